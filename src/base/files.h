@@ -1,0 +1,137 @@
+#pragma once
+// File access. The save and the small state files go through a `FileSystem` rooted at the app data
+// folder; packaged content is read through a read-only one rooted at the packaged root. Every path
+// handed in is relative to the root and passes `check_path` first, so a name from content, a save
+// or a server can never reach outside it.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Outcome of a file operation; `error` says what failed for logs and messages.
+struct FileResult {
+    bool ok = true;
+    std::string error;
+    explicit operator bool() const { return ok; }
+    static FileResult fail(std::string why) { return {false, std::move(why)}; }
+};
+
+// Relative paths only: no "..", no absolute paths, no backslashes, no drive letters or URL schemes,
+// no empty segments. Returns the reason on refusal, empty when the path is fine.
+std::string check_path(std::string_view path);
+inline bool path_ok(std::string_view path) { return check_path(path).empty(); }
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual std::optional<std::string> read_text(std::string_view path) = 0;
+    // Writes the whole file, flushes and fsyncs it before returning.
+    virtual FileResult write_text(std::string_view path, std::string_view content) = 0;
+    virtual bool exists(std::string_view path) = 0;
+    // Replaces the target if it exists.
+    virtual FileResult copy(std::string_view from, std::string_view to) = 0;
+    virtual FileResult remove(std::string_view path) = 0;
+    // Atomically replaces the target.
+    virtual FileResult rename(std::string_view from, std::string_view to) = 0;
+    // Makes a finished rename durable. "" is the root folder.
+    virtual FileResult sync_dir(std::string_view dir) = 0;
+    // Names in the folder ("" is the root), sorted; nullopt when the folder cannot be read.
+    virtual std::optional<std::vector<std::string>> list(std::string_view dir) = 0;
+    virtual std::optional<int64_t> size(std::string_view path) = 0;
+    // Modification time in whole Unix seconds.
+    virtual std::optional<int64_t> mtime(std::string_view path) = 0;
+    // The absolute path for logs and the player ("" for a path that fails the check).
+    virtual std::string absolute(std::string_view path) = 0;
+    virtual bool read_only() const { return false; }
+};
+
+// The real disk under one root folder, created on first write if missing.
+class RealFileSystem : public FileSystem {
+public:
+    explicit RealFileSystem(std::string root);
+    const std::string& root() const { return root_; }
+
+    std::optional<std::string> read_text(std::string_view path) override;
+    FileResult write_text(std::string_view path, std::string_view content) override;
+    bool exists(std::string_view path) override;
+    FileResult copy(std::string_view from, std::string_view to) override;
+    FileResult remove(std::string_view path) override;
+    FileResult rename(std::string_view from, std::string_view to) override;
+    FileResult sync_dir(std::string_view dir) override;
+    std::optional<std::vector<std::string>> list(std::string_view dir) override;
+    std::optional<int64_t> size(std::string_view path) override;
+    std::optional<int64_t> mtime(std::string_view path) override;
+    std::string absolute(std::string_view path) override;
+
+private:
+    std::string full(std::string_view path) const;
+    std::string root_;
+};
+
+// The packaged root (data/, assets/): reads pass through, every write is refused.
+class PackFileSystem : public FileSystem {
+public:
+    explicit PackFileSystem(std::string root);
+    const std::string& root() const { return inner_.root(); }
+
+    std::optional<std::string> read_text(std::string_view path) override;
+    FileResult write_text(std::string_view path, std::string_view content) override;
+    bool exists(std::string_view path) override;
+    FileResult copy(std::string_view from, std::string_view to) override;
+    FileResult remove(std::string_view path) override;
+    FileResult rename(std::string_view from, std::string_view to) override;
+    FileResult sync_dir(std::string_view dir) override;
+    std::optional<std::vector<std::string>> list(std::string_view dir) override;
+    std::optional<int64_t> size(std::string_view path) override;
+    std::optional<int64_t> mtime(std::string_view path) override;
+    std::string absolute(std::string_view path) override;
+    bool read_only() const override { return true; }
+
+private:
+    RealFileSystem inner_;
+};
+
+// For tests: wraps another file system and fails chosen operations, on a chosen path or on the Nth
+// call of an operation (counted from 1 across all paths). Safe to use from the save thread.
+class FaultyFileSystem : public FileSystem {
+public:
+    enum class Op { Read, Write, Exists, Copy, Remove, Rename, SyncDir, List, Size, Mtime };
+
+    explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    // Every call of `op` on `path` fails until cleared.
+    void fail_on(Op op, std::string path);
+    // Only the nth call of `op` (1-based, counted from now) fails.
+    void fail_nth(Op op, int n);
+    void clear();
+    int calls(Op op) const;
+
+    std::optional<std::string> read_text(std::string_view path) override;
+    FileResult write_text(std::string_view path, std::string_view content) override;
+    bool exists(std::string_view path) override;
+    FileResult copy(std::string_view from, std::string_view to) override;
+    FileResult remove(std::string_view path) override;
+    FileResult rename(std::string_view from, std::string_view to) override;
+    FileResult sync_dir(std::string_view dir) override;
+    std::optional<std::vector<std::string>> list(std::string_view dir) override;
+    std::optional<int64_t> size(std::string_view path) override;
+    std::optional<int64_t> mtime(std::string_view path) override;
+    std::string absolute(std::string_view path) override { return inner_.absolute(path); }
+    bool read_only() const override { return inner_.read_only(); }
+
+private:
+    // Counts the call and says whether it must fail.
+    bool should_fail(Op op, std::string_view path);
+    FileSystem& inner_;
+    mutable std::mutex mutex_;
+    struct PathRule { Op op; std::string path; };
+    struct NthRule { Op op; int at; };
+    std::vector<PathRule> path_rules_;
+    std::vector<NthRule> nth_rules_;
+    int counts_[10] = {};
+};

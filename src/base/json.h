@@ -1,0 +1,72 @@
+#pragma once
+// JSON values for content, saves and payloads, on Boost.JSON.
+// Readers accept integers and reals alike and fall back to the caller's default on a missing key or a
+// wrong type. All printing goes through our own printer: Boost's prints 42.0 as "4.2E1" and an
+// overflowed real as "Infinity", neither of which the save files or digests may contain.
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+using Dict = boost::json::object;
+using List = boost::json::array;
+using Value = boost::json::value;
+
+namespace json {
+
+// Readers. A key that is missing or of the wrong type gives `def`.
+bool is_number(const Value& v);
+std::optional<double> number_of(const Value& v);
+double num(const Dict& d, std::string_view key, double def = 0.0);
+// A count that may come back from a save as a real: truncated toward zero, clamped to int64;
+// NaN, infinities and non-numbers give `def`.
+int64_t whole(const Dict& d, std::string_view key, int64_t def = 0);
+int64_t whole(const Value& v, int64_t def = 0);
+std::string text(const Dict& d, std::string_view key, std::string_view def = "");
+bool flag(const Dict& d, std::string_view key, bool def = false);
+// Sub-records: an empty shared record or list when missing or of another type.
+const Dict& rec(const Dict& d, std::string_view key);
+const List& list(const Dict& d, std::string_view key);
+// Writable access that creates (or replaces a wrong-typed value with) an empty record or list.
+Dict& rec_mut(Dict& d, std::string_view key);
+List& list_mut(Dict& d, std::string_view key);
+
+// Bounded conversion from double. Truncates toward zero. `to_int64` refuses NaN and anything outside
+// the int64 range; `saturate_int64` clamps to the range and maps NaN to `if_nan`.
+std::optional<int64_t> to_int64(double x);
+int64_t saturate_int64(double x, int64_t if_nan = 0);
+std::optional<int32_t> to_int32(double x);
+int32_t saturate_int32(double x, int32_t if_nan = 0);
+
+// Boost's erase moves the last entry into the gap; this keeps the order of the rest.
+bool erase_stable(Dict& d, std::string_view key);
+
+// Parsing never throws: a failure leaves `error` set (with the byte offset) and `value` null.
+struct Parsed {
+    Value value;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+Parsed parse(std::string_view text);
+// Parses and requires a top-level object.
+Parsed parse_object(std::string_view text);
+
+// Compact printing with keys sorted recursively. A non-finite number is refused with the path of
+// its key ("state.gold"). Reals print as the shortest round-trip decimal.
+enum class Reals {
+    Keep,      // a whole real prints as 42.0, an integer as 42
+    Canonical, // 42 and 42.0 both print as 42 (for digests)
+};
+struct Printed {
+    std::string text;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+Printed print_sorted(const Value& v, Reals reals = Reals::Keep);
+// Compact printing in insertion order (same number rules).
+Printed print(const Value& v, Reals reals = Reals::Keep);
+
+} // namespace json

@@ -1,0 +1,80 @@
+#include "base/signal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(Signal, HandlersRunInConnectionOrder) {
+    Signal<int> s;
+    std::vector<std::string> seen;
+    s.connect([&](int v) { seen.push_back("a" + std::to_string(v)); });
+    s.connect([&](int v) { seen.push_back("b" + std::to_string(v)); });
+    s.emit(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b1"}));
+}
+
+TEST(Signal, ConnectDuringEmitRunsFromTheNextEmit) {
+    Signal<> s;
+    int late = 0;
+    bool added = false;
+    s.connect([&] {
+        if (!added) {
+            added = true;
+            s.connect([&] { ++late; });
+        }
+    });
+    s.emit();
+    EXPECT_EQ(late, 0);
+    s.emit();
+    EXPECT_EQ(late, 1);
+}
+
+TEST(Signal, DisconnectDuringEmitStopsALaterHandler) {
+    Signal<> s;
+    int second = 0;
+    Connection c2;
+    s.connect([&] { c2.disconnect(); });
+    c2 = s.connect([&] { ++second; });
+    s.emit();
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(s.connection_count(), 1u);
+}
+
+TEST(Signal, HandlerMayDisconnectItselfAndReEmit) {
+    Signal<int> s;
+    std::vector<int> seen;
+    Connection self;
+    self = s.connect([&](int v) {
+        seen.push_back(v);
+        self.disconnect();
+        if (v == 1) s.emit(2);
+    });
+    s.connect([&](int v) { seen.push_back(10 + v); });
+    s.emit(1);
+    // The nested emit reaches only the handler still connected.
+    EXPECT_EQ(seen, (std::vector<int>{1, 12, 11}));
+}
+
+TEST(Signal, ScopedConnectionDropsItself) {
+    Signal<> s;
+    int n = 0;
+    {
+        ScopedConnection sc = s.connect([&] { ++n; });
+        s.emit();
+    }
+    s.emit();
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(s.empty());
+}
+
+TEST(Signal, ConnectionOutlivingItsSignalIsHarmless) {
+    Connection c;
+    {
+        Signal<> s;
+        c = s.connect([] {});
+        EXPECT_TRUE(c.connected());
+    }
+    EXPECT_FALSE(c.connected());
+    c.disconnect();
+}
