@@ -1,1 +1,142 @@
+// Sorted printing and parsing of a save-sized document, next to a plain memcpy of the same size.
+#include "base/json.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fixed pseudo-random stream, so every run measures the same document.
+struct Stream {
+    uint64_t s = 0x9E3779B97F4A7C15ull;
+    uint64_t next() {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return s >> 17;
+    }
+    double real() { return double(next() % 1000000) / 997.0; }
+};
+
+// Shaped like a late-game save: wallets, a large inventory of item records with real-valued stats,
+// skill and feature records, a log of recent events; about 500 KB printed.
+Value make_document() {
+    Stream r;
+    Dict save;
+    Dict &state = json::rec_mut(save, "state");
+    state["name"] = "Mira \xc3\xa9 \xe2\x9a\x94";
+    state["level"] = 417;
+    state["gold"] = 3.1415926535e214;
+    state["highest_stage"] = 1260;
+    Dict &wallets = json::rec_mut(state, "wallets");
+    for (const char *k : {"diamond", "tickets", "keys", "chaos", "salt", "sigils", "splinters"})
+        wallets[k] = int64_t(r.next() % 1000000000000ull);
+    List &inventory = json::list_mut(state, "inventory");
+    for (int i = 0; i < 1400; ++i) {
+        Dict item;
+        item["uid"] = "i" + std::to_string(i + 1);
+        item["id"] = "item_" + std::to_string(r.next() % 400);
+        item["level"] = int64_t(r.next() % 300);
+        item["grade"] = int64_t(r.next() % 7);
+        item["locked"] = r.next() % 5 == 0;
+        Dict &stats = json::rec_mut(item, "stats");
+        for (const char *k : {"atk", "hp", "crit", "haste", "pierce"})
+            stats[k] = r.real();
+        List &sockets = json::list_mut(item, "sockets");
+        for (int s = 0; s < 3; ++s)
+            sockets.push_back(r.next() % 2 ? Value("rune_" + std::to_string(r.next() % 40)) : Value(nullptr));
+        inventory.push_back(std::move(item));
+    }
+    Dict &skills = json::rec_mut(state, "skills");
+    for (int i = 0; i < 300; ++i) {
+        Dict &s = json::rec_mut(skills, "skill_" + std::to_string(i));
+        s["rank"] = int64_t(r.next() % 50);
+        s["cards"] = int64_t(r.next() % 5000);
+        s["mastery"] = r.real();
+    }
+    List &events = json::list_mut(save, "recent");
+    for (int i = 0; i < 600; ++i) {
+        Dict e;
+        e["kind"] = "loot";
+        e["text"] = "Stage " + std::to_string(r.next() % 1260) + " cleared \xc2\xb7 +" +
+                    std::to_string(r.next() % 100000) + " Gold\n";
+        e["t"] = int64_t(1700000000 + r.next() % 10000000);
+        events.push_back(std::move(e));
+    }
+    return save;
+}
+
+const Value &document() {
+    static const Value doc = make_document();
+    return doc;
+}
+
+const std::string &document_text() {
+    static const std::string text = json::print_sorted(document()).text;
+    return text;
+}
+
+void BM_PrintSorted(benchmark::State &state) {
+    const Value &doc = document();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        json::Printed p = json::print_sorted(doc);
+        bytes = p.text.size();
+        benchmark::DoNotOptimize(p.text.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["doc_kb"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_PrintSorted);
+
+void BM_PrintSortedCanonical(benchmark::State &state) {
+    const Value &doc = document();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        json::Printed p = json::print_sorted(doc, json::Reals::Canonical);
+        bytes = p.text.size();
+        benchmark::DoNotOptimize(p.text.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_PrintSortedCanonical);
+
+void BM_PrintInsertionOrder(benchmark::State &state) {
+    const Value &doc = document();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        json::Printed p = json::print(doc);
+        bytes = p.text.size();
+        benchmark::DoNotOptimize(p.text.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_PrintInsertionOrder);
+
+void BM_Parse(benchmark::State &state) {
+    const std::string &text = document_text();
+    for (auto _ : state) {
+        json::Parsed p = json::parse(text);
+        if (!p.ok())
+            state.SkipWithError(p.error.c_str());
+        benchmark::DoNotOptimize(p.value);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_Parse);
+
+void BM_Memcpy(benchmark::State &state) {
+    const std::string &text = document_text();
+    std::vector<char> to(text.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), text.data(), text.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_Memcpy);
+
+} // namespace

@@ -4,7 +4,12 @@
 //
 // Understood: %s, %d, %0Nd, %.Nf (N from 0 to 6) and %%. Any other sequence stays as written, and
 // conversions past the last argument stay literal. %d takes a whole number or a real; a real prints
-// its whole part in full digits (gold reaches 1e300), never through an integer cast.
+// its whole part in full digits (gold reaches 1e300), never through an integer cast. %0Nd takes a
+// width of 1 to 99, %.Nf a precision of 0 to 6.
+//
+// Mismatched arguments never break the text: a text argument prints as itself under any conversion;
+// %s of a number prints it (reals as their shortest decimal); NaN and infinities print as "nan",
+// "inf" and "-inf".
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,17 +19,19 @@
 #include <vector>
 
 struct FormatArg {
-    std::variant<std::string, int64_t, double> value;
+    std::variant<std::string, int64_t, uint64_t, double> value;
     FormatArg(std::string_view s) : value(std::string(s)) {}
-    FormatArg(const std::string& s) : value(s) {}
-    FormatArg(const char* s) : value(std::string(s ? s : "")) {}
+    FormatArg(const std::string &s) : value(s) {}
+    FormatArg(const char *s) : value(std::string(s ? s : "")) {}
     FormatArg(int v) : value(int64_t(v)) {}
     FormatArg(long v) : value(int64_t(v)) {}
     FormatArg(long long v) : value(int64_t(v)) {}
     FormatArg(unsigned v) : value(int64_t(v)) {}
+    FormatArg(unsigned long v) : value(uint64_t(v)) {}
+    FormatArg(unsigned long long v) : value(uint64_t(v)) {}
     FormatArg(double v) : value(v) {}
     FormatArg(float v) : value(double(v)) {}
 };
 
 std::string fill(std::string_view tmpl, std::initializer_list<FormatArg> args);
-std::string fill(std::string_view tmpl, const std::vector<FormatArg>& args);
+std::string fill(std::string_view tmpl, const std::vector<FormatArg> &args);

@@ -17,22 +17,23 @@ using Value = boost::json::value;
 
 namespace json {
 
-// Readers. A key that is missing or of the wrong type gives `def`.
-bool is_number(const Value& v);
-std::optional<double> number_of(const Value& v);
-double num(const Dict& d, std::string_view key, double def = 0.0);
+// Readers. A key that is missing or of the wrong type gives `def`. `num` hands back what is stored,
+// which may be an infinity read from an overflowing literal: callers clamp to their caps.
+bool is_number(const Value &v);
+std::optional<double> number_of(const Value &v);
+double num(const Dict &d, std::string_view key, double def = 0.0);
 // A count that may come back from a save as a real: truncated toward zero, clamped to int64;
 // NaN, infinities and non-numbers give `def`.
-int64_t whole(const Dict& d, std::string_view key, int64_t def = 0);
-int64_t whole(const Value& v, int64_t def = 0);
-std::string text(const Dict& d, std::string_view key, std::string_view def = "");
-bool flag(const Dict& d, std::string_view key, bool def = false);
+int64_t whole(const Dict &d, std::string_view key, int64_t def = 0);
+int64_t whole(const Value &v, int64_t def = 0);
+std::string text(const Dict &d, std::string_view key, std::string_view def = "");
+bool flag(const Dict &d, std::string_view key, bool def = false);
 // Sub-records: an empty shared record or list when missing or of another type.
-const Dict& rec(const Dict& d, std::string_view key);
-const List& list(const Dict& d, std::string_view key);
+const Dict &rec(const Dict &d, std::string_view key);
+const List &list(const Dict &d, std::string_view key);
 // Writable access that creates (or replaces a wrong-typed value with) an empty record or list.
-Dict& rec_mut(Dict& d, std::string_view key);
-List& list_mut(Dict& d, std::string_view key);
+Dict &rec_mut(Dict &d, std::string_view key);
+List &list_mut(Dict &d, std::string_view key);
 
 // Bounded conversion from double. Truncates toward zero. `to_int64` refuses NaN and anything outside
 // the int64 range; `saturate_int64` clamps to the range and maps NaN to `if_nan`.
@@ -42,9 +43,13 @@ std::optional<int32_t> to_int32(double x);
 int32_t saturate_int32(double x, int32_t if_nan = 0);
 
 // Boost's erase moves the last entry into the gap; this keeps the order of the rest.
-bool erase_stable(Dict& d, std::string_view key);
+bool erase_stable(Dict &d, std::string_view key);
 
-// Parsing never throws: a failure leaves `error` set (with the byte offset) and `value` null.
+// Parsing never throws: a failure leaves `error` set (with line, column and byte offset) and `value`
+// null. Reals are read exactly (Boost's own conversion is not always the nearest double). A number too
+// large for a double (1e400) reads as an infinity, which the printer then refuses.
+// Containers nest at most MAX_DEPTH deep, in parsing and in printing, so whatever prints parses back.
+constexpr int MAX_DEPTH = 256;
 struct Parsed {
     Value value;
     std::string error;
@@ -54,8 +59,10 @@ Parsed parse(std::string_view text);
 // Parses and requires a top-level object.
 Parsed parse_object(std::string_view text);
 
-// Compact printing with keys sorted recursively. A non-finite number is refused with the path of
-// its key ("state.gold"). Reals print as the shortest round-trip decimal.
+// Compact printing with keys sorted recursively (byte order). A non-finite number is refused with the
+// path of its key ("non-finite number at state.gold", "... at list[3]"). Reals print as the shortest
+// decimal that reads back as the same double. Text is escaped as JSON; a byte that is not part of
+// well-formed UTF-8 prints as U+FFFD so the document stays readable.
 enum class Reals {
     Keep,      // a whole real prints as 42.0, an integer as 42
     Canonical, // 42 and 42.0 both print as 42 (for digests)
@@ -65,8 +72,8 @@ struct Printed {
     std::string error;
     bool ok() const { return error.empty(); }
 };
-Printed print_sorted(const Value& v, Reals reals = Reals::Keep);
+Printed print_sorted(const Value &v, Reals reals = Reals::Keep);
 // Compact printing in insertion order (same number rules).
-Printed print(const Value& v, Reals reals = Reals::Keep);
+Printed print(const Value &v, Reals reals = Reals::Keep);
 
 } // namespace json
