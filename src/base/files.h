@@ -23,7 +23,9 @@ struct FileResult {
 // Relative paths only: no "..", no absolute paths, no backslashes, no drive letters or URL schemes,
 // no empty segments. Returns the reason on refusal, empty when the path is fine.
 std::string check_path(std::string_view path);
-inline bool path_ok(std::string_view path) { return check_path(path).empty(); }
+inline bool path_ok(std::string_view path) {
+    return check_path(path).empty();
+}
 
 class FileSystem {
 public:
@@ -54,7 +56,7 @@ public:
 class RealFileSystem : public FileSystem {
 public:
     explicit RealFileSystem(std::string root);
-    const std::string& root() const { return root_; }
+    const std::string &root() const { return root_; }
 
     std::optional<std::string> read_text(std::string_view path) override;
     FileResult write_text(std::string_view path, std::string_view content) override;
@@ -77,7 +79,7 @@ private:
 class PackFileSystem : public FileSystem {
 public:
     explicit PackFileSystem(std::string root);
-    const std::string& root() const { return inner_.root(); }
+    const std::string &root() const { return inner_.root(); }
 
     std::optional<std::string> read_text(std::string_view path) override;
     FileResult write_text(std::string_view path, std::string_view content) override;
@@ -102,7 +104,7 @@ class FaultyFileSystem : public FileSystem {
 public:
     enum class Op { Read, Write, Exists, Copy, Remove, Rename, SyncDir, List, Size, Mtime };
 
-    explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+    explicit FaultyFileSystem(FileSystem &inner) : inner_(inner) {}
 
     // Every call of `op` on `path` fails until cleared.
     void fail_on(Op op, std::string path);
@@ -125,12 +127,19 @@ public:
     bool read_only() const override { return inner_.read_only(); }
 
 private:
-    // Counts the call and says whether it must fail.
+    // Counts the call and says whether it must fail; a two-path call fails when a rule names either.
     bool should_fail(Op op, std::string_view path);
-    FileSystem& inner_;
+    bool should_fail(Op op, std::string_view path, std::string_view other);
+    FileSystem &inner_;
     mutable std::mutex mutex_;
-    struct PathRule { Op op; std::string path; };
-    struct NthRule { Op op; int at; };
+    struct PathRule {
+        Op op;
+        std::string path;
+    };
+    struct NthRule {
+        Op op;
+        int at;
+    };
     std::vector<PathRule> path_rules_;
     std::vector<NthRule> nth_rules_;
     int counts_[10] = {};
