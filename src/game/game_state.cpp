@@ -1,0 +1,225 @@
+#include "game/game_state.h"
+
+#include "cloud/broadcasts.h"
+#include "economy/ash_hour.h"
+#include "economy/equipment_collection.h"
+#include "economy/proposed_economy.h"
+#include "economy/quest_summon.h"
+#include "economy/regional_essence.h"
+#include "economy/soul_weapons.h"
+#include "progression/bound_lanterns.h"
+#include "progression/class_summons.h"
+#include "progression/oath_companions.h"
+#include "progression/seal_mantles.h"
+#include "save/save_writer.h"
+#include "story/quest_progress.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+const std::vector<std::string> GameState::CASTABLE_ACTIVE_SKILLS = {
+    "skill_22", "skill_23", "skill_24", "skill_25", "skill_20", "skill_21",          "skill_10",
+    "skill_11", "skill_12", "skill_07", "skill_08", "skill_09", "skill_01",          "skill_02",
+    "skill_03", "skill_04", "skill_05", "skill_06", "skill_19", "skill_morvane_arc",
+};
+const std::vector<std::string> GameState::TARGETED_ACTIVE_SKILLS = {
+    "skill_22", "skill_23", "skill_24", "skill_25", "skill_11", "skill_12", "skill_07",
+    "skill_08", "skill_09", "skill_01", "skill_02", "skill_04", "skill_19",
+};
+
+namespace {
+
+// The tables a game state reads when it is made. They have no fallback: packaged content must hold
+// them, and a missing or broken one is a content error reported at start-up.
+struct ConstructionTables {
+    Dict active_slot_progression;
+    Dict normal_profiles;
+    Dict encounter_flow;
+    Dict field_rules;
+    Dict region_quests;
+    std::vector<std::string> errors;
+};
+
+constexpr const char *ACTIVE_SLOT_PROGRESSION = "data/ui/active_slot_progression.json";
+constexpr const char *NORMAL_ATTACK_PROFILES = "data/combat/normal_attack_profiles.json";
+constexpr const char *ENCOUNTER_FLOW = "data/combat/encounter_flow.json";
+constexpr const char *FIELD_CYCLE = "data/combat/field_cycle.json";
+constexpr const char *REGION_QUESTS = "data/story/region_quests.json";
+
+Dict read_table(FileSystem *pack, const char *path, std::vector<std::string> &errors) {
+    std::optional<std::string> text = pack ? pack->read_text(path) : std::nullopt;
+    if (!text) {
+        errors.push_back(std::string("Missing data: ") + path);
+        return {};
+    }
+    json::Parsed parsed = json::parse_object(*text);
+    if (!parsed.ok()) {
+        errors.push_back(std::string("Invalid data: ") + path + " (" + parsed.error + ")");
+        return {};
+    }
+    return std::move(parsed.value.get_object());
+}
+
+// Read once per packaged root for the whole process; game states copy the small tables they keep.
+std::shared_ptr<const ConstructionTables> construction_tables(FileSystem *pack) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const ConstructionTables>> cache;
+    const std::string key = pack ? pack->absolute("") : std::string();
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    auto tables = std::make_shared<ConstructionTables>();
+    tables->active_slot_progression = read_table(pack, ACTIVE_SLOT_PROGRESSION, tables->errors);
+    tables->normal_profiles = read_table(pack, NORMAL_ATTACK_PROFILES, tables->errors);
+    tables->encounter_flow = read_table(pack, ENCOUNTER_FLOW, tables->errors);
+    tables->field_rules = read_table(pack, FIELD_CYCLE, tables->errors);
+    tables->region_quests = read_table(pack, REGION_QUESTS, tables->errors);
+    // A root without the files is not remembered, so a fixture written later is seen.
+    if (tables->errors.empty())
+        cache.emplace(key, tables);
+    return tables;
+}
+
+uint64_t system_seed() {
+    if (sodium_init() < 0)
+        return 0;
+    uint64_t seed = 0;
+    randombytes_buf(&seed, sizeof seed);
+    return seed;
+}
+
+Dict point(double x, double y) {
+    Dict p;
+    p["x"] = x;
+    p["y"] = y;
+    return p;
+}
+
+} // namespace
+
+GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> content)
+    : data(std::move(content)), services_(services) {
+    auto tables = construction_tables(services_.pack);
+    _active_slot_progression = tables->active_slot_progression;
+    _normal_profiles = tables->normal_profiles;
+    _encounter_flow = tables->encounter_flow;
+    _field_rules = tables->field_rules;
+    content_errors_ = tables->errors;
+
+    proposed = std::make_unique<ProposedEconomy>();
+    _essence_runtime = std::make_unique<RegionalEssence>();
+    _soul_runtime = std::make_unique<SoulWeapons>();
+    _equipment_collection = std::make_unique<EquipmentCollection>();
+    _quest_summon = std::make_unique<QuestSummon>();
+    _class_summons = std::make_unique<ClassSummons>();
+    _bound_lanterns = std::make_unique<BoundLanterns>();
+    _seal_mantles = std::make_unique<SealMantles>();
+    _oath_companions = std::make_unique<OathCompanions>();
+    _story_runtime = std::make_unique<QuestProgress>();
+
+    // The readout of accuracy and dodge binds only the player's game, which the main screen owns.
+    _story_runtime->configure(tables->region_quests);
+    rng.set_state(system_seed());
+    _idle_combat();
+}
+
+GameState::~GameState() {
+    // A save still running finishes writing; its outcome is dropped with the object.
+    if (_save_flight && _save_flight->thread.joinable())
+        _save_flight->thread.join();
+}
+
+const std::vector<std::string> &GameState::content_errors() const {
+    return content_errors_;
+}
+
+bool GameState::development_build() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {
+    Dict result = extra;
+    result["ok"] = ok;
+    result["message"] = std::string(message);
+    if (!message.empty())
+        event.emit(std::string(message));
+    if (ok)
+        changed.emit();
+    return result;
+}
+
+void GameState::_idle_combat() {
+    _cancel_normal_action("reset");
+    Dict c;
+    c["phase"] = "idle";
+    c["paused"] = false;
+    c["stage"] = 1;
+    c["wave"] = 0;
+    c["elapsed"] = 0.0;
+    c["hero_hp"] = 120.0;
+    c["hero_max_hp"] = 120.0;
+    c["hero_position"] = point(90.0, LANE_Y);
+    c["encounter_phase"] = "idle";
+    c["camera_offset"] = point(0.0, 0.0);
+    c["route_distance"] = 0.0;
+    c["terminal_kind"] = "";
+    c["terminal_started"] = false;
+    c["terminal_elapsed"] = 0.0;
+    c["wave_anchor"] = 90.0;
+    c["travel_start"] = 90.0;
+    c["travel_target"] = 90.0;
+    c["travel_progress"] = 0.0;
+    c["hero_action"] = "idle";
+    c["focus"] = 100.0;
+    c["shield"] = 0.0;
+    c["shield_time"] = 0.0;
+    c["enemies"] = List{};
+    c["target_uid"] = "";
+    c["attack_timer"] = 0.0;
+    c["spawn_timer"] = 0.0;
+    c["skills_cooldown"] = Dict{};
+    c["skill_charge"] = Dict{};
+    c["charge_action_uid"] = "";
+    c["boss_telegraph"] = Dict{};
+    c["boss_next_pattern"] = 6.0;
+    c["boss_pattern_index"] = 0;
+    c["debuffs"] = Dict{};
+    c["minion"] = Dict{};
+    c["item_cooldowns"] = Dict{};
+    c["normal_hits"] = 0;
+    c["normal_action"] = Dict{};
+    c["last_result"] = Dict{};
+    c["restart_timer"] = 0.0;
+    c["leech_window"] = 0.0;
+    c["leech_used"] = 0.0;
+    combat = std::move(c);
+    _spawn_queue.clear();
+}
+
+double GameState::_event_mult() {
+    return std::min(ash_hour::mult() * broadcasts::mult(), broadcasts::MULT_CAP);
+}
+
+Dict GameState::reconcile_story(bool existing_character, bool loading) {
+    const Value *story = state.if_contains("story");
+    Dict result = _story_runtime->evaluate(
+        state, story && story->is_object() ? &story->get_object() : nullptr, existing_character, loading);
+    if (json::flag(result, "ok")) {
+        state["story"] = json::rec(result, "story");
+        const Value *quarantined = result.if_contains("quarantined_namespace");
+        if (quarantined && quarantined->is_string()) {
+            Dict q;
+            q["namespace"] = quarantined->get_string();
+            q["reason"] = "unsupported_optional_story";
+            state["story_quarantine"] = std::move(q);
+        }
+    }
+    return result;
+}
