@@ -2,12 +2,15 @@
 
 namespace content_cache {
 
-std::string root_key(FileSystem& files) { return files.absolute("data"); }
+std::string root_key(FileSystem &files) {
+    return files.absolute("data");
+}
 
-Document read_document(FileSystem& files, std::string_view path) {
+Document read_document(FileSystem &files, std::string_view path) {
     Document out;
     auto text = files.read_text(path);
-    if (!text) return out;
+    if (!text)
+        return out;
     auto parsed = json::parse_object(*text);
     if (!parsed.ok() || !parsed.value.is_object()) {
         out.status = Document::Status::Invalid;
