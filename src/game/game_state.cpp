@@ -3,20 +3,25 @@
 #include "cloud/broadcasts.h"
 #include "economy/ash_hour.h"
 #include "economy/equipment_collection.h"
+#include "economy/new_path.h"
 #include "economy/proposed_economy.h"
 #include "economy/quest_summon.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
+#include "game/content_db.h"
 #include "progression/bound_lanterns.h"
 #include "progression/class_summons.h"
 #include "progression/oath_companions.h"
 #include "progression/seal_mantles.h"
+#include "save/migrations.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
+#include "ui/player_profile.h"
 
 #include <sodium.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -102,6 +107,8 @@ Dict point(double x, double y) {
 
 GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> content)
     : data(std::move(content)), services_(services) {
+    if (!data && services_.pack)
+        data = std::make_shared<const ContentDB>(*services_.pack);
     auto tables = construction_tables(services_.pack);
     _active_slot_progression = tables->active_slot_progression;
     _normal_profiles = tables->normal_profiles;
@@ -222,4 +229,139 @@ Dict GameState::reconcile_story(bool existing_character, bool loading) {
         }
     }
     return result;
+}
+
+namespace {
+
+Dict starting_settings() {
+    Dict s;
+    s["first_hints"] = true;
+    s["sound"] = true;
+    s["vibration"] = false;
+    s["low_effects"] = false;
+    s["fps"] = 60;
+    s["abbreviate_large_numbers"] = true;
+    s["battery_saver"] = false;
+    return s;
+}
+
+} // namespace
+
+Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
+    const Value *cls = data ? data->classes.if_contains(class_id) : nullptr;
+    if ((gender != "female" && gender != "male") || !cls || !cls->is_object())
+        return _result(false, "Invalid character selection.");
+    if (json::whole(cls->get_object(), "tier", 0) != 0)
+        return _result(false, "Choose a starting mantle first.");
+    // A reward save still running may roll back into the old state; settle it before replacing it.
+    _join_reward_save();
+
+    Dict profile = player_profile::normalize(state.if_contains("player_profile"), gender);
+    player_profile::ensure_id(profile);
+    player_profile::ensure_name(profile);
+
+    _uid = 0;
+    wait_for_save();
+    // The first save of the new character must not carry a generation below any file on disk.
+    if (!save_path.empty()) {
+        for (const std::string &path : {save_path, save_path + ".tmp", save_path + ".bak"}) {
+            Dict read = _read_save(path);
+            if (!read.empty())
+                generation = std::max(generation, json::whole(read, "generation"));
+        }
+    }
+
+    const int64_t now = services_.server_clock
+                            ? json::saturate_int64(std::floor(services_.server_clock->unix()))
+                            : int64_t(0);
+    Dict s;
+    s["gender"] = std::string(gender);
+    s["class_id"] = std::string(class_id);
+    s["level"] = 1;
+    s["xp"] = 0.0;
+    Dict identity;
+    identity["gender"] = std::string(gender);
+    identity["origin_root_class_id"] = std::string(class_id);
+    s["character_identity"] = std::move(identity);
+    s["player_profile"] = std::move(profile);
+    s["gold"] = 30.0;
+    s["ash_iron"] = 0;
+    s["highest_stage"] = 0;
+    s["selected_stage"] = 1;
+    s["inventory"] = List{};
+    s["overflow_items"] = List{};
+    Dict equipped;
+    equipped["weapon"] = "";
+    equipped["armor"] = "";
+    equipped["talisman"] = "";
+    s["equipped"] = std::move(equipped);
+    s["active_slot_floor"] = 1;
+    s["skill_slots"] = List{};
+    s["skill_ranks"] = Dict{};
+    s["tree_ranks"] = Dict{};
+    s["skill_auto"] = Dict{};
+    Dict acquisition;
+    acquisition["version"] = 1;
+    acquisition["cards"] = Dict{};
+    acquisition["claimed"] = List{};
+    s["skill_acquisition"] = std::move(acquisition);
+    Dict training;
+    training["attack"] = 0;
+    training["health"] = 0;
+    s["training"] = std::move(training);
+    s["auto_progress"] = true;
+    s["auto_skills"] = false;
+    s["auto_forge"] = false;
+    s["auto_salvage_common"] = false;
+    s["forge_slot"] = "";
+    s["forge_timer"] = 0.0;
+    Dict pity;
+    pity["rare"] = 0;
+    pity["epic"] = 0;
+    s["pity"] = std::move(pity);
+    s["first_clears"] = List{};
+    s["tutorial_item"] = false;
+    s["session_seconds"] = 0.0;
+    s["last_seen"] = now;
+    s["offline_pending"] = Dict{};
+    s["samples"] = List{};
+    s["uid_counter"] = 0;
+    s["settings"] = starting_settings();
+    s["personal_best"] = 0;
+    s["save_generation"] = 0;
+    s["rng_state"] = rng.state_text();
+    Dict growth;
+    growth["spent"] = Dict{};
+    growth["revision"] = 0;
+    s["growth_points"] = std::move(growth);
+    Dict promotion;
+    promotion["rank"] = 0;
+    promotion["revision"] = 0;
+    s["promotion"] = std::move(promotion);
+    List ledger;
+    for (const std::string &step : SaveMigrations::STEPS())
+        ledger.emplace_back(step);
+    s["migrations_applied"] = std::move(ledger);
+    state = std::move(s);
+
+    _essence_runtime->ensure(state);
+    _soul_runtime->ensure(state);
+    _quest_summon->ensure(state);
+    _equipment_collection->ensure(state);
+
+    Dict weapon = _create_item("item_001", 1, "starter", true);
+    Dict armor = _create_item("item_009", 1, "starter", true);
+    Dict &worn = state["equipped"].get_object();
+    worn["weapon"] = json::text(weapon, "uid");
+    worn["armor"] = json::text(armor, "uid");
+    state["uid_counter"] = _uid;
+
+    _recalculate();
+    _idle_combat();
+    reconcile_story();
+    state["new_path"] = new_path::fresh();
+
+    // A failed first save is reported; the new character stays in memory and the next save writes it.
+    _persist();
+    return _result(true, "Your seal has awakened. The Broken Belfry awaits.");
 }

@@ -124,20 +124,21 @@ struct Recorded {
     std::vector<std::string> events;
     int changed = 0;
     std::vector<std::string> order;
+    std::vector<std::pair<std::string, Dict>> combat;
 };
 
 class GameFixture {
 public:
-    explicit GameFixture(FileSystem *files_override = nullptr)
+    explicit GameFixture(FileSystem *files_override = nullptr, FileSystem *pack_override = nullptr)
         : disk(scratch.str()), faulty(disk), pack(DRAVIK_PACK_DIR), server(clock) {
         services.files = files_override ? files_override : &faulty;
-        services.pack = &pack;
+        services.pack = pack_override ? pack_override : &pack;
         services.clock = &clock;
         services.server_clock = &server;
     }
 
-    std::unique_ptr<GameState> make() {
-        auto game = std::make_unique<GameState>(services);
+    std::unique_ptr<GameState> make(std::shared_ptr<const ContentDB> data = nullptr) {
+        auto game = std::make_unique<GameState>(services, std::move(data));
         watch(*game);
         return game;
     }
@@ -149,6 +150,9 @@ public:
         connections.push_back(game.changed.connect([this] {
             ++rec.changed;
             rec.order.push_back("changed");
+        }));
+        connections.push_back(game.combat_event.connect([this](const std::string &kind, const Dict &payload) {
+            rec.combat.emplace_back(kind, payload);
         }));
     }
 
