@@ -293,3 +293,40 @@ TEST(SaveThread, ThreadWorksOnItsOwnCopy) {
     EXPECT_EQ(json::num(payload.value.get_object(), "gold"), 30.0);
     EXPECT_TRUE(payload.value.get_object().contains("wallets"));
 }
+
+TEST(SaveThread, ReadOnlySessionRunsTheTimersWithoutFiles) {
+    GameFixture f;
+    auto game = running_game(f);
+    GameState::read_only_session = true;
+    game->_commit_save();
+    game->_advance_save_timers(1.2);
+    game->wait_for_save();
+    for (int i = 0; i < 15; ++i)
+        game->_advance_save_timers(1.0);
+    game->wait_for_save();
+    GameState::read_only_session = false;
+    EXPECT_EQ(game->deferred_save_count, 1);
+    EXPECT_EQ(game->generation, 2);
+    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(TMP));
+    EXPECT_TRUE(f.rec.events.empty());
+    // The next real save reads the old file again before trusting it.
+    EXPECT_FALSE(game->_primary_is_our_verified_write());
+}
+
+TEST(SaveThread, WipeJoinsARunningSaveFirst) {
+    GameFixture f;
+    auto game = running_game(f);
+    game->_commit_save();
+    game->_advance_save_timers(1.2);
+    ASSERT_TRUE(in_flight(*game));
+    game->_commit_save();
+    game->wipe_local_save();
+    EXPECT_FALSE(game->has_pending_save());
+    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(SAVE + ".bak"));
+    EXPECT_TRUE(game->state.empty());
+    for (int i = 0; i < 20; ++i)
+        game->_advance_save_timers(1.0);
+    EXPECT_FALSE(in_flight(*game)) << "nothing left to save";
+}
