@@ -45,7 +45,8 @@ Dict late_game_state() {
     for (int i = 0; i < 500; ++i) {
         List affixes;
         for (int a = 0; a < 3; ++a)
-            affixes.emplace_back(Dict{{"id", "affix_" + std::to_string(r.next() % 13)}, {"value", r.real(1000)}});
+            affixes.emplace_back(
+                Dict{{"id", "affix_" + std::to_string(r.next() % 13)}, {"value", r.real(1000)}});
         inventory.emplace_back(Dict{{"uid", "i" + std::to_string(47'000 + i)},
                                     {"item_id", "item_" + std::to_string(100 + r.next() % 80)},
                                     {"level", int64_t(1 + r.next() % 1800)},
@@ -84,7 +85,8 @@ Dict late_game_state() {
         first_clears.emplace_back(i);
     s["first_clears"] = first_clears;
     Dict wallets;
-    for (const char *w : {"diamond", "tickets", "hollow_jade", "light_shards", "class_ticket", "grove_ticket"})
+    for (const char *w :
+         {"diamond", "tickets", "hollow_jade", "light_shards", "class_ticket", "grove_ticket"})
         wallets[w] = int64_t(r.next() % 1'000'000'000);
     s["wallets"] = wallets;
     s["settings"] = Dict{{"sound", true}, {"vibration", false}, {"low_effects", false}, {"fps", 60}};
@@ -148,6 +150,15 @@ void BM_DeepCopyOfState(benchmark::State &st) {
     }
 }
 BENCHMARK(BM_DeepCopyOfState)->Unit(benchmark::kMicrosecond);
+
+void BM_DeepCopyIntoArena(benchmark::State &st) {
+    Bench b;
+    for (auto _ : st) {
+        Dict copy(b.game->state, boost::json::make_shared_resource<boost::json::monotonic_resource>());
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_DeepCopyIntoArena)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveThreadTotal(benchmark::State &st) {
     Bench b;

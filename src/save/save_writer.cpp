@@ -286,7 +286,9 @@ void GameState::_save_async(bool update_clock, bool deferred, std::function<void
         return;
     auto flight = std::make_unique<SaveFlight>();
     flight->job = _prepare_save_snapshot(update_clock);
-    flight->job.snapshot = state;
+    // The copy goes into one arena: the main thread pays for the copy alone, and the thread frees it
+    // in one step once encoded.
+    flight->job.snapshot.emplace(state, boost::json::make_shared_resource<boost::json::monotonic_resource>());
     flight->job.deferred = deferred;
     flight->job.rollback = std::move(rollback);
     _save_pending = false;
