@@ -8,6 +8,7 @@
 #include "economy/quest_summon.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
+#include "game/content_cache.h"
 #include "game/content_db.h"
 #include "progression/bound_lanterns.h"
 #include "progression/class_summons.h"
@@ -22,8 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 
 const std::vector<std::string> GameState::CASTABLE_ACTIVE_SKILLS = {
     "skill_22", "skill_23", "skill_24", "skill_25", "skill_20", "skill_21",          "skill_10",
@@ -54,38 +53,35 @@ constexpr const char *ENCOUNTER_FLOW = "data/combat/encounter_flow.json";
 constexpr const char *FIELD_CYCLE = "data/combat/field_cycle.json";
 constexpr const char *REGION_QUESTS = "data/story/region_quests.json";
 
-Dict read_table(FileSystem *pack, const char *path, std::vector<std::string> &errors) {
-    std::optional<std::string> text = pack ? pack->read_text(path) : std::nullopt;
-    if (!text) {
+Dict read_table(FileSystem &pack, const char *path, std::vector<std::string> &errors) {
+    content_cache::Document document = content_cache::read_document(pack, path);
+    if (document.status == content_cache::Document::Status::Missing)
         errors.push_back(std::string("Missing data: ") + path);
-        return {};
-    }
-    json::Parsed parsed = json::parse_object(*text);
-    if (!parsed.ok()) {
-        errors.push_back(std::string("Invalid data: ") + path + " (" + parsed.error + ")");
-        return {};
-    }
-    return std::move(parsed.value.get_object());
+    else if (document.status == content_cache::Document::Status::Invalid)
+        errors.push_back(std::string("Invalid data: ") + path);
+    return std::move(document.doc);
 }
 
-// Read once per packaged root for the whole process; game states copy the small tables they keep.
-std::shared_ptr<const ConstructionTables> construction_tables(FileSystem *pack) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const ConstructionTables>> cache;
-    const std::string key = pack ? pack->absolute("") : std::string();
-    std::lock_guard lock(mutex);
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second;
-    auto tables = std::make_shared<ConstructionTables>();
-    tables->active_slot_progression = read_table(pack, ACTIVE_SLOT_PROGRESSION, tables->errors);
-    tables->normal_profiles = read_table(pack, NORMAL_ATTACK_PROFILES, tables->errors);
-    tables->encounter_flow = read_table(pack, ENCOUNTER_FLOW, tables->errors);
-    tables->field_rules = read_table(pack, FIELD_CYCLE, tables->errors);
-    tables->region_quests = read_table(pack, REGION_QUESTS, tables->errors);
-    // A root without the files is not remembered, so a fixture written later is seen.
-    if (tables->errors.empty())
-        cache.emplace(key, tables);
+ConstructionTables read_tables(FileSystem &pack) {
+    ConstructionTables tables;
+    tables.active_slot_progression = read_table(pack, ACTIVE_SLOT_PROGRESSION, tables.errors);
+    tables.normal_profiles = read_table(pack, NORMAL_ATTACK_PROFILES, tables.errors);
+    tables.encounter_flow = read_table(pack, ENCOUNTER_FLOW, tables.errors);
+    tables.field_rules = read_table(pack, FIELD_CYCLE, tables.errors);
+    tables.region_quests = read_table(pack, REGION_QUESTS, tables.errors);
     return tables;
+}
+
+// Read once per packaged root for the whole process; game states copy the small tables they keep. A
+// root whose tables did not all read is not remembered, so a mended root is read again.
+std::shared_ptr<const ConstructionTables> construction_tables(FileSystem *pack) {
+    static content_cache::PerRoot<ConstructionTables> cache;
+    if (!pack) {
+        auto none = std::make_shared<ConstructionTables>();
+        none->errors.push_back("Missing data: the packaged root");
+        return none;
+    }
+    return cache.get(*pack, read_tables, [](const ConstructionTables &t) { return t.errors.empty(); });
 }
 
 uint64_t system_seed() {

@@ -192,6 +192,13 @@ Dict GameState::save_game(bool update_clock) {
         r["message"] = "No character to save.";
         return r;
     }
+    // A sandbox without a save path has no file of its own to write.
+    if (save_path.empty()) {
+        Dict r;
+        r["ok"] = false;
+        r["message"] = save_writer::FALLBACK_MESSAGE;
+        return r;
+    }
     SaveJob job = _prepare_save(update_clock);
     return _finish_save(_write_save_files(job));
 }
@@ -282,7 +289,7 @@ void GameState::_poll_save_thread() {
 
 void GameState::_save_async(bool update_clock, bool deferred, std::function<void()> rollback) {
     wait_for_save();
-    if (state.empty())
+    if (state.empty() || save_path.empty())
         return;
     auto flight = std::make_unique<SaveFlight>();
     flight->job = _prepare_save_snapshot(update_clock);

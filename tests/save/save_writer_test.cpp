@@ -31,6 +31,18 @@ TEST(SaveWriter, EmptyStateIsRefusedWithoutTouchingFiles) {
     EXPECT_TRUE(f.rec.events.empty());
 }
 
+TEST(SaveWriter, SandboxWithoutSavePathWritesNothing) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->save_path = "";
+    EXPECT_FALSE(json::flag(game->save_game(), "ok"));
+    game->_save_async(true, false);
+    EXPECT_FALSE(game->has_pending_save());
+    EXPECT_EQ(f.faulty.calls(Op::Write), 0);
+    EXPECT_EQ(game->generation, 0);
+}
+
 TEST(SaveWriter, TwoSavesKeepThePreviousAsBackup) {
     GameFixture f;
     auto game = f.make();
