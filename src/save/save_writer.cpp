@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <exception>
+#include <system_error>
 
 namespace save_writer {
 const char *const WIPE_SUFFIXES[] = {".tmp",
@@ -302,16 +303,24 @@ void GameState::_save_async(bool update_clock, bool deferred, std::function<void
     _save_idle = 0.0;
     SaveFlight *f = flight.get();
     _save_flight = std::move(flight);
-    f->thread = std::thread([f] {
-        try {
-            f->result = _write_save_files(f->job);
-        } catch (const std::exception &e) {
-            f->result = SaveResult{};
-            f->result.message = save_writer::FALLBACK_MESSAGE;
-            log_line::error("MORVANE_SAVE", std::string("Save thread failed: ") + e.what());
-        }
+    try {
+        f->thread = std::thread([f] {
+            try {
+                f->result = _write_save_files(f->job);
+            } catch (const std::exception &e) {
+                f->result = SaveResult{};
+                f->result.message = save_writer::FALLBACK_MESSAGE;
+                log_line::error("MORVANE_SAVE", std::string("Save thread failed: ") + e.what());
+            }
+            f->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error &e) {
+        // No thread could be started: the save counts as failed and is settled at the next join.
+        f->result = SaveResult{};
+        f->result.message = save_writer::FALLBACK_MESSAGE;
         f->done.store(true, std::memory_order_release);
-    });
+        log_line::error("MORVANE_SAVE", std::string("Save thread could not start: ") + e.what());
+    }
 }
 
 void GameState::_advance_save_timers(double dt) {

@@ -156,7 +156,7 @@ TEST(SaveThread, DueAutosaveWaitsForATickWithoutARunningSave) {
     game->_advance_save_timers(1.2);
     ASSERT_TRUE(in_flight(*game));
     EXPECT_GE(game->_save_timer, 15.0);
-    game->_advance_save_timers(0.5); // returns while the write is held at the gate
+    game->tick(0.25); // returns while the write is held at the gate
     EXPECT_EQ(game->deferred_save_count, 0);
     gate.open_gate();
     game->wait_for_save();
@@ -166,6 +166,24 @@ TEST(SaveThread, DueAutosaveWaitsForATickWithoutARunningSave) {
     EXPECT_EQ(game->_save_timer, 0.0);
     game->wait_for_save();
     EXPECT_EQ(game->generation, 2);
+}
+
+TEST(SaveThread, NoSaveTimingWhileARewardIsPending) {
+    GameFixture f;
+    auto game = running_game(f);
+    game->_commit_save();
+    game->combat["phase"] = "reward_pending";
+    for (int i = 0; i < 80; ++i)
+        game->tick(0.25);
+    EXPECT_FALSE(in_flight(*game));
+    EXPECT_FALSE(f.disk.exists(SAVE));
+    game->combat["phase"] = "idle";
+    for (int i = 0; i < 4; ++i)
+        game->tick(0.25);
+    EXPECT_FALSE(in_flight(*game)) << "its quiet time starts again";
+    game->tick(0.25);
+    EXPECT_TRUE(in_flight(*game)) << "the deferred save was waiting";
+    game->wait_for_save();
 }
 
 TEST(SaveThread, PollJoinsOnlyAFinishedOrRewardSave) {
