@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "engine/timer.h"
+#include "engine/tween.h"
 
 #include <algorithm>
 #include <chrono>
@@ -500,7 +501,23 @@ void Tree::step(double dt) {
     update_stats(dt, now_ms() - start);
 }
 
-void Tree::run_tweens(double) {}
+std::shared_ptr<Tween> Tree::create_tween(const Node &owner) {
+    auto tween = std::make_shared<Tween>(&owner);
+    tweens_.push_back(tween);
+    return tween;
+}
+
+void Tree::run_tweens(double dt) {
+    if (tweens_.empty())
+        return;
+    // Tweens made by a tween's callback join next frame.
+    size_t count = tweens_.size();
+    for (size_t i = 0; i < count; ++i) {
+        std::shared_ptr<Tween> t = tweens_[i];
+        t->tree_step(dt);
+    }
+    std::erase_if(tweens_, [](const std::shared_ptr<Tween> &t) { return !t->is_valid(); });
+}
 
 void Tree::update_stats(double dt, double frame_ms) {
     stats_.frame_ms = frame_ms;

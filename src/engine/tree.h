@@ -23,6 +23,7 @@
 #include <vector>
 
 class Timer;
+class Tween;
 
 // Counters for the performance sampler. Times are of the last frame.
 struct FrameStats {
@@ -106,6 +107,12 @@ public:
     void quit(int code = 0);
     bool quit_requested() const { return quit_requested_; }
     int exit_code() const { return exit_code_; }
+
+    // A tween bound to `owner`: it stands still while the owner cannot process and dies with it.
+    // It starts with the next tween phase.
+    std::shared_ptr<Tween> create_tween(const Node &owner);
+    // Live tweens (finished and killed ones leave at the tween phase).
+    int tween_count() const { return int(tweens_.size()); }
 
     // Hooks of the later engine layers. Layout returns whether it changed anything.
     void set_input_pass(std::function<void()> fn) { input_pass_ = std::move(fn); }
@@ -196,6 +203,7 @@ private:
     std::vector<NodeRef> process_list_;
     std::vector<NodeRef> timer_list_;
     std::map<std::string, Group, std::less<>> groups_;
+    std::vector<std::shared_ptr<Tween>> tweens_;
 
     std::map<std::string, SceneFactory, std::less<>> scenes_;
     NodeRef current_scene_;
