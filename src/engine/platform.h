@@ -56,6 +56,10 @@ public:
 
     // Saves the next drawn frame as a PNG; `done` hears whether it was written.
     virtual void capture(std::string png_path, std::function<void(bool)> done) = 0;
+
+    // What the frame is cleared to before anything is drawn.
+    virtual Color clear_color() const = 0;
+    virtual void set_clear_color(Color color) = 0;
 };
 
 class FixedPlatform : public Platform {
@@ -74,6 +78,7 @@ public:
     std::map<std::string, std::string, std::less<>> environment;
     // Paths handed to `capture`; nothing is written.
     std::vector<std::string> captures;
+    Color clear = BLACK;
 
     Vec2 view_size() const override { return view; }
     Vec2i pixel_size() const override { return pixels; }
@@ -99,4 +104,6 @@ public:
         if (done)
             done(false);
     }
+    Color clear_color() const override { return clear; }
+    void set_clear_color(Color color) override { clear = color; }
 };

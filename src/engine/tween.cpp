@@ -99,7 +99,7 @@ Tween &Tween::add_property(std::function<T()> get, std::function<void(T)> set, T
     Step s;
     s.seconds = seconds;
     s.begin = [get = std::move(get), from] { *from = get(); };
-    s.apply = [set = std::move(set), from, to](double e) { set(lerp(*from, to, e)); };
+    s.apply = [set = std::move(set), from, to](double e) { set(mix(*from, to, e)); };
     return add(std::move(s));
 }
 
@@ -108,7 +108,7 @@ template <class T> Tween &Tween::add_method(std::function<void(T)> fn, T from, T
         return interval(seconds);
     Step s;
     s.seconds = seconds;
-    s.apply = [fn = std::move(fn), from, to](double e) { fn(lerp(from, to, e)); };
+    s.apply = [fn = std::move(fn), from, to](double e) { fn(mix(from, to, e)); };
     return add(std::move(s));
 }
 

@@ -20,15 +20,15 @@ enum class Ease { In, Out, InOut };
 // may leave 0..1 in between; it is exactly 0 at 0 and 1 at 1.
 double ease(Trans trans, Ease ease, double t);
 
-inline double lerp(double a, double b, double t) {
+inline double mix(double a, double b, double t) {
     return a + (b - a) * t;
 }
-inline Vec2 lerp(Vec2 a, Vec2 b, double t) {
-    return {float(lerp(a.x, b.x, t)), float(lerp(a.y, b.y, t))};
+inline Vec2 mix(Vec2 a, Vec2 b, double t) {
+    return {float(mix(a.x, b.x, t)), float(mix(a.y, b.y, t))};
 }
-inline Color lerp(Color a, Color b, double t) {
-    return {float(lerp(a.r, b.r, t)), float(lerp(a.g, b.g, t)), float(lerp(a.b, b.b, t)),
-            float(lerp(a.a, b.a, t))};
+inline Color mix(Color a, Color b, double t) {
+    return {float(mix(a.r, b.r, t)), float(mix(a.g, b.g, t)), float(mix(a.b, b.b, t)),
+            float(mix(a.a, b.a, t))};
 }
 
 class Tween {
