@@ -362,3 +362,35 @@ TEST(StoryContract, ShippedQuestsAreAcceptedAndVariantsRefused) {
         EXPECT_FALSE(story.configured());
     }
 }
+
+TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
+    ContentGame g;
+    auto game = g.make();
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    game->rng.randf();
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    auto again = g.make();
+    Dict r = again->load_game(false);
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+    EXPECT_EQ(json::text(r, "message"), "Your character has returned.");
+    EXPECT_EQ(json::print_sorted(again->state).text, json::print_sorted(game->state).text);
+    EXPECT_EQ(again->rng.state(), game->rng.state());
+    EXPECT_EQ(again->_uid, 2);
+    EXPECT_EQ(again->generation, game->generation);
+}
+
+TEST(GameStates, FirstCastWaitsInTestsOfStrength) {
+    GameFixture f;
+    auto game = f.make();
+    for (const auto &[mode, waits] : std::vector<std::pair<const char *, bool>>{{"boss", true},
+                                                                                {"dungeon", true},
+                                                                                {"trial", true},
+                                                                                {"advance", true},
+                                                                                {"field", false},
+                                                                                {"arena", false}}) {
+        game->combat["mode"] = mode;
+        EXPECT_EQ(game->first_cast_waits(), waits) << mode;
+    }
+    game->combat.erase("mode");
+    EXPECT_FALSE(game->first_cast_waits());
+}
