@@ -122,6 +122,9 @@ public:
     void _cancel_normal_action(std::string_view reason);
 
     // Path transaction. Pass the snapshot by move: after a false commit it has become the live state.
+    // Taking the snapshot first settles a reward save still on the thread; an operation that skips
+    // the snapshot (or keeps its own copy for `_commit_save`) calls `_join_reward_save` before its
+    // first edit, so a reward rollback can never discard it.
     Dict _path_transaction_snapshot();
     bool _commit_path_transaction(Dict previous);
     bool _commit_transaction_save(std::function<void()> rollback);
