@@ -22,25 +22,25 @@ public:
 
     // PNG bytes, or SVG text rasterised at `svg_size` (0 = its own size). nullopt when the bytes do
     // not decode; `error` (when given) gets the reason.
-    static std::optional<Image> decode(std::string_view bytes, std::string* error = nullptr,
+    static std::optional<Image> decode(std::string_view bytes, std::string *error = nullptr,
                                        Vec2i svg_size = {});
     // PNG bytes of the image; nullopt when encoding fails.
     std::optional<std::string> encode_png() const;
     // Writes a PNG file at a real path (screenshots, tools); false on failure.
-    bool save_png(const std::string& file) const;
+    bool save_png(const std::string &file) const;
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     size_t byte_size() const { return pixels_.size(); }
     // Rows top to bottom, RGBA bytes, pitch = 4 * width.
-    const uint8_t* data() const { return pixels_.data(); }
-    uint8_t* data() { return pixels_.data(); }
+    const uint8_t *data() const { return pixels_.data(); }
+    uint8_t *data() { return pixels_.data(); }
 
     // Pixel access; outside the image get gives transparent black and set does nothing.
     Color get_pixel(int x, int y) const;
     void set_pixel(int x, int y, Color c);
-    uint32_t get_rgba(int x, int y) const;  // 0xRRGGBBAA
+    uint32_t get_rgba(int x, int y) const; // 0xRRGGBBAA
     void set_rgba(int x, int y, uint32_t rgba);
 
     // The part inside `r` (clipped to the image).
@@ -51,7 +51,7 @@ public:
     // Scaled to w x h (each at least 1 when the image is not empty).
     Image resized(int w, int h, Interpolation mode) const;
     // Copies the source rectangle of `src` to `at` (no blending), clipped to both images.
-    void blit(const Image& src, Rect2i src_rect, Vec2i at);
+    void blit(const Image &src, Rect2i src_rect, Vec2i at);
     void fill(Color c);
     void fill_rect(Rect2i r, Color c);
 
@@ -65,7 +65,7 @@ public:
         float offset;
         Color color;
     };
-    static Image radial_gradient(int size, const std::vector<Stop>& stops);
+    static Image radial_gradient(int size, const std::vector<Stop> &stops);
 
 private:
     int width_ = 0;
@@ -78,8 +78,8 @@ private:
 // `lacunarity` times the frequency and `gain` times the amplitude of the one before.
 class GradientNoise {
 public:
-    explicit GradientNoise(uint64_t seed = 0, double frequency = 0.01, int octaves = 1, double lacunarity = 2.0,
-                           double gain = 0.5);
+    explicit GradientNoise(uint64_t seed = 0, double frequency = 0.01, int octaves = 1,
+                           double lacunarity = 2.0, double gain = 0.5);
 
     void set_seed(uint64_t seed);
     void set_frequency(double f) { frequency_ = f; }

@@ -18,5 +18,6 @@ TextureRef Texture::create(Image image, bool keep_image, std::string path) {
 }
 
 void Texture::mark_uploaded() const {
-    if (!keep_image_) pixels_.reset();
+    if (!keep_image_)
+        pixels_.reset();
 }

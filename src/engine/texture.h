@@ -25,13 +25,13 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Vec2 size() const { return Vec2(float(width_), float(height_)); }
-    const std::string& path() const { return path_; }
+    const std::string &path() const { return path_; }
     // Bytes of one GPU copy (RGBA).
     size_t byte_size() const { return size_t(width_) * size_t(height_) * 4; }
 
     // The CPU pixels while they are held (always for a texture that keeps its image).
     bool keeps_image() const { return keep_image_; }
-    const Image* image() const { return pixels_.get(); }
+    const Image *image() const { return pixels_.get(); }
     // Transparent black when the pixels are not held or (x, y) is outside.
     Color get_pixel(int x, int y) const { return pixels_ ? pixels_->get_pixel(x, y) : Color(0, 0, 0, 0); }
 
@@ -40,8 +40,8 @@ public:
     std::shared_ptr<const Image> upload_pixels() const { return pixels_; }
     void mark_uploaded() const;
 
-    Texture(const Texture&) = delete;
-    Texture& operator=(const Texture&) = delete;
+    Texture(const Texture &) = delete;
+    Texture &operator=(const Texture &) = delete;
 
 private:
     Texture() = default;

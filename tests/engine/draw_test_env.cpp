@@ -14,6 +14,6 @@ public:
     void TearDown() override { SDL_Quit(); }
 };
 
-const auto* const env = ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
+const auto *const env = ::testing::AddGlobalTestEnvironment(new SdlEnvironment);
 
 } // namespace

@@ -14,7 +14,7 @@ const Color GREEN{0, 1, 0, 1};
 const Color BLUE{0, 0, 1, 1};
 
 struct BoundsCase {
-    const char* name;
+    const char *name;
     Image image;
     float threshold;
     Rect2i want;
@@ -22,7 +22,7 @@ struct BoundsCase {
 
 TEST(ImageBounds, OpaqueBoundsOfGeneratedSprites) {
     Image faint(8, 8);
-    faint.set_pixel(1, 1, Color(1, 1, 1, 0.25f));  // only a faint pixel
+    faint.set_pixel(1, 1, Color(1, 1, 1, 0.25f)); // only a faint pixel
     faint.set_pixel(6, 5, Color(1, 1, 1, 1));
     Image corners(10, 7);
     corners.set_pixel(0, 0, RED);
@@ -37,7 +37,8 @@ TEST(ImageBounds, OpaqueBoundsOfGeneratedSprites) {
         {"one pixel per corner", corners, 0.5f, {0, 0, 10, 7}},
         {"nothing above 1", sprite(4, 4, {1, 1, 2, 2}, RED), 1.0f, {0, 0, 0, 0}},
     };
-    for (const BoundsCase& c : cases) EXPECT_EQ(c.image.opaque_bounds(c.threshold), c.want) << c.name;
+    for (const BoundsCase &c : cases)
+        EXPECT_EQ(c.image.opaque_bounds(c.threshold), c.want) << c.name;
 }
 
 // A 4 x 2 sprite with a distinct colour per column and a darker bottom row.
@@ -81,7 +82,8 @@ TEST(ImageEdits, NearestResizeRepeatsPixelsInBlocks) {
     ASSERT_EQ(big.width(), 8);
     ASSERT_EQ(big.height(), 6);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(big.get_rgba(x, y), img.get_rgba(x / 2, y / 3)) << x << "," << y;
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(big.get_rgba(x, y), img.get_rgba(x / 2, y / 3)) << x << "," << y;
     Image small = img.resized(2, 1, Image::Interpolation::Nearest);
     EXPECT_EQ(small.get_rgba(0, 0), img.get_rgba(1, 1));
     EXPECT_EQ(small.get_rgba(1, 0), img.get_rgba(3, 1));
@@ -115,7 +117,7 @@ TEST(ImageEdits, BlitAndFillClipToTheImage) {
     dst.fill_rect({-5, 3, 100, 100}, GREEN);
     EXPECT_EQ(dst.get_rgba(0, 3), 0x00ff00ffu);
     EXPECT_EQ(dst.get_rgba(0, 2), 0x0000ffffu);
-    EXPECT_EQ(dst.get_rgba(99, 99), 0u);  // outside reads transparent
+    EXPECT_EQ(dst.get_rgba(99, 99), 0u); // outside reads transparent
 }
 
 TEST(ImageFiles, PngRoundTripKeepsEveryPixel) {
@@ -128,7 +130,8 @@ TEST(ImageFiles, PngRoundTripKeepsEveryPixel) {
     ASSERT_EQ(back->width(), 4);
     ASSERT_EQ(back->height(), 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(back->get_rgba(x, y), img.get_rgba(x, y));
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(back->get_rgba(x, y), img.get_rgba(x, y));
 }
 
 TEST(ImageFiles, BrokenBytesGiveAReasonNotAnImage) {
@@ -158,7 +161,7 @@ TEST(ImageGenerated, RadialGradientAlphaAtCentreThirtyFivePercentAndRim) {
     // 35 % of the 64-pixel radius to the right of the centre.
     EXPECT_NEAR(g.get_pixel(64 + 22, 64).a, 0.45f, 0.03f);
     EXPECT_NEAR(g.get_pixel(127, 64).a, 0.0f, 0.02f);
-    EXPECT_EQ(g.get_pixel(0, 0).a, 0.0f);  // beyond the rim in the corner
+    EXPECT_EQ(g.get_pixel(0, 0).a, 0.0f); // beyond the rim in the corner
     EXPECT_TRUE(near_color(g.get_pixel(64, 64).with_alpha(1), WHITE));
 }
 
@@ -192,7 +195,8 @@ TEST(ImageGenerated, NoiseStaysInRangeAndFollowsItsSeed) {
 TEST(ImageGenerated, MoreOctavesAddDetailToTheSameBase) {
     GradientNoise one(7, 0.05, 1), four(7, 0.05, 4);
     int differ = 0;
-    for (int x = 0; x < 100; ++x) differ += one.get(x * 1.3, 17.0) != four.get(x * 1.3, 17.0);
+    for (int x = 0; x < 100; ++x)
+        differ += one.get(x * 1.3, 17.0) != four.get(x * 1.3, 17.0);
     EXPECT_GT(differ, 50);
 }
 
