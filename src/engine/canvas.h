@@ -116,6 +116,11 @@ public:
                            bool tile = false);
     void draw_texture_region(const TextureRef &texture, const Rect2 &dest, const Rect2 &source,
                              Color modulate = WHITE, bool tile = false);
+    // A region (a sheet frame) into a rectangle; a negative size mirrors.
+    void draw_region(const TextureRegion &region, const Rect2 &dest, Color modulate = WHITE) {
+        if (region)
+            draw_texture_region(region.texture, dest, region.region, modulate);
+    }
     // A nine-slice panel: the corners keep their size, the edges and the centre stretch or tile per
     // axis. An empty `source` is the whole texture.
     void draw_nine_slice(const TextureRef &texture, const Rect2 &dest, const Rect2 &source,

@@ -1,5 +1,6 @@
 #include "engine/texture.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -20,4 +21,18 @@ TextureRef Texture::create(Image image, bool keep_image, std::string path) {
 void Texture::mark_uploaded() const {
     if (!keep_image_)
         pixels_.reset();
+}
+
+std::vector<TextureRegion> cut_sheet(const TextureRef &sheet, Vec2i frame_size, int frame_count) {
+    std::vector<TextureRegion> out;
+    if (!sheet || frame_size.x <= 0 || frame_size.y <= 0 || frame_count <= 0)
+        return out;
+    const int columns = std::max(1, sheet->width() / frame_size.x);
+    for (int i = 0; i < frame_count; ++i) {
+        const int x = (i % columns) * frame_size.x, y = (i / columns) * frame_size.y;
+        if (x + frame_size.x > sheet->width() || y + frame_size.y > sheet->height())
+            break;
+        out.push_back({sheet, Rect2(float(x), float(y), float(frame_size.x), float(frame_size.y))});
+    }
+    return out;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum class Filter : uint8_t { Nearest, Linear };
 
@@ -53,3 +54,18 @@ private:
     // Main thread only, like every texture operation.
     mutable std::shared_ptr<const Image> pixels_;
 };
+
+// A region of a texture in texels (a sprite-sheet frame, an atlas entry), drawn like a texture of
+// the region's size.
+struct TextureRegion {
+    TextureRef texture;
+    Rect2 region;
+
+    Vec2 size() const { return region.size; }
+    explicit operator bool() const { return texture != nullptr && !region.empty(); }
+};
+
+// Cuts a sheet of equal frames read left to right, then top to bottom, with as many columns as
+// whole frames fit the sheet's width (at least one). Frames that would reach past the sheet are
+// left out, so the result may be shorter than `frame_count`.
+std::vector<TextureRegion> cut_sheet(const TextureRef &sheet, Vec2i frame_size, int frame_count);

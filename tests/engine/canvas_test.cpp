@@ -185,6 +185,27 @@ TEST(CanvasRecording, MirroredRegionsHaveANegativeSourceSize) {
     EXPECT_NEAR(left_u, 0.5f, 1e-6);
 }
 
+TEST(CanvasRecording, SheetsAreCutLeftToRightThenDown) {
+    // 100 x 64 holds three 32 x 32 columns and two rows.
+    TextureRef sheet = solid_texture(100, 64);
+    std::vector<TextureRegion> frames = cut_sheet(sheet, {32, 32}, 8);
+    ASSERT_EQ(frames.size(), 6u); // the seventh would need a third row
+    EXPECT_EQ(frames[0].region, Rect2(0, 0, 32, 32));
+    EXPECT_EQ(frames[2].region, Rect2(64, 0, 32, 32));
+    EXPECT_EQ(frames[3].region, Rect2(0, 32, 32, 32));
+    EXPECT_EQ(cut_sheet(sheet, {128, 32}, 2).size(), 0u); // wider than the sheet: one column, nothing fits
+    EXPECT_EQ(cut_sheet(sheet, {100, 32}, 5).size(), 2u);
+    EXPECT_TRUE(cut_sheet(nullptr, {32, 32}, 3).empty());
+    EXPECT_TRUE(cut_sheet(sheet, {0, 32}, 3).empty());
+
+    DrawList list;
+    Canvas canvas(list);
+    canvas.draw_region(frames[4], Rect2(10, 10, -64, 64));
+    auto calls = record(list);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].source, Rect2(64, 32, -32, 32));
+}
+
 TEST(CanvasRecording, TiledTextureRepeatsAndCutsTheLastTile) {
     TextureRef tex = solid_texture(8, 8);
     DrawList list;
