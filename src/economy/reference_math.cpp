@@ -304,7 +304,7 @@ int64_t exp_amount(int64_t amount, double percent, int64_t limit) {
 }
 
 int64_t cube_amount(int64_t amount, int64_t additive_percent, int64_t total_percent, int64_t limit) {
-    if (total_percent <= 0)
+    if (total_percent <= 0 || limit <= 0)
         return 0;
     // The inner cap leaves room for the total percent to bring the amount back under the limit.
     const __int128 room = static_cast<__int128>(limit) * 100 / total_percent + 100;
@@ -329,7 +329,7 @@ double big_reduction(double amount, double percent) {
         return static_cast<double>(native_damage_reduction(whole_amount(amount), percent));
     if (!finite(percent) || percent < 0.0 || percent > 100.0)
         return 0.0;
-    return std::floor(amount * (100.0 - percent) / 100.0);
+    return finite_or_max(std::floor(amount * (100.0 - percent) / 100.0));
 }
 
 double big_hp_percent(double amount, double percent) {
@@ -337,7 +337,7 @@ double big_hp_percent(double amount, double percent) {
         return 0.0;
     if (amount < EXACT)
         return static_cast<double>(native_hp_percent(whole_amount(amount), percent));
-    return std::floor(amount * static_cast<double>(hp_percent_numerator(percent)) / 10'000.0);
+    return finite_or_max(std::floor(amount * static_cast<double>(hp_percent_numerator(percent)) / 10'000.0));
 }
 
 double big_freeze(double amount, int64_t mastery_percent, double bonus_percent) {

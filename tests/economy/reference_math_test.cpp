@@ -273,6 +273,8 @@ TEST(ReferenceMath, WholeNumberEconomyAmounts) {
         {"cube capped", rm::cube_amount(I64_MAX, 150, 200), rm::WALLET_LIMIT},
         {"cube int64 limit", rm::cube_amount(10, 100, 100, I64_MAX), 10},
         {"cube int64 min amount", rm::cube_amount(I64_MIN, 100, 100), 0},
+        {"cube int64 min limit", rm::cube_amount(1'000, 100, 1, I64_MIN), 0},
+        {"cube int64 max percents", rm::cube_amount(I64_MAX, I64_MAX, I64_MAX, I64_MAX), I64_MAX},
         {"attack value", rm::equipment_attack_value(1'234, 250'000), 3'085},
         {"attack value overflow", rm::equipment_attack_value(I64_MAX, 2), 0},
         {"attack value level 0", rm::equipment_attack_value(1'234, 0), 0},
@@ -642,6 +644,8 @@ TEST(ReferenceMath, BigAmountsEitherSideOfExact) {
     // A product too large for a real stays at the largest finite one.
     EXPECT_EQ(rm::big_critical(DBL_MAX, 1'000'000), DBL_MAX);
     EXPECT_EQ(rm::big_damage_bonus(DBL_MAX, 50), DBL_MAX);
+    EXPECT_EQ(rm::big_reduction(DBL_MAX, 20), DBL_MAX);
+    EXPECT_EQ(rm::big_hp_percent(DBL_MAX, 50), DBL_MAX);
 }
 
 TEST(ReferenceMath, BigAmountsRefuseHostileInput) {
@@ -665,4 +669,83 @@ TEST(ReferenceMath, BigAmountsRefuseHostileInput) {
     }
     EXPECT_EQ(rm::big_critical(-1e300, 150), 0.0);
     EXPECT_EQ(rm::big_boss_direct(-1e300), 0.0);
+}
+
+// Every function over the hostile values: results stay inside the range a caller relies on, and the
+// sanitizers see no overflow or out-of-range conversion.
+TEST(ReferenceMath, HostileInputsStayInRange) {
+    const double reals[] = {NaN, INF, -INF, 1e300, -1e300, DBL_MAX, -DBL_MAX, -0.0, -1.0, 0.5, 1e19, -1e19};
+    const int64_t wholes[] = {I64_MIN, I64_MIN + 1, -1, 0, 1, I64_MAX - 1, I64_MAX};
+    auto in_unit = [](double p) { return p >= 0.0 && p <= 1.0; };
+    for (double x : reals) {
+        for (double y : reals) {
+            EXPECT_TRUE(in_unit(rm::player_miss_probability(x, y))) << x << " " << y;
+            for (int64_t n : wholes) {
+                EXPECT_TRUE(in_unit(rm::miss_probability(x, y, n))) << x << " " << y << " " << n;
+                EXPECT_FALSE(rm::miss(x, y, n, NaN));
+            }
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                EXPECT_FALSE(rm::probability(x, y));
+                EXPECT_FALSE(rm::execute_eligible(x, 100, y));
+            }
+        }
+        EXPECT_GE(rm::equipment_probability(x, true), 0.0);
+        EXPECT_TRUE(std::isfinite(rm::equipment_probability(x, true)));
+        EXPECT_GE(rm::damage_bonus_factor(x), 1.0);
+        EXPECT_TRUE(std::isfinite(rm::damage_bonus_factor(x)));
+        EXPECT_GE(rm::hp_percent_numerator(x), 0);
+        EXPECT_LE(rm::hp_percent_numerator(x), 10'000);
+        const int64_t boss = rm::native_boss_direct_amount(x);
+        EXPECT_TRUE(boss >= 0 && boss <= rm::COMBAT_CAP) << x;
+        const int64_t cost = rm::_cost(x);
+        EXPECT_TRUE(cost >= 0 && cost <= rm::UNAFFORDABLE) << x;
+        const rm::SingleParts parts = rm::decimal_single_parts(x);
+        EXPECT_LE(std::abs(parts.coefficient), 9'999'999) << x;
+        for (double big : {rm::big_reduction(x, 20), rm::big_hp_percent(x, 20), rm::big_freeze(x, 0, 20),
+                           rm::big_damage_bonus(x, 20), rm::big_boss_direct(x), rm::big_critical(x, 150)}) {
+            EXPECT_TRUE(std::isfinite(big) && big >= 0.0) << x;
+        }
+        for (int64_t n : wholes) {
+            for (int64_t limit : wholes) {
+                const int64_t cap = std::max<int64_t>(limit, 0);
+                for (int64_t got :
+                     {rm::percent_amount(n, n, limit), rm::native_damage_reduction(n, x, limit),
+                      rm::native_hp_percent(n, x, limit), rm::native_freeze_damage(n, n, x, limit),
+                      rm::native_damage_bonus(n, x, limit), rm::native_critical_damage(n, n, x, limit),
+                      rm::exp_amount(n, x, limit), rm::cube_amount(n, n, n, limit),
+                      rm::cube_amount(n, 100, 50, limit)}) {
+                    EXPECT_TRUE(got >= 0 && got <= cap) << n << " " << x << " " << limit;
+                }
+            }
+            EXPECT_GE(rm::freeze_damage_factor_percent(n, x), 0);
+            EXPECT_GE(rm::equipment_owned_critical(x, n), 0.0);
+            EXPECT_GE(rm::equipment_attack_value(n, n), 0);
+            EXPECT_GE(rm::equipment_attack_percent(n, x), 0);
+            for (double big :
+                 {rm::big_critical(x, n), rm::big_freeze(x, n, x), rm::big_hp_percent(1e20, x)}) {
+                EXPECT_TRUE(std::isfinite(big) && big >= 0.0) << x << " " << n;
+            }
+        }
+    }
+    for (int64_t a : wholes) {
+        for (int64_t b : wholes) {
+            const int64_t price = rm::protection_price(a, b);
+            EXPECT_TRUE(price == -1 || price >= 5) << a << " " << b;
+            for (int64_t c : wholes) {
+                const int64_t seconds = rm::offline_seconds(a, b, c);
+                EXPECT_TRUE(seconds >= 0 && seconds % 60 == 0) << a << " " << b << " " << c;
+                for (int64_t d : wholes) {
+                    const int64_t sum = rm::_decimal_floor_sum(a, b, c, d);
+                    EXPECT_TRUE(sum >= 0 && sum <= rm::UNAFFORDABLE) << a << " " << b << " " << c << " " << d;
+                }
+            }
+        }
+        for (int64_t cost : {rm::critical_power_cost(a), rm::critical_probability_cost(a),
+                             rm::super_critical_probability_cost(a), rm::super_critical_power_cost(a),
+                             rm::attack_health_cost(a)}) {
+            EXPECT_TRUE(cost >= 0 && cost <= rm::UNAFFORDABLE) << a;
+        }
+        EXPECT_GE(rm::price_factor(a), 1.0);
+        EXPECT_GE(rm::main_factor(a), 1.0);
+    }
 }
