@@ -186,17 +186,16 @@ std::vector<CanvasDrawEntry> canvas_draw_order(Node &root, const Transform2D &vi
     return out;
 }
 
-void render_canvas(Node &root, RenderBackend &backend, Color clear, const Transform2D &view) {
+void render_canvas(Node &root, RenderBackend &backend, const Transform2D &view) {
     const auto start = std::chrono::steady_clock::now();
-    backend.begin_frame(clear);
     std::vector<CanvasDrawEntry> order = canvas_draw_order(root, view);
     int drawn = 0;
     for (CanvasDrawEntry &e : order) {
         e.item->update_draw_list();
         drawn += replay(e.item->draw_list(), e.state, backend) ? 1 : 0;
     }
-    backend.end_frame();
-    backend.stats().items = drawn;
-    backend.stats().render_ms =
+    RenderStats &stats = backend.stats();
+    stats.items += drawn;
+    stats.render_ms +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

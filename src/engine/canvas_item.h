@@ -127,7 +127,7 @@ struct CanvasDrawEntry {
 // `view` maps canvas units to screen pixels (the stretch scale of the window).
 std::vector<CanvasDrawEntry> canvas_draw_order(Node &root, const Transform2D &view = Transform2D());
 
-// Draws one frame: records what asked to redraw, then replays every list. Fills the backend's
-// counters (draw calls, vertices, drawn items, render milliseconds).
-void render_canvas(Node &root, RenderBackend &backend, Color clear = BLACK,
-                   const Transform2D &view = Transform2D());
+// Draws the canvas into the backend's current frame (between its begin_frame and end_frame):
+// records what asked to redraw, then replays every list. Adds to the backend's counters (draw
+// calls, vertices, drawn items, render milliseconds).
+void render_canvas(Node &root, RenderBackend &backend, const Transform2D &view = Transform2D());

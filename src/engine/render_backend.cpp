@@ -65,6 +65,8 @@ void SdlRenderBackend::begin_frame(Color clear) {
     stats_.texture_bytes = bytes;
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_set_ = false;
+    // Back to SDL's defaults for anyone else drawing on the renderer this frame.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear.r), Color::to_byte(clear.g),
                            Color::to_byte(clear.b), Color::to_byte(clear.a));
     SDL_RenderClear(renderer_);

@@ -53,7 +53,9 @@ public:
     Image frame() {
         if (!backend_)
             return Image();
-        render_canvas(root_, *backend_, CLEAR);
+        backend_->begin_frame(CLEAR);
+        render_canvas(root_, *backend_);
+        backend_->end_frame();
         return backend_->read_pixels().value_or(Image());
     }
     RenderBackend &backend() { return *backend_; }
