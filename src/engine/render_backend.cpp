@@ -89,29 +89,44 @@ void SdlRenderBackend::apply_clip(const std::optional<Rect2i> &clip) {
 
 SDL_Texture *SdlRenderBackend::gpu(const Texture &texture, Filter filter) {
     GpuTexture &entry = textures_[texture.id()];
-    int slot = filter == Filter::Nearest ? 0 : 1;
-    if (entry.handle[slot])
-        return entry.handle[slot];
     if (entry.owner.expired())
         entry.owner = texture.weak_from_this();
+    // Switches a copy's filter; queued draws go out first, since SDL reads the filter when it draws.
+    auto filtered = [&](int slot) {
+        if (entry.mode[slot] != filter) {
+            SDL_RenderFlush(renderer_);
+            SDL_SetTextureScaleMode(entry.handle[slot],
+                                    filter == Filter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            entry.mode[slot] = filter;
+        }
+        return entry.handle[slot];
+    };
+    const int slot = filter == Filter::Nearest ? 0 : 1;
+    if (entry.handle[slot])
+        return filtered(slot);
+    if (entry.failed)
+        return nullptr;
     std::shared_ptr<const Image> pixels = texture.upload_pixels();
     if (!pixels || pixels->empty()) {
-        // The CPU copy is gone: draw with the other filter's copy rather than nothing.
-        return entry.handle[1 - slot];
+        // The CPU copy went with the first upload: share that copy, switching its filter as needed.
+        return entry.handle[1 - slot] ? filtered(1 - slot) : nullptr;
     }
     if (max_texture_ > 0 && (pixels->width() > max_texture_ || pixels->height() > max_texture_)) {
         log_line::warn("ENGINE", "texture " + texture.path() + " is larger than the renderer allows");
+        entry.failed = true;
         return nullptr;
     }
     SDL_Texture *t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                        pixels->width(), pixels->height());
     if (!t) {
         log_line::warn("ENGINE", std::string("cannot upload a texture: ") + SDL_GetError());
+        entry.failed = true;
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, pixels->data(), pixels->width() * 4);
     SDL_SetTextureScaleMode(t, filter == Filter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     entry.handle[slot] = t;
+    entry.mode[slot] = filter;
     entry.bytes += texture.byte_size();
     stats_.texture_bytes += texture.byte_size();
     texture.mark_uploaded();

@@ -98,8 +98,10 @@ public:
 private:
     struct GpuTexture {
         std::weak_ptr<const Texture> owner;
-        SDL_Texture *handle[2] = {nullptr, nullptr}; // by Filter
+        SDL_Texture *handle[2] = {nullptr, nullptr};        // by Filter
+        Filter mode[2] = {Filter::Nearest, Filter::Linear}; // what each handle filters with now
         size_t bytes = 0;
+        bool failed = false; // could not be uploaded: not tried (or logged) again
     };
     SDL_Texture *gpu(const Texture &texture, Filter filter);
     SDL_Texture *white();

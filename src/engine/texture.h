@@ -1,7 +1,8 @@
 #pragma once
 // A texture: a picture the renderer can draw, made on the main thread from a CPU image. The pixels
-// go to the GPU the first time a backend draws it (once per filter, since SDL filters per texture);
-// after that the CPU copy is dropped unless the texture was made to keep it for pixel reads.
+// go to the GPU the first time a backend draws it, and the CPU copy is dropped then unless the
+// texture was made to keep it for pixel reads. SDL filters per texture: while the pixels are held
+// each filter gets its own GPU copy; afterwards the one copy switches filter as draws need.
 // Draw lists hold textures by shared pointer, so a recorded picture keeps its textures alive.
 
 #include "engine/geometry.h"

@@ -172,6 +172,33 @@ TEST(SoftwareRender, NearestAndLinearFilteringDiffer) {
     EXPECT_EQ(tex->get_pixel(1, 0), WHITE);
 }
 
+TEST(SoftwareRender, ATextureDrawnWithBothFiltersKeepsEach) {
+    // The first upload lets the CPU pixels go; the other filter shares that copy.
+    Image checker(2, 1);
+    checker.set_pixel(0, 0, BLACK);
+    checker.set_pixel(1, 0, WHITE);
+    TextureRef tex = Texture::create(checker);
+    auto backend = SdlRenderBackend::software(64, 16);
+    ASSERT_TRUE(backend);
+    DrawList list;
+    Canvas canvas(list);
+    canvas.draw_texture_rect(tex, Rect2(0, 0, 64, 8));
+    ReplayState linear, nearest;
+    linear.filter = Filter::Linear;
+    nearest.filter = Filter::Nearest;
+    nearest.transform = Transform2D::translation({0, 8});
+    backend->begin_frame(CLEAR);
+    replay(list, linear, *backend);
+    replay(list, nearest, *backend);
+    backend->end_frame();
+    EXPECT_FALSE(tex->image());
+    Image img = backend->read_pixels().value_or(Image());
+    ASSERT_FALSE(img.empty());
+    EXPECT_GT(img.get_pixel(30, 4).r, 0.2f);               // linear: already grey
+    EXPECT_TRUE(near_color(img.get_pixel(30, 12), BLACK)); // nearest: still black
+    EXPECT_EQ(backend->stats().texture_bytes, 2u * 1 * 4); // one copy
+}
+
 TEST(SoftwareRender, CountersAndTextureMemory) {
     auto backend = SdlRenderBackend::software(64, 64);
     ASSERT_TRUE(backend);
