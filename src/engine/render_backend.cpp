@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 bool RenderBackend::save_png(const std::string &file) {
@@ -240,6 +241,7 @@ std::optional<Image> SdlRenderBackend::read_pixels() {
 }
 
 void RecordingBackend::begin_frame(Color) {
+    calls_.clear();
     size_t bytes = stats_.texture_bytes;
     stats_ = RenderStats();
     stats_.texture_bytes = bytes;
@@ -268,4 +270,44 @@ int RecordingBackend::count(DrawKind kind) const {
     for (const Call &c : calls_)
         n += c.kind == kind;
     return n;
+}
+
+namespace {
+
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
+
+std::string rect_text(float x, float y, float w, float h) {
+    return "(" + number(x) + "," + number(y) + "," + number(w) + "," + number(h) + ")";
+}
+
+} // namespace
+
+std::string RecordingBackend::Call::describe() const {
+    std::string out = draw_kind_name(kind);
+    out += " rect=" + rect_text(rect.position.x, rect.position.y, rect.size.x, rect.size.y);
+    out += " color=" + rect_text(color.r, color.g, color.b, color.a);
+    if (texture_id) {
+        out += " tex=" + std::to_string(texture_id);
+        out += " src=" + rect_text(source.position.x, source.position.y, source.size.x, source.size.y);
+        out += filter == Filter::Nearest ? " nearest" : " linear";
+    }
+    if (blend == BlendMode::Additive)
+        out += " add";
+    if (clip)
+        out += " clip=" + rect_text(float(clip->x), float(clip->y), float(clip->w), float(clip->h));
+    if (pass)
+        out += " pass=" + std::to_string(pass);
+    out += " points=" + std::to_string(points.size());
+    return out;
+}
+
+std::string RecordingBackend::log() const {
+    std::string out;
+    for (const Call &c : calls_)
+        out += c.describe() + "\n";
+    return out;
 }

@@ -135,6 +135,10 @@ public:
         BlendMode blend;
         std::optional<Rect2i> clip;
         int pass;
+
+        // One line for test messages: "texture rect=(x,y,w,h) color=(r,g,b,a) tex=3 src=(...) add
+        // clip=(...)".
+        std::string describe() const;
     };
 
     explicit RecordingBackend(Vec2i size = {720, 1280}) : size_(size) {}
@@ -145,9 +149,12 @@ public:
     void end_frame() override {}
     bool wants_points() const override { return true; }
 
+    // The calls of the current frame (a new frame starts an empty log).
     const std::vector<Call> &calls() const { return calls_; }
     int count(DrawKind kind) const;
     void clear() { calls_.clear(); }
+    // Every call described, one per line.
+    std::string log() const;
     int frames() const { return frames_; }
 
 private:

@@ -297,6 +297,26 @@ TEST(CanvasReplay, MultiplierAboveOneAddsAdditivePasses) {
     }
 }
 
+TEST(CanvasReplay, RecordingLogDescribesEachCallOfTheFrame) {
+    TextureRef tex = solid_texture(8, 8);
+    DrawList list;
+    Canvas canvas(list);
+    canvas.push_clip(Rect2(0, 0, 50, 50));
+    canvas.draw_texture_region(tex, Rect2(10, 10, -20, 20), Rect2(0, 0, 4, 8));
+    canvas.pop_clip();
+    canvas.set_blend(BlendMode::Additive);
+    canvas.draw_rect(Rect2(1, 2, 3, 4), Color(1, 0, 0, 0.5f));
+    RecordingBackend rec;
+    rec.begin_frame(BLACK);
+    replay(list, {}, rec);
+    EXPECT_EQ(rec.log(), "texture rect=(-10,10,20,20) color=(1,1,1,1) tex=" + std::to_string(tex->id()) +
+                             " src=(4,0,-4,8) linear clip=(0,0,50,50) points=2\n"
+                             "rect rect=(1,2,3,4) color=(1,0,0,0.5) add points=4\n");
+    rec.begin_frame(BLACK);
+    EXPECT_TRUE(rec.calls().empty());
+    EXPECT_EQ(rec.frames(), 2);
+}
+
 TEST(CanvasReplay, AdditiveStateAndCanvasBlendReachTheBackend) {
     DrawList list;
     Canvas canvas(list);
