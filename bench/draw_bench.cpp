@@ -1,6 +1,7 @@
 // Drawing figures: replaying retained draw lists on the software renderer, ear clipping, cache hits,
 // threaded PNG decoding and texture uploads, cache bytes.
 #include "engine/canvas.h"
+#include "engine/canvas_item.h"
 #include "engine/loader.h"
 #include "engine/render_backend.h"
 #include "engine/resources.h"
@@ -114,6 +115,60 @@ void BM_ReplayReRecordedLists(benchmark::State &state) {
 }
 BENCHMARK(BM_ReplayUnchangedLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayReRecordedLists)->Unit(benchmark::kMillisecond);
+
+// The same scene as canvas item nodes through the frame's draw order.
+class BenchItem : public CanvasItem {
+public:
+    BenchItem(std::string name, int i, TextureRef tex)
+        : CanvasItem(std::move(name)), index(i), texture(std::move(tex)) {}
+    int index;
+    TextureRef texture;
+
+protected:
+    void draw(Canvas &c) override {
+        if (texture) {
+            c.draw_texture_rect(texture, Rect2(0, 0, 48, 48));
+        } else {
+            c.draw_rect(Rect2(0, 0, 40, 24), Color(0.2f, 0.3f + float(index % 7) / 10, 0.5f, 0.9f));
+            c.draw_rect(Rect2(0, 0, 40, 24), WHITE, false, 2);
+        }
+    }
+};
+
+void render_items(benchmark::State &state, bool rerecord) {
+    sdl();
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    TextureRef tex = Texture::create(Image(32, 32, Color(0.8f, 0.4f, 0.2f, 1)));
+    Node root("root");
+    std::vector<BenchItem *> items;
+    for (int i = 0; i < 1000; ++i) {
+        auto *item = root.make_child<BenchItem>("I" + std::to_string(i), i, i < 500 ? nullptr : tex);
+        item->set_position({float((i * 37) % 680), float((i * 53) % 1240)});
+        items.push_back(item);
+    }
+    for (auto _ : state) {
+        if (rerecord)
+            for (BenchItem *item : items)
+                item->queue_redraw();
+        backend->begin_frame(BLACK);
+        render_canvas(root, *backend);
+        backend->end_frame();
+    }
+    state.counters["items"] = backend->stats().items;
+}
+
+void BM_RenderCanvasItemsUnchanged(benchmark::State &state) {
+    render_items(state, false);
+}
+void BM_RenderCanvasItemsRedrawn(benchmark::State &state) {
+    render_items(state, true);
+}
+BENCHMARK(BM_RenderCanvasItemsUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderCanvasItemsRedrawn)->Unit(benchmark::kMillisecond);
 
 void BM_EarClip100PointOutline(benchmark::State &state) {
     std::vector<Vec2> star;
