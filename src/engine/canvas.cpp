@@ -309,9 +309,11 @@ std::vector<int> triangulate_polygon(std::span<const Vec2> in) {
     };
     // Each round clips an ear or drops a point, so n rounds finish it; the bound only stops a bad input.
     const size_t rounds = n + 16;
+    size_t from = 0; // the search goes on where the last ear was cut, so it does not rescan the start
     for (size_t round = 0; v.size() > 3 && round < rounds; ++round) {
         bool clipped = false;
-        for (size_t i = 0; i < v.size(); ++i) {
+        for (size_t k = 0; k < v.size(); ++k) {
+            const size_t i = (from + k) % v.size();
             int ia = v[(i + v.size() - 1) % v.size()], ib = v[i], ic = v[(i + 1) % v.size()];
             Vec2 a = in[ia], b = in[ib], c = in[ic];
             float turn = (b - a).cross(c - b) * sign;
@@ -332,6 +334,7 @@ std::vector<int> triangulate_polygon(std::span<const Vec2> in) {
                 continue;
             out.insert(out.end(), {ia, ib, ic});
             v.erase(v.begin() + long(i));
+            from = i == 0 ? 0 : i - 1;
             clipped = true;
             break;
         }

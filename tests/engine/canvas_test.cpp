@@ -360,6 +360,16 @@ TEST(CanvasGeometry, EarClippingCoversConcaveOutlinesExactly) {
         float r = i % 2 ? 40.0f : 100.0f;
         star.push_back({std::cos(a) * r, std::sin(a) * r});
     }
+    // A comb of 50 teeth 2 wide and 10 high on a 198 x 2 back: 200 points, every tooth a notch.
+    std::vector<Vec2> comb = {{0, 12}, {198, 12}};
+    for (int t = 49; t >= 0; --t) {
+        if (t < 49)
+            comb.push_back({float(t * 4 + 2), 10});
+        comb.push_back({float(t * 4 + 2), 0});
+        comb.push_back({float(t * 4), 0});
+        if (t > 0)
+            comb.push_back({float(t * 4), 10});
+    }
     std::vector<Vec2> square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
     std::vector<Vec2> clockwise(ell.rbegin(), ell.rend());
     std::vector<Vec2> with_repeats = {{0, 0}, {0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}, {0, 0}};
@@ -375,6 +385,7 @@ TEST(CanvasGeometry, EarClippingCoversConcaveOutlinesExactly) {
         {"L shape with repeated points", with_repeats, 4, 64},
         {"square as a fan", square, 2, 16},
         {"100-point star", star, 98, polygon_area(star)},
+        {"200-point comb", comb, 198, 1396},
     };
     for (const Case &c : cases) {
         std::vector<int> tris = triangulate_polygon(c.pts);
