@@ -199,6 +199,8 @@ private:
     std::vector<std::unique_ptr<Node>> children_;
     // Built once a node has many children, so name lookups and suffixing stay cheap.
     std::unique_ptr<std::unordered_map<std::string_view, Node *>> name_index_;
+    // Next number to try per taken name; a hint only, every candidate is still checked.
+    mutable std::unordered_map<std::string, int> suffix_hints_;
     std::vector<std::string> groups_;
     Dict meta_;
     std::shared_ptr<detail::NodeLife> life_;

@@ -146,19 +146,30 @@ void Tree::group_add(const std::string &group, Node *node) {
     auto it = groups_.find(group);
     if (it == groups_.end())
         it = groups_.emplace(group, Group{}).first;
-    it->second.members.push_back(node);
-    it->second.sorted = false;
+    Group &g = it->second;
+    if (!g.slot.emplace(node, g.members.size()).second)
+        return;
+    g.members.push_back(node);
+    g.sorted = false;
 }
 
 void Tree::group_remove(const std::string &group, Node *node) {
     auto it = groups_.find(group);
     if (it == groups_.end())
         return;
-    auto &members = it->second.members;
-    auto pos = std::find(members.begin(), members.end(), node);
-    if (pos != members.end())
-        members.erase(pos);
-    if (members.empty())
+    Group &g = it->second;
+    auto at = g.slot.find(node);
+    if (at == g.slot.end())
+        return;
+    size_t i = at->second;
+    g.slot.erase(at);
+    if (i + 1 != g.members.size()) {
+        g.members[i] = g.members.back();
+        g.slot[g.members[i]] = i;
+        g.sorted = false;
+    }
+    g.members.pop_back();
+    if (g.members.empty())
         groups_.erase(it);
 }
 
@@ -171,6 +182,8 @@ std::vector<Node *> Tree::group(std::string_view name) {
     if (!g.sorted || lists_dirty_) {
         std::stable_sort(g.members.begin(), g.members.end(),
                          [](const Node *a, const Node *b) { return a->is_before(b); });
+        for (size_t i = 0; i < g.members.size(); ++i)
+            g.slot[g.members[i]] = i;
         g.sorted = true;
     }
     return g.members;
@@ -327,8 +340,10 @@ void Tree::flush_frees() {
     for (int pass = 0; pass < 8 && (!free_queue_.empty() || !owned_frees_.empty()); ++pass) {
         std::vector<NodeRef> queue;
         queue.swap(free_queue_);
-        for (NodeRef &ref : queue) {
-            Node *n = ref.get();
+        // Latest first: a list cleared front to back then leaves its parent from the end, which
+        // costs nothing to close up.
+        for (auto r = queue.rbegin(); r != queue.rend(); ++r) {
+            Node *n = r->get();
             // A node that left the tree meanwhile belongs to whoever took it.
             if (!n || !n->queued_free_ || !n->inside_ || n->tree_ != this || !n->parent_)
                 continue;

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Timer;
@@ -154,6 +155,8 @@ private:
     };
     struct Group {
         std::vector<Node *> members;
+        // Where each member sits in `members`, so leaving is constant time.
+        std::unordered_map<Node *, size_t> slot;
         bool sorted = true;
     };
 

@@ -99,7 +99,8 @@ TEST(NodeTree, WideParentsStayUniqueAndFindable) {
     EXPECT_EQ(root.find_child("Special"), n);
     std::unique_ptr<Node> gone = n->detach();
     EXPECT_EQ(root.find_child("Special"), nullptr);
-    EXPECT_EQ(root.make_child<Node>("Item")->name(), "Item17");
+    EXPECT_EQ(root.make_child<Node>("Item")->name(), "Item41");
+    EXPECT_EQ(root.make_child<Node>("Item17")->name(), "Item17");
 }
 
 TEST(NodeTree, SlashesAndEmptyNamesAreCleaned) {
