@@ -67,20 +67,25 @@ void Tree::enter_subtree(Node *top) {
         n->tree_ = this;
         n->inside_ = true;
         register_node(n);
+        // A handler may take the node out again (or drop it): look before each step.
         n->notification(Notice::Enter);
-        n->entered.emit();
-        node_added.emit(n);
+        if (ref.inside_tree())
+            n->entered.emit();
+        if (ref.inside_tree())
+            node_added.emit(n);
     }
+    NodeRef top_ref(order.front());
     std::vector<NodeRef> post;
-    if (top->inside_)
-        collect_post_order(top, post);
+    if (top_ref.inside_tree())
+        collect_post_order(top_ref.get(), post);
     for (NodeRef &ref : post) {
         Node *n = ref.get();
         if (!n || !n->inside_ || n->ready_done_)
             continue;
         n->ready_done_ = true;
         n->notification(Notice::Ready);
-        n->ready.emit();
+        if (ref.alive())
+            n->ready.emit();
     }
 }
 
@@ -94,8 +99,10 @@ void Tree::exit_subtree(Node *top) {
         if (!n || !n->inside_)
             continue;
         n->notification(Notice::Exiting);
-        n->exiting.emit();
-        node_removed.emit(n);
+        if (ref.alive())
+            n->exiting.emit();
+        if (ref.alive())
+            node_removed.emit(n);
     }
     // Nodes added under a leaving node during the notices never entered; the walk again picks up
     // exactly what is inside now.
@@ -120,7 +127,8 @@ void Tree::exit_subtree(Node *top) {
         if (!n)
             continue;
         n->notification(Notice::Exited);
-        n->exited.emit();
+        if (ref.alive())
+            n->exited.emit();
     }
 }
 
@@ -356,6 +364,11 @@ void Tree::flush_frees() {
         for (auto &n : owned)
             destroy(std::move(n));
     }
+}
+
+Dict &Tree::process_store() {
+    static Dict store;
+    return store;
 }
 
 // Scenes.

@@ -102,8 +102,10 @@ public:
     std::unique_ptr<Node> instantiate(std::string_view name) const;
     Node *current_scene() const { return current_scene_.get(); }
 
-    // A store for the whole run that outlives scene changes; every reader gets the same object.
-    Dict &store() { return store_; }
+    // The process-wide store: it outlives scene changes (and trees), and every reader, with or
+    // without a tree at hand, gets the same object. Main thread only.
+    static Dict &process_store();
+    Dict &store() { return process_store(); }
 
     void quit(int code = 0);
     bool quit_requested() const { return quit_requested_; }
@@ -212,8 +214,6 @@ private:
     NodeRef current_scene_;
     std::string pending_scene_;
     bool scene_change_pending_ = false;
-
-    Dict store_;
 
     std::function<void()> input_pass_;
     std::function<bool()> layout_pass_;

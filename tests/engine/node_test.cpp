@@ -374,3 +374,26 @@ TEST(NodeTree, ProcessModesResolveThroughAncestors) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NodeTree, AHandlerMayDropANodeWhileItEnters) {
+    Tree tree;
+    auto page = std::make_unique<Node>("Page");
+    Node *doomed = page->make_child<Node>("Doomed");
+    doomed->make_child<Node>("Child");
+    NodeRef child(doomed->child(0));
+    std::vector<std::string> added;
+    tree.node_added.connect([&](Node *n) {
+        added.push_back(n->name());
+        if (n == doomed)
+            doomed->detach(); // dropped at once
+    });
+    tree.root().add_child(std::move(page));
+    EXPECT_FALSE(child.alive());
+    EXPECT_EQ(tree.root().get_node("Page/Doomed"), nullptr);
+    EXPECT_EQ(added, (std::vector<std::string>{"Page", "Doomed"}));
+    EXPECT_EQ(tree.node_count(), 2);
+}
+
+} // namespace
