@@ -37,6 +37,10 @@ Tree::Tree() : root_(std::make_unique<Node>("root")) {
 }
 
 Tree::~Tree() {
+    // Task frames may hold nodes and refs: they go first, none of them resumed.
+    for (TaskEntry &t : tasks_)
+        t.handle.destroy();
+    tasks_.clear();
     // Everything leaves the tree with its notices before it is destroyed, so exit handlers still
     // see a whole tree around them.
     while (root_->child_count() > 0) {
@@ -371,6 +375,27 @@ Dict &Tree::process_store() {
     return store;
 }
 
+void Tree::start_task(const Node *owner, Task task) {
+    Task::Handle h = task.release();
+    if (!h)
+        return;
+    Task::promise_type &p = h.promise();
+    p.tree = this;
+    p.owner = NodeRef(owner);
+    p.bound = owner != nullptr;
+    tasks_.push_back(TaskEntry{p.owner, p.bound, h});
+    h.resume();
+}
+
+void Tree::sweep_tasks() {
+    std::erase_if(tasks_, [](TaskEntry &t) {
+        if (!t.handle.done() && (!t.bound || t.owner.alive()))
+            return false;
+        t.handle.destroy();
+        return true;
+    });
+}
+
 // Scenes.
 
 void Tree::register_scene(std::string name, SceneFactory factory) {
@@ -519,6 +544,7 @@ void Tree::step(double dt) {
 
     flush_frees();
     apply_scene_change();
+    sweep_tasks();
     if (render_pass_)
         render_pass_();
     frame_drawn.emit();

@@ -6,12 +6,14 @@
 // One frame, in order: work posted from other threads, buffered input, "after N frames"
 // continuations that are due, `process` in tree order, timers and "after S seconds" continuations,
 // tweens, deferred calls alternating with layout (up to 4 rounds), frees, a pending scene change,
-// drawing and presenting, `frame_drawn`, and the frame counter goes up by one.
+// tasks of freed owners destroyed, drawing and presenting, `frame_drawn`, and the frame counter goes
+// up by one.
 
 #include "base/json.h"
 #include "base/signal.h"
 #include "engine/node.h"
 #include "engine/platform.h"
+#include "engine/task.h"
 
 #include <cstdint>
 #include <functional>
@@ -86,6 +88,10 @@ public:
     void after_frames(const Node *owner, int frames, std::function<void()> fn);
     // After `seconds` of frame time in which the owner can process (a null owner always counts).
     void after_seconds(const Node *owner, double seconds, std::function<void()> fn);
+    // Runs a task until its first wait; the tree keeps it until it ends or its owner is freed
+    // (then it is destroyed at the end of that frame, never resumed). A null owner binds to nothing.
+    void start_task(const Node *owner, Task task);
+    int task_count() const { return int(tasks_.size()); }
     // Safe from any thread: runs on the main thread at the start of the next frame.
     void post(std::function<void()> fn);
 
@@ -209,6 +215,13 @@ private:
     std::vector<NodeRef> timer_list_;
     std::map<std::string, Group, std::less<>> groups_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    struct TaskEntry {
+        NodeRef owner;
+        bool bound = false;
+        Task::Handle handle;
+    };
+    std::vector<TaskEntry> tasks_;
+    void sweep_tasks();
 
     std::map<std::string, SceneFactory, std::less<>> scenes_;
     NodeRef current_scene_;
