@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "game/game_state.h"
 #include "save/save_writer.h"
+#include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ struct Stream {
 // and talent nodes, and feature records of the shapes the features keep.
 Dict late_game_state() {
     Stream r;
-    Dict s;
+    Dict s = test_support::small_state();
     s["gender"] = "female";
     s["class_id"] = "class_muhurcu";
     s["level"] = 2400;
@@ -46,7 +47,7 @@ Dict late_game_state() {
         List affixes;
         for (int a = 0; a < 3; ++a)
             affixes.emplace_back(
-                Dict{{"id", "affix_" + std::to_string(r.next() % 13)}, {"value", r.real(1000)}});
+                Dict{{"id", "affix_" + std::to_string(a * 5 + r.next() % 5)}, {"value", r.real(1000)}});
         inventory.emplace_back(Dict{{"uid", "i" + std::to_string(47'000 + i)},
                                     {"item_id", "item_" + std::to_string(100 + r.next() % 80)},
                                     {"level", int64_t(1 + r.next() % 1800)},
@@ -56,8 +57,11 @@ Dict late_game_state() {
                                     {"spent_iron", int64_t(r.next() % 90'000'000)},
                                     {"spent_gold", int64_t(r.next() % 900'000'000'000)}});
     }
-    s["inventory"] = inventory;
     s["overflow_items"] = List{};
+    const char *worn[] = {"item_weapon", "item_armor", "item_talisman"};
+    for (int i = 0; i < 3; ++i)
+        inventory[i].get_object()["item_id"] = worn[i];
+    s["inventory"] = inventory;
     s["equipped"] = Dict{{"weapon", "i47000"}, {"armor", "i47001"}, {"talisman", "i47002"}};
     List samples;
     for (int i = 0; i < 5; ++i)
@@ -90,6 +94,8 @@ Dict late_game_state() {
         wallets[w] = int64_t(r.next() % 1'000'000'000);
     s["wallets"] = wallets;
     s["settings"] = Dict{{"sound", true}, {"vibration", false}, {"low_effects", false}, {"fps", 60}};
+    s["active_slot_floor"] = 10;
+    s["training"] = Dict{{"attack", 90'000}, {"health", 90'000}, {"crit_chance", 700}};
     s["rng_state"] = "-4369718073157176150";
     // Feature records: a few dozen sub-states with counters, id maps and short histories.
     for (int f = 0; f < 40; ++f) {
@@ -107,15 +113,58 @@ Dict late_game_state() {
     return s;
 }
 
+// A catalogue the late-game state fits: 2000 stages, its items, skills and talent nodes.
+FileSystem &late_game_pack() {
+    static fixture::Root *root = [] {
+        auto *r = new fixture::Root;
+        test_support::game_content(*r);
+        List stages;
+        for (int n = 1; n <= 2000; ++n)
+            stages.emplace_back(fixture::stage_row(n));
+        r->doc("data/stages.json")["stages"] = stages;
+        List regions;
+        for (int n = 1; n <= 100; ++n) {
+            char id[32];
+            std::snprintf(id, sizeof id, "region_%02d", n);
+            regions.emplace_back(Dict{{"id", id}, {"published", true}, {"name_en", "Region"}});
+        }
+        r->doc("data/regions.json")["regions"] = regions;
+        List &items = r->doc("data/items.json")["items"].as_array();
+        auto item = [](std::string id, const char *slot) {
+            return Dict{{"id", id}, {"prototype", true}, {"rarity", "common"}, {"slot", slot},
+                        {"sources", List{"forge"}}, {"level_min", 1}, {"level_max", 1800}};
+        };
+        for (int i = 100; i < 180; ++i)
+            items.emplace_back(item("item_" + std::to_string(i), "weapon"));
+        items.emplace_back(item("item_weapon", "weapon"));
+        items.emplace_back(item("item_armor", "armor"));
+        items.emplace_back(item("item_talisman", "talisman"));
+        List &skills = r->doc("data/skills.json")["skills"].as_array();
+        for (int i = 1; i <= 25; ++i) {
+            char id[16];
+            std::snprintf(id, sizeof id, "skill_%02d", i);
+            skills.emplace_back(Dict{{"id", id}, {"prototype", true}, {"kind", "active"}, {"rank_max", 10}});
+        }
+        List nodes;
+        for (int i = 0; i < 120; ++i)
+            nodes.emplace_back(Dict{{"id", "node_" + std::to_string(i)}, {"prototype", true}, {"rank_max", 5}});
+        r->doc("data/skill_tree_nodes.json")["nodes"] = nodes;
+        r->write();
+        return r;
+    }();
+    return root->pack();
+}
+
 struct Bench {
     Bench()
         : dir(std::filesystem::temp_directory_path() / "dravik_save_bench"), disk(dir.string()),
           pack(DRAVIK_PACK_DIR), server(clock) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        services = GameServices{&disk, &pack, &clock, &server};
+        services = GameServices{&disk, &late_game_pack(), &clock, &server};
         game = std::make_unique<GameState>(services);
         game->state = late_game_state();
+        game->_uid = json::whole(game->state, "uid_counter");
     }
     ~Bench() {
         game.reset();

@@ -1,5 +1,7 @@
 #include "economy/equipment_collection.h"
 
+#include "save/validator_kit.h"
+
 void EquipmentCollection::ensure(Dict &state) const {
     if (const Value *v = state.if_contains("equipment_collection"); v && v->is_object())
         return;
@@ -15,4 +17,12 @@ void EquipmentCollection::ensure(Dict &state) const {
     d["protected_types"] = List{};
     d["first_weapon_claimed"] = false;
     state["equipment_collection"] = std::move(d);
+}
+
+bool EquipmentCollection::valid(const Dict &state, SaveCheck &check) const {
+    return validator_kit::record_or_absent(state, "equipment_collection", check);
+}
+
+List EquipmentCollection::recover_empty_equipped(Dict &) const {
+    return {};
 }

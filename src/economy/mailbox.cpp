@@ -1,5 +1,7 @@
 #include "economy/mailbox.h"
 
+#include "save/validator_kit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,10 @@ void send_reward(Dict &state, std::string_view title, const Dict &reward, double
         mail["titles"] = titles;
     json::list_mut(box, "mails").emplace_back(std::move(mail));
     state[KEY] = std::move(box);
+}
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, "mailbox", check);
 }
 
 } // namespace mailbox

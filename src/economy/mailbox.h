@@ -3,6 +3,7 @@
 // milestones use; the mailbox issue adds claiming, its validator and its screens.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <string_view>
 
@@ -15,4 +16,6 @@ inline constexpr std::string_view KEY = "mailbox";
 void send_reward(Dict &state, std::string_view title, const Dict &reward, double hours = 0.0,
                  const Dict &titles = {}, double now = 0.0);
 
+// True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
+bool valid(const Dict &state, SaveCheck &check);
 } // namespace mailbox

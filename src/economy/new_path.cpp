@@ -1,5 +1,7 @@
 #include "economy/new_path.h"
 
+#include "save/validator_kit.h"
+
 namespace new_path {
 
 Dict fresh() {
@@ -8,6 +10,10 @@ Dict fresh() {
     d["claimed"] = 0;
     d["last_day"] = -1;
     return d;
+}
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, "new_path", check);
 }
 
 } // namespace new_path

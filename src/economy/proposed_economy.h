@@ -2,4 +2,13 @@
 // Equipment and relic draws (the draw ledger `economy_balance_v2`). The game state keeps one for its
 // life; the draw rules grow it.
 
-class ProposedEconomy {};
+#include "base/json.h"
+#include "save/save_reader.h"
+
+class ProposedEconomy {
+public:
+    // The draw ledger `economy_balance_v2`. First, even without it, the field cycle's paid amounts
+    // (`xp_paid` whole from 0 to 1e15, `gold_paid` whole from 0 to the gold cap, where present) and the
+    // summon milestones record; then true without the ledger, and a present one must be a record.
+    bool valid(const Dict &state, SaveCheck &check) const;
+};

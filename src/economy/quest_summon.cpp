@@ -1,5 +1,7 @@
 #include "economy/quest_summon.h"
 
+#include "save/validator_kit.h"
+
 namespace {
 
 void make_whole(Dict &record, std::string_view key) {
@@ -43,4 +45,14 @@ void QuestSummon::ensure(Dict &state) const {
     Dict &summons = state["weapon_summons"].get_object();
     for (const char *key : {"version", "sequence", "draws", "pity"})
         make_whole(summons, key);
+}
+
+bool QuestSummon::valid(const Dict &state, SaveCheck &check) const {
+    using namespace validator_kit;
+    if (const Value *wallets = state.if_contains("wallets")) {
+        const Dict *w = wallets->if_object();
+        if (!w || !whole_in(w->if_contains("diamond"), 0.0, 1e12))
+            return fail(check, "quest_summon", "wallets.diamond must be a whole number from 0 to 1000000000000");
+    }
+    return record_or_absent(state, "quest_rewards", check) && record_or_absent(state, "weapon_summons", check);
 }

@@ -1,5 +1,7 @@
 #include "economy/regional_essence.h"
 
+#include "save/validator_kit.h"
+
 void RegionalEssence::ensure(Dict &state) const {
     if (const Value *v = state.if_contains("regional_essence"); v && v->is_object())
         return;
@@ -13,4 +15,8 @@ void RegionalEssence::ensure(Dict &state) const {
     d["offline_carry"] = 0;
     d["offline_anchor"] = json::whole(state, "last_seen");
     state["regional_essence"] = std::move(d);
+}
+
+bool RegionalEssence::valid(const Dict &state, SaveCheck &check) const {
+    return validator_kit::record_or_absent(state, "regional_essence", check);
 }

@@ -1,5 +1,7 @@
 #include "economy/soul_weapons.h"
 
+#include "save/validator_kit.h"
+
 void SoulWeapons::ensure(Dict &state) const {
     if (const Value *v = state.if_contains("soul_weapons"); v && v->is_object())
         return;
@@ -10,4 +12,8 @@ void SoulWeapons::ensure(Dict &state) const {
     d["equipped"] = "";
     d["revision"] = 0;
     state["soul_weapons"] = std::move(d);
+}
+
+bool SoulWeapons::valid(const Dict &state, SaveCheck &check) const {
+    return validator_kit::record_or_absent(state, "soul_weapons", check);
 }

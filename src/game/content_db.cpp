@@ -63,6 +63,7 @@ ContentDB::ContentDB(FileSystem &files) : files_(&files) {
 }
 
 bool ContentDB::load_all() {
+    std::unique_lock exclusive(access_);
     errors.clear();
     cycle_state = Dict{};
     {
@@ -457,8 +458,10 @@ std::vector<int> ContentDB::available_stage_numbers(std::string_view region_id) 
     return out;
 }
 
-void ContentDB::ensure_horizon(int highest) {
-    stage_cycles::ensure(*this, highest);
+void ContentDB::ensure_horizon(int highest) const {
+    std::unique_lock exclusive(access_);
+    // Generation writes only the mutable members (stages, regions, their numbering, the cycle state).
+    stage_cycles::ensure(const_cast<ContentDB &>(*this), highest);
 }
 
 int ContentDB::last_farm_stage(int highest) const {

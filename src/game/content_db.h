@@ -6,13 +6,17 @@
 // caller must treat a non-empty list as unusable content (the main screen stops start-up with it).
 //
 // One database serves every game state of the process (the trial states share the main one). After
-// a load only the stage generation changes it, through `ensure_horizon`.
+// a load only the stage generation changes it, through `ensure_horizon`, which the main thread calls
+// (it is const because the generated stages are the database's own growing cache). The save thread
+// reads the tables while it validates a background save: it holds `read_lock` for the whole check,
+// and `load_all` and `ensure_horizon` take the lock exclusively.
 
 #include "base/files.h"
 #include "base/json.h"
 
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,16 +38,20 @@ public:
     Dict classes;
     Dict nodes;
     Dict enemies;
-    Dict stages;
+    // Stages and regions grow with the generation past the authored catalogue.
+    mutable Dict stages;
     Dict bosses;
-    Dict regions;
+    mutable Dict regions;
     Dict balance;
     Dict loot;
     std::vector<std::string> errors;
     // State of the stage generation (the stage cycles own it); empty when nothing was generated.
-    Dict cycle_state;
+    mutable Dict cycle_state;
     // Stage number -> stage id, authored and generated.
-    std::map<int, std::string> _stage_numbers;
+    mutable std::map<int, std::string> _stage_numbers;
+
+    // Shared access for readers off the main thread (the save thread's check).
+    std::shared_lock<std::shared_mutex> read_lock() const { return std::shared_lock(access_); }
 
     // Stage queries.
     const Dict &stage(int number) const;
@@ -54,8 +62,8 @@ public:
     // The last number of the unbroken run 1, 2, 3, ... of numbered stages.
     int max_stage() const { return max_stage_; }
     int content_cap() const { return max_stage_; }
-    // Generates stages far enough ahead of `highest`.
-    void ensure_horizon(int highest);
+    // Generates stages far enough ahead of `highest`. Main thread only.
+    void ensure_horizon(int highest) const;
     int last_farm_stage(int highest) const;
 
     // Region queries.
@@ -89,7 +97,8 @@ private:
     void recount_max_stage();
 
     FileSystem *files_;
-    int max_stage_ = 0;
+    mutable int max_stage_ = 0;
+    mutable std::shared_mutex access_;
 
     mutable std::mutex fingerprint_mutex_;
     mutable std::string fingerprint_;

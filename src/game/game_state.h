@@ -85,9 +85,9 @@ public:
     GameState(const GameState &) = delete;
     GameState &operator=(const GameState &) = delete;
 
-    // Problems with the construction tables ("Missing data: …", "Invalid data: …"); start-up treats
-    // them like the content database's errors.
-    const std::vector<std::string> &content_errors() const;
+    // Problems with the construction tables ("Missing data: …", "Invalid data: …") and with the
+    // content of the feature runtimes; start-up treats them like the content database's errors.
+    std::vector<std::string> content_errors() const;
     const GameServices &services() const { return services_; }
 
     // Result record and reporting.
@@ -101,6 +101,12 @@ public:
     void _idle_combat();
     static double _event_mult();
     Dict reconcile_story(bool existing_character = false, bool loading = false);
+
+    // Story commits: a reserved or finished scene is saved at once, even while saves are deferred.
+    Dict reserve_story_scene(std::string_view id, const Dict &action);
+    Dict finish_story_scene(std::string_view id, std::string_view disposition);
+    Dict replay_story_scene(std::string_view id);
+    Dict _commit_story(Dict result);
 
     // Operations that derived game states replace.
     virtual void tick(double delta);
@@ -152,9 +158,24 @@ public:
     bool _reward_save_in_flight() const;
     void _join_reward_save();
 
-    // Reading one save file (the least the writer and a new game need; the loader grows it).
+    // Reading one save file and checking a document. The check context carries this object, so its
+    // feature runtimes and skill rules judge their parts; the main thread's reads may extend the stage
+    // horizon first.
     Dict _read_save(std::string_view path, bool allow_recovery = false);
     bool _reject(std::string_view reason);
+    bool _valid_state(Dict &candidate, bool allow_identity_migration = false);
+    void _keep_pre_migration_copy(std::string_view source, int64_t version);
+
+    // Skill rules the saved-state check asks for. They read only what the object fixed when it was
+    // made (the content and the slot progression), so the save thread may call them.
+    bool _valid_skill_acquisition(const Value &value) const;
+    bool _valid_skill_auto(const Value &policies) const;
+    int64_t _level_active_capacity(int64_t level) const;
+
+    // What a load runs after the state is in place (grown by their owners' rules).
+    void _sync_skills(bool fill_empty_slots = true);
+    void _auto_grant_nodes();
+    Dict prepare_offline(int64_t now = -1);
 
     void _set_combat_snapshot_hash(std::string hash);
 

@@ -2,4 +2,25 @@
 // Bound lanterns (spirits): slotted spirits, their roles and growth. The game state makes one runtime with no
 // arguments and keeps it for its life; the feature's rules grow it.
 
-class BoundLanterns {};
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BoundLanterns {
+public:
+    // True without `bound_lanterns`; false when the content failed and the key is present; otherwise
+    // its rules (for now: it must be a record).
+    bool valid(const Dict &state, SaveCheck &check) const;
+    // Problems with the module's content, reported at start-up beside the content database's errors.
+    // Empty until the feature's content is configured and fails.
+    const std::vector<std::string> &content_errors() const { return content_errors_; }
+    // Takes the feature's content document (null when it could not be read); a document that is not
+    // a record is a content error.
+    void configure(const Value *document, std::string_view name);
+
+private:
+    std::vector<std::string> content_errors_;
+};

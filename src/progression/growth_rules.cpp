@@ -1,6 +1,61 @@
 #include "progression/growth_rules.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace growth_rules {
+
+namespace {
+// Until the lore trials supply it, death strike trains as far as the main stats.
+constexpr int64_t DEATH_STRIKE_MAX = 2'275'000;
+constexpr int64_t MAIN_STAT_CAP = 2'275'000;
+constexpr int64_t DEFENSE_PRICES[30] = {20,  24,  28,  33,  39,  46,  54,  64,  76,   89,
+                                        105, 124, 146, 172, 203, 240, 283, 334, 394,  465,
+                                        548, 647, 763, 901, 1063, 1063, 1063, 1063, 1063, 1063};
+} // namespace
+
+int64_t training_cap(std::string_view stat) {
+    if (stat == "attack" || stat == "health" || stat == "recovery")
+        return MAIN_STAT_CAP;
+    if (stat == "crit_chance" || stat == "death_strike_chance")
+        return 1000;
+    if (stat == "crit_multiplier")
+        return 10'000;
+    if (stat == "death_strike")
+        return DEATH_STRIKE_MAX;
+    return 0;
+}
+
+bool valid_training(const Value &training) {
+    const Dict *d = training.if_object();
+    if (!d || !d->contains("attack") || !d->contains("health"))
+        return false;
+    for (const auto &entry : *d) {
+        const std::string_view stat = entry.key();
+        const int64_t cap = training_cap(stat);
+        if (cap == 0)
+            return false;
+        const std::optional<double> v = json::number_of(entry.value());
+        if (!v || !std::isfinite(*v) || *v < 0.0 || *v > double(cap) || *v != std::floor(*v))
+            return false;
+    }
+    return true;
+}
+
+double prefix(std::string_view stat, int64_t n) {
+    if (stat != "defense" || n <= 0)
+        return 0.0;
+    n = std::min(n, MAIN_STAT_CAP);
+    using Wide = __int128;
+    Wide sum = 0;
+    for (int64_t i = 0; i < std::min<int64_t>(n, 30); ++i)
+        sum += DEFENSE_PRICES[i];
+    const Wide d = std::max<int64_t>(0, n - 30);
+    const Wide s = d * (d - 1) * (2 * d - 1) / 6;
+    const Wide q = (s + 3 * (d / 2)) / 4;
+    sum += 1063 * d + 18 * d * (d - 1) / 2 + q;
+    return double(sum);
+}
 
 std::atomic<bool> catalogue_levels{false};
 

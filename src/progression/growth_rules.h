@@ -2,8 +2,11 @@
 // Growth rules: the hero's trained stats and levels. For now only what the content database and the
 // hero stat recalculation need; the growth issue adds the prices, the training check and the quotes.
 
+#include "base/json.h"
+
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 namespace growth_rules {
 
@@ -13,5 +16,17 @@ extern std::atomic<bool> catalogue_levels;
 
 // n × k, k being 1 plus the number of the edges 100, 1,000, 10,000, 100,000 and 1,000,000 that n reaches.
 int64_t main_value(int64_t n);
+
+// The highest hero level a save may hold.
+inline constexpr int64_t LIMIT = 1'000'000;
+// Cap of a gold-trained stat (0 for a name that is none).
+int64_t training_cap(std::string_view stat);
+// Every key a gold-trained stat, every value a whole number from 0 to its cap, `attack` and `health`
+// present.
+bool valid_training(const Value &training);
+
+// Gold price of `n` levels of the retired defense training. Negative `n` prices nothing; a rank past
+// the largest training cap is priced at that cap, so the sum stays exact in 128-bit arithmetic.
+double prefix(std::string_view stat, int64_t n);
 
 } // namespace growth_rules

@@ -2,4 +2,13 @@
 // Oath companions: the companion bound by oath and its rank. The game state makes one runtime with no
 // arguments and keeps it for its life; the feature's rules grow it.
 
-class OathCompanions {};
+#include "base/json.h"
+#include "save/save_reader.h"
+
+class OathCompanions {
+public:
+    // First, even without the sub-state, the companion challenge ledger: `hollow_jade` of `wallets` (0
+    // when absent) whole from 0 to 1e12, `companion_materials` and `companion_challenges` records where
+    // present; then true without `oath_companions`, and a present one must be a record.
+    bool valid(const Dict &state, SaveCheck &check) const;
+};

@@ -1,46 +1,190 @@
-// Loading a save: choosing the best copy on disk and making it the live state.
+// Loading a save: choosing the best copy on disk and making it the live state; the story commits,
+// which save a story record at once.
 
+#include "base/format.h"
+#include "base/log.h"
+#include "economy/equipment_collection.h"
+#include "economy/regional_essence.h"
 #include "game/game_state.h"
+#include "progression/quest_board.h"
 #include "save/save_writer.h"
+#include "story/quest_progress.h"
+#include "ui/player_profile.h"
 
-// The least load: the accepted copy of highest generation among the save file, `.tmp` and `.bak`
-// (ties go to the earlier), without recovery, migration copies or the offline step.
-Dict GameState::load_game(bool /*calculate_offline*/, int64_t /*now*/) {
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr const char *NO_SAVE = "No save yet.";
+constexpr const char *INVALID = "Your save and backup are invalid. You can create a new character.";
+constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The road continues.";
+
+std::string joined(const List &keys) {
+    std::string out;
+    for (const Value &k : keys) {
+        if (!out.empty())
+            out += ", ";
+        out += k.is_string() ? std::string(k.get_string()) : std::string();
+    }
+    return out;
+}
+
+} // namespace
+
+Dict GameState::load_game(bool calculate_offline, int64_t now) {
     wait_for_save();
-    if (_save_pending && !state.empty())
-        flush_deferred_save();
+    // The files on disk must hold the latest play before they are read. When that flush fails they
+    // do not, so the live state stays: an older file never replaces newer progress (the flush has
+    // already told the player).
+    if (_save_pending && !state.empty() && !flush_deferred_save()) {
+        Dict kept;
+        kept["ok"] = true;
+        kept["message"] = "";
+        kept["restored"] = false;
+        kept["kept_live"] = true;
+        return kept;
+    }
     FileSystem &files = *services().files;
+    const std::string paths[] = {save_path, save_path + ".tmp", save_path + ".bak"};
+
     bool any = false;
     Dict chosen;
-    bool from_copy = false;
-    const std::string paths[] = {save_path, save_path + ".tmp", save_path + ".bak"};
-    for (int i = 0; i < 3 && !save_path.empty(); ++i) {
-        any = any || files.exists(paths[i]);
-        Dict read = _read_save(paths[i]);
-        if (read.empty())
-            continue;
-        if (chosen.empty() || json::whole(read, "generation") > json::whole(chosen, "generation")) {
-            chosen = std::move(read);
-            from_copy = i > 0;
+    int chosen_at = -1;
+    auto pass = [&](bool recovery) {
+        for (int i = 0; i < 3 && !save_path.empty(); ++i) {
+            any = any || files.exists(paths[i]);
+            Dict read = _read_save(paths[i], recovery);
+            if (read.empty())
+                continue;
+            if (chosen.empty() || json::whole(read, "generation") > json::whole(chosen, "generation")) {
+                chosen = std::move(read);
+                chosen_at = i;
+            }
+        }
+    };
+    pass(false);
+    bool repaired = false;
+    if (chosen.empty() && any) {
+        pass(true);
+        if (!chosen.empty()) {
+            repaired = !json::list(chosen, "recovered").empty();
+            // The file as it lay on disk, before the repair, for whoever looks into the damage.
+            if (repaired) {
+                if (FileResult r = files.copy(paths[chosen_at], save_path + ".unrepaired"); !r)
+                    log_line::warn("MORVANE_SAVE", "Could not keep the unrepaired copy: " + r.error);
+            }
         }
     }
     if (chosen.empty()) {
-        last_error =
-            any ? "Your save and backup are invalid. You can create a new character." : "No save yet.";
+        last_error = any ? INVALID : NO_SAVE;
         Dict r;
         r["ok"] = false;
         r["message"] = last_error;
         r["corrupt"] = any;
         return r;
     }
+
+    const int64_t version = json::whole(chosen, "version");
+    const List recovered = json::list(chosen, "recovered");
     state = std::move(chosen["state"].get_object());
+    if (version < SAVE_VERSION)
+        _keep_pre_migration_copy(paths[chosen_at], version);
+
+    _equipment_collection->ensure(state);
+    _essence_runtime->ensure(state);
+    Dict &profile = json::rec_mut(state, "player_profile");
+    player_profile::ensure_id(profile);
+    player_profile::ensure_name(profile);
+
+    List clears;
+    std::set<int64_t> seen;
+    for (const Value &v : json::list(state, "first_clears")) {
+        const int64_t n = json::whole(v);
+        if (seen.insert(n).second)
+            clears.emplace_back(n);
+    }
+    state["first_clears"] = std::move(clears);
+
     generation = json::whole(chosen, "generation");
-    _uid = json::whole(state, "uid_counter");
+    _uid = std::max<int64_t>(0, json::whole(state, "uid_counter"));
     rng.set_state_text(json::text(state, "rng_state"));
+    state["gold"] = std::clamp(json::num(state, "gold"), 0.0, GOLD_CAP);
+    state["ash_iron"] = std::clamp<int64_t>(json::whole(state, "ash_iron"), 0, CURRENCY_CAP);
+
+    reconcile_story(!state.contains("story"), true);
+    if (const Value *board = state.if_contains("quest_board"); board && board->is_object())
+        quest_board::roll_day(state);
+    _offers_sig.clear();
+
     _idle_combat();
+    _auto_grant_nodes();
     _recalculate();
+    _sync_skills(false);
+
+    // Its save puts a migrated or repaired state on disk at once; its failure does not fail the load.
+    if (calculate_offline)
+        prepare_offline(now);
+
     last_error.clear();
     Dict extra;
+    extra["offline"] = json::rec(state, "offline_pending");
+    if (repaired) {
+        extra["restored"] = true;
+        extra["recovered"] = recovered;
+        return _result(true, fill("Your character has returned. A damaged record (%s) was reset.", {joined(recovered)}),
+                       extra);
+    }
+    const bool from_copy = chosen_at > 0;
     extra["restored"] = from_copy;
     return _result(true, from_copy ? "Backup save restored." : "Your character has returned.", extra);
+}
+
+Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
+    const Value *story = state.if_contains("story");
+    const int64_t next = std::min<int64_t>(generation, 2'147'483'646) + 1;
+    Dict result = _story_runtime->reserve_scene(state, story && story->is_object() ? &story->get_object() : nullptr,
+                                                id, action, next);
+    if (!json::flag(result, "reserved"))
+        return result;
+    return _commit_story(std::move(result));
+}
+
+Dict GameState::finish_story_scene(std::string_view id, std::string_view disposition) {
+    const Value *story = state.if_contains("story");
+    Dict result = _story_runtime->finish_scene(state, story && story->is_object() ? &story->get_object() : nullptr,
+                                               id, disposition);
+    if (!json::flag(result, "changed"))
+        return result;
+    return _commit_story(std::move(result));
+}
+
+Dict GameState::replay_story_scene(std::string_view id) {
+    const Value *story = state.if_contains("story");
+    return _story_runtime->replay_scene(state, story && story->is_object() ? &story->get_object() : nullptr, id);
+}
+
+Dict GameState::_commit_story(Dict result) {
+    if (!json::flag(result, "ok"))
+        return result;
+    // A reward save still running may roll back into the old state; settle it before the copy.
+    _join_reward_save();
+    Dict previous = state;
+    state["story"] = json::rec(result, "story");
+    if (auto_save_enabled) {
+        // Synchronous even while saves are deferred: a reserved scene is on disk before it is shown.
+        Dict saved = save_game(false);
+        if (!json::flag(saved, "ok")) {
+            state = std::move(previous);
+            _discard_failed_save_temp();
+            Dict refused;
+            refused["ok"] = false;
+            refused["reserved"] = false;
+            refused["message"] = STORY_NOT_SAVED;
+            return refused;
+        }
+    }
+    changed.emit();
+    return result;
 }

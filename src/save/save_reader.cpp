@@ -1,17 +1,109 @@
 #include "save/save_reader.h"
 
 #include "base/digest.h"
+#include "base/format.h"
 #include "base/log.h"
+#include "economy/equipment_collection.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/migrations.h"
 #include "save/validation.h"
+#include "ui/player_profile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <shared_mutex>
+
+namespace {
+
+// The first repairs recovery tries, in order; each value is what the key is reset to (null removes
+// it, and validation then puts back its empty form).
+const std::vector<std::pair<std::string, Value>> &named_repairs() {
+    static const std::vector<std::pair<std::string, Value>> repairs = {
+        {"selected_stage", Value(1)},    {"skill_slots", Value(List{})},    {"samples", Value(List{})},
+        {"offline_pending", Value(Dict{})}, {"overflow_items", Value(List{})}, {"skill_auto", Value(Dict{})},
+        {"skill_acquisition", Value(nullptr)},
+    };
+    return repairs;
+}
+
+void apply_repair(Dict &document, const std::string &key) {
+    for (const auto &[name, value] : named_repairs()) {
+        if (name != key)
+            continue;
+        if (value.is_null())
+            json::erase_stable(document, key);
+        else
+            document[key] = value;
+        return;
+    }
+    json::erase_stable(document, key);
+}
+
+bool is_core(std::string_view key) {
+    const auto &core = CORE_SAVE_KEYS();
+    return std::find(core.begin(), core.end(), key) != core.end();
+}
+
+// One validation of a document with a fresh reason.
+bool check_document(Dict &document, SaveCheck &check) {
+    check.reason.clear();
+    return _valid_state(document, check);
+}
+
+} // namespace
+
+const std::vector<std::string> &CORE_SAVE_KEYS() {
+    static const std::vector<std::string> keys = {
+        "gender",        "class_id",         "level",        "xp",
+        "character_identity", "player_profile", "gold",       "ash_iron",
+        "highest_stage", "inventory",        "equipped",     "active_slot_floor",
+        "skill_ranks",   "tree_ranks",       "training",     "auto_progress",
+        "auto_skills",   "auto_forge",       "auto_salvage_common", "forge_slot",
+        "forge_timer",   "pity",             "first_clears", "tutorial_item",
+        "session_seconds", "last_seen",      "uid_counter",  "settings",
+        "personal_best", "save_generation",  "rng_state",    "wallets",
+        "migrations_applied",
+    };
+    return keys;
+}
 
 bool _reject(SaveCheck &check, std::string_view reason) {
     if (check.reason.empty())
         check.reason = std::string(reason);
     log_line::warn("MORVANE_SAVE", std::string("Save candidate rejected: ") + std::string(reason));
     return false;
+}
+
+std::vector<std::string> _repair_list(const Dict &document) {
+    std::vector<std::string> keys;
+    for (const auto &[name, value] : named_repairs())
+        keys.push_back(name);
+    for (const auto &entry : document) {
+        const std::string key(entry.key());
+        const bool named = std::any_of(named_repairs().begin(), named_repairs().end(),
+                                       [&](const auto &r) { return r.first == key; });
+        if (named || is_core(key))
+            continue;
+        if (entry.value().is_object() || entry.value().is_array())
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+List _recover_document(Dict &document, SaveCheck &check) {
+    for (const std::string &key : _repair_list(document)) {
+        if (!document.contains(key))
+            continue;
+        Dict repaired = document;
+        apply_repair(repaired, key);
+        Dict probe = repaired;
+        if (check_document(probe, check)) {
+            apply_repair(document, key);
+            return List{Value(key)};
+        }
+    }
+    return {};
 }
 
 Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) {
@@ -62,9 +154,49 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         return {};
     }
     Dict state = std::move(document.value.get_object());
-    check.allow_identity_migration = *v < 3.0;
-    if (!_valid_state(state, check))
+    if (!check.data) {
+        _reject(check, "content: not loaded");
         return {};
+    }
+
+    for (const char *retired : {"tap_charges", "tap_recharge", "tap_interval"})
+        json::erase_stable(state, retired);
+    if (check.game && check.game->_equipment_collection)
+        check.game->_equipment_collection->recover_empty_equipped(state);
+    List migrated;
+    {
+        // The steps read the skills table and the stage curve.
+        std::shared_lock content = check.data->read_lock();
+        for (const std::string &id : SaveMigrations::apply(state, *check.data))
+            migrated.emplace_back(id);
+    }
+
+    check.allow_identity_migration = *v < 3.0;
+    List recovered;
+    if (!check.allow_recovery) {
+        if (!_valid_state(state, check))
+            return {};
+    } else {
+        Dict copy = state;
+        if (check_document(copy, check)) {
+            if (!check_document(state, check))
+                return {};
+        } else {
+            const std::string kept = check.reason;
+            recovered = _recover_document(state, check);
+            if (recovered.empty()) {
+                check.reason = kept;
+                return {};
+            }
+            log_line::warn("MORVANE_SAVE", fill("Save recovered by resetting %s (was: %s)",
+                                                {std::string(recovered[0].get_string()), kept}));
+            if (!check_document(state, check))
+                return {};
+        }
+    }
+
+    state["player_profile"] = player_profile::normalize(state.if_contains("player_profile"),
+                                                        json::text(state, "gender"));
 
     Dict result;
     // A generation beyond the integer range reads as the nearest bound rather than wrapping.
@@ -73,14 +205,17 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     result["generation"] = g ? json::saturate_int64(*g) : int64_t(0);
     result["version"] = int64_t(*v);
     result["state"] = std::move(state);
-    result["migrated"] = List{};
-    result["recovered"] = List{};
+    result["migrated"] = std::move(migrated);
+    result["recovered"] = std::move(recovered);
     return result;
 }
 
-Dict GameState::_read_save(std::string_view path, bool /*allow_recovery*/) {
+Dict GameState::_read_save(std::string_view path, bool allow_recovery) {
     SaveCheck check;
     check.data = data.get();
+    check.game = this;
+    check.extend_horizon = true;
+    check.allow_recovery = allow_recovery;
     Dict result = read_save_file(*services_.files, path, check);
     last_reject_reason = check.reason;
     return result;
@@ -91,4 +226,24 @@ bool GameState::_reject(std::string_view reason) {
     ::_reject(check, reason);
     last_reject_reason = check.reason;
     return false;
+}
+
+bool GameState::_valid_state(Dict &candidate, bool allow_identity_migration) {
+    SaveCheck check;
+    check.data = data.get();
+    check.game = this;
+    check.extend_horizon = true;
+    check.allow_identity_migration = allow_identity_migration;
+    const bool ok = ::_valid_state(candidate, check);
+    last_reject_reason = check.reason;
+    return ok;
+}
+
+void GameState::_keep_pre_migration_copy(std::string_view source, int64_t version) {
+    FileSystem &files = *services_.files;
+    const std::string copy = save_path + ".v" + std::to_string(version) + ".premigration";
+    if (files.exists(copy) || !files.exists(source))
+        return;
+    if (FileResult r = files.copy(source, copy); !r)
+        log_line::warn("MORVANE_SAVE", "Could not keep the pre-migration copy: " + r.error);
 }

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "cloud/game_analytics.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "save/save_reader.h"
 
@@ -84,6 +85,7 @@ SaveResult _write_save_files(SaveJob &job) {
 
     SaveCheck check;
     check.data = job.data.get();
+    check.game = job.game;
     if (read_save_file(files, tmp, check).empty())
         return failure(save_writer::VERIFY_FAILED, check.reason.empty() ? "read-back refused" : check.reason);
 
@@ -92,6 +94,7 @@ SaveResult _write_save_files(SaveJob &job) {
         if (!good) {
             SaveCheck old;
             old.data = job.data.get();
+            old.game = job.game;
             good = !read_save_file(files, job.save_path, old).empty();
         }
         // An old file that does not read is not copied, so `.bak` keeps the last good one.
@@ -120,12 +123,20 @@ SaveJob GameState::_prepare_save_snapshot(bool update_clock) {
     state["rng_state"] = rng.state_text();
     state["uid_counter"] = _uid;
     state["save_generation"] = generation + 1;
+    // The check on the save thread only reads the stages; they are generated here, up to the best
+    // stage being saved.
+    if (data) {
+        const double highest = json::num(state, "highest_stage", 0.0);
+        if (std::isfinite(highest) && highest >= 0.0 && highest <= MAX_LOADABLE_STAGE)
+            data->ensure_horizon(int(highest));
+    }
     SaveJob job;
     job.generation = generation + 1;
     job.save_path = save_path;
     job.trusted_primary = _primary_is_our_verified_write();
     job.files = services_.files;
     job.data = data;
+    job.game = this;
     job.read_only = read_only_session.load();
     return job;
 }

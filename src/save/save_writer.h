@@ -17,6 +17,7 @@
 #include <thread>
 
 class ContentDB;
+class GameState;
 
 struct SaveJob {
     std::string text;             // the envelope text, once encoded
@@ -30,6 +31,7 @@ struct SaveJob {
     // What the writer reads besides the job.
     FileSystem *files = nullptr;
     std::shared_ptr<const ContentDB> data;
+    const GameState *game = nullptr; // its runtimes judge their sub-states in the read-back
     bool read_only = false;
 };
 

@@ -1,7 +1,12 @@
 #pragma once
-// The saved-state check: whether a whole saved-state document may be loaded or written. The first
-// failing rule rejects the document through `_reject`, which keeps the reason in the check context.
-// It only reads shared data, so the save thread may run it on its own copy.
+// The saved-state check: whether a whole saved-state document may be loaded or written. First every
+// feature module judges its own sub-state, in a fixed order; then the core keys are tested one by one.
+// The first failing rule rejects the document through `_reject`, which keeps the reason in the check
+// context. Along the way the check fills in a few defaults and derived values in the document itself,
+// so a document that passes is in the form the rest of the game expects.
+//
+// Off the main thread it only reads: it holds the content database's shared lock, and only a check
+// made with `extend_horizon` (the main thread's) grows the generated stages first.
 
 #include "base/json.h"
 #include "save/save_reader.h"
@@ -14,3 +19,7 @@ bool _valid_state(Dict &candidate, SaveCheck &check);
 bool _number_valid(const Value *value, double minimum, double maximum);
 // The wallets rule: a record of whole numbers from 0 to the currency cap.
 bool _valid_wallets(const Dict &candidate, SaveCheck &check);
+// The feature validators alone, in their call order.
+bool _valid_features(const Dict &candidate, SaveCheck &check);
+// How many feature validators run, for tests that walk the table.
+int feature_validator_count();

@@ -92,3 +92,24 @@ Dict QuestProgress::evaluate(const Dict & /*core*/, const Dict *story, bool /*ex
     result["quarantined_namespace"] = nullptr;
     return result;
 }
+
+Dict QuestProgress::reserve_scene(const Dict &core, const Dict *story, std::string_view /*id*/,
+                                  const Dict & /*action*/, int64_t /*generation*/) const {
+    Dict result = evaluate(core, story, false, false);
+    result["reserved"] = false;
+    return result;
+}
+
+Dict QuestProgress::finish_scene(const Dict &core, const Dict *story, std::string_view /*id*/,
+                                 std::string_view /*disposition*/) const {
+    Dict result = evaluate(core, story, false, false);
+    result["changed"] = false;
+    return result;
+}
+
+Dict QuestProgress::replay_scene(const Dict &core, const Dict *story, std::string_view /*id*/) const {
+    Dict result = evaluate(core, story, false, false);
+    result["replay_available"] = false;
+    result["mode"] = "";
+    return result;
+}

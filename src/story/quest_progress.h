@@ -5,6 +5,9 @@
 
 #include "base/json.h"
 
+#include <cstdint>
+#include <string_view>
+
 class QuestProgress {
 public:
     static constexpr const char *REVISION = "story_20261009_01";
@@ -17,6 +20,14 @@ public:
     // Evaluates the quests against the saved state and its story record (null when it has none).
     // Answers `ok` and, when ok, the new `story` record and `quarantined_namespace`.
     Dict evaluate(const Dict &core, const Dict *story, bool existing_character, bool loading) const;
+
+    // Scenes. Until the story rules land no scene is reserved, finished or offered for replay; each
+    // answer is the evaluation plus its flag.
+    Dict reserve_scene(const Dict &core, const Dict *story, std::string_view id, const Dict &action,
+                       int64_t generation) const;
+    Dict finish_scene(const Dict &core, const Dict *story, std::string_view id,
+                      std::string_view disposition) const;
+    Dict replay_scene(const Dict &core, const Dict *story, std::string_view id) const;
 
 private:
     bool configured_ = false;

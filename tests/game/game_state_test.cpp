@@ -368,6 +368,8 @@ TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
     auto game = g.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
     game->rng.randf();
+    // The slots the level has earned, as the stat recalculation records them; a load derives them.
+    game->state["active_slot_floor"] = game->_level_active_capacity(1);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     auto again = g.make();
     Dict r = again->load_game(false);

@@ -68,6 +68,7 @@ TEST(SaveWriter, EnvelopeHoldsSortedPayloadWithItsDigest) {
     GameFixture f;
     auto game = f.make();
     game->state = small_state();
+    game->state["last_seen"] = 123;
     ASSERT_TRUE(json::flag(game->save_game(false), "ok"));
     json::Parsed env = json::parse(*f.disk.read_text(SAVE));
     ASSERT_TRUE(env.ok());
@@ -77,7 +78,7 @@ TEST(SaveWriter, EnvelopeHoldsSortedPayloadWithItsDigest) {
     EXPECT_EQ(json::text(e, "checksum"), digest::sha256_hex(payload));
     EXPECT_EQ(payload, json::print_sorted(game->state).text);
     EXPECT_EQ(*f.disk.read_text(SAVE), json::print_sorted(env.value).text);
-    EXPECT_FALSE(game->state.if_contains("last_seen")) << "no clock update was asked for";
+    EXPECT_EQ(json::whole(game->state, "last_seen"), 123) << "no clock update was asked for";
 }
 
 TEST(SaveWriter, ReplacedPrimaryThatDoesNotReadIsNotBackedUp) {

@@ -24,7 +24,9 @@ inline void game_content(fixture::Root &root) {
     List &classes = root.doc("data/classes.json")["classes"].as_array();
     classes.clear();
     classes.emplace_back(Dict{{"id", "class_muhurcu"}, {"prototype", true}, {"tier", 0}});
-    classes.emplace_back(Dict{{"id", "class_ashen"}, {"prototype", true}, {"tier", 0}});
+    // A starting class other than the default names itself as its root, or its saves could not load.
+    classes.emplace_back(
+        Dict{{"id", "class_ashen"}, {"prototype", true}, {"tier", 0}, {"root_class_id", "class_ashen"}});
     classes.emplace_back(
         Dict{{"id", "class_warden"}, {"prototype", true}, {"tier", 1}, {"root_class_id", "class_muhurcu"}});
     for (const char *path : {"data/ui/active_slot_progression.json",

@@ -7,7 +7,9 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "game/game_state.h"
+#include "save/migrations.h"
 #include "save/save_writer.h"
+#include "support/game_content.h"
 
 #include <unistd.h>
 
@@ -107,16 +109,65 @@ inline int64_t generation_of(FileSystem &files, std::string_view path) {
     return env.ok() && env.value.is_object() ? json::whole(env.value.get_object(), "generation", -1) : -1;
 }
 
-// A saved state that passes the writer's check.
+// The test catalogue (game_content) in one packaged root for the whole test program: the default
+// content of a GameFixture, so the saved-state check has classes, items and stages to judge by.
+inline fixture::Root &test_root() {
+    static fixture::Root *root = [] {
+        auto *r = new fixture::Root;
+        game_content(*r);
+        return r;
+    }();
+    return *root;
+}
+
+// A saved state of a new character that passes the saved-state check over the test catalogue.
 inline Dict small_state() {
     Dict s;
     s["gender"] = "female";
     s["class_id"] = "class_muhurcu";
     s["level"] = 1;
+    s["xp"] = 0.0;
+    s["character_identity"] = Dict{{"gender", "female"}, {"origin_root_class_id", "class_muhurcu"}};
+    s["player_profile"] = Dict{};
     s["gold"] = 30.0;
-    Dict wallets;
-    wallets["diamond"] = 0;
-    s["wallets"] = std::move(wallets);
+    s["ash_iron"] = 0;
+    s["highest_stage"] = 0;
+    s["selected_stage"] = 1;
+    s["inventory"] = List{};
+    s["overflow_items"] = List{};
+    s["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
+    s["active_slot_floor"] = 1;
+    s["skill_slots"] = List{};
+    s["skill_ranks"] = Dict{};
+    s["tree_ranks"] = Dict{};
+    s["skill_auto"] = Dict{};
+    s["skill_acquisition"] = Dict{{"version", 1}, {"cards", Dict{}}, {"claimed", List{}}};
+    s["training"] = Dict{{"attack", 0}, {"health", 0}};
+    s["auto_progress"] = true;
+    s["auto_skills"] = false;
+    s["auto_forge"] = false;
+    s["auto_salvage_common"] = false;
+    s["forge_slot"] = "";
+    s["forge_timer"] = 0.0;
+    s["pity"] = Dict{{"rare", 0}, {"epic", 0}};
+    s["first_clears"] = List{};
+    s["tutorial_item"] = false;
+    s["session_seconds"] = 0.0;
+    s["last_seen"] = 0;
+    s["offline_pending"] = Dict{};
+    s["samples"] = List{};
+    s["uid_counter"] = 0;
+    s["settings"] = Dict{{"sound", true},       {"vibration", false},
+                         {"low_effects", false}, {"fps", 60},
+                         {"battery_saver", false}, {"abbreviate_large_numbers", true}};
+    s["personal_best"] = 0;
+    s["save_generation"] = 0;
+    s["rng_state"] = "0";
+    s["wallets"] = Dict{{"diamond", 0}};
+    List ledger;
+    for (const std::string &step : SaveMigrations::STEPS())
+        ledger.emplace_back(step);
+    s["migrations_applied"] = std::move(ledger);
     return s;
 }
 
@@ -132,7 +183,7 @@ public:
     explicit GameFixture(FileSystem *files_override = nullptr, FileSystem *pack_override = nullptr)
         : disk(scratch.str()), faulty(disk), pack(DRAVIK_PACK_DIR), server(clock) {
         services.files = files_override ? files_override : &faulty;
-        services.pack = pack_override ? pack_override : &pack;
+        services.pack = pack_override ? pack_override : &test_root().pack();
         services.clock = &clock;
         services.server_clock = &server;
     }

@@ -1,0 +1,17 @@
+#pragma once
+// Advert bonus: milestone rewards for watched adverts.
+// For now only its saved-state check; the feature's rules grow this module.
+
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string_view>
+
+namespace ad_bonus {
+
+inline constexpr std::string_view KEY = "ad_bonus";
+
+// True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
+bool valid(const Dict &state, SaveCheck &check);
+
+} // namespace ad_bonus

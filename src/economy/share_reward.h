@@ -1,0 +1,18 @@
+#pragma once
+// Share reward: the one-time reward for sharing the game. For now only its saved-state check; the
+// feature's rules grow this module.
+
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string_view>
+
+namespace share_reward {
+
+inline constexpr std::string_view KEY = "share_reward";
+
+// True without the sub-state; otherwise `version` 1 and a truth value `claimed`. The reason is the
+// key alone.
+bool valid(const Dict &state, SaveCheck &check);
+
+} // namespace share_reward

@@ -1,0 +1,11 @@
+#include "progression/adventure_schema.h"
+
+#include "save/validator_kit.h"
+
+namespace adventure_schema {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace adventure_schema

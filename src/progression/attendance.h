@@ -1,0 +1,17 @@
+#pragma once
+// Daily check-in: days claimed this round. For now only its saved-state check; the feature's rules
+// grow this module.
+
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string_view>
+
+namespace attendance {
+
+inline constexpr std::string_view KEY = "attendance";
+
+// True without the sub-state; otherwise `claimed` is a number from 0 to 20 and `last_day` a number.
+bool valid(const Dict &state, SaveCheck &check);
+
+} // namespace attendance

@@ -1,0 +1,17 @@
+#pragma once
+// Battle presets: saved loadouts of skills, spirits and companions.
+// For now only its saved-state check; the feature's rules grow this module.
+
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string_view>
+
+namespace battle_presets {
+
+inline constexpr std::string_view KEY = "battle_presets";
+
+// True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
+bool valid(const Dict &state, SaveCheck &check);
+
+} // namespace battle_presets

@@ -1,0 +1,11 @@
+#include "progression/familiars.h"
+
+#include "save/validator_kit.h"
+
+namespace familiars {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace familiars

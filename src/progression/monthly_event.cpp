@@ -1,0 +1,12 @@
+#include "progression/monthly_event.h"
+
+namespace monthly_event {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    const Value *v = state.if_contains(KEY);
+    if (v && !v->is_object())
+        return _reject(check, KEY);
+    return true;
+}
+
+} // namespace monthly_event

@@ -1,0 +1,17 @@
+#pragma once
+// Chronicle: chapters cleared per difficulty.
+// For now only its saved-state check; the feature's rules grow this module.
+
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string_view>
+
+namespace morvane_chronicle {
+
+inline constexpr std::string_view KEY = "chronicle";
+
+// True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
+bool valid(const Dict &state, SaveCheck &check);
+
+} // namespace morvane_chronicle

@@ -1,0 +1,11 @@
+#include "progression/morvane_lore.h"
+
+#include "save/validator_kit.h"
+
+namespace morvane_lore {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace morvane_lore

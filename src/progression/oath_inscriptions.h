@@ -1,0 +1,17 @@
+#pragma once
+// Oath inscriptions: Oath Sigils and the inscription pages.
+// For now only its saved-state check; the feature's rules grow this module.
+
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string_view>
+
+namespace oath_inscriptions {
+
+inline constexpr std::string_view KEY = "oath_inscriptions";
+
+// True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
+bool valid(const Dict &state, SaveCheck &check);
+
+} // namespace oath_inscriptions

@@ -1,0 +1,18 @@
+#pragma once
+// Skill brands: brands set on skills and their advert uses. For now only its saved-state check; the feature's
+// rules grow this module.
+
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string_view>
+
+namespace skill_brands {
+
+inline constexpr std::string_view KEY = "skill_brands";
+
+// True without the sub-state; otherwise its rules (for now: it must be a record). The reason is the
+// key alone.
+bool valid(const Dict &state, SaveCheck &check);
+
+} // namespace skill_brands

@@ -1,0 +1,11 @@
+#include "progression/skill_mastery.h"
+
+#include "save/validator_kit.h"
+
+namespace skill_mastery {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace skill_mastery

@@ -1,0 +1,20 @@
+#pragma once
+// Skill proficiency: points earned by raising skill ranks and the bonus they give.
+
+#include "base/json.h"
+
+#include <cstdint>
+
+class ContentDB;
+
+namespace skill_proficiency {
+
+// Over the ranked skills of the skills table: the rank less 1, at least 0, summed. Ranks that are not
+// finite numbers count 0; the sum saturates.
+int64_t points(const Dict &state, const ContentDB &data);
+// The bonus percent of `x` points: 5 x 1.07^floor(x / 5), rounded, up to 328 points, then linear.
+double bonus_percent(int64_t x);
+// Points per proficiency level (the catalogue rule; 1 until it is configured), at least 1.
+int64_t points_per_level();
+
+} // namespace skill_proficiency

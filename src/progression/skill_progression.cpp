@@ -1,0 +1,11 @@
+#include "progression/skill_progression.h"
+
+#include "save/validator_kit.h"
+
+namespace skill_progression {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace skill_progression

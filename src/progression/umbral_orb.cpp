@@ -1,0 +1,11 @@
+#include "progression/umbral_orb.h"
+
+#include "save/validator_kit.h"
+
+namespace umbral_orb {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace umbral_orb

@@ -1,0 +1,11 @@
+#include "progression/vigil_font.h"
+
+#include "save/validator_kit.h"
+
+namespace vigil_font {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace vigil_font

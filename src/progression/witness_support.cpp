@@ -1,0 +1,11 @@
+#include "progression/witness_support.h"
+
+#include "save/validator_kit.h"
+
+namespace witness_support {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace witness_support

@@ -1,0 +1,34 @@
+#pragma once
+// Small readers shared by the saved-state validators of every feature module. A validator only reads
+// the candidate and reports its first failed rule through the check as "<module or key>: <rule>".
+
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string>
+#include <string_view>
+
+namespace validator_kit {
+
+// A whole or real number (not a truth value), finite, within both bounds.
+bool number_in(const Value *value, double minimum, double maximum);
+// The same, and equal to its own floor.
+bool whole_in(const Value *value, double minimum, double maximum);
+// A number or absent.
+inline bool absent_or_whole_in(const Dict &d, std::string_view key, double minimum, double maximum) {
+    const Value *v = d.if_contains(key);
+    return !v || whole_in(v, minimum, maximum);
+}
+inline bool is_flag(const Value *value) { return value && value->is_bool(); }
+inline bool is_text(const Value *value) { return value && value->is_string(); }
+inline bool is_record(const Value *value) { return value && value->is_object(); }
+inline bool is_list(const Value *value) { return value && value->is_array(); }
+
+// "<who>: <rule>" through the check; always false.
+bool fail(SaveCheck &check, std::string_view who, std::string_view rule);
+
+// The least check of a feature whose rules have not been built yet: true without the key, and a
+// present value must be a record.
+bool record_or_absent(const Dict &state, std::string_view key, SaveCheck &check);
+
+} // namespace validator_kit

@@ -1,0 +1,14 @@
+#include "ui/patch_notes.h"
+
+#include "save/validator_kit.h"
+
+namespace patch_notes {
+
+bool valid(const Dict &state, SaveCheck &check) {
+    const Value *v = state.if_contains(KEY);
+    if (v && !v->is_string())
+        return validator_kit::fail(check, KEY, "must be text");
+    return true;
+}
+
+} // namespace patch_notes

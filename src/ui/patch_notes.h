@@ -1,0 +1,17 @@
+#pragma once
+// Patch notes: the last notes the player has seen. For now only its saved-state check; the cloud
+// subsystem grows this module.
+
+#include "base/json.h"
+#include "save/save_reader.h"
+
+#include <string_view>
+
+namespace patch_notes {
+
+inline constexpr std::string_view KEY = "patch_notes_seen";
+
+// True when `patch_notes_seen` is absent or text.
+bool valid(const Dict &state, SaveCheck &check);
+
+} // namespace patch_notes
