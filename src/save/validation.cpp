@@ -528,11 +528,13 @@ struct Core {
             const Value *v = equipped.if_contains(slot);
             if (!v || !v->is_string())
                 return fail(check, "equipped." + std::string(slot) + " must be text");
-            const std::string uid(v->get_string());
+            if (!v->get_string().empty() && !worn.insert(std::string(v->get_string())).second)
+                return fail(check, "equipped." + std::string(slot) + " is worn twice");
+        }
+        for (const char *slot : {"weapon", "armor", "talisman"}) {
+            const std::string uid(equipped.at(slot).get_string());
             if (uid.empty())
                 continue;
-            if (!worn.insert(uid).second)
-                return fail(check, "equipped." + std::string(slot) + " is worn twice");
             bool found = false;
             for (const Value &item : doc.at("inventory").get_array()) {
                 const Dict &i = item.get_object();
