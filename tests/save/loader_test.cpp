@@ -1,0 +1,357 @@
+#include "base/log.h"
+#include "game/content_db.h"
+#include "save/save_reader.h"
+#include "save/validation.h"
+#include "save_builder.h"
+#include "support/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace test_support;
+using Op = FaultyFileSystem::Op;
+
+namespace {
+
+const std::string SAVE = GameState::SAVE_FILE_NAME;
+const std::string TMP = SAVE + ".tmp";
+const std::string BAK = SAVE + ".bak";
+
+struct Loader {
+    Loader() : game(f.make()) {}
+    void put(const std::string &path, const std::string &text) { ASSERT_TRUE(f.disk.write_text(path, text)); }
+    Dict load(bool offline = false) { return game->load_game(offline); }
+    log_line::TestSink sink;
+    GameFixture f;
+    std::unique_ptr<GameState> game;
+};
+
+Dict with(std::function<void(Dict &)> edit) {
+    Dict s = small_state();
+    edit(s);
+    return s;
+}
+
+} // namespace
+
+TEST(SaveReader, RejectsWithExactReasons) {
+    const std::string good_payload = json::print_sorted(small_state()).text;
+    struct Row {
+        const char *name;
+        std::string text;
+        std::string reason; // a prefix when it ends with ": "
+    };
+    const std::vector<Row> rows = {
+        {"not json", "{\"version\": 4,", "envelope JSON: "},
+        {"not an object", "[1, 2]", "envelope is not a dictionary"},
+        {"version too high", save_builder::wrap(good_payload, 1, 5), "envelope version/payload"},
+        {"version zero", save_builder::wrap(good_payload, 1, 0), "envelope version/payload"},
+        {"version as text", save_builder::wrap(good_payload, 1, "4"), "envelope version/payload"},
+        {"payload not text", R"({"checksum":"","generation":1,"payload":{},"version":4})", "envelope version/payload"},
+        {"no payload", R"({"generation":1,"version":4})", "envelope version/payload"},
+        {"fractional", save_builder::wrap(good_payload, 1, 3.5), "fractional envelope version"},
+        {"checksum", save_builder::damaged(save_builder::Damage::Checksum, 1), "checksum mismatch"},
+        {"no checksum", R"({"generation":1,"payload":"{}","version":4})", "checksum mismatch"},
+        {"truncated", save_builder::damaged(save_builder::Damage::Truncated, 1), "envelope JSON: "},
+        {"payload not json", save_builder::wrap("{\"gold\":", 1, 4), "payload JSON: "},
+        {"payload not an object", save_builder::wrap("[1]", 1, 4), "payload is not a dictionary"},
+        {"core key", save_builder::damaged(save_builder::Damage::CoreKey, 1), "gold must be a number from 0 to 1e300"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Loader l;
+        l.put(SAVE, row.text);
+        EXPECT_TRUE(l.game->_read_save(SAVE).empty());
+        const std::string &reason = l.game->last_reject_reason;
+        if (row.reason.ends_with(": "))
+            EXPECT_TRUE(reason.starts_with(row.reason) && reason.size() > row.reason.size()) << reason;
+        else
+            EXPECT_EQ(reason, row.reason);
+        EXPECT_TRUE(l.sink.contains("Save candidate rejected: " + reason));
+    }
+    Loader l;
+    EXPECT_TRUE(l.game->_read_save(SAVE).empty());
+    EXPECT_EQ(l.game->last_reject_reason, "missing");
+    EXPECT_FALSE(l.sink.contains("Save candidate rejected"));
+}
+
+TEST(SaveReader, ReadsEveryVersionAndReportsItsMigrations) {
+    for (int version = 1; version <= 4; ++version) {
+        SCOPED_TRACE(version);
+        Loader l;
+        l.put(SAVE, save_builder::valid_file(5, version));
+        Dict read = l.game->_read_save(SAVE);
+        ASSERT_FALSE(read.empty()) << l.game->last_reject_reason;
+        EXPECT_TRUE(l.game->last_reject_reason.empty());
+        EXPECT_EQ(json::whole(read, "version"), version);
+        EXPECT_EQ(json::whole(read, "generation"), 5);
+        EXPECT_EQ(json::list(read, "migrated").size(), version < 4 ? 7u : 0u);
+        EXPECT_TRUE(json::list(read, "recovered").empty());
+        const Dict &state = json::rec(read, "state");
+        EXPECT_TRUE(state.contains("character_identity"));
+        EXPECT_EQ(json::text(json::rec(state, "player_profile"), "avatar_id"), "avatar_ira");
+    }
+}
+
+TEST(SaveReader, GenerationAndRetiredKeys) {
+    for (const auto &[generation, read_as] : std::vector<std::pair<Value, int64_t>>{
+             {Value(nullptr), 0}, {Value(1e300), INT64_MAX}, {Value(-1e300), INT64_MIN}, {Value(12.9), 12}}) {
+        Loader l;
+        Dict s = with([](Dict &d) {
+            d["tap_charges"] = 3;
+            d["tap_interval"] = 1.5;
+        });
+        const std::string payload = json::print_sorted(s).text;
+        std::string text = save_builder::wrap(payload, generation, 4);
+        if (generation.is_null()) {
+            json::Parsed env = json::parse(text);
+            env.value.as_object().erase("generation");
+            text = json::print_sorted(env.value).text;
+        }
+        l.put(SAVE, text);
+        Dict read = l.game->_read_save(SAVE);
+        ASSERT_FALSE(read.empty()) << l.game->last_reject_reason;
+        EXPECT_EQ(json::whole(read, "generation"), read_as);
+        EXPECT_FALSE(json::rec(read, "state").contains("tap_charges"));
+        EXPECT_FALSE(json::rec(read, "state").contains("tap_interval"));
+    }
+}
+
+TEST(Loader, ChoosesTheHighestAcceptedGenerationTiesInFileOrder) {
+    struct Row {
+        const char *name;
+        std::string save, tmp, bak;
+        int64_t generation;
+        const char *message;
+        bool restored;
+    };
+    using save_builder::valid_file;
+    const std::string checksum = save_builder::damaged(save_builder::Damage::Checksum, 9);
+    const std::vector<Row> rows = {
+        {"save over older backup", valid_file(7), "", valid_file(6), 7, "Your character has returned.", false},
+        {"complete tmp over save", valid_file(7), valid_file(8), "", 8, "Backup save restored.", true},
+        {"tie goes to save", valid_file(7), valid_file(7), valid_file(7), 7, "Your character has returned.", false},
+        {"tie tmp over bak", checksum, valid_file(7), valid_file(7), 7, "Backup save restored.", true},
+        {"damaged save, good backup", checksum, "", valid_file(6), 6, "Backup save restored.", true},
+        {"truncated tmp", valid_file(7), save_builder::damaged(save_builder::Damage::Truncated, 8), "", 7,
+         "Your character has returned.", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Loader l;
+        if (!row.save.empty())
+            l.put(SAVE, row.save);
+        if (!row.tmp.empty())
+            l.put(TMP, row.tmp);
+        if (!row.bak.empty())
+            l.put(BAK, row.bak);
+        Dict r = l.load();
+        ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+        EXPECT_EQ(json::text(r, "message"), row.message);
+        EXPECT_EQ(json::flag(r, "restored"), row.restored);
+        EXPECT_FALSE(r.contains("recovered"));
+        EXPECT_EQ(l.game->generation, row.generation);
+        EXPECT_FALSE(l.f.disk.exists(SAVE + ".unrepaired"));
+        EXPECT_EQ(l.f.rec.events, std::vector<std::string>{row.message});
+        EXPECT_EQ(l.f.rec.changed, 1);
+    }
+}
+
+TEST(Loader, FailuresLeaveTheLiveStateAlone) {
+    Loader none;
+    none.game->state = small_state();
+    Dict r = none.load();
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_EQ(json::text(r, "message"), "No save yet.");
+    EXPECT_FALSE(json::flag(r, "corrupt"));
+    EXPECT_EQ(none.game->last_error, "No save yet.");
+    EXPECT_EQ(json::print_sorted(none.game->state).text, json::print_sorted(small_state()).text);
+    EXPECT_TRUE(none.f.rec.events.empty());
+    EXPECT_EQ(none.f.rec.changed, 0);
+
+    Loader bad;
+    bad.put(SAVE, save_builder::damaged(save_builder::Damage::CoreKey, 7));
+    bad.put(BAK, save_builder::damaged(save_builder::Damage::CoreKey, 6));
+    r = bad.load();
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_EQ(json::text(r, "message"), "Your save and backup are invalid. You can create a new character.");
+    EXPECT_TRUE(json::flag(r, "corrupt"));
+    EXPECT_TRUE(bad.game->state.empty());
+    EXPECT_FALSE(bad.f.disk.exists(SAVE + ".unrepaired"));
+}
+
+TEST(Loader, OneDamagedRecordIsResetAndTheFileKept) {
+    Loader l;
+    const std::string damaged_save = save_builder::damaged(save_builder::Damage::Record, 7);
+    l.put(SAVE, damaged_save);
+    l.put(BAK, save_builder::damaged(save_builder::Damage::Record, 6));
+    Dict r = l.load();
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+    EXPECT_EQ(json::text(r, "message"), "Your character has returned. A damaged record (samples) was reset.");
+    EXPECT_TRUE(json::flag(r, "restored"));
+    EXPECT_EQ(json::print(r.at("recovered")).text, R"(["samples"])");
+    EXPECT_EQ(l.game->generation, 7);
+    EXPECT_TRUE(json::list(l.game->state, "samples").empty());
+    EXPECT_EQ(*l.f.disk.read_text(SAVE + ".unrepaired"), damaged_save);
+    EXPECT_TRUE(l.sink.contains("Save recovered by resetting samples (was: samples.seconds"));
+}
+
+TEST(Loader, RecoveryResetsFeatureRecordsInDocumentOrderButNeverCoreKeys) {
+    Loader l;
+    // Two broken feature records: no single reset mends the document.
+    Dict two = with([](Dict &d) {
+        d["runes"] = List{};
+        d["sealed_shrine"] = 3;
+    });
+    l.put(SAVE, save_builder::file(two, 3));
+    EXPECT_FALSE(json::flag(l.load(), "ok"));
+
+    Loader one;
+    Dict feature = with([](Dict &d) { d["runes"] = List{1}; });
+    one.put(SAVE, save_builder::file(feature, 3));
+    Dict r = one.load();
+    ASSERT_TRUE(json::flag(r, "ok"));
+    EXPECT_EQ(json::print(r.at("recovered")).text, R"(["runes"])");
+    EXPECT_FALSE(one.game->state.contains("runes"));
+
+    // Repairs are tried on copies: a document nothing can mend is left as it was, without the
+    // normalisations its copies went through.
+    Dict doc = with([](Dict &d) {
+        d["gold"] = -1.0;
+        d.erase("skill_auto");
+    });
+    SaveCheck check;
+    check.data = l.game->data.get();
+    check.game = l.game.get();
+    const std::string before = json::print_sorted(doc).text;
+    EXPECT_TRUE(_recover_document(doc, check).empty());
+    EXPECT_EQ(json::print_sorted(doc).text, before);
+
+    Dict order = with([](Dict &d) {
+        d["zeta"] = Dict{};
+        d["alpha"] = List{};
+        d["note"] = "text is never reset";
+    });
+    const std::vector<std::string> list = _repair_list(order);
+    const std::vector<std::string> head = {"selected_stage", "skill_slots",     "samples",   "offline_pending",
+                                           "overflow_items", "skill_auto",      "skill_acquisition"};
+    ASSERT_GE(list.size(), head.size());
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), list.begin()));
+    for (const std::string &key : CORE_SAVE_KEYS())
+        EXPECT_EQ(std::count(list.begin(), list.end(), key), 0) << key;
+    EXPECT_EQ(std::count(list.begin(), list.end(), "note"), 0);
+    EXPECT_LT(std::find(list.begin(), list.end(), "zeta") - list.begin(),
+              std::find(list.begin(), list.end(), "alpha") - list.begin());
+}
+
+TEST(Loader, OldVersionIsMigratedAndItsFileKeptOnce) {
+    Loader l;
+    const std::string v2 = save_builder::valid_file(4, 2);
+    l.put(SAVE, v2);
+    Dict r = l.load(true);
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+    EXPECT_EQ(json::text(json::rec(l.game->state, "character_identity"), "origin_root_class_id"), "class_muhurcu");
+    EXPECT_EQ(*l.f.disk.read_text(SAVE + ".v2.premigration"), v2);
+    // The offline step saved the migrated state at once.
+    json::Parsed env = json::parse(*l.f.disk.read_text(SAVE));
+    EXPECT_EQ(json::whole(env.value.as_object(), "version"), 4);
+    EXPECT_EQ(json::whole(env.value.as_object(), "generation"), 5);
+
+    // Another version 2 file later: the first copy of that version stays.
+    Loader again;
+    again.put(SAVE + ".v2.premigration", "the first one");
+    again.put(SAVE, v2);
+    ASSERT_TRUE(json::flag(again.load(), "ok"));
+    EXPECT_EQ(*again.f.disk.read_text(SAVE + ".v2.premigration"), "the first one");
+    EXPECT_FALSE(again.f.disk.exists(SAVE + ".v3.premigration"));
+    EXPECT_EQ(*again.f.disk.read_text(SAVE), v2) << "without the offline step nothing is written";
+}
+
+TEST(Loader, LoadedValuesAreTidied) {
+    Loader l;
+    Dict s = with([](Dict &d) {
+        d["highest_stage"] = 3;
+        d["first_clears"] = List{3, 1, 3.0, 2};
+        d["ash_iron"] = 2e12;
+        d["rng_state"] = "+42";
+        d["uid_counter"] = 7;
+    });
+    l.put(SAVE, save_builder::file(s, 2));
+    ASSERT_TRUE(json::flag(l.load(), "ok"));
+    EXPECT_EQ(json::print(l.game->state.at("first_clears")).text, "[3,1,2]");
+    EXPECT_EQ(json::whole(l.game->state, "ash_iron"), 1'000'000'000'000);
+    EXPECT_EQ(l.game->rng.state(), 42u);
+    EXPECT_EQ(l.game->_uid, 7);
+    EXPECT_EQ(json::text(l.game->combat, "phase"), "idle");
+    const Dict &profile = json::rec(l.game->state, "player_profile");
+    EXPECT_EQ(json::text(profile, "local_profile_id").size(), 32u);
+    EXPECT_FALSE(json::text(profile, "nickname").empty());
+    EXPECT_TRUE(l.game->state.contains("equipment_collection"));
+    EXPECT_TRUE(l.game->state.contains("regional_essence"));
+}
+
+// A reload while a deferred save cannot be written keeps the newer live state rather than the files.
+TEST(Loader, KeepsTheLiveStateWhenItsFlushFails) {
+    Loader l;
+    l.put(SAVE, save_builder::valid_file(3));
+    ASSERT_TRUE(json::flag(l.load(), "ok"));
+    l.game->state["gold"] = 999.0;
+    l.game->_save_pending = true;
+    l.f.faulty.fail_on(Op::Write, TMP);
+    l.f.rec = {};
+    Dict r = l.load();
+    EXPECT_TRUE(json::flag(r, "ok"));
+    EXPECT_TRUE(json::flag(r, "kept_live"));
+    EXPECT_FALSE(json::flag(r, "restored"));
+    EXPECT_EQ(json::text(r, "message"), "");
+    EXPECT_EQ(json::num(l.game->state, "gold"), 999.0);
+    EXPECT_EQ(l.f.rec.events.size(), 1u) << "only the flush's own failure message";
+    // Once the disk takes writes again, the flush writes the live state and the load reads it back.
+    l.f.faulty.clear();
+    r = l.load();
+    EXPECT_FALSE(json::flag(r, "kept_live"));
+    EXPECT_EQ(json::num(l.game->state, "gold"), 999.0);
+}
+
+TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
+    Loader l;
+    l.game->state = small_state();
+    l.game->defer_saves = true;
+    Dict answer{{"ok", true}, {"story", Dict{{"seen", List{"r01_01"}}}}, {"reserved", true}};
+    Dict r = l.game->_commit_story(answer);
+    EXPECT_TRUE(json::flag(r, "reserved"));
+    ASSERT_TRUE(l.f.disk.exists(SAVE));
+    Dict read = l.game->_read_save(SAVE);
+    EXPECT_EQ(json::print(json::rec(json::rec(read, "state"), "story")).text, R"({"seen":["r01_01"]})");
+    EXPECT_EQ(l.f.rec.changed, 1);
+
+    const std::string on_disk = *l.f.disk.read_text(SAVE);
+    const Dict before = l.game->state;
+    l.f.faulty.fail_on(Op::Rename, SAVE);
+    l.f.rec = {};
+    answer["story"] = Dict{{"seen", List{"r01_02"}}};
+    r = l.game->_commit_story(answer);
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_FALSE(json::flag(r, "reserved"));
+    EXPECT_EQ(json::text(r, "message"), "This passage could not be saved. The road continues.");
+    EXPECT_EQ(json::print_sorted(l.game->state).text, json::print_sorted(before).text);
+    EXPECT_EQ(*l.f.disk.read_text(SAVE), on_disk);
+    EXPECT_FALSE(l.f.disk.exists(TMP));
+    EXPECT_TRUE(l.f.rec.events.empty());
+    EXPECT_EQ(l.f.rec.changed, 0);
+
+    Dict refused{{"ok", false}, {"message", "no"}};
+    EXPECT_EQ(json::text(l.game->_commit_story(refused), "message"), "no");
+}
+
+TEST(StoryCommit, UnreservedSceneWritesNothing) {
+    Loader l;
+    l.game->state = small_state();
+    Dict r = l.game->reserve_story_scene("r01_01", Dict{});
+    EXPECT_TRUE(json::flag(r, "ok"));
+    EXPECT_FALSE(json::flag(r, "reserved"));
+    EXPECT_FALSE(l.f.disk.exists(SAVE));
+    EXPECT_EQ(l.f.faulty.calls(Op::Write), 0);
+    EXPECT_FALSE(json::flag(l.game->finish_story_scene("r01_01", "completed"), "changed"));
+    EXPECT_FALSE(json::flag(l.game->replay_story_scene("r01_01"), "replay_available"));
+    EXPECT_FALSE(l.f.disk.exists(SAVE));
+}
