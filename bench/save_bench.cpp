@@ -4,11 +4,13 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/json.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "save/save_writer.h"
 #include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <memory>
@@ -228,5 +230,44 @@ void BM_SaveThreadTotal(benchmark::State &st) {
     st.counters["envelope_bytes"] = double(envelope);
 }
 BENCHMARK(BM_SaveThreadTotal)->Unit(benchmark::kMillisecond);
+
+// Loading the late-game save: reading the three copies, checking the chosen one in full and making it
+// the live state (without the offline step).
+void BM_LoadLateGame(benchmark::State &st) {
+    Bench b;
+    if (!json::flag(b.game->save_game(), "ok"))
+        st.SkipWithError("the late-game state was not saved");
+    for (auto _ : st) {
+        auto fresh = std::make_unique<GameState>(b.services, b.game->data);
+        Dict r = fresh->load_game(false);
+        if (!json::flag(r, "ok")) {
+            st.SkipWithError(json::text(r, "message").c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_LoadLateGame)->Unit(benchmark::kMillisecond);
+
+// The stage horizon for a best stage of 100,000 on a freshly loaded catalogue: time and the growth of
+// the peak resident size.
+void BM_HorizonExtension(benchmark::State &st) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto db = std::make_shared<const ContentDB>(late_game_pack());
+        st.ResumeTiming();
+        db->ensure_horizon(100'000);
+        st.PauseTiming();
+        st.counters["max_stage"] = double(db->max_stage());
+        db.reset();
+        st.ResumeTiming();
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    st.counters["peak_rss_growth_kb"] = double(after.ru_maxrss - before.ru_maxrss);
+}
+BENCHMARK(BM_HorizonExtension)->Unit(benchmark::kMillisecond);
 
 } // namespace
