@@ -171,8 +171,18 @@ const Validator FEATURE_VALIDATORS[] = {
     },
 };
 
+// Reasons read "<key>: <rule>", the key being the first word; the two reasons other parts of the game
+// match on keep their own wording.
 bool fail(SaveCheck &check, std::string_view reason) {
-    return _reject(check, reason);
+    if (reason == "settings.scientific_numbers must be a bool" || reason == "skill_slots must be an array")
+        return _reject(check, reason);
+    const size_t space = reason.find(' ');
+    if (space == std::string_view::npos || space == 0 || reason[space - 1] == ':')
+        return _reject(check, reason);
+    std::string text(reason.substr(0, space));
+    text += ":";
+    text += reason.substr(space);
+    return _reject(check, text);
 }
 
 std::string as_text(const Value *v) {
@@ -589,11 +599,10 @@ bool _valid_wallets(const Dict &candidate, SaveCheck &check) {
     if (!wallets)
         return true;
     if (!wallets->is_object())
-        return _reject(check, "wallets must be a record");
+        return fail(check, "wallets must be a record");
     for (const auto &entry : wallets->get_object()) {
         if (!whole_in(&entry.value(), 0.0, CAP))
-            return _reject(check, "wallets." + std::string(entry.key()) +
-                                      " must be a whole number from 0 to 1000000000000");
+            return fail(check, "wallets." + std::string(entry.key()) + " must be a whole number from 0 to 1000000000000");
     }
     return true;
 }
@@ -607,7 +616,7 @@ bool _valid_features(const Dict &candidate, SaveCheck &check) {
 
 bool _valid_state(Dict &candidate, SaveCheck &check) {
     if (!check.data)
-        return _reject(check, "content: not loaded");
+        return fail(check, "content: not loaded");
     // The stage horizon grows only on the main thread; a save's read-back finds the stages up to the
     // live best stage already generated when that stage was reached.
     if (check.extend_horizon) {

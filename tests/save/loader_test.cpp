@@ -54,7 +54,7 @@ TEST(SaveReader, RejectsWithExactReasons) {
         {"truncated", save_builder::damaged(save_builder::Damage::Truncated, 1), "envelope JSON: "},
         {"payload not json", save_builder::wrap("{\"gold\":", 1, 4), "payload JSON: "},
         {"payload not an object", save_builder::wrap("[1]", 1, 4), "payload is not a dictionary"},
-        {"core key", save_builder::damaged(save_builder::Damage::CoreKey, 1), "gold must be a number from 0 to 1e300"},
+        {"core key", save_builder::damaged(save_builder::Damage::CoreKey, 1), "gold: must be a number from 0 to 1e300"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -192,7 +192,7 @@ TEST(Loader, OneDamagedRecordIsResetAndTheFileKept) {
     EXPECT_EQ(l.game->generation, 7);
     EXPECT_TRUE(json::list(l.game->state, "samples").empty());
     EXPECT_EQ(*l.f.disk.read_text(SAVE + ".unrepaired"), damaged_save);
-    EXPECT_TRUE(l.sink.contains("Save recovered by resetting samples (was: samples.seconds"));
+    EXPECT_TRUE(l.sink.contains("Save recovered by resetting samples (was: samples.seconds:"));
 }
 
 TEST(Loader, RecoveryResetsFeatureRecordsInDocumentOrderButNeverCoreKeys) {

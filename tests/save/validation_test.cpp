@@ -107,17 +107,17 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
         {"identity tier", [](Dict &d) {
              d["character_identity"].get_object()["origin_root_class_id"] = "class_warden";
          }, "character_identity.origin_root_class_id"},
-        {"types record", [](Dict &d) { d["training"] = List{}; }, "training must be a record"},
-        {"types list", [](Dict &d) { d["first_clears"] = Dict{}; }, "first_clears must be a list"},
+        {"types record", [](Dict &d) { d["training"] = List{}; }, "training: must be a record"},
+        {"types list", [](Dict &d) { d["first_clears"] = Dict{}; }, "first_clears: must be a list"},
         {"types slots", [](Dict &d) { d["skill_slots"] = "skill_01"; }, "skill_slots must be an array", true},
-        {"types number", [](Dict &d) { d["last_seen"] = "now"; }, "last_seen must be a number"},
+        {"types number", [](Dict &d) { d["last_seen"] = "now"; }, "last_seen: must be a number"},
         {"class", [](Dict &d) { d["class_id"] = "class_nobody"; }, "class_id"},
         {"gender", [](Dict &d) {
              d["gender"] = "other";
              d["character_identity"].get_object()["gender"] = "other";
          }, "gender"},
         {"identity root", [](Dict &d) { d["class_id"] = "class_ashen"; },
-         "character_identity.origin_root_class_id must be the root"},
+         "character_identity.origin_root_class_id: must be the root"},
         {"level", [](Dict &d) { d["level"] = 1.5; }, "level"},
         {"level limit", [](Dict &d) { d["level"] = 1'000'001; }, "level"},
         {"highest", [](Dict &d) { d["highest_stage"] = 21; }, "highest_stage"},
@@ -127,7 +127,7 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
         {"uid counter", [](Dict &d) { d["uid_counter"] = -1; }, "uid_counter"},
         {"selected past best", [](Dict &d) { d["selected_stage"] = 3; }, "selected_stage"},
         {"selected zero", [](Dict &d) { d["selected_stage"] = 0; }, "selected_stage"},
-        {"switch", [](Dict &d) { d["auto_forge"] = 1; }, "auto_forge must be a bool"},
+        {"switch", [](Dict &d) { d["auto_forge"] = 1; }, "auto_forge: must be a bool"},
         {"settings sound", [](Dict &d) { d["settings"].get_object().erase("sound"); }, "settings.sound"},
         {"settings scientific", [](Dict &d) { d["settings"].get_object()["scientific_numbers"] = "yes"; },
          "settings.scientific_numbers must be a bool", true},
@@ -140,7 +140,7 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
         {"slots unknown", [](Dict &d) { d["skill_slots"] = List{"skill_zz"}; }, "skill_slots"},
         {"slots eleven", [](Dict &d) { d["skill_slots"] = List(11, Value("")); }, "skill_slots"},
         {"floor", [](Dict &d) { d["active_slot_floor"] = 11; }, "active_slot_floor"},
-        {"capacity", [](Dict &d) { d["skill_slots"] = List{"", "", "", "skill_01"}; }, "skill_slots must be empty"},
+        {"capacity", [](Dict &d) { d["skill_slots"] = List{"", "", "", "skill_01"}; }, "skill_slots: must be empty"},
         {"ranks unknown", [](Dict &d) { d["skill_ranks"] = Dict{{"skill_zz", 1}}; }, "skill_ranks.skill_zz"},
         {"ranks max", [](Dict &d) { d["skill_ranks"] = Dict{{"skill_01", 6}}; }, "skill_ranks.skill_01"},
         {"ranks default max", [](Dict &d) { d["skill_ranks"] = Dict{{"skill_a", 11}}; }, "skill_ranks.skill_a"},
@@ -186,13 +186,13 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
         {"uid counter behind", [](Dict &d) {
              d["inventory"] = List{item("i12")};
              d["uid_counter"] = 11;
-         }, "uid_counter must reach"},
+         }, "uid_counter: must reach"},
         {"training", [](Dict &d) { d["training"] = Dict{{"attack", 1}}; }, "training"},
         {"training cap", [](Dict &d) { d["training"] = Dict{{"attack", 1}, {"health", 1}, {"crit_chance", 1001}}; },
          "training"},
         {"training defense", [](Dict &d) { d["training"] = Dict{{"attack", 1}, {"health", 1}, {"defense", 1}}; },
          "training"},
-        {"equipped keys", [](Dict &d) { d["equipped"].get_object()["ring"] = ""; }, "equipped must hold"},
+        {"equipped keys", [](Dict &d) { d["equipped"].get_object()["ring"] = ""; }, "equipped: must hold"},
         {"equipped overflow", [](Dict &d) {
              d["overflow_items"] = List{item("i1")};
              d["uid_counter"] = 1;
@@ -208,7 +208,7 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
              d["uid_counter"] = 1;
              d["equipped"].get_object()["talisman"] = "i1";
              d["equipped"].get_object()["armor"] = "i1";
-         }, "equipped.talisman is worn twice"},
+         }, "equipped.talisman: is worn twice"},
         {"tree unknown", [](Dict &d) { d["tree_ranks"] = Dict{{"node_zz", 0}}; }, "tree_ranks.node_zz"},
         {"tree max", [](Dict &d) { d["tree_ranks"] = Dict{{"node_a", 4}}; }, "tree_ranks.node_a"},
     };
@@ -310,7 +310,7 @@ TEST(Validation, OldIdentityIsMadeOnlyWhenAllowed) {
     without.erase("character_identity");
     Dict allowed = without;
     EXPECT_FALSE(c.check(without));
-    EXPECT_EQ(c.reason, "character_identity must be a record");
+    EXPECT_EQ(c.reason, "character_identity: must be a record");
     ASSERT_TRUE(c.check(allowed, true)) << c.reason;
     EXPECT_EQ(json::print_sorted(allowed.at("character_identity")).text,
               R"({"gender":"female","origin_root_class_id":"class_muhurcu"})");
@@ -345,7 +345,7 @@ TEST(Validation, FeatureReasonsAndOrder) {
         {"wallets before features", [](Dict &d) {
              d["wallets"].get_object()["diamond"] = -1;
              d["share_reward"] = 1;
-         }, "wallets.diamond must be a whole number from 0 to 1000000000000"},
+         }, "wallets.diamond: must be a whole number from 0 to 1000000000000"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
