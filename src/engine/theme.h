@@ -4,14 +4,17 @@
 // their own overrides first, then in the default theme of their interface (ui.h); there is no
 // inheritance down the tree. The default theme is built in code; the host may replace its font.
 
-#include "engine/font.h"
 #include "engine/geometry.h"
 #include "engine/style_box.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+class Font;
+using FontRef = std::shared_ptr<Font>;
 
 // One set of items; the theme keeps one per widget kind and each control one of overrides.
 struct ThemeItems {
