@@ -102,7 +102,18 @@ bool ContentDB::load_all() {
 
     if (errors.empty())
         stage_cycles::extend(*this);
+    warm_documents();
     return errors.empty();
+}
+
+// Every document the rules read later is cached now, on the main thread, so the save thread only
+// ever reads filled caches.
+void ContentDB::warm_documents() {
+    element_affinity::fingerprint(*files_);
+    element_affinity::region_element(*files_, "region_01");
+    catalogue_stage_curve::value(*files_, "hp", 1);
+    catalogue_stage_drops::_rows(*files_);
+    stage_cycles::config(*files_);
 }
 
 Dict ContentDB::read(std::string_view name) {
