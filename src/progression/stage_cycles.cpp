@@ -288,8 +288,11 @@ void ensure(ContentDB &db, int64_t highest) {
         bool extra = json::flag(biome, "extra");
         std::string biome_id = json::text(biome, "region_id");
 
+        // A layout number from content past any authored region has no template either.
+        if (layout < 1 || layout > HORIZON_LIMIT / 20)
+            break;
         const Dict &tmpl = db.stage(int((layout - 1) * 20 + local));
-        if (layout < 1 || tmpl.empty())
+        if (tmpl.empty())
             break;
 
         std::string region_id = region_id_of(region_index);
