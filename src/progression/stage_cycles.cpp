@@ -315,6 +315,8 @@ void ensure(ContentDB &db, int64_t highest) {
         ash = bounded(ash + ash_add);
 
         Dict row = tmpl;
+        // Room for the keys generation, density and the curve add, so the record is laid out once.
+        row.reserve(row.size() + 12);
         std::string template_id = json::text(tmpl, "id");
         if (extra)
             _reskin(db, row, db.region(biome_id), local);
