@@ -255,9 +255,9 @@ void ensure(ContentDB &db, int64_t highest) {
         return;
 
     highest = std::clamp<int64_t>(highest, 0, HORIZON_LIMIT);
-    int64_t horizon =
-        std::max(json::whole(cfg, "initial_horizon", 2000), highest + json::whole(cfg, "horizon_ahead", 200));
-    horizon = std::min(horizon, HORIZON_LIMIT);
+    int64_t initial = std::clamp<int64_t>(json::whole(cfg, "initial_horizon", 2000), 0, HORIZON_LIMIT);
+    int64_t ahead = std::clamp<int64_t>(json::whole(cfg, "horizon_ahead", 200), 0, HORIZON_LIMIT);
+    int64_t horizon = std::min(std::max(initial, highest + ahead), HORIZON_LIMIT);
     if (db.max_stage() >= horizon)
         return;
 

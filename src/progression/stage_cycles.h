@@ -21,8 +21,9 @@ namespace stage_cycles {
 
 inline constexpr std::string_view PATH = "data/progression/stage_cycles_v1.json";
 inline constexpr std::string_view WHITE = "#ffffff";
-// Far past any stage a save may reach; keeps a hostile best stage from asking for billions.
-inline constexpr int64_t HORIZON_LIMIT = 10'000'000;
+// A save's best stage is at most 100,000, so no horizon needs more than this; a content value or a
+// best stage past it is held here instead of filling memory with millions of stages.
+inline constexpr int64_t HORIZON_LIMIT = 200'000;
 
 // The cycle document (a copy); empty when missing, broken or not enabled.
 Dict config(FileSystem &files);

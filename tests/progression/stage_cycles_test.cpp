@@ -584,3 +584,55 @@ TEST(StagePreview, ShowsWavesPerKillAndDrops) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StageCycles, ACarelessCycleDocumentStillGeneratesSafely) {
+    Root root;
+    fixture::minimal_content(root, 40);
+    extra_regions(root);
+    Dict &r1 = json::list_mut(root.doc("data/regions.json"), "regions")[0].as_object();
+    r1["art_ready"] = true;
+    r1["enemy_ids"] = List{"enemy_a"};
+    r1["boss_id"] = "boss_a";
+    root.doc(std::string(stage_cycles::PATH)) = Dict{
+        {"enabled", true},
+        {"initial_horizon", "lots"},
+        {"horizon_ahead", 1e300},
+        {"curve", Dict{{"health", Dict{{"start", "x"}, {"decay_stages", -4}}},
+                       {"defense_add", "a"},
+                       {"gold", Dict{{"start", 1e300}, {"floor", 1e300}}}}},
+        {"tiers", 4},
+        {"torment_tints", List{1, 2}},
+        {"extra_biomes", List{3, Dict{{"region_id", 7}},
+                              Dict{{"region_id", "region_rime"}, {"layout_from", "region_99999999999"}}}},
+        {"warden", Dict{{"every", 0}, {"boss_id", 5}}},
+        {"milestones", Dict{{"tier_end", Dict{{"every", -3}}}, {"warden", List{}}}}};
+    root.write();
+    ContentDB db(root.pack());
+    ASSERT_TRUE(db.errors.empty()) << db.errors.front();
+    // The unreadable layout of the extra biome (region 3) ends generation where it comes up.
+    EXPECT_EQ(db.max_stage(), 40);
+    db.ensure_horizon(INT64_MAX);
+    EXPECT_EQ(db.max_stage(), 40);
+    EXPECT_TRUE(stage_milestones::rewards(root.pack(), 60).empty());
+
+    Root plain;
+    fixture::minimal_content(plain, 40);
+    plain.doc(std::string(stage_cycles::PATH)) = Dict{
+        {"enabled", true},
+        {"initial_horizon", 60},
+        {"horizon_ahead", -1e300},
+        {"curve", Dict{{"gold", Dict{{"start", 1e300}, {"floor", 1e300}}}, {"xp", Dict{{"start", -1}}}}}};
+    plain.write();
+    ContentDB grown(plain.pack());
+    EXPECT_EQ(grown.max_stage(), 60);
+    // Running values stay within the wallet bound and never go negative.
+    const Dict &reward = json::rec(grown.stage(60), "reward");
+    EXPECT_LE(json::num(reward, "gold"), 1e300);
+    EXPECT_GE(json::num(reward, "xp"), 0.0);
+    grown.ensure_horizon(-5);
+    EXPECT_EQ(grown.max_stage(), 60);
+}
+
+} // namespace
