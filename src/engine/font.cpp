@@ -500,6 +500,25 @@ float Font::char_width(char32_t cp, int size) const {
     return library_->backend().advance(f->face_, f->style(std::max(1, size)), cp);
 }
 
+void Font::prerender(std::string_view chars, int size, int outline) const {
+    if (chars.empty())
+        return;
+    int px = library_->pixel_size(size);
+    int stroke = outline > 0 ? std::max(1, int(std::lround(outline * library_->stretch()))) : 0;
+    for (const Font *f : chain()) {
+        // Only the letters this face would draw.
+        std::string own;
+        for (size_t pos = 0; pos < chars.size();) {
+            size_t start = pos;
+            if (f->own_glyph(utf8_next(chars, pos)))
+                own.append(chars.substr(start, pos - start));
+        }
+        if (!own.empty())
+            library_->backend().warm(f->face_, f->style(px, stroke, ScriptHint::Auto, library_->stretch()),
+                                     own);
+    }
+}
+
 // ---- Library ----
 
 std::shared_ptr<FontLibrary> FontLibrary::create(std::unique_ptr<FontBackend> backend) {

@@ -224,6 +224,10 @@ public:
     // Advance of one character in the face of the chain that draws it.
     float char_width(char32_t cp, int size) const;
 
+    // Loads the glyphs of `chars` into every face of the chain at the on-screen size of `size` and
+    // that outline, so the first frames that show them do not stall.
+    void prerender(std::string_view chars, int size, int outline) const;
+
     // How the face of this font is asked to draw at a pixel size; `scale` (pixels per logical pixel)
     // scales the variation's spacing.
     GlyphStyle style(int px, int outline = 0, ScriptHint script = ScriptHint::Auto, float scale = 1) const;
