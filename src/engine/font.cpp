@@ -314,7 +314,9 @@ SDL_Surface *FakeFontBackend::render(int face, const GlyphStyle &style, std::str
     return s;
 }
 
-void FakeFontBackend::warm(int, const GlyphStyle &, std::string_view) {}
+void FakeFontBackend::warm(int face, const GlyphStyle &style, std::string_view chars) {
+    warmed_.push_back({face, style, std::string(chars)});
+}
 
 // ---- Font ----
 
@@ -439,35 +441,62 @@ GlyphStyle Font::style(int px, int outline, ScriptHint script, float scale) cons
     return s;
 }
 
-ShapedText Font::shape(std::string_view text, int size) const {
-    size = std::max(1, size);
-    ShapedText out;
-    const auto &c = chain();
+template <class Emit> void Font::segments(std::string_view text, Emit &&emit) const {
     int current = -1;
     bool current_provided = true;
-    std::vector<int> run_index;
+    bool thai = false;
+    size_t begin = 0, end = 0;
+    auto flush = [&] {
+        if (end > begin)
+            emit(current, current_provided, thai ? ScriptHint::Thai : ScriptHint::Auto,
+                 text.substr(begin, end - begin));
+        thai = false;
+    };
     for (size_t pos = 0; pos < text.size();) {
         size_t start = pos;
         char32_t cp = utf8_next(text, pos);
-        if (cp < 0x20 || cp == 0x7F)
+        if (cp < 0x20 || cp == 0x7F) {
+            // Control characters take no room: the stretch ends before them.
+            flush();
+            begin = end = pos;
             continue;
+        }
         int idx = chain_index(cp, current);
         bool provided = idx >= 0;
         if (!provided)
             idx = 0;
-        if (out.runs.empty() || idx != current || provided != current_provided) {
-            TextRun run;
-            run.provided = provided;
-            out.runs.push_back(std::move(run));
-            run_index.push_back(idx);
+        if (end == begin || idx != current || provided != current_provided) {
+            flush();
+            begin = start;
             current = idx;
             current_provided = provided;
         }
-        TextRun &run = out.runs.back();
-        run.text.append(text.substr(start, pos - start));
-        if (is_thai(cp))
-            run.script = ScriptHint::Thai;
+        end = pos;
+        thai = thai || is_thai(cp);
     }
+    flush();
+}
+
+ShapedText Font::shape(std::string_view text, int size) const {
+    size = std::max(1, size);
+    ShapedText out;
+    const auto &c = chain();
+    std::vector<int> run_index;
+    segments(text, [&](int idx, bool provided, ScriptHint script, std::string_view piece) {
+        if (!out.runs.empty() && run_index.back() == idx && out.runs.back().provided == provided) {
+            TextRun &run = out.runs.back();
+            run.text.append(piece);
+            if (script == ScriptHint::Thai)
+                run.script = script;
+            return;
+        }
+        TextRun run;
+        run.provided = provided;
+        run.script = script;
+        run.text.assign(piece);
+        out.runs.push_back(std::move(run));
+        run_index.push_back(idx);
+    });
     FontBackend &be = library_->backend();
     float x = 0;
     out.ascent = 0;
@@ -491,7 +520,15 @@ ShapedText Font::shape(std::string_view text, int size) const {
 }
 
 float Font::string_width(std::string_view text, int size) const {
-    return shape(text, size).width;
+    size = std::max(1, size);
+    const auto &c = chain();
+    FontBackend &be = library_->backend();
+    float w = 0;
+    segments(text, [&](int idx, bool, ScriptHint script, std::string_view piece) {
+        const Font *f = c[idx];
+        w += be.measure(f->face_, f->style(size, 0, script), piece);
+    });
+    return w;
 }
 
 float Font::char_width(char32_t cp, int size) const {

@@ -130,6 +130,12 @@ public:
     SDL_Surface *render(int face, const GlyphStyle &style, std::string_view utf8) override;
     void warm(int face, const GlyphStyle &style, std::string_view chars) override;
 
+    struct Warm {
+        int face;
+        GlyphStyle style;
+        std::string chars;
+    };
+    const std::vector<Warm> &warmed() const { return warmed_; }
     int render_calls() const { return render_calls_; }
     int measure_calls() const { return measure_calls_; }
 
@@ -141,6 +147,7 @@ private:
     std::vector<Face> faces_;
     std::map<std::string, std::vector<Range>, std::less<>> coverage_;
     std::vector<std::string> missing_;
+    std::vector<Warm> warmed_;
     int render_calls_ = 0;
     int measure_calls_ = 0;
 };
@@ -233,6 +240,8 @@ public:
     GlyphStyle style(int px, int outline = 0, ScriptHint script = ScriptHint::Auto, float scale = 1) const;
 
 private:
+    // Calls `emit(chain index, provided, script, piece)` for each stretch one face draws.
+    template <class Emit> void segments(std::string_view text, Emit &&emit) const;
     // The index in `chain()` of the font that draws `cp`, or -1.
     int chain_index(char32_t cp, int current) const;
     void changed();

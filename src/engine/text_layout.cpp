@@ -335,6 +335,7 @@ void break_paragraph(const Font &font, std::string_view p, const TextLayoutOptio
     size_t line_begin = 0;
     bool have = false;
     size_t line_end = 0; // visible end of the line so far
+    float line_w = 0;    // its width
     auto flush = [&] {
         out.emplace_back(p.substr(line_begin, line_end - line_begin));
         have = false;
@@ -343,22 +344,29 @@ void break_paragraph(const Font &font, std::string_view p, const TextLayoutOptio
         const Unit &u = units[k];
         if (u.text_end == u.begin) { // spaces alone at the paragraph's start
             if (!have)
-                line_begin = u.begin, line_end = u.begin, have = true;
+                line_begin = u.begin, line_end = u.begin, line_w = 0, have = true;
             continue;
         }
-        if (have && width_of(font, p.substr(line_begin, u.text_end - line_begin), o.size) <= o.width) {
-            line_end = u.text_end;
-            continue;
+        // The line grows by the spaces before the piece and the piece; measuring only that keeps
+        // long paragraphs linear; the line shown is measured whole afterwards.
+        if (have) {
+            float grown = line_w + width_of(font, p.substr(line_end, u.text_end - line_end), o.size);
+            if (grown <= o.width) {
+                line_end = u.text_end;
+                line_w = grown;
+                continue;
+            }
         }
         if (have && line_end > line_begin)
             flush();
         if (!have)
             line_begin = u.begin, have = true;
         line_end = u.text_end;
+        line_w = width_of(font, p.substr(line_begin, line_end - line_begin), o.size);
         // A word wider than the line on its own: smart wrapping breaks inside it.
         if (o.wrap == TextWrap::WordSmart) {
-            std::string_view word = p.substr(line_begin, line_end - line_begin);
-            while (width_of(font, word, o.size) > o.width) {
+            while (line_w > o.width) {
+                std::string_view word = p.substr(line_begin, line_end - line_begin);
                 size_t cut = fitting_prefix(font, word, "", o.size, o.width);
                 if (cut == 0)
                     cut = char_starts(word)[1]; // one character per line at the least
@@ -369,7 +377,7 @@ void break_paragraph(const Font &font, std::string_view p, const TextLayoutOptio
                 line_begin += cut;
                 line_end = u.text_end;
                 have = true;
-                word = p.substr(line_begin, line_end - line_begin);
+                line_w = width_of(font, p.substr(line_begin, line_end - line_begin), o.size);
             }
         }
     }
