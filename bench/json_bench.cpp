@@ -34,7 +34,7 @@ Value make_document() {
     for (const char *k : {"diamond", "tickets", "keys", "chaos", "salt", "sigils", "splinters"})
         wallets[k] = int64_t(r.next() % 1000000000000ull);
     List &inventory = json::list_mut(state, "inventory");
-    for (int i = 0; i < 1400; ++i) {
+    for (int i = 0; i < 1900; ++i) {
         Dict item;
         item["uid"] = "i" + std::to_string(i + 1);
         item["id"] = "item_" + std::to_string(r.next() % 400);

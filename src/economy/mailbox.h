@@ -1,0 +1,18 @@
+#pragma once
+// The mailbox: rewards waiting for the player to claim them. For now only sending, which the stage
+// milestones use; the mailbox issue adds claiming, its validator and its screens.
+
+#include "base/json.h"
+
+#include <string_view>
+
+namespace mailbox {
+
+inline constexpr std::string_view KEY = "mailbox";
+
+// Appends one mail for the reward row {type, amount, item, grade} to the saved mailbox (created when
+// absent). Mails with positive `hours` expire `hours` after `now` (Unix seconds); others are kept.
+void send_reward(Dict &state, std::string_view title, const Dict &reward, double hours = 0.0,
+                 const Dict &titles = {}, double now = 0.0);
+
+} // namespace mailbox

@@ -1,0 +1,31 @@
+#pragma once
+// Which equipment collection piece a normal kill on a stage can drop, and with what chance: the
+// equipment column of the stage drop table turned into a preview record, doubled while the equipment
+// advert buff runs. The field kills roll it through `roll_succeeds`; the stage preview and the stage
+// map list it; the overflow of a full inventory takes its collection type from `type_for`.
+// The documents are read once per packaged root; a missing one makes every preview not eligible.
+
+#include "base/files.h"
+#include "base/json.h"
+
+#include <string>
+#include <string_view>
+
+namespace stage_equipment_drops {
+
+inline constexpr std::string_view PATH = "data/economy/stage_equipment_drops_v1.json";
+inline constexpr std::string_view BALANCE_PATH = "data/economy/economy_balance_v2.json";
+
+// The weapon type id at the index clamped to the list ("" when the list is empty); an accessory
+// takes the same id with "weapon_" turned into "accessory_".
+std::string type_for(FileSystem &files, int64_t index, std::string_view category);
+
+// The drop preview of a stage: eligible only for a stage from 1 whose table chance is above 0 and
+// whose piece is a well-formed type id.
+Dict profile(FileSystem &files, int number, bool equipment_buff_active = false);
+
+// Whether a uniform roll of 0..1 wins the preview's effective chance; a roll outside 0..1, or a
+// preview that is not eligible, never does.
+bool roll_succeeds(const Dict &preview, double uniform_roll);
+
+} // namespace stage_equipment_drops

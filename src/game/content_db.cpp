@@ -1,0 +1,582 @@
+#include "game/content_db.h"
+
+#include "base/digest.h"
+#include "base/format.h"
+#include "combat/element_affinity.h"
+#include "combat/ice_binding_plan.h"
+#include "game/content_cache.h"
+#include "progression/catalogue_stage_curve.h"
+#include "progression/catalogue_stage_drops.h"
+#include "progression/growth_rules.h"
+#include "progression/stage_cycles.h"
+#include "progression/wave_density.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <set>
+
+namespace {
+
+const Dict &empty_dict() {
+    static const Dict empty;
+    return empty;
+}
+
+const List &empty_list() {
+    static const List empty;
+    return empty;
+}
+
+// A number from content, or nullopt for a missing key or another type.
+std::optional<double> number_at(const Dict &d, std::string_view key) {
+    const auto *v = d.if_contains(key);
+    return v ? json::number_of(*v) : std::nullopt;
+}
+
+bool parse_whole(std::string_view s, int64_t &out) {
+    if (s.empty() || s.size() > 12)
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::string region_id_of(int index) {
+    char id[32];
+    std::snprintf(id, sizeof id, "region_%02d", index);
+    return id;
+}
+
+// Stage numbers stay well inside int: region indexes are at most 12 digits when parsed, and
+// anything past this is no stage the game can reach.
+constexpr int64_t NUMBER_LIMIT = 100'000'000;
+
+} // namespace
+
+ContentDB::ContentDB(FileSystem &files) : files_(&files) {
+    load_all();
+}
+
+bool ContentDB::load_all() {
+    errors.clear();
+    cycle_state = Dict{};
+    {
+        // The key of the cached digest is a count; rebuilt tables may keep the counts.
+        std::lock_guard lock(fingerprint_mutex_);
+        fingerprint_.clear();
+        fingerprint_key_ = -1;
+    }
+
+    items = index(read("items"), "items", true);
+    skills = index(read("skills"), "skills", true);
+    classes = index(read("classes"), "classes", true);
+    nodes = index(read("skill_tree_nodes"), "nodes", true);
+    enemies = index(read("enemies"), "enemies", true);
+    stages = index(read("stages"), "stages", false);
+    bosses = index(read("bosses"), "bosses", true);
+    regions = index(read("regions"), "regions", false);
+    balance = read("balance");
+    loot = read("loot");
+
+    number_stages();
+    for (const auto &[number, id] : _stage_numbers)
+        if (auto *row = stages.if_contains(id); row && row->is_object())
+            wave_density::apply(*files_, row->as_object(), number);
+
+    check_encounters();
+    check_enemies();
+    check_bosses();
+    check_items();
+    check_elements();
+    check_stage_documents();
+
+    growth_rules::catalogue_levels = true;
+    for (const auto &[number, id] : _stage_numbers)
+        if (auto *row = stages.if_contains(id); row && row->is_object())
+            catalogue_stage_curve::apply(*files_, row->as_object(), number);
+
+    if (errors.empty())
+        stage_cycles::extend(*this);
+    return errors.empty();
+}
+
+Dict ContentDB::read(std::string_view name) {
+    std::string path = fill("data/%s.json", {name});
+    auto document = content_cache::read_document(*files_, path);
+    if (document.status == content_cache::Document::Status::Missing)
+        errors.push_back("Missing data: " + path);
+    if (document.status == content_cache::Document::Status::Invalid)
+        errors.push_back("Invalid data: " + path);
+    return std::move(document.doc);
+}
+
+Dict ContentDB::index(const Dict &doc, std::string_view list_name, bool prototypes_only) {
+    Dict table;
+    for (const auto &entry : json::list(doc, list_name)) {
+        const Dict *row = entry.if_object();
+        if (prototypes_only && !(row && json::flag(*row, "prototype", false)))
+            continue;
+        const auto *id_value = row ? row->if_contains("id") : nullptr;
+        if (!id_value || !id_value->is_string() || id_value->as_string().empty()) {
+            // A row that cannot be looked up is a content error, not a row to drop quietly.
+            errors.push_back(fill("Invalid %s row without an ID", {list_name}));
+            continue;
+        }
+        std::string id(id_value->as_string());
+        Dict copy = *row;
+        std::string name = json::text(copy, "name_en", id);
+        if (const auto *own = copy.if_contains("name_en"); !own || !own->is_string())
+            name = id;
+        copy["name_en"] = name;
+        copy["name_tr"] = name;
+        if (const auto *role = copy.if_contains("role_en"))
+            copy["role_tr"] = *role;
+        if (auto *patterns = copy.if_contains("patterns"); patterns && patterns->is_array()) {
+            for (auto &p : patterns->as_array()) {
+                if (!p.is_object())
+                    continue;
+                auto &pattern = p.as_object();
+                const auto *own = pattern.if_contains("name_en");
+                std::string pname = own && own->is_string() ? std::string(own->as_string()) : "Bell pattern";
+                pattern["name_en"] = pname;
+                pattern["name_tr"] = pname;
+            }
+        }
+        if (table.contains(id))
+            errors.push_back(fill("Duplicate %s ID: %s", {list_name, id}));
+        table[id] = std::move(copy);
+    }
+    return table;
+}
+
+// Numbering -----------------------------------------------------------------------------------------
+
+std::string ContentDB::stage_id(int number) {
+    if (number <= 0)
+        return "";
+    char id[48];
+    std::snprintf(id, sizeof id, "stage_%02d_%02d", 1 + (number - 1) / 20, 1 + (number - 1) % 20);
+    return id;
+}
+
+int ContentDB::stage_number(std::string_view id) {
+    auto first = id.find('_');
+    if (first == std::string_view::npos)
+        return 0;
+    auto second = id.find('_', first + 1);
+    if (second == std::string_view::npos || id.find('_', second + 1) != std::string_view::npos)
+        return 0;
+    if (id.substr(0, first) != "stage")
+        return 0;
+    int64_t region = 0, local = 0;
+    if (!parse_whole(id.substr(first + 1, second - first - 1), region))
+        return 0;
+    if (!parse_whole(id.substr(second + 1), local))
+        return 0;
+    if (region < 1 || local < 1 || local > 20)
+        return 0;
+    if ((region - 1) * 20 + local > NUMBER_LIMIT)
+        return 0;
+    int number = int((region - 1) * 20 + local);
+    return stage_id(number) == id ? number : 0;
+}
+
+void ContentDB::number_stages() {
+    _stage_numbers.clear();
+    Dict kept;
+    kept.reserve(stages.size());
+    for (auto &kv : stages) {
+        Dict &row = kv.value().as_object();
+        if (!json::flag(row, "published", true))
+            continue;
+        std::string id(kv.key());
+        int n = stage_number(id);
+        kept[id] = std::move(row);
+        Dict &record = kept[id].as_object();
+        if (n == 0 || json::text(record, "region_id") != region_id_of(1 + (n - 1) / 20) ||
+            number_at(record, "local_stage").value_or(-1.0) != double(1 + (n - 1) % 20)) {
+            errors.push_back(id + ": invalid global/region/local stage mapping");
+            continue;
+        }
+        const Dict &region_row = region(json::text(record, "region_id"));
+        if (region_row.empty() || !json::flag(region_row, "published", false))
+            errors.push_back(id + ": published stage requires a published region");
+        record["global_stage"] = n;
+        _stage_numbers[n] = id;
+    }
+    stages = std::move(kept);
+    int expected = 1;
+    bool contiguous = true;
+    for (const auto &[n, id] : _stage_numbers)
+        if (n != expected++)
+            contiguous = false;
+    if (!contiguous)
+        errors.push_back("Published stage catalog must be contiguous from Stage 1");
+    recount_max_stage();
+}
+
+void ContentDB::recount_max_stage() {
+    int n = 0;
+    for (auto it = _stage_numbers.begin(); it != _stage_numbers.end() && it->first == n + 1; ++it)
+        n = it->first;
+    max_stage_ = n;
+}
+
+void ContentDB::_enter_stage(int number, Dict record) {
+    std::string id = stage_id(number);
+    record["global_stage"] = number;
+    stages[id] = std::move(record);
+    _stage_numbers[number] = id;
+    while (_stage_numbers.count(max_stage_ + 1))
+        ++max_stage_;
+}
+
+// Checks ------------------------------------------------------------------------------------------
+
+void ContentDB::check_encounters() {
+    static const std::set<std::string> KINDS{"leader", "miniboss", "boss", "region_boss"};
+    for (const auto &kv : stages) {
+        const Dict &row = kv.value().as_object();
+        std::string id(kv.key());
+        auto fail = [&](std::string_view what) { errors.push_back(id + std::string(what)); };
+
+        const Dict *terminal = row.contains("terminal") ? row.at("terminal").if_object() : nullptr;
+        std::string kind = terminal ? json::text(*terminal, "kind") : "";
+        if (!terminal || !KINDS.count(kind)) {
+            fail(": exactly one valid terminal is required");
+            continue;
+        }
+        int64_t local = json::whole(row, "local_stage", 0);
+        std::string expected = local % 20 == 0   ? "region_boss"
+                               : local % 10 == 0 ? "boss"
+                               : local % 5 == 0  ? "miniboss"
+                                                 : "leader";
+        if (kind != expected)
+            fail(": terminal tier violates 5/10/20 cadence");
+
+        auto health = number_at(*terminal, "health_multiplier");
+        auto share = number_at(*terminal, "reward_share");
+        if (!health || !std::isfinite(*health) || *health <= 0.0 || !share ||
+            !(*share >= 0.0 && *share <= 1.0))
+            fail(": invalid terminal health or reward share");
+        if (kind == "leader") {
+            if (!enemies.contains(json::text(*terminal, "enemy_id")))
+                fail(": missing leader enemy");
+        } else if (!bosses.contains(json::text(*terminal, "boss_id"))) {
+            fail(": missing terminal boss");
+        }
+
+        const Dict &extra = json::rec(row, "first_clear_extra");
+        if (extra.contains("item_id") && !items.contains(json::text(extra, "item_id")))
+            fail(": first-clear item is not enabled");
+
+        double burn = json::num(json::rec(row, "region_rules"), "burn_duration_multiplier", 1.0);
+        if (!std::isfinite(burn) || burn <= 0.0 || burn > 1.0)
+            fail(": invalid burn-duration region rule");
+
+        for (const auto &skill : json::list(row, "early_skill_unlocks"))
+            if (!skill.is_string() || !skills.contains(skill.as_string()))
+                fail(": unknown early skill unlock");
+
+        const List &waves = json::list(row, "waves");
+        auto visible = number_at(row, "max_simultaneous_enemies");
+        if (waves.empty() || waves.size() > 10 || !visible || !(*visible >= 1.0) || *visible > 18.0)
+            fail(": invalid regular wave count or visible enemy limit");
+        for (const auto &w : waves) {
+            const Dict *wave = w.if_object();
+            double total = 0.0;
+            for (const auto &s : wave ? json::list(*wave, "spawns") : empty_list()) {
+                const Dict *spawn = s.if_object();
+                auto count = spawn ? number_at(*spawn, "count") : std::nullopt;
+                bool known = spawn && enemies.contains(json::text(*spawn, "enemy_id"));
+                if (!known || !count || !(*count > 0.0) || !std::isfinite(*count))
+                    fail(": invalid regular spawn");
+                if (count && std::isfinite(*count))
+                    total += *count;
+            }
+            if (total < 1.0 || total > 18.0)
+                fail(": wave must contain one to eighteen normal enemies");
+        }
+    }
+}
+
+void ContentDB::check_enemies() {
+    for (const auto &kv : enemies) {
+        const Dict &row = kv.value().as_object();
+        std::string id(kv.key());
+        if (const auto *debuff = row.if_contains("basic_hit_debuff"); debuff && !debuff->is_null()) {
+            const Dict *d = debuff->if_object();
+            bool bad = !d;
+            if (d && !d->empty()) {
+                auto every = number_at(*d, "every_hits");
+                auto duration = number_at(*d, "duration");
+                auto dot = number_at(*d, "dot_coefficient");
+                bad = !every || !(*every >= 1.0) || json::text(*d, "kind") != "poison" || !duration ||
+                      !(*duration > 0.0) || !dot || !(*dot >= 0.0);
+            }
+            if (bad)
+                errors.push_back(id + ": invalid basic-hit debuff");
+        }
+        if (row.contains("channel_seconds")) {
+            auto channel = number_at(row, "channel_seconds");
+            if (!channel || *channel < 0.7)
+                errors.push_back(id + ": ranged windup is below readable minimum");
+        }
+    }
+}
+
+void ContentDB::check_bosses() {
+    static const std::set<std::string> EFFECTS{"strike", "volley", "barrier", "enrage",        "poison",
+                                               "scorch", "drain",  "summon",  "shift_element", "vulnerable"};
+    const Dict &tables = json::rec(loot, "boss_tables");
+    for (const auto &kv : bosses) {
+        const Dict &row = kv.value().as_object();
+        std::string id(kv.key());
+        const List &patterns = json::list(row, "patterns");
+        if (patterns.size() < 2)
+            errors.push_back(id + ": two distinct patterns are required");
+        std::set<std::string> seen;
+        for (const auto &p : patterns) {
+            const Dict *pattern = p.if_object();
+            std::string pid = pattern ? json::text(*pattern, "id") : "";
+            bool bad = pid.empty() || !seen.insert(pid).second;
+            auto telegraph = pattern ? number_at(*pattern, "telegraph_seconds") : std::nullopt;
+            if (!(telegraph.value_or(0.0) >= 1.0))
+                bad = true;
+            if (!pattern || !EFFECTS.count(json::text(json::rec(*pattern, "effect"), "kind")))
+                bad = true;
+            if (bad)
+                errors.push_back(id + ": invalid pattern or effect");
+        }
+
+        const Dict &table = json::rec(tables, id);
+        const Dict &weights = json::rec(table, "weights");
+        const Dict &pools = json::rec(table, "item_ids_by_rarity");
+        double sum = 0.0;
+        for (const auto &w : weights) {
+            std::string rarity(w.key());
+            auto weight = json::number_of(w.value());
+            const List &pool = json::list(pools, rarity);
+            if (!weight || !std::isfinite(*weight) || *weight < 0.0 || pool.empty())
+                errors.push_back(id + ": invalid loot weight or empty pool");
+            if (weight && std::isfinite(*weight))
+                sum += *weight;
+            for (const auto &item_id : pool) {
+                const auto *item = item_id.is_string() ? items.if_contains(item_id.as_string()) : nullptr;
+                if (!item || json::text(item->as_object(), "rarity") != rarity)
+                    errors.push_back(id + ": unknown item or rarity mismatch");
+            }
+        }
+        if (std::fabs(sum - 1.0) > 0.00001)
+            errors.push_back(id + ": loot weights must sum to one");
+    }
+}
+
+// A save holds the items made from these rows, and a save is checked against them: a row that would
+// make an item the save check refuses is a content error, or the save could never be written again.
+void ContentDB::check_items() {
+    for (const auto &kv : items) {
+        const Dict &row = kv.value().as_object();
+        std::string id(kv.key());
+        auto low = number_at(row, "level_min");
+        auto high = number_at(row, "level_max");
+        if (low && high && *high < *low)
+            errors.push_back(id + ": item level range is inverted");
+        if (json::num(row, "affix_count", 0.0) > 3.0)
+            errors.push_back(id + ": more than three affixes");
+    }
+    for (const auto &kv : json::rec(loot, "affix_pools")) {
+        std::string pool(kv.key());
+        const List *entries = kv.value().if_array();
+        std::set<std::string> ids;
+        for (const auto &e : entries ? *entries : empty_list()) {
+            const Dict *affix = e.if_object();
+            auto low = affix ? number_at(*affix, "min") : std::nullopt;
+            auto high = affix ? number_at(*affix, "max") : std::nullopt;
+            if (!low || !high || !(*low >= 0.0) || !(*high <= 1000.0) || *low > *high)
+                errors.push_back(pool + ": invalid affix range");
+            std::string aid = affix ? json::text(*affix, "id") : "";
+            if (aid.empty() || !ids.insert(aid).second)
+                errors.push_back(pool + ": affix id missing or repeated");
+        }
+    }
+}
+
+void ContentDB::check_elements() {
+    for (const auto &e : element_affinity::validation_errors(*files_))
+        errors.push_back(e);
+    for (const Dict *table : {&enemies, &bosses})
+        for (const auto &kv : *table) {
+            const auto *element = kv.value().as_object().if_contains("affinity_element");
+            if (element && !element_affinity::valid_defender(*files_, *element))
+                errors.push_back(std::string(kv.key()) + ": invalid defender affinity_element");
+        }
+    for (const auto &kv : skills) {
+        const auto *element = kv.value().as_object().if_contains("catalogue_element");
+        if (!element || element_affinity::normalize(*files_, *element).empty())
+            errors.push_back(std::string(kv.key()) +
+                             ": catalogue_element must be one of the four reference elements");
+    }
+}
+
+void ContentDB::check_stage_documents() {
+    for (const auto &e : catalogue_stage_curve::validation_errors(*files_))
+        errors.push_back(e);
+    for (const auto &e : catalogue_stage_drops::validation_errors(*files_))
+        errors.push_back(e);
+}
+
+// Queries -----------------------------------------------------------------------------------------
+
+const Dict &ContentDB::stage(int number) const {
+    auto it = _stage_numbers.find(number);
+    if (it == _stage_numbers.end())
+        return empty_dict();
+    const auto *row = stages.if_contains(it->second);
+    return row && row->is_object() ? row->as_object() : empty_dict();
+}
+
+std::vector<int> ContentDB::published_stage_numbers() const {
+    std::vector<int> out;
+    out.reserve(_stage_numbers.size());
+    for (const auto &[n, id] : _stage_numbers)
+        out.push_back(n);
+    return out;
+}
+
+std::vector<int> ContentDB::available_stage_numbers(std::string_view region_id) const {
+    std::vector<int> out;
+    for (const auto &[n, id] : _stage_numbers)
+        if (region_id.empty() || json::text(stage(n), "region_id") == region_id)
+            out.push_back(n);
+    return out;
+}
+
+void ContentDB::ensure_horizon(int highest) {
+    stage_cycles::ensure(*this, highest);
+}
+
+int ContentDB::last_farm_stage(int highest) const {
+    for (int n = std::min(highest, max_stage()); n >= 1; --n) {
+        const Dict &row = stage(n);
+        if (!row.empty() && json::text(json::rec(row, "terminal"), "kind") != "region_boss")
+            return n;
+    }
+    return 0;
+}
+
+const Dict &ContentDB::region(std::string_view id) const {
+    const auto *row = regions.if_contains(id);
+    return row && row->is_object() ? row->as_object() : empty_dict();
+}
+
+const Dict &ContentDB::region_for_stage(int number) const {
+    return region(json::text(stage(number), "region_id"));
+}
+
+std::string ContentDB::region_name(int number) const {
+    const Dict &row = region_for_stage(number);
+    const auto *name = row.if_contains("name_en");
+    return name && name->is_string() ? std::string(name->as_string()) : "Unknown region";
+}
+
+int ContentDB::skill_unlock_stage(std::string_view skill_id) const {
+    const Dict &skill = skills.contains(skill_id) ? skills.at(skill_id).as_object() : empty_dict();
+    std::string unlock = json::text(skill, "unlock");
+    if (unlock == "region_02") {
+        Dict boundary = ice_binding_plan::earned_boundary(stages);
+        if (boundary.empty())
+            return max_stage() + 1;
+        return int(json::whole(boundary, "terminal_number", 0));
+    }
+    int result = unlock.rfind("stage_", 0) == 0 ? stage_number(unlock) : 0;
+    for (const auto &kv : stages) {
+        const Dict &row = kv.value().as_object();
+        for (const auto &early : json::list(row, "early_skill_unlocks")) {
+            if (!early.is_string() || early.as_string() != skill_id)
+                continue;
+            int at = int(std::clamp<int64_t>(json::whole(row, "global_stage", 0), 0, NUMBER_LIMIT));
+            if (at < result)
+                result = at;
+        }
+    }
+    return result;
+}
+
+std::string ContentDB::root_id(std::string_view class_id) const {
+    const auto *row = classes.if_contains(class_id);
+    if (!row)
+        return "class_muhurcu";
+    const auto *root = row->as_object().if_contains("root_class_id");
+    return root && root->is_string() && !root->as_string().empty() ? std::string(root->as_string())
+                                                                   : "class_muhurcu";
+}
+
+std::vector<std::string> ContentDB::lineage(std::string_view class_id) const {
+    std::vector<std::string> chain;
+    std::string at(class_id);
+    while (classes.contains(at) && std::find(chain.begin(), chain.end(), at) == chain.end()) {
+        chain.push_back(at);
+        const auto *parent = classes.at(at).as_object().if_contains("parent_class_id");
+        if (!parent || !parent->is_string())
+            break;
+        at = std::string(parent->as_string());
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+std::vector<std::string> ContentDB::item_pool(std::string_view source, std::string_view rarity,
+                                              std::string_view slot) const {
+    std::vector<std::string> out;
+    for (const auto &kv : items) {
+        const Dict &row = kv.value().as_object();
+        bool from = false;
+        for (const auto &s : json::list(row, "sources"))
+            if (s.is_string() && s.as_string() == source)
+                from = true;
+        if (!from)
+            continue;
+        if (!rarity.empty() && json::text(row, "rarity") != rarity)
+            continue;
+        if (!slot.empty() && json::text(row, "slot") != slot)
+            continue;
+        out.emplace_back(kv.key());
+    }
+    return out;
+}
+
+std::string ContentDB::rarity_name(std::string_view id) {
+    if (id == "common")
+        return "Common";
+    if (id == "magic")
+        return "Magic";
+    if (id == "rare")
+        return "Rare";
+    if (id == "epic")
+        return "Epic";
+    if (id == "legendary")
+        return "Legendary";
+    return std::string(id);
+}
+
+std::string ContentDB::affinity_fingerprint() const {
+    int64_t key = int64_t(enemies.size()) * 100003 + int64_t(bosses.size());
+    std::lock_guard lock(fingerprint_mutex_);
+    if (key == fingerprint_key_ && !fingerprint_.empty())
+        return fingerprint_;
+    Dict defenders;
+    for (const Dict *table : {&enemies, &bosses})
+        for (const auto &kv : *table) {
+            const auto *element = kv.value().as_object().if_contains("affinity_element");
+            defenders[kv.key()] = element ? element_affinity::normalize(*files_, *element) : "";
+        }
+    fingerprint_ = digest::sha256_hex(json::print_sorted(defenders).text);
+    fingerprint_key_ = key;
+    return fingerprint_;
+}

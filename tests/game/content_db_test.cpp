@@ -1,0 +1,422 @@
+#include "game/content_db.h"
+
+#include "base/digest.h"
+#include "support/content_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using fixture::Root;
+
+Dict &stage_in(Root &root, int number) {
+    return json::list_mut(root.doc("data/stages.json"), "stages")[size_t(number - 1)].as_object();
+}
+
+List &rows_of(Root &root, const std::string &file, const std::string &list) {
+    return json::list_mut(root.doc("data/" + file + ".json"), list);
+}
+
+bool has(const std::vector<std::string> &errors, const std::string &line) {
+    return std::find(errors.begin(), errors.end(), line) != errors.end();
+}
+
+TEST(StageNumbering, IdsAndNumbersRoundTripOnlyInTheExactForm) {
+    EXPECT_EQ(ContentDB::stage_id(1), "stage_01_01");
+    EXPECT_EQ(ContentDB::stage_id(20), "stage_01_20");
+    EXPECT_EQ(ContentDB::stage_id(21), "stage_02_01");
+    EXPECT_EQ(ContentDB::stage_id(2000), "stage_100_20");
+    EXPECT_EQ(ContentDB::stage_id(0), "");
+    EXPECT_EQ(ContentDB::stage_id(-4), "");
+
+    struct Case {
+        const char *id;
+        int number;
+    } cases[] = {
+        {"stage_02_01", 21},
+        {"stage_01_20", 20},
+        {"stage_100_20", 2000},
+        {"stage_02_21", 0},
+        {"stage_00_05", 0},
+        {"stage_2_1", 0},
+        {"stage_02_01_x", 0},
+        {"stage_02_00", 0},
+        {"level_02_01", 0},
+        {"stage_02_", 0},
+        {"stage__01", 0},
+        {"stage_+2_01", 0},
+        {"stage_002_01", 0},
+        {"stage_02_1a", 0},
+        {"", 0},
+        {"stage_99999999999_01", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ContentDB::stage_number(c.id), c.number) << c.id;
+}
+
+TEST(ContentLoad, MinimalCatalogueLoadsCleanAndIndexes) {
+    Root root;
+    fixture::minimal_content(root);
+    rows_of(root, "items", "items").emplace_back(Dict{{"id", "item_draft"}, {"rarity", "rare"}});
+    root.write();
+    ContentDB db(root.pack());
+    EXPECT_TRUE(db.errors.empty()) << db.errors.front();
+    EXPECT_EQ(db.max_stage(), 20);
+    EXPECT_EQ(db.content_cap(), 20);
+    EXPECT_EQ(db.published_stage_numbers().size(), 20u);
+    EXPECT_EQ(json::whole(db.stage(7), "global_stage"), 7);
+    EXPECT_TRUE(db.stage(21).empty());
+    EXPECT_TRUE(db.stage(0).empty());
+    // Only prototype rows are indexed; names are filled for every row.
+    EXPECT_FALSE(db.items.contains("item_draft"));
+    const Dict &item = db.items.at("item_r").as_object();
+    EXPECT_EQ(json::text(item, "name_en"), "item_r");
+    EXPECT_EQ(json::text(item, "name_tr"), "item_r");
+    const Dict &boss = db.bosses.at("boss_a").as_object();
+    EXPECT_EQ(json::text(boss, "name_tr"), "Bell Warden");
+    const Dict &pattern = json::list(boss, "patterns")[0].as_object();
+    EXPECT_EQ(json::text(pattern, "name_en"), "Bell pattern");
+    EXPECT_EQ(json::text(pattern, "name_tr"), "Bell pattern");
+    EXPECT_EQ(db.region_name(3), "Region 1");
+    EXPECT_EQ(db.region_name(40), "Unknown region");
+    EXPECT_EQ(json::text(db.region_for_stage(20), "id"), "region_01");
+}
+
+TEST(ContentLoad, MissingAndBrokenFilesAreReportedAndTheRestStillLoads) {
+    Root root;
+    fixture::minimal_content(root);
+    root.files["data/items.json"] = nullptr;
+    root.files["data/loot.json"] = "{\"boss_tables\": ";
+    root.files["data/balance.json"] = "[1, 2]";
+    root.write();
+    ContentDB db(root.pack());
+    EXPECT_FALSE(db.load_all());
+    ASSERT_GE(db.errors.size(), 3u);
+    EXPECT_EQ(db.errors[0], "Missing data: data/items.json");
+    EXPECT_EQ(db.errors[1], "Invalid data: data/balance.json");
+    EXPECT_EQ(db.errors[2], "Invalid data: data/loot.json");
+    EXPECT_TRUE(has(db.errors, "boss_a: loot weights must sum to one"));
+    EXPECT_EQ(db.max_stage(), 20);
+}
+
+TEST(ContentLoad, UnpublishedStagesVanishAndGapsBreakTheRun) {
+    Root root;
+    fixture::minimal_content(root);
+    stage_in(root, 4)["published"] = false;
+    root.write();
+    ContentDB db(root.pack());
+    EXPECT_FALSE(db.stages.contains("stage_01_04"));
+    EXPECT_TRUE(db.stage(4).empty());
+    EXPECT_EQ(db.max_stage(), 3);
+    EXPECT_EQ(db.published_stage_numbers().size(), 19u);
+    EXPECT_TRUE(has(db.errors, "Published stage catalog must be contiguous from Stage 1"));
+    EXPECT_EQ(std::count(db.errors.begin(), db.errors.end(),
+                         "Published stage catalog must be contiguous from Stage 1"),
+              1);
+}
+
+TEST(ContentLoad, MappingAndRegionFaultsNameTheStage) {
+    Root root;
+    fixture::minimal_content(root, 40);
+    stage_in(root, 3)["local_stage"] = 4;
+    stage_in(root, 25)["region_id"] = "region_01";
+    json::list_mut(root.doc("data/regions.json"), "regions")[1].as_object()["published"] = false;
+    root.write();
+    ContentDB db(root.pack());
+    EXPECT_TRUE(has(db.errors, "stage_01_03: invalid global/region/local stage mapping"));
+    EXPECT_TRUE(has(db.errors, "stage_02_05: invalid global/region/local stage mapping"));
+    EXPECT_TRUE(has(db.errors, "stage_02_01: published stage requires a published region"));
+    // A record with a broken mapping stays in the table without a number.
+    EXPECT_TRUE(db.stages.contains("stage_01_03"));
+    EXPECT_TRUE(db.stage(3).empty());
+    EXPECT_FALSE(db.stage(21).empty());
+    EXPECT_EQ(db.max_stage(), 2);
+}
+
+TEST(ContentLoad, EveryCatalogueCheckReportsInOneLoadInOrder) {
+    Root root;
+    fixture::minimal_content(root);
+    json::erase_stable(stage_in(root, 1), "terminal");
+    json::rec_mut(stage_in(root, 2), "terminal")["kind"] = "boss";
+    json::rec_mut(stage_in(root, 3), "terminal")["health_multiplier"] = 0;
+    json::rec_mut(stage_in(root, 4), "terminal")["enemy_id"] = "nobody";
+    json::rec_mut(stage_in(root, 5), "terminal")["boss_id"] = "nobody";
+    stage_in(root, 6)["first_clear_extra"] = Dict{{"item_id", "item_x"}};
+    stage_in(root, 7)["region_rules"] = Dict{{"burn_duration_multiplier", 1.5}};
+    stage_in(root, 8)["early_skill_unlocks"] = List{"skill_a", "skill_x"};
+    stage_in(root, 9)["waves"] = List{};
+    // Hand-built reference stages keep their waves, so each spawn fault shows once.
+    for (int n : {11, 12, 13, 14})
+        stage_in(root, n)["reference_farm"] = true;
+    stage_in(root, 11)["waves"] = List{Dict{{"spawns", List{Dict{{"enemy_id", "enemy_x"}, {"count", 2}},
+                                                            Dict{{"enemy_id", "enemy_a"}, {"count", 0}}}}}};
+    stage_in(root, 12)["waves"] = List{Dict{{"spawns", List{Dict{{"enemy_id", "enemy_a"}, {"count", 19}}}}}};
+    stage_in(root, 13)["max_simultaneous_enemies"] = 19;
+    json::erase_stable(stage_in(root, 14), "max_simultaneous_enemies");
+    json::rec_mut(stage_in(root, 16), "terminal")["reward_share"] = 1.5;
+
+    List &enemies = rows_of(root, "enemies", "enemies");
+    enemies.emplace_back(
+        Dict{{"id", "enemy_b"},
+             {"prototype", true},
+             {"basic_hit_debuff",
+              Dict{{"every_hits", 0}, {"kind", "poison"}, {"duration", 2}, {"dot_coefficient", 0.1}}}});
+    enemies.emplace_back(Dict{{"id", "enemy_c"}, {"prototype", true}, {"channel_seconds", 0.5}});
+    enemies.emplace_back(
+        Dict{{"id", "enemy_d"},
+             {"prototype", true},
+             {"affinity_element", "Fire"},
+             {"basic_hit_debuff",
+              Dict{{"every_hits", 3}, {"kind", "burn"}, {"duration", 2}, {"dot_coefficient", 0.1}}}});
+    enemies.emplace_back(Dict{{"id", "enemy_ok"},
+                              {"prototype", true},
+                              {"affinity_element", nullptr},
+                              {"channel_seconds", 0.7},
+                              {"basic_hit_debuff", Dict{}}});
+
+    auto pattern = [](const char *id, double telegraph, const char *kind) {
+        return Dict{{"id", id}, {"telegraph_seconds", telegraph}, {"effect", Dict{{"kind", kind}}}};
+    };
+    List &bosses = rows_of(root, "bosses", "bosses");
+    bosses.emplace_back(
+        Dict{{"id", "boss_b"}, {"prototype", true}, {"patterns", List{pattern("p1", 0.5, "strike")}}});
+    bosses.emplace_back(Dict{{"id", "boss_c"},
+                             {"prototype", true},
+                             {"affinity_element", "ice"},
+                             {"patterns", List{pattern("p1", 1.0, "strike"), pattern("p1", 1.0, "summon"),
+                                               pattern("p3", 1.0, "dance")}}});
+    json::rec_mut(root.doc("data/loot.json"), "boss_tables")["boss_c"] =
+        Dict{{"weights", Dict{{"rare", -0.5}, {"epic", 1.5}}},
+             {"item_ids_by_rarity", Dict{{"rare", List{"item_r", "item_x"}}, {"epic", List{}}}}};
+
+    rows_of(root, "items", "items")
+        .emplace_back(Dict{{"id", "item_bad"},
+                           {"prototype", true},
+                           {"rarity", "epic"},
+                           {"level_min", 5},
+                           {"level_max", 2},
+                           {"affix_count", 4}});
+    root.doc("data/loot.json")["affix_pools"] =
+        Dict{{"pool_a", List{Dict{{"id", "crit_chance"}, {"min", 5}, {"max", 1}}}},
+             {"pool_b", List{Dict{{"id", "flat_attack"}, {"min", 0}, {"max", 1000}}}},
+             {"pool_c", List{Dict{{"id", "flat_health"}, {"min", 0}, {"max", 1001}}}}};
+    rows_of(root, "skills", "skills").emplace_back(Dict{{"id", "skill_b"}, {"prototype", true}});
+    rows_of(root, "skills", "skills")
+        .emplace_back(Dict{{"id", "skill_c"}, {"prototype", true}, {"catalogue_element", "ice"}});
+    root.write();
+
+    ContentDB db(root.pack());
+    std::vector<std::string> expected = {
+        "stage_01_01: exactly one valid terminal is required",
+        "stage_01_02: terminal tier violates 5/10/20 cadence",
+        "stage_01_02: missing terminal boss",
+        "stage_01_03: invalid terminal health or reward share",
+        "stage_01_04: missing leader enemy",
+        "stage_01_05: missing terminal boss",
+        "stage_01_06: first-clear item is not enabled",
+        "stage_01_07: invalid burn-duration region rule",
+        "stage_01_08: unknown early skill unlock",
+        "stage_01_09: invalid regular wave count or visible enemy limit",
+        "stage_01_11: invalid regular spawn",
+        "stage_01_11: invalid regular spawn",
+        "stage_01_12: wave must contain one to eighteen normal enemies",
+        "stage_01_13: invalid regular wave count or visible enemy limit",
+        "stage_01_14: invalid regular wave count or visible enemy limit",
+        "stage_01_16: invalid terminal health or reward share",
+        "enemy_b: invalid basic-hit debuff",
+        "enemy_c: ranged windup is below readable minimum",
+        "enemy_d: invalid basic-hit debuff",
+        "boss_b: two distinct patterns are required",
+        "boss_b: invalid pattern or effect",
+        "boss_b: loot weights must sum to one",
+        "boss_c: invalid pattern or effect",
+        "boss_c: invalid pattern or effect",
+        "boss_c: invalid loot weight or empty pool",
+        "boss_c: unknown item or rarity mismatch",
+        "boss_c: invalid loot weight or empty pool",
+        "item_bad: item level range is inverted",
+        "item_bad: more than three affixes",
+        "pool_a: invalid affix range",
+        "pool_c: invalid affix range",
+        "enemy_d: invalid defender affinity_element",
+        "boss_c: invalid defender affinity_element",
+        "skill_b: catalogue_element must be one of the four reference elements",
+        "skill_c: catalogue_element must be one of the four reference elements",
+    };
+    EXPECT_EQ(db.errors, expected);
+    // A catalogue with problems is not extended.
+    EXPECT_TRUE(db.cycle_state.empty());
+}
+
+TEST(ContentLoad, CadenceFollowsTheLocalNumber) {
+    struct Case {
+        int number;
+        const char *kind;
+        bool fault;
+    } cases[] = {{10, "miniboss", true}, {15, "boss", true},         {15, "miniboss", false},
+                 {20, "boss", true},     {20, "region_boss", false}, {7, "miniboss", true},
+                 {5, "miniboss", false}};
+    for (const auto &c : cases) {
+        Root root;
+        fixture::minimal_content(root);
+        json::rec_mut(stage_in(root, c.number), "terminal")["kind"] = c.kind;
+        root.write();
+        ContentDB db(root.pack());
+        EXPECT_EQ(has(db.errors, ContentDB::stage_id(c.number) + ": terminal tier violates 5/10/20 cadence"),
+                  c.fault)
+            << c.number << " " << c.kind;
+    }
+}
+
+TEST(ContentLoad, DuplicateRowsReportAndTheLaterOneWins) {
+    Root root;
+    fixture::minimal_content(root);
+    rows_of(root, "items", "items")
+        .emplace_back(Dict{{"id", "item_r"}, {"prototype", true}, {"rarity", "rare"}, {"name_en", "Later"}});
+    root.write();
+    ContentDB db(root.pack());
+    EXPECT_EQ(db.errors, std::vector<std::string>{"Duplicate items ID: item_r"});
+    EXPECT_EQ(json::text(db.items.at("item_r").as_object(), "name_en"), "Later");
+}
+
+TEST(ContentLoad, AnEnemyThatIsNotAPrototypeCannotBeSpawned) {
+    Root root;
+    fixture::minimal_content(root);
+    rows_of(root, "enemies", "enemies")[0].as_object()["prototype"] = false;
+    root.write();
+    ContentDB db(root.pack());
+    EXPECT_TRUE(db.enemies.empty());
+    EXPECT_TRUE(has(db.errors, "stage_01_01: invalid regular spawn"));
+    EXPECT_TRUE(has(db.errors, "stage_01_01: missing leader enemy"));
+}
+
+TEST(ContentQueries, LineageStopsAtLoopsAndUnknownClasses) {
+    Root root;
+    fixture::minimal_content(root);
+    List &classes = rows_of(root, "classes", "classes");
+    classes.emplace_back(Dict{{"id", "class_koz"}, {"prototype", true}, {"root_class_id", "class_koz"}});
+    classes.emplace_back(Dict{{"id", "class_koz_2"},
+                              {"prototype", true},
+                              {"parent_class_id", "class_koz"},
+                              {"root_class_id", "class_koz"}});
+    classes.emplace_back(
+        Dict{{"id", "class_koz_3"}, {"prototype", true}, {"parent_class_id", "class_koz_2"}});
+    classes.emplace_back(Dict{{"id", "loop_a"}, {"prototype", true}, {"parent_class_id", "loop_b"}});
+    classes.emplace_back(Dict{{"id", "loop_b"}, {"prototype", true}, {"parent_class_id", "loop_a"}});
+    classes.emplace_back(Dict{{"id", "orphan"}, {"prototype", true}, {"parent_class_id", "gone"}});
+    root.write();
+    ContentDB db(root.pack());
+    using V = std::vector<std::string>;
+    EXPECT_EQ(db.lineage("class_koz_3"), (V{"class_koz", "class_koz_2", "class_koz_3"}));
+    EXPECT_EQ(db.lineage("loop_a"), (V{"loop_b", "loop_a"}));
+    EXPECT_EQ(db.lineage("orphan"), (V{"orphan"}));
+    EXPECT_TRUE(db.lineage("class_none").empty());
+    EXPECT_EQ(db.root_id("class_koz_2"), "class_koz");
+    EXPECT_EQ(db.root_id("class_koz_3"), "class_muhurcu");
+    EXPECT_EQ(db.root_id("class_none"), "class_muhurcu");
+}
+
+TEST(ContentQueries, ItemPoolsKeepTableOrderAndFilter) {
+    Root root;
+    fixture::minimal_content(root);
+    List &items = rows_of(root, "items", "items");
+    items.emplace_back(Dict{{"id", "item_c"},
+                            {"prototype", true},
+                            {"rarity", "common"},
+                            {"slot", "talisman"},
+                            {"sources", List{"forge"}}});
+    items.emplace_back(Dict{{"id", "item_d"},
+                            {"prototype", true},
+                            {"rarity", "rare"},
+                            {"slot", "talisman"},
+                            {"sources", List{"normal", "forge"}}});
+    root.write();
+    ContentDB db(root.pack());
+    using V = std::vector<std::string>;
+    EXPECT_EQ(db.item_pool("forge"), (V{"item_r", "item_c", "item_d"}));
+    EXPECT_EQ(db.item_pool("forge", "rare"), (V{"item_r", "item_d"}));
+    EXPECT_EQ(db.item_pool("forge", "rare", "talisman"), (V{"item_d"}));
+    EXPECT_EQ(db.item_pool("normal"), (V{"item_d"}));
+    EXPECT_TRUE(db.item_pool("shop").empty());
+}
+
+TEST(ContentQueries, RarityNames) {
+    EXPECT_EQ(ContentDB::rarity_name("common"), "Common");
+    EXPECT_EQ(ContentDB::rarity_name("magic"), "Magic");
+    EXPECT_EQ(ContentDB::rarity_name("rare"), "Rare");
+    EXPECT_EQ(ContentDB::rarity_name("epic"), "Epic");
+    EXPECT_EQ(ContentDB::rarity_name("legendary"), "Legendary");
+    EXPECT_EQ(ContentDB::rarity_name("mythic"), "mythic");
+    EXPECT_EQ(ContentDB::rarity_name("Rare"), "Rare");
+}
+
+TEST(ContentQueries, LastFarmStageSkipsRegionBosses) {
+    Root root;
+    fixture::minimal_content(root, 40);
+    root.write();
+    ContentDB db(root.pack());
+    EXPECT_EQ(db.last_farm_stage(20), 19);
+    EXPECT_EQ(db.last_farm_stage(21), 21);
+    EXPECT_EQ(db.last_farm_stage(0), 0);
+    EXPECT_EQ(db.last_farm_stage(-3), 0);
+    EXPECT_EQ(db.last_farm_stage(1'000'000), db.max_stage() % 20 == 0 ? db.max_stage() - 1 : db.max_stage());
+    EXPECT_EQ(db.available_stage_numbers("region_02").size(), db.max_stage() >= 40 ? 20u : 0u);
+    EXPECT_EQ(db.available_stage_numbers("region_02").front(), 21);
+}
+
+TEST(ContentQueries, SkillUnlockStages) {
+    Root root;
+    fixture::minimal_content(root, 40);
+    List &skills = rows_of(root, "skills", "skills");
+    skills.emplace_back(Dict{
+        {"id", "skill_ice"}, {"prototype", true}, {"catalogue_element", "water"}, {"unlock", "region_02"}});
+    skills.emplace_back(Dict{
+        {"id", "skill_late"}, {"prototype", true}, {"catalogue_element", "fire"}, {"unlock", "stage_01_12"}});
+    skills.emplace_back(Dict{{"id", "skill_open"}, {"prototype", true}, {"catalogue_element", "fire"}});
+    stage_in(root, 7)["early_skill_unlocks"] = List{"skill_late", "skill_open"};
+    stage_in(root, 15)["early_skill_unlocks"] = List{"skill_late"};
+    root.write();
+    ContentDB db(root.pack());
+    ASSERT_TRUE(db.errors.empty()) << db.errors.front();
+    EXPECT_EQ(db.skill_unlock_stage("skill_ice"), 20);
+    EXPECT_EQ(db.skill_unlock_stage("skill_late"), 7);
+    EXPECT_EQ(db.skill_unlock_stage("skill_open"), 0);
+    EXPECT_EQ(db.skill_unlock_stage("skill_unknown"), 0);
+
+    // Without a region-boss stage before region 2 there is no boundary: one past the last stage.
+    Root plain;
+    fixture::minimal_content(plain, 20);
+    rows_of(plain, "skills", "skills")
+        .emplace_back(Dict{{"id", "skill_ice"},
+                           {"prototype", true},
+                           {"catalogue_element", "water"},
+                           {"unlock", "region_02"}});
+    plain.write();
+    ContentDB small(plain.pack());
+    EXPECT_EQ(small.skill_unlock_stage("skill_ice"), small.max_stage() + 1);
+}
+
+TEST(ContentQueries, AffinityFingerprintFollowsTheDefendersAcrossLoads) {
+    Root root;
+    fixture::minimal_content(root);
+    rows_of(root, "enemies", "enemies")[0].as_object()["affinity_element"] = "fire";
+    root.write();
+    ContentDB db(root.pack());
+    std::string first = db.affinity_fingerprint();
+    EXPECT_EQ(first.size(), 64u);
+    EXPECT_EQ(db.affinity_fingerprint(), first);
+
+    // Same counts, another element: a reload must not hand out the old digest.
+    rows_of(root, "enemies", "enemies")[0].as_object()["affinity_element"] = "earth";
+    root.write();
+    db.load_all();
+    std::string second = db.affinity_fingerprint();
+    EXPECT_NE(second, first);
+
+    Dict expected{{"enemy_a", "earth"}, {"boss_a", ""}};
+    EXPECT_EQ(second, digest::sha256_hex(json::print_sorted(expected).text));
+}
+
+} // namespace

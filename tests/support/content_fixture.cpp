@@ -1,0 +1,149 @@
+#include "support/content_fixture.h"
+
+#include "game/content_db.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace fixture {
+
+namespace {
+std::atomic<int> counter{0};
+}
+
+Root::Root() {
+    dir_ = (fs::temp_directory_path() /
+            ("dravik_content_" + std::to_string(::getpid()) + "_" + std::to_string(counter++)))
+               .string();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+}
+
+Root::~Root() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+Dict &Root::doc(const std::string &path) {
+    Value &v = files[path];
+    if (!v.is_object())
+        v = Dict{};
+    return v.as_object();
+}
+
+void Root::write() {
+    fs::remove_all(fs::path(dir_) / "data");
+    for (const auto &[path, value] : files) {
+        if (value.is_null())
+            continue;
+        fs::path full = fs::path(dir_) / path;
+        fs::create_directories(full.parent_path());
+        std::ofstream out(full, std::ios::binary);
+        if (value.is_string())
+            out << std::string(value.as_string());
+        else
+            out << json::print(value).text;
+    }
+}
+
+FileSystem &Root::pack() {
+    if (!pack_)
+        pack_ = std::make_unique<PackFileSystem>(dir_);
+    return *pack_;
+}
+
+Dict element_rules() {
+    auto row = [](const char *strong, const char *weak) {
+        Dict r{{"fire", "neutral"}, {"water", "neutral"}, {"wind", "neutral"}, {"earth", "neutral"}};
+        r[strong] = "strong";
+        r[weak] = "weak";
+        return r;
+    };
+    return Dict{{"schema_version", 1},
+                {"design_id", "test"},
+                {"elements", List{"water", "fire", "wind", "earth"}},
+                {"relations", Dict{{"water", row("fire", "earth")},
+                                   {"fire", row("wind", "water")},
+                                   {"wind", row("earth", "fire")},
+                                   {"earth", row("water", "wind")}}},
+                {"multipliers", Dict{{"strong", 1.3}, {"weak", 0.7}, {"neutral", 1.0}}},
+                {"from_legacy", Dict{{"ice", "water"}, {"lightning", "wind"}, {"poison", "earth"}}}};
+}
+
+Dict stage_row(int number) {
+    int local = 1 + (number - 1) % 20;
+    const char *kind = local % 20 == 0   ? "region_boss"
+                       : local % 10 == 0 ? "boss"
+                       : local % 5 == 0  ? "miniboss"
+                                         : "leader";
+    Dict terminal{{"kind", kind},
+                  {"id", "t"},
+                  {"name_en", "Terminal"},
+                  {"health_multiplier", 2.0},
+                  {"reward_share", 0.2}};
+    if (std::string(kind) == "leader")
+        terminal["enemy_id"] = "enemy_a";
+    else
+        terminal["boss_id"] = "boss_a";
+    char region[32];
+    std::snprintf(region, sizeof region, "region_%02d", 1 + (number - 1) / 20);
+    return Dict{
+        {"id", ContentDB::stage_id(number)},
+        {"region_id", region},
+        {"local_stage", local},
+        {"name_en", "Stage " + std::to_string(number)},
+        {"terminal", terminal},
+        {"waves", List{Dict{{"wave", 1}, {"spawns", List{Dict{{"enemy_id", "enemy_a"}, {"count", 3}}}}}}},
+        {"max_simultaneous_enemies", 3},
+        {"reward", Dict{{"gold", 10}, {"xp", 5}}}};
+}
+
+void minimal_content(Root &root, int stages) {
+    root.doc("data/items.json") = Dict{{"items", List{Dict{{"id", "item_r"},
+                                                           {"prototype", true},
+                                                           {"rarity", "rare"},
+                                                           {"slot", "weapon"},
+                                                           {"sources", List{"forge", "boss"}},
+                                                           {"level_min", 1},
+                                                           {"level_max", 10}}}}};
+    root.doc("data/skills.json") =
+        Dict{{"skills", List{Dict{{"id", "skill_a"}, {"prototype", true}, {"catalogue_element", "fire"}}}}};
+    root.doc("data/classes.json") =
+        Dict{{"classes", List{Dict{{"id", "class_muhurcu"}, {"prototype", true}}}}};
+    root.doc("data/skill_tree_nodes.json") = Dict{{"nodes", List{}}};
+    root.doc("data/enemies.json") =
+        Dict{{"enemies",
+              List{Dict{{"id", "enemy_a"}, {"prototype", true}, {"name_en", "Ghoul"}, {"role", "normal"}}}}};
+    List rows;
+    for (int n = 1; n <= stages; ++n)
+        rows.emplace_back(stage_row(n));
+    root.doc("data/stages.json") = Dict{{"stages", rows}};
+    auto pattern = [](const char *id, const char *kind) {
+        return Dict{{"id", id}, {"telegraph_seconds", 1.2}, {"effect", Dict{{"kind", kind}}}};
+    };
+    root.doc("data/bosses.json") =
+        Dict{{"bosses", List{Dict{{"id", "boss_a"},
+                                  {"prototype", true},
+                                  {"name_en", "Bell Warden"},
+                                  {"patterns", List{pattern("p1", "strike"), pattern("p2", "volley")}}}}}};
+    List regions;
+    for (int r = 1; r <= (stages + 19) / 20; ++r) {
+        char id[32];
+        std::snprintf(id, sizeof id, "region_%02d", r);
+        regions.emplace_back(
+            Dict{{"id", id}, {"published", true}, {"name_en", "Region " + std::to_string(r)}});
+    }
+    root.doc("data/regions.json") = Dict{{"regions", regions}};
+    root.doc("data/balance.json") = Dict{{"hero", Dict{{"mana_max", 100}}}};
+    root.doc("data/loot.json") =
+        Dict{{"boss_tables", Dict{{"boss_a", Dict{{"weights", Dict{{"rare", 1.0}}},
+                                                  {"item_ids_by_rarity", Dict{{"rare", List{"item_r"}}}}}}}}};
+    root.doc("data/combat/element_affinity.json") = element_rules();
+}
+
+} // namespace fixture

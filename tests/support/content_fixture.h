@@ -1,0 +1,44 @@
+#pragma once
+// A packaged root written from Dicts, for content tests. Each fixture gets its own folder, because
+// content documents are cached per root for the life of the process.
+
+#include "base/files.h"
+#include "base/json.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace fixture {
+
+class Root {
+public:
+    Root();
+    ~Root();
+    Root(const Root &) = delete;
+    Root &operator=(const Root &) = delete;
+
+    // Packaged path -> document; `write` puts every one on disk (a null value leaves the file out,
+    // a string value is written as raw text).
+    std::map<std::string, Value> files;
+    Dict &doc(const std::string &path);
+    void write();
+    // The read-only view over the written root.
+    FileSystem &pack();
+
+private:
+    std::string dir_;
+    std::unique_ptr<PackFileSystem> pack_;
+};
+
+// The four-element rules used by most tests: fire > wind > earth > water > fire, 1.3 / 0.7 / 1.0.
+Dict element_rules();
+
+// One stage record of the minimal catalogue: terminal by cadence, one wave of three `enemy_a`.
+Dict stage_row(int number);
+
+// A valid catalogue of `stages` stages over published regions, one enemy, one boss with its loot,
+// one rare item, one skill, the root class and the element rules.
+void minimal_content(Root &root, int stages = 20);
+
+} // namespace fixture
