@@ -178,6 +178,16 @@ float TtfFontBackend::measure(int face, const GlyphStyle &style, std::string_vie
             w += advance(face, style, utf8_next(utf8, pos));
         return std::max(0.0f, w);
     }
+    // Layout and font fitting measure the same words again and again; shaping is the dear part.
+    std::string key;
+    key.reserve(utf8.size() + 24);
+    for (int v : {face, style.px, style.outline, int(style.bold), int(style.script)}) {
+        key += std::to_string(v);
+        key += '\x1f';
+    }
+    key += utf8;
+    if (auto it = widths_.find(key); it != widths_.end())
+        return it->second;
     TTF_Font *font = handle(face, style);
     if (!font)
         return 0;
@@ -186,7 +196,11 @@ float TtfFontBackend::measure(int face, const GlyphStyle &style, std::string_vie
     if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0)
         return 0;
     // The size of an outlined handle counts the stroke on both sides.
-    return float(std::max(0, w - 2 * std::max(0, style.outline)));
+    float width = float(std::max(0, w - 2 * std::max(0, style.outline)));
+    if (widths_.size() >= MAX_CACHED_WIDTHS)
+        widths_.clear();
+    widths_.emplace(std::move(key), width);
+    return width;
 }
 
 SDL_Surface *TtfFontBackend::render(int face, const GlyphStyle &style, std::string_view utf8) {

@@ -108,6 +108,8 @@ private:
     std::unordered_map<std::string, int> by_path_; // -1 remembers a miss
     std::list<Handle> handles_;                    // most recently used first
     std::unordered_map<HandleKey, std::list<Handle>::iterator, HandleKeyHash> handle_index_;
+    static constexpr size_t MAX_CACHED_WIDTHS = 16384; // emptied whole when full
+    std::unordered_map<std::string, float> widths_;
 };
 
 // Fixed metrics, for tests that need exact numbers: an advance of 0.5 × size per character (1.0 ×
