@@ -1,5 +1,7 @@
 #include "engine/translation.h"
 
+#include "engine/tree.h"
+
 #include <algorithm>
 
 void TranslationService::add_catalogue(CatalogueRef catalogue) {
@@ -60,4 +62,9 @@ std::string MapCatalogue::message(std::string_view text) const {
     if (it != entries_.end() && !it->second.empty())
         return it->second;
     return std::string(text);
+}
+
+Connection notify_tree_on_language_change(TranslationService &service, Tree &tree) {
+    return service.language_changed.connect(
+        [&tree](const std::string &) { tree.notify(Notice::LanguageChanged); });
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+class Tree;
 // One language's translations. `message` always answers: the text itself when it knows none.
 class TranslationCatalogue {
 public:
@@ -50,6 +51,10 @@ private:
     std::string locale_{DEFAULT_LOCALE};
     std::vector<CatalogueRef> catalogues_;
 };
+
+// Sends `Notice::LanguageChanged` to every node of the tree each time the language changes, so
+// controls with automatic translation show their text anew. Disconnect before the tree goes.
+Connection notify_tree_on_language_change(TranslationService &service, Tree &tree);
 
 // A catalogue from a plain map of English text to translation, for tests and simple tables.
 class MapCatalogue : public TranslationCatalogue {

@@ -1,5 +1,7 @@
 #include "engine/translation.h"
 
+#include "engine/tree.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,32 @@ TEST(Translation, TheLatestCatalogueOfACodeIsAsked) {
     EXPECT_EQ(service.tr("Settings"), "Einstellungen");
     service.clear();
     EXPECT_EQ(service.tr("Settings"), "Settings");
+}
+
+} // namespace
+
+namespace {
+
+struct Listener : Node {
+    int heard = 0;
+    void notification(Notice n) override { heard += n == Notice::LanguageChanged; }
+};
+
+TEST(Translation, ASwitchNotifiesEveryNodeOnce) {
+    Tree tree;
+    TranslationService service;
+    std::vector<Listener *> nodes;
+    Node *branch = tree.root().make_child<Node>("Branch");
+    nodes.push_back(tree.root().make_child<Listener>());
+    nodes.push_back(branch->make_child<Listener>());
+    nodes.push_back(nodes.back()->make_child<Listener>());
+    ScopedConnection hook = notify_tree_on_language_change(service, tree);
+    service.set_locale("ko");
+    for (Listener *n : nodes)
+        EXPECT_EQ(n->heard, 1);
+    service.set_locale("ko"); // no change, no notice
+    for (Listener *n : nodes)
+        EXPECT_EQ(n->heard, 1);
 }
 
 } // namespace
