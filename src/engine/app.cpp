@@ -1,8 +1,7 @@
 #include "engine/app.h"
 
 #include "base/log.h"
-
-#include <SDL_image.h>
+#include "engine/canvas_item.h"
 
 #include <algorithm>
 #include <charconv>
@@ -61,6 +60,7 @@ App::App(AppOptions options) : options_(std::move(options)), tree_(std::make_uni
 App::~App() {
     // Nodes may own textures: they go while the renderer still exists.
     tree_.reset();
+    backend_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
     if (surface_)
@@ -123,6 +123,7 @@ bool App::open_window() {
         log_line::error("ENGINE", "cannot create a renderer: " + sdl_error());
         return false;
     }
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_, false);
     read_display();
     return true;
 }
@@ -139,6 +140,7 @@ bool App::open_surface() {
         log_line::error("ENGINE", "cannot create the software renderer: " + sdl_error());
         return false;
     }
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_, false);
     pixels_ = options_.size;
     vsync_ = false;
     refresh_rate_ = 60.0;
@@ -280,17 +282,17 @@ void App::frame(double dt) {
 }
 
 void App::render() {
-    if (!renderer_)
+    if (!renderer_ || !backend_)
         return;
-    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
-    SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear_color_.r), Color::to_byte(clear_color_.g),
-                           Color::to_byte(clear_color_.b), 255);
-    SDL_RenderClear(renderer_);
+    backend_->begin_frame(clear_color_.with_alpha(1.0f));
     float scale = float(stretch_scale());
-    SDL_RenderSetScale(renderer_, scale, scale);
-    if (draw_pass_)
+    if (draw_pass_) {
+        SDL_RenderSetScale(renderer_, scale, scale);
         draw_pass_(renderer_, view_size());
-    SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+        SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+    }
+    // The canvas is drawn in pixels: its lists are replayed under the stretch scale.
+    render_canvas(tree_->root(), *backend_, Transform2D::scaling({scale, scale}));
     // Pictures are taken of the finished frame, before presenting leaves the back buffer undefined.
     std::vector<Capture> captures;
     captures.swap(captures_);
@@ -299,25 +301,11 @@ void App::render() {
         if (c.done)
             c.done(ok);
     }
-    SDL_RenderPresent(renderer_);
+    backend_->end_frame();
 }
 
 bool App::save_frame(const std::string &path) {
-    if (!renderer_)
-        return false;
-    bool ok = false;
-    if (surface_) {
-        ok = IMG_SavePNG(surface_, path.c_str()) == 0;
-    } else {
-        SDL_Surface *shot =
-            SDL_CreateRGBSurfaceWithFormat(0, pixels_.x, pixels_.y, 32, SDL_PIXELFORMAT_RGBA32);
-        ok = shot &&
-             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) ==
-                 0 &&
-             IMG_SavePNG(shot, path.c_str()) == 0;
-        if (shot)
-            SDL_FreeSurface(shot);
-    }
+    bool ok = backend_ && backend_->save_png(path);
     if (!ok)
         log_line::error("ENGINE", "cannot write the picture " + path + ": " + sdl_error());
     return ok;

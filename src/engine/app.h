@@ -5,6 +5,7 @@
 // build headless ones and drive `pump` and `frame` by hand.
 
 #include "engine/platform.h"
+#include "engine/render_backend.h"
 #include "engine/tree.h"
 
 #include <SDL.h>
@@ -64,6 +65,8 @@ public:
 
     Tree &tree() { return *tree_; }
     SDL_Renderer *renderer() const { return renderer_; }
+    // Where the canvas is drawn; its counters are the last frame's. Null before `start`.
+    RenderBackend *render_backend() const { return backend_.get(); }
     SDL_Window *window() const { return window_; }
     void set_draw_pass(DrawPass pass) { draw_pass_ = std::move(pass); }
     // Input events of this frame, for the input layer; emptied after each frame.
@@ -105,6 +108,7 @@ private:
     SDL_Window *window_ = nullptr;
     SDL_Surface *surface_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
+    std::unique_ptr<SdlRenderBackend> backend_; // over `renderer_`, which it does not own
     Vec2i pixels_;
     SafeArea safe_area_;
     double refresh_rate_ = 60.0;
