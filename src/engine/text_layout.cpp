@@ -297,22 +297,56 @@ float width_of(const Font &font, std::string_view text, int size) {
     return text.empty() ? 0.0f : font.string_width(text, size);
 }
 
-// The longest prefix (whole characters) of `text` whose width with `suffix` fits.
+// The longest prefix (whole characters) of `text` whose width with `suffix` fits. The search
+// gallops from the start, so a huge word costs about the width, not its own length, per call.
 size_t fitting_prefix(const Font &font, std::string_view text, std::string_view suffix, int size,
                       float width) {
-    auto starts = char_starts(text);
-    size_t lo = 0, hi = starts.size() - 1; // counts of characters
+    std::vector<size_t> starts{0}; // byte offset after k characters, filled as far as needed
+    auto offset = [&](size_t k) {
+        while (starts.size() <= k && starts.back() < text.size()) {
+            size_t pos = starts.back();
+            utf8_next(text, pos);
+            while (pos < text.size()) {
+                size_t peek = pos;
+                if (!is_combining_mark(utf8_next(text, peek)))
+                    break;
+                pos = peek;
+            }
+            starts.push_back(pos);
+        }
+        return starts[std::min(k, starts.size() - 1)];
+    };
     std::string probe;
+    auto fits = [&](size_t k) {
+        probe.assign(text.substr(0, offset(k)));
+        probe.append(suffix);
+        return width_of(font, probe, size) <= width;
+    };
+    size_t lo = 0; // characters known to fit
+    size_t hi = 0; // at most this many fit
+    for (size_t step = 1;; step *= 2) {
+        size_t k = lo + step;
+        bool whole = offset(k) == text.size();
+        if (whole)
+            k = starts.size() - 1; // the text is shorter than that
+        if (k == lo)
+            return offset(lo);
+        if (!fits(k)) {
+            hi = k - 1;
+            break;
+        }
+        lo = k;
+        if (whole)
+            return text.size();
+    }
     while (lo < hi) {
         size_t mid = (lo + hi + 1) / 2;
-        probe.assign(text.substr(0, starts[mid]));
-        probe.append(suffix);
-        if (width_of(font, probe, size) <= width)
+        if (fits(mid))
             lo = mid;
         else
             hi = mid - 1;
     }
-    return starts[lo];
+    return offset(lo);
 }
 
 std::string_view trim_end(std::string_view s) {
@@ -364,12 +398,15 @@ void break_paragraph(const Font &font, std::string_view p, const TextLayoutOptio
         line_end = u.text_end;
         line_w = width_of(font, p.substr(line_begin, line_end - line_begin), o.size);
         // A word wider than the line on its own: smart wrapping breaks inside it.
-        if (o.wrap == TextWrap::WordSmart) {
-            while (line_w > o.width) {
+        if (o.wrap == TextWrap::WordSmart && line_w > o.width) {
+            for (;;) {
                 std::string_view word = p.substr(line_begin, line_end - line_begin);
                 size_t cut = fitting_prefix(font, word, "", o.size, o.width);
-                if (cut == 0)
-                    cut = char_starts(word)[1]; // one character per line at the least
+                if (cut == 0) { // one character per line at the least
+                    size_t pos = 0;
+                    utf8_next(word, pos);
+                    cut = pos;
+                }
                 if (cut >= word.size())
                     break;
                 line_end = line_begin + cut;
@@ -377,8 +414,8 @@ void break_paragraph(const Font &font, std::string_view p, const TextLayoutOptio
                 line_begin += cut;
                 line_end = u.text_end;
                 have = true;
-                line_w = width_of(font, p.substr(line_begin, line_end - line_begin), o.size);
             }
+            line_w = width_of(font, p.substr(line_begin, line_end - line_begin), o.size);
         }
     }
     if (have)

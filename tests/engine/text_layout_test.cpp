@@ -227,3 +227,21 @@ TEST(TextHelpers, TruncationNeverSplitsACharacter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextLayout, AHugeWordBreaksIntoFullLines) {
+    Fixture f;
+    // 20,000 letters with no space: 20 to a 100 px line at 5 px each.
+    std::string word(20000, 'w');
+    TextLayout l = layout_text(*f.font, word, {.size = 10, .width = 100, .wrap = TextWrap::WordSmart});
+    ASSERT_EQ(l.lines.size(), 1000u);
+    for (const auto &line : l.lines)
+        ASSERT_EQ(line.text.size(), 20u);
+    // Clipped on one line, it keeps what fits.
+    l = layout_text(*f.font, word, {.size = 10, .width = 100, .overrun = TextOverrun::Ellipsis});
+    ASSERT_EQ(l.lines.size(), 1u);
+    EXPECT_EQ(l.lines[0].text, std::string(19, 'w') + "\u2026");
+}
+
+} // namespace
