@@ -1,5 +1,7 @@
 #include "engine/text_draw.h"
 
+#include "base/log.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -73,7 +75,13 @@ const TextRenderer::RunPicture *TextRenderer::picture(const TextRun &run, int si
     Entry e;
     e.key = key;
     FontBackend &backend = library_.backend();
-    SDL_Surface *surface = backend.render(font.face(), style, run.text);
+    // A run many screens wide (a pasted wall of text) would make a picture no renderer takes; the
+    // visible part of such a line is not worth it.
+    SDL_Surface *surface = nullptr;
+    if (run.width * stretch <= float(MAX_RUN_PIXELS))
+        surface = backend.render(font.face(), style, run.text);
+    else
+        log_line::warn("TEXT", "text run too wide to draw: " + truncate_chars(run.text, 40));
     if (!surface) {
         e.empty = true;
     } else {

@@ -28,6 +28,8 @@ enum class TextVAlign { Top, Center, Bottom };
 class TextRenderer {
 public:
     static constexpr size_t DEFAULT_MAX_RUNS = 2048;
+    // Wider runs are not drawn.
+    static constexpr int MAX_RUN_PIXELS = 8192;
     explicit TextRenderer(FontLibrary &library, size_t max_runs = DEFAULT_MAX_RUNS);
 
     // One line, the left end of its baseline at `baseline`.

@@ -1,6 +1,7 @@
 #include "engine/text_draw.h"
 
 #include "base/files.h"
+#include "base/log.h"
 #include "engine/render_backend.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,23 @@ TEST(TextDraw, PrerenderWarmsEveryFaceOfTheChainWithItsOwnLetters) {
     EXPECT_EQ(warmed[1].chars, "\u2605");
     EXPECT_EQ(warmed[0].style.px, 36);
     EXPECT_EQ(warmed[0].style.outline, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextDraw, ARunWiderThanAnyScreenIsSkipped) {
+    FakeText f;
+    TextRenderer renderer(*f.library);
+    DrawList list;
+    Canvas canvas(list);
+    log_line::TestSink sink;
+    renderer.draw_text(canvas, *f.body, std::string(2000, 'w'), {0, 20}, 20, {}); // 20,000 px
+    EXPECT_TRUE(list.commands.empty());
+    EXPECT_TRUE(sink.contains("TEXT"));
+    renderer.draw_text(canvas, *f.body, "ok", {0, 20}, 20, {});
+    EXPECT_EQ(list.commands.size(), 1u);
 }
 
 } // namespace
