@@ -1,8 +1,9 @@
-// dravik: the game. Opens a portrait window, or with --headless runs a fixed number of frames on the
+// dravik: the game. Opens a portrait window, or with --headless runs a number of frames on the
 // software renderer and can save the last one as a PNG.
 
 #include "base/log.h"
 #include "engine/app.h"
+#include "engine/engine_check.h"
 #include "presentation/start_frame.h"
 
 #include <SDL.h>
@@ -15,13 +16,18 @@
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: dravik [--headless] [--frames N] [--shot out.png] [--data-dir DIR] [--pack-dir DIR]\n"
+constexpr const char *USAGE =
+    "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
+    "              [--data-dir DIR] [--pack-dir DIR] [-- game arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
     "  --frames N      headless: number of frames to run (default 1)\n"
     "  --shot FILE     headless: write the last frame as PNG\n"
+    "  --size WxH      window or frame size in pixels (default 720x1280)\n"
+    "  --scene NAME    the scene to start with (default: the start scene)\n"
+    "  --realtime      headless: real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
-    "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the executable)\n";
+    "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the executable)\n"
+    "  --              what follows is left to the game\n";
 
 int usage_error(std::string_view why) {
     std::fprintf(stderr, "dravik: %.*s\n%s", int(why.size()), why.data(), USAGE);
@@ -29,9 +35,10 @@ int usage_error(std::string_view why) {
 }
 
 std::string default_data_dir() {
-    if (const char* env = std::getenv("DRAVIK_DATA_DIR"); env && *env) return env;
+    if (const char *env = std::getenv("DRAVIK_DATA_DIR"); env && *env)
+        return env;
     std::string dir;
-    if (char* pref = SDL_GetPrefPath("Dravik", "dravik")) {
+    if (char *pref = SDL_GetPrefPath("Dravik", "dravik")) {
         dir = pref;
         SDL_free(pref);
     }
@@ -40,38 +47,78 @@ std::string default_data_dir() {
 
 std::string default_pack_dir() {
     std::string dir;
-    if (char* base = SDL_GetBasePath()) {
+    if (char *base = SDL_GetBasePath()) {
         dir = base;
         SDL_free(base);
     }
     return dir.empty() ? "." : dir;
 }
 
+bool parse_int(std::string_view text, int &out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "WxH", each side from 16 to 8192 pixels.
+bool parse_size(std::string_view text, Vec2i &out) {
+    size_t x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    Vec2i v;
+    if (!parse_int(text.substr(0, x), v.x) || !parse_int(text.substr(x + 1), v.y))
+        return false;
+    if (v.x < 16 || v.y < 16 || v.x > 8192 || v.y > 8192)
+        return false;
+    out = v;
+    return true;
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     AppOptions options;
+    bool game_args = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
+        if (game_args) {
+            options.user_arguments.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            game_args = true;
+            continue;
+        }
+        options.arguments.emplace_back(arg);
+        auto value = [&](std::string &out) {
+            if (i + 1 >= argc)
+                return false;
             out = argv[++i];
+            options.arguments.push_back(out);
             return true;
         };
+        std::string v;
         if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--realtime") {
+            options.realtime = true;
         } else if (arg == "--frames") {
-            std::string n;
-            if (!value(n)) return usage_error("--frames needs a number");
-            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), options.frames);
-            if (ec != std::errc() || end != n.data() + n.size() || options.frames < 1)
+            if (!value(v) || !parse_int(v, options.frames) || options.frames < 1)
                 return usage_error("--frames needs a whole number of at least 1");
+        } else if (arg == "--size") {
+            if (!value(v) || !parse_size(v, options.size))
+                return usage_error("--size needs WxH, each from 16 to 8192 pixels");
+        } else if (arg == "--scene") {
+            if (!value(options.scene) || options.scene.empty())
+                return usage_error("--scene needs a name");
         } else if (arg == "--shot") {
-            if (!value(options.shot)) return usage_error("--shot needs a file name");
+            if (!value(options.shot))
+                return usage_error("--shot needs a file name");
         } else if (arg == "--data-dir") {
-            if (!value(options.data_dir)) return usage_error("--data-dir needs a folder");
+            if (!value(options.data_dir))
+                return usage_error("--data-dir needs a folder");
         } else if (arg == "--pack-dir") {
-            if (!value(options.pack_dir)) return usage_error("--pack-dir needs a folder");
+            if (!value(options.pack_dir))
+                return usage_error("--pack-dir needs a folder");
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
             return 0;
@@ -79,10 +126,24 @@ int main(int argc, char** argv) {
             return usage_error("unknown option " + std::string(arg));
         }
     }
-    if (options.data_dir.empty()) options.data_dir = default_data_dir();
-    if (options.pack_dir.empty()) options.pack_dir = default_pack_dir();
+    if (options.data_dir.empty())
+        options.data_dir = default_data_dir();
+    if (options.pack_dir.empty())
+        options.pack_dir = default_pack_dir();
 
-    log_line::info("DRAVIK_START", "saves in " + options.data_dir + ", packaged files in " + options.pack_dir);
+    log_line::info("DRAVIK_START",
+                   "saves in " + options.data_dir + ", packaged files in " + options.pack_dir);
 
-    return run_app(options, [](SDL_Renderer* r, int w, int h) { start_frame::draw(r, w, h); });
+    App app(options);
+    start_frame::install(app);
+    engine_check::register_scene(app.tree());
+    if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
+        std::string known;
+        for (const std::string &name : app.tree().scene_names())
+            known += " " + name;
+        return usage_error("no scene named " + options.scene + "; known:" + known);
+    }
+    if (!app.start())
+        return 1;
+    return app.run();
 }

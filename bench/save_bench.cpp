@@ -1,0 +1,183 @@
+// Saving a late-game state: what the main thread pays to hand a save to the save thread (the deep copy
+// of the state and the thread start), and what the save thread then spends (printing, SHA-256, write
+// with fsync, read-back with its check, backup copy, rename).
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/json.h"
+#include "game/game_state.h"
+#include "save/save_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Stream {
+    uint64_t s = 0x2545F4914F6CDD1Dull;
+    uint64_t next() {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        return s >> 17;
+    }
+    double real(double hi) { return double(next() % 1000000) / 1000000.0 * hi; }
+};
+
+// A character far into the game: a full inventory of affixed items, five clear samples, ranked skills
+// and talent nodes, and feature records of the shapes the features keep.
+Dict late_game_state() {
+    Stream r;
+    Dict s;
+    s["gender"] = "female";
+    s["class_id"] = "class_muhurcu";
+    s["level"] = 2400;
+    s["xp"] = 3.7e41;
+    s["gold"] = 8.125e63;
+    s["ash_iron"] = 912'345'678;
+    s["highest_stage"] = 1830;
+    s["selected_stage"] = 1831;
+    s["personal_best"] = 1830;
+    s["uid_counter"] = 48'211;
+    s["last_seen"] = 1'790'000'000;
+    s["session_seconds"] = 3'456'789.25;
+    List inventory;
+    for (int i = 0; i < 500; ++i) {
+        List affixes;
+        for (int a = 0; a < 3; ++a)
+            affixes.emplace_back(
+                Dict{{"id", "affix_" + std::to_string(r.next() % 13)}, {"value", r.real(1000)}});
+        inventory.emplace_back(Dict{{"uid", "i" + std::to_string(47'000 + i)},
+                                    {"item_id", "item_" + std::to_string(100 + r.next() % 80)},
+                                    {"level", int64_t(1 + r.next() % 1800)},
+                                    {"upgrade", int64_t(r.next() % 11)},
+                                    {"affixes", affixes},
+                                    {"locked", r.next() % 5 == 0},
+                                    {"spent_iron", int64_t(r.next() % 90'000'000)},
+                                    {"spent_gold", int64_t(r.next() % 900'000'000'000)}});
+    }
+    s["inventory"] = inventory;
+    s["overflow_items"] = List{};
+    s["equipped"] = Dict{{"weapon", "i47000"}, {"armor", "i47001"}, {"talisman", "i47002"}};
+    List samples;
+    for (int i = 0; i < 5; ++i)
+        samples.emplace_back(Dict{{"stage", 1826 + i},
+                                  {"seconds", 11.5 + i},
+                                  {"gold", 1.1e60},
+                                  {"ash_iron", 1200},
+                                  {"xp", int64_t(9'000'000'000)},
+                                  {"build_hash", std::string(64, 'a')}});
+    s["samples"] = samples;
+    Dict ranks, nodes, autos;
+    for (int i = 1; i <= 25; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "skill_%02d", i);
+        ranks[id] = int64_t(1 + r.next() % 10);
+        autos[id] = Dict{{"enabled", true}, {"priority", int64_t(1 + r.next() % 99)}};
+    }
+    for (int i = 0; i < 120; ++i)
+        nodes["node_" + std::to_string(i)] = int64_t(r.next() % 5);
+    s["skill_ranks"] = ranks;
+    s["tree_ranks"] = nodes;
+    s["skill_auto"] = autos;
+    List first_clears;
+    for (int i = 1; i <= 1830; ++i)
+        first_clears.emplace_back(i);
+    s["first_clears"] = first_clears;
+    Dict wallets;
+    for (const char *w :
+         {"diamond", "tickets", "hollow_jade", "light_shards", "class_ticket", "grove_ticket"})
+        wallets[w] = int64_t(r.next() % 1'000'000'000);
+    s["wallets"] = wallets;
+    s["settings"] = Dict{{"sound", true}, {"vibration", false}, {"low_effects", false}, {"fps", 60}};
+    s["rng_state"] = "-4369718073157176150";
+    // Feature records: a few dozen sub-states with counters, id maps and short histories.
+    for (int f = 0; f < 40; ++f) {
+        Dict sub{{"version", 1}, {"revision", int64_t(r.next() % 100000)}};
+        Dict owned;
+        for (int k = 0; k < 60; ++k)
+            owned["id_" + std::to_string(k)] = Dict{{"rank", int64_t(r.next() % 50)}, {"xp", r.real(1e6)}};
+        sub["owned"] = owned;
+        List history;
+        for (int k = 0; k < 20; ++k)
+            history.emplace_back(Dict{{"sequence", k}, {"item_ids", List{"a", "b", "c"}}});
+        sub["history"] = history;
+        s["feature_" + std::to_string(f)] = sub;
+    }
+    return s;
+}
+
+struct Bench {
+    Bench()
+        : dir(std::filesystem::temp_directory_path() / "dravik_save_bench"), disk(dir.string()),
+          pack(DRAVIK_PACK_DIR), server(clock) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        services = GameServices{&disk, &pack, &clock, &server};
+        game = std::make_unique<GameState>(services);
+        game->state = late_game_state();
+    }
+    ~Bench() {
+        game.reset();
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
+    RealFileSystem disk;
+    PackFileSystem pack;
+    SystemClock clock;
+    ServerClock server;
+    GameServices services;
+    std::unique_ptr<GameState> game;
+};
+
+void BM_SaveAsyncMainThreadBlock(benchmark::State &st) {
+    Bench b;
+    for (auto _ : st) {
+        b.game->_save_async(true, false);
+        st.PauseTiming();
+        b.game->wait_for_save();
+        st.ResumeTiming();
+    }
+    st.counters["payload_bytes"] = double(json::print_sorted(b.game->state).text.size());
+}
+BENCHMARK(BM_SaveAsyncMainThreadBlock)->Unit(benchmark::kMicrosecond);
+
+void BM_DeepCopyOfState(benchmark::State &st) {
+    Bench b;
+    for (auto _ : st) {
+        Dict copy = b.game->state;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_DeepCopyOfState)->Unit(benchmark::kMicrosecond);
+
+void BM_DeepCopyIntoArena(benchmark::State &st) {
+    Bench b;
+    for (auto _ : st) {
+        Dict copy(b.game->state, boost::json::make_shared_resource<boost::json::monotonic_resource>());
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_DeepCopyIntoArena)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveThreadTotal(benchmark::State &st) {
+    Bench b;
+    size_t envelope = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        SaveJob job = b.game->_prepare_save_snapshot(true);
+        job.snapshot = b.game->state;
+        st.ResumeTiming();
+        SaveResult r = _write_save_files(job);
+        st.PauseTiming();
+        envelope = job.text.size();
+        if (!r.ok)
+            st.SkipWithError(r.message.c_str());
+        b.game->_finish_save(r);
+        st.ResumeTiming();
+    }
+    st.counters["envelope_bytes"] = double(envelope);
+}
+BENCHMARK(BM_SaveThreadTotal)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,10 @@
+#include "cloud/broadcasts.h"
+
+namespace broadcasts {
+
+// No broadcast is received before the online client exists.
+double mult() {
+    return 1.0;
+}
+
+} // namespace broadcasts

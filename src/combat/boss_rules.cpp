@@ -1,0 +1,25 @@
+// Boss intros, boss behaviour and the terminal time limit.
+
+#include "game/game_state.h"
+
+namespace {
+double positive(const Dict &d, std::string_view key, double def) {
+    const double v = json::num(d, key, def);
+    return v > 0.0 ? v : def;
+}
+} // namespace
+
+double GameState::stage_boss_time_limit() {
+    const std::string mode = json::text(combat, "mode", "field");
+    if (mode == "trial" || mode == "dungeon")
+        return positive(json::rec(combat, mode), "seconds", 30.0);
+    if (mode == "advance")
+        return positive(json::rec(combat, mode), "seconds", 45.0);
+    const double guardian = positive(_field_rules, "guardian_time_limit_seconds", 30.0);
+    if (mode == "field" || mode == "boss") {
+        if (json::text(combat, "terminal_kind") == "region_boss")
+            return positive(_field_rules, "region_boss_time_limit_seconds", guardian);
+        return guardian;
+    }
+    return guardian;
+}

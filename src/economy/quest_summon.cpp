@@ -1,0 +1,46 @@
+#include "economy/quest_summon.h"
+
+namespace {
+
+void make_whole(Dict &record, std::string_view key) {
+    if (record.if_contains(key))
+        record[key] = json::whole(record, key);
+}
+
+} // namespace
+
+void QuestSummon::ensure(Dict &state) const {
+    if (!state.if_contains("wallets") || !state["wallets"].is_object()) {
+        Dict wallets;
+        wallets["diamond"] = 0;
+        state["wallets"] = std::move(wallets);
+    }
+    if (!state.if_contains("quest_rewards") || !state["quest_rewards"].is_object()) {
+        Dict q;
+        q["version"] = 1;
+        q["claimed"] = List{};
+        q["chests"] = 0;
+        q["repeat_claims"] = 0;
+        q["revision"] = 0;
+        state["quest_rewards"] = std::move(q);
+    }
+    if (!state.if_contains("weapon_summons") || !state["weapon_summons"].is_object()) {
+        Dict w;
+        w["version"] = 1;
+        w["sequence"] = 0;
+        w["draws"] = 0;
+        w["pity"] = 0;
+        w["history"] = List{};
+        state["weapon_summons"] = std::move(w);
+    }
+    Dict &wallets = state["wallets"].get_object();
+    if (!wallets.if_contains("diamond"))
+        wallets["diamond"] = 0;
+    make_whole(wallets, "diamond");
+    Dict &quests = state["quest_rewards"].get_object();
+    for (const char *key : {"version", "chests", "repeat_claims", "revision"})
+        make_whole(quests, key);
+    Dict &summons = state["weapon_summons"].get_object();
+    for (const char *key : {"version", "sequence", "draws", "pity"})
+        make_whole(summons, key);
+}

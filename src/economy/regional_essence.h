@@ -1,0 +1,11 @@
+#pragma once
+// Regional essences: the souls wallet of each region and its offline carry. The game state keeps one
+// runtime for its life.
+
+#include "base/json.h"
+
+class RegionalEssence {
+public:
+    // Adds the sub-state of a new character when missing; its offline anchor is `last_seen`.
+    void ensure(Dict &state) const;
+};

@@ -1,0 +1,133 @@
+#pragma once
+// The drawn node. A canvas item records its picture in `draw(Canvas&)` and keeps the list until
+// `queue_redraw()`; each frame `render_canvas` replays every list in draw order under the item's
+// transform, colour multiplier, clip, blend and filter. Controls and every drawn view derive from it.
+//
+// Draw order: top layers first by layer number (0 is the scene), then by absolute z, then tree
+// order, where a child "behind the parent" comes before its parent's own picture. Input walks the
+// same order backwards (`canvas_draw_order`).
+
+#include "engine/canvas.h"
+#include "engine/geometry.h"
+#include "engine/node.h"
+#include "engine/render_backend.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CanvasItem : public Node {
+public:
+    // z values are kept in this range so sums of relative z stay meaningful.
+    static constexpr int Z_MIN = -4096;
+    static constexpr int Z_MAX = 4096;
+    enum class FilterMode : uint8_t { Inherit, Nearest, Linear };
+
+    explicit CanvasItem(std::string name = "CanvasItem");
+
+    // Visibility: its own switch, and whether it and every canvas ancestor are visible.
+    void set_visible(bool visible);
+    bool is_visible() const { return visible_; }
+    bool is_visible_in_tree() const;
+    void show() { set_visible(true); }
+    void hide() { set_visible(false); }
+    Signal<> visibility_changed;
+
+    // Colour multipliers: `modulate` is passed down to the children, `self_modulate` only colours
+    // this item's own picture. Channels above 1 brighten.
+    void set_modulate(Color c) { modulate_ = c; }
+    Color modulate() const { return modulate_; }
+    void set_self_modulate(Color c) { self_modulate_ = c; }
+    Color self_modulate() const { return self_modulate_; }
+    // The product of the canvas ancestors' multipliers and this one's.
+    Color global_modulate() const;
+
+    // Z order: relative to the parent's by default, or absolute.
+    void set_z_index(int z);
+    int z_index() const { return z_; }
+    void set_z_as_relative(bool relative) { z_relative_ = relative; }
+    bool z_is_relative() const { return z_relative_; }
+    int absolute_z() const;
+    // Drawn before the parent's own picture (under it) rather than after.
+    void set_draw_behind_parent(bool behind) { behind_parent_ = behind; }
+    bool draws_behind_parent() const { return behind_parent_; }
+    // A top layer above the scene (toasts, modals, the debug overlay): layer > 0 draws after every
+    // lower layer and takes input before it. 0 follows the parent.
+    void set_top_layer(int layer) { top_layer_ = std::max(0, layer); }
+    int top_layer() const { return top_layer_; }
+    int effective_layer() const;
+
+    // Additive blending for this item and its subtree.
+    void set_additive(bool additive) { additive_ = additive; }
+    bool additive() const { return additive_; }
+    // Children (and this item's own picture) clipped to `clip_rect()`.
+    void set_clip_children(bool clip) { clip_children_ = clip; }
+    bool clips_children() const { return clip_children_; }
+    // The clipping rectangle in local units; controls give their own rect.
+    virtual Rect2 clip_rect() const { return clip_rect_; }
+    void set_clip_rect(const Rect2 &r) { clip_rect_ = r; }
+    // Texture filtering, inherited from the parent when `Inherit` (linear at the root).
+    void set_filter(FilterMode f) { filter_ = f; }
+    FilterMode filter() const { return filter_; }
+    Filter effective_filter() const;
+
+    // The 2D transform: position, rotation (radians) and scale (negative mirrors), or a full matrix
+    // for shears (`set_transform`, which the other setters then replace).
+    void set_position(Vec2 p);
+    Vec2 position() const { return position_; }
+    void set_rotation(float radians);
+    float rotation() const { return rotation_; }
+    void set_scale(Vec2 s);
+    Vec2 scale() const { return scale_; }
+    void set_transform(const Transform2D &t);
+    Transform2D transform() const;
+    // Local units to screen pixels, through every canvas ancestor.
+    Transform2D global_transform() const;
+
+    // The next frame calls `draw` again; until then the recorded picture stays as it is.
+    void queue_redraw() { redraw_ = true; }
+    bool redraw_queued() const { return redraw_; }
+    const DrawList &draw_list() const { return list_; }
+    // Records now if a redraw is queued (the renderer calls it; tests may too).
+    void update_draw_list();
+
+protected:
+    virtual void draw(Canvas &canvas) { (void)canvas; }
+
+private:
+    DrawList list_;
+    Transform2D matrix_;
+    Vec2 position_{0, 0};
+    float rotation_ = 0.0f;
+    Vec2 scale_{1, 1};
+    bool custom_matrix_ = false;
+    Color modulate_ = WHITE;
+    Color self_modulate_ = WHITE;
+    Rect2 clip_rect_;
+    int z_ = 0;
+    int top_layer_ = 0;
+    FilterMode filter_ = FilterMode::Inherit;
+    bool visible_ = true;
+    bool z_relative_ = true;
+    bool behind_parent_ = false;
+    bool additive_ = false;
+    bool clip_children_ = false;
+    bool redraw_ = true;
+};
+
+// One item as the frame draws it.
+struct CanvasDrawEntry {
+    CanvasItem *item = nullptr;
+    int layer = 0;
+    int z = 0;
+    ReplayState state; // transform, multiplier (with the self multiplier), clip, blend, filter
+};
+
+// The visible items below `root` in draw order (first drawn first). Input hit-tests it backwards.
+// `view` maps canvas units to screen pixels (the stretch scale of the window).
+std::vector<CanvasDrawEntry> canvas_draw_order(Node &root, const Transform2D &view = Transform2D());
+
+// Draws the canvas into the backend's current frame (between its begin_frame and end_frame):
+// records what asked to redraw, then replays every list. Adds to the backend's counters (draw
+// calls, vertices, drawn items, render milliseconds).
+void render_canvas(Node &root, RenderBackend &backend, const Transform2D &view = Transform2D());

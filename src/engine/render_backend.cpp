@@ -1,0 +1,313 @@
+#include "engine/render_backend.h"
+
+#include "base/log.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+bool RenderBackend::save_png(const std::string &file) {
+    std::optional<Image> img = read_pixels();
+    return img && img->save_png(file);
+}
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer *renderer, bool owns) : renderer_(renderer), owns_(owns) {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::software(int width, int height) {
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log_line::error("ENGINE", std::string("cannot create the frame surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        log_line::error("ENGINE", std::string("cannot create the software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    auto backend = std::make_unique<SdlRenderBackend>(renderer, true);
+    backend->surface_ = surface;
+    backend->present_ = false;
+    return backend;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    for (auto &[id, t] : textures_)
+        for (SDL_Texture *h : t.handle)
+            if (h)
+                SDL_DestroyTexture(h);
+    if (white_)
+        SDL_DestroyTexture(white_);
+    if (owns_ && renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
+}
+
+Vec2i SdlRenderBackend::size() const {
+    // A window with a logical size draws in logical units.
+    int w = 0, h = 0;
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (w <= 0 || h <= 0)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {w, h};
+}
+
+void SdlRenderBackend::begin_frame(Color clear) {
+    size_t bytes = stats_.texture_bytes;
+    stats_ = RenderStats();
+    stats_.texture_bytes = bytes;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_set_ = false;
+    // Back to SDL's defaults for anyone else drawing on the renderer this frame.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear.r), Color::to_byte(clear.g),
+                           Color::to_byte(clear.b), Color::to_byte(clear.a));
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderBackend::apply_clip(const std::optional<Rect2i> &clip) {
+    if (!clip) {
+        if (clip_set_)
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        clip_set_ = false;
+        return;
+    }
+    if (clip_set_ && *clip == clip_)
+        return;
+    SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+    SDL_RenderSetClipRect(renderer_, &r);
+    clip_set_ = true;
+    clip_ = *clip;
+}
+
+SDL_Texture *SdlRenderBackend::gpu(const Texture &texture, Filter filter) {
+    GpuTexture &entry = textures_[texture.id()];
+    if (entry.owner.expired())
+        entry.owner = texture.weak_from_this();
+    // Switches a copy's filter; queued draws go out first, since SDL reads the filter when it draws.
+    auto filtered = [&](int slot) {
+        if (entry.mode[slot] != filter) {
+            SDL_RenderFlush(renderer_);
+            SDL_SetTextureScaleMode(entry.handle[slot],
+                                    filter == Filter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+            entry.mode[slot] = filter;
+        }
+        return entry.handle[slot];
+    };
+    const int slot = filter == Filter::Nearest ? 0 : 1;
+    if (entry.handle[slot])
+        return filtered(slot);
+    if (entry.failed)
+        return nullptr;
+    std::shared_ptr<const Image> pixels = texture.upload_pixels();
+    if (!pixels || pixels->empty()) {
+        // The CPU copy went with the first upload: share that copy, switching its filter as needed.
+        return entry.handle[1 - slot] ? filtered(1 - slot) : nullptr;
+    }
+    if (max_texture_ > 0 && (pixels->width() > max_texture_ || pixels->height() > max_texture_)) {
+        log_line::warn("ENGINE", "texture " + texture.path() + " is larger than the renderer allows");
+        entry.failed = true;
+        return nullptr;
+    }
+    SDL_Texture *t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       pixels->width(), pixels->height());
+    if (!t) {
+        log_line::warn("ENGINE", std::string("cannot upload a texture: ") + SDL_GetError());
+        entry.failed = true;
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, pixels->data(), pixels->width() * 4);
+    SDL_SetTextureScaleMode(t, filter == Filter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    entry.handle[slot] = t;
+    entry.mode[slot] = filter;
+    entry.bytes += texture.byte_size();
+    stats_.texture_bytes += texture.byte_size();
+    texture.mark_uploaded();
+    return t;
+}
+
+SDL_Texture *SdlRenderBackend::white() {
+    if (white_)
+        return white_;
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!white_)
+        return nullptr;
+    const uint32_t texel = 0xffffffffu;
+    SDL_UpdateTexture(white_, nullptr, &texel, 4);
+    return white_;
+}
+
+void SdlRenderBackend::prepare(const Texture &texture, Filter filter) {
+    gpu(texture, filter);
+}
+
+void SdlRenderBackend::draw(const DrawCall &call) {
+    if (call.vertices.empty() || call.indices.empty())
+        return;
+    apply_clip(call.clip);
+    SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_Texture *tex = nullptr;
+    if (call.texture) {
+        tex = gpu(*call.texture, call.filter);
+        if (!tex)
+            return;
+        SDL_SetTextureBlendMode(tex, mode);
+    } else if (call.blend == BlendMode::Additive) {
+        // The software renderer fills untextured triangles without adding; a white texel takes the
+        // textured path, which every renderer blends (coordinates spread over it, see below).
+        tex = white();
+        if (!tex)
+            return;
+        SDL_SetTextureBlendMode(tex, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    scratch_.resize(call.vertices.size());
+    for (size_t i = 0; i < call.vertices.size(); ++i) {
+        const Vertex &v = call.vertices[i];
+        scratch_[i].position = {v.pos.x, v.pos.y};
+        scratch_[i].color = {Color::to_byte(v.color.r), Color::to_byte(v.color.g), Color::to_byte(v.color.b),
+                             Color::to_byte(v.color.a)};
+        scratch_[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    if (tex && tex == white_) {
+        // The software renderer takes triangles with flat texture coordinates as plain fills and
+        // drops those reaching outside 0..1: map the call's bounding box onto the texel.
+        float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+        for (const SDL_Vertex &v : scratch_) {
+            l = std::min(l, v.position.x), r = std::max(r, v.position.x);
+            t = std::min(t, v.position.y), b = std::max(b, v.position.y);
+        }
+        const float w = r > l ? r - l : 1.0f, h = b > t ? b - t : 1.0f;
+        for (SDL_Vertex &v : scratch_)
+            v.tex_coord = {(v.position.x - l) / w, (v.position.y - t) / h};
+    }
+    SDL_RenderGeometry(renderer_, tex, scratch_.data(), int(scratch_.size()), call.indices.data(),
+                       int(call.indices.size()));
+}
+
+void SdlRenderBackend::end_frame() {
+    if (present_)
+        SDL_RenderPresent(renderer_);
+    else
+        SDL_RenderFlush(renderer_);
+    release_unused();
+}
+
+void SdlRenderBackend::release_unused() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.owner.expired()) {
+            for (SDL_Texture *h : it->second.handle)
+                if (h)
+                    SDL_DestroyTexture(h);
+            stats_.texture_bytes -= std::min(stats_.texture_bytes, it->second.bytes);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::optional<Image> SdlRenderBackend::read_pixels() {
+    SDL_RenderFlush(renderer_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w <= 0 || h <= 0)
+        return std::nullopt;
+    Image img(w, h);
+    // Read the whole output, not a logical viewport.
+    SDL_Rect full{0, 0, w, h};
+    if (surface_) {
+        SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba)
+            return std::nullopt;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(img.data() + size_t(y) * w * 4,
+                        static_cast<uint8_t *>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(w) * 4);
+        SDL_FreeSurface(rgba);
+        return img;
+    }
+    if (SDL_RenderReadPixels(renderer_, &full, SDL_PIXELFORMAT_RGBA32, img.data(), w * 4) != 0)
+        return std::nullopt;
+    return img;
+}
+
+void RecordingBackend::begin_frame(Color) {
+    calls_.clear();
+    size_t bytes = stats_.texture_bytes;
+    stats_ = RenderStats();
+    stats_.texture_bytes = bytes;
+    ++frames_;
+}
+
+void RecordingBackend::draw(const DrawCall &call) {
+    Call c;
+    c.kind = call.kind;
+    c.vertices.assign(call.vertices.begin(), call.vertices.end());
+    c.indices.assign(call.indices.begin(), call.indices.end());
+    c.points.assign(call.points.begin(), call.points.end());
+    c.texture_id = call.texture ? call.texture->id() : 0;
+    c.filter = call.filter;
+    c.rect = call.rect;
+    c.source = call.source;
+    c.color = call.color;
+    c.blend = call.blend;
+    c.clip = call.clip;
+    c.pass = call.pass;
+    calls_.push_back(std::move(c));
+}
+
+int RecordingBackend::count(DrawKind kind) const {
+    int n = 0;
+    for (const Call &c : calls_)
+        n += c.kind == kind;
+    return n;
+}
+
+namespace {
+
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
+
+std::string rect_text(float x, float y, float w, float h) {
+    return "(" + number(x) + "," + number(y) + "," + number(w) + "," + number(h) + ")";
+}
+
+} // namespace
+
+std::string RecordingBackend::Call::describe() const {
+    std::string out = draw_kind_name(kind);
+    out += " rect=" + rect_text(rect.position.x, rect.position.y, rect.size.x, rect.size.y);
+    out += " color=" + rect_text(color.r, color.g, color.b, color.a);
+    if (texture_id) {
+        out += " tex=" + std::to_string(texture_id);
+        out += " src=" + rect_text(source.position.x, source.position.y, source.size.x, source.size.y);
+        out += filter == Filter::Nearest ? " nearest" : " linear";
+    }
+    if (blend == BlendMode::Additive)
+        out += " add";
+    if (clip)
+        out += " clip=" + rect_text(float(clip->x), float(clip->y), float(clip->w), float(clip->h));
+    if (pass)
+        out += " pass=" + std::to_string(pass);
+    out += " points=" + std::to_string(points.size());
+    return out;
+}
+
+std::string RecordingBackend::log() const {
+    std::string out;
+    for (const Call &c : calls_)
+        out += c.describe() + "\n";
+    return out;
+}

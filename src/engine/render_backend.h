@@ -1,0 +1,164 @@
+#pragma once
+// Where replayed draw lists go. One interface, three backends: SDL on a window's renderer, SDL's
+// software renderer over an offscreen surface (headless runs and pixel tests), and a recorder
+// that keeps every call for tests. All geometry is triangles (SDL_RenderGeometry).
+
+#include "engine/canvas.h"
+#include "engine/geometry.h"
+#include "engine/image.h"
+#include "engine/texture.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+// One call of a replayed command, in screen pixels.
+struct DrawCall {
+    DrawKind kind = DrawKind::Rect;
+    std::span<const Vertex> vertices; // positions on screen, final colours
+    std::span<const int> indices;     // triangles
+    std::span<const Vec2> points;     // the command's defining points on screen (recording only)
+    const Texture *texture = nullptr;
+    Filter filter = Filter::Linear;
+    Rect2 rect;   // the command's rectangle on screen (bounding box under rotation)
+    Rect2 source; // texture region in texels; negative size = mirrored
+    Color color;  // the command's colour times the multiplier
+    BlendMode blend = BlendMode::Normal;
+    std::optional<Rect2i> clip;
+    int pass = 0; // 0 the picture; 1 and 2 the additive passes of a multiplier above 1 and 2
+};
+
+// Render counters of the current frame (texture bytes: every texture resident on the GPU).
+struct RenderStats {
+    int draw_calls = 0;
+    int vertices = 0;
+    int items = 0; // drawn nodes
+    size_t texture_bytes = 0;
+    double render_ms = 0.0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // The drawable size in pixels.
+    virtual Vec2i size() const = 0;
+    virtual void begin_frame(Color clear) = 0;
+    virtual void draw(const DrawCall &call) = 0;
+    // Shows the frame (a window) or finishes it (offscreen).
+    virtual void end_frame() = 0;
+    // Uploads a texture ahead of its first draw (render warm-up, upload timing).
+    virtual void prepare(const Texture &texture, Filter filter) {
+        (void)texture;
+        (void)filter;
+    }
+    // The pixels of the last frame; nullopt when the backend has none.
+    virtual std::optional<Image> read_pixels() { return std::nullopt; }
+    // Whether draw calls need their defining points filled in.
+    virtual bool wants_points() const { return false; }
+
+    bool save_png(const std::string &file);
+
+    RenderStats &stats() { return stats_; }
+    const RenderStats &stats() const { return stats_; }
+
+protected:
+    RenderStats stats_;
+};
+
+class SdlRenderBackend : public RenderBackend {
+public:
+    // Over an existing renderer (a window's); `owns` destroys it with the backend.
+    SdlRenderBackend(SDL_Renderer *renderer, bool owns);
+    // SDL's software renderer on an offscreen surface of w x h; null when SDL cannot make one.
+    static std::unique_ptr<SdlRenderBackend> software(int width, int height);
+    ~SdlRenderBackend() override;
+
+    Vec2i size() const override;
+    void begin_frame(Color clear) override;
+    void draw(const DrawCall &call) override;
+    void end_frame() override;
+    void prepare(const Texture &texture, Filter filter) override;
+    std::optional<Image> read_pixels() override;
+
+    SDL_Renderer *renderer() const { return renderer_; }
+    // Present at end_frame (off for the offscreen surface, whose pixels are read directly).
+    void set_present(bool present) { present_ = present; }
+    // Frees GPU copies of textures nobody holds any more (done at every end_frame).
+    void release_unused();
+
+private:
+    struct GpuTexture {
+        std::weak_ptr<const Texture> owner;
+        SDL_Texture *handle[2] = {nullptr, nullptr};        // by Filter
+        Filter mode[2] = {Filter::Nearest, Filter::Linear}; // what each handle filters with now
+        size_t bytes = 0;
+        bool failed = false; // could not be uploaded: not tried (or logged) again
+    };
+    SDL_Texture *gpu(const Texture &texture, Filter filter);
+    SDL_Texture *white();
+    void apply_clip(const std::optional<Rect2i> &clip);
+
+    SDL_Renderer *renderer_ = nullptr;
+    SDL_Surface *surface_ = nullptr; // the software target, when offscreen
+    SDL_Texture *white_ = nullptr;
+    bool owns_ = false;
+    bool present_ = true;
+    int max_texture_ = 0; // 0 = no limit
+    bool clip_set_ = false;
+    Rect2i clip_{};
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+// Keeps a copy of every call. Nothing is drawn.
+class RecordingBackend : public RenderBackend {
+public:
+    struct Call {
+        DrawKind kind;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<Vec2> points;
+        uint64_t texture_id = 0; // 0 for none
+        Filter filter;
+        Rect2 rect;
+        Rect2 source;
+        Color color;
+        BlendMode blend;
+        std::optional<Rect2i> clip;
+        int pass;
+
+        // One line for test messages: "texture rect=(x,y,w,h) color=(r,g,b,a) tex=3 src=(...) add
+        // clip=(...)".
+        std::string describe() const;
+    };
+
+    explicit RecordingBackend(Vec2i size = {720, 1280}) : size_(size) {}
+
+    Vec2i size() const override { return size_; }
+    void begin_frame(Color clear) override;
+    void draw(const DrawCall &call) override;
+    void end_frame() override {}
+    bool wants_points() const override { return true; }
+
+    // The calls of the current frame (a new frame starts an empty log).
+    const std::vector<Call> &calls() const { return calls_; }
+    int count(DrawKind kind) const;
+    void clear() { calls_.clear(); }
+    // Every call described, one per line.
+    std::string log() const;
+    int frames() const { return frames_; }
+
+private:
+    Vec2i size_;
+    std::vector<Call> calls_;
+    int frames_ = 0;
+};

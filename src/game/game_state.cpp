@@ -1,0 +1,363 @@
+#include "game/game_state.h"
+
+#include "cloud/broadcasts.h"
+#include "economy/ash_hour.h"
+#include "economy/equipment_collection.h"
+#include "economy/new_path.h"
+#include "economy/proposed_economy.h"
+#include "economy/quest_summon.h"
+#include "economy/regional_essence.h"
+#include "economy/soul_weapons.h"
+#include "game/content_cache.h"
+#include "game/content_db.h"
+#include "progression/bound_lanterns.h"
+#include "progression/class_summons.h"
+#include "progression/oath_companions.h"
+#include "progression/seal_mantles.h"
+#include "save/migrations.h"
+#include "save/save_writer.h"
+#include "story/quest_progress.h"
+#include "ui/player_profile.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cmath>
+
+const std::vector<std::string> GameState::CASTABLE_ACTIVE_SKILLS = {
+    "skill_22", "skill_23", "skill_24", "skill_25", "skill_20", "skill_21",          "skill_10",
+    "skill_11", "skill_12", "skill_07", "skill_08", "skill_09", "skill_01",          "skill_02",
+    "skill_03", "skill_04", "skill_05", "skill_06", "skill_19", "skill_morvane_arc",
+};
+const std::vector<std::string> GameState::TARGETED_ACTIVE_SKILLS = {
+    "skill_22", "skill_23", "skill_24", "skill_25", "skill_11", "skill_12", "skill_07",
+    "skill_08", "skill_09", "skill_01", "skill_02", "skill_04", "skill_19",
+};
+
+namespace {
+
+// The tables a game state reads when it is made. They have no fallback: packaged content must hold
+// them, and a missing or broken one is a content error reported at start-up.
+struct ConstructionTables {
+    Dict active_slot_progression;
+    Dict normal_profiles;
+    Dict encounter_flow;
+    Dict field_rules;
+    Dict region_quests;
+    std::vector<std::string> errors;
+};
+
+constexpr const char *ACTIVE_SLOT_PROGRESSION = "data/ui/active_slot_progression.json";
+constexpr const char *NORMAL_ATTACK_PROFILES = "data/combat/normal_attack_profiles.json";
+constexpr const char *ENCOUNTER_FLOW = "data/combat/encounter_flow.json";
+constexpr const char *FIELD_CYCLE = "data/combat/field_cycle.json";
+constexpr const char *REGION_QUESTS = "data/story/region_quests.json";
+
+Dict read_table(FileSystem &pack, const char *path, std::vector<std::string> &errors) {
+    content_cache::Document document = content_cache::read_document(pack, path);
+    if (document.status == content_cache::Document::Status::Missing)
+        errors.push_back(std::string("Missing data: ") + path);
+    else if (document.status == content_cache::Document::Status::Invalid)
+        errors.push_back(std::string("Invalid data: ") + path);
+    return std::move(document.doc);
+}
+
+ConstructionTables read_tables(FileSystem &pack) {
+    ConstructionTables tables;
+    tables.active_slot_progression = read_table(pack, ACTIVE_SLOT_PROGRESSION, tables.errors);
+    tables.normal_profiles = read_table(pack, NORMAL_ATTACK_PROFILES, tables.errors);
+    tables.encounter_flow = read_table(pack, ENCOUNTER_FLOW, tables.errors);
+    tables.field_rules = read_table(pack, FIELD_CYCLE, tables.errors);
+    tables.region_quests = read_table(pack, REGION_QUESTS, tables.errors);
+    return tables;
+}
+
+// Read once per packaged root for the whole process; game states copy the small tables they keep. A
+// root whose tables did not all read is not remembered, so a mended root is read again.
+std::shared_ptr<const ConstructionTables> construction_tables(FileSystem *pack) {
+    static content_cache::PerRoot<ConstructionTables> cache;
+    if (!pack) {
+        auto none = std::make_shared<ConstructionTables>();
+        none->errors.push_back("Missing data: the packaged root");
+        return none;
+    }
+    return cache.get(*pack, read_tables, [](const ConstructionTables &t) { return t.errors.empty(); });
+}
+
+uint64_t system_seed() {
+    if (sodium_init() < 0)
+        return 0;
+    uint64_t seed = 0;
+    randombytes_buf(&seed, sizeof seed);
+    return seed;
+}
+
+Dict point(double x, double y) {
+    Dict p;
+    p["x"] = x;
+    p["y"] = y;
+    return p;
+}
+
+} // namespace
+
+GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> content)
+    : data(std::move(content)), services_(services) {
+    if (!data && services_.pack)
+        data = std::make_shared<const ContentDB>(*services_.pack);
+    auto tables = construction_tables(services_.pack);
+    _active_slot_progression = tables->active_slot_progression;
+    _normal_profiles = tables->normal_profiles;
+    _encounter_flow = tables->encounter_flow;
+    _field_rules = tables->field_rules;
+    content_errors_ = tables->errors;
+
+    proposed = std::make_unique<ProposedEconomy>();
+    _essence_runtime = std::make_unique<RegionalEssence>();
+    _soul_runtime = std::make_unique<SoulWeapons>();
+    _equipment_collection = std::make_unique<EquipmentCollection>();
+    _quest_summon = std::make_unique<QuestSummon>();
+    _class_summons = std::make_unique<ClassSummons>();
+    _bound_lanterns = std::make_unique<BoundLanterns>();
+    _seal_mantles = std::make_unique<SealMantles>();
+    _oath_companions = std::make_unique<OathCompanions>();
+    _story_runtime = std::make_unique<QuestProgress>();
+
+    // The readout of accuracy and dodge binds only the player's game, which the main screen owns.
+    _story_runtime->configure(tables->region_quests);
+    rng.set_state(system_seed());
+    _idle_combat();
+}
+
+GameState::~GameState() {
+    // A save still running finishes writing; its outcome is dropped with the object.
+    if (_save_flight && _save_flight->thread.joinable())
+        _save_flight->thread.join();
+}
+
+const std::vector<std::string> &GameState::content_errors() const {
+    return content_errors_;
+}
+
+bool GameState::development_build() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {
+    Dict result = extra;
+    result["ok"] = ok;
+    result["message"] = std::string(message);
+    if (!message.empty())
+        event.emit(std::string(message));
+    if (ok)
+        changed.emit();
+    return result;
+}
+
+void GameState::_idle_combat() {
+    _cancel_normal_action("reset");
+    Dict c;
+    c["phase"] = "idle";
+    c["paused"] = false;
+    c["stage"] = 1;
+    c["wave"] = 0;
+    c["elapsed"] = 0.0;
+    c["hero_hp"] = 120.0;
+    c["hero_max_hp"] = 120.0;
+    c["hero_position"] = point(90.0, LANE_Y);
+    c["encounter_phase"] = "idle";
+    c["camera_offset"] = point(0.0, 0.0);
+    c["route_distance"] = 0.0;
+    c["terminal_kind"] = "";
+    c["terminal_started"] = false;
+    c["terminal_elapsed"] = 0.0;
+    c["wave_anchor"] = 90.0;
+    c["travel_start"] = 90.0;
+    c["travel_target"] = 90.0;
+    c["travel_progress"] = 0.0;
+    c["hero_action"] = "idle";
+    c["focus"] = 100.0;
+    c["shield"] = 0.0;
+    c["shield_time"] = 0.0;
+    c["enemies"] = List{};
+    c["target_uid"] = "";
+    c["attack_timer"] = 0.0;
+    c["spawn_timer"] = 0.0;
+    c["skills_cooldown"] = Dict{};
+    c["skill_charge"] = Dict{};
+    c["charge_action_uid"] = "";
+    c["boss_telegraph"] = Dict{};
+    c["boss_next_pattern"] = 6.0;
+    c["boss_pattern_index"] = 0;
+    c["debuffs"] = Dict{};
+    c["minion"] = Dict{};
+    c["item_cooldowns"] = Dict{};
+    c["normal_hits"] = 0;
+    c["normal_action"] = Dict{};
+    c["last_result"] = Dict{};
+    c["restart_timer"] = 0.0;
+    c["leech_window"] = 0.0;
+    c["leech_used"] = 0.0;
+    combat = std::move(c);
+    _spawn_queue.clear();
+}
+
+double GameState::_event_mult() {
+    return std::min(ash_hour::mult() * broadcasts::mult(), broadcasts::MULT_CAP);
+}
+
+Dict GameState::reconcile_story(bool existing_character, bool loading) {
+    const Value *story = state.if_contains("story");
+    Dict result = _story_runtime->evaluate(
+        state, story && story->is_object() ? &story->get_object() : nullptr, existing_character, loading);
+    if (json::flag(result, "ok")) {
+        state["story"] = json::rec(result, "story");
+        const Value *quarantined = result.if_contains("quarantined_namespace");
+        if (quarantined && quarantined->is_string()) {
+            Dict q;
+            q["namespace"] = quarantined->get_string();
+            q["reason"] = "unsupported_optional_story";
+            state["story_quarantine"] = std::move(q);
+        }
+    }
+    return result;
+}
+
+namespace {
+
+Dict starting_settings() {
+    Dict s;
+    s["first_hints"] = true;
+    s["sound"] = true;
+    s["vibration"] = false;
+    s["low_effects"] = false;
+    s["fps"] = 60;
+    s["abbreviate_large_numbers"] = true;
+    s["battery_saver"] = false;
+    return s;
+}
+
+} // namespace
+
+Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
+    const Value *cls = data ? data->classes.if_contains(class_id) : nullptr;
+    if ((gender != "female" && gender != "male") || !cls || !cls->is_object())
+        return _result(false, "Invalid character selection.");
+    if (json::whole(cls->get_object(), "tier", 0) != 0)
+        return _result(false, "Choose a starting mantle first.");
+    // A reward save still running may roll back into the old state; settle it before replacing it.
+    _join_reward_save();
+
+    Dict profile = player_profile::normalize(state.if_contains("player_profile"), gender);
+    player_profile::ensure_id(profile);
+    player_profile::ensure_name(profile);
+
+    _uid = 0;
+    wait_for_save();
+    // The first save of the new character must not carry a generation below any file on disk.
+    if (!save_path.empty()) {
+        for (const std::string &path : {save_path, save_path + ".tmp", save_path + ".bak"}) {
+            Dict read = _read_save(path);
+            if (!read.empty())
+                generation = std::max(generation, json::whole(read, "generation"));
+        }
+    }
+
+    const int64_t now = services_.server_clock
+                            ? json::saturate_int64(std::floor(services_.server_clock->unix()))
+                            : int64_t(0);
+    Dict s;
+    s["gender"] = std::string(gender);
+    s["class_id"] = std::string(class_id);
+    s["level"] = 1;
+    s["xp"] = 0.0;
+    Dict identity;
+    identity["gender"] = std::string(gender);
+    identity["origin_root_class_id"] = std::string(class_id);
+    s["character_identity"] = std::move(identity);
+    s["player_profile"] = std::move(profile);
+    s["gold"] = 30.0;
+    s["ash_iron"] = 0;
+    s["highest_stage"] = 0;
+    s["selected_stage"] = 1;
+    s["inventory"] = List{};
+    s["overflow_items"] = List{};
+    Dict equipped;
+    equipped["weapon"] = "";
+    equipped["armor"] = "";
+    equipped["talisman"] = "";
+    s["equipped"] = std::move(equipped);
+    s["active_slot_floor"] = 1;
+    s["skill_slots"] = List{};
+    s["skill_ranks"] = Dict{};
+    s["tree_ranks"] = Dict{};
+    s["skill_auto"] = Dict{};
+    Dict acquisition;
+    acquisition["version"] = 1;
+    acquisition["cards"] = Dict{};
+    acquisition["claimed"] = List{};
+    s["skill_acquisition"] = std::move(acquisition);
+    Dict training;
+    training["attack"] = 0;
+    training["health"] = 0;
+    s["training"] = std::move(training);
+    s["auto_progress"] = true;
+    s["auto_skills"] = false;
+    s["auto_forge"] = false;
+    s["auto_salvage_common"] = false;
+    s["forge_slot"] = "";
+    s["forge_timer"] = 0.0;
+    Dict pity;
+    pity["rare"] = 0;
+    pity["epic"] = 0;
+    s["pity"] = std::move(pity);
+    s["first_clears"] = List{};
+    s["tutorial_item"] = false;
+    s["session_seconds"] = 0.0;
+    s["last_seen"] = now;
+    s["offline_pending"] = Dict{};
+    s["samples"] = List{};
+    s["uid_counter"] = 0;
+    s["settings"] = starting_settings();
+    s["personal_best"] = 0;
+    s["save_generation"] = 0;
+    s["rng_state"] = rng.state_text();
+    Dict growth;
+    growth["spent"] = Dict{};
+    growth["revision"] = 0;
+    s["growth_points"] = std::move(growth);
+    Dict promotion;
+    promotion["rank"] = 0;
+    promotion["revision"] = 0;
+    s["promotion"] = std::move(promotion);
+    List ledger;
+    for (const std::string &step : SaveMigrations::STEPS())
+        ledger.emplace_back(step);
+    s["migrations_applied"] = std::move(ledger);
+    state = std::move(s);
+
+    _essence_runtime->ensure(state);
+    _soul_runtime->ensure(state);
+    _quest_summon->ensure(state);
+    _equipment_collection->ensure(state);
+
+    Dict weapon = _create_item("item_001", 1, "starter", true);
+    Dict armor = _create_item("item_009", 1, "starter", true);
+    Dict &worn = state["equipped"].get_object();
+    worn["weapon"] = json::text(weapon, "uid");
+    worn["armor"] = json::text(armor, "uid");
+    state["uid_counter"] = _uid;
+
+    _recalculate();
+    _idle_combat();
+    reconcile_story();
+    state["new_path"] = new_path::fresh();
+
+    // A failed first save is reported; the new character stays in memory and the next save writes it.
+    _persist();
+    return _result(true, "Your seal has awakened. The Broken Belfry awaits.");
+}

@@ -1,0 +1,233 @@
+#pragma once
+// The one object that holds a player's game: the saved `state`, the transient `combat` record, the
+// shared generator, the content database and the runtimes of the feature modules. Screens read it and
+// act on it through its operations; every operation answers with a result record and reports through
+// `changed`, `event` and `combat_event`.
+//
+// Several game states live at once (the player's, a sandboxed trial, a short-lived preview), so
+// nothing here is global except `read_only_session`. The operations that trial states replace are
+// virtual and always called through the object. Their bodies live in the files of the rules they
+// belong to (the tick in src/combat/tick.cpp, saving in src/save/save_writer.cpp, and so on).
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/json.h"
+#include "base/rng.h"
+#include "base/signal.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ContentDB;
+class ProposedEconomy;
+class RegionalEssence;
+class SoulWeapons;
+class EquipmentCollection;
+class QuestSummon;
+class ClassSummons;
+class BoundLanterns;
+class SealMantles;
+class OathCompanions;
+class QuestProgress;
+struct SaveFlight;
+struct SaveJob;
+struct SaveResult;
+
+// What a game state needs from the platform. The pointers are borrowed and must outlive the object.
+struct GameServices {
+    FileSystem *files = nullptr;               // the app data folder: the save file and its copies
+    FileSystem *pack = nullptr;                // the packaged root: content tables
+    const Clock *clock = nullptr;              // monotonic milliseconds (save warnings)
+    const ServerClock *server_clock = nullptr; // `last_seen`, feature days
+};
+
+class GameState {
+public:
+    static constexpr int SAVE_VERSION = 4;
+    static constexpr int64_t CURRENCY_CAP = 1'000'000'000'000;
+    static constexpr double GOLD_CAP = 1e300;
+    static constexpr double MAX_LOADABLE_STAGE = 100000.0;
+    static constexpr int ACTIVE_SKILL_CAP = 10;
+    static constexpr int DEFAULT_ACTIVE_SKILLS = 3;
+    static constexpr const char *COMBAT_RULES_REVISION = "stationary_world_v35_rea700_boss_callbacks";
+    static constexpr double LANE_Y = 160.0;
+    static constexpr double HERO_WALK_SPEED = 210.0;
+    static constexpr double WAVE_TRAVEL_DISTANCE = 70.0;
+    static constexpr double REACH_EPSILON = 0.01;
+    static constexpr double FIELD_SKILL_VIEW_REACH = 200.0;
+    static constexpr double LEADER_FRONT_SHARE = 0.5;
+    static constexpr double LEADER_FRONT_REACH = 1.0;
+    static constexpr double FIELD_CLEAR_BEAT = 1.6;
+    static constexpr double FIELD_CLEAR_WALK = 220.0;
+    static constexpr double BOSS_INTRO_RUN = 0.8;
+    static constexpr double BOSS_INTRO_READY = 0.3;
+    static constexpr double BOSS_INTRO_MAX = 2.5;
+    static constexpr double HERO_DEATH_BEAT = 1.4;
+    static constexpr double BOSS_ATTACK_WINDUP = 0.35;
+    static constexpr double DEFERRED_SAVE_IDLE = 1.2;
+    static constexpr double DEFERRED_SAVE_MAX = 6.0;
+    static constexpr double AUTOSAVE_PERIOD = 15.0;
+    static constexpr double REJECT_WARNING_MSEC = 600'000.0;
+    static constexpr double FIELD_HIT_SHARE = 0.5;
+    static constexpr double BOSS_ATK_START_MULTIPLIER = 4.0;
+    static const std::vector<std::string> CASTABLE_ACTIVE_SKILLS;
+    static const std::vector<std::string> TARGETED_ACTIVE_SKILLS;
+    static constexpr const char *SAVE_FILE_NAME = "dravik_sarnok_save.json";
+
+    // `data` may be null: a new database is then loaded from the packaged root.
+    GameState(GameServices services, std::shared_ptr<const ContentDB> data = nullptr);
+    virtual ~GameState();
+    GameState(const GameState &) = delete;
+    GameState &operator=(const GameState &) = delete;
+
+    // Problems with the construction tables ("Missing data: …", "Invalid data: …"); start-up treats
+    // them like the content database's errors.
+    const std::vector<std::string> &content_errors() const;
+    const GameServices &services() const { return services_; }
+
+    // Result record and reporting.
+    Dict _result(bool ok, std::string_view message, const Dict &extra = {});
+    Signal<> changed;
+    Signal<const std::string &> event;
+    Signal<const std::string &, const Dict &> combat_event;
+
+    // Creation and the combat record.
+    Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
+    void _idle_combat();
+    static double _event_mult();
+    Dict reconcile_story(bool existing_character = false, bool loading = false);
+
+    // Operations that derived game states replace.
+    virtual void tick(double delta);
+    virtual void _finish_stage(bool success, std::string_view reason = "",
+                               std::string_view failure_cause = "unknown");
+    virtual void _spawn_enemy(std::string_view id, bool elite, double reserved_world_x = -1.0);
+    virtual void _next_wave();
+    virtual double stage_boss_time_limit();
+    virtual bool first_cast_waits();
+    virtual Dict save_game(bool update_clock = true);
+    virtual Dict load_game(bool calculate_offline = true, int64_t now = -1);
+    virtual bool record_foreground_presence(int64_t now = -1);
+
+    // Items and the hero's stats (grown by the item and stat rules).
+    Dict _create_item(std::string_view id, int64_t fixed_level = -1, std::string_view source = "generated",
+                      bool notify = true);
+    void _emit_created_item(const Dict &item, std::string_view source);
+    void _recalculate(bool stats_only = false);
+    void _cancel_normal_action(std::string_view reason);
+
+    // Path transaction. Pass the snapshot by move: after a false commit it has become the live state.
+    // Taking the snapshot first settles a reward save still on the thread; an operation that skips
+    // the snapshot (or keeps its own copy for `_commit_save`) calls `_join_reward_save` before its
+    // first edit, so a reward rollback can never discard it.
+    Dict _path_transaction_snapshot();
+    bool _commit_path_transaction(Dict previous);
+    bool _commit_transaction_save(std::function<void()> rollback);
+    void _rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
+                               std::string message);
+    void _discard_failed_save_temp();
+
+    // Saving.
+    void _persist(bool update_clock = true);
+    bool _commit_save(bool update_clock = true);
+    bool flush_deferred_save();
+    bool has_pending_save() const;
+    void wait_for_save();
+    void _poll_save_thread();
+    void _save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr);
+    void wipe_local_save();
+    // The tick's save timing: the deferred save and the 15-second autosave.
+    void _advance_save_timers(double dt);
+    SaveJob _prepare_save(bool update_clock);
+    SaveJob _prepare_save_snapshot(bool update_clock);
+    Dict _finish_save(const SaveResult &result);
+    void _keep_after_validation_reject();
+    bool _primary_is_our_verified_write();
+    // True while a reward save runs on the thread; state-changing entry points settle it first.
+    bool _reward_save_in_flight() const;
+    void _join_reward_save();
+
+    // Reading one save file (the least the writer and a new game need; the loader grows it).
+    Dict _read_save(std::string_view path, bool allow_recovery = false);
+    bool _reject(std::string_view reason);
+
+    void _set_combat_snapshot_hash(std::string hash);
+
+    // Content and saved data.
+    std::shared_ptr<const ContentDB> data;
+    Dict state;
+    Dict combat;
+    Rng rng;
+    std::string save_path = SAVE_FILE_NAME;
+    bool auto_save_enabled = true;
+    int64_t generation = 0;
+    bool defer_saves = false;
+    int64_t deferred_save_count = 0;
+    std::string last_error;
+    bool debug_one_hit = false;
+    Dict skill_cd_bank;
+
+    // Feature runtimes kept for the object's life.
+    std::unique_ptr<ProposedEconomy> proposed;
+    std::unique_ptr<RegionalEssence> _essence_runtime;
+    std::unique_ptr<SoulWeapons> _soul_runtime;
+    std::unique_ptr<EquipmentCollection> _equipment_collection;
+    std::unique_ptr<QuestSummon> _quest_summon;
+    std::unique_ptr<ClassSummons> _class_summons;
+    std::unique_ptr<BoundLanterns> _bound_lanterns;
+    std::unique_ptr<SealMantles> _seal_mantles;
+    std::unique_ptr<OathCompanions> _oath_companions;
+    std::unique_ptr<QuestProgress> _story_runtime;
+
+    Dict _stats;
+    Dict _effects;
+    List _spawn_queue;
+    int64_t _uid = 0;
+    int64_t _enemy_uid = 0;
+    int64_t _attack_sequence = 0;
+    int64_t _skill_sequence = 0;
+    double _quest_play = 0.0;
+    std::string _offers_sig;
+    double _save_timer = 0.0;
+    bool _save_pending = false;
+    double _save_idle = 0.0;
+    double _save_pending_age = 0.0;
+    std::string _combat_snapshot_hash;
+    bool _build_check_dirty = true;
+    int64_t _build_light_key = 0;
+
+    // Construction tables.
+    Dict _active_slot_progression;
+    Dict _normal_profiles;
+    Dict _encounter_flow;
+    Dict _field_rules;
+
+    // Path transaction switches.
+    bool async_transaction_saves = true;
+    bool _transaction_sync = false;
+    bool debug_fail_next_commit = false;
+
+    // Save writer bookkeeping.
+    std::unique_ptr<SaveFlight> _save_flight;
+    std::string _verified_primary_path;
+    int64_t _verified_primary_length = -1;
+    int64_t _verified_primary_mtime = 0;
+    bool last_save_rejected_by_validation = false;
+    double _reject_warned_msec = -1'000'000.0;
+    std::string last_reject_reason;
+
+    // Shared by every game state: set by the screenshot tour so nothing is written.
+    static inline std::atomic<bool> read_only_session{false};
+
+    // True in development builds, where `debug_fail_next_commit` is honoured.
+    static bool development_build();
+
+private:
+    GameServices services_;
+    std::vector<std::string> content_errors_;
+};

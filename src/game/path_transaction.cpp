@@ -1,0 +1,112 @@
+// The all-or-nothing wrapper of every state-changing operation: a snapshot before the first edit, then
+// a commit that either lets the edit stand (saved, or queued for the deferred save) or puts the
+// game's memory back as it was.
+
+#include "base/format.h"
+#include "game/game_state.h"
+#include "save/save_writer.h"
+
+namespace {
+
+void take(Dict &from, std::string_view key, Dict &into) {
+    if (Value *v = from.if_contains(key); v && v->is_object())
+        into = std::move(v->get_object());
+    else
+        into = Dict{};
+}
+
+} // namespace
+
+Dict GameState::_path_transaction_snapshot() {
+    // A reward still being saved may yet roll back; settle it before anything new builds on it.
+    _join_reward_save();
+    Dict snapshot;
+    snapshot["state"] = state;
+    snapshot["combat"] = combat;
+    snapshot["stats"] = _stats;
+    snapshot["effects"] = _effects;
+    snapshot["sample_hash"] = _combat_snapshot_hash;
+    return snapshot;
+}
+
+bool GameState::_commit_path_transaction(Dict previous) {
+    if (debug_fail_next_commit && development_build()) {
+        debug_fail_next_commit = false;
+        take(previous, "state", state);
+        take(previous, "combat", combat);
+        take(previous, "stats", _stats);
+        return false;
+    }
+    if (!auto_save_enabled)
+        return true;
+    if (defer_saves) {
+        _save_pending = true;
+        _save_idle = 0.0;
+        return true;
+    }
+    if (json::flag(save_game(true), "ok"))
+        return true;
+    take(previous, "state", state);
+    take(previous, "combat", combat);
+    take(previous, "stats", _stats);
+    take(previous, "effects", _effects);
+    _set_combat_snapshot_hash(json::text(previous, "sample_hash"));
+    _discard_failed_save_temp();
+    return false;
+}
+
+bool GameState::_commit_transaction_save(std::function<void()> rollback) {
+    if (!async_transaction_saves || _transaction_sync) {
+        if (json::flag(save_game(true), "ok"))
+            return true;
+        // A state the game made itself that fails the check stays in play; saving is retried.
+        if (last_save_rejected_by_validation) {
+            _keep_after_validation_reject();
+            return true;
+        }
+        if (rollback)
+            rollback();
+        return false;
+    }
+    _save_async(true, false, std::move(rollback));
+    return true;
+}
+
+void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
+                                      std::string message) {
+    take(previous, "state", state);
+    take(previous, "combat", combat);
+    take(previous, "stats", _stats);
+    take(previous, "effects", _effects);
+    _set_combat_snapshot_hash(json::text(previous, "sample_hash"));
+    // The retry starts from the generator and id counter the first attempt had.
+    rng.set_state(old_rng);
+    _uid = old_uid;
+    _discard_failed_save_temp();
+    combat["phase"] = "reward_pending";
+    if (!json::flag(pending_result, "field_cycle")) {
+        combat["encounter_phase"] = "reward_pending";
+        combat["hero_action"] = "idle";
+        combat["boss_telegraph"] = Dict{};
+    }
+    combat["last_result"] = std::move(pending_result);
+    if (!message.empty())
+        event.emit(message);
+    changed.emit();
+}
+
+void GameState::_discard_failed_save_temp() {
+    if (save_path.empty())
+        return;
+    FileSystem &files = *services().files;
+    const std::string tmp = save_path + ".tmp";
+    if (!files.exists(tmp))
+        return;
+    if (FileResult r = files.remove(tmp); !r)
+        last_error += fill(" Temporary save cleanup failed: %s", {r.error});
+}
+
+void GameState::_set_combat_snapshot_hash(std::string hash) {
+    _combat_snapshot_hash = std::move(hash);
+    _build_check_dirty = true;
+}

@@ -1,0 +1,5 @@
+#pragma once
+// Bound lanterns (spirits): slotted spirits, their roles and growth. The game state makes one runtime with no
+// arguments and keeps it for its life; the feature's rules grow it.
+
+class BoundLanterns {};

@@ -1,0 +1,372 @@
+#include "save/save_writer.h"
+
+#include "base/digest.h"
+#include "base/format.h"
+#include "base/log.h"
+#include "cloud/game_analytics.h"
+#include "game/game_state.h"
+#include "save/save_reader.h"
+
+#include <cmath>
+#include <exception>
+#include <system_error>
+
+namespace save_writer {
+const char *const WIPE_SUFFIXES[] = {".tmp",
+                                     ".bak",
+                                     ".active",
+                                     ".unrepaired",
+                                     ".pre_cloud.bak",
+                                     ".pre106",
+                                     ".bak.pre106",
+                                     ".cloud.pre106.json",
+                                     ".cloud_unreadable.json",
+                                     nullptr};
+} // namespace save_writer
+
+namespace {
+
+std::string folder_of(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+std::string name_of(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+SaveResult failure(std::string message, std::string reason = "") {
+    SaveResult r;
+    r.ok = false;
+    r.message = std::move(message);
+    r.reject_reason = std::move(reason);
+    return r;
+}
+
+} // namespace
+
+std::string _encode_job(SaveJob &job, const Dict &state) {
+    json::Printed payload = json::print_sorted(state);
+    if (!payload.ok())
+        return payload.error;
+    Dict envelope;
+    envelope["checksum"] = digest::sha256_hex(payload.text);
+    envelope["generation"] = job.generation;
+    envelope["payload"] = std::move(payload.text);
+    envelope["version"] = GameState::SAVE_VERSION;
+    json::Printed text = json::print_sorted(envelope);
+    if (!text.ok())
+        return text.error;
+    job.text = std::move(text.text);
+    return "";
+}
+
+SaveResult _write_save_files(SaveJob &job) {
+    FileSystem &files = *job.files;
+    if (job.read_only) {
+        SaveResult r;
+        r.ok = true;
+        r.path = files.absolute(job.save_path);
+        return r;
+    }
+    if (job.text.empty() && job.encode_error.empty() && job.snapshot) {
+        job.encode_error = _encode_job(job, *job.snapshot);
+        job.snapshot.reset();
+    }
+    if (!job.encode_error.empty())
+        return failure(save_writer::VERIFY_FAILED, job.encode_error);
+
+    const std::string tmp = job.save_path + ".tmp";
+    const std::string bak = job.save_path + ".bak";
+    if (FileResult w = files.write_text(tmp, job.text); !w)
+        return failure(fill("Could not write save: %s", {w.error}));
+
+    SaveCheck check;
+    check.data = job.data.get();
+    if (read_save_file(files, tmp, check).empty())
+        return failure(save_writer::VERIFY_FAILED, check.reason.empty() ? "read-back refused" : check.reason);
+
+    if (files.exists(job.save_path)) {
+        bool good = job.trusted_primary;
+        if (!good) {
+            SaveCheck old;
+            old.data = job.data.get();
+            good = !read_save_file(files, job.save_path, old).empty();
+        }
+        // An old file that does not read is not copied, so `.bak` keeps the last good one.
+        if (good) {
+            if (FileResult c = files.copy(job.save_path, bak); !c)
+                return failure(fill("Could not write save backup: %s", {c.error}));
+        }
+    }
+    if (FileResult r = files.rename(tmp, job.save_path); !r)
+        return failure(fill("Could not replace save: %s", {r.error}));
+    // The new file is in place; a folder that cannot be synced only weakens its durability.
+    if (FileResult s = files.sync_dir(folder_of(job.save_path)); !s)
+        log_line::warn("MORVANE_SAVE", "Save folder sync failed: " + s.error);
+
+    SaveResult r;
+    r.ok = true;
+    r.path = files.absolute(job.save_path);
+    r.length = files.size(job.save_path).value_or(-1);
+    r.mtime = files.mtime(job.save_path).value_or(-1);
+    return r;
+}
+
+SaveJob GameState::_prepare_save_snapshot(bool update_clock) {
+    if (update_clock && services_.server_clock)
+        state["last_seen"] = json::saturate_int64(std::floor(services_.server_clock->unix()));
+    state["rng_state"] = rng.state_text();
+    state["uid_counter"] = _uid;
+    state["save_generation"] = generation + 1;
+    SaveJob job;
+    job.generation = generation + 1;
+    job.save_path = save_path;
+    job.trusted_primary = _primary_is_our_verified_write();
+    job.files = services_.files;
+    job.data = data;
+    job.read_only = read_only_session.load();
+    return job;
+}
+
+SaveJob GameState::_prepare_save(bool update_clock) {
+    SaveJob job = _prepare_save_snapshot(update_clock);
+    job.encode_error = _encode_job(job, state);
+    return job;
+}
+
+bool GameState::_primary_is_our_verified_write() {
+    if (_verified_primary_length < 0)
+        return false;
+    FileSystem &files = *services_.files;
+    if (files.absolute(save_path) != _verified_primary_path || !files.exists(save_path))
+        return false;
+    return files.size(save_path) == _verified_primary_length &&
+           files.mtime(save_path) == _verified_primary_mtime;
+}
+
+Dict GameState::_finish_save(const SaveResult &result) {
+    last_save_rejected_by_validation = !result.ok && !result.reject_reason.empty();
+    if (!result.ok) {
+        last_error = result.message.empty() ? save_writer::FALLBACK_MESSAGE : result.message;
+        if (!result.reject_reason.empty()) {
+            log_line::warn("MORVANE_SAVE_REJECT", result.reject_reason);
+            game_analytics::save_rejected(result.reject_reason);
+        }
+        _discard_failed_save_temp();
+        Dict r;
+        r["ok"] = false;
+        r["message"] = last_error;
+        return r;
+    }
+    _verified_primary_path = result.path;
+    _verified_primary_length = result.length;
+    _verified_primary_mtime = result.mtime;
+    generation += 1;
+    last_error.clear();
+    _save_pending = false;
+    _save_idle = 0.0;
+    _save_pending_age = 0.0;
+    Dict r;
+    r["ok"] = true;
+    r["message"] = "Game saved.";
+    r["generation"] = generation;
+    return r;
+}
+
+void GameState::_keep_after_validation_reject() {
+    _save_pending = true;
+    _save_idle = 0.0;
+    const double now = services_.clock ? services_.clock->monotonic_ms() : 0.0;
+    if (now - _reject_warned_msec > REJECT_WARNING_MSEC) {
+        _reject_warned_msec = now;
+        event.emit(save_writer::REJECT_WARNING);
+    }
+}
+
+Dict GameState::save_game(bool update_clock) {
+    wait_for_save();
+    if (state.empty()) {
+        Dict r;
+        r["ok"] = false;
+        r["message"] = "No character to save.";
+        return r;
+    }
+    // A sandbox without a save path has no file of its own to write.
+    if (save_path.empty()) {
+        Dict r;
+        r["ok"] = false;
+        r["message"] = save_writer::FALLBACK_MESSAGE;
+        return r;
+    }
+    SaveJob job = _prepare_save(update_clock);
+    return _finish_save(_write_save_files(job));
+}
+
+void GameState::_persist(bool update_clock) {
+    if (!auto_save_enabled || state.empty())
+        return;
+    Dict r = save_game(update_clock);
+    if (!json::flag(r, "ok"))
+        event.emit(json::text(r, "message", save_writer::FALLBACK_MESSAGE));
+}
+
+bool GameState::_commit_save(bool update_clock) {
+    _join_reward_save();
+    if (defer_saves) {
+        _save_pending = true;
+        _save_idle = 0.0;
+        return true;
+    }
+    return json::flag(save_game(update_clock), "ok");
+}
+
+bool GameState::flush_deferred_save() {
+    wait_for_save();
+    if (!_save_pending)
+        return true;
+    _save_idle = 0.0;
+    Dict r = save_game(true);
+    if (json::flag(r, "ok")) {
+        deferred_save_count += 1;
+        return true;
+    }
+    _save_pending_age = 0.0;
+    _save_pending = true;
+    const std::string message = json::text(r, "message");
+    event.emit(message.empty() ? std::string(save_writer::FALLBACK_MESSAGE) : message);
+    return false;
+}
+
+bool GameState::has_pending_save() const {
+    return _save_pending || _save_flight != nullptr;
+}
+
+bool GameState::_reward_save_in_flight() const {
+    return _save_flight && static_cast<bool>(_save_flight->job.rollback);
+}
+
+void GameState::_join_reward_save() {
+    if (_reward_save_in_flight())
+        wait_for_save();
+}
+
+void GameState::wait_for_save() {
+    if (!_save_flight)
+        return;
+    if (_save_flight->thread.joinable())
+        _save_flight->thread.join();
+    std::unique_ptr<SaveFlight> flight = std::move(_save_flight);
+    const bool dirty = _save_pending;
+    Dict finished = _finish_save(flight->result);
+    const bool rejected = last_save_rejected_by_validation;
+    if (json::flag(finished, "ok")) {
+        if (flight->job.deferred)
+            deferred_save_count += 1;
+        _save_pending = dirty;
+    } else if (flight->job.rollback && rejected) {
+        _keep_after_validation_reject();
+    } else if (flight->job.rollback) {
+        _save_pending = false;
+        flight->job.rollback();
+    } else if (rejected) {
+        _save_pending_age = 0.0;
+        _keep_after_validation_reject();
+    } else {
+        _save_pending = dirty || flight->job.deferred;
+        _save_pending_age = 0.0;
+        event.emit(json::text(finished, "message", save_writer::FALLBACK_MESSAGE));
+    }
+}
+
+void GameState::_poll_save_thread() {
+    if (!_save_flight)
+        return;
+    // A reward save carries a rollback: nothing may change the state until its outcome is known.
+    if (_save_flight->done.load(std::memory_order_acquire) || _save_flight->job.rollback)
+        wait_for_save();
+}
+
+void GameState::_save_async(bool update_clock, bool deferred, std::function<void()> rollback) {
+    wait_for_save();
+    if (state.empty() || save_path.empty())
+        return;
+    auto flight = std::make_unique<SaveFlight>();
+    flight->job = _prepare_save_snapshot(update_clock);
+    // The copy goes into one arena: the main thread pays for the copy alone, and the thread frees it
+    // in one step once encoded.
+    flight->job.snapshot.emplace(state, boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    flight->job.deferred = deferred;
+    flight->job.rollback = std::move(rollback);
+    _save_pending = false;
+    _save_idle = 0.0;
+    SaveFlight *f = flight.get();
+    _save_flight = std::move(flight);
+    try {
+        f->thread = std::thread([f] {
+            try {
+                f->result = _write_save_files(f->job);
+            } catch (const std::exception &e) {
+                f->result = SaveResult{};
+                f->result.message = save_writer::FALLBACK_MESSAGE;
+                log_line::error("MORVANE_SAVE", std::string("Save thread failed: ") + e.what());
+            }
+            f->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error &e) {
+        // No thread could be started: the save counts as failed and is settled at the next join.
+        f->result = SaveResult{};
+        f->result.message = save_writer::FALLBACK_MESSAGE;
+        f->done.store(true, std::memory_order_release);
+        log_line::error("MORVANE_SAVE", std::string("Save thread could not start: ") + e.what());
+    }
+}
+
+void GameState::_advance_save_timers(double dt) {
+    if (!std::isfinite(dt) || dt < 0.0)
+        dt = 0.0;
+    if (_save_pending) {
+        _save_idle += dt;
+        _save_pending_age += dt;
+        if ((_save_idle >= DEFERRED_SAVE_IDLE || _save_pending_age >= DEFERRED_SAVE_MAX) && !_save_flight) {
+            if (auto_save_enabled)
+                _save_async(true, true);
+            else
+                flush_deferred_save();
+        }
+    }
+    _save_timer += dt;
+    // A due autosave waits for a tick without a running save rather than blocking the frame on it.
+    if (_save_timer >= AUTOSAVE_PERIOD && !_save_flight) {
+        _save_timer = 0.0;
+        if (auto_save_enabled && !state.empty())
+            _save_async(true, false);
+    }
+}
+
+void GameState::wipe_local_save() {
+    wait_for_save();
+    _save_pending = false;
+    FileSystem &files = *services_.files;
+    if (!save_path.empty()) {
+        auto drop = [&](const std::string &path) {
+            if (files.exists(path))
+                if (FileResult r = files.remove(path); !r)
+                    log_line::warn("MORVANE_SAVE", "Could not delete " + path + ": " + r.error);
+        };
+        drop(save_path);
+        for (const char *const *suffix = save_writer::WIPE_SUFFIXES; *suffix; ++suffix)
+            drop(save_path + *suffix);
+        const std::string folder = folder_of(save_path);
+        const std::string prefix = name_of(save_path) + ".v";
+        if (auto names = files.list(folder)) {
+            for (const std::string &name : *names) {
+                if (name.size() >= prefix.size() + 13 && name.starts_with(prefix) &&
+                    name.ends_with(".premigration"))
+                    drop(folder.empty() ? name : folder + "/" + name);
+            }
+        }
+    }
+    state = Dict{};
+}

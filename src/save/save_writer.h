@@ -1,0 +1,68 @@
+#pragma once
+// Writing the save file. A job is made on the main thread (a copy of the state or its finished text);
+// writing it replaces the save file through `.tmp`, after reading `.tmp` back and validating it, and
+// keeps the previous good file as `.bak`. Background saves run `_write_save_files` on the one save
+// thread of a game state; everything the thread needs travels in the job, and all bookkeeping happens
+// on the main thread when the thread is joined (GameState::wait_for_save).
+
+#include "base/files.h"
+#include "base/json.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+class ContentDB;
+
+struct SaveJob {
+    std::string text;             // the envelope text, once encoded
+    std::optional<Dict> snapshot; // background saves: the state, encoded on the thread
+    std::string encode_error;     // a state that could not be printed (a non-finite number)
+    int64_t generation = 0;
+    std::string save_path;
+    bool trusted_primary = false;
+    bool deferred = false;
+    std::function<void()> rollback; // reward saves only; runs on the main thread
+    // What the writer reads besides the job.
+    FileSystem *files = nullptr;
+    std::shared_ptr<const ContentDB> data;
+    bool read_only = false;
+};
+
+struct SaveResult {
+    bool ok = false;
+    std::string message;
+    std::string reject_reason; // the read-back (or the encoding) refused the state
+    std::string path;          // absolute path of the save file
+    int64_t length = -1;
+    int64_t mtime = -1;
+};
+
+// One background save in flight.
+struct SaveFlight {
+    SaveJob job;
+    SaveResult result;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+namespace save_writer {
+inline constexpr const char *FALLBACK_MESSAGE = "Progress could not be saved.";
+inline constexpr const char *VERIFY_FAILED =
+    "Temporary save verification failed. Your previous save is safe.";
+inline constexpr const char *REJECT_WARNING =
+    "Progress could not be saved. You can keep playing; we have been notified.";
+// Suffixes of the local copies a wipe removes (the cloud's `.cloud` and `.acct_` copies stay).
+extern const char *const WIPE_SUFFIXES[];
+} // namespace save_writer
+
+// The envelope text of a saved state: {checksum, generation, payload, version}, keys sorted. Returns
+// the printer's complaint (naming the key) when the state holds a number that cannot be printed.
+std::string _encode_job(SaveJob &job, const Dict &state);
+// Writes and verifies a job. Touches nothing but the job and the file system, so it may run on the
+// save thread.
+SaveResult _write_save_files(SaveJob &job);

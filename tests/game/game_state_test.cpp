@@ -1,0 +1,396 @@
+#include "base/log.h"
+#include "save/save_reader.h"
+#include "story/quest_progress.h"
+#include "support/game_content.h"
+#include "support/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace test_support;
+using Op = FaultyFileSystem::Op;
+
+namespace {
+
+const std::string SAVE = GameState::SAVE_FILE_NAME;
+
+// A game over the test catalogue, with its own scratch folder.
+struct ContentGame {
+    ContentGame() {
+        game_content(root);
+        data = std::make_shared<const ContentDB>(root.pack());
+        f = std::make_unique<GameFixture>(nullptr, &root.pack());
+    }
+    std::unique_ptr<GameState> make() { return f->make(data); }
+    fixture::Root root;
+    std::shared_ptr<const ContentDB> data;
+    std::unique_ptr<GameFixture> f;
+};
+
+std::set<std::string> keys_of(const Dict &d) {
+    std::set<std::string> keys;
+    for (const auto &e : d)
+        keys.insert(std::string(e.key()));
+    return keys;
+}
+
+} // namespace
+
+TEST(GameStateContent, TestCatalogueLoadsClean) {
+    ContentGame g;
+    EXPECT_TRUE(g.data->errors.empty()) << (g.data->errors.empty() ? "" : g.data->errors[0]);
+    auto game = g.make();
+    EXPECT_TRUE(game->content_errors().empty());
+}
+
+TEST(GameStateContent, ShippedConstructionTablesLoad) {
+    GameFixture f;
+    GameState game(f.services, nullptr);
+    EXPECT_TRUE(game.content_errors().empty()) << game.content_errors().front();
+    EXPECT_EQ(json::list(game._active_slot_progression, "levels").size(), 10u);
+    EXPECT_TRUE(json::rec(game._encounter_flow, "contact_frontage_world").contains("normal"));
+    EXPECT_EQ(json::list(game._normal_profiles, "fallback_contact_ratios").size(), 3u);
+    EXPECT_TRUE(game._field_rules.contains("guardian_time_limit_seconds"));
+    EXPECT_TRUE(game._story_runtime->configured());
+}
+
+TEST(GameStateContent, MissingOrBrokenTablesAreContentErrors) {
+    fixture::Root root;
+    game_content(root);
+    root.files["data/combat/field_cycle.json"] = nullptr;
+    root.files["data/combat/encounter_flow.json"] = "[1, 2]";
+    root.write();
+    GameFixture f(nullptr, &root.pack());
+    GameState game(f.services, std::make_shared<const ContentDB>(root.pack()));
+    const auto &errors = game.content_errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].starts_with("Invalid data: data/combat/encounter_flow.json")) << errors[0];
+    EXPECT_EQ(errors[1], "Missing data: data/combat/field_cycle.json");
+}
+
+TEST(GameStateResult, SignalsFollowTheRecord) {
+    struct Row {
+        bool ok;
+        const char *message;
+        std::vector<std::string> order;
+    };
+    const std::vector<Row> rows = {
+        {true, "", {"changed"}},
+        {false, "No.", {"event"}},
+        {true, "Done.", {"event", "changed"}},
+        {false, "", {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.message);
+        GameFixture f;
+        auto game = f.make();
+        Dict extra{{"ok", "x"}, {"message", 5}, {"index", 3}};
+        Dict r = game->_result(row.ok, row.message, extra);
+        EXPECT_EQ(f.rec.order, row.order);
+        EXPECT_EQ(json::flag(r, "ok", !row.ok), row.ok);
+        EXPECT_EQ(json::text(r, "message", "?"), row.message);
+        EXPECT_EQ(json::whole(r, "index"), 3);
+        EXPECT_EQ(json::whole(extra, "message"), 5) << "the caller's record is not changed";
+    }
+}
+
+TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
+    GameFixture f;
+    auto game = f.make();
+    game->combat["mode"] = "dungeon";
+    game->combat["dungeon"] = Dict{{"id", "x"}};
+    game->combat["phase"] = "fighting";
+    game->_spawn_queue.emplace_back(Dict{{"id", "enemy_a"}});
+    game->_idle_combat();
+    const std::set<std::string> expected = {"phase",
+                                            "paused",
+                                            "stage",
+                                            "wave",
+                                            "elapsed",
+                                            "hero_hp",
+                                            "hero_max_hp",
+                                            "hero_position",
+                                            "encounter_phase",
+                                            "camera_offset",
+                                            "route_distance",
+                                            "terminal_kind",
+                                            "terminal_started",
+                                            "terminal_elapsed",
+                                            "wave_anchor",
+                                            "travel_start",
+                                            "travel_target",
+                                            "travel_progress",
+                                            "hero_action",
+                                            "focus",
+                                            "shield",
+                                            "shield_time",
+                                            "enemies",
+                                            "target_uid",
+                                            "attack_timer",
+                                            "spawn_timer",
+                                            "skills_cooldown",
+                                            "skill_charge",
+                                            "charge_action_uid",
+                                            "boss_telegraph",
+                                            "boss_next_pattern",
+                                            "boss_pattern_index",
+                                            "debuffs",
+                                            "minion",
+                                            "item_cooldowns",
+                                            "normal_hits",
+                                            "normal_action",
+                                            "last_result",
+                                            "restart_timer",
+                                            "leech_window",
+                                            "leech_used"};
+    EXPECT_EQ(keys_of(game->combat), expected);
+    EXPECT_EQ(json::text(game->combat, "phase"), "idle");
+    EXPECT_EQ(json::num(json::rec(game->combat, "hero_position"), "y"), GameState::LANE_Y);
+    EXPECT_EQ(json::num(game->combat, "boss_next_pattern"), 6.0);
+    EXPECT_TRUE(game->_spawn_queue.empty());
+}
+
+TEST(GameStateCombat, EventMultiplierNeverExceedsItsCap) {
+    EXPECT_LE(GameState::_event_mult(), 4.0);
+    EXPECT_GE(GameState::_event_mult(), 1.0);
+}
+
+TEST(NewGame, RefusalsChangeNothing) {
+    struct Row {
+        const char *gender;
+        const char *class_id;
+        const char *message;
+    };
+    const std::vector<Row> rows = {
+        {"other", "class_muhurcu", "Invalid character selection."},
+        {"female", "class_unknown", "Invalid character selection."},
+        {"male", "class_warden", "Choose a starting mantle first."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.class_id);
+        ContentGame g;
+        auto game = g.make();
+        game->state = small_state();
+        const std::string before = json::print_sorted(game->state).text;
+        const std::string combat_before = json::print_sorted(game->combat).text;
+        Dict r = game->new_game(row.gender, row.class_id);
+        EXPECT_FALSE(json::flag(r, "ok"));
+        EXPECT_EQ(json::text(r, "message"), row.message);
+        EXPECT_EQ(json::print_sorted(game->state).text, before);
+        EXPECT_EQ(json::print_sorted(game->combat).text, combat_before);
+        EXPECT_EQ(g.f->rec.events, std::vector<std::string>{row.message});
+        EXPECT_EQ(g.f->rec.changed, 0);
+        EXPECT_FALSE(g.f->disk.exists(SAVE));
+    }
+}
+
+TEST(NewGame, BuildsTheNewCharacterAndSavesIt) {
+    ContentGame g;
+    auto game = g.make();
+    Dict r = game->new_game("male", "class_ashen");
+    ASSERT_TRUE(json::flag(r, "ok"));
+    EXPECT_EQ(json::text(r, "message"), "Your seal has awakened. The Broken Belfry awaits.");
+    EXPECT_EQ(g.f->rec.events, std::vector<std::string>{"Your seal has awakened. The Broken Belfry awaits."});
+    EXPECT_EQ(g.f->rec.changed, 1);
+
+    const std::set<std::string> expected = {
+        "gender", "class_id", "level", "xp", "character_identity", "player_profile", "gold", "ash_iron",
+        "highest_stage", "selected_stage", "inventory", "overflow_items", "equipped", "active_slot_floor",
+        "skill_slots", "skill_ranks", "tree_ranks", "skill_auto", "skill_acquisition", "training",
+        "auto_progress", "auto_skills", "auto_forge", "auto_salvage_common", "forge_slot", "forge_timer",
+        "pity", "first_clears", "tutorial_item", "session_seconds", "last_seen", "offline_pending", "samples",
+        "uid_counter", "settings", "personal_best", "save_generation", "rng_state", "growth_points",
+        "promotion", "migrations_applied",
+        // sub-states
+        "regional_essence", "soul_weapons", "wallets", "quest_rewards", "weapon_summons",
+        "equipment_collection", "story", "new_path"};
+    EXPECT_EQ(keys_of(game->state), expected);
+    const Dict &s = game->state;
+    EXPECT_EQ(json::whole(s, "uid_counter"), 2);
+    const List &inventory = json::list(s, "inventory");
+    ASSERT_EQ(inventory.size(), 2u);
+    EXPECT_EQ(json::text(inventory[0].as_object(), "item_id"), "item_001");
+    EXPECT_EQ(json::text(inventory[0].as_object(), "uid"), "i1");
+    EXPECT_EQ(json::whole(inventory[0].as_object(), "level"), 1);
+    EXPECT_EQ(json::text(inventory[1].as_object(), "item_id"), "item_009");
+    EXPECT_EQ(json::text(inventory[1].as_object(), "uid"), "i2");
+    const Dict &equipped = json::rec(s, "equipped");
+    EXPECT_EQ(json::text(equipped, "weapon"), "i1");
+    EXPECT_EQ(json::text(equipped, "armor"), "i2");
+    EXPECT_EQ(json::text(equipped, "talisman", "?"), "");
+    EXPECT_EQ(json::whole(json::rec(s, "wallets"), "diamond", -1), 0);
+    EXPECT_EQ(json::text(json::rec(s, "character_identity"), "origin_root_class_id"), "class_ashen");
+    EXPECT_EQ(json::num(s, "gold"), 30.0);
+    EXPECT_EQ(json::list(s, "migrations_applied").size(), 7u);
+    EXPECT_EQ(json::text(game->combat, "phase"), "idle");
+    const Dict &profile = json::rec(s, "player_profile");
+    EXPECT_EQ(json::text(profile, "local_profile_id").size(), 32u);
+    EXPECT_TRUE(json::text(profile, "nickname").starts_with("Cinder"));
+    EXPECT_EQ(json::text(profile, "avatar_id"), "avatar_arel");
+
+    ASSERT_EQ(g.f->rec.combat.size(), 2u);
+    for (const auto &[kind, payload] : g.f->rec.combat) {
+        EXPECT_EQ(kind, "loot");
+        EXPECT_EQ(json::text(payload, "source"), "starter");
+        EXPECT_EQ(json::text(payload, "rarity"), "common");
+    }
+    // Saved at once.
+    EXPECT_EQ(generation_of(g.f->disk, SAVE), 1);
+    EXPECT_EQ(game->generation, 1);
+}
+
+TEST(NewGame, AgainKeepsProfileAndNeverLowersTheGeneration) {
+    ContentGame g;
+    auto game = g.make();
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    const Dict first_profile = json::rec(game->state, "player_profile");
+    // Copies on disk of higher generations than this object knows of.
+    ASSERT_TRUE(g.f->disk.write_text(SAVE + ".bak", envelope(small_state(), 41)));
+    ASSERT_TRUE(g.f->disk.write_text(SAVE + ".tmp", envelope(small_state(), 12)));
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_ashen"), "ok"));
+    const Dict &profile = json::rec(game->state, "player_profile");
+    EXPECT_EQ(json::text(profile, "local_profile_id"), json::text(first_profile, "local_profile_id"));
+    EXPECT_EQ(json::text(profile, "nickname"), json::text(first_profile, "nickname"));
+    EXPECT_EQ(game->generation, 42);
+    EXPECT_EQ(generation_of(g.f->disk, SAVE), 42);
+    EXPECT_EQ(json::whole(game->state, "uid_counter"), 2) << "a new character starts its uids again";
+}
+
+TEST(NewGame, FailedFirstSaveIsReportedAndTheCharacterStays) {
+    ContentGame g;
+    auto game = g.make();
+    g.f->faulty.fail_on(Op::Write, SAVE + ".tmp");
+    Dict r = game->new_game("female", "class_muhurcu");
+    EXPECT_TRUE(json::flag(r, "ok"));
+    ASSERT_EQ(g.f->rec.events.size(), 2u);
+    EXPECT_TRUE(g.f->rec.events[0].starts_with("Could not write save: "));
+    EXPECT_FALSE(game->state.empty());
+    g.f->faulty.clear();
+    EXPECT_TRUE(json::flag(game->save_game(), "ok"));
+}
+
+TEST(NewGame, SandboxWritesNothing) {
+    ContentGame g;
+    auto game = g.make();
+    game->auto_save_enabled = false;
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    EXPECT_FALSE(g.f->disk.exists(SAVE));
+}
+
+TEST(GameStates, TwoLiveStatesShareNoGeneratorMarksOrFiles) {
+    ContentGame g;
+    ScratchDir other_dir;
+    RealFileSystem other_disk(other_dir.str());
+    GameServices other = g.f->services;
+    other.files = &other_disk;
+    auto a = g.make();
+    GameState b(other, g.data);
+    EXPECT_NE(a->rng.state(), b.rng.state());
+    ASSERT_TRUE(json::flag(a->new_game("female", "class_muhurcu"), "ok"));
+    ASSERT_TRUE(json::flag(b.new_game("male", "class_muhurcu"), "ok"));
+    a->defer_saves = true;
+    a->_commit_save();
+    EXPECT_TRUE(a->_save_pending);
+    EXPECT_FALSE(b._save_pending);
+    a->rng.randf();
+    const uint64_t b_rng = b.rng.state();
+    a->rng.randf();
+    EXPECT_EQ(b.rng.state(), b_rng);
+    EXPECT_EQ(json::text(b.state, "gender"), "male");
+    EXPECT_EQ(json::text(a->state, "gender"), "female");
+    EXPECT_TRUE(other_disk.exists(SAVE));
+    EXPECT_TRUE(g.f->disk.exists(SAVE));
+}
+
+// A trial state replaces saving; the commits and `_persist` must reach its replacement.
+class NoSaveState : public GameState {
+public:
+    using GameState::GameState;
+    Dict save_game(bool) override {
+        ++saves;
+        return Dict{{"ok", false}, {"message", "Trials do not save."}};
+    }
+    int saves = 0;
+};
+
+TEST(GameStates, DerivedSaveIsReachedByCommitsAndPersist) {
+    ContentGame g;
+    NoSaveState trial(g.f->services, g.data);
+    trial.state = small_state();
+    trial._persist();
+    EXPECT_EQ(trial.saves, 1);
+    Dict snap = trial._path_transaction_snapshot();
+    trial.state["gold"] = 1.0;
+    EXPECT_FALSE(trial._commit_path_transaction(std::move(snap)));
+    EXPECT_EQ(trial.saves, 2);
+    EXPECT_EQ(json::num(trial.state, "gold"), 30.0);
+    trial.async_transaction_saves = false;
+    EXPECT_FALSE(trial._commit_transaction_save([] {}));
+    EXPECT_EQ(trial.saves, 3);
+    EXPECT_FALSE(trial._commit_save());
+    EXPECT_EQ(trial.saves, 4);
+    EXPECT_FALSE(g.f->disk.exists(SAVE));
+}
+
+TEST(StoryContract, ShippedQuestsAreAcceptedAndVariantsRefused) {
+    fixture::Root root;
+    game_content(root);
+    const Dict good = root.files["data/story/region_quests.json"].as_object();
+    QuestProgress story;
+    EXPECT_TRUE(json::flag(story.configure(good), "ok"));
+    using Edit = std::function<void(Dict &)>;
+    auto quest = [](Dict &d, int i) -> Dict & { return d["quests"].as_array()[i].as_object(); };
+    const std::vector<std::pair<const char *, Edit>> variants = {
+        {"extra field", [](Dict &d) { d["extra"] = 1; }},
+        {"schema", [](Dict &d) { d["schema_version"] = 2; }},
+        {"revision", [](Dict &d) { d["content_revision"] = "story_x"; }},
+        {"rank chain", [](Dict &d) { d["rank_chain_enabled"] = true; }},
+        {"nine quests", [](Dict &d) { d["quests"].as_array().pop_back(); }},
+        {"broken chain", [&](Dict &d) { quest(d, 3)["requires_quest_ids"] = List{"r01_01"}; }},
+        {"targets", [&](Dict &d) { quest(d, 1)["target_stage_numbers"] = List{2}; }},
+        {"pays", [&](Dict &d) { quest(d, 0)["reward_kind"] = "gold"; }},
+        {"empty title", [&](Dict &d) { quest(d, 9)["title"] = ""; }},
+    };
+    for (const auto &[name, edit] : variants) {
+        SCOPED_TRACE(name);
+        Dict doc = good;
+        edit(doc);
+        Dict r = story.configure(doc);
+        EXPECT_FALSE(json::flag(r, "ok", true));
+        EXPECT_FALSE(json::text(r, "error").empty());
+        EXPECT_FALSE(story.configured());
+    }
+}
+
+TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
+    ContentGame g;
+    auto game = g.make();
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    game->rng.randf();
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    auto again = g.make();
+    Dict r = again->load_game(false);
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+    EXPECT_EQ(json::text(r, "message"), "Your character has returned.");
+    EXPECT_EQ(json::print_sorted(again->state).text, json::print_sorted(game->state).text);
+    EXPECT_EQ(again->rng.state(), game->rng.state());
+    EXPECT_EQ(again->_uid, 2);
+    EXPECT_EQ(again->generation, game->generation);
+}
+
+TEST(GameStates, FirstCastWaitsInTestsOfStrength) {
+    GameFixture f;
+    auto game = f.make();
+    for (const auto &[mode, waits] : std::vector<std::pair<const char *, bool>>{{"boss", true},
+                                                                                {"dungeon", true},
+                                                                                {"trial", true},
+                                                                                {"advance", true},
+                                                                                {"field", false},
+                                                                                {"arena", false}}) {
+        game->combat["mode"] = mode;
+        EXPECT_EQ(game->first_cast_waits(), waits) << mode;
+    }
+    game->combat.erase("mode");
+    EXPECT_FALSE(game->first_cast_waits());
+}

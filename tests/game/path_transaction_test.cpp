@@ -1,0 +1,292 @@
+#include "base/log.h"
+#include "support/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace test_support;
+using Op = FaultyFileSystem::Op;
+
+namespace {
+
+const std::string SAVE = GameState::SAVE_FILE_NAME;
+const std::string TMP = SAVE + ".tmp";
+constexpr const char *PENDING_MESSAGE =
+    "Your victory could not be saved. Keep the game open and use Retry Save in Battle.";
+
+struct Before {
+    std::string state, combat, stats, effects, hash;
+    uint64_t rng;
+    int64_t uid;
+};
+
+void prepare(GameState &game) {
+    game.state = small_state();
+    game.combat["phase"] = "fighting";
+    game.combat["encounter_phase"] = "terminal";
+    game.combat["hero_action"] = "attack";
+    game.combat["boss_telegraph"] = Dict{{"id", "p1"}};
+    game._stats = Dict{{"attack", 1.0}};
+    game._effects = Dict{{"burn", 1.0}};
+    game._set_combat_snapshot_hash("h0");
+    game._uid = 2;
+}
+
+// The saved state without the four keys every save writes into it.
+std::string play_state(const GameState &game) {
+    Dict s = game.state;
+    for (const char *key : {"last_seen", "rng_state", "uid_counter", "save_generation"})
+        s.erase(key);
+    return json::print_sorted(s).text;
+}
+
+Before remember(const GameState &game) {
+    return {play_state(game),
+            json::print_sorted(game.combat).text,
+            json::print_sorted(game._stats).text,
+            json::print_sorted(game._effects).text,
+            game._combat_snapshot_hash,
+            game.rng.state(),
+            game._uid};
+}
+
+void edit(GameState &game, bool invalid) {
+    game.state["gold"] = 99.0;
+    if (invalid)
+        game.state["wallets"].as_object()["diamond"] = 1.5;
+    game.combat["wave"] = 4;
+    game._stats["attack"] = 2.0;
+    game._effects["burn"] = 2.0;
+    game._set_combat_snapshot_hash("h1");
+    game.rng.randf();
+    game._uid += 3;
+}
+
+std::function<void()> reward_rollback(GameState &game, Dict snapshot, const Before &b, bool field) {
+    Dict pending =
+        field ? Dict{{"pending_save", true}, {"field_cycle", true}, {"success", false}, {"stage", 3}}
+              : Dict{{"pending_save", true}, {"success", false}, {"stage", 3}, {"boss", false}, {"gold", 0},
+                     {"ash_iron", 0},        {"xp", 0}};
+    const char *message = field ? "" : PENDING_MESSAGE;
+    return [&game, snapshot = std::move(snapshot), rng = b.rng, uid = b.uid, pending, message] {
+        game._rollback_transaction(snapshot, rng, uid, pending, message);
+    };
+}
+
+enum class Form { General, Reward };
+enum class Mode { Off, Deferred, Sync, DevFail, Async };
+enum class Outcome { Ok, Fail, Reject };
+
+} // namespace
+
+TEST(PathTransaction, CommitBranches) {
+    struct Row {
+        const char *name;
+        Form form;
+        Mode mode;
+        Outcome outcome;
+        bool returns;
+        bool kept;        // the edits stand
+        bool marked;      // a deferred save is due afterwards
+        bool rolled_back; // the reward rollback ran: generator and uid counter back, "reward_pending"
+        bool written;     // a new save file generation
+    };
+    const std::vector<Row> rows = {
+        {"general off", Form::General, Mode::Off, Outcome::Fail, true, true, false, false, false},
+        {"general deferred", Form::General, Mode::Deferred, Outcome::Fail, true, true, true, false, false},
+        {"general sync ok", Form::General, Mode::Sync, Outcome::Ok, true, true, false, false, true},
+        {"general sync fail", Form::General, Mode::Sync, Outcome::Fail, false, false, false, false, false},
+        {"general sync reject", Form::General, Mode::Sync, Outcome::Reject, false, false, false, false,
+         false},
+        {"general dev fail", Form::General, Mode::DevFail, Outcome::Ok, false, false, false, false, false},
+        {"reward sync ok", Form::Reward, Mode::Sync, Outcome::Ok, true, true, false, false, true},
+        {"reward sync reject", Form::Reward, Mode::Sync, Outcome::Reject, true, true, true, false, false},
+        {"reward sync fail", Form::Reward, Mode::Sync, Outcome::Fail, false, false, false, true, false},
+        {"reward async ok", Form::Reward, Mode::Async, Outcome::Ok, true, true, false, false, true},
+        {"reward async reject", Form::Reward, Mode::Async, Outcome::Reject, true, true, true, false, false},
+        {"reward async fail", Form::Reward, Mode::Async, Outcome::Fail, true, false, false, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        log_line::TestSink sink;
+        GameFixture f;
+        auto game = f.make();
+        prepare(*game);
+        ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+        const Before b = remember(*game);
+        game->auto_save_enabled = row.mode != Mode::Off;
+        game->defer_saves = row.mode == Mode::Deferred;
+        game->async_transaction_saves = row.mode == Mode::Async;
+        game->debug_fail_next_commit = row.mode == Mode::DevFail;
+        if (row.outcome == Outcome::Fail)
+            f.faulty.fail_on(Op::Rename, SAVE);
+        const int writes = f.faulty.calls(Op::Write);
+        f.rec = {};
+
+        Dict snapshot = game->_path_transaction_snapshot();
+        edit(*game, row.outcome == Outcome::Reject);
+        const Before after_edit = remember(*game);
+        bool returned;
+        if (row.form == Form::General)
+            returned = game->_commit_path_transaction(std::move(snapshot));
+        else
+            returned = game->_commit_transaction_save(reward_rollback(*game, std::move(snapshot), b, false));
+        EXPECT_EQ(returned, row.returns);
+        game->wait_for_save();
+        f.faulty.clear();
+
+        const Before now = remember(*game);
+        if (row.kept) {
+            EXPECT_EQ(now.state, after_edit.state);
+            EXPECT_EQ(now.combat, after_edit.combat);
+            EXPECT_EQ(now.hash, "h1");
+        } else if (row.rolled_back) {
+            EXPECT_EQ(now.state, b.state);
+            EXPECT_EQ(now.stats, b.stats);
+            EXPECT_EQ(now.effects, b.effects);
+            EXPECT_EQ(now.hash, "h0");
+            EXPECT_EQ(now.rng, b.rng);
+            EXPECT_EQ(now.uid, b.uid);
+            EXPECT_EQ(json::text(game->combat, "phase"), "reward_pending");
+            EXPECT_EQ(json::text(game->combat, "encounter_phase"), "reward_pending");
+            EXPECT_EQ(json::text(game->combat, "hero_action"), "idle");
+            EXPECT_TRUE(json::rec(game->combat, "boss_telegraph").empty());
+            EXPECT_EQ(json::whole(json::rec(game->combat, "last_result"), "stage"), 3);
+            EXPECT_EQ(json::whole(game->combat, "wave"), 0) << "the combat record is the snapshot's";
+            EXPECT_EQ(f.rec.order, (std::vector<std::string>{"event", "changed"}));
+            EXPECT_EQ(f.rec.events.front(), PENDING_MESSAGE);
+        } else {
+            EXPECT_EQ(now.state, b.state);
+            EXPECT_EQ(now.combat, b.combat);
+            EXPECT_EQ(now.stats, b.stats);
+            if (row.mode == Mode::DevFail) {
+                // The developer switch leaves the effects and sample hash, and touches no file.
+                EXPECT_EQ(now.effects, after_edit.effects);
+                EXPECT_EQ(now.hash, "h1");
+                EXPECT_EQ(f.faulty.calls(Op::Write), writes);
+                EXPECT_FALSE(game->debug_fail_next_commit);
+            } else {
+                EXPECT_EQ(now.effects, b.effects);
+                EXPECT_EQ(now.hash, "h0");
+            }
+            // Rolls made by a failed general operation stay consumed.
+            EXPECT_EQ(now.rng, after_edit.rng);
+            EXPECT_EQ(now.uid, after_edit.uid);
+        }
+        EXPECT_EQ(game->_save_pending, row.marked);
+        EXPECT_EQ(generation_of(f.disk, SAVE), row.written ? 2 : 1);
+        EXPECT_FALSE(f.disk.exists(TMP));
+        if (row.mode == Mode::Off || row.mode == Mode::Deferred) {
+            EXPECT_EQ(f.faulty.calls(Op::Write), writes);
+        }
+    }
+}
+
+TEST(PathTransaction, DeferredCommitNeedsNoSnapshot) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->defer_saves = true;
+    game->state["gold"] = 50.0;
+    EXPECT_TRUE(game->_commit_path_transaction(Dict{}));
+    EXPECT_TRUE(game->_save_pending);
+    EXPECT_EQ(game->_save_idle, 0.0);
+    EXPECT_FALSE(f.disk.exists(SAVE));
+}
+
+TEST(PathTransaction, UnwritableFolderWithSavesOffStillCommits) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->auto_save_enabled = false;
+    f.faulty.fail_on(Op::Write, TMP);
+    Dict snapshot = game->_path_transaction_snapshot();
+    game->state["gold"] = 1.0;
+    EXPECT_TRUE(game->_commit_path_transaction(std::move(snapshot)));
+    EXPECT_EQ(json::num(game->state, "gold"), 1.0);
+    EXPECT_EQ(f.faulty.calls(Op::Write), 0);
+}
+
+TEST(PathTransaction, DevFailureOnlyHitsTheNextCommit) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->debug_fail_next_commit = true;
+    Dict snap = game->_path_transaction_snapshot();
+    game->state["gold"] = 1.0;
+    EXPECT_FALSE(game->_commit_path_transaction(std::move(snap)));
+    EXPECT_EQ(json::num(game->state, "gold"), 30.0);
+    snap = game->_path_transaction_snapshot();
+    game->state["gold"] = 2.0;
+    EXPECT_TRUE(game->_commit_path_transaction(std::move(snap)));
+    EXPECT_EQ(generation_of(f.disk, SAVE), 1);
+}
+
+TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
+    GameFixture f;
+    auto game = f.make();
+    prepare(*game);
+    const Before b = remember(*game);
+    f.faulty.fail_on(Op::Rename, SAVE);
+    game->async_transaction_saves = false;
+    Dict snap = game->_path_transaction_snapshot();
+    edit(*game, false);
+    EXPECT_FALSE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, true)));
+    EXPECT_EQ(json::text(game->combat, "phase"), "reward_pending");
+    EXPECT_EQ(json::text(game->combat, "encounter_phase"), "terminal");
+    EXPECT_EQ(json::text(game->combat, "hero_action"), "attack");
+    EXPECT_EQ(json::text(json::rec(game->combat, "boss_telegraph"), "id"), "p1");
+    EXPECT_TRUE(json::flag(json::rec(game->combat, "last_result"), "field_cycle"));
+    EXPECT_TRUE(f.rec.events.empty()) << "the field cycle passes no message";
+    EXPECT_EQ(f.rec.changed, 1);
+}
+
+// While a reward save runs, a later operation first learns its outcome, so a rollback can never
+// discard what the player did after it.
+TEST(PathTransaction, FailedAsyncRewardLosesNoLaterOperation) {
+    GameFixture f;
+    auto game = f.make();
+    prepare(*game);
+    game->defer_saves = true;
+    const Before b = remember(*game);
+    f.faulty.fail_on(Op::Rename, SAVE);
+    Dict snap = game->_path_transaction_snapshot();
+    edit(*game, false);
+    EXPECT_TRUE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, false)));
+    ASSERT_TRUE(game->_reward_save_in_flight());
+
+    // The player's next operation.
+    Dict later = game->_path_transaction_snapshot();
+    EXPECT_FALSE(game->_reward_save_in_flight()) << "the snapshot settled the reward first";
+    EXPECT_EQ(json::text(game->combat, "phase"), "reward_pending");
+    game->state["skill_ranks"] = Dict{{"skill_a", 2}};
+    EXPECT_TRUE(game->_commit_path_transaction(std::move(later)));
+    f.faulty.clear();
+    EXPECT_EQ(json::whole(json::rec(game->state, "skill_ranks"), "skill_a"), 2);
+    EXPECT_EQ(json::num(game->state, "gold"), 30.0);
+    EXPECT_TRUE(game->_save_pending);
+}
+
+TEST(PathTransaction, TickWaitsForARewardSave) {
+    GameFixture f;
+    auto game = f.make();
+    prepare(*game);
+    const Before b = remember(*game);
+    f.faulty.fail_on(Op::Rename, SAVE);
+    Dict snap = game->_path_transaction_snapshot();
+    edit(*game, false);
+    game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, false));
+    game->_poll_save_thread();
+    EXPECT_FALSE(game->has_pending_save());
+    EXPECT_EQ(json::text(game->combat, "phase"), "reward_pending");
+}
+
+TEST(PathTransaction, DiscardRemovesTemporaryFile) {
+    GameFixture f;
+    auto game = f.make();
+    ASSERT_TRUE(f.disk.write_text(TMP, "left over"));
+    game->_discard_failed_save_temp();
+    EXPECT_FALSE(f.disk.exists(TMP));
+    EXPECT_TRUE(game->last_error.empty());
+    game->_discard_failed_save_temp(); // nothing there: nothing to report
+    EXPECT_TRUE(game->last_error.empty());
+}

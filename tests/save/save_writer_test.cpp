@@ -1,0 +1,265 @@
+#include "base/log.h"
+#include "support/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace test_support;
+using Op = FaultyFileSystem::Op;
+
+namespace {
+
+const std::string SAVE = GameState::SAVE_FILE_NAME;
+const std::string TMP = SAVE + ".tmp";
+const std::string BAK = SAVE + ".bak";
+
+int reject_lines(const log_line::TestSink &sink) {
+    int n = 0;
+    for (const std::string &line : sink.lines())
+        n += line.starts_with("MORVANE_SAVE_REJECT ") ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(SaveWriter, EmptyStateIsRefusedWithoutTouchingFiles) {
+    GameFixture f;
+    auto game = f.make();
+    Dict r = game->save_game();
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_EQ(json::text(r, "message"), "No character to save.");
+    EXPECT_EQ(f.faulty.calls(Op::Write), 0);
+    EXPECT_TRUE(f.rec.events.empty());
+}
+
+TEST(SaveWriter, SandboxWithoutSavePathWritesNothing) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->save_path = "";
+    EXPECT_FALSE(json::flag(game->save_game(), "ok"));
+    game->_save_async(true, false);
+    EXPECT_FALSE(game->has_pending_save());
+    EXPECT_EQ(f.faulty.calls(Op::Write), 0);
+    EXPECT_EQ(game->generation, 0);
+}
+
+TEST(SaveWriter, TwoSavesKeepThePreviousAsBackup) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->generation = 5;
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    Dict second = game->save_game();
+    ASSERT_TRUE(json::flag(second, "ok"));
+    EXPECT_EQ(json::text(second, "message"), "Game saved.");
+    EXPECT_EQ(json::whole(second, "generation"), 7);
+    EXPECT_EQ(generation_of(f.disk, SAVE), 7);
+    EXPECT_EQ(generation_of(f.disk, BAK), 6);
+    EXPECT_FALSE(f.disk.exists(TMP));
+    EXPECT_EQ(game->generation, 7);
+    // The four keys set just before printing.
+    EXPECT_EQ(json::whole(game->state, "save_generation"), 7);
+    EXPECT_EQ(json::text(game->state, "rng_state"), game->rng.state_text());
+    EXPECT_EQ(json::whole(game->state, "uid_counter"), game->_uid);
+    EXPECT_EQ(json::whole(game->state, "last_seen"), int64_t(f.clock.unix_ms() / 1000));
+}
+
+TEST(SaveWriter, EnvelopeHoldsSortedPayloadWithItsDigest) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    ASSERT_TRUE(json::flag(game->save_game(false), "ok"));
+    json::Parsed env = json::parse(*f.disk.read_text(SAVE));
+    ASSERT_TRUE(env.ok());
+    const Dict &e = env.value.get_object();
+    EXPECT_EQ(json::whole(e, "version"), 4);
+    const std::string payload = json::text(e, "payload");
+    EXPECT_EQ(json::text(e, "checksum"), digest::sha256_hex(payload));
+    EXPECT_EQ(payload, json::print_sorted(game->state).text);
+    EXPECT_EQ(*f.disk.read_text(SAVE), json::print_sorted(env.value).text);
+    EXPECT_FALSE(game->state.if_contains("last_seen")) << "no clock update was asked for";
+}
+
+TEST(SaveWriter, ReplacedPrimaryThatDoesNotReadIsNotBackedUp) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    const std::string good_backup = *f.disk.read_text(BAK);
+    // Someone else replaced the save file with a damaged envelope of another size.
+    Dict other = small_state();
+    other["gold"] = 123456.0;
+    ASSERT_TRUE(f.disk.write_text(SAVE, envelope(other, 99, false)));
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    EXPECT_EQ(*f.disk.read_text(BAK), good_backup);
+    EXPECT_EQ(generation_of(f.disk, SAVE), 3);
+}
+
+// Each failure leaves the save file as it was and no `.tmp` behind, with the message the player sees.
+TEST(SaveWriter, FailureTable) {
+    struct Row {
+        const char *name;
+        Op op;
+        std::string path;
+        std::string message_prefix;
+        bool rejected;
+        bool backup_refreshed;
+    };
+    const std::vector<Row> rows = {
+        {"open", Op::Write, TMP, "Could not write save: ", false, false},
+        {"read-back", Op::Read, TMP, "Temporary save verification failed. Your previous save is safe.", true,
+         false},
+        {"backup copy", Op::Copy, BAK, "Could not write save backup: ", false, false},
+        {"rename", Op::Rename, SAVE, "Could not replace save: ", false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        log_line::TestSink sink;
+        GameFixture f;
+        auto game = f.make();
+        game->state = small_state();
+        ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+        game->state["gold"] = 31.0;
+        ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+        const std::string primary = *f.disk.read_text(SAVE);
+        const std::string backup = *f.disk.read_text(BAK);
+        // An old `.tmp` left by a crash.
+        ASSERT_TRUE(f.disk.write_text(TMP, "partial"));
+        game->state["gold"] = 32.0;
+        f.faulty.fail_on(row.op, row.path);
+        Dict r = game->save_game();
+        f.faulty.clear();
+        EXPECT_FALSE(json::flag(r, "ok"));
+        EXPECT_TRUE(json::text(r, "message").starts_with(row.message_prefix)) << json::text(r, "message");
+        EXPECT_GT(json::text(r, "message").size(), row.rejected ? 0u : row.message_prefix.size())
+            << "the platform's text fills the placeholder";
+        EXPECT_EQ(game->last_error, json::text(r, "message"));
+        EXPECT_EQ(game->last_save_rejected_by_validation, row.rejected);
+        EXPECT_EQ(reject_lines(sink), row.rejected ? 1 : 0);
+        EXPECT_EQ(*f.disk.read_text(SAVE), primary);
+        EXPECT_EQ(*f.disk.read_text(BAK), row.backup_refreshed ? primary : backup);
+        EXPECT_FALSE(f.disk.exists(TMP));
+        EXPECT_EQ(game->generation, 2);
+    }
+}
+
+TEST(SaveWriter, FailedCleanupIsAppendedToTheError) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    f.faulty.fail_on(Op::Rename, SAVE);
+    f.faulty.fail_on(Op::Remove, TMP);
+    Dict r = game->save_game();
+    EXPECT_FALSE(json::flag(r, "ok"));
+    const std::string message = json::text(r, "message");
+    EXPECT_TRUE(message.starts_with("Could not replace save: ")) << message;
+    EXPECT_NE(message.find(" Temporary save cleanup failed: "), std::string::npos) << message;
+    EXPECT_TRUE(f.disk.exists(TMP));
+}
+
+TEST(SaveWriter, InvalidStateNeverReachesTheDisk) {
+    for (double bad : {1.5, -1.0, 1'000'000'000'001.0}) {
+        SCOPED_TRACE(bad);
+        log_line::TestSink sink;
+        GameFixture f;
+        auto game = f.make();
+        game->state = small_state();
+        ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+        ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+        const std::string primary = *f.disk.read_text(SAVE);
+        const std::string backup = *f.disk.read_text(BAK);
+        game->state["wallets"].get_object()["diamond"] = bad;
+        Dict r = game->save_game();
+        EXPECT_EQ(json::text(r, "message"),
+                  "Temporary save verification failed. Your previous save is safe.");
+        EXPECT_TRUE(game->last_save_rejected_by_validation);
+        EXPECT_EQ(*f.disk.read_text(SAVE), primary);
+        EXPECT_EQ(*f.disk.read_text(BAK), backup);
+        EXPECT_FALSE(f.disk.exists(TMP));
+        EXPECT_EQ(reject_lines(sink), 1);
+        EXPECT_TRUE(sink.contains("wallets.diamond"));
+    }
+}
+
+TEST(SaveWriter, WalletAtTheCapIsWritten) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->state["wallets"].get_object()["diamond"] = GameState::CURRENCY_CAP;
+    EXPECT_TRUE(json::flag(game->save_game(), "ok"));
+}
+
+TEST(SaveWriter, NonFiniteNumberFailsAsRejectionNamingItsKey) {
+    log_line::TestSink sink;
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->state["gold"] = std::numeric_limits<double>::infinity();
+    Dict r = game->save_game();
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_TRUE(game->last_save_rejected_by_validation);
+    EXPECT_TRUE(sink.contains("MORVANE_SAVE_REJECT"));
+    EXPECT_TRUE(sink.contains("gold"));
+    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(TMP));
+}
+
+TEST(SaveWriter, ReadOnlySessionSucceedsWithoutFiles) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    GameState::read_only_session = true;
+    Dict r = game->save_game();
+    GameState::read_only_session = false;
+    EXPECT_EQ(json::text(r, "message"), "Game saved.");
+    EXPECT_EQ(game->generation, 1);
+    EXPECT_EQ(game->_verified_primary_length, -1);
+    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(TMP));
+    EXPECT_EQ(f.faulty.calls(Op::Write), 0);
+}
+
+TEST(SaveWriter, OwnVerifiedWriteIsTrustedWithoutRereading) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    const int reads = f.faulty.calls(Op::Read);
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    // Only the read-back of `.tmp`; the save file is our own last write.
+    EXPECT_EQ(f.faulty.calls(Op::Read) - reads, 1);
+    EXPECT_EQ(generation_of(f.disk, BAK), 1);
+}
+
+TEST(SaveWriter, WipeRemovesLocalCopiesButKeepsCloudAndAccountCopies) {
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    const std::vector<std::string> removed = {SAVE + ".tmp",
+                                              SAVE + ".bak",
+                                              SAVE + ".active",
+                                              SAVE + ".unrepaired",
+                                              SAVE + ".pre_cloud.bak",
+                                              SAVE + ".pre106",
+                                              SAVE + ".bak.pre106",
+                                              SAVE + ".cloud.pre106.json",
+                                              SAVE + ".cloud_unreadable.json",
+                                              SAVE + ".v2.premigration",
+                                              SAVE + ".v3.premigration"};
+    const std::vector<std::string> kept = {SAVE + ".cloud", SAVE + ".acct_0123456789abcdef", "other.json"};
+    for (const auto &p : removed)
+        ASSERT_TRUE(f.disk.write_text(p, "x"));
+    for (const auto &p : kept)
+        ASSERT_TRUE(f.disk.write_text(p, "x"));
+    game->_save_pending = true;
+    game->wipe_local_save();
+    EXPECT_FALSE(f.disk.exists(SAVE));
+    for (const auto &p : removed)
+        EXPECT_FALSE(f.disk.exists(p)) << p;
+    for (const auto &p : kept)
+        EXPECT_TRUE(f.disk.exists(p)) << p;
+    EXPECT_TRUE(game->state.empty());
+    EXPECT_FALSE(game->has_pending_save());
+}

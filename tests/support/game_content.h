@@ -1,0 +1,41 @@
+#pragma once
+// Packaged content a game state can be made from: the minimal catalogue, the starter items, a class
+// of each tier and the construction tables as shipped.
+
+#include "game/content_db.h"
+#include "support/content_fixture.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace test_support {
+
+inline void game_content(fixture::Root &root) {
+    fixture::minimal_content(root);
+    List &items = root.doc("data/items.json")["items"].as_array();
+    auto item = [](const char *id, const char *slot) {
+        return Dict{{"id", id},       {"prototype", true},          {"rarity", "common"},
+                    {"slot", slot},   {"sources", List{"starter"}}, {"level_min", 1},
+                    {"level_max", 10}};
+    };
+    items.emplace_back(item("item_001", "weapon"));
+    items.emplace_back(item("item_009", "armor"));
+    List &classes = root.doc("data/classes.json")["classes"].as_array();
+    classes.clear();
+    classes.emplace_back(Dict{{"id", "class_muhurcu"}, {"prototype", true}, {"tier", 0}});
+    classes.emplace_back(Dict{{"id", "class_ashen"}, {"prototype", true}, {"tier", 0}});
+    classes.emplace_back(
+        Dict{{"id", "class_warden"}, {"prototype", true}, {"tier", 1}, {"root_class_id", "class_muhurcu"}});
+    for (const char *path : {"data/ui/active_slot_progression.json",
+                             "data/combat/normal_attack_profiles.json", "data/combat/encounter_flow.json",
+                             "data/combat/field_cycle.json", "data/story/region_quests.json"}) {
+        std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/" + path);
+        std::stringstream text;
+        text << in.rdbuf();
+        root.files[path] = json::parse(text.str()).value;
+    }
+    root.write();
+}
+
+} // namespace test_support
