@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -92,6 +93,24 @@ TEST(ShippedContent, EveryStageKeepsCadenceLimitsAndPositiveNumbers) {
         if (HasFailure())
             break;
     }
+}
+
+TEST(ShippedContent, BossesUseEveryEffectAndSummonRealEnemies) {
+    ContentDB db(shipped());
+    std::set<std::string> kinds;
+    for (const auto &b : db.bosses)
+        for (const auto &p : json::list(b.value().as_object(), "patterns")) {
+            const Dict &effect = json::rec(p.as_object(), "effect");
+            kinds.insert(json::text(effect, "kind"));
+            if (json::text(effect, "kind") == "summon")
+                EXPECT_TRUE(db.enemies.contains(json::text(effect, "enemy_id"))) << b.key();
+        }
+    EXPECT_EQ(kinds.size(), 10u);
+    for (const char *id : {"boss_01", "boss_02", "boss_03", "boss_rime_stitchgut", "boss_rime_herald"})
+        EXPECT_TRUE(db.bosses.contains(id)) << id;
+    // Items the save starts with are made at level 1.
+    for (const char *id : {"item_001", "item_002", "item_009"})
+        EXPECT_EQ(json::whole(db.items.at(id).as_object(), "level_min"), 1) << id;
 }
 
 TEST(ShippedContent, CurveStaysFiniteDeepIntoTheLadder) {
