@@ -156,13 +156,19 @@ Vec2 Control::combined_minimum_size() {
 }
 
 float Control::combined_height_for_width(float width) {
+    if (hfw_valid_ && width == hfw_width_)
+        return hfw_value_;
     float own = has_height_for_width() ? height_for_width(width) : combined_minimum_size().y;
-    return std::max(custom_min_.y, own);
+    hfw_width_ = width;
+    hfw_value_ = std::max(custom_min_.y, own);
+    hfw_valid_ = true;
+    return hfw_value_;
 }
 
 void Control::update_minimum_size() {
     bool was_dirty = min_dirty_;
     min_dirty_ = true;
+    hfw_valid_ = false;
     if (is_container_)
         queue_layout();
     Container *pc = parent_container();
@@ -229,6 +235,7 @@ void Control::notification(Notice notice) {
     case Notice::Enter:
         layout_queued_ = false;
         min_dirty_ = true;
+        hfw_valid_ = false;
         queue_layout();
         break;
     case Notice::Exited:

@@ -146,6 +146,10 @@ private:
     Vec2 custom_min_;
     Vec2 min_cache_;
     bool min_dirty_ = true;
+    // The last height asked for at a width, until the minimum changes.
+    float hfw_width_ = -1;
+    float hfw_value_ = 0;
+    bool hfw_valid_ = false;
     SizeFlags h_flags_ = FILL;
     SizeFlags v_flags_ = FILL;
     float stretch_ratio_ = 1;

@@ -48,13 +48,13 @@ Label::Label(std::string name, std::string text) : Control(std::move(name)) {
 }
 
 void Label::changed() {
-    layout_key_.clear();
+    drop_layout();
     update_minimum_size();
     queue_redraw();
 }
 
 void Label::theme_changed() {
-    layout_key_.clear();
+    drop_layout();
     Control::theme_changed();
 }
 
@@ -82,7 +82,7 @@ void Label::set_language(std::string locale) {
 
 void Label::set_horizontal_alignment(TextAlign a) {
     h_align_ = a;
-    layout_key_.clear();
+    drop_layout();
     queue_redraw();
 }
 
@@ -138,24 +138,15 @@ const TextLayout &Label::layout_at(float width) {
     FontRef f = theme_font();
     if (!f) {
         layout_ = TextLayout{};
-        layout_key_.clear();
+        drop_layout();
         return layout_;
     }
     TextLayoutOptions o = options(width);
-    std::string shown = displayed_text();
-    std::string key = shown;
-    key += '\x1f';
-    for (float v : {width, float(o.size), o.line_spacing, float(o.max_lines), float(int(o.wrap)),
-                    float(int(o.overrun)), float(int(o.align))}) {
-        key += std::to_string(v);
-        key += ',';
-    }
-    key += std::to_string(reinterpret_cast<uintptr_t>(f.get()));
-    key += ',';
-    key += std::to_string(f->library().generation());
-    if (key != layout_key_) {
-        layout_ = layout_text(*f, shown, o);
-        layout_key_ = std::move(key);
+    LayoutKey key{width, f.get(), f->library().generation(), o.size};
+    if (!layout_valid_ || !(key == layout_key_)) {
+        layout_ = layout_text(*f, displayed_text(), o);
+        layout_key_ = key;
+        layout_valid_ = true;
     }
     return layout_;
 }

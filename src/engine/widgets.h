@@ -77,7 +77,7 @@ protected:
     void draw(Canvas &canvas) override;
     Vec2 content_minimum_size() override;
     float height_for_width(float width) override;
-    void on_resized() override { layout_key_.clear(); }
+    void on_resized() override {}
     void theme_changed() override;
 
 private:
@@ -91,8 +91,17 @@ private:
     TextOverrun overrun_ = TextOverrun::None;
     bool clip_ = false;
     int max_lines_ = 0;
-    // The last layout, for the width it was made at.
-    std::string layout_key_;
+    // The last layout and what it was made for; any change of text or style drops it.
+    struct LayoutKey {
+        float width = -1;
+        const Font *font = nullptr;
+        uint64_t generation = 0;
+        int size = 0;
+        bool operator==(const LayoutKey &) const = default;
+    };
+    void drop_layout() { layout_valid_ = false; }
+    LayoutKey layout_key_;
+    bool layout_valid_ = false;
     TextLayout layout_;
 };
 

@@ -238,7 +238,7 @@ TEST(ControlTheme, OwnOverridesComeFirstThenTheDefaultTheme) {
 // Grows its minimum every time it is placed: a layout that never settles.
 class Restless : public Control {
 public:
-    Restless() : Control("Restless") {}
+    Restless() : Control("Restless") { set_custom_minimum_size({10, 0}); }
     int grow = 0;
 
 protected:
