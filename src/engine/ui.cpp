@@ -89,8 +89,8 @@ bool UiContext::run_layout() {
         std::vector<std::pair<int, Control *>> order;
         for (const NodeRef &ref : batch) {
             auto *c = ref.as<Control>();
-            if (!c || !c->inside_tree())
-                continue;
+            if (!c || !c->inside_tree() || !c->layout_queued_)
+                continue; // gone, or a stale entry from before it left and re-joined the tree
             if (c->layout_stamp_ == pass_) {
                 later.push_back(ref); // once per pass; a control that asks again waits a round
                 continue;

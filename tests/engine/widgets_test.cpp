@@ -323,3 +323,32 @@ TEST(WidgetDrawing, APanelWithALabelAndAButtonDrawsOnTheSoftwareRenderer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WidgetDrawing, AShrunkPlateDrawsSmallerButTheButtonTakesTouchesOverItsRect) {
+    Screen s;
+    auto backend = SdlRenderBackend::software(200, 64);
+    ASSERT_TRUE(backend);
+    auto *button = s.root->make_child<Button>("Buy", "");
+    auto plate = flat_box(Color(1, 0, 0, 1));
+    plate->set_expand_margins(Sides(-2.5f));
+    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled"})
+        button->add_theme_stylebox_override(state, plate);
+    button->set_rect(Rect2(0, 0, 200, 48));
+    s.frame();
+    backend->begin_frame(BLACK);
+    render_canvas(s.tree.root(), *backend);
+    backend->end_frame();
+    Image img = backend->read_pixels().value_or(Image());
+    int solid = 0;
+    for (int y = 0; y < 64; ++y)
+        solid += img.get_pixel(100, y).r > 0.97f ? 1 : 0;
+    EXPECT_EQ(solid, 43);
+    EXPECT_LT(img.get_pixel(100, 0).r, 0.03f);
+    EXPECT_LT(img.get_pixel(100, 47).r, 0.03f);
+    EXPECT_TRUE(button->has_point({100, 0.5f}));
+    EXPECT_TRUE(button->has_point({100, 47.5f}));
+}
+
+} // namespace
