@@ -81,6 +81,14 @@ TEST(LabelSize, AWrappedLabelInABoxIsSizedOnTheFirstFrame) {
     s.frame();
     EXPECT_EQ(text->rect().size.y, 80);
     EXPECT_EQ(below->rect().top(), 80);
+    // A line limit and line spacing change the height it asks for.
+    text->set_max_lines(2);
+    s.frame();
+    EXPECT_EQ(text->rect().size.y, 40);
+    text->set_max_lines(0);
+    text->set_line_spacing(5);
+    s.frame();
+    EXPECT_EQ(text->rect().size.y, 95); // four lines, three gaps
     // Anchored on its own, it takes the height of its anchored width too.
     auto *free_text = s.root->make_child<Label>("Free", "aaaa bbbb cccc");
     free_text->set_autowrap(TextWrap::Word);
