@@ -360,3 +360,29 @@ TEST(WidgetDrawing, AShrunkPlateDrawsSmallerButTheButtonTakesTouchesOverItsRect)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WidgetDrawing, ScrollAreasClipTheirContentAndShowTheIndicatorOverIt) {
+    Screen s;
+    auto backend = SdlRenderBackend::software(100, 100);
+    ASSERT_TRUE(backend);
+    auto *scroll = s.root->make_child<ScrollContainer>("Scroll");
+    scroll->set_rect(Rect2(0, 0, 100, 50));
+    scroll->add_theme_color_override("indicator_color", Color(0, 1, 0, 1));
+    auto *tall = scroll->make_child<ColorRect>("Tall", Color(1, 0, 0, 1));
+    tall->set_custom_minimum_size({0, 200});
+    s.frame();
+    scroll->set_scroll_vertical(150);
+    s.frame();
+    backend->begin_frame(BLACK);
+    render_canvas(s.tree.root(), *backend);
+    backend->end_frame();
+    Image img = backend->read_pixels().value_or(Image());
+    EXPECT_GT(img.get_pixel(50, 25).r, 0.97f); // the content in the view
+    EXPECT_LT(img.get_pixel(50, 75).r, 0.03f); // cut below the view
+    EXPECT_GT(img.get_pixel(98, 45).g, 0.97f); // the indicator at the end of its track
+    EXPECT_LT(img.get_pixel(98, 5).g, 0.03f);
+}
+
+} // namespace
