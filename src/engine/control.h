@@ -124,7 +124,10 @@ protected:
     // What the content needs; kinds override.
     virtual Vec2 content_minimum_size() { return {}; }
     // The content's height at a width (only asked when `has_height_for_width`).
-    virtual float height_for_width(float width) { return content_minimum_size().y + 0 * width; }
+    virtual float height_for_width(float width) {
+        (void)width;
+        return content_minimum_size().y;
+    }
     // Hears the size change after it happened.
     virtual void on_resized() {}
     // Theme items changed (an override was set): kinds refresh their minimum and picture.

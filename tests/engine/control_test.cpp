@@ -177,6 +177,34 @@ TEST(ContainerTree, MinimumSizeChangesReachTheContainerInTheSameFrame) {
     EXPECT_EQ(c->rect(), Rect2(0, 170, 720, 10));
 }
 
+TEST(ContainerTree, MovingRemovingAndResizingTheViewReSortInTheSameFrame) {
+    Screen s;
+    auto *box = s.root->make_child<VBoxContainer>("Box");
+    box->add_theme_constant_override("separation", 0);
+    box->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    auto *a = leaf(box, "A", {0, 30});
+    auto *b = leaf(box, "B", {0, 50});
+    s.frame();
+    box->move_child(b, 0);
+    s.frame();
+    EXPECT_EQ(b->rect().top(), 0);
+    EXPECT_EQ(a->rect().top(), 50);
+    std::unique_ptr<Node> taken = box->remove_child(b);
+    s.frame();
+    EXPECT_EQ(a->rect().top(), 0);
+    // Re-attached elsewhere, it is placed by its new parent.
+    auto *row = s.root->make_child<HBoxContainer>("Row");
+    row->add(std::move(taken));
+    s.frame();
+    EXPECT_EQ(row->rect().size, Vec2(0, 50));
+    // The view turns: the full-screen controls follow.
+    s.platform.view = {1280, 720};
+    s.tree.notify(Notice::ViewResized);
+    s.frame();
+    EXPECT_EQ(s.root->rect(), Rect2(0, 0, 1280, 720));
+    EXPECT_EQ(a->rect().size.x, 1280);
+}
+
 TEST(ContainerTree, AnchoredControlsFollowTheirParentsSize) {
     Screen s;
     auto *frame = s.root->make_child<Control>("Frame");
