@@ -4,6 +4,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 Control::Control(std::string name) : CanvasItem(std::move(name)) {
     visibility_link_ = visibility_changed.connect([this] { after_visibility_change(); });
@@ -34,6 +35,9 @@ Vec2 Control::parent_size() const {
 }
 
 void Control::apply_rect(Vec2 pos, Vec2 s) {
+    auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    pos = Vec2(finite(pos.x), finite(pos.y));
+    s = Vec2(std::max(0.0f, finite(s.x)), std::max(0.0f, finite(s.y)));
     if (pos != position())
         CanvasItem::set_position(pos);
     if (s == size_)
@@ -103,7 +107,7 @@ Rect2 Control::global_rect() const {
 
 Vec2 Control::screen_scale() const {
     Transform2D g = global_transform();
-    float stretch = tree() ? float(const_cast<Tree *>(tree())->platform().stretch_scale()) : 1.0f;
+    float stretch = tree() ? float(tree()->platform().stretch_scale()) : 1.0f;
     return {std::max(0.01f, g.x.length() * stretch), std::max(0.01f, g.y.length() * stretch)};
 }
 
@@ -136,6 +140,9 @@ void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) 
 }
 
 void Control::set_custom_minimum_size(Vec2 s) {
+    // Sizes often come from divisions by a screen scale: keep them finite and non-negative.
+    auto sane = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    s = Vec2(sane(s.x), sane(s.y));
     if (s == custom_min_)
         return;
     custom_min_ = s;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -234,6 +236,17 @@ TEST(ControlGeometry, GlobalRectAndScreenScaleGoThroughEveryTransform) {
     EXPECT_EQ(chip->screen_scale(), Vec2(1.0f, 0.5f));
     holder->set_scale({0, 0});
     EXPECT_EQ(chip->screen_scale(), Vec2(0.01f, 0.01f)); // never zero: sizes are divided by it
+}
+
+TEST(ControlGeometry, SizesFromADivisionByZeroStayFinite) {
+    Screen s;
+    auto *c = s.root->make_child<Control>("C");
+    c->set_custom_minimum_size({std::numeric_limits<float>::infinity(), -5});
+    c->set_rect(Rect2(std::nanf(""), 0, 10, std::nanf("")));
+    s.frame();
+    EXPECT_EQ(c->custom_minimum_size(), Vec2(0, 0));
+    EXPECT_TRUE(std::isfinite(c->rect().position.x));
+    EXPECT_TRUE(std::isfinite(c->rect().size.y));
 }
 
 TEST(ControlGeometry, TouchesLandOnTheRectNotThePlate) {
