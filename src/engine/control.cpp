@@ -157,6 +157,7 @@ Vec2 Control::combined_minimum_size() {
         if (m != min_cache_) {
             min_cache_ = m;
             minimum_size_changed.emit();
+            return m; // the handler may have freed this control
         }
     }
     return min_cache_;

@@ -342,11 +342,16 @@ void Button::release(bool over) {
         return;
     pressing_ = false;
     queue_redraw();
+    // A handler may free the button; nothing more is sent then.
+    NodeRef self(this);
     press_ended.emit();
-    if (!over)
+    if (!over || !self)
         return;
-    if (toggle_)
+    if (toggle_) {
         set_on(!on_, true);
+        if (!self)
+            return;
+    }
     pressed.emit();
 }
 
@@ -355,8 +360,10 @@ void Button::cancel() {
         return;
     pressing_ = false;
     queue_redraw();
+    NodeRef self(this);
     press_ended.emit();
-    press_cancelled.emit();
+    if (self)
+        press_cancelled.emit();
 }
 
 Vec2 Button::icon_size() const {

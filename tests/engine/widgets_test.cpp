@@ -168,6 +168,22 @@ TEST(ButtonPress, StyleFollowsPressReleaseAndCancel) {
     EXPECT_EQ(pressed, 1);
 }
 
+TEST(ButtonPress, AHandlerMayFreeTheButtonMidRelease) {
+    Screen s;
+    auto *b = s.root->make_child<Button>("Close", "X");
+    int pressed = 0;
+    b->pressed.connect([&] { ++pressed; });
+    std::unique_ptr<Node> taken;
+    b->press_ended.connect([&] {
+        taken = b->detach();
+        taken.reset();
+    });
+    b->press();
+    b->release();
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(s.root->find_child("Close"), nullptr);
+}
+
 TEST(ButtonPress, ADisabledButtonFiresNothing) {
     Screen s;
     auto *b = s.root->make_child<Button>("Go", "OK");
