@@ -282,6 +282,37 @@ void Control::add_theme_stylebox_override(std::string_view name, StyleBoxRef s) 
     overrides_.styles[std::string(name)] = std::move(s);
     theme_changed();
 }
+namespace {
+template <class Map> bool erase_item(Map &m, std::string_view name) {
+    auto it = m.find(name);
+    if (it == m.end())
+        return false;
+    m.erase(it);
+    return true;
+}
+} // namespace
+
+void Control::remove_theme_color_override(std::string_view name) {
+    if (erase_item(overrides_.colors, name))
+        theme_changed();
+}
+void Control::remove_theme_constant_override(std::string_view name) {
+    if (erase_item(overrides_.constants, name))
+        theme_changed();
+}
+void Control::remove_theme_font_size_override(std::string_view name) {
+    if (erase_item(overrides_.font_sizes, name))
+        theme_changed();
+}
+void Control::remove_theme_font_override(std::string_view name) {
+    if (erase_item(overrides_.fonts, name))
+        theme_changed();
+}
+void Control::remove_theme_stylebox_override(std::string_view name) {
+    if (erase_item(overrides_.styles, name))
+        theme_changed();
+}
+
 void Control::remove_theme_overrides() {
     overrides_ = ThemeItems{};
     theme_changed();

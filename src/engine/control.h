@@ -97,6 +97,11 @@ public:
     void add_theme_font_size_override(std::string_view name, int v);
     void add_theme_font_override(std::string_view name, FontRef f);
     void add_theme_stylebox_override(std::string_view name, StyleBoxRef s);
+    void remove_theme_color_override(std::string_view name);
+    void remove_theme_constant_override(std::string_view name);
+    void remove_theme_font_size_override(std::string_view name);
+    void remove_theme_font_override(std::string_view name);
+    void remove_theme_stylebox_override(std::string_view name);
     void remove_theme_overrides();
     const ThemeItems &theme_overrides() const { return overrides_; }
     Color theme_color(std::string_view name, Color fallback = WHITE) const;

@@ -274,6 +274,8 @@ TEST(ControlTheme, OwnOverridesComeFirstThenTheDefaultTheme) {
     auto *inner = box->make_child<VBoxContainer>("Inner");
     EXPECT_EQ(inner->separation(), 9);
     EXPECT_EQ(box->theme_color("no_such_colour", Color(0.5f, 0.5f, 0.5f)), Color(0.5f, 0.5f, 0.5f));
+    box->remove_theme_constant_override("separation");
+    EXPECT_EQ(box->separation(), 9);
 }
 
 // Grows its minimum every time it is placed: a layout that never settles.
