@@ -5,7 +5,6 @@
 #include "engine/font.h"
 
 #include <algorithm>
-#include <mutex>
 #include <unordered_map>
 
 namespace {
