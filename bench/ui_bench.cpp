@@ -121,3 +121,20 @@ void BM_FullFrameSoftware720x1280(benchmark::State &state) {
 BENCHMARK(BM_FullFrameSoftware720x1280)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// What the software renderer costs with nothing on screen: the floor under the figure above.
+void BM_EmptyFrameSoftware720x1280(benchmark::State &state) {
+    Sdl sdl;
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    for (auto _ : state) {
+        backend->begin_frame(BLACK);
+        backend->end_frame();
+    }
+}
+BENCHMARK(BM_EmptyFrameSoftware720x1280)->Unit(benchmark::kMillisecond);
+
+} // namespace
