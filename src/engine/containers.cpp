@@ -68,18 +68,18 @@ void BoxContainer::set_alignment(BoxAlign a) {
 void BoxContainer::sort_children() {
     std::vector<Control *> kids = control_children();
     std::vector<LayoutItem> items = layout_items(kids);
-    std::vector<Rect2> rects = box_layout(spec(), items, Rect2(Vec2(), size()));
+    std::vector<Rect2> rects = box_layout(setup(), items, Rect2(Vec2(), size()));
     for (size_t i = 0; i < kids.size(); ++i)
         if (items[i].visible)
             fit_child(kids[i], rects[i]);
 }
 
 Vec2 BoxContainer::content_minimum_for(std::span<const LayoutItem> items) {
-    return box_minimum(spec(), items);
+    return box_minimum(setup(), items);
 }
 
 float BoxContainer::items_height_for_width(std::span<const LayoutItem> items, float width) {
-    return box_height_for_width(spec(), items, width);
+    return box_height_for_width(setup(), items, width);
 }
 
 void GridContainer::set_columns(int columns) {
@@ -90,25 +90,25 @@ void GridContainer::set_columns(int columns) {
     update_minimum_size();
 }
 
-GridSpec GridContainer::spec() const {
+GridSetup GridContainer::setup() const {
     return {columns_, float(theme_constant("h_separation", 4)), float(theme_constant("v_separation", 4))};
 }
 
 void GridContainer::sort_children() {
     std::vector<Control *> kids = control_children();
     std::vector<LayoutItem> items = layout_items(kids);
-    std::vector<Rect2> rects = grid_layout(spec(), items, Rect2(Vec2(), size()));
+    std::vector<Rect2> rects = grid_layout(setup(), items, Rect2(Vec2(), size()));
     for (size_t i = 0; i < kids.size(); ++i)
         if (items[i].visible)
             fit_child(kids[i], rects[i]);
 }
 
 Vec2 GridContainer::content_minimum_for(std::span<const LayoutItem> items) {
-    return grid_minimum(spec(), items);
+    return grid_minimum(setup(), items);
 }
 
 float GridContainer::items_height_for_width(std::span<const LayoutItem> items, float width) {
-    return grid_height_for_width(spec(), items, width);
+    return grid_height_for_width(setup(), items, width);
 }
 
 void MarginContainer::set_margins(const Sides &m) {

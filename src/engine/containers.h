@@ -50,7 +50,7 @@ protected:
     float items_height_for_width(std::span<const LayoutItem> items, float width) override;
 
 private:
-    BoxSpec spec() const { return {vertical_, float(separation()), align_}; }
+    BoxSetup setup() const { return {vertical_, float(separation()), align_}; }
     bool vertical_;
     BoxAlign align_ = BoxAlign::Begin;
 };
@@ -78,7 +78,7 @@ protected:
     float items_height_for_width(std::span<const LayoutItem> items, float width) override;
 
 private:
-    GridSpec spec() const;
+    GridSetup setup() const;
     int columns_ = 1;
 };
 

@@ -215,15 +215,15 @@ AnchorLayout preset_layout(LayoutPreset preset, Vec2 size, float margin) {
     return l;
 }
 
-std::vector<Rect2> box_layout(const BoxSpec &spec, std::span<const LayoutItem> items, const Rect2 &area) {
+std::vector<Rect2> box_layout(const BoxSetup &setup, std::span<const LayoutItem> items, const Rect2 &area) {
     std::vector<Rect2> out(items.size(), Rect2(area.position, Vec2()));
     std::vector<size_t> vis = visible_indices(items);
     if (vis.empty())
         return out;
-    bool v = spec.vertical;
+    bool v = setup.vertical;
     float main_len = v ? area.size.y : area.size.x;
     float main_start = v ? area.position.y : area.position.x;
-    float avail = main_len - spec.separation * float(vis.size() - 1);
+    float avail = main_len - setup.separation * float(vis.size() - 1);
 
     std::vector<float> mins, weights;
     for (size_t i : vis) {
@@ -238,12 +238,12 @@ std::vector<Rect2> box_layout(const BoxSpec &spec, std::span<const LayoutItem> i
         used += l;
     float lead = 0;
     if (used < avail) {
-        if (spec.align == BoxAlign::Center)
+        if (setup.align == BoxAlign::Center)
             lead = std::floor((avail - used) / 2);
-        else if (spec.align == BoxAlign::End)
+        else if (setup.align == BoxAlign::End)
             lead = avail - used;
     }
-    auto spans = place_run(main_start + lead, lengths, spec.separation);
+    auto spans = place_run(main_start + lead, lengths, setup.separation);
     for (size_t k = 0; k < vis.size(); ++k) {
         const LayoutItem &it = items[vis[k]];
         Rect2 slot = v ? Rect2(area.position.x, spans[k].first, area.size.x, spans[k].second)
@@ -260,14 +260,14 @@ std::vector<Rect2> box_layout(const BoxSpec &spec, std::span<const LayoutItem> i
     return out;
 }
 
-Vec2 box_minimum(const BoxSpec &spec, std::span<const LayoutItem> items) {
+Vec2 box_minimum(const BoxSetup &setup, std::span<const LayoutItem> items) {
     Vec2 m;
     int n = 0;
     for (const LayoutItem &it : items) {
         if (!it.visible)
             continue;
         ++n;
-        if (spec.vertical) {
+        if (setup.vertical) {
             m.x = std::max(m.x, it.min.x);
             m.y += it.min.y;
         } else {
@@ -276,12 +276,12 @@ Vec2 box_minimum(const BoxSpec &spec, std::span<const LayoutItem> items) {
         }
     }
     if (n > 1)
-        (spec.vertical ? m.y : m.x) += spec.separation * float(n - 1);
+        (setup.vertical ? m.y : m.x) += setup.separation * float(n - 1);
     return m;
 }
 
-float box_height_for_width(const BoxSpec &spec, std::span<const LayoutItem> items, float width) {
-    if (spec.vertical) {
+float box_height_for_width(const BoxSetup &setup, std::span<const LayoutItem> items, float width) {
+    if (setup.vertical) {
         float h = 0;
         int n = 0;
         for (const LayoutItem &it : items) {
@@ -290,9 +290,9 @@ float box_height_for_width(const BoxSpec &spec, std::span<const LayoutItem> item
             h += it.min_height_at(cross_width(it, width));
             ++n;
         }
-        return n > 1 ? h + spec.separation * float(n - 1) : h;
+        return n > 1 ? h + setup.separation * float(n - 1) : h;
     }
-    std::vector<Rect2> rects = box_layout(spec, items, Rect2(0, 0, width, 0));
+    std::vector<Rect2> rects = box_layout(setup, items, Rect2(0, 0, width, 0));
     float h = 0;
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].visible)
@@ -307,10 +307,10 @@ struct GridTracks {
     std::vector<float> col_weight, row_weight;
 };
 
-GridTracks grid_tracks(const GridSpec &spec, std::span<const LayoutItem> items,
+GridTracks grid_tracks(const GridSetup &setup, std::span<const LayoutItem> items,
                        const std::vector<size_t> &vis) {
     GridTracks t;
-    int cols = std::max(1, std::min(spec.columns, int(vis.size())));
+    int cols = std::max(1, std::min(setup.columns, int(vis.size())));
     int rows = (int(vis.size()) + cols - 1) / cols;
     t.col_min.assign(cols, 0);
     t.col_weight.assign(cols, 0);
@@ -349,20 +349,20 @@ float sum_with_gaps(const std::vector<float> &v, float gap) {
 
 } // namespace
 
-std::vector<Rect2> grid_layout(const GridSpec &spec, std::span<const LayoutItem> items, const Rect2 &area) {
+std::vector<Rect2> grid_layout(const GridSetup &setup, std::span<const LayoutItem> items, const Rect2 &area) {
     std::vector<Rect2> out(items.size(), Rect2(area.position, Vec2()));
     std::vector<size_t> vis = visible_indices(items);
     if (vis.empty())
         return out;
-    GridTracks t = grid_tracks(spec, items, vis);
+    GridTracks t = grid_tracks(setup, items, vis);
     int cols = int(t.col_min.size()), rows = int(t.row_min.size());
     std::vector<float> col_w =
-        distribute(t.col_min, t.col_weight, area.size.x - spec.h_separation * float(cols - 1));
+        distribute(t.col_min, t.col_weight, area.size.x - setup.h_separation * float(cols - 1));
     grid_row_heights(items, vis, col_w, t.row_min);
     std::vector<float> row_h =
-        distribute(t.row_min, t.row_weight, area.size.y - spec.v_separation * float(rows - 1));
-    auto xs = place_run(area.position.x, col_w, spec.h_separation);
-    auto ys = place_run(area.position.y, row_h, spec.v_separation);
+        distribute(t.row_min, t.row_weight, area.size.y - setup.v_separation * float(rows - 1));
+    auto xs = place_run(area.position.x, col_w, setup.h_separation);
+    auto ys = place_run(area.position.y, row_h, setup.v_separation);
     for (size_t k = 0; k < vis.size(); ++k) {
         const LayoutItem &it = items[vis[k]];
         int c = int(k) % cols, r = int(k) / cols;
@@ -373,24 +373,24 @@ std::vector<Rect2> grid_layout(const GridSpec &spec, std::span<const LayoutItem>
     return out;
 }
 
-Vec2 grid_minimum(const GridSpec &spec, std::span<const LayoutItem> items) {
+Vec2 grid_minimum(const GridSetup &setup, std::span<const LayoutItem> items) {
     std::vector<size_t> vis = visible_indices(items);
     if (vis.empty())
         return {};
-    GridTracks t = grid_tracks(spec, items, vis);
-    return {sum_with_gaps(t.col_min, spec.h_separation), sum_with_gaps(t.row_min, spec.v_separation)};
+    GridTracks t = grid_tracks(setup, items, vis);
+    return {sum_with_gaps(t.col_min, setup.h_separation), sum_with_gaps(t.row_min, setup.v_separation)};
 }
 
-float grid_height_for_width(const GridSpec &spec, std::span<const LayoutItem> items, float width) {
+float grid_height_for_width(const GridSetup &setup, std::span<const LayoutItem> items, float width) {
     std::vector<size_t> vis = visible_indices(items);
     if (vis.empty())
         return 0;
-    GridTracks t = grid_tracks(spec, items, vis);
+    GridTracks t = grid_tracks(setup, items, vis);
     int cols = int(t.col_min.size());
     std::vector<float> col_w =
-        distribute(t.col_min, t.col_weight, width - spec.h_separation * float(cols - 1));
+        distribute(t.col_min, t.col_weight, width - setup.h_separation * float(cols - 1));
     grid_row_heights(items, vis, col_w, t.row_min);
-    return sum_with_gaps(t.row_min, spec.v_separation);
+    return sum_with_gaps(t.row_min, setup.v_separation);
 }
 
 std::vector<Rect2> margin_layout(const Sides &margins, std::span<const LayoutItem> items, const Rect2 &area) {

@@ -95,7 +95,7 @@ struct LayoutItem {
 };
 
 enum class BoxAlign : uint8_t { Begin, Center, End };
-struct BoxSpec {
+struct BoxSetup {
     bool vertical = false;
     float separation = 4;
     BoxAlign align = BoxAlign::Begin;
@@ -104,21 +104,21 @@ struct BoxSpec {
 // Rects of the items in a box filling `area` (hidden items get an empty rect at the area's corner).
 // Items that expand share the free space by their ratios, except that one whose share would fall
 // below its minimum keeps its minimum and leaves the rest to the others. Edges are whole units.
-std::vector<Rect2> box_layout(const BoxSpec &spec, std::span<const LayoutItem> items, const Rect2 &area);
-Vec2 box_minimum(const BoxSpec &spec, std::span<const LayoutItem> items);
+std::vector<Rect2> box_layout(const BoxSetup &setup, std::span<const LayoutItem> items, const Rect2 &area);
+Vec2 box_minimum(const BoxSetup &setup, std::span<const LayoutItem> items);
 // The box's minimum height when it is `width` wide.
-float box_height_for_width(const BoxSpec &spec, std::span<const LayoutItem> items, float width);
+float box_height_for_width(const BoxSetup &setup, std::span<const LayoutItem> items, float width);
 
-struct GridSpec {
+struct GridSetup {
     int columns = 1;
     float h_separation = 4;
     float v_separation = 4;
 };
 // Visible items fill the cells row by row. A column or row expands when any of its children does;
 // expanding columns (rows) share the free space equally.
-std::vector<Rect2> grid_layout(const GridSpec &spec, std::span<const LayoutItem> items, const Rect2 &area);
-Vec2 grid_minimum(const GridSpec &spec, std::span<const LayoutItem> items);
-float grid_height_for_width(const GridSpec &spec, std::span<const LayoutItem> items, float width);
+std::vector<Rect2> grid_layout(const GridSetup &setup, std::span<const LayoutItem> items, const Rect2 &area);
+Vec2 grid_minimum(const GridSetup &setup, std::span<const LayoutItem> items);
+float grid_height_for_width(const GridSetup &setup, std::span<const LayoutItem> items, float width);
 
 // Every child of a margin or panel container sits in the area less the margins, by its flags.
 std::vector<Rect2> margin_layout(const Sides &margins, std::span<const LayoutItem> items, const Rect2 &area);

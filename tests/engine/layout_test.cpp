@@ -29,15 +29,15 @@ constexpr SizeFlags EXPAND_CENTER{Place::Center, true};
 
 struct BoxCase {
     std::string name;
-    BoxSpec spec;
+    BoxSetup setup;
     std::vector<LayoutItem> items;
     Rect2 area;
     std::vector<Rect2> want;
 };
 
 TEST(BoxLayout, PlacesChildrenAsTheTableSays) {
-    const BoxSpec vbox{true, 10, BoxAlign::Begin};
-    const BoxSpec hbox{false, 0, BoxAlign::Begin};
+    const BoxSetup vbox{true, 10, BoxAlign::Begin};
+    const BoxSetup hbox{false, 0, BoxAlign::Begin};
     std::vector<BoxCase> cases = {
         {"vbox stacks at minimum heights, filling the width",
          vbox,
@@ -55,22 +55,22 @@ TEST(BoxLayout, PlacesChildrenAsTheTableSays) {
          {0, 0, 400, 50},
          {{0, 0, 300, 50}, {300, 0, 100, 50}}},
         {"fixed children beside an expander",
-         BoxSpec{false, 5, BoxAlign::Begin},
+         BoxSetup{false, 5, BoxAlign::Begin},
          {item(40, 10), item(0, 10, EXPAND_FILL), item(60, 10)},
          {10, 0, 210, 20},
          {{10, 0, 40, 20}, {55, 0, 100, 20}, {160, 0, 60, 20}}},
         {"centre alignment splits the free space",
-         BoxSpec{true, 0, BoxAlign::Center},
+         BoxSetup{true, 0, BoxAlign::Center},
          {item(10, 20), item(10, 20)},
          {0, 0, 10, 100},
          {{0, 30, 10, 20}, {0, 50, 10, 20}}},
         {"end alignment puts children at the end",
-         BoxSpec{false, 4, BoxAlign::End},
+         BoxSetup{false, 4, BoxAlign::End},
          {item(20, 10), item(30, 10)},
          {0, 0, 100, 10},
          {{46, 0, 20, 10}, {70, 0, 30, 10}}},
         {"alignment is moot once a child expands",
-         BoxSpec{false, 0, BoxAlign::End},
+         BoxSetup{false, 0, BoxAlign::End},
          {item(20, 10), item(0, 10, EXPAND_FILL)},
          {0, 0, 100, 10},
          {{0, 0, 20, 10}, {20, 0, 80, 10}}},
@@ -101,7 +101,7 @@ TEST(BoxLayout, PlacesChildrenAsTheTableSays) {
          {{0, 0, 10, 60}, {0, 70, 10, 60}}},
     };
     for (const BoxCase &c : cases) {
-        std::vector<Rect2> got = box_layout(c.spec, c.items, c.area);
+        std::vector<Rect2> got = box_layout(c.setup, c.items, c.area);
         ASSERT_EQ(got.size(), c.want.size()) << c.name;
         for (size_t i = 0; i < got.size(); ++i) {
             if (!c.items[i].visible)
@@ -140,13 +140,13 @@ TEST(BoxLayout, WrappedTextTakesTheHeightOfTheWidthItGets) {
 }
 
 TEST(GridLayout, ColumnsTakeTheirWidestChildAndExpandWhenAnyChildDoes) {
-    GridSpec spec{2, 10, 5};
+    GridSetup setup{2, 10, 5};
     std::vector<LayoutItem> items = {item(50, 20), item(30, 10), item(20, 30, FILL, FILL), hidden(5, 5),
                                      item(10, 10, EXPAND_FILL)};
     // Visible: row 0 = [50x20, 30x10], row 1 = [20x30, 10x10 expanding], row 2 = [...]
     items.push_back(item(10, 10, FILL, EXPAND_FILL));
-    EXPECT_EQ(grid_minimum(spec, items), Vec2(90, 70));
-    std::vector<Rect2> got = grid_layout(spec, items, {0, 0, 200, 100});
+    EXPECT_EQ(grid_minimum(setup, items), Vec2(90, 70));
+    std::vector<Rect2> got = grid_layout(setup, items, {0, 0, 200, 100});
     // Column 1 expands: 200 - 10 - 50 = 140. Row 2 expands: 100 - 10 - 20 - 30 = 40.
     EXPECT_EQ(got[0], Rect2(0, 0, 50, 20));
     EXPECT_EQ(got[1], Rect2(60, 0, 140, 20));
