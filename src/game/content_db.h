@@ -53,7 +53,8 @@ public:
     // Shared access for readers off the main thread (the save thread's check).
     std::shared_lock<std::shared_mutex> read_lock() const { return std::shared_lock(access_); }
 
-    // Stage queries.
+    // Stage queries. A record handed out by reference lives until the next `ensure_horizon` or load,
+    // either of which may add records to the table.
     const Dict &stage(int number) const;
     static std::string stage_id(int number);
     static int stage_number(std::string_view id);
@@ -95,6 +96,7 @@ private:
     void check_elements();
     void check_stage_documents();
     void recount_max_stage();
+    void warm_documents();
 
     FileSystem *files_;
     mutable int max_stage_ = 0;

@@ -1,130 +1,115 @@
 #include "progression/stage_milestones.h"
 
 #include "economy/mailbox.h"
-#include "game/content_cache.h"
 #include "progression/catalogue_stage_curve.h"
+#include "progression/stage_cycles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 namespace stage_milestones {
-
 namespace {
 
-// Stage numbers beyond this are no stage the game can reach.
-constexpr int64_t NUMBER_LIMIT = 100'000'000;
-
-// The cycle document, read once per packaged root; empty when it does not count.
-const Dict &cycles(FileSystem &files) {
-    static content_cache::PerRoot<Dict> cache;
-    return *cache.get(files, [](FileSystem &f) {
-        Dict doc = content_cache::read_document(f, CYCLES_PATH).doc;
-        const Value *enabled = doc.if_contains("enabled");
-        return enabled && enabled->is_bool() && enabled->get_bool() ? doc : Dict{};
-    });
-}
-
-// A positive whole number from content, or 0.
-int64_t count_of(const Dict &d, std::string_view key, int64_t def = 0) {
-    const Value *v = d.if_contains(key);
-    if (!v)
-        return def;
-    const std::optional<double> x = json::number_of(*v);
-    if (!x || !std::isfinite(*x) || *x < 0.0 || *x > double(NUMBER_LIMIT))
-        return 0;
-    return int64_t(*x);
-}
+constexpr int64_t NICE[] = {10, 12, 15, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90, 100};
 
 } // namespace
 
 Dict config(FileSystem &files) {
-    return json::rec(cycles(files), "milestones");
+    return Dict(json::rec(stage_cycles::config(files), "milestones"));
 }
 
 bool is_tier_end(FileSystem &files, int64_t number) {
-    const int64_t every = count_of(json::rec(config(files), "tier_end"), "every");
+    int64_t every = json::whole(json::rec(config(files), "tier_end"), "every", 0);
     return every > 0 && number > 0 && number % every == 0;
 }
 
 bool is_warden(FileSystem &files, int64_t number) {
-    const Dict &doc = cycles(files);
-    const Dict &warden = json::rec(doc, "warden");
-    if (warden.empty() || json::rec(json::rec(doc, "milestones"), "warden").empty())
+    Dict cfg = stage_cycles::config(files);
+    const Dict &warden = json::rec(cfg, "warden");
+    if (warden.empty() || json::rec(json::rec(cfg, "milestones"), "warden").empty())
         return false;
-    const int64_t every = count_of(warden, "every");
-    const int64_t offset = count_of(warden, "offset");
+    int64_t every = json::whole(warden, "every", 0);
+    int64_t offset = json::whole(warden, "offset", 0);
     return every > 0 && number >= offset && number % every == offset;
 }
 
 int64_t nice(int64_t v) {
-    static constexpr int64_t NICE[] = {10, 12, 15, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90, 100};
     if (v < 10)
         return v;
     int64_t e = 1;
-    while (v >= 100 * e && e <= INT64_MAX / 1000)
+    while (v / e >= 100)
         e *= 10;
-    const double m = double(v) / double(e);
+    double m = double(v) / double(e);
     int64_t best = NICE[0];
     for (int64_t n : NICE)
         if (std::fabs(double(n) - m) <= std::fabs(double(best) - m))
             best = n;
-    return best * e;
+    // 100e of a value near INT64_MAX would not fit.
+    if (best > 0 && e > INT64_MAX / best)
+        return INT64_MAX;
+    return e * best;
 }
 
 List rewards(FileSystem &files, int64_t number) {
-    List lines;
-    const Dict &milestones = json::rec(cycles(files), "milestones");
+    List out;
+    Dict ms = config(files);
     if (is_tier_end(files, number)) {
-        const Dict &tier = json::rec(milestones, "tier_end");
-        for (const Value &r : json::list(tier, "rewards"))
-            if (r.is_object())
-                lines.emplace_back(Dict{{"title", json::text(tier, "title")},
-                                        {"type", json::text(r.get_object(), "type")},
-                                        {"amount", json::whole(r.get_object(), "amount")}});
+        const Dict &tier_end = json::rec(ms, "tier_end");
+        for (const auto &r : json::list(tier_end, "rewards")) {
+            const Dict *reward = r.if_object();
+            if (!reward)
+                continue;
+            out.emplace_back(Dict{{"title", json::text(tier_end, "title")},
+                                  {"type", json::text(*reward, "type")},
+                                  {"amount", json::whole(*reward, "amount", 0)}});
+        }
     }
     if (is_warden(files, number)) {
-        const int64_t offset = count_of(json::rec(cycles(files), "warden"), "offset");
-        const double base = catalogue_stage_curve::value(files, "boss_hp", offset);
-        const double here = catalogue_stage_curve::value(files, "boss_hp", number);
-        if (base > 1.0 && here > 0.0) {
-            const double factor = std::log(here) / std::log(base);
-            const Dict &warden = json::rec(milestones, "warden");
-            for (const Value &r : json::list(warden, "rewards")) {
-                if (!r.is_object())
+        int64_t offset = json::whole(json::rec(stage_cycles::config(files), "warden"), "offset", 0);
+        double here = std::log(catalogue_stage_curve::value(files, "boss_hp", number));
+        double base = std::log(catalogue_stage_curve::value(files, "boss_hp", offset));
+        // Both logs finite and positive: the curve's boss health is above 1 at both stages.
+        if (std::isfinite(here) && std::isfinite(base) && here > 0.0 && base > 0.0) {
+            double factor = here / base;
+            const Dict &warden = json::rec(ms, "warden");
+            for (const auto &r : json::list(warden, "rewards")) {
+                const Dict *reward = r.if_object();
+                if (!reward)
                     continue;
-                const Dict &row = r.get_object();
-                const double step = std::max<double>(1.0, json::num(row, "round", 1.0));
-                const double amount = std::round(json::num(row, "amount") * factor / step) * step;
-                lines.emplace_back(Dict{{"title", json::text(warden, "title")},
-                                        {"type", json::text(row, "type")},
-                                        {"amount", nice(json::saturate_int64(amount))}});
+                double step = std::max(1.0, json::num(*reward, "round", 1.0));
+                double amount = std::round(json::num(*reward, "amount") * factor / step) * step;
+                out.emplace_back(Dict{{"title", json::text(warden, "title")},
+                                      {"type", json::text(*reward, "type")},
+                                      {"amount", nice(json::saturate_int64(amount))}});
             }
         }
     }
-    return lines;
+    return out;
 }
 
 List pay(Dict &state, FileSystem &files, int64_t number) {
     List lines = rewards(files, number);
-    for (const Value &line : lines) {
-        const Dict &l = line.get_object();
-        mailbox::send_reward(state, json::text(l, "title"),
-                             Dict{{"type", json::text(l, "type")}, {"amount", json::whole(l, "amount")}});
+    for (const auto &l : lines) {
+        const Dict &line = l.as_object();
+        mailbox::send_reward(state, json::text(line, "title"),
+                             Dict{{"type", json::text(line, "type")}, {"amount", line.at("amount")}});
     }
     return lines;
 }
 
 int64_t backfill(Dict &state, FileSystem &files) {
-    std::set<int64_t> stages;
-    for (const Value &v : json::list(state, "first_clears")) {
-        const std::optional<double> x = json::number_of(v);
-        if (x && std::isfinite(*x) && *x >= 1.0 && *x <= double(NUMBER_LIMIT))
-            stages.insert(int64_t(*x));
-    }
+    std::set<int64_t> numbers;
+    for (const auto &v : json::list(state, "first_clears"))
+        if (auto n = json::number_of(v); n && std::isfinite(*n))
+            numbers.insert(json::saturate_int64(*n));
     int64_t paid = 0;
-    for (int64_t number : stages)
-        if (!pay(state, files, number).empty())
-            ++paid;
+    for (int64_t n : numbers) {
+        if (rewards(files, n).empty())
+            continue;
+        pay(state, files, n);
+        ++paid;
+    }
     return paid;
 }
 
