@@ -12,6 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -252,16 +255,20 @@ void BM_LoadLateGame(benchmark::State &st) {
 }
 BENCHMARK(BM_LoadLateGame)->Unit(benchmark::kMillisecond);
 
-// The stage horizon for a best stage of 100,000 on a freshly loaded catalogue: time and the growth of
-// the peak resident size.
+// The stage horizon for a best stage of 100,000 on a freshly loaded shipped catalogue: time and the
+// growth of the peak resident size. The test run asks for a smaller horizon (DRAVIK_BENCH_HORIZON) so
+// that it only checks the benchmark still runs.
 void BM_HorizonExtension(benchmark::State &st) {
+    PackFileSystem shipped(DRAVIK_PACK_DIR);
+    const char *asked = std::getenv("DRAVIK_BENCH_HORIZON");
+    const int horizon = asked ? std::clamp(std::atoi(asked), 0, 100'000) : 100'000;
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     for (auto _ : st) {
         st.PauseTiming();
-        auto db = std::make_shared<const ContentDB>(late_game_pack());
+        auto db = std::make_shared<const ContentDB>(shipped);
         st.ResumeTiming();
-        db->ensure_horizon(100'000);
+        db->ensure_horizon(horizon);
         st.PauseTiming();
         st.counters["max_stage"] = double(db->max_stage());
         db.reset();

@@ -355,3 +355,23 @@ TEST(StoryCommit, UnreservedSceneWritesNothing) {
     EXPECT_FALSE(json::flag(l.game->replay_story_scene("r01_01"), "replay_available"));
     EXPECT_FALSE(l.f.disk.exists(SAVE));
 }
+
+// The shipped content and the saved-state check agree: a new character of every starting class is
+// written, read back and loaded.
+TEST(Loader, NewCharacterOfEveryShippedClassLoads) {
+    for (const char *cls : {"class_muhurcu", "class_koz", "class_emanet"}) {
+        SCOPED_TRACE(cls);
+        GameFixture f;
+        auto data = std::make_shared<const ContentDB>(f.pack);
+        ASSERT_TRUE(data->errors.empty()) << data->errors.front();
+        GameServices services = f.services;
+        services.pack = &f.pack;
+        GameState game(services, data);
+        ASSERT_TRUE(json::flag(game.new_game("male", cls), "ok"));
+        ASSERT_TRUE(f.disk.exists(SAVE)) << game.last_reject_reason;
+        GameState again(services, data);
+        Dict r = again.load_game(false);
+        ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " " << again.last_reject_reason;
+        EXPECT_EQ(json::text(again.state, "class_id"), cls);
+    }
+}
