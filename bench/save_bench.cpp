@@ -149,7 +149,7 @@ FileSystem &late_game_pack() {
         for (int i = 1; i <= 25; ++i) {
             char id[16];
             std::snprintf(id, sizeof id, "skill_%02d", i);
-            skills.emplace_back(Dict{{"id", id}, {"prototype", true}, {"kind", "active"}, {"rank_max", 10}});
+            skills.emplace_back(Dict{{"id", id}, {"prototype", true}, {"kind", "active"}, {"rank_max", 10}, {"catalogue_element", "fire"}});
         }
         List nodes;
         for (int i = 0; i < 120; ++i)

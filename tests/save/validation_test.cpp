@@ -21,8 +21,8 @@ fixture::Root &rules_root() {
         auto *r = new fixture::Root;
         game_content(*r);
         List &skills = r->doc("data/skills.json")["skills"].as_array();
-        skills.emplace_back(Dict{{"id", "skill_01"}, {"prototype", true}, {"kind", "active"}, {"rank_max", 5}});
-        skills.emplace_back(Dict{{"id", "skill_02"}, {"prototype", true}, {"kind", "passive"}});
+        skills.emplace_back(Dict{{"id", "skill_01"}, {"prototype", true}, {"kind", "active"}, {"rank_max", 5}, {"catalogue_element", "fire"}});
+        skills.emplace_back(Dict{{"id", "skill_02"}, {"prototype", true}, {"kind", "passive"}, {"catalogue_element", "water"}});
         r->doc("data/skill_tree_nodes.json")["nodes"] =
             List{Dict{{"id", "node_a"}, {"prototype", true}, {"rank_max", 3}}};
         List &items = r->doc("data/items.json")["items"].as_array();
@@ -48,6 +48,7 @@ Dict item(const char *uid, const char *id = "item_001") {
 struct Checker {
     Checker() : f(nullptr, &rules_root().pack()) {
         data = std::make_shared<const ContentDB>(rules_root().pack());
+        EXPECT_TRUE(data->errors.empty()) << data->errors.front();
         game = f.make(data);
     }
     // Validates `doc` in place; the reason is kept in `reason`.
