@@ -137,8 +137,9 @@ FileSystem &late_game_pack() {
         r->doc("data/regions.json")["regions"] = regions;
         List &items = r->doc("data/items.json")["items"].as_array();
         auto item = [](std::string id, const char *slot) {
-            return Dict{{"id", id}, {"prototype", true}, {"rarity", "common"}, {"slot", slot},
-                        {"sources", List{"forge"}}, {"level_min", 1}, {"level_max", 1800}};
+            return Dict{{"id", id},         {"prototype", true},        {"rarity", "common"},
+                        {"slot", slot},     {"sources", List{"forge"}}, {"level_min", 1},
+                        {"level_max", 1800}};
         };
         for (int i = 100; i < 180; ++i)
             items.emplace_back(item("item_" + std::to_string(i), "weapon"));
@@ -149,11 +150,16 @@ FileSystem &late_game_pack() {
         for (int i = 1; i <= 25; ++i) {
             char id[16];
             std::snprintf(id, sizeof id, "skill_%02d", i);
-            skills.emplace_back(Dict{{"id", id}, {"prototype", true}, {"kind", "active"}, {"rank_max", 10}, {"catalogue_element", "fire"}});
+            skills.emplace_back(Dict{{"id", id},
+                                     {"prototype", true},
+                                     {"kind", "active"},
+                                     {"rank_max", 10},
+                                     {"catalogue_element", "fire"}});
         }
         List nodes;
         for (int i = 0; i < 120; ++i)
-            nodes.emplace_back(Dict{{"id", "node_" + std::to_string(i)}, {"prototype", true}, {"rank_max", 5}});
+            nodes.emplace_back(
+                Dict{{"id", "node_" + std::to_string(i)}, {"prototype", true}, {"rank_max", 5}});
         r->doc("data/skill_tree_nodes.json")["nodes"] = nodes;
         r->write();
         return r;

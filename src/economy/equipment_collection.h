@@ -2,8 +2,8 @@
 // The equipment collection: discovered types, Soul Splinters and the collection slots. The game state
 // keeps one runtime for its life.
 
-#include "save/save_reader.h"
 #include "base/json.h"
+#include "save/save_reader.h"
 
 class EquipmentCollection {
 public:

@@ -22,7 +22,8 @@ bool summon_milestones_valid(const Dict &state, SaveCheck &check) {
             return fail(check, "reference_summon_milestones", std::string(category) + " must hold 8 flags");
         for (const Value &flag : flags->get_array())
             if (!flag.is_bool())
-                return fail(check, "reference_summon_milestones", std::string(category) + " must hold 8 flags");
+                return fail(check, "reference_summon_milestones",
+                            std::string(category) + " must hold 8 flags");
     }
     return true;
 }

@@ -52,7 +52,9 @@ bool QuestSummon::valid(const Dict &state, SaveCheck &check) const {
     if (const Value *wallets = state.if_contains("wallets")) {
         const Dict *w = wallets->if_object();
         if (!w || !whole_in(w->if_contains("diamond"), 0.0, 1e12))
-            return fail(check, "quest_summon", "wallets.diamond must be a whole number from 0 to 1000000000000");
+            return fail(check, "quest_summon",
+                        "wallets.diamond must be a whole number from 0 to 1000000000000");
     }
-    return record_or_absent(state, "quest_rewards", check) && record_or_absent(state, "weapon_summons", check);
+    return record_or_absent(state, "quest_rewards", check) &&
+           record_or_absent(state, "weapon_summons", check);
 }

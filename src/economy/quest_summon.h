@@ -2,8 +2,8 @@
 // Quest summons: the task rewards paid in diamonds and the weapon summon they unlock. The game state
 // keeps one for its life.
 
-#include "save/save_reader.h"
 #include "base/json.h"
+#include "save/save_reader.h"
 
 class QuestSummon {
 public:

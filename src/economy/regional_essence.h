@@ -2,8 +2,8 @@
 // Regional essences: the souls wallet of each region and its offline carry. The game state keeps one
 // runtime for its life.
 
-#include "save/save_reader.h"
 #include "base/json.h"
+#include "save/save_reader.h"
 
 class RegionalEssence {
 public:

@@ -2,8 +2,8 @@
 // Soul weapons: blueprints, owned weapons and the equipped one. The game state keeps one runtime for
 // its life.
 
-#include "save/save_reader.h"
 #include "base/json.h"
+#include "save/save_reader.h"
 
 class SoulWeapons {
 public:

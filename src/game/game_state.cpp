@@ -138,7 +138,8 @@ GameState::~GameState() {
 std::vector<std::string> GameState::content_errors() const {
     std::vector<std::string> errors = content_errors_;
     for (const std::vector<std::string> *more :
-         {&_seal_mantles->content_errors(), &_class_summons->content_errors(), &_bound_lanterns->content_errors()})
+         {&_seal_mantles->content_errors(), &_class_summons->content_errors(),
+          &_bound_lanterns->content_errors()})
         errors.insert(errors.end(), more->begin(), more->end());
     return errors;
 }

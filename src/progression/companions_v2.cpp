@@ -12,7 +12,8 @@ bool valid(const Dict &state, SaveCheck &check) {
     if (wallets && wallets->is_object())
         for (std::string_view key : WALLETS)
             if (!absent_or_whole_in(wallets->get_object(), key, 0.0, std::numeric_limits<double>::max()))
-                return fail(check, KEY, "wallets." + std::string(key) + " must be a whole number of at least 0");
+                return fail(check, KEY,
+                            "wallets." + std::string(key) + " must be a whole number of at least 0");
     return record_or_absent(state, KEY, check);
 }
 

@@ -9,8 +9,8 @@ namespace {
 // Until the lore trials supply it, death strike trains as far as the main stats.
 constexpr int64_t DEATH_STRIKE_MAX = 2'275'000;
 constexpr int64_t MAIN_STAT_CAP = 2'275'000;
-constexpr int64_t DEFENSE_PRICES[30] = {20,  24,  28,  33,  39,  46,  54,  64,  76,   89,
-                                        105, 124, 146, 172, 203, 240, 283, 334, 394,  465,
+constexpr int64_t DEFENSE_PRICES[30] = {20,  24,  28,  33,  39,   46,   54,   64,   76,   89,
+                                        105, 124, 146, 172, 203,  240,  283,  334,  394,  465,
                                         548, 647, 763, 901, 1063, 1063, 1063, 1063, 1063, 1063};
 } // namespace
 

@@ -133,8 +133,9 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     if (repaired) {
         extra["restored"] = true;
         extra["recovered"] = recovered;
-        return _result(true, fill("Your character has returned. A damaged record (%s) was reset.", {joined(recovered)}),
-                       extra);
+        return _result(
+            true, fill("Your character has returned. A damaged record (%s) was reset.", {joined(recovered)}),
+            extra);
     }
     const bool from_copy = chosen_at > 0;
     extra["restored"] = from_copy;
@@ -144,8 +145,8 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
 Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
     const Value *story = state.if_contains("story");
     const int64_t next = std::min<int64_t>(generation, 2'147'483'646) + 1;
-    Dict result = _story_runtime->reserve_scene(state, story && story->is_object() ? &story->get_object() : nullptr,
-                                                id, action, next);
+    Dict result = _story_runtime->reserve_scene(
+        state, story && story->is_object() ? &story->get_object() : nullptr, id, action, next);
     if (!json::flag(result, "reserved"))
         return result;
     return _commit_story(std::move(result));
@@ -153,8 +154,8 @@ Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
 
 Dict GameState::finish_story_scene(std::string_view id, std::string_view disposition) {
     const Value *story = state.if_contains("story");
-    Dict result = _story_runtime->finish_scene(state, story && story->is_object() ? &story->get_object() : nullptr,
-                                               id, disposition);
+    Dict result = _story_runtime->finish_scene(
+        state, story && story->is_object() ? &story->get_object() : nullptr, id, disposition);
     if (!json::flag(result, "changed"))
         return result;
     return _commit_story(std::move(result));
@@ -162,7 +163,8 @@ Dict GameState::finish_story_scene(std::string_view id, std::string_view disposi
 
 Dict GameState::replay_story_scene(std::string_view id) {
     const Value *story = state.if_contains("story");
-    return _story_runtime->replay_scene(state, story && story->is_object() ? &story->get_object() : nullptr, id);
+    return _story_runtime->replay_scene(state, story && story->is_object() ? &story->get_object() : nullptr,
+                                        id);
 }
 
 Dict GameState::_commit_story(Dict result) {

@@ -143,7 +143,8 @@ void battery_saver_setting_v1(Dict &document) {
 void skill_lore_gauge_v1(Dict &document, const ContentDB &data) {
     const int64_t points = skill_proficiency::points(document, data);
     int64_t reached = 0;
-    for (const Value &v : json::list(json::rec(skill_mods::doc(data.files()), "grounds"), "slot_proficiency")) {
+    for (const Value &v :
+         json::list(json::rec(skill_mods::doc(data.files()), "grounds"), "slot_proficiency")) {
         const std::optional<double> at = bounded(&v, -1e300, 1e300);
         if (at && double(points) >= *at)
             ++reached;

@@ -20,8 +20,12 @@ namespace {
 // it, and validation then puts back its empty form).
 const std::vector<std::pair<std::string, Value>> &named_repairs() {
     static const std::vector<std::pair<std::string, Value>> repairs = {
-        {"selected_stage", Value(1)},    {"skill_slots", Value(List{})},    {"samples", Value(List{})},
-        {"offline_pending", Value(Dict{})}, {"overflow_items", Value(List{})}, {"skill_auto", Value(Dict{})},
+        {"selected_stage", Value(1)},
+        {"skill_slots", Value(List{})},
+        {"samples", Value(List{})},
+        {"offline_pending", Value(Dict{})},
+        {"overflow_items", Value(List{})},
+        {"skill_auto", Value(Dict{})},
         {"skill_acquisition", Value(nullptr)},
     };
     return repairs;
@@ -55,14 +59,38 @@ bool check_document(Dict &document, SaveCheck &check) {
 
 const std::vector<std::string> &CORE_SAVE_KEYS() {
     static const std::vector<std::string> keys = {
-        "gender",        "class_id",         "level",        "xp",
-        "character_identity", "player_profile", "gold",       "ash_iron",
-        "highest_stage", "inventory",        "equipped",     "active_slot_floor",
-        "skill_ranks",   "tree_ranks",       "training",     "auto_progress",
-        "auto_skills",   "auto_forge",       "auto_salvage_common", "forge_slot",
-        "forge_timer",   "pity",             "first_clears", "tutorial_item",
-        "session_seconds", "last_seen",      "uid_counter",  "settings",
-        "personal_best", "save_generation",  "rng_state",    "wallets",
+        "gender",
+        "class_id",
+        "level",
+        "xp",
+        "character_identity",
+        "player_profile",
+        "gold",
+        "ash_iron",
+        "highest_stage",
+        "inventory",
+        "equipped",
+        "active_slot_floor",
+        "skill_ranks",
+        "tree_ranks",
+        "training",
+        "auto_progress",
+        "auto_skills",
+        "auto_forge",
+        "auto_salvage_common",
+        "forge_slot",
+        "forge_timer",
+        "pity",
+        "first_clears",
+        "tutorial_item",
+        "session_seconds",
+        "last_seen",
+        "uid_counter",
+        "settings",
+        "personal_best",
+        "save_generation",
+        "rng_state",
+        "wallets",
         "migrations_applied",
     };
     return keys;
@@ -195,8 +223,8 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         }
     }
 
-    state["player_profile"] = player_profile::normalize(state.if_contains("player_profile"),
-                                                        json::text(state, "gender"));
+    state["player_profile"] =
+        player_profile::normalize(state.if_contains("player_profile"), json::text(state, "gender"));
 
     Dict result;
     // A generation beyond the integer range reads as the nearest bound rather than wrapping.

@@ -8,8 +8,8 @@
 #include "base/json.h"
 
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 class ContentDB;
 class GameState;

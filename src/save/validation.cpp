@@ -85,8 +85,8 @@ using Validator = bool (*)(const Dict &, SaveCheck &);
 
 // Instance modules are reached through the game state that owns them; a check without one has no
 // runtimes to ask and refuses rather than passing unjudged.
-template <class Runtime> bool runtime_valid(const Runtime *runtime, std::string_view key, const Dict &state,
-                                            SaveCheck &check) {
+template <class Runtime>
+bool runtime_valid(const Runtime *runtime, std::string_view key, const Dict &state, SaveCheck &check) {
     if (!runtime)
         return validator_kit::fail(check, key, "no runtime to judge it");
     return runtime->valid(state, check);
@@ -157,8 +157,8 @@ const Validator FEATURE_VALIDATORS[] = {
         return runtime_valid(c.game ? c.game->proposed.get() : nullptr, "economy_balance_v2", s, c);
     },
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->_equipment_collection.get() : nullptr, "equipment_collection", s,
-                             c);
+        return runtime_valid(c.game ? c.game->_equipment_collection.get() : nullptr, "equipment_collection",
+                             s, c);
     },
     [](const Dict &s, SaveCheck &c) {
         return runtime_valid(c.game ? c.game->_soul_runtime.get() : nullptr, "soul_weapons", s, c);
@@ -235,7 +235,8 @@ bool slot_list_ok(const List &slots, const ContentDB &data) {
 int last_known_position(const List &slots, const ContentDB &data) {
     int last = 0;
     for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].is_string() && !slots[i].get_string().empty() && data.skills.contains(slots[i].get_string()))
+        if (slots[i].is_string() && !slots[i].get_string().empty() &&
+            data.skills.contains(slots[i].get_string()))
             last = int(i) + 1;
     return last;
 }
@@ -253,7 +254,8 @@ struct Core {
         const Value *pending = doc.if_contains("offline_pending");
         if (pending && pending->is_object())
             if (!validator_kit::absent_or_whole_in(pending->get_object(), "essence_pale", 0.0, CAP))
-                return fail(check, "offline_pending.essence_pale must be a whole number from 0 to 1000000000000");
+                return fail(check,
+                            "offline_pending.essence_pale must be a whole number from 0 to 1000000000000");
         return true;
     }
 
@@ -290,15 +292,16 @@ struct Core {
         if (as_text(id->if_contains("gender")) != as_text(doc.if_contains("gender")))
             return fail(check, "character_identity.gender must match gender");
         const Value *origin = id->if_contains("origin_root_class_id");
-        const Dict *cls = origin && origin->is_string() ? row_of(data.classes, origin->get_string()) : nullptr;
+        const Dict *cls =
+            origin && origin->is_string() ? row_of(data.classes, origin->get_string()) : nullptr;
         if (!cls || json::whole(*cls, "tier", 0) != 0 || json::num(*cls, "tier", 0.0) != 0.0)
             return fail(check, "character_identity.origin_root_class_id must name a starting class");
         return true;
     }
 
     bool types() {
-        for (const char *key : {"training", "equipped", "tree_ranks", "skill_ranks", "pity", "settings",
-                                "offline_pending"})
+        for (const char *key :
+             {"training", "equipped", "tree_ranks", "skill_ranks", "pity", "settings", "offline_pending"})
             if (!validator_kit::is_record(doc.if_contains(key)))
                 return fail(check, std::string(key) + " must be a record");
         for (const char *key : {"inventory", "overflow_items", "skill_slots", "samples", "first_clears"}) {
@@ -308,8 +311,8 @@ struct Core {
                 return fail(check, std::string(key) + " must be a list");
             }
         }
-        for (const char *key : {"level", "gold", "ash_iron", "xp", "highest_stage", "selected_stage", "last_seen",
-                                "uid_counter"})
+        for (const char *key : {"level", "gold", "ash_iron", "xp", "highest_stage", "selected_stage",
+                                "last_seen", "uid_counter"})
             if (!doc.if_contains(key) || !json::is_number(doc.at(key)))
                 return fail(check, std::string(key) + " must be a number");
         return true;
@@ -320,7 +323,8 @@ struct Core {
         if (!cls || !cls->is_string() || !data.classes.contains(cls->get_string()))
             return fail(check, "class_id must name a known class");
         const Value *gender = doc.if_contains("gender");
-        if (!gender || !gender->is_string() || (gender->get_string() != "female" && gender->get_string() != "male"))
+        if (!gender || !gender->is_string() ||
+            (gender->get_string() != "female" && gender->get_string() != "male"))
             return fail(check, "gender must be female or male");
         const Dict &id = doc.at("character_identity").get_object();
         if (json::text(id, "origin_root_class_id") != data.root_id(cls->get_string()))
@@ -344,7 +348,8 @@ struct Core {
         const Value *selected = doc.if_contains("selected_stage");
         if (!whole_in(selected, 1.0, top) || !stage_exists(*json::number_of(*selected)))
             return fail(check, "selected_stage must be an existing stage up to one past highest_stage");
-        for (const char *key : {"auto_progress", "auto_skills", "auto_forge", "auto_salvage_common", "tutorial_item"})
+        for (const char *key :
+             {"auto_progress", "auto_skills", "auto_forge", "auto_salvage_common", "tutorial_item"})
             if (!validator_kit::is_flag(doc.if_contains(key)))
                 return fail(check, std::string(key) + " must be a bool");
         return true;
@@ -420,7 +425,8 @@ struct Core {
                 return fail(check, "skill_ranks." + std::string(entry.key()) + " names no known skill");
             const double rank_max = json::num(*skill, "rank_max", 10.0);
             if (!_number_valid(&entry.value(), 1.0, rank_max))
-                return fail(check, "skill_ranks." + std::string(entry.key()) + " must be from 1 to its rank_max");
+                return fail(check,
+                            "skill_ranks." + std::string(entry.key()) + " must be from 1 to its rank_max");
         }
         for (const Value &v : doc.at("first_clears").get_array())
             if (!whole_in(&v, 1.0, highest_number()))
@@ -453,14 +459,17 @@ struct Core {
         using validator_kit::absent_or_whole_in;
         if (!absent_or_whole_in(p, "cubes", 0.0, CAP) || !absent_or_whole_in(p, "dice", 0.0, CAP) ||
             !absent_or_whole_in(p, "diamonds", 0.0, CAP))
-            return fail(check, "offline_pending: cubes, dice and diamonds must be whole numbers up to the currency cap");
+            return fail(
+                check,
+                "offline_pending: cubes, dice and diamonds must be whole numbers up to the currency cap");
         if (!absent_or_whole_in(p, "xp", 0.0, WHOLE_BOUND))
             return fail(check, "offline_pending.xp must be a whole number from 0 to 1e15");
         if (!_number_valid(p.if_contains("gold"), 0.0, GOLD_CAP))
             return fail(check, "offline_pending.gold must be from 0 to 1e300");
         if (!_number_valid(p.if_contains("ash_iron"), 0.0, CAP))
             return fail(check, "offline_pending.ash_iron must be from 0 to 1000000000000");
-        const double cap_seconds = std::max(0.0, json::num(json::rec(data.balance, "offline"), "cap_seconds", 0.0));
+        const double cap_seconds =
+            std::max(0.0, json::num(json::rec(data.balance, "offline"), "cap_seconds", 0.0));
         if (!_number_valid(p.if_contains("seconds"), 0.0, cap_seconds + 604'800.0))
             return fail(check, "offline_pending.seconds must be within the offline cap");
         return true;
@@ -489,8 +498,9 @@ struct Core {
                 const std::string u(uid->get_string());
                 if (!uids.insert(u).second)
                     return fail(check, where + "uid " + u + " is used twice");
-                std::optional<double> n =
-                    u[0] == 'i' ? bounded_whole_text(std::string_view(u).substr(1), WHOLE_BOUND) : std::nullopt;
+                std::optional<double> n = u[0] == 'i'
+                                              ? bounded_whole_text(std::string_view(u).substr(1), WHOLE_BOUND)
+                                              : std::nullopt;
                 if (!n)
                     return fail(check, where + "uid must be i and a whole number up to 1e15");
                 largest_uid = std::max(largest_uid, u[1] == '-' ? 0.0 : *n);
@@ -529,7 +539,8 @@ struct Core {
         if (std::floor(*json::number_of(doc.at("uid_counter"))) < largest_uid)
             return fail(check, "uid_counter must reach the largest item uid");
         if (!growth_rules::valid_training(doc.at("training")))
-            return fail(check, "training: every stat known, whole and within its cap, attack and health present");
+            return fail(check,
+                        "training: every stat known, whole and within its cap, attack and health present");
         const Dict &equipped = doc.at("equipped").get_object();
         if (equipped.size() != 3)
             return fail(check, "equipped must hold exactly weapon, armor and talisman");
@@ -555,7 +566,8 @@ struct Core {
                 break;
             }
             if (!found)
-                return fail(check, "equipped." + std::string(slot) + " must be an inventory item of that slot");
+                return fail(check,
+                            "equipped." + std::string(slot) + " must be an inventory item of that slot");
         }
         for (const auto &entry : doc.at("tree_ranks").get_object()) {
             const Dict *node = row_of(data.nodes, entry.key());
@@ -581,7 +593,8 @@ struct Core {
             json::erase_stable(doc, "loadouts");
         }
         if (!types() || !class_and_gender() || !numbers() || !settings() || !pity_timer_rng() ||
-            !slots(loadouts.is_null() ? nullptr : &loadouts) || !skill_and_clear_lists() || !offline_pending())
+            !slots(loadouts.is_null() ? nullptr : &loadouts) || !skill_and_clear_lists() ||
+            !offline_pending())
             return false;
         double largest_uid = 0.0;
         return items(largest_uid) && counter_training_equipped(largest_uid);
@@ -602,7 +615,8 @@ bool _valid_wallets(const Dict &candidate, SaveCheck &check) {
         return fail(check, "wallets must be a record");
     for (const auto &entry : wallets->get_object()) {
         if (!whole_in(&entry.value(), 0.0, CAP))
-            return fail(check, "wallets." + std::string(entry.key()) + " must be a whole number from 0 to 1000000000000");
+            return fail(check, "wallets." + std::string(entry.key()) +
+                                   " must be a whole number from 0 to 1000000000000");
     }
     return true;
 }

@@ -12,7 +12,8 @@ bool number_in(const Value *value, double minimum, double maximum) {
 }
 
 bool whole_in(const Value *value, double minimum, double maximum) {
-    return number_in(value, minimum, maximum) && *json::number_of(*value) == std::floor(*json::number_of(*value));
+    return number_in(value, minimum, maximum) &&
+           *json::number_of(*value) == std::floor(*json::number_of(*value));
 }
 
 bool fail(SaveCheck &check, std::string_view who, std::string_view rule) {

@@ -19,10 +19,18 @@ inline bool absent_or_whole_in(const Dict &d, std::string_view key, double minim
     const Value *v = d.if_contains(key);
     return !v || whole_in(v, minimum, maximum);
 }
-inline bool is_flag(const Value *value) { return value && value->is_bool(); }
-inline bool is_text(const Value *value) { return value && value->is_string(); }
-inline bool is_record(const Value *value) { return value && value->is_object(); }
-inline bool is_list(const Value *value) { return value && value->is_array(); }
+inline bool is_flag(const Value *value) {
+    return value && value->is_bool();
+}
+inline bool is_text(const Value *value) {
+    return value && value->is_string();
+}
+inline bool is_record(const Value *value) {
+    return value && value->is_object();
+}
+inline bool is_list(const Value *value) {
+    return value && value->is_array();
+}
 
 // "<who>: <rule>" through the check; always false.
 bool fail(SaveCheck &check, std::string_view who, std::string_view rule);

@@ -82,9 +82,10 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
     int newer = 0, older = 0, lost_rename = 0;
     for (int n = 1; n <= operations; ++n) {
         for (Stop stop : {Stop::Clean, Stop::Torn, Stop::PowerLoss}) {
-            SCOPED_TRACE("operation " + std::to_string(n) + (stop == Stop::Clean  ? " clean"
-                                                             : stop == Stop::Torn ? " torn"
-                                                                                  : " power loss"));
+            SCOPED_TRACE("operation " + std::to_string(n) +
+                         (stop == Stop::Clean  ? " clean"
+                          : stop == Stop::Torn ? " torn"
+                                               : " power loss"));
             CrashFileSystem files(start);
             auto game = run_save(files);
             files.arm(n, stop == Stop::Torn);

@@ -46,7 +46,8 @@ TEST(SaveReader, RejectsWithExactReasons) {
         {"version too high", save_builder::wrap(good_payload, 1, 5), "envelope version/payload"},
         {"version zero", save_builder::wrap(good_payload, 1, 0), "envelope version/payload"},
         {"version as text", save_builder::wrap(good_payload, 1, "4"), "envelope version/payload"},
-        {"payload not text", R"({"checksum":"","generation":1,"payload":{},"version":4})", "envelope version/payload"},
+        {"payload not text", R"({"checksum":"","generation":1,"payload":{},"version":4})",
+         "envelope version/payload"},
         {"no payload", R"({"generation":1,"version":4})", "envelope version/payload"},
         {"fractional", save_builder::wrap(good_payload, 1, 3.5), "fractional envelope version"},
         {"checksum", save_builder::damaged(save_builder::Damage::Checksum, 1), "checksum mismatch"},
@@ -54,7 +55,8 @@ TEST(SaveReader, RejectsWithExactReasons) {
         {"truncated", save_builder::damaged(save_builder::Damage::Truncated, 1), "envelope JSON: "},
         {"payload not json", save_builder::wrap("{\"gold\":", 1, 4), "payload JSON: "},
         {"payload not an object", save_builder::wrap("[1]", 1, 4), "payload is not a dictionary"},
-        {"core key", save_builder::damaged(save_builder::Damage::CoreKey, 1), "gold: must be a number from 0 to 1e300"},
+        {"core key", save_builder::damaged(save_builder::Damage::CoreKey, 1),
+         "gold: must be a number from 0 to 1e300"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -127,9 +129,11 @@ TEST(Loader, ChoosesTheHighestAcceptedGenerationTiesInFileOrder) {
     using save_builder::valid_file;
     const std::string checksum = save_builder::damaged(save_builder::Damage::Checksum, 9);
     const std::vector<Row> rows = {
-        {"save over older backup", valid_file(7), "", valid_file(6), 7, "Your character has returned.", false},
+        {"save over older backup", valid_file(7), "", valid_file(6), 7, "Your character has returned.",
+         false},
         {"complete tmp over save", valid_file(7), valid_file(8), "", 8, "Backup save restored.", true},
-        {"tie goes to save", valid_file(7), valid_file(7), valid_file(7), 7, "Your character has returned.", false},
+        {"tie goes to save", valid_file(7), valid_file(7), valid_file(7), 7, "Your character has returned.",
+         false},
         {"tie tmp over bak", checksum, valid_file(7), valid_file(7), 7, "Backup save restored.", true},
         {"damaged save, good backup", checksum, "", valid_file(6), 6, "Backup save restored.", true},
         {"truncated tmp", valid_file(7), save_builder::damaged(save_builder::Damage::Truncated, 8), "", 7,
@@ -232,8 +236,9 @@ TEST(Loader, RecoveryResetsFeatureRecordsInDocumentOrderButNeverCoreKeys) {
         d["note"] = "text is never reset";
     });
     const std::vector<std::string> list = _repair_list(order);
-    const std::vector<std::string> head = {"selected_stage", "skill_slots",     "samples",   "offline_pending",
-                                           "overflow_items", "skill_auto",      "skill_acquisition"};
+    const std::vector<std::string> head = {"selected_stage",   "skill_slots",    "samples",
+                                           "offline_pending",  "overflow_items", "skill_auto",
+                                           "skill_acquisition"};
     ASSERT_GE(list.size(), head.size());
     EXPECT_TRUE(std::equal(head.begin(), head.end(), list.begin()));
     for (const std::string &key : CORE_SAVE_KEYS())
@@ -249,7 +254,8 @@ TEST(Loader, OldVersionIsMigratedAndItsFileKeptOnce) {
     l.put(SAVE, v2);
     Dict r = l.load(true);
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
-    EXPECT_EQ(json::text(json::rec(l.game->state, "character_identity"), "origin_root_class_id"), "class_muhurcu");
+    EXPECT_EQ(json::text(json::rec(l.game->state, "character_identity"), "origin_root_class_id"),
+              "class_muhurcu");
     EXPECT_EQ(*l.f.disk.read_text(SAVE + ".v2.premigration"), v2);
     // The offline step saved the migrated state at once.
     json::Parsed env = json::parse(*l.f.disk.read_text(SAVE));

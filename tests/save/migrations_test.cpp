@@ -29,12 +29,12 @@ fixture::Root &migration_root() {
             curve[column] = values;
         }
         r->doc("data/progression/catalogue_stage_curve_v1.json") = curve;
-        r->doc("data/progression/stage_cycles_v1.json") = Dict{
-            {"enabled", true},
-            {"milestones",
-             Dict{{"tier_end", Dict{{"every", 40},
-                                    {"title", "Tier cleared"},
-                                    {"rewards", List{Dict{{"type", "diamond"}, {"amount", 300}}}}}}}}};
+        r->doc("data/progression/stage_cycles_v1.json") =
+            Dict{{"enabled", true},
+                 {"milestones",
+                  Dict{{"tier_end", Dict{{"every", 40},
+                                         {"title", "Tier cleared"},
+                                         {"rewards", List{Dict{{"type", "diamond"}, {"amount", 300}}}}}}}}};
         r->write();
         return r;
     }();
@@ -96,8 +96,9 @@ TEST(Migrations, FormerIdsCountAsApplied) {
     both["migrations_applied"] = List{"keldan_no_defense_v1", "keldan_crit_scale_v1"};
     const std::vector<std::string> pending = SaveMigrations::pending(both);
     EXPECT_EQ(pending.size(), 5u);
-    EXPECT_EQ(json::print(Value(SaveMigrations::legacy_ids())).text,
-              R"({"catalogue_crit_scale_v1":"keldan_crit_scale_v1","catalogue_no_defense_v1":"keldan_no_defense_v1"})");
+    EXPECT_EQ(
+        json::print(Value(SaveMigrations::legacy_ids())).text,
+        R"({"catalogue_crit_scale_v1":"keldan_crit_scale_v1","catalogue_no_defense_v1":"keldan_no_defense_v1"})");
 }
 
 TEST(Migrations, TrainingRescaleAndDefenseRefund) {
@@ -109,17 +110,20 @@ TEST(Migrations, TrainingRescaleAndDefenseRefund) {
     };
     const std::vector<Row> rows = {
         {Dict{{"attack", 5}, {"health", 5}, {"defense", 3}}, 10.0, R"({"attack":5,"health":5})", 82.0},
-        {Dict{{"attack", 5}, {"health", 5}, {"crit_chance", 401}}, 0.0, R"({"attack":5,"crit_chance":1000,"health":5})", 0.0},
-        {Dict{{"attack", 5}, {"health", 5}, {"crit_chance", 100}}, 0.0, R"({"attack":5,"crit_chance":250,"health":5})", 0.0},
-        {Dict{{"attack", 5}, {"health", 5}, {"crit_chance", 1}}, 0.0, R"({"attack":5,"crit_chance":3,"health":5})", 0.0},
+        {Dict{{"attack", 5}, {"health", 5}, {"crit_chance", 401}}, 0.0,
+         R"({"attack":5,"crit_chance":1000,"health":5})", 0.0},
+        {Dict{{"attack", 5}, {"health", 5}, {"crit_chance", 100}}, 0.0,
+         R"({"attack":5,"crit_chance":250,"health":5})", 0.0},
+        {Dict{{"attack", 5}, {"health", 5}, {"crit_chance", 1}}, 0.0,
+         R"({"attack":5,"crit_chance":3,"health":5})", 0.0},
         {Dict{{"attack", 1}, {"health", 1}, {"defense", 30.7}}, 0.0, R"({"attack":1,"health":1})", 12176.0},
         {Dict{{"attack", 1}, {"health", 1}, {"defense", 31}}, 0.0, R"({"attack":1,"health":1})", 13239.0},
         {Dict{{"attack", 1}, {"health", 1}, {"defense", 32}}, 0.0, R"({"attack":1,"health":1})", 14321.0},
         {Dict{{"attack", 1}, {"health", 1}, {"defense", -4}}, 7.0, R"({"attack":1,"health":1})", 7.0},
         {Dict{{"attack", 1}, {"health", 1}, {"defense", "lots"}}, 7.0, R"({"attack":1,"health":1})", 7.0},
         // Out of range: the rescale is left out; the refund prices the largest training cap.
-        {Dict{{"attack", 1}, {"health", 1}, {"crit_chance", 1e300}}, 0.0, R"({"attack":1,"crit_chance":1E300,"health":1})",
-         0.0},
+        {Dict{{"attack", 1}, {"health", 1}, {"crit_chance", 1e300}}, 0.0,
+         R"({"attack":1,"crit_chance":1E300,"health":1})", 0.0},
         {Dict{{"attack", 1}, {"health", 1}, {"defense", 1e300}}, 0.0, R"({"attack":1,"health":1})",
          growth_rules::prefix("defense", 2'275'000)},
     };

@@ -21,8 +21,13 @@ fixture::Root &rules_root() {
         auto *r = new fixture::Root;
         game_content(*r);
         List &skills = r->doc("data/skills.json")["skills"].as_array();
-        skills.emplace_back(Dict{{"id", "skill_01"}, {"prototype", true}, {"kind", "active"}, {"rank_max", 5}, {"catalogue_element", "fire"}});
-        skills.emplace_back(Dict{{"id", "skill_02"}, {"prototype", true}, {"kind", "passive"}, {"catalogue_element", "water"}});
+        skills.emplace_back(Dict{{"id", "skill_01"},
+                                 {"prototype", true},
+                                 {"kind", "active"},
+                                 {"rank_max", 5},
+                                 {"catalogue_element", "fire"}});
+        skills.emplace_back(Dict{
+            {"id", "skill_02"}, {"prototype", true}, {"kind", "passive"}, {"catalogue_element", "water"}});
         r->doc("data/skill_tree_nodes.json")["nodes"] =
             List{Dict{{"id", "node_a"}, {"prototype", true}, {"rank_max", 3}}};
         List &items = r->doc("data/items.json")["items"].as_array();
@@ -41,8 +46,8 @@ fixture::Root &rules_root() {
 }
 
 Dict item(const char *uid, const char *id = "item_001") {
-    return Dict{{"uid", uid},         {"item_id", id},     {"level", 1},      {"upgrade", 0},
-                {"affixes", List{}}, {"locked", false},   {"spent_iron", 0}, {"spent_gold", 0}};
+    return Dict{{"uid", uid},        {"item_id", id},   {"level", 1},      {"upgrade", 0},
+                {"affixes", List{}}, {"locked", false}, {"spent_iron", 0}, {"spent_gold", 0}};
 }
 
 struct Checker {
@@ -85,38 +90,59 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
         bool exact = false;
     };
     const std::vector<Row> rows = {
-        {"pending essence", [](Dict &d) { d["offline_pending"] = Dict{{"essence_pale", 1.5}}; },
+        {"pending essence",
+         [](Dict &d) {
+             d["offline_pending"] = Dict{{"essence_pale", 1.5}};
+         },
          "offline_pending.essence_pale"},
-        {"acquisition", [](Dict &d) { d["skill_acquisition"] = Dict{{"version", 2}}; }, "skill_acquisition"},
-        {"acquisition grant", [](Dict &d) {
-             d["skill_acquisition"] = Dict{{"version", 1}, {"cards", Dict{}}, {"claimed", List{"region2_skill_19_v1"}}};
-         }, "skill_acquisition"},
-        {"acquisition cards", [](Dict &d) {
-             d["skill_acquisition"] = Dict{{"version", 1}, {"cards", Dict{{"skill_01", 1000001}}}, {"claimed", List{}}};
-         }, "skill_acquisition"},
-        {"auto passive", [](Dict &d) {
+        {"acquisition",
+         [](Dict &d) {
+             d["skill_acquisition"] = Dict{{"version", 2}};
+         },
+         "skill_acquisition"},
+        {"acquisition grant",
+         [](Dict &d) {
+             d["skill_acquisition"] =
+                 Dict{{"version", 1}, {"cards", Dict{}}, {"claimed", List{"region2_skill_19_v1"}}};
+         },
+         "skill_acquisition"},
+        {"acquisition cards",
+         [](Dict &d) {
+             d["skill_acquisition"] =
+                 Dict{{"version", 1}, {"cards", Dict{{"skill_01", 1000001}}}, {"claimed", List{}}};
+         },
+         "skill_acquisition"},
+        {"auto passive",
+         [](Dict &d) {
              d["skill_auto"] = Dict{{"skill_02", Dict{{"enabled", true}, {"priority", 50}}}};
-         }, "skill_auto"},
-        {"auto priority", [](Dict &d) {
+         },
+         "skill_auto"},
+        {"auto priority",
+         [](Dict &d) {
              d["skill_auto"] = Dict{{"skill_01", Dict{{"enabled", true}, {"priority", 100}}}};
-         }, "skill_auto"},
-        {"auto third key", [](Dict &d) {
+         },
+         "skill_auto"},
+        {"auto third key",
+         [](Dict &d) {
              d["skill_auto"] = Dict{{"skill_01", Dict{{"enabled", true}, {"priority", 5}, {"x", 1}}}};
-         }, "skill_auto"},
+         },
+         "skill_auto"},
         {"identity gender", [](Dict &d) { d["character_identity"].get_object()["gender"] = "male"; },
          "character_identity.gender"},
-        {"identity tier", [](Dict &d) {
-             d["character_identity"].get_object()["origin_root_class_id"] = "class_warden";
-         }, "character_identity.origin_root_class_id"},
+        {"identity tier",
+         [](Dict &d) { d["character_identity"].get_object()["origin_root_class_id"] = "class_warden"; },
+         "character_identity.origin_root_class_id"},
         {"types record", [](Dict &d) { d["training"] = List{}; }, "training: must be a record"},
         {"types list", [](Dict &d) { d["first_clears"] = Dict{}; }, "first_clears: must be a list"},
         {"types slots", [](Dict &d) { d["skill_slots"] = "skill_01"; }, "skill_slots must be an array", true},
         {"types number", [](Dict &d) { d["last_seen"] = "now"; }, "last_seen: must be a number"},
         {"class", [](Dict &d) { d["class_id"] = "class_nobody"; }, "class_id"},
-        {"gender", [](Dict &d) {
+        {"gender",
+         [](Dict &d) {
              d["gender"] = "other";
              d["character_identity"].get_object()["gender"] = "other";
-         }, "gender"},
+         },
+         "gender"},
         {"identity root", [](Dict &d) { d["class_id"] = "class_ashen"; },
          "character_identity.origin_root_class_id: must be the root"},
         {"level", [](Dict &d) { d["level"] = 1.5; }, "level"},
@@ -137,81 +163,150 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
         {"forge timer", [](Dict &d) { d["forge_timer"] = 2.5; }, "forge_timer"},
         {"rng text", [](Dict &d) { d["rng_state"] = "12a"; }, "rng_state"},
         {"rng number", [](Dict &d) { d["rng_state"] = 12; }, "rng_state"},
-        {"slots repeated", [](Dict &d) { d["skill_slots"] = List{"skill_01", "", "skill_01"}; }, "skill_slots"},
+        {"slots repeated",
+         [](Dict &d) {
+             d["skill_slots"] = List{"skill_01", "", "skill_01"};
+         },
+         "skill_slots"},
         {"slots unknown", [](Dict &d) { d["skill_slots"] = List{"skill_zz"}; }, "skill_slots"},
         {"slots eleven", [](Dict &d) { d["skill_slots"] = List(11, Value("")); }, "skill_slots"},
         {"floor", [](Dict &d) { d["active_slot_floor"] = 11; }, "active_slot_floor"},
-        {"capacity", [](Dict &d) { d["skill_slots"] = List{"", "", "", "skill_01"}; }, "skill_slots: must be empty"},
-        {"ranks unknown", [](Dict &d) { d["skill_ranks"] = Dict{{"skill_zz", 1}}; }, "skill_ranks.skill_zz"},
-        {"ranks max", [](Dict &d) { d["skill_ranks"] = Dict{{"skill_01", 6}}; }, "skill_ranks.skill_01"},
-        {"ranks default max", [](Dict &d) { d["skill_ranks"] = Dict{{"skill_a", 11}}; }, "skill_ranks.skill_a"},
-        {"first clears", [](Dict &d) { d["first_clears"] = List{1, 0}; }, "first_clears"},
+        {"capacity",
+         [](Dict &d) {
+             d["skill_slots"] = List{"", "", "", "skill_01"};
+         },
+         "skill_slots: must be empty"},
+        {"ranks unknown",
+         [](Dict &d) {
+             d["skill_ranks"] = Dict{{"skill_zz", 1}};
+         },
+         "skill_ranks.skill_zz"},
+        {"ranks max",
+         [](Dict &d) {
+             d["skill_ranks"] = Dict{{"skill_01", 6}};
+         },
+         "skill_ranks.skill_01"},
+        {"ranks default max",
+         [](Dict &d) {
+             d["skill_ranks"] = Dict{{"skill_a", 11}};
+         },
+         "skill_ranks.skill_a"},
+        {"first clears",
+         [](Dict &d) {
+             d["first_clears"] = List{1, 0};
+         },
+         "first_clears"},
         {"first clears past", [](Dict &d) { d["first_clears"] = List{21}; }, "first_clears"},
-        {"sample", [](Dict &d) {
+        {"sample",
+         [](Dict &d) {
              d["highest_stage"] = 2;
-             d["samples"] = List{Dict{{"stage", 2}, {"seconds", 0.0}, {"gold", 1}, {"ash_iron", 1}, {"build_hash", "h"}}};
-         }, "samples.seconds"},
-        {"sample stage", [](Dict &d) {
-             d["samples"] = List{Dict{{"stage", 25}, {"seconds", 1}, {"gold", 1}, {"ash_iron", 1}, {"build_hash", "h"}}};
-         }, "samples.stage"},
-        {"pending gold", [](Dict &d) { d["offline_pending"] = Dict{{"ash_iron", 0}, {"seconds", 10}}; },
+             d["samples"] = List{
+                 Dict{{"stage", 2}, {"seconds", 0.0}, {"gold", 1}, {"ash_iron", 1}, {"build_hash", "h"}}};
+         },
+         "samples.seconds"},
+        {"sample stage",
+         [](Dict &d) {
+             d["samples"] =
+                 List{Dict{{"stage", 25}, {"seconds", 1}, {"gold", 1}, {"ash_iron", 1}, {"build_hash", "h"}}};
+         },
+         "samples.stage"},
+        {"pending gold",
+         [](Dict &d) {
+             d["offline_pending"] = Dict{{"ash_iron", 0}, {"seconds", 10}};
+         },
          "offline_pending.gold"},
-        {"pending seconds", [](Dict &d) {
+        {"pending seconds",
+         [](Dict &d) {
              d["offline_pending"] = Dict{{"gold", 1.0}, {"ash_iron", 0}, {"seconds", 3600 + 604800 + 1}};
-         }, "offline_pending.seconds"},
+         },
+         "offline_pending.seconds"},
         {"item unknown", [](Dict &d) { d["inventory"] = List{item("i1", "item_zz")}; }, "inventory: item_id"},
-        {"item level", [](Dict &d) {
+        {"item level",
+         [](Dict &d) {
              Dict i = item("i1");
              i["level"] = 11;
              d["inventory"] = List{i};
              d["uid_counter"] = 1;
-         }, "inventory: level"},
-        {"item upgrade", [](Dict &d) {
+         },
+         "inventory: level"},
+        {"item upgrade",
+         [](Dict &d) {
              Dict i = item("i1");
              i["upgrade"] = 11.5;
              d["inventory"] = List{i};
              d["uid_counter"] = 1;
-         }, "inventory: upgrade"},
-        {"item affixes", [](Dict &d) {
+         },
+         "inventory: upgrade"},
+        {"item affixes",
+         [](Dict &d) {
              Dict i = item("i1");
              i["affixes"] = List{Dict{{"id", "a"}, {"value", 1}}, Dict{{"id", "a"}, {"value", 2}}};
              d["inventory"] = List{i};
              d["uid_counter"] = 1;
-         }, "inventory: every affix"},
+         },
+         "inventory: every affix"},
         {"item uid form", [](Dict &d) { d["inventory"] = List{item("x1")}; }, "inventory: uid"},
-        {"shared uid", [](Dict &d) {
+        {"shared uid",
+         [](Dict &d) {
              d["inventory"] = List{item("i1")};
              d["overflow_items"] = List{item("i1")};
              d["uid_counter"] = 1;
-         }, "overflow_items: uid i1 is used twice"},
-        {"uid counter behind", [](Dict &d) {
+         },
+         "overflow_items: uid i1 is used twice"},
+        {"uid counter behind",
+         [](Dict &d) {
              d["inventory"] = List{item("i12")};
              d["uid_counter"] = 11;
-         }, "uid_counter: must reach"},
-        {"training", [](Dict &d) { d["training"] = Dict{{"attack", 1}}; }, "training"},
-        {"training cap", [](Dict &d) { d["training"] = Dict{{"attack", 1}, {"health", 1}, {"crit_chance", 1001}}; },
+         },
+         "uid_counter: must reach"},
+        {"training",
+         [](Dict &d) {
+             d["training"] = Dict{{"attack", 1}};
+         },
          "training"},
-        {"training defense", [](Dict &d) { d["training"] = Dict{{"attack", 1}, {"health", 1}, {"defense", 1}}; },
+        {"training cap",
+         [](Dict &d) {
+             d["training"] = Dict{{"attack", 1}, {"health", 1}, {"crit_chance", 1001}};
+         },
+         "training"},
+        {"training defense",
+         [](Dict &d) {
+             d["training"] = Dict{{"attack", 1}, {"health", 1}, {"defense", 1}};
+         },
          "training"},
         {"equipped keys", [](Dict &d) { d["equipped"].get_object()["ring"] = ""; }, "equipped: must hold"},
-        {"equipped overflow", [](Dict &d) {
+        {"equipped overflow",
+         [](Dict &d) {
              d["overflow_items"] = List{item("i1")};
              d["uid_counter"] = 1;
              d["equipped"].get_object()["weapon"] = "i1";
-         }, "equipped.weapon"},
-        {"equipped slot", [](Dict &d) {
+         },
+         "equipped.weapon"},
+        {"equipped slot",
+         [](Dict &d) {
              d["inventory"] = List{item("i1", "item_009")};
              d["uid_counter"] = 1;
              d["equipped"].get_object()["weapon"] = "i1";
-         }, "equipped.weapon"},
-        {"equipped twice", [](Dict &d) {
+         },
+         "equipped.weapon"},
+        {"equipped twice",
+         [](Dict &d) {
              d["inventory"] = List{item("i1", "item_t")};
              d["uid_counter"] = 1;
              d["equipped"].get_object()["talisman"] = "i1";
              d["equipped"].get_object()["armor"] = "i1";
-         }, "equipped.talisman: is worn twice"},
-        {"tree unknown", [](Dict &d) { d["tree_ranks"] = Dict{{"node_zz", 0}}; }, "tree_ranks.node_zz"},
-        {"tree max", [](Dict &d) { d["tree_ranks"] = Dict{{"node_a", 4}}; }, "tree_ranks.node_a"},
+         },
+         "equipped.talisman: is worn twice"},
+        {"tree unknown",
+         [](Dict &d) {
+             d["tree_ranks"] = Dict{{"node_zz", 0}};
+         },
+         "tree_ranks.node_zz"},
+        {"tree max",
+         [](Dict &d) {
+             d["tree_ranks"] = Dict{{"node_a", 4}};
+         },
+         "tree_ranks.node_a"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -235,50 +330,70 @@ TEST(Validation, BoundaryValuesPassAndNormalise) {
         std::function<void(const Dict &)> after;
     };
     const std::vector<Row> rows = {
-        {"wallet at cap", [](Dict &d) { d["wallets"].get_object()["tickets"] = int64_t(1'000'000'000'000); }, nullptr},
+        {"wallet at cap", [](Dict &d) { d["wallets"].get_object()["tickets"] = int64_t(1'000'000'000'000); },
+         nullptr},
         {"fps real", [](Dict &d) { d["settings"].get_object()["fps"] = 60.0; }, nullptr},
         {"fps thirty", [](Dict &d) { d["settings"].get_object()["fps"] = 30.9; }, nullptr},
-        {"defaults", [](Dict &d) {
+        {"defaults",
+         [](Dict &d) {
              d.erase("skill_acquisition");
              d.erase("skill_auto");
              d.erase("overflow_items");
          },
          [](const Dict &d) {
-             EXPECT_EQ(json::print_sorted(d.at("skill_acquisition")).text, R"({"cards":{},"claimed":[],"version":1})");
+             EXPECT_EQ(json::print_sorted(d.at("skill_acquisition")).text,
+                       R"({"cards":{},"claimed":[],"version":1})");
              EXPECT_TRUE(json::rec(d, "skill_auto").empty() && d.at("skill_auto").is_object());
              EXPECT_TRUE(d.at("overflow_items").is_array());
          }},
-        {"derived floor", [](Dict &d) {
+        {"derived floor",
+         [](Dict &d) {
              d.erase("active_slot_floor");
              d["skill_slots"] = List{"", "", "", "skill_01"};
          },
          [](const Dict &d) { EXPECT_EQ(json::whole(d, "active_slot_floor"), 4); }},
-        {"floor from a retired loadout", [](Dict &d) {
+        {"floor from a retired loadout",
+         [](Dict &d) {
              d.erase("active_slot_floor");
-             d["loadouts"] = Dict{{"a", Dict{{"skill_slots", List{"", "", "", "", "skill_01"}}}},
-                                  {"b", Dict{{"skill_slots", List{"skill_zz", "", "", "", "", "", "skill_01"}}}}};
+             d["loadouts"] =
+                 Dict{{"a", Dict{{"skill_slots", List{"", "", "", "", "skill_01"}}}},
+                      {"b", Dict{{"skill_slots", List{"skill_zz", "", "", "", "", "", "skill_01"}}}}};
          },
          [](const Dict &d) {
-             EXPECT_EQ(json::whole(d, "active_slot_floor"), 5) << "the loadout with an unknown skill counts for nothing";
+             EXPECT_EQ(json::whole(d, "active_slot_floor"), 5)
+                 << "the loadout with an unknown skill counts for nothing";
              EXPECT_FALSE(d.contains("loadouts"));
          }},
-        {"uid counter level", [](Dict &d) {
+        {"uid counter level",
+         [](Dict &d) {
              d["inventory"] = List{item("i12")};
              d["uid_counter"] = 12;
-         }, nullptr},
+         },
+         nullptr},
         {"signed rng", [](Dict &d) { d["rng_state"] = "+42"; }, nullptr},
         {"rng lowest", [](Dict &d) { d["rng_state"] = "-9223372036854775808"; }, nullptr},
         {"ash iron above the currency cap", [](Dict &d) { d["ash_iron"] = 2e12; }, nullptr},
-        {"selected one past best", [](Dict &d) {
+        {"selected one past best",
+         [](Dict &d) {
              d["highest_stage"] = 4;
              d["selected_stage"] = 5;
              d["first_clears"] = List{1, 2, 3, 4};
-         }, nullptr},
-        {"full pending", [](Dict &d) {
-             d["offline_pending"] = Dict{{"gold", 1e300}, {"ash_iron", 5}, {"seconds", 3600 + 604800},
-                                         {"xp", 1e15}, {"essence_pale", 3}};
-         }, nullptr},
-        {"ranks within", [](Dict &d) { d["skill_ranks"] = Dict{{"skill_01", 4.5}, {"skill_a", 10}}; }, nullptr},
+         },
+         nullptr},
+        {"full pending",
+         [](Dict &d) {
+             d["offline_pending"] = Dict{{"gold", 1e300},
+                                         {"ash_iron", 5},
+                                         {"seconds", 3600 + 604800},
+                                         {"xp", 1e15},
+                                         {"essence_pale", 3}};
+         },
+         nullptr},
+        {"ranks within",
+         [](Dict &d) {
+             d["skill_ranks"] = Dict{{"skill_01", 4.5}, {"skill_a", 10}};
+         },
+         nullptr},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -292,9 +407,12 @@ TEST(Validation, BoundaryValuesPassAndNormalise) {
 }
 
 TEST(Validation, WalletsTable) {
-    for (const auto &[value, ok] : std::vector<std::pair<Value, bool>>{
-             {1.5, false}, {-1, false}, {int64_t(1'000'000'000'001), false}, {int64_t(1'000'000'000'000), true},
-             {"3", false}, {true, false}}) {
+    for (const auto &[value, ok] : std::vector<std::pair<Value, bool>>{{1.5, false},
+                                                                       {-1, false},
+                                                                       {int64_t(1'000'000'000'001), false},
+                                                                       {int64_t(1'000'000'000'000), true},
+                                                                       {"3", false},
+                                                                       {true, false}}) {
         SCOPED_TRACE(json::print(value).text);
         Checker c;
         Dict doc = small_state();
@@ -329,24 +447,38 @@ TEST(Validation, FeatureReasonsAndOrder) {
         const char *reason;
     };
     const std::vector<Row> rows = {
-        {"share version", [](Dict &d) { d["share_reward"] = Dict{{"version", 2}, {"claimed", true}}; }, "share_reward"},
-        {"share claimed", [](Dict &d) { d["share_reward"] = Dict{{"version", 1}, {"claimed", 1}}; }, "share_reward"},
+        {"share version",
+         [](Dict &d) {
+             d["share_reward"] = Dict{{"version", 2}, {"claimed", true}};
+         },
+         "share_reward"},
+        {"share claimed",
+         [](Dict &d) {
+             d["share_reward"] = Dict{{"version", 1}, {"claimed", 1}};
+         },
+         "share_reward"},
         {"discord", [](Dict &d) { d["discord_reward"] = List{}; }, "discord_reward"},
         {"monthly", [](Dict &d) { d["monthly_event"] = 3; }, "monthly_event"},
         {"brands", [](Dict &d) { d["skill_brands"] = "x"; }, "skill_brands"},
         // Two failing validators: the earlier in the table speaks.
-        {"earlier wins", [](Dict &d) {
+        {"earlier wins",
+         [](Dict &d) {
              d["skill_brands"] = "x";
              d["discord_reward"] = List{};
-         }, "discord_reward"},
-        {"feature before core", [](Dict &d) {
+         },
+         "discord_reward"},
+        {"feature before core",
+         [](Dict &d) {
              d["gold"] = -1.0;
              d["monthly_event"] = 3;
-         }, "monthly_event"},
-        {"wallets before features", [](Dict &d) {
+         },
+         "monthly_event"},
+        {"wallets before features",
+         [](Dict &d) {
              d["wallets"].get_object()["diamond"] = -1;
              d["share_reward"] = 1;
-         }, "wallets.diamond: must be a whole number from 0 to 1000000000000"},
+         },
+         "wallets.diamond: must be a whole number from 0 to 1000000000000"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -368,41 +500,81 @@ TEST(Validation, BuiltValidatorsAndTheirWalletChecks) {
         const char *reason = "";
     };
     const std::vector<Row> rows = {
-        {"share ok", [](Dict &d) { d["share_reward"] = Dict{{"version", 1}, {"claimed", false}}; }, true},
+        {"share ok",
+         [](Dict &d) {
+             d["share_reward"] = Dict{{"version", 1}, {"claimed", false}};
+         },
+         true},
         {"patch notes text", [](Dict &d) { d["patch_notes_seen"] = "1.2"; }, true},
-        {"patch notes number", [](Dict &d) { d["patch_notes_seen"] = 12; }, false, "patch_notes_seen: must be text"},
-        {"attendance ok", [](Dict &d) { d["attendance"] = Dict{{"claimed", 20}, {"last_day", -3}}; }, true},
-        {"attendance claimed", [](Dict &d) { d["attendance"] = Dict{{"claimed", 21}, {"last_day", 1}}; }, false,
-         "attendance: claimed"},
-        {"attendance day", [](Dict &d) { d["attendance"] = Dict{{"claimed", 2}}; }, false, "attendance: last_day"},
-        {"raven ok", [](Dict &d) {
+        {"patch notes number", [](Dict &d) { d["patch_notes_seen"] = 12; }, false,
+         "patch_notes_seen: must be text"},
+        {"attendance ok",
+         [](Dict &d) {
+             d["attendance"] = Dict{{"claimed", 20}, {"last_day", -3}};
+         },
+         true},
+        {"attendance claimed",
+         [](Dict &d) {
+             d["attendance"] = Dict{{"claimed", 21}, {"last_day", 1}};
+         },
+         false, "attendance: claimed"},
+        {"attendance day",
+         [](Dict &d) {
+             d["attendance"] = Dict{{"claimed", 2}};
+         },
+         false, "attendance: last_day"},
+        {"raven ok",
+         [](Dict &d) {
              d["raven_errands"] = Dict{{"n", 31}, {"until", 0}, {"arrive", 5}, {"revision", 2}};
-         }, true},
-        {"raven n", [](Dict &d) {
+         },
+         true},
+        {"raven n",
+         [](Dict &d) {
              d["raven_errands"] = Dict{{"n", 0}, {"until", 0}, {"arrive", 5}, {"revision", 2}};
-         }, false, "raven_errands: n"},
-        {"raven negative", [](Dict &d) {
+         },
+         false, "raven_errands: n"},
+        {"raven negative",
+         [](Dict &d) {
              d["raven_errands"] = Dict{{"n", 3}, {"until", -1}, {"arrive", 5}, {"revision", 2}};
-         }, false, "raven_errands: until"},
+         },
+         false, "raven_errands: until"},
         {"companion stone", [](Dict &d) { d["wallets"].get_object()["tidestone"] = 2e13; }, false,
          "wallets.tidestone"},
-        {"hollow jade at the oath bound", [](Dict &d) {
-             d["wallets"].get_object()["hollow_jade"] = int64_t(1'000'000'000'000);
-         }, true},
+        {"hollow jade at the oath bound",
+         [](Dict &d) { d["wallets"].get_object()["hollow_jade"] = int64_t(1'000'000'000'000); }, true},
         {"class ticket", [](Dict &d) { d["wallets"].get_object()["class_ticket"] = 7; }, true},
         {"diamond missing", [](Dict &d) { d["wallets"].get_object().erase("diamond"); }, false,
          "quest_summon: wallets.diamond"},
-        {"field cycle xp", [](Dict &d) { d["field_cycle"] = Dict{{"xp_paid", 1.5}}; }, false, "field_cycle: xp_paid"},
-        {"field cycle gold", [](Dict &d) { d["field_cycle"] = Dict{{"gold_paid", -1}}; }, false,
-         "field_cycle: gold_paid"},
-        {"field cycle ok", [](Dict &d) { d["field_cycle"] = Dict{{"xp_paid", 1e15}, {"gold_paid", 1e200}}; }, true},
-        {"summon milestones", [](Dict &d) {
-             d["reference_summon_milestones"] =
-                 Dict{{"version", 1}, {"revision", 0}, {"weapon", List(7, Value(false))},
-                      {"accessory", List(8, Value(false))}};
-         }, false, "reference_summon_milestones: weapon"},
-        {"unbuilt feature of the wrong type", [](Dict &d) { d["runes"] = List{}; }, false, "runes: must be a record"},
-        {"unbuilt feature as a record", [](Dict &d) { d["runes"] = Dict{{"anything", 1}}; }, true},
+        {"field cycle xp",
+         [](Dict &d) {
+             d["field_cycle"] = Dict{{"xp_paid", 1.5}};
+         },
+         false, "field_cycle: xp_paid"},
+        {"field cycle gold",
+         [](Dict &d) {
+             d["field_cycle"] = Dict{{"gold_paid", -1}};
+         },
+         false, "field_cycle: gold_paid"},
+        {"field cycle ok",
+         [](Dict &d) {
+             d["field_cycle"] = Dict{{"xp_paid", 1e15}, {"gold_paid", 1e200}};
+         },
+         true},
+        {"summon milestones",
+         [](Dict &d) {
+             d["reference_summon_milestones"] = Dict{{"version", 1},
+                                                     {"revision", 0},
+                                                     {"weapon", List(7, Value(false))},
+                                                     {"accessory", List(8, Value(false))}};
+         },
+         false, "reference_summon_milestones: weapon"},
+        {"unbuilt feature of the wrong type", [](Dict &d) { d["runes"] = List{}; }, false,
+         "runes: must be a record"},
+        {"unbuilt feature as a record",
+         [](Dict &d) {
+             d["runes"] = Dict{{"anything", 1}};
+         },
+         true},
         {"adventure", [](Dict &d) { d["adventure"] = 1; }, false, "adventure: must be a record"},
         {"chronicle", [](Dict &d) { d["chronicle"] = "x"; }, false, "chronicle: must be a record"},
     };
@@ -427,26 +599,40 @@ TEST(Validation, HostileNumbersAreRefusedByName) {
     const std::vector<Row> rows = {
         {"long rng", [](Dict &d) { d["rng_state"] = "99999999999999999999"; }, "rng_state"},
         {"rng just past", [](Dict &d) { d["rng_state"] = "9223372036854775808"; }, "rng_state"},
-        {"thirty-digit uid", [](Dict &d) {
+        {"thirty-digit uid",
+         [](Dict &d) {
              d["inventory"] = List{item("i123456789012345678901234567890")};
              d["uid_counter"] = 1e15;
-         }, "inventory: uid"},
-        {"uid past the bound", [](Dict &d) {
+         },
+         "inventory: uid"},
+        {"uid past the bound",
+         [](Dict &d) {
              d["inventory"] = List{item("i1000000000000001")};
              d["uid_counter"] = 1e15;
-         }, "inventory: uid"},
-        {"huge rank", [](Dict &d) { d["skill_ranks"] = Dict{{"skill_01", 1e300}}; }, "skill_ranks.skill_01"},
-        {"huge tree rank", [](Dict &d) { d["tree_ranks"] = Dict{{"node_a", -1e300}}; }, "tree_ranks.node_a"},
+         },
+         "inventory: uid"},
+        {"huge rank",
+         [](Dict &d) {
+             d["skill_ranks"] = Dict{{"skill_01", 1e300}};
+         },
+         "skill_ranks.skill_01"},
+        {"huge tree rank",
+         [](Dict &d) {
+             d["tree_ranks"] = Dict{{"node_a", -1e300}};
+         },
+         "tree_ranks.node_a"},
         {"huge selected stage", [](Dict &d) { d["selected_stage"] = 1e300; }, "selected_stage"},
         {"huge highest stage", [](Dict &d) { d["highest_stage"] = 1e300; }, "highest_stage"},
         {"huge level", [](Dict &d) { d["level"] = 1e300; }, "level"},
         {"huge floor", [](Dict &d) { d["active_slot_floor"] = 9e18; }, "active_slot_floor"},
-        {"huge upgrade", [](Dict &d) {
+        {"huge upgrade",
+         [](Dict &d) {
              Dict i = item("i1");
              i["upgrade"] = 1e300;
              d["inventory"] = List{i};
              d["uid_counter"] = 1;
-         }, "inventory: upgrade"},
+         },
+         "inventory: upgrade"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

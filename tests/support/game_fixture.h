@@ -157,9 +157,8 @@ inline Dict small_state() {
     s["offline_pending"] = Dict{};
     s["samples"] = List{};
     s["uid_counter"] = 0;
-    s["settings"] = Dict{{"sound", true},       {"vibration", false},
-                         {"low_effects", false}, {"fps", 60},
-                         {"battery_saver", false}, {"abbreviate_large_numbers", true}};
+    s["settings"] = Dict{{"sound", true}, {"vibration", false},     {"low_effects", false},
+                         {"fps", 60},     {"battery_saver", false}, {"abbreviate_large_numbers", true}};
     s["personal_best"] = 0;
     s["save_generation"] = 0;
     s["rng_state"] = "0";
