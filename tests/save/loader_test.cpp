@@ -381,3 +381,51 @@ TEST(Loader, NewCharacterOfEveryShippedClassLoads) {
         EXPECT_EQ(json::text(again.state, "class_id"), cls);
     }
 }
+
+// The save thread's read-back asks the game's feature runtimes too: a broken sub-state that only a
+// runtime judges never reaches the disk from a background save.
+TEST(SaveThreadCheck, RuntimeValidatorsJudgeTheBackgroundReadBack) {
+    Loader l;
+    l.game->state = small_state();
+    ASSERT_TRUE(json::flag(l.game->save_game(), "ok"));
+    const std::string good = *l.f.disk.read_text(SAVE);
+    l.game->state["seal_mantles"] = 3;
+    l.game->_save_async(true, false);
+    l.game->wait_for_save();
+    EXPECT_TRUE(l.game->last_save_rejected_by_validation);
+    EXPECT_TRUE(l.sink.contains("MORVANE_SAVE_REJECT seal_mantles: must be a record"));
+    EXPECT_EQ(*l.f.disk.read_text(SAVE), good);
+    l.game->state.erase("seal_mantles");
+    l.game->state["highest_stage"] = 25;
+    l.game->_save_async(true, false);
+    l.game->wait_for_save();
+    EXPECT_TRUE(l.sink.contains(
+        "MORVANE_SAVE_REJECT highest_stage: must be a whole number within the stage catalogue"));
+}
+
+// With stage cycles configured, a load first extends the generated stages to the saved best stage.
+TEST(Loader, BestStageBeyondTheCatalogueIsReachedByTheHorizon) {
+    GameFixture f;
+    auto data = std::make_shared<const ContentDB>(f.pack);
+    ASSERT_TRUE(data->errors.empty());
+    GameServices services = f.services;
+    services.pack = &f.pack;
+    GameState game(services, data);
+    ASSERT_TRUE(json::flag(game.new_game("female", "class_muhurcu"), "ok"));
+    const int beyond = data->max_stage() + 150;
+    Dict s = game.state;
+    s["highest_stage"] = beyond;
+    s["selected_stage"] = beyond + 1;
+    ASSERT_TRUE(f.disk.write_text(SAVE, save_builder::file(s, 4)));
+    GameState again(services, data);
+    Dict r = again.load_game(false);
+    ASSERT_TRUE(json::flag(r, "ok")) << again.last_reject_reason;
+    EXPECT_GE(data->max_stage(), beyond + 1);
+
+    s["highest_stage"] = 100'001;
+    ASSERT_TRUE(f.disk.write_text(SAVE, save_builder::file(s, 5)));
+    EXPECT_FALSE(json::flag(again.load_game(false), "ok"));
+    EXPECT_TRUE(again._read_save(SAVE).empty());
+    EXPECT_TRUE(again.last_reject_reason.starts_with("highest_stage: ")) << again.last_reject_reason;
+    EXPECT_LT(data->max_stage(), 100'001);
+}
