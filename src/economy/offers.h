@@ -1,0 +1,17 @@
+#pragma once
+// Offers: opened by triggers, bought in the shop, with a defeat streak per boss.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+#include <string>
+#include <vector>
+
+namespace offers {
+// Opens every offer whose trigger now holds; answers the ids newly opened.
+std::vector<std::string> check(Dict &state);
+// Consecutive defeats against the same boss key.
+void note_defeat(Dict &state, std::string_view key);
+void note_clear(Dict &state);
+} // namespace offers

@@ -1,0 +1,3 @@
+#include "progression/familiars.h"
+
+void familiars::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}

@@ -1,0 +1,16 @@
+#pragma once
+// Promotion: ranks won in promotion trials, each multiplying attack and health.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+
+class GameState;
+
+namespace promotion {
+// attack and health × the current rank's multiplier; stores `promotion_multiplier`.
+void apply(const GameState &game, Dict &stats);
+// Ends a promotion trial.
+void finish_trial(GameState &game, bool success, std::string_view cause);
+} // namespace promotion

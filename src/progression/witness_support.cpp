@@ -1,0 +1,5 @@
+#include "progression/witness_support.h"
+
+Dict witness_support::fingerprint(const Dict & /*state*/) {
+    return {};
+}
