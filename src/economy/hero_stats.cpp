@@ -100,16 +100,16 @@ const Dict *find_item(const Dict &state, std::string_view uid) {
     return nullptr;
 }
 
-Dict call(const StatHooks::Reader &reader, const GameState &game) {
+Dict read(const StatHooks::Reader &reader, const GameState &game) {
     return reader ? reader(game) : Dict{};
 }
 
-void call(const StatHooks::Applier &applier, GameState &game, Dict &stats) {
+void apply(const StatHooks::Applier &applier, GameState &game, Dict &stats) {
     if (applier)
         applier(game, stats);
 }
 
-void call(const StatHooks::PreStep &step, GameState &game) {
+void step(const StatHooks::PreStep &step, GameState &game) {
     if (step)
         step(game);
 }
@@ -202,33 +202,33 @@ void GameState::_recalculate(bool stats_only) {
     } done{_recalculating};
     const StatHooks &h = stat_hooks;
 
-    call(h.worn_garb, *this);
+    step(h.worn_garb, *this);
     if (state.empty())
         return;
-    call(h.catalogue_inject, *this);
-    call(h.talent_refund, *this);
+    step(h.catalogue_inject, *this);
+    step(h.talent_refund, *this);
     if (json::rec(state, "skill_ranks").empty() && data) {
         const Value *cls = data->classes.if_contains(json::text(state, "class_id"));
         const std::string signature = cls && cls->is_object() ? json::text(cls->get_object(), "signature_skill_id") : "";
         if (!signature.empty())
             json::rec_mut(state, "skill_ranks")[signature] = 1;
     }
-    call(h.quest_rewards, *this);
-    call(h.skill_capacity, *this);
+    step(h.quest_rewards, *this);
+    step(h.skill_capacity, *this);
 
-    const Dict collection = call(h.collection_weapon, *this);
+    const Dict collection = read(h.collection_weapon, *this);
     const double collection_total = json::num(collection, "total_percent");
     const std::string active_weapon = json::text(collection, "active_weapon");
 
     // Base: the balance row, training and lore.
     Dict stats = data ? json::rec(data->balance, "hero") : Dict{};
     const Dict &training = json::rec(state, "training");
-    const Dict lore = call(h.lore, *this);
+    const Dict lore = read(h.lore, *this);
     const double level = double(std::max<int64_t>(1, json::whole(state, "level", 1)));
     stats["attack"] = bounded(get(stats, "attack") + main_value(training, "attack") + json::num(lore, "attack"));
     stats["health"] = bounded(get(stats, "health") + 10.0 * main_value(training, "health") +
                               2.0 * (level - 1.0) + json::num(lore, "health"));
-    call(h.growth_flat, *this, stats);
+    apply(h.growth_flat, *this, stats);
 
     // Legacy items and their affixes.
     stats["defense"] = 0.0;
@@ -283,7 +283,7 @@ void GameState::_recalculate(bool stats_only) {
     }
     stats["collection_weapon_bonus"] = collection;
 
-    const Dict shrine = call(h.shrine_totals, *this);
+    const Dict shrine = read(h.shrine_totals, *this);
     attack_pct += json::num(shrine, "character_atk") / 100.0;
     health_pct += json::num(shrine, "character_hp") / 100.0;
     mul(stats, "attack", 1.0 + attack_pct);
@@ -297,7 +297,7 @@ void GameState::_recalculate(bool stats_only) {
         weapon_row = &json::rec(weapon_types, "sword");
 
     // The soul weapon is added after the item percentages and scaled by the collection.
-    const Dict soul = call(h.soul_weapon, *this);
+    const Dict soul = read(h.soul_weapon, *this);
     const double soul_attack =
         bounded(json::num(soul, "attack") * (1.0 + json::num(shrine, "soul_weapon_atk") / 100.0));
     stats["attack"] = bounded(get(stats, "attack") + soul_attack);
@@ -312,7 +312,7 @@ void GameState::_recalculate(bool stats_only) {
     stats["death_strike_chance"] = std::min(1.0, 0.001 * rank(training, "death_strike_chance"));
     stats["death_strike_multiplier"] = 1.0 + 0.01 * rank(training, "death_strike");
 
-    const double owned_critical = json::num(call(h.collection_critical, *this), "percent");
+    const double owned_critical = json::num(read(h.collection_critical, *this), "percent");
     stats["collection_weapon_critical_percent"] = owned_critical;
     add(stats, "crit_multiplier", std::trunc(bounded(owned_critical, -STAT_MAX)) / 100.0, 1.0);
     stats["crit_chance"] = bounded(get(stats, "crit_chance") + json::num(*weapon_row, "bonus_crit"), 0.0, 1.0);
@@ -321,8 +321,8 @@ void GameState::_recalculate(bool stats_only) {
     if (!active_weapon.empty())
         stats["attack"] = bounded(get(stats, "attack") + 8.0 * (1.0 + collection_total / 100.0));
 
-    call(h.relic_ensure, *this);
-    const Dict relics = call(h.relics, *this);
+    step(h.relic_ensure, *this);
+    const Dict relics = read(h.relics, *this);
     mul(stats, "attack", 1.0 + json::num(relics, "attack_percent") / 100.0);
     mul(stats, "health", 1.0 + json::num(relics, "health_percent") / 100.0);
     stats["crit_multiplier"] = bounded(get(stats, "crit_multiplier", 1.0) + json::num(relics, "crit_multiplier"),
@@ -330,19 +330,19 @@ void GameState::_recalculate(bool stats_only) {
     if (const double asp = json::num(relics, "attack_speed_percent"); asp > 0.0)
         stats["attack_speed"] = bounded(get(stats, "attack_speed") * (1.0 + asp / 100.0), 0.5, 3.0);
 
-    const double talisman_total = json::num(call(h.talisman, *this), "total_percent");
+    const double talisman_total = json::num(read(h.talisman, *this), "total_percent");
     mul(stats, "health", 1.0 + talisman_total / 100.0);
     stats["collection_talisman_hp"] = talisman_total;
 
-    call(h.seal_mantles, *this, stats);
-    call(h.oath_inscriptions, *this, stats);
+    apply(h.seal_mantles, *this, stats);
+    apply(h.oath_inscriptions, *this, stats);
     stats["inscription_hp_regen"] = bounded(get(stats, "inscription_hp_regen") +
                                             main_value(training, "recovery") + json::num(lore, "recovery"));
-    call(h.memory_tree, *this, stats);
-    call(h.constellation, *this, stats);
-    call(h.growth_secondary, *this, stats);
+    apply(h.memory_tree, *this, stats);
+    apply(h.constellation, *this, stats);
+    apply(h.growth_secondary, *this, stats);
 
-    const Dict catalogue = call(h.catalogue_skills, *this);
+    const Dict catalogue = read(h.catalogue_skills, *this);
     const double catalogue_attack = json::num(catalogue, "attack_percent");
     const double catalogue_speed = json::num(catalogue, "speed_percent");
     mul(stats, "attack", 1.0 + catalogue_attack / 100.0);
@@ -351,10 +351,10 @@ void GameState::_recalculate(bool stats_only) {
     stats["catalogue_skill_attack_percent"] = catalogue_attack;
     stats["catalogue_skill_speed_percent"] = catalogue_speed;
 
-    call(h.companions, *this, stats);
-    call(h.companion_options, *this, stats);
+    apply(h.companions, *this, stats);
+    apply(h.companion_options, *this, stats);
     add(stats, "inscription_recovery_percent", talisman_total);
-    call(h.recovery_percent, *this, stats);
+    apply(h.recovery_percent, *this, stats);
 
     if (const double ratio = json::num(relics, "hp_regen_ratio"); ratio > 0.0)
         stats["inscription_hp_regen"] = bounded(get(stats, "inscription_hp_regen") + get(stats, "health") * ratio);
@@ -367,37 +367,37 @@ void GameState::_recalculate(bool stats_only) {
             add(json::rec_mut(stats, "witness_affinity"), element, v);
     }
 
-    call(h.familiars, *this, stats);
-    call(h.beasts, *this, stats);
-    call(h.umbral_orb, *this, stats);
-    call(h.sealed_shrine, *this, stats);
-    call(h.constellation_amplify, *this, stats);
-    call(h.beast_buff, *this, stats);
-    call(h.vigil_font, *this, stats);
-    call(h.engraving, *this, stats);
+    apply(h.familiars, *this, stats);
+    apply(h.beasts, *this, stats);
+    apply(h.umbral_orb, *this, stats);
+    apply(h.sealed_shrine, *this, stats);
+    apply(h.constellation_amplify, *this, stats);
+    apply(h.beast_buff, *this, stats);
+    apply(h.vigil_font, *this, stats);
+    apply(h.engraving, *this, stats);
 
-    const Dict awakening = call(h.equipment_awakening, *this);
+    const Dict awakening = read(h.equipment_awakening, *this);
     add(stats, "inscription_gold", json::num(awakening, "gold_percent") / 100.0);
     add(stats, "inscription_xp", json::num(awakening, "xp_percent") / 100.0);
     stats["mana_max"] = bounded(get(stats, "mana_max", 100.0) * (1.0 + json::num(awakening, "mana_percent") / 100.0));
     mul(stats, "focus_regen", 1.0 + json::num(awakening, "mana_regen_percent") / 100.0);
     stats["equipment_awakening"] = awakening;
 
-    call(h.skill_mods, *this, stats);
-    call(h.skill_proficiency, *this, stats);
-    call(h.skill_mastery, *this, stats);
-    call(h.spirit_stats, *this, stats);
+    apply(h.skill_mods, *this, stats);
+    apply(h.skill_proficiency, *this, stats);
+    apply(h.skill_mastery, *this, stats);
+    apply(h.spirit_stats, *this, stats);
 
     double old_health = get(stats, "health");
-    mul(stats, "health", 1.0 + json::num(call(h.lantern_health, *this), "health"));
+    mul(stats, "health", 1.0 + json::num(read(h.lantern_health, *this), "health"));
     rescale_regen(stats, old_health);
     old_health = get(stats, "health");
-    call(h.promotion, *this, stats);
+    apply(h.promotion, *this, stats);
     rescale_regen(stats, old_health);
 
-    call(h.growth_percent, *this, stats);
-    call(h.runes, *this, stats);
-    const Dict adverts = call(h.advert_multipliers, *this);
+    apply(h.growth_percent, *this, stats);
+    apply(h.runes, *this, stats);
+    const Dict adverts = read(h.advert_multipliers, *this);
     stats["ad_gold"] = json::num(adverts, "gold", 1.0);
     stats["ad_xp"] = json::num(adverts, "xp", 1.0);
 

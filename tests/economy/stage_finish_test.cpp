@@ -1,0 +1,2 @@
+#include "economy_fixture.h"
+#include <gtest/gtest.h>
