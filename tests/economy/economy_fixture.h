@@ -64,6 +64,9 @@ inline void economy_content(fixture::Root &root) {
     stages[1].as_object()["first_clear_extra"] = Dict{{"gold", 7}, {"ash_iron", 3}, {"item_id", "item_w2"}};
     stages[2].as_object()["reward"] = Dict{{"gold", 101}, {"xp", 51}};
     stages[2].as_object()["terminal"].as_object()["reward_share"] = 0.25;
+    stages[3].as_object()["terminal"].as_object()["reward_share"] = 0.0;
+    stages[5].as_object()["terminal"].as_object()["reward_share"] = 1.0;
+    root.doc("data/bosses.json")["bosses"].as_array()[0].as_object()["time_limit_seconds"] = 25.0;
     stages[9].as_object()["first_clear_extra"] = Dict{{"gold", 4}, {"item_id", "item_w2"}};
     root.write();
 }
