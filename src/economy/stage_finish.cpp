@@ -238,8 +238,9 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
 void GameState::_finish_victory(bool is_boss) {
     const std::string mode = json::text(combat, "mode", "field");
     const int64_t stage = json::whole(combat, "stage", 1);
-    const Dict &row = data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : EMPTY;
-    const Dict terminal = json::rec(row, "terminal");
+    // A copy: growing the stage horizon below may move the catalogue's records.
+    const Dict row = data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : EMPTY;
+    const Dict &terminal = json::rec(row, "terminal");
     const std::string kind = json::text(terminal, "kind");
     const std::string boss_id = json::text(terminal, "boss_id");
 
@@ -295,7 +296,7 @@ void GameState::_finish_victory(bool is_boss) {
         companions_v2::on_boss_clear(state, stage);
         sigils = oath_inscriptions::earn(state, stage, mode, now);
         if (data)
-            stage_milestones::pay(state, *data, stage, now);
+            stage_milestones::pay(state, data->files(), stage);
         _add_currency(json::num(extra, "gold"), json::num(extra, "ash_iron"));
         if (const std::string item = json::text(extra, "item_id"); !item.empty())
             _collect_stage_item(loot, item, -1, "first_clear");

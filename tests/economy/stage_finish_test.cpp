@@ -147,8 +147,9 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         EXPECT_EQ(json::flag(r, "scroll_applied"), std::string(c.mode) == "field");
         EXPECT_GE(json::whole(game->state, "highest_stage"), c.stage);
         EXPECT_GE(json::whole(game->state, "personal_best"), c.stage);
-        if (std::string(c.mode) == "boss")
+        if (std::string(c.mode) == "boss") {
             EXPECT_EQ(sorted(json::rec(r, "wave_reward")), R"({"ash_iron":0,"gold":0,"xp":0})");
+        }
         // The result event carries the stage result.
         EXPECT_EQ(sorted(g.f->rec.combat.back().second), sorted(r));
     }
