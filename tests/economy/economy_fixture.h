@@ -26,7 +26,8 @@ inline void economy_content(fixture::Root &root) {
     fixture::minimal_content(root, 40);
     List &classes = root.doc("data/classes.json")["classes"].as_array();
     classes.clear();
-    classes.emplace_back(Dict{{"id", "class_muhurcu"}, {"prototype", true}, {"tier", 0}});
+    classes.emplace_back(
+        Dict{{"id", "class_muhurcu"}, {"prototype", true}, {"tier", 0}, {"signature_skill_id", "skill_a"}});
     classes.emplace_back(
         Dict{{"id", "class_warden"}, {"prototype", true}, {"tier", 1}, {"root_class_id", "class_muhurcu"}});
     for (const char *path : {"data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
