@@ -67,6 +67,8 @@ inline void economy_content(fixture::Root &root) {
     stages[2].as_object()["terminal"].as_object()["reward_share"] = 0.25;
     stages[3].as_object()["terminal"].as_object()["reward_share"] = 0.0;
     stages[5].as_object()["terminal"].as_object()["reward_share"] = 1.0;
+    root.doc("data/skills.json")["skills"].as_array().emplace_back(
+        Dict{{"id", "skill_09"}, {"prototype", true}, {"catalogue_element", "earth"}});
     root.doc("data/bosses.json")["bosses"].as_array()[0].as_object()["time_limit_seconds"] = 25.0;
     stages[9].as_object()["first_clear_extra"] = Dict{{"gold", 4}, {"item_id", "item_w2"}};
     root.write();
