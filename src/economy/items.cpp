@@ -14,6 +14,8 @@ namespace {
 constexpr const char *RARITY_ORDER[] = {"common", "magic", "rare", "epic", "legendary"};
 constexpr int64_t PITY_RARE = 20;
 constexpr int64_t PITY_EPIC = 60;
+constexpr int64_t MAX_AFFIXES = 3;
+constexpr double MAX_AFFIX_VALUE = 1000.0;
 const Dict EMPTY;
 
 const Dict &definition(const ContentDB *db, std::string_view id) {
@@ -58,7 +60,10 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
     List pool;
     if (pool_value && pool_value->is_object())
         pool = json::list(pool_value->get_object(), json::text(*def, "affix_pool_id"));
-    const int64_t count = std::min<int64_t>(std::max<int64_t>(0, json::whole(*def, "affix_count")), int64_t(pool.size()));
+    // A saved item holds at most three affixes with distinct ids and values within 0..1000; content that
+    // asks for more must not make the save unwritable.
+    const int64_t count = std::min<int64_t>({std::max<int64_t>(0, json::whole(*def, "affix_count")),
+                                             int64_t(pool.size()), MAX_AFFIXES});
     for (int64_t n = 0; n < count; ++n) {
         const int64_t index = rng.randi_range(0, int64_t(pool.size()) - 1);
         const Value entry = pool[size_t(index)];
@@ -66,9 +71,16 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
         const Dict &row = entry.is_object() ? entry.get_object() : EMPTY;
         const double lo = json::num(row, "min");
         const double hi = json::num(row, "max");
+        const double value = round_thousandth(lo + rng.randf() * (hi - lo));
+        const std::string affix_id = json::text(row, "id");
+        bool repeated = false;
+        for (const Value &a : affixes)
+            repeated = repeated || json::text(a.get_object(), "id") == affix_id;
+        if (repeated)
+            continue;
         Dict affix;
-        affix["id"] = json::text(row, "id");
-        affix["value"] = round_thousandth(lo + rng.randf() * (hi - lo));
+        affix["id"] = affix_id;
+        affix["value"] = std::isfinite(value) ? std::clamp(value, 0.0, MAX_AFFIX_VALUE) : 0.0;
         affixes.emplace_back(std::move(affix));
     }
 

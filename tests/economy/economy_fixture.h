@@ -52,10 +52,17 @@ inline void economy_content(fixture::Root &root) {
     items.emplace_back(item("item_a3", "armor", "epic", List{"normal"}));
     items.emplace_back(item("item_many", "weapon", "common", List{"boss"},
                             Dict{{"affix_pool_id", "p1"}, {"affix_count", 7}}));
+    items.emplace_back(item("item_wide", "weapon", "common", List{"boss"},
+                            Dict{{"affix_pool_id", "wide"}, {"affix_count", 5}}));
     root.doc("data/loot.json")["affix_pools"] =
         Dict{{"p1", List{Dict{{"id", "flat_attack"}, {"min", 1}, {"max", 5}},
                          Dict{{"id", "attack_percent"}, {"min", 0.1}, {"max", 0.2}},
-                         Dict{{"id", "crit_chance"}, {"min", 0.01}, {"max", 0.02}}}}};
+                         Dict{{"id", "crit_chance"}, {"min", 0.01}, {"max", 0.02}}}},
+             {"wide", List{Dict{{"id", "flat_attack"}, {"min", 2000}, {"max", 3000}},
+                           Dict{{"id", "flat_health"}, {"min", -50}, {"max", -10}},
+                           Dict{{"id", "flat_health"}, {"min", 1}, {"max", 2}},
+                           Dict{{"id", "focus_regen"}, {"min", 1}, {"max", 2}},
+                           Dict{{"id", "crit_multiplier"}, {"min", 1}, {"max", 2}}}}};
     root.doc("data/balance.json") =
         Dict{{"hero", Dict{{"attack", 10.0}, {"health", 100.0}, {"element_power", 5.0}, {"crit_chance", 0.05},
                            {"crit_multiplier", 1.5}, {"focus_regen", 2.0}}},

@@ -52,6 +52,25 @@ TEST(ItemCreation, AffixesAreDistinctAndAllTakenWhenThePoolIsSmall) {
     }
 }
 
+TEST(ItemCreation, ContentNeverMakesAnItemTheSaveRefuses) {
+    EconomyGame g;
+    auto game = g.make();
+    for (int n = 0; n < 50; ++n) {
+        Dict item = game->_create_item("item_wide", 1, "boss", false);
+        const List &affixes = json::list(item, "affixes");
+        EXPECT_LE(affixes.size(), 3u);
+        std::set<std::string> ids;
+        for (const Value &a : affixes) {
+            EXPECT_TRUE(ids.insert(json::text(a.as_object(), "id")).second);
+            const double v = json::num(a.as_object(), "value");
+            EXPECT_GE(v, 0.0);
+            EXPECT_LE(v, 1000.0);
+        }
+    }
+    // The character with all of them still saves.
+    EXPECT_TRUE(json::flag(game->save_game(), "ok")) << game->last_error;
+}
+
 TEST(ItemCreation, LevelsFollowTheHeroTier) {
     EconomyGame g;
     auto game = g.make();
