@@ -41,6 +41,8 @@ struct World {
         std::vector<std::string> ids;
         for (const auto &kv : g.data->items)
             ids.emplace_back(kv.key());
+        if (ids.empty())
+            ids.emplace_back("item_001");
         List inventory;
         for (int i = 0; i < 500; ++i) {
             List affixes;
@@ -57,9 +59,10 @@ struct World {
         }
         g.state["inventory"] = inventory;
         g._uid = 500;
-        g.state["training"] = Dict{{"attack", 150000}, {"health", 140000}, {"recovery", 90000},
-                                   {"crit_chance", 800},  {"crit_multiplier", 6000}, {"death_strike", 40},
-                                   {"death_strike_chance", 300}};
+        g.state["training"] =
+            Dict{{"attack", 150000},          {"health", 140000},        {"recovery", 90000},
+                 {"crit_chance", 800},        {"crit_multiplier", 6000}, {"death_strike", 40},
+                 {"death_strike_chance", 300}};
         Dict ranks;
         for (int i = 1; i <= 25; ++i)
             ranks["skill_" + std::to_string(100 + i).substr(1)] = 1 + i % 10;

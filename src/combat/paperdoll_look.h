@@ -4,8 +4,8 @@
 #include "base/json.h"
 
 #include <cstdint>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace paperdoll_look {
 // False while the paper-doll look is switched off.

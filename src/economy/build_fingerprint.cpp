@@ -72,7 +72,8 @@ std::string GameState::_build_hash() {
     input["combat_rules"] = COMBAT_RULES_REVISION;
     Dict equipment;
     for (const auto &kv : json::rec(state, "equipped"))
-        equipment[kv.key()] = worn_record(state, kv.value().is_string() ? std::string_view(kv.value().get_string()) : "");
+        equipment[kv.key()] =
+            worn_record(state, kv.value().is_string() ? std::string_view(kv.value().get_string()) : "");
     input["equipment"] = std::move(equipment);
     input["class"] = json::text(state, "class_id");
     input["skills"] = json::list(state, "skill_slots");

@@ -209,7 +209,8 @@ void GameState::_recalculate(bool stats_only) {
     step(h.talent_refund, *this);
     if (json::rec(state, "skill_ranks").empty() && data) {
         const Value *cls = data->classes.if_contains(json::text(state, "class_id"));
-        const std::string signature = cls && cls->is_object() ? json::text(cls->get_object(), "signature_skill_id") : "";
+        const std::string signature =
+            cls && cls->is_object() ? json::text(cls->get_object(), "signature_skill_id") : "";
         if (!signature.empty())
             json::rec_mut(state, "skill_ranks")[signature] = 1;
     }
@@ -225,7 +226,8 @@ void GameState::_recalculate(bool stats_only) {
     const Dict &training = json::rec(state, "training");
     const Dict lore = read(h.lore, *this);
     const double level = double(std::max<int64_t>(1, json::whole(state, "level", 1)));
-    stats["attack"] = bounded(get(stats, "attack") + main_value(training, "attack") + json::num(lore, "attack"));
+    stats["attack"] =
+        bounded(get(stats, "attack") + main_value(training, "attack") + json::num(lore, "attack"));
     stats["health"] = bounded(get(stats, "health") + 10.0 * main_value(training, "health") +
                               2.0 * (level - 1.0) + json::num(lore, "health"));
     apply(h.growth_flat, *this, stats);
@@ -315,7 +317,8 @@ void GameState::_recalculate(bool stats_only) {
     const double owned_critical = json::num(read(h.collection_critical, *this), "percent");
     stats["collection_weapon_critical_percent"] = owned_critical;
     add(stats, "crit_multiplier", std::trunc(bounded(owned_critical, -STAT_MAX)) / 100.0, 1.0);
-    stats["crit_chance"] = bounded(get(stats, "crit_chance") + json::num(*weapon_row, "bonus_crit"), 0.0, 1.0);
+    stats["crit_chance"] =
+        bounded(get(stats, "crit_chance") + json::num(*weapon_row, "bonus_crit"), 0.0, 1.0);
     stats["crit_multiplier"] = bounded(get(stats, "crit_multiplier", 1.0), 1.0, CRIT_MULTIPLIER_MAX);
 
     if (!active_weapon.empty())
@@ -325,8 +328,8 @@ void GameState::_recalculate(bool stats_only) {
     const Dict relics = read(h.relics, *this);
     mul(stats, "attack", 1.0 + json::num(relics, "attack_percent") / 100.0);
     mul(stats, "health", 1.0 + json::num(relics, "health_percent") / 100.0);
-    stats["crit_multiplier"] = bounded(get(stats, "crit_multiplier", 1.0) + json::num(relics, "crit_multiplier"),
-                                       1.0, CRIT_MULTIPLIER_MAX);
+    stats["crit_multiplier"] = bounded(
+        get(stats, "crit_multiplier", 1.0) + json::num(relics, "crit_multiplier"), 1.0, CRIT_MULTIPLIER_MAX);
     if (const double asp = json::num(relics, "attack_speed_percent"); asp > 0.0)
         stats["attack_speed"] = bounded(get(stats, "attack_speed") * (1.0 + asp / 100.0), 0.5, 3.0);
 
@@ -357,7 +360,8 @@ void GameState::_recalculate(bool stats_only) {
     apply(h.recovery_percent, *this, stats);
 
     if (const double ratio = json::num(relics, "hp_regen_ratio"); ratio > 0.0)
-        stats["inscription_hp_regen"] = bounded(get(stats, "inscription_hp_regen") + get(stats, "health") * ratio);
+        stats["inscription_hp_regen"] =
+            bounded(get(stats, "inscription_hp_regen") + get(stats, "health") * ratio);
     add(stats, "inscription_gold", json::num(relics, "gold_ratio"));
     add(stats, "accuracy", json::num(relics, "accuracy"), 100.0);
     add(stats, "dodge", json::num(relics, "dodge"));
@@ -379,7 +383,8 @@ void GameState::_recalculate(bool stats_only) {
     const Dict awakening = read(h.equipment_awakening, *this);
     add(stats, "inscription_gold", json::num(awakening, "gold_percent") / 100.0);
     add(stats, "inscription_xp", json::num(awakening, "xp_percent") / 100.0);
-    stats["mana_max"] = bounded(get(stats, "mana_max", 100.0) * (1.0 + json::num(awakening, "mana_percent") / 100.0));
+    stats["mana_max"] =
+        bounded(get(stats, "mana_max", 100.0) * (1.0 + json::num(awakening, "mana_percent") / 100.0));
     mul(stats, "focus_regen", 1.0 + json::num(awakening, "mana_regen_percent") / 100.0);
     stats["equipment_awakening"] = awakening;
 

@@ -29,11 +29,12 @@ struct StatHooks {
     Reader collection_weapon; // {owned_percent, equipped_percent, total_percent, raw_total_percent, ...}
     Reader lore;              // {attack, health, recovery}
     Applier growth_flat;
-    Reader shrine_totals; // {character_atk, character_hp, soul_weapon_atk, ...}
-    Reader soul_weapon;   // {attack}
+    Reader shrine_totals;       // {character_atk, character_hp, soul_weapon_atk, ...}
+    Reader soul_weapon;         // {attack}
     Reader collection_critical; // {percent}
     PreStep relic_ensure;
-    Reader relics; // {attack_percent, health_percent, crit_multiplier, attack_speed_percent, hp_regen_ratio, ...}
+    Reader relics; // {attack_percent, health_percent, crit_multiplier, attack_speed_percent, hp_regen_ratio,
+                   // ...}
     Reader talisman; // {total_percent}
     Applier seal_mantles;
     Applier oath_inscriptions;

@@ -62,8 +62,8 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
         pool = json::list(pool_value->get_object(), json::text(*def, "affix_pool_id"));
     // A saved item holds at most three affixes with distinct ids and values within 0..1000; content that
     // asks for more must not make the save unwritable.
-    const int64_t count = std::min<int64_t>({std::max<int64_t>(0, json::whole(*def, "affix_count")),
-                                             int64_t(pool.size()), MAX_AFFIXES});
+    const int64_t count = std::min<int64_t>(
+        {std::max<int64_t>(0, json::whole(*def, "affix_count")), int64_t(pool.size()), MAX_AFFIXES});
     for (int64_t n = 0; n < count; ++n) {
         const int64_t index = rng.randi_range(0, int64_t(pool.size()) - 1);
         const Value entry = pool[size_t(index)];

@@ -125,7 +125,8 @@ void GameState::_add_xp(double amount, bool /*notify*/) {
     state["xp"] = std::min(GOLD_CAP, held + std::max(0.0, amount));
 }
 
-void GameState::_collect_stage_item(List &entries, std::string_view id, int64_t level, std::string_view source) {
+void GameState::_collect_stage_item(List &entries, std::string_view id, int64_t level,
+                                    std::string_view source) {
     Dict item = _create_item(id, level, source, false);
     if (item.empty())
         return;
@@ -215,8 +216,9 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
     result["wave_reward"] = part_record({});
     result["terminal_reward"] = part_record({});
     result["retry_stage"] = stage;
-    result["failure_cause"] =
-        failure_cause == "hero_death" || failure_cause == "boss_timeout" ? std::string(failure_cause) : "unknown";
+    result["failure_cause"] = failure_cause == "hero_death" || failure_cause == "boss_timeout"
+                                  ? std::string(failure_cause)
+                                  : "unknown";
     result["attempt_snapshot"] = std::move(attempt);
     combat["last_result"] = result;
 
@@ -305,8 +307,8 @@ void GameState::_finish_victory(bool is_boss) {
             _collect_stage_item(loot, "item_002", 1, "tutorial");
             state["tutorial_item"] = true;
             if (loot.size() > before)
-                tutorial_message =
-                    fill("Your first enchanted item: %s. Compare it in Equipment.", {item_name(*data, "item_002")});
+                tutorial_message = fill("Your first enchanted item: %s. Compare it in Equipment.",
+                                        {item_name(*data, "item_002")});
         }
     }
 
@@ -408,8 +410,9 @@ void GameState::_finish_victory(bool is_boss) {
     if (!unlocked_id.empty())
         event.emit(fill("%s is open. Stage %d awaits.", {unlocked_name, next_stage}));
     else if (first && stage == cap)
-        event.emit(fill("Current route complete. More stages are in development; Stage %d remains available to farm.",
-                        {stage}));
+        event.emit(fill(
+            "Current route complete. More stages are in development; Stage %d remains available to farm.",
+            {stage}));
     changed.emit();
     combat_event.emit("result", Dict(json::rec(combat, "last_result")));
 }

@@ -4,8 +4,8 @@
 #include "base/json.h"
 
 #include <cstdint>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 class GameState;
 

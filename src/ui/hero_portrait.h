@@ -4,9 +4,9 @@
 
 #include "base/json.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
-#include <atomic>
 
 namespace hero_portrait {
 extern std::atomic<int64_t> worn_garb;

@@ -104,7 +104,8 @@ TEST(BuildFingerprint, SkillRulesEnterOnlyWhenTheyApply) {
     EconomyGame g;
     auto game = g.make();
     std::set<std::string> hashes;
-    game->state["skill_slots"] = List{"skill_a", "skill_x", "skill_y", "skill_09"}; // beyond the capacity of 3
+    game->state["skill_slots"] =
+        List{"skill_a", "skill_x", "skill_y", "skill_09"}; // beyond the capacity of 3
     hashes.insert(game->_build_hash());
     const std::string beyond = game->_build_hash();
     game->state["skill_slots"] = List{"skill_a", "skill_x", "skill_y"};
@@ -129,7 +130,8 @@ TEST(BuildFingerprint, SkillRulesEnterOnlyWhenTheyApply) {
 TEST(BuildFingerprint, IntegerHashValuesTruncateWithSaturation) {
     Dict out = GameState::_integer_hash_values(
         Dict{{"a", 2.9}, {"b", -2.9}, {"c", 1e30}, {"d", -1e30}, {"e", "x"}, {"f", 7}});
-    EXPECT_EQ(canonical(out), R"({"a":2,"b":-2,"c":9223372036854775807,"d":-9223372036854775808,"e":0,"f":7})");
+    EXPECT_EQ(canonical(out),
+              R"({"a":2,"b":-2,"c":9223372036854775807,"d":-9223372036854775808,"e":0,"f":7})");
 }
 
 TEST(BuildFingerprint, LightFingerprint) {

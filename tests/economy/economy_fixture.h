@@ -14,9 +14,15 @@
 namespace economy_test {
 
 inline Dict item(const char *id, const char *slot, const char *rarity, List sources, Dict extra = {}) {
-    Dict d{{"id", id},         {"prototype", true}, {"name_en", std::string("Name of ") + id},
-           {"slot", slot},     {"rarity", rarity},  {"sources", std::move(sources)},
-           {"level_min", 1},   {"level_max", 10},   {"base_stats_at_level_min", Dict{{"attack", 10}, {"health", 20}, {"element_power", 4}}}};
+    Dict d{{"id", id},
+           {"prototype", true},
+           {"name_en", std::string("Name of ") + id},
+           {"slot", slot},
+           {"rarity", rarity},
+           {"sources", std::move(sources)},
+           {"level_min", 1},
+           {"level_max", 10},
+           {"base_stats_at_level_min", Dict{{"attack", 10}, {"health", 20}, {"element_power", 4}}}};
     for (const auto &kv : extra)
         d[kv.key()] = kv.value();
     return d;
@@ -30,9 +36,9 @@ inline void economy_content(fixture::Root &root) {
         Dict{{"id", "class_muhurcu"}, {"prototype", true}, {"tier", 0}, {"signature_skill_id", "skill_a"}});
     classes.emplace_back(
         Dict{{"id", "class_warden"}, {"prototype", true}, {"tier", 1}, {"root_class_id", "class_muhurcu"}});
-    for (const char *path : {"data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
-                             "data/combat/encounter_flow.json", "data/combat/field_cycle.json",
-                             "data/story/region_quests.json"}) {
+    for (const char *path : {"data/ui/active_slot_progression.json",
+                             "data/combat/normal_attack_profiles.json", "data/combat/encounter_flow.json",
+                             "data/combat/field_cycle.json", "data/story/region_quests.json"}) {
         std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/" + path);
         std::stringstream text;
         text << in.rdbuf();
@@ -43,11 +49,13 @@ inline void economy_content(fixture::Root &root) {
     items.emplace_back(item("item_001", "weapon", "common", List{"starter"}, Dict{{"weapon_type", "sword"}}));
     items.emplace_back(item("item_009", "armor", "common", List{"starter"},
                             Dict{{"appearance", Dict{{"armor_model", "leather"}}}}));
-    items.emplace_back(item("item_002", "talisman", "magic", List{"tutorial"},
-                            Dict{{"name_en", "Ember Charm"}, {"special_effect", Dict{{"effect_id", "axe_spill"}}}}));
+    items.emplace_back(
+        item("item_002", "talisman", "magic", List{"tutorial"},
+             Dict{{"name_en", "Ember Charm"}, {"special_effect", Dict{{"effect_id", "axe_spill"}}}}));
     items.emplace_back(item("item_w2", "weapon", "rare", List{"forge", "normal"},
                             Dict{{"weapon_type", "axe"}, {"affix_pool_id", "p1"}, {"affix_count", 2}}));
-    items.emplace_back(item("item_w3", "weapon", "rare", List{"normal"}, Dict{{"level_min", 5}, {"level_max", 3}}));
+    items.emplace_back(
+        item("item_w3", "weapon", "rare", List{"normal"}, Dict{{"level_min", 5}, {"level_max", 3}}));
     items.emplace_back(item("item_a2", "armor", "rare", List{"normal", "forge"}));
     items.emplace_back(item("item_a3", "armor", "epic", List{"normal"}));
     items.emplace_back(item("item_many", "weapon", "common", List{"boss"},
@@ -64,8 +72,12 @@ inline void economy_content(fixture::Root &root) {
                            Dict{{"id", "focus_regen"}, {"min", 1}, {"max", 2}},
                            Dict{{"id", "crit_multiplier"}, {"min", 1}, {"max", 2}}}}};
     root.doc("data/balance.json") =
-        Dict{{"hero", Dict{{"attack", 10.0}, {"health", 100.0}, {"element_power", 5.0}, {"crit_chance", 0.05},
-                           {"crit_multiplier", 1.5}, {"focus_regen", 2.0}}},
+        Dict{{"hero", Dict{{"attack", 10.0},
+                           {"health", 100.0},
+                           {"element_power", 5.0},
+                           {"crit_chance", 0.05},
+                           {"crit_multiplier", 1.5},
+                           {"focus_regen", 2.0}}},
              {"weapon_types", Dict{{"sword", Dict{{"attacks_per_second", 1.0}}},
                                    {"axe", Dict{{"attacks_per_second", 1.25}, {"bonus_crit", 5.0}}}}}};
     List &stages = root.doc("data/stages.json")["stages"].as_array();

@@ -18,22 +18,31 @@ double stat(GameState &game, const char *key) {
 }
 
 // Every slot in the order the recalculation must call it.
-#define STAT_SLOTS(X)                                                                                            \
-    X(worn_garb, pre) X(catalogue_inject, pre) X(talent_refund, pre) X(quest_rewards, pre)                      \
-    X(skill_capacity, pre) X(collection_weapon, read) X(lore, read) X(growth_flat, apply)                       \
-    X(shrine_totals, read) X(soul_weapon, read) X(collection_critical, read) X(relic_ensure, pre)               \
-    X(relics, read) X(talisman, read) X(seal_mantles, apply) X(oath_inscriptions, apply)                        \
-    X(memory_tree, apply) X(constellation, apply) X(growth_secondary, apply) X(catalogue_skills, read)           \
-    X(companions, apply) X(companion_options, apply) X(recovery_percent, apply) X(familiars, apply)              \
-    X(beasts, apply) X(umbral_orb, apply) X(sealed_shrine, apply) X(constellation_amplify, apply)                \
-    X(beast_buff, apply) X(vigil_font, apply) X(engraving, apply) X(equipment_awakening, read)                   \
-    X(skill_mods, apply) X(skill_proficiency, apply) X(skill_mastery, apply) X(spirit_stats, apply)              \
-    X(lantern_health, read) X(promotion, apply) X(growth_percent, apply) X(runes, apply)                         \
-    X(advert_multipliers, read)
+#define STAT_SLOTS(X)                                                                                        \
+    X(worn_garb, pre)                                                                                        \
+    X(catalogue_inject, pre)                                                                                 \
+    X(talent_refund, pre) X(quest_rewards, pre) X(skill_capacity, pre) X(collection_weapon, read)            \
+        X(lore, read) X(growth_flat, apply) X(shrine_totals, read) X(soul_weapon, read)                      \
+            X(collection_critical, read) X(relic_ensure, pre) X(relics, read) X(talisman, read)              \
+                X(seal_mantles, apply) X(oath_inscriptions, apply) X(memory_tree, apply)                     \
+                    X(constellation, apply) X(growth_secondary, apply) X(catalogue_skills, read)             \
+                        X(companions, apply) X(companion_options, apply) X(recovery_percent, apply)          \
+                            X(familiars, apply) X(beasts, apply) X(umbral_orb, apply)                        \
+                                X(sealed_shrine, apply) X(constellation_amplify, apply) X(beast_buff, apply) \
+                                    X(vigil_font, apply) X(engraving, apply) X(equipment_awakening, read)    \
+                                        X(skill_mods, apply) X(skill_proficiency, apply)                     \
+                                            X(skill_mastery, apply) X(spirit_stats, apply)                   \
+                                                X(lantern_health, read) X(promotion, apply)                  \
+                                                    X(growth_percent, apply) X(runes, apply)                 \
+                                                        X(advert_multipliers, read)
 
 void record_all(StatHooks &h, std::vector<std::string> &log) {
 #define RECORD_pre(name) h.name = [&log](GameState &) { log.push_back(#name); };
-#define RECORD_read(name) h.name = [&log](const GameState &) { log.push_back(#name); return Dict{}; };
+#define RECORD_read(name)                                                                                    \
+    h.name = [&log](const GameState &) {                                                                     \
+        log.push_back(#name);                                                                                \
+        return Dict{};                                                                                       \
+    };
 #define RECORD_apply(name) h.name = [&log](GameState &, Dict &) { log.push_back(#name); };
 #define RECORD(name, shape) RECORD_##shape(name)
     STAT_SLOTS(RECORD)
@@ -107,8 +116,9 @@ TEST(HeroStatHooks, EquippedItemsAndAffixesAddUp) {
     EXPECT_EQ(stat(*game, "element_power"), 13.0);
     EXPECT_EQ(json::text(game->_stats, "armor_type"), "leather");
     Dict *weapon = game->inventory_item(json::text(json::rec(game->state, "equipped"), "weapon"));
-    (*weapon)["affixes"] = List{Dict{{"id", "flat_attack"}, {"value", 5.0}}, Dict{{"id", "attack_percent"}, {"value", 0.5}},
-                                Dict{{"id", "crit_chance"}, {"value", 0.1}}, Dict{{"id", "unknown"}, {"value", 9.0}}};
+    (*weapon)["affixes"] =
+        List{Dict{{"id", "flat_attack"}, {"value", 5.0}}, Dict{{"id", "attack_percent"}, {"value", 0.5}},
+             Dict{{"id", "crit_chance"}, {"value", 0.1}}, Dict{{"id", "unknown"}, {"value", 9.0}}};
     game->_recalculate();
     EXPECT_EQ(stat(*game, "attack"), 52.5);
     EXPECT_DOUBLE_EQ(stat(*game, "crit_chance"), 0.15);
@@ -259,7 +269,8 @@ TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
     game->state["skill_ranks"] = Dict{};
     json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
     game->_recalculate();
-    const std::string state = sorted(game->state), stats = sorted(game->_stats), combat = sorted(game->combat);
+    const std::string state = sorted(game->state), stats = sorted(game->_stats),
+                      combat = sorted(game->combat);
     game->_recalculate();
     EXPECT_EQ(sorted(game->state), state);
     EXPECT_EQ(sorted(game->_stats), stats);

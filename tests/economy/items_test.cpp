@@ -188,8 +188,8 @@ TEST(ItemStats, TierValueIsRoundedThenUpgradesFloor) {
         int64_t level, upgrade;
         double attack, health, element;
     } cases[] = {
-        {1, 0, 10, 20, 4},   {26, 0, 20, 40, 8},   {1, 10, 16, 32, 6},   {26, 10, 32, 64, 12},
-        {2, 0, 10, 21, 4},   {14, 5, 19, 39, 7},
+        {1, 0, 10, 20, 4},    {26, 0, 20, 40, 8}, {1, 10, 16, 32, 6},
+        {26, 10, 32, 64, 12}, {2, 0, 10, 21, 4},  {14, 5, 19, 39, 7},
     };
     for (const Case &c : cases) {
         Dict s = game->item_stats(Dict{{"item_id", "item_001"}, {"level", c.level}, {"upgrade", c.upgrade}});

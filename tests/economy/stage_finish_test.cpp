@@ -35,10 +35,10 @@ TEST(StageRewardPlan, SharesSplitTheRewardAndFloorTheTerminalPart) {
         int stage;
         double wave_gold, term_gold, wave_xp, term_xp;
     } cases[] = {
-        {1, 8, 2, 4, 1},       // 0.2 of 10 gold and 5 xp
-        {3, 76, 25, 39, 12},   // 0.25 of 101 and 51: the wave part keeps the remainder
-        {4, 10, 0, 5, 0},      // share 0: all to the waves
-        {6, 0, 10, 0, 5},      // share 1: all to the terminal
+        {1, 8, 2, 4, 1},     // 0.2 of 10 gold and 5 xp
+        {3, 76, 25, 39, 12}, // 0.25 of 101 and 51: the wave part keeps the remainder
+        {4, 10, 0, 5, 0},    // share 0: all to the waves
+        {6, 0, 10, 0, 5},    // share 1: all to the terminal
     };
     for (const Case &c : cases) {
         Dict plan = game->stage_reward_plan(c.stage);
@@ -75,50 +75,145 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
     };
     const std::vector<Case> cases = {
         {"stage 1 gives the tutorial item",
-         1, "field", nullptr,
+         1,
+         "field",
+         nullptr,
          {"Your first enchanted item: Ember Charm. Compare it in Equipment.", "Stage 1 cleared · +10 Gold"},
-         {"loot:tutorial", "result"}, 10, 5, 1, 1, true},
+         {"loot:tutorial", "result"},
+         10,
+         5,
+         1,
+         1,
+         true},
         {"stage 1 in boss mode pays the terminal part, no item, no sample",
-         1, "boss", nullptr, {"Stage 1 cleared · +2 Gold"}, {"result"}, 2, 1, 0, 0, true},
+         1,
+         "boss",
+         nullptr,
+         {"Stage 1 cleared · +2 Gold"},
+         {"result"},
+         2,
+         1,
+         0,
+         0,
+         true},
         {"stage 1 again gives no second item",
-         1, "field",
+         1,
+         "field",
          [](GameState &g) {
              g.state["first_clears"] = List{1};
              g.state["tutorial_item"] = true;
              g.state["highest_stage"] = 1;
          },
-         {"Stage 1 cleared · +10 Gold"}, {"result"}, 10, 5, 1, 0, false},
+         {"Stage 1 cleared · +10 Gold"},
+         {"result"},
+         10,
+         5,
+         1,
+         0,
+         false},
         {"a first-clear item and the extra's gold",
-         2, "field", [](GameState &g) { g.state["tutorial_item"] = true; },
-         {"Stage 2 cleared · +17 Gold"}, {"loot:first_clear", "result"}, 17, 5, 1, 1, true},
+         2,
+         "field",
+         [](GameState &g) { g.state["tutorial_item"] = true; },
+         {"Stage 2 cleared · +17 Gold"},
+         {"loot:first_clear", "result"},
+         17,
+         5,
+         1,
+         1,
+         true},
         {"a boss stage's extra has no item",
-         10, "field", [](GameState &g) { g.state["tutorial_item"] = true; },
-         {"Stage 10 cleared · +14 Gold"}, {"result"}, 14, 5, 1, 0, true},
+         10,
+         "field",
+         [](GameState &g) { g.state["tutorial_item"] = true; },
+         {"Stage 10 cleared · +14 Gold"},
+         {"result"},
+         14,
+         5,
+         1,
+         0,
+         true},
         {"share 0 in boss mode pays nothing",
-         4, "boss", nullptr, {"Stage 4 cleared · +0 Gold"}, {"result"}, 0, 0, 0, 0, true},
+         4,
+         "boss",
+         nullptr,
+         {"Stage 4 cleared · +0 Gold"},
+         {"result"},
+         0,
+         0,
+         0,
+         0,
+         true},
         {"share 1 in boss mode pays everything",
-         6, "boss", nullptr, {"Stage 6 cleared · +10 Gold"}, {"result"}, 10, 5, 0, 0, true},
+         6,
+         "boss",
+         nullptr,
+         {"Stage 6 cleared · +10 Gold"},
+         {"result"},
+         10,
+         5,
+         0,
+         0,
+         true},
         {"a region boss opens the next region and stores no sample",
-         20, "field", nullptr, {"Stage 20 cleared · +10 Gold", "Region 2 is open. Stage 21 awaits."}, {"result"},
-         10, 5, 0, 0, true},
+         20,
+         "field",
+         nullptr,
+         {"Stage 20 cleared · +10 Gold", "Region 2 is open. Stage 21 awaits."},
+         {"result"},
+         10,
+         5,
+         0,
+         0,
+         true},
         {"the last stage completes the route",
-         40, "field", [](GameState &g) { g.state["highest_stage"] = 39; },
+         40,
+         "field",
+         [](GameState &g) { g.state["highest_stage"] = 39; },
          {"Stage 40 cleared · +10 Gold",
           "Current route complete. More stages are in development; Stage 40 remains available to farm."},
-         {"result"}, 10, 5, 0, 0, true},
+         {"result"},
+         10,
+         5,
+         0,
+         0,
+         true},
         {"the last stage cleared again says nothing more",
-         40, "field",
+         40,
+         "field",
          [](GameState &g) {
              g.state["first_clears"] = List{40};
              g.state["highest_stage"] = 40;
          },
-         {"Stage 40 cleared · +10 Gold"}, {"result"}, 10, 5, 0, 0, false},
+         {"Stage 40 cleared · +10 Gold"},
+         {"result"},
+         10,
+         5,
+         0,
+         0,
+         false},
         {"a build changed mid-fight stores no sample",
-         3, "field", [](GameState &g) { g._set_combat_snapshot_hash(""); }, {"Stage 3 cleared · +101 Gold"},
-         {"result"}, 101, 51, 0, 0, true},
+         3,
+         "field",
+         [](GameState &g) { g._set_combat_snapshot_hash(""); },
+         {"Stage 3 cleared · +101 Gold"},
+         {"result"},
+         101,
+         51,
+         0,
+         0,
+         true},
         {"gold at the cap stays there",
-         5, "field", [](GameState &g) { g.state["gold"] = GameState::GOLD_CAP; },
-         {"Stage 5 cleared · +0 Gold"}, {"result"}, 0, 5, 1, 0, true},
+         5,
+         "field",
+         [](GameState &g) { g.state["gold"] = GameState::GOLD_CAP; },
+         {"Stage 5 cleared · +0 Gold"},
+         {"result"},
+         0,
+         5,
+         1,
+         0,
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,12 +326,30 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         std::vector<std::string> events, combat;
     } cases[] = {
         {3, "field", "", "hero_death", "hero_death", 0.0, {}, {"death", "result"}},
-        {3, "field", "The challenge could not start.", "no_terminal_kill", "unknown", 40.0,
-         {"The challenge could not start."}, {"result"}},
-        {10, "field", "Boss time limit reached. Upgrade your gear and try again.", "boss_timeout", "boss_timeout",
-         40.0, {}, {"result"}},
-        {3, "boss", "Boss time limit reached. Upgrade your gear and try again.", "boss_timeout", "boss_timeout",
-         40.0, {}, {"result"}},
+        {3,
+         "field",
+         "The challenge could not start.",
+         "no_terminal_kill",
+         "unknown",
+         40.0,
+         {"The challenge could not start."},
+         {"result"}},
+        {10,
+         "field",
+         "Boss time limit reached. Upgrade your gear and try again.",
+         "boss_timeout",
+         "boss_timeout",
+         40.0,
+         {},
+         {"result"}},
+        {3,
+         "boss",
+         "Boss time limit reached. Upgrade your gear and try again.",
+         "boss_timeout",
+         "boss_timeout",
+         40.0,
+         {},
+         {"result"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cause);
@@ -244,7 +357,8 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         auto game = g.make();
         fight(*game, c.stage, c.mode);
         game->combat["hero_hp"] = c.hero_hp;
-        game->combat["enemies"] = List{Dict{{"uid", "e9"}, {"id", "boss_a"}, {"boss", true}, {"hp", 130.0}, {"max_hp", 100.0}}};
+        game->combat["enemies"] =
+            List{Dict{{"uid", "e9"}, {"id", "boss_a"}, {"boss", true}, {"hp", 130.0}, {"max_hp", 100.0}}};
         const std::string state_before = sorted(game->state);
         const int writes = g.f->faulty.calls(Op::Write);
         game->_finish_stage(false, c.reason, c.cause);
@@ -339,8 +453,8 @@ struct Snapshot {
 };
 
 Snapshot take(const GameState &game) {
-    return {sorted(game.state), sorted(game.combat), sorted(game._stats), game._combat_snapshot_hash,
-            game.rng.state(), game._uid};
+    return {sorted(game.state),         sorted(game.combat), sorted(game._stats),
+            game._combat_snapshot_hash, game.rng.state(),    game._uid};
 }
 
 } // namespace
@@ -365,8 +479,9 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
             game->wait_for_save();
         EXPECT_EQ(json::text(game->combat, "phase"), "reward_pending");
         EXPECT_EQ(json::text(game->combat, "encounter_phase"), "reward_pending");
-        EXPECT_EQ(sorted(last_result(*game)),
-                  R"({"ash_iron":0,"boss":false,"gold":0,"pending_save":true,"stage":2,"success":false,"xp":0})");
+        EXPECT_EQ(
+            sorted(last_result(*game)),
+            R"({"ash_iron":0,"boss":false,"gold":0,"pending_save":true,"stage":2,"success":false,"xp":0})");
         ASSERT_FALSE(g.f->rec.events.empty());
         EXPECT_EQ(g.f->rec.events.back(), PENDING_MESSAGE);
         Snapshot after = take(*game);
