@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +30,7 @@ struct World {
     }
 
     static std::string scratch() {
-        auto dir = std::filesystem::temp_directory_path() / "dravik_bench_hero_stats";
+        auto dir = std::filesystem::temp_directory_path() / ("dravik_bench_hero_stats_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         return dir.string();
     }
