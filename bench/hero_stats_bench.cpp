@@ -30,7 +30,8 @@ struct World {
     }
 
     static std::string scratch() {
-        auto dir = std::filesystem::temp_directory_path() / ("dravik_bench_hero_stats_" + std::to_string(::getpid()));
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("dravik_bench_hero_stats_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         return dir.string();
     }

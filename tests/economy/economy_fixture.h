@@ -8,6 +8,7 @@
 #include "support/game_fixture.h"
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -28,7 +29,19 @@ inline Dict item(const char *id, const char *slot, const char *rarity, List sour
     return d;
 }
 
-inline void economy_content(fixture::Root &root) {
+// The shipped stage cycle document, generating a few stages past the catalogue and mailing a tier-end
+// reward every two stages.
+inline Dict milestone_cycles() {
+    std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/data/progression/stage_cycles_v1.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    Dict doc = json::parse(text.str()).value.as_object();
+    doc["initial_horizon"] = 60;
+    doc["milestones"].as_object()["tier_end"].as_object()["every"] = 2;
+    return doc;
+}
+
+inline void economy_content(fixture::Root &root, bool milestones = false) {
     fixture::minimal_content(root, 40);
     List &classes = root.doc("data/classes.json")["classes"].as_array();
     classes.clear();
@@ -55,22 +68,18 @@ inline void economy_content(fixture::Root &root) {
     items.emplace_back(item("item_w2", "weapon", "rare", List{"forge", "normal"},
                             Dict{{"weapon_type", "axe"}, {"affix_pool_id", "p1"}, {"affix_count", 2}}));
     items.emplace_back(
-        item("item_w3", "weapon", "rare", List{"normal"}, Dict{{"level_min", 5}, {"level_max", 3}}));
+        item("item_w3", "weapon", "rare", List{"normal"}, Dict{{"level_min", 5}, {"level_max", 8}}));
+    items.emplace_back(item("item_r", "weapon", "rare", List{"boss"})); // the boss's loot table names it
     items.emplace_back(item("item_a2", "armor", "rare", List{"normal", "forge"}));
     items.emplace_back(item("item_a3", "armor", "epic", List{"normal"}));
     items.emplace_back(item("item_many", "weapon", "common", List{"boss"},
-                            Dict{{"affix_pool_id", "p1"}, {"affix_count", 7}}));
-    items.emplace_back(item("item_wide", "weapon", "common", List{"boss"},
-                            Dict{{"affix_pool_id", "wide"}, {"affix_count", 5}}));
+                            Dict{{"affix_pool_id", "p2"}, {"affix_count", 3}}));
     root.doc("data/loot.json")["affix_pools"] =
         Dict{{"p1", List{Dict{{"id", "flat_attack"}, {"min", 1}, {"max", 5}},
                          Dict{{"id", "attack_percent"}, {"min", 0.1}, {"max", 0.2}},
                          Dict{{"id", "crit_chance"}, {"min", 0.01}, {"max", 0.02}}}},
-             {"wide", List{Dict{{"id", "flat_attack"}, {"min", 2000}, {"max", 3000}},
-                           Dict{{"id", "flat_health"}, {"min", -50}, {"max", -10}},
-                           Dict{{"id", "flat_health"}, {"min", 1}, {"max", 2}},
-                           Dict{{"id", "focus_regen"}, {"min", 1}, {"max", 2}},
-                           Dict{{"id", "crit_multiplier"}, {"min", 1}, {"max", 2}}}}};
+             {"p2", List{Dict{{"id", "flat_attack"}, {"min", 1}, {"max", 5}},
+                         Dict{{"id", "crit_chance"}, {"min", 0.01}, {"max", 0.02}}}}};
     root.doc("data/balance.json") =
         Dict{{"hero", Dict{{"attack", 10.0},
                            {"health", 100.0},
@@ -90,14 +99,20 @@ inline void economy_content(fixture::Root &root) {
         Dict{{"id", "skill_09"}, {"prototype", true}, {"catalogue_element", "earth"}});
     root.doc("data/bosses.json")["bosses"].as_array()[0].as_object()["time_limit_seconds"] = 25.0;
     stages[9].as_object()["first_clear_extra"] = Dict{{"gold", 4}, {"item_id", "item_w2"}};
+    if (milestones)
+        root.doc("data/progression/stage_cycles_v1.json") = milestone_cycles();
     root.write();
 }
 
 // A game over the catalogue with a fresh character, saves on and synchronous unless a test says
 // otherwise.
 struct EconomyGame {
-    EconomyGame() {
-        economy_content(root);
+    explicit EconomyGame(bool milestones = false, std::function<void(fixture::Root &)> tweak = nullptr) {
+        economy_content(root, milestones);
+        if (tweak) {
+            tweak(root);
+            root.write();
+        }
         data = std::make_shared<const ContentDB>(root.pack());
         f = std::make_unique<test_support::GameFixture>(nullptr, &root.pack());
     }

@@ -20,6 +20,7 @@ std::string brief(const Dict &item) {
 
 TEST(ItemCreation, FixedGeneratorGivesTheRecordedItems) {
     EconomyGame g;
+    ASSERT_TRUE(g.data->errors.empty()) << g.data->errors.front();
     auto game = g.make(12345);
     game->state["highest_stage"] = 8;
     std::vector<std::string> made;
@@ -28,9 +29,9 @@ TEST(ItemCreation, FixedGeneratorGivesTheRecordedItems) {
     const std::vector<std::string> recorded = {
         "i3 item_w2 L2 flat_attack=1.478 attack_percent=0.151",
         "i4 item_w2 L3 flat_attack=2.726 attack_percent=0.187",
-        "i5 item_many L2 attack_percent=0.177 crit_chance=0.02 flat_attack=2.566",
-        "i6 item_w3 L5",
-        "i7 item_w3 L5",
+        "i5 item_many L2 flat_attack=4.061 crit_chance=0.019",
+        "i6 item_w3 L6", // armour from a drop, turned into a weapon
+        "i7 item_w3 L8",
     };
     EXPECT_EQ(made, recorded);
     EXPECT_EQ(json::whole(game->state, "uid_counter"), 7);
@@ -48,12 +49,23 @@ TEST(ItemCreation, AffixesAreDistinctAndAllTakenWhenThePoolIsSmall) {
             const double v = json::num(a.as_object(), "value");
             EXPECT_DOUBLE_EQ(v, std::round(v * 1000.0) / 1000.0);
         }
-        EXPECT_EQ(ids, (std::set<std::string>{"flat_attack", "attack_percent", "crit_chance"}));
+        EXPECT_EQ(ids, (std::set<std::string>{"flat_attack", "crit_chance"}));
     }
 }
 
 TEST(ItemCreation, ContentNeverMakesAnItemTheSaveRefuses) {
-    EconomyGame g;
+    // Content the catalogue check refuses must still not make a save unwritable.
+    EconomyGame g(false, [](fixture::Root &root) {
+        root.doc("data/items.json")["items"].as_array().emplace_back(
+            item("item_wide", "weapon", "common", List{"boss"},
+                 Dict{{"affix_pool_id", "wide"}, {"affix_count", 5}}));
+        root.doc("data/loot.json")["affix_pools"].as_object()["wide"] =
+            List{Dict{{"id", "flat_attack"}, {"min", 2000}, {"max", 3000}},
+                 Dict{{"id", "flat_health"}, {"min", -50}, {"max", -10}},
+                 Dict{{"id", "flat_health"}, {"min", 1}, {"max", 2}},
+                 Dict{{"id", "focus_regen"}, {"min", 1}, {"max", 2}},
+                 Dict{{"id", "crit_multiplier"}, {"min", 1}, {"max", 2}}};
+    });
     auto game = g.make();
     for (int n = 0; n < 50; ++n) {
         Dict item = game->_create_item("item_wide", 1, "boss", false);
@@ -78,7 +90,7 @@ TEST(ItemCreation, LevelsFollowTheHeroTier) {
     const uint64_t before = game->rng.state();
     EXPECT_EQ(json::whole(game->_create_item("item_w2", -1, "generated", false), "level"), 1);
     EXPECT_NE(game->rng.state(), before);
-    // A maximum below the minimum still gives the minimum.
+    // The tier caps the range from below the maximum.
     EXPECT_EQ(json::whole(game->_create_item("item_w3", -1, "generated", false), "level"), 5);
     // A fixed level is taken as given and draws nothing.
     const uint64_t fixed = game->rng.state();
@@ -90,6 +102,16 @@ TEST(ItemCreation, LevelsFollowTheHeroTier) {
         levels.insert(json::whole(game->_create_item("item_001", -1, "generated", false), "level"));
     EXPECT_EQ(*levels.begin(), 1);
     EXPECT_EQ(*levels.rbegin(), 10);
+}
+
+TEST(ItemCreation, InvertedLevelRangeStillGivesTheMinimum) {
+    EconomyGame g(false, [](fixture::Root &root) {
+        root.doc("data/items.json")["items"].as_array().emplace_back(
+            item("item_inv", "weapon", "rare", List{"normal"}, Dict{{"level_min", 5}, {"level_max", 3}}));
+    });
+    auto game = g.make();
+    game->state["highest_stage"] = 50;
+    EXPECT_EQ(json::whole(game->_create_item("item_inv", -1, "generated", false), "level"), 5);
 }
 
 TEST(ItemCreation, DropsAndTheForgeTurnArmourIntoWeapons) {

@@ -462,13 +462,14 @@ Snapshot take(const GameState &game) {
 TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
     for (bool async : {false, true}) {
         SCOPED_TRACE(async ? "async" : "sync");
-        EconomyGame twin_root;
+        EconomyGame twin_root(true);
         auto twin = twin_root.make(99);
         prepare_draw(*twin);
         twin->_finish_stage(true);
         ASSERT_EQ(json::text(twin->combat, "phase"), "won");
 
-        EconomyGame g;
+        EconomyGame g(true);
+        ASSERT_TRUE(g.data->errors.empty()) << g.data->errors.front();
         auto game = g.make(99);
         game->async_transaction_saves = async;
         prepare_draw(*game);
@@ -507,6 +508,7 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         EXPECT_EQ(sorted(last_result(*game)), sorted(last_result(*twin)));
         EXPECT_EQ(sorted(json::list(game->state, "inventory")), sorted(json::list(twin->state, "inventory")));
         EXPECT_EQ(sorted(json::rec(game->state, "mailbox")), sorted(json::rec(twin->state, "mailbox")));
+        EXPECT_EQ(json::list(json::rec(game->state, "mailbox"), "mails").size(), 1u);
         EXPECT_EQ(game->rng.state(), twin->rng.state());
         EXPECT_EQ(game->_uid, twin->_uid);
         EXPECT_FALSE(game->_transaction_sync);
