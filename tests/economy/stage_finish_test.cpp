@@ -534,3 +534,48 @@ TEST(StageFinishRetry, AsyncVictoryIsAnnouncedAtOnce) {
     game->wait_for_save();
     EXPECT_EQ(json::text(game->combat, "phase"), "won");
 }
+
+TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
+    for (const char *mode : {"trial", "dungeon", "advance"}) {
+        SCOPED_TRACE(mode);
+        EconomyGame g;
+        auto game = g.make();
+        fight(*game, 3, mode);
+        const double gold = json::num(game->state, "gold");
+        game->_finish_stage(true);
+        EXPECT_NE(json::text(game->combat, "phase"), "fighting");
+        EXPECT_TRUE(json::flag(game->combat, "trial_done"));
+        EXPECT_EQ(json::num(game->state, "gold"), gold);
+        EXPECT_TRUE(json::list(game->state, "first_clears").empty());
+        EXPECT_TRUE(last_result(*game).empty());
+    }
+}
+
+TEST(StageFinish, RunningSwingIsCancelledWhenTheStageEnds) {
+    EconomyGame g;
+    auto game = g.make();
+    fight(*game, 3);
+    game->combat["normal_action"] = Dict{{"normal_action_uid", "normal_4"},
+                                         {"target_uid", "e1"},
+                                         {"combo_index", 2},
+                                         {"weapon_type", "sword"},
+                                         {"contact_fired", true}};
+    game->combat["attack_timer"] = 0.4;
+    game->_finish_stage(false, "", "hero_death");
+    ASSERT_FALSE(g.f->rec.combat.empty());
+    EXPECT_EQ(g.f->rec.combat[0].first, "normal_attack_cancel");
+    const Dict &p = g.f->rec.combat[0].second;
+    EXPECT_EQ(json::text(p, "reason"), "stage_finished");
+    EXPECT_EQ(json::text(p, "normal_action_uid"), "normal_4");
+    EXPECT_EQ(json::whole(p, "combo_index"), 2);
+    EXPECT_TRUE(json::flag(p, "contact_fired"));
+    EXPECT_TRUE(json::rec(game->combat, "normal_action").empty());
+    EXPECT_EQ(json::num(game->combat, "attack_timer"), 0.4);
+    // A swing lost to its target before contact may start again at once.
+    game->combat["normal_action"] = Dict{{"normal_action_uid", "normal_5"}, {"contact_fired", false}};
+    game->_cancel_normal_action("target_invalid");
+    EXPECT_EQ(json::num(game->combat, "attack_timer"), 0.0);
+    game->_cancel_normal_action("target_invalid"); // nothing runs: no event
+    EXPECT_EQ(g.f->rec.combat.back().first, "normal_attack_cancel");
+    EXPECT_EQ(json::text(g.f->rec.combat.back().second, "normal_action_uid"), "normal_5");
+}
