@@ -579,3 +579,20 @@ TEST(StageFinish, RunningSwingIsCancelledWhenTheStageEnds) {
     EXPECT_EQ(g.f->rec.combat.back().first, "normal_attack_cancel");
     EXPECT_EQ(json::text(g.f->rec.combat.back().second, "normal_action_uid"), "normal_5");
 }
+
+TEST(StageFinish, FirstVictoryOverTheShippedContentSaves) {
+    test_support::GameFixture f;
+    auto game = f.make();
+    ASSERT_TRUE(game->data->errors.empty()) << game->data->errors.front();
+    game->async_transaction_saves = false;
+    game->new_game("female", "class_muhurcu");
+    f.rec = {};
+    fight(*game, 1);
+    game->_finish_stage(true);
+    EXPECT_EQ(json::text(game->combat, "phase"), "won") << game->last_error;
+    ASSERT_GE(f.rec.events.size(), 2u);
+    EXPECT_EQ(f.rec.events[0], "Your first enchanted item: Chime Talisman. Compare it in Equipment.");
+    EXPECT_EQ(f.rec.events[1].rfind("Stage 1 cleared · +", 0), 0u);
+    EXPECT_EQ(json::list(game->state, "samples").size(), 1u);
+    EXPECT_TRUE(game->flush_deferred_save());
+}
