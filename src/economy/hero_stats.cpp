@@ -223,7 +223,8 @@ void GameState::_recalculate(bool stats_only) {
 
     // Base: the balance row, training and lore.
     Dict stats = data ? json::rec(data->balance, "hero") : Dict{};
-    const Dict &training = json::rec(state, "training");
+    // A copy: a hook may rewrite the saved state while the steps still read the ranks.
+    const Dict training = json::rec(state, "training");
     const Dict lore = read(h.lore, *this);
     const double level = double(std::max<int64_t>(1, json::whole(state, "level", 1)));
     stats["attack"] =
