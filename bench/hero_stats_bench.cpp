@@ -29,6 +29,12 @@ struct World {
         late_game(*game);
     }
 
+    ~World() {
+        game.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(scratch(), ec);
+    }
+
     static std::string scratch() {
         auto dir = std::filesystem::temp_directory_path() /
                    ("dravik_bench_hero_stats_" + std::to_string(::getpid()));
