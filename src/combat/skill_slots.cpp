@@ -13,6 +13,14 @@ bool GameState::first_cast_waits() {
     return mode == "boss" || mode == "dungeon" || mode == "trial" || mode == "advance";
 }
 
+// The slot capacity rules arrive with the skill slots; until then the hero keeps the default slots and
+// the slots stay as the player set them.
+void GameState::_earn_active_skill_capacity() {}
+
+int64_t GameState::active_skill_capacity() const {
+    return DEFAULT_ACTIVE_SKILLS;
+}
+
 // Slots earned by a level alone: the entries of the progression's `levels` at or below it, 1 to 10.
 int64_t GameState::_level_active_capacity(int64_t level) const {
     int64_t count = 0;
@@ -71,5 +79,4 @@ bool GameState::_valid_skill_acquisition(const Value &value) const {
     return true;
 }
 
-// Repairs the slot list after a load or a stage; grown by the skill slot rules.
 void GameState::_sync_skills(bool /*fill_empty_slots*/) {}

@@ -1,17 +1,21 @@
 #pragma once
-// Advert blessings: gold, experience and drop boosts bought with adverts.
-// For now only its saved-state check; the feature's rules grow this module.
+// Advert blessings: multipliers of gold, experience and Soul Splinters that run for a while after an
+// advert.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace ad_items {
+// True while the end time stored for blessing `id` lies after `now` (Unix seconds).
+bool active(const Dict &state, std::string_view id, double now);
+// 3.0 for "gold", "xp" and "cube" while active, else 1.0.
+double multiplier(const Dict &state, std::string_view id, double now);
 
 inline constexpr std::string_view KEY = "ad_items";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace ad_items

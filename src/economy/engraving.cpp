@@ -1,6 +1,9 @@
 #include "economy/engraving.h"
-
 #include "save/validator_kit.h"
+
+void engraving::apply(Dict &stats, const Dict & /*state*/) {
+    stats["engraving"] = Dict{};
+}
 
 namespace engraving {
 

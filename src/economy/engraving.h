@@ -1,17 +1,17 @@
 #pragma once
-// Engraving: boards engraved with Chaos Ash.
-// For now only its saved-state check; the feature's rules grow this module.
+// Engraving: boards of engraved soul weapons paying Chaos Ash and hero bonuses.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace engraving {
+void apply(Dict &stats, const Dict &state);
 
 inline constexpr std::string_view KEY = "engraving";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace engraving

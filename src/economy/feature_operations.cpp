@@ -1,6 +1,6 @@
-// Feature operations of the game state: class, gender, profile and the talent nodes.
+// Feature operations of the game state.
 
 #include "game/game_state.h"
 
-// Grants the nodes marked to be granted on their own; the talent rules grow it.
+// No talent node is active any more; granting waits for the talent rules.
 void GameState::_auto_grant_nodes() {}

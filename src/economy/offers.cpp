@@ -1,6 +1,12 @@
 #include "economy/offers.h"
-
 #include "save/validator_kit.h"
+
+// The offers and their triggers arrive with the shop.
+std::vector<std::string> offers::check(Dict & /*state*/) {
+    return {};
+}
+void offers::note_defeat(Dict & /*state*/, std::string_view /*key*/) {}
+void offers::note_clear(Dict & /*state*/) {}
 
 namespace offers {
 

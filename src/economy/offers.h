@@ -1,17 +1,23 @@
 #pragma once
-// Offers: opened, bought and queued shop offers.
-// For now only its saved-state check; the feature's rules grow this module.
+// Offers: opened by triggers, bought in the shop, with a defeat streak per boss.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace offers {
+// Opens every offer whose trigger now holds; answers the ids newly opened.
+std::vector<std::string> check(Dict &state);
+// Consecutive defeats against the same boss key.
+void note_defeat(Dict &state, std::string_view key);
+void note_clear(Dict &state);
 
 inline constexpr std::string_view KEY = "offers";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace offers

@@ -14,6 +14,15 @@ void SoulWeapons::ensure(Dict &state) const {
     state["soul_weapons"] = std::move(d);
 }
 
+std::string SoulWeapons::equipped_id(const Dict &state) const {
+    return json::text(json::rec(state, "soul_weapons"), "equipped");
+}
+
+// Blueprints and their attack arrive with the soul weapon rules.
+double SoulWeapons::attack_bonus(const Dict & /*state*/) const {
+    return 0.0;
+}
+
 bool SoulWeapons::valid(const Dict &state, SaveCheck &check) const {
     return validator_kit::record_or_absent(state, "soul_weapons", check);
 }

@@ -1,6 +1,14 @@
 #include "progression/bound_lanterns.h"
-
 #include "save/validator_kit.h"
+
+// No spirit is bound before the spirit rules arrive.
+Dict BoundLanterns::fingerprint(const Dict & /*state*/) const {
+    return {};
+}
+
+double BoundLanterns::health_bonus(const Dict & /*state*/) const {
+    return 0.0;
+}
 
 namespace {
 constexpr std::string_view KEY = "bound_lanterns";

@@ -11,6 +11,10 @@
 
 class BoundLanterns {
 public:
+    // The slotted spirits' power records; empty when none is active.
+    Dict fingerprint(const Dict &state) const;
+    // The spirits' health fraction.
+    double health_bonus(const Dict &state) const;
     // True without `bound_lanterns`; false when the content failed and the key is present; otherwise
     // its rules (for now: it must be a record).
     bool valid(const Dict &state, SaveCheck &check) const;

@@ -1,17 +1,21 @@
 #pragma once
-// Companion options: lines, steps and looks of the witnesses.
-// For now only its saved-state check; the feature's rules grow this module.
+// Companion options: rolled stat lines of each witness, and the companion advancement duel.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
+class GameState;
 
 namespace companion_options {
+void apply(Dict &stats, const Dict &state);
+// Ends an advance duel.
+void finish_duel(GameState &game, bool success);
 
 inline constexpr std::string_view KEY = "companion_options";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace companion_options

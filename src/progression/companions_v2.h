@@ -1,13 +1,21 @@
 #pragma once
-// Companions: joined companions and their passives, paid with element stones and Hollow Jade. For now
-// only its saved-state check; the feature's rules grow this module.
+// Companions who have joined the hero: their passives add to the hero's stats and their totals answer
+// keyed bonuses (boss damage, soul gains) to other features.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
+class GameState;
 
 namespace companions_v2 {
+void apply(Dict &stats, const Dict &state);
+// The value of `key` in the companions' totals of the last recalculation, 0 when absent.
+double bonus(const GameState &game, std::string_view key);
+// Credits the Hollow Jade of a stage's first clear and returns it.
+int64_t on_boss_clear(Dict &state, int64_t stage);
 
 inline constexpr std::string_view KEY = "companions_v2";
 // The wallet entries the companions spend; each is absent or a whole number of at least 0.
@@ -17,5 +25,4 @@ inline constexpr std::string_view WALLETS[] = {"cinderstone", "tidestone", "gale
 // First, even without the sub-state, the wallet entries above; then true without the sub-state, and a
 // present one must be a record.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace companions_v2

@@ -1,17 +1,20 @@
 #pragma once
-// Constellation: crafted stars and the slots they fill.
-// For now only its saved-state check; the feature's rules grow this module.
+// The constellation: crafted stars placed in signs, adding to the hero and to stage gains.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace constellation {
+// Only with constellation state.
+void apply_to_stats(Dict &stats, const Dict &state);
+// Completed signs' element amplify into `orb_amplify`.
+void apply_amplify(Dict &stats, const Dict &state);
 
 inline constexpr std::string_view KEY = "constellation";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace constellation

@@ -1,17 +1,20 @@
 #pragma once
-// Daily dungeons: entries, levels and best runs.
-// For now only its saved-state check; the feature's rules grow this module.
+// Daily dungeons entered from a field fight.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
+class GameState;
 
 namespace dungeons {
+// Ends a dungeon run and settles it by its kind.
+void finish(GameState &game, bool success);
 
 inline constexpr std::string_view KEY = "dungeons";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace dungeons

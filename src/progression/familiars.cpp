@@ -1,6 +1,7 @@
 #include "progression/familiars.h"
-
 #include "save/validator_kit.h"
+
+void familiars::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
 
 namespace familiars {
 

@@ -1,17 +1,17 @@
 #pragma once
-// Familiars: owned familiars, their slots and presets.
-// For now only its saved-state check; the feature's rules grow this module.
+// Familiars: owned and equipped familiars, their strikes and their stat extras.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace familiars {
+void apply_to_stats(Dict &stats, const Dict &state);
 
 inline constexpr std::string_view KEY = "familiars";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace familiars

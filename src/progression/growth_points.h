@@ -1,17 +1,22 @@
 #pragma once
-// Growth points: points earned by levels and spent on growth stats.
-// For now only its saved-state check; the feature's rules grow this module.
+// Growth points: points earned by levels and spent on growth stats. The hero stat recalculation applies
+// the spent points in three parts (flat, secondary and percent); the growth screens grow this module.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace growth_points {
+// Once per save (when `tree_refund` is absent) refunds the retired talent tree's points.
+void refund_tree(Dict &state);
+void apply_flat(Dict &stats, const Dict &state);
+void apply_secondary(Dict &stats, const Dict &state);
+void apply_percent(Dict &stats, const Dict &state);
 
 inline constexpr std::string_view KEY = "growth_points";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace growth_points

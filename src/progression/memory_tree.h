@@ -1,17 +1,17 @@
 #pragma once
-// Memory tree: nodes bought with points earned by first clears.
-// For now only its saved-state check; the feature's rules grow this module.
+// The memory tree: nodes bought with points from first clears, some counting only in dungeons.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace memory_tree {
+void apply_to_stats(Dict &stats, const Dict &state, bool dungeon);
 
 inline constexpr std::string_view KEY = "memory_tree";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace memory_tree

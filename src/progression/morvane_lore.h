@@ -1,17 +1,18 @@
 #pragma once
-// Lore chains: trial grades cleared against the trained stats.
-// For now only its saved-state check; the feature's rules grow this module.
+// Lore chains: grades cleared along the training stats, each paying a flat bonus to the hero.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace morvane_lore {
+// {attack, health, recovery}: the summed rewards of every cleared grade.
+Dict bonuses(const Dict &state);
 
 inline constexpr std::string_view KEY = "morvane_lore";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace morvane_lore

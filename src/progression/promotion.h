@@ -1,17 +1,22 @@
 #pragma once
-// Promotion: the hero's rank and its trials.
-// For now only its saved-state check; the feature's rules grow this module.
+// Promotion: ranks won in promotion trials, each multiplying attack and health.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
+class GameState;
 
 namespace promotion {
+// attack and health × the current rank's multiplier; stores `promotion_multiplier`.
+void apply(const GameState &game, Dict &stats);
+// Ends a promotion trial.
+void finish_trial(GameState &game, bool success, std::string_view cause);
 
 inline constexpr std::string_view KEY = "promotion";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace promotion

@@ -1,13 +1,15 @@
 #pragma once
-// Quest board: daily and weekly quests over counters of play. For now only its saved-state check and
-// the day roll the loader asks for; the feature's rules grow this module.
+// The quest board: daily and weekly quests counted from the board's counters.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace quest_board {
+// Adds `amount` to the counter `name`, after rolling the day and week over.
+void bump(Dict &state, std::string_view name, int64_t amount = 1);
 
 inline constexpr std::string_view KEY = "quest_board";
 
@@ -15,5 +17,4 @@ inline constexpr std::string_view KEY = "quest_board";
 bool valid(const Dict &state, SaveCheck &check);
 // Rolls the board's day and week over when they changed. Nothing to roll until the board's rules land.
 void roll_day(Dict &state);
-
 } // namespace quest_board

@@ -11,6 +11,10 @@
 
 class SealMantles {
 public:
+    // attack and health × (1 + owned plus equipped percent / 100); stores `seal_mantle_bonus`.
+    void apply_to_stats(Dict &stats, const Dict &state) const;
+    // The worn and owned mantles' power; empty when none.
+    Dict fingerprint(const Dict &state) const;
     // True without `seal_mantles`; false when the content failed and the key is present; otherwise
     // its rules (for now: it must be a record).
     bool valid(const Dict &state, SaveCheck &check) const;

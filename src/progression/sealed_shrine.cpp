@@ -1,6 +1,13 @@
 #include "progression/sealed_shrine.h"
-
 #include "save/validator_kit.h"
+
+Dict sealed_shrine::totals(const Dict & /*state*/) {
+    return {};
+}
+
+void sealed_shrine::apply_to_stats(Dict &stats, const Dict &state) {
+    stats["sealed_shrine"] = totals(state);
+}
 
 namespace sealed_shrine {
 

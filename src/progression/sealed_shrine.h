@@ -1,17 +1,21 @@
 #pragma once
-// Sealed shrine: the statues and their levels.
-// For now only its saved-state check; the feature's rules grow this module.
+// The sealed shrine: statues whose options add to the hero, the soul weapon and the elements.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace sealed_shrine {
+// Summed option values by stat (`character_atk`, `character_hp`, `soul_weapon_atk`, ...); empty without
+// shrine state.
+Dict totals(const Dict &state);
+// Element and skill amplify into the stats; stores `sealed_shrine`.
+void apply_to_stats(Dict &stats, const Dict &state);
 
 inline constexpr std::string_view KEY = "sealed_shrine";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace sealed_shrine

@@ -1,6 +1,7 @@
 #include "progression/skill_mastery.h"
-
 #include "save/validator_kit.h"
+
+void skill_mastery::apply_stats(Dict & /*stats*/, const Dict & /*state*/) {}
 
 namespace skill_mastery {
 

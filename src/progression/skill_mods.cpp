@@ -1,7 +1,8 @@
 #include "progression/skill_mods.h"
-
 #include "game/content_cache.h"
 #include "save/validator_kit.h"
+
+void skill_mods::apply_stats(const GameState & /*game*/, Dict & /*stats*/) {}
 
 namespace skill_mods {
 

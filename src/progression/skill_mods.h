@@ -1,14 +1,18 @@
 #pragma once
-// Skill modifiers: socketed stones, refinement rows and the refinement grounds. For now its content
-// document and its saved-state check; the skills subsystem grows this module.
+// Skill refinements and socketed stones.
 
-#include "base/files.h"
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+#include "base/files.h"
 #include "save/save_reader.h"
 
-#include <string_view>
+class GameState;
 
 namespace skill_mods {
+// Only when the player has refinements.
+void apply_stats(const GameState &game, Dict &stats);
 
 inline constexpr std::string_view KEY = "skill_mods";
 inline constexpr std::string_view PATH = "data/progression/skill_mods_v1.json";
@@ -17,5 +21,4 @@ inline constexpr std::string_view PATH = "data/progression/skill_mods_v1.json";
 const Dict &doc(FileSystem &files);
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace skill_mods

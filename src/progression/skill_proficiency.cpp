@@ -1,9 +1,9 @@
 #include "progression/skill_proficiency.h"
-
 #include "game/content_db.h"
-
 #include <algorithm>
 #include <cmath>
+
+void skill_proficiency::apply(const GameState & /*game*/, Dict & /*stats*/) {}
 
 namespace skill_proficiency {
 

@@ -1,13 +1,16 @@
 #pragma once
-// Skill proficiency: points earned by raising skill ranks and the bonus they give.
+// Skill proficiency: ranks of catalogue skills beyond the first, paying elemental damage.
 
 #include "base/json.h"
 
 #include <cstdint>
+#include <string_view>
 
 class ContentDB;
+class GameState;
 
 namespace skill_proficiency {
+void apply(const GameState &game, Dict &stats);
 
 // Over the ranked skills of the skills table: the rank less 1, at least 0, summed. Ranks that are not
 // finite numbers count 0; the sum saturates.
@@ -16,5 +19,4 @@ int64_t points(const Dict &state, const ContentDB &data);
 double bonus_percent(int64_t x);
 // Points per proficiency level (the catalogue rule; 1 until it is configured), at least 1.
 int64_t points_per_level();
-
 } // namespace skill_proficiency

@@ -1,6 +1,7 @@
 #include "progression/umbral_orb.h"
-
 #include "save/validator_kit.h"
+
+void umbral_orb::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
 
 namespace umbral_orb {
 

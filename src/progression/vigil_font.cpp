@@ -1,6 +1,7 @@
 #include "progression/vigil_font.h"
-
 #include "save/validator_kit.h"
+
+void vigil_font::apply(const Dict & /*state*/, Dict & /*stats*/) {}
 
 namespace vigil_font {
 

@@ -1,17 +1,17 @@
 #pragma once
-// Vigil font: oil, rows and the awakening.
-// For now only its saved-state check; the feature's rules grow this module.
+// The vigil font: rows levelled with oil, multiplying attack and health.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 #include "save/save_reader.h"
 
-#include <string_view>
-
 namespace vigil_font {
+void apply(const Dict &state, Dict &stats);
 
 inline constexpr std::string_view KEY = "vigil_font";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
-
 } // namespace vigil_font

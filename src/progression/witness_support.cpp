@@ -1,6 +1,9 @@
 #include "progression/witness_support.h"
-
 #include "save/validator_kit.h"
+
+Dict witness_support::fingerprint(const Dict & /*state*/) {
+    return {};
+}
 
 namespace witness_support {
 

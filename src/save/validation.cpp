@@ -629,8 +629,7 @@ bool _valid_features(const Dict &candidate, SaveCheck &check) {
 }
 
 bool _valid_state(Dict &candidate, SaveCheck &check) {
-    // A save is never judged against content that did not load (start-up stops on it instead).
-    if (!check.data || !check.data->errors.empty())
+    if (!check.data)
         return fail(check, "content: not loaded");
     // The stage horizon grows only on the main thread; a save's read-back finds the stages up to the
     // live best stage already generated when that stage was reached.

@@ -396,7 +396,7 @@ TEST(SaveThreadCheck, RuntimeValidatorsJudgeTheBackgroundReadBack) {
     EXPECT_TRUE(l.sink.contains("MORVANE_SAVE_REJECT seal_mantles: must be a record"));
     EXPECT_EQ(*l.f.disk.read_text(SAVE), good);
     l.game->state.erase("seal_mantles");
-    l.game->state["highest_stage"] = 25;
+    l.game->state["highest_stage"] = 1e9;
     l.game->_save_async(true, false);
     l.game->wait_for_save();
     EXPECT_TRUE(l.sink.contains(

@@ -182,7 +182,7 @@ public:
     explicit GameFixture(FileSystem *files_override = nullptr, FileSystem *pack_override = nullptr)
         : disk(scratch.str()), faulty(disk), pack(DRAVIK_PACK_DIR), server(clock) {
         services.files = files_override ? files_override : &faulty;
-        services.pack = pack_override ? pack_override : &test_root().pack();
+        services.pack = pack_override ? pack_override : &pack;
         services.clock = &clock;
         services.server_clock = &server;
     }

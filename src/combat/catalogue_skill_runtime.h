@@ -1,0 +1,17 @@
+#pragma once
+// The catalogue skill runtime: every skill that can be slotted and cast, with its always-on and
+// stacking bonuses.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+
+class GameState;
+
+namespace catalogue_skill_runtime {
+// Merges the catalogue skills into the game's skill table.
+void inject(GameState &game);
+// {attack_percent, speed_percent, speed_cap} of the always-on and stacking catalogue skills.
+Dict stat_percents(const GameState &game);
+} // namespace catalogue_skill_runtime
