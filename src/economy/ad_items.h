@@ -3,10 +3,10 @@
 // advert.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace ad_items {
 // True while the end time stored for blessing `id` lies after `now` (Unix seconds).

@@ -2,10 +2,10 @@
 // Engraving: boards of engraved soul weapons paying Chaos Ash and hero bonuses.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace engraving {
 void apply(Dict &stats, const Dict &state);

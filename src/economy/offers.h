@@ -2,12 +2,12 @@
 // Offers: opened by triggers, bought in the shop, with a defeat streak per boss.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-#include "save/save_reader.h"
 
 namespace offers {
 // Opens every offer whose trigger now holds; answers the ids newly opened.

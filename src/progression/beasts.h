@@ -2,12 +2,12 @@
 // Beasts: owned, partnered and mounted beasts and the buffs they start in combat.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-#include "save/save_reader.h"
 
 namespace beasts {
 void apply_to_stats(Dict &stats, const Dict &state, int64_t stage);

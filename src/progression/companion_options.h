@@ -2,10 +2,10 @@
 // Companion options: rolled stat lines of each witness, and the companion advancement duel.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 class GameState;
 

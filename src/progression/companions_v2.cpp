@@ -1,8 +1,8 @@
 #include "progression/companions_v2.h"
 
 #include "game/game_state.h"
-#include <algorithm>
 #include "save/validator_kit.h"
+#include <algorithm>
 #include <limits>
 
 // No companion has joined yet: the totals are empty.

@@ -3,10 +3,10 @@
 // keyed bonuses (boss damage, soul gains) to other features.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 class GameState;
 

@@ -2,10 +2,10 @@
 // The constellation: crafted stars placed in signs, adding to the hero and to stage gains.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace constellation {
 // Only with constellation state.

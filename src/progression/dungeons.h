@@ -2,10 +2,10 @@
 // Daily dungeons entered from a field fight.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 class GameState;
 

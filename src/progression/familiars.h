@@ -2,10 +2,10 @@
 // Familiars: owned and equipped familiars, their strikes and their stat extras.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace familiars {
 void apply_to_stats(Dict &stats, const Dict &state);

@@ -1,7 +1,7 @@
 #include "progression/growth_points.h"
+#include "save/validator_kit.h"
 
 #include <algorithm>
-#include "save/validator_kit.h"
 
 void growth_points::refund_tree(Dict &state) {
     Value *gp = state.if_contains("growth_points");

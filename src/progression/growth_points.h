@@ -3,10 +3,10 @@
 // the spent points in three parts (flat, secondary and percent); the growth screens grow this module.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace growth_points {
 // Once per save (when `tree_refund` is absent) refunds the retired talent tree's points.

@@ -2,10 +2,10 @@
 // The memory tree: nodes bought with points from first clears, some counting only in dungeons.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace memory_tree {
 void apply_to_stats(Dict &stats, const Dict &state, bool dungeon);

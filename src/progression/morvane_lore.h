@@ -2,10 +2,10 @@
 // Lore chains: grades cleared along the training stats, each paying a flat bonus to the hero.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace morvane_lore {
 // {attack, health, recovery}: the summed rewards of every cleared grade.

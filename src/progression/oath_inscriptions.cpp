@@ -1,7 +1,7 @@
 #include "progression/oath_inscriptions.h"
+#include "save/validator_kit.h"
 
 #include <algorithm>
-#include "save/validator_kit.h"
 
 Dict oath_inscriptions::bonuses(const Dict & /*state*/) {
     return {};

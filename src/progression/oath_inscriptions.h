@@ -2,10 +2,10 @@
 // Oath inscriptions: pages of inscribed bonuses paid for with Oath Sigils earned by first clears.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace oath_inscriptions {
 // The active page's bonus per stat.

@@ -2,10 +2,10 @@
 // Promotion: ranks won in promotion trials, each multiplying attack and health.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 class GameState;
 

@@ -2,10 +2,10 @@
 // The quest board: daily and weekly quests counted from the board's counters.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace quest_board {
 // Adds `amount` to the counter `name`, after rolling the day and week over.

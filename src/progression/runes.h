@@ -2,11 +2,11 @@
 // Runes: socketed into collection blades, dropped by kills and clears from the runes' own stream.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "save/save_reader.h"
 
 class GameState;
 

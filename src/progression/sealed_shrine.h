@@ -2,10 +2,10 @@
 // The sealed shrine: statues whose options add to the hero, the soul weapon and the elements.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace sealed_shrine {
 // Summed option values by stat (`character_atk`, `character_hp`, `soul_weapon_atk`, ...); empty without

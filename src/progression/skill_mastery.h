@@ -2,10 +2,10 @@
 // Skill mastery: pages of awakenings per element and the mastery tree.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace skill_mastery {
 void apply_stats(Dict &stats, const Dict &state);

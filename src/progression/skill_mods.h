@@ -1,12 +1,12 @@
 #pragma once
 // Skill refinements and socketed stones.
 
+#include "base/files.h"
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "base/files.h"
-#include "save/save_reader.h"
 
 class GameState;
 

@@ -2,10 +2,10 @@
 // The umbral orb: slotted orb items adding elemental and target damage.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace umbral_orb {
 // Only with orb state.

@@ -2,10 +2,10 @@
 // The vigil font: rows levelled with oil, multiplying attack and health.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace vigil_font {
 void apply(const Dict &state, Dict &stats);

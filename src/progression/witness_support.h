@@ -2,10 +2,10 @@
 // Witness support: trained tracks of the support companions.
 
 #include "base/json.h"
+#include "save/save_reader.h"
 
 #include <cstdint>
 #include <string_view>
-#include "save/save_reader.h"
 
 namespace witness_support {
 // Trained ranks of each joined support companion; empty when none.
