@@ -511,7 +511,8 @@ struct Core {
                 if (upgrade < 0.0 || upgrade > 10.0)
                     return fail(check, where + "upgrade must be from 0 to 10");
                 const double level = *json::number_of(item->at("level"));
-                if (level < json::num(*def, "level_min", 1.0) || level > json::num(*def, "level_max", 1.0))
+                const double level_min = json::num(*def, "level_min", 1.0);
+                if (level < level_min || level > json::num(*def, "level_max", level_min))
                     return fail(check, where + "level must be within the item's level range");
                 if (!validator_kit::is_flag(item->if_contains("locked")))
                     return fail(check, where + "locked must be a bool");
