@@ -1,0 +1,12 @@
+#pragma once
+// Boss knockback: a boss pattern that throws the hero back along the lane. While the hero flies, lands
+// and runs back, this module owns the hero's position and the camera.
+
+class GameState;
+
+namespace boss_knockback {
+// The knockback's step; true while it owns the hero this step.
+bool tick(GameState &game, double dt);
+// True while the hero is being brought back, so walking leaves the camera alone.
+bool follow(GameState &game);
+} // namespace boss_knockback

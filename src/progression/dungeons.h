@@ -1,0 +1,27 @@
+#pragma once
+// Daily dungeons and the world boss, as far as the field fight hands over to them and they hook
+// into its step.
+
+#include "base/json.h"
+
+#include <string_view>
+
+class GameState;
+
+namespace dungeons {
+// Steps of a running dungeon, around the removal of the dead; mode "dungeon" only.
+void tick(GameState &game, double dt);
+void before_remove(GameState &game);
+void after_remove(GameState &game);
+// Entry from a field fight; a result record.
+Dict enter(GameState &game, std::string_view id, int64_t mult = 1, bool exp_drill = false,
+           std::string_view reward = "");
+// The open world boss attempt, empty when none runs.
+Dict boss_attempt(GameState &game);
+std::string boss_event(const Dict &attempt);
+} // namespace dungeons
+
+namespace wanted_hunts {
+// Settles a running hunt as lost.
+void abandon(GameState &game);
+} // namespace wanted_hunts

@@ -1,0 +1,6 @@
+#include "progression/familiars.h"
+
+namespace familiars {
+// No familiar can be owned yet, so none has a strike plan.
+void tick(GameState & /*game*/, double /*dt*/) {}
+} // namespace familiars

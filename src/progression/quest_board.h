@@ -1,0 +1,12 @@
+#pragma once
+// The quest board's counters: the tick reports play seconds, other rules report what they count.
+
+#include "base/json.h"
+
+#include <string_view>
+
+namespace quest_board {
+inline constexpr std::string_view KEY = "quest_board";
+// Adds `amount` to the counter `name`; the board's sub-state is made when missing.
+void bump(Dict &state, std::string_view name, double amount = 1.0);
+} // namespace quest_board
