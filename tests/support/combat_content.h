@@ -27,6 +27,8 @@ inline Dict combat_stage_row(int number) {
     row["max_simultaneous_enemies"] = 4;
     row["base_enemy_stats"] = Dict{{"health", 100.0}, {"attack", 10.0}, {"defense", 2.0}};
     row["wave_health_multiplier"] = 1.5;
+    // The waves stand as authored: no density reshaping.
+    row["density_applied"] = true;
     return row;
 }
 
@@ -65,6 +67,22 @@ inline Dict &combat_stage(fixture::Root &root, int number) {
     return root.doc("data/stages.json")["stages"].as_array()[size_t(number - 1)].as_object();
 }
 
+// Records every stage finish with its reason and cause before finishing as the game does.
+class TracingGame : public GameState {
+public:
+    using GameState::GameState;
+    struct Finish {
+        bool success;
+        std::string reason;
+        std::string cause;
+    };
+    std::vector<Finish> finishes;
+    void _finish_stage(bool success, std::string_view reason, std::string_view failure_cause) override {
+        finishes.push_back({success, std::string(reason), std::string(failure_cause)});
+        GameState::_finish_stage(success, reason, failure_cause);
+    }
+};
+
 // A game with a character over the combat catalogue; the generator starts from a fixed state.
 struct CombatGame {
     explicit CombatGame(std::function<void(fixture::Root &)> edit = nullptr) {
@@ -74,14 +92,15 @@ struct CombatGame {
         root.write();
         data = std::make_shared<const ContentDB>(root.pack());
         f = std::make_unique<GameFixture>(nullptr, &root.pack());
-        game = f->make(data);
+        game = std::make_unique<TracingGame>(f->services, data);
+        f->watch(*game);
         game->save_path = "";
         game->auto_save_enabled = false;
         game->new_game();
         game->rng.set_state(20261231);
         f->rec = Recorded{};
     }
-    GameState &g() { return *game; }
+    TracingGame &g() { return *game; }
     // Combat events of one kind, in order.
     std::vector<Dict> events(const std::string &kind) const {
         std::vector<Dict> out;
@@ -99,7 +118,7 @@ struct CombatGame {
     fixture::Root root;
     std::shared_ptr<const ContentDB> data;
     std::unique_ptr<GameFixture> f;
-    std::unique_ptr<GameState> game;
+    std::unique_ptr<TracingGame> game;
 };
 
 } // namespace test_support
