@@ -11,7 +11,7 @@ constexpr std::size_t FIXED_ROOM = 330;
 
 enum class Conversion { Text, Whole, Fixed };
 
-struct Spec {
+struct Directive {
     Conversion conversion = Conversion::Text;
     int width = 0;       // %0Nd
     int precision = 0;   // %.Nf
@@ -29,14 +29,14 @@ template <class Int> void append_int(std::string &out, Int i) {
 }
 
 // Reads the sequence that starts with the '%' at `at`; false when it is not one we fill.
-bool read_spec(std::string_view t, std::size_t at, Spec &spec) {
+bool read_directive(std::string_view t, std::size_t at, Directive &directive) {
     std::size_t i = at + 1;
     if (i >= t.size())
         return false;
     char c = t[i];
     if (c == 's' || c == 'd') {
-        spec.conversion = c == 's' ? Conversion::Text : Conversion::Whole;
-        spec.end = i + 1;
+        directive.conversion = c == 's' ? Conversion::Text : Conversion::Whole;
+        directive.end = i + 1;
         return true;
     }
     if (c == '0') {
@@ -46,17 +46,17 @@ bool read_spec(std::string_view t, std::size_t at, Spec &spec) {
             width = width * 10 + (t[i] - '0');
         if (digits == 0 || width == 0 || i >= t.size() || t[i] != 'd')
             return false;
-        spec.conversion = Conversion::Whole;
-        spec.width = width;
-        spec.end = i + 1;
+        directive.conversion = Conversion::Whole;
+        directive.width = width;
+        directive.end = i + 1;
         return true;
     }
     if (c == '.') {
         if (i + 2 >= t.size() || t[i + 1] < '0' || t[i + 1] > '6' || t[i + 2] != 'f')
             return false;
-        spec.conversion = Conversion::Fixed;
-        spec.precision = t[i + 1] - '0';
-        spec.end = i + 3;
+        directive.conversion = Conversion::Fixed;
+        directive.precision = t[i + 1] - '0';
+        directive.end = i + 3;
         return true;
     }
     return false;
@@ -176,29 +176,29 @@ std::string fill_impl(std::string_view tmpl, const FormatArg *args, std::size_t 
             i = pct + 2;
             continue;
         }
-        Spec spec;
-        if (!read_spec(tmpl, pct, spec)) {
+        Directive directive;
+        if (!read_directive(tmpl, pct, directive)) {
             out += '%';
             i = pct + 1;
             continue;
         }
         if (next >= count) {
-            out.append(tmpl.substr(pct, spec.end - pct));
+            out.append(tmpl.substr(pct, directive.end - pct));
         } else {
             const FormatArg &arg = args[next++];
-            switch (spec.conversion) {
+            switch (directive.conversion) {
             case Conversion::Text:
                 put_text(out, arg);
                 break;
             case Conversion::Whole:
-                put_whole(out, arg, spec.width);
+                put_whole(out, arg, directive.width);
                 break;
             case Conversion::Fixed:
-                put_fixed(out, arg, spec.precision);
+                put_fixed(out, arg, directive.precision);
                 break;
             }
         }
-        i = spec.end;
+        i = directive.end;
     }
     return out;
 }

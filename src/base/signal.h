@@ -67,6 +67,7 @@ public:
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
     ~Signal() {
+        *alive_ = false;
         for (auto& s : slots_) s->connected = false;
     }
 
@@ -79,9 +80,12 @@ public:
     void emit(Args... args) {
         // Work on a copy so handlers may connect and disconnect freely.
         std::vector<std::shared_ptr<Slot>> snapshot = slots_;
+        std::shared_ptr<bool> alive = alive_;
         ++depth_;
         for (auto& s : snapshot)
             if (s->connected) s->fn(args...);
+        // A handler may have destroyed the object that owns this signal: touch nothing of it then.
+        if (!*alive) return;
         --depth_;
         if (depth_ == 0) prune();
     }
@@ -108,4 +112,5 @@ private:
     }
     std::vector<std::shared_ptr<Slot>> slots_;
     int depth_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

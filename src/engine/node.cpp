@@ -88,11 +88,22 @@ std::string Node::unique_child_name(const std::string &wanted, const Node *excep
     };
     if (!taken(wanted))
         return wanted;
-    // "Row" -> "Row2", "Row3", ...
-    for (int n = 2;; ++n) {
-        std::string candidate = wanted + std::to_string(n);
-        if (!taken(candidate))
+    // A node renamed to the name it was numbered from keeps its number.
+    if (except && except->parent_ == this && except->name_.size() > wanted.size() &&
+        except->name_.compare(0, wanted.size(), wanted) == 0 && except->name_[wanted.size()] != '0' &&
+        except->name_.find_first_not_of("0123456789", wanted.size()) == std::string::npos)
+        return except->name_;
+    // "Row" -> "Row2", "Row3", ... Wide lists of one name start from where the last search ended,
+    // so adding the n-th "Row" does not try every number before it.
+    int &next = suffix_hints_[wanted];
+    if (next < 2)
+        next = 2;
+    for (;; ++next) {
+        std::string candidate = wanted + std::to_string(next);
+        if (!taken(candidate)) {
+            ++next;
             return candidate;
+        }
     }
 }
 

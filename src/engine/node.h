@@ -99,7 +99,8 @@ public:
         return add(std::make_unique<T>(std::forward<Args>(args)...));
     }
     void move_child(Node *child, int index);
-    // Takes this node out of its parent; the subtree keeps its state. Null for a parentless node.
+    // Takes this node out of its parent; the subtree keeps its state. Null for a parentless node
+    // and for one whose exit notices are running.
     std::unique_ptr<Node> detach();
     std::unique_ptr<Node> remove_child(Node *child);
     // Moves this node under `new_parent` at `index`; false when that would make a cycle.
@@ -160,7 +161,8 @@ public:
     // Inside a tree, not disabled, and not stopped by the tree's pause.
     bool can_process() const;
 
-    // Signals of the node's own life.
+    // Signals of the node's own life. A handler never destroys the node whose signal is running
+    // (the signal is part of it): `queue_free` or `Tree::free_later` instead.
     Signal<> entered;
     Signal<> ready;
     Signal<> exiting;
@@ -199,6 +201,8 @@ private:
     std::vector<std::unique_ptr<Node>> children_;
     // Built once a node has many children, so name lookups and suffixing stay cheap.
     std::unique_ptr<std::unordered_map<std::string_view, Node *>> name_index_;
+    // Next number to try per taken name; a hint only, every candidate is still checked.
+    mutable std::unordered_map<std::string, int> suffix_hints_;
     std::vector<std::string> groups_;
     Dict meta_;
     std::shared_ptr<detail::NodeLife> life_;

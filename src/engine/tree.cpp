@@ -37,6 +37,10 @@ Tree::Tree() : root_(std::make_unique<Node>("root")) {
 }
 
 Tree::~Tree() {
+    // Task frames may hold nodes and refs: they go first, none of them resumed.
+    for (TaskEntry &t : tasks_)
+        t.handle.destroy();
+    tasks_.clear();
     // Everything leaves the tree with its notices before it is destroyed, so exit handlers still
     // see a whole tree around them.
     while (root_->child_count() > 0) {
@@ -67,20 +71,25 @@ void Tree::enter_subtree(Node *top) {
         n->tree_ = this;
         n->inside_ = true;
         register_node(n);
+        // A handler may take the node out again (or drop it): look before each step.
         n->notification(Notice::Enter);
-        n->entered.emit();
-        node_added.emit(n);
+        if (ref.inside_tree())
+            n->entered.emit();
+        if (ref.inside_tree())
+            node_added.emit(n);
     }
+    NodeRef top_ref(order.front());
     std::vector<NodeRef> post;
-    if (top->inside_)
-        collect_post_order(top, post);
+    if (top_ref.inside_tree())
+        collect_post_order(top_ref.get(), post);
     for (NodeRef &ref : post) {
         Node *n = ref.get();
         if (!n || !n->inside_ || n->ready_done_)
             continue;
         n->ready_done_ = true;
         n->notification(Notice::Ready);
-        n->ready.emit();
+        if (ref.alive())
+            n->ready.emit();
     }
 }
 
@@ -94,8 +103,10 @@ void Tree::exit_subtree(Node *top) {
         if (!n || !n->inside_)
             continue;
         n->notification(Notice::Exiting);
-        n->exiting.emit();
-        node_removed.emit(n);
+        if (ref.alive())
+            n->exiting.emit();
+        if (ref.alive())
+            node_removed.emit(n);
     }
     // Nodes added under a leaving node during the notices never entered; the walk again picks up
     // exactly what is inside now.
@@ -120,7 +131,8 @@ void Tree::exit_subtree(Node *top) {
         if (!n)
             continue;
         n->notification(Notice::Exited);
-        n->exited.emit();
+        if (ref.alive())
+            n->exited.emit();
     }
 }
 
@@ -146,19 +158,30 @@ void Tree::group_add(const std::string &group, Node *node) {
     auto it = groups_.find(group);
     if (it == groups_.end())
         it = groups_.emplace(group, Group{}).first;
-    it->second.members.push_back(node);
-    it->second.sorted = false;
+    Group &g = it->second;
+    if (!g.slot.emplace(node, g.members.size()).second)
+        return;
+    g.members.push_back(node);
+    g.sorted = false;
 }
 
 void Tree::group_remove(const std::string &group, Node *node) {
     auto it = groups_.find(group);
     if (it == groups_.end())
         return;
-    auto &members = it->second.members;
-    auto pos = std::find(members.begin(), members.end(), node);
-    if (pos != members.end())
-        members.erase(pos);
-    if (members.empty())
+    Group &g = it->second;
+    auto at = g.slot.find(node);
+    if (at == g.slot.end())
+        return;
+    size_t i = at->second;
+    g.slot.erase(at);
+    if (i + 1 != g.members.size()) {
+        g.members[i] = g.members.back();
+        g.slot[g.members[i]] = i;
+        g.sorted = false;
+    }
+    g.members.pop_back();
+    if (g.members.empty())
         groups_.erase(it);
 }
 
@@ -171,6 +194,8 @@ std::vector<Node *> Tree::group(std::string_view name) {
     if (!g.sorted || lists_dirty_) {
         std::stable_sort(g.members.begin(), g.members.end(),
                          [](const Node *a, const Node *b) { return a->is_before(b); });
+        for (size_t i = 0; i < g.members.size(); ++i)
+            g.slot[g.members[i]] = i;
         g.sorted = true;
     }
     return g.members;
@@ -327,8 +352,10 @@ void Tree::flush_frees() {
     for (int pass = 0; pass < 8 && (!free_queue_.empty() || !owned_frees_.empty()); ++pass) {
         std::vector<NodeRef> queue;
         queue.swap(free_queue_);
-        for (NodeRef &ref : queue) {
-            Node *n = ref.get();
+        // Latest first: a list cleared front to back then leaves its parent from the end, which
+        // costs nothing to close up.
+        for (auto r = queue.rbegin(); r != queue.rend(); ++r) {
+            Node *n = r->get();
             // A node that left the tree meanwhile belongs to whoever took it.
             if (!n || !n->queued_free_ || !n->inside_ || n->tree_ != this || !n->parent_)
                 continue;
@@ -341,6 +368,32 @@ void Tree::flush_frees() {
         for (auto &n : owned)
             destroy(std::move(n));
     }
+}
+
+Dict &Tree::process_store() {
+    static Dict store;
+    return store;
+}
+
+void Tree::start_task(const Node *owner, Task task) {
+    Task::Handle h = task.release();
+    if (!h)
+        return;
+    Task::promise_type &p = h.promise();
+    p.tree = this;
+    p.owner = NodeRef(owner);
+    p.bound = owner != nullptr;
+    tasks_.push_back(TaskEntry{p.owner, p.bound, h});
+    h.resume();
+}
+
+void Tree::sweep_tasks() {
+    std::erase_if(tasks_, [](TaskEntry &t) {
+        if (!t.handle.done() && (!t.bound || t.owner.alive()))
+            return false;
+        t.handle.destroy();
+        return true;
+    });
 }
 
 // Scenes.
@@ -491,6 +544,7 @@ void Tree::step(double dt) {
 
     flush_frees();
     apply_scene_change();
+    sweep_tasks();
     if (render_pass_)
         render_pass_();
     frame_drawn.emit();

@@ -6,12 +6,14 @@
 // One frame, in order: work posted from other threads, buffered input, "after N frames"
 // continuations that are due, `process` in tree order, timers and "after S seconds" continuations,
 // tweens, deferred calls alternating with layout (up to 4 rounds), frees, a pending scene change,
-// drawing and presenting, `frame_drawn`, and the frame counter goes up by one.
+// tasks of freed owners destroyed, drawing and presenting, `frame_drawn`, and the frame counter goes
+// up by one.
 
 #include "base/json.h"
 #include "base/signal.h"
 #include "engine/node.h"
 #include "engine/platform.h"
+#include "engine/task.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Timer;
@@ -85,6 +88,10 @@ public:
     void after_frames(const Node *owner, int frames, std::function<void()> fn);
     // After `seconds` of frame time in which the owner can process (a null owner always counts).
     void after_seconds(const Node *owner, double seconds, std::function<void()> fn);
+    // Runs a task until its first wait; the tree keeps it until it ends or its owner is freed
+    // (then it is destroyed at the end of that frame, never resumed). A null owner binds to nothing.
+    void start_task(const Node *owner, Task task);
+    int task_count() const { return int(tasks_.size()); }
     // Safe from any thread: runs on the main thread at the start of the next frame.
     void post(std::function<void()> fn);
 
@@ -101,8 +108,10 @@ public:
     std::unique_ptr<Node> instantiate(std::string_view name) const;
     Node *current_scene() const { return current_scene_.get(); }
 
-    // A store for the whole run that outlives scene changes; every reader gets the same object.
-    Dict &store() { return store_; }
+    // The process-wide store: it outlives scene changes (and trees), and every reader, with or
+    // without a tree at hand, gets the same object. Main thread only.
+    static Dict &process_store();
+    Dict &store() { return process_store(); }
 
     void quit(int code = 0);
     bool quit_requested() const { return quit_requested_; }
@@ -154,6 +163,8 @@ private:
     };
     struct Group {
         std::vector<Node *> members;
+        // Where each member sits in `members`, so leaving is constant time.
+        std::unordered_map<Node *, size_t> slot;
         bool sorted = true;
     };
 
@@ -204,13 +215,18 @@ private:
     std::vector<NodeRef> timer_list_;
     std::map<std::string, Group, std::less<>> groups_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    struct TaskEntry {
+        NodeRef owner;
+        bool bound = false;
+        Task::Handle handle;
+    };
+    std::vector<TaskEntry> tasks_;
+    void sweep_tasks();
 
     std::map<std::string, SceneFactory, std::less<>> scenes_;
     NodeRef current_scene_;
     std::string pending_scene_;
     bool scene_change_pending_ = false;
-
-    Dict store_;
 
     std::function<void()> input_pass_;
     std::function<bool()> layout_pass_;

@@ -102,7 +102,18 @@ bool ContentDB::load_all() {
 
     if (errors.empty())
         stage_cycles::extend(*this);
+    warm_documents();
     return errors.empty();
+}
+
+// Every document the rules read later is cached now, on the main thread, so the save thread only
+// ever reads filled caches.
+void ContentDB::warm_documents() {
+    element_affinity::fingerprint(*files_);
+    element_affinity::region_element(*files_, "region_01");
+    catalogue_stage_curve::value(*files_, "hp", 1);
+    catalogue_stage_drops::_rows(*files_);
+    stage_cycles::config(*files_);
 }
 
 Dict ContentDB::read(std::string_view name) {
@@ -292,12 +303,13 @@ void ContentDB::check_encounters() {
             double total = 0.0;
             for (const auto &s : wave ? json::list(*wave, "spawns") : empty_list()) {
                 const Dict *spawn = s.if_object();
-                auto count = spawn ? number_at(*spawn, "count") : std::nullopt;
+                // A missing or non-numeric count reads as 0, which is not positive.
+                double count = spawn ? number_at(*spawn, "count").value_or(0.0) : 0.0;
                 bool known = spawn && enemies.contains(json::text(*spawn, "enemy_id"));
-                if (!known || !count || !(*count > 0.0) || !std::isfinite(*count))
+                if (!known || !(count > 0.0) || !std::isfinite(count))
                     fail(": invalid regular spawn");
-                if (count && std::isfinite(*count))
-                    total += *count;
+                if (std::isfinite(count))
+                    total += count;
             }
             if (total < 1.0 || total > 18.0)
                 fail(": wave must contain one to eighteen normal enemies");

@@ -45,7 +45,8 @@ public:
     // Stage number -> stage id, authored and generated.
     std::map<int, std::string> _stage_numbers;
 
-    // Stage queries.
+    // Stage queries. A record handed out by reference lives until the next `ensure_horizon` or load,
+    // either of which may add records to the table.
     const Dict &stage(int number) const;
     static std::string stage_id(int number);
     static int stage_number(std::string_view id);
@@ -87,6 +88,7 @@ private:
     void check_elements();
     void check_stage_documents();
     void recount_max_stage();
+    void warm_documents();
 
     FileSystem *files_;
     int max_stage_ = 0;

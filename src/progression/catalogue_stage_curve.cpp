@@ -76,16 +76,9 @@ Value whole_value(double v) {
     return Value(r);
 }
 
-} // namespace
-
-Dict doc(FileSystem &files) {
-    return loaded(files)->doc;
-}
-
-double value(FileSystem &files, std::string_view column, int64_t number) {
-    auto c = loaded(files);
-    auto it = c->columns.find(column);
-    if (it == c->columns.end() || it->second.values.empty())
+double value_in(const Curve &c, std::string_view column, int64_t number) {
+    auto it = c.columns.find(column);
+    if (it == c.columns.end() || it->second.values.empty())
         return 0.0;
     const Column &col = it->second;
     int64_t index = std::max<int64_t>(0, number - 1);
@@ -93,6 +86,16 @@ double value(FileSystem &files, std::string_view column, int64_t number) {
     if (index < n)
         return col.values[size_t(index)];
     return bounded(col.values.back() * std::pow(col.rate, double(index - n + 1)));
+}
+
+} // namespace
+
+Dict doc(FileSystem &files) {
+    return loaded(files)->doc;
+}
+
+double value(FileSystem &files, std::string_view column, int64_t number) {
+    return value_in(*loaded(files), column, number);
 }
 
 double level_cost(FileSystem &files, int64_t rank) {
@@ -128,13 +131,14 @@ int64_t pack_reference_kills(FileSystem &files, const Dict &row, int64_t number,
 }
 
 void apply(FileSystem &files, Dict &row, int64_t number) {
-    if (row.empty() || loaded(files)->doc.empty())
+    auto c = loaded(files);
+    if (row.empty() || c->doc.empty())
         return;
-    double hp = value(files, "hp", number);
-    double boss_hp = value(files, "boss_hp", number);
-    double boss_atk = value(files, "boss_atk", number);
-    double gold = value(files, "gold", number);
-    double exp = value(files, "exp", number);
+    double hp = value_in(*c, "hp", number);
+    double boss_hp = value_in(*c, "boss_hp", number);
+    double boss_atk = value_in(*c, "boss_atk", number);
+    double gold = value_in(*c, "gold", number);
+    double exp = value_in(*c, "exp", number);
 
     row["base_enemy_stats"] = Dict{{"health", hp}, {"attack", boss_atk}, {"defense", 0.0}};
 

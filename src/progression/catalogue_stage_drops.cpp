@@ -59,12 +59,12 @@ int passes(int number) {
     return number >= 1 && number <= OPENING_LAST_STAGE ? OPENING_PASSES : PASSES;
 }
 
-int field_kills(FileSystem &files, int number) {
-    return passes(number) * monster_count(files, number);
+int64_t field_kills(FileSystem &files, int number) {
+    return int64_t(passes(number)) * monster_count(files, number);
 }
 
-int cycle_kills(FileSystem &files, int number) {
-    return PASSES * monster_count(files, number);
+int64_t cycle_kills(FileSystem &files, int number) {
+    return int64_t(PASSES) * monster_count(files, number);
 }
 
 Dict equipment(FileSystem &files, int number) {

@@ -28,8 +28,9 @@ int64_t _rows(FileSystem &files);
 
 int monster_count(FileSystem &files, int number);
 int passes(int number);
-int field_kills(FileSystem &files, int number);
-int cycle_kills(FileSystem &files, int number);
+// Wide enough for a hostile table's largest pack.
+int64_t field_kills(FileSystem &files, int number);
+int64_t cycle_kills(FileSystem &files, int number);
 // {percent, index, category}: the equipment piece a normal kill may drop.
 Dict equipment(FileSystem &files, int number);
 int64_t cube(FileSystem &files, int number);

@@ -67,12 +67,21 @@ void apply(FileSystem &files, Dict &row, int64_t stage) {
     const Dict *first = authored.front().if_object();
     List passes;
     int64_t count = catalogue_stage_drops::passes(int(stage));
+    // Every pass is the first authored wave with its own number and the shared pack; the keys that
+    // are replaced anyway are not copied.
+    Dict base(first ? first->size() + 4 : 4);
+    if (first)
+        for (const auto &kv : *first)
+            if (kv.key() != "spawns")
+                base.emplace(kv.key(), kv.value());
+    base["elite_last_enemy"] = false;
+    base["spawn_spacing_seconds"] = 0.05;
+    base["spawns"] = nullptr;
+    passes.reserve(size_t(count));
     for (int64_t p = 1; p <= count; ++p) {
-        Dict pass = first ? *first : Dict{};
+        Dict pass = base;
         pass["wave"] = p;
-        pass["elite_last_enemy"] = false;
         pass["spawns"] = spawns;
-        pass["spawn_spacing_seconds"] = 0.05;
         passes.emplace_back(std::move(pass));
     }
 

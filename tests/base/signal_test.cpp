@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,4 +78,17 @@ TEST(Signal, ConnectionOutlivingItsSignalIsHarmless) {
     }
     EXPECT_FALSE(c.connected());
     c.disconnect();
+}
+
+TEST(Signal, HandlerMayDestroyTheSignalsOwner) {
+    struct Owner {
+        Signal<> pressed;
+    };
+    auto owner = std::make_unique<Owner>();
+    int later = 0;
+    owner->pressed.connect([&] { owner.reset(); });
+    owner->pressed.connect([&] { ++later; });
+    owner->pressed.emit();
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(later, 0);
 }

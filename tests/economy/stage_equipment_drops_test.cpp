@@ -84,7 +84,8 @@ TEST(StageEquipmentDrops, StagesWithoutAChanceAreNotEligible) {
     }
     // Without the documents nothing drops, whatever the stage.
     EXPECT_FALSE(sed::profile(nothing(), 4).at("eligible").as_bool());
-    EXPECT_FALSE(sed::profile(shipped(), 1).at("eligible").as_bool());
+    // The shipped drop table gives every stage a chance.
+    EXPECT_TRUE(sed::profile(shipped(), 1).at("eligible").as_bool());
 }
 
 TEST(StageEquipmentDrops, EveryFifthStageDropsAnAccessory) {

@@ -274,3 +274,38 @@ TEST(AppRun, EngineCheckFadesTheBackground) {
 }
 
 } // namespace
+
+namespace {
+
+// The windowed path on SDL's dummy video driver: a real window object and renderer, no display.
+TEST(AppWindow, OpensAPortraitWindowAndCapturesFromTheRenderer) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    AppOptions o;
+    o.size = {450, 800};
+    App app(o);
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(app.window(), nullptr);
+    EXPECT_FALSE(app.headless());
+    // The dummy display is 768 high: the window shrinks to fit it, keeping its portrait aspect.
+    Vec2i px = app.pixel_size();
+    EXPECT_LE(px.y, 768);
+    EXPECT_NEAR(double(px.x) / px.y, 450.0 / 800.0, 0.01);
+    EXPECT_DOUBLE_EQ(app.stretch_scale(), px.x / 720.0);
+    EXPECT_GT(app.refresh_rate(), 0.0);
+    std::string file =
+        (std::filesystem::temp_directory_path() / ("dravik_window_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    bool ok = false;
+    app.capture(file, [&](bool written) { ok = written; });
+    app.set_clear_color(Color{0, 1, 0, 1});
+    app.frame(FIXED_STEP);
+    EXPECT_TRUE(ok);
+    SDL_Surface *s = IMG_Load(file.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, px.x);
+    SDL_FreeSurface(s);
+    std::filesystem::remove(file);
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+} // namespace

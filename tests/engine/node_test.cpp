@@ -99,7 +99,8 @@ TEST(NodeTree, WideParentsStayUniqueAndFindable) {
     EXPECT_EQ(root.find_child("Special"), n);
     std::unique_ptr<Node> gone = n->detach();
     EXPECT_EQ(root.find_child("Special"), nullptr);
-    EXPECT_EQ(root.make_child<Node>("Item")->name(), "Item17");
+    EXPECT_EQ(root.make_child<Node>("Item")->name(), "Item41");
+    EXPECT_EQ(root.make_child<Node>("Item17")->name(), "Item17");
 }
 
 TEST(NodeTree, SlashesAndEmptyNamesAreCleaned) {
@@ -370,6 +371,29 @@ TEST(NodeTree, ProcessModesResolveThroughAncestors) {
     EXPECT_TRUE(keeps->can_process());
     auto loose = std::make_unique<Node>();
     EXPECT_FALSE(loose->can_process());
+}
+
+} // namespace
+
+namespace {
+
+TEST(NodeTree, AHandlerMayDropANodeWhileItEnters) {
+    Tree tree;
+    auto page = std::make_unique<Node>("Page");
+    Node *doomed = page->make_child<Node>("Doomed");
+    doomed->make_child<Node>("Child");
+    NodeRef child(doomed->child(0));
+    std::vector<std::string> added;
+    tree.node_added.connect([&](Node *n) {
+        added.push_back(n->name());
+        if (n == doomed)
+            doomed->detach(); // dropped at once
+    });
+    tree.root().add_child(std::move(page));
+    EXPECT_FALSE(child.alive());
+    EXPECT_EQ(tree.root().get_node("Page/Doomed"), nullptr);
+    EXPECT_EQ(added, (std::vector<std::string>{"Page", "Doomed"}));
+    EXPECT_EQ(tree.node_count(), 2);
 }
 
 } // namespace

@@ -296,7 +296,12 @@ TEST(Scenes, ChangeAtTheEndOfTheFrameAndStoreOutlivesThem) {
     EXPECT_FALSE(boot.alive());
     EXPECT_EQ(tree.root().child_count(), 1);
     EXPECT_DOUBLE_EQ(tree.store()["loading_band_value"].as_double(), 0.3);
-    EXPECT_EQ(&tree.store(), &tree.store());
+    {
+        Tree other;
+        EXPECT_EQ(&other.store(), &tree.store());
+        EXPECT_EQ(&Tree::process_store(), &tree.store());
+    }
+    json::erase_stable(tree.store(), "loading_band_value");
     EXPECT_EQ(tree.scene_names(), (std::vector<std::string>{"boot", "main"}));
 }
 

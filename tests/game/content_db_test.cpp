@@ -420,3 +420,62 @@ TEST(ContentQueries, AffinityFingerprintFollowsTheDefendersAcrossLoads) {
 }
 
 } // namespace
+
+namespace {
+
+// Content from a careless editor: wrong types and absurd numbers everywhere. The load reports and
+// keeps going; nothing reads past a table or overflows.
+TEST(ContentLoad, HostileContentIsReportedWithoutHarm) {
+    Root root;
+    fixture::minimal_content(root);
+    List &stages = rows_of(root, "stages", "stages");
+    stages.emplace_back(7);
+    stages.emplace_back(Dict{{"id", 12}});
+    stages.emplace_back(Dict{{"id", "stage_01_30"}, {"local_stage", 1e300}, {"region_id", List{}}});
+    stage_in(root, 3)["terminal"] = "leader";
+    stage_in(root, 4)["waves"] = Dict{{"spawns", 3}};
+    stage_in(root, 6)["waves"] = List{7, Dict{{"spawns", List{Dict{{"enemy_id", 5}, {"count", "3"}}, 4}}}};
+    stage_in(root, 7)["local_stage"] = -2147483648.0;
+    stage_in(root, 8)["max_simultaneous_enemies"] = 1e300;
+    stage_in(root, 9)["early_skill_unlocks"] = "skill_a";
+    stage_in(root, 11)["first_clear_extra"] = List{1};
+    json::rec_mut(stage_in(root, 12), "terminal")["health_multiplier"] = "2";
+    List &enemies = rows_of(root, "enemies", "enemies");
+    enemies.emplace_back(Dict{{"id", "enemy_h"},
+                              {"prototype", true},
+                              {"basic_hit_debuff", "poison"},
+                              {"channel_seconds", "slow"},
+                              {"affinity_element", 3}});
+    List &bosses = rows_of(root, "bosses", "bosses");
+    bosses.emplace_back(Dict{{"id", "boss_h"}, {"prototype", true}, {"patterns", Dict{}}});
+    root.doc("data/loot.json")["boss_tables"] = List{};
+    root.doc("data/loot.json")["affix_pools"] = Dict{{"pool_h", 3}};
+    root.doc("data/classes.json")["classes"] = "many";
+    root.files["data/combat/element_affinity.json"] = "{\"elements\": \"fire\"}";
+    root.doc("data/progression/catalogue_stage_curve_v1.json") =
+        Dict{{"hp", List{"a", nullptr, 1e300, -5}}, {"level_xp", Dict{}}};
+    root.doc("data/progression/catalogue_stage_drops_v1.json") = Dict{
+        {"stages", -1e300}, {"monster_count", List{1e300, -1, "x"}}, {"gold_factor", List{7, List{"a"}}}};
+    root.doc("data/progression/stage_cycles_v1.json") =
+        Dict{{"enabled", true}, {"initial_horizon", 1e300}, {"tiers", 4}, {"warden", Dict{{"every", -5}}}};
+    root.write();
+
+    ContentDB db(root.pack());
+    EXPECT_FALSE(db.errors.empty());
+    EXPECT_TRUE(has(db.errors, "Invalid stages row without an ID"));
+    EXPECT_TRUE(has(db.errors, "stage_01_03: exactly one valid terminal is required"));
+    EXPECT_TRUE(has(db.errors, "Affinity rules require the four reference elements"));
+    EXPECT_TRUE(has(db.errors, "Stage drops monster_count must be 1 to 18"));
+    EXPECT_TRUE(has(db.errors, "boss_h: two distinct patterns are required"));
+    EXPECT_TRUE(has(db.errors, "enemy_h: invalid basic-hit debuff"));
+    EXPECT_TRUE(has(db.errors, "enemy_h: ranged windup is below readable minimum"));
+    EXPECT_TRUE(has(db.errors, "enemy_h: invalid defender affinity_element"));
+    EXPECT_TRUE(db.cycle_state.empty());
+    EXPECT_TRUE(db.classes.empty());
+    EXPECT_EQ(db.root_id("class_muhurcu"), "class_muhurcu");
+    EXPECT_EQ(db.last_farm_stage(INT32_MAX), db.max_stage() % 20 == 0 ? db.max_stage() - 1 : db.max_stage());
+    db.ensure_horizon(INT32_MAX);
+    EXPECT_EQ(db.affinity_fingerprint().size(), 64u);
+}
+
+} // namespace

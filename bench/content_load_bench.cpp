@@ -1,0 +1,81 @@
+// The content database over the shipped data: a whole load with stage generation, extending the
+// ladder 1,000 stages at a time, and the size of the generated stage records.
+#include "base/files.h"
+#include "game/content_db.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+FileSystem &shipped() {
+    static PackFileSystem pack(DRAVIK_PACK_DIR);
+    return pack;
+}
+
+size_t printed_size(const Dict &row) {
+    return json::print(row).text.size();
+}
+
+void BM_LoadWithGeneration(benchmark::State &state) {
+    for (auto _ : state) {
+        auto db = std::make_unique<ContentDB>(shipped());
+        benchmark::DoNotOptimize(db->max_stage());
+        if (!db->errors.empty())
+            state.SkipWithError("shipped content has errors");
+        // Start-up loads once; tearing the tables down is not part of it.
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadWithGeneration)->Unit(benchmark::kMillisecond);
+
+// The debug build, which CTest runs briefly, keeps to a few thousand stages.
+#ifdef NDEBUG
+constexpr int FAR_HIGHEST = 100'000;
+constexpr int EXTENSIONS = 20;
+#else
+constexpr int FAR_HIGHEST = 2'800;
+constexpr int EXTENSIONS = 2;
+#endif
+
+// Each iteration adds 1,000 stages to one database.
+void BM_EnsureHorizonThousand(benchmark::State &state) {
+    ContentDB db(shipped());
+    int highest = db.max_stage();
+    for (auto _ : state) {
+        highest += 1000;
+        db.ensure_horizon(highest - 200);
+    }
+    state.counters["stages"] = double(db.max_stage());
+}
+BENCHMARK(BM_EnsureHorizonThousand)->Iterations(EXTENSIONS)->Unit(benchmark::kMillisecond);
+
+// The ladder as far as a save may reach, and what its records weigh as printed JSON.
+
+void BM_GenerateFar(benchmark::State &state) {
+    size_t total = 0, generated = 0, count = 0;
+    for (auto _ : state) {
+        ContentDB db(shipped());
+        db.ensure_horizon(FAR_HIGHEST);
+        state.PauseTiming();
+        total = generated = count = 0;
+        for (int n : db.published_stage_numbers()) {
+            size_t bytes = printed_size(db.stage(n));
+            total += bytes;
+            if (json::flag(db.stage(n), "generated")) {
+                generated += bytes;
+                ++count;
+            }
+        }
+        state.ResumeTiming();
+    }
+    state.counters["stages"] = double(count);
+    state.counters["bytes_per_generated_stage"] = count ? double(generated) / double(count) : 0.0;
+    state.counters["total_MB"] = double(total) / 1e6;
+}
+BENCHMARK(BM_GenerateFar)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,44 @@
+// Drawing a text run: from the run cache against rasterising it anew.
+#include "base/files.h"
+#include "engine/text_draw.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Setup {
+    PackFileSystem pack{DRAVIK_PACK_DIR};
+    std::shared_ptr<FontLibrary> library = FontLibrary::create(std::make_unique<TtfFontBackend>(pack));
+    FontRef font = library->default_font();
+};
+
+void BM_DrawCachedRun(benchmark::State &state) {
+    Setup s;
+    if (!s.font)
+        return state.SkipWithError("no packaged font");
+    TextRenderer renderer(*s.library);
+    DrawList list;
+    for (auto _ : state) {
+        list.clear();
+        Canvas canvas(list);
+        renderer.draw_text(canvas, *s.font, "Claim rewards x2", {10, 30}, 22, {});
+    }
+}
+BENCHMARK(BM_DrawCachedRun)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawUncachedRun(benchmark::State &state) {
+    Setup s;
+    if (!s.font)
+        return state.SkipWithError("no packaged font");
+    TextRenderer renderer(*s.library);
+    DrawList list;
+    for (auto _ : state) {
+        renderer.clear();
+        list.clear();
+        Canvas canvas(list);
+        renderer.draw_text(canvas, *s.font, "Claim rewards x2", {10, 30}, 22, {});
+    }
+}
+BENCHMARK(BM_DrawUncachedRun)->Unit(benchmark::kMicrosecond);
+
+} // namespace

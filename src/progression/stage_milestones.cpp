@@ -1,0 +1,116 @@
+#include "progression/stage_milestones.h"
+
+#include "economy/mailbox.h"
+#include "progression/catalogue_stage_curve.h"
+#include "progression/stage_cycles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace stage_milestones {
+namespace {
+
+constexpr int64_t NICE[] = {10, 12, 15, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90, 100};
+
+} // namespace
+
+Dict config(FileSystem &files) {
+    return Dict(json::rec(stage_cycles::config(files), "milestones"));
+}
+
+bool is_tier_end(FileSystem &files, int64_t number) {
+    int64_t every = json::whole(json::rec(config(files), "tier_end"), "every", 0);
+    return every > 0 && number > 0 && number % every == 0;
+}
+
+bool is_warden(FileSystem &files, int64_t number) {
+    Dict cfg = stage_cycles::config(files);
+    const Dict &warden = json::rec(cfg, "warden");
+    if (warden.empty() || json::rec(json::rec(cfg, "milestones"), "warden").empty())
+        return false;
+    int64_t every = json::whole(warden, "every", 0);
+    int64_t offset = json::whole(warden, "offset", 0);
+    return every > 0 && number >= offset && number % every == offset;
+}
+
+int64_t nice(int64_t v) {
+    if (v < 10)
+        return v;
+    int64_t e = 1;
+    while (v / e >= 100)
+        e *= 10;
+    double m = double(v) / double(e);
+    int64_t best = NICE[0];
+    for (int64_t n : NICE)
+        if (std::fabs(double(n) - m) <= std::fabs(double(best) - m))
+            best = n;
+    // 100e of a value near INT64_MAX would not fit.
+    if (best > 0 && e > INT64_MAX / best)
+        return INT64_MAX;
+    return e * best;
+}
+
+List rewards(FileSystem &files, int64_t number) {
+    List out;
+    Dict ms = config(files);
+    if (is_tier_end(files, number)) {
+        const Dict &tier_end = json::rec(ms, "tier_end");
+        for (const auto &r : json::list(tier_end, "rewards")) {
+            const Dict *reward = r.if_object();
+            if (!reward)
+                continue;
+            out.emplace_back(Dict{{"title", json::text(tier_end, "title")},
+                                  {"type", json::text(*reward, "type")},
+                                  {"amount", json::whole(*reward, "amount", 0)}});
+        }
+    }
+    if (is_warden(files, number)) {
+        int64_t offset = json::whole(json::rec(stage_cycles::config(files), "warden"), "offset", 0);
+        double here = std::log(catalogue_stage_curve::value(files, "boss_hp", number));
+        double base = std::log(catalogue_stage_curve::value(files, "boss_hp", offset));
+        // Both logs finite and positive: the curve's boss health is above 1 at both stages.
+        if (std::isfinite(here) && std::isfinite(base) && here > 0.0 && base > 0.0) {
+            double factor = here / base;
+            const Dict &warden = json::rec(ms, "warden");
+            for (const auto &r : json::list(warden, "rewards")) {
+                const Dict *reward = r.if_object();
+                if (!reward)
+                    continue;
+                double step = std::max(1.0, json::num(*reward, "round", 1.0));
+                double amount = std::round(json::num(*reward, "amount") * factor / step) * step;
+                out.emplace_back(Dict{{"title", json::text(warden, "title")},
+                                      {"type", json::text(*reward, "type")},
+                                      {"amount", nice(json::saturate_int64(amount))}});
+            }
+        }
+    }
+    return out;
+}
+
+List pay(Dict &state, FileSystem &files, int64_t number) {
+    List lines = rewards(files, number);
+    for (const auto &l : lines) {
+        const Dict &line = l.as_object();
+        mailbox::send_reward(state, json::text(line, "title"),
+                             Dict{{"type", json::text(line, "type")}, {"amount", line.at("amount")}});
+    }
+    return lines;
+}
+
+int64_t backfill(Dict &state, FileSystem &files) {
+    std::set<int64_t> numbers;
+    for (const auto &v : json::list(state, "first_clears"))
+        if (auto n = json::number_of(v); n && std::isfinite(*n))
+            numbers.insert(json::saturate_int64(*n));
+    int64_t paid = 0;
+    for (int64_t n : numbers) {
+        if (rewards(files, n).empty())
+            continue;
+        pay(state, files, n);
+        ++paid;
+    }
+    return paid;
+}
+
+} // namespace stage_milestones
