@@ -49,7 +49,7 @@ void GameState::tick(double delta) {
     _quest_play += dt;
     if (_quest_play >= 1.0) {
         const double whole = std::floor(_quest_play);
-        quest_board::bump(state, "play_seconds", whole);
+        quest_board::bump(state, "play_seconds", json::saturate_int64(whole));
         _quest_play -= whole;
         _offers_poll();
     }

@@ -3,7 +3,7 @@
 namespace offers {
 
 // The offer catalogue comes with the shop; with no offer defined no trigger can hold.
-List check(Dict & /*state*/) {
+std::vector<std::string> check(Dict & /*state*/) {
     return {};
 }
 

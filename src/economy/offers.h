@@ -3,8 +3,11 @@
 
 #include "base/json.h"
 
+#include <string>
+#include <vector>
+
 namespace offers {
 // Opens the offers whose trigger holds; the ids of newly opened offers ("" for paid instalments
 // alone); empty when nothing changed.
-List check(Dict &state);
+std::vector<std::string> check(Dict &state);
 } // namespace offers

@@ -3,10 +3,12 @@
 
 #include "base/json.h"
 
+#include <cstdint>
+
 #include <string_view>
 
 namespace quest_board {
 inline constexpr std::string_view KEY = "quest_board";
 // Adds `amount` to the counter `name`; the board's sub-state is made when missing.
-void bump(Dict &state, std::string_view name, double amount = 1.0);
+void bump(Dict &state, std::string_view name, int64_t amount = 1);
 } // namespace quest_board
