@@ -28,7 +28,8 @@ void BM_TickFieldStage(benchmark::State &bench) {
                 e.as_object()["hp"] = 0.0;
             const auto start = std::chrono::steady_clock::now();
             g.tick(STEP);
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             wall += took;
             worst = std::max(worst, took);
             simulated += STEP;

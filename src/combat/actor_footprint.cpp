@@ -81,8 +81,8 @@ std::string art_name(const Tables &t, const Dict &enemy) {
     if (!fallback.empty())
         return fallback_art(fallback);
     const Value *type = enemy.if_contains("type");
-    std::string role = type && type->is_string() ? std::string(type->get_string())
-                                                 : json::text(enemy, "role", "normal");
+    std::string role =
+        type && type->is_string() ? std::string(type->get_string()) : json::text(enemy, "role", "normal");
     return role_art(role);
 }
 

@@ -24,7 +24,8 @@ void GameState::_ensure_field_cycle(int64_t number) {
     Dict cycle = json::rec(state, "field_cycle");
     if (cycle.empty() || json::whole(cycle, "stage", -1) != number) {
         // Changing stages drops the progress of the old one.
-        cycle = Dict{{"version", 1}, {"stage", number}, {"cycle", 0}, {"kills", 0}, {"seen", List{}}, {"run", 0}};
+        cycle =
+            Dict{{"version", 1}, {"stage", number}, {"cycle", 0}, {"kills", 0}, {"seen", List{}}, {"run", 0}};
     }
     if (!cycle["seen"].is_array())
         cycle["seen"] = List{};
@@ -62,8 +63,9 @@ void GameState::_spawn_field_chest() {
     static const Dict no_wave;
     const Dict &first_wave = waves.empty() || !waves[0].is_object() ? no_wave : waves[0].get_object();
     const List &spawns = json::list(first_wave, "spawns");
-    const std::string id =
-        spawns.empty() || !spawns[0].is_object() ? std::string() : json::text(spawns[0].get_object(), "enemy_id");
+    const std::string id = spawns.empty() || !spawns[0].is_object()
+                               ? std::string()
+                               : json::text(spawns[0].get_object(), "enemy_id");
     const size_t before = json::list(combat, "enemies").size();
     _spawn_enemy(id, false);
     List &enemies = json::list_mut(combat, "enemies");

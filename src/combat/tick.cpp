@@ -223,8 +223,9 @@ void GameState::tick(double delta) {
 void GameState::_offers_poll() {
     if (state.empty())
         return;
-    const std::string sig = fill("%d:%d:%d", {json::whole(state, "level", 1), json::whole(state, "highest_stage", 0),
-                                              promotion::rank(state)});
+    const std::string sig =
+        fill("%d:%d:%d", {json::whole(state, "level", 1), json::whole(state, "highest_stage", 0),
+                          promotion::rank(state)});
     if (sig == _offers_sig)
         return;
     _offers_sig = sig;

@@ -291,9 +291,9 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     }
 
     _enemy_uid += 1;
-    const double x = reserved_world_x >= 0.0
-                         ? reserved_world_x
-                         : json::num(combat, "wave_anchor", HERO_START_X) + json::num(flow, "first_enemy_gap", 0.0);
+    const double x = reserved_world_x >= 0.0 ? reserved_world_x
+                                             : json::num(combat, "wave_anchor", HERO_START_X) +
+                                                   json::num(flow, "first_enemy_gap", 0.0);
     const std::string role = json::text(def, "role", "normal");
     const std::string frontage_role = boss ? std::string("boss") : role;
     const Dict &by_role = json::rec(flow, "contact_frontage_world");
@@ -333,7 +333,8 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e["contact_frontage"] = frontage;
     e["action"] = "idle";
     e["attack_timer"] = 1.0 + 0.4 * rng.randf();
-    e["interval"] = json::num(def, "normal_attack_interval_seconds", json::num(def, "attack_interval_seconds", 2.5));
+    e["interval"] =
+        json::num(def, "normal_attack_interval_seconds", json::num(def, "attack_interval_seconds", 2.5));
     e["channel"] = 0.0;
     e["stagger"] = 0.0;
     e["slow"] = 0.0;
@@ -369,8 +370,8 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
         e["combat_role"] = "normal";
         e["defense"] = base_defense * json::num(canon, "defense_multiplier", 1.0);
-        e["interval"] =
-            json::num(canon, "normal_attack_interval_seconds", json::num(canon, "attack_interval_seconds", 2.0));
+        e["interval"] = json::num(canon, "normal_attack_interval_seconds",
+                                  json::num(canon, "attack_interval_seconds", 2.0));
         e["contact_frontage"] = normal_frontage;
         e["channel_seconds"] = 0.0;
         e["channel_debuff"] = Dict{};
@@ -382,9 +383,9 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         const double scale = json::num(terminal_row, "boss_scale", 1.0);
         e["display_scale"] = std::isfinite(scale) ? scale : 1.0;
         auto art = actor_footprint::tables(data->files());
-        e["contact_frontage"] = std::ceil(std::max({json::num(e, "contact_frontage"),
-                                                    LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
-                                                    LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
+        e["contact_frontage"] = std::ceil(std::max(
+            {json::num(e, "contact_frontage"), LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
+             LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
     }
     if (mode == "field") {
         const Dict &cycle = json::rec(state, "field_cycle");
@@ -433,8 +434,8 @@ void GameState::_spawn_tick(double dt) {
         reserved = std::max(reserved, hero_x + gap);
         for (const Value &v : enemies)
             if (v.is_object() && alive(v.get_object()))
-                reserved = std::max(reserved, x_of(v.get_object()) +
-                                                  actor_footprint::spacing(*art, v.get_object(), probe, least));
+                reserved = std::max(reserved, x_of(v.get_object()) + actor_footprint::spacing(
+                                                                         *art, v.get_object(), probe, least));
     }
     if (json::text(combat, "mode", "field") != "field") {
         const Dict *nearest = nullptr;
@@ -442,8 +443,9 @@ void GameState::_spawn_tick(double dt) {
             if (v.is_object() && alive(v.get_object()) &&
                 (!nearest || std::abs(x_of(v.get_object()) - hero_x) < std::abs(x_of(*nearest) - hero_x)))
                 nearest = &v.get_object();
-        const double fit =
-            gap - json::num(json::rec(_encounter_flow, "contact_frontage_world"), "normal", 0.0) - HERO_MELEE_REACH;
+        const double fit = gap -
+                           json::num(json::rec(_encounter_flow, "contact_frontage_world"), "normal", 0.0) -
+                           HERO_MELEE_REACH;
         if (nearest && reserved > x_of(*nearest) + fit) {
             // No room ahead: it waits until the fight has moved on.
             _spawn_queue.insert(_spawn_queue.begin(), Value(std::move(entry)));
@@ -459,8 +461,10 @@ void GameState::_spawn_tick(double dt) {
     }
     _spawn_enemy(id, json::flag(entry, "elite"), reserved);
     List &list = json::list_mut(combat, "enemies");
-    if (limit >= 3 && !list.empty() && list.back().is_object() && !json::flag(list.back().as_object(), "boss")) {
-        const std::vector<double> rows = depth_rows(_encounter_flow, {0.0, -9.0, 7.0, -4.0, 11.0, -12.0, 3.0});
+    if (limit >= 3 && !list.empty() && list.back().is_object() &&
+        !json::flag(list.back().as_object(), "boss")) {
+        const std::vector<double> rows =
+            depth_rows(_encounter_flow, {0.0, -9.0, 7.0, -4.0, 11.0, -12.0, 3.0});
         Dict &position = json::rec_mut(list.back().as_object(), "position");
         position["y"] = LANE_Y + row_at(rows, json::whole(entry, "slot"));
     }
@@ -499,7 +503,9 @@ double GameState::_hero_pace_bonus() {
     // A missing file is looked for again on the next use; a present one is kept for the process.
     auto doc = cache.get(
         data->files(), [](FileSystem &files) { return content_cache::read_document(files, HERO_PACE_PATH); },
-        [](const content_cache::Document &d) { return d.status != content_cache::Document::Status::Missing; });
+        [](const content_cache::Document &d) {
+            return d.status != content_cache::Document::Status::Missing;
+        });
     const double bonus = json::num(doc->doc, "attack_speed_bonus", 0.0);
     return std::isfinite(bonus) ? bonus : 0.0;
 }

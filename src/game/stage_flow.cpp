@@ -27,13 +27,14 @@ std::string GameState::_stage_start_refusal(int64_t number) const {
         return "Create a character first.";
     if (json::text(game.combat, "phase") == "reward_pending")
         return "Save your victory before starting another stage.";
-    const int64_t reach =
-        std::min<int64_t>(game.data ? game.data->max_stage() : 0, json::whole(game.state, "highest_stage") + 1);
+    const int64_t reach = std::min<int64_t>(game.data ? game.data->max_stage() : 0,
+                                            json::whole(game.state, "highest_stage") + 1);
     if (number < 1 || number > reach || !game.data || game.data->stage(int(number)).empty())
         return "This stage is still locked.";
     const std::string required =
         json::text(json::rec(game.data->stage(int(number)), "unlock_rule"), "requires_clear");
-    if (!required.empty() && !listed(json::list(game.state, "first_clears"), ContentDB::stage_number(required)))
+    if (!required.empty() &&
+        !listed(json::list(game.state, "first_clears"), ContentDB::stage_number(required)))
         return "Clear the previous stage first.";
     return "";
 }

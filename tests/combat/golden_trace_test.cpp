@@ -27,10 +27,10 @@ const std::string TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_tr
 
 std::string state_line(int step, const GameState &g) {
     const Dict &c = g.combat;
-    std::string line = fill("%d %s/%s w%d x=%.3f q%d", {step, json::text(c, "phase"), json::text(c, "encounter_phase"),
-                                                       json::whole(c, "wave"),
-                                                       json::num(json::rec(c, "hero_position"), "x"),
-                                                       int64_t(g._spawn_queue.size())});
+    std::string line =
+        fill("%d %s/%s w%d x=%.3f q%d",
+             {step, json::text(c, "phase"), json::text(c, "encounter_phase"), json::whole(c, "wave"),
+              json::num(json::rec(c, "hero_position"), "x"), int64_t(g._spawn_queue.size())});
     for (const Value &v : json::list(c, "enemies")) {
         const Dict &e = v.as_object();
         const Dict &p = json::rec(e, "position");

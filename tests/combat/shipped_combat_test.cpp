@@ -31,7 +31,8 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     ASSERT_TRUE(json::flag(g.new_game(), "ok"));
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     std::vector<std::string> kinds;
-    auto connection = g.combat_event.connect([&](const std::string &kind, const Dict &) { kinds.push_back(kind); });
+    auto connection =
+        g.combat_event.connect([&](const std::string &kind, const Dict &) { kinds.push_back(kind); });
     for (int i = 0; i < 3000 && json::text(g.combat, "encounter_phase") != "chest"; ++i) {
         for (Value &e : json::list_mut(g.combat, "enemies"))
             e.as_object()["hp"] = 0.0;

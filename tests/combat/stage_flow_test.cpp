@@ -21,16 +21,14 @@ TEST(StageStart, RefusalsComeInOrderAndChangeNothing) {
     };
     const std::vector<Row> rows = {
         {"no character", [](GameState &g) { g.state = Dict{}; }, 1, "Create a character first."},
-        {"reward pending",
-         [](GameState &g) { g.combat["phase"] = "reward_pending"; },
-         1,
+        {"reward pending", [](GameState &g) { g.combat["phase"] = "reward_pending"; }, 1,
          "Save your victory before starting another stage."},
         {"stage 0", [](GameState &) {}, 0, "This stage is still locked."},
-        {"two past the best", [](GameState &g) { g.state["highest_stage"] = 3; }, 5, "This stage is still locked."},
-        {"past the content", [](GameState &g) { g.state["highest_stage"] = 40; }, 21, "This stage is still locked."},
-        {"previous not cleared",
-         [](GameState &g) { g.state["highest_stage"] = 1; },
-         2,
+        {"two past the best", [](GameState &g) { g.state["highest_stage"] = 3; }, 5,
+         "This stage is still locked."},
+        {"past the content", [](GameState &g) { g.state["highest_stage"] = 40; }, 21,
+         "This stage is still locked."},
+        {"previous not cleared", [](GameState &g) { g.state["highest_stage"] = 1; }, 2,
          "Clear the previous stage first."},
     };
     for (const Row &row : rows) {
@@ -181,7 +179,8 @@ TEST(StagePause, PauseAndResumeTouchOnlyTheFlag) {
     EXPECT_TRUE(json::flag(g.combat, "paused"));
     EXPECT_EQ(json::text(g.resume(), "message"), "Combat resumed.");
     EXPECT_EQ(g.combat, before);
-    EXPECT_EQ(cg.f->rec.events, (std::vector<std::string>{"1 · Stage 1", "Combat paused.", "Combat resumed."}));
+    EXPECT_EQ(cg.f->rec.events,
+              (std::vector<std::string>{"1 · Stage 1", "Combat paused.", "Combat resumed."}));
 }
 
 TEST(StagePause, InCombatOnlyInALiveFightOutsideTheArena) {
@@ -192,10 +191,14 @@ TEST(StagePause, InCombatOnlyInALiveFightOutsideTheArena) {
         bool expected;
     };
     const std::vector<Row> rows = {
-        {"fighting", false, "field", true},   {"fighting", false, nullptr, true},
-        {"fighting", false, "boss", true},    {"fighting", true, "field", false},
-        {"fighting", false, "arena", false},  {"idle", false, "field", false},
-        {"won", false, "field", false},       {"failed", false, "field", false},
+        {"fighting", false, "field", true},
+        {"fighting", false, nullptr, true},
+        {"fighting", false, "boss", true},
+        {"fighting", true, "field", false},
+        {"fighting", false, "arena", false},
+        {"idle", false, "field", false},
+        {"won", false, "field", false},
+        {"failed", false, "field", false},
         {"reward_pending", false, "field", false},
     };
     CombatGame cg;
@@ -207,6 +210,7 @@ TEST(StagePause, InCombatOnlyInALiveFightOutsideTheArena) {
             g.combat["mode"] = row.mode;
         else
             g.combat.erase("mode");
-        EXPECT_EQ(g.is_in_combat(), row.expected) << row.phase << " " << row.paused << " " << (row.mode ? row.mode : "-");
+        EXPECT_EQ(g.is_in_combat(), row.expected)
+            << row.phase << " " << row.paused << " " << (row.mode ? row.mode : "-");
     }
 }

@@ -91,8 +91,8 @@ TEST(TickPhases, WhichClocksMoveInEachPhase) {
 TEST(TickClamp, LongNegativeAndNonFiniteSteps) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<std::pair<double, double>> rows = {
-        {1.0, 0.25}, {0.25, 0.25}, {0.1, 0.1}, {-1.0, 0.0}, {nan, 0.0}, {inf, 0.0}, {-inf, 0.0}};
+    const std::vector<std::pair<double, double>> rows = {{1.0, 0.25}, {0.25, 0.25}, {0.1, 0.1}, {-1.0, 0.0},
+                                                         {nan, 0.0},  {inf, 0.0},   {-inf, 0.0}};
     for (const auto &[delta, moved] : rows) {
         SCOPED_TRACE(delta);
         CombatGame cg;
@@ -313,10 +313,8 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
         bool limited;
     };
     const std::vector<Row> rows = {
-        {"boss stage in the field", 10, "field", true},
-        {"boss challenge", 10, "boss", true},
-        {"leader in a trial", 1, "trial", true},
-        {"leader in the field", 1, "field", false},
+        {"boss stage in the field", 10, "field", true}, {"boss challenge", 10, "boss", true},
+        {"leader in a trial", 1, "trial", true},        {"leader in the field", 1, "field", false},
         {"leader in adventure", 1, "adventure", false},
     };
     for (const Row &row : rows) {
@@ -355,4 +353,21 @@ TEST(TickTerminal, TheArenaHasNoTimeLimitAndNoFight) {
     run(g, 60.0);
     EXPECT_TRUE(g.finishes.empty());
     EXPECT_EQ(g.combat, before);
+}
+
+TEST(TickClocks, OffersArePolledOnceASecondWhenTheSignatureMoves) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.combat["phase"] = "idle";
+    EXPECT_EQ(g._offers_sig, "");
+    run(g, 0.9);
+    EXPECT_EQ(g._offers_sig, "");
+    run(g, 0.2);
+    EXPECT_EQ(g._offers_sig, "1:0:0");
+    g.state["level"] = 7;
+    g.state["highest_stage"] = 3;
+    run(g, 0.5);
+    EXPECT_EQ(g._offers_sig, "1:0:0");
+    run(g, 0.5);
+    EXPECT_EQ(g._offers_sig, "7:3:0");
 }

@@ -144,7 +144,8 @@ TEST(Waves, EveryWaveHealsSixPercentUpToTheStat) {
     GameState &g = cg.g();
     g.begin_stage(1);
     const double health = g._hero_health_stat();
-    const std::vector<std::pair<double, double>> rows = {{10.0, 10.0 + 0.06 * health}, {health - 1.0, health}};
+    const std::vector<std::pair<double, double>> rows = {{10.0, 10.0 + 0.06 * health},
+                                                         {health - 1.0, health}};
     for (const auto &[before, after] : rows) {
         g.combat["wave"] = 0;
         g._spawn_queue.clear();

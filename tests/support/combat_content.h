@@ -21,9 +21,9 @@ inline Dict combat_stage_row(int number) {
         terminal["enemy_id"] = "enemy_01";
     auto wave = [](int n, List spawns) { return Dict{{"wave", n}, {"spawns", std::move(spawns)}}; };
     auto spawn = [](const char *id, int count) { return Dict{{"enemy_id", id}, {"count", count}}; };
-    row["waves"] = List{wave(1, List{spawn("enemy_01", 2), spawn("enemy_02", 1)}),
-                        wave(2, List{spawn("enemy_03", 2)}),
-                        wave(3, List{spawn("enemy_04", 1), spawn("enemy_01", 1)})};
+    row["waves"] =
+        List{wave(1, List{spawn("enemy_01", 2), spawn("enemy_02", 1)}), wave(2, List{spawn("enemy_03", 2)}),
+             wave(3, List{spawn("enemy_04", 1), spawn("enemy_01", 1)})};
     row["max_simultaneous_enemies"] = 4;
     row["base_enemy_stats"] = Dict{{"health", 100.0}, {"attack", 10.0}, {"defense", 2.0}};
     row["wave_health_multiplier"] = 1.5;
