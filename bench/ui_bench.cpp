@@ -1,0 +1,140 @@
+// Layout and drawing of a 500-control screen: a header row, then a scroll list of 70 cards, each a
+// panel holding a picture, a title, a wrapped description and a button.
+#include "base/files.h"
+#include "engine/containers.h"
+#include "engine/font.h"
+#include "engine/render_backend.h"
+#include "engine/text_draw.h"
+#include "engine/translation.h"
+#include "engine/ui.h"
+#include "engine/widgets.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Sdl {
+    Sdl() {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_Init(SDL_INIT_VIDEO);
+    }
+};
+
+struct Screen {
+    PackFileSystem pack{DRAVIK_PACK_DIR};
+    std::shared_ptr<FontLibrary> fonts = FontLibrary::create(std::make_unique<TtfFontBackend>(pack));
+    TextRenderer text{*fonts};
+    TranslationService translations;
+    Tree tree;
+    UiContext ui{tree, fonts.get(), &text, &translations};
+    Control *root = nullptr;
+    Label *changing = nullptr;
+    int controls = 0;
+
+    template <class T, class... A> T *add(Node *parent, A &&...args) {
+        ++controls;
+        return parent->make_child<T>(std::forward<A>(args)...);
+    }
+
+    void build() {
+        root = add<Control>(&tree.root(), "Screen");
+        root->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+        auto *column = add<VBoxContainer>(root, "Column");
+        column->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+        auto *header = add<HBoxContainer>(column, "Header");
+        for (const char *t : {"Gold 1.2M", "Gems 340", "Stage 41"})
+            add<Label>(header, "Stat", t)->set_h_size_flags(EXPAND_FILL);
+        add<Button>(header, "Mail", "Mail");
+        add<Button>(header, "Settings", "Settings");
+        auto *scroll = add<ScrollContainer>(column, "Scroll");
+        scroll->set_v_size_flags(EXPAND_FILL);
+        auto *list = add<VBoxContainer>(scroll, "List");
+        list->set_h_size_flags(EXPAND_FILL);
+        for (int i = 0; i < 70; ++i) {
+            auto *card = add<PanelContainer>(list, "Card");
+            auto *row = add<HBoxContainer>(card, "Row");
+            add<ColorRect>(row, "Picture", Color(0.4f, 0.3f, 0.2f))->set_custom_minimum_size({96, 96});
+            auto *texts = add<VBoxContainer>(row, "Texts");
+            texts->set_h_size_flags(EXPAND_FILL);
+            Label *title = add<Label>(texts, "Title", "Relic of the ashen gate " + std::to_string(i));
+            if (i == 20)
+                changing = title;
+            auto *desc = add<Label>(texts, "Description",
+                                    "Raises attack by a tenth for every boss beaten on this stage, up to "
+                                    "five times, and shines while it lasts.");
+            desc->set_autowrap(TextWrap::Word);
+            add<Button>(row, "Use", "Use");
+        }
+    }
+};
+
+void BM_LayoutFromScratch(benchmark::State &state) {
+    Sdl sdl;
+    int controls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Screen>();
+        s->build();
+        controls = s->controls;
+        state.ResumeTiming();
+        s->tree.step(1.0 / 60);
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+    state.counters["controls"] = controls;
+}
+BENCHMARK(BM_LayoutFromScratch)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutAfterOneLabelChange(benchmark::State &state) {
+    Sdl sdl;
+    Screen s;
+    s.build();
+    s.tree.step(1.0 / 60);
+    int n = 0;
+    for (auto _ : state) {
+        s.changing->set_text(++n % 2 ? "Relic of the ashen gate, polished" : "Relic of the ashen gate");
+        s.tree.step(1.0 / 60);
+    }
+}
+BENCHMARK(BM_LayoutAfterOneLabelChange)->Unit(benchmark::kMillisecond);
+
+void BM_FullFrameSoftware720x1280(benchmark::State &state) {
+    Sdl sdl;
+    Screen s;
+    s.build();
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    s.tree.step(1.0 / 60);
+    for (auto _ : state) {
+        s.tree.step(1.0 / 60);
+        backend->begin_frame(BLACK);
+        render_canvas(s.tree.root(), *backend);
+        backend->end_frame();
+    }
+}
+BENCHMARK(BM_FullFrameSoftware720x1280)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// What the software renderer costs with nothing on screen: the floor under the figure above.
+void BM_EmptyFrameSoftware720x1280(benchmark::State &state) {
+    Sdl sdl;
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    for (auto _ : state) {
+        backend->begin_frame(BLACK);
+        backend->end_frame();
+    }
+}
+BENCHMARK(BM_EmptyFrameSoftware720x1280)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "engine/ui.h"
+
+#include "base/log.h"
+#include "engine/control.h"
+#include "engine/font.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+// Which interface serves which tree. Trees are few (one in the game, one per test); this is only
+// the link from a tree to its interface, never state of its own.
+std::unordered_map<const Tree *, UiContext *> &registry() {
+    static std::unordered_map<const Tree *, UiContext *> map;
+    return map;
+}
+
+int depth_of(const Node *n) {
+    int d = 0;
+    for (const Node *p = n->parent(); p; p = p->parent())
+        ++d;
+    return d;
+}
+
+void each_control(Node &node, const std::function<void(Control &)> &fn) {
+    if (auto *c = dynamic_cast<Control *>(&node))
+        fn(*c);
+    for (Node *child : node.children())
+        each_control(*child, fn);
+}
+} // namespace
+
+UiContext::UiContext(Tree &tree, FontLibrary *fonts, TextRenderer *text, TranslationService *translations)
+    : tree_(tree), fonts_(fonts), text_(text), translations_(translations), theme_(Theme::make_default()) {
+    registry()[&tree_] = this;
+    tree_.set_layout_pass([this] { return run_layout(); });
+}
+
+UiContext::~UiContext() {
+    auto &map = registry();
+    auto it = map.find(&tree_);
+    if (it != map.end() && it->second == this) {
+        map.erase(it);
+        tree_.set_layout_pass(nullptr);
+    }
+}
+
+UiContext *UiContext::of(const Tree *tree) {
+    auto &map = registry();
+    auto it = map.find(tree);
+    return it == map.end() ? nullptr : it->second;
+}
+
+FontRef UiContext::default_font() const {
+    if (theme_.default_font)
+        return theme_.default_font;
+    return fonts_ ? fonts_->default_font() : nullptr;
+}
+
+void UiContext::set_default_font(FontRef font) {
+    theme_.default_font = std::move(font);
+    theme_changed();
+}
+
+void UiContext::theme_changed() {
+    each_control(tree_.root(), [](Control &c) { c.theme_changed(); });
+}
+
+void UiContext::queue(Control *control) {
+    queue_.emplace_back(control);
+}
+
+bool UiContext::run_layout() {
+    if (tree_.frame() != frame_) {
+        frame_ = tree_.frame();
+        rounds_ = 0;
+    }
+    ++rounds_;
+    if (queue_.empty())
+        return false;
+    ++pass_;
+    bool changed = false;
+    std::vector<NodeRef> later;
+    // Shallow controls first, so a container's sort comes before its children's.
+    while (!queue_.empty()) {
+        std::vector<NodeRef> batch;
+        batch.swap(queue_);
+        std::vector<std::pair<int, Control *>> order;
+        for (const NodeRef &ref : batch) {
+            auto *c = ref.as<Control>();
+            if (!c || !c->inside_tree() || !c->layout_queued_)
+                continue; // gone, or a stale entry from before it left and re-joined the tree
+            if (c->layout_stamp_ == pass_) {
+                later.push_back(ref); // once per pass; a control that asks again waits a round
+                continue;
+            }
+            order.emplace_back(depth_of(c), c);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &[depth, c] : order) {
+            NodeRef alive(c);
+            if (!alive || c->layout_stamp_ == pass_)
+                continue;
+            c->layout_stamp_ = pass_;
+            c->layout_queued_ = false;
+            c->layout_now();
+            changed = true;
+        }
+    }
+    queue_ = std::move(later);
+    if (rounds_ >= Tree::MAX_SETTLE_ROUNDS) {
+        for (const NodeRef &ref : queue_) {
+            auto *c = ref.as<Control>();
+            if (c && !c->unsettled_logged_) {
+                c->unsettled_logged_ = true;
+                log_line::warn("UI_LAYOUT", "layout still changing after " +
+                                                std::to_string(Tree::MAX_SETTLE_ROUNDS) +
+                                                " rounds: " + c->path());
+            }
+        }
+    }
+    return changed;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The interface of one scene tree: the services its controls draw and measure with (fonts, the
+// text renderer, translations), its default theme, and the layout queue the tree's layout phase
+// drains. The host makes one per tree, after the tree and before its controls need fonts; it hooks
+// itself into the tree's layout phase and unhooks when destroyed.
+
+#include "engine/theme.h"
+#include "engine/tree.h"
+
+#include <cstdint>
+#include <vector>
+
+class Control;
+class FontLibrary;
+class TextRenderer;
+class TranslationService;
+
+class UiContext {
+public:
+    explicit UiContext(Tree &tree, FontLibrary *fonts = nullptr, TextRenderer *text = nullptr,
+                       TranslationService *translations = nullptr);
+    ~UiContext();
+    UiContext(const UiContext &) = delete;
+    UiContext &operator=(const UiContext &) = delete;
+
+    // The interface of a tree, if it has one.
+    static UiContext *of(const Tree *tree);
+
+    Tree &tree() { return tree_; }
+    FontLibrary *fonts() const { return fonts_; }
+    TextRenderer *text() const { return text_; }
+    TranslationService *translations() const { return translations_; }
+
+    Theme &theme() { return theme_; }
+    const Theme &theme() const { return theme_; }
+    // The theme's default font, else the font library's.
+    FontRef default_font() const;
+    // Replaces the default font; every control in the tree measures and draws anew.
+    void set_default_font(FontRef font);
+    // Tells every control in the tree that theme items changed.
+    void theme_changed();
+
+    // Layout. `queue` is called by controls; `run_layout` is the tree's layout phase and answers
+    // whether it placed anything.
+    void queue(Control *control);
+    bool run_layout();
+    size_t queued() const { return queue_.size(); }
+
+private:
+    Tree &tree_;
+    FontLibrary *fonts_;
+    TextRenderer *text_;
+    TranslationService *translations_;
+    Theme theme_;
+    std::vector<NodeRef> queue_;
+    int64_t pass_ = 0;
+    int64_t frame_ = -1;
+    int rounds_ = 0;
+};
