@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -31,7 +32,7 @@ void sdl() {
 
 // A packaged root with generated pictures, made once per run.
 struct BenchPack {
-    fs::path root = fs::temp_directory_path() / "dravik_draw_bench";
+    fs::path root = fs::temp_directory_path() / ("dravik_draw_bench_" + std::to_string(::getpid()));
     std::unique_ptr<PackFileSystem> pack;
     BenchPack() {
         fs::remove_all(root);

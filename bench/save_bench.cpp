@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -109,8 +110,8 @@ Dict late_game_state() {
 
 struct Bench {
     Bench()
-        : dir(std::filesystem::temp_directory_path() / "dravik_save_bench"), disk(dir.string()),
-          pack(DRAVIK_PACK_DIR), server(clock) {
+        : dir(std::filesystem::temp_directory_path() / ("dravik_save_bench_" + std::to_string(::getpid()))),
+          disk(dir.string()), pack(DRAVIK_PACK_DIR), server(clock) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         services = GameServices{&disk, &pack, &clock, &server};
@@ -171,9 +172,11 @@ void BM_SaveThreadTotal(benchmark::State &st) {
         SaveResult r = _write_save_files(job);
         st.PauseTiming();
         envelope = job.text.size();
-        if (!r.ok)
-            st.SkipWithError(r.message.c_str());
         b.game->_finish_save(r);
+        if (!r.ok) {
+            st.SkipWithError(r.message.c_str());
+            break;
+        }
         st.ResumeTiming();
     }
     st.counters["envelope_bytes"] = double(envelope);

@@ -9,3 +9,8 @@ bool follow(GameState & /*game*/) {
     return false;
 }
 } // namespace boss_knockback
+
+// No boss pushes the hero before the knockback rules arrive.
+Dict boss_knockback::view_state(const Dict & /*combat*/) {
+    return {};
+}

@@ -8,3 +8,14 @@ double move_buff_percent(const GameState & /*game*/) {
     return 0.0;
 }
 } // namespace catalogue_skill_runtime
+
+// The catalogue arrives with the skill runtime: nothing to merge, nothing added.
+void catalogue_skill_runtime::inject(GameState & /*game*/) {}
+
+Dict catalogue_skill_runtime::stat_percents(const GameState & /*game*/) {
+    Dict d;
+    d["attack_percent"] = 0.0;
+    d["speed_percent"] = 0.0;
+    d["speed_cap"] = 3.0;
+    return d;
+}

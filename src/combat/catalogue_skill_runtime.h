@@ -1,9 +1,20 @@
 #pragma once
-// Catalogue skills in the fight: the automatic steps the tick runs.
+// The catalogue skill runtime: every skill that can be slotted and cast, with its always-on and
+// stacking bonuses, and the automatic steps the tick runs.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 
 class GameState;
 
 namespace catalogue_skill_runtime {
+// Merges the catalogue skills into the game's skill table.
+void inject(GameState &game);
+// {attack_percent, speed_percent, speed_cap} of the always-on and stacking catalogue skills.
+Dict stat_percents(const GameState &game);
+
 // The fight step, after the hero, the enemies and the boss.
 void tick(GameState &game, double dt);
 // The step while the hero travels, before the walk.

@@ -16,3 +16,46 @@ void EquipmentCollection::ensure(Dict &state) const {
     d["first_weapon_claimed"] = false;
     state["equipment_collection"] = std::move(d);
 }
+
+// Until the collection's power rules arrive the worn weapon holds but adds nothing.
+std::string EquipmentCollection::active_weapon(const Dict &state) const {
+    return json::text(json::rec(json::rec(state, "equipment_collection"), "equipped"), "weapon");
+}
+
+Dict EquipmentCollection::weapon_bonus(const Dict &state) const {
+    Dict d;
+    d["owned_percent"] = 0.0;
+    d["equipped_percent"] = 0.0;
+    d["total_percent"] = 0.0;
+    d["raw_total_percent"] = 0.0;
+    d["owned_types"] = 0;
+    d["active_weapon"] = active_weapon(state);
+    return d;
+}
+
+double EquipmentCollection::owned_weapon_critical_percent(const Dict & /*state*/) const {
+    return 0.0;
+}
+
+Dict EquipmentCollection::talisman_bonus(const Dict & /*state*/) const {
+    Dict d;
+    d["total_percent"] = 0.0;
+    return d;
+}
+
+Dict EquipmentCollection::awakening_bonus(const Dict & /*state*/) const {
+    Dict d;
+    d["gold_percent"] = 0.0;
+    d["xp_percent"] = 0.0;
+    d["mana_percent"] = 0.0;
+    d["mana_regen_percent"] = 0.0;
+    return d;
+}
+
+Dict EquipmentCollection::weapon_power(const Dict & /*state*/) const {
+    return {};
+}
+
+std::string EquipmentCollection::held_weapon_art(const Dict & /*state*/) const {
+    return "";
+}

@@ -4,8 +4,25 @@
 
 #include "base/json.h"
 
+#include <string>
+
 class EquipmentCollection {
 public:
     // Adds the sub-state of a new character when missing.
     void ensure(Dict &state) const;
+
+    // The collection's power as the hero stats and the build fingerprint read it.
+    // {owned_percent, equipped_percent, total_percent, raw_total_percent, owned_types, active_weapon}
+    Dict weapon_bonus(const Dict &state) const;
+    // The equipped collection weapon the hero holds, "" without one.
+    std::string active_weapon(const Dict &state) const;
+    double owned_weapon_critical_percent(const Dict &state) const;
+    // {total_percent}: the talisman health percent.
+    Dict talisman_bonus(const Dict &state) const;
+    // {gold_percent, xp_percent, mana_percent, mana_regen_percent}
+    Dict awakening_bonus(const Dict &state) const;
+    // Weapon power per discovered type; empty while no type is discovered.
+    Dict weapon_power(const Dict &state) const;
+    // Art key of the held weapon, "" without one.
+    std::string held_weapon_art(const Dict &state) const;
 };

@@ -1,10 +1,8 @@
 #include "economy/offers.h"
 
-namespace offers {
-
-// The offer catalogue comes with the shop; with no offer defined no trigger can hold.
-std::vector<std::string> check(Dict & /*state*/) {
+// The offers and their triggers arrive with the shop: with no offer defined no trigger can hold.
+std::vector<std::string> offers::check(Dict & /*state*/) {
     return {};
 }
-
-} // namespace offers
+void offers::note_defeat(Dict & /*state*/, std::string_view /*key*/) {}
+void offers::note_clear(Dict & /*state*/) {}

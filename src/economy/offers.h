@@ -1,13 +1,18 @@
 #pragma once
-// Offers and their triggers, as far as the tick polls them.
+// Offers: opened by triggers, bought in the shop, with a defeat streak per boss.
 
 #include "base/json.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace offers {
-// Opens the offers whose trigger holds; the ids of newly opened offers ("" for paid instalments
+// Opens every offer whose trigger now holds; answers the ids newly opened ("" for paid instalments
 // alone); empty when nothing changed.
 std::vector<std::string> check(Dict &state);
+// Consecutive defeats against the same boss key.
+void note_defeat(Dict &state, std::string_view key);
+void note_clear(Dict &state);
 } // namespace offers

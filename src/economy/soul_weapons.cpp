@@ -11,3 +11,12 @@ void SoulWeapons::ensure(Dict &state) const {
     d["revision"] = 0;
     state["soul_weapons"] = std::move(d);
 }
+
+std::string SoulWeapons::equipped_id(const Dict &state) const {
+    return json::text(json::rec(state, "soul_weapons"), "equipped");
+}
+
+// Blueprints and their attack arrive with the soul weapon rules.
+double SoulWeapons::attack_bonus(const Dict & /*state*/) const {
+    return 0.0;
+}

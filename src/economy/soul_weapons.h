@@ -4,8 +4,14 @@
 
 #include "base/json.h"
 
+#include <string>
+
 class SoulWeapons {
 public:
     // Adds the sub-state of a new character when missing.
     void ensure(Dict &state) const;
+
+    // The equipped soul weapon's id ("" without one) and its flat attack bonus.
+    std::string equipped_id(const Dict &state) const;
+    double attack_bonus(const Dict &state) const;
 };

@@ -1,9 +1,439 @@
-// The stage reward plan and the stage finish.
+// The paying end of a stage: the reward plan that splits a stage's reward between its waves and its
+// terminal encounter, the finish that records a defeat or pays a victory as one transaction, the retry
+// of a victory whose save failed, and the two wallet primitives every reward path uses.
 
+#include "base/format.h"
+#include "economy/offers.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/catalogue_stage_drops.h"
+#include "progression/companion_options.h"
+#include "progression/companions_v2.h"
+#include "progression/dungeons.h"
+#include "progression/oath_inscriptions.h"
+#include "progression/promotion.h"
+#include "progression/quest_board.h"
+#include "progression/runes.h"
+#include "progression/stage_milestones.h"
 
-// Settling an encounter pays nothing yet; the fight ends where it stands.
-void GameState::_finish_stage(bool success, std::string_view /*reason*/, std::string_view /*failure_cause*/) {
-    combat["phase"] = success ? "won" : "failed";
-    combat["encounter_phase"] = success ? "complete" : "failed";
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr const char *PENDING_MESSAGE =
+    "Your victory could not be saved. Keep the game open and use Retry Save in Battle.";
+constexpr size_t MAX_SAMPLES = 5;
+const Dict EMPTY;
+
+struct Part {
+    double gold = 0.0, ash_iron = 0.0, xp = 0.0;
+};
+
+Part read_part(const Dict &d) {
+    return {json::num(d, "gold"), json::num(d, "ash_iron"), json::num(d, "xp")};
+}
+
+// Experience and Ash Iron are whole numbers held as floored doubles: late experience passes 2^63.
+Dict part_record(const Part &p) {
+    Dict d;
+    d["gold"] = p.gold;
+    d["ash_iron"] = p.ash_iron;
+    d["xp"] = p.xp;
+    return d;
+}
+
+Part sum(const Part &a, const Part &b) {
+    return {a.gold + b.gold, a.ash_iron + b.ash_iron, a.xp + b.xp};
+}
+
+double finite_or_zero(double v) {
+    return std::isfinite(v) ? v : 0.0;
+}
+
+bool in_first_clears(const Dict &state, int64_t stage) {
+    for (const Value &v : json::list(state, "first_clears"))
+        if (json::whole(v, -1) == stage)
+            return true;
+    return false;
+}
+
+std::string item_name(const ContentDB &db, std::string_view id) {
+    const Value *def = db.items.if_contains(id);
+    return def && def->is_object() ? json::text(def->get_object(), "name_en", id) : std::string(id);
+}
+
+} // namespace
+
+Dict GameState::stage_reward_plan(int64_t number) const {
+    if (!data || number < 1 || number > INT32_MAX)
+        return {};
+    const Dict &row = data->stage(int(number));
+    if (row.empty())
+        return {};
+    const Dict &terminal = json::rec(row, "terminal");
+    const bool is_boss = !json::text(terminal, "boss_id").empty();
+    const Dict &reward = json::rec(row, "reward");
+    const double share = std::clamp(finite_or_zero(json::num(terminal, "reward_share")), 0.0, 1.0);
+
+    Part wave, term;
+    const double gold = std::clamp(finite_or_zero(json::num(reward, "gold")), 0.0, GOLD_CAP);
+    term.gold = std::floor(gold * share);
+    wave.gold = gold - term.gold;
+    const double xp = std::floor(std::clamp(finite_or_zero(json::num(reward, "xp")), 0.0, GOLD_CAP));
+    term.xp = std::floor(xp * share);
+    wave.xp = xp - term.xp;
+    // Stages pay no Ash Iron; the field stays in every record all the same.
+
+    if (!json::list(row, "catalogue_curve").empty() || !json::rec(row, "catalogue_curve").empty()) {
+        const int best = int(std::clamp<int64_t>(json::whole(state, "highest_stage"), 0, INT32_MAX));
+        const int percent = catalogue_stage_drops::gold_factor_percent(data->files(), best);
+        if (percent != 100) {
+            wave.gold = std::floor(wave.gold * percent / 100.0);
+            term.gold = std::floor(term.gold * percent / 100.0);
+        }
+    }
+
+    Dict extra = json::rec(row, "first_clear_extra");
+    json::erase_stable(extra, "ash_iron");
+    if (is_boss)
+        json::erase_stable(extra, "item_id");
+
+    Dict plan;
+    plan["reward"] = part_record(sum(wave, term));
+    plan["wave_reward"] = part_record(wave);
+    plan["terminal_reward"] = part_record(term);
+    plan["first_clear_extra"] = std::move(extra);
+    return plan;
+}
+
+void GameState::_add_currency(double gold, double iron) {
+    if (!std::isnan(gold))
+        state["gold"] = std::clamp(finite_or_zero(json::num(state, "gold")) + gold, 0.0, GOLD_CAP);
+    if (!std::isnan(iron)) {
+        const double held = double(std::clamp<int64_t>(json::whole(state, "ash_iron"), 0, CURRENCY_CAP));
+        const double next = std::clamp(held + std::floor(iron), 0.0, double(CURRENCY_CAP));
+        state["ash_iron"] = int64_t(next);
+    }
+}
+
+void GameState::_add_xp(double amount, bool /*notify*/) {
+    if (std::isnan(amount))
+        return;
+    const double held = std::clamp(finite_or_zero(json::num(state, "xp")), 0.0, GOLD_CAP);
+    state["xp"] = std::min(GOLD_CAP, held + std::max(0.0, amount));
+}
+
+void GameState::_collect_stage_item(List &entries, std::string_view id, int64_t level,
+                                    std::string_view source) {
+    Dict item = _create_item(id, level, source, false);
+    if (item.empty())
+        return;
+    Dict entry;
+    entry["item"] = std::move(item);
+    entry["source"] = std::string(source);
+    entries.emplace_back(std::move(entry));
+}
+
+Dict GameState::_attempt_snapshot() const {
+    Dict snap;
+    const std::string phase = json::text(combat, "encounter_phase");
+    snap["phase_at_end"] = phase;
+    snap["terminal_elapsed"] = json::num(combat, "terminal_elapsed");
+    const double max_hp = json::num(combat, "hero_max_hp", NAN);
+    const double hp = json::num(combat, "hero_hp", NAN);
+    if (std::isfinite(max_hp) && max_hp > 0.0 && std::isfinite(hp)) {
+        snap["hero_hp"] = std::clamp(hp, 0.0, max_hp);
+        snap["hero_max_hp"] = max_hp;
+    }
+    if (phase != "terminal" || !data)
+        return snap;
+    const int stage = int(std::clamp<int64_t>(json::whole(combat, "stage", 1), 1, INT32_MAX));
+    const std::string boss_id = json::text(json::rec(data->stage(stage), "terminal"), "boss_id");
+    const Value *boss = boss_id.empty() ? nullptr : data->bosses.if_contains(boss_id);
+    if (!boss || !boss->is_object())
+        return snap;
+    if (const Value *limit = boss->get_object().if_contains("time_limit_seconds"))
+        snap["time_limit_seconds"] = json::number_of(*limit).value_or(0.0);
+    for (const Value &v : json::list(combat, "enemies")) {
+        if (!v.is_object())
+            continue;
+        const Dict &enemy = v.get_object();
+        if (json::text(enemy, "boss_id", json::text(enemy, "id")) != boss_id)
+            continue;
+        const double emax = json::num(enemy, "max_hp", NAN);
+        const double ehp = json::num(enemy, "hp", NAN);
+        if (std::isfinite(emax) && emax > 0.0 && std::isfinite(ehp)) {
+            snap["boss_id"] = boss_id;
+            snap["boss_uid"] = json::text(enemy, "uid");
+            snap["boss_hp"] = std::clamp(ehp, 0.0, emax);
+            snap["boss_max_hp"] = emax;
+        }
+        break;
+    }
+    return snap;
+}
+
+void GameState::_finish_stage(bool success, std::string_view reason, std::string_view failure_cause) {
+    if (json::text(combat, "phase") != "fighting")
+        return;
+    const std::string mode = json::text(combat, "mode", "field");
+    // Side modes settle their own encounter in full.
+    if (mode == "trial")
+        return promotion::finish_trial(*this, success, failure_cause);
+    if (mode == "dungeon")
+        return dungeons::finish(*this, success);
+    if (mode == "advance")
+        return companion_options::finish_duel(*this, success);
+
+    _cancel_normal_action("stage_finished");
+    const int64_t stage = json::whole(combat, "stage", 1);
+    const Dict &row = data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : EMPTY;
+    const Dict &terminal = json::rec(row, "terminal");
+    const bool is_boss = !json::text(terminal, "boss_id").empty() || mode == "boss";
+    if (success)
+        return _finish_victory(is_boss);
+
+    Dict attempt = _attempt_snapshot();
+    combat["phase"] = "failed";
+    combat["encounter_phase"] = "failed";
+    combat["boss_telegraph"] = Dict{};
+    combat["restart_timer"] = 1.5;
+    combat["hero_action"] = "death";
+
+    Dict result;
+    result["success"] = false;
+    result["stage"] = stage;
+    result["boss"] = is_boss;
+    result["region_boss"] = json::text(terminal, "kind") == "region_boss";
+    result["terminal_kind"] = json::text(terminal, "kind");
+    result["terminal_name"] = json::text(terminal, "name_en");
+    result["boss_id"] = json::text(terminal, "boss_id");
+    result["gold"] = 0.0;
+    result["ash_iron"] = 0;
+    result["xp"] = 0.0;
+    result["wave_reward"] = part_record({});
+    result["terminal_reward"] = part_record({});
+    result["retry_stage"] = stage;
+    result["failure_cause"] = failure_cause == "hero_death" || failure_cause == "boss_timeout"
+                                  ? std::string(failure_cause)
+                                  : "unknown";
+    result["attempt_snapshot"] = std::move(attempt);
+    combat["last_result"] = result;
+
+    if (json::num(combat, "hero_hp") <= 0.0 && !json::flag(combat, "death_beat_shown")) {
+        Dict death;
+        death["is_hero"] = true;
+        death["uid"] = "hero";
+        death["position"] = json::rec(combat, "hero_position");
+        combat_event.emit("death", death);
+    }
+    if (is_boss)
+        offers::note_defeat(state, fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
+    if (!is_boss && !reason.empty())
+        event.emit(std::string(reason));
+    changed.emit();
+    combat_event.emit("result", result);
+}
+
+void GameState::_finish_victory(bool is_boss) {
+    const std::string mode = json::text(combat, "mode", "field");
+    const int64_t stage = json::whole(combat, "stage", 1);
+    // A copy: growing the stage horizon below may move the catalogue's records.
+    const Dict row = data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : EMPTY;
+    const Dict &terminal = json::rec(row, "terminal");
+    const std::string kind = json::text(terminal, "kind");
+    const std::string boss_id = json::text(terminal, "boss_id");
+
+    auto snapshot = std::make_shared<Dict>(_path_transaction_snapshot());
+    const uint64_t old_rng = rng.state();
+    const int64_t old_uid = _uid;
+    const double gold_before = json::num(state, "gold");
+    const double iron_before = double(json::whole(state, "ash_iron"));
+
+    combat["phase"] = "won";
+    combat["encounter_phase"] = "complete";
+    combat["boss_telegraph"] = Dict{};
+    combat["restart_timer"] = 3.0;
+    combat["hero_action"] = "idle";
+
+    if (is_boss)
+        offers::note_clear(state);
+
+    Dict plan = stage_reward_plan(stage);
+    Part wave = read_part(json::rec(plan, "wave_reward"));
+    Part term = read_part(json::rec(plan, "terminal_reward"));
+    Dict extra = json::rec(plan, "first_clear_extra");
+    if (mode == "boss") {
+        wave = Part{};
+        term.ash_iron = 0.0;
+        json::erase_stable(extra, "item_id");
+        json::erase_stable(extra, "ash_iron");
+    }
+    const Part sample_reward = sum(wave, term);
+
+    if (mode == "field") {
+        const double gold_bonus = (1.0 + hero_stat("inscription_gold")) * hero_stat("ad_gold", 1.0);
+        const double xp_bonus = (1.0 + hero_stat("inscription_xp")) * hero_stat("ad_xp", 1.0);
+        for (Part *p : {&wave, &term}) {
+            p->gold = std::clamp(std::floor(p->gold * gold_bonus), 0.0, GOLD_CAP);
+            p->xp = std::clamp(std::floor(p->xp * xp_bonus), 0.0, GOLD_CAP);
+        }
+    }
+    const Part reward = sum(wave, term);
+
+    const bool unchanged = !_combat_snapshot_hash.empty() && _build_hash() == _combat_snapshot_hash;
+    _add_currency(reward.gold, reward.ash_iron);
+    _add_xp(reward.xp);
+
+    const double now = services().server_clock ? services().server_clock->unix() : 0.0;
+    const bool first = !in_first_clears(state, stage);
+    int64_t sigils = 0;
+    List loot;
+    std::string tutorial_message;
+    if (first) {
+        json::list_mut(state, "first_clears").emplace_back(stage);
+        quest_board::bump(state, "stage_clears");
+        companions_v2::on_boss_clear(state, stage);
+        sigils = oath_inscriptions::earn(state, stage, mode, now);
+        if (data)
+            stage_milestones::pay(state, data->files(), stage);
+        _add_currency(json::num(extra, "gold"), json::num(extra, "ash_iron"));
+        if (const std::string item = json::text(extra, "item_id"); !item.empty())
+            _collect_stage_item(loot, item, -1, "first_clear");
+        if (stage == 1 && !json::flag(state, "tutorial_item") && mode != "boss") {
+            const size_t before = loot.size();
+            _collect_stage_item(loot, "item_002", 1, "tutorial");
+            state["tutorial_item"] = true;
+            if (loot.size() > before)
+                tutorial_message = fill("Your first enchanted item: %s. Compare it in Equipment.",
+                                        {item_name(*data, "item_002")});
+        }
+    }
+
+    Dict rune_drop = runes::on_stage_clear(*this, stage, first, kind, boss_id);
+
+    const int64_t highest_before = json::whole(state, "highest_stage");
+    const int64_t highest = std::max(highest_before, stage);
+    state["highest_stage"] = highest;
+    if (highest > highest_before && data) {
+        // The save thread reads the stage catalogue; let it finish before the catalogue grows.
+        wait_for_save();
+        const_cast<ContentDB &>(*data).ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
+    }
+    offers::check(state);
+    state["personal_best"] = std::max(json::whole(state, "personal_best"), stage);
+
+    if (kind != "region_boss" && unchanged && mode != "boss") {
+        Dict sample;
+        sample["stage"] = stage;
+        sample["seconds"] = std::clamp(finite_or_zero(json::num(combat, "elapsed")), 1.0, 1'000'000.0);
+        sample["gold"] = sample_reward.gold;
+        sample["ash_iron"] = sample_reward.ash_iron;
+        sample["build_hash"] = _combat_snapshot_hash;
+        List &samples = json::list_mut(state, "samples");
+        samples.emplace_back(std::move(sample));
+        while (samples.size() > MAX_SAMPLES)
+            samples.erase(samples.begin());
+    }
+
+    _auto_grant_nodes();
+    _recalculate();
+    _sync_skills();
+
+    const int cap = data ? data->content_cap() : int(stage);
+    const int64_t next_stage = std::min<int64_t>(stage + 1, std::max<int64_t>(cap, 1));
+    std::string unlocked_id, unlocked_name;
+    if (first && kind == "region_boss" && data && stage + 1 <= INT32_MAX) {
+        const Dict &next_region = data->region_for_stage(int(stage + 1));
+        unlocked_id = json::text(next_region, "id");
+        if (!unlocked_id.empty())
+            unlocked_name = data->region_name(int(stage + 1));
+    }
+
+    Dict result;
+    result["success"] = true;
+    result["stage"] = stage;
+    result["region_id"] = json::text(row, "region_id");
+    result["region_name"] = data ? data->region_name(int(std::clamp<int64_t>(stage, 1, INT32_MAX))) : "";
+    result["next_stage"] = next_stage;
+    result["unlocked_region_id"] = unlocked_id;
+    result["unlocked_region_name"] = unlocked_name;
+    result["boss"] = is_boss;
+    result["region_boss"] = kind == "region_boss";
+    result["terminal_kind"] = kind;
+    result["terminal_name"] = json::text(terminal, "name_en");
+    result["boss_id"] = boss_id;
+    const double gold_gain = json::num(state, "gold") - gold_before;
+    result["gold"] = gold_gain;
+    result["ash_iron"] = json::whole(state, "ash_iron") - int64_t(iron_before);
+    result["xp"] = reward.xp;
+    result["wave_reward"] = part_record(wave);
+    result["terminal_reward"] = part_record(term);
+    result["first_clear"] = first;
+    result["first_clear_extra"] = first ? extra : Dict{};
+    result["content_cap"] = stage == cap;
+    result["oath_sigils"] = sigils;
+    combat["last_result"] = result;
+
+    reconcile_story();
+
+    if (auto_save_enabled) {
+        Dict pending;
+        pending["success"] = false;
+        pending["pending_save"] = true;
+        pending["stage"] = stage;
+        pending["boss"] = is_boss;
+        pending["gold"] = 0.0;
+        pending["ash_iron"] = 0;
+        pending["xp"] = 0.0;
+        auto rollback = [this, snapshot, old_rng, old_uid, pending] {
+            _rollback_transaction(std::move(*snapshot), old_rng, old_uid, pending, PENDING_MESSAGE);
+        };
+        if (!_commit_transaction_save(rollback))
+            return;
+    }
+
+    if (sigils > 0)
+        event.emit(fill("+%d Oath Sigils", {sigils}));
+    if (!rune_drop.empty())
+        event.emit(runes::drop_text(rune_drop));
+    Dict &last = json::rec_mut(combat, "last_result");
+    last["scroll_applied"] = mode == "field";
+    last["runes"] = rune_drop;
+    for (const Value &entry : loot)
+        _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
+    if (!tutorial_message.empty())
+        event.emit(tutorial_message);
+    event.emit(fill("Stage %d cleared · +%d Gold", {stage, std::floor(gold_gain)}));
+    if (!unlocked_id.empty())
+        event.emit(fill("%s is open. Stage %d awaits.", {unlocked_name, next_stage}));
+    else if (first && stage == cap)
+        event.emit(fill(
+            "Current route complete. More stages are in development; Stage %d remains available to farm.",
+            {stage}));
+    changed.emit();
+    combat_event.emit("result", Dict(json::rec(combat, "last_result")));
+}
+
+Dict GameState::retry_stage_reward() {
+    if (json::text(combat, "phase") != "reward_pending")
+        return _result(false, "There is no victory waiting to be saved.");
+    combat["phase"] = "fighting";
+    _transaction_sync = true;
+    struct Restore {
+        bool &flag;
+        ~Restore() { flag = false; }
+    } restore{_transaction_sync};
+    if (json::flag(json::rec(combat, "last_result"), "field_cycle")) {
+        _commit_field_cycle();
+        return _result(json::text(combat, "phase") != "reward_pending", "Field reward save retried.");
+    }
+    _finish_stage(true);
+    Dict out;
+    const bool ok = json::text(combat, "phase") == "won";
+    out["ok"] = ok;
+    out["message"] = ok ? "Victory saved." : "Your victory still could not be saved. Please try again.";
+    return out;
 }

@@ -14,6 +14,7 @@
 #include "base/json.h"
 #include "base/rng.h"
 #include "base/signal.h"
+#include "economy/hero_stats.h"
 
 #include <atomic>
 #include <cstdint>
@@ -171,12 +172,58 @@ public:
     void _spawn_field_chest();
     void _commit_field_cycle(const Dict &chest = {});
 
-    // Items and the hero's stats (grown by the item and stat rules).
+    // Items: creation, rarity rolls and queries.
     Dict _create_item(std::string_view id, int64_t fixed_level = -1, std::string_view source = "generated",
                       bool notify = true);
     void _emit_created_item(const Dict &item, std::string_view source);
+    std::string _weighted_rarity(const Dict &weights);
+    // One forge rarity roll with the two pity counters of `pity`.
+    std::string _pity_rarity(const Dict &weights);
+    Dict item_stats(const Dict &item) const;
+    // The live inventory record (edits go to the state), or null.
+    Dict *inventory_item(std::string_view uid);
+    bool is_item_equipped(std::string_view uid) const;
+    bool _has_item_effect(std::string_view effect_id) const;
+
+    // Hero stats. During a recalculation the readers answer from the previous stats.
     void _recalculate(bool stats_only = false);
+    Dict hero_stats();
+    double hero_stat(std::string_view key, double fallback = 0.0);
+    double mana_max();
+
+    // Stage rewards and the stage finish.
+    Dict stage_reward_plan(int64_t number) const;
+    Dict retry_stage_reward();
+    void _collect_stage_item(List &entries, std::string_view id, int64_t level, std::string_view source);
+    // Adds to (or with negative amounts takes from) gold and Ash Iron, clamped to their caps.
+    void _add_currency(double gold, double iron);
+    void _add_xp(double amount, bool notify = true);
+    Dict _attempt_snapshot() const;
+    // Pays a won encounter and commits it; a retry runs it again from the restored state.
+    void _finish_victory(bool boss_encounter);
+
+    // Build fingerprint, combat sample and hero snapshot.
+    std::string _build_hash();
+    static Dict _integer_hash_values(const Dict &values);
+    void _invalidate_combat_sample();
+    void _tick_build_check();
+    int64_t _build_light_fingerprint() const;
+    Dict hero_snapshot();
+    bool _paperdoll_on() const;
+    std::string _paperdoll_sword() const;
+    int64_t _paperdoll_garb() const;
+
+    // A short-lived copy over the same content and a deep copy of the saved state that never saves,
+    // writes no file and emits nothing anyone listens to; for stat previews.
+    std::unique_ptr<GameState> make_preview() const;
+
+    // Hooks of later features, in their owners' files.
     void _cancel_normal_action(std::string_view reason);
+    Dict _normal_action_payload(const Dict &action) const;
+    void _earn_active_skill_capacity();
+    int64_t active_skill_capacity() const;
+    void _sync_skills(bool fill_empty_slots = true);
+    void _auto_grant_nodes();
 
     // Path transaction. Pass the snapshot by move: after a false commit it has become the live state.
     // Taking the snapshot first settles a reward save still on the thread; an operation that skips
@@ -243,6 +290,10 @@ public:
 
     Dict _stats;
     Dict _effects;
+    StatHooks stat_hooks = default_stat_hooks();
+    bool _recalculating = false;
+    int64_t _worn_garb = 0;
+    bool _is_preview = false;
     List _spawn_queue;
     int64_t _uid = 0;
     int64_t _enemy_uid = 0;

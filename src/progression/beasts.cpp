@@ -8,3 +8,10 @@ double move_speed_bonus(const Dict & /*state*/, const Dict & /*combat*/) {
     return 0.0;
 }
 } // namespace beasts
+
+void beasts::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/, int64_t /*stage*/) {}
+void beasts::apply_buff(Dict & /*stats*/, const Dict & /*combat*/) {}
+
+std::vector<int64_t> beasts::mounts(const Dict & /*state*/) {
+    return {};
+}

@@ -1,13 +1,23 @@
 #pragma once
-// Beasts, as far as the fight steps them and walking reads their speed.
+// Beasts: owned, partnered and mounted beasts, the buffs they start in combat, their step in the
+// fight and the walking speed they give.
 
 #include "base/json.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class GameState;
 
 namespace beasts {
+void apply_to_stats(Dict &stats, const Dict &state, int64_t stage);
+// A running combat beast buff.
+void apply_buff(Dict &stats, const Dict &combat);
+// Ids of the mounted beasts (up to 2, owned, distinct).
+std::vector<int64_t> mounts(const Dict &state);
+
 void tick(GameState &game, double dt);
 // Counts one trigger of `kind` ("kills", "skill_casts") for the partner beast.
 void on_trigger(GameState &game, std::string_view kind);

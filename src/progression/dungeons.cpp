@@ -27,3 +27,12 @@ std::string boss_event(const Dict &attempt) {
 namespace wanted_hunts {
 void abandon(GameState & /*game*/) {}
 } // namespace wanted_hunts
+
+// The runs' own payouts arrive with the dungeons; the encounter ends where it stands.
+void dungeons::finish(GameState &game, bool /*success*/) {
+    game._cancel_normal_action("stage_finished");
+    game.combat["phase"] = "won";
+    game.combat["restart_timer"] = 2.0;
+    game.combat["trial_done"] = true;
+    game.changed.emit();
+}

@@ -1,9 +1,11 @@
 #pragma once
-// Daily dungeons and the world boss, as far as the field fight hands over to them and they hook
-// into its step.
+// Daily dungeons and the world boss: entered from a field fight, hooked into its step, settled at
+// their end.
 
 #include "base/json.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 class GameState;
@@ -19,6 +21,8 @@ Dict enter(GameState &game, std::string_view id, int64_t mult = 1, bool exp_dril
 // The open world boss attempt, empty when none runs.
 Dict boss_attempt(GameState &game);
 std::string boss_event(const Dict &attempt);
+// Ends a dungeon run and settles it by its kind.
+void finish(GameState &game, bool success);
 } // namespace dungeons
 
 namespace wanted_hunts {

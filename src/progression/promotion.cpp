@@ -1,5 +1,7 @@
 #include "progression/promotion.h"
 
+#include "game/game_state.h"
+
 #include <algorithm>
 
 namespace promotion {
@@ -14,3 +16,17 @@ void before_remove(GameState & /*game*/) {}
 void after_remove(GameState & /*game*/) {}
 
 } // namespace promotion
+
+// Without the rank table every rank multiplies by 1.
+void promotion::apply(const GameState & /*game*/, Dict &stats) {
+    stats["promotion_multiplier"] = 1.0;
+}
+
+// The trial's promotion arrives with the trials; the encounter ends where it stands.
+void promotion::finish_trial(GameState &game, bool success, std::string_view /*cause*/) {
+    game._cancel_normal_action("stage_finished");
+    game.combat["phase"] = success ? "won" : "failed";
+    game.combat["restart_timer"] = 2.5;
+    game.combat["trial_done"] = true;
+    game.changed.emit();
+}

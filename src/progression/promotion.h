@@ -1,12 +1,19 @@
 #pragma once
-// Promotion ranks and their trials, as far as the fight and the offers need them.
+// Promotion: ranks won in promotion trials, each multiplying attack and health.
 
 #include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
 
 class GameState;
 
 namespace promotion {
 inline constexpr std::string_view KEY = "promotion";
+// attack and health × the current rank's multiplier; stores `promotion_multiplier`.
+void apply(const GameState &game, Dict &stats);
+// Ends a promotion trial.
+void finish_trial(GameState &game, bool success, std::string_view cause);
 // The saved rank, at least 0.
 int64_t rank(const Dict &state);
 // Trial hooks around the removal of the dead; they act only in mode "trial".

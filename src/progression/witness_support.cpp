@@ -19,3 +19,7 @@ void opening(GameState &game, Dict &enemy) {
 }
 
 } // namespace witness_support
+
+Dict witness_support::fingerprint(const Dict & /*state*/) {
+    return {};
+}

@@ -5,6 +5,7 @@
 #include "draw_test_util.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -53,7 +54,9 @@ TEST(CanvasInApp, FramesReplayTheSceneUnderTheStretchScale) {
     EXPECT_EQ(app.render_backend()->stats().draw_calls, 1);
 
     // The picture is kept: a second frame replays it without drawing again, and a capture saves it.
-    const std::string shot = (std::filesystem::temp_directory_path() / "dravik_canvas_app_shot.png").string();
+    const std::string shot = (std::filesystem::temp_directory_path() /
+                              ("dravik_canvas_app_shot_" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     bool saved = false;
     app.capture(shot, [&](bool ok) { saved = ok; });
     app.frame(FIXED_STEP);

@@ -4,6 +4,7 @@
 #include "draw_test_util.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -232,8 +233,9 @@ TEST(SoftwareRender, FramesSaveAsPng) {
     backend->begin_frame(CLEAR);
     replay(list, {}, *backend);
     backend->end_frame();
-    const std::string file =
-        (std::filesystem::temp_directory_path() / "dravik_render_test_shot.png").string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("dravik_render_test_shot_" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     ASSERT_TRUE(backend->save_png(file));
     std::FILE *f = std::fopen(file.c_str(), "rb");
     ASSERT_TRUE(f);

@@ -8,6 +8,7 @@
 #include "progression/catalogue_stage_drops.h"
 #include "support/content_fixture.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -613,7 +614,7 @@ TEST(StageCycles, ACarelessCycleDocumentStillGeneratesSafely) {
     ASSERT_TRUE(db.errors.empty()) << db.errors.front();
     // The unreadable layout of the extra biome (region 3) ends generation where it comes up.
     EXPECT_EQ(db.max_stage(), 40);
-    db.ensure_horizon(INT64_MAX);
+    db.ensure_horizon(std::numeric_limits<int>::max());
     EXPECT_EQ(db.max_stage(), 40);
     EXPECT_TRUE(stage_milestones::rewards(root.pack(), 60).empty());
 

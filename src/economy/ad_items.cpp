@@ -1,0 +1,14 @@
+#include "economy/ad_items.h"
+
+bool ad_items::active(const Dict &state, std::string_view id, double now) {
+    const Dict &until = json::rec(json::rec(state, "ad_items"), "until");
+    const Value *end = until.if_contains(id);
+    const auto t = end ? json::number_of(*end) : std::nullopt;
+    return t && *t > now;
+}
+
+double ad_items::multiplier(const Dict &state, std::string_view id, double now) {
+    if (id != "gold" && id != "xp" && id != "cube")
+        return 1.0;
+    return active(state, id, now) ? 3.0 : 1.0;
+}

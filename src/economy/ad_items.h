@@ -1,0 +1,15 @@
+#pragma once
+// Advert blessings: multipliers of gold, experience and Soul Splinters that run for a while after an
+// advert.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace ad_items {
+// True while the end time stored for blessing `id` lies after `now` (Unix seconds).
+bool active(const Dict &state, std::string_view id, double now);
+// 3.0 for "gold", "xp" and "cube" while active, else 1.0.
+double multiplier(const Dict &state, std::string_view id, double now);
+} // namespace ad_items

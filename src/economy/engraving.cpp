@@ -1,0 +1,5 @@
+#include "economy/engraving.h"
+
+void engraving::apply(Dict &stats, const Dict & /*state*/) {
+    stats["engraving"] = Dict{};
+}

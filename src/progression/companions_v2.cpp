@@ -1,0 +1,24 @@
+#include "progression/companions_v2.h"
+
+#include "game/game_state.h"
+#include <algorithm>
+
+// No companion has joined yet: the totals are empty.
+void companions_v2::apply(Dict &stats, const Dict & /*state*/) {
+    stats["companions_v2"] = Dict{};
+}
+
+double companions_v2::bonus(const GameState &game, std::string_view key) {
+    return json::num(json::rec(game._stats, "companions_v2"), key);
+}
+
+int64_t companions_v2::on_boss_clear(Dict &state, int64_t stage) {
+    constexpr int64_t JADE_PER_BOSS_CLEAR = 2;
+    constexpr int64_t JADE_PER_STAGES = 20;
+    constexpr int64_t JADE_CAP = 1'000'000'000'000;
+    const int64_t amount = JADE_PER_BOSS_CLEAR + std::max<int64_t>(0, stage) / JADE_PER_STAGES;
+    Dict &wallets = json::rec_mut(state, "wallets");
+    const int64_t before = std::clamp<int64_t>(json::whole(wallets, "hollow_jade"), 0, JADE_CAP);
+    wallets["hollow_jade"] = std::min(JADE_CAP, before + amount);
+    return amount;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Companions who have joined the hero: their passives add to the hero's stats and their totals answer
+// keyed bonuses (boss damage, soul gains) to other features.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+
+class GameState;
+
+namespace companions_v2 {
+void apply(Dict &stats, const Dict &state);
+// The value of `key` in the companions' totals of the last recalculation, 0 when absent.
+double bonus(const GameState &game, std::string_view key);
+// Credits the Hollow Jade of a stage's first clear and returns it.
+int64_t on_boss_clear(Dict &state, int64_t stage);
+} // namespace companions_v2

@@ -1,0 +1,15 @@
+#include "progression/growth_points.h"
+
+#include <algorithm>
+
+void growth_points::refund_tree(Dict &state) {
+    Value *gp = state.if_contains("growth_points");
+    if (!gp || !gp->is_object() || gp->get_object().contains("tree_refund"))
+        return;
+    gp->get_object()["tree_refund"] = std::max<int64_t>(0, json::whole(state, "level", 1) - 1);
+}
+
+// The point rules arrive with the growth screens; until then no point adds anything.
+void growth_points::apply_flat(Dict & /*stats*/, const Dict & /*state*/) {}
+void growth_points::apply_secondary(Dict & /*stats*/, const Dict & /*state*/) {}
+void growth_points::apply_percent(Dict & /*stats*/, const Dict & /*state*/) {}

@@ -1,0 +1,16 @@
+#pragma once
+// Growth points: points earned by levels and spent on growth stats. The hero stat recalculation applies
+// the spent points in three parts (flat, secondary and percent); the growth screens grow this module.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace growth_points {
+// Once per save (when `tree_refund` is absent) refunds the retired talent tree's points.
+void refund_tree(Dict &state);
+void apply_flat(Dict &stats, const Dict &state);
+void apply_secondary(Dict &stats, const Dict &state);
+void apply_percent(Dict &stats, const Dict &state);
+} // namespace growth_points

@@ -1,0 +1,18 @@
+#pragma once
+// Oath inscriptions: pages of inscribed bonuses paid for with Oath Sigils earned by first clears.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace oath_inscriptions {
+// The active page's bonus per stat.
+Dict bonuses(const Dict &state);
+// The active page's bonuses plus the warden garb's, into the stats.
+void apply(Dict &stats, const Dict &state, const Dict &combat);
+// `inscription_hp_regen` × (1 + `inscription_recovery_percent` / 100).
+void apply_recovery_percent(Dict &stats);
+// Oath Sigils earned by a first clear of `stage` in `mode`; 0 while the feature is closed.
+int64_t earn(Dict &state, int64_t stage, std::string_view mode, double now);
+} // namespace oath_inscriptions

@@ -1,0 +1,29 @@
+#include "progression/runes.h"
+
+#include "base/format.h"
+
+void runes::apply(const GameState & /*game*/, Dict &stats) {
+    stats["rune_layers"] = Dict{};
+    stats["rune_effects"] = Dict{};
+}
+
+// Runes stay locked until the rune rules arrive.
+Dict runes::on_stage_clear(GameState & /*game*/, int64_t /*stage*/, bool /*first*/,
+                           std::string_view /*terminal_kind*/, std::string_view /*boss_id*/) {
+    return {};
+}
+
+std::string runes::drop_text(const Dict &drop) {
+    std::string out;
+    auto add = [&out](const std::string &part) {
+        if (!out.empty())
+            out += ", ";
+        out += part;
+    };
+    for (const Value &id : json::list(drop, "runes"))
+        if (id.is_string())
+            add("+" + fill("%s rune", {std::string(id.get_string())}));
+    if (const int64_t salt = json::whole(drop, "salt"); salt > 0)
+        add("+" + fill("%d Grave Salt", {salt}));
+    return out;
+}

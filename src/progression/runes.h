@@ -1,0 +1,20 @@
+#pragma once
+// Runes: socketed into collection blades, dropped by kills and clears from the runes' own stream.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class GameState;
+
+namespace runes {
+// Layered multipliers of the socketed runes; stores `rune_layers` and `rune_effects`.
+void apply(const GameState &game, Dict &stats);
+// The rune and Grave Salt drop of a stage clear, {runes, salt} or empty.
+Dict on_stage_clear(GameState &game, int64_t stage, bool first, std::string_view terminal_kind,
+                    std::string_view boss_id);
+// "+… rune, +%d Grave Salt" for a drop; "" for an empty one.
+std::string drop_text(const Dict &drop);
+} // namespace runes

@@ -1,0 +1,3 @@
+#include "progression/skill_mastery.h"
+
+void skill_mastery::apply_stats(Dict & /*stats*/, const Dict & /*state*/) {}

@@ -1,0 +1,3 @@
+#include "progression/skill_mods.h"
+
+void skill_mods::apply_stats(const GameState & /*game*/, Dict & /*stats*/) {}

@@ -1,0 +1,3 @@
+#include "progression/skill_proficiency.h"
+
+void skill_proficiency::apply(const GameState & /*game*/, Dict & /*stats*/) {}

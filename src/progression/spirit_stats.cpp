@@ -1,0 +1,3 @@
+#include "progression/spirit_stats.h"
+
+void spirit_stats::apply(const BoundLanterns & /*lanterns*/, Dict & /*stats*/, const Dict & /*state*/) {}

@@ -1,0 +1,13 @@
+#pragma once
+// Spirit stats: the totals of the bound lanterns' spirits.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+
+class BoundLanterns;
+
+namespace spirit_stats {
+void apply(const BoundLanterns &lanterns, Dict &stats, const Dict &state);
+} // namespace spirit_stats

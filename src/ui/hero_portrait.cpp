@@ -1,0 +1,3 @@
+#include "ui/hero_portrait.h"
+
+std::atomic<int64_t> hero_portrait::worn_garb{0};

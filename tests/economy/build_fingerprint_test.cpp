@@ -1,0 +1,218 @@
+#include "economy_fixture.h"
+
+#include "base/digest.h"
+#include "combat/element_affinity.h"
+#include "economy/proposed_economy.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+
+using namespace economy_test;
+
+namespace {
+
+std::string canonical(const Value &v) {
+    return json::print_sorted(v, json::Reals::Canonical).text;
+}
+
+} // namespace
+
+TEST(BuildFingerprint, FreshHeroDigestIsTheDocumentedComposition) {
+    EconomyGame g;
+    auto game = g.make();
+    const Dict &s = game->state;
+    Dict input;
+    input["inscriptions"] = Dict{};
+    input["combat_rules"] = "stationary_world_v35_rea700_boss_callbacks";
+    Dict equipment;
+    for (const auto &kv : json::rec(s, "equipped")) {
+        Dict worn;
+        if (Dict *item = game->inventory_item(kv.value().as_string()))
+            worn = *item;
+        equipment[kv.key()] = worn;
+    }
+    input["equipment"] = equipment;
+    input["class"] = "class_muhurcu";
+    input["skills"] = List{};
+    input["auto_skills"] = false;
+    input["ranks"] = Dict{{"skill_a", 1}};
+    input["nodes"] = Dict{};
+    input["training"] = Dict{{"attack", 0}, {"health", 0}};
+    input["level"] = 1;
+    input["element_affinity"] = Dict{{"rules", element_affinity::fingerprint(g.data->files())},
+                                     {"defenders", g.data->affinity_fingerprint()}};
+    input["witness_support"] = Dict{};
+    input["talisman_power"] = Dict{{"total_percent", 0}};
+    input["soul_weapon"] = Dict{{"id", ""}, {"attack", 0}};
+    List outer;
+    outer.emplace_back(digest::sha256_hex(canonical(input)));
+    outer.emplace_back(game->proposed->relic_bonuses(s));
+    outer.emplace_back("economy_candidate_20261014");
+    EXPECT_EQ(game->_build_hash(), digest::sha256_hex(canonical(outer)));
+}
+
+TEST(BuildFingerprint, WhatDecidesPowerChangesItAndNothingElseDoes) {
+    EconomyGame g;
+    auto base = g.make();
+    const std::string hash = base->_build_hash();
+    const std::string weapon = json::text(json::rec(base->state, "equipped"), "weapon");
+    struct Case {
+        const char *name;
+        bool changes;
+        std::function<void(GameState &)> edit;
+    } cases[] = {
+        {"level", true, [](GameState &s) { s.state["level"] = 2; }},
+        {"class", true, [](GameState &s) { s.state["class_id"] = "class_warden"; }},
+        {"slots", true, [](GameState &s) { s.state["skill_slots"] = List{"skill_a"}; }},
+        {"auto skills", true, [](GameState &s) { s.state["auto_skills"] = true; }},
+        {"ranks", true, [](GameState &s) { s.state["skill_ranks"].as_object()["skill_a"] = 2; }},
+        {"training", true, [](GameState &s) { s.state["training"].as_object()["attack"] = 1; }},
+        {"upgrade", true, [&](GameState &s) { (*s.inventory_item(weapon))["upgrade"] = 1; }},
+        {"affix", true,
+         [&](GameState &s) {
+             (*s.inventory_item(weapon))["affixes"] = List{Dict{{"id", "flat_attack"}, {"value", 1.5}}};
+         }},
+        {"gold", false, [](GameState &s) { s.state["gold"] = 999.0; }},
+        {"an unworn item", false, [](GameState &s) { s._create_item("item_w2", 1, "forge", false); }},
+        {"whole numbers stored as reals", false,
+         [&](GameState &s) {
+             Dict &item = *s.inventory_item(weapon);
+             item["level"] = 1.0;
+             item["upgrade"] = 0.0;
+             s.state["training"].as_object()["attack"] = 0.0;
+             s.state["level"] = 1.0;
+             s.state["skill_ranks"].as_object()["skill_a"] = 1.0;
+         }},
+        {"an item worn twice as 42 and 42.0", false,
+         [&](GameState &s) {
+             Dict &item = *s.inventory_item(weapon);
+             item["affixes"] = List{};
+             item["spent_gold"] = 0.0;
+         }},
+    };
+    for (const Case &c : cases) {
+        EconomyGame other;
+        auto game = other.make();
+        c.edit(*game);
+        EXPECT_EQ(game->_build_hash() != hash, c.changes) << c.name;
+    }
+}
+
+TEST(BuildFingerprint, SkillRulesEnterOnlyWhenTheyApply) {
+    EconomyGame g;
+    auto game = g.make();
+    std::set<std::string> hashes;
+    game->state["skill_slots"] =
+        List{"skill_a", "skill_x", "skill_y", "skill_09"}; // beyond the capacity of 3
+    hashes.insert(game->_build_hash());
+    const std::string beyond = game->_build_hash();
+    game->state["skill_slots"] = List{"skill_a", "skill_x", "skill_y"};
+    EXPECT_NE(game->_build_hash(), beyond); // the slot list itself differs
+    game->state["skill_slots"] = List{"skill_09", "skill_x", "skill_y"};
+    const std::string poison = game->_build_hash();
+    game->state["skill_slots"] = List{"skill_zz", "skill_x", "skill_y"};
+    EXPECT_NE(game->_build_hash(), poison);
+
+    // A disabled auto policy counts only while auto skills are on.
+    game->state["skill_slots"] = List{"skill_a"};
+    game->state["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", false}}}};
+    const std::string off_disabled = game->_build_hash();
+    game->state["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", true}}}};
+    EXPECT_EQ(game->_build_hash(), off_disabled);
+    game->state["auto_skills"] = true;
+    const std::string on_enabled = game->_build_hash();
+    game->state["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", false}}}};
+    EXPECT_NE(game->_build_hash(), on_enabled);
+}
+
+TEST(BuildFingerprint, IntegerHashValuesTruncateWithSaturation) {
+    Dict out = GameState::_integer_hash_values(
+        Dict{{"a", 2.9}, {"b", -2.9}, {"c", 1e30}, {"d", -1e30}, {"e", "x"}, {"f", 7}});
+    EXPECT_EQ(canonical(out),
+              R"({"a":2,"b":-2,"c":9223372036854775807,"d":-9223372036854775808,"e":0,"f":7})");
+}
+
+TEST(BuildFingerprint, LightFingerprint) {
+    EconomyGame g;
+    auto game = g.make();
+    const int64_t light = game->_build_light_fingerprint();
+    List key;
+    key.emplace_back(json::list(game->state, "skill_slots"));
+    key.emplace_back(false);
+    key.emplace_back(json::rec(game->state, "skill_auto"));
+    key.emplace_back(json::rec(game->state, "equipped"));
+    key.emplace_back(1);
+    key.emplace_back("class_muhurcu");
+    EXPECT_EQ(light, int64_t(digest::fnv1a32(canonical(key))));
+    game->state["gold"] = 5.0;
+    EXPECT_EQ(game->_build_light_fingerprint(), light);
+    game->state["level"] = 3;
+    EXPECT_NE(game->_build_light_fingerprint(), light);
+    game->state = Dict{};
+    EXPECT_EQ(game->_build_light_fingerprint(), 0);
+}
+
+TEST(CombatSample, SlotChangeMidFightClearsTheHashForGood) {
+    EconomyGame g;
+    auto game = g.make();
+    fight(*game, 3);
+    const std::string hash = game->_combat_snapshot_hash;
+    ASSERT_FALSE(hash.empty());
+    game->_tick_build_check();
+    EXPECT_EQ(game->_combat_snapshot_hash, hash);
+    EXPECT_FALSE(game->_build_check_dirty);
+    game->state["skill_slots"] = List{"skill_a"};
+    game->_tick_build_check();
+    EXPECT_TRUE(game->_combat_snapshot_hash.empty());
+    game->state["skill_slots"] = List{};
+    game->_tick_build_check();
+    game->_invalidate_combat_sample();
+    EXPECT_TRUE(game->_combat_snapshot_hash.empty());
+    // That encounter stores no sample.
+    game->_finish_stage(true);
+    EXPECT_TRUE(json::list(game->state, "samples").empty());
+}
+
+TEST(CombatSample, OnlyFullRecalculationsInAFightJudgeTheBuild) {
+    EconomyGame g;
+    auto game = g.make();
+    fight(*game, 3);
+    const std::string hash = game->_combat_snapshot_hash;
+    game->_tick_build_check(); // a fresh hash marks the check dirty; this one finds the build unchanged
+    // Training is outside the light fingerprint: the per-step check does not see it.
+    game->state["training"].as_object()["attack"] = 4;
+    game->_tick_build_check();
+    EXPECT_EQ(game->_combat_snapshot_hash, hash);
+    game->_recalculate(true);
+    EXPECT_EQ(game->_combat_snapshot_hash, hash);
+    game->combat["phase"] = "won";
+    game->_recalculate();
+    EXPECT_EQ(game->_combat_snapshot_hash, hash);
+    game->combat["phase"] = "fighting";
+    game->_recalculate();
+    EXPECT_TRUE(game->_combat_snapshot_hash.empty());
+}
+
+TEST(HeroSnapshot, EveryKeyWithItsDefaults) {
+    EconomyGame g;
+    auto game = g.f->make(g.data);
+    Dict snap = game->hero_snapshot();
+    const std::string expected =
+        R"({"action":"idle","armor_type":"cloth","class_id":"class_muhurcu","collection_weapon_art":"",)"
+        R"("evolution_id":"","garb":0,"gender":"female","hp":120,"knockback":{},"mana":100,"max_hp":120,)"
+        R"("max_mana":100,"mount":0,"normal_action":{},"paperdoll_sword":"","position":{"x":90,"y":160},)"
+        R"("shield":0,"weapon_type":"sword","worn_garb":0})";
+    EXPECT_EQ(canonical(snap), expected);
+
+    auto hero = g.make();
+    hero->state["class_id"] = "class_warden";
+    hero->state["gender"] = "male";
+    hero->combat["normal_action"] = Dict{{"uid", "n1"}};
+    Dict s2 = hero->hero_snapshot();
+    EXPECT_EQ(json::text(s2, "evolution_id"), "class_warden");
+    EXPECT_EQ(json::text(s2, "gender"), "male");
+    EXPECT_EQ(json::text(s2, "armor_type"), "leather");
+    EXPECT_EQ(json::text(json::rec(s2, "normal_action"), "uid"), "n1");
+}

@@ -1,0 +1,338 @@
+#include "economy_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace economy_test;
+using Op = FaultyFileSystem::Op;
+
+namespace {
+
+std::string sorted(const Value &v) {
+    return json::print_sorted(v, json::Reals::Canonical).text;
+}
+
+double stat(GameState &game, const char *key) {
+    return json::num(game._stats, key, NAN);
+}
+
+// Every slot in the order the recalculation must call it.
+#define STAT_SLOTS(X)                                                                                        \
+    X(worn_garb, pre)                                                                                        \
+    X(catalogue_inject, pre)                                                                                 \
+    X(talent_refund, pre)                                                                                    \
+    X(quest_rewards, pre) X(skill_capacity, pre) X(collection_weapon, read) X(lore, read)                    \
+        X(growth_flat, apply) X(shrine_totals, read) X(soul_weapon, read) X(collection_critical, read)       \
+            X(relic_ensure, pre) X(relics, read) X(talisman, read) X(seal_mantles, apply)                    \
+                X(oath_inscriptions, apply) X(memory_tree, apply) X(constellation, apply)                    \
+                    X(growth_secondary, apply) X(catalogue_skills, read) X(companions, apply)                \
+                        X(companion_options, apply) X(recovery_percent, apply) X(familiars, apply)           \
+                            X(beasts, apply) X(umbral_orb, apply) X(sealed_shrine, apply)                    \
+                                X(constellation_amplify, apply) X(beast_buff, apply) X(vigil_font, apply)    \
+                                    X(engraving, apply) X(equipment_awakening, read) X(skill_mods, apply)    \
+                                        X(skill_proficiency, apply) X(skill_mastery, apply)                  \
+                                            X(spirit_stats, apply) X(lantern_health, read)                   \
+                                                X(promotion, apply) X(growth_percent, apply) X(runes, apply) \
+                                                    X(advert_multipliers, read)
+
+void record_all(StatHooks &h, std::vector<std::string> &log) {
+#define RECORD_pre(name) h.name = [&log](GameState &) { log.push_back(#name); };
+#define RECORD_read(name)                                                                                    \
+    h.name = [&log](const GameState &) {                                                                     \
+        log.push_back(#name);                                                                                \
+        return Dict{};                                                                                       \
+    };
+#define RECORD_apply(name) h.name = [&log](GameState &, Dict &) { log.push_back(#name); };
+#define RECORD(name, shape) RECORD_##shape(name)
+    STAT_SLOTS(RECORD)
+#undef RECORD
+}
+
+std::vector<std::string> slot_order() {
+    std::vector<std::string> names;
+#define NAME(name, shape) names.push_back(#name);
+    STAT_SLOTS(NAME)
+#undef NAME
+    return names;
+}
+
+Dict values(std::initializer_list<std::pair<const char *, double>> kv) {
+    Dict d;
+    for (const auto &[k, v] : kv)
+        d[k] = v;
+    return d;
+}
+
+StatHooks::Reader gives(Dict d) {
+    return [d](const GameState &) { return d; };
+}
+
+} // namespace
+
+TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
+    EconomyGame g;
+    auto game = g.make();
+    std::vector<std::string> log;
+    record_all(game->stat_hooks, log);
+    game->_recalculate();
+    EXPECT_EQ(log, slot_order());
+    // Without a character only the garb is read and the stats stay as they were.
+    log.clear();
+    const std::string stats = sorted(game->_stats);
+    game->state = Dict{};
+    game->_recalculate();
+    EXPECT_EQ(log, std::vector<std::string>{"worn_garb"});
+    EXPECT_EQ(sorted(game->_stats), stats);
+}
+
+TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
+    EconomyGame g;
+    auto game = g.make();
+    game->state["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "attack"), 10.0);
+    EXPECT_EQ(stat(*game, "health"), 100.0);
+    EXPECT_EQ(stat(*game, "defense"), 0.0);
+    EXPECT_EQ(json::text(game->_stats, "weapon_type"), "sword");
+    EXPECT_EQ(json::text(game->_stats, "armor_type"), "cloth");
+    EXPECT_EQ(stat(*game, "mana_max"), 100.0);
+    EXPECT_EQ(game->mana_max(), 100.0);
+    EXPECT_EQ(stat(*game, "accuracy"), 100.0);
+    EXPECT_EQ(stat(*game, "attack_speed"), 1.0);
+    EXPECT_EQ(stat(*game, "ad_gold"), 1.0);
+    EXPECT_EQ(stat(*game, "promotion_multiplier"), 1.0);
+    EXPECT_TRUE(game->_effects.empty());
+    // The class's signature skill is given when no skill has a rank.
+    EXPECT_EQ(sorted(json::rec(game->state, "skill_ranks")), R"({"skill_a":1})");
+}
+
+TEST(HeroStatHooks, EquippedItemsAndAffixesAddUp) {
+    EconomyGame g;
+    auto game = g.make();
+    // Starter weapon and armour: 10 attack, 20 health, 4 element power each.
+    EXPECT_EQ(stat(*game, "attack"), 30.0);
+    EXPECT_EQ(stat(*game, "health"), 140.0);
+    EXPECT_EQ(stat(*game, "element_power"), 13.0);
+    EXPECT_EQ(json::text(game->_stats, "armor_type"), "leather");
+    Dict *weapon = game->inventory_item(json::text(json::rec(game->state, "equipped"), "weapon"));
+    (*weapon)["affixes"] =
+        List{Dict{{"id", "flat_attack"}, {"value", 5.0}}, Dict{{"id", "attack_percent"}, {"value", 0.5}},
+             Dict{{"id", "crit_chance"}, {"value", 0.1}}, Dict{{"id", "unknown"}, {"value", 9.0}}};
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "attack"), 52.5);
+    EXPECT_DOUBLE_EQ(stat(*game, "crit_chance"), 0.15);
+}
+
+TEST(HeroStatHooks, ShrinePercentagesReachTheItemMultipliers) {
+    EconomyGame g;
+    auto game = g.make();
+    game->stat_hooks.shrine_totals = gives(values({{"character_atk", 50}, {"character_hp", 100}}));
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "attack"), 45.0);
+    EXPECT_EQ(stat(*game, "health"), 280.0);
+}
+
+TEST(HeroStatHooks, SoulWeaponIsScaledByTheCollectionNotByItemPercentages) {
+    EconomyGame g;
+    auto game = g.make();
+    game->stat_hooks.shrine_totals = gives(values({{"character_atk", 100}, {"soul_weapon_atk", 10}}));
+    game->stat_hooks.soul_weapon = gives(values({{"attack", 100}}));
+    game->stat_hooks.collection_weapon = gives(values({{"total_percent", 50}}));
+    game->_recalculate();
+    // (30 × 2 + 110) × 1.5
+    EXPECT_DOUBLE_EQ(stat(*game, "attack"), 255.0);
+    EXPECT_DOUBLE_EQ(stat(*game, "soul_weapon_attack"), 110.0);
+}
+
+TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
+    EconomyGame g;
+    auto game = g.make();
+    Dict axe = game->_create_item("item_w2", 1, "forge", false);
+    game->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
+    game->_recalculate();
+    EXPECT_EQ(json::text(game->_stats, "weapon_type"), "axe");
+    Dict collection = values({{"total_percent", 50}});
+    collection["active_weapon"] = "weapon_common_g1";
+    game->stat_hooks.collection_weapon = gives(collection);
+    game->stat_hooks.relics = gives(values({{"attack_percent", 100}}));
+    game->_recalculate();
+    EXPECT_EQ(json::text(game->_stats, "weapon_type"), "sword");
+    // (10 base + 10 armour) × 1.5, then 8 × 1.5, then the relics double it.
+    EXPECT_EQ(stat(*game, "attack"), 84.0);
+    EXPECT_EQ(sorted(json::rec(game->_stats, "collection_weapon_bonus")), sorted(collection));
+}
+
+TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
+    EconomyGame g;
+    auto game = g.make();
+    game->state["training"].as_object()["recovery"] = 10;
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "inscription_hp_regen"), 10.0);
+    game->stat_hooks.lantern_health = gives(values({{"health", 1.0}}));
+    game->stat_hooks.promotion = [](GameState &, Dict &s) {
+        s["attack"] = json::num(s, "attack") * 3.0;
+        s["health"] = json::num(s, "health") * 3.0;
+        s["promotion_multiplier"] = 3.0;
+    };
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "health"), 840.0);
+    EXPECT_EQ(stat(*game, "inscription_hp_regen"), 60.0);
+}
+
+TEST(HeroStatHooks, AwakeningScalesManaFromOneHundred) {
+    EconomyGame g;
+    auto game = g.make();
+    game->stat_hooks.equipment_awakening = gives(values({{"mana_percent", 50}, {"gold_percent", 20}}));
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "mana_max"), 150.0);
+    EXPECT_DOUBLE_EQ(stat(*game, "inscription_gold"), 0.2);
+    // Also when nothing earlier set a maximum.
+    game->stat_hooks.oath_inscriptions = nullptr;
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "mana_max"), 150.0);
+}
+
+TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
+    EconomyGame g;
+    auto game = g.make();
+    Dict axe = game->_create_item("item_w2", 1, "forge", false);
+    game->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
+    game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") =
+        List{Dict{{"id", "attack_speed_percent"}, {"value", 900.0}}};
+    game->stat_hooks.relics = gives(values({{"attack_speed_percent", 500}}));
+    Dict fast = values({{"speed_percent", 10000}});
+    game->stat_hooks.catalogue_skills = gives(fast);
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "attack_speed"), 3.0);
+    EXPECT_EQ(stat(*game, "crit_chance"), 1.0); // the axe's bonus of 5
+    game->stat_hooks.catalogue_skills = gives(values({{"speed_percent", -99.9}}));
+    game->stat_hooks.relics = nullptr;
+    game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") = List{};
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "attack_speed"), 0.5);
+}
+
+TEST(HeroStatHooks, OwnedCriticalPercentAddsItsWholePart) {
+    EconomyGame g;
+    auto game = g.make();
+    game->stat_hooks.collection_critical = gives(values({{"percent", 7.9}}));
+    game->_recalculate();
+    EXPECT_DOUBLE_EQ(stat(*game, "crit_multiplier"), 1.57);
+    EXPECT_EQ(stat(*game, "collection_weapon_critical_percent"), 7.9);
+}
+
+TEST(HeroStatHooks, CombatHealthFollowsTheMaximumDownOnly) {
+    struct Case {
+        const char *mode;
+        double hp, expect_hp, expect_max;
+    } cases[] = {
+        {"field", 500.0, 140.0, 140.0},
+        {"field", 60.0, 60.0, 140.0},
+        {"arena", 500.0, 500.0, 900.0},
+    };
+    for (const Case &c : cases) {
+        EconomyGame g;
+        auto game = g.make();
+        game->combat["mode"] = c.mode;
+        game->combat["hero_hp"] = c.hp;
+        game->combat["hero_max_hp"] = 900.0;
+        game->_recalculate(true);
+        EXPECT_EQ(json::num(game->combat, "hero_hp"), c.expect_hp) << c.mode << " " << c.hp;
+        EXPECT_EQ(json::num(game->combat, "hero_max_hp"), c.expect_max) << c.mode << " " << c.hp;
+    }
+}
+
+TEST(HeroStatHooks, NestedReadsSeeThePreviousStatsAndDoNotRecurse) {
+    EconomyGame g;
+    auto game = g.make();
+    int passes = 0;
+    double seen = -1.0;
+    game->stat_hooks.worn_garb = [&passes](GameState &) { ++passes; };
+    game->stat_hooks.companions = [&seen](GameState &gs, Dict &s) {
+        seen = gs.hero_stat("attack");
+        gs._recalculate();
+        s["attack"] = json::num(s, "attack") + 1.0;
+    };
+    game->_recalculate();
+    EXPECT_EQ(seen, 30.0);
+    EXPECT_EQ(stat(*game, "attack"), 31.0);
+    EXPECT_EQ(passes, 1);
+    game->_recalculate();
+    EXPECT_EQ(seen, 31.0);
+    EXPECT_EQ(passes, 2);
+}
+
+TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
+    EconomyGame g;
+    auto game = g.make();
+    game->state["skill_ranks"] = Dict{};
+    json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
+    game->_recalculate();
+    const std::string state = sorted(game->state), stats = sorted(game->_stats),
+                      combat = sorted(game->combat);
+    game->_recalculate();
+    EXPECT_EQ(sorted(game->state), state);
+    EXPECT_EQ(sorted(game->_stats), stats);
+    EXPECT_EQ(sorted(game->combat), combat);
+}
+
+TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
+    EconomyGame g;
+    auto game = g.make();
+    game->state["skill_ranks"] = Dict{};
+    json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
+    const std::string state = sorted(game->state), stats = sorted(game->_stats);
+    g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    Dict snapshot = game->_path_transaction_snapshot();
+    game->state["training"].as_object()["attack"] = 5;
+    game->_recalculate();
+    ASSERT_NE(sorted(game->state), state);
+    EXPECT_FALSE(game->_commit_path_transaction(std::move(snapshot)));
+    EXPECT_EQ(sorted(game->state), state);
+    EXPECT_EQ(sorted(game->_stats), stats);
+}
+
+TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
+    EconomyGame g;
+    auto game = g.make();
+    game->state["skill_ranks"] = Dict{};
+    game->_recalculate(true);
+    game->state["skill_ranks"] = Dict{};
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(g.f->scratch.str()))
+            names.push_back(e.path().filename().string() + ":" + std::to_string(e.file_size()));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::string state = sorted(game->state), stats = sorted(game->_stats);
+    const uint64_t rng = game->rng.state();
+    const auto before_files = files();
+    g.f->rec = {};
+
+    auto preview = game->make_preview();
+    int preview_signals = 0;
+    auto c1 = preview->changed.connect([&] { ++preview_signals; });
+    auto c2 = preview->event.connect([&](const std::string &) { ++preview_signals; });
+    auto c3 = preview->combat_event.connect([&](const std::string &, const Dict &) { ++preview_signals; });
+    Dict axe = preview->_create_item("item_w2", 1, "forge", false);
+    preview->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
+    preview->_recalculate();
+    EXPECT_EQ(json::text(preview->_stats, "weapon_type"), "axe");
+    EXPECT_TRUE(preview->_commit_path_transaction(preview->_path_transaction_snapshot()));
+    EXPECT_FALSE(json::flag(preview->save_game(), "ok"));
+    EXPECT_FALSE(preview->record_foreground_presence());
+    EXPECT_FALSE(preview->auto_save_enabled);
+    EXPECT_TRUE(preview->save_path.empty());
+    EXPECT_EQ(preview->data, game->data);
+
+    EXPECT_EQ(sorted(game->state), state);
+    EXPECT_EQ(sorted(game->_stats), stats);
+    EXPECT_EQ(game->rng.state(), rng);
+    EXPECT_EQ(files(), before_files);
+    EXPECT_TRUE(g.f->rec.events.empty());
+    EXPECT_EQ(g.f->rec.changed, 0);
+    EXPECT_TRUE(g.f->rec.combat.empty());
+    EXPECT_EQ(preview_signals, 0);
+}
