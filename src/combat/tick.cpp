@@ -105,6 +105,7 @@ void GameState::tick(double delta) {
         }
         return;
     }
+    _tick_build_check();
     proto_perf::tick_lap("build_check");
 
     add(combat, "elapsed", dt);

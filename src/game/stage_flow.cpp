@@ -73,6 +73,7 @@ Dict GameState::begin_stage(int64_t number) {
     combat["focus"] = _hero_focus_max();
     combat["mode"] = "field";
     _ensure_field_cycle(number);
+    _set_combat_snapshot_hash(_build_hash());
     _next_wave();
 
     Dict boundary;

@@ -87,6 +87,9 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     EXPECT_EQ(cg.f->rec.changed, 1);
     EXPECT_FALSE(cg.f->disk.exists(GameState::SAVE_FILE_NAME));
     EXPECT_EQ(g._spawn_queue.size(), 3u);
+    // The fight may produce a build sample: its fingerprint is taken at the start.
+    EXPECT_FALSE(g._combat_snapshot_hash.empty());
+    EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
 }
 
 TEST(StageStart, BoundaryNamesTheTerminalBoss) {
