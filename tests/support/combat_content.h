@@ -57,10 +57,10 @@ inline void combat_content(fixture::Root &root) {
     root.doc("data/stages.json") = Dict{{"stages", rows}};
     // The hero of a new character, before gear and growth.
     root.doc("data/balance.json") = Dict{{"hero", Dict{{"health", 120.0},
-                                                      {"attack", 12.0},
-                                                      {"attack_speed", 1.0},
-                                                      {"mana_max", 100.0},
-                                                      {"focus_regen", 5.0}}}};
+                                                       {"attack", 12.0},
+                                                       {"attack_speed", 1.0},
+                                                       {"mana_max", 100.0},
+                                                       {"focus_regen", 5.0}}}};
     Dict &flow = root.doc("data/combat/encounter_flow.json");
     flow = Dict{{"first_enemy_gap", 118.0},
                 {"group_member_spacing", 24.0},
