@@ -79,7 +79,6 @@ void GameState::tick(double delta) {
         // A refused restart is tried again every step; its message is shown once, not every step.
         const std::string refusal = _stage_start_refusal(next);
         if (refusal.empty()) {
-            _restart_refusal.clear();
             begin_stage(next);
         } else if (refusal != _restart_refusal) {
             _restart_refusal = refusal;

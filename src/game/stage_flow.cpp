@@ -58,6 +58,8 @@ Dict GameState::begin_stage(int64_t number) {
     if (!refusal.empty())
         return _result(false, refusal);
     _join_reward_save();
+    // A later refused restart is news again.
+    _restart_refusal.clear();
     const Dict &stage = data->stage(int(number));
     state["selected_stage"] = number;
     _recalculate();

@@ -371,3 +371,20 @@ TEST(TickClocks, OffersArePolledOnceASecondWhenTheSignatureMoves) {
     run(g, 0.5);
     EXPECT_EQ(g._offers_sig, "7:3:0");
 }
+
+TEST(TickRestart, ARefusalIsReportedAgainAfterAStageHasStarted) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.state["auto_progress"] = false;
+    g.state["selected_stage"] = 5;
+    for (int round = 0; round < 2; ++round) {
+        g.begin_stage(1);
+        g.combat["phase"] = "failed";
+        g.combat["stage"] = 5;
+        g.combat["restart_timer"] = 0.0;
+        cg.f->rec = Recorded{};
+        for (int i = 0; i < 10; ++i)
+            g.tick(STEP);
+        EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{"This stage is still locked."}) << round;
+    }
+}
