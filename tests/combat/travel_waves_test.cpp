@@ -378,3 +378,45 @@ TEST(HeroPace, BonusFromThePaceFileReadAgainWhileMissing) {
     // Once read, the document is kept for the process.
     EXPECT_DOUBLE_EQ(g._hero_pace_bonus(), 0.25);
 }
+
+TEST(Placement, RanksOfTheLivingPickTheDepthRow) {
+    CombatGame cg([](fixture::Root &root) {
+        root.doc("data/combat/encounter_flow.json")["pack_depth_rows"] = List{0.0, -5.0, 5.0};
+    });
+    GameState &g = cg.g();
+    g.begin_stage(1);
+    g._spawn_queue.clear();
+    struct Row {
+        const char *name;
+        List living;
+        bool boss;
+        double offset;
+    };
+    const std::vector<Row> rows = {
+        {"alone", List{}, false, 0.0},
+        {"one ahead", List{enemy_at("a", 200.0, 160.0)}, false, -5.0},
+        {"two ahead", List{enemy_at("a", 200.0, 160.0), enemy_at("b", 240.0, 160.0)}, false, 5.0},
+        {"a boss does not rank", List{enemy_at("a", 200.0, 160.0, true)}, false, 0.0},
+        {"a boss stands on the lane", List{enemy_at("a", 200.0, 160.0)}, true, 0.0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        g.combat["enemies"] = row.living;
+        Dict enemy{{"uid", "new"}, {"boss", row.boss}};
+        g.place_ahead(enemy);
+        EXPECT_DOUBLE_EQ(y_of(Value(enemy)) - GameState::LANE_Y, row.offset);
+    }
+}
+
+TEST(EnemyRecord, OneAttackTimerDrawPerSpawnInQueueOrder) {
+    CombatGame cg(one_wave("enemy_01", 4, 4));
+    GameState &g = cg.g();
+    g.begin_stage(1);
+    Rng expected(g.rng.state());
+    for (int i = 0; i < 200 && !g._spawn_queue.empty(); ++i)
+        g.tick(STEP);
+    ASSERT_EQ(cg.enemies().size(), 4u);
+    for (const Value &e : cg.enemies())
+        EXPECT_DOUBLE_EQ(json::num(e.as_object(), "attack_timer"), 1.0 + 0.4 * expected.randf());
+    EXPECT_EQ(g.rng.state(), expected.state());
+}
