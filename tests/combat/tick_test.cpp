@@ -388,3 +388,15 @@ TEST(TickRestart, ARefusalIsReportedAgainAfterAStageHasStarted) {
         EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{"This stage is still locked."}) << round;
     }
 }
+
+TEST(TickClocks, TheQuestBoardMadeByTheTickHasEveryPartOfASavedBoard) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.combat["phase"] = "idle";
+    run(g, 1.1);
+    const Dict &board = json::rec(g.state, "quest_board");
+    EXPECT_EQ(json::whole(board, "version"), 1);
+    for (const char *part : {"counters", "repeat", "achievement", "daily_base"})
+        EXPECT_TRUE(board.contains(part) && board.at(part).is_object()) << part;
+    EXPECT_TRUE(board.contains("daily_claimed") && board.at("daily_claimed").is_array());
+}
