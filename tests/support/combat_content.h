@@ -1,8 +1,9 @@
 #pragma once
 // The combat test catalogue: one region of twenty stages on the 5/10/20 terminal cadence, the four
 // canonical enemies `enemy_01` to `enemy_04`, one boss, and stages of three waves with fixed strength
-// and no stage curve, so every number of a fight is known in advance. Tests change single rows
-// before `write()` through `stage(n)`.
+// and no stage curve, so every number of a fight is known in advance. A test changes documents or
+// single rows (`combat_stage(root, n)`) in the edit it hands to `CombatGame`, before the root is
+// written.
 
 #include "support/game_content.h"
 #include "support/game_fixture.h"
