@@ -400,3 +400,22 @@ TEST(TickClocks, TheQuestBoardMadeByTheTickHasEveryPartOfASavedBoard) {
         EXPECT_TRUE(board.contains(part) && board.at(part).is_object()) << part;
     EXPECT_TRUE(board.contains("daily_claimed") && board.at("daily_claimed").is_array());
 }
+
+TEST(TickTerminal, TheDeathBeatHoldsTheFightThenFailsTheStage) {
+    CombatGame cg;
+    TracingGame &g = cg.g();
+    g.begin_stage(1);
+    g.combat["hero_death_beat"] = 0.3;
+    g.combat["death_beat_shown"] = true;
+    const double elapsed = json::num(g.combat, "elapsed");
+    g.tick(0.25);
+    EXPECT_EQ(json::text(g.combat, "hero_action"), "death");
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "elapsed"), elapsed);
+    EXPECT_TRUE(g.finishes.empty());
+    g.tick(0.25);
+    ASSERT_EQ(g.finishes.size(), 1u);
+    EXPECT_FALSE(g.finishes[0].success);
+    EXPECT_EQ(g.finishes[0].cause, "hero_death");
+    EXPECT_FALSE(g.combat.contains("hero_death_beat"));
+    EXPECT_FALSE(g.combat.contains("death_beat_shown"));
+}
