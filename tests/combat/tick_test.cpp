@@ -419,3 +419,30 @@ TEST(TickTerminal, TheDeathBeatHoldsTheFightThenFailsTheStage) {
     EXPECT_FALSE(g.combat.contains("hero_death_beat"));
     EXPECT_FALSE(g.combat.contains("death_beat_shown"));
 }
+
+TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
+    CombatGame cg;
+    TracingGame &g = cg.g();
+    g.begin_stage(1);
+    const double focus_regen = g._stat("focus_regen", 0.0);
+    ASSERT_GT(focus_regen, 0.0);
+    g.combat["focus"] = g._hero_focus_max() - 0.5;
+    g.combat["shield"] = 40.0;
+    g.combat["shield_time"] = 0.2;
+    g.combat["skills_cooldown"] = Dict{{"skill_01", 0.1}, {"skill_02", 1.0}};
+    g.skill_cd_bank = Dict{{"skill_03", 0.5}};
+    g.combat["item_cooldowns"] = Dict{{"ring", 2.0}};
+    g.tick(0.25);
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "focus"),
+                     std::min(g._hero_focus_max(), g._hero_focus_max() - 0.5 + focus_regen * 0.25));
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "shield_time"), 0.0);
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "shield"), 0.0);
+    EXPECT_EQ(json::rec(g.combat, "skills_cooldown"), (Dict{{"skill_01", 0.0}, {"skill_02", 0.75}}));
+    EXPECT_EQ(g.skill_cd_bank, (Dict{{"skill_03", 0.25}}));
+    EXPECT_EQ(json::rec(g.combat, "item_cooldowns"), (Dict{{"ring", 1.75}}));
+    g.combat["leech_window"] = 0.9;
+    g.combat["leech_used"] = 12.0;
+    g.tick(0.25);
+    EXPECT_NEAR(json::num(g.combat, "leech_window"), 0.15, 1e-9);
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "leech_used"), 0.0);
+}
