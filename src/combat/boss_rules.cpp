@@ -23,3 +23,18 @@ double GameState::stage_boss_time_limit() {
     }
     return guardian;
 }
+
+bool GameState::boss_intro_active() const {
+    return json::text(combat, "encounter_phase") == "boss_intro" && combat.contains("boss_intro");
+}
+
+// No boss challenge starts an intro yet.
+void GameState::_boss_intro_tick(double /*dt*/) {}
+
+// Boss patterns arrive with the boss rules; until then a boss stands like any enemy.
+void GameState::_boss_tick(double /*dt*/) {}
+
+// Until the death beat exists, a fallen hero loses the stage at once.
+void GameState::_hero_fell() {
+    _finish_stage(false, "", "hero_death");
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The catalogue skill runtime: every skill that can be slotted and cast, with its always-on and
-// stacking bonuses.
+// stacking bonuses, and the automatic steps the tick runs.
 
 #include "base/json.h"
 
@@ -14,4 +14,11 @@ namespace catalogue_skill_runtime {
 void inject(GameState &game);
 // {attack_percent, speed_percent, speed_cap} of the always-on and stacking catalogue skills.
 Dict stat_percents(const GameState &game);
+
+// The fight step, after the hero, the enemies and the boss.
+void tick(GameState &game, double dt);
+// The step while the hero travels, before the walk.
+void travel_tick(GameState &game, double dt);
+// Movement buffs of the running skills, in percent.
+double move_buff_percent(const GameState &game);
 } // namespace catalogue_skill_runtime

@@ -1,15 +1,234 @@
-// The fixed-step simulation tick of a game state.
+// The fixed-step simulation tick of a game state: the clocks that run whatever the fight does, the
+// restart after a finished stage, then the fight itself in a fixed order.
 
+#include "base/format.h"
+#include "combat/boss_knockback.h"
+#include "combat/catalogue_skill_runtime.h"
+#include "economy/offers.h"
+#include "economy/playtime_gifts.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/arena_duel.h"
+#include "progression/beasts.h"
+#include "progression/bound_lanterns.h"
+#include "progression/dungeons.h"
+#include "progression/familiars.h"
+#include "progression/promotion.h"
+#include "progression/quest_board.h"
+#include "ui/proto_perf.h"
 
 #include <algorithm>
 #include <cmath>
 
-// The fight itself joins later; saving runs already, so a game without combat keeps its state on disk.
+namespace {
+
+constexpr double LONGEST_STEP = 0.25;
+
+void count_down(Dict &timers, double dt) {
+    for (auto &[key, value] : timers)
+        if (auto left = json::number_of(value))
+            value = std::max(0.0, *left - dt);
+}
+
+void add(Dict &d, std::string_view key, double dt) {
+    d[key] = json::num(d, key, 0.0) + dt;
+}
+
+} // namespace
+
 void GameState::tick(double delta) {
-    const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, 0.25) : 0.0;
+    proto_perf::tick_begin();
     _poll_save_thread();
     if (state.empty() || json::text(combat, "phase") == "reward_pending")
         return;
+    // A clamp alone would let NaN through.
+    const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, LONGEST_STEP) : 0.0;
+
+    add(state, "session_seconds", dt);
+    playtime_gifts::tick(state, dt, services_.server_clock ? services_.server_clock->unix() : 0.0);
+    _quest_play += dt;
+    if (_quest_play >= 1.0) {
+        const double whole = std::floor(_quest_play);
+        quest_board::bump(state, "play_seconds", json::saturate_int64(whole));
+        _quest_play -= whole;
+        _offers_poll();
+    }
+    state["forge_timer"] = std::max(0.0, json::num(state, "forge_timer") - dt);
     _advance_save_timers(dt);
+    proto_perf::tick_lap("head");
+    proto_perf::tick_lap("save");
+
+    if (json::flag(combat, "paused"))
+        return;
+
+    const std::string phase = json::text(combat, "phase");
+    if (phase == "won" || phase == "failed") {
+        combat["restart_timer"] = json::num(combat, "restart_timer") - dt;
+        if (json::num(combat, "restart_timer") > 0.0)
+            return;
+        const int64_t stage = json::whole(combat, "stage", 1);
+        int64_t next = json::whole(state, "selected_stage", 1);
+        if (phase == "won" && json::flag(state, "auto_progress"))
+            next = std::min<int64_t>(stage + 1, data ? data->max_stage() : stage);
+        if (phase == "failed")
+            next = stage;
+        if (combat.contains("trial_done")) {
+            next = stage;
+            json::erase_stable(combat, "trial_done");
+        }
+        // A refused restart is tried again every step; its message is shown once, not every step.
+        const std::string refusal = _stage_start_refusal(next);
+        if (refusal.empty()) {
+            begin_stage(next);
+        } else if (refusal != _restart_refusal) {
+            _restart_refusal = refusal;
+            event.emit(refusal);
+        }
+        _recalculate();
+        return;
+    }
+    if (phase != "fighting")
+        return;
+    const std::string mode = json::text(combat, "mode");
+    if (mode == "arena") {
+        arena_duel::tick(*this, dt);
+        return;
+    }
+    if (combat.contains("hero_death_beat")) {
+        combat["hero_death_beat"] = json::num(combat, "hero_death_beat") - dt;
+        combat["hero_action"] = "death";
+        if (json::num(combat, "hero_death_beat") <= 0.0) {
+            json::erase_stable(combat, "hero_death_beat");
+            _finish_stage(false, "", "hero_death");
+            json::erase_stable(combat, "death_beat_shown");
+        }
+        return;
+    }
+    _tick_build_check();
+    proto_perf::tick_lap("build_check");
+
+    add(combat, "elapsed", dt);
+    _bound_lanterns->tick(*this, dt);
+    proto_perf::tick_lap("lanterns");
+    if (json::text(combat, "mode", "field") == "field")
+        add(combat, "field_elapsed", dt);
+    if (json::text(combat, "encounter_phase") == "terminal")
+        add(combat, "terminal_elapsed", dt);
+    add(combat, "leech_window", dt);
+    if (json::num(combat, "leech_window") >= 1.0) {
+        combat["leech_window"] = std::fmod(json::num(combat, "leech_window"), 1.0);
+        combat["leech_used"] = 0.0;
+    }
+
+    combat["hero_action"] = "idle";
+    const double focus_max = _hero_focus_max();
+    if (json::num(combat, "focus") < focus_max)
+        combat["focus"] = std::min(focus_max, json::num(combat, "focus") + _stat("focus_regen", 0.0) * dt);
+    const double health = _hero_health_stat();
+    if (json::num(combat, "hero_hp") < health)
+        combat["hero_hp"] =
+            std::min(health, json::num(combat, "hero_hp") + _stat("inscription_hp_regen", 0.0) * dt);
+    combat["shield_time"] = std::max(0.0, json::num(combat, "shield_time") - dt);
+    if (json::num(combat, "shield_time") <= 0.0)
+        combat["shield"] = 0.0;
+
+    count_down(json::rec_mut(combat, "skills_cooldown"), dt);
+    count_down(skill_cd_bank, dt);
+    count_down(json::rec_mut(combat, "item_cooldowns"), dt);
+    _tick_debuffs(dt);
+    proto_perf::tick_lap("timers");
+    if (json::text(combat, "phase") != "fighting")
+        return;
+    proto_perf::tick_lap("supp_impacts");
+
+    if (json::num(combat, "hero_hp") <= 0.0) {
+        _hero_fell();
+        return;
+    }
+    if (boss_intro_active()) {
+        _boss_intro_tick(dt);
+        return;
+    }
+    if (json::text(combat, "encounter_phase") == "travel") {
+        combat["attack_timer"] = std::max(0.0, json::num(combat, "attack_timer") - dt);
+        catalogue_skill_runtime::travel_tick(*this, dt);
+        if (json::text(combat, "encounter_phase") == "travel")
+            _travel_tick(dt);
+        return;
+    }
+    _spawn_tick(dt);
+    proto_perf::tick_lap("spawn");
+    if (!boss_knockback::tick(*this, dt))
+        _hero_tick(dt);
+    proto_perf::tick_lap("hero");
+    _enemy_tick(dt);
+    _boss_tick(dt);
+    proto_perf::tick_lap("enemy_minion_boss");
+    catalogue_skill_runtime::tick(*this, dt);
+    proto_perf::tick_lap("skills");
+    familiars::tick(*this, dt);
+    beasts::tick(*this, dt);
+    proto_perf::tick_lap("familiar_beast");
+    if (json::num(combat, "hero_hp") <= 0.0) {
+        _hero_fell();
+        return;
+    }
+    promotion::before_remove(*this);
+    dungeons::tick(*this, dt);
+    dungeons::before_remove(*this);
+    proto_perf::tick_lap("pre_remove");
+    _remove_dead();
+    proto_perf::tick_lap("remove_dead");
+    promotion::after_remove(*this);
+    dungeons::after_remove(*this);
+
+    if (json::list(combat, "enemies").empty() && _spawn_queue.empty()) {
+        const std::string encounter = json::text(combat, "encounter_phase");
+        if (encounter == "terminal") {
+            if (json::whole(combat, "terminal_kills") <= 0)
+                _finish_stage(false, "The challenge could not start.", "no_terminal_kill");
+            else
+                _finish_stage(true);
+            return;
+        }
+        if (json::num(combat, "field_clear_beat", 0.0) > 0.0) {
+            combat["field_clear_beat"] = json::num(combat, "field_clear_beat") - dt;
+            combat["hero_action"] = "idle";
+            if (json::num(combat, "field_clear_beat") > 0.0)
+                return;
+            json::erase_stable(combat, "field_clear_beat");
+            const Dict started = begin_stage(json::whole(combat, "stage", 1));
+            if (!json::flag(started, "ok"))
+                _start_travel(FIELD_CLEAR_WALK);
+            proto_perf::tick_lap("cycle_restart");
+            return;
+        }
+        const Dict &stage = _combat_stage();
+        if (json::whole(combat, "wave") < int64_t(json::list(stage, "waves").size()))
+            _start_travel(WAVE_TRAVEL_DISTANCE);
+        else
+            _start_travel(json::num(json::rec(stage, "terminal"), "travel_distance", 0.0));
+    }
+
+    if (json::text(combat, "encounter_phase") != "terminal" || json::text(combat, "phase") != "fighting")
+        return;
+    const std::string boss_id = json::text(json::rec(_combat_stage(), "terminal"), "boss_id");
+    const std::string now_mode = json::text(combat, "mode");
+    const bool limited = (data && !boss_id.empty() && data->bosses.contains(boss_id)) || now_mode == "boss" ||
+                         now_mode == "trial" || now_mode == "dungeon" || now_mode == "advance";
+    if (limited && json::num(combat, "terminal_elapsed") >= stage_boss_time_limit())
+        _finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.", "boss_timeout");
+}
+
+void GameState::_offers_poll() {
+    if (state.empty())
+        return;
+    const std::string sig =
+        fill("%d:%d:%d", {json::whole(state, "level", 1), json::whole(state, "highest_stage", 0),
+                          promotion::rank(state)});
+    if (sig == _offers_sig)
+        return;
+    _offers_sig = sig;
+    if (!offers::check(state).empty() && auto_save_enabled)
+        _commit_save();
 }

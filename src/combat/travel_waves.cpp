@@ -1,8 +1,511 @@
-// Travel, waves and spawning.
+// Travel, waves and spawning: the hero's walk and camera, the wave sequence, the terminal start, the
+// spawn queue with its pacing and placement, the enemy record, the target rule and the damage ledger.
 
+#include "base/format.h"
+#include "combat/actor_footprint.h"
+#include "combat/boss_knockback.h"
+#include "combat/element_affinity.h"
+#include "combat/supplemental_skill_runtime.h"
+#include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/leader_actors.h"
+#include "progression/witness_support.h"
 
-// The wave flow arrives with the tick; until then no wave starts and no enemy enters.
-void GameState::_next_wave() {}
+#include <algorithm>
+#include <cmath>
 
-void GameState::_spawn_enemy(std::string_view /*id*/, bool /*elite*/, double /*reserved_world_x*/) {}
+namespace {
+
+constexpr double HERO_START_X = 90.0;
+constexpr double ARRIVAL_SLACK = 0.001;
+constexpr double DEFAULT_VISIBLE_LIMIT = 4.0;
+constexpr double HERO_MELEE_REACH = 29.0;
+constexpr const char *HERO_PACE_PATH = "data/combat/hero_pace_v1.json";
+
+Dict point(double x, double y) {
+    Dict p;
+    p["x"] = x;
+    p["y"] = y;
+    return p;
+}
+
+double x_of(const Dict &record, std::string_view key = "position") {
+    return json::num(json::rec(record, key), "x", 0.0);
+}
+double y_of(const Dict &record, std::string_view key = "position") {
+    return json::num(json::rec(record, key), "y", GameState::LANE_Y);
+}
+
+bool alive(const Dict &enemy) {
+    return json::num(enemy, "hp", 0.0) > 0.0;
+}
+
+// Lane offsets of a pack, from the encounter flow or the game's default stagger.
+std::vector<double> depth_rows(const Dict &flow, std::vector<double> fallback) {
+    std::vector<double> rows;
+    for (const Value &v : json::list(flow, "pack_depth_rows"))
+        if (auto n = json::number_of(v); n && std::isfinite(*n))
+            rows.push_back(*n);
+    return rows.empty() ? fallback : rows;
+}
+
+double row_at(const std::vector<double> &rows, int64_t index) {
+    const int64_t n = int64_t(rows.size());
+    return rows[size_t(((index % n) + n) % n)];
+}
+
+const Dict *record_in(const Dict &table, std::string_view id) {
+    const Value *v = table.if_contains(id);
+    return v && v->is_object() ? &v->get_object() : nullptr;
+}
+
+const Dict &empty_record() {
+    static const Dict empty;
+    return empty;
+}
+
+} // namespace
+
+const Dict &GameState::_combat_stage() const {
+    if (!data)
+        return empty_record();
+    return data->stage(int(std::clamp<int64_t>(json::whole(combat, "stage", 1), 0, 100'000'000)));
+}
+
+void GameState::_move_hero_right(double target_x) {
+    Dict &position = json::rec_mut(combat, "hero_position");
+    const double x = std::max(json::num(position, "x", HERO_START_X), target_x);
+    position["x"] = x;
+    position["y"] = LANE_Y;
+    if (boss_knockback::follow(*this))
+        return;
+    const double route = std::max(0.0, x - HERO_START_X);
+    combat["route_distance"] = route;
+    combat["camera_offset"] = point(route, 0.0);
+}
+
+void GameState::_start_travel(double distance) {
+    if (json::text(combat, "encounter_phase") == "wave" && json::whole(combat, "wave") > 0) {
+        Dict payload;
+        payload["stage"] = json::whole(combat, "stage", 1);
+        payload["wave"] = json::whole(combat, "wave");
+        payload["mode"] = json::text(combat, "mode", "field");
+        combat_event.emit("wave_clear", payload);
+    }
+    _cancel_normal_action("travel");
+    const double x = x_of(combat, "hero_position");
+    combat["encounter_phase"] = "travel";
+    combat["travel_start"] = x;
+    combat["travel_target"] = x + (std::isfinite(distance) ? distance : 0.0);
+    combat["travel_progress"] = 0.0;
+    combat["hero_action"] = "move";
+}
+
+void GameState::_travel_tick(double dt) {
+    combat["hero_action"] = "move";
+    const double target = json::num(combat, "travel_target", 0.0);
+    const double start = json::num(combat, "travel_start", 0.0);
+    const double speed = HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*this);
+    _move_hero_right(std::min(target, x_of(combat, "hero_position") + speed * dt));
+    const double x = x_of(combat, "hero_position");
+    combat["travel_progress"] = std::clamp((x - start) / std::max(1.0, target - start), 0.0, 1.0);
+    if (target - x <= ARRIVAL_SLACK) {
+        combat["travel_progress"] = 1.0;
+        _next_wave();
+    }
+}
+
+void GameState::_next_wave() {
+    if (json::flag(combat, "terminal_started"))
+        return;
+    combat["encounter_phase"] = "wave";
+    combat["wave_anchor"] = x_of(combat, "hero_position");
+    const Dict &stage = _combat_stage();
+    const List &waves = json::list(stage, "waves");
+    const int64_t wave = std::max<int64_t>(0, json::whole(combat, "wave"));
+    if (wave >= int64_t(waves.size())) {
+        if (json::text(combat, "mode", "field") == "field")
+            _spawn_field_chest();
+        else
+            _start_terminal(json::rec(stage, "terminal"));
+        return;
+    }
+    const Value &current = waves[size_t(wave)];
+    combat["wave"] = wave + 1;
+
+    const double health = _hero_health_stat();
+    combat["hero_hp"] = std::min(health, json::num(combat, "hero_hp") + 0.06 * health);
+
+    const bool field = json::text(combat, "mode", "field") == "field";
+    const Dict &row = current.is_object() ? current.get_object() : empty_record();
+    for (const Value &s : json::list(row, "spawns")) {
+        if (!s.is_object())
+            continue;
+        const Dict &spawn = s.get_object();
+        const std::string id = json::text(spawn, "enemy_id");
+        const int64_t count = std::clamp<int64_t>(json::whole(spawn, "count"), 0, 100'000);
+        for (int64_t i = 0; i < count; ++i) {
+            // Enemies already slain in this field cycle are not brought back.
+            if (field && json::whole(combat, "field_resume_skip") > 0) {
+                combat["field_resume_skip"] = json::whole(combat, "field_resume_skip") - 1;
+                continue;
+            }
+            Dict entry;
+            entry["id"] = id;
+            entry["elite"] = false;
+            entry["world_x"] = group_world_x(id);
+            entry["slot"] = int64_t(_spawn_queue.size());
+            _spawn_queue.emplace_back(std::move(entry));
+        }
+    }
+    if (json::flag(row, "elite_last_enemy") && !_spawn_queue.empty())
+        _spawn_queue.back().as_object()["elite"] = true;
+    combat["spawn_timer"] = 0.0;
+}
+
+void GameState::_start_terminal(const Dict &terminal) {
+    if (json::flag(combat, "terminal_started"))
+        return;
+    combat["terminal_started"] = true;
+    combat["damage_ledger"] = Dict{};
+    combat["terminal_elapsed"] = 0.0;
+    combat["terminal_kills"] = 0;
+    combat["encounter_phase"] = "terminal";
+    combat["boss_pattern_index"] = 0;
+    combat["boss_telegraph"] = Dict{};
+
+    const std::string boss_id = json::text(terminal, "boss_id");
+    const Dict *boss = data && !boss_id.empty() ? record_in(data->bosses, boss_id) : nullptr;
+    combat["boss_next_pattern"] = boss ? json::num(*boss, "initial_pattern_delay_seconds", 6.0) : 6.0;
+
+    const std::string kind = json::text(terminal, "kind");
+    const std::string guardian = boss_id.empty() ? json::text(terminal, "enemy_id") : boss_id;
+    const size_t before = json::list(combat, "enemies").size();
+    _spawn_enemy(guardian, kind == "leader");
+    List &enemies = json::list_mut(combat, "enemies");
+    if (enemies.size() > before && enemies.back().is_object())
+        enemies.back().as_object()["stage_guardian"] = true;
+
+    Dict payload;
+    payload["stage"] = json::whole(combat, "stage", 1);
+    payload["terminal_id"] = json::text(terminal, "id");
+    payload["terminal_kind"] = kind;
+    payload["name"] = json::text(terminal, "name_en");
+    payload["boss_id"] = boss_id;
+    combat_event.emit("terminal_enter", payload);
+}
+
+Dict GameState::_footprint_probe(std::string_view id) const {
+    const Dict *boss = data ? record_in(data->bosses, id) : nullptr;
+    const Dict *enemy = data ? record_in(data->enemies, id) : nullptr;
+    const Dict &def = boss ? *boss : enemy ? *enemy : empty_record();
+    Dict probe;
+    probe["visual_id"] = json::text(def, "visual_id", id);
+    probe["fallback_enemy_id"] = json::text(def, "fallback_enemy_id");
+    probe["role"] = boss ? std::string("boss") : json::text(def, "role", "normal");
+    probe["boss"] = boss != nullptr;
+    return probe;
+}
+
+double GameState::group_world_x(std::string_view id) {
+    const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
+    if (_spawn_queue.empty() || !_spawn_queue.back().is_object())
+        return json::num(combat, "wave_anchor", HERO_START_X) + gap;
+    const Dict &last = _spawn_queue.back().get_object();
+    auto art = actor_footprint::tables(data->files());
+    return json::num(last, "world_x", 0.0) +
+           actor_footprint::spacing(*art, _footprint_probe(json::text(last, "id")), _footprint_probe(id),
+                                    json::num(_encounter_flow, "group_member_spacing", 0.0));
+}
+
+void GameState::place_ahead(Dict &enemy) {
+    auto art = actor_footprint::tables(data->files());
+    const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
+    double x = std::max(json::num(combat, "wave_anchor", HERO_START_X), x_of(combat, "hero_position")) +
+               json::num(_encounter_flow, "first_enemy_gap", 0.0);
+    int64_t rank = 0;
+    const std::string uid = json::text(enemy, "uid");
+    for (const Value &v : json::list(combat, "enemies")) {
+        if (!v.is_object())
+            continue;
+        const Dict &other = v.get_object();
+        if (!alive(other) || (!uid.empty() && json::text(other, "uid") == uid))
+            continue;
+        x = std::max(x, x_of(other) + actor_footprint::spacing(*art, other, enemy, least));
+        if (!json::flag(other, "boss"))
+            ++rank;
+    }
+    const std::vector<double> rows = depth_rows(_encounter_flow, {0.0});
+    const double y = json::flag(enemy, "boss") || rank == 0 ? LANE_Y : LANE_Y + row_at(rows, rank);
+    enemy["position"] = point(x, y);
+}
+
+std::string GameState::_terminal_actor(const Dict &definition, std::string_view id) const {
+    std::string actor = data ? leader_actors::actor(*data, json::rec(_combat_stage(), "terminal")) : "";
+    if (!actor.empty())
+        return actor;
+    return json::text(definition, "visual_id", id);
+}
+
+void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_world_x) {
+    const Dict &stage = _combat_stage();
+    const Dict &base = json::rec(stage, "base_enemy_stats");
+    const Dict &terminal_row = json::rec(stage, "terminal");
+    const bool terminal = json::text(combat, "encounter_phase") == "terminal";
+    const Dict *boss_def = data ? record_in(data->bosses, id) : nullptr;
+    const Dict *enemy_def = data ? record_in(data->enemies, id) : nullptr;
+    const bool boss = boss_def != nullptr;
+    const Dict &def = boss ? *boss_def : enemy_def ? *enemy_def : empty_record();
+    const std::string mode = json::text(combat, "mode", "field");
+    const Dict &flow = _encounter_flow;
+
+    const double base_health = json::num(base, "health", 1.0);
+    const double base_attack = json::num(base, "attack", 0.0);
+    const double base_defense = json::num(base, "defense", 0.0);
+    const double wave_health = json::num(stage, "wave_health_multiplier", 1.0);
+    double health = base_health * (terminal ? json::num(terminal_row, "health_multiplier", 1.0)
+                                            : json::num(def, "health_multiplier", 1.0) * wave_health);
+    double attack = base_attack * json::num(def, "attack_multiplier", 1.0) *
+                    (terminal && !boss ? json::num(terminal_row, "attack_multiplier", 1.0) : 1.0);
+    double defense = base_defense * json::num(def, "defense_multiplier", 1.0);
+    const bool regular = !terminal && !boss;
+    if (regular) {
+        // Regular wave enemies differ only in look: their own multipliers do not count.
+        health = base_health * wave_health;
+        attack = base_attack;
+    }
+    if (boss && elite && !terminal) {
+        health *= 2.0;
+        attack *= 1.2;
+    }
+    const Dict &curve = json::rec(stage, "catalogue_curve");
+    if (!curve.empty() && (mode == "field" || mode == "boss")) {
+        const double boss_atk = json::num(curve, "boss_atk", 0.0);
+        if (terminal || boss) {
+            health = json::num(curve, "boss_hp", 0.0) * (elite && !terminal ? 2.0 : 1.0);
+            attack = BOSS_ATK_START_MULTIPLIER * boss_atk;
+        } else {
+            attack = FIELD_HIT_SHARE * BOSS_ATK_START_MULTIPLIER * boss_atk;
+        }
+    }
+
+    _enemy_uid += 1;
+    const double x = reserved_world_x >= 0.0 ? reserved_world_x
+                                             : json::num(combat, "wave_anchor", HERO_START_X) +
+                                                   json::num(flow, "first_enemy_gap", 0.0);
+    const std::string role = json::text(def, "role", "normal");
+    const std::string frontage_role = boss ? std::string("boss") : role;
+    const Dict &by_role = json::rec(flow, "contact_frontage_world");
+    const double normal_frontage = json::num(by_role, "normal", 0.0);
+    const Dict &by_id = json::rec(flow, "contact_frontage_by_enemy_id");
+    double frontage = by_id.contains(id) ? json::num(by_id, id, normal_frontage)
+                                         : json::num(by_role, frontage_role, normal_frontage);
+    const int64_t stage_number = json::whole(combat, "stage", 1);
+    const std::string terminal_kind = terminal ? json::text(terminal_row, "kind") : std::string();
+
+    Dict e;
+    e["uid"] = fill("e%d", {_enemy_uid});
+    e["id"] = std::string(id);
+    e["name"] = terminal ? json::text(terminal_row, "name_en") : json::text(def, "name_en", id);
+    e["type"] = role == "ranged_caster" ? std::string("ranged") : boss ? std::string("boss") : role;
+    e["boss"] = boss;
+    e["elite"] = elite;
+    e["stage_guardian"] = false;
+    e["terminal"] = terminal;
+    e["terminal_kind"] = terminal_kind;
+    e["region_boss"] = terminal && terminal_kind == "region_boss";
+    e["visual_id"] = terminal && !boss ? _terminal_actor(def, id) : json::text(def, "visual_id", id);
+    e["fallback_enemy_id"] = json::text(def, "fallback_enemy_id");
+    e["guard_time"] = 0.0;
+    e["guard_reduction"] = 0.0;
+    e["enrage_time"] = 0.0;
+    e["enrage_bonus"] = 0.0;
+    e["hp"] = health;
+    e["max_hp"] = health;
+    e["attack"] = attack;
+    e["defense"] = defense;
+    e["evasion"] = _stage_evasion(stage_number, boss, elite);
+    e["accuracy"] = _stage_accuracy(stage_number, boss);
+    e["stage_miss"] = true;
+    e["position"] = point(x, LANE_Y);
+    e["movement_policy"] = "stationary_world";
+    e["contact_frontage"] = frontage;
+    e["action"] = "idle";
+    e["attack_timer"] = 1.0 + 0.4 * rng.randf();
+    e["interval"] =
+        json::num(def, "normal_attack_interval_seconds", json::num(def, "attack_interval_seconds", 2.5));
+    e["channel"] = 0.0;
+    e["stagger"] = 0.0;
+    e["slow"] = 0.0;
+    e["slow_time"] = 0.0;
+    e["channel_seconds"] = json::num(def, "channel_seconds", 1.2);
+    if (const Value *debuff = def.if_contains("channel_debuff"); debuff && debuff->is_object())
+        e["channel_debuff"] = *debuff;
+    else
+        e["channel_debuff"] = Dict{{"kind", "poison"}, {"dot_coefficient", 0.12}, {"duration", 4.0}};
+    e["basic_hit_count"] = 0;
+    e["basic_hit_debuff"] = json::rec(def, "basic_hit_debuff");
+    e["burn_time"] = 0.0;
+    e["burn_stacks"] = 0;
+    e["burn_dps"] = 0.0;
+    e["poison_time"] = 0.0;
+    e["poison_stacks"] = 0;
+    e["poison_dps"] = 0.0;
+    std::string element;
+    if (data) {
+        const std::string own = json::text(def, "affinity_element");
+        const auto four = element_affinity::elements(data->files());
+        if (std::find(four.begin(), four.end(), own) != four.end())
+            element = own;
+        else if (mode == "field" || mode == "boss")
+            element = element_affinity::region_element(data->files(), json::text(stage, "region_id"));
+    }
+    e["affinity_element"] = element;
+    e["resistances"] = json::rec(def, "resistances");
+
+    if (regular && json::text(combat, "encounter_phase") != "chest") {
+        // Every regular enemy fights like the canonical one.
+        const Dict *canon_ptr = data ? record_in(data->enemies, "enemy_01") : nullptr;
+        const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
+        e["combat_role"] = "normal";
+        e["defense"] = base_defense * json::num(canon, "defense_multiplier", 1.0);
+        e["interval"] = json::num(canon, "normal_attack_interval_seconds",
+                                  json::num(canon, "attack_interval_seconds", 2.0));
+        e["contact_frontage"] = normal_frontage;
+        e["channel_seconds"] = 0.0;
+        e["channel_debuff"] = Dict{};
+        e["basic_hit_debuff"] = Dict{};
+        e["resistances"] = json::rec(canon, "resistances");
+    }
+    if (terminal && !boss && mode != "dungeon") {
+        // A leader's contact frontage follows its art, so the hero stops where its body is.
+        const double scale = json::num(terminal_row, "boss_scale", 1.0);
+        e["display_scale"] = std::isfinite(scale) ? scale : 1.0;
+        auto art = actor_footprint::tables(data->files());
+        e["contact_frontage"] = std::ceil(std::max(
+            {json::num(e, "contact_frontage"), LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
+             LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
+    }
+    if (mode == "field") {
+        const Dict &cycle = json::rec(state, "field_cycle");
+        e["field_stage"] = stage_number;
+        e["field_run"] = json::whole(cycle, "run");
+        e["field_cycle"] = json::whole(cycle, "cycle");
+    }
+    if (reserved_world_x < 0.0)
+        place_ahead(e);
+    witness_support::opening(*this, e);
+    json::list_mut(combat, "enemies").emplace_back(std::move(e));
+}
+
+void GameState::_spawn_tick(double dt) {
+    combat["spawn_timer"] = json::num(combat, "spawn_timer") - dt;
+    const Dict &stage = _combat_stage();
+    const double limit_value = json::num(stage, "max_simultaneous_enemies", DEFAULT_VISIBLE_LIMIT);
+    const int64_t limit = std::isfinite(limit_value) ? int64_t(std::clamp(limit_value, 0.0, 1e6)) : 4;
+    if (_spawn_queue.empty())
+        return;
+    auto hold_all = [this] {
+        for (Value &v : _spawn_queue)
+            if (v.is_object())
+                v.as_object()["held"] = true;
+    };
+    const List &enemies = json::list(combat, "enemies");
+    if (int64_t(enemies.size()) >= limit) {
+        hold_all();
+        return;
+    }
+    if (json::num(combat, "spawn_timer") > 0.0)
+        return;
+
+    Dict entry = _spawn_queue.front().is_object() ? _spawn_queue.front().get_object() : Dict{};
+    _spawn_queue.erase(_spawn_queue.begin());
+    const std::string id = json::text(entry, "id");
+    const double world_x = json::num(entry, "world_x", 0.0);
+    double reserved = world_x;
+    const double hero_x = x_of(combat, "hero_position");
+    const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
+    if (json::flag(entry, "held")) {
+        // An enemy that waited enters ahead of the hero, behind the living ones.
+        auto art = actor_footprint::tables(data->files());
+        const Dict probe = _footprint_probe(id);
+        const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
+        reserved = std::max(reserved, hero_x + gap);
+        for (const Value &v : enemies)
+            if (v.is_object() && alive(v.get_object()))
+                reserved = std::max(reserved, x_of(v.get_object()) + actor_footprint::spacing(
+                                                                         *art, v.get_object(), probe, least));
+    }
+    if (json::text(combat, "mode", "field") != "field") {
+        const Dict *nearest = nullptr;
+        for (const Value &v : enemies)
+            if (v.is_object() && alive(v.get_object()) &&
+                (!nearest || std::abs(x_of(v.get_object()) - hero_x) < std::abs(x_of(*nearest) - hero_x)))
+                nearest = &v.get_object();
+        const double fit = gap -
+                           json::num(json::rec(_encounter_flow, "contact_frontage_world"), "normal", 0.0) -
+                           HERO_MELEE_REACH;
+        if (nearest && reserved > x_of(*nearest) + fit) {
+            // No room ahead: it waits until the fight has moved on.
+            _spawn_queue.insert(_spawn_queue.begin(), Value(std::move(entry)));
+            hold_all();
+            return;
+        }
+    }
+    if (reserved - world_x > ARRIVAL_SLACK) {
+        const double shift = reserved - world_x;
+        for (Value &v : _spawn_queue)
+            if (v.is_object())
+                v.as_object()["world_x"] = json::num(v.as_object(), "world_x", 0.0) + shift;
+    }
+    _spawn_enemy(id, json::flag(entry, "elite"), reserved);
+    List &list = json::list_mut(combat, "enemies");
+    if (limit >= 3 && !list.empty() && list.back().is_object() &&
+        !json::flag(list.back().as_object(), "boss")) {
+        const std::vector<double> rows =
+            depth_rows(_encounter_flow, {0.0, -9.0, 7.0, -4.0, 11.0, -12.0, 3.0});
+        Dict &position = json::rec_mut(list.back().as_object(), "position");
+        position["y"] = LANE_Y + row_at(rows, json::whole(entry, "slot"));
+    }
+    combat["spawn_timer"] = json::num(_encounter_flow, "spawn_interval_seconds", 0.0);
+}
+
+Dict *GameState::_target() {
+    const double hx = x_of(combat, "hero_position");
+    const double hy = y_of(combat, "hero_position");
+    Dict *best = nullptr;
+    double best_distance = 0.0;
+    for (Value &v : json::list_mut(combat, "enemies")) {
+        if (!v.is_object() || !alive(v.as_object()))
+            continue;
+        const double distance = std::hypot(x_of(v.as_object()) - hx, y_of(v.as_object()) - hy);
+        if (!best || distance < best_distance) {
+            best = &v.as_object();
+            best_distance = distance;
+        }
+    }
+    combat["target_uid"] = best ? json::text(*best, "uid") : std::string();
+    return best;
+}
+
+void GameState::ledger(std::string_view source, double amount, const Dict &enemy) {
+    if (!(amount > 0.0) || !(json::flag(enemy, "boss") || json::flag(enemy, "ledger")))
+        return;
+    Dict &book = json::rec_mut(combat, "damage_ledger");
+    book[source] = json::num(book, source, 0.0) + amount;
+}
+
+double GameState::_hero_pace_bonus() {
+    if (!data)
+        return 0.0;
+    static content_cache::PerRoot<content_cache::Document> cache;
+    // A missing file is looked for again on the next use; a present one is kept for the process.
+    auto doc = cache.get(
+        data->files(), [](FileSystem &files) { return content_cache::read_document(files, HERO_PACE_PATH); },
+        [](const content_cache::Document &d) {
+            return d.status != content_cache::Document::Status::Missing;
+        });
+    const double bonus = json::num(doc->doc, "attack_speed_bonus", 0.0);
+    return std::isfinite(bonus) ? bonus : 0.0;
+}

@@ -10,7 +10,8 @@
 #include <vector>
 
 namespace offers {
-// Opens every offer whose trigger now holds; answers the ids newly opened.
+// Opens every offer whose trigger now holds; answers the ids newly opened ("" for paid instalments
+// alone); empty when nothing changed.
 std::vector<std::string> check(Dict &state);
 // Consecutive defeats against the same boss key.
 void note_defeat(Dict &state, std::string_view key);

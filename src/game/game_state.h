@@ -121,6 +121,63 @@ public:
     virtual Dict load_game(bool calculate_offline = true, int64_t now = -1);
     virtual bool record_foreground_presence(int64_t now = -1);
 
+    // Starting and stopping a stage.
+    Dict begin_stage(int64_t number);
+    // Why `number` cannot start now, or "" when it can; changes nothing.
+    std::string _stage_start_refusal(int64_t number) const;
+    Dict stop_combat();
+    Dict pause();
+    Dict resume();
+    bool is_in_combat() const;
+    Dict dungeon_enter(std::string_view id, int64_t mult = 1, bool exp_drill = false,
+                       std::string_view reward = "");
+
+    // The tick's own steps.
+    void _offers_poll();
+
+    // Travel, waves and spawning.
+    void _move_hero_right(double target_x);
+    void _start_travel(double distance);
+    void _travel_tick(double dt);
+    void _start_terminal(const Dict &terminal);
+    void _spawn_tick(double dt);
+    double group_world_x(std::string_view id);
+    Dict _footprint_probe(std::string_view id) const;
+    void place_ahead(Dict &enemy);
+    // The nearest living enemy (null when none lives); sets `target_uid`.
+    Dict *_target();
+    void ledger(std::string_view source, double amount, const Dict &enemy);
+    double _hero_pace_bonus();
+    std::string _terminal_actor(const Dict &definition, std::string_view id) const;
+    // The stage record of the fight in progress (empty when the content lacks it).
+    const Dict &_combat_stage() const;
+    // A hero stat of the last recalculation, `def` when it is missing.
+    double _stat(std::string_view key, double def) const;
+    // The hero's health and focus maxima.
+    double _hero_health_stat() const;
+    double _hero_focus_max() const;
+
+    // Hero and enemy steps, removal of the dead, debuffs.
+    void _hero_tick(double dt);
+    void _enemy_tick(double dt);
+    void _remove_dead();
+    void _tick_debuffs(double dt);
+    static double _stage_evasion(int64_t stage, bool boss, bool elite);
+    static double _stage_accuracy(int64_t stage, bool boss);
+
+    // Boss intro, boss step and the hero's fall.
+    bool boss_intro_active() const;
+    void _boss_intro_tick(double dt);
+    void _boss_tick(double dt);
+    void _hero_fell();
+
+    // Field cycles.
+    void _ensure_field_cycle(int64_t number);
+    Dict field_cycle_snapshot() const;
+    void _record_field_kill(const Dict &enemy);
+    void _spawn_field_chest();
+    void _commit_field_cycle(const Dict &chest = {});
+
     // Items: creation, rarity rolls and queries.
     Dict _create_item(std::string_view id, int64_t fixed_level = -1, std::string_view source = "generated",
                       bool notify = true);
@@ -173,7 +230,6 @@ public:
     int64_t active_skill_capacity() const;
     void _sync_skills(bool fill_empty_slots = true);
     void _auto_grant_nodes();
-    void _commit_field_cycle(const Dict &chest = {});
 
     // Path transaction. Pass the snapshot by move: after a false commit it has become the live state.
     // Taking the snapshot first settles a reward save still on the thread; an operation that skips
@@ -271,6 +327,9 @@ public:
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
     int64_t _build_light_key = 0;
+
+    // The last refusal of a restart, so a refusal repeated every step is reported once.
+    std::string _restart_refusal;
 
     // Construction tables.
     Dict _active_slot_progression;

@@ -9,12 +9,16 @@
 #include <string_view>
 #include <vector>
 
+class GameState;
+
 class BoundLanterns {
 public:
     // The slotted spirits' power records; empty when none is active.
     Dict fingerprint(const Dict &state) const;
     // The spirits' health fraction.
     double health_bonus(const Dict &state) const;
+    // The spirits' step during a live fight; no spirit can be slotted yet.
+    void tick(GameState & /*game*/, double /*delta*/) {}
     // True without `bound_lanterns`; false when the content failed and the key is present; otherwise
     // its rules (for now: it must be a record).
     bool valid(const Dict &state, SaveCheck &check) const;

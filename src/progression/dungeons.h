@@ -1,15 +1,27 @@
 #pragma once
-// Daily dungeons entered from a field fight.
+// Daily dungeons and the world boss: entered from a field fight, hooked into its step, settled at
+// their end.
 
 #include "base/json.h"
 #include "save/save_reader.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class GameState;
 
 namespace dungeons {
+// Steps of a running dungeon, around the removal of the dead; mode "dungeon" only.
+void tick(GameState &game, double dt);
+void before_remove(GameState &game);
+void after_remove(GameState &game);
+// Entry from a field fight; a result record.
+Dict enter(GameState &game, std::string_view id, int64_t mult = 1, bool exp_drill = false,
+           std::string_view reward = "");
+// The open world boss attempt, empty when none runs.
+Dict boss_attempt(GameState &game);
+std::string boss_event(const Dict &attempt);
 // Ends a dungeon run and settles it by its kind.
 void finish(GameState &game, bool success);
 
@@ -18,3 +30,8 @@ inline constexpr std::string_view KEY = "dungeons";
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
 } // namespace dungeons
+
+namespace wanted_hunts {
+// Settles a running hunt as lost.
+void abandon(GameState &game);
+} // namespace wanted_hunts

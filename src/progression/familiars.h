@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
+class GameState;
+
 namespace familiars {
 void apply_to_stats(Dict &stats, const Dict &state);
+// Counts the strike cooldown down and strikes when it has run out.
+void tick(GameState &game, double dt);
 
 inline constexpr std::string_view KEY = "familiars";
-
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
 } // namespace familiars

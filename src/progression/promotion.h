@@ -10,12 +10,16 @@
 class GameState;
 
 namespace promotion {
+inline constexpr std::string_view KEY = "promotion";
 // attack and health × the current rank's multiplier; stores `promotion_multiplier`.
 void apply(const GameState &game, Dict &stats);
 // Ends a promotion trial.
 void finish_trial(GameState &game, bool success, std::string_view cause);
-
-inline constexpr std::string_view KEY = "promotion";
+// The saved rank, at least 0.
+int64_t rank(const Dict &state);
+// Trial hooks around the removal of the dead; they act only in mode "trial".
+void before_remove(GameState &game);
+void after_remove(GameState &game);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

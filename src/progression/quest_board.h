@@ -1,5 +1,6 @@
 #pragma once
-// The quest board: daily and weekly quests counted from the board's counters.
+// The quest board: daily and weekly quests counted from the board's counters. The tick reports play
+// seconds; other rules report what they count.
 
 #include "base/json.h"
 #include "save/save_reader.h"
@@ -8,10 +9,10 @@
 #include <string_view>
 
 namespace quest_board {
-// Adds `amount` to the counter `name`, after rolling the day and week over.
-void bump(Dict &state, std::string_view name, int64_t amount = 1);
-
 inline constexpr std::string_view KEY = "quest_board";
+// Adds `amount` to the counter `name`, after rolling the day and week over; the board's sub-state
+// is made when missing.
+void bump(Dict &state, std::string_view name, int64_t amount = 1);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

@@ -1,6 +1,26 @@
 #include "progression/witness_support.h"
 #include "save/validator_kit.h"
 
+#include "game/game_state.h"
+
+#include <algorithm>
+
+namespace witness_support {
+
+void opening(GameState &game, Dict &enemy) {
+    if (json::flag(enemy, "witness_opening_applied") || json::flag(enemy, "boss") ||
+        json::flag(enemy, "terminal") || json::flag(enemy, "field_chest"))
+        return;
+    enemy["witness_opening_applied"] = true;
+    const double cut = std::clamp(game._stat("witness_opening_cut", 0.0), 0.0, 0.5);
+    if (!(cut > 0.0))
+        return;
+    enemy["hp"] = json::num(enemy, "hp") * (1.0 - cut);
+    enemy["max_hp"] = json::num(enemy, "max_hp") * (1.0 - cut);
+}
+
+} // namespace witness_support
+
 Dict witness_support::fingerprint(const Dict & /*state*/) {
     return {};
 }

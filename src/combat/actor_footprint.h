@@ -1,0 +1,44 @@
+#pragma once
+// Enemy footprints in world units, from the battle view's art: how wide a body is and how far it
+// reaches ahead of its position. The spawner spaces packs with the widths and gives a leader a
+// contact frontage from both; the battle view draws half widths with the same shares.
+//
+// Every function has a form that takes the tables, so a caller can measure against other art; the
+// plain forms use the battle view's constant tables and the packaged foot reach file.
+
+#include "base/files.h"
+#include "base/json.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace actor_footprint {
+
+inline constexpr double POSITION_X_SCALE = 300.0 / 340.0;
+inline constexpr double WIDTH_PER_HEIGHT = 0.6;
+inline constexpr double RANK_SHARE = 0.5;
+inline constexpr double BOSS_GRANDEUR = 1.45;
+inline constexpr double DEFAULT_BODY_HEIGHT = 56.0;
+inline constexpr double DEFAULT_SPACING = 26.0;
+inline constexpr std::string_view FOOT_REACH_PATH = "data/presentation/actor_foot_reach_v1.json";
+const std::map<std::string, double, std::less<>> &WIDTH_OVERRIDES();
+
+// The art metrics and foot reach a measurement reads. An empty map stands for a table that could
+// not be read.
+struct Tables {
+    std::map<std::string, double, std::less<>> body_heights;
+    std::map<std::string, double, std::less<>> actor_scales;
+    std::map<std::string, double, std::less<>> reach_px;
+};
+
+// The battle view's tables with the foot reach file of `pack` (read once per root and kept).
+std::shared_ptr<const Tables> tables(FileSystem &pack);
+
+std::string art_name(const Tables &t, const Dict &enemy);
+double width_world(const Tables &t, const Dict &enemy);
+double front_world(const Tables &t, const Dict &enemy);
+double spacing(const Tables &t, const Dict &a, const Dict &b, double minimum = DEFAULT_SPACING);
+
+} // namespace actor_footprint

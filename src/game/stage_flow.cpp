@@ -1,0 +1,152 @@
+// Starting a stage, leaving an encounter for the field, stopping, pausing and resuming the fight.
+
+#include "base/format.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "progression/dungeons.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The hero's health before the stat rules give one: the health of the reset combat record.
+constexpr double FALLBACK_HEALTH = 120.0;
+constexpr double FALLBACK_FOCUS = 100.0;
+
+bool listed(const List &numbers, int64_t number) {
+    return std::any_of(numbers.begin(), numbers.end(),
+                       [&](const Value &v) { return json::is_number(v) && json::whole(v, -1) == number; });
+}
+
+} // namespace
+
+std::string GameState::_stage_start_refusal(int64_t number) const {
+    const GameState &game = *this;
+    if (game.state.empty())
+        return "Create a character first.";
+    if (json::text(game.combat, "phase") == "reward_pending")
+        return "Save your victory before starting another stage.";
+    const int64_t reach = std::min<int64_t>(game.data ? game.data->max_stage() : 0,
+                                            json::whole(game.state, "highest_stage") + 1);
+    if (number < 1 || number > reach || !game.data || game.data->stage(int(number)).empty())
+        return "This stage is still locked.";
+    const std::string required =
+        json::text(json::rec(game.data->stage(int(number)), "unlock_rule"), "requires_clear");
+    if (!required.empty() &&
+        !listed(json::list(game.state, "first_clears"), ContentDB::stage_number(required)))
+        return "Clear the previous stage first.";
+    return "";
+}
+
+double GameState::_stat(std::string_view key, double def) const {
+    return json::num(_stats, key, def);
+}
+
+double GameState::_hero_health_stat() const {
+    const double health = _stat("health", FALLBACK_HEALTH);
+    return std::isfinite(health) ? std::max(0.0, health) : FALLBACK_HEALTH;
+}
+
+double GameState::_hero_focus_max() const {
+    const double focus = _stat("mana_max", FALLBACK_FOCUS);
+    return std::isfinite(focus) ? std::max(0.0, focus) : FALLBACK_FOCUS;
+}
+
+Dict GameState::begin_stage(int64_t number) {
+    const std::string refusal = _stage_start_refusal(number);
+    if (!refusal.empty())
+        return _result(false, refusal);
+    _join_reward_save();
+    // A later refused restart is news again.
+    _restart_refusal.clear();
+    const Dict &stage = data->stage(int(number));
+    state["selected_stage"] = number;
+    _recalculate();
+    _idle_combat();
+
+    const Dict &terminal = json::rec(stage, "terminal");
+    combat["phase"] = "fighting";
+    combat["stage"] = number;
+    combat["region_id"] = json::text(stage, "region_id");
+    combat["terminal_kind"] = json::text(terminal, "kind");
+    combat["hero_hp"] = _hero_health_stat();
+    combat["hero_max_hp"] = _hero_health_stat();
+    combat["focus"] = _hero_focus_max();
+    combat["mode"] = "field";
+    _ensure_field_cycle(number);
+    _set_combat_snapshot_hash(_build_hash());
+    _next_wave();
+
+    Dict boundary;
+    boundary["stage"] = number;
+    boundary["boss_id"] = json::text(terminal, "boss_id");
+    combat_event.emit("stage_boundary", boundary);
+    return _result(true, fill("%d · %s", {number, json::text(stage, "name_en")}));
+}
+
+Dict GameState::stop_combat() {
+    if (json::text(combat, "phase") == "reward_pending")
+        return _result(false, "Save your victory before leaving this encounter.");
+    _join_reward_save();
+    const std::string mode = json::text(combat, "mode");
+    if (mode == "boss" || mode == "trial" || mode == "dungeon" || mode == "advance") {
+        Dict attempt = dungeons::boss_attempt(*this);
+        if (!attempt.empty())
+            json::rec_mut(combat, "dungeon")["settled"] = true;
+        wanted_hunts::abandon(*this);
+        _cancel_normal_action("leave_boss");
+        combat["mode"] = "field";
+        combat["phase"] = "fighting";
+        combat["encounter_phase"] = "wave";
+        combat["terminal_started"] = false;
+        combat["terminal_elapsed"] = 0.0;
+        combat["boss_telegraph"] = Dict{};
+        combat["enemies"] = List{};
+        _spawn_queue.clear();
+        combat["wave"] = 0;
+        // The enemies already slain in this field cycle are not brought back.
+        combat["field_resume_skip"] = json::whole(json::rec(state, "field_cycle"), "kills");
+
+        // Leaving neither heals nor harms, although a new wave heals.
+        const double kept = json::num(combat, "hero_hp");
+        json::erase_stable(combat, "oath_content");
+        _recalculate();
+        _next_wave();
+        combat["hero_hp"] = std::min(kept, _hero_health_stat());
+
+        if (!attempt.empty()) {
+            combat_event.emit(dungeons::boss_event(attempt), attempt);
+            return _result(true, "Your damage so far counts. The attack is used.");
+        }
+        return _result(true, "Returned to the field. No boss reward.");
+    }
+    _cancel_normal_action("stop");
+    combat["phase"] = "idle";
+    combat["encounter_phase"] = "idle";
+    combat["paused"] = false;
+    combat["enemies"] = List{};
+    _spawn_queue.clear();
+    combat["boss_telegraph"] = Dict{};
+    _persist();
+    return _result(true, "Combat stopped. Your progress is safe.");
+}
+
+Dict GameState::pause() {
+    combat["paused"] = true;
+    return _result(true, "Combat paused.");
+}
+
+Dict GameState::resume() {
+    combat["paused"] = false;
+    return _result(true, "Combat resumed.");
+}
+
+bool GameState::is_in_combat() const {
+    return json::text(combat, "phase") == "fighting" && !json::flag(combat, "paused") &&
+           json::text(combat, "mode") != "arena";
+}
+
+Dict GameState::dungeon_enter(std::string_view id, int64_t mult, bool exp_drill, std::string_view reward) {
+    return dungeons::enter(*this, id, mult, exp_drill, reward);
+}

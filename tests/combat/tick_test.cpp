@@ -1,0 +1,448 @@
+#include "support/combat_content.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace test_support;
+
+namespace {
+
+constexpr double STEP = 1.0 / 30.0;
+
+struct Clocks {
+    double session = 0, quest = 0, save = 0, forge = 0, elapsed = 0, restart = 0, gifts = 0;
+};
+
+Clocks read(GameState &g) {
+    Clocks c;
+    c.session = json::num(g.state, "session_seconds");
+    c.quest = g._quest_play;
+    c.save = g._save_timer;
+    c.forge = json::num(g.state, "forge_timer");
+    c.elapsed = json::num(g.combat, "elapsed");
+    c.restart = json::num(g.combat, "restart_timer");
+    c.gifts = json::num(json::rec(g.state, "playtime_gifts"), "seconds");
+    return c;
+}
+
+double play_seconds(GameState &g) {
+    return json::num(json::rec(json::rec(g.state, "quest_board"), "counters"), "play_seconds");
+}
+
+void run(GameState &g, double seconds) {
+    for (int i = 0, n = int(std::lround(seconds / STEP)); i < n; ++i)
+        g.tick(STEP);
+}
+
+} // namespace
+
+TEST(TickPhases, WhichClocksMoveInEachPhase) {
+    struct Row {
+        const char *name;
+        std::function<void(GameState &)> setup;
+        bool clocks;  // play time, quest seconds, gifts, forge, autosave
+        bool fight;   // the fight's own clock
+        bool restart; // the restart countdown
+    };
+    const std::vector<Row> rows = {
+        {"no character", [](GameState &g) { g.state = Dict{}; }, false, false, false},
+        {"reward pending", [](GameState &g) { g.combat["phase"] = "reward_pending"; }, false, false, false},
+        {"idle", [](GameState &g) { g.combat["phase"] = "idle"; }, true, false, false},
+        {"won",
+         [](GameState &g) {
+             g.combat["phase"] = "won";
+             g.combat["restart_timer"] = 2.0;
+         },
+         true, false, true},
+        {"failed",
+         [](GameState &g) {
+             g.combat["phase"] = "failed";
+             g.combat["restart_timer"] = 2.0;
+         },
+         true, false, true},
+        {"paused", [](GameState &g) { g.pause(); }, true, false, false},
+        {"arena", [](GameState &g) { g.combat["mode"] = "arena"; }, true, false, false},
+        {"fighting", [](GameState &) {}, true, true, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CombatGame cg;
+        GameState &g = cg.g();
+        g.begin_stage(1);
+        g.state["forge_timer"] = 5.0;
+        row.setup(g);
+        const Clocks before = read(g);
+        g.tick(0.1);
+        const Clocks after = read(g);
+        const double clock = row.clocks ? 0.1 : 0.0;
+        EXPECT_NEAR(after.session - before.session, clock, 1e-12);
+        EXPECT_NEAR(after.quest - before.quest, clock, 1e-12);
+        EXPECT_NEAR(after.save - before.save, clock, 1e-12);
+        EXPECT_NEAR(before.forge - after.forge, row.name == std::string("no character") ? 0.0 : clock, 1e-12);
+        if (!g.state.empty())
+            EXPECT_NEAR(after.gifts - before.gifts, clock, 1e-12);
+        EXPECT_NEAR(after.elapsed - before.elapsed, row.fight ? 0.1 : 0.0, 1e-12);
+        EXPECT_NEAR(before.restart - after.restart, row.restart ? 0.1 : 0.0, 1e-12);
+    }
+}
+
+TEST(TickClamp, LongNegativeAndNonFiniteSteps) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<double, double>> rows = {{1.0, 0.25}, {0.25, 0.25}, {0.1, 0.1}, {-1.0, 0.0},
+                                                         {nan, 0.0},  {inf, 0.0},   {-inf, 0.0}};
+    for (const auto &[delta, moved] : rows) {
+        SCOPED_TRACE(delta);
+        CombatGame cg;
+        GameState &g = cg.g();
+        g.begin_stage(1);
+        const Clocks before = read(g);
+        g.tick(delta);
+        const Clocks after = read(g);
+        EXPECT_DOUBLE_EQ(after.session - before.session, moved);
+        EXPECT_DOUBLE_EQ(after.elapsed - before.elapsed, moved);
+        EXPECT_DOUBLE_EQ(after.save - before.save, moved);
+        EXPECT_TRUE(std::isfinite(json::num(g.combat, "field_elapsed")));
+    }
+}
+
+TEST(TickClocks, QuestSecondsAreReportedWholeAndTheFractionKept) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.combat["phase"] = "idle";
+    std::vector<double> reported;
+    for (int i = 0; i < 8; ++i) {
+        g.tick(0.25);
+        reported.push_back(play_seconds(g));
+    }
+    EXPECT_EQ(reported, (std::vector<double>{0, 0, 0, 1, 1, 1, 1, 2}));
+
+    CombatGame other;
+    GameState &h = other.g();
+    h.combat["phase"] = "idle";
+    h.tick(0.25);
+    h.tick(0.25);
+    h.tick(0.25);
+    h.tick(0.15);
+    EXPECT_EQ(play_seconds(h), 0.0);
+    h.tick(0.25);
+    EXPECT_EQ(play_seconds(h), 1.0);
+    EXPECT_NEAR(h._quest_play, 0.15, 1e-9);
+}
+
+TEST(TickClocks, PlaytimeGiftsStartADayAfresh) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.combat["phase"] = "idle";
+    g.state["playtime_gifts"] = Dict{{"version", 1}, {"day", 3}, {"seconds", 500.0}, {"claimed", List{30}}};
+    g.tick(0.2);
+    const Dict &gifts = json::rec(g.state, "playtime_gifts");
+    EXPECT_EQ(json::whole(gifts, "day"), cg.f->server.today());
+    EXPECT_DOUBLE_EQ(json::num(gifts, "seconds"), 0.2);
+    EXPECT_TRUE(json::list(gifts, "claimed").empty());
+    g.tick(0.2);
+    EXPECT_DOUBLE_EQ(json::num(json::rec(g.state, "playtime_gifts"), "seconds"), 0.4);
+}
+
+TEST(TickRestart, NextStageByOutcome) {
+    struct Row {
+        const char *name;
+        int64_t stage;
+        const char *phase;
+        bool auto_progress;
+        bool trial_done;
+        int64_t expected;
+    };
+    const std::vector<Row> rows = {
+        {"win, auto progress", 3, "won", true, false, 4},
+        {"win, auto progress off", 3, "won", false, false, 2},
+        {"win at the last stage", 20, "won", true, false, 20},
+        {"loss", 3, "failed", true, false, 3},
+        {"finished trial", 3, "won", true, true, 3},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CombatGame cg;
+        GameState &g = cg.g();
+        g.state["highest_stage"] = 20;
+        g.begin_stage(row.stage);
+        g.state["selected_stage"] = 2;
+        g.state["auto_progress"] = row.auto_progress;
+        g.combat["phase"] = row.phase;
+        g.combat["restart_timer"] = 0.3;
+        if (row.trial_done)
+            g.combat["trial_done"] = true;
+        cg.f->rec = Recorded{};
+        g.tick(0.25);
+        EXPECT_EQ(json::text(g.combat, "phase"), row.phase);
+        EXPECT_TRUE(cg.events("stage_boundary").empty());
+        g.tick(0.25);
+        EXPECT_EQ(json::text(g.combat, "phase"), "fighting");
+        EXPECT_EQ(json::whole(g.combat, "stage"), row.expected);
+        EXPECT_FALSE(g.combat.contains("trial_done"));
+        EXPECT_EQ(cg.events("stage_boundary").size(), 1u);
+    }
+}
+
+TEST(TickRestart, ARefusedRestartIsRetriedEveryStepAndReportedOnce) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.begin_stage(1);
+    g.combat["phase"] = "won";
+    g.combat["restart_timer"] = 0.0;
+    g.state["selected_stage"] = 5;
+    g.state["auto_progress"] = false;
+    cg.f->rec = Recorded{};
+    for (int i = 0; i < 30; ++i)
+        g.tick(STEP);
+    EXPECT_EQ(json::text(g.combat, "phase"), "won");
+    EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{"This stage is still locked."});
+    // Once the stage opens, the next step starts it.
+    g.state["highest_stage"] = 4;
+    g.tick(STEP);
+    EXPECT_EQ(json::text(g.combat, "phase"), "fighting");
+    EXPECT_EQ(json::whole(g.combat, "stage"), 5);
+}
+
+TEST(TickWaves, WalksBetweenWavesThenPlacesTheChest) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.begin_stage(1);
+    std::vector<double> walks;
+    std::string last_phase;
+    for (int i = 0; i < 2000 && json::text(g.combat, "encounter_phase") != "chest"; ++i) {
+        if (json::text(g.combat, "encounter_phase") == "wave" && g._spawn_queue.empty())
+            cg.kill_all();
+        g.tick(STEP);
+        const std::string phase = json::text(g.combat, "encounter_phase");
+        if (phase == "travel" && last_phase != "travel")
+            walks.push_back(json::num(g.combat, "travel_target") - json::num(g.combat, "travel_start"));
+        last_phase = phase;
+    }
+    EXPECT_EQ(walks, (std::vector<double>{70.0, 70.0, 120.0}));
+    auto clears = cg.events("wave_clear");
+    ASSERT_EQ(clears.size(), 3u);
+    for (int w = 0; w < 3; ++w)
+        EXPECT_EQ(clears[size_t(w)], (Dict{{"stage", 1}, {"wave", w + 1}, {"mode", "field"}}));
+    ASSERT_EQ(json::list(g.combat, "enemies").size(), 1u);
+    EXPECT_TRUE(json::flag(json::list(g.combat, "enemies")[0].as_object(), "field_chest"));
+}
+
+TEST(TickWaves, TheFieldRestartsAfterTheChestBeat) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.begin_stage(1);
+    for (int i = 0; i < 2000 && json::text(g.combat, "encounter_phase") != "chest"; ++i) {
+        cg.kill_all();
+        g.tick(STEP);
+    }
+    ASSERT_EQ(json::text(g.combat, "encounter_phase"), "chest");
+    const int64_t first_run = json::whole(json::rec(g.state, "field_cycle"), "run");
+    cg.f->rec = Recorded{};
+    cg.kill_all();
+    g.tick(STEP);
+    // The beat starts counting in the step that broke the chest.
+    EXPECT_NEAR(json::num(g.combat, "field_clear_beat"), GameState::FIELD_CLEAR_BEAT - STEP, 1e-9);
+    EXPECT_TRUE(cg.events("death").empty());
+    run(g, 1.5);
+    EXPECT_TRUE(cg.events("stage_boundary").empty());
+    run(g, 0.2);
+    EXPECT_EQ(cg.events("stage_boundary").size(), 1u);
+    EXPECT_EQ(json::whole(g.combat, "wave"), 1);
+    EXPECT_EQ(json::whole(json::rec(g.state, "field_cycle"), "run"), first_run + 1);
+}
+
+TEST(TickWaves, ARefusedFieldRestartWalksOn) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.state["highest_stage"] = 4;
+    g.begin_stage(5);
+    for (int i = 0; i < 2000 && json::text(g.combat, "encounter_phase") != "chest"; ++i) {
+        cg.kill_all();
+        g.tick(STEP);
+    }
+    cg.kill_all();
+    g.tick(STEP);
+    g.state["highest_stage"] = 0;
+    const double x = json::num(json::rec(g.combat, "hero_position"), "x");
+    run(g, 1.7);
+    EXPECT_EQ(json::text(g.combat, "encounter_phase"), "travel");
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "travel_target") - json::num(g.combat, "travel_start"),
+                     GameState::FIELD_CLEAR_WALK);
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "travel_start"), x);
+}
+
+TEST(TickTerminal, AnEmptyTerminalWithoutAKillFails) {
+    CombatGame cg;
+    TracingGame &g = cg.g();
+    g.begin_stage(1);
+    g.combat["mode"] = "trial";
+    g._spawn_queue.clear();
+    g.combat["enemies"] = List{};
+    g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+    g.combat["enemies"] = List{};
+    g.tick(STEP);
+    ASSERT_EQ(g.finishes.size(), 1u);
+    EXPECT_FALSE(g.finishes[0].success);
+    EXPECT_EQ(g.finishes[0].reason, "The challenge could not start.");
+    EXPECT_EQ(g.finishes[0].cause, "no_terminal_kill");
+}
+
+TEST(TickTerminal, SlayingTheGuardianWinsTheStage) {
+    CombatGame cg;
+    TracingGame &g = cg.g();
+    g.begin_stage(1);
+    g.combat["mode"] = "trial";
+    g._spawn_queue.clear();
+    g.combat["enemies"] = List{};
+    g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+    cg.kill_all();
+    g.tick(STEP);
+    ASSERT_EQ(g.finishes.size(), 1u);
+    EXPECT_TRUE(g.finishes[0].success);
+    EXPECT_EQ(json::whole(g.combat, "terminal_kills"), 1);
+}
+
+TEST(TickTerminal, TimeLimitByTerminalAndMode) {
+    struct Row {
+        const char *name;
+        int stage;
+        const char *mode;
+        bool limited;
+    };
+    const std::vector<Row> rows = {
+        {"boss stage in the field", 10, "field", true}, {"boss challenge", 10, "boss", true},
+        {"leader in a trial", 1, "trial", true},        {"leader in the field", 1, "field", false},
+        {"leader in adventure", 1, "adventure", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CombatGame cg;
+        TracingGame &g = cg.g();
+        g.state["highest_stage"] = 20;
+        g.begin_stage(row.stage);
+        g.combat["mode"] = row.mode;
+        g._spawn_queue.clear();
+        g.combat["enemies"] = List{};
+        g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+        const double limit = g.stage_boss_time_limit();
+        run(g, limit - 0.5);
+        EXPECT_TRUE(g.finishes.empty());
+        run(g, 1.0);
+        if (row.limited) {
+            ASSERT_EQ(g.finishes.size(), 1u);
+            EXPECT_FALSE(g.finishes[0].success);
+            EXPECT_EQ(g.finishes[0].reason, "Boss time limit reached. Upgrade your gear and try again.");
+            EXPECT_EQ(g.finishes[0].cause, "boss_timeout");
+        } else {
+            EXPECT_TRUE(g.finishes.empty());
+        }
+    }
+}
+
+TEST(TickTerminal, TheArenaHasNoTimeLimitAndNoFight) {
+    CombatGame cg;
+    TracingGame &g = cg.g();
+    g.state["highest_stage"] = 20;
+    g.begin_stage(10);
+    g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+    g.combat["mode"] = "arena";
+    const Dict before = g.combat;
+    run(g, 60.0);
+    EXPECT_TRUE(g.finishes.empty());
+    EXPECT_EQ(g.combat, before);
+}
+
+TEST(TickClocks, OffersArePolledOnceASecondWhenTheSignatureMoves) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.combat["phase"] = "idle";
+    EXPECT_EQ(g._offers_sig, "");
+    run(g, 0.9);
+    EXPECT_EQ(g._offers_sig, "");
+    run(g, 0.2);
+    EXPECT_EQ(g._offers_sig, "1:0:0");
+    g.state["level"] = 7;
+    g.state["highest_stage"] = 3;
+    run(g, 0.5);
+    EXPECT_EQ(g._offers_sig, "1:0:0");
+    run(g, 0.5);
+    EXPECT_EQ(g._offers_sig, "7:3:0");
+}
+
+TEST(TickRestart, ARefusalIsReportedAgainAfterAStageHasStarted) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.state["auto_progress"] = false;
+    g.state["selected_stage"] = 5;
+    for (int round = 0; round < 2; ++round) {
+        g.begin_stage(1);
+        g.combat["phase"] = "failed";
+        g.combat["stage"] = 5;
+        g.combat["restart_timer"] = 0.0;
+        cg.f->rec = Recorded{};
+        for (int i = 0; i < 10; ++i)
+            g.tick(STEP);
+        EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{"This stage is still locked."}) << round;
+    }
+}
+
+TEST(TickClocks, TheQuestBoardMadeByTheTickHasEveryPartOfASavedBoard) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.combat["phase"] = "idle";
+    run(g, 1.1);
+    const Dict &board = json::rec(g.state, "quest_board");
+    EXPECT_EQ(json::whole(board, "version"), 1);
+    for (const char *part : {"counters", "repeat", "achievement", "daily_base"})
+        EXPECT_TRUE(board.contains(part) && board.at(part).is_object()) << part;
+    EXPECT_TRUE(board.contains("daily_claimed") && board.at("daily_claimed").is_array());
+}
+
+TEST(TickTerminal, TheDeathBeatHoldsTheFightThenFailsTheStage) {
+    CombatGame cg;
+    TracingGame &g = cg.g();
+    g.begin_stage(1);
+    g.combat["hero_death_beat"] = 0.3;
+    g.combat["death_beat_shown"] = true;
+    const double elapsed = json::num(g.combat, "elapsed");
+    g.tick(0.25);
+    EXPECT_EQ(json::text(g.combat, "hero_action"), "death");
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "elapsed"), elapsed);
+    EXPECT_TRUE(g.finishes.empty());
+    g.tick(0.25);
+    ASSERT_EQ(g.finishes.size(), 1u);
+    EXPECT_FALSE(g.finishes[0].success);
+    EXPECT_EQ(g.finishes[0].cause, "hero_death");
+    EXPECT_FALSE(g.combat.contains("hero_death_beat"));
+    EXPECT_FALSE(g.combat.contains("death_beat_shown"));
+}
+
+TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
+    CombatGame cg;
+    TracingGame &g = cg.g();
+    g.begin_stage(1);
+    const double focus_regen = g._stat("focus_regen", 0.0);
+    ASSERT_GT(focus_regen, 0.0);
+    g.combat["focus"] = g._hero_focus_max() - 0.5;
+    g.combat["shield"] = 40.0;
+    g.combat["shield_time"] = 0.2;
+    g.combat["skills_cooldown"] = Dict{{"skill_01", 0.1}, {"skill_02", 1.0}};
+    g.skill_cd_bank = Dict{{"skill_03", 0.5}};
+    g.combat["item_cooldowns"] = Dict{{"ring", 2.0}};
+    g.tick(0.25);
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "focus"),
+                     std::min(g._hero_focus_max(), g._hero_focus_max() - 0.5 + focus_regen * 0.25));
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "shield_time"), 0.0);
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "shield"), 0.0);
+    EXPECT_EQ(json::rec(g.combat, "skills_cooldown"), (Dict{{"skill_01", 0.0}, {"skill_02", 0.75}}));
+    EXPECT_EQ(g.skill_cd_bank, (Dict{{"skill_03", 0.25}}));
+    EXPECT_EQ(json::rec(g.combat, "item_cooldowns"), (Dict{{"ring", 1.75}}));
+    g.combat["leech_window"] = 0.9;
+    g.combat["leech_used"] = 12.0;
+    g.tick(0.25);
+    EXPECT_NEAR(json::num(g.combat, "leech_window"), 0.15, 1e-9);
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "leech_used"), 0.0);
+}
