@@ -429,3 +429,22 @@ TEST(Loader, BestStageBeyondTheCatalogueIsReachedByTheHorizon) {
     EXPECT_TRUE(again.last_reject_reason.starts_with("highest_stage: ")) << again.last_reject_reason;
     EXPECT_LT(data->max_stage(), 100'001);
 }
+
+// The main thread may grow the generated stages while a background save's check reads the tables.
+TEST(SaveThreadCheck, HorizonGrowsWhileABackgroundCheckReads) {
+    GameFixture base;
+    GatedFileSystem gate(base.faulty);
+    GameFixture f(&gate);
+    auto game = f.make();
+    game->state = small_state();
+    gate.close_gate();
+    game->_save_async(true, false);
+    gate.wait_for_writer();
+    gate.open_gate();
+    const int before = game->data->max_stage();
+    game->data->ensure_horizon(before + 300);
+    game->wait_for_save();
+    EXPECT_FALSE(game->last_save_rejected_by_validation);
+    EXPECT_TRUE(game->last_error.empty()) << game->last_error;
+    EXPECT_GE(game->data->max_stage(), before + 300);
+}
