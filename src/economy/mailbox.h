@@ -1,6 +1,6 @@
 #pragma once
-// The mailbox: rewards waiting for the player to claim them. For now only sending, which the stage
-// milestones use; the mailbox issue adds claiming, its validator and its screens.
+// The mailbox: rewards waiting for the player to claim them. For now sending, which the stage
+// milestones use, and the saved-state check; claiming and its screens come later.
 
 #include "base/json.h"
 #include "save/save_reader.h"

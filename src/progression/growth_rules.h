@@ -1,6 +1,6 @@
 #pragma once
-// Growth rules: the hero's trained stats and levels. For now only what the content database and the
-// hero stat recalculation need; the growth issue adds the prices, the training check and the quotes.
+// Growth rules: the hero's trained stats and levels. For now what the content database, the hero
+// stat recalculation and the saved training check need; the prices and the quotes come later.
 
 #include "base/json.h"
 

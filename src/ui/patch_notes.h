@@ -1,6 +1,6 @@
 #pragma once
-// Patch notes: the last notes the player has seen. For now only its saved-state check; the cloud
-// subsystem grows this module.
+// Patch notes: the last notes the player has seen. For now only its saved-state check; the online
+// features grow this module.
 
 #include "base/json.h"
 #include "save/save_reader.h"
