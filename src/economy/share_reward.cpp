@@ -5,14 +5,7 @@
 namespace share_reward {
 
 bool valid(const Dict &state, SaveCheck &check) {
-    const Value *v = state.if_contains(KEY);
-    if (!v)
-        return true;
-    const Dict *d = v->if_object();
-    if (!d || !validator_kit::whole_in(d->if_contains("version"), 1.0, 1.0) ||
-        !validator_kit::is_flag(d->if_contains("claimed")))
-        return _reject(check, KEY);
-    return true;
+    return validator_kit::claim_record_or_absent(state, KEY, check);
 }
 
 } // namespace share_reward

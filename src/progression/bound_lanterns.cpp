@@ -16,17 +16,9 @@ constexpr std::string_view KEY = "bound_lanterns";
 
 bool BoundLanterns::valid(const Dict &state, SaveCheck &check) const {
     using namespace validator_kit;
-    const Value *v = state.if_contains(KEY);
-    if (!v)
-        return true;
-    // A sub-state cannot be judged against content that did not load.
-    if (!content_errors_.empty())
-        return fail(check, KEY, "its content did not load");
-    return record_or_absent(state, KEY, check);
+    return configured_record_or_absent(state, KEY, content_errors_.empty(), check);
 }
 
 void BoundLanterns::configure(const Value *document, std::string_view name) {
-    content_errors_.clear();
-    if (!document || !document->is_object())
-        content_errors_.push_back("Bound lanterns content could not be loaded: " + std::string(name));
+    content_errors_ = validator_kit::unloaded_content(document, "Bound lanterns", name);
 }

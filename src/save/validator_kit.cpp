@@ -30,4 +30,28 @@ bool record_or_absent(const Dict &state, std::string_view key, SaveCheck &check)
     return true;
 }
 
+bool configured_record_or_absent(const Dict &state, std::string_view key, bool content_loaded,
+                                 SaveCheck &check) {
+    if (state.if_contains(key) && !content_loaded)
+        return fail(check, key, "its content did not load");
+    return record_or_absent(state, key, check);
+}
+
+bool claim_record_or_absent(const Dict &state, std::string_view key, SaveCheck &check) {
+    const Value *v = state.if_contains(key);
+    if (!v)
+        return true;
+    const Dict *d = v->if_object();
+    if (!d || !whole_in(d->if_contains("version"), 1.0, 1.0) || !is_flag(d->if_contains("claimed")))
+        return _reject(check, key);
+    return true;
+}
+
+std::vector<std::string> unloaded_content(const Value *document, std::string_view feature,
+                                          std::string_view name) {
+    if (document && document->is_object())
+        return {};
+    return {std::string(feature) + " content could not be loaded: " + std::string(name)};
+}
+
 } // namespace validator_kit

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace validator_kit {
 
@@ -38,5 +39,17 @@ bool fail(SaveCheck &check, std::string_view who, std::string_view rule);
 // The least check of a feature whose rules have not been built yet: true without the key, and a
 // present value must be a record.
 bool record_or_absent(const Dict &state, std::string_view key, SaveCheck &check);
+
+// The same for a feature configured from content: a present value cannot be judged while that
+// content did not load, so it fails then.
+bool configured_record_or_absent(const Dict &state, std::string_view key, bool content_loaded,
+                                 SaveCheck &check);
+
+// A one-time claim saved as {version: 1, claimed: bool}; anything else is refused with `key` alone.
+bool claim_record_or_absent(const Dict &state, std::string_view key, SaveCheck &check);
+
+// The start-up error of a feature whose content document is missing or not a record, else empty.
+std::vector<std::string> unloaded_content(const Value *document, std::string_view feature,
+                                          std::string_view name);
 
 } // namespace validator_kit
