@@ -81,8 +81,9 @@ TEST(TickPhases, WhichClocksMoveInEachPhase) {
         EXPECT_NEAR(after.quest - before.quest, clock, 1e-12);
         EXPECT_NEAR(after.save - before.save, clock, 1e-12);
         EXPECT_NEAR(before.forge - after.forge, row.name == std::string("no character") ? 0.0 : clock, 1e-12);
-        if (!g.state.empty())
+        if (!g.state.empty()) {
             EXPECT_NEAR(after.gifts - before.gifts, clock, 1e-12);
+        }
         EXPECT_NEAR(after.elapsed - before.elapsed, row.fight ? 0.1 : 0.0, 1e-12);
         EXPECT_NEAR(before.restart - after.restart, row.restart ? 0.1 : 0.0, 1e-12);
     }

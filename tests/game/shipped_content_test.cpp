@@ -102,8 +102,9 @@ TEST(ShippedContent, BossesUseEveryEffectAndSummonRealEnemies) {
         for (const auto &p : json::list(b.value().as_object(), "patterns")) {
             const Dict &effect = json::rec(p.as_object(), "effect");
             kinds.insert(json::text(effect, "kind"));
-            if (json::text(effect, "kind") == "summon")
+            if (json::text(effect, "kind") == "summon") {
                 EXPECT_TRUE(db.enemies.contains(json::text(effect, "enemy_id"))) << b.key();
+            }
         }
     EXPECT_EQ(kinds.size(), 10u);
     for (const char *id : {"boss_01", "boss_02", "boss_03", "boss_rime_stitchgut", "boss_rime_herald"})

@@ -418,8 +418,9 @@ TEST(Validation, WalletsTable) {
         Dict doc = small_state();
         doc["wallets"].get_object()["keys"] = value;
         EXPECT_EQ(c.check(doc), ok) << c.reason;
-        if (!ok)
+        if (!ok) {
             EXPECT_TRUE(c.reason.starts_with("wallets.keys")) << c.reason;
+        }
     }
 }
 
@@ -584,8 +585,9 @@ TEST(Validation, BuiltValidatorsAndTheirWalletChecks) {
         Dict doc = small_state();
         row.edit(doc);
         EXPECT_EQ(c.check(doc), row.ok) << c.reason;
-        if (!row.ok)
+        if (!row.ok) {
             EXPECT_TRUE(c.reason.starts_with(row.reason)) << c.reason;
+        }
     }
 }
 
