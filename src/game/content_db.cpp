@@ -239,13 +239,13 @@ void ContentDB::recount_max_stage() {
     max_stage_ = n;
 }
 
-void ContentDB::_enter_stage(int number, Dict record) {
+void ContentDB::Growth::enter_stage(int number, Dict record) {
     std::string id = stage_id(number);
     record["global_stage"] = number;
     stages[id] = std::move(record);
-    _stage_numbers[number] = id;
-    while (_stage_numbers.count(max_stage_ + 1))
-        ++max_stage_;
+    numbers[number] = id;
+    while (numbers.count(max_stage + 1))
+        ++max_stage;
 }
 
 // Checks ------------------------------------------------------------------------------------------
@@ -472,8 +472,7 @@ std::vector<int> ContentDB::available_stage_numbers(std::string_view region_id) 
 
 void ContentDB::ensure_horizon(int highest) const {
     std::unique_lock exclusive(access_);
-    // Generation writes only the mutable members (stages, regions, their numbering, the cycle state).
-    stage_cycles::ensure(const_cast<ContentDB &>(*this), highest);
+    stage_cycles::ensure(*this, grown(), highest);
 }
 
 int ContentDB::last_farm_stage(int highest) const {
