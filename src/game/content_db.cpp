@@ -448,10 +448,7 @@ void ContentDB::check_stage_documents() {
 
 const Dict &ContentDB::stage(int number) const {
     auto it = _stage_numbers.find(number);
-    if (it == _stage_numbers.end())
-        return empty_dict();
-    const auto *row = stages.if_contains(it->second);
-    return row && row->is_object() ? row->as_object() : empty_dict();
+    return it == _stage_numbers.end() ? empty_dict() : json::rec(stages, it->second);
 }
 
 std::vector<int> ContentDB::published_stage_numbers() const {
@@ -485,8 +482,7 @@ int ContentDB::last_farm_stage(int highest) const {
 }
 
 const Dict &ContentDB::region(std::string_view id) const {
-    const auto *row = regions.if_contains(id);
-    return row && row->is_object() ? row->as_object() : empty_dict();
+    return json::rec(regions, id);
 }
 
 const Dict &ContentDB::region_for_stage(int number) const {
@@ -500,7 +496,7 @@ std::string ContentDB::region_name(int number) const {
 }
 
 int ContentDB::skill_unlock_stage(std::string_view skill_id) const {
-    const Dict &skill = skills.contains(skill_id) ? skills.at(skill_id).as_object() : empty_dict();
+    const Dict &skill = json::rec(skills, skill_id);
     std::string unlock = json::text(skill, "unlock");
     if (unlock == "region_02") {
         Dict boundary = ice_binding_plan::earned_boundary(stages);
