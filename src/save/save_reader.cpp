@@ -207,8 +207,9 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     } else {
         Dict copy = state;
         if (check_document(copy, check)) {
-            if (!check_document(state, check))
-                return {};
+            // The copy that passed carries the normalisations; checking the document again would
+            // only repeat them.
+            state = std::move(copy);
         } else {
             const std::string kept = check.reason;
             recovered = _recover_document(state, check);
