@@ -118,13 +118,7 @@ void ContentDB::warm_documents() {
 }
 
 Dict ContentDB::read(std::string_view name) {
-    std::string path = fill("data/%s.json", {name});
-    auto document = content_cache::read_document(*files_, path);
-    if (document.status == content_cache::Document::Status::Missing)
-        errors.push_back("Missing data: " + path);
-    if (document.status == content_cache::Document::Status::Invalid)
-        errors.push_back("Invalid data: " + path);
-    return std::move(document.doc);
+    return content_cache::read_required(*files_, fill("data/%s.json", {name}), errors);
 }
 
 Dict ContentDB::index(const Dict &doc, std::string_view list_name, bool prototypes_only) {
