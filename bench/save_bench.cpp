@@ -3,7 +3,9 @@
 // with fsync, read-back with its check, backup copy, rename).
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/format.h"
 #include "base/json.h"
+#include "base/rng.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "save/save_writer.h"
@@ -14,21 +16,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
+// A fixed generator, so every run measures the same state.
 struct Stream {
-    uint64_t s = 0x2545F4914F6CDD1Dull;
-    uint64_t next() {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return s >> 17;
-    }
-    double real(double hi) { return double(next() % 1000000) / 1000000.0 * hi; }
+    Rng rng{0x2545F4914F6CDD1Dull};
+    uint64_t next() { return rng.next_u64(); }
+    double real(double hi) { return rng.randf_range(0.0, hi); }
 };
 
 // A character far into the game: a full inventory of affixed items, five clear samples, ranked skills
@@ -80,8 +77,7 @@ Dict late_game_state() {
     s["samples"] = samples;
     Dict ranks, nodes, autos;
     for (int i = 1; i <= 25; ++i) {
-        char id[16];
-        std::snprintf(id, sizeof id, "skill_%02d", i);
+        const std::string id = fill("skill_%02d", {i});
         ranks[id] = int64_t(1 + r.next() % 10);
         autos[id] = Dict{{"enabled", true}, {"priority", int64_t(1 + r.next() % 99)}};
     }
@@ -130,9 +126,8 @@ FileSystem &late_game_pack() {
         r->doc("data/stages.json")["stages"] = stages;
         List regions;
         for (int n = 1; n <= 100; ++n) {
-            char id[32];
-            std::snprintf(id, sizeof id, "region_%02d", n);
-            regions.emplace_back(Dict{{"id", id}, {"published", true}, {"name_en", "Region"}});
+            regions.emplace_back(
+                Dict{{"id", fill("region_%02d", {n})}, {"published", true}, {"name_en", "Region"}});
         }
         r->doc("data/regions.json")["regions"] = regions;
         List &items = r->doc("data/items.json")["items"].as_array();
@@ -148,9 +143,7 @@ FileSystem &late_game_pack() {
         items.emplace_back(item("item_talisman", "talisman"));
         List &skills = r->doc("data/skills.json")["skills"].as_array();
         for (int i = 1; i <= 25; ++i) {
-            char id[16];
-            std::snprintf(id, sizeof id, "skill_%02d", i);
-            skills.emplace_back(Dict{{"id", id},
+            skills.emplace_back(Dict{{"id", fill("skill_%02d", {i})},
                                      {"prototype", true},
                                      {"kind", "active"},
                                      {"rank_max", 10},
@@ -168,21 +161,14 @@ FileSystem &late_game_pack() {
 }
 
 struct Bench {
-    Bench()
-        : dir(std::filesystem::temp_directory_path() / ("dravik_save_bench_" + std::to_string(::getpid()))),
-          disk(dir.string()), pack(DRAVIK_PACK_DIR), server(clock) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+    Bench() : disk(scratch.str()), pack(DRAVIK_PACK_DIR), server(clock) {
         services = GameServices{&disk, &late_game_pack(), &clock, &server};
         game = std::make_unique<GameState>(services);
         game->state = late_game_state();
         game->_uid = json::whole(game->state, "uid_counter");
     }
-    ~Bench() {
-        game.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
+    // The game goes first (it is declared last), so no save is left writing into the scratch folder.
+    test_support::ScratchDir scratch;
     RealFileSystem disk;
     PackFileSystem pack;
     SystemClock clock;
