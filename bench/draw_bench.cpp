@@ -5,19 +5,16 @@
 #include "engine/loader.h"
 #include "engine/render_backend.h"
 #include "engine/resources.h"
+#include "support/content_fixture.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct SdlOnce {
     SdlOnce() {
@@ -31,12 +28,8 @@ void sdl() {
 }
 
 // A packaged root with generated pictures, made once per run.
-struct BenchPack {
-    fs::path root = fs::temp_directory_path() / ("dravik_draw_bench_" + std::to_string(::getpid()));
-    std::unique_ptr<PackFileSystem> pack;
+struct BenchPack : fixture::Root {
     BenchPack() {
-        fs::remove_all(root);
-        RealFileSystem writer(root.string());
         // Noise, so the PNG is as hard to decode as real art.
         GradientNoise noise(7, 0.02, 4);
         Image big(1024, 1024);
@@ -45,19 +38,18 @@ struct BenchPack {
                 float v = float(noise.get(x, y) * 0.5 + 0.5);
                 big.set_pixel(x, y, Color(v, v * 0.8f, 1 - v, 1));
             }
-        writer.write_text("assets/big.png", big.encode_png().value_or(""));
+        files["assets/big.png"] = big.encode_png().value_or("");
         for (int i = 0; i < 50; ++i) {
             Image img(64 + i, 64, Color(float(i) / 50, 0.5f, 0.2f, 1));
-            writer.write_text("assets/sprite_" + std::to_string(i) + ".png", img.encode_png().value_or(""));
+            files["assets/sprite_" + std::to_string(i) + ".png"] = img.encode_png().value_or("");
         }
-        pack = std::make_unique<PackFileSystem>(root.string());
+        write();
     }
-    ~BenchPack() { fs::remove_all(root); }
 };
 
-BenchPack &bench_pack() {
+FileSystem &bench_pack() {
     static BenchPack p;
-    return p;
+    return p.pack();
 }
 
 struct Item {
@@ -65,15 +57,20 @@ struct Item {
     ReplayState state;
 };
 
-void record_item(Item &item, int i, const TextureRef &tex) {
-    item.list.clear();
-    Canvas c(item.list);
+// One item of the scene: a picture, or a tinted box with an outline.
+void draw_item(Canvas &c, int i, const TextureRef &tex) {
     if (tex) {
         c.draw_texture_rect(tex, Rect2(0, 0, 48, 48));
     } else {
         c.draw_rect(Rect2(0, 0, 40, 24), Color(0.2f, 0.3f + float(i % 7) / 10, 0.5f, 0.9f));
         c.draw_rect(Rect2(0, 0, 40, 24), WHITE, false, 2);
     }
+}
+
+void record_item(Item &item, int i, const TextureRef &tex) {
+    item.list.clear();
+    Canvas c(item.list);
+    draw_item(c, i, tex);
 }
 
 // 500 flat and 500 textured items spread over a 720 x 1280 frame.
@@ -126,14 +123,7 @@ public:
     TextureRef texture;
 
 protected:
-    void draw(Canvas &c) override {
-        if (texture) {
-            c.draw_texture_rect(texture, Rect2(0, 0, 48, 48));
-        } else {
-            c.draw_rect(Rect2(0, 0, 40, 24), Color(0.2f, 0.3f + float(index % 7) / 10, 0.5f, 0.9f));
-            c.draw_rect(Rect2(0, 0, 40, 24), WHITE, false, 2);
-        }
-    }
+    void draw(Canvas &c) override { draw_item(c, index, texture); }
 };
 
 void render_items(benchmark::State &state, bool rerecord) {
@@ -186,7 +176,7 @@ BENCHMARK(BM_EarClip100PointOutline)->Unit(benchmark::kMicrosecond);
 void BM_TextureCacheHitByPath(benchmark::State &state) {
     sdl();
     SystemClock clock;
-    ResourceCache cache(*bench_pack().pack, clock);
+    ResourceCache cache(bench_pack(), clock);
     for (int i = 0; i < 50; ++i)
         cache.texture("assets/sprite_" + std::to_string(i) + ".png");
     const std::string path = "assets/sprite_17.png";
@@ -199,7 +189,7 @@ BENCHMARK(BM_TextureCacheHitByPath)->Unit(benchmark::kNanosecond);
 void BM_DecodePng1024OnWorker(benchmark::State &state) {
     sdl();
     SystemClock clock;
-    ResourceCache cache(*bench_pack().pack, clock);
+    ResourceCache cache(bench_pack(), clock);
     Loader loader(cache);
     loader.start();
     for (auto _ : state) {
@@ -241,7 +231,7 @@ void BM_CacheBytesAfter50Images(benchmark::State &state) {
     SystemClock clock;
     size_t bytes = 0;
     for (auto _ : state) {
-        ResourceCache cache(*bench_pack().pack, clock);
+        ResourceCache cache(bench_pack(), clock);
         for (int i = 0; i < 50; ++i)
             cache.texture("assets/sprite_" + std::to_string(i) + ".png");
         bytes = cache.bytes();
