@@ -1,5 +1,6 @@
 // Sorted printing and parsing of a save-sized document, next to a plain memcpy of the same size.
 #include "base/json.h"
+#include "base/rng.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,13 +11,10 @@
 
 namespace {
 
-// A fixed pseudo-random stream, so every run measures the same document.
+// A fixed generator, so every run measures the same document.
 struct Stream {
-    uint64_t s = 0x9E3779B97F4A7C15ull;
-    uint64_t next() {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return s >> 17;
-    }
+    Rng rng{0x9E3779B97F4A7C15ull};
+    uint64_t next() { return rng.next_u64(); }
     double real() { return double(next() % 1000000) / 997.0; }
 };
 
