@@ -12,10 +12,7 @@
 #include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -246,30 +243,5 @@ void BM_LoadLateGame(benchmark::State &st) {
     }
 }
 BENCHMARK(BM_LoadLateGame)->Unit(benchmark::kMillisecond);
-
-// The stage horizon for a best stage of 100,000 on a freshly loaded shipped catalogue: time and the
-// growth of the peak resident size. The test run asks for a smaller horizon (DRAVIK_BENCH_HORIZON) so
-// that it only checks the benchmark still runs.
-void BM_HorizonExtension(benchmark::State &st) {
-    PackFileSystem shipped(DRAVIK_PACK_DIR);
-    const char *asked = std::getenv("DRAVIK_BENCH_HORIZON");
-    const int horizon = asked ? std::clamp(std::atoi(asked), 0, 100'000) : 100'000;
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    for (auto _ : st) {
-        st.PauseTiming();
-        auto db = std::make_shared<const ContentDB>(shipped);
-        st.ResumeTiming();
-        db->ensure_horizon(horizon);
-        st.PauseTiming();
-        st.counters["max_stage"] = double(db->max_stage());
-        db.reset();
-        st.ResumeTiming();
-    }
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    st.counters["peak_rss_growth_kb"] = double(after.ru_maxrss - before.ru_maxrss);
-}
-BENCHMARK(BM_HorizonExtension)->Unit(benchmark::kMillisecond);
 
 } // namespace
