@@ -1,8 +1,6 @@
 // The hero's stats on a late-game character over the shipped content: a full recalculation with the
 // default hooks, handing out the stats, the build fingerprint, the light fingerprint the tick compares
 // every step, and a won stage paid and settled with saves off.
-#include "base/clock.h"
-#include "base/files.h"
 #include "base/format.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -16,13 +14,9 @@
 namespace {
 
 struct World {
-    World() : pack(DRAVIK_PACK_DIR), files(scratch.str()), server(clock) {
-        services.files = &files;
-        services.pack = &pack;
-        services.clock = &clock;
-        services.server_clock = &server;
-        data = std::make_shared<const ContentDB>(pack);
-        game = std::make_unique<GameState>(services, data);
+    // Made directly over the fixture's services: the fixture's signal recorders would grow every step.
+    World() : data(std::make_shared<const ContentDB>(fx.pack)) {
+        game = std::make_unique<GameState>(fx.services, data);
         game->auto_save_enabled = false;
         game->rng.set_state(17);
         game->new_game("female", "class_muhurcu");
@@ -75,12 +69,7 @@ struct World {
         game->_set_combat_snapshot_hash(game->_build_hash());
     }
 
-    test_support::ScratchDir scratch;
-    PackFileSystem pack;
-    RealFileSystem files;
-    ManualClock clock;
-    ServerClock server;
-    GameServices services;
+    test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;
     std::unique_ptr<GameState> game;
 };

@@ -1,7 +1,6 @@
 // Saving a late-game state: what the main thread pays to hand a save to the save thread (the deep copy
 // of the state and the thread start), and what the save thread then spends (printing, SHA-256, write
 // with fsync, read-back with its check, backup copy, rename).
-#include "base/clock.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "base/json.h"
@@ -158,19 +157,13 @@ FileSystem &late_game_pack() {
 }
 
 struct Bench {
-    Bench() : disk(scratch.str()), pack(DRAVIK_PACK_DIR), server(clock) {
-        services = GameServices{&disk, &late_game_pack(), &clock, &server};
-        game = std::make_unique<GameState>(services);
+    Bench() : fx(nullptr, &late_game_pack()) {
+        game = std::make_unique<GameState>(fx.services);
         game->state = late_game_state();
         game->_uid = json::whole(game->state, "uid_counter");
     }
     // The game goes first (it is declared last), so no save is left writing into the scratch folder.
-    test_support::ScratchDir scratch;
-    RealFileSystem disk;
-    PackFileSystem pack;
-    SystemClock clock;
-    ServerClock server;
-    GameServices services;
+    test_support::GameFixture fx;
     std::unique_ptr<GameState> game;
 };
 
@@ -233,7 +226,7 @@ void BM_LoadLateGame(benchmark::State &st) {
     if (!json::flag(b.game->save_game(), "ok"))
         st.SkipWithError("the late-game state was not saved");
     for (auto _ : st) {
-        auto fresh = std::make_unique<GameState>(b.services, b.game->data);
+        auto fresh = std::make_unique<GameState>(b.fx.services, b.game->data);
         Dict r = fresh->load_game(false);
         if (!json::flag(r, "ok")) {
             st.SkipWithError(json::text(r, "message").c_str());
