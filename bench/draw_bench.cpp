@@ -1,5 +1,6 @@
 // Drawing figures: replaying retained draw lists on the software renderer, ear clipping, cache hits,
 // threaded PNG decoding and texture uploads, cache bytes.
+#include "dummy_video.h"
 #include "engine/canvas.h"
 #include "engine/canvas_item.h"
 #include "engine/loader.h"
@@ -7,7 +8,6 @@
 #include "engine/resources.h"
 #include "support/content_fixture.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,17 +15,6 @@
 #include <memory>
 
 namespace {
-
-struct SdlOnce {
-    SdlOnce() {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_Init(SDL_INIT_VIDEO);
-    }
-};
-
-void sdl() {
-    static SdlOnce once;
-}
 
 // A packaged root with generated pictures, made once per run.
 struct BenchPack : fixture::Root {
@@ -75,7 +64,7 @@ void record_item(Item &item, int i, const TextureRef &tex) {
 
 // 500 flat and 500 textured items spread over a 720 x 1280 frame.
 void replay_items(benchmark::State &state, bool rerecord) {
-    sdl();
+    dummy_video();
     auto backend = SdlRenderBackend::software(720, 1280);
     if (!backend) {
         state.SkipWithError("no software renderer");
@@ -127,7 +116,7 @@ protected:
 };
 
 void render_items(benchmark::State &state, bool rerecord) {
-    sdl();
+    dummy_video();
     auto backend = SdlRenderBackend::software(720, 1280);
     if (!backend) {
         state.SkipWithError("no software renderer");
@@ -174,7 +163,7 @@ void BM_EarClip100PointOutline(benchmark::State &state) {
 BENCHMARK(BM_EarClip100PointOutline)->Unit(benchmark::kMicrosecond);
 
 void BM_TextureCacheHitByPath(benchmark::State &state) {
-    sdl();
+    dummy_video();
     SystemClock clock;
     ResourceCache cache(bench_pack(), clock);
     for (int i = 0; i < 50; ++i)
@@ -187,7 +176,7 @@ BENCHMARK(BM_TextureCacheHitByPath)->Unit(benchmark::kNanosecond);
 
 // Request on a worker, then take: the wall time of one threaded decode of a 1024 x 1024 PNG.
 void BM_DecodePng1024OnWorker(benchmark::State &state) {
-    sdl();
+    dummy_video();
     SystemClock clock;
     ResourceCache cache(bench_pack(), clock);
     Loader loader(cache);
@@ -206,7 +195,7 @@ void BM_DecodePng1024OnWorker(benchmark::State &state) {
 BENCHMARK(BM_DecodePng1024OnWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UploadTexture1024(benchmark::State &state) {
-    sdl();
+    dummy_video();
     auto backend = SdlRenderBackend::software(64, 64);
     if (!backend) {
         state.SkipWithError("no software renderer");
@@ -227,7 +216,7 @@ void BM_UploadTexture1024(benchmark::State &state) {
 BENCHMARK(BM_UploadTexture1024)->Unit(benchmark::kMillisecond);
 
 void BM_CacheBytesAfter50Images(benchmark::State &state) {
-    sdl();
+    dummy_video();
     SystemClock clock;
     size_t bytes = 0;
     for (auto _ : state) {
