@@ -320,7 +320,7 @@ void GameState::_finish_victory(bool is_boss) {
     if (highest > highest_before && data) {
         // The save thread reads the stage catalogue; let it finish before the catalogue grows.
         wait_for_save();
-        const_cast<ContentDB &>(*data).ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
+        data->ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
     }
     offers::check(state);
     state["personal_best"] = std::max(json::whole(state, "personal_best"), stage);
