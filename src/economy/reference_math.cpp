@@ -45,15 +45,10 @@ bool weight_ok(double w) {
 
 // A content weight: a finite non-negative number; anything else refuses the whole list.
 bool weight_of(const Value &v, double &out) {
-    if (v.is_int64()) {
-        out = static_cast<double>(v.get_int64());
-    } else if (v.is_uint64()) {
-        out = static_cast<double>(v.get_uint64());
-    } else if (v.is_double()) {
-        out = v.get_double();
-    } else {
+    const std::optional<double> n = json::number_of(v);
+    if (!n)
         return false;
-    }
+    out = *n;
     return weight_ok(out);
 }
 
@@ -136,19 +131,9 @@ double f32(double value) {
     return value < 0.0 ? -out : out;
 }
 
+// Ties go to even under the default rounding mode.
 int64_t round_even(double value) {
-    if (!finite(value))
-        return 0;
-    if (value >= 9223372036854775808.0)
-        return INT64_TOP;
-    if (value < -9223372036854775808.0)
-        return std::numeric_limits<int64_t>::min();
-    const double floored = std::floor(value);
-    const int64_t w = static_cast<int64_t>(floored);
-    const double f = value - floored;
-    if (f > 0.5 || (f == 0.5 && w % 2 != 0))
-        return w + 1;
-    return w;
+    return finite(value) ? saturate_int64(std::nearbyint(value)) : 0;
 }
 
 double powf(double base, double exponent) {
