@@ -131,9 +131,20 @@ double f32(double value) {
     return value < 0.0 ? -out : out;
 }
 
-// Ties go to even under the default rounding mode.
+// Floor-based on purpose: the result must not depend on the FPU rounding mode.
 int64_t round_even(double value) {
-    return finite(value) ? saturate_int64(std::nearbyint(value)) : 0;
+    if (!finite(value))
+        return 0;
+    if (value >= 9223372036854775808.0)
+        return INT64_TOP;
+    if (value < -9223372036854775808.0)
+        return std::numeric_limits<int64_t>::min();
+    const double floored = std::floor(value);
+    const int64_t w = static_cast<int64_t>(floored);
+    const double f = value - floored;
+    if (f > 0.5 || (f == 0.5 && w % 2 != 0))
+        return w + 1;
+    return w;
 }
 
 double powf(double base, double exponent) {
