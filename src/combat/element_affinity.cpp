@@ -2,10 +2,10 @@
 
 #include "base/digest.h"
 #include "game/content_cache.h"
+#include "game/content_db.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace element_affinity {
 namespace {
@@ -131,9 +131,7 @@ std::string region_element(FileSystem &files, std::string_view region_id) {
     }
     int64_t count = std::max<int64_t>(1, int64_t(table->size()));
     int64_t index = (n - 1) % count + 1; // the remainder keeps the sign of n - 1
-    char id[32];
-    std::snprintf(id, sizeof id, "region_%02lld", static_cast<long long>(index));
-    const auto *entry = table->if_contains(id);
+    const auto *entry = table->if_contains(ContentDB::region_id(index));
     if (!entry)
         return "";
     return normalize(files, *entry);

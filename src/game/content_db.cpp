@@ -46,12 +46,6 @@ bool parse_whole(std::string_view s, int64_t &out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-std::string region_id_of(int index) {
-    char id[32];
-    std::snprintf(id, sizeof id, "region_%02d", index);
-    return id;
-}
-
 // Stage numbers stay well inside int: region indexes are at most 12 digits when parsed, and
 // anything past this is no stage the game can reach.
 constexpr int64_t NUMBER_LIMIT = 100'000'000;
@@ -204,7 +198,7 @@ void ContentDB::number_stages() {
         int n = stage_number(id);
         kept[id] = std::move(row);
         Dict &record = kept[id].as_object();
-        if (n == 0 || json::text(record, "region_id") != region_id_of(1 + (n - 1) / 20) ||
+        if (n == 0 || json::text(record, "region_id") != region_id(1 + (n - 1) / 20) ||
             number_at(record, "local_stage").value_or(-1.0) != double(1 + (n - 1) % 20)) {
             errors.push_back(id + ": invalid global/region/local stage mapping");
             continue;
@@ -473,6 +467,10 @@ int ContentDB::last_farm_stage(int highest) const {
             return n;
     }
     return 0;
+}
+
+std::string ContentDB::region_id(int64_t index) {
+    return fill("region_%02d", {index});
 }
 
 const Dict &ContentDB::region(std::string_view id) const {

@@ -83,7 +83,8 @@ public:
 
     int last_farm_stage(int highest) const;
 
-    // Region queries.
+    // Region queries. Regions are named by their index: 3 is "region_03".
+    static std::string region_id(int64_t index);
     const Dict &region(std::string_view id) const;
     const Dict &region_for_stage(int number) const;
     std::string region_name(int number) const;

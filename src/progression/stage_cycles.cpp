@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 namespace stage_cycles {
@@ -37,12 +36,6 @@ std::shared_ptr<const Dict> loaded(FileSystem &files) {
         Dict doc = content_cache::read_document(f, PATH).doc;
         return json::flag(doc, "enabled") ? doc : Dict{};
     });
-}
-
-std::string region_id_of(int64_t index) {
-    char id[32];
-    std::snprintf(id, sizeof id, "region_%02lld", static_cast<long long>(index));
-    return id;
 }
 
 const Dict &row_in(const Dict &table, std::string_view id) {
@@ -74,7 +67,7 @@ Dict region_record(const Dict &biome_region, std::string_view biome_id, int64_t 
                    const Dict &info) {
     std::string base = json::text(biome_region, "name_en", biome_id);
     std::string tier_name = json::text(info, "name");
-    Dict out{{"id", region_id_of(index)},
+    Dict out{{"id", ContentDB::region_id(index)},
              {"index", index},
              {"published", true},
              {"generated", true},
@@ -144,7 +137,7 @@ double _ratio(const Dict &curve, double steps) {
 List biome_list(const ContentDB &db, const Dict &cfg, int64_t authored_biomes) {
     List out;
     for (int64_t i = 0; i < authored_biomes; ++i)
-        out.emplace_back(Dict{{"region_id", region_id_of(i + 1)}, {"layout", i + 1}, {"extra", false}});
+        out.emplace_back(Dict{{"region_id", ContentDB::region_id(i + 1)}, {"layout", i + 1}, {"extra", false}});
     for (const auto &e : json::list(cfg, "extra_biomes")) {
         const Dict *extra = e.if_object();
         if (!extra)
@@ -212,9 +205,7 @@ void _reskin(const ContentDB &db, Dict &row, const Dict &region, int64_t local) 
             json::erase_stable(terminal, "boss_id");
             terminal["kind"] = "leader";
             terminal["enemy_id"] = elite;
-            char local_text[32];
-            std::snprintf(local_text, sizeof local_text, "%02lld", static_cast<long long>(local));
-            terminal["id"] = fill("leader_%s_%s", {text_after_prefix(json::text(region, "id")), local_text});
+            terminal["id"] = fill("leader_%s_%02d", {text_after_prefix(json::text(region, "id")), local});
             terminal["visual_id"] = json::text(elite_row, "visual_id", elite);
             terminal["name_en"] = fill("%s Overseer", {json::text(elite_row, "name_en", "Elite")});
         }
@@ -295,7 +286,7 @@ void ensure(const ContentDB &db, ContentDB::Growth out, int64_t highest) {
         if (tmpl.empty())
             break;
 
-        std::string region_id = region_id_of(region_index);
+        std::string region_id = ContentDB::region_id(region_index);
         const Dict &existing = db.region(region_id);
         bool rewrite =
             existing.empty() || !json::flag(existing, "published") || json::flag(existing, "generated");
