@@ -8,10 +8,8 @@
 namespace stage_reference_farm {
 namespace {
 
-content_cache::PerRoot<Dict> cache;
-
 std::shared_ptr<const Dict> loaded(FileSystem &files) {
-    return cache.get(files, [](FileSystem &f) { return content_cache::read_document(f, PATH).doc; });
+    return content_cache::document(files, PATH);
 }
 
 const Dict *row_for(const Dict &table, int stage) {

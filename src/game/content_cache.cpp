@@ -21,6 +21,17 @@ Document read_document(FileSystem &files, std::string_view path) {
     return out;
 }
 
+std::shared_ptr<const Dict> document(FileSystem &files, std::string_view path) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, std::string>, std::shared_ptr<const Dict>> documents;
+    std::pair<std::string, std::string> key{root_key(files), std::string(path)};
+    std::lock_guard lock(mutex);
+    auto &slot = documents[key];
+    if (!slot)
+        slot = std::make_shared<const Dict>(read_document(files, path).doc);
+    return slot;
+}
+
 Dict read_required(FileSystem &files, std::string_view path, std::vector<std::string> &errors) {
     Document document = read_document(files, path);
     if (document.status == Document::Status::Missing)

@@ -27,6 +27,10 @@ struct Document {
     bool ok() const { return status == Status::Ok; }
 };
 Document read_document(FileSystem &files, std::string_view path);
+
+// A packaged document as read (an empty record when missing or broken), kept per root and path for
+// the process, so a reference to it stays valid.
+std::shared_ptr<const Dict> document(FileSystem &files, std::string_view path);
 // A document the game cannot do without: a missing or broken one adds "Missing data: <path>" or
 // "Invalid data: <path>" to `errors` and reads as empty.
 Dict read_required(FileSystem &files, std::string_view path, std::vector<std::string> &errors);

@@ -7,8 +7,7 @@ namespace leader_actors {
 
 namespace {
 std::shared_ptr<const Dict> document(FileSystem &pack) {
-    static content_cache::PerRoot<Dict> cache;
-    return cache.get(pack, [](FileSystem &files) { return content_cache::read_document(files, PATH).doc; });
+    return content_cache::document(pack, PATH);
 }
 } // namespace
 

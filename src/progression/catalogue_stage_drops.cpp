@@ -9,10 +9,8 @@
 namespace catalogue_stage_drops {
 namespace {
 
-content_cache::PerRoot<Dict> cache;
-
 std::shared_ptr<const Dict> loaded(FileSystem &files) {
-    return cache.get(files, [](FileSystem &f) { return content_cache::read_document(f, PATH).doc; });
+    return content_cache::document(files, PATH);
 }
 
 double column_at(const Dict &d, std::string_view column, int number) {

@@ -7,9 +7,7 @@ void skill_mods::apply_stats(const GameState & /*game*/, Dict & /*stats*/) {}
 namespace skill_mods {
 
 const Dict &doc(FileSystem &files) {
-    // The cache keeps every root's document alive for the process.
-    static content_cache::PerRoot<Dict> cache;
-    return *cache.get(files, [](FileSystem &f) { return content_cache::read_document(f, PATH).doc; });
+    return *content_cache::document(files, PATH);
 }
 
 bool valid(const Dict &state, SaveCheck &check) {
