@@ -121,7 +121,7 @@ void GameState::tick(double delta) {
     }
 
     combat["hero_action"] = "idle";
-    const double focus_max = _hero_focus_max();
+    const double focus_max = mana_max();
     if (json::num(combat, "focus") < focus_max)
         combat["focus"] = std::min(focus_max, json::num(combat, "focus") + _stat("focus_regen", 0.0) * dt);
     const double health = _hero_health_stat();

@@ -416,8 +416,3 @@ double GameState::hero_stat(std::string_view key, double fallback) {
         _recalculate();
     return _stat(key, fallback);
 }
-
-// The same maximum the fight fills focus to.
-double GameState::mana_max() {
-    return _hero_focus_max();
-}

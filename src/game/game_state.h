@@ -155,7 +155,7 @@ public:
     double _stat(std::string_view key, double def) const;
     // The hero's health and focus maxima.
     double _hero_health_stat() const;
-    double _hero_focus_max() const;
+    double mana_max() const;
 
     // Hero and enemy steps, removal of the dead, debuffs.
     void _hero_tick(double dt);
@@ -195,7 +195,6 @@ public:
     void _recalculate(bool stats_only = false);
     Dict hero_stats();
     double hero_stat(std::string_view key, double fallback = 0.0);
-    double mana_max();
 
     // Stage rewards and the stage finish.
     Dict stage_reward_plan(int64_t number) const;

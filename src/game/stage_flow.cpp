@@ -48,7 +48,7 @@ double GameState::_hero_health_stat() const {
     return std::isfinite(health) ? std::max(0.0, health) : FALLBACK_HEALTH;
 }
 
-double GameState::_hero_focus_max() const {
+double GameState::mana_max() const {
     const double focus = _stat("mana_max", FALLBACK_FOCUS);
     return std::isfinite(focus) ? std::max(0.0, focus) : FALLBACK_FOCUS;
 }
@@ -72,7 +72,7 @@ Dict GameState::begin_stage(int64_t number) {
     combat["terminal_kind"] = json::text(terminal, "kind");
     combat["hero_hp"] = _hero_health_stat();
     combat["hero_max_hp"] = _hero_health_stat();
-    combat["focus"] = _hero_focus_max();
+    combat["focus"] = mana_max();
     combat["mode"] = "field";
     _ensure_field_cycle(number);
     _set_combat_snapshot_hash(_build_hash());

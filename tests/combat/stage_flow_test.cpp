@@ -76,7 +76,7 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     EXPECT_EQ(json::text(g.combat, "terminal_kind"), "leader");
     EXPECT_DOUBLE_EQ(json::num(g.combat, "hero_hp"), g._hero_health_stat());
     EXPECT_DOUBLE_EQ(json::num(g.combat, "hero_max_hp"), g._hero_health_stat());
-    EXPECT_DOUBLE_EQ(json::num(g.combat, "focus"), g._hero_focus_max());
+    EXPECT_DOUBLE_EQ(json::num(g.combat, "focus"), g.mana_max());
     EXPECT_EQ(json::whole(g.state, "selected_stage"), 1);
     // The dungeon that ran is dropped without being settled.
     EXPECT_FALSE(g.combat.contains("dungeon"));

@@ -427,7 +427,7 @@ TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
     g.begin_stage(1);
     const double focus_regen = g._stat("focus_regen", 0.0);
     ASSERT_GT(focus_regen, 0.0);
-    g.combat["focus"] = g._hero_focus_max() - 0.5;
+    g.combat["focus"] = g.mana_max() - 0.5;
     g.combat["shield"] = 40.0;
     g.combat["shield_time"] = 0.2;
     g.combat["skills_cooldown"] = Dict{{"skill_01", 0.1}, {"skill_02", 1.0}};
@@ -435,7 +435,7 @@ TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
     g.combat["item_cooldowns"] = Dict{{"ring", 2.0}};
     g.tick(0.25);
     EXPECT_DOUBLE_EQ(json::num(g.combat, "focus"),
-                     std::min(g._hero_focus_max(), g._hero_focus_max() - 0.5 + focus_regen * 0.25));
+                     std::min(g.mana_max(), g.mana_max() - 0.5 + focus_regen * 0.25));
     EXPECT_DOUBLE_EQ(json::num(g.combat, "shield_time"), 0.0);
     EXPECT_DOUBLE_EQ(json::num(g.combat, "shield"), 0.0);
     EXPECT_EQ(json::rec(g.combat, "skills_cooldown"), (Dict{{"skill_01", 0.0}, {"skill_02", 0.75}}));

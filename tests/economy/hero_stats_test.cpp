@@ -119,7 +119,6 @@ TEST(HeroStatHooks, ManaMaxIsTheFocusMaximum) {
     for (const auto &c : cases) {
         game->_stats["mana_max"] = c.stored;
         EXPECT_EQ(game->mana_max(), c.expect) << json::print(c.stored).text;
-        EXPECT_EQ(game->mana_max(), game->_hero_focus_max());
     }
     game->_stats.erase("mana_max");
     EXPECT_EQ(game->mana_max(), 100.0);
