@@ -15,7 +15,7 @@ Control::~Control() {
 }
 
 UiContext *Control::ui() const {
-    return tree() ? UiContext::of(tree()) : nullptr;
+    return tree() ? tree()->service<UiContext>() : nullptr;
 }
 
 Control *Control::parent_control() const {
@@ -38,8 +38,11 @@ void Control::apply_rect(Vec2 pos, Vec2 s) {
     auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     pos = Vec2(finite(pos.x), finite(pos.y));
     s = Vec2(std::max(0.0f, finite(s.x)), std::max(0.0f, finite(s.y)));
-    if (pos != position())
-        CanvasItem::set_position(pos);
+    if (pos != position()) {
+        placing_ = true;
+        set_position(pos);
+        placing_ = false;
+    }
     if (s == size_)
         return;
     size_ = s;
@@ -70,7 +73,10 @@ void Control::update_anchored() {
     apply_rect(r.position, r.size);
 }
 
-void Control::set_position(Vec2 p) {
+void Control::position_set() {
+    if (placing_)
+        return;
+    Vec2 p = position();
     if (parent_container()) {
         apply_rect(p, size_);
         return;

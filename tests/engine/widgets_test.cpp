@@ -314,6 +314,29 @@ TEST(DefaultFont, TheHostReplacesItAndLabelsMeasureAnew) {
     EXPECT_EQ(l->rect().size.x, 60); // 5 more after each of the 4 glyphs
 }
 
+TEST(DefaultFont, TextIsRasterisedAtTheWindowsStretch) {
+    Screen s;
+    auto *l = s.root->make_child<Label>("L", "abcd");
+    s.frame();
+    l->update_draw_list();
+    uint64_t drawn = s.text.rasterised();
+    EXPECT_FLOAT_EQ(s.fonts->stretch(), 1);
+    s.platform.pixels = {1440, 2560};
+    s.tree.notify(Notice::ViewResized);
+    EXPECT_FLOAT_EQ(s.fonts->stretch(), 2);
+    EXPECT_TRUE(l->redraw_queued()); // its picture is of the old pixel size
+    l->update_draw_list();
+    EXPECT_GT(s.text.rasterised(), drawn);
+    s.frame();
+    EXPECT_EQ(l->rect().size.x, 40); // measured in canvas units as before
+    // A context made for a tree on a wide window starts at its stretch.
+    Tree wide;
+    wide.set_platform(&s.platform);
+    auto fonts = FontLibrary::create(std::make_unique<FakeFontBackend>());
+    UiContext ui{wide, fonts.get()};
+    EXPECT_FLOAT_EQ(fonts->stretch(), 2);
+}
+
 } // namespace
 
 namespace {
