@@ -314,6 +314,32 @@ TEST(DefaultFont, TheHostReplacesItAndLabelsMeasureAnew) {
     EXPECT_EQ(l->rect().size.x, 60); // 5 more after each of the 4 glyphs
 }
 
+TEST(DefaultFont, IdleFramesMeasureAndDrawNoText) {
+    Screen s;
+    auto *column = s.root->make_child<VBoxContainer>("Column");
+    column->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    auto *title = column->make_child<Label>("Title", "Plain words");
+    auto *body = column->make_child<Label>("Body", "Words that wrap at the width of the column");
+    body->set_autowrap(TextWrap::Word);
+    auto *go = column->make_child<Button>("Go", "GO");
+    auto draw_all = [&] {
+        for (CanvasItem *c : std::initializer_list<CanvasItem *>{column, title, body, go})
+            c->update_draw_list();
+    };
+    s.frame();
+    draw_all();
+    auto &backend = static_cast<FakeFontBackend &>(s.fonts->backend());
+    int measured = backend.measure_calls();
+    uint64_t drawn = s.text.rasterised();
+    for (int i = 0; i < 3; ++i) {
+        s.frame();
+        draw_all();
+    }
+    EXPECT_EQ(backend.measure_calls(), measured);
+    EXPECT_EQ(s.text.rasterised(), drawn);
+    EXPECT_FALSE(title->redraw_queued());
+}
+
 TEST(DefaultFont, TextIsRasterisedAtTheWindowsStretch) {
     Screen s;
     auto *l = s.root->make_child<Label>("L", "abcd");
