@@ -3,7 +3,8 @@
 // text renderer, translations), its default theme, and the layout queue the tree's layout phase
 // drains. The host makes one per tree, after the tree and before its controls need fonts; it hooks
 // itself into the tree's layout phase and unhooks when destroyed. It keeps the font library's
-// stretch at the window's, so text is rasterised at the pixels it covers.
+// stretch at the window's, so text is rasterised at the pixels it covers: it reads it when made
+// (make it once the window is open) and at every `ViewResized`.
 
 #include "engine/theme.h"
 #include "engine/tree.h"
