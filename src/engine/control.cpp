@@ -329,15 +329,8 @@ void Control::theme_changed() {
     queue_redraw();
 }
 
-namespace {
-template <class Map> auto lookup(const Map &m, std::string_view name) -> const typename Map::mapped_type * {
-    auto it = m.find(name);
-    return it == m.end() ? nullptr : &it->second;
-}
-} // namespace
-
 Color Control::theme_color(std::string_view name, Color fallback) const {
-    if (auto *v = lookup(overrides_.colors, name))
+    if (auto *v = find_item(overrides_.colors, name))
         return *v;
     if (UiContext *u = ui())
         if (auto c = u->theme().color(theme_kind(), name))
@@ -348,7 +341,7 @@ Color Control::theme_color(std::string_view name, Color fallback) const {
 }
 
 int Control::theme_constant(std::string_view name, int fallback) const {
-    if (auto *v = lookup(overrides_.constants, name))
+    if (auto *v = find_item(overrides_.constants, name))
         return *v;
     if (UiContext *u = ui())
         if (auto c = u->theme().constant(theme_kind(), name))
@@ -359,7 +352,7 @@ int Control::theme_constant(std::string_view name, int fallback) const {
 }
 
 int Control::theme_font_size(std::string_view name) const {
-    if (auto *v = lookup(overrides_.font_sizes, name))
+    if (auto *v = find_item(overrides_.font_sizes, name))
         return *v;
     if (UiContext *u = ui()) {
         if (auto c = u->theme().font_size(theme_kind(), name))
@@ -370,7 +363,7 @@ int Control::theme_font_size(std::string_view name) const {
 }
 
 FontRef Control::theme_font(std::string_view name) const {
-    if (auto *v = lookup(overrides_.fonts, name); v && *v)
+    if (auto *v = find_item(overrides_.fonts, name); v && *v)
         return *v;
     if (UiContext *u = ui()) {
         if (FontRef f = u->theme().font(theme_kind(), name))
@@ -381,7 +374,7 @@ FontRef Control::theme_font(std::string_view name) const {
 }
 
 StyleBoxRef Control::theme_stylebox(std::string_view name) const {
-    if (auto *v = lookup(overrides_.styles, name))
+    if (auto *v = find_item(overrides_.styles, name))
         return *v;
     if (UiContext *u = ui())
         return u->theme().stylebox(theme_kind(), name);
