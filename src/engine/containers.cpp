@@ -273,10 +273,13 @@ bool ScrollContainer::indicator_visible(bool horizontal) {
     return (horizontal ? max_scroll_horizontal() : max_scroll_vertical()) > 0;
 }
 
+Vec2 ScrollContainer::clamped_scroll(Vec2 target, Vec2 content) const {
+    return {h_mode_ == ScrollMode::Off ? 0 : clamp_scroll(target.x, content.x, size().x),
+            v_mode_ == ScrollMode::Off ? 0 : clamp_scroll(target.y, content.y, size().y)};
+}
+
 void ScrollContainer::scroll_to(Vec2 target) {
-    Vec2 c = content_size();
-    Vec2 clamped(h_mode_ == ScrollMode::Off ? 0 : clamp_scroll(target.x, c.x, size().x),
-                 v_mode_ == ScrollMode::Off ? 0 : clamp_scroll(target.y, c.y, size().y));
+    Vec2 clamped = clamped_scroll(target, content_size());
     if (clamped == scroll_)
         return;
     scroll_ = clamped;
@@ -320,9 +323,7 @@ void ScrollContainer::ensure_control_visible(Control *d) {
 
 void ScrollContainer::sort_children() {
     // The content may have shrunk: keep the position inside the new range.
-    Vec2 c = content_size();
-    scroll_ = Vec2(h_mode_ == ScrollMode::Off ? 0 : clamp_scroll(scroll_.x, c.x, size().x),
-                   v_mode_ == ScrollMode::Off ? 0 : clamp_scroll(scroll_.y, c.y, size().y));
+    scroll_ = clamped_scroll(scroll_, content_size());
     move_content();
 }
 

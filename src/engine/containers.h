@@ -177,6 +177,8 @@ private:
     friend class ScrollIndicator;
     Vec2 content_size();
     void move_content();
+    // A scroll position kept inside the range of content of size `content`.
+    Vec2 clamped_scroll(Vec2 target, Vec2 content) const;
     void scroll_to(Vec2 target);
 
     ScrollMode h_mode_ = ScrollMode::Off;
