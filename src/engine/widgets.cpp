@@ -135,6 +135,10 @@ TextLayoutOptions Label::options(float width) const {
 }
 
 const TextLayout &Label::layout_at(float width) {
+    // One unwrapped, uncut, left-aligned line is the same at every width: the layout made for the
+    // minimum size is the one drawn.
+    if (wrap_ == TextWrap::None && overrun_ == TextOverrun::None && h_align_ == TextAlign::Left)
+        width = 0;
     FontRef f = theme_font();
     if (!f) {
         layout_ = TextLayout{};

@@ -338,6 +338,17 @@ TEST(DefaultFont, IdleFramesMeasureAndDrawNoText) {
     EXPECT_EQ(backend.measure_calls(), measured);
     EXPECT_EQ(s.text.rasterised(), drawn);
     EXPECT_FALSE(title->redraw_queued());
+    // A changed one-line label is measured once: the line laid out for its minimum is the one
+    // drawn at the wider width the column gives it. (Back to a text whose picture is cached, as
+    // the fake backend measures what it rasterises.)
+    title->set_text("Other words");
+    s.frame();
+    title->update_draw_list();
+    title->set_text("Plain words");
+    s.frame();
+    measured = backend.measure_calls();
+    title->update_draw_list();
+    EXPECT_EQ(backend.measure_calls(), measured);
 }
 
 TEST(DefaultFont, TextIsRasterisedAtTheWindowsStretch) {
