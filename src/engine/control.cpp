@@ -81,11 +81,15 @@ void Control::position_set() {
         apply_rect(p, size_);
         return;
     }
+    anchor_to(Rect2(p, size_));
+}
+
+void Control::anchor_to(const Rect2 &r) {
     Vec2 ps = parent_size();
-    anchors_.offsets.left = p.x - ps.x * anchors_.anchors.left;
-    anchors_.offsets.top = p.y - ps.y * anchors_.anchors.top;
-    anchors_.offsets.right = p.x + size_.x - ps.x * anchors_.anchors.right;
-    anchors_.offsets.bottom = p.y + size_.y - ps.y * anchors_.anchors.bottom;
+    anchors_.offsets.left = r.left() - ps.x * anchors_.anchors.left;
+    anchors_.offsets.top = r.top() - ps.y * anchors_.anchors.top;
+    anchors_.offsets.right = r.right() - ps.x * anchors_.anchors.right;
+    anchors_.offsets.bottom = r.bottom() - ps.y * anchors_.anchors.bottom;
     update_anchored();
 }
 
@@ -99,12 +103,7 @@ void Control::set_rect(const Rect2 &r) {
         apply_rect(r.position, Vec2(std::max(r.size.x, min.x), std::max(r.size.y, min.y)));
         return;
     }
-    Vec2 ps = parent_size();
-    anchors_.offsets.left = r.left() - ps.x * anchors_.anchors.left;
-    anchors_.offsets.top = r.top() - ps.y * anchors_.anchors.top;
-    anchors_.offsets.right = r.right() - ps.x * anchors_.anchors.right;
-    anchors_.offsets.bottom = r.bottom() - ps.y * anchors_.anchors.bottom;
-    update_anchored();
+    anchor_to(r);
 }
 
 Rect2 Control::global_rect() const {

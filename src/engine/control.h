@@ -147,6 +147,8 @@ private:
     void apply_rect(Vec2 position, Vec2 size);
     // Re-anchors inside the parent when no container places it.
     void update_anchored();
+    // Offsets that put the control at `r` under its anchors, then re-anchors.
+    void anchor_to(const Rect2 &r);
     Vec2 parent_size() const;
     void after_visibility_change();
 
