@@ -68,6 +68,7 @@ Filter CanvasItem::effective_filter() const {
 void CanvasItem::set_position(Vec2 p) {
     position_ = p;
     custom_matrix_ = false;
+    position_set();
 }
 
 void CanvasItem::set_rotation(float radians) {
@@ -84,6 +85,7 @@ void CanvasItem::set_transform(const Transform2D &t) {
     matrix_ = t;
     custom_matrix_ = true;
     position_ = t.origin;
+    position_set();
 }
 
 Transform2D CanvasItem::transform() const {

@@ -93,6 +93,9 @@ public:
 
 protected:
     virtual void draw(Canvas &canvas) { (void)canvas; }
+    // After `set_position` or `set_transform` placed the item: kinds that keep their own placement
+    // (controls, with their offsets) follow the new position here.
+    virtual void position_set() {}
 
 private:
     DrawList list_;

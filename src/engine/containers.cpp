@@ -33,6 +33,15 @@ std::vector<LayoutItem> Container::layout_items(const std::vector<Control *> &ki
     return items;
 }
 
+void Container::fit_children(const Arrange &arrange) {
+    std::vector<Control *> kids = control_children();
+    std::vector<LayoutItem> items = layout_items(kids);
+    std::vector<Rect2> rects = arrange(items, Rect2(Vec2(), size()));
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (items[i].visible)
+            fit_child(kids[i], rects[i]);
+}
+
 Vec2 Container::content_minimum_size() {
     std::vector<LayoutItem> items = layout_items(control_children());
     return content_minimum_for(items);
@@ -66,12 +75,9 @@ void BoxContainer::set_alignment(BoxAlign a) {
 }
 
 void BoxContainer::sort_children() {
-    std::vector<Control *> kids = control_children();
-    std::vector<LayoutItem> items = layout_items(kids);
-    std::vector<Rect2> rects = box_layout(setup(), items, Rect2(Vec2(), size()));
-    for (size_t i = 0; i < kids.size(); ++i)
-        if (items[i].visible)
-            fit_child(kids[i], rects[i]);
+    fit_children([&](std::span<const LayoutItem> items, const Rect2 &area) {
+        return box_layout(setup(), items, area);
+    });
 }
 
 Vec2 BoxContainer::content_minimum_for(std::span<const LayoutItem> items) {
@@ -95,12 +101,9 @@ GridSetup GridContainer::setup() const {
 }
 
 void GridContainer::sort_children() {
-    std::vector<Control *> kids = control_children();
-    std::vector<LayoutItem> items = layout_items(kids);
-    std::vector<Rect2> rects = grid_layout(setup(), items, Rect2(Vec2(), size()));
-    for (size_t i = 0; i < kids.size(); ++i)
-        if (items[i].visible)
-            fit_child(kids[i], rects[i]);
+    fit_children([&](std::span<const LayoutItem> items, const Rect2 &area) {
+        return grid_layout(setup(), items, area);
+    });
 }
 
 Vec2 GridContainer::content_minimum_for(std::span<const LayoutItem> items) {
@@ -124,12 +127,9 @@ Sides MarginContainer::margins() const {
 }
 
 void MarginContainer::sort_children() {
-    std::vector<Control *> kids = control_children();
-    std::vector<LayoutItem> items = layout_items(kids);
-    std::vector<Rect2> rects = margin_layout(margins(), items, Rect2(Vec2(), size()));
-    for (size_t i = 0; i < kids.size(); ++i)
-        if (items[i].visible)
-            fit_child(kids[i], rects[i]);
+    fit_children([&](std::span<const LayoutItem> items, const Rect2 &area) {
+        return margin_layout(margins(), items, area);
+    });
 }
 
 Vec2 MarginContainer::content_minimum_for(std::span<const LayoutItem> items) {
@@ -148,12 +148,9 @@ void CenterContainer::set_use_top_left(bool on) {
 }
 
 void CenterContainer::sort_children() {
-    std::vector<Control *> kids = control_children();
-    std::vector<LayoutItem> items = layout_items(kids);
-    std::vector<Rect2> rects = center_layout(top_left_, items, Rect2(Vec2(), size()));
-    for (size_t i = 0; i < kids.size(); ++i)
-        if (items[i].visible)
-            fit_child(kids[i], rects[i]);
+    fit_children([&](std::span<const LayoutItem> items, const Rect2 &area) {
+        return center_layout(top_left_, items, area);
+    });
 }
 
 Vec2 CenterContainer::content_minimum_for(std::span<const LayoutItem> items) {
@@ -171,12 +168,9 @@ void PanelContainer::draw(Canvas &canvas) {
 }
 
 void PanelContainer::sort_children() {
-    std::vector<Control *> kids = control_children();
-    std::vector<LayoutItem> items = layout_items(kids);
-    std::vector<Rect2> rects = margin_layout(content_margins(), items, Rect2(Vec2(), size()));
-    for (size_t i = 0; i < kids.size(); ++i)
-        if (items[i].visible)
-            fit_child(kids[i], rects[i]);
+    fit_children([&](std::span<const LayoutItem> items, const Rect2 &area) {
+        return margin_layout(content_margins(), items, area);
+    });
 }
 
 Vec2 PanelContainer::content_minimum_for(std::span<const LayoutItem> items) {
@@ -279,10 +273,13 @@ bool ScrollContainer::indicator_visible(bool horizontal) {
     return (horizontal ? max_scroll_horizontal() : max_scroll_vertical()) > 0;
 }
 
+Vec2 ScrollContainer::clamped_scroll(Vec2 target, Vec2 content) const {
+    return {h_mode_ == ScrollMode::Off ? 0 : clamp_scroll(target.x, content.x, size().x),
+            v_mode_ == ScrollMode::Off ? 0 : clamp_scroll(target.y, content.y, size().y)};
+}
+
 void ScrollContainer::scroll_to(Vec2 target) {
-    Vec2 c = content_size();
-    Vec2 clamped(h_mode_ == ScrollMode::Off ? 0 : clamp_scroll(target.x, c.x, size().x),
-                 v_mode_ == ScrollMode::Off ? 0 : clamp_scroll(target.y, c.y, size().y));
+    Vec2 clamped = clamped_scroll(target, content_size());
     if (clamped == scroll_)
         return;
     scroll_ = clamped;
@@ -326,9 +323,7 @@ void ScrollContainer::ensure_control_visible(Control *d) {
 
 void ScrollContainer::sort_children() {
     // The content may have shrunk: keep the position inside the new range.
-    Vec2 c = content_size();
-    scroll_ = Vec2(h_mode_ == ScrollMode::Off ? 0 : clamp_scroll(scroll_.x, c.x, size().x),
-                   v_mode_ == ScrollMode::Off ? 0 : clamp_scroll(scroll_.y, c.y, size().y));
+    scroll_ = clamped_scroll(scroll_, content_size());
     move_content();
 }
 

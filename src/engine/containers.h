@@ -5,6 +5,8 @@
 
 #include "engine/control.h"
 
+#include <functional>
+#include <span>
 #include <vector>
 
 class Container : public Control {
@@ -24,6 +26,9 @@ protected:
     // The visible-or-not control children as the layout functions see them.
     std::vector<LayoutItem> layout_items(const std::vector<Control *> &children);
     void fit_child(Control *child, const Rect2 &rect) { child->place(rect); }
+    // Places the visible children where `arrange` puts their items inside the own rect.
+    using Arrange = std::function<std::vector<Rect2>(std::span<const LayoutItem>, const Rect2 &)>;
+    void fit_children(const Arrange &arrange);
     // Height at a width of a container placing children by `items` (kinds override).
     float height_for_width(float width) override;
     virtual float items_height_for_width(std::span<const LayoutItem> items, float width) {
@@ -172,6 +177,8 @@ private:
     friend class ScrollIndicator;
     Vec2 content_size();
     void move_content();
+    // A scroll position kept inside the range of content of size `content`.
+    Vec2 clamped_scroll(Vec2 target, Vec2 content) const;
     void scroll_to(Vec2 target);
 
     ScrollMode h_mode_ = ScrollMode::Off;

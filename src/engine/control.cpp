@@ -15,7 +15,7 @@ Control::~Control() {
 }
 
 UiContext *Control::ui() const {
-    return tree() ? UiContext::of(tree()) : nullptr;
+    return tree() ? tree()->service<UiContext>() : nullptr;
 }
 
 Control *Control::parent_control() const {
@@ -38,8 +38,11 @@ void Control::apply_rect(Vec2 pos, Vec2 s) {
     auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     pos = Vec2(finite(pos.x), finite(pos.y));
     s = Vec2(std::max(0.0f, finite(s.x)), std::max(0.0f, finite(s.y)));
-    if (pos != position())
-        CanvasItem::set_position(pos);
+    if (pos != position()) {
+        placing_ = true;
+        set_position(pos);
+        placing_ = false;
+    }
     if (s == size_)
         return;
     size_ = s;
@@ -70,16 +73,23 @@ void Control::update_anchored() {
     apply_rect(r.position, r.size);
 }
 
-void Control::set_position(Vec2 p) {
+void Control::position_set() {
+    if (placing_)
+        return;
+    Vec2 p = position();
     if (parent_container()) {
         apply_rect(p, size_);
         return;
     }
+    anchor_to(Rect2(p, size_));
+}
+
+void Control::anchor_to(const Rect2 &r) {
     Vec2 ps = parent_size();
-    anchors_.offsets.left = p.x - ps.x * anchors_.anchors.left;
-    anchors_.offsets.top = p.y - ps.y * anchors_.anchors.top;
-    anchors_.offsets.right = p.x + size_.x - ps.x * anchors_.anchors.right;
-    anchors_.offsets.bottom = p.y + size_.y - ps.y * anchors_.anchors.bottom;
+    anchors_.offsets.left = r.left() - ps.x * anchors_.anchors.left;
+    anchors_.offsets.top = r.top() - ps.y * anchors_.anchors.top;
+    anchors_.offsets.right = r.right() - ps.x * anchors_.anchors.right;
+    anchors_.offsets.bottom = r.bottom() - ps.y * anchors_.anchors.bottom;
     update_anchored();
 }
 
@@ -93,12 +103,7 @@ void Control::set_rect(const Rect2 &r) {
         apply_rect(r.position, Vec2(std::max(r.size.x, min.x), std::max(r.size.y, min.y)));
         return;
     }
-    Vec2 ps = parent_size();
-    anchors_.offsets.left = r.left() - ps.x * anchors_.anchors.left;
-    anchors_.offsets.top = r.top() - ps.y * anchors_.anchors.top;
-    anchors_.offsets.right = r.right() - ps.x * anchors_.anchors.right;
-    anchors_.offsets.bottom = r.bottom() - ps.y * anchors_.anchors.bottom;
-    update_anchored();
+    anchor_to(r);
 }
 
 Rect2 Control::global_rect() const {
@@ -323,15 +328,8 @@ void Control::theme_changed() {
     queue_redraw();
 }
 
-namespace {
-template <class Map> auto lookup(const Map &m, std::string_view name) -> const typename Map::mapped_type * {
-    auto it = m.find(name);
-    return it == m.end() ? nullptr : &it->second;
-}
-} // namespace
-
 Color Control::theme_color(std::string_view name, Color fallback) const {
-    if (auto *v = lookup(overrides_.colors, name))
+    if (auto *v = find_item(overrides_.colors, name))
         return *v;
     if (UiContext *u = ui())
         if (auto c = u->theme().color(theme_kind(), name))
@@ -342,7 +340,7 @@ Color Control::theme_color(std::string_view name, Color fallback) const {
 }
 
 int Control::theme_constant(std::string_view name, int fallback) const {
-    if (auto *v = lookup(overrides_.constants, name))
+    if (auto *v = find_item(overrides_.constants, name))
         return *v;
     if (UiContext *u = ui())
         if (auto c = u->theme().constant(theme_kind(), name))
@@ -353,7 +351,7 @@ int Control::theme_constant(std::string_view name, int fallback) const {
 }
 
 int Control::theme_font_size(std::string_view name) const {
-    if (auto *v = lookup(overrides_.font_sizes, name))
+    if (auto *v = find_item(overrides_.font_sizes, name))
         return *v;
     if (UiContext *u = ui()) {
         if (auto c = u->theme().font_size(theme_kind(), name))
@@ -364,7 +362,7 @@ int Control::theme_font_size(std::string_view name) const {
 }
 
 FontRef Control::theme_font(std::string_view name) const {
-    if (auto *v = lookup(overrides_.fonts, name); v && *v)
+    if (auto *v = find_item(overrides_.fonts, name); v && *v)
         return *v;
     if (UiContext *u = ui()) {
         if (FontRef f = u->theme().font(theme_kind(), name))
@@ -375,7 +373,7 @@ FontRef Control::theme_font(std::string_view name) const {
 }
 
 StyleBoxRef Control::theme_stylebox(std::string_view name) const {
-    if (auto *v = lookup(overrides_.styles, name))
+    if (auto *v = find_item(overrides_.styles, name))
         return *v;
     if (UiContext *u = ui())
         return u->theme().stylebox(theme_kind(), name);

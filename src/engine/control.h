@@ -33,11 +33,11 @@ public:
     // The interface this control is part of (none outside a tree, or in a tree without one).
     UiContext *ui() const;
 
-    // The rect in the parent control's units. Setting position or size outside a container keeps
-    // the anchors and moves the offsets; a size below the minimum is raised to it.
+    // The rect in the parent control's units. Setting position (`set_position`, `set_transform`)
+    // or size outside a container keeps the anchors and moves the offsets; a size below the
+    // minimum is raised to it.
     Rect2 rect() const { return Rect2(position(), size_); }
     Vec2 size() const { return size_; }
-    void set_position(Vec2 p);
     void set_size(Vec2 s);
     void set_rect(const Rect2 &r);
     // Rect through every canvas transform, as a bounding box in canvas units.
@@ -135,6 +135,7 @@ protected:
     }
     // Hears the size change after it happened.
     virtual void on_resized() {}
+    void position_set() override;
     // Theme items changed (an override was set): kinds refresh their minimum and picture.
     virtual void theme_changed();
 
@@ -146,6 +147,8 @@ private:
     void apply_rect(Vec2 position, Vec2 size);
     // Re-anchors inside the parent when no container places it.
     void update_anchored();
+    // Offsets that put the control at `r` under its anchors, then re-anchors.
+    void anchor_to(const Rect2 &r);
     Vec2 parent_size() const;
     void after_visibility_change();
 
@@ -164,6 +167,7 @@ private:
     MouseFilter mouse_filter_ = MouseFilter::Stop;
     ThemeItems overrides_;
     bool is_container_ = false;
+    bool placing_ = false; // the position is being set by layout, not by a caller
     bool layout_queued_ = false;
     int64_t layout_stamp_ = -1; // the layout pass that last handled it
     bool unsettled_logged_ = false;

@@ -555,7 +555,7 @@ void Font::prerender(std::string_view chars, int size, int outline) const {
     if (chars.empty())
         return;
     int px = library_->pixel_size(size);
-    int stroke = outline > 0 ? std::max(1, int(std::lround(outline * library_->stretch()))) : 0;
+    int stroke = library_->pixel_outline(outline);
     for (const Font *f : chain()) {
         // Only the letters this face would draw.
         std::string own;
@@ -619,4 +619,8 @@ void FontLibrary::set_stretch(float stretch) {
 int FontLibrary::pixel_size(int size) const {
     double px = std::round(double(std::max(1, size)) * double(stretch_));
     return int(std::clamp(px, 1.0, 4096.0));
+}
+
+int FontLibrary::pixel_outline(int outline) const {
+    return outline > 0 ? std::max(1, int(std::lround(float(outline) * stretch_))) : 0;
 }

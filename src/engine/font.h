@@ -285,6 +285,8 @@ public:
     float stretch() const { return stretch_; }
     void set_stretch(float stretch);
     int pixel_size(int size) const;
+    // An outline of `outline` logical pixels in pixels: at least one when there is one.
+    int pixel_outline(int outline) const;
 
     // Bumped whenever any font's chain or variation changes; caches compare it.
     uint64_t generation() const { return generation_; }

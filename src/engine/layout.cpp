@@ -248,13 +248,7 @@ std::vector<Rect2> box_layout(const BoxSetup &setup, std::span<const LayoutItem>
         const LayoutItem &it = items[vis[k]];
         Rect2 slot = v ? Rect2(area.position.x, spans[k].first, area.size.x, spans[k].second)
                        : Rect2(spans[k].first, area.position.y, spans[k].second, area.size.y);
-        Vec2 min = it.min;
-        if (v) {
-            min.y = mins[k];
-        } else {
-            float w = it.horizontal.place == Place::Fill ? std::max(slot.size.x, min.x) : min.x;
-            min.y = it.min_height_at(w);
-        }
+        Vec2 min(it.min.x, v ? mins[k] : it.min_height_at(cross_width(it, slot.size.x)));
         out[vis[k]] = fit_in_slot(slot, min, it.horizontal, it.vertical);
     }
     return out;

@@ -51,7 +51,7 @@ const TextRenderer::RunPicture *TextRenderer::picture(const TextRun &run, int si
     const Font &font = *run.font;
     float stretch = library_.stretch();
     int px = library_.pixel_size(size);
-    int stroke = outline > 0 ? std::max(1, int(std::lround(outline * stretch))) : 0;
+    int stroke = library_.pixel_outline(outline);
     GlyphStyle style = font.style(px, stroke, run.script, stretch);
 
     std::string key;

@@ -293,6 +293,21 @@ std::vector<Unit> split_units(std::string_view p, bool every_char) {
     return units;
 }
 
+// Calls `fn` with each line of `text` between line breaks ("\r\n" counts as one).
+template <class Fn> void each_paragraph(std::string_view text, Fn &&fn) {
+    for (size_t start = 0;;) {
+        size_t nl = text.find('\n', start);
+        std::string_view p =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!p.empty() && p.back() == '\r')
+            p.remove_suffix(1);
+        fn(p);
+        if (nl == std::string_view::npos)
+            return;
+        start = nl + 1;
+    }
+}
+
 float width_of(const Font &font, std::string_view text, int size) {
     return text.empty() ? 0.0f : font.string_width(text, size);
 }
@@ -457,17 +472,7 @@ TextLayout layout_text(const Font &font, std::string_view text, const TextLayout
     if (text.empty())
         return out;
     std::vector<std::string> lines;
-    for (size_t start = 0;;) {
-        size_t nl = text.find('\n', start);
-        std::string_view p =
-            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        if (!p.empty() && p.back() == '\r')
-            p.remove_suffix(1);
-        break_paragraph(font, p, o, lines);
-        if (nl == std::string_view::npos)
-            break;
-        start = nl + 1;
-    }
+    each_paragraph(text, [&](std::string_view p) { break_paragraph(font, p, o, lines); });
     out.line_count = int(lines.size());
     size_t keep = lines.size();
     if (o.max_lines > 0 && keep > size_t(o.max_lines)) {
@@ -503,15 +508,9 @@ TextLayout layout_text(const Font &font, std::string_view text, const TextLayout
 
 float widest_word(const Font &font, std::string_view text, int size) {
     float widest = 0;
-    for (size_t start = 0;;) {
-        size_t nl = text.find('\n', start);
-        std::string_view p =
-            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    each_paragraph(text, [&](std::string_view p) {
         for (const Unit &u : split_units(p, false))
             widest = std::max(widest, width_of(font, p.substr(u.begin, u.text_end - u.begin), size));
-        if (nl == std::string_view::npos)
-            break;
-        start = nl + 1;
-    }
+    });
     return widest;
 }

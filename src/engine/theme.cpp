@@ -28,44 +28,37 @@ void Theme::set_stylebox(std::string_view k, std::string_view n, StyleBoxRef s) 
     kind(k).styles[std::string(n)] = std::move(s);
 }
 
-namespace {
-template <class Map> auto find_in(const Map &m, std::string_view name) -> const typename Map::mapped_type * {
-    auto it = m.find(name);
-    return it == m.end() ? nullptr : &it->second;
-}
-} // namespace
-
 std::optional<Color> Theme::color(std::string_view k, std::string_view n) const {
     if (const ThemeItems *t = items(k))
-        if (auto *v = find_in(t->colors, n))
+        if (auto *v = find_item(t->colors, n))
             return *v;
     return std::nullopt;
 }
 
 std::optional<int> Theme::constant(std::string_view k, std::string_view n) const {
     if (const ThemeItems *t = items(k))
-        if (auto *v = find_in(t->constants, n))
+        if (auto *v = find_item(t->constants, n))
             return *v;
     return std::nullopt;
 }
 
 std::optional<int> Theme::font_size(std::string_view k, std::string_view n) const {
     if (const ThemeItems *t = items(k))
-        if (auto *v = find_in(t->font_sizes, n))
+        if (auto *v = find_item(t->font_sizes, n))
             return *v;
     return std::nullopt;
 }
 
 FontRef Theme::font(std::string_view k, std::string_view n) const {
     if (const ThemeItems *t = items(k))
-        if (auto *v = find_in(t->fonts, n); v && *v)
+        if (auto *v = find_item(t->fonts, n); v && *v)
             return *v;
     return default_font;
 }
 
 StyleBoxRef Theme::stylebox(std::string_view k, std::string_view n) const {
     if (const ThemeItems *t = items(k))
-        if (auto *v = find_in(t->styles, n))
+        if (auto *v = find_item(t->styles, n))
             return *v;
     return nullptr;
 }

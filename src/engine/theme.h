@@ -25,6 +25,12 @@ struct ThemeItems {
     std::map<std::string, StyleBoxRef, std::less<>> styles;
 };
 
+// The item of that name in one of a `ThemeItems`' maps, or null.
+template <class Map> const typename Map::mapped_type *find_item(const Map &m, std::string_view name) {
+    auto it = m.find(name);
+    return it == m.end() ? nullptr : &it->second;
+}
+
 class Theme {
 public:
     // The font of every kind without a font of its own; none until set (labels then ask the font

@@ -22,6 +22,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -128,6 +130,20 @@ public:
     void set_layout_pass(std::function<bool()> fn) { layout_pass_ = std::move(fn); }
     void set_render_pass(std::function<void()> fn) { render_pass_ = std::move(fn); }
 
+    // Services the later layers keep per tree (the interface's context), one per type. The tree
+    // does not own them: each sets its entry and clears it (null) before it goes; the entries die
+    // with the tree.
+    template <class T> void set_service(T *service) {
+        if (service)
+            services_[typeid(T)] = service;
+        else
+            services_.erase(typeid(T));
+    }
+    template <class T> T *service() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr : static_cast<T *>(it->second);
+    }
+
     // The device (a `FixedPlatform` until the app installs itself).
     Platform &platform() { return *platform_; }
     void set_platform(Platform *platform);
@@ -231,6 +247,7 @@ private:
     std::function<void()> input_pass_;
     std::function<bool()> layout_pass_;
     std::function<void()> render_pass_;
+    std::unordered_map<std::type_index, void *> services_;
 
     FrameStats stats_;
     double fps_time_ = 0.0;

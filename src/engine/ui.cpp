@@ -5,16 +5,8 @@
 #include "engine/font.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
-// Which interface serves which tree. Trees are few (one in the game, one per test); this is only
-// the link from a tree to its interface, never state of its own.
-std::unordered_map<const Tree *, UiContext *> &registry() {
-    static std::unordered_map<const Tree *, UiContext *> map;
-    return map;
-}
-
 int depth_of(const Node *n) {
     int d = 0;
     for (const Node *p = n->parent(); p; p = p->parent())
@@ -22,33 +14,42 @@ int depth_of(const Node *n) {
     return d;
 }
 
-void each_control(Node &node, const std::function<void(Control &)> &fn) {
-    if (auto *c = dynamic_cast<Control *>(&node))
+template <class Kind> void each_of(Node &node, const std::function<void(Kind &)> &fn) {
+    if (auto *c = dynamic_cast<Kind *>(&node))
         fn(*c);
     for (Node *child : node.children())
-        each_control(*child, fn);
+        each_of(*child, fn);
 }
 } // namespace
 
 UiContext::UiContext(Tree &tree, FontLibrary *fonts, TextRenderer *text, TranslationService *translations)
     : tree_(tree), fonts_(fonts), text_(text), translations_(translations), theme_(Theme::make_default()) {
-    registry()[&tree_] = this;
+    tree_.set_service(this);
     tree_.set_layout_pass([this] { return run_layout(); });
+    follow_stretch();
+    resize_link_ = tree_.notified.connect([this](Notice n) {
+        if (n == Notice::ViewResized)
+            follow_stretch();
+    });
 }
 
 UiContext::~UiContext() {
-    auto &map = registry();
-    auto it = map.find(&tree_);
-    if (it != map.end() && it->second == this) {
-        map.erase(it);
+    // A later context on the same tree has taken over: its hooks stay.
+    if (tree_.service<UiContext>() == this) {
+        tree_.set_service<UiContext>(nullptr);
         tree_.set_layout_pass(nullptr);
     }
 }
 
-UiContext *UiContext::of(const Tree *tree) {
-    auto &map = registry();
-    auto it = map.find(tree);
-    return it == map.end() ? nullptr : it->second;
+void UiContext::follow_stretch() {
+    if (!fonts_)
+        return;
+    float before = fonts_->stretch();
+    fonts_->set_stretch(float(tree_.platform().stretch_scale()));
+    if (fonts_->stretch() == before)
+        return;
+    // Measurements are logical and stay; only the pictures of text change.
+    each_of<CanvasItem>(tree_.root(), [](CanvasItem &c) { c.queue_redraw(); });
 }
 
 FontRef UiContext::default_font() const {
@@ -63,7 +64,7 @@ void UiContext::set_default_font(FontRef font) {
 }
 
 void UiContext::theme_changed() {
-    each_control(tree_.root(), [](Control &c) { c.theme_changed(); });
+    each_of<Control>(tree_.root(), [](Control &c) { c.theme_changed(); });
 }
 
 void UiContext::queue(Control *control) {

@@ -2,7 +2,9 @@
 // The interface of one scene tree: the services its controls draw and measure with (fonts, the
 // text renderer, translations), its default theme, and the layout queue the tree's layout phase
 // drains. The host makes one per tree, after the tree and before its controls need fonts; it hooks
-// itself into the tree's layout phase and unhooks when destroyed.
+// itself into the tree's layout phase and unhooks when destroyed. It keeps the font library's
+// stretch at the window's, so text is rasterised at the pixels it covers: it reads it when made
+// (make it once the window is open) and at every `ViewResized`.
 
 #include "engine/theme.h"
 #include "engine/tree.h"
@@ -22,9 +24,6 @@ public:
     ~UiContext();
     UiContext(const UiContext &) = delete;
     UiContext &operator=(const UiContext &) = delete;
-
-    // The interface of a tree, if it has one.
-    static UiContext *of(const Tree *tree);
 
     Tree &tree() { return tree_; }
     FontLibrary *fonts() const { return fonts_; }
@@ -47,6 +46,9 @@ public:
     size_t queued() const { return queue_.size(); }
 
 private:
+    // Takes the window's stretch into the font library; every item redraws when it changed.
+    void follow_stretch();
+
     Tree &tree_;
     FontLibrary *fonts_;
     TextRenderer *text_;
@@ -56,4 +58,5 @@ private:
     int64_t pass_ = 0;
     int64_t frame_ = -1;
     int rounds_ = 0;
+    ScopedConnection resize_link_;
 };

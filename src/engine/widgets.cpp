@@ -29,6 +29,23 @@ std::string TextHolder::shown_text(const Control &self) const {
     return out;
 }
 
+void TextHolder::set_text(std::string text) {
+    if (text == text_)
+        return;
+    text_ = std::move(text);
+    content_changed();
+}
+
+void TextHolder::set_auto_translate(AutoTranslate mode) {
+    auto_translate_ = mode;
+    content_changed();
+}
+
+void TextHolder::set_uppercase(bool on) {
+    uppercase_ = on;
+    content_changed();
+}
+
 namespace {
 TextPaint paint_for(const Control &c, Color color) {
     TextPaint p;
@@ -47,7 +64,7 @@ Label::Label(std::string name, std::string text) : Control(std::move(name)) {
     set_mouse_filter(MouseFilter::Ignore);
 }
 
-void Label::changed() {
+void Label::content_changed() {
     drop_layout();
     update_minimum_size();
     queue_redraw();
@@ -58,26 +75,9 @@ void Label::theme_changed() {
     Control::theme_changed();
 }
 
-void Label::set_text(std::string text) {
-    if (text == text_)
-        return;
-    text_ = std::move(text);
-    changed();
-}
-
-void Label::set_auto_translate(AutoTranslate mode) {
-    auto_translate_ = mode;
-    changed();
-}
-
-void Label::set_uppercase(bool on) {
-    uppercase_ = on;
-    changed();
-}
-
 void Label::set_language(std::string locale) {
     language_ = std::move(locale);
-    changed();
+    content_changed();
 }
 
 void Label::set_horizontal_alignment(TextAlign a) {
@@ -93,22 +93,22 @@ void Label::set_vertical_alignment(TextVAlign a) {
 
 void Label::set_autowrap(TextWrap wrap) {
     wrap_ = wrap;
-    changed();
+    content_changed();
 }
 
 void Label::set_overrun(TextOverrun overrun) {
     overrun_ = overrun;
-    changed();
+    content_changed();
 }
 
 void Label::set_clip_text(bool on) {
     clip_ = on;
-    changed();
+    content_changed();
 }
 
 void Label::set_max_lines(int lines) {
     max_lines_ = std::max(0, lines);
-    changed();
+    content_changed();
 }
 
 void Label::set_outline(int size, Color c) {
@@ -135,6 +135,10 @@ TextLayoutOptions Label::options(float width) const {
 }
 
 const TextLayout &Label::layout_at(float width) {
+    // One unwrapped, uncut, left-aligned line is the same at every width: the layout made for the
+    // minimum size is the one drawn.
+    if (wrap_ == TextWrap::None && overrun_ == TextOverrun::None && h_align_ == TextAlign::Left)
+        width = 0;
     FontRef f = theme_font();
     if (!f) {
         layout_ = TextLayout{};
@@ -183,7 +187,7 @@ int Label::line_count() {
 void Label::notification(Notice notice) {
     Control::notification(notice);
     if (notice == Notice::LanguageChanged && translates(*this))
-        changed();
+        content_changed();
 }
 
 void Label::draw(Canvas &canvas) {
@@ -225,31 +229,14 @@ Button::Button(std::string name, std::string text) : Control(std::move(name)) {
     text_ = std::move(text);
 }
 
-void Button::changed() {
+void Button::content_changed() {
     update_minimum_size();
     queue_redraw();
 }
 
-void Button::set_text(std::string text) {
-    if (text == text_)
-        return;
-    text_ = std::move(text);
-    changed();
-}
-
-void Button::set_auto_translate(AutoTranslate mode) {
-    auto_translate_ = mode;
-    changed();
-}
-
-void Button::set_uppercase(bool on) {
-    uppercase_ = on;
-    changed();
-}
-
 void Button::set_icon(TextureRef icon) {
     icon_ = std::move(icon);
-    changed();
+    content_changed();
 }
 
 void Button::set_alignment(TextAlign a) {
@@ -439,7 +426,7 @@ void Button::draw(Canvas &canvas) {
 void Button::notification(Notice notice) {
     Control::notification(notice);
     if (notice == Notice::LanguageChanged && translates(*this))
-        changed();
+        content_changed();
 }
 
 CheckBox::CheckBox(std::string name, std::string text) : Button(std::move(name), std::move(text)) {

@@ -19,6 +19,9 @@ enum class AutoTranslate : uint8_t { Inherit, On, Off };
 // Text shared by labels and buttons: the source text, translation and upper-casing.
 class TextHolder {
 public:
+    void set_text(std::string text);
+    void set_auto_translate(AutoTranslate mode);
+    void set_uppercase(bool on);
     const std::string &text() const { return text_; }
     AutoTranslate auto_translate() const { return auto_translate_; }
     bool uppercase() const { return uppercase_; }
@@ -26,6 +29,9 @@ public:
     const std::string &language() const { return language_; }
 
 protected:
+    ~TextHolder() = default;
+    // What is shown changed: the control measures and draws anew.
+    virtual void content_changed() = 0;
     // What is shown: translated first, then upper-cased.
     std::string shown_text(const Control &self) const;
     static bool translates(const Control &self);
@@ -41,9 +47,6 @@ public:
     explicit Label(std::string name = "Label", std::string text = "");
     std::string_view theme_kind() const override { return "Label"; }
 
-    void set_text(std::string text);
-    void set_auto_translate(AutoTranslate mode);
-    void set_uppercase(bool on);
     void set_language(std::string locale);
     // The text as drawn (translated, upper-cased).
     std::string displayed_text() const { return shown_text(*this); }
@@ -79,9 +82,9 @@ protected:
     float height_for_width(float width) override;
     void on_resized() override {}
     void theme_changed() override;
+    void content_changed() override;
 
 private:
-    void changed();
     TextLayoutOptions options(float width) const;
     const TextLayout &layout_at(float width);
 
@@ -114,9 +117,6 @@ public:
     explicit Button(std::string name = "Button", std::string text = "");
     std::string_view theme_kind() const override { return "Button"; }
 
-    void set_text(std::string text);
-    void set_auto_translate(AutoTranslate mode);
-    void set_uppercase(bool on);
     void set_icon(TextureRef icon);
     const TextureRef &icon() const { return icon_; }
     // Icon width is capped by the theme constant "icon_max_width" (0: none); the gap between icon
@@ -165,9 +165,9 @@ protected:
     Rect2 content_rect() const;
     Vec2 icon_size() const;
     void draw_label(Canvas &canvas, const Rect2 &area, Color color);
+    void content_changed() override;
 
 private:
-    void changed();
     void set_on(bool on, bool notify);
 
     TextureRef icon_;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -221,6 +222,48 @@ TEST(ContainerTree, AnchoredControlsFollowTheirParentsSize) {
     fill->set_custom_minimum_size({0, 60});
     s.frame();
     EXPECT_EQ(fill->rect().size.y, 60);
+}
+
+TEST(ControlGeometry, MovingThroughTheCanvasItemMovesTheOffsets) {
+    Screen s;
+    auto *frame = s.root->make_child<Control>("Frame");
+    frame->set_rect(Rect2(0, 0, 200, 100));
+    auto *chip = frame->make_child<Control>("Chip");
+    chip->set_anchors_preset(LayoutPreset::BottomRight);
+    chip->set_rect(Rect2(150, 60, 40, 30));
+    s.frame();
+    CanvasItem &item = *chip;
+    item.set_position({100, 20});
+    EXPECT_EQ(chip->rect(), Rect2(100, 20, 40, 30));
+    frame->set_size({300, 200}); // anchored at the bottom right: it keeps its distance from there
+    s.frame();
+    EXPECT_EQ(chip->rect(), Rect2(200, 120, 40, 30));
+    // A full transform moves the offsets too, and the next layout keeps it.
+    item.set_transform(Transform2D::make({10, 10}, 0.5f, {1, 1}));
+    chip->queue_layout();
+    s.frame();
+    EXPECT_EQ(chip->rect(), Rect2(10, 10, 40, 30));
+    EXPECT_FLOAT_EQ(chip->transform().x.x, std::cos(0.5f));
+    frame->set_size({200, 100});
+    EXPECT_EQ(chip->rect(), Rect2(-90, -90, 40, 30));
+}
+
+TEST(ControlTheme, EachTreeHasItsOwnInterfaceWhileItLives) {
+    Screen a, b;
+    Tree bare;
+    auto *in_bare = bare.root().make_child<Control>("Bare");
+    EXPECT_EQ(a.root->ui(), &a.ui);
+    EXPECT_EQ(b.root->ui(), &b.ui);
+    EXPECT_EQ(in_bare->ui(), nullptr);
+    auto second = std::make_unique<UiContext>(bare);
+    EXPECT_EQ(in_bare->ui(), second.get());
+    auto third = std::make_unique<UiContext>(bare); // a later one takes over
+    EXPECT_EQ(in_bare->ui(), third.get());
+    second.reset(); // and the earlier one's end leaves it in place
+    EXPECT_EQ(in_bare->ui(), third.get());
+    third.reset();
+    EXPECT_EQ(in_bare->ui(), nullptr);
+    EXPECT_EQ(a.root->ui(), &a.ui);
 }
 
 TEST(ControlGeometry, GlobalRectAndScreenScaleGoThroughEveryTransform) {

@@ -1,12 +1,15 @@
 #pragma once
-// Helpers of the drawing tests: generated sprites and pixel probes.
+// Helpers of the drawing tests: generated sprites, pixel probes and painting a list.
 
+#include "engine/canvas.h"
 #include "engine/geometry.h"
 #include "engine/image.h"
+#include "engine/render_backend.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace draw_test {
@@ -28,6 +31,23 @@ inline Image sprite(int w, int h, Rect2i r, Color c) {
     Image img(w, h);
     img.fill_rect(r, c);
     return img;
+}
+
+// What `draw` records, replayed under `state` on a fresh w x h software frame cleared to opaque
+// black; its pixels (empty when no software renderer opens).
+inline Image paint(const std::function<void(Canvas &)> &draw, int w = 64, int h = 64,
+                   const ReplayState &state = {}) {
+    auto backend = SdlRenderBackend::software(w, h);
+    EXPECT_TRUE(backend);
+    if (!backend)
+        return Image();
+    DrawList list;
+    Canvas canvas(list);
+    draw(canvas);
+    backend->begin_frame(Color(0, 0, 0, 1));
+    replay(list, state, *backend);
+    backend->end_frame();
+    return backend->read_pixels().value_or(Image());
 }
 
 } // namespace draw_test

@@ -1,6 +1,5 @@
 #include "engine/style_box.h"
 
-#include "engine/render_backend.h"
 #include "engine/theme.h"
 
 #include "draw_test_util.h"
@@ -23,17 +22,7 @@ struct Probe {
 };
 
 Image paint(const StyleBox &box, const Rect2 &rect, int w = 64, int h = 64) {
-    auto backend = SdlRenderBackend::software(w, h);
-    EXPECT_TRUE(backend);
-    if (!backend)
-        return Image();
-    DrawList list;
-    Canvas canvas(list);
-    box.draw(canvas, rect);
-    backend->begin_frame(BLACK_BG);
-    replay(list, {}, *backend);
-    backend->end_frame();
-    return backend->read_pixels().value_or(Image());
+    return draw_test::paint([&](Canvas &canvas) { box.draw(canvas, rect); }, w, h);
 }
 
 void expect_probes(const Image &img, const std::vector<Probe> &probes, const char *what) {

@@ -2,7 +2,8 @@
 
 #include "base/files.h"
 #include "base/log.h"
-#include "engine/render_backend.h"
+
+#include "draw_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +40,7 @@ struct RealText {
     FontRef font = library->default_font();
     TextRenderer renderer{*library};
 
-    Image paint(const std::function<void(Canvas &)> &draw) {
-        auto backend = SdlRenderBackend::software(160, 64);
-        EXPECT_TRUE(backend);
-        if (!backend)
-            return Image();
-        DrawList list;
-        Canvas canvas(list);
-        draw(canvas);
-        backend->begin_frame(Color(0, 0, 0, 1));
-        replay(list, ReplayState{}, *backend);
-        backend->end_frame();
-        return backend->read_pixels().value_or(Image());
-    }
+    Image paint(const std::function<void(Canvas &)> &draw) { return draw_test::paint(draw, 160, 64); }
 };
 
 TEST(TextDraw, DrawnTextLeavesInkInsideItsBox) {

@@ -314,6 +314,66 @@ TEST(DefaultFont, TheHostReplacesItAndLabelsMeasureAnew) {
     EXPECT_EQ(l->rect().size.x, 60); // 5 more after each of the 4 glyphs
 }
 
+TEST(DefaultFont, IdleFramesMeasureAndDrawNoText) {
+    Screen s;
+    auto *column = s.root->make_child<VBoxContainer>("Column");
+    column->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    auto *title = column->make_child<Label>("Title", "Plain words");
+    auto *body = column->make_child<Label>("Body", "Words that wrap at the width of the column");
+    body->set_autowrap(TextWrap::Word);
+    auto *go = column->make_child<Button>("Go", "GO");
+    auto draw_all = [&] {
+        for (CanvasItem *c : std::initializer_list<CanvasItem *>{column, title, body, go})
+            c->update_draw_list();
+    };
+    s.frame();
+    draw_all();
+    auto &backend = static_cast<FakeFontBackend &>(s.fonts->backend());
+    int measured = backend.measure_calls();
+    uint64_t drawn = s.text.rasterised();
+    for (int i = 0; i < 3; ++i) {
+        s.frame();
+        draw_all();
+    }
+    EXPECT_EQ(backend.measure_calls(), measured);
+    EXPECT_EQ(s.text.rasterised(), drawn);
+    EXPECT_FALSE(title->redraw_queued());
+    // A changed one-line label is measured once: the line laid out for its minimum is the one
+    // drawn at the wider width the column gives it. (Back to a text whose picture is cached, as
+    // the fake backend measures what it rasterises.)
+    title->set_text("Other words");
+    s.frame();
+    title->update_draw_list();
+    title->set_text("Plain words");
+    s.frame();
+    measured = backend.measure_calls();
+    title->update_draw_list();
+    EXPECT_EQ(backend.measure_calls(), measured);
+}
+
+TEST(DefaultFont, TextIsRasterisedAtTheWindowsStretch) {
+    Screen s;
+    auto *l = s.root->make_child<Label>("L", "abcd");
+    s.frame();
+    l->update_draw_list();
+    uint64_t drawn = s.text.rasterised();
+    EXPECT_FLOAT_EQ(s.fonts->stretch(), 1);
+    s.platform.pixels = {1440, 2560};
+    s.tree.notify(Notice::ViewResized);
+    EXPECT_FLOAT_EQ(s.fonts->stretch(), 2);
+    EXPECT_TRUE(l->redraw_queued()); // its picture is of the old pixel size
+    l->update_draw_list();
+    EXPECT_GT(s.text.rasterised(), drawn);
+    s.frame();
+    EXPECT_EQ(l->rect().size.x, 40); // measured in canvas units as before
+    // A context made for a tree on a wide window starts at its stretch.
+    Tree wide;
+    wide.set_platform(&s.platform);
+    auto fonts = FontLibrary::create(std::make_unique<FakeFontBackend>());
+    UiContext ui{wide, fonts.get()};
+    EXPECT_FLOAT_EQ(fonts->stretch(), 2);
+}
+
 } // namespace
 
 namespace {
