@@ -462,15 +462,16 @@ void Tree::apply_scene_change() {
 void Tree::rebuild_lists() {
     process_list_.clear();
     timer_list_.clear();
-    std::vector<NodeRef> order;
-    collect_pre_order(root_.get(), order);
-    for (NodeRef &ref : order) {
-        Node *n = ref.get();
+    // Nothing runs during the walk, so plain pointers do; only the nodes kept get a handle.
+    auto collect = [this](auto &self, Node *n) -> void {
         if (n->processing_)
-            process_list_.push_back(ref);
+            process_list_.emplace_back(n);
         if (n->kind_flags_ & Node::KIND_TIMER)
-            timer_list_.push_back(ref);
-    }
+            timer_list_.emplace_back(n);
+        for (const std::unique_ptr<Node> &c : n->children_)
+            self(self, c.get());
+    };
+    collect(collect, root_.get());
     lists_dirty_ = false;
     for (auto &[name, g] : groups_)
         g.sorted = false;
@@ -479,9 +480,9 @@ void Tree::rebuild_lists() {
 void Tree::run_process(double dt) {
     if (lists_dirty_)
         rebuild_lists();
-    // The list may be rebuilt by what a node does; work on this frame's copy.
-    std::vector<NodeRef> list = process_list_;
-    for (NodeRef &ref : list) {
+    // What a node does only marks the lists dirty; they are rebuilt at the next phase, never
+    // during this walk.
+    for (const NodeRef &ref : process_list_) {
         Node *n = ref.get();
         if (n && n->processing_ && n->can_process())
             n->process(dt);
@@ -491,8 +492,7 @@ void Tree::run_process(double dt) {
 void Tree::run_timers(double dt) {
     if (lists_dirty_)
         rebuild_lists();
-    std::vector<NodeRef> list = timer_list_;
-    for (NodeRef &ref : list) {
+    for (const NodeRef &ref : timer_list_) {
         Node *n = ref.get();
         if (n && n->can_process())
             static_cast<Timer *>(n)->advance(dt);

@@ -216,6 +216,37 @@ TEST(Frame, NodesAddedDuringProcessStartNextFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"process A", "process A", "process New"}));
 }
 
+TEST(Frame, ProcessFollowsTreeOrderThroughMovesAndReattaching) {
+    std::vector<std::string> log;
+    Tree tree;
+    auto *a = tree.root().make_child<Logger>("A", &log);
+    Node *plain = tree.root().make_child<Node>("Plain");
+    auto *b = plain->make_child<Logger>("B", &log);
+    auto *c = tree.root().make_child<Logger>("C", &log);
+    for (Logger *n : {a, b, c})
+        n->set_process(true);
+    auto frame = [&] {
+        log.clear();
+        tree.step(DT);
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Log{"process A", "process B", "process C"}));
+    // Plain nodes coming and going leave the order as it is.
+    tree.root().insert_child(0, std::make_unique<Node>("Front"));
+    plain->make_child<Node>("Leaf");
+    EXPECT_EQ(frame(), (Log{"process A", "process B", "process C"}));
+    tree.root().move_child(c, 0);
+    EXPECT_EQ(frame(), (Log{"process C", "process A", "process B"}));
+    // The plain branch moves its processing child with it.
+    tree.root().move_child(plain, 0);
+    EXPECT_EQ(frame(), (Log{"process B", "process C", "process A"}));
+    std::unique_ptr<Node> away = a->detach();
+    EXPECT_EQ(frame(), (Log{"process B", "process C"}));
+    plain->insert_child(0, std::move(away));
+    EXPECT_EQ(frame(), (Log{"process A", "process B", "process C"}));
+}
+
 TEST(Frame, TimeStepIsSanitised) {
     Tree tree;
     Node *owner = tree.root().make_child<Node>("O");
