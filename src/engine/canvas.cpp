@@ -107,10 +107,7 @@ void Canvas::point(Vec2 local) {
 }
 
 void Canvas::tri(int a, int b, int c) {
-    const int base = int(cmd_vertex_base_);
-    list_.indices.push_back(base + a);
-    list_.indices.push_back(base + b);
-    list_.indices.push_back(base + c);
+    list_.indices.insert(list_.indices.end(), {a, b, c});
 }
 
 void Canvas::quad_strip(DrawCommand &, Vec2 a, Vec2 b, float width, Color c) {
@@ -372,9 +369,7 @@ void Canvas::draw_polygon(std::span<const Vec2> points, std::span<const Color> c
         vertex(points[i], c, textured ? uvs[i] : Vec2());
         point(points[i]);
     }
-    int base = int(cmd_vertex_base_);
-    for (int i : tris)
-        list_.indices.push_back(base + i);
+    list_.indices.insert(list_.indices.end(), tris.begin(), tris.end());
     if (textured)
         cmd.source = Rect2(Vec2(), texture->size());
     finish(cmd);
@@ -555,14 +550,12 @@ void Canvas::draw_geometry(DrawKind kind, std::span<const Vertex> vertices, std:
     DrawCommand &cmd = begin(kind, vertices[0].color, texture);
     for (const Vertex &v : vertices)
         vertex(v.pos, v.color, v.uv);
-    int base = int(cmd_vertex_base_);
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 ||
             size_t(indices[i]) >= vertices.size() || size_t(indices[i + 1]) >= vertices.size() ||
             size_t(indices[i + 2]) >= vertices.size())
             continue;
-        list_.indices.insert(list_.indices.end(),
-                             {base + indices[i], base + indices[i + 1], base + indices[i + 2]});
+        tri(indices[i], indices[i + 1], indices[i + 2]);
     }
     cmd.rect = transform_.apply_rect(rect);
     cmd.source = source;
@@ -647,16 +640,10 @@ bool replay(const DrawList &list, const ReplayState &state, RenderBackend &backe
                 scratch.points[i] = xf.apply(list.points[cmd.first_point + i]);
             pts = scratch.points;
         }
-        // Indices are stored against the whole list; the call gets them against its own vertices.
-        thread_local std::vector<int> idx;
-        idx.resize(cmd.index_count);
-        for (uint32_t i = 0; i < cmd.index_count; ++i)
-            idx[i] = list.indices[cmd.first_index + i] - int(cmd.first_vertex);
-
         DrawCall call;
         call.kind = cmd.kind;
         call.vertices = verts;
-        call.indices = idx;
+        call.indices = std::span<const int>(list.indices).subspan(cmd.first_index, cmd.index_count);
         call.points = pts;
         call.texture = cmd.texture.get();
         call.filter = state.filter;

@@ -61,7 +61,7 @@ struct DrawCommand {
 // One recorded picture. Positions are in the owner's local units.
 struct DrawList {
     std::vector<Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<int> indices; // each against its command's first vertex, as a draw call takes them
     std::vector<Vec2> points;
     std::vector<DrawCommand> commands;
     std::vector<Rect2> clips; // local rectangles (canvas transforms already applied, as bounding boxes)
