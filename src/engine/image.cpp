@@ -78,8 +78,10 @@ Image::Image(int width, int height, Color fill_color) {
         return;
     width_ = width;
     height_ = height;
+    // Fresh pixels are zero bytes already: transparent black needs no fill.
     pixels_.resize(size_t(width) * size_t(height) * 4);
-    fill(fill_color);
+    if (fill_color != Color(0, 0, 0, 0))
+        fill(fill_color);
 }
 
 std::optional<Image> Image::decode(std::string_view bytes, std::string *error, Vec2i svg_size) {
@@ -300,11 +302,16 @@ void Image::fill_rect(Rect2i r, Color c) {
             std::memcpy(pixels_.data() + (size_t(y) * width_ + x) * 4, v, 4);
 }
 
-Rect2i Image::opaque_bounds(float alpha_threshold) const {
-    // Alpha (as a share of 255) strictly above the threshold: the highest byte that does not count.
+int Image::alpha_cutoff(float alpha_threshold) {
+    // Alpha (as a share of 255) counts when strictly above the threshold.
     int limit = -1;
     while (limit < 255 && float(limit + 1) / 255.0f <= alpha_threshold)
         ++limit;
+    return limit;
+}
+
+Rect2i Image::opaque_bounds(float alpha_threshold) const {
+    const int limit = alpha_cutoff(alpha_threshold);
     int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
     for (int y = 0; y < height_; ++y) {
         const uint8_t *row = pixels_.data() + size_t(y) * width_ * 4;
