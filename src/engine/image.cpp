@@ -101,10 +101,15 @@ std::optional<Image> Image::decode(std::string_view bytes, std::string *error, V
     SDL_RWclose(rw);
     if (!loaded)
         return fail(IMG_GetError());
-    SDL_Surface *rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba)
-        return fail(SDL_GetError());
+    // PNGs with alpha (and rasterised SVG) come out as RGBA already: only other layouts (and a
+    // colour key, which becomes alpha) need a converted copy.
+    SDL_Surface *rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_HasColorKey(loaded)) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba)
+            return fail(SDL_GetError());
+    }
     Image img(rgba->w, rgba->h);
     if (!img.empty()) {
         SDL_LockSurface(rgba);
