@@ -53,6 +53,12 @@ uint8_t byte_of(float v) {
     return Color::to_byte(v);
 }
 
+// The image's pixels seen as a surface for the PNG writer (no copy; SDL only reads them).
+SDL_Surface *surface_over(const Image &img) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(img.data()), img.width(), img.height(),
+                                              32, img.width() * 4, SDL_PIXELFORMAT_RGBA32);
+}
+
 // An SDL_RWops that appends whatever is written to a string.
 struct StringSink {
     static size_t SDLCALL write(SDL_RWops *ctx, const void *ptr, size_t size, size_t num) {
@@ -129,8 +135,7 @@ std::optional<std::string> Image::encode_png() const {
     if (empty())
         return std::nullopt;
     ensure_codecs();
-    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(pixels_.data()), width_,
-                                                        height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface *s = surface_over(*this);
     if (!s)
         return std::nullopt;
     std::string out;
@@ -157,8 +162,7 @@ bool Image::save_png(const std::string &file) const {
     if (empty())
         return false;
     ensure_codecs();
-    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(pixels_.data()), width_,
-                                                        height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface *s = surface_over(*this);
     if (!s)
         return false;
     bool ok = IMG_SavePNG(s, file.c_str()) == 0;
