@@ -1,9 +1,10 @@
-// The content database over the shipped data: a whole load with stage generation, extending the
-// ladder 1,000 stages at a time, and the size of the generated stage records.
+// The content database over the shipped data: the horizon for a far best stage, a whole load with stage
+// generation, extending the ladder 1,000 stages at a time, and the size of the generated stage records.
 #include "base/files.h"
 #include "game/content_db.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <memory>
 
@@ -18,6 +19,36 @@ size_t printed_size(const Dict &row) {
     return json::print(row).text.size();
 }
 
+// The debug build, which CTest runs briefly, keeps to a few thousand stages.
+#ifdef NDEBUG
+constexpr int FAR_HIGHEST = 100'000;
+constexpr int EXTENSIONS = 20;
+#else
+constexpr int FAR_HIGHEST = 2'800;
+constexpr int EXTENSIONS = 2;
+#endif
+
+// The stage horizon for a far best stage on a freshly loaded shipped catalogue: time and the growth of
+// the peak resident size. Registered first, so no other benchmark has raised the peak before it.
+void BM_HorizonExtension(benchmark::State &st) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto db = std::make_shared<const ContentDB>(shipped());
+        st.ResumeTiming();
+        db->ensure_horizon(FAR_HIGHEST);
+        st.PauseTiming();
+        st.counters["max_stage"] = double(db->max_stage());
+        db.reset();
+        st.ResumeTiming();
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    st.counters["peak_rss_growth_kb"] = double(after.ru_maxrss - before.ru_maxrss);
+}
+BENCHMARK(BM_HorizonExtension)->Unit(benchmark::kMillisecond);
+
 void BM_LoadWithGeneration(benchmark::State &state) {
     for (auto _ : state) {
         auto db = std::make_unique<ContentDB>(shipped());
@@ -31,15 +62,6 @@ void BM_LoadWithGeneration(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_LoadWithGeneration)->Unit(benchmark::kMillisecond);
-
-// The debug build, which CTest runs briefly, keeps to a few thousand stages.
-#ifdef NDEBUG
-constexpr int FAR_HIGHEST = 100'000;
-constexpr int EXTENSIONS = 20;
-#else
-constexpr int FAR_HIGHEST = 2'800;
-constexpr int EXTENSIONS = 2;
-#endif
 
 // Each iteration adds 1,000 stages to one database.
 void BM_EnsureHorizonThousand(benchmark::State &state) {

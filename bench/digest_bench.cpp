@@ -1,4 +1,5 @@
 #include "base/digest.h"
+#include "save_document.h"
 
 #include <cstring>
 #include <string>
@@ -18,23 +19,6 @@ std::string filler(size_t size) {
         x ^= x << 5;
         c = static_cast<char>(x);
     }
-    return s;
-}
-
-// Save-like text: keyed records with numbers and short strings, as a game state prints.
-std::string json_like(size_t size) {
-    std::string s = "{\"rows\":[";
-    for (int i = 0; s.size() < size; ++i) {
-        s += "{\"id\":\"item_" + std::to_string(i) + "\",\"grade\":" + std::to_string(i % 7 + 1) +
-             ",\"level\":" + std::to_string(i * 37 % 120) + ",\"rarity\":\"" +
-             (i % 3 == 0   ? "common"
-              : i % 3 == 1 ? "rare"
-                           : "epic") +
-             "\",\"power\":" + std::to_string(i * 1.618) + ",\"locked\":" + (i % 5 == 0 ? "true" : "false") +
-             "},";
-    }
-    s.resize(size - 2);
-    s += "]}";
     return s;
 }
 
@@ -59,7 +43,7 @@ void BM_Sha256_1MB(benchmark::State &state) {
 BENCHMARK(BM_Sha256_1MB);
 
 void BM_GzipCompress500KBJson(benchmark::State &state) {
-    const std::string text = json_like(500 * 1024);
+    const std::string &text = bench_document::document_text();
     size_t packed = 0;
     for (auto _ : state) {
         auto gz = digest::gzip_compress(text);
@@ -72,7 +56,7 @@ void BM_GzipCompress500KBJson(benchmark::State &state) {
 BENCHMARK(BM_GzipCompress500KBJson);
 
 void BM_GzipDecompress500KBJson(benchmark::State &state) {
-    const std::string text = json_like(500 * 1024);
+    const std::string &text = bench_document::document_text();
     const std::string gz = *digest::gzip_compress(text);
     for (auto _ : state)
         benchmark::DoNotOptimize(digest::gzip_decompress(gz, text.size()));

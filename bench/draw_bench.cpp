@@ -1,42 +1,24 @@
 // Drawing figures: replaying retained draw lists on the software renderer, ear clipping, cache hits,
 // threaded PNG decoding and texture uploads, cache bytes.
+#include "dummy_video.h"
 #include "engine/canvas.h"
 #include "engine/canvas_item.h"
 #include "engine/loader.h"
 #include "engine/render_backend.h"
 #include "engine/resources.h"
+#include "support/content_fixture.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct SdlOnce {
-    SdlOnce() {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_Init(SDL_INIT_VIDEO);
-    }
-};
-
-void sdl() {
-    static SdlOnce once;
-}
-
 // A packaged root with generated pictures, made once per run.
-struct BenchPack {
-    fs::path root = fs::temp_directory_path() / ("dravik_draw_bench_" + std::to_string(::getpid()));
-    std::unique_ptr<PackFileSystem> pack;
+struct BenchPack : fixture::Root {
     BenchPack() {
-        fs::remove_all(root);
-        RealFileSystem writer(root.string());
         // Noise, so the PNG is as hard to decode as real art.
         GradientNoise noise(7, 0.02, 4);
         Image big(1024, 1024);
@@ -45,19 +27,18 @@ struct BenchPack {
                 float v = float(noise.get(x, y) * 0.5 + 0.5);
                 big.set_pixel(x, y, Color(v, v * 0.8f, 1 - v, 1));
             }
-        writer.write_text("assets/big.png", big.encode_png().value_or(""));
+        files["assets/big.png"] = big.encode_png().value_or("");
         for (int i = 0; i < 50; ++i) {
             Image img(64 + i, 64, Color(float(i) / 50, 0.5f, 0.2f, 1));
-            writer.write_text("assets/sprite_" + std::to_string(i) + ".png", img.encode_png().value_or(""));
+            files["assets/sprite_" + std::to_string(i) + ".png"] = img.encode_png().value_or("");
         }
-        pack = std::make_unique<PackFileSystem>(root.string());
+        write();
     }
-    ~BenchPack() { fs::remove_all(root); }
 };
 
-BenchPack &bench_pack() {
+FileSystem &bench_pack() {
     static BenchPack p;
-    return p;
+    return p.pack();
 }
 
 struct Item {
@@ -65,9 +46,8 @@ struct Item {
     ReplayState state;
 };
 
-void record_item(Item &item, int i, const TextureRef &tex) {
-    item.list.clear();
-    Canvas c(item.list);
+// One item of the scene: a picture, or a tinted box with an outline.
+void draw_item(Canvas &c, int i, const TextureRef &tex) {
     if (tex) {
         c.draw_texture_rect(tex, Rect2(0, 0, 48, 48));
     } else {
@@ -76,9 +56,15 @@ void record_item(Item &item, int i, const TextureRef &tex) {
     }
 }
 
+void record_item(Item &item, int i, const TextureRef &tex) {
+    item.list.clear();
+    Canvas c(item.list);
+    draw_item(c, i, tex);
+}
+
 // 500 flat and 500 textured items spread over a 720 x 1280 frame.
 void replay_items(benchmark::State &state, bool rerecord) {
-    sdl();
+    dummy_video();
     auto backend = SdlRenderBackend::software(720, 1280);
     if (!backend) {
         state.SkipWithError("no software renderer");
@@ -126,18 +112,11 @@ public:
     TextureRef texture;
 
 protected:
-    void draw(Canvas &c) override {
-        if (texture) {
-            c.draw_texture_rect(texture, Rect2(0, 0, 48, 48));
-        } else {
-            c.draw_rect(Rect2(0, 0, 40, 24), Color(0.2f, 0.3f + float(index % 7) / 10, 0.5f, 0.9f));
-            c.draw_rect(Rect2(0, 0, 40, 24), WHITE, false, 2);
-        }
-    }
+    void draw(Canvas &c) override { draw_item(c, index, texture); }
 };
 
 void render_items(benchmark::State &state, bool rerecord) {
-    sdl();
+    dummy_video();
     auto backend = SdlRenderBackend::software(720, 1280);
     if (!backend) {
         state.SkipWithError("no software renderer");
@@ -184,9 +163,9 @@ void BM_EarClip100PointOutline(benchmark::State &state) {
 BENCHMARK(BM_EarClip100PointOutline)->Unit(benchmark::kMicrosecond);
 
 void BM_TextureCacheHitByPath(benchmark::State &state) {
-    sdl();
+    dummy_video();
     SystemClock clock;
-    ResourceCache cache(*bench_pack().pack, clock);
+    ResourceCache cache(bench_pack(), clock);
     for (int i = 0; i < 50; ++i)
         cache.texture("assets/sprite_" + std::to_string(i) + ".png");
     const std::string path = "assets/sprite_17.png";
@@ -197,9 +176,9 @@ BENCHMARK(BM_TextureCacheHitByPath)->Unit(benchmark::kNanosecond);
 
 // Request on a worker, then take: the wall time of one threaded decode of a 1024 x 1024 PNG.
 void BM_DecodePng1024OnWorker(benchmark::State &state) {
-    sdl();
+    dummy_video();
     SystemClock clock;
-    ResourceCache cache(*bench_pack().pack, clock);
+    ResourceCache cache(bench_pack(), clock);
     Loader loader(cache);
     loader.start();
     for (auto _ : state) {
@@ -216,7 +195,7 @@ void BM_DecodePng1024OnWorker(benchmark::State &state) {
 BENCHMARK(BM_DecodePng1024OnWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UploadTexture1024(benchmark::State &state) {
-    sdl();
+    dummy_video();
     auto backend = SdlRenderBackend::software(64, 64);
     if (!backend) {
         state.SkipWithError("no software renderer");
@@ -237,11 +216,11 @@ void BM_UploadTexture1024(benchmark::State &state) {
 BENCHMARK(BM_UploadTexture1024)->Unit(benchmark::kMillisecond);
 
 void BM_CacheBytesAfter50Images(benchmark::State &state) {
-    sdl();
+    dummy_video();
     SystemClock clock;
     size_t bytes = 0;
     for (auto _ : state) {
-        ResourceCache cache(*bench_pack().pack, clock);
+        ResourceCache cache(bench_pack(), clock);
         for (int i = 0; i < 50; ++i)
             cache.texture("assets/sprite_" + std::to_string(i) + ".png");
         bytes = cache.bytes();

@@ -1,45 +1,26 @@
 // The hero's stats on a late-game character over the shipped content: a full recalculation with the
 // default hooks, handing out the stats, the build fingerprint, the light fingerprint the tick compares
 // every step, and a won stage paid and settled with saves off.
-#include "base/clock.h"
-#include "base/files.h"
+#include "base/format.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 struct World {
-    World() : pack(DRAVIK_PACK_DIR), files(scratch()), server(clock) {
-        services.files = &files;
-        services.pack = &pack;
-        services.clock = &clock;
-        services.server_clock = &server;
-        data = std::make_shared<const ContentDB>(pack);
-        game = std::make_unique<GameState>(services, data);
+    // Made directly over the fixture's services: the fixture's signal recorders would grow every step.
+    World() : data(std::make_shared<const ContentDB>(fx.pack)) {
+        game = std::make_unique<GameState>(fx.services, data);
         game->auto_save_enabled = false;
         game->rng.set_state(17);
         game->new_game("female", "class_muhurcu");
         late_game(*game);
-    }
-
-    ~World() {
-        game.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(scratch(), ec);
-    }
-
-    static std::string scratch() {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("dravik_bench_hero_stats_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return dir.string();
     }
 
     // Five hundred items with affixes, the best three worn, ranks and training far along.
@@ -73,7 +54,7 @@ struct World {
                  {"death_strike_chance", 300}};
         Dict ranks;
         for (int i = 1; i <= 25; ++i)
-            ranks["skill_" + std::to_string(100 + i).substr(1)] = 1 + i % 10;
+            ranks[fill("skill_%02d", {i})] = 1 + i % 10;
         g.state["skill_ranks"] = ranks;
         g.state["skill_slots"] = List{"skill_01", "skill_02", "skill_03"};
         g._recalculate();
@@ -88,11 +69,7 @@ struct World {
         game->_set_combat_snapshot_hash(game->_build_hash());
     }
 
-    PackFileSystem pack;
-    RealFileSystem files;
-    ManualClock clock;
-    ServerClock server;
-    GameServices services;
+    test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;
     std::unique_ptr<GameState> game;
 };

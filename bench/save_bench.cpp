@@ -1,34 +1,27 @@
 // Saving a late-game state: what the main thread pays to hand a save to the save thread (the deep copy
 // of the state and the thread start), and what the save thread then spends (printing, SHA-256, write
 // with fsync, read-back with its check, backup copy, rename).
-#include "base/clock.h"
 #include "base/files.h"
+#include "base/format.h"
 #include "base/json.h"
+#include "base/rng.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "save/save_writer.h"
 #include "support/game_fixture.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <algorithm>
-#include <cstdlib>
-
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
+// A fixed generator, so every run measures the same state.
 struct Stream {
-    uint64_t s = 0x2545F4914F6CDD1Dull;
-    uint64_t next() {
-        s = s * 6364136223846793005ull + 1442695040888963407ull;
-        return s >> 17;
-    }
-    double real(double hi) { return double(next() % 1000000) / 1000000.0 * hi; }
+    Rng rng{0x2545F4914F6CDD1Dull};
+    uint64_t next() { return rng.next_u64(); }
+    double real(double hi) { return rng.randf_range(0.0, hi); }
 };
 
 // A character far into the game: a full inventory of affixed items, five clear samples, ranked skills
@@ -80,8 +73,7 @@ Dict late_game_state() {
     s["samples"] = samples;
     Dict ranks, nodes, autos;
     for (int i = 1; i <= 25; ++i) {
-        char id[16];
-        std::snprintf(id, sizeof id, "skill_%02d", i);
+        const std::string id = fill("skill_%02d", {i});
         ranks[id] = int64_t(1 + r.next() % 10);
         autos[id] = Dict{{"enabled", true}, {"priority", int64_t(1 + r.next() % 99)}};
     }
@@ -130,9 +122,8 @@ FileSystem &late_game_pack() {
         r->doc("data/stages.json")["stages"] = stages;
         List regions;
         for (int n = 1; n <= 100; ++n) {
-            char id[32];
-            std::snprintf(id, sizeof id, "region_%02d", n);
-            regions.emplace_back(Dict{{"id", id}, {"published", true}, {"name_en", "Region"}});
+            regions.emplace_back(
+                Dict{{"id", fill("region_%02d", {n})}, {"published", true}, {"name_en", "Region"}});
         }
         r->doc("data/regions.json")["regions"] = regions;
         List &items = r->doc("data/items.json")["items"].as_array();
@@ -148,9 +139,7 @@ FileSystem &late_game_pack() {
         items.emplace_back(item("item_talisman", "talisman"));
         List &skills = r->doc("data/skills.json")["skills"].as_array();
         for (int i = 1; i <= 25; ++i) {
-            char id[16];
-            std::snprintf(id, sizeof id, "skill_%02d", i);
-            skills.emplace_back(Dict{{"id", id},
+            skills.emplace_back(Dict{{"id", fill("skill_%02d", {i})},
                                      {"prototype", true},
                                      {"kind", "active"},
                                      {"rank_max", 10},
@@ -168,26 +157,13 @@ FileSystem &late_game_pack() {
 }
 
 struct Bench {
-    Bench()
-        : dir(std::filesystem::temp_directory_path() / ("dravik_save_bench_" + std::to_string(::getpid()))),
-          disk(dir.string()), pack(DRAVIK_PACK_DIR), server(clock) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        services = GameServices{&disk, &late_game_pack(), &clock, &server};
-        game = std::make_unique<GameState>(services);
+    Bench() : fx(nullptr, &late_game_pack()) {
+        game = std::make_unique<GameState>(fx.services);
         game->state = late_game_state();
         game->_uid = json::whole(game->state, "uid_counter");
     }
-    ~Bench() {
-        game.reset();
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
-    RealFileSystem disk;
-    PackFileSystem pack;
-    SystemClock clock;
-    ServerClock server;
-    GameServices services;
+    // The game goes first (it is declared last), so no save is left writing into the scratch folder.
+    test_support::GameFixture fx;
     std::unique_ptr<GameState> game;
 };
 
@@ -250,7 +226,7 @@ void BM_LoadLateGame(benchmark::State &st) {
     if (!json::flag(b.game->save_game(), "ok"))
         st.SkipWithError("the late-game state was not saved");
     for (auto _ : st) {
-        auto fresh = std::make_unique<GameState>(b.services, b.game->data);
+        auto fresh = std::make_unique<GameState>(b.fx.services, b.game->data);
         Dict r = fresh->load_game(false);
         if (!json::flag(r, "ok")) {
             st.SkipWithError(json::text(r, "message").c_str());
@@ -260,30 +236,5 @@ void BM_LoadLateGame(benchmark::State &st) {
     }
 }
 BENCHMARK(BM_LoadLateGame)->Unit(benchmark::kMillisecond);
-
-// The stage horizon for a best stage of 100,000 on a freshly loaded shipped catalogue: time and the
-// growth of the peak resident size. The test run asks for a smaller horizon (DRAVIK_BENCH_HORIZON) so
-// that it only checks the benchmark still runs.
-void BM_HorizonExtension(benchmark::State &st) {
-    PackFileSystem shipped(DRAVIK_PACK_DIR);
-    const char *asked = std::getenv("DRAVIK_BENCH_HORIZON");
-    const int horizon = asked ? std::clamp(std::atoi(asked), 0, 100'000) : 100'000;
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    for (auto _ : st) {
-        st.PauseTiming();
-        auto db = std::make_shared<const ContentDB>(shipped);
-        st.ResumeTiming();
-        db->ensure_horizon(horizon);
-        st.PauseTiming();
-        st.counters["max_stage"] = double(db->max_stage());
-        db.reset();
-        st.ResumeTiming();
-    }
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    st.counters["peak_rss_growth_kb"] = double(after.ru_maxrss - before.ru_maxrss);
-}
-BENCHMARK(BM_HorizonExtension)->Unit(benchmark::kMillisecond);
 
 } // namespace

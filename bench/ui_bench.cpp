@@ -1,6 +1,7 @@
 // Layout and drawing of a 500-control screen: a header row, then a scroll list of 70 cards, each a
 // panel holding a picture, a title, a wrapped description and a button.
 #include "base/files.h"
+#include "dummy_video.h"
 #include "engine/containers.h"
 #include "engine/font.h"
 #include "engine/render_backend.h"
@@ -9,20 +10,12 @@
 #include "engine/ui.h"
 #include "engine/widgets.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 namespace {
-
-struct Sdl {
-    Sdl() {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_Init(SDL_INIT_VIDEO);
-    }
-};
 
 struct Screen {
     PackFileSystem pack{DRAVIK_PACK_DIR};
@@ -73,7 +66,7 @@ struct Screen {
 };
 
 void BM_LayoutFromScratch(benchmark::State &state) {
-    Sdl sdl;
+    dummy_video();
     int controls = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -91,7 +84,7 @@ void BM_LayoutFromScratch(benchmark::State &state) {
 BENCHMARK(BM_LayoutFromScratch)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutAfterOneLabelChange(benchmark::State &state) {
-    Sdl sdl;
+    dummy_video();
     Screen s;
     s.build();
     s.tree.step(1.0 / 60);
@@ -104,7 +97,7 @@ void BM_LayoutAfterOneLabelChange(benchmark::State &state) {
 BENCHMARK(BM_LayoutAfterOneLabelChange)->Unit(benchmark::kMillisecond);
 
 void BM_FullFrameSoftware720x1280(benchmark::State &state) {
-    Sdl sdl;
+    dummy_video();
     Screen s;
     s.build();
     auto backend = SdlRenderBackend::software(720, 1280);
@@ -126,7 +119,7 @@ namespace {
 
 // What the software renderer costs with nothing on screen: the floor under the figure above.
 void BM_EmptyFrameSoftware720x1280(benchmark::State &state) {
-    Sdl sdl;
+    dummy_video();
     auto backend = SdlRenderBackend::software(720, 1280);
     if (!backend)
         return state.SkipWithError("no software renderer");

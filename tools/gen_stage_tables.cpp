@@ -5,13 +5,12 @@
 // Every column is built with plain multiplications and additions, so the numbers come out the same
 // on every platform.
 
+#include "base/files.h"
 #include "base/json.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -183,18 +182,14 @@ Dict cycles() {
     return d;
 }
 
-bool write(const std::filesystem::path &path, const Dict &doc) {
+bool write(RealFileSystem &files, const std::string &path, const Dict &doc) {
     auto printed = json::print(doc);
     if (!printed.ok()) {
-        std::fprintf(stderr, "%s: %s\n", path.string().c_str(), printed.error.c_str());
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), printed.error.c_str());
         return false;
     }
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << printed.text << '\n';
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "%s: could not be written\n", path.string().c_str());
+    if (FileResult written = files.write_text(path, printed.text + '\n'); !written) {
+        std::fprintf(stderr, "%s\n", written.error.c_str());
         return false;
     }
     return true;
@@ -207,10 +202,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: gen_stage_tables <data folder>\n");
         return 2;
     }
-    std::filesystem::path root = argv[1];
+    RealFileSystem root(argv[1]);
     Dict c = curve();
-    bool ok = write(root / "progression" / "catalogue_stage_curve_v1.json", c) &&
-              write(root / "progression" / "catalogue_stage_drops_v1.json", drops(c)) &&
-              write(root / "progression" / "stage_cycles_v1.json", cycles());
+    bool ok = write(root, "progression/catalogue_stage_curve_v1.json", c) &&
+              write(root, "progression/catalogue_stage_drops_v1.json", drops(c)) &&
+              write(root, "progression/stage_cycles_v1.json", cycles());
     return ok ? 0 : 1;
 }

@@ -16,11 +16,8 @@ double GameState::stage_boss_time_limit() {
     if (mode == "advance")
         return positive(json::rec(combat, mode), "seconds", 45.0);
     const double guardian = positive(_field_rules, "guardian_time_limit_seconds", 30.0);
-    if (mode == "field" || mode == "boss") {
-        if (json::text(combat, "terminal_kind") == "region_boss")
-            return positive(_field_rules, "region_boss_time_limit_seconds", guardian);
-        return guardian;
-    }
+    if ((mode == "field" || mode == "boss") && json::text(combat, "terminal_kind") == "region_boss")
+        return positive(_field_rules, "region_boss_time_limit_seconds", guardian);
     return guardian;
 }
 

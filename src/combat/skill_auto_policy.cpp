@@ -2,8 +2,7 @@
 
 #include "game/content_db.h"
 #include "game/game_state.h"
-
-#include <cmath>
+#include "save/validator_kit.h"
 
 // A record of at most as many entries as there are skills; each key an active skill, each value
 // exactly {enabled: bool, priority: whole 1..99}.
@@ -20,10 +19,7 @@ bool GameState::_valid_skill_auto(const Value &policies) const {
             return false;
         const Value *enabled = policy->if_contains("enabled");
         const Value *priority = policy->if_contains("priority");
-        if (!enabled || !enabled->is_bool() || !priority)
-            return false;
-        const std::optional<double> p = json::number_of(*priority);
-        if (!p || !std::isfinite(*p) || *p < 1.0 || *p > 99.0 || *p != std::floor(*p))
+        if (!validator_kit::is_flag(enabled) || !validator_kit::whole_in(priority, 1.0, 99.0))
             return false;
     }
     return true;

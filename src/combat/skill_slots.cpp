@@ -3,9 +3,9 @@
 #include "game/game_state.h"
 
 #include "game/content_db.h"
+#include "save/validator_kit.h"
 
 #include <algorithm>
-#include <cmath>
 
 // A cooldown skill's first cast waits in the fights that are tests of strength.
 bool GameState::first_cast_waits() {
@@ -34,11 +34,6 @@ int64_t GameState::_level_active_capacity(int64_t level) const {
 
 namespace {
 
-bool whole_between(const Value &v, double lo, double hi) {
-    const std::optional<double> x = json::number_of(v);
-    return x && std::isfinite(*x) && *x >= lo && *x <= hi && *x == std::floor(*x);
-}
-
 // The grants whose ids older saves may carry; nothing adds to them any more.
 bool known_grant(std::string_view id) {
     if (id == "early_ember_card_v1" || id == "region2_blight_card_v1" || id == "region2_skill_07_v1" ||
@@ -62,11 +57,11 @@ bool GameState::_valid_skill_acquisition(const Value &value) const {
     const Value *version = d->if_contains("version");
     const Value *cards = d->if_contains("cards");
     const Value *claimed = d->if_contains("claimed");
-    if (!version || !whole_between(*version, 1.0, 1.0) || !cards || !cards->is_object() || !claimed ||
+    if (!version || !validator_kit::whole_in(version, 1.0, 1.0) || !cards || !cards->is_object() || !claimed ||
         !claimed->is_array())
         return false;
     for (const auto &entry : cards->get_object())
-        if (!data->skills.contains(entry.key()) || !whole_between(entry.value(), 0.0, 1'000'000.0))
+        if (!data->skills.contains(entry.key()) || !validator_kit::whole_in(&entry.value(), 0.0, 1'000'000.0))
             return false;
     std::vector<std::string_view> seen;
     for (const Value &v : claimed->get_array()) {

@@ -11,7 +11,6 @@
 #include "economy/proposed_economy.h"
 #include "economy/quest_summon.h"
 #include "economy/soul_weapons.h"
-#include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/beasts.h"
@@ -45,7 +44,6 @@ namespace {
 
 constexpr double STAT_MAX = 1e300;
 constexpr double CRIT_MULTIPLIER_MAX = 1'000'000.0;
-constexpr const char *HERO_PACE = "data/combat/hero_pace_v1.json";
 constexpr const char *ELEMENTS[] = {"fire", "water", "wind", "earth"};
 const Dict EMPTY;
 
@@ -79,18 +77,6 @@ double rank(const Dict &training, std::string_view key) {
 
 double main_value(const Dict &training, std::string_view key) {
     return double(growth_rules::main_value(int64_t(rank(training, key))));
-}
-
-// The hero's pace bonus from its content file, read once per packaged root (0 when the file is missing).
-double hero_pace_bonus(const ContentDB *db) {
-    if (!db)
-        return 0.0;
-    static content_cache::PerRoot<double> cache;
-    return *cache.get(db->files(), [](FileSystem &files) {
-        content_cache::Document d = content_cache::read_document(files, HERO_PACE);
-        const double v = json::num(d.doc, "attack_speed_bonus");
-        return std::isfinite(v) ? v : 0.0;
-    });
 }
 
 const Dict *find_item(const Dict &state, std::string_view uid) {
@@ -308,7 +294,7 @@ void GameState::_recalculate(bool stats_only) {
     mul(stats, "attack", 1.0 + collection_total / 100.0);
 
     stats["attack_speed"] = bounded(json::num(*weapon_row, "attacks_per_second", 1.0) *
-                                        (1.0 + speed_pct + hero_pace_bonus(data.get())),
+                                        (1.0 + speed_pct + _hero_pace_bonus()),
                                     0.5, 3.0);
     add(stats, "crit_chance", 0.001 * rank(training, "crit_chance"));
     add(stats, "crit_multiplier", 0.01 * rank(training, "crit_multiplier"), 1.0);
@@ -428,11 +414,10 @@ Dict GameState::hero_stats() {
 double GameState::hero_stat(std::string_view key, double fallback) {
     if (_stats.empty())
         _recalculate();
-    const Value *v = _stats.if_contains(key);
-    const auto n = v ? json::number_of(*v) : std::nullopt;
-    return n ? *n : fallback;
+    return _stat(key, fallback);
 }
 
+// The same maximum the fight fills focus to.
 double GameState::mana_max() {
-    return json::num(_stats, "mana_max", 100.0);
+    return _hero_focus_max();
 }

@@ -10,19 +10,17 @@ void tick(Dict &state, double dt, double unix_now) {
     if (!(dt > 0.0))
         return;
     const double today = std::isfinite(unix_now) ? std::floor(unix_now / DAY_SECONDS) : 0.0;
-    const Dict &old = json::rec(state, KEY);
-    const Value *day = old.if_contains("day");
-    Dict gifts;
-    if (day && json::number_of(*day) == today) {
-        gifts = old;
-    } else {
+    // Updated in place: this runs every step.
+    Dict &gifts = json::rec_mut(state, KEY);
+    const Value *day = gifts.if_contains("day");
+    if (!day || json::number_of(*day) != today) {
+        gifts.clear();
         gifts["version"] = 1;
         gifts["day"] = json::saturate_int64(today);
         gifts["seconds"] = 0.0;
         gifts["claimed"] = List{};
     }
     gifts["seconds"] = std::min(DAY_SECONDS, json::num(gifts, "seconds", 0.0) + dt);
-    state[KEY] = std::move(gifts);
 }
 
 } // namespace playtime_gifts

@@ -45,15 +45,10 @@ bool weight_ok(double w) {
 
 // A content weight: a finite non-negative number; anything else refuses the whole list.
 bool weight_of(const Value &v, double &out) {
-    if (v.is_int64()) {
-        out = static_cast<double>(v.get_int64());
-    } else if (v.is_uint64()) {
-        out = static_cast<double>(v.get_uint64());
-    } else if (v.is_double()) {
-        out = v.get_double();
-    } else {
+    const std::optional<double> n = json::number_of(v);
+    if (!n)
         return false;
-    }
+    out = *n;
     return weight_ok(out);
 }
 
@@ -136,6 +131,7 @@ double f32(double value) {
     return value < 0.0 ? -out : out;
 }
 
+// Floor-based on purpose: the result must not depend on the FPU rounding mode.
 int64_t round_even(double value) {
     if (!finite(value))
         return 0;

@@ -88,11 +88,8 @@ Dict GameState::stage_reward_plan(int64_t number) const {
 
     if (!json::list(row, "catalogue_curve").empty() || !json::rec(row, "catalogue_curve").empty()) {
         const int best = int(std::clamp<int64_t>(json::whole(state, "highest_stage"), 0, INT32_MAX));
-        const int percent = catalogue_stage_drops::gold_factor_percent(data->files(), best);
-        if (percent != 100) {
-            wave.gold = std::floor(wave.gold * percent / 100.0);
-            term.gold = std::floor(term.gold * percent / 100.0);
-        }
+        wave.gold = catalogue_stage_drops::apply_gold_factor(data->files(), wave.gold, best);
+        term.gold = catalogue_stage_drops::apply_gold_factor(data->files(), term.gold, best);
     }
 
     Dict extra = json::rec(row, "first_clear_extra");
@@ -320,7 +317,7 @@ void GameState::_finish_victory(bool is_boss) {
     if (highest > highest_before && data) {
         // The save thread reads the stage catalogue; let it finish before the catalogue grows.
         wait_for_save();
-        const_cast<ContentDB &>(*data).ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
+        data->ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
     }
     offers::check(state);
     state["personal_best"] = std::max(json::whole(state, "personal_best"), stage);

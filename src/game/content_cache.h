@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace content_cache {
 
@@ -26,6 +27,9 @@ struct Document {
     bool ok() const { return status == Status::Ok; }
 };
 Document read_document(FileSystem &files, std::string_view path);
+// A document the game cannot do without: a missing or broken one adds "Missing data: <path>" or
+// "Invalid data: <path>" to `errors` and reads as empty.
+Dict read_required(FileSystem &files, std::string_view path, std::vector<std::string> &errors);
 
 // A per-root cache of one derived value. `get` builds the value on first request for a root; a value
 // that `keep` refuses is handed out but not stored, so the next request reads the files again.

@@ -118,13 +118,7 @@ void ContentDB::warm_documents() {
 }
 
 Dict ContentDB::read(std::string_view name) {
-    std::string path = fill("data/%s.json", {name});
-    auto document = content_cache::read_document(*files_, path);
-    if (document.status == content_cache::Document::Status::Missing)
-        errors.push_back("Missing data: " + path);
-    if (document.status == content_cache::Document::Status::Invalid)
-        errors.push_back("Invalid data: " + path);
-    return std::move(document.doc);
+    return content_cache::read_required(*files_, fill("data/%s.json", {name}), errors);
 }
 
 Dict ContentDB::index(const Dict &doc, std::string_view list_name, bool prototypes_only) {
@@ -239,13 +233,13 @@ void ContentDB::recount_max_stage() {
     max_stage_ = n;
 }
 
-void ContentDB::_enter_stage(int number, Dict record) {
+void ContentDB::Growth::enter_stage(int number, Dict record) {
     std::string id = stage_id(number);
     record["global_stage"] = number;
     stages[id] = std::move(record);
-    _stage_numbers[number] = id;
-    while (_stage_numbers.count(max_stage_ + 1))
-        ++max_stage_;
+    numbers[number] = id;
+    while (numbers.count(max_stage + 1))
+        ++max_stage;
 }
 
 // Checks ------------------------------------------------------------------------------------------
@@ -448,10 +442,7 @@ void ContentDB::check_stage_documents() {
 
 const Dict &ContentDB::stage(int number) const {
     auto it = _stage_numbers.find(number);
-    if (it == _stage_numbers.end())
-        return empty_dict();
-    const auto *row = stages.if_contains(it->second);
-    return row && row->is_object() ? row->as_object() : empty_dict();
+    return it == _stage_numbers.end() ? empty_dict() : json::rec(stages, it->second);
 }
 
 std::vector<int> ContentDB::published_stage_numbers() const {
@@ -472,8 +463,7 @@ std::vector<int> ContentDB::available_stage_numbers(std::string_view region_id) 
 
 void ContentDB::ensure_horizon(int highest) const {
     std::unique_lock exclusive(access_);
-    // Generation writes only the mutable members (stages, regions, their numbering, the cycle state).
-    stage_cycles::ensure(const_cast<ContentDB &>(*this), highest);
+    stage_cycles::ensure(*this, grown(), highest);
 }
 
 int ContentDB::last_farm_stage(int highest) const {
@@ -486,8 +476,7 @@ int ContentDB::last_farm_stage(int highest) const {
 }
 
 const Dict &ContentDB::region(std::string_view id) const {
-    const auto *row = regions.if_contains(id);
-    return row && row->is_object() ? row->as_object() : empty_dict();
+    return json::rec(regions, id);
 }
 
 const Dict &ContentDB::region_for_stage(int number) const {
@@ -501,7 +490,7 @@ std::string ContentDB::region_name(int number) const {
 }
 
 int ContentDB::skill_unlock_stage(std::string_view skill_id) const {
-    const Dict &skill = skills.contains(skill_id) ? skills.at(skill_id).as_object() : empty_dict();
+    const Dict &skill = json::rec(skills, skill_id);
     std::string unlock = json::text(skill, "unlock");
     if (unlock == "region_02") {
         Dict boundary = ice_binding_plan::earned_boundary(stages);

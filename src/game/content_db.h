@@ -65,6 +65,22 @@ public:
     int content_cap() const { return max_stage_; }
     // Generates stages far enough ahead of `highest`. Main thread only.
     void ensure_horizon(int highest) const;
+
+    // Write access to the tables the stage generation grows: the database's own mutable cache, so a
+    // const database can hand it out (under its exclusive lock) without casting.
+    struct Growth {
+        Dict &stages;
+        Dict &regions;
+        std::map<int, std::string> &numbers;
+        int &max_stage;
+        Dict &cycle_state;
+
+        // Stores a generated stage record and numbers it.
+        void enter_stage(int number, Dict record);
+    };
+    // For the load's own generation, which holds the database writable already.
+    Growth growth() { return grown(); }
+
     int last_farm_stage(int highest) const;
 
     // Region queries.
@@ -82,9 +98,6 @@ public:
     // Digest of every enemy's and boss's element; part of the hero's build hash.
     std::string affinity_fingerprint() const;
 
-    // Stores a generated stage record and numbers it (the stage cycles call this).
-    void _enter_stage(int number, Dict record);
-
 private:
     Dict read(std::string_view name);
     Dict index(const Dict &doc, std::string_view list_name, bool prototypes_only);
@@ -97,6 +110,7 @@ private:
     void check_stage_documents();
     void recount_max_stage();
     void warm_documents();
+    Growth grown() const { return Growth{stages, regions, _stage_numbers, max_stage_, cycle_state}; }
 
     FileSystem *files_;
     mutable int max_stage_ = 0;

@@ -53,22 +53,14 @@ constexpr const char *ENCOUNTER_FLOW = "data/combat/encounter_flow.json";
 constexpr const char *FIELD_CYCLE = "data/combat/field_cycle.json";
 constexpr const char *REGION_QUESTS = "data/story/region_quests.json";
 
-Dict read_table(FileSystem &pack, const char *path, std::vector<std::string> &errors) {
-    content_cache::Document document = content_cache::read_document(pack, path);
-    if (document.status == content_cache::Document::Status::Missing)
-        errors.push_back(std::string("Missing data: ") + path);
-    else if (document.status == content_cache::Document::Status::Invalid)
-        errors.push_back(std::string("Invalid data: ") + path);
-    return std::move(document.doc);
-}
-
 ConstructionTables read_tables(FileSystem &pack) {
+    using content_cache::read_required;
     ConstructionTables tables;
-    tables.active_slot_progression = read_table(pack, ACTIVE_SLOT_PROGRESSION, tables.errors);
-    tables.normal_profiles = read_table(pack, NORMAL_ATTACK_PROFILES, tables.errors);
-    tables.encounter_flow = read_table(pack, ENCOUNTER_FLOW, tables.errors);
-    tables.field_rules = read_table(pack, FIELD_CYCLE, tables.errors);
-    tables.region_quests = read_table(pack, REGION_QUESTS, tables.errors);
+    tables.active_slot_progression = read_required(pack, ACTIVE_SLOT_PROGRESSION, tables.errors);
+    tables.normal_profiles = read_required(pack, NORMAL_ATTACK_PROFILES, tables.errors);
+    tables.encounter_flow = read_required(pack, ENCOUNTER_FLOW, tables.errors);
+    tables.field_rules = read_required(pack, FIELD_CYCLE, tables.errors);
+    tables.region_quests = read_required(pack, REGION_QUESTS, tables.errors);
     return tables;
 }
 

@@ -15,6 +15,18 @@ void take(Dict &from, std::string_view key, Dict &into) {
         into = Dict{};
 }
 
+// Puts the snapshot's state, fight record and stats back; `whole` adds the effects and the sample
+// fingerprint, which only the debug failure leaves as they are.
+void put_back(GameState &game, Dict &previous, bool whole) {
+    take(previous, "state", game.state);
+    take(previous, "combat", game.combat);
+    take(previous, "stats", game._stats);
+    if (!whole)
+        return;
+    take(previous, "effects", game._effects);
+    game._set_combat_snapshot_hash(json::text(previous, "sample_hash"));
+}
+
 } // namespace
 
 Dict GameState::_path_transaction_snapshot() {
@@ -32,9 +44,7 @@ Dict GameState::_path_transaction_snapshot() {
 bool GameState::_commit_path_transaction(Dict previous) {
     if (debug_fail_next_commit && development_build()) {
         debug_fail_next_commit = false;
-        take(previous, "state", state);
-        take(previous, "combat", combat);
-        take(previous, "stats", _stats);
+        put_back(*this, previous, false);
         return false;
     }
     if (!auto_save_enabled)
@@ -46,11 +56,7 @@ bool GameState::_commit_path_transaction(Dict previous) {
     }
     if (json::flag(save_game(true), "ok"))
         return true;
-    take(previous, "state", state);
-    take(previous, "combat", combat);
-    take(previous, "stats", _stats);
-    take(previous, "effects", _effects);
-    _set_combat_snapshot_hash(json::text(previous, "sample_hash"));
+    put_back(*this, previous, true);
     _discard_failed_save_temp();
     return false;
 }
@@ -74,11 +80,7 @@ bool GameState::_commit_transaction_save(std::function<void()> rollback) {
 
 void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
                                       std::string message) {
-    take(previous, "state", state);
-    take(previous, "combat", combat);
-    take(previous, "stats", _stats);
-    take(previous, "effects", _effects);
-    _set_combat_snapshot_hash(json::text(previous, "sample_hash"));
+    put_back(*this, previous, true);
     // The retry starts from the generator and id counter the first attempt had.
     rng.set_state(old_rng);
     _uid = old_uid;

@@ -80,7 +80,8 @@ int64_t cube(FileSystem &files, int number) {
     int64_t rows = json::whole(*d, "stages", 0);
     if (rows > 0 && number > rows) {
         int64_t last = json::saturate_int64(column_at(*d, "cube", int(std::min<int64_t>(rows, INT32_MAX))));
-        return last + 5 * ((int64_t(number) - rows) / 10);
+        const int64_t growth = 5 * ((int64_t(number) - rows) / 10);
+        return last > INT64_MAX - growth ? INT64_MAX : last + growth;
     }
     return json::saturate_int64(column_at(*d, "cube", number));
 }

@@ -1,7 +1,8 @@
 #include "progression/growth_rules.h"
 
+#include "save/validator_kit.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace growth_rules {
 
@@ -35,8 +36,7 @@ bool valid_training(const Value &training) {
         const int64_t cap = training_cap(stat);
         if (cap == 0)
             return false;
-        const std::optional<double> v = json::number_of(entry.value());
-        if (!v || !std::isfinite(*v) || *v < 0.0 || *v > double(cap) || *v != std::floor(*v))
+        if (!validator_kit::whole_in(&entry.value(), 0.0, double(cap)))
             return false;
     }
     return true;

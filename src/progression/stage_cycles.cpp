@@ -244,14 +244,14 @@ void extend(ContentDB &db) {
                           {"gold", bounded(json::num(reward, "gold"))},
                           {"xp", bounded(json::num(reward, "xp"))},
                           {"ash", bounded(json::num(reward, "ash_iron"))}};
-    ensure(db, 0);
+    ensure(db, db.growth(), 0);
 }
 
-void ensure(ContentDB &db, int64_t highest) {
+void ensure(const ContentDB &db, ContentDB::Growth out, int64_t highest) {
     FileSystem &files = db.files();
     auto cfg_ptr = loaded(files);
     const Dict &cfg = *cfg_ptr;
-    if (cfg.empty() || db.cycle_state.empty())
+    if (cfg.empty() || out.cycle_state.empty())
         return;
 
     highest = std::clamp<int64_t>(highest, 0, HORIZON_LIMIT);
@@ -261,7 +261,7 @@ void ensure(ContentDB &db, int64_t highest) {
     if (db.max_stage() >= horizon)
         return;
 
-    Dict &cs = db.cycle_state;
+    Dict &cs = out.cycle_state;
     int64_t authored = json::whole(cs, "authored", 0);
     List biomes = biome_list(db, cfg, json::whole(cs, "biomes", 0));
     int64_t count = int64_t(biomes.size());
@@ -303,7 +303,7 @@ void ensure(ContentDB &db, int64_t highest) {
             !(json::flag(existing, "generated") && json::whole(existing, "index") == region_index &&
               json::text(existing, "template_region_id") == biome_id &&
               json::whole(existing, "tier") == tier))
-            db.regions[region_id] =
+            out.regions[region_id] =
                 region_record(db.region(biome_id), biome_id, region_index, tier, tier_info(cfg, tier));
 
         double steps = double(number - authored);
@@ -359,7 +359,7 @@ void ensure(ContentDB &db, int64_t highest) {
 
         wave_density::apply(files, row, number);
         catalogue_stage_curve::apply(files, row, number);
-        db._enter_stage(int(number), std::move(row));
+        out.enter_stage(int(number), std::move(row));
     }
 
     cs["hp"] = hp;

@@ -11,11 +11,10 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "game/content_db.h"
 
 #include <cstdint>
 #include <string>
-
-class ContentDB;
 
 namespace stage_cycles {
 
@@ -33,7 +32,9 @@ Dict tier_info(const Dict &cfg, int64_t tier);
 List biome_list(const ContentDB &db, const Dict &cfg, int64_t authored_biomes);
 
 void extend(ContentDB &db);
-void ensure(ContentDB &db, int64_t highest);
+// Reads the catalogue through `db` and writes the generated stages and regions through `out`, the
+// same database's growing tables.
+void ensure(const ContentDB &db, ContentDB::Growth out, int64_t highest);
 
 std::string _roman(int64_t n);
 double _ratio(const Dict &curve, double steps);

@@ -6,6 +6,7 @@
 #include "progression/skill_mods.h"
 #include "progression/skill_proficiency.h"
 #include "progression/stage_milestones.h"
+#include "save/validator_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,22 +27,33 @@ bool in_ledger(const Dict &document, std::string_view id) {
 
 // A finite number within bounds, or nullopt.
 std::optional<double> bounded(const Value *v, double lo, double hi) {
-    if (!v)
-        return std::nullopt;
-    const std::optional<double> x = json::number_of(*v);
-    if (!x || !std::isfinite(*x) || *x < lo || *x > hi)
-        return std::nullopt;
-    return x;
+    return validator_kit::number_in(v, lo, hi) ? json::number_of(*v) : std::nullopt;
 }
+
+// Every step in the order it applies; the ledger names them by these ids.
+struct Step {
+    const char *id;
+    void (*run)(Dict &, const ContentDB &);
+};
+const Step STEP_TABLE[] = {
+    {"v4_migration_ledger", [](Dict &d, const ContentDB &) { v4_migration_ledger(d); }},
+    {"growth_points_v1", [](Dict &d, const ContentDB &) { growth_points_v1(d); }},
+    {"catalogue_crit_scale_v1", [](Dict &d, const ContentDB &) { catalogue_crit_scale_v1(d); }},
+    {"catalogue_no_defense_v1", [](Dict &d, const ContentDB &) { catalogue_no_defense_v1(d); }},
+    {"battery_saver_setting_v1", [](Dict &d, const ContentDB &) { battery_saver_setting_v1(d); }},
+    {"skill_lore_gauge_v1", skill_lore_gauge_v1},
+    {"stage_milestones_1028", stage_milestones_1028},
+};
 
 } // namespace
 
 const std::vector<std::string> &STEPS() {
-    static const std::vector<std::string> steps = {
-        "v4_migration_ledger",     "growth_points_v1",         "catalogue_crit_scale_v1",
-        "catalogue_no_defense_v1", "battery_saver_setting_v1", "skill_lore_gauge_v1",
-        "stage_milestones_1028",
-    };
+    static const std::vector<std::string> steps = [] {
+        std::vector<std::string> ids;
+        for (const Step &step : STEP_TABLE)
+            ids.emplace_back(step.id);
+        return ids;
+    }();
     return steps;
 }
 
@@ -67,20 +79,9 @@ std::vector<std::string> apply(Dict &document, const ContentDB &data) {
         document["migrations_applied"] = List{};
     const std::vector<std::string> steps = pending(document);
     for (const std::string &id : steps) {
-        if (id == "v4_migration_ledger")
-            v4_migration_ledger(document);
-        else if (id == "growth_points_v1")
-            growth_points_v1(document);
-        else if (id == "catalogue_crit_scale_v1")
-            catalogue_crit_scale_v1(document);
-        else if (id == "catalogue_no_defense_v1")
-            catalogue_no_defense_v1(document);
-        else if (id == "battery_saver_setting_v1")
-            battery_saver_setting_v1(document);
-        else if (id == "skill_lore_gauge_v1")
-            skill_lore_gauge_v1(document, data);
-        else if (id == "stage_milestones_1028")
-            stage_milestones_1028(document, data);
+        for (const Step &step : STEP_TABLE)
+            if (id == step.id)
+                step.run(document, data);
         document["migrations_applied"].get_array().emplace_back(id);
     }
     return steps;

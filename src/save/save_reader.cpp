@@ -49,6 +49,15 @@ bool is_core(std::string_view key) {
     return std::find(core.begin(), core.end(), key) != core.end();
 }
 
+// Whether `parsed` holds a record; rejects it as "<what> JSON: <error>" or "<what> is not a dictionary".
+bool parsed_record(const json::Parsed &parsed, std::string_view what, SaveCheck &check) {
+    if (!parsed.ok())
+        return _reject(check, fill("%s JSON: %s", {what, parsed.error}));
+    if (!parsed.value.is_object())
+        return _reject(check, fill("%s is not a dictionary", {what}));
+    return true;
+}
+
 // One validation of a document with a fresh reason.
 bool check_document(Dict &document, SaveCheck &check) {
     check.reason.clear();
@@ -146,14 +155,8 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         return {};
     }
     json::Parsed envelope = json::parse(*raw);
-    if (!envelope.ok()) {
-        _reject(check, "envelope JSON: " + envelope.error);
+    if (!parsed_record(envelope, "envelope", check))
         return {};
-    }
-    if (!envelope.value.is_object()) {
-        _reject(check, "envelope is not a dictionary");
-        return {};
-    }
     const Dict &env = envelope.value.get_object();
     const Value *version = env.if_contains("version");
     const Value *payload = env.if_contains("payload");
@@ -173,14 +176,8 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         return {};
     }
     json::Parsed document = json::parse(payload_text);
-    if (!document.ok()) {
-        _reject(check, "payload JSON: " + document.error);
+    if (!parsed_record(document, "payload", check))
         return {};
-    }
-    if (!document.value.is_object()) {
-        _reject(check, "payload is not a dictionary");
-        return {};
-    }
     Dict state = std::move(document.value.get_object());
     if (!check.data) {
         _reject(check, "content: not loaded");
@@ -207,8 +204,9 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     } else {
         Dict copy = state;
         if (check_document(copy, check)) {
-            if (!check_document(state, check))
-                return {};
+            // The copy that passed carries the normalisations; checking the document again would
+            // only repeat them.
+            state = std::move(copy);
         } else {
             const std::string kept = check.reason;
             recovered = _recover_document(state, check);

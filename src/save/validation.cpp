@@ -68,11 +68,8 @@
 #include <set>
 #include <shared_mutex>
 
+using validator_kit::number_in;
 using validator_kit::whole_in;
-
-bool _number_valid(const Value *value, double minimum, double maximum) {
-    return validator_kit::number_in(value, minimum, maximum);
-}
 
 namespace {
 
@@ -86,7 +83,9 @@ using Validator = bool (*)(const Dict &, SaveCheck &);
 // Instance modules are reached through the game state that owns them; a check without one has no
 // runtimes to ask and refuses rather than passing unjudged.
 template <class Runtime>
-bool runtime_valid(const Runtime *runtime, std::string_view key, const Dict &state, SaveCheck &check) {
+bool runtime_valid(std::unique_ptr<Runtime> GameState::*owned, std::string_view key, const Dict &state,
+                   SaveCheck &check) {
+    const Runtime *runtime = check.game ? (check.game->*owned).get() : nullptr;
     if (!runtime)
         return validator_kit::fail(check, key, "no runtime to judge it");
     return runtime->valid(state, check);
@@ -140,34 +139,33 @@ const Validator FEATURE_VALIDATORS[] = {
     patch_notes::valid,
     playtime_gifts::valid,
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->_oath_companions.get() : nullptr, "oath_companions", s, c);
+        return runtime_valid(&GameState::_oath_companions, "oath_companions", s, c);
     },
     adventure_schema::valid,
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->_seal_mantles.get() : nullptr, "seal_mantles", s, c);
+        return runtime_valid(&GameState::_seal_mantles, "seal_mantles", s, c);
     },
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->_class_summons.get() : nullptr, "class_summons", s, c);
+        return runtime_valid(&GameState::_class_summons, "class_summons", s, c);
     },
     sealed_mine_schema::valid,
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->_bound_lanterns.get() : nullptr, "bound_lanterns", s, c);
+        return runtime_valid(&GameState::_bound_lanterns, "bound_lanterns", s, c);
     },
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->proposed.get() : nullptr, "economy_balance_v2", s, c);
+        return runtime_valid(&GameState::proposed, "economy_balance_v2", s, c);
     },
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->_equipment_collection.get() : nullptr, "equipment_collection",
-                             s, c);
+        return runtime_valid(&GameState::_equipment_collection, "equipment_collection", s, c);
     },
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->_soul_runtime.get() : nullptr, "soul_weapons", s, c);
+        return runtime_valid(&GameState::_soul_runtime, "soul_weapons", s, c);
     },
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->_quest_summon.get() : nullptr, "quest_summon", s, c);
+        return runtime_valid(&GameState::_quest_summon, "quest_summon", s, c);
     },
     [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(c.game ? c.game->_essence_runtime.get() : nullptr, "regional_essence", s, c);
+        return runtime_valid(&GameState::_essence_runtime, "regional_essence", s, c);
     },
 };
 
@@ -179,10 +177,7 @@ bool fail(SaveCheck &check, std::string_view reason) {
     const size_t space = reason.find(' ');
     if (space == std::string_view::npos || space == 0 || reason[space - 1] == ':')
         return _reject(check, reason);
-    std::string text(reason.substr(0, space));
-    text += ":";
-    text += reason.substr(space);
-    return _reject(check, text);
+    return validator_kit::fail(check, reason.substr(0, space), reason.substr(space + 1));
 }
 
 std::string as_text(const Value *v) {
@@ -338,10 +333,10 @@ struct Core {
         if (!whole_in(doc.if_contains("highest_stage"), 0.0, highest_number()))
             return fail(check, "highest_stage must be a whole number within the stage catalogue");
         for (const char *key : {"gold", "xp"})
-            if (!_number_valid(doc.if_contains(key), 0.0, GOLD_CAP))
+            if (!number_in(doc.if_contains(key), 0.0, GOLD_CAP))
                 return fail(check, std::string(key) + " must be a number from 0 to 1e300");
         for (const char *key : {"ash_iron", "last_seen", "uid_counter"})
-            if (!_number_valid(doc.if_contains(key), 0.0, WHOLE_BOUND))
+            if (!number_in(doc.if_contains(key), 0.0, WHOLE_BOUND))
                 return fail(check, std::string(key) + " must be a number from 0 to 1e15");
         const double highest = *json::number_of(doc.at("highest_stage"));
         const double top = std::min(highest_number(), highest + 1.0);
@@ -366,7 +361,7 @@ struct Core {
         const Value *fps = s.if_contains("fps");
         double whole_fps = 0.0;
         if (fps) {
-            if (!_number_valid(fps, -1e300, 1e300))
+            if (!number_in(fps, -1e300, 1e300))
                 return fail(check, "settings.fps must be 30 or 60");
             whole_fps = std::floor(*json::number_of(*fps));
         }
@@ -378,9 +373,9 @@ struct Core {
     bool pity_timer_rng() {
         const Dict &pity = doc.at("pity").get_object();
         for (const char *key : {"rare", "epic"})
-            if (!_number_valid(pity.if_contains(key), 0.0, 60.0))
+            if (!number_in(pity.if_contains(key), 0.0, 60.0))
                 return fail(check, "pity." + std::string(key) + " must be a number from 0 to 60");
-        if (!_number_valid(doc.if_contains("forge_timer"), 0.0, 2.0))
+        if (!number_in(doc.if_contains("forge_timer"), 0.0, 2.0))
             return fail(check, "forge_timer must be a number from 0 to 2");
         // The generator's own checked parse: a sign and digits within signed 64 bits.
         const Value *rng = doc.if_contains("rng_state");
@@ -424,7 +419,7 @@ struct Core {
             if (!skill)
                 return fail(check, "skill_ranks." + std::string(entry.key()) + " names no known skill");
             const double rank_max = json::num(*skill, "rank_max", 10.0);
-            if (!_number_valid(&entry.value(), 1.0, rank_max))
+            if (!number_in(&entry.value(), 1.0, rank_max))
                 return fail(check,
                             "skill_ranks." + std::string(entry.key()) + " must be from 1 to its rank_max");
         }
@@ -438,11 +433,11 @@ struct Core {
             const Value *stage = s->if_contains("stage");
             if (!whole_in(stage, 1.0, highest_number()) || !stage_exists(*json::number_of(*stage)))
                 return fail(check, "samples.stage must be an existing stage");
-            if (!_number_valid(s->if_contains("seconds"), 0.001, 1'000'000.0))
+            if (!number_in(s->if_contains("seconds"), 0.001, 1'000'000.0))
                 return fail(check, "samples.seconds must be from 0.001 to 1000000");
-            if (!_number_valid(s->if_contains("gold"), 0.0, GOLD_CAP))
+            if (!number_in(s->if_contains("gold"), 0.0, GOLD_CAP))
                 return fail(check, "samples.gold must be from 0 to 1e300");
-            if (!_number_valid(s->if_contains("ash_iron"), 0.0, 1'000'000.0))
+            if (!number_in(s->if_contains("ash_iron"), 0.0, 1'000'000.0))
                 return fail(check, "samples.ash_iron must be from 0 to 1000000");
             if (!validator_kit::is_text(s->if_contains("build_hash")))
                 return fail(check, "samples.build_hash must be text");
@@ -464,13 +459,13 @@ struct Core {
                 "offline_pending: cubes, dice and diamonds must be whole numbers up to the currency cap");
         if (!absent_or_whole_in(p, "xp", 0.0, WHOLE_BOUND))
             return fail(check, "offline_pending.xp must be a whole number from 0 to 1e15");
-        if (!_number_valid(p.if_contains("gold"), 0.0, GOLD_CAP))
+        if (!number_in(p.if_contains("gold"), 0.0, GOLD_CAP))
             return fail(check, "offline_pending.gold must be from 0 to 1e300");
-        if (!_number_valid(p.if_contains("ash_iron"), 0.0, CAP))
+        if (!number_in(p.if_contains("ash_iron"), 0.0, CAP))
             return fail(check, "offline_pending.ash_iron must be from 0 to 1000000000000");
         const double cap_seconds =
             std::max(0.0, json::num(json::rec(data.balance, "offline"), "cap_seconds", 0.0));
-        if (!_number_valid(p.if_contains("seconds"), 0.0, cap_seconds + 604'800.0))
+        if (!number_in(p.if_contains("seconds"), 0.0, cap_seconds + 604'800.0))
             return fail(check, "offline_pending.seconds must be within the offline cap");
         return true;
     }
@@ -505,7 +500,7 @@ struct Core {
                     return fail(check, where + "uid must be i and a whole number up to 1e15");
                 largest_uid = std::max(largest_uid, u[1] == '-' ? 0.0 : *n);
                 for (const char *key : {"level", "upgrade", "spent_iron", "spent_gold"})
-                    if (!_number_valid(item->if_contains(key), -1e300, 1e300))
+                    if (!number_in(item->if_contains(key), -1e300, 1e300))
                         return fail(check, where + std::string(key) + " must be a number");
                 const double upgrade = std::floor(*json::number_of(item->at("upgrade")));
                 if (upgrade < 0.0 || upgrade > 10.0)
@@ -517,7 +512,7 @@ struct Core {
                 if (!validator_kit::is_flag(item->if_contains("locked")))
                     return fail(check, where + "locked must be a bool");
                 for (const char *key : {"spent_iron", "spent_gold"})
-                    if (!_number_valid(item->if_contains(key), 0.0, CAP))
+                    if (!number_in(item->if_contains(key), 0.0, CAP))
                         return fail(check, where + std::string(key) + " must be from 0 to 1000000000000");
                 const List &a = affixes->get_array();
                 if (a.size() > 3)
@@ -528,7 +523,7 @@ struct Core {
                     const Value *aid = row ? row->if_contains("id") : nullptr;
                     if (!aid || !aid->is_string() || !affix_ids.insert(std::string(aid->get_string())).second)
                         return fail(check, where + "every affix needs its own text id");
-                    if (!_number_valid(row->if_contains("value"), 0.0, 1000.0))
+                    if (!number_in(row->if_contains("value"), 0.0, 1000.0))
                         return fail(check, where + "affix value must be from 0 to 1000");
                 }
             }
@@ -574,7 +569,7 @@ struct Core {
             const Dict *node = row_of(data.nodes, entry.key());
             if (!node)
                 return fail(check, "tree_ranks." + std::string(entry.key()) + " names no known node");
-            if (!_number_valid(&entry.value(), -1e300, 1e300))
+            if (!number_in(&entry.value(), -1e300, 1e300))
                 return fail(check, "tree_ranks." + std::string(entry.key()) + " must be a number");
             const double rank = std::floor(*json::number_of(entry.value()));
             if (rank < 0.0 || rank > json::num(*node, "rank_max", 0.0))
@@ -636,7 +631,7 @@ bool _valid_state(Dict &candidate, SaveCheck &check) {
     // live best stage already generated when that stage was reached.
     if (check.extend_horizon) {
         const Value *highest = candidate.if_contains("highest_stage");
-        if (highest && _number_valid(highest, -1e300, GameState::MAX_LOADABLE_STAGE))
+        if (highest && number_in(highest, -1e300, GameState::MAX_LOADABLE_STAGE))
             check.data->ensure_horizon(int(std::max(0.0, *json::number_of(*highest))));
     }
     std::shared_lock content = check.data->read_lock();

@@ -15,8 +15,6 @@
 
 // The document may be normalised in place (the defaults the check fills in).
 bool _valid_state(Dict &candidate, SaveCheck &check);
-// A whole or real number (not a truth value), finite, within both bounds.
-bool _number_valid(const Value *value, double minimum, double maximum);
 // The wallets rule: a record of whole numbers from 0 to the currency cap.
 bool _valid_wallets(const Dict &candidate, SaveCheck &check);
 // The feature validators alone, in their call order.

@@ -1,9 +1,10 @@
 #include "ui/player_profile.h"
 
+#include "save/validator_kit.h"
+
 #include <sodium.h>
 
 #include <cctype>
-#include <cmath>
 
 namespace player_profile {
 
@@ -29,13 +30,6 @@ bool is_hex_id(std::string_view s) {
 
 // The Turkish letters beyond the English alphabet, as UTF-8.
 constexpr std::string_view TURKISH[] = {"ç", "Ç", "ğ", "Ğ", "ı", "İ", "ö", "Ö", "ş", "Ş", "ü", "Ü"};
-
-bool in_range(const Value *v, double lo, double hi) {
-    if (!v || !json::is_number(*v))
-        return false;
-    const double x = *json::number_of(*v);
-    return std::isfinite(x) && x >= lo && x <= hi;
-}
 
 void random_bytes(void *out, size_t n) {
     if (sodium_init() < 0) {
@@ -103,11 +97,11 @@ Dict normalize(const Value *value, std::string_view gender) {
     // The two starting avatars are known to every build; the avatar table adds the rest.
     if (const std::string a = json::text(old, "avatar_id"); a == "avatar_ira" || a == "avatar_arel")
         p["avatar_id"] = a;
-    if (in_range(old.if_contains("name_changes"), 0, 999'999))
+    if (validator_kit::number_in(old.if_contains("name_changes"), 0, 999'999))
         p["name_changes"] = json::whole(old, "name_changes");
-    if (in_range(old.if_contains("name_changed_at"), 0, 1e11))
+    if (validator_kit::number_in(old.if_contains("name_changed_at"), 0, 1e11))
         p["name_changed_at"] = json::whole(old, "name_changed_at");
-    if (in_range(old.if_contains("worn_garb"), 1, 99))
+    if (validator_kit::number_in(old.if_contains("worn_garb"), 1, 99))
         p["worn_garb"] = json::whole(old, "worn_garb");
     return p;
 }

@@ -5,12 +5,11 @@
 
 #include "game/content_db.h"
 #include "support/content_fixture.h"
+#include "support/game_content.h"
 #include "support/game_fixture.h"
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 namespace economy_test {
 
@@ -32,10 +31,7 @@ inline Dict item(const char *id, const char *slot, const char *rarity, List sour
 // The shipped stage cycle document, generating a few stages past the catalogue and mailing a tier-end
 // reward every two stages.
 inline Dict milestone_cycles() {
-    std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/data/progression/stage_cycles_v1.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    Dict doc = json::parse(text.str()).value.as_object();
+    Dict doc = test_support::shipped_document("data/progression/stage_cycles_v1.json").as_object();
     doc["initial_horizon"] = 60;
     doc["milestones"].as_object()["tier_end"].as_object()["every"] = 2;
     return doc;
@@ -49,14 +45,7 @@ inline void economy_content(fixture::Root &root, bool milestones = false) {
         Dict{{"id", "class_muhurcu"}, {"prototype", true}, {"tier", 0}, {"signature_skill_id", "skill_a"}});
     classes.emplace_back(
         Dict{{"id", "class_warden"}, {"prototype", true}, {"tier", 1}, {"root_class_id", "class_muhurcu"}});
-    for (const char *path : {"data/ui/active_slot_progression.json",
-                             "data/combat/normal_attack_profiles.json", "data/combat/encounter_flow.json",
-                             "data/combat/field_cycle.json", "data/story/region_quests.json"}) {
-        std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/" + path);
-        std::stringstream text;
-        text << in.rdbuf();
-        root.files[path] = json::parse(text.str()).value;
-    }
+    test_support::shipped_construction_tables(root);
     List &items = root.doc("data/items.json")["items"].as_array();
     items.clear();
     items.emplace_back(item("item_001", "weapon", "common", List{"starter"}, Dict{{"weapon_type", "sword"}}));

@@ -107,6 +107,24 @@ TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
     EXPECT_EQ(sorted(json::rec(game->state, "skill_ranks")), R"({"skill_a":1})");
 }
 
+// The snapshot's mana maximum is the one the fight fills focus to, even for a broken stat.
+TEST(HeroStatHooks, ManaMaxIsTheFocusMaximum) {
+    EconomyGame g;
+    auto game = g.make();
+    game->_recalculate();
+    const struct {
+        Value stored;
+        double expect;
+    } cases[] = {{250.0, 250.0}, {-5.0, 0.0}, {INFINITY, 100.0}, {NAN, 100.0}, {"many", 100.0}};
+    for (const auto &c : cases) {
+        game->_stats["mana_max"] = c.stored;
+        EXPECT_EQ(game->mana_max(), c.expect) << json::print(c.stored).text;
+        EXPECT_EQ(game->mana_max(), game->_hero_focus_max());
+    }
+    game->_stats.erase("mana_max");
+    EXPECT_EQ(game->mana_max(), 100.0);
+}
+
 TEST(HeroStatHooks, EquippedItemsAndAffixesAddUp) {
     EconomyGame g;
     auto game = g.make();
@@ -211,6 +229,19 @@ TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
     game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") = List{};
     game->_recalculate();
     EXPECT_EQ(stat(*game, "attack_speed"), 0.5);
+}
+
+// The recalculation and the fight read one pace bonus: a file that was missing is looked for again.
+TEST(HeroStatHooks, AttackSpeedTakesThePaceFileOnceItAppears) {
+    EconomyGame g;
+    auto game = g.make();
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "attack_speed"), 1.0);
+    g.root.doc("data/combat/hero_pace_v1.json") = Dict{{"attack_speed_bonus", 0.25}};
+    g.root.write();
+    game->_recalculate();
+    EXPECT_EQ(stat(*game, "attack_speed"), 1.25);
+    EXPECT_EQ(game->_hero_pace_bonus(), 0.25);
 }
 
 TEST(HeroStatHooks, OwnedCriticalPercentAddsItsWholePart) {

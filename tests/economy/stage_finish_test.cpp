@@ -1,5 +1,7 @@
 #include "economy_fixture.h"
 
+#include "progression/catalogue_stage_drops.h"
+
 #include <gtest/gtest.h>
 
 using namespace economy_test;
@@ -59,6 +61,30 @@ TEST(StageRewardPlan, SharesSplitTheRewardAndFloorTheTerminalPart) {
     EXPECT_EQ(sorted(json::rec(game->stage_reward_plan(10), "first_clear_extra")), R"({"gold":4})");
     EXPECT_TRUE(game->stage_reward_plan(999).empty());
     EXPECT_TRUE(game->stage_reward_plan(0).empty());
+}
+
+// A catalogue stage's gold follows the drop table's factor for the best stage reached, each part
+// floored on its own.
+TEST(StageRewardPlan, CatalogueStagesTakeTheGoldFactorOfTheBestStage) {
+    EconomyGame g(false, [](fixture::Root &root) {
+        root.doc(std::string(catalogue_stage_drops::PATH)) =
+            Dict{{"stages", 40}, {"gold_factor", List{List{90, 95}, List{100, 50}}}};
+        root.doc("data/stages.json")["stages"].as_array()[2].as_object()["catalogue_curve"] = Dict{{"gold", 1.0}};
+    });
+    auto game = g.make();
+    struct Case {
+        int64_t best;
+        double wave_gold, term_gold;
+    } cases[] = {{0, 76, 25}, {95, 72, 23}, {120, 38, 12}};
+    for (const Case &c : cases) {
+        game->state["highest_stage"] = c.best;
+        const Dict plan = game->stage_reward_plan(3);
+        EXPECT_EQ(json::num(json::rec(plan, "wave_reward"), "gold"), c.wave_gold) << c.best;
+        EXPECT_EQ(json::num(json::rec(plan, "terminal_reward"), "gold"), c.term_gold) << c.best;
+        EXPECT_EQ(json::num(json::rec(plan, "wave_reward"), "xp"), 39.0) << c.best;
+    }
+    // A stage outside the catalogue keeps its gold.
+    EXPECT_EQ(json::num(json::rec(game->stage_reward_plan(4), "wave_reward"), "gold"), 10.0);
 }
 
 TEST(StageFinish, VictoriesPayAnnounceAndSample) {

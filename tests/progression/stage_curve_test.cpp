@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -302,6 +303,16 @@ TEST(StageCurve, ShortColumnsExtendFlatAndAreReported) {
                                         "Stage curve column boss_hp needs 201 entries",
                                         "Stage curve column boss_atk needs 201 entries",
                                         "Stage curve column exp needs 201 entries"}));
+}
+
+// A hostile last cube entry saturates instead of overflowing as the count grows past the table.
+TEST(StageDrops, CubePastTheTableSaturates) {
+    Dict d = drops_doc();
+    d["cube"] = repeat(1000, Value(1e300));
+    Docs docs(curve_doc(), d);
+    EXPECT_EQ(drops::cube(docs.files(), 1000), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(drops::cube(docs.files(), 1025), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(drops::cube(docs.files(), std::numeric_limits<int>::max()), std::numeric_limits<int64_t>::max());
 }
 
 TEST(StageDrops, ColumnsClampAndContinuePastTheTable) {

@@ -17,13 +17,6 @@ const std::string TMP = SAVE + ".tmp";
 constexpr const char *REJECT_WARNING =
     "Progress could not be saved. You can keep playing; we have been notified.";
 
-int reject_lines(const log_line::TestSink &sink) {
-    int n = 0;
-    for (const std::string &line : sink.lines())
-        n += line.starts_with("MORVANE_SAVE_REJECT ") ? 1 : 0;
-    return n;
-}
-
 int count(const std::vector<std::string> &v, std::string_view s) {
     return int(std::count(v.begin(), v.end(), s));
 }

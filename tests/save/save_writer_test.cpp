@@ -12,13 +12,6 @@ const std::string SAVE = GameState::SAVE_FILE_NAME;
 const std::string TMP = SAVE + ".tmp";
 const std::string BAK = SAVE + ".bak";
 
-int reject_lines(const log_line::TestSink &sink) {
-    int n = 0;
-    for (const std::string &line : sink.lines())
-        n += line.starts_with("MORVANE_SAVE_REJECT ") ? 1 : 0;
-    return n;
-}
-
 } // namespace
 
 TEST(SaveWriter, EmptyStateIsRefusedWithoutTouchingFiles) {

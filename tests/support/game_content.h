@@ -11,6 +11,22 @@
 
 namespace test_support {
 
+// A document of the source tree's packaged data, parsed.
+inline Value shipped_document(const std::string &path) {
+    std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return json::parse(text.str()).value;
+}
+
+// The tables a game state is built from, copied as shipped into `root`.
+inline void shipped_construction_tables(fixture::Root &root) {
+    for (const char *path :
+         {"data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
+          "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json"})
+        root.files[path] = shipped_document(path);
+}
+
 inline void game_content(fixture::Root &root) {
     fixture::minimal_content(root);
     List &items = root.doc("data/items.json")["items"].as_array();
@@ -29,14 +45,7 @@ inline void game_content(fixture::Root &root) {
         Dict{{"id", "class_ashen"}, {"prototype", true}, {"tier", 0}, {"root_class_id", "class_ashen"}});
     classes.emplace_back(
         Dict{{"id", "class_warden"}, {"prototype", true}, {"tier", 1}, {"root_class_id", "class_muhurcu"}});
-    for (const char *path : {"data/ui/active_slot_progression.json",
-                             "data/combat/normal_attack_profiles.json", "data/combat/encounter_flow.json",
-                             "data/combat/field_cycle.json", "data/story/region_quests.json"}) {
-        std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/" + path);
-        std::stringstream text;
-        text << in.rdbuf();
-        root.files[path] = json::parse(text.str()).value;
-    }
+    shipped_construction_tables(root);
     root.write();
 }
 

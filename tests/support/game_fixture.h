@@ -6,6 +6,7 @@
 #include "base/digest.h"
 #include "base/files.h"
 #include "base/json.h"
+#include "base/log.h"
 #include "game/game_state.h"
 #include "save/migrations.h"
 #include "save/save_writer.h"
@@ -99,6 +100,14 @@ inline std::string envelope(const Dict &state, int64_t generation, bool good_che
     json::Parsed env = json::parse(job.text);
     env.value.get_object()["checksum"] = std::string(64, '0');
     return json::print_sorted(env.value).text;
+}
+
+// How many save rejections the sink caught.
+inline int reject_lines(const log_line::TestSink &sink) {
+    int n = 0;
+    for (const std::string &line : sink.lines())
+        n += line.starts_with("MORVANE_SAVE_REJECT ") ? 1 : 0;
+    return n;
 }
 
 inline int64_t generation_of(FileSystem &files, std::string_view path) {
