@@ -152,6 +152,31 @@ TEST(Frame, AfterSecondsCountsOnlyTimeTheOwnerCanProcess) {
     EXPECT_TRUE(ran);
 }
 
+TEST(Frame, WaitingCallsRunInTheOrderTheyWereQueued) {
+    Tree tree;
+    Node *owner = tree.root().make_child<Node>("Owner");
+    Node *gone = tree.root().make_child<Node>("Gone");
+    std::vector<std::string> log;
+    auto note = [&](std::string what) { return [&log, what] { log.push_back(what); }; };
+    tree.after_frames(owner, 2, note("frames a"));
+    tree.after_frames(owner, 1, note("frames b"));
+    tree.after_frames(owner, 2, note("frames c"));
+    tree.after_seconds(owner, 0.04, note("seconds a"));
+    tree.after_seconds(gone, 0.02, note("seconds of the freed owner"));
+    tree.after_seconds(owner, 0.02, note("seconds b"));
+    tree.after_seconds(nullptr, 0.04, note("seconds c"));
+    tree.after_seconds(owner, 0.5, note("seconds d"));
+    gone->queue_free();
+    for (int i = 0; i < 4; ++i)
+        tree.step(DT);
+    EXPECT_EQ(log, (std::vector<std::string>{"frames b", "frames a", "frames c", "seconds b", "seconds a",
+                                             "seconds c"}));
+    for (int i = 0; i < 30; ++i)
+        tree.step(DT);
+    EXPECT_EQ(log.back(), "seconds d");
+    EXPECT_EQ(log.size(), 7u);
+}
+
 TEST(Frame, ARunawayDeferredChainIsCappedAndResumesNextFrame) {
     Tree tree;
     int64_t ran = 0;
