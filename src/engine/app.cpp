@@ -60,11 +60,7 @@ App::App(AppOptions options) : options_(std::move(options)), tree_(std::make_uni
 App::~App() {
     // Nodes may own textures: they go while the renderer still exists.
     tree_.reset();
-    backend_.reset();
-    if (renderer_)
-        SDL_DestroyRenderer(renderer_);
-    if (surface_)
-        SDL_FreeSurface(surface_);
+    backend_.reset(); // and with it the renderer (and the offscreen surface)
     if (window_)
         SDL_DestroyWindow(window_);
     if (sdl_started_)
@@ -123,24 +119,16 @@ bool App::open_window() {
         log_line::error("ENGINE", "cannot create a renderer: " + sdl_error());
         return false;
     }
-    backend_ = std::make_unique<SdlRenderBackend>(renderer_, false);
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_, true);
     read_display();
     return true;
 }
 
 bool App::open_surface() {
-    surface_ =
-        SDL_CreateRGBSurfaceWithFormat(0, options_.size.x, options_.size.y, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) {
-        log_line::error("ENGINE", "cannot create the frame surface: " + sdl_error());
+    backend_ = SdlRenderBackend::software(options_.size.x, options_.size.y); // logs its failure
+    if (!backend_)
         return false;
-    }
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
-        log_line::error("ENGINE", "cannot create the software renderer: " + sdl_error());
-        return false;
-    }
-    backend_ = std::make_unique<SdlRenderBackend>(renderer_, false);
+    renderer_ = backend_->renderer();
     pixels_ = options_.size;
     vsync_ = false;
     refresh_rate_ = 60.0;

@@ -106,9 +106,8 @@ private:
     std::unique_ptr<Tree> tree_;
     bool sdl_started_ = false;
     SDL_Window *window_ = nullptr;
-    SDL_Surface *surface_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
-    std::unique_ptr<SdlRenderBackend> backend_; // over `renderer_`, which it does not own
+    std::unique_ptr<SdlRenderBackend> backend_; // owns `renderer_` (and, headless, its surface)
     Vec2i pixels_;
     SafeArea safe_area_;
     double refresh_rate_ = 60.0;

@@ -107,13 +107,10 @@ void Canvas::point(Vec2 local) {
 }
 
 void Canvas::tri(int a, int b, int c) {
-    const int base = int(cmd_vertex_base_);
-    list_.indices.push_back(base + a);
-    list_.indices.push_back(base + b);
-    list_.indices.push_back(base + c);
+    list_.indices.insert(list_.indices.end(), {a, b, c});
 }
 
-void Canvas::quad_strip(DrawCommand &, Vec2 a, Vec2 b, float width, Color c) {
+void Canvas::quad_strip(Vec2 a, Vec2 b, float width, Color c) {
     Vec2 d = b - a;
     float len = d.length();
     if (len <= 0.0f || width <= 0.0f)
@@ -128,7 +125,7 @@ void Canvas::quad_strip(DrawCommand &, Vec2 a, Vec2 b, float width, Color c) {
     tri(i, i + 2, i + 3);
 }
 
-void Canvas::textured_quad(DrawCommand &, const Rect2 &d, Vec2 uv0, Vec2 uv1, Color c) {
+void Canvas::textured_quad(const Rect2 &d, Vec2 uv0, Vec2 uv1, Color c) {
     int i = int(list_.vertices.size() - cmd_vertex_base_);
     vertex(d.position, c, uv0);
     vertex({d.right(), d.top()}, c, {uv1.x, uv0.y});
@@ -144,7 +141,7 @@ void Canvas::draw_rect(const Rect2 &rect_in, Color color, bool filled, float wid
         return;
     if (filled) {
         DrawCommand &cmd = begin(DrawKind::Rect, color);
-        textured_quad(cmd, rect, {}, {}, color);
+        textured_quad(rect, {}, {}, color);
         point(rect.position);
         point({rect.right(), rect.top()});
         point(rect.end());
@@ -158,11 +155,11 @@ void Canvas::draw_rect(const Rect2 &rect_in, Color color, bool filled, float wid
     float w = std::min(width, rect.size.x * 0.5f), h = std::min(width, rect.size.y * 0.5f);
     DrawCommand &cmd = begin(DrawKind::RectOutline, color);
     // Four bars inside the rectangle that do not overlap (so a translucent outline stays even).
-    textured_quad(cmd, Rect2(rect.left(), rect.top(), rect.size.x, h), {}, {}, color);
-    textured_quad(cmd, Rect2(rect.left(), rect.bottom() - h, rect.size.x, h), {}, {}, color);
+    textured_quad(Rect2(rect.left(), rect.top(), rect.size.x, h), {}, {}, color);
+    textured_quad(Rect2(rect.left(), rect.bottom() - h, rect.size.x, h), {}, {}, color);
     if (rect.size.y > 2 * h) {
-        textured_quad(cmd, Rect2(rect.left(), rect.top() + h, w, rect.size.y - 2 * h), {}, {}, color);
-        textured_quad(cmd, Rect2(rect.right() - w, rect.top() + h, w, rect.size.y - 2 * h), {}, {}, color);
+        textured_quad(Rect2(rect.left(), rect.top() + h, w, rect.size.y - 2 * h), {}, {}, color);
+        textured_quad(Rect2(rect.right() - w, rect.top() + h, w, rect.size.y - 2 * h), {}, {}, color);
     }
     point(rect.position);
     point(rect.end());
@@ -170,7 +167,7 @@ void Canvas::draw_rect(const Rect2 &rect_in, Color color, bool filled, float wid
     finish(cmd);
 }
 
-void Canvas::stroke(DrawCommand &cmd, std::span<const Vec2> pts_in, float width, bool closed, Color c) {
+void Canvas::stroke(std::span<const Vec2> pts_in, float width, bool closed, Color c) {
     // Drop repeated points, which have no direction.
     std::vector<Vec2> pts;
     pts.reserve(pts_in.size());
@@ -187,7 +184,7 @@ void Canvas::stroke(DrawCommand &cmd, std::span<const Vec2> pts_in, float width,
     const size_t n = pts.size();
     const size_t segments = closed && n > 2 ? n : n - 1;
     for (size_t s = 0; s < segments; ++s)
-        quad_strip(cmd, pts[s], pts[(s + 1) % n], width, c);
+        quad_strip(pts[s], pts[(s + 1) % n], width, c);
     // Bevel joins: fill the wedge on the outer side of every corner.
     const float hw = width * 0.5f;
     auto join = [&](Vec2 prev, Vec2 at, Vec2 next) {
@@ -216,7 +213,7 @@ void Canvas::stroke(DrawCommand &cmd, std::span<const Vec2> pts_in, float width,
 void Canvas::draw_line(Vec2 from, Vec2 to, Color color, float width) {
     Vec2 pts[2] = {from, to};
     DrawCommand &cmd = begin(DrawKind::Line, color);
-    stroke(cmd, pts, width, false, color);
+    stroke(pts, width, false, color);
     point(from);
     point(to);
     finish(cmd);
@@ -224,7 +221,7 @@ void Canvas::draw_line(Vec2 from, Vec2 to, Color color, float width) {
 
 void Canvas::draw_polyline(std::span<const Vec2> points, Color color, float width, bool closed) {
     DrawCommand &cmd = begin(DrawKind::Polyline, color);
-    stroke(cmd, points, width, closed, color);
+    stroke(points, width, closed, color);
     for (const Vec2 &p : points)
         point(p);
     finish(cmd);
@@ -256,7 +253,7 @@ void Canvas::draw_dashed_polyline(std::span<const Vec2> points, Color color, flo
             float step = std::min(left, len - at);
             if (on) {
                 Vec2 p0 = a + dir * at, p1 = a + dir * (at + step);
-                quad_strip(cmd, p0 + off, p1 + off, width, color);
+                quad_strip(p0 + off, p1 + off, width, color);
                 point(p0);
                 point(p1);
             }
@@ -372,9 +369,7 @@ void Canvas::draw_polygon(std::span<const Vec2> points, std::span<const Color> c
         vertex(points[i], c, textured ? uvs[i] : Vec2());
         point(points[i]);
     }
-    int base = int(cmd_vertex_base_);
-    for (int i : tris)
-        list_.indices.push_back(base + i);
+    list_.indices.insert(list_.indices.end(), tris.begin(), tris.end());
     if (textured)
         cmd.source = Rect2(Vec2(), texture->size());
     finish(cmd);
@@ -413,7 +408,7 @@ void Canvas::draw_arc(Vec2 center, float radius, float start, float end, int poi
         pts[size_t(i)] = center + Vec2(std::cos(a), std::sin(a)) * radius;
     }
     DrawCommand &cmd = begin(DrawKind::Arc, color);
-    stroke(cmd, pts, width, false, color);
+    stroke(pts, width, false, color);
     for (const Vec2 &p : pts)
         point(p);
     finish(cmd);
@@ -488,7 +483,7 @@ void Canvas::texture_patch(DrawKind kind, const TextureRef &texture, const Rect2
                 std::swap(uv0.x, uv1.x);
             if (flip_y)
                 std::swap(uv0.y, uv1.y);
-            textured_quad(cmd, cell, uv0, uv1, modulate);
+            textured_quad(cell, uv0, uv1, modulate);
         }
     }
     point(dest.position);
@@ -555,14 +550,12 @@ void Canvas::draw_geometry(DrawKind kind, std::span<const Vertex> vertices, std:
     DrawCommand &cmd = begin(kind, vertices[0].color, texture);
     for (const Vertex &v : vertices)
         vertex(v.pos, v.color, v.uv);
-    int base = int(cmd_vertex_base_);
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 ||
             size_t(indices[i]) >= vertices.size() || size_t(indices[i + 1]) >= vertices.size() ||
             size_t(indices[i + 2]) >= vertices.size())
             continue;
-        list_.indices.insert(list_.indices.end(),
-                             {base + indices[i], base + indices[i + 1], base + indices[i + 2]});
+        tri(indices[i], indices[i + 1], indices[i + 2]);
     }
     cmd.rect = transform_.apply_rect(rect);
     cmd.source = source;
@@ -647,16 +640,10 @@ bool replay(const DrawList &list, const ReplayState &state, RenderBackend &backe
                 scratch.points[i] = xf.apply(list.points[cmd.first_point + i]);
             pts = scratch.points;
         }
-        // Indices are stored against the whole list; the call gets them against its own vertices.
-        thread_local std::vector<int> idx;
-        idx.resize(cmd.index_count);
-        for (uint32_t i = 0; i < cmd.index_count; ++i)
-            idx[i] = list.indices[cmd.first_index + i] - int(cmd.first_vertex);
-
         DrawCall call;
         call.kind = cmd.kind;
         call.vertices = verts;
-        call.indices = idx;
+        call.indices = std::span<const int>(list.indices).subspan(cmd.first_index, cmd.index_count);
         call.points = pts;
         call.texture = cmd.texture.get();
         call.filter = state.filter;

@@ -61,7 +61,7 @@ struct DrawCommand {
 // One recorded picture. Positions are in the owner's local units.
 struct DrawList {
     std::vector<Vertex> vertices;
-    std::vector<int> indices;
+    std::vector<int> indices; // each against its command's first vertex, as a draw call takes them
     std::vector<Vec2> points;
     std::vector<DrawCommand> commands;
     std::vector<Rect2> clips; // local rectangles (canvas transforms already applied, as bounding boxes)
@@ -154,11 +154,11 @@ private:
     void vertex(Vec2 local, Color c, Vec2 uv = {});
     void point(Vec2 local);
     void tri(int a, int b, int c); // indices relative to the command's first vertex
-    void quad_strip(DrawCommand &cmd, Vec2 a, Vec2 b, float width, Color c);
-    void textured_quad(DrawCommand &cmd, const Rect2 &dest, Vec2 uv0, Vec2 uv1, Color c);
+    void quad_strip(Vec2 a, Vec2 b, float width, Color c);
+    void textured_quad(const Rect2 &dest, Vec2 uv0, Vec2 uv1, Color c);
     void texture_patch(DrawKind kind, const TextureRef &texture, const Rect2 &dest, const Rect2 &source,
                        Color modulate, bool tile_x, bool tile_y, float tile_w, float tile_h);
-    void stroke(DrawCommand &cmd, std::span<const Vec2> pts, float width, bool closed, Color c);
+    void stroke(std::span<const Vec2> pts, float width, bool closed, Color c);
 
     DrawList &list_;
     Transform2D transform_;

@@ -122,23 +122,23 @@ struct Context {
     Filter filter = Filter::Linear;
 };
 
-void visit(Node &node, const Context &ctx, std::vector<CanvasDrawEntry> &out);
+void visit(Node &node, CanvasItem *item, const Context &ctx, std::vector<CanvasDrawEntry> &out);
 
 void visit_children(Node &node, const Context &ctx, std::vector<CanvasDrawEntry> &out, bool behind) {
     for (int i = 0; i < node.child_count(); ++i) {
         Node *child = node.child(i);
         auto *item = dynamic_cast<CanvasItem *>(child);
         if (bool(item && item->draws_behind_parent()) == behind)
-            visit(*child, ctx, out);
+            visit(*child, item, ctx, out);
     }
 }
 
-void visit(Node &node, const Context &ctx, std::vector<CanvasDrawEntry> &out) {
-    auto *item = dynamic_cast<CanvasItem *>(&node);
+// `item` is `node` as a canvas item, or null for a plain node.
+void visit(Node &node, CanvasItem *item, const Context &ctx, std::vector<CanvasDrawEntry> &out) {
     if (!item) {
         // Plain nodes pass their parent's canvas state through.
         for (int i = 0; i < node.child_count(); ++i)
-            visit(*node.child(i), ctx, out);
+            visit(*node.child(i), dynamic_cast<CanvasItem *>(node.child(i)), ctx, out);
         return;
     }
     if (!item->is_visible())
@@ -181,10 +181,13 @@ std::vector<CanvasDrawEntry> canvas_draw_order(Node &root, const Transform2D &vi
     std::vector<CanvasDrawEntry> out;
     Context ctx;
     ctx.transform = view;
-    visit(root, ctx, out);
-    std::stable_sort(out.begin(), out.end(), [](const CanvasDrawEntry &a, const CanvasDrawEntry &b) {
+    visit(root, dynamic_cast<CanvasItem *>(&root), ctx, out);
+    auto before = [](const CanvasDrawEntry &a, const CanvasDrawEntry &b) {
         return a.layer != b.layer ? a.layer < b.layer : a.z < b.z;
-    });
+    };
+    // Most frames have every item on layer 0 at z 0: tree order is already draw order.
+    if (!std::is_sorted(out.begin(), out.end(), before))
+        std::stable_sort(out.begin(), out.end(), before);
     return out;
 }
 

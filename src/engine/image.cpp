@@ -53,6 +53,12 @@ uint8_t byte_of(float v) {
     return Color::to_byte(v);
 }
 
+// The image's pixels seen as a surface for the PNG writer (no copy; SDL only reads them).
+SDL_Surface *surface_over(const Image &img) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(img.data()), img.width(), img.height(),
+                                              32, img.width() * 4, SDL_PIXELFORMAT_RGBA32);
+}
+
 // An SDL_RWops that appends whatever is written to a string.
 struct StringSink {
     static size_t SDLCALL write(SDL_RWops *ctx, const void *ptr, size_t size, size_t num) {
@@ -78,8 +84,10 @@ Image::Image(int width, int height, Color fill_color) {
         return;
     width_ = width;
     height_ = height;
+    // Fresh pixels are zero bytes already: transparent black needs no fill.
     pixels_.resize(size_t(width) * size_t(height) * 4);
-    fill(fill_color);
+    if (fill_color != Color(0, 0, 0, 0))
+        fill(fill_color);
 }
 
 std::optional<Image> Image::decode(std::string_view bytes, std::string *error, Vec2i svg_size) {
@@ -99,10 +107,15 @@ std::optional<Image> Image::decode(std::string_view bytes, std::string *error, V
     SDL_RWclose(rw);
     if (!loaded)
         return fail(IMG_GetError());
-    SDL_Surface *rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba)
-        return fail(SDL_GetError());
+    // PNGs with alpha (and rasterised SVG) come out as RGBA already: only other layouts (and a
+    // colour key, which becomes alpha) need a converted copy.
+    SDL_Surface *rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_HasColorKey(loaded)) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba)
+            return fail(SDL_GetError());
+    }
     Image img(rgba->w, rgba->h);
     if (!img.empty()) {
         SDL_LockSurface(rgba);
@@ -122,8 +135,7 @@ std::optional<std::string> Image::encode_png() const {
     if (empty())
         return std::nullopt;
     ensure_codecs();
-    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(pixels_.data()), width_,
-                                                        height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface *s = surface_over(*this);
     if (!s)
         return std::nullopt;
     std::string out;
@@ -150,8 +162,7 @@ bool Image::save_png(const std::string &file) const {
     if (empty())
         return false;
     ensure_codecs();
-    SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t *>(pixels_.data()), width_,
-                                                        height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface *s = surface_over(*this);
     if (!s)
         return false;
     bool ok = IMG_SavePNG(s, file.c_str()) == 0;
@@ -300,11 +311,16 @@ void Image::fill_rect(Rect2i r, Color c) {
             std::memcpy(pixels_.data() + (size_t(y) * width_ + x) * 4, v, 4);
 }
 
-Rect2i Image::opaque_bounds(float alpha_threshold) const {
-    // Alpha (as a share of 255) strictly above the threshold: the highest byte that does not count.
+int Image::alpha_cutoff(float alpha_threshold) {
+    // Alpha (as a share of 255) counts when strictly above the threshold.
     int limit = -1;
     while (limit < 255 && float(limit + 1) / 255.0f <= alpha_threshold)
         ++limit;
+    return limit;
+}
+
+Rect2i Image::opaque_bounds(float alpha_threshold) const {
+    const int limit = alpha_cutoff(alpha_threshold);
     int x0 = width_, y0 = height_, x1 = -1, y1 = -1;
     for (int y = 0; y < height_; ++y) {
         const uint8_t *row = pixels_.data() + size_t(y) * width_ * 4;

@@ -58,6 +58,9 @@ public:
     // The smallest rectangle holding every pixel whose alpha is above `alpha_threshold` (0..1);
     // an empty rectangle at (0, 0) when there is none.
     Rect2i opaque_bounds(float alpha_threshold = 0.0f) const;
+    // The highest alpha byte that is not above `alpha_threshold` (-1: every pixel counts), so
+    // thresholds that pick the same pixels give the same answer.
+    static int alpha_cutoff(float alpha_threshold);
 
     // A size x size image whose colour runs through `stops` from the centre (offset 0) to the
     // middle of the edge (offset 1); beyond the rim the last stop holds.

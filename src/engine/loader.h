@@ -58,10 +58,6 @@ private:
         Stage stage = Stage::Queued; // guarded by mutex_
         DecodedFile result;          // written by the worker before Done
     };
-    struct PathHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
 
     void work();
     // Waits until the job is done; runs it here when no worker would.

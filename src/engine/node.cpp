@@ -170,11 +170,10 @@ Node *Node::insert_child(int index, std::unique_ptr<Node> &&child) {
     link_child(index, std::move(child));
     raw->notification(Notice::Parented);
     notification(Notice::ChildOrderChanged);
-    // A node on its way out takes no new members into the tree.
-    if (inside_ && tree_ && !leaving_ && raw->parent_ == this) {
-        tree_->lists_changed();
+    // A node on its way out takes no new members into the tree. Entering nodes that the tree's
+    // per-frame lists hold (processing ones, timers) mark those lists themselves.
+    if (inside_ && tree_ && !leaving_ && raw->parent_ == this)
         tree_->enter_subtree(raw);
-    }
     return raw;
 }
 
@@ -212,7 +211,6 @@ std::unique_ptr<Node> Node::remove_child(Node *child) {
             return nullptr;
     }
     std::unique_ptr<Node> owned = unlink_child(child->index_);
-    lists_changed();
     owned->notification(Notice::Unparented);
     notification(Notice::ChildOrderChanged);
     return owned;

@@ -8,6 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+void RenderBackend::start_frame_stats() {
+    // Texture memory is what is resident, not what this frame did.
+    stats_ = RenderStats{.texture_bytes = stats_.texture_bytes};
+}
+
 bool RenderBackend::save_png(const std::string &file) {
     std::optional<Image> img = read_pixels();
     return img && img->save_png(file);
@@ -61,9 +66,7 @@ Vec2i SdlRenderBackend::size() const {
 }
 
 void SdlRenderBackend::begin_frame(Color clear) {
-    size_t bytes = stats_.texture_bytes;
-    stats_ = RenderStats();
-    stats_.texture_bytes = bytes;
+    start_frame_stats();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_set_ = false;
     // Back to SDL's defaults for anyone else drawing on the renderer this frame.
@@ -242,9 +245,7 @@ std::optional<Image> SdlRenderBackend::read_pixels() {
 
 void RecordingBackend::begin_frame(Color) {
     calls_.clear();
-    size_t bytes = stats_.texture_bytes;
-    stats_ = RenderStats();
-    stats_.texture_bytes = bytes;
+    start_frame_stats();
     ++frames_;
 }
 

@@ -71,6 +71,9 @@ public:
     const RenderStats &stats() const { return stats_; }
 
 protected:
+    // Zeroes the per-frame counters (begin_frame calls it).
+    void start_frame_stats();
+
     RenderStats stats_;
 };
 

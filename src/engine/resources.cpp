@@ -16,14 +16,6 @@ bool ends_with_ci(std::string_view s, std::string_view suffix) {
     return true;
 }
 
-// The byte a threshold stops at, so thresholds that mean the same pixels share one cached answer.
-int threshold_key(float alpha_threshold) {
-    int limit = -1;
-    while (limit < 255 && float(limit + 1) / 255.0f <= alpha_threshold)
-        ++limit;
-    return limit;
-}
-
 } // namespace
 
 size_t Resource::byte_size() const {
@@ -176,7 +168,8 @@ std::shared_ptr<const std::string> ResourceCache::data(std::string_view path) {
 std::optional<Rect2i> ResourceCache::opaque_bounds(std::string_view path, float alpha_threshold) {
     if (!is_image_path(path))
         return std::nullopt;
-    const int key = threshold_key(alpha_threshold);
+    // Thresholds that pick the same pixels share one cached answer.
+    const int key = Image::alpha_cutoff(alpha_threshold);
     auto cached = bounds_.find(std::pair<std::string, int>(std::string(path), key));
     if (cached != bounds_.end())
         return cached->second;

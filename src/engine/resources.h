@@ -37,6 +37,12 @@ struct DecodedFile {
     bool ok() const { return error.empty(); }
 };
 
+// Hashes paths and views of them alike, so maps keyed by path are searched without a copy.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // Image files by extension (".png", ".svg"); everything else is text or bytes.
 bool is_image_path(std::string_view path);
 
@@ -87,10 +93,6 @@ private:
         Resource resource;
         size_t bytes = 0;
         uint64_t last_use = 0;
-    };
-    struct PathHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Map = std::unordered_map<std::string, Entry, PathHash, std::equal_to<>>;
 

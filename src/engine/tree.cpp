@@ -27,6 +27,24 @@ void collect_post_order(Node *node, std::vector<NodeRef> &out) {
     out.emplace_back(node);
 }
 
+enum class Pick { Keep, Run, Drop };
+
+// Takes the calls that `pick` says run out of `calls`, in order, and drops the ones it says go;
+// the rest stay in order. A frame with nothing due allocates nothing.
+template <class C, class F> std::vector<C> take_calls(std::vector<C> &calls, F pick) {
+    std::vector<C> run;
+    size_t kept = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        Pick p = pick(calls[i]);
+        if (p == Pick::Run)
+            run.push_back(std::move(calls[i]));
+        else if (p == Pick::Keep && kept++ != i)
+            calls[kept - 1] = std::move(calls[i]);
+    }
+    calls.erase(calls.begin() + long(kept), calls.end());
+    return run;
+}
+
 } // namespace
 
 Tree::Tree() : root_(std::make_unique<Node>("root")) {
@@ -271,11 +289,8 @@ void Tree::run_posted() {
 void Tree::run_frame_calls() {
     if (frame_calls_.empty())
         return;
-    std::vector<FrameCall> due;
-    std::vector<FrameCall> later;
-    for (FrameCall &c : frame_calls_)
-        (c.due_frame <= frames_started_ ? due : later).push_back(std::move(c));
-    frame_calls_ = std::move(later);
+    std::vector<FrameCall> due = take_calls(
+        frame_calls_, [&](FrameCall &c) { return c.due_frame <= frames_started_ ? Pick::Run : Pick::Keep; });
     for (FrameCall &c : due)
         if (c.call.owner_alive())
             c.call.fn();
@@ -462,15 +477,16 @@ void Tree::apply_scene_change() {
 void Tree::rebuild_lists() {
     process_list_.clear();
     timer_list_.clear();
-    std::vector<NodeRef> order;
-    collect_pre_order(root_.get(), order);
-    for (NodeRef &ref : order) {
-        Node *n = ref.get();
+    // Nothing runs during the walk, so plain pointers do; only the nodes kept get a handle.
+    auto collect = [this](auto &self, Node *n) -> void {
         if (n->processing_)
-            process_list_.push_back(ref);
+            process_list_.emplace_back(n);
         if (n->kind_flags_ & Node::KIND_TIMER)
-            timer_list_.push_back(ref);
-    }
+            timer_list_.emplace_back(n);
+        for (const std::unique_ptr<Node> &c : n->children_)
+            self(self, c.get());
+    };
+    collect(collect, root_.get());
     lists_dirty_ = false;
     for (auto &[name, g] : groups_)
         g.sorted = false;
@@ -479,9 +495,9 @@ void Tree::rebuild_lists() {
 void Tree::run_process(double dt) {
     if (lists_dirty_)
         rebuild_lists();
-    // The list may be rebuilt by what a node does; work on this frame's copy.
-    std::vector<NodeRef> list = process_list_;
-    for (NodeRef &ref : list) {
+    // What a node does only marks the lists dirty; they are rebuilt at the next phase, never
+    // during this walk.
+    for (const NodeRef &ref : process_list_) {
         Node *n = ref.get();
         if (n && n->processing_ && n->can_process())
             n->process(dt);
@@ -491,29 +507,25 @@ void Tree::run_process(double dt) {
 void Tree::run_timers(double dt) {
     if (lists_dirty_)
         rebuild_lists();
-    std::vector<NodeRef> list = timer_list_;
-    for (NodeRef &ref : list) {
+    for (const NodeRef &ref : timer_list_) {
         Node *n = ref.get();
         if (n && n->can_process())
             static_cast<Timer *>(n)->advance(dt);
     }
     if (timed_calls_.empty())
         return;
-    std::vector<TimedCall> due;
-    std::vector<TimedCall> later;
-    for (TimedCall &c : timed_calls_) {
+    std::vector<TimedCall> due = take_calls(timed_calls_, [&](TimedCall &c) {
         if (c.call.bound) {
             Node *owner = c.call.owner.get();
             if (!owner)
-                continue; // the owner is gone: so is the call
+                return Pick::Drop; // the owner is gone: so is the call
             if (owner->can_process())
                 c.left -= dt;
         } else {
             c.left -= dt;
         }
-        (c.left <= 0.0 ? due : later).push_back(std::move(c));
-    }
-    timed_calls_ = std::move(later);
+        return c.left <= 0.0 ? Pick::Run : Pick::Keep;
+    });
     for (TimedCall &c : due)
         if (c.call.owner_alive())
             c.call.fn();

@@ -9,6 +9,7 @@
 #include <memory>
 
 using draw_test::near_color;
+using draw_test::Probe;
 
 namespace {
 
@@ -35,11 +36,6 @@ protected:
         else
             c.draw_rect(rect, color);
     }
-};
-
-struct Probe {
-    int x, y;
-    Color want;
 };
 
 // A 64 x 64 software frame of a scene built by `build` under a plain root.

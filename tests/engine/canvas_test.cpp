@@ -266,6 +266,36 @@ TEST(CanvasReplay, CulledItemsRecordNothing) {
     EXPECT_EQ(*calls[0].clip, (Rect2i{0, 0, 100, 100}));
 }
 
+TEST(CanvasReplay, EachCallIndexesItsOwnVertices) {
+    // Commands after the first start further into the list; their calls still count from 0.
+    DrawList list;
+    Canvas canvas(list);
+    canvas.draw_circle({20, 20}, 8, RED, 12);
+    canvas.draw_polyline(std::vector<Vec2>{{0, 0}, {30, 0}, {30, 30}}, RED, 3.0f);
+    const Vec2 notch[] = {{40, 40}, {60, 40}, {60, 60}, {50, 50}, {40, 60}};
+    canvas.draw_colored_polygon(notch, RED);
+    const Vertex tri[] = {{{0, 0}, RED, {}}, {{10, 0}, RED, {}}, {{0, 10}, RED, {}}};
+    const int tri_indices[] = {0, 1, 2};
+    canvas.draw_geometry(DrawKind::Text, tri, tri_indices, nullptr, Rect2(0, 0, 10, 10), Rect2());
+    canvas.draw_rect(Rect2(70, 10, 12, 5), RED);
+    auto calls = record(list);
+    ASSERT_EQ(calls.size(), 5u);
+    for (const auto &call : calls) {
+        ASSERT_FALSE(call.indices.empty()) << draw_kind_name(call.kind);
+        for (int i : call.indices)
+            ASSERT_TRUE(i >= 0 && size_t(i) < call.vertices.size()) << draw_kind_name(call.kind) << " " << i;
+    }
+    auto area = [](const RecordingBackend::Call &call) {
+        std::vector<Vec2> pts;
+        for (const Vertex &v : call.vertices)
+            pts.push_back(v.pos);
+        return triangle_area(pts, call.indices);
+    };
+    EXPECT_NEAR(area(calls[2]), 20.0 * 20.0 - 20.0 * 10.0 / 2, 1e-3); // the notched square
+    EXPECT_NEAR(area(calls[3]), 50.0, 1e-6);
+    EXPECT_NEAR(area(calls[4]), 12.0 * 5.0, 1e-6);
+}
+
 TEST(CanvasReplay, MultiplierAboveOneAddsAdditivePasses) {
     TextureRef tex = solid_texture(4, 4);
     struct Case {

@@ -26,6 +26,12 @@ inline ::testing::AssertionResult near_color(const Color &got, const Color &want
            << b(want.r) << "," << b(want.g) << "," << b(want.b) << "," << b(want.a) << ")";
 }
 
+// A pixel a drawing test looks at, and the colour it wants there.
+struct Probe {
+    int x, y;
+    Color want;
+};
+
 // A w x h transparent image with an opaque block (the "sprite") of colour c at rect r.
 inline Image sprite(int w, int h, Rect2i r, Color c) {
     Image img(w, h);

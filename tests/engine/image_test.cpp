@@ -134,6 +134,42 @@ TEST(ImageFiles, PngRoundTripKeepsEveryPixel) {
             EXPECT_EQ(back->get_rgba(x, y), img.get_rgba(x, y));
 }
 
+struct LayoutCase {
+    const char *name;
+    std::string png;
+    uint32_t want[2]; // the two pixels, 0xRRGGBBAA
+};
+
+TEST(ImageFiles, PngsWithoutAnAlphaChannelDecodeToRgba) {
+    // 2 x 1 files: 8-bit RGB (red, green), and a palette (blue, yellow) whose first entry is transparent.
+    const LayoutCase cases[] = {
+        {"rgb",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00"
+                     "\x02\x00\x00\x00\x01\x08\x02\x00\x00\x00\x7b\x40\xe8\xdd\x00\x00\x00\x0f\x49"
+                     "\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\xc0\xf0\x9f\x01\x00\x07\xff\x01\xff\x01"
+                     "\x7f\x89\xa7\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                     72),
+         {0xff0000ffu, 0x00ff00ffu}},
+        {"palette with transparency",
+         std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00"
+                     "\x02\x00\x00\x00\x01\x08\x03\x00\x00\x00\xc3\xfc\x8f\xb8\x00\x00\x00\x06\x50"
+                     "\x4c\x54\x45\x00\x00\xff\xff\xff\x00\x56\xde\x76\xa1\x00\x00\x00\x01\x74\x52"
+                     "\x4e\x53\x00\x40\xe6\xd8\x66\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\x60"
+                     "\x60\x04\x00\x00\x04\x00\x02\xbf\x7a\x3f\x4a\x00\x00\x00\x00\x49\x45\x4e\x44"
+                     "\xae\x42\x60\x82",
+                     99),
+         {0x0000ff00u, 0xffff00ffu}},
+    };
+    for (const LayoutCase &c : cases) {
+        std::string why;
+        std::optional<Image> img = Image::decode(c.png, &why);
+        ASSERT_TRUE(img) << c.name << ": " << why;
+        ASSERT_EQ(img->width(), 2) << c.name;
+        EXPECT_EQ(img->get_rgba(0, 0), c.want[0]) << c.name;
+        EXPECT_EQ(img->get_rgba(1, 0), c.want[1]) << c.name;
+    }
+}
+
 TEST(ImageFiles, BrokenBytesGiveAReasonNotAnImage) {
     std::string why;
     EXPECT_FALSE(Image::decode("", &why));

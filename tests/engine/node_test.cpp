@@ -342,6 +342,11 @@ TEST(NodeTree, GroupQueriesAreInTreeOrderAndTreeWide) {
     auto loose = std::make_unique<Node>("Loose");
     loose->add_to_group("g");
     EXPECT_EQ(tree.group("g").size(), 2u);
+    // Members attached or moved later take their new place in the order.
+    Node *front = tree.root().insert_child(0, std::move(loose));
+    EXPECT_EQ(names_of(tree.group("g")), (std::vector<std::string>{"Loose", "A", "B"}));
+    b->reparent(front);
+    EXPECT_EQ(names_of(tree.group("g")), (std::vector<std::string>{"Loose", "B", "A"}));
 }
 
 TEST(NodeTree, IdsAreNeverReused) {

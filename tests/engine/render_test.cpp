@@ -10,17 +10,13 @@
 #include <functional>
 
 using draw_test::near_color;
+using draw_test::Probe;
 
 namespace {
 
 const Color RED{1, 0, 0, 1};
 const Color GREY{0.4f, 0.4f, 0.4f, 1};
 const Color CLEAR{0, 0, 0, 1};
-
-struct Probe {
-    int x, y;
-    Color want;
-};
 
 struct PixelCase {
     const char *name;

@@ -152,6 +152,31 @@ TEST(Frame, AfterSecondsCountsOnlyTimeTheOwnerCanProcess) {
     EXPECT_TRUE(ran);
 }
 
+TEST(Frame, WaitingCallsRunInTheOrderTheyWereQueued) {
+    Tree tree;
+    Node *owner = tree.root().make_child<Node>("Owner");
+    Node *gone = tree.root().make_child<Node>("Gone");
+    std::vector<std::string> log;
+    auto note = [&](std::string what) { return [&log, what] { log.push_back(what); }; };
+    tree.after_frames(owner, 2, note("frames a"));
+    tree.after_frames(owner, 1, note("frames b"));
+    tree.after_frames(owner, 2, note("frames c"));
+    tree.after_seconds(owner, 0.04, note("seconds a"));
+    tree.after_seconds(gone, 0.02, note("seconds of the freed owner"));
+    tree.after_seconds(owner, 0.02, note("seconds b"));
+    tree.after_seconds(nullptr, 0.04, note("seconds c"));
+    tree.after_seconds(owner, 0.5, note("seconds d"));
+    gone->queue_free();
+    for (int i = 0; i < 4; ++i)
+        tree.step(DT);
+    EXPECT_EQ(log, (std::vector<std::string>{"frames b", "frames a", "frames c", "seconds b", "seconds a",
+                                             "seconds c"}));
+    for (int i = 0; i < 30; ++i)
+        tree.step(DT);
+    EXPECT_EQ(log.back(), "seconds d");
+    EXPECT_EQ(log.size(), 7u);
+}
+
 TEST(Frame, ARunawayDeferredChainIsCappedAndResumesNextFrame) {
     Tree tree;
     int64_t ran = 0;
@@ -214,6 +239,37 @@ TEST(Frame, NodesAddedDuringProcessStartNextFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"process A"}));
     tree.step(DT);
     EXPECT_EQ(log, (std::vector<std::string>{"process A", "process A", "process New"}));
+}
+
+TEST(Frame, ProcessFollowsTreeOrderThroughMovesAndReattaching) {
+    std::vector<std::string> log;
+    Tree tree;
+    auto *a = tree.root().make_child<Logger>("A", &log);
+    Node *plain = tree.root().make_child<Node>("Plain");
+    auto *b = plain->make_child<Logger>("B", &log);
+    auto *c = tree.root().make_child<Logger>("C", &log);
+    for (Logger *n : {a, b, c})
+        n->set_process(true);
+    auto frame = [&] {
+        log.clear();
+        tree.step(DT);
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    EXPECT_EQ(frame(), (Log{"process A", "process B", "process C"}));
+    // Plain nodes coming and going leave the order as it is.
+    tree.root().insert_child(0, std::make_unique<Node>("Front"));
+    plain->make_child<Node>("Leaf");
+    EXPECT_EQ(frame(), (Log{"process A", "process B", "process C"}));
+    tree.root().move_child(c, 0);
+    EXPECT_EQ(frame(), (Log{"process C", "process A", "process B"}));
+    // The plain branch moves its processing child with it.
+    tree.root().move_child(plain, 0);
+    EXPECT_EQ(frame(), (Log{"process B", "process C", "process A"}));
+    std::unique_ptr<Node> away = a->detach();
+    EXPECT_EQ(frame(), (Log{"process B", "process C"}));
+    plain->insert_child(0, std::move(away));
+    EXPECT_EQ(frame(), (Log{"process A", "process B", "process C"}));
 }
 
 TEST(Frame, TimeStepIsSanitised) {
