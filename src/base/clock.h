@@ -44,7 +44,7 @@ private:
 // there is no offline floor.
 class ServerClock {
 public:
-    explicit ServerClock(const Clock& clock) : clock_(&clock) {}
+    explicit ServerClock(const Clock &clock) : clock_(&clock) {}
 
     // Unix seconds with fraction.
     double unix() const;
@@ -53,9 +53,9 @@ public:
     // Earliest Unix second from which time away counts; -1 while the server gave no cap.
     int64_t offline_floor() const { return offline_floor_; }
 
-    const Clock& clock() const { return *clock_; }
+    const Clock &clock() const { return *clock_; }
 
 protected:
-    const Clock* clock_;
+    const Clock *clock_;
     int64_t offline_floor_ = -1;
 };

@@ -9,11 +9,11 @@ namespace {
 
 struct SinkState {
     std::mutex mutex;
-    std::vector<std::string>* lines = nullptr;
+    std::vector<std::string> *lines = nullptr;
     bool quiet = false;
 };
 
-SinkState& sink() {
+SinkState &sink() {
     static SinkState s;
     return s;
 }
@@ -26,11 +26,13 @@ void write(Level level, std::string_view tag, std::string_view message) {
     line += message;
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::replace(line.begin(), line.end(), '\r', ' ');
-    const char* prefix = level == Level::Error ? "E " : level == Level::Warn ? "W " : "I ";
-    SinkState& s = sink();
+    const char *prefix = level == Level::Error ? "E " : level == Level::Warn ? "W " : "I ";
+    SinkState &s = sink();
     std::lock_guard lock(s.mutex);
-    if (s.lines) s.lines->push_back(line);
-    if (!s.lines || !s.quiet) std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
+    if (s.lines)
+        s.lines->push_back(line);
+    if (!s.lines || !s.quiet)
+        std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
 }
 
 namespace {
@@ -38,7 +40,7 @@ std::vector<std::string> g_test_lines;
 }
 
 TestSink::TestSink(bool quiet) {
-    SinkState& s = sink();
+    SinkState &s = sink();
     std::lock_guard lock(s.mutex);
     g_test_lines.clear();
     s.lines = &g_test_lines;
@@ -46,26 +48,27 @@ TestSink::TestSink(bool quiet) {
 }
 
 TestSink::~TestSink() {
-    SinkState& s = sink();
+    SinkState &s = sink();
     std::lock_guard lock(s.mutex);
     s.lines = nullptr;
     s.quiet = false;
 }
 
 std::vector<std::string> TestSink::lines() const {
-    SinkState& s = sink();
+    SinkState &s = sink();
     std::lock_guard lock(s.mutex);
     return g_test_lines;
 }
 
 bool TestSink::contains(std::string_view needle) const {
-    for (const auto& l : lines())
-        if (l.find(needle) != std::string::npos) return true;
+    for (const auto &l : lines())
+        if (l.find(needle) != std::string::npos)
+            return true;
     return false;
 }
 
 void TestSink::clear() {
-    SinkState& s = sink();
+    SinkState &s = sink();
     std::lock_guard lock(s.mutex);
     g_test_lines.clear();
 }

@@ -13,17 +13,23 @@ enum class Level { Info, Warn, Error };
 
 // Newlines in the message are replaced so a log entry stays one line.
 void write(Level level, std::string_view tag, std::string_view message);
-inline void info(std::string_view tag, std::string_view message) { write(Level::Info, tag, message); }
-inline void warn(std::string_view tag, std::string_view message) { write(Level::Warn, tag, message); }
-inline void error(std::string_view tag, std::string_view message) { write(Level::Error, tag, message); }
+inline void info(std::string_view tag, std::string_view message) {
+    write(Level::Info, tag, message);
+}
+inline void warn(std::string_view tag, std::string_view message) {
+    write(Level::Warn, tag, message);
+}
+inline void error(std::string_view tag, std::string_view message) {
+    write(Level::Error, tag, message);
+}
 
 // Collects every line while alive (and still prints to stderr unless `quiet`).
 class TestSink {
 public:
     explicit TestSink(bool quiet = true);
     ~TestSink();
-    TestSink(const TestSink&) = delete;
-    TestSink& operator=(const TestSink&) = delete;
+    TestSink(const TestSink &) = delete;
+    TestSink &operator=(const TestSink &) = delete;
     std::vector<std::string> lines() const;
     bool contains(std::string_view needle) const;
     void clear();

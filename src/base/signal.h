@@ -22,7 +22,8 @@ public:
     Connection() = default;
     explicit Connection(std::weak_ptr<detail::SignalSlotBase> slot) : slot_(std::move(slot)) {}
     void disconnect() {
-        if (auto s = slot_.lock()) s->connected = false;
+        if (auto s = slot_.lock())
+            s->connected = false;
         slot_.reset();
     }
     bool connected() const {
@@ -39,8 +40,8 @@ class ScopedConnection {
 public:
     ScopedConnection() = default;
     ScopedConnection(Connection c) : c_(std::move(c)) {}
-    ScopedConnection(ScopedConnection&& o) noexcept : c_(std::move(o.c_)) { o.c_ = Connection(); }
-    ScopedConnection& operator=(ScopedConnection&& o) noexcept {
+    ScopedConnection(ScopedConnection &&o) noexcept : c_(std::move(o.c_)) { o.c_ = Connection(); }
+    ScopedConnection &operator=(ScopedConnection &&o) noexcept {
         if (this != &o) {
             c_.disconnect();
             c_ = std::move(o.c_);
@@ -48,8 +49,8 @@ public:
         }
         return *this;
     }
-    ScopedConnection(const ScopedConnection&) = delete;
-    ScopedConnection& operator=(const ScopedConnection&) = delete;
+    ScopedConnection(const ScopedConnection &) = delete;
+    ScopedConnection &operator=(const ScopedConnection &) = delete;
     ~ScopedConnection() { c_.disconnect(); }
     void disconnect() { c_.disconnect(); }
     bool connected() const { return c_.connected(); }
@@ -64,11 +65,12 @@ public:
     using Handler = std::function<void(Args...)>;
 
     Signal() = default;
-    Signal(const Signal&) = delete;
-    Signal& operator=(const Signal&) = delete;
+    Signal(const Signal &) = delete;
+    Signal &operator=(const Signal &) = delete;
     ~Signal() {
         *alive_ = false;
-        for (auto& s : slots_) s->connected = false;
+        for (auto &s : slots_)
+            s->connected = false;
     }
 
     Connection connect(Handler h) {
@@ -82,22 +84,28 @@ public:
         std::vector<std::shared_ptr<Slot>> snapshot = slots_;
         std::shared_ptr<bool> alive = alive_;
         ++depth_;
-        for (auto& s : snapshot)
-            if (s->connected) s->fn(args...);
+        for (auto &s : snapshot)
+            if (s->connected)
+                s->fn(args...);
         // A handler may have destroyed the object that owns this signal: touch nothing of it then.
-        if (!*alive) return;
+        if (!*alive)
+            return;
         --depth_;
-        if (depth_ == 0) prune();
+        if (depth_ == 0)
+            prune();
     }
     void operator()(Args... args) { emit(args...); }
 
     void disconnect_all() {
-        for (auto& s : slots_) s->connected = false;
-        if (depth_ == 0) prune();
+        for (auto &s : slots_)
+            s->connected = false;
+        if (depth_ == 0)
+            prune();
     }
     size_t connection_count() const {
         size_t n = 0;
-        for (auto& s : slots_) n += s->connected ? 1 : 0;
+        for (auto &s : slots_)
+            n += s->connected ? 1 : 0;
         return n;
     }
     bool empty() const { return connection_count() == 0; }
@@ -108,7 +116,7 @@ private:
         Handler fn;
     };
     void prune() {
-        std::erase_if(slots_, [](const std::shared_ptr<Slot>& s) { return !s->connected; });
+        std::erase_if(slots_, [](const std::shared_ptr<Slot> &s) { return !s->connected; });
     }
     std::vector<std::shared_ptr<Slot>> slots_;
     int depth_ = 0;

@@ -57,8 +57,8 @@ bool GameState::_valid_skill_acquisition(const Value &value) const {
     const Value *version = d->if_contains("version");
     const Value *cards = d->if_contains("cards");
     const Value *claimed = d->if_contains("claimed");
-    if (!version || !validator_kit::whole_in(version, 1.0, 1.0) || !cards || !cards->is_object() || !claimed ||
-        !claimed->is_array())
+    if (!version || !validator_kit::whole_in(version, 1.0, 1.0) || !cards || !cards->is_object() ||
+        !claimed || !claimed->is_array())
         return false;
     for (const auto &entry : cards->get_object())
         if (!data->skills.contains(entry.key()) || !validator_kit::whole_in(&entry.value(), 0.0, 1'000'000.0))

@@ -293,9 +293,8 @@ void GameState::_recalculate(bool stats_only) {
     stats["soul_weapon_attack"] = soul_attack;
     mul(stats, "attack", 1.0 + collection_total / 100.0);
 
-    stats["attack_speed"] = bounded(json::num(*weapon_row, "attacks_per_second", 1.0) *
-                                        (1.0 + speed_pct + _hero_pace_bonus()),
-                                    0.5, 3.0);
+    stats["attack_speed"] = bounded(
+        json::num(*weapon_row, "attacks_per_second", 1.0) * (1.0 + speed_pct + _hero_pace_bonus()), 0.5, 3.0);
     add(stats, "crit_chance", 0.001 * rank(training, "crit_chance"));
     add(stats, "crit_multiplier", 0.01 * rank(training, "crit_multiplier"), 1.0);
     stats["death_strike_chance"] = std::min(1.0, 0.001 * rank(training, "death_strike_chance"));

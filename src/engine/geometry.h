@@ -21,10 +21,10 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator*(Vec2 o) const { return {x * o.x, y * o.y}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { return *this = *this + o; }
-    Vec2& operator-=(Vec2 o) { return *this = *this - o; }
-    Vec2& operator*=(float s) { return *this = *this * s; }
-    constexpr bool operator==(const Vec2&) const = default;
+    Vec2 &operator+=(Vec2 o) { return *this = *this + o; }
+    Vec2 &operator-=(Vec2 o) { return *this = *this - o; }
+    Vec2 &operator*=(float s) { return *this = *this * s; }
+    constexpr bool operator==(const Vec2 &) const = default;
 
     constexpr float dot(Vec2 o) const { return x * o.x + y * o.y; }
     constexpr float cross(Vec2 o) const { return x * o.y - y * o.x; }
@@ -39,12 +39,14 @@ struct Vec2 {
     Vec2 floor() const { return {std::floor(x), std::floor(y)}; }
 };
 
-inline constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+inline constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 struct Vec2i {
     int x = 0;
     int y = 0;
-    constexpr bool operator==(const Vec2i&) const = default;
+    constexpr bool operator==(const Vec2i &) const = default;
 };
 
 struct Rect2 {
@@ -54,7 +56,7 @@ struct Rect2 {
     constexpr Rect2() = default;
     constexpr Rect2(float x, float y, float w, float h) : position(x, y), size(w, h) {}
     constexpr Rect2(Vec2 p, Vec2 s) : position(p), size(s) {}
-    constexpr bool operator==(const Rect2&) const = default;
+    constexpr bool operator==(const Rect2 &) const = default;
 
     constexpr float left() const { return position.x; }
     constexpr float top() const { return position.y; }
@@ -67,24 +69,27 @@ struct Rect2 {
     // The same rectangle with a non-negative size (a mirrored rect flipped back).
     constexpr Rect2 abs() const {
         Rect2 r = *this;
-        if (r.size.x < 0) r.position.x += r.size.x, r.size.x = -r.size.x;
-        if (r.size.y < 0) r.position.y += r.size.y, r.size.y = -r.size.y;
+        if (r.size.x < 0)
+            r.position.x += r.size.x, r.size.x = -r.size.x;
+        if (r.size.y < 0)
+            r.position.y += r.size.y, r.size.y = -r.size.y;
         return r;
     }
     constexpr bool contains(Vec2 p) const {
         return p.x >= left() && p.x < right() && p.y >= top() && p.y < bottom();
     }
-    constexpr bool intersects(const Rect2& o) const {
+    constexpr bool intersects(const Rect2 &o) const {
         return left() < o.right() && o.left() < right() && top() < o.bottom() && o.top() < bottom();
     }
     // The common part; empty (zero size) when they do not meet.
-    Rect2 intersection(const Rect2& o) const {
+    Rect2 intersection(const Rect2 &o) const {
         float l = std::max(left(), o.left()), t = std::max(top(), o.top());
         float r = std::min(right(), o.right()), b = std::min(bottom(), o.bottom());
-        if (r <= l || b <= t) return Rect2(l, t, 0, 0);
+        if (r <= l || b <= t)
+            return Rect2(l, t, 0, 0);
         return Rect2(l, t, r - l, b - t);
     }
-    Rect2 merged(const Rect2& o) const {
+    Rect2 merged(const Rect2 &o) const {
         float l = std::min(left(), o.left()), t = std::min(top(), o.top());
         float r = std::max(right(), o.right()), b = std::max(bottom(), o.bottom());
         return Rect2(l, t, r - l, b - t);
@@ -97,7 +102,7 @@ struct Rect2i {
     int y = 0;
     int w = 0;
     int h = 0;
-    constexpr bool operator==(const Rect2i&) const = default;
+    constexpr bool operator==(const Rect2i &) const = default;
     constexpr bool empty() const { return w <= 0 || h <= 0; }
 };
 
@@ -110,9 +115,9 @@ struct Color {
 
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
-    constexpr bool operator==(const Color&) const = default;
+    constexpr bool operator==(const Color &) const = default;
 
-    constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+    constexpr Color operator*(const Color &o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr Color with_alpha(float alpha) const { return {r, g, b, alpha}; }
     constexpr Color clamped() const {
         return {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), std::clamp(b, 0.0f, 1.0f),
@@ -141,7 +146,7 @@ struct Transform2D {
 
     constexpr Transform2D() = default;
     constexpr Transform2D(Vec2 x_, Vec2 y_, Vec2 o) : x(x_), y(y_), origin(o) {}
-    constexpr bool operator==(const Transform2D&) const = default;
+    constexpr bool operator==(const Transform2D &) const = default;
 
     static constexpr Transform2D translation(Vec2 t) { return {{1, 0}, {0, 1}, t}; }
     static constexpr Transform2D scaling(Vec2 s) { return {{s.x, 0}, {0, s.y}, {0, 0}}; }
@@ -158,13 +163,14 @@ struct Transform2D {
     constexpr Vec2 apply(Vec2 p) const { return x * p.x + y * p.y + origin; }
     constexpr Vec2 apply_vector(Vec2 v) const { return x * v.x + y * v.y; }
     // this * o: o applied first.
-    constexpr Transform2D operator*(const Transform2D& o) const {
+    constexpr Transform2D operator*(const Transform2D &o) const {
         return {apply_vector(o.x), apply_vector(o.y), apply(o.origin)};
     }
     constexpr float determinant() const { return x.x * y.y - x.y * y.x; }
     Transform2D inverse() const {
         float d = determinant();
-        if (d == 0.0f) return {};
+        if (d == 0.0f)
+            return {};
         float id = 1.0f / d;
         Vec2 ix{y.y * id, -x.y * id};
         Vec2 iy{-y.x * id, x.x * id};
@@ -174,7 +180,7 @@ struct Transform2D {
     // No rotation or shear: rectangles stay axis-aligned rectangles.
     constexpr bool axis_aligned() const { return x.y == 0.0f && y.x == 0.0f; }
     // The bounding box of a transformed rectangle.
-    Rect2 apply_rect(const Rect2& r) const {
+    Rect2 apply_rect(const Rect2 &r) const {
         Vec2 a = apply(r.position), b = apply({r.right(), r.top()});
         Vec2 c = apply({r.left(), r.bottom()}), d = apply(r.end());
         float l = std::min({a.x, b.x, c.x, d.x}), t = std::min({a.y, b.y, c.y, d.y});

@@ -137,7 +137,8 @@ double _ratio(const Dict &curve, double steps) {
 List biome_list(const ContentDB &db, const Dict &cfg, int64_t authored_biomes) {
     List out;
     for (int64_t i = 0; i < authored_biomes; ++i)
-        out.emplace_back(Dict{{"region_id", ContentDB::region_id(i + 1)}, {"layout", i + 1}, {"extra", false}});
+        out.emplace_back(
+            Dict{{"region_id", ContentDB::region_id(i + 1)}, {"layout", i + 1}, {"extra", false}});
     for (const auto &e : json::list(cfg, "extra_biomes")) {
         const Dict *extra = e.if_object();
         if (!extra)

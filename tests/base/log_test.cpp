@@ -17,8 +17,10 @@ TEST(Log, SafeFromSeveralThreads) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
-            for (int i = 0; i < 200; ++i) log_line::info("T", "x");
+            for (int i = 0; i < 200; ++i)
+                log_line::info("T", "x");
         });
-    for (auto& th : threads) th.join();
+    for (auto &th : threads)
+        th.join();
     EXPECT_EQ(sink.lines().size(), 800u);
 }

@@ -49,7 +49,8 @@ TEST(Signal, HandlerMayDisconnectItselfAndReEmit) {
     self = s.connect([&](int v) {
         seen.push_back(v);
         self.disconnect();
-        if (v == 1) s.emit(2);
+        if (v == 1)
+            s.emit(2);
     });
     s.connect([&](int v) { seen.push_back(10 + v); });
     s.emit(1);

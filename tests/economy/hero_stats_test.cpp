@@ -18,23 +18,50 @@ double stat(GameState &game, const char *key) {
 }
 
 // Every slot in the order the recalculation must call it.
-#define STAT_SLOTS(X)                                                                                        \
-    X(worn_garb, pre)                                                                                        \
-    X(catalogue_inject, pre)                                                                                 \
-    X(talent_refund, pre)                                                                                    \
-    X(quest_rewards, pre) X(skill_capacity, pre) X(collection_weapon, read) X(lore, read)                    \
-        X(growth_flat, apply) X(shrine_totals, read) X(soul_weapon, read) X(collection_critical, read)       \
-            X(relic_ensure, pre) X(relics, read) X(talisman, read) X(seal_mantles, apply)                    \
-                X(oath_inscriptions, apply) X(memory_tree, apply) X(constellation, apply)                    \
-                    X(growth_secondary, apply) X(catalogue_skills, read) X(companions, apply)                \
-                        X(companion_options, apply) X(recovery_percent, apply) X(familiars, apply)           \
-                            X(beasts, apply) X(umbral_orb, apply) X(sealed_shrine, apply)                    \
-                                X(constellation_amplify, apply) X(beast_buff, apply) X(vigil_font, apply)    \
-                                    X(engraving, apply) X(equipment_awakening, read) X(skill_mods, apply)    \
-                                        X(skill_proficiency, apply) X(skill_mastery, apply)                  \
-                                            X(spirit_stats, apply) X(lantern_health, read)                   \
-                                                X(promotion, apply) X(growth_percent, apply) X(runes, apply) \
-                                                    X(advert_multipliers, read)
+// clang-format off
+#define STAT_SLOTS(X) \
+    X(worn_garb, pre) \
+    X(catalogue_inject, pre) \
+    X(talent_refund, pre) \
+    X(quest_rewards, pre) \
+    X(skill_capacity, pre) \
+    X(collection_weapon, read) \
+    X(lore, read) \
+    X(growth_flat, apply) \
+    X(shrine_totals, read) \
+    X(soul_weapon, read) \
+    X(collection_critical, read) \
+    X(relic_ensure, pre) \
+    X(relics, read) \
+    X(talisman, read) \
+    X(seal_mantles, apply) \
+    X(oath_inscriptions, apply) \
+    X(memory_tree, apply) \
+    X(constellation, apply) \
+    X(growth_secondary, apply) \
+    X(catalogue_skills, read) \
+    X(companions, apply) \
+    X(companion_options, apply) \
+    X(recovery_percent, apply) \
+    X(familiars, apply) \
+    X(beasts, apply) \
+    X(umbral_orb, apply) \
+    X(sealed_shrine, apply) \
+    X(constellation_amplify, apply) \
+    X(beast_buff, apply) \
+    X(vigil_font, apply) \
+    X(engraving, apply) \
+    X(equipment_awakening, read) \
+    X(skill_mods, apply) \
+    X(skill_proficiency, apply) \
+    X(skill_mastery, apply) \
+    X(spirit_stats, apply) \
+    X(lantern_health, read) \
+    X(promotion, apply) \
+    X(growth_percent, apply) \
+    X(runes, apply) \
+    X(advert_multipliers, read)
+// clang-format on
 
 void record_all(StatHooks &h, std::vector<std::string> &log) {
 #define RECORD_pre(name) h.name = [&log](GameState &) { log.push_back(#name); };

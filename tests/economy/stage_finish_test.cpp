@@ -69,7 +69,8 @@ TEST(StageRewardPlan, CatalogueStagesTakeTheGoldFactorOfTheBestStage) {
     EconomyGame g(false, [](fixture::Root &root) {
         root.doc(std::string(catalogue_stage_drops::PATH)) =
             Dict{{"stages", 40}, {"gold_factor", List{List{90, 95}, List{100, 50}}}};
-        root.doc("data/stages.json")["stages"].as_array()[2].as_object()["catalogue_curve"] = Dict{{"gold", 1.0}};
+        root.doc("data/stages.json")["stages"].as_array()[2].as_object()["catalogue_curve"] =
+            Dict{{"gold", 1.0}};
     });
     auto game = g.make();
     struct Case {

@@ -312,7 +312,8 @@ TEST(StageDrops, CubePastTheTableSaturates) {
     Docs docs(curve_doc(), d);
     EXPECT_EQ(drops::cube(docs.files(), 1000), std::numeric_limits<int64_t>::max());
     EXPECT_EQ(drops::cube(docs.files(), 1025), std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(drops::cube(docs.files(), std::numeric_limits<int>::max()), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(drops::cube(docs.files(), std::numeric_limits<int>::max()),
+              std::numeric_limits<int64_t>::max());
 }
 
 TEST(StageDrops, ColumnsClampAndContinuePastTheTable) {

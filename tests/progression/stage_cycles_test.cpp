@@ -8,8 +8,8 @@
 #include "progression/catalogue_stage_drops.h"
 #include "support/content_fixture.h"
 
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cmath>
 
