@@ -115,7 +115,6 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _oath_companions = std::make_unique<OathCompanions>();
     _story_runtime = std::make_unique<QuestProgress>();
 
-    // The readout of accuracy and dodge binds only the player's game, which the main screen owns.
     _story_runtime->configure(tables->region_quests);
     rng.set_state(system_seed());
     _idle_combat();
