@@ -1,5 +1,6 @@
 #include "progression/companion_options.h"
 
+#include "combat/encounter_end.h"
 #include "game/game_state.h"
 #include "save/validator_kit.h"
 
@@ -7,11 +8,8 @@ void companion_options::apply(Dict & /*stats*/, const Dict & /*state*/) {}
 
 // The duel's own rewards arrive with the companions; the encounter ends where it stands.
 void companion_options::finish_duel(GameState &game, bool success) {
-    game.combat["phase"] = "won";
     game.combat["encounter_phase"] = success ? "complete" : "failed";
-    game.combat["restart_timer"] = 2.0;
-    game.combat["trial_done"] = true;
-    game.changed.emit();
+    encounter_end::finish(game, true, 2.0);
 }
 
 namespace companion_options {

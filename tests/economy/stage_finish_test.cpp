@@ -563,15 +563,34 @@ TEST(StageFinishRetry, AsyncVictoryIsAnnouncedAtOnce) {
 }
 
 TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
-    for (const char *mode : {"trial", "dungeon", "advance"}) {
-        SCOPED_TRACE(mode);
+    struct Row {
+        const char *mode;
+        bool success;
+        const char *phase;
+        double restart;
+        const char *encounter; // the encounter phase it ends in; null: left as it was
+    };
+    const std::vector<Row> rows = {
+        {"trial", true, "won", 2.5, nullptr},      {"trial", false, "failed", 2.5, nullptr},
+        {"dungeon", true, "won", 2.0, nullptr},    {"dungeon", false, "won", 2.0, nullptr},
+        {"advance", true, "won", 2.0, "complete"}, {"advance", false, "won", 2.0, "failed"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.mode) + (row.success ? " won" : " lost"));
         EconomyGame g;
         auto game = g.make();
-        fight(*game, 3, mode);
+        fight(*game, 3, row.mode);
+        const std::string encounter_before = json::text(game->combat, "encounter_phase");
         const double gold = json::num(game->state, "gold");
-        game->_finish_stage(true);
-        EXPECT_NE(json::text(game->combat, "phase"), "fighting");
+        g.f->rec = test_support::Recorded{};
+        game->_finish_stage(row.success);
+        EXPECT_EQ(json::text(game->combat, "phase"), row.phase);
+        EXPECT_EQ(json::num(game->combat, "restart_timer"), row.restart);
+        EXPECT_EQ(json::text(game->combat, "encounter_phase"),
+                  row.encounter ? row.encounter : encounter_before);
         EXPECT_TRUE(json::flag(game->combat, "trial_done"));
+        EXPECT_EQ(g.f->rec.changed, 1);
+        EXPECT_TRUE(g.f->rec.events.empty());
         EXPECT_EQ(json::num(game->state, "gold"), gold);
         EXPECT_TRUE(json::list(game->state, "first_clears").empty());
         EXPECT_TRUE(last_result(*game).empty());

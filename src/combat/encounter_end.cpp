@@ -1,0 +1,11 @@
+#include "combat/encounter_end.h"
+
+#include "game/game_state.h"
+
+void encounter_end::finish(GameState &game, bool won, double restart_after) {
+    game.combat["phase"] = won ? "won" : "failed";
+    game.combat["restart_timer"] = restart_after;
+    // The restart reads this to stay on the stage.
+    game.combat["trial_done"] = true;
+    game.changed.emit();
+}
