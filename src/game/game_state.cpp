@@ -15,6 +15,7 @@
 #include "progression/oath_companions.h"
 #include "progression/seal_mantles.h"
 #include "save/migrations.h"
+#include "save/save_paths.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
 #include "ui/player_profile.h"
@@ -256,7 +257,7 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     wait_for_save();
     // The first save of the new character must not carry a generation below any file on disk.
     if (!save_path.empty()) {
-        for (const std::string &path : {save_path, save_path + ".tmp", save_path + ".bak"}) {
+        for (const std::string &path : SavePaths(save_path).copies()) {
             Dict read = _read_save(path);
             if (!read.empty())
                 generation = std::max(generation, json::whole(read, "generation"));

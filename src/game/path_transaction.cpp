@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "game/game_state.h"
+#include "save/save_paths.h"
 #include "save/save_writer.h"
 
 namespace {
@@ -101,7 +102,7 @@ void GameState::_discard_failed_save_temp() {
     if (save_path.empty())
         return;
     FileSystem &files = *services().files;
-    const std::string tmp = save_path + ".tmp";
+    const std::string tmp = SavePaths(save_path).tmp();
     if (!files.exists(tmp))
         return;
     if (FileResult r = files.remove(tmp); !r)

@@ -7,11 +7,13 @@
 #include "economy/regional_essence.h"
 #include "game/game_state.h"
 #include "progression/quest_board.h"
+#include "save/save_paths.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
 #include "ui/player_profile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -47,7 +49,8 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
         return kept;
     }
     FileSystem &files = *services().files;
-    const std::string paths[] = {save_path, save_path + ".tmp", save_path + ".bak"};
+    const SavePaths siblings(save_path);
+    const std::array<std::string, 3> paths = siblings.copies();
 
     bool any = false;
     Dict chosen;
@@ -72,7 +75,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
             repaired = !json::list(chosen, "recovered").empty();
             // The file as it lay on disk, before the repair, for whoever looks into the damage.
             if (repaired) {
-                if (FileResult r = files.copy(paths[chosen_at], save_path + ".unrepaired"); !r)
+                if (FileResult r = files.copy(paths[chosen_at], siblings.unrepaired()); !r)
                     log_line::warn("MORVANE_SAVE", "Could not keep the unrepaired copy: " + r.error);
             }
         }
