@@ -99,6 +99,9 @@ public:
 
     // Creation and the combat record.
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
+    // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
+    // and the generator at 0, and no items yet.
+    static Dict starting_state(std::string_view gender, std::string_view class_id);
     void _idle_combat();
     static double _event_mult();
     Dict reconcile_story(bool existing_character = false, bool loading = false);
