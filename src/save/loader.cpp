@@ -42,11 +42,9 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // already told the player).
     if (_save_pending && !state.empty() && !flush_deferred_save()) {
         Dict kept;
-        kept["ok"] = true;
-        kept["message"] = "";
         kept["restored"] = false;
         kept["kept_live"] = true;
-        return kept;
+        return _result(true, "", kept);
     }
     FileSystem &files = *services().files;
     const SavePaths siblings(save_path);
@@ -82,6 +80,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     }
     if (chosen.empty()) {
         last_error = any ? INVALID : NO_SAVE;
+        // Built by hand: a failed load emits nothing; the caller shows character creation instead.
         Dict r;
         r["ok"] = false;
         r["message"] = last_error;
