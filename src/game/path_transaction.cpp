@@ -108,8 +108,3 @@ void GameState::_discard_failed_save_temp() {
     if (FileResult r = files.remove(tmp); !r)
         last_error += fill(" Temporary save cleanup failed: %s", {r.error});
 }
-
-void GameState::_set_combat_snapshot_hash(std::string hash) {
-    _combat_snapshot_hash = std::move(hash);
-    _build_check_dirty = true;
-}
