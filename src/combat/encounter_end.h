@@ -8,7 +8,10 @@ class GameState;
 
 namespace encounter_end {
 
+// Whether a normal attack still in its swing is cancelled first (with its cancel event).
+enum class Swing { Cancel, Keep };
+
 // Stops the fight as "won" or "failed"; the restart comes after `restart_after` seconds.
-void finish(GameState &game, bool won, double restart_after);
+void finish(GameState &game, bool won, double restart_after, Swing swing);
 
 } // namespace encounter_end

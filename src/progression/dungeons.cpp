@@ -32,8 +32,7 @@ void abandon(GameState & /*game*/) {}
 
 // The runs' own payouts arrive with the dungeons; the encounter ends where it stands.
 void dungeons::finish(GameState &game, bool /*success*/) {
-    game._cancel_normal_action("stage_finished");
-    encounter_end::finish(game, true, 2.0);
+    encounter_end::finish(game, true, 2.0, encounter_end::Swing::Cancel);
 }
 
 namespace dungeons {

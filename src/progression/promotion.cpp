@@ -26,8 +26,7 @@ void promotion::apply(const GameState & /*game*/, Dict &stats) {
 
 // The trial's promotion arrives with the trials; the encounter ends where it stands.
 void promotion::finish_trial(GameState &game, bool success, std::string_view /*cause*/) {
-    game._cancel_normal_action("stage_finished");
-    encounter_end::finish(game, success, 2.5);
+    encounter_end::finish(game, success, 2.5, encounter_end::Swing::Cancel);
 }
 
 namespace promotion {
