@@ -79,7 +79,9 @@ TEST_F(BigNumberText, GroupedDigits) {
     };
     std::vector<Case> cases = {
         {"zero", 0, "0"},
+        {"two digits", 12.5, "12"},
         {"no separator below 1000", 999.99, "999"},
+        {"a short leading group", 12345, "12,345"},
         {"the whole part of a negative", -1234.9, "-1,234"},
         {"a negative that cuts to nothing is 0", -0.7, "0"},
         {"every digit below 1e15", 999999999999999, "999,999,999,999,999"},
