@@ -28,6 +28,9 @@ public:
     // The locale that upper-cases and shapes the text; "" follows the interface's language.
     const std::string &language() const { return language_; }
 
+    // After `set_text` changed the text (the same text again sends nothing).
+    Signal<> text_changed;
+
 protected:
     ~TextHolder() = default;
     // What is shown changed: the control measures and draws anew.
