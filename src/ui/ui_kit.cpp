@@ -673,6 +673,8 @@ void fit_own_line(Control &control, int max_size, int min_size) {
 } // namespace
 
 void fit_caption(Label &label) {
+    // The box sets the width; the text no longer widens it.
+    label.set_clip_text(true);
     int base = base_size(label);
     fit_own_line(label, base, FONT_BADGE);
     FitWatch &w = watch(label, WATCH_FIT_CAPTION, FitWatch::RESIZE | FitWatch::TEXT | FitWatch::LANGUAGE);
@@ -681,6 +683,7 @@ void fit_caption(Label &label) {
 }
 
 void fit_number(Label &label, int min_size) {
+    label.set_clip_text(true);
     int base = base_size(label);
     label.set_meta("number_min_size", min_size);
     fit_own_line(label, base, min_size);
