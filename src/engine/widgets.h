@@ -62,6 +62,7 @@ public:
     void set_autowrap(TextWrap wrap);
     TextWrap autowrap() const { return wrap_; }
     void set_overrun(TextOverrun overrun);
+    TextOverrun overrun() const { return overrun_; }
     // Cut what falls outside the rect (and need no width for it).
     void set_clip_text(bool on);
     // At most this many lines (0: all).

@@ -109,8 +109,10 @@ int largest_one_line(const Font &font, std::string_view text, float width, int m
     if (w <= width || max_size == min_size)
         return max_size;
     auto fits = [&](int s) { return line_width(font, text, s) <= width; };
-    int guess =
-        std::clamp(int(std::floor(float(max_size) * width / std::max(w, 1.0f))), min_size, max_size - 1);
+    double scaled = std::floor(double(max_size) * double(width) / double(std::max(w, 1.0f)));
+    if (!std::isfinite(scaled))
+        scaled = max_size - 1;
+    int guess = int(std::clamp(scaled, double(min_size), double(max_size - 1)));
     if (fits(guess)) {
         while (guess + 1 < max_size && fits(guess + 1))
             ++guess;
@@ -757,6 +759,9 @@ void fit_lines(Label &label, std::string_view text, float width, int lines, int 
 }
 
 void keep_words(Label &label) {
+    // Its box sets the width; a word that is wider even at the smallest size still breaks.
+    if (label.autowrap() == TextWrap::None || label.autowrap() == TextWrap::Word)
+        label.set_autowrap(TextWrap::WordSmart);
     int base = base_size(label);
     Label *l = &label;
     auto fit = [l, base] {

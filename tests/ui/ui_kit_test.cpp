@@ -86,10 +86,12 @@ TEST(Fitting, FitFontTakesTheLargestSizeOfTheShownText) {
         EXPECT_EQ(ui_kit::fit_font(*l, c.text, c.width, c.max_size, c.min_size), c.want);
         EXPECT_EQ(size_of(*l), c.want);
         // Cut with an ellipsis: the label no longer asks for its text's width.
+        EXPECT_EQ(l->overrun(), TextOverrun::Ellipsis);
         EXPECT_EQ(l->combined_minimum_size().x, 0);
     }
     Label *plain = s.label("abcd");
     EXPECT_EQ(ui_kit::_fit_now(*plain, "abcd", 40, 30, 10, false), 20);
+    EXPECT_EQ(plain->overrun(), TextOverrun::None);
     EXPECT_EQ(plain->combined_minimum_size().x, 40);
 }
 
@@ -180,6 +182,17 @@ TEST(Fitting, FitLinesShrinksThenNarrowsTheLetterSpacing) {
         EXPECT_EQ(ui_kit::own_font(*l)->variation().glyph_spacing, c.spacing);
     }
     EXPECT_EQ(ui_kit::own_font(*l), ui_kit::face());
+
+    Label *words = s.boxed("abcdefghijkl mn", 100);
+    ui_kit::keep_words(*words);
+    EXPECT_EQ(size_of(*words), 16); // twelve letters in 100
+    words->set_size(Vec2(60, 30));
+    s.frame();
+    EXPECT_EQ(size_of(*words), 10);
+    EXPECT_EQ(words->rect().size.x, 60); // its box, not its longest word, sets the width
+    words->set_size(Vec2(400, 30));
+    s.frame();
+    EXPECT_EQ(size_of(*words), 22);
 }
 
 TEST(Fitting, PlateTextOnOneLineTwoLinesOrNeither) {
