@@ -43,14 +43,7 @@ std::string signed_text(bool negative, std::string text) {
 std::string _grouped(int64_t n) {
     // The magnitude in unsigned arithmetic, so the most negative value has one too.
     uint64_t m = n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n);
-    std::string digits = std::to_string(m);
-    std::string out = n < 0 ? "-" : "";
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
+    return (n < 0 ? "-" : "") + group_thousands(std::to_string(m));
 }
 
 std::string fmt_num(double v) {
