@@ -1,8 +1,8 @@
 #include "progression/companion_options.h"
 
+#include "base/validator_kit.h"
 #include "combat/encounter_end.h"
 #include "game/game_state.h"
-#include "save/validator_kit.h"
 
 void companion_options::apply(Dict & /*stats*/, const Dict & /*state*/) {}
 

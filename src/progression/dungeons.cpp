@@ -1,8 +1,8 @@
 #include "progression/dungeons.h"
 
+#include "base/validator_kit.h"
 #include "combat/encounter_end.h"
 #include "game/game_state.h"
-#include "save/validator_kit.h"
 
 namespace dungeons {
 
