@@ -77,7 +77,6 @@ public:
     int run();
     // Replaces the clock `run` steps and waits by.
     void set_clock(FrameClock clock) { clock_ = std::move(clock); }
-    const FramePacer &pacer() const { return pacer_; }
 
     // Window and app events into notices; other input is kept for the input pass.
     void pump();
