@@ -153,7 +153,7 @@ void GameState::_set_combat_snapshot_hash(std::string hash) {
 
 void GameState::_invalidate_combat_sample() {
     _build_check_dirty = true;
-    if (!state.empty() && json::text(combat, "phase") == "fighting" && !_combat_snapshot_hash.empty()) {
+    if (!state.empty() && combat.phase() == FightPhase::Fighting && !_combat_snapshot_hash.empty()) {
         if (_build_hash() != _combat_snapshot_hash)
             _set_combat_snapshot_hash("");
         _build_check_dirty = false;
@@ -197,14 +197,14 @@ Dict GameState::hero_snapshot() {
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;
-    s["hp"] = json::num(combat, "hero_hp");
-    s["max_hp"] = json::num(combat, "hero_max_hp");
+    s["hp"] = combat.hero_hp;
+    s["max_hp"] = combat.hero_max_hp;
     s["max_mana"] = mana_max();
-    s["mana"] = json::num(combat, "focus");
-    s["action"] = json::text(combat, "hero_action");
-    s["position"] = json::rec(combat, "hero_position");
-    s["shield"] = json::num(combat, "shield");
-    s["normal_action"] = json::rec(combat, "normal_action");
+    s["mana"] = combat.focus;
+    s["action"] = combat.hero_action;
+    s["position"] = to_json(combat.hero_position);
+    s["shield"] = combat.shield;
+    s["normal_action"] = combat.normal_action;
     const std::vector<int64_t> mounts = beasts::mounts(state);
     s["mount"] = mounts.empty() ? 0 : mounts.front();
     s["knockback"] = boss_knockback::view_state(combat);

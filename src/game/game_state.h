@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "base/rng.h"
 #include "base/signal.h"
+#include "combat/combat_state.h"
 #include "economy/hero_stats.h"
 
 #include <atomic>
@@ -305,7 +306,7 @@ public:
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;
     Dict state;
-    Dict combat;
+    CombatState combat;
     Rng rng;
     std::string save_path = SAVE_FILE_NAME;
     bool auto_save_enabled = true;

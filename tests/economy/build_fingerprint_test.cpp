@@ -187,10 +187,10 @@ TEST(CombatSample, OnlyFullRecalculationsInAFightJudgeTheBuild) {
     EXPECT_EQ(game->_combat_snapshot_hash, hash);
     game->_recalculate(true);
     EXPECT_EQ(game->_combat_snapshot_hash, hash);
-    game->combat["phase"] = "won";
+    test_support::put_phase(game->combat, "won");
     game->_recalculate();
     EXPECT_EQ(game->_combat_snapshot_hash, hash);
-    game->combat["phase"] = "fighting";
+    test_support::put_phase(game->combat, "fighting");
     game->_recalculate();
     EXPECT_TRUE(game->_combat_snapshot_hash.empty());
 }
@@ -209,7 +209,7 @@ TEST(HeroSnapshot, EveryKeyWithItsDefaults) {
     auto hero = g.make();
     hero->state["class_id"] = "class_warden";
     hero->state["gender"] = "male";
-    hero->combat["normal_action"] = Dict{{"uid", "n1"}};
+    hero->combat.normal_action = Dict{{"uid", "n1"}};
     Dict s2 = hero->hero_snapshot();
     EXPECT_EQ(json::text(s2, "evolution_id"), "class_warden");
     EXPECT_EQ(json::text(s2, "gender"), "male");
