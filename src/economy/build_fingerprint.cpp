@@ -20,6 +20,7 @@
 #include "progression/witness_support.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -140,8 +141,27 @@ std::string GameState::_build_hash() {
 int64_t GameState::_build_light_fingerprint() const {
     if (state.empty())
         return 0;
+    static constexpr const char *KEYS[] = {"skill_slots", "auto_skills", "skill_auto",
+                                           "equipped",    "level",       "class_id"};
+    // The hash of the canonical list of the six values, streamed: it runs every step.
+    json::Fnv1a32 hash;
+    hash += '[';
+    bool printable = true;
+    for (size_t i = 0; i < std::size(KEYS) && printable; ++i) {
+        if (i)
+            hash += ',';
+        const Value *v = state.if_contains(KEYS[i]);
+        if (v)
+            printable = json::hash_sorted(*v, json::Reals::Canonical, hash);
+        else
+            hash += "null";
+    }
+    hash += ']';
+    if (printable)
+        return int64_t(hash.h);
+    // A value the printer refuses hashes as the refusal's text, as a digest of it would.
     List key;
-    for (const char *k : {"skill_slots", "auto_skills", "skill_auto", "equipped", "level", "class_id"})
+    for (const char *k : KEYS)
         key.emplace_back(copy_or_null(state, k));
     return int64_t(digest::fnv1a32(canonical(key)));
 }
