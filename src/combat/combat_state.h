@@ -65,6 +65,17 @@ struct BossTelegraph {
 Dict to_json(const BossTelegraph &t);
 BossTelegraph boss_telegraph_from(const Dict &d);
 
+// An enemy of the current wave waiting to enter: its place in the pack is fixed when the wave starts.
+struct SpawnEntry {
+    std::string id;
+    bool elite = false;
+    double world_x = 0.0;
+    // Its place in the wave, which picks its lane row.
+    int64_t slot = 0;
+    // It waited for room, so it enters ahead of the hero rather than at its reserved place.
+    bool held = false;
+};
+
 class CombatState {
 public:
     // The functions of the fight: the only writers of the two phases.

@@ -3,6 +3,7 @@
 #include "game/game_state.h"
 #include "progression/beasts.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,12 @@ void GameState::_enemy_tick(double /*dt*/) {}
 // instead of counting as a kill.
 void GameState::_remove_dead() {
     List &enemies = combat.enemies;
+    // Most steps nobody dies: the list stands as it is.
+    const auto falls = [](const Value &v) {
+        return !v.is_object() || !(json::num(v.get_object(), "hp", 0.0) > 0.0);
+    };
+    if (std::none_of(enemies.begin(), enemies.end(), falls))
+        return;
     List living;
     std::vector<Dict> dead;
     for (Value &v : enemies) {

@@ -150,16 +150,15 @@ void GameState::_next_wave() {
                 combat.field_resume_skip -= 1;
                 continue;
             }
-            Dict entry;
-            entry["id"] = id;
-            entry["elite"] = false;
-            entry["world_x"] = group_world_x(id);
-            entry["slot"] = int64_t(_spawn_queue.size());
-            _spawn_queue.emplace_back(std::move(entry));
+            SpawnEntry entry;
+            entry.id = id;
+            entry.world_x = group_world_x(id);
+            entry.slot = int64_t(_spawn_queue.size());
+            _spawn_queue.push_back(std::move(entry));
         }
     }
     if (json::flag(row, "elite_last_enemy") && !_spawn_queue.empty())
-        _spawn_queue.back().as_object()["elite"] = true;
+        _spawn_queue.back().elite = true;
     combat.spawn_timer = 0.0;
 }
 
@@ -209,13 +208,12 @@ Dict GameState::_footprint_probe(std::string_view id) const {
 
 double GameState::group_world_x(std::string_view id) {
     const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
-    if (_spawn_queue.empty() || !_spawn_queue.back().is_object())
+    if (_spawn_queue.empty())
         return combat.wave_anchor + gap;
-    const Dict &last = _spawn_queue.back().get_object();
+    const SpawnEntry &last = _spawn_queue.back();
     auto art = actor_footprint::tables(data->files());
-    return json::num(last, "world_x", 0.0) +
-           actor_footprint::spacing(*art, _footprint_probe(json::text(last, "id")), _footprint_probe(id),
-                                    json::num(_encounter_flow, "group_member_spacing", 0.0));
+    return last.world_x + actor_footprint::spacing(*art, _footprint_probe(last.id), _footprint_probe(id),
+                                                   json::num(_encounter_flow, "group_member_spacing", 0.0));
 }
 
 void GameState::place_ahead(Dict &enemy) {
@@ -405,9 +403,8 @@ void GameState::_spawn_tick(double dt) {
     if (_spawn_queue.empty())
         return;
     auto hold_all = [this] {
-        for (Value &v : _spawn_queue)
-            if (v.is_object())
-                v.as_object()["held"] = true;
+        for (SpawnEntry &entry : _spawn_queue)
+            entry.held = true;
     };
     const List &enemies = combat.enemies;
     if (int64_t(enemies.size()) >= limit) {
@@ -417,14 +414,14 @@ void GameState::_spawn_tick(double dt) {
     if (combat.spawn_timer > 0.0)
         return;
 
-    Dict entry = _spawn_queue.front().is_object() ? _spawn_queue.front().get_object() : Dict{};
-    _spawn_queue.erase(_spawn_queue.begin());
-    const std::string id = json::text(entry, "id");
-    const double world_x = json::num(entry, "world_x", 0.0);
+    SpawnEntry entry = std::move(_spawn_queue.front());
+    _spawn_queue.pop_front();
+    const std::string id = entry.id;
+    const double world_x = entry.world_x;
     double reserved = world_x;
     const double hero_x = combat.hero_position.x;
     const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
-    if (json::flag(entry, "held")) {
+    if (entry.held) {
         // An enemy that waited enters ahead of the hero, behind the living ones.
         auto art = actor_footprint::tables(data->files());
         const Dict probe = _footprint_probe(id);
@@ -446,25 +443,24 @@ void GameState::_spawn_tick(double dt) {
                            HERO_MELEE_REACH;
         if (nearest && reserved > x_of(*nearest) + fit) {
             // No room ahead: it waits until the fight has moved on.
-            _spawn_queue.insert(_spawn_queue.begin(), Value(std::move(entry)));
+            _spawn_queue.push_front(std::move(entry));
             hold_all();
             return;
         }
     }
     if (reserved - world_x > ARRIVAL_SLACK) {
         const double shift = reserved - world_x;
-        for (Value &v : _spawn_queue)
-            if (v.is_object())
-                v.as_object()["world_x"] = json::num(v.as_object(), "world_x", 0.0) + shift;
+        for (SpawnEntry &waiting : _spawn_queue)
+            waiting.world_x += shift;
     }
-    _spawn_enemy(id, json::flag(entry, "elite"), reserved);
+    _spawn_enemy(id, entry.elite, reserved);
     List &list = combat.enemies;
     if (limit >= 3 && !list.empty() && list.back().is_object() &&
         !json::flag(list.back().as_object(), "boss")) {
         const std::vector<double> rows =
             depth_rows(_encounter_flow, {0.0, -9.0, 7.0, -4.0, 11.0, -12.0, 3.0});
         Dict &position = json::rec_mut(list.back().as_object(), "position");
-        position["y"] = LANE_Y + row_at(rows, json::whole(entry, "slot"));
+        position["y"] = LANE_Y + row_at(rows, entry.slot);
     }
     combat.spawn_timer = json::num(_encounter_flow, "spawn_interval_seconds", 0.0);
 }

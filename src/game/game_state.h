@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -338,7 +339,7 @@ public:
     // Set on a preview copy (src/game/game_preview.cpp).
     bool _is_preview = false;
     // The spawn queue (src/combat/travel_waves.cpp).
-    List _spawn_queue;
+    std::deque<SpawnEntry> _spawn_queue;
     // Id counters: items (src/economy/items.cpp), enemies (src/combat/travel_waves.cpp), normal-attack
     // and skill actions.
     int64_t _uid = 0;

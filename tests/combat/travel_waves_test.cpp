@@ -38,8 +38,8 @@ int until_count_changes(GameState &g, int steps = 600) {
 }
 
 bool all_held(const GameState &g) {
-    for (const Value &e : g._spawn_queue)
-        if (!json::flag(e.as_object(), "held"))
+    for (const SpawnEntry &e : g._spawn_queue)
+        if (!e.held)
             return false;
     return !g._spawn_queue.empty();
 }
@@ -132,10 +132,10 @@ TEST(SpawnQueue, QueuedEntriesKeepTheirFootprintSpacing) {
     const double anchor = g.combat.wave_anchor;
     const double skeleton = 85.0 * 0.73 * 0.6 * 340.0 / 300.0;
     for (size_t i = 0; i < 3; ++i) {
-        const Dict &entry = g._spawn_queue[i].as_object();
-        EXPECT_NEAR(json::num(entry, "world_x"), anchor + 118.0 + double(i) * skeleton, 1e-9);
-        EXPECT_EQ(json::whole(entry, "slot"), int64_t(i));
-        EXPECT_FALSE(json::flag(entry, "elite"));
+        const SpawnEntry &entry = g._spawn_queue[i];
+        EXPECT_NEAR(entry.world_x, anchor + 118.0 + double(i) * skeleton, 1e-9);
+        EXPECT_EQ(entry.slot, int64_t(i));
+        EXPECT_FALSE(entry.elite);
     }
 }
 

@@ -101,7 +101,7 @@ TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
     game->combat.mode = FightMode::Dungeon;
     game->combat.dungeon = Dict{{"id", "x"}};
     put_phase(game->combat, "fighting");
-    game->_spawn_queue.emplace_back(Dict{{"id", "enemy_a"}});
+    game->_spawn_queue.push_back(SpawnEntry{"enemy_a"});
     game->_idle_combat();
     // Nothing of the old fight is left: the record is a fresh one with the hero on the lane.
     CombatState fresh;
