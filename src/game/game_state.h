@@ -25,6 +25,7 @@
 #include <vector>
 
 class ContentDB;
+class StageRecord;
 class ProposedEconomy;
 class RegionalEssence;
 class SoulWeapons;
@@ -150,7 +151,7 @@ public:
     double _hero_pace_bonus();
     std::string _terminal_actor(const Dict &definition, std::string_view id) const;
     // The stage record of the fight in progress (empty when the content lacks it).
-    const Dict &_combat_stage() const;
+    StageRecord _combat_stage() const;
     // A hero stat of the last recalculation, `def` when it is missing.
     double _stat(std::string_view key, double def) const;
     // The hero's health and focus maxima.

@@ -66,7 +66,7 @@ TEST(ContentLoad, MinimalCatalogueLoadsCleanAndIndexes) {
     EXPECT_EQ(db.max_stage(), 20);
     EXPECT_EQ(db.content_cap(), 20);
     EXPECT_EQ(db.published_stage_numbers().size(), 20u);
-    EXPECT_EQ(json::whole(db.stage(7), "global_stage"), 7);
+    EXPECT_EQ(json::whole(*db.stage(7), "global_stage"), 7);
     EXPECT_TRUE(db.stage(21).empty());
     EXPECT_TRUE(db.stage(0).empty());
     // Only prototype rows are indexed; names are filled for every row.
