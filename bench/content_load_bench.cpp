@@ -41,7 +41,7 @@ void BM_HorizonExtension(benchmark::State &st) {
     getrusage(RUSAGE_SELF, &after);
     st.counters["peak_rss_growth_kb"] = double(after.ru_maxrss - before.ru_maxrss);
 }
-BENCHMARK(BM_HorizonExtension)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HorizonExtension)->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadWithGeneration(benchmark::State &state) {
     for (auto _ : state) {
