@@ -25,9 +25,9 @@ double peak_mib() {
 
 // Registered first and run once: nothing has read the content documents before it.
 void BM_FirstContentLoad(benchmark::State &st) {
+    PackFileSystem pack(DRAVIK_PACK_DIR);
     for (auto _ : st) {
-        test_support::GameFixture f;
-        ContentDB db(f.pack);
+        ContentDB db(pack);
         if (!db.errors.empty())
             st.SkipWithError("shipped content has errors");
         benchmark::DoNotOptimize(db.max_stage());

@@ -314,6 +314,28 @@ TEST(StageCycles, RecordsFromTheNumberMatchTheWalk) {
     }
 }
 
+// A stage handle keeps its record whatever the database does next: the record cache moving on to
+// other stages of the same slot, the horizon rising, a reload of the whole catalogue.
+TEST(StageCycles, AStageHandleOutlivesTheCacheTheHorizonAndAReload) {
+    Root root;
+    fixture::minimal_content(root, 40);
+    root.doc(std::string(stage_cycles::PATH)) = cycle_doc(200);
+    root.write();
+    ContentDB db(root.pack());
+    const StageRecord generated = db.stage(41);
+    const StageRecord authored = db.stage(7);
+    const std::string generated_text = json::print(*generated).text;
+    const std::string authored_text = json::print(*authored).text;
+    db.ensure_horizon(5000);
+    for (int n = 41 + 256; n <= db.max_stage(); n += 256)
+        EXPECT_EQ(json::whole(*db.stage(n), "global_stage"), n);
+    db.load_all();
+    EXPECT_EQ(json::print(*generated).text, generated_text);
+    EXPECT_EQ(json::print(*authored).text, authored_text);
+    EXPECT_EQ(json::print(*db.stage(41)).text, generated_text);
+    EXPECT_EQ(db.max_stage(), 200);
+}
+
 TEST(StageCycles, WardensTakeOverBossAndLeaderStagesButNotRegionBosses) {
     Root root;
     fixture::minimal_content(root, 40);
