@@ -368,3 +368,27 @@ TEST(OfflineLoad, SecondsAboveTheBoundAreLoweredToIt) {
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " " << fresh->last_reject_reason;
     EXPECT_EQ(json::whole(json::rec(fresh->state, "offline_pending"), "seconds"), CAP + 604'800);
 }
+
+namespace {
+
+// A server clock whose sign-in has set the earliest time away that counts.
+class FlooredClock : public ServerClock {
+public:
+    using ServerClock::ServerClock;
+    void set_floor(int64_t floor) { offline_floor_ = floor; }
+};
+
+} // namespace
+
+TEST(OfflinePrepare, TheServersFloorLimitsTimeAway) {
+    OfflineGame g;
+    FlooredClock server(g.f->clock);
+    GameServices services = g.f->services;
+    services.server_clock = &server;
+    GameState game(services, g.data);
+    game.state = g.base;
+    game._uid = g.game->_uid;
+    server.set_floor(g.start + 3000);
+    ASSERT_TRUE(json::flag(game.prepare_offline(g.start + 3600), "ok")) << game.last_error;
+    EXPECT_EQ(json::whole(json::rec(game.state, "offline_pending"), "seconds"), 600);
+}
