@@ -41,17 +41,6 @@ int exponent(double m, int step) {
     return e;
 }
 
-std::string group_digits(std::string_view digits) {
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3);
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0)
-            out.push_back(',');
-        out.push_back(digits[i]);
-    }
-    return out;
-}
-
 std::string with_sign(bool negative, std::string text) {
     if (negative && text != "0")
         text.insert(text.begin(), '-');
@@ -111,11 +100,22 @@ std::string BigNumber::grouped(double value) {
     bool negative = value < 0;
     double m = std::floor(std::fabs(value));
     if (m < 1e15)
-        return with_sign(negative, group_digits(std::to_string(uint64_t(m))));
+        return with_sign(negative, group_thousands(std::to_string(uint64_t(m))));
     // The exact decimal value of the double, then its first 15 digits.
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::fixed, 0);
     std::string digits(buf, res.ptr);
     std::fill(digits.begin() + 15, digits.end(), '0');
-    return with_sign(negative, group_digits(digits));
+    return with_sign(negative, group_thousands(digits));
+}
+
+std::string group_thousands(std::string_view digits) {
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
 }

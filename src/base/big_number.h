@@ -7,6 +7,7 @@
 // every screen that writes a number. Main thread only.
 
 #include <string>
+#include <string_view>
 
 class BigNumber {
 public:
@@ -25,3 +26,6 @@ public:
     // significant digits padded with zeros (a double holds no more). "∞" when not finite.
     static std::string grouped(double value);
 };
+
+// Decimal digits with a comma before every group of three from the right ("1234567" → "1,234,567").
+std::string group_thousands(std::string_view digits);
