@@ -365,13 +365,15 @@ void CanvasPainter::paint(Node &root, RenderBackend &backend, Color clear, const
     }
 
     int drawn = 0;
-    if (full) {
+    if (full)
         backend.begin_frame(clear);
+    else
+        full = !backend.begin_partial_frame(clear, areas);
+    if (full) {
         for (const CanvasDrawEntry &e : order)
             drawn += replay(e.item->draw_list(), e.state, backend) ? 1 : 0;
         redrawn_ = {screen};
     } else {
-        backend.begin_partial_frame(clear, areas);
         for (const Rect2i &a : areas) {
             const Rect2 clip = to_rect(a);
             for (size_t i = 0; i < order.size(); ++i) {

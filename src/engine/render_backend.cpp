@@ -54,6 +54,8 @@ SdlRenderBackend::~SdlRenderBackend() {
                 SDL_DestroyTexture(h);
     if (white_)
         SDL_DestroyTexture(white_);
+    if (frame_)
+        SDL_DestroyTexture(frame_);
     if (owns_ && renderer_)
         SDL_DestroyRenderer(renderer_);
     if (surface_)
@@ -69,9 +71,41 @@ Vec2i SdlRenderBackend::size() const {
     return {w, h};
 }
 
+bool SdlRenderBackend::target_frame() {
+    frame_targeted_ = false;
+    if (surface_ || !present_ || !renderer_)
+        return false;
+    SDL_RendererInfo info;
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE) || lw > 0)
+        return false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    if (!frame_ || frame_size_ != Vec2i{w, h}) {
+        if (frame_)
+            SDL_DestroyTexture(frame_);
+        frame_kept_ = false;
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        frame_size_ = {w, h};
+        if (!frame_)
+            return false;
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer_, frame_) != 0) {
+        frame_kept_ = false;
+        return false;
+    }
+    frame_targeted_ = true;
+    return true;
+}
+
 void SdlRenderBackend::begin_frame(Color clear) {
     start_frame_stats();
     ++frame_number_;
+    target_frame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_set_ = false;
     // Back to SDL's defaults for anyone else drawing on the renderer this frame.
@@ -81,9 +115,11 @@ void SdlRenderBackend::begin_frame(Color clear) {
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderBackend::begin_partial_frame(Color clear, std::span<const Rect2i> areas) {
-    if (!keeps_frame())
-        return begin_frame(clear);
+bool SdlRenderBackend::begin_partial_frame(Color clear, std::span<const Rect2i> areas) {
+    if (!keeps_frame() || (!surface_ && (!target_frame() || !frame_kept_))) {
+        begin_frame(clear);
+        return false;
+    }
     start_frame_stats();
     ++frame_number_;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -95,6 +131,7 @@ void SdlRenderBackend::begin_partial_frame(Color clear, std::span<const Rect2i> 
         SDL_Rect r{a.x, a.y, a.w, a.h};
         SDL_RenderFillRect(renderer_, &r);
     }
+    return true;
 }
 
 void SdlRenderBackend::apply_clip(const std::optional<Rect2i> &clip) {
@@ -372,12 +409,25 @@ void SdlRenderBackend::textures_lost() {
     if (white_)
         SDL_DestroyTexture(white_);
     white_ = nullptr;
+    if (frame_)
+        SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    frame_kept_ = frame_targeted_ = false;
     pictures_by_look_.clear();
     picture_ages_.clear();
     picture_bytes_ = 0;
 }
 
 void SdlRenderBackend::end_frame() {
+    if (frame_targeted_) {
+        // The kept frame goes to the window whole.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        clip_set_ = false;
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        frame_targeted_ = false;
+        frame_kept_ = true;
+    }
     if (present_)
         SDL_RenderPresent(renderer_);
     else
@@ -430,11 +480,12 @@ void RecordingBackend::begin_frame(Color) {
     ++frames_;
 }
 
-void RecordingBackend::begin_partial_frame(Color, std::span<const Rect2i> areas) {
+bool RecordingBackend::begin_partial_frame(Color, std::span<const Rect2i> areas) {
     calls_.clear();
     redrawn_.assign(areas.begin(), areas.end());
     start_frame_stats();
     ++frames_;
+    return true;
 }
 
 void RecordingBackend::draw(const DrawCall &call) {

@@ -88,11 +88,13 @@ public:
 
     // Partial frames: whether the last frame's pixels stay until the next, so a frame may redraw
     // only some areas of it. `begin_partial_frame` starts such a frame: each area (screen pixels)
-    // is cleared, and the caller draws into the areas only. No areas: the last picture stays.
+    // is cleared, and the caller draws into the areas only. No areas: the last picture stays. False
+    // when it had to start a whole frame instead (cleared all over), which the caller then draws.
     virtual bool keeps_frame() const { return false; }
-    virtual void begin_partial_frame(Color clear, std::span<const Rect2i> areas) {
+    virtual bool begin_partial_frame(Color clear, std::span<const Rect2i> areas) {
         (void)areas;
         begin_frame(clear);
+        return false;
     }
 
     bool save_png(const std::string &file);
@@ -125,8 +127,10 @@ public:
     std::optional<Picture> look_picture(const std::string &look, Vec2 scale, const Rect2 &rect,
                                         std::span<const Vertex> vertices,
                                         std::span<const int> indices) override;
-    bool keeps_frame() const override { return surface_ != nullptr; }
-    void begin_partial_frame(Color clear, std::span<const Rect2i> areas) override;
+    // Offscreen, the surface keeps the frame; on a window the frame is drawn into a texture of the
+    // window's size that is copied to the window at every end_frame.
+    bool keeps_frame() const override { return surface_ != nullptr || frame_kept_; }
+    bool begin_partial_frame(Color clear, std::span<const Rect2i> areas) override;
 
     SDL_Renderer *renderer() const { return renderer_; }
     // Cached looks and tinted text on (the default) or off (every command from its triangles, as
@@ -180,8 +184,16 @@ private:
     SDL_Surface *scratch_surface_ = nullptr;
     SDL_Renderer *scratch_renderer_ = nullptr;
 
+    // Draws the window's frame into `frame_` (made or remade to the window's size) when the
+    // renderer can; false when it draws straight to the window.
+    bool target_frame();
+
     SDL_Renderer *renderer_ = nullptr;
     SDL_Surface *surface_ = nullptr; // the software target, when offscreen
+    SDL_Texture *frame_ = nullptr;   // a window's kept frame
+    Vec2i frame_size_;
+    bool frame_targeted_ = false; // this frame draws into `frame_`
+    bool frame_kept_ = false;     // `frame_` holds the last whole frame
     SDL_Texture *white_ = nullptr;
     bool owns_ = false;
     bool present_ = true;
@@ -222,7 +234,7 @@ public:
     void end_frame() override {}
     bool wants_points() const override { return true; }
     bool keeps_frame() const override { return true; }
-    void begin_partial_frame(Color clear, std::span<const Rect2i> areas) override;
+    bool begin_partial_frame(Color clear, std::span<const Rect2i> areas) override;
 
     // The calls of the current frame (a new frame starts an empty log).
     const std::vector<Call> &calls() const { return calls_; }

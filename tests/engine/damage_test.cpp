@@ -6,6 +6,7 @@
 
 #include "draw_test_util.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -207,6 +208,46 @@ TEST(CanvasPainter, PartialFramesLeaveThePixelsAWholeFrameWouldDraw) {
                 differ += !draw_test::near_color(a.get_pixel(x, y), b.get_pixel(x, y), 0);
         EXPECT_EQ(differ, 0);
     }
+}
+
+TEST(CanvasPainter, AWindowKeepsItsFrameInATextureSoOnlyChangesAreDrawnThereToo) {
+    SDL_Window *window = SDL_CreateWindow("frames", 0, 0, 96, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(window) << SDL_GetError();
+    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    {
+        SdlRenderBackend backend(renderer, true);
+        auto whole = SdlRenderBackend::software(96, 64);
+        ASSERT_TRUE(whole);
+        Node root{"root"};
+        Box *a = root.make_child<Box>("A", Rect2(4, 4, 30, 30), RED);
+        root.make_child<Box>("B", Rect2(20, 20, 40, 30), Color(0, 1, 0, 0.5f));
+        CanvasPainter painter, full;
+        full.set_full_redraws(true);
+        EXPECT_FALSE(backend.keeps_frame()); // nothing drawn yet
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step);
+            if (step == 1)
+                a->set_position({10, 6});
+            painter.paint(root, backend, CLEAR);
+            EXPECT_EQ(painter.last_was_full(), step == 0);
+            EXPECT_EQ(painter.redrawn().empty(), step == 2);
+            // Read before presenting: the kept frame.
+            Image kept = backend.read_pixels().value_or(Image());
+            backend.end_frame();
+            EXPECT_TRUE(backend.keeps_frame());
+            full.paint(root, *whole, CLEAR);
+            Image want = whole->read_pixels().value_or(Image());
+            whole->end_frame();
+            ASSERT_EQ(kept.width(), want.width());
+            int differ = 0;
+            for (int y = 0; y < want.height(); ++y)
+                for (int x = 0; x < want.width(); ++x)
+                    differ += !draw_test::near_color(kept.get_pixel(x, y), want.get_pixel(x, y), 0);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+    SDL_DestroyWindow(window);
 }
 
 } // namespace
