@@ -53,11 +53,22 @@ const TextRenderer::RunPicture *TextRenderer::picture(const TextRun &run, int si
 }
 
 TextureRef TextRenderer::tinted(const TextRun &run, int size, int outline, Color color) {
-    const Entry *e = entry(run, size, outline);
+    Entry *e = entry(run, size, outline);
     if (!e || e->empty)
         return nullptr;
     const uint8_t rgba[4] = {Color::to_byte(color.r), Color::to_byte(color.g), Color::to_byte(color.b),
                              Color::to_byte(color.a)};
+    // 0 stands for none.
+    const uint64_t packed =
+        (uint64_t(rgba[0]) << 24 | uint64_t(rgba[1]) << 16 | uint64_t(rgba[2]) << 8 | rgba[3]) + 1;
+    if (std::find(e->recent.begin(), e->recent.end(), packed) != e->recent.end()) {
+        e->fresh = 0;
+    } else {
+        std::rotate(e->recent.rbegin(), e->recent.rbegin() + 1, e->recent.rend());
+        e->recent[0] = packed;
+        if (++e->fresh > MAX_FRESH_TINTS)
+            return nullptr;
+    }
     std::string key = e->key;
     key.append(reinterpret_cast<const char *>(rgba), 4);
     if (auto it = tint_index_.find(key); it != tint_index_.end()) {
@@ -85,7 +96,7 @@ TextureRef TextRenderer::tinted(const TextRun &run, int size, int outline, Color
     return tints_.front().texture;
 }
 
-const TextRenderer::Entry *TextRenderer::entry(const TextRun &run, int size, int outline) {
+TextRenderer::Entry *TextRenderer::entry(const TextRun &run, int size, int outline) {
     if (!run.font || run.text.empty())
         return nullptr;
     const Font &font = *run.font;

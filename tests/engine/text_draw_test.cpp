@@ -247,4 +247,26 @@ TEST(TextDraw, ARunWiderThanAnyScreenIsSkipped) {
     EXPECT_EQ(list.commands.size(), 1u);
 }
 
+TEST(TextDraw, ARunWhoseColourKeepsChangingIsTintedAsItIsDrawn) {
+    FakeText f;
+    TextRenderer renderer(*f.library);
+    auto record = [&](float green) {
+        DrawList list;
+        Canvas canvas(list);
+        renderer.draw_text(canvas, *f.body, "pulse", {0, 20}, 20, {.color = Color(1, green, 0, 1)});
+        return list.commands.at(0).tinted != nullptr;
+    };
+    // A few colours (a button's states) each get their copy, and keep it when they come back.
+    EXPECT_TRUE(record(0.1f));
+    EXPECT_TRUE(record(0.2f));
+    EXPECT_TRUE(record(0.1f));
+    // A colour new every time (a pulse, frame after frame) stops making copies...
+    int tinted = 0;
+    for (int i = 0; i < 20; ++i)
+        tinted += record(0.3f + 0.03f * float(i)) ? 1 : 0;
+    EXPECT_EQ(tinted, TextRenderer::MAX_FRESH_TINTS);
+    // ...until it settles on one it was in lately.
+    EXPECT_TRUE(record(0.3f + 0.03f * 19));
+}
+
 } // namespace
