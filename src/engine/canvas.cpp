@@ -639,28 +639,46 @@ bool send_look(const DrawList &list, const DrawCommand &cmd, const Transform2D &
     if (!pic)
         return false;
     const Color c = m.clamped();
-    const Rect2 &d = pic->dest;
-    const Vertex quad[4] = {{d.position, c, {0, 0}},
-                            {{d.right(), d.top()}, c, {1, 0}},
-                            {d.end(), c, {1, 1}},
-                            {{d.left(), d.bottom()}, c, {0, 1}}};
-    static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
-    DrawCall call;
-    call.kind = cmd.kind;
-    call.vertices = quad;
-    call.indices = QUAD;
-    call.texture = pic->texture.get();
-    // Copied texel for pixel.
-    call.filter = Filter::Nearest;
-    call.rect = d;
-    call.source = Rect2(Vec2(), pic->texture->size());
-    call.color = cmd.color * m;
-    call.blend = blend;
-    call.clip = clip;
-    backend.draw(call);
+    const Vec2 tex = pic->texture->size();
     RenderStats &stats = backend.stats();
-    stats.draw_calls++;
-    stats.vertices += 4;
+    // One part of the picture (texels), copied texel for pixel; no texture: filled with `fill`.
+    auto part = [&](const Rect2 &src, const Texture *texture, Color fill) {
+        if (src.empty())
+            return;
+        const Rect2 d(pic->dest.position + src.position, src.size);
+        const Vec2 uv0(src.left() / tex.x, src.top() / tex.y), uv1(src.right() / tex.x, src.bottom() / tex.y);
+        const Vertex quad[4] = {{d.position, fill, uv0},
+                                {{d.right(), d.top()}, fill, {uv1.x, uv0.y}},
+                                {d.end(), fill, uv1},
+                                {{d.left(), d.bottom()}, fill, {uv0.x, uv1.y}}};
+        static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
+        DrawCall call;
+        call.kind = texture ? cmd.kind : DrawKind::Rect;
+        call.vertices = quad;
+        call.indices = QUAD;
+        call.texture = texture;
+        call.filter = Filter::Nearest;
+        call.rect = d;
+        call.source = texture ? src : Rect2();
+        call.color = texture ? cmd.color * m : fill;
+        call.blend = blend;
+        call.clip = clip;
+        backend.draw(call);
+        stats.draw_calls++;
+        stats.vertices += 4;
+    };
+    const Rect2i &k = pic->core;
+    if (k.empty()) {
+        part(Rect2(Vec2(), tex), pic->texture.get(), c);
+        return true;
+    }
+    // A plate's flat middle is filled, which costs far less than blending a copy of it.
+    const float l = float(k.x), t = float(k.y), r = float(k.x + k.w), b = float(k.y + k.h);
+    part(Rect2(0, 0, tex.x, t), pic->texture.get(), c);
+    part(Rect2(0, b, tex.x, tex.y - b), pic->texture.get(), c);
+    part(Rect2(0, t, l, b - t), pic->texture.get(), c);
+    part(Rect2(r, t, tex.x - r, b - t), pic->texture.get(), c);
+    part(Rect2(l, t, r - l, b - t), nullptr, (pic->core_color * m).clamped());
     return true;
 }
 

@@ -229,7 +229,11 @@ void SdlRenderBackend::draw(const DrawCall &call) {
             return;
         SDL_SetTextureBlendMode(tex, mode);
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        // Blending an opaque colour replaces what is under it; filling without blending is faster.
+        bool opaque = mode == SDL_BLENDMODE_BLEND;
+        for (size_t i = 0; opaque && i < call.vertices.size(); ++i)
+            opaque = Color::to_byte(call.vertices[i].color.a) == 255;
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : mode);
     }
     scratch_.resize(call.vertices.size());
     for (size_t i = 0; i < call.vertices.size(); ++i) {
@@ -255,6 +259,48 @@ void SdlRenderBackend::draw(const DrawCall &call) {
                        int(call.indices.size()));
 }
 
+namespace {
+
+// The band of rows through the middle of a picture whose pixels across the middle run are one
+// colour, as a rectangle; empty when the middle is transparent or too small to matter.
+Rect2i flat_core(const Image &img, Color *color) {
+    const int w = img.width(), h = img.height();
+    if (w < 24 || h < 24)
+        return {};
+    auto at = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, img.data() + (size_t(y) * size_t(w) + size_t(x)) * 4, 4);
+        return v;
+    };
+    const int cx = w / 2, cy = h / 2;
+    const uint32_t c = at(cx, cy);
+    if (img.data()[(size_t(cy) * size_t(w) + size_t(cx)) * 4 + 3] == 0)
+        return {};
+    int l = cx, r = cx + 1;
+    while (l > 0 && at(l - 1, cy) == c)
+        --l;
+    while (r < w && at(r, cy) == c)
+        ++r;
+    // A row belongs when its pixels over [l, r) are all the colour.
+    auto flat_row = [&](int y) {
+        for (int x = l; x < r; ++x)
+            if (at(x, y) != c)
+                return false;
+        return true;
+    };
+    int t = cy, b = cy + 1;
+    while (t > 0 && flat_row(t - 1))
+        --t;
+    while (b < h && flat_row(b))
+        ++b;
+    if (r - l < 16 || b - t < 16)
+        return {};
+    *color = img.get_pixel(cx, cy);
+    return {l, t, r - l, b - t};
+}
+
+} // namespace
+
 std::optional<RenderBackend::Picture> SdlRenderBackend::look_picture(const std::string &look, Vec2 scale,
                                                                      const Rect2 &rect,
                                                                      std::span<const Vertex> vertices,
@@ -276,7 +322,7 @@ std::optional<RenderBackend::Picture> SdlRenderBackend::look_picture(const std::
         CachedPicture &p = found->second;
         p.used = frame_number_;
         picture_ages_.splice(picture_ages_.begin(), picture_ages_, p.age);
-        return Picture{p.texture, Rect2(corner + p.offset, p.texture->size())};
+        return Picture{p.texture, Rect2(corner + p.offset, p.texture->size()), p.core, p.core_color};
     }
 
     float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
@@ -299,6 +345,7 @@ std::optional<RenderBackend::Picture> SdlRenderBackend::look_picture(const std::
         return std::nullopt;
     ++pictures_made_;
     CachedPicture p;
+    p.core = flat_core(*image, &p.core_color);
     // No CPU copy is kept: after a device reset the look is drawn again.
     p.texture = Texture::create(std::move(*image));
     p.offset = origin - corner;
@@ -306,7 +353,7 @@ std::optional<RenderBackend::Picture> SdlRenderBackend::look_picture(const std::
     p.used = frame_number_;
     picture_ages_.push_front(key);
     p.age = picture_ages_.begin();
-    Picture out{p.texture, Rect2(origin, p.texture->size())};
+    Picture out{p.texture, Rect2(origin, p.texture->size()), p.core, p.core_color};
     picture_bytes_ += p.bytes;
     pictures_by_look_.emplace(std::move(key), std::move(p));
     trim_pictures();

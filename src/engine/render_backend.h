@@ -75,6 +75,9 @@ public:
     struct Picture {
         TextureRef texture;
         Rect2 dest; // where it goes on screen, on whole pixels
+        // A part of the picture (in texels) that is one colour: filled rather than copied.
+        Rect2i core;
+        Color core_color;
     };
     // The picture of a command's look: `vertices` and `indices` are its triangles on screen (colours
     // before the multiplier), `rect` its rectangle there and `scale` the screen pixels per unit.
@@ -170,6 +173,8 @@ private:
     struct CachedPicture {
         TextureRef texture;
         Vec2 offset; // of the picture's corner from the rect's corner, whole pixels
+        Rect2i core;
+        Color core_color;
         size_t bytes = 0;
         uint64_t used = 0; // frame number of the last use
         std::list<std::string>::iterator age;

@@ -234,6 +234,8 @@ TEST(StyleBoxFlat, CachedLooksAreKeptByValueBoundedAndMadeAgainAfterALostDevice)
     StyleBoxFlat box;
     box.set_corner_radius_all(8);
     Image first = screen.paint(box, Rect2(10, 10, 40, 30), true);
+    // The four bands round the flat middle are copied, the middle filled.
+    EXPECT_EQ(screen.backend->stats().draw_calls, 5);
     // An equal box elsewhere (on whole pixels) is the same picture; a changed one is another.
     StyleBoxFlat twin = box;
     screen.paint(twin, Rect2(30, 50, 40, 30), true);
