@@ -2,8 +2,10 @@
 // software renderer and can save the last one as a PNG.
 
 #include "base/log.h"
+#include "cloud/plugin.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
+#include "engine/input.h"
 #include "presentation/start_frame.h"
 
 #include <SDL.h>
@@ -18,7 +20,7 @@ namespace {
 
 constexpr const char *USAGE =
     "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
-    "              [--data-dir DIR] [--pack-dir DIR] [-- game arguments...]\n"
+    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [-- game arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
     "  --frames N      headless: number of frames to run (default 1)\n"
     "  --shot FILE     headless: write the last frame as PNG\n"
@@ -27,6 +29,7 @@ constexpr const char *USAGE =
     "  --realtime      headless: real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the executable)\n"
+    "  --fake-plugin   register a scripted stand-in for the native plugin (adverts, share, review, update)\n"
     "  --              what follows is left to the game\n";
 
 int usage_error(std::string_view why) {
@@ -73,10 +76,26 @@ bool parse_size(std::string_view text, Vec2i &out) {
     return true;
 }
 
+// Lets the plugins deliver their replies once a frame (until the frame loop does it itself).
+class PluginPump : public Node {
+public:
+    explicit PluginPump(PluginRegistry &plugins) : Node("PluginPump"), plugins_(plugins) {
+        set_process_mode(ProcessMode::Always);
+        set_process(true);
+    }
+
+protected:
+    void process(double) override { plugins_.poll(); }
+
+private:
+    PluginRegistry &plugins_;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
     AppOptions options;
+    bool fake_plugin = false;
     bool game_args = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -101,6 +120,8 @@ int main(int argc, char **argv) {
             options.headless = true;
         } else if (arg == "--realtime") {
             options.realtime = true;
+        } else if (arg == "--fake-plugin") {
+            fake_plugin = true;
         } else if (arg == "--frames") {
             if (!value(v) || !parse_int(v, options.frames) || options.frames < 1)
                 return usage_error("--frames needs a whole number of at least 1");
@@ -134,7 +155,16 @@ int main(int argc, char **argv) {
     log_line::info("DRAVIK_START",
                    "saves in " + options.data_dir + ", packaged files in " + options.pack_dir);
 
+    // Declared before the app: its tree keeps a pointer to the registry.
+    PluginRegistry plugins;
+    if (fake_plugin) {
+        plugins.add(ScriptedPlugin::with_preset());
+        log_line::info("DRAVIK_START", "scripted plugin registered as " + std::string(MORVANE_CLOUD));
+    }
     App app(options);
+    InputRouter input(app.tree(), &app);
+    app.tree().set_service<PluginRegistry>(&plugins);
+    app.tree().root().make_child<PluginPump>(plugins);
     start_frame::install(app);
     engine_check::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
