@@ -95,6 +95,9 @@ int AudioEngine::make_voice() {
 }
 
 std::shared_ptr<Sound> AudioEngine::sound(std::string_view path) {
+    // Without an output nothing is read: no sound is missing, they are all silent.
+    if (silent())
+        return nullptr;
     auto it = sounds_.find(path);
     if (it != sounds_.end())
         return it->second;

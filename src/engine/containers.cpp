@@ -7,6 +7,8 @@
 
 Container::Container(std::string name) : Control(std::move(name)) {
     is_container_ = true;
+    // A press on the room between children belongs to whatever holds the container.
+    set_mouse_filter(MouseFilter::Pass);
 }
 
 std::vector<Control *> Container::control_children() const {
@@ -226,6 +228,8 @@ private:
 };
 
 ScrollContainer::ScrollContainer(std::string name) : Container(std::move(name)) {
+    // A press that no control inside takes is on the area's own background.
+    set_mouse_filter(MouseFilter::Stop);
     set_clip_contents(true);
     indicator_ = add(std::make_unique<ScrollIndicator>(*this));
 }

@@ -2,6 +2,7 @@
 // Containers: controls that place their control children themselves, by the arithmetic of
 // layout.h, whenever a child's minimum size, flags or visibility change or their own size does.
 // Hidden children take no room. Boxes, grids, margins, centring, panels and scroll areas.
+// Containers pass the pointer on to their parents; a scroll area keeps it (its background).
 
 #include "engine/control.h"
 

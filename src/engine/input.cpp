@@ -177,6 +177,7 @@ void InputRouter::dispatch(InputEvent e) {
         press_position_ = e.position;
         press_pixels_ = e.pixels;
         capture_.reset();
+        press_owned_ = false;
         drag_.reset();
         drag_candidates_.clear();
     }
@@ -327,6 +328,7 @@ void InputRouter::press(InputEvent &e) {
         return;
     }
     capture_ = NodeRef(owner);
+    press_owned_ = true;
     // The scroll areas around the press, innermost first; an area's own background only when it
     // lets its background drag.
     for (Node *n = owner; n; n = n->parent()) {
@@ -395,7 +397,9 @@ void InputRouter::release(InputEvent &e) {
         deliver(c, e, gone);
         return;
     }
-    run_hooks(unhandled_, e);
+    // The release of a press a control took belongs to it, even when it has gone meanwhile.
+    if (!press_owned_)
+        run_hooks(unhandled_, e);
 }
 
 void InputRouter::cancel_press() {

@@ -149,6 +149,7 @@ private:
     NodeRef drag_; // the scroll area that took the gesture
     std::vector<NodeRef> drag_candidates_;
     bool pressing_ = false;
+    bool press_owned_ = false; // a control took the press
     bool press_touch_ = false;
     Vec2 press_position_;
     Vec2 press_pixels_;

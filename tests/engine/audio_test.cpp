@@ -202,6 +202,34 @@ TEST(RecordingAudio, BusesAndMasterAddUpAndMuteSilences) {
     EXPECT_EQ(r.audio.log.back(), "limiter -3.0 dB -1.0 dB");
 }
 
+TEST(RecordingAudio, SoundsAskedAheadComeFromTheLoadersWorkers) {
+    Recording r;
+    Loader loader(r.cache);
+    loader.start(1);
+    r.audio.set_sources(&r.cache, &loader);
+    r.audio.prefetch("tone.wav");
+    EXPECT_TRUE(loader.is_open("tone.wav"));
+    EXPECT_TRUE(r.audio.play(0, "tone.wav"));
+    EXPECT_FALSE(loader.is_open("tone.wav")); // taken
+    EXPECT_EQ(r.audio.log[1], "decode tone.wav (19244 bytes)");
+    loader.stop();
+}
+
+TEST(MixerAudio, WithoutAnOutputEverythingIsSilence) {
+    Sounds s;
+    SDL_setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    MixerAudio audio(2);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio.set_sources(&s.cache, nullptr);
+    EXPECT_TRUE(audio.silent());
+    EXPECT_FALSE(audio.play(0, "tone.wav"));
+    EXPECT_FALSE(audio.is_playing(0));
+    EXPECT_TRUE(audio.missing().empty());
+    audio.set_voice_volume_db(0, -6);
+    audio.set_limiter(-3, -1);
+    audio.update();
+}
+
 // SDL_mixer on the dummy driver. Its thread mixes at about real speed, on its own; the checks read
 // how many frames it has mixed instead of timing it, and wait for it with a wide bound.
 struct Dummy : Sounds {

@@ -71,7 +71,6 @@ struct Screen {
         list = root->make_child<ScrollContainer>("List");
         list->set_rect(Rect2(0, 0, 720, 600));
         auto *rows = list->make_child<VBoxContainer>("Rows");
-        rows->set_mouse_filter(MouseFilter::Pass);
         rows->add_theme_constant_override("separation", 0);
         tap = listen(rows->make_child<Button>("Tap", "Tap"));
         tap->set_custom_minimum_size({0, 100});
@@ -83,7 +82,6 @@ struct Screen {
         strip->set_vertical_mode(ScrollMode::Off);
         strip->set_custom_minimum_size({0, 100});
         auto *strip_row = strip->make_child<HBoxContainer>("StripRow");
-        strip_row->set_mouse_filter(MouseFilter::Pass);
         strip_button = listen(strip_row->make_child<Button>("StripButton", "Strip"));
         strip_button->set_custom_minimum_size({1500, 100});
         auto *filler = rows->make_child<ColorRect>("Filler");
