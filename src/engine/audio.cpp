@@ -446,7 +446,6 @@ struct MixerAudio::Limiter {
                 --capture_left;
             }
         }
-        frames += frames_in;
     }
 };
 
@@ -456,6 +455,14 @@ void post_mix(void *udata, Uint8 *stream, int len) {
     auto *limiter = static_cast<MixerAudio::Limiter *>(udata);
     limiter->process(reinterpret_cast<float *>(stream),
                      size_t(len) / (sizeof(float) * AudioEngine::CHANNELS));
+}
+
+// Runs first in every buffer, before the voices are mixed (the layers are chunks, so the music
+// slot is free): a voice seen ended has had the frames of the buffer that ended it counted.
+void count_buffer(void *udata, Uint8 *, int len) {
+    auto *limiter = static_cast<MixerAudio::Limiter *>(udata);
+    std::lock_guard lock(limiter->mutex);
+    limiter->frames += uint64_t(len) / (sizeof(float) * AudioEngine::CHANNELS);
 }
 
 } // namespace
@@ -481,11 +488,13 @@ MixerAudio::MixerAudio(int reserved_voices)
     open_ = true;
     Mix_AllocateChannels(reserved_voices);
     Mix_SetPostMix(post_mix, limiter_.get());
+    Mix_HookMusic(count_buffer, limiter_.get());
 }
 
 MixerAudio::~MixerAudio() {
     release_sounds();
     if (open_) {
+        Mix_HookMusic(nullptr, nullptr);
         Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
     }

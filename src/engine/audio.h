@@ -203,7 +203,7 @@ public:
     // Pitched copies kept, and their bytes.
     size_t pitched_copies() const;
     size_t pitched_bytes() const;
-    // Frames the device has been given since it opened.
+    // Frames of the buffers the mixer has begun since it opened.
     uint64_t mixed_frames() const;
     // Keeps the next `frames` frames of the final mix (after the limiter), for checks.
     void capture(size_t frames);
