@@ -221,6 +221,15 @@ public:
     std::string _paperdoll_sword() const;
     int64_t _paperdoll_garb() const;
 
+    // Equipment collection operations for the screens; each answers the collection's own result.
+    List equipment_collection_rows(std::string_view category);
+    Dict equipment_collection_row(std::string_view id);
+    Dict equip_collection_weapon(std::string_view id, int64_t expected_revision);
+    Dict equip_collection_talisman(std::string_view id, int64_t expected_revision);
+    Dict claim_first_collection_weapon(int64_t expected_revision);
+    Dict combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision);
+    Dict enhance_collection(std::string_view id, int64_t expected_revision);
+
     // A short-lived copy over the same content and a deep copy of the saved state that never saves,
     // writes no file and emits nothing anyone listens to; for stat previews.
     std::unique_ptr<GameState> make_preview() const;
