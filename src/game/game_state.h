@@ -287,8 +287,22 @@ public:
     bool _valid_skill_auto(const Value &policies) const;
     int64_t _level_active_capacity(int64_t level) const;
 
-    // The offline step of a load (grown by the offline rules).
+    // Offline rewards. `prepare_offline` is the offline step of a load: it turns the time away into
+    // pending earnings and saves without moving the save clock; `claim_offline` pays them.
+    Dict offline_rates() const;
+    Dict offline_loot(int64_t minutes, const Dict &rates = {}) const;
     Dict prepare_offline(int64_t now = -1);
+    Dict grant_offline_hours(int64_t hours);
+    Dict claim_offline(int64_t bonus_percent = 0);
+    int64_t _foreground_presence_anchor() const;
+    int64_t _offline_cap_seconds() const;
+    // The presence file beside the save ("" without a save path).
+    std::string _presence_path() const;
+
+    // Regional essence through the game state: the exchange and the essence screen's snapshot (for
+    // the region of the fight's stage when `region_id` is empty).
+    Dict exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision);
+    Dict essence_snapshot(std::string_view region_id = "") const;
 
     void _set_combat_snapshot_hash(std::string hash);
 
