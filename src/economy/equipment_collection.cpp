@@ -456,9 +456,58 @@ Content build(FileSystem &files, const Dict &swords) {
 
 struct EquipmentCollection::Memo {
     std::string key;
+    // The values the key was printed from: while they are unchanged the key is too, without printing.
+    bool seen = false;
+    Value types, equipped;
     std::optional<Dict> weapon_bonus, talisman, power, awakening;
     std::optional<double> critical;
+    std::optional<std::string> active;
 };
+
+namespace {
+
+// True only when both values certainly print alike in the canonical print (42 and 42.0 included);
+// anything it is unsure of answers false and is settled by printing.
+bool prints_alike(const Value &a, const Value &b) {
+    if (a.is_double() || b.is_double()) {
+        if (a.is_double() && b.is_double())
+            return a.get_double() == b.get_double() &&
+                   std::signbit(a.get_double()) == std::signbit(b.get_double());
+        const Value &real = a.is_double() ? a : b;
+        const Value &whole = a.is_double() ? b : a;
+        const double d = real.get_double();
+        return whole.is_int64() && std::fabs(d) < 9007199254740992.0 && d == std::trunc(d) &&
+               int64_t(d) == whole.get_int64() && !(d == 0.0 && std::signbit(d));
+    }
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case boost::json::kind::object: {
+        const Dict &x = a.get_object(), &y = b.get_object();
+        if (x.size() != y.size())
+            return false;
+        for (const auto &kv : x) {
+            const Value *other = y.if_contains(kv.key());
+            if (!other || !prints_alike(kv.value(), *other))
+                return false;
+        }
+        return true;
+    }
+    case boost::json::kind::array: {
+        const List &x = a.get_array(), &y = b.get_array();
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!prints_alike(x[i], y[i]))
+                return false;
+        return true;
+    }
+    default:
+        return a == b;
+    }
+}
+
+} // namespace
 
 EquipmentCollection::EquipmentCollection(FileSystem *pack, const Dict *swords)
     : memo_(std::make_unique<Memo>()) {
@@ -643,17 +692,19 @@ Dict EquipmentCollection::light_row(Dict &state, std::string_view id) const {
 }
 
 std::string EquipmentCollection::active_weapon(const Dict &state) const {
-    const Content &c = *content_;
-    const Dict &collection = collection_of(state);
-    const std::string id = json::text(json::rec(collection, "equipped"), "weapon");
-    const Dict *def = id.empty() ? nullptr : c.find(id);
-    if (!def || json::text(*def, "category") != "weapon")
-        return "";
-    const Dict *record = record_of(collection, id);
-    if (!discovered(record) || c.effects(*def, id, level_of(record), c.clamped_step(record)).empty() ||
-        c.icon(*def, id, false).texture.empty())
-        return "";
-    return id;
+    Memo &m = memo(state);
+    if (!m.active) {
+        const Content &c = *content_;
+        const Dict &collection = collection_of(state);
+        const std::string id = json::text(json::rec(collection, "equipped"), "weapon");
+        const Dict *def = id.empty() ? nullptr : c.find(id);
+        const Dict *record = record_of(collection, id);
+        const bool counts = def && json::text(*def, "category") == "weapon" && discovered(record) &&
+                            !c.effects(*def, id, level_of(record), c.clamped_step(record)).empty() &&
+                            !c.icon(*def, id, false).texture.empty();
+        m.active = counts ? id : "";
+    }
+    return *m.active;
 }
 
 std::string EquipmentCollection::held_art(const Dict &state) const {
@@ -667,6 +718,12 @@ std::string EquipmentCollection::held_art(const Dict &state) const {
 
 EquipmentCollection::Memo &EquipmentCollection::memo(const Dict &state) const {
     const Dict &collection = collection_of(state);
+    const Value *types = collection.if_contains("types");
+    const Value *equipped = collection.if_contains("equipped");
+    static const Value none;
+    if (memo_->seen && prints_alike(types ? *types : none, memo_->types) &&
+        prints_alike(equipped ? *equipped : none, memo_->equipped))
+        return *memo_;
     std::string key;
     bool printable = true;
     for (const char *part : {"types", "equipped"}) {
@@ -682,6 +739,9 @@ EquipmentCollection::Memo &EquipmentCollection::memo(const Dict &state) const {
         *memo_ = Memo{};
         memo_->key = std::move(key);
     }
+    memo_->seen = printable;
+    memo_->types = types ? *types : none;
+    memo_->equipped = equipped ? *equipped : none;
     return *memo_;
 }
 

@@ -78,13 +78,16 @@ TEST(EquipmentCollectionContent, ShippedDocumentsPassTheStartUpChecks) {
     std::vector<std::string> ids;
     for (const Value &t : json::list(ec(*game).contract(), "types"))
         ids.push_back(json::text(t.get_object(), "id"));
-    ASSERT_EQ(ids.size(), 48u);
-    EXPECT_EQ(ids.front(), "weapon_common_g4");
-    EXPECT_EQ(ids[23], "weapon_mythic_g1");
-    EXPECT_EQ(ids[24], "accessory_common_g4");
-    EXPECT_EQ(ids.back(), "accessory_mythic_g1");
+    std::vector<std::string> pinned;
+    for (const char *category : {"weapon", "accessory"})
+        for (const char *rarity : {"common", "great", "rare", "epic", "legendary", "mythic"})
+            for (int grade = 4; grade >= 1; --grade)
+                pinned.push_back(std::string(category) + "_" + rarity + "_g" + std::to_string(grade));
+    EXPECT_EQ(ids, pinned);
     EXPECT_EQ(json::whole(json::rec(ec(*game).awakening(), "rules"), "max_step"), 20);
     EXPECT_EQ(ec(*game).enhance_cap(game->state, "weapon"), 100);
+    Dict top{{"types", Dict{{"accessory_immortal", Dict{{"awakening", 20}}}}}};
+    EXPECT_EQ(ec(*game).max_enhance_level(top, "accessory"), 180);
     EXPECT_EQ(json::text(ec(*game).definition("weapon_immortal"), "source"), "weapon_mythic_g1");
     EXPECT_EQ(ec(*game).material_name(), "Soul Splinter");
     EXPECT_EQ(ec(*game).material_name("tr_TR"), "Ruh Kıymığı");
