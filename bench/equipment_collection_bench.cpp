@@ -98,7 +98,8 @@ private:
 
 void BM_ContractPreparation(benchmark::State &st) {
     FileSystem &pack = world().fx.pack;
-    int64_t n = 0;
+    // Counted across repetitions too, so no round meets a root already read.
+    static int64_t n = 0;
     for (auto _ : st) {
         RenamedRoot root(pack, ++n);
         EquipmentCollection collection(&root);
