@@ -198,7 +198,8 @@ void GameState::tick(double delta) {
             proto_perf::tick_lap("cycle_restart");
             return;
         }
-        const Dict &stage = _combat_stage();
+        const StageRecord held = _combat_stage();
+        const Dict &stage = *held;
         if (combat.wave < int64_t(json::list(stage, "waves").size()))
             _start_travel(WAVE_TRAVEL_DISTANCE);
         else
@@ -207,7 +208,7 @@ void GameState::tick(double delta) {
 
     if (combat.encounter_phase() != EncounterPhase::Terminal || combat.phase() != FightPhase::Fighting)
         return;
-    const std::string boss_id = json::text(json::rec(_combat_stage(), "terminal"), "boss_id");
+    const std::string boss_id = json::text(json::rec(*_combat_stage(), "terminal"), "boss_id");
     const bool limited =
         (data && !boss_id.empty() && data->bosses.contains(boss_id)) || is_trial_of_strength(combat.mode);
     if (limited && combat.terminal_elapsed >= stage_boss_time_limit())

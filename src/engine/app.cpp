@@ -1,6 +1,7 @@
 #include "engine/app.h"
 
 #include "base/log.h"
+#include "engine/audio.h"
 #include "engine/canvas_item.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ App::~App() {
         restore_stop_signals();
     // Nodes may own textures: they go while the renderer still exists.
     tree_.reset();
+    audio_.reset();
     backend_.reset(); // and with it the renderer (and the offscreen surface)
     if (window_)
         SDL_DestroyWindow(window_);
@@ -147,6 +149,9 @@ bool App::start() {
         return false;
     install_stop_signals();
     signals_installed_ = true;
+    // Headless, the dummy driver set above plays into nothing; no device at all only silences.
+    audio_ = std::make_unique<MixerAudio>();
+    tree_->set_service<AudioEngine>(audio_.get());
 
     if (auto text = env("DRAVIK_SAFE_AREA")) {
         if (auto area = parse_safe_area(*text))
@@ -317,6 +322,15 @@ void App::handle(const SDL_Event &e) {
         default:
             return;
         }
+    case SDL_RENDER_DEVICE_RESET:
+        // The renderer dropped its textures: they are uploaded (or drawn) again on next use.
+        if (backend_)
+            backend_->textures_lost();
+        painter_.invalidate();
+        return;
+    case SDL_RENDER_TARGETS_RESET:
+        painter_.invalidate();
+        return;
     default:
         break;
     }
@@ -350,21 +364,32 @@ void App::ask_close() {
 
 void App::frame(double dt) {
     tree_->step(dt);
+    if (audio_)
+        audio_->update();
     input_events_.clear();
 }
 
 void App::render() {
     if (!renderer_ || !backend_)
         return;
-    backend_->begin_frame(clear_color_.with_alpha(1.0f));
+    const Color clear = clear_color_.with_alpha(1.0f);
     float scale = float(stretch_scale());
+    const Transform2D view = Transform2D::scaling({scale, scale});
     if (draw_pass_) {
+        // What the pass draws is not tracked: the canvas goes over it whole.
+        backend_->begin_frame(clear);
         SDL_RenderSetScale(renderer_, scale, scale);
         draw_pass_(renderer_, view_size());
         SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+        render_canvas(tree_->root(), *backend_, view);
+        painter_.invalidate();
+    } else {
+        // Pictures are taken of whole frames.
+        if (!captures_.empty())
+            painter_.invalidate();
+        // The canvas is drawn in pixels: its lists are replayed under the stretch scale.
+        painter_.paint(tree_->root(), *backend_, clear, view);
     }
-    // The canvas is drawn in pixels: its lists are replayed under the stretch scale.
-    render_canvas(tree_->root(), *backend_, Transform2D::scaling({scale, scale}));
     // Pictures are taken of the finished frame, before presenting leaves the back buffer undefined.
     std::vector<Capture> captures;
     captures.swap(captures_);

@@ -29,6 +29,7 @@
 #include <vector>
 
 class ContentDB;
+class StageRecord;
 class ProposedEconomy;
 class RegionalEssence;
 class SoulWeapons;
@@ -168,7 +169,7 @@ public:
     double _hero_pace_bonus();
     std::string _terminal_actor(const Dict &definition, std::string_view id) const;
     // The stage record of the fight in progress (empty when the content lacks it).
-    const Dict &_combat_stage() const;
+    StageRecord _combat_stage() const;
     // The fight's readers of the hero's stats (src/game/stage_flow.cpp). A hero stat of the last
     // recalculation, `def` when it is missing.
     double _stat(std::string_view key, double def) const;
@@ -241,6 +242,16 @@ public:
     // The sample's build hash; a new one asks the cheap build check to look again.
     void _set_combat_snapshot_hash(std::string hash);
 
+    // Equipment collection operations for the screens (src/economy/feature_operations.cpp); each
+    // answers the collection's own result.
+    List equipment_collection_rows(std::string_view category);
+    Dict equipment_collection_row(std::string_view id);
+    Dict equip_collection_weapon(std::string_view id, int64_t expected_revision);
+    Dict equip_collection_talisman(std::string_view id, int64_t expected_revision);
+    Dict claim_first_collection_weapon(int64_t expected_revision);
+    Dict combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision);
+    Dict enhance_collection(std::string_view id, int64_t expected_revision);
+
     // A short-lived copy (src/game/game_preview.cpp) over the same content and a deep copy of the saved
     // state that never saves, writes no file and emits nothing anyone listens to; for stat previews.
     std::unique_ptr<GameState> make_preview() const;
@@ -301,8 +312,23 @@ public:
     bool _valid_skill_auto(const Value &policies) const;
     int64_t _level_active_capacity(int64_t level) const;
 
-    // The offline step of a load, grown by the offline rules (src/economy/offline_rewards.cpp).
+    // Offline rewards (src/economy/offline_rewards.cpp). `prepare_offline` is the offline step of a
+    // load: it turns the time away into pending earnings and saves without moving the save clock;
+    // `claim_offline` pays them.
+    Dict offline_rates() const;
+    Dict offline_loot(int64_t minutes, const Dict &rates = {}) const;
     Dict prepare_offline(int64_t now = -1);
+    Dict grant_offline_hours(int64_t hours);
+    Dict claim_offline(int64_t bonus_percent = 0);
+    int64_t _foreground_presence_anchor() const;
+    int64_t _offline_cap_seconds() const;
+    // The presence file beside the save ("" without a save path).
+    std::string _presence_path() const;
+
+    // Regional essence through the game state (src/economy/feature_operations.cpp): the exchange and
+    // the essence screen's snapshot (for the region of the fight's stage when `region_id` is empty).
+    Dict exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision);
+    Dict essence_snapshot(std::string_view region_id = "") const;
 
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;

@@ -19,8 +19,9 @@ public:
     std::string tmp() const { return save_ + ".tmp"; }
     // The last save that read back good.
     std::string bak() const { return save_ + ".bak"; }
-    // The game's foreground presence.
+    // The game's foreground presence, and the file it is written to before it replaces it.
     std::string active() const { return save_ + ".active"; }
+    std::string active_tmp() const { return active() + ".tmp"; }
     // A save that a load repaired, as it lay on disk before the repair.
     std::string unrepaired() const { return save_ + ".unrepaired"; }
     // The first save of an older `version` that was loaded, kept as it was.

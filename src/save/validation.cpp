@@ -243,7 +243,7 @@ struct Core {
     const GameState *game;
 
     double highest_number() const { return double(data.max_stage()); }
-    bool stage_exists(double n) const { return !data.stage(int(n)).empty(); }
+    bool stage_exists(double n) const { return data.has_stage(int(n)); }
 
     bool offline_essence() {
         const Value *pending = doc.if_contains("offline_pending");
@@ -448,7 +448,7 @@ struct Core {
     }
 
     bool offline_pending() {
-        const Dict &p = doc.at("offline_pending").get_object();
+        Dict &p = doc.at("offline_pending").get_object();
         if (p.empty())
             return true;
         using validator_kit::absent_or_whole_in;
@@ -465,8 +465,13 @@ struct Core {
             return fail(check, "offline_pending.ash_iron must be from 0 to 1000000000000");
         const double cap_seconds =
             std::max(0.0, json::num(json::rec(data.balance, "offline"), "cap_seconds", 0.0));
-        if (!number_in(p.if_contains("seconds"), 0.0, cap_seconds + 604'800.0))
+        // The bound follows the content: a smaller cap lowers an old save's seconds instead of
+        // refusing it.
+        const double most = cap_seconds + 604'800.0;
+        if (!number_in(p.if_contains("seconds"), 0.0, GOLD_CAP))
             return fail(check, "offline_pending.seconds must be within the offline cap");
+        if (json::num(p, "seconds") > most)
+            p["seconds"] = json::saturate_int64(most);
         return true;
     }
 

@@ -281,7 +281,7 @@ TEST(TickTerminal, AnEmptyTerminalWithoutAKillFails) {
     g.combat.mode = FightMode::Trial;
     g._spawn_queue.clear();
     g.combat.enemies = List{};
-    g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     g.combat.enemies = List{};
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
@@ -297,7 +297,7 @@ TEST(TickTerminal, SlayingTheGuardianWinsTheStage) {
     g.combat.mode = FightMode::Trial;
     g._spawn_queue.clear();
     g.combat.enemies = List{};
-    g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     cg.kill_all();
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
@@ -326,7 +326,7 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
         g.combat.mode = mode_from(row.mode);
         g._spawn_queue.clear();
         g.combat.enemies = List{};
-        g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+        g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         const double limit = g.stage_boss_time_limit();
         run(g, limit - 0.5);
         EXPECT_TRUE(g.finishes.empty());
@@ -347,7 +347,7 @@ TEST(TickTerminal, TheArenaHasNoTimeLimitAndNoFight) {
     TracingGame &g = cg.g();
     g.state["highest_stage"] = 20;
     g.begin_stage(10);
-    g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     g.combat.mode = FightMode::Arena;
     const CombatState before = g.combat;
     run(g, 60.0);
