@@ -67,6 +67,33 @@ const Dict &empty_record() {
 
 } // namespace
 
+// Looked up once per stage rather than on every spawn: the art tables and the elements.
+struct SpawnTemplate {
+    // Held, so the content a template was made from cannot be replaced by another at its address.
+    std::shared_ptr<const ContentDB> data;
+    int64_t stage = 0;
+    std::shared_ptr<const actor_footprint::Tables> art;
+    std::vector<std::string> elements;
+    std::string region_element;
+};
+
+const SpawnTemplate &GameState::_spawn_template() {
+    if (_stage_spawns && _stage_spawns->data == data && _stage_spawns->stage == combat.stage)
+        return *_stage_spawns;
+    auto made = std::make_shared<SpawnTemplate>();
+    made->data = data;
+    made->stage = combat.stage;
+    if (data) {
+        made->art = actor_footprint::tables(data->files());
+        made->elements = element_affinity::elements(data->files());
+        const StageRecord held = _combat_stage();
+        made->region_element =
+            element_affinity::region_element(data->files(), json::text(*held, "region_id"));
+    }
+    _stage_spawns = std::move(made);
+    return *_stage_spawns;
+}
+
 StageRecord GameState::_combat_stage() const {
     if (!data)
         return StageRecord();
@@ -212,13 +239,13 @@ double GameState::group_world_x(std::string_view id) {
     if (_spawn_queue.empty())
         return combat.wave_anchor + gap;
     const SpawnEntry &last = _spawn_queue.back();
-    auto art = actor_footprint::tables(data->files());
+    const auto &art = _spawn_template().art;
     return last.world_x + actor_footprint::spacing(*art, _footprint_probe(last.id), _footprint_probe(id),
                                                    json::num(_encounter_flow, "group_member_spacing", 0.0));
 }
 
 void GameState::place_ahead(Dict &enemy) {
-    auto art = actor_footprint::tables(data->files());
+    const auto &art = _spawn_template().art;
     const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
     double x = std::max(combat.wave_anchor, combat.hero_position.x) +
                json::num(_encounter_flow, "first_enemy_gap", 0.0);
@@ -353,11 +380,11 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     std::string element;
     if (data) {
         const std::string own = json::text(def, "affinity_element");
-        const auto four = element_affinity::elements(data->files());
-        if (std::find(four.begin(), four.end(), own) != four.end())
+        const SpawnTemplate &shared = _spawn_template();
+        if (std::find(shared.elements.begin(), shared.elements.end(), own) != shared.elements.end())
             element = own;
         else if (mode == FightMode::Field || mode == FightMode::Boss)
-            element = element_affinity::region_element(data->files(), json::text(stage, "region_id"));
+            element = shared.region_element;
     }
     e["affinity_element"] = element;
     e["resistances"] = json::rec(def, "resistances");
@@ -380,7 +407,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         // A leader's contact frontage follows its art, so the hero stops where its body is.
         const double scale = json::num(terminal_row, "boss_scale", 1.0);
         e["display_scale"] = std::isfinite(scale) ? scale : 1.0;
-        auto art = actor_footprint::tables(data->files());
+        const auto &art = _spawn_template().art;
         e["contact_frontage"] = std::ceil(std::max(
             {json::num(e, "contact_frontage"), LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
              LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
@@ -426,7 +453,7 @@ void GameState::_spawn_tick(double dt) {
     const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
     if (entry.held) {
         // An enemy that waited enters ahead of the hero, behind the living ones.
-        auto art = actor_footprint::tables(data->files());
+        const auto &art = _spawn_template().art;
         const Dict probe = _footprint_probe(id);
         const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
         reserved = std::max(reserved, hero_x + gap);

@@ -41,6 +41,7 @@ class SealMantles;
 class OathCompanions;
 class QuestProgress;
 struct SaveFlight;
+struct SpawnTemplate;
 struct SaveJob;
 struct SaveResult;
 
@@ -163,6 +164,8 @@ public:
     double group_world_x(std::string_view id);
     Dict _footprint_probe(std::string_view id) const;
     void place_ahead(Dict &enemy);
+    // What every spawn of the fight's stage shares; made again when the stage or the content changes.
+    const SpawnTemplate &_spawn_template();
     // The nearest living enemy (null when none lives); sets `target_uid`.
     Dict *_target();
     void ledger(std::string_view source, double amount, const Dict &enemy);
@@ -366,6 +369,7 @@ public:
     bool _is_preview = false;
     // The spawn queue (src/combat/travel_waves.cpp).
     std::deque<SpawnEntry> _spawn_queue;
+    std::shared_ptr<const SpawnTemplate> _stage_spawns;
     // Id counters: items (src/economy/items.cpp), enemies (src/combat/travel_waves.cpp), normal-attack
     // and skill actions.
     int64_t _uid = 0;
