@@ -145,12 +145,15 @@ List _recover_document(Dict &document, SaveCheck &check) {
 
 Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) {
     check.reason.clear();
+    check.unreadable = false;
     if (!files.exists(path)) {
         check.reason = "missing";
+        check.unreadable = true;
         return {};
     }
     std::optional<std::string> raw = files.read_text(path);
     if (!raw) {
+        check.unreadable = true;
         _reject(check, "file could not be read");
         return {};
     }
@@ -168,6 +171,13 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     }
     if (*v != std::floor(*v)) {
         _reject(check, "fractional envelope version");
+        return {};
+    }
+    // A missing (or non-numeric) generation reads as 0; a number must lie within the bound.
+    const Value *gen = env.if_contains("generation");
+    const std::optional<double> g = gen ? json::number_of(*gen) : std::nullopt;
+    if (g && !(*g >= 0.0 && *g < double(MAX_SAVE_GENERATION) + 1.0)) {
+        _reject(check, "envelope generation out of range");
         return {};
     }
     const std::string_view payload_text = payload->get_string();
@@ -225,10 +235,7 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         player_profile::normalize(state.if_contains("player_profile"), json::text(state, "gender"));
 
     Dict result;
-    // A generation beyond the integer range reads as the nearest bound rather than wrapping.
-    const Value *gen = env.if_contains("generation");
-    std::optional<double> g = gen ? json::number_of(*gen) : std::nullopt;
-    result["generation"] = g ? json::saturate_int64(*g) : int64_t(0);
+    result["generation"] = g ? int64_t(*g) : int64_t(0);
     result["version"] = int64_t(*v);
     result["state"] = std::move(state);
     result["migrated"] = std::move(migrated);

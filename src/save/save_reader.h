@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/json.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,13 @@ struct SaveCheck {
     // Reads with recovery try the repair list when the document fails.
     bool allow_recovery = false;
     std::string reason;
+    // The file was missing or could not be read: a fault of the disk, not a verdict on its content.
+    bool unreadable = false;
 };
+
+// Generations are whole numbers from 0 to 2^53 - 1, exact in a double; saving one at a time never gets
+// there, so an envelope beyond it is refused rather than read as a bound the next save would pass.
+inline constexpr int64_t MAX_SAVE_GENERATION = (int64_t(1) << 53) - 1;
 
 // Records the reason (the first one wins), writes "Save candidate rejected: <reason>", returns false.
 bool _reject(SaveCheck &check, std::string_view reason);
