@@ -159,19 +159,6 @@ TEST(Loader, GenerationBeyondTheBoundIsRefusedAndSavingGoesOn) {
     EXPECT_EQ(json::num(again.game->state, "gold"), 99.0);
 }
 
-// A game at the last generation cannot save above it: the save fails and nothing is written.
-TEST(SaveWriter, SaveAtTheLastGenerationFails) {
-    log_line::TestSink sink;
-    Loader l;
-    l.game->state = small_state();
-    l.game->generation = MAX_SAVE_GENERATION;
-    Dict r = l.game->save_game();
-    EXPECT_FALSE(json::flag(r, "ok"));
-    EXPECT_EQ(l.game->generation, MAX_SAVE_GENERATION);
-    EXPECT_FALSE(l.f.disk.exists(SAVE));
-    EXPECT_FALSE(l.f.disk.exists(TMP));
-}
-
 // A save of a build from before the slot floor and the overflow list, with a retired key: the check
 // adds both keys, the second when the document's table has just filled up, while it still reads the
 // slot list.

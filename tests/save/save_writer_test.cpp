@@ -1,4 +1,5 @@
 #include "base/log.h"
+#include "save/save_reader.h"
 #include "save_builder.h"
 #include "support/game_fixture.h"
 
@@ -181,6 +182,22 @@ TEST(SaveWriter, InvalidStateNeverReachesTheDisk) {
         EXPECT_EQ(reject_lines(sink), 1);
         EXPECT_TRUE(sink.contains("wallets.diamond"));
     }
+}
+
+// A game at the last generation cannot save above it: the save fails and nothing is written.
+TEST(SaveWriter, SaveAtTheLastGenerationFails) {
+    log_line::TestSink sink;
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->generation = MAX_SAVE_GENERATION;
+    Dict r = game->save_game();
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_EQ(json::text(r, "message"), save_writer::VERIFY_FAILED);
+    EXPECT_TRUE(sink.contains("generation 9007199254740992 is beyond the last one"));
+    EXPECT_EQ(game->generation, MAX_SAVE_GENERATION);
+    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(TMP));
 }
 
 TEST(SaveWriter, WalletAtTheCapIsWritten) {
