@@ -205,7 +205,7 @@ void BM_SaveThreadTotal(benchmark::State &st) {
         SaveJob job = b.game->_prepare_save_snapshot(true);
         job.snapshot = b.game->state;
         st.ResumeTiming();
-        SaveResult r = _write_save_files(job);
+        SaveResult r = save::_write_save_files(job);
         st.PauseTiming();
         envelope = job.text.size();
         b.game->_finish_save(r);

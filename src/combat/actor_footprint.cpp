@@ -1,7 +1,7 @@
 #include "combat/actor_footprint.h"
 
+#include "combat/art_metrics.h"
 #include "game/content_cache.h"
-#include "presentation/art_metrics.h"
 
 #include <algorithm>
 #include <cmath>

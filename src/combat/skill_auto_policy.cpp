@@ -1,8 +1,8 @@
 // The per-skill auto-cast policy and its saved form.
 
+#include "base/validator_kit.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "save/validator_kit.h"
 
 // A record of at most as many entries as there are skills; each key an active skill, each value
 // exactly {enabled: bool, priority: whole 1..99}.

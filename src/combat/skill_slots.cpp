@@ -2,8 +2,8 @@
 
 #include "game/game_state.h"
 
+#include "base/validator_kit.h"
 #include "game/content_db.h"
-#include "save/validator_kit.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "combat/boss_knockback.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/proto_perf.h"
 #include "economy/offers.h"
 #include "economy/playtime_gifts.h"
 #include "game/content_db.h"
@@ -15,7 +16,6 @@
 #include "progression/familiars.h"
 #include "progression/promotion.h"
 #include "progression/quest_board.h"
-#include "ui/proto_perf.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 #include "combat/actor_footprint.h"
 #include "combat/boss_knockback.h"
 #include "combat/element_affinity.h"
+#include "combat/leader_actors.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "presentation/leader_actors.h"
 #include "progression/witness_support.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "economy/ad_bonus.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace ad_bonus {
 

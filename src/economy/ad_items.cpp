@@ -1,5 +1,5 @@
 #include "economy/ad_items.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 bool ad_items::active(const Dict &state, std::string_view id, double now) {
     const Dict &until = json::rec(json::rec(state, "ad_items"), "until");

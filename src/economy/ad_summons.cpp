@@ -1,6 +1,6 @@
 #include "economy/ad_summons.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace ad_summons {
 

@@ -1,6 +1,6 @@
 #include "economy/discord_reward.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace discord_reward {
 

@@ -1,5 +1,5 @@
 #include "economy/engraving.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 void engraving::apply(Dict &stats, const Dict & /*state*/) {
     stats["engraving"] = Dict{};

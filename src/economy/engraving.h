@@ -2,7 +2,7 @@
 // Engraving: boards of engraved soul weapons paying Chaos Ash and hero bonuses.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "economy/equipment_collection.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 void EquipmentCollection::ensure(Dict &state) const {
     if (const Value *v = state.if_contains("equipment_collection"); v && v->is_object())

@@ -3,7 +3,7 @@
 // keeps one runtime for its life.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <string>
 

@@ -35,7 +35,6 @@
 #include "progression/umbral_orb.h"
 #include "progression/vigil_font.h"
 #include "progression/wardens_garb.h"
-#include "ui/hero_portrait.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,10 +104,8 @@ void step(const StatHooks::PreStep &step, GameState &game) {
 StatHooks default_stat_hooks() {
     StatHooks h;
     h.worn_garb = [](GameState &g) {
+        // The hero portrait draws the garb of the game it shows from here.
         g._worn_garb = g.state.empty() ? 0 : wardens_garb::worn(g.state);
-        // Only the player's own game draws the portrait; a preview leaves it alone.
-        if (!g._is_preview)
-            hero_portrait::worn_garb = g._worn_garb;
     };
     h.catalogue_inject = [](GameState &g) { catalogue_skill_runtime::inject(g); };
     h.talent_refund = [](GameState &g) { growth_points::refund_tree(g.state); };

@@ -1,6 +1,6 @@
 #include "economy/mailbox.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // milestones use, and the saved-state check; claiming and its screens come later.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <string_view>
 

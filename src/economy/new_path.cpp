@@ -1,6 +1,6 @@
 #include "economy/new_path.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace new_path {
 

@@ -2,7 +2,7 @@
 // New path gifts: daily gifts of a new character's first days.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 namespace new_path {
 // The sub-state of a new character.

@@ -1,5 +1,5 @@
 #include "economy/offers.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 // The offers and their triggers arrive with the shop: with no offer defined no trigger can hold.
 std::vector<std::string> offers::check(Dict & /*state*/) {

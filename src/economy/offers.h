@@ -2,7 +2,7 @@
 // Offers: opened by triggers, bought in the shop, with a defeat streak per boss.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string>

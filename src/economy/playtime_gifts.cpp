@@ -1,5 +1,5 @@
 #include "economy/playtime_gifts.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <algorithm>
 #include <cmath>

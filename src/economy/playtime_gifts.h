@@ -2,7 +2,7 @@
 // Playtime gifts: seconds played today, counted by the tick.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "economy/proposed_economy.h"
+#include "base/validator_kit.h"
 #include "game/game_state.h"
-#include "save/validator_kit.h"
 
 // The ledger's shape arrives with the draw rules; a state without it reads as owning no relic.
 void ProposedEconomy::ensure(Dict & /*state*/) const {}

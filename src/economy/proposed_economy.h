@@ -3,7 +3,7 @@
 // life; the draw rules grow it.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 class ProposedEconomy {
 public:

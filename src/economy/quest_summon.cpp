@@ -1,6 +1,6 @@
 #include "economy/quest_summon.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace {
 

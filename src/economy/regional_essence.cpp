@@ -1,6 +1,6 @@
 #include "economy/regional_essence.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 void RegionalEssence::ensure(Dict &state) const {
     if (const Value *v = state.if_contains("regional_essence"); v && v->is_object())

@@ -1,6 +1,6 @@
 #include "economy/share_reward.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace share_reward {
 

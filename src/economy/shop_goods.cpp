@@ -1,6 +1,6 @@
 #include "economy/shop_goods.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace shop_goods {
 

@@ -1,6 +1,6 @@
 #include "economy/soul_weapons.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 void SoulWeapons::ensure(Dict &state) const {
     if (const Value *v = state.if_contains("soul_weapons"); v && v->is_object())

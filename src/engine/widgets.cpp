@@ -34,6 +34,7 @@ void TextHolder::set_text(std::string text) {
         return;
     text_ = std::move(text);
     content_changed();
+    text_changed.emit();
 }
 
 void TextHolder::set_auto_translate(AutoTranslate mode) {

@@ -28,6 +28,9 @@ public:
     // The locale that upper-cases and shapes the text; "" follows the interface's language.
     const std::string &language() const { return language_; }
 
+    // After `set_text` changed the text (the same text again sends nothing).
+    Signal<> text_changed;
+
 protected:
     ~TextHolder() = default;
     // What is shown changed: the control measures and draws anew.
@@ -59,6 +62,7 @@ public:
     void set_autowrap(TextWrap wrap);
     TextWrap autowrap() const { return wrap_; }
     void set_overrun(TextOverrun overrun);
+    TextOverrun overrun() const { return overrun_; }
     // Cut what falls outside the rect (and need no width for it).
     void set_clip_text(bool on);
     // At most this many lines (0: all).

@@ -7,7 +7,6 @@
 #include "game/content_cache.h"
 #include "progression/catalogue_stage_curve.h"
 #include "progression/catalogue_stage_drops.h"
-#include "progression/growth_rules.h"
 #include "progression/stage_cycles.h"
 #include "progression/wave_density.h"
 
@@ -90,7 +89,6 @@ bool ContentDB::load_all() {
     check_elements();
     check_stage_documents();
 
-    growth_rules::catalogue_levels = true;
     for (const auto &[number, id] : _stage_numbers)
         if (auto *row = stages.if_contains(id); row && row->is_object())
             catalogue_stage_curve::apply(*files_, row->as_object(), number);

@@ -10,6 +10,7 @@
 #include "economy/soul_weapons.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/player_profile.h"
 #include "progression/bound_lanterns.h"
 #include "progression/class_summons.h"
 #include "progression/oath_companions.h"
@@ -17,7 +18,6 @@
 #include "save/migrations.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
-#include "ui/player_profile.h"
 
 #include <sodium.h>
 
@@ -134,14 +134,6 @@ std::vector<std::string> GameState::content_errors() const {
           &_bound_lanterns->content_errors()})
         errors.insert(errors.end(), more->begin(), more->end());
     return errors;
-}
-
-bool GameState::development_build() {
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
 }
 
 Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {

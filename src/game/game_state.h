@@ -45,6 +45,9 @@ struct GameServices {
     FileSystem *pack = nullptr;                // the packaged root: content tables
     const Clock *clock = nullptr;              // monotonic milliseconds (save warnings)
     const ServerClock *server_clock = nullptr; // `last_seen`, feature days
+    // A development build: set by the debug tools and the tests, never by the optimiser. A shipped
+    // game leaves it off.
+    bool development = false;
 };
 
 class GameState {
@@ -356,8 +359,8 @@ public:
     // Shared by every game state: set by the screenshot tour so nothing is written.
     static inline std::atomic<bool> read_only_session{false};
 
-    // True in development builds, where `debug_fail_next_commit` is honoured.
-    static bool development_build();
+    // True in development builds, where `debug_fail_next_commit` is honoured: what the services say.
+    bool development_build() const { return services_.development; }
 
 private:
     GameServices services_;

@@ -1,6 +1,6 @@
 #include "progression/adventure_schema.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace adventure_schema {
 

@@ -1,6 +1,6 @@
 #include "progression/attendance.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #include "progression/battle_presets.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace battle_presets {
 

@@ -1,5 +1,5 @@
 #include "progression/beasts.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace beasts {
 // No beast can be owned yet: no step, no trigger, no speed.

@@ -3,7 +3,7 @@
 // fight and the walking speed they give.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string>

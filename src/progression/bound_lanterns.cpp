@@ -1,5 +1,5 @@
 #include "progression/bound_lanterns.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 // No spirit is bound before the spirit rules arrive.
 Dict BoundLanterns::fingerprint(const Dict & /*state*/) const {

@@ -1,6 +1,6 @@
 #include "progression/class_summons.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace {
 constexpr std::string_view KEY = "class_summons";

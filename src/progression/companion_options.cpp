@@ -1,7 +1,7 @@
 #include "progression/companion_options.h"
 
+#include "base/validator_kit.h"
 #include "game/game_state.h"
-#include "save/validator_kit.h"
 
 void companion_options::apply(Dict & /*stats*/, const Dict & /*state*/) {}
 

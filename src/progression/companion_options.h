@@ -2,7 +2,7 @@
 // Companion options: rolled stat lines of each witness, and the companion advancement duel.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,7 +3,7 @@
 // keyed bonuses (boss damage, soul gains) to other features.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

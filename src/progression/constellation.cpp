@@ -1,5 +1,5 @@
 #include "progression/constellation.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 void constellation::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
 void constellation::apply_amplify(Dict & /*stats*/, const Dict & /*state*/) {}

@@ -2,7 +2,7 @@
 // The constellation: crafted stars placed in signs, adding to the hero and to stage gains.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "progression/drill_ledger.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace drill_ledger {
 

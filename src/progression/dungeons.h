@@ -3,7 +3,7 @@
 // their end.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string>

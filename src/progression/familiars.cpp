@@ -1,5 +1,5 @@
 #include "progression/familiars.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace familiars {
 // No familiar can be owned yet, so none has a strike plan.

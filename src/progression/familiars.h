@@ -2,7 +2,7 @@
 // Familiars: owned and equipped familiars, their strikes and their stat extras.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

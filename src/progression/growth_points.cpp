@@ -1,5 +1,5 @@
 #include "progression/growth_points.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // the spent points in three parts (flat, secondary and percent); the growth screens grow this module.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "progression/growth_rules.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <algorithm>
 
@@ -56,8 +56,6 @@ double prefix(std::string_view stat, int64_t n) {
     sum += 1063 * d + 18 * d * (d - 1) / 2 + q;
     return double(sum);
 }
-
-std::atomic<bool> catalogue_levels{false};
 
 int64_t main_value(int64_t n) {
     int64_t k = 1;

@@ -1,6 +1,6 @@
 #include "progression/guide_quests.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace guide_quests {
 

@@ -1,6 +1,6 @@
 #include "progression/heros_legacy.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace heros_legacy {
 

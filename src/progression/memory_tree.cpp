@@ -1,5 +1,5 @@
 #include "progression/memory_tree.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 // No node is bought yet: the ember multiplier stays at 1.
 void memory_tree::apply_to_stats(Dict &stats, const Dict & /*state*/, bool /*dungeon*/) {

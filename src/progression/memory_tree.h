@@ -2,7 +2,7 @@
 // The memory tree: nodes bought with points from first clears, some counting only in dungeons.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

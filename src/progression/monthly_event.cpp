@@ -5,7 +5,7 @@ namespace monthly_event {
 bool valid(const Dict &state, SaveCheck &check) {
     const Value *v = state.if_contains(KEY);
     if (v && !v->is_object())
-        return _reject(check, KEY);
+        return save::_reject(check, KEY);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "progression/morvane_chronicle.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace morvane_chronicle {
 

@@ -1,5 +1,5 @@
 #include "progression/morvane_lore.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 // No lore chain pays before the lore trials exist.
 Dict morvane_lore::bonuses(const Dict & /*state*/) {

@@ -2,7 +2,7 @@
 // Lore chains: grades cleared along the training stats, each paying a flat bonus to the hero.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "progression/novice_diary.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace novice_diary {
 

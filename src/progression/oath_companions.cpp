@@ -1,6 +1,6 @@
 #include "progression/oath_companions.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 bool OathCompanions::valid(const Dict &state, SaveCheck &check) const {
     using namespace validator_kit;

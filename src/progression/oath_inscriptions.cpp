@@ -1,5 +1,5 @@
 #include "progression/oath_inscriptions.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <algorithm>
 

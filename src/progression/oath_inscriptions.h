@@ -2,7 +2,7 @@
 // Oath inscriptions: pages of inscribed bonuses paid for with Oath Sigils earned by first clears.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "progression/promotion.h"
 
+#include "base/validator_kit.h"
 #include "game/game_state.h"
-#include "save/validator_kit.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Promotion: ranks won in promotion trials, each multiplying attack and health.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,5 @@
 #include "progression/quest_board.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <limits>
 

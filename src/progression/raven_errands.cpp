@@ -1,6 +1,6 @@
 #include "progression/raven_errands.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <limits>
 

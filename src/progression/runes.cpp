@@ -1,7 +1,7 @@
 #include "progression/runes.h"
 
 #include "base/format.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 void runes::apply(const GameState & /*game*/, Dict &stats) {
     stats["rune_layers"] = Dict{};

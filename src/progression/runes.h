@@ -2,7 +2,7 @@
 // Runes: socketed into collection blades, dropped by kills and clears from the runes' own stream.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string>

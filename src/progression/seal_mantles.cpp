@@ -1,5 +1,5 @@
 #include "progression/seal_mantles.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 // No mantle is owned before the mantle rules arrive.
 void SealMantles::apply_to_stats(Dict &stats, const Dict & /*state*/) const {

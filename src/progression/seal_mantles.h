@@ -3,7 +3,7 @@
 // arguments and keeps it for its life; the feature's rules grow it.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <string>
 #include <string_view>

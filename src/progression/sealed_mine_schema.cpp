@@ -1,6 +1,6 @@
 #include "progression/sealed_mine_schema.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace sealed_mine_schema {
 

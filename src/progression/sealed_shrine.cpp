@@ -1,5 +1,5 @@
 #include "progression/sealed_shrine.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 Dict sealed_shrine::totals(const Dict & /*state*/) {
     return {};

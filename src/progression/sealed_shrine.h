@@ -2,7 +2,7 @@
 // The sealed shrine: statues whose options add to the hero, the soul weapon and the elements.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,5 @@
 #include "progression/skill_mastery.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 void skill_mastery::apply_stats(Dict & /*stats*/, const Dict & /*state*/) {}
 

@@ -2,7 +2,7 @@
 // Skill mastery: pages of awakenings per element and the mastery tree.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

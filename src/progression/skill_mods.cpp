@@ -1,6 +1,6 @@
 #include "progression/skill_mods.h"
+#include "base/validator_kit.h"
 #include "game/content_cache.h"
-#include "save/validator_kit.h"
 
 void skill_mods::apply_stats(const GameState & /*game*/, Dict & /*stats*/) {}
 

@@ -1,6 +1,6 @@
 #include "progression/skill_progression.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace skill_progression {
 

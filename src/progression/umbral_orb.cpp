@@ -1,5 +1,5 @@
 #include "progression/umbral_orb.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 void umbral_orb::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
 

@@ -2,7 +2,7 @@
 // The umbral orb: slotted orb items adding elemental and target damage.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,5 @@
 #include "progression/vigil_font.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 void vigil_font::apply(const Dict & /*state*/, Dict & /*stats*/) {}
 

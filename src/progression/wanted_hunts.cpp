@@ -1,6 +1,6 @@
 #include "progression/wanted_hunts.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace wanted_hunts {
 

@@ -3,7 +3,7 @@
 // For now only its saved-state check; the feature's rules grow this module.
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 #include "progression/witness_support.h"
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include "game/game_state.h"
 

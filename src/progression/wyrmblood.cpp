@@ -1,6 +1,6 @@
 #include "progression/wyrmblood.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace wyrmblood {
 

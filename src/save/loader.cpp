@@ -6,10 +6,10 @@
 #include "economy/equipment_collection.h"
 #include "economy/regional_essence.h"
 #include "game/game_state.h"
+#include "game/player_profile.h"
 #include "progression/quest_board.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
-#include "ui/player_profile.h"
 
 #include <algorithm>
 #include <cmath>

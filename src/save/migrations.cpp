@@ -1,12 +1,12 @@
 #include "save/migrations.h"
 
+#include "base/validator_kit.h"
 #include "game/content_db.h"
 #include "progression/catalogue_stage_curve.h"
 #include "progression/growth_rules.h"
 #include "progression/skill_mods.h"
 #include "progression/skill_proficiency.h"
 #include "progression/stage_milestones.h"
-#include "save/validator_kit.h"
 
 #include <algorithm>
 #include <cmath>

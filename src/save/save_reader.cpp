@@ -6,9 +6,9 @@
 #include "economy/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "game/player_profile.h"
 #include "save/migrations.h"
 #include "save/validation.h"
-#include "ui/player_profile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,16 +52,16 @@ bool is_core(std::string_view key) {
 // Whether `parsed` holds a record; rejects it as "<what> JSON: <error>" or "<what> is not a dictionary".
 bool parsed_record(const json::Parsed &parsed, std::string_view what, SaveCheck &check) {
     if (!parsed.ok())
-        return _reject(check, fill("%s JSON: %s", {what, parsed.error}));
+        return save::_reject(check, fill("%s JSON: %s", {what, parsed.error}));
     if (!parsed.value.is_object())
-        return _reject(check, fill("%s is not a dictionary", {what}));
+        return save::_reject(check, fill("%s is not a dictionary", {what}));
     return true;
 }
 
 // One validation of a document with a fresh reason.
 bool check_document(Dict &document, SaveCheck &check) {
     check.reason.clear();
-    return _valid_state(document, check);
+    return save::_valid_state(document, check);
 }
 
 } // namespace
@@ -105,14 +105,7 @@ const std::vector<std::string> &CORE_SAVE_KEYS() {
     return keys;
 }
 
-bool _reject(SaveCheck &check, std::string_view reason) {
-    if (check.reason.empty())
-        check.reason = std::string(reason);
-    log_line::warn("MORVANE_SAVE", std::string("Save candidate rejected: ") + std::string(reason));
-    return false;
-}
-
-std::vector<std::string> _repair_list(const Dict &document) {
+std::vector<std::string> save::_repair_list(const Dict &document) {
     std::vector<std::string> keys;
     for (const auto &[name, value] : named_repairs())
         keys.push_back(name);
@@ -128,8 +121,8 @@ std::vector<std::string> _repair_list(const Dict &document) {
     return keys;
 }
 
-List _recover_document(Dict &document, SaveCheck &check) {
-    for (const std::string &key : _repair_list(document)) {
+List save::_recover_document(Dict &document, SaveCheck &check) {
+    for (const std::string &key : save::_repair_list(document)) {
         if (!document.contains(key))
             continue;
         Dict repaired = document;
@@ -154,7 +147,7 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     std::optional<std::string> raw = files.read_text(path);
     if (!raw) {
         check.unreadable = true;
-        _reject(check, "file could not be read");
+        save::_reject(check, "file could not be read");
         return {};
     }
     json::Parsed envelope = json::parse(*raw);
@@ -166,23 +159,23 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     std::optional<double> v = version ? json::number_of(*version) : std::nullopt;
     if (!v || !std::isfinite(*v) || *v < 1.0 || *v > GameState::SAVE_VERSION || !payload ||
         !payload->is_string()) {
-        _reject(check, "envelope version/payload");
+        save::_reject(check, "envelope version/payload");
         return {};
     }
     if (*v != std::floor(*v)) {
-        _reject(check, "fractional envelope version");
+        save::_reject(check, "fractional envelope version");
         return {};
     }
     // A missing (or non-numeric) generation reads as 0; a number must lie within the bound.
     const Value *gen = env.if_contains("generation");
     const std::optional<double> g = gen ? json::number_of(*gen) : std::nullopt;
     if (g && !(*g >= 0.0 && *g < double(MAX_SAVE_GENERATION) + 1.0)) {
-        _reject(check, "envelope generation out of range");
+        save::_reject(check, "envelope generation out of range");
         return {};
     }
     const std::string_view payload_text = payload->get_string();
     if (digest::sha256_hex(payload_text) != json::text(env, "checksum")) {
-        _reject(check, "checksum mismatch");
+        save::_reject(check, "checksum mismatch");
         return {};
     }
     json::Parsed document = json::parse(payload_text);
@@ -190,7 +183,7 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         return {};
     Dict state = std::move(document.value.get_object());
     if (!check.data) {
-        _reject(check, "content: not loaded");
+        save::_reject(check, "content: not loaded");
         return {};
     }
 
@@ -209,7 +202,7 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     check.allow_identity_migration = *v < 3.0;
     List recovered;
     if (!check.allow_recovery) {
-        if (!_valid_state(state, check))
+        if (!save::_valid_state(state, check))
             return {};
     } else {
         Dict copy = state;
@@ -219,7 +212,7 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
             state = std::move(copy);
         } else {
             const std::string kept = check.reason;
-            recovered = _recover_document(state, check);
+            recovered = save::_recover_document(state, check);
             if (recovered.empty()) {
                 check.reason = kept;
                 return {};
@@ -256,7 +249,7 @@ Dict GameState::_read_save(std::string_view path, bool allow_recovery) {
 
 bool GameState::_reject(std::string_view reason) {
     SaveCheck check;
-    ::_reject(check, reason);
+    save::_reject(check, reason);
     last_reject_reason = check.reason;
     return false;
 }
@@ -267,7 +260,7 @@ bool GameState::_valid_state(Dict &candidate, bool allow_identity_migration) {
     check.game = this;
     check.extend_horizon = true;
     check.allow_identity_migration = allow_identity_migration;
-    const bool ok = ::_valid_state(candidate, check);
+    const bool ok = save::_valid_state(candidate, check);
     last_reject_reason = check.reason;
     return ok;
 }

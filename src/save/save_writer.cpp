@@ -42,7 +42,7 @@ SaveResult failure(std::string message, std::string reason = "") {
 
 } // namespace
 
-std::string _encode_job(SaveJob &job, const Dict &state) {
+std::string save::_encode_job(SaveJob &job, const Dict &state) {
     json::Printed payload = json::print_sorted(state);
     if (!payload.ok())
         return payload.error;
@@ -100,7 +100,7 @@ bool primary_is_good(SaveJob &job) {
 
 } // namespace
 
-SaveResult _write_save_files(SaveJob &job) {
+SaveResult save::_write_save_files(SaveJob &job) {
     FileSystem &files = *job.files;
     if (job.read_only) {
         SaveResult r;
@@ -109,7 +109,7 @@ SaveResult _write_save_files(SaveJob &job) {
         return r;
     }
     if (job.text.empty() && job.encode_error.empty() && job.snapshot) {
-        job.encode_error = _encode_job(job, *job.snapshot);
+        job.encode_error = save::_encode_job(job, *job.snapshot);
         job.snapshot.reset();
     }
     if (!job.encode_error.empty())
@@ -183,7 +183,7 @@ SaveJob GameState::_prepare_save_snapshot(bool update_clock) {
 
 SaveJob GameState::_prepare_save(bool update_clock) {
     SaveJob job = _prepare_save_snapshot(update_clock);
-    job.encode_error = _encode_job(job, state);
+    job.encode_error = save::_encode_job(job, state);
     return job;
 }
 
@@ -255,7 +255,7 @@ Dict GameState::save_game(bool update_clock) {
         return r;
     }
     SaveJob job = _prepare_save(update_clock);
-    return _finish_save(_write_save_files(job));
+    return _finish_save(save::_write_save_files(job));
 }
 
 void GameState::_persist(bool update_clock) {
@@ -360,7 +360,7 @@ void GameState::_save_async(bool update_clock, bool deferred, std::function<void
     try {
         f->thread = std::thread([f] {
             try {
-                f->result = _write_save_files(f->job);
+                f->result = save::_write_save_files(f->job);
             } catch (const std::exception &e) {
                 f->result = SaveResult{};
                 f->result.message = save_writer::FALLBACK_MESSAGE;

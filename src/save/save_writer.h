@@ -74,9 +74,11 @@ extern const char *const WIPE_SUFFIXES[];
 SaveResult replace_with_tmp(FileSystem &files, const std::string &save_path, bool primary_good);
 } // namespace save_writer
 
+namespace save {
 // The envelope text of a saved state: {checksum, generation, payload, version}, keys sorted. Returns
 // the printer's complaint (naming the key) when the state holds a number that cannot be printed.
 std::string _encode_job(SaveJob &job, const Dict &state);
 // Writes and verifies a job. Touches nothing but the job and the file system, so it may run on the
 // save thread.
 SaveResult _write_save_files(SaveJob &job);
+} // namespace save

@@ -1,6 +1,7 @@
 #include "save/validation.h"
 
 #include "base/rng.h"
+#include "base/validator_kit.h"
 #include "economy/ad_bonus.h"
 #include "economy/ad_gold.h"
 #include "economy/ad_items.h"
@@ -60,8 +61,7 @@
 #include "progression/wanted_hunts.h"
 #include "progression/witness_support.h"
 #include "progression/wyrmblood.h"
-#include "save/validator_kit.h"
-#include "ui/patch_notes.h"
+#include "save/patch_notes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,10 +173,10 @@ const Validator FEATURE_VALIDATORS[] = {
 // match on keep their own wording.
 bool fail(SaveCheck &check, std::string_view reason) {
     if (reason == "settings.scientific_numbers must be a bool" || reason == "skill_slots must be an array")
-        return _reject(check, reason);
+        return save::_reject(check, reason);
     const size_t space = reason.find(' ');
     if (space == std::string_view::npos || space == 0 || reason[space - 1] == ':')
-        return _reject(check, reason);
+        return save::_reject(check, reason);
     return validator_kit::fail(check, reason.substr(0, space), reason.substr(space + 1));
 }
 
@@ -607,7 +607,7 @@ int feature_validator_count() {
     return int(std::size(FEATURE_VALIDATORS));
 }
 
-bool _valid_wallets(const Dict &candidate, SaveCheck &check) {
+bool save::_valid_wallets(const Dict &candidate, SaveCheck &check) {
     const Value *wallets = candidate.if_contains("wallets");
     if (!wallets)
         return true;
@@ -621,14 +621,14 @@ bool _valid_wallets(const Dict &candidate, SaveCheck &check) {
     return true;
 }
 
-bool _valid_features(const Dict &candidate, SaveCheck &check) {
+bool save::_valid_features(const Dict &candidate, SaveCheck &check) {
     for (Validator valid : FEATURE_VALIDATORS)
         if (!valid(candidate, check))
             return false;
     return true;
 }
 
-bool _valid_state(Dict &candidate, SaveCheck &check) {
+bool save::_valid_state(Dict &candidate, SaveCheck &check) {
     if (!check.data)
         return fail(check, "content: not loaded");
     // The stage horizon grows only on the main thread; a save's read-back finds the stages up to the
@@ -639,7 +639,7 @@ bool _valid_state(Dict &candidate, SaveCheck &check) {
             check.data->ensure_horizon(int(std::max(0.0, *json::number_of(*highest))));
     }
     std::shared_lock content = check.data->read_lock();
-    if (!_valid_wallets(candidate, check) || !_valid_features(candidate, check))
+    if (!save::_valid_wallets(candidate, check) || !save::_valid_features(candidate, check))
         return false;
     Core core{candidate, check, *check.data, check.game};
     return core.run();

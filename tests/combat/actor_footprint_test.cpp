@@ -1,6 +1,6 @@
 #include "combat/actor_footprint.h"
+#include "combat/art_metrics.h"
 #include "combat/supplemental_skill_runtime.h"
-#include "presentation/art_metrics.h"
 #include "support/combat_content.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "combat/leader_actors.h"
 #include "game/content_db.h"
-#include "presentation/leader_actors.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

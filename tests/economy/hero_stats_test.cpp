@@ -113,6 +113,22 @@ TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
     EXPECT_EQ(sorted(game->_stats), stats);
 }
 
+// The portrait draws the worn garb of the game it shows: a sandbox recalculating beside the main game
+// leaves the main game's garb as it was.
+TEST(HeroStatHooks, WornGarbBelongsToEachGame) {
+    EconomyGame g;
+    auto main_game = g.make();
+    main_game->_recalculate();
+    main_game->_worn_garb = 7;
+    auto sandbox = g.make();
+    sandbox->_recalculate();
+    EXPECT_EQ(sandbox->_worn_garb, 0);
+    EXPECT_EQ(main_game->_worn_garb, 7);
+    sandbox->state = Dict{};
+    sandbox->_recalculate();
+    EXPECT_EQ(main_game->_worn_garb, 7);
+}
+
 TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
     EconomyGame g;
     auto game = g.make();

@@ -8,13 +8,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+
+namespace {
+
+// One function per table, so each table's seed (the shipped text, the same content for every table)
+// reaches code of its own and the fuzzer keeps them all.
+template <size_t N> [[gnu::noinline]] const std::string &table() {
+    return fuzz_world::tables()[N];
+}
+
+template <size_t... N> const std::string &table_named(uint8_t byte, std::index_sequence<N...>) {
+    const size_t index = byte % sizeof...(N);
+    const std::string *name = nullptr;
+    ((index == N ? (name = &table<N>(), 0) : 0), ...);
+    return *name;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return -1;
-    const std::vector<std::string> &tables = fuzz_world::tables();
     log_line::TestSink quiet;
-    fuzz_world::ReplacedTable pack(fuzz_world::shipped(), tables[data[0] % tables.size()],
+    fuzz_world::ReplacedTable pack(fuzz_world::shipped(),
+                                   table_named(data[0], std::make_index_sequence<fuzz_world::TABLE_COUNT>()),
                                    std::string(reinterpret_cast<const char *>(data + 1), size - 1));
     auto content = std::make_shared<const ContentDB>(pack);
     if (!content->errors.empty())

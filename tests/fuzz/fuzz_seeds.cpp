@@ -111,7 +111,7 @@ int seed_saves(const std::string &dir, const log_line::TestSink &log) {
 }
 
 int seed_tables(const std::string &dir) {
-    const std::vector<std::string> &tables = fuzz_world::tables();
+    const auto &tables = fuzz_world::tables();
     for (size_t i = 0; i < tables.size(); ++i) {
         std::optional<std::string> text = fuzz_world::shipped().read_text(tables[i]);
         if (!text || !put(dir + "/table_" + std::to_string(i), std::string(1, char(i)) + *text))

@@ -10,8 +10,8 @@ FileSystem &shipped() {
     return pack;
 }
 
-const std::vector<std::string> &tables() {
-    static const std::vector<std::string> names = {
+const std::array<std::string, TABLE_COUNT> &tables() {
+    static const std::array<std::string, TABLE_COUNT> names = {
         "data/items.json",   "data/skills.json", "data/classes.json", "data/skill_tree_nodes.json",
         "data/enemies.json", "data/stages.json", "data/bosses.json",  "data/regions.json",
         "data/balance.json", "data/loot.json",

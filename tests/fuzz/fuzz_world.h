@@ -7,6 +7,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@ namespace fuzz_world {
 // The packaged root of the source tree (its data/ folder), read-only.
 FileSystem &shipped();
 // The tables the content database reads, in a fixed order; an input names one by its first byte.
-const std::vector<std::string> &tables();
+inline constexpr size_t TABLE_COUNT = 10;
+const std::array<std::string, TABLE_COUNT> &tables();
 
 // Fixed clocks, so a run does not depend on the time of day.
 struct Clocks {

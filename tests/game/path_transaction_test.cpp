@@ -73,7 +73,7 @@ std::function<void()> reward_rollback(GameState &game, Dict snapshot, const Befo
 }
 
 enum class Form { General, Reward };
-enum class Mode { Off, Deferred, Sync, DevFail, Async };
+enum class Mode { Off, Deferred, Sync, DevFail, ShippedFlag, Async };
 enum class Outcome { Ok, Fail, Reject };
 
 } // namespace
@@ -98,6 +98,8 @@ TEST(PathTransaction, CommitBranches) {
         {"general sync reject", Form::General, Mode::Sync, Outcome::Reject, false, false, false, false,
          false},
         {"general dev fail", Form::General, Mode::DevFail, Outcome::Ok, false, false, false, false, false},
+        {"general flag in a shipped build", Form::General, Mode::ShippedFlag, Outcome::Ok, true, true, false,
+         false, true},
         {"reward sync ok", Form::Reward, Mode::Sync, Outcome::Ok, true, true, false, false, true},
         {"reward sync reject", Form::Reward, Mode::Sync, Outcome::Reject, true, true, true, false, false},
         {"reward sync fail", Form::Reward, Mode::Sync, Outcome::Fail, false, false, false, true, false},
@@ -109,6 +111,7 @@ TEST(PathTransaction, CommitBranches) {
         SCOPED_TRACE(row.name);
         log_line::TestSink sink;
         GameFixture f;
+        f.services.development = row.mode == Mode::DevFail;
         auto game = f.make();
         prepare(*game);
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
@@ -116,7 +119,7 @@ TEST(PathTransaction, CommitBranches) {
         game->auto_save_enabled = row.mode != Mode::Off;
         game->defer_saves = row.mode == Mode::Deferred;
         game->async_transaction_saves = row.mode == Mode::Async;
-        game->debug_fail_next_commit = row.mode == Mode::DevFail;
+        game->debug_fail_next_commit = row.mode == Mode::DevFail || row.mode == Mode::ShippedFlag;
         if (row.outcome == Outcome::Fail)
             f.faulty.fail_on(Op::Rename, SAVE);
         const int writes = f.faulty.calls(Op::Write);
@@ -136,6 +139,9 @@ TEST(PathTransaction, CommitBranches) {
 
         const Before now = remember(*game);
         if (row.kept) {
+            if (row.mode == Mode::ShippedFlag) {
+                EXPECT_TRUE(game->debug_fail_next_commit) << "a shipped build ignores the switch";
+            }
             EXPECT_EQ(now.state, after_edit.state);
             EXPECT_EQ(now.combat, after_edit.combat);
             EXPECT_EQ(now.hash, "h1");
@@ -208,6 +214,7 @@ TEST(PathTransaction, UnwritableFolderWithSavesOffStillCommits) {
 
 TEST(PathTransaction, DevFailureOnlyHitsTheNextCommit) {
     GameFixture f;
+    f.services.development = true;
     auto game = f.make();
     game->state = small_state();
     game->debug_fail_next_commit = true;

@@ -1,8 +1,5 @@
 #include "progression/growth_rules.h"
 
-#include "game/content_db.h"
-#include "support/content_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,15 +24,6 @@ TEST(GrowthRules, MainValueRisesAtEachEdge) {
                  {INT64_MAX, INT64_MAX}};
     for (const auto &c : cases)
         EXPECT_EQ(growth_rules::main_value(c.n), c.value) << c.n;
-}
-
-TEST(GrowthRules, EveryContentLoadSwitchesToCatalogueLevels) {
-    growth_rules::catalogue_levels = false;
-    fixture::Root root;
-    fixture::minimal_content(root);
-    root.write();
-    ContentDB db(root.pack());
-    EXPECT_TRUE(growth_rules::catalogue_levels);
 }
 
 } // namespace

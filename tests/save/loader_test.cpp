@@ -339,7 +339,7 @@ TEST(Loader, RecoveryResetsFeatureRecordsInDocumentOrderButNeverCoreKeys) {
     check.data = l.game->data.get();
     check.game = l.game.get();
     const std::string before = json::print_sorted(doc).text;
-    EXPECT_TRUE(_recover_document(doc, check).empty());
+    EXPECT_TRUE(save::_recover_document(doc, check).empty());
     EXPECT_EQ(json::print_sorted(doc).text, before);
 
     Dict order = with([](Dict &d) {
@@ -347,7 +347,7 @@ TEST(Loader, RecoveryResetsFeatureRecordsInDocumentOrderButNeverCoreKeys) {
         d["alpha"] = List{};
         d["note"] = "text is never reset";
     });
-    const std::vector<std::string> list = _repair_list(order);
+    const std::vector<std::string> list = save::_repair_list(order);
     const std::vector<std::string> head = {"selected_stage",   "skill_slots",    "samples",
                                            "offline_pending",  "overflow_items", "skill_auto",
                                            "skill_acquisition"};

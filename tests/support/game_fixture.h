@@ -94,7 +94,7 @@ private:
 inline std::string envelope(const Dict &state, int64_t generation, bool good_checksum = true) {
     SaveJob job;
     job.generation = generation;
-    _encode_job(job, state);
+    save::_encode_job(job, state);
     if (good_checksum)
         return job.text;
     json::Parsed env = json::parse(job.text);

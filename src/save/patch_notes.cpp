@@ -1,6 +1,6 @@
-#include "ui/patch_notes.h"
+#include "save/patch_notes.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 namespace patch_notes {
 

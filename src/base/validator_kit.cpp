@@ -1,4 +1,4 @@
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <cmath>
 
@@ -20,7 +20,7 @@ bool fail(SaveCheck &check, std::string_view who, std::string_view rule) {
     std::string reason(who);
     reason += ": ";
     reason += rule;
-    return _reject(check, reason);
+    return save::_reject(check, reason);
 }
 
 bool record_or_absent(const Dict &state, std::string_view key, SaveCheck &check) {
@@ -43,7 +43,7 @@ bool claim_record_or_absent(const Dict &state, std::string_view key, SaveCheck &
         return true;
     const Dict *d = v->if_object();
     if (!d || !whole_in(d->if_contains("version"), 1.0, 1.0) || !is_flag(d->if_contains("claimed")))
-        return _reject(check, key);
+        return save::_reject(check, key);
     return true;
 }
 

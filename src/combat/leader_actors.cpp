@@ -1,4 +1,4 @@
-#include "presentation/leader_actors.h"
+#include "combat/leader_actors.h"
 
 #include "game/content_cache.h"
 #include "game/content_db.h"

@@ -1,6 +1,6 @@
-#include "ui/player_profile.h"
+#include "game/player_profile.h"
 
-#include "save/validator_kit.h"
+#include "base/validator_kit.h"
 
 #include <sodium.h>
 

@@ -3,7 +3,7 @@
 // the candidate and reports its first failed rule through the check as "<module or key>: <rule>".
 
 #include "base/json.h"
-#include "save/save_reader.h"
+#include "base/save_check.h"
 
 #include <string>
 #include <string_view>

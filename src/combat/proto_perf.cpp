@@ -1,4 +1,4 @@
-#include "ui/proto_perf.h"
+#include "combat/proto_perf.h"
 
 // Desktop and test builds have no sampler running.
 namespace proto_perf {

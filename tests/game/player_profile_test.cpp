@@ -1,4 +1,4 @@
-#include "ui/player_profile.h"
+#include "game/player_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "presentation/art_metrics.h"
+#include "combat/art_metrics.h"
 
 namespace art_metrics {
 
