@@ -167,11 +167,15 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         return {};
     }
     // A missing (or non-numeric) generation reads as 0; a number must lie within the bound.
-    const Value *gen = env.if_contains("generation");
-    const std::optional<double> g = gen ? json::number_of(*gen) : std::nullopt;
-    if (g && !(*g >= 0.0 && *g < double(MAX_SAVE_GENERATION) + 1.0)) {
-        save::_reject(check, "envelope generation out of range");
-        return {};
+    int64_t generation = 0;
+    if (const Value *gen = env.if_contains("generation")) {
+        if (const std::optional<double> g = json::number_of(*gen)) {
+            if (!(*g >= 0.0 && *g < double(MAX_SAVE_GENERATION) + 1.0)) {
+                save::_reject(check, "envelope generation out of range");
+                return {};
+            }
+            generation = int64_t(*g);
+        }
     }
     const std::string_view payload_text = payload->get_string();
     if (digest::sha256_hex(payload_text) != json::text(env, "checksum")) {
@@ -228,7 +232,7 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         player_profile::normalize(state.if_contains("player_profile"), json::text(state, "gender"));
 
     Dict result;
-    result["generation"] = g ? int64_t(*g) : int64_t(0);
+    result["generation"] = generation;
     result["version"] = int64_t(*v);
     result["state"] = std::move(state);
     result["migrated"] = std::move(migrated);
