@@ -237,4 +237,62 @@ void BM_LoadLateGame(benchmark::State &st) {
 }
 BENCHMARK(BM_LoadLateGame)->Unit(benchmark::kMillisecond);
 
+// The offline step of a load on the late-game state (best stage 1830): counting an hour away, the
+// essence accrual and the synchronous save without moving the save clock, which is most of it.
+void BM_PrepareOffline(benchmark::State &st) {
+    Bench b;
+    if (!json::flag(b.game->save_game(), "ok"))
+        st.SkipWithError("the late-game state was not saved");
+    const int64_t last = json::whole(b.game->state, "last_seen");
+    const Dict start = b.game->state;
+    for (auto _ : st) {
+        st.PauseTiming();
+        b.game->state = start;
+        st.ResumeTiming();
+        Dict r = b.game->prepare_offline(last + 3600);
+        if (!json::flag(r, "ok")) {
+            st.SkipWithError(json::text(r, "message").c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+    st.counters["best_stage"] = double(json::whole(start, "highest_stage"));
+}
+BENCHMARK(BM_PrepareOffline)->Unit(benchmark::kMillisecond);
+
+// A claim of a full pending record on the late-game state, its save included.
+void BM_ClaimOffline(benchmark::State &st) {
+    Bench b;
+    b.game->state["offline_pending"] =
+        Dict{{"gold", 4.2e61}, {"ash_iron", 0},     {"xp", 900'000'000'000}, {"cubes", 50'000},
+             {"dice", 300},    {"diamonds", 1'200}, {"essence_pale", 40},    {"seconds", 28'800}};
+    const Dict start = b.game->state;
+    for (auto _ : st) {
+        st.PauseTiming();
+        b.game->state = start;
+        st.ResumeTiming();
+        Dict r = b.game->claim_offline(100);
+        if (!json::flag(r, "ok")) {
+            st.SkipWithError(json::text(r, "message").c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ClaimOffline)->Unit(benchmark::kMillisecond);
+
+// One foreground presence stamp: read the anchor, write the temporary file, read it back, rename.
+void BM_PresenceWrite(benchmark::State &st) {
+    Bench b;
+    json::rec_mut(b.game->state, "player_profile")["local_profile_id"] = std::string(32, 'a');
+    int64_t now = 1'790'000'000;
+    for (auto _ : st) {
+        if (!b.game->record_foreground_presence(++now)) {
+            st.SkipWithError("the presence file was not written");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PresenceWrite)->Unit(benchmark::kMicrosecond);
+
 } // namespace

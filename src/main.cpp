@@ -1,5 +1,5 @@
 // dravik: the game. Opens a portrait window, or with --headless runs a number of frames on the
-// software renderer and can save the last one as a PNG.
+// software renderer; either can run a counted number of frames and save the last one as a PNG.
 
 #include "base/log.h"
 #include "engine/app.h"
@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -18,16 +20,21 @@ namespace {
 
 constexpr const char *USAGE =
     "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
-    "              [--data-dir DIR] [--pack-dir DIR] [-- game arguments...]\n"
+    "              [--data-dir DIR] [--pack-dir DIR] [--help] [-- game arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
-    "  --frames N      headless: number of frames to run (default 1)\n"
-    "  --shot FILE     headless: write the last frame as PNG\n"
-    "  --size WxH      window or frame size in pixels (default 720x1280)\n"
-    "  --scene NAME    the scene to start with (default: the start scene)\n"
-    "  --realtime      headless: real frame times instead of a fixed 1/60 s step\n"
-    "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
-    "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the executable)\n"
-    "  --              what follows is left to the game\n";
+    "  --frames N      run N frames, then exit (default: until closed; 1 with --headless or --shot)\n"
+    "  --shot FILE     write the last frame as a PNG (FILE ends in .png)\n"
+    "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
+    "  --scene NAME    the scene to start with: start (default) or engine_check\n"
+    "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
+    "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR); no screen reads saves yet\n"
+    "  --pack-dir DIR  folder holding data/ and assets/; not read yet\n"
+    "  --help          this text\n"
+    "  --              what follows is left to the game\n"
+    "Closing the window quits; so do Ctrl-C and SIGTERM.\n";
+
+// Beyond this --frames is taken for a slip of the keyboard.
+constexpr int MAX_FRAMES = 1'000'000'000;
 
 int usage_error(std::string_view why) {
     std::fprintf(stderr, "dravik: %.*s\n%s", int(why.size()), why.data(), USAGE);
@@ -57,6 +64,30 @@ std::string default_pack_dir() {
 bool parse_int(std::string_view text, int &out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The --frames value, or the complaint about it.
+std::string parse_frames(std::string_view text, int &out) {
+    long long n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    bool whole = !text.empty() && end == text.data() + text.size() &&
+                 (ec == std::errc() || ec == std::errc::result_out_of_range);
+    bool negative = !text.empty() && text.front() == '-';
+    if (!whole || negative || (ec == std::errc() && n < 1))
+        return "--frames needs a whole number of at least 1, not \"" + std::string(text) + "\"";
+    if (ec == std::errc::result_out_of_range || n > MAX_FRAMES)
+        return "--frames " + std::string(text) + " is too large: at most " + std::to_string(MAX_FRAMES);
+    out = int(n);
+    return {};
+}
+
+bool ends_with_png(std::string_view path) {
+    if (path.size() < 4)
+        return false;
+    std::string tail(path.substr(path.size() - 4));
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return tail == ".png";
 }
 
 // "WxH", each side from 16 to 8192 pixels.
@@ -102,8 +133,10 @@ int main(int argc, char **argv) {
         } else if (arg == "--realtime") {
             options.realtime = true;
         } else if (arg == "--frames") {
-            if (!value(v) || !parse_int(v, options.frames) || options.frames < 1)
+            if (!value(v))
                 return usage_error("--frames needs a whole number of at least 1");
+            if (std::string why = parse_frames(v, options.frames); !why.empty())
+                return usage_error(why);
         } else if (arg == "--size") {
             if (!value(v) || !parse_size(v, options.size))
                 return usage_error("--size needs WxH, each from 16 to 8192 pixels");
@@ -111,8 +144,10 @@ int main(int argc, char **argv) {
             if (!value(options.scene) || options.scene.empty())
                 return usage_error("--scene needs a name");
         } else if (arg == "--shot") {
-            if (!value(options.shot))
+            if (!value(options.shot) || options.shot.empty())
                 return usage_error("--shot needs a file name");
+            if (!ends_with_png(options.shot))
+                return usage_error("--shot writes PNG: its file name must end in .png, not " + options.shot);
         } else if (arg == "--data-dir") {
             if (!value(options.data_dir))
                 return usage_error("--data-dir needs a folder");
@@ -131,9 +166,6 @@ int main(int argc, char **argv) {
     if (options.pack_dir.empty())
         options.pack_dir = default_pack_dir();
 
-    log_line::info("DRAVIK_START",
-                   "saves in " + options.data_dir + ", packaged files in " + options.pack_dir);
-
     App app(options);
     start_frame::install(app);
     engine_check::register_scene(app.tree());
@@ -143,7 +175,13 @@ int main(int argc, char **argv) {
             known += " " + name;
         return usage_error("no scene named " + options.scene + "; known:" + known);
     }
-    if (!app.start())
+    if (!app.start()) {
+        if (!app.no_display().empty())
+            std::fprintf(stderr, "dravik: %s; to run without one: dravik --headless --frames N --shot FILE\n",
+                         app.no_display().c_str());
         return 1;
+    }
+    log_line::info("DRAVIK_START",
+                   "saves in " + options.data_dir + ", packaged files in " + options.pack_dir);
     return app.run();
 }

@@ -1,10 +1,28 @@
 #pragma once
-// Analytics events of the game.
+// Analytics events of the game. Every call does nothing while no recorder is live; the cloud layer
+// installs one when the player's analytics run, and tests install their own.
 
+#include <cstdint>
 #include <string_view>
 
 namespace game_analytics {
+
+// Where events go while analytics run. Main thread only.
+class Recorder {
+public:
+    virtual ~Recorder() = default;
+    virtual void earn(std::string_view currency, int64_t amount, std::string_view reason) = 0;
+    virtual void offline_claimed(int64_t seconds, int64_t bonus_percent) = 0;
+};
+// Makes `recorder` live (null: none); it must outlive its time as the live one.
+void set_recorder(Recorder *recorder);
+
 // Reports a rejected save (the reason cut to 90 characters), at most once in 600 seconds; answers
 // whether it was sent.
 bool save_rejected(std::string_view reason);
+// A diamond earn and its reason; other currencies and amounts of 0 or less are ignored.
+void earn(std::string_view currency, int64_t amount, std::string_view reason);
+// "offline_reward_claimed": the claimed seconds and the advert bonus.
+void offline_claimed(int64_t seconds, int64_t bonus_percent);
+
 } // namespace game_analytics

@@ -56,7 +56,6 @@ void GameState::tick(double delta) {
     state["forge_timer"] = std::max(0.0, json::num(state, "forge_timer") - dt);
     _advance_save_timers(dt);
     proto_perf::tick_lap("head");
-    proto_perf::tick_lap("save");
 
     if (json::flag(combat, "paused"))
         return;
@@ -139,7 +138,6 @@ void GameState::tick(double delta) {
     proto_perf::tick_lap("timers");
     if (json::text(combat, "phase") != "fighting")
         return;
-    proto_perf::tick_lap("supp_impacts");
 
     if (json::num(combat, "hero_hp") <= 0.0) {
         _hero_fell();

@@ -13,6 +13,13 @@ namespace ad_items {
 bool active(const Dict &state, std::string_view id, double now);
 // 3.0 for "gold", "xp" and "cube" while active, else 1.0.
 double multiplier(const Dict &state, std::string_view id, double now);
+// The share of a blessing over time away: 1 + (multiplier - 1) × 0.5 × covered / seconds, covered
+// being the part of the `seconds` after `start` during which it still ran. 1.0 for no seconds (the
+// cap already pending) or an unknown id.
+double offline_factor(const Dict &state, std::string_view id, double start, double seconds);
+// Counts one watched advert for the advert bonus tracks. The tracks arrive with the advert rules;
+// until then nothing is counted.
+void count_watch(Dict &state);
 
 inline constexpr std::string_view KEY = "ad_items";
 

@@ -146,6 +146,11 @@ int64_t GameState::_build_light_fingerprint() const {
     return int64_t(digest::fnv1a32(canonical(key)));
 }
 
+void GameState::_set_combat_snapshot_hash(std::string hash) {
+    _combat_snapshot_hash = std::move(hash);
+    _build_check_dirty = true;
+}
+
 void GameState::_invalidate_combat_sample() {
     _build_check_dirty = true;
     if (!state.empty() && json::text(combat, "phase") == "fighting" && !_combat_snapshot_hash.empty()) {

@@ -1,22 +1,312 @@
 #include "economy/regional_essence.h"
 
 #include "base/validator_kit.h"
+#include "game/content_cache.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "progression/companions_v2.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::string_view ESSENCE_IDS[] = {"essence_pale", "essence_grave", "essence_shadow",
+                                            "essence_ember"};
+
+std::optional<int64_t> whole_at_least(const Dict &doc, std::string_view key, int64_t minimum) {
+    const Value *v = doc.if_contains(key);
+    if (!v || !validator_kit::whole_in(v, double(minimum), 1e15))
+        return std::nullopt;
+    return json::whole(*v);
+}
+
+int64_t clamp_limit(__int128 v) {
+    return v > RegionalEssence::LIMIT ? RegionalEssence::LIMIT : v < 0 ? 0 : static_cast<int64_t>(v);
+}
+
+bool is_colour(std::string_view id) {
+    return std::find(std::begin(RegionalEssence::COLOURS), std::end(RegionalEssence::COLOURS), id) !=
+           std::end(RegionalEssence::COLOURS);
+}
+
+} // namespace
+
+RegionalEssence::Rules RegionalEssence::parse(const Value *document) {
+    Rules r;
+    const std::string where = "Invalid data: " + std::string(PATH) + ": ";
+    auto bad = [&](std::string what) { r.errors.push_back(where + what); };
+    const Dict *doc = document ? document->if_object() : nullptr;
+    if (!doc) {
+        r.errors.push_back((document ? "Invalid data: " : "Missing data: ") + std::string(PATH));
+        return r;
+    }
+    r.names = json::rec(*doc, "names");
+    for (std::string_view id : ESSENCE_IDS)
+        if (!r.names.contains(id))
+            bad("names must hold " + std::string(id));
+    for (const auto &[region, type] : json::rec(*doc, "region_types"))
+        if (type.is_string())
+            r.region_types.emplace(std::string(region), std::string(type.get_string()));
+    r.unlock_stage = std::max<int64_t>(0, json::whole(*doc, "unlock_stage", 1));
+    for (const char *channel : {"exchange", "offline", "online"}) {
+        const std::string key = std::string(channel) + "_unlock_stage";
+        if (doc->contains(key))
+            r.channel_unlock.emplace(channel, std::max<int64_t>(0, json::whole(*doc, key)));
+    }
+    if (doc->contains("area_stages")) {
+        auto stages = whole_at_least(*doc, "area_stages", 1);
+        if (!stages)
+            bad("area_stages must be a whole number of at least 1");
+        r.area_stages = stages.value_or(20);
+    }
+    for (const Value &row : json::list(*doc, "stage_soul_areas")) {
+        const List *cells = row.if_array();
+        if (!cells || cells->size() < 3 || !(*cells)[0].is_string() || !json::is_number((*cells)[1]) ||
+            !json::is_number((*cells)[2])) {
+            bad("every stage_soul_areas row must be [type, weight, amount]");
+            continue;
+        }
+        const double base = json::number_of((*cells)[2]).value_or(0.0);
+        r.areas.push_back({std::string((*cells)[0].get_string()),
+                           std::clamp<int64_t>(json::whole((*cells)[1]), 0, 1'000'000),
+                           std::isfinite(base) ? std::clamp(base, 0.0, double(LIMIT)) : 0.0});
+    }
+    if (r.areas.empty())
+        bad("stage_soul_areas needs at least one row");
+    const Value *chance = doc->if_contains("drop_chance");
+    if (!validator_kit::number_in(chance, 0.0, 1.0))
+        bad("drop_chance must lie in 0..1");
+    else
+        r.drop_chance = json::number_of(*chance).value_or(0.0);
+    for (const Value &tier : json::list(*doc, "offline_rate_tiers"))
+        if (const Dict *t = tier.if_object())
+            r.tiers.push_back(
+                {json::whole(*t, "stage"), std::clamp<int64_t>(json::whole(*t, "units", 1), 0, LIMIT)});
+    r.drops_per_unit = std::clamp<int64_t>(json::whole(*doc, "offline_drops_per_unit", 1), 0, LIMIT);
+    auto at_least_one = [&](std::string_view key, int64_t &into) {
+        if (auto v = whole_at_least(*doc, key, 1))
+            into = std::min<int64_t>(*v, LIMIT);
+        else
+            bad(std::string(key) + " must be a whole number of at least 1");
+    };
+    at_least_one("offline_seconds_per_pale", r.seconds_per_pale);
+    at_least_one("exchange_pale_cost", r.pale_cost);
+    at_least_one("exchange_regional_credit", r.regional_credit);
+    return r;
+}
+
+void RegionalEssence::configure(FileSystem *pack) {
+    if (!pack) {
+        rules_ = std::make_shared<const Rules>();
+        return;
+    }
+    static content_cache::PerRoot<Rules> cache;
+    rules_ = cache.get(
+        *pack,
+        [](FileSystem &files) {
+            content_cache::Document d = content_cache::read_document(files, PATH);
+            if (d.status == content_cache::Document::Status::Missing)
+                return parse(nullptr);
+            const Value doc = d.ok() ? Value(d.doc) : Value(List{});
+            return parse(&doc);
+        },
+        [](const Rules &r) { return r.errors.empty(); });
+}
 
 void RegionalEssence::ensure(Dict &state) const {
-    if (const Value *v = state.if_contains("regional_essence"); v && v->is_object())
-        return;
-    Dict d;
-    d["version"] = 1;
-    Dict wallet;
-    for (const char *id : {"essence_pale", "essence_ember", "essence_grave", "essence_shadow"})
-        wallet[id] = 0;
-    d["wallet"] = std::move(wallet);
-    d["revision"] = 0;
-    d["offline_carry"] = 0;
-    d["offline_anchor"] = json::whole(state, "last_seen");
-    state["regional_essence"] = std::move(d);
+    const Value *present = state.if_contains("regional_essence");
+    if (!present || !present->is_object()) {
+        Dict d;
+        d["version"] = 1;
+        d["wallet"] = Dict{};
+        d["revision"] = 0;
+        d["offline_carry"] = 0;
+        d["offline_anchor"] = json::whole(state, "last_seen");
+        state["regional_essence"] = std::move(d);
+    }
+    Dict &d = state["regional_essence"].get_object();
+    Dict &wallet = json::rec_mut(d, "wallet");
+    auto whole_entry = [&](std::string_view id) {
+        wallet[id] = std::clamp<int64_t>(json::whole(wallet, id), 0, LIMIT);
+    };
+    if (rules_->names.empty())
+        for (std::string_view id : ESSENCE_IDS)
+            whole_entry(id);
+    for (const auto &entry : rules_->names)
+        whole_entry(entry.key());
+    for (const char *key : {"version", "revision", "offline_anchor"})
+        d[key] = json::whole(d, key);
+    d["offline_carry"] =
+        std::clamp<int64_t>(json::whole(d, "offline_carry"), 0, rules_->seconds_per_pale - 1);
 }
 
 bool RegionalEssence::valid(const Dict &state, SaveCheck &check) const {
-    return validator_kit::record_or_absent(state, "regional_essence", check);
+    using namespace validator_kit;
+    const Value *v = state.if_contains("regional_essence");
+    if (!v)
+        return true;
+    const Dict *d = v->if_object();
+    if (!d)
+        return fail(check, "regional_essence", "must be a record");
+    if (!whole_in(d->if_contains("version"), 1.0, 1.0))
+        return fail(check, "regional_essence", "version must be 1");
+    const Dict *wallet = d->if_contains("wallet") ? d->at("wallet").if_object() : nullptr;
+    if (!wallet)
+        return fail(check, "regional_essence", "wallet must be a record");
+    for (const auto &entry : *wallet)
+        if (!whole_in(&entry.value(), 0.0, double(LIMIT)))
+            return fail(check, "regional_essence",
+                        "wallet entries must be whole numbers from 0 to 1000000000000");
+    // The carry's upper bound follows the content; the load lowers it, so it is not judged here.
+    for (const char *key : {"revision", "offline_carry", "offline_anchor"})
+        if (!whole_in(d->if_contains(key), 0.0, 1e15))
+            return fail(check, "regional_essence",
+                        std::string(key) + " must be a whole number of at least 0");
+    return true;
+}
+
+std::string RegionalEssence::local_type(std::string_view region) const {
+    auto it = rules_->region_types.find(region);
+    return it == rules_->region_types.end() ? "essence_grave" : it->second;
+}
+
+bool RegionalEssence::unlocked(const Dict &state, std::string_view channel) const {
+    auto it = rules_->channel_unlock.find(channel);
+    const int64_t stage = it == rules_->channel_unlock.end() ? rules_->unlock_stage : it->second;
+    return json::whole(state, "highest_stage") >= stage;
+}
+
+const RegionalEssence::Area &RegionalEssence::area_row(int64_t stage) const {
+    static const Area none;
+    const auto &areas = rules_->areas;
+    if (areas.empty())
+        return none;
+    const int64_t row = (std::max<int64_t>(1, stage) - 1) / std::max<int64_t>(1, rules_->area_stages);
+    return areas[size_t(std::clamp<int64_t>(row, 0, int64_t(areas.size()) - 1))];
+}
+
+std::string RegionalEssence::stage_type(int64_t stage) const {
+    return area_row(stage).type;
+}
+
+int64_t RegionalEssence::drop_amount(int64_t stage, double bonus) const {
+    const double raw = std::ceil(area_row(stage).base * (1.0 + (std::isfinite(bonus) ? bonus : 0.0)));
+    return std::isnan(raw) ? 0 : int64_t(std::clamp(raw, 0.0, double(LIMIT)));
+}
+
+std::string RegionalEssence::drop_type(int64_t stage, double roll) const {
+    const Area &area = area_row(stage);
+    if (!is_colour(area.type))
+        return area.type;
+    const double w = double(std::max<int64_t>(1, area.weight));
+    const double pick = std::clamp(roll, 0.0, 1.0) * (w + 2.0);
+    if (pick < w)
+        return area.type;
+    std::vector<std::string_view> others;
+    for (std::string_view c : COLOURS)
+        if (c != area.type)
+            others.push_back(c);
+    return std::string(others[size_t(std::min(1.0, std::floor(pick - w)))]);
+}
+
+int64_t RegionalEssence::offline_units_per_period(const Dict &state) const {
+    const int64_t best = std::max<int64_t>(1, json::whole(state, "highest_stage"));
+    int64_t units = 1;
+    for (const Tier &t : rules_->tiers)
+        if (t.stage <= best)
+            units = t.units;
+    const __int128 total =
+        static_cast<__int128>(units) * rules_->drops_per_unit * static_cast<__int128>(drop_amount(best));
+    return std::max<int64_t>(1, clamp_limit(total));
+}
+
+Dict RegionalEssence::snapshot(const Dict &state, std::string_view region) const {
+    const Dict &d = json::rec(state, "regional_essence");
+    Dict s;
+    s["wallet"] = json::rec(d, "wallet");
+    s["names"] = rules_->names;
+    s["local"] = local_type(region);
+    s["revision"] = json::whole(d, "revision");
+    s["unlocked"] = unlocked(state, "exchange");
+    s["offline_unlocked"] = unlocked(state, "offline");
+    s["offline_units_per_period"] = offline_units_per_period(state);
+    s["offline_period_seconds"] = rules_->seconds_per_pale;
+    s["pale_cost"] = rules_->pale_cost;
+    s["regional_credit"] = rules_->regional_credit;
+    return s;
+}
+
+void RegionalEssence::award_death(GameState &game) const {
+    Dict &state = game.state;
+    if (!unlocked(state, "online"))
+        return;
+    if (game.rng.randf() >= rules_->drop_chance)
+        return;
+    const int64_t stage = json::whole(game.combat, "stage", 1);
+    const std::string colour = drop_type(stage, game.rng.randf());
+    const int64_t amount = drop_amount(stage, companions_v2::bonus(game, "soul_gain:" + colour));
+    ensure(state);
+    Dict &d = state["regional_essence"].get_object();
+    Dict &wallet = json::rec_mut(d, "wallet");
+    wallet[colour] = clamp_limit(static_cast<__int128>(json::whole(wallet, colour)) + amount);
+    d["revision"] = json::whole(d, "revision") + 1;
+    Dict payload;
+    payload["id"] = colour;
+    payload["amount"] = amount;
+    game.combat_event.emit("essence_drop", payload);
+}
+
+Dict RegionalEssence::accrue_offline(Dict &state, int64_t now, int64_t last, int64_t remaining) const {
+    ensure(state);
+    Dict &d = state["regional_essence"].get_object();
+    const int64_t anchor = std::max(last, json::whole(d, "offline_anchor"));
+    // Both ends are whole Unix seconds well inside int64, so the difference cannot overflow.
+    const int64_t away = now - anchor;
+    const int64_t counted = std::clamp<int64_t>(away, 0, std::max<int64_t>(0, remaining));
+    int64_t amount = 0;
+    if (away >= 30 && unlocked(state, "offline")) {
+        const __int128 accumulated = static_cast<__int128>(json::whole(d, "offline_carry")) +
+                                     static_cast<__int128>(counted) * offline_units_per_period(state);
+        amount = clamp_limit(accumulated / rules_->seconds_per_pale);
+        d["offline_carry"] = static_cast<int64_t>(accumulated % rules_->seconds_per_pale);
+    }
+    d["offline_anchor"] = std::max(anchor, now);
+    Dict r;
+    r["amount"] = amount;
+    r["seconds"] = counted;
+    return r;
+}
+
+Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t amount,
+                               int64_t expected_revision) const {
+    game._join_reward_save();
+    ensure(game.state);
+    const bool known = std::find(std::begin(TARGETS), std::end(TARGETS), target) != std::end(TARGETS);
+    if (!known || amount <= 0 || amount > LIMIT)
+        return game._result(false, "Choose a valid amount and essence.");
+    if (!unlocked(game.state, "exchange"))
+        return game._result(false, "Essence exchange is locked.");
+    const Dict &d = json::rec(game.state, "regional_essence");
+    if (json::whole(d, "revision") != expected_revision)
+        return game._result(false, "Your essence balance changed. Review the exchange again.");
+    const __int128 debit = static_cast<__int128>(amount) * rules_->pale_cost;
+    const __int128 credit = static_cast<__int128>(amount) * rules_->regional_credit;
+    const Dict &wallet = json::rec(d, "wallet");
+    if (json::whole(wallet, "essence_pale") < debit || json::whole(wallet, target) + credit > LIMIT)
+        return game._result(false, "Not enough Pale Essence, or the balance limit was reached.");
+
+    Dict previous = game._path_transaction_snapshot();
+    Dict &live = game.state["regional_essence"].get_object();
+    Dict &purse = json::rec_mut(live, "wallet");
+    purse["essence_pale"] = json::whole(purse, "essence_pale") - static_cast<int64_t>(debit);
+    purse[target] = json::whole(purse, target) + static_cast<int64_t>(credit);
+    live["revision"] = json::whole(live, "revision") + 1;
+    if (!game._commit_path_transaction(std::move(previous)))
+        return game._result(false, "Exchange could not be saved. Your essence was kept.");
+    Dict extra;
+    extra["debit"] = static_cast<int64_t>(debit);
+    extra["credit"] = static_cast<int64_t>(credit);
+    extra["target"] = std::string(target);
+    return game._result(true, "Essence exchanged.", extra);
 }

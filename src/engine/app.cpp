@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -14,7 +19,48 @@ std::string sdl_error() {
     return SDL_GetError();
 }
 
+// SIGINT and SIGTERM only leave a mark here; the next pump turns it into the tree's close request.
+volatile std::sig_atomic_t stop_signal = 0;
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM};
+struct sigaction previous_actions[std::size(STOP_SIGNALS)];
+
+extern "C" void on_stop_signal(int signal) {
+    stop_signal = signal;
+}
+
+void install_stop_signals() {
+    stop_signal = 0;
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    // A second signal, while the game is still settling its saves, ends the process at once.
+    action.sa_flags = SA_RESETHAND;
+    for (size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+        sigaction(STOP_SIGNALS[i], &action, &previous_actions[i]);
+}
+
+void restore_stop_signals() {
+    for (size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+        sigaction(STOP_SIGNALS[i], &previous_actions[i], nullptr);
+    stop_signal = 0;
+}
+
 } // namespace
+
+bool is_displayless_driver(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+FrameClock system_frame_clock() {
+    double freq = double(SDL_GetPerformanceFrequency());
+    return FrameClock{
+        [freq] { return double(SDL_GetPerformanceCounter()) / freq; },
+        [](double seconds) {
+            if (seconds > 0.0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        },
+    };
+}
 
 Vec2 view_size_for(Vec2i pixels) {
     if (pixels.x <= 0 || pixels.y <= 0)
@@ -49,15 +95,21 @@ std::optional<SafeArea> parse_safe_area(std::string_view text) {
     return SafeArea{v[0], v[1], v[2], v[3]};
 }
 
-App::App(AppOptions options) : options_(std::move(options)), tree_(std::make_unique<Tree>()) {
+App::App(AppOptions options)
+    : options_(std::move(options)), tree_(std::make_unique<Tree>()), clock_(system_frame_clock()) {
     if (options_.size.x <= 0 || options_.size.y <= 0)
         options_.size = {LOGICAL_WIDTH, DEFAULT_WINDOW_HEIGHT};
+    if (options_.headless || !options_.shot.empty())
+        options_.frames = std::max(1, options_.frames);
+    pacer_.set_cap(frame_cap_);
     pixels_ = options_.size;
     tree_->set_platform(this);
     tree_->set_render_pass([this] { render(); });
 }
 
 App::~App() {
+    if (signals_installed_)
+        restore_stop_signals();
     // Nodes may own textures: they go while the renderer still exists.
     tree_.reset();
     backend_.reset(); // and with it the renderer (and the offscreen surface)
@@ -72,13 +124,29 @@ bool App::start() {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // The stop signals are ours: they ask the tree to close like the window's close does.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Without a session there is no Wayland socket to find, and probing for it only prints a
+    // confusing line of its own before ours says there is no display.
+    if (!options_.headless && !env("SDL_VIDEODRIVER") && !env("XDG_RUNTIME_DIR") &&
+        env("WAYLAND_DISPLAY").value_or("").rfind('/', 0) != 0)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log_line::error("ENGINE", "SDL could not start: " + sdl_error());
+        if (!options_.headless)
+            no_display_ = "no display to open a window on (" + sdl_error() + ")";
+        else
+            log_line::error("ENGINE", "SDL could not start: " + sdl_error());
         return false;
     }
     sdl_started_ = true;
+    if (!options_.headless && !window_allowed())
+        return false;
     if (!(options_.headless ? open_surface() : open_window()))
         return false;
+    install_stop_signals();
+    signals_installed_ = true;
 
     if (auto text = env("DRAVIK_SAFE_AREA")) {
         if (auto area = parse_safe_area(*text))
@@ -96,6 +164,15 @@ bool App::start() {
         return false;
     }
     return true;
+}
+
+bool App::window_allowed() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if (!is_displayless_driver(name) || env(FORCE_WINDOW_ENV) == std::optional<std::string>("1"))
+        return true;
+    no_display_ = "no display to open a window on (SDL video driver " + name + ")";
+    return false;
 }
 
 bool App::open_window() {
@@ -145,8 +222,10 @@ void App::read_display() {
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode;
-    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    bool refresh_known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+    if (refresh_known)
         refresh_rate_ = mode.refresh_rate;
+    pacer_.set_display(vsync_, refresh_known ? refresh_rate_ : 0.0);
 }
 
 std::string App::platform_name() const {
@@ -155,6 +234,7 @@ std::string App::platform_name() const {
 
 void App::set_frame_cap(int fps) {
     frame_cap_ = std::clamp(fps, 0, 1000);
+    pacer_.set_cap(frame_cap_);
 }
 
 std::optional<std::string> App::env(std::string_view name) const {
@@ -172,6 +252,10 @@ void App::capture(std::string png_path, std::function<void(bool)> done) {
 
 void App::pump() {
     close_asked_ = false;
+    if (stop_signal) {
+        stop_signal = 0;
+        ask_close();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e))
         handle(e);
@@ -299,38 +383,42 @@ bool App::save_frame(const std::string &path) {
     return ok;
 }
 
-void App::hold_frame_cap(uint64_t frame_start) {
-    if (frame_cap_ <= 0)
-        return;
-    // Presenting already waits for the display when it runs at about the cap.
-    if (vsync_ && std::abs(refresh_rate_ - frame_cap_) <= 1.5)
-        return;
-    double freq = double(SDL_GetPerformanceFrequency());
-    double spent_ms = double(SDL_GetPerformanceCounter() - frame_start) * 1000.0 / freq;
-    double wait_ms = 1000.0 / frame_cap_ - spent_ms;
-    if (wait_ms >= 1.0)
-        SDL_Delay(Uint32(wait_ms));
-}
-
 int App::run() {
     Tree &tree = *tree_;
-    double freq = double(SDL_GetPerformanceFrequency());
-    uint64_t last = SDL_GetPerformanceCounter();
-    bool fixed = options_.headless && !options_.realtime;
-    int frames = std::max(1, options_.frames);
+    const bool counted = options_.frames > 0;
+    const bool fixed = counted && !options_.realtime;
+    // Headless runs on fixed steps go as fast as they can; anything shown or timed holds the cap.
+    const bool paced = !(options_.headless && fixed);
+    const bool window_shot = !options_.headless && !options_.shot.empty();
+    bool shot_written = false;
+    double last = clock_.now();
     for (int done = 0; !tree.quit_requested(); ++done) {
-        if (options_.headless && done >= frames)
+        if (counted && done >= options_.frames)
             break;
-        uint64_t start = SDL_GetPerformanceCounter();
+        double start = clock_.now();
         pump(); // a close request still lets this frame run
-        double real = std::min(double(start - last) / freq, Tree::MAX_FRAME_DELTA);
+        double real = std::clamp(start - last, 0.0, Tree::MAX_FRAME_DELTA);
         last = start;
+        // A window's back buffer is gone once presented: its picture is taken from the frame
+        // that is going to be the last.
+        if (window_shot && (done == options_.frames - 1 || tree.quit_requested()))
+            capture(options_.shot, [&](bool ok) { shot_written = ok; });
         frame(fixed ? FIXED_STEP : real);
-        if (!fixed)
-            hold_frame_cap(start);
+        if (paced) {
+            bool disproved = pacer_.vsync_disproved();
+            double wait = pacer_.after_present(clock_.now());
+            if (!disproved && pacer_.vsync_disproved())
+                log_line::info("ENGINE", "presenting does not wait for the display: the frame cap is "
+                                         "held by the clock");
+            clock_.wait(wait);
+        }
     }
     int code = tree.exit_code();
     if (options_.headless && !options_.shot.empty() && !save_frame(options_.shot))
         code = code ? code : 1;
+    if (window_shot && !shot_written) {
+        log_line::error("ENGINE", "no picture written to " + options_.shot);
+        code = code ? code : 1;
+    }
     return code;
 }

@@ -4,6 +4,7 @@
 // frame loop that steps the tree, draws, captures and holds the frame cap. `main` builds one, tests
 // build headless ones and drive `pump` and `frame` by hand.
 
+#include "engine/frame_pacer.h"
 #include "engine/platform.h"
 #include "engine/render_backend.h"
 #include "engine/tree.h"
@@ -19,11 +20,11 @@
 
 struct AppOptions {
     bool headless = false;
-    int frames = 1;                                   // headless: frames to run
-    std::string shot;                                 // headless: PNG of the last frame
+    int frames = 0;                                   // frames to run; 0: until quit (headless: 1)
+    std::string shot;                                 // PNG of the last frame
     Vec2i size{LOGICAL_WIDTH, DEFAULT_WINDOW_HEIGHT}; // window or surface size in pixels
     std::string scene;                                // scene to start; empty: the start scene
-    bool realtime = false;                            // headless: real frame times instead of a fixed 1/60 s
+    bool realtime = false;                            // counted frames: real frame times, not a fixed 1/60 s
     std::string data_dir;                             // app data folder (saves)
     std::string pack_dir;                             // packaged root (data/, assets/)
     std::vector<std::string> arguments;               // before "--" (program name left out)
@@ -35,6 +36,19 @@ inline constexpr const char *START_SCENE = "start";
 // Headless runs step by this unless asked for real time.
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
 inline constexpr int DEFAULT_FRAME_CAP = 60;
+// Set to "1", a window opens even on SDL's offscreen and dummy video drivers (tests, measuring).
+inline constexpr const char *FORCE_WINDOW_ENV = "DRAVIK_FORCE_WINDOW";
+
+// Whether SDL's video driver of this name has no display behind it.
+bool is_displayless_driver(std::string_view driver);
+
+// The frame loop's clock in seconds, and its wait. Tests drive both by hand.
+struct FrameClock {
+    std::function<double()> now;
+    std::function<void(double seconds)> wait;
+};
+// SDL's performance counter and a sleep of the thread.
+FrameClock system_frame_clock();
 
 // The canvas for a screen of `pixels`: 720 wide, the height following the aspect.
 Vec2 view_size_for(Vec2i pixels);
@@ -54,9 +68,15 @@ public:
     App &operator=(const App &) = delete;
 
     // SDL, the window or surface and the renderer; then the chosen scene. False (logged) on failure.
+    // SIGINT and SIGTERM become close requests until the app is destroyed.
     bool start();
-    // Until quit (or the headless frames are done); the process exit code.
+    // Why `start` failed when the reason is that there is no display (the window was asked for but
+    // SDL has only a driver without one); empty otherwise. One line, for the player.
+    const std::string &no_display() const { return no_display_; }
+    // Until quit (or the counted frames are done); the process exit code.
     int run();
+    // Replaces the clock `run` steps and waits by.
+    void set_clock(FrameClock clock) { clock_ = std::move(clock); }
 
     // Window and app events into notices; other input is kept for the input pass.
     void pump();
@@ -99,7 +119,7 @@ private:
     bool save_frame(const std::string &path);
     void handle(const SDL_Event &e);
     void ask_close();
-    void hold_frame_cap(uint64_t frame_start);
+    bool window_allowed();
 
     AppOptions options_;
     // Torn down before SDL stops: nodes may hold SDL resources.
@@ -110,9 +130,13 @@ private:
     std::unique_ptr<SdlRenderBackend> backend_; // owns `renderer_` (and, headless, its surface)
     Vec2i pixels_;
     SafeArea safe_area_;
-    double refresh_rate_ = 60.0;
+    double refresh_rate_ = 60.0; // the display's when it tells one
     bool vsync_ = false;
     int frame_cap_ = DEFAULT_FRAME_CAP;
+    FramePacer pacer_;
+    FrameClock clock_;
+    std::string no_display_;
+    bool signals_installed_ = false;
     bool minimised_ = false;
     bool close_asked_ = false;
     Color clear_color_ = BLACK;

@@ -38,6 +38,10 @@ int64_t oath_inscriptions::earn(Dict & /*state*/, int64_t /*stage*/, std::string
     return 0;
 }
 
+int64_t oath_inscriptions::grant(Dict & /*state*/, int64_t /*amount*/) {
+    return 0;
+}
+
 namespace oath_inscriptions {
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -16,6 +16,9 @@ void apply(Dict &stats, const Dict &state, const Dict &combat);
 void apply_recovery_percent(Dict &stats);
 // Oath Sigils earned by a first clear of `stage` in `mode`; 0 while the feature is closed.
 int64_t earn(Dict &state, int64_t stage, std::string_view mode, double now);
+// Credits up to `amount` Oath Sigils while the feature is open and answers the amount credited; 0
+// while the inscription rules are not built.
+int64_t grant(Dict &state, int64_t amount);
 
 inline constexpr std::string_view KEY = "oath_inscriptions";
 

@@ -8,10 +8,12 @@
 #include "game/game_state.h"
 #include "game/player_profile.h"
 #include "progression/quest_board.h"
+#include "save/save_paths.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -40,14 +42,13 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // already told the player).
     if (_save_pending && !state.empty() && !flush_deferred_save()) {
         Dict kept;
-        kept["ok"] = true;
-        kept["message"] = "";
         kept["restored"] = false;
         kept["kept_live"] = true;
-        return kept;
+        return _result(true, "", kept);
     }
     FileSystem &files = *services().files;
-    const std::string paths[] = {save_path, save_path + ".tmp", save_path + ".bak"};
+    const SavePaths siblings(save_path);
+    const std::array<std::string, 3> paths = siblings.copies();
 
     bool any = false;
     bool primary_good = false; // the save file is a valid save as it lies on disk
@@ -74,13 +75,14 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
             repaired = !json::list(chosen, "recovered").empty();
             // The file as it lay on disk, before the repair, for whoever looks into the damage.
             if (repaired) {
-                if (FileResult r = files.copy(paths[chosen_at], save_path + ".unrepaired"); !r)
+                if (FileResult r = files.copy(paths[chosen_at], siblings.unrepaired()); !r)
                     log_line::warn("MORVANE_SAVE", "Could not keep the unrepaired copy: " + r.error);
             }
         }
     }
     if (chosen.empty()) {
         last_error = any ? INVALID : NO_SAVE;
+        // Built by hand: a failed load emits nothing; the caller shows character creation instead.
         Dict r;
         r["ok"] = false;
         r["message"] = last_error;

@@ -6,6 +6,7 @@
 #include "cloud/game_analytics.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/save_paths.h"
 #include "save/save_reader.h"
 
 #include <algorithm>
@@ -13,24 +14,7 @@
 #include <exception>
 #include <system_error>
 
-namespace save_writer {
-const char *const WIPE_SUFFIXES[] = {
-    ".tmp",           ".bak",    ".active",     ".active.tmp",        ".unrepaired",
-    ".pre_cloud.bak", ".pre106", ".bak.pre106", ".cloud.pre106.json", ".cloud_unreadable.json",
-    nullptr};
-} // namespace save_writer
-
 namespace {
-
-std::string folder_of(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
-}
-
-std::string name_of(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 SaveResult failure(std::string message, std::string reason = "") {
     SaveResult r;
@@ -59,8 +43,9 @@ std::string save::_encode_job(SaveJob &job, const Dict &state) {
 }
 
 SaveResult save_writer::replace_with_tmp(FileSystem &files, const std::string &save_path, bool primary_good) {
-    const std::string tmp = save_path + ".tmp";
-    const std::string bak = save_path + ".bak";
+    const SavePaths paths(save_path);
+    const std::string tmp = paths.tmp();
+    const std::string bak = paths.bak();
     // A process killed while copying the backup left a full earlier save beside it.
     if (const std::string part = copy_part_of(bak); files.exists(part))
         if (FileResult r = files.remove(part); !r)
@@ -73,7 +58,7 @@ SaveResult save_writer::replace_with_tmp(FileSystem &files, const std::string &s
     if (FileResult r = files.rename(tmp, save_path); !r)
         return failure(fill("Could not replace save: %s", {r.error}));
     // The new file is in place; a folder that cannot be synced only weakens its durability.
-    if (FileResult s = files.sync_dir(folder_of(save_path)); !s)
+    if (FileResult s = files.sync_dir(paths.folder()); !s)
         log_line::warn("MORVANE_SAVE", "Save folder sync failed: " + s.error);
 
     SaveResult r;
@@ -134,7 +119,7 @@ SaveResult save::_write_save_files(SaveJob &job) {
         return r;
     };
 
-    const std::string tmp = job.save_path + ".tmp";
+    const std::string tmp = SavePaths(job.save_path).tmp();
     if (FileResult w = files.write_text(tmp, job.text); !w)
         return finished(failure(fill("Could not write save: %s", {w.error})));
 
@@ -415,18 +400,17 @@ void GameState::wipe_local_save() {
             drop(path);
             drop(copy_part_of(path));
         };
-        drop_copy(save_path);
-        for (const char *const *suffix = save_writer::WIPE_SUFFIXES; *suffix; ++suffix)
-            drop_copy(save_path + *suffix);
-        const std::string folder = folder_of(save_path);
-        const std::string prefix = name_of(save_path) + ".v";
+        const SavePaths paths(save_path);
+        for (const std::string &path : paths.wiped())
+            drop_copy(path);
+        const std::string folder = paths.folder();
         if (auto names = files.list(folder)) {
             for (const std::string &name : *names) {
+                const std::string part = copy_part_of("");
                 std::string_view copy = name;
-                if (copy.ends_with(".part"))
-                    copy.remove_suffix(5);
-                if (copy.size() >= prefix.size() + 13 && copy.starts_with(prefix) &&
-                    copy.ends_with(".premigration"))
+                if (copy.ends_with(part))
+                    copy.remove_suffix(part.size());
+                if (paths.is_pre_migration_copy(copy))
                     drop(folder.empty() ? name : folder + "/" + name);
             }
         }

@@ -64,9 +64,6 @@ inline constexpr const char *VERIFY_FAILED =
     "Temporary save verification failed. Your previous save is safe.";
 inline constexpr const char *REJECT_WARNING =
     "Progress could not be saved. You can keep playing; we have been notified.";
-// Suffixes of the local copies a wipe removes (the cloud's `.cloud` and `.acct_` copies stay), each
-// also with the part file a copy into it leaves when the process dies.
-extern const char *const WIPE_SUFFIXES[];
 
 // Makes a verified `.tmp` the save file: first the save file becomes `.bak` when `primary_good` says it
 // is a valid save, then the rename and the folder sync. A stale `.bak` part file goes first. Returns

@@ -452,7 +452,7 @@ struct Core {
     }
 
     bool offline_pending() {
-        const Dict &p = doc.at("offline_pending").get_object();
+        Dict &p = doc.at("offline_pending").get_object();
         if (p.empty())
             return true;
         using validator_kit::absent_or_whole_in;
@@ -469,8 +469,13 @@ struct Core {
             return fail(check, "offline_pending.ash_iron must be from 0 to 1000000000000");
         const double cap_seconds =
             std::max(0.0, json::num(json::rec(data.balance, "offline"), "cap_seconds", 0.0));
-        if (!number_in(p.if_contains("seconds"), 0.0, cap_seconds + 604'800.0))
+        // The bound follows the content: a smaller cap lowers an old save's seconds instead of
+        // refusing it.
+        const double most = cap_seconds + 604'800.0;
+        if (!number_in(p.if_contains("seconds"), 0.0, GOLD_CAP))
             return fail(check, "offline_pending.seconds must be within the offline cap");
+        if (json::num(p, "seconds") > most)
+            p["seconds"] = json::saturate_int64(most);
         return true;
     }
 

@@ -6,8 +6,10 @@
 
 #include <SDL_image.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <signal.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -205,6 +207,31 @@ TEST(AppEvents, CloseQuitsAfterTheFrameUnlessHeld) {
     }
 }
 
+TEST(AppEvents, StopSignalsAskTheTreeToCloseUntilTheAppIsGone) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        struct sigaction before {};
+        sigaction(sig, nullptr, &before);
+        {
+            App app(headless());
+            ASSERT_TRUE(app.start());
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            std::vector<Notice> got;
+            app.tree().notified.connect([&](Notice n) { got.push_back(n); });
+            ASSERT_EQ(std::raise(sig), 0);
+            EXPECT_FALSE(app.tree().quit_requested()); // only marked: the pump turns it into the request
+            app.pump();
+            EXPECT_EQ(got, std::vector<Notice>{Notice::CloseRequest});
+            EXPECT_TRUE(app.tree().quit_requested());
+            app.pump();
+            EXPECT_EQ(got.size(), 1u);
+        }
+        struct sigaction after {};
+        sigaction(sig, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
+}
+
 TEST(AppRun, ArgumentsAndEnvironmentReachThePlatform) {
     AppOptions o = headless();
     o.arguments = {"--headless"};
@@ -278,8 +305,60 @@ TEST(AppRun, EngineCheckFadesTheBackground) {
 namespace {
 
 // The windowed path on SDL's dummy video driver: a real window object and renderer, no display.
-TEST(AppWindow, OpensAPortraitWindowAndCapturesFromTheRenderer) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+// Windows on the dummy driver are refused like any window without a display unless forced.
+struct DummyWindow : ::testing::Test {
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv(FORCE_WINDOW_ENV, "1", 1);
+    }
+    void TearDown() override {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv(FORCE_WINDOW_ENV);
+    }
+    static std::string temp_png(const char *name) {
+        return (std::filesystem::temp_directory_path() /
+                ("dravik_" + std::string(name) + "_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    }
+};
+
+TEST(AppWindow, RefusesDriversWithoutADisplayUnlessForced) {
+    struct Case {
+        const char *driver;
+        const char *force;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"dummy", nullptr, false},
+        {"offscreen", nullptr, false},
+        {"dummy", "0", false},
+        {"dummy", "1", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + (c.force ? c.force : "-"));
+        setenv("SDL_VIDEODRIVER", c.driver, 1);
+        if (c.force)
+            setenv(FORCE_WINDOW_ENV, c.force, 1);
+        else
+            unsetenv(FORCE_WINDOW_ENV);
+        App app(AppOptions{});
+        EXPECT_EQ(app.start(), c.opens);
+        EXPECT_EQ(app.window() != nullptr, c.opens);
+        if (c.opens) {
+            EXPECT_EQ(app.no_display(), "");
+        } else {
+            EXPECT_NE(app.no_display().find("no display"), std::string::npos) << app.no_display();
+            EXPECT_NE(app.no_display().find(c.driver), std::string::npos) << app.no_display();
+        }
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv(FORCE_WINDOW_ENV);
+    EXPECT_TRUE(is_displayless_driver("offscreen"));
+    EXPECT_FALSE(is_displayless_driver("x11"));
+    EXPECT_FALSE(is_displayless_driver("wayland"));
+}
+
+TEST_F(DummyWindow, OpensAPortraitWindowAndCapturesFromTheRenderer) {
     AppOptions o;
     o.size = {450, 800};
     App app(o);
@@ -305,7 +384,76 @@ TEST(AppWindow, OpensAPortraitWindowAndCapturesFromTheRenderer) {
     EXPECT_EQ(s->w, px.x);
     SDL_FreeSurface(s);
     std::filesystem::remove(file);
-    unsetenv("SDL_VIDEODRIVER");
+}
+
+// Frames of 1 ms on a hand-driven clock: the window waits out the rest of each 1/60 s, whatever
+// the dummy driver says about vsync.
+TEST_F(DummyWindow, HoldsItsFrameCapOnTheClock) {
+    struct Case {
+        int cap;
+        int frames;
+    };
+    for (Case c : {Case{60, 120}, Case{30, 60}}) {
+        SCOPED_TRACE(c.cap);
+        AppOptions o;
+        o.size = {360, 640};
+        o.frames = c.frames;
+        App app(o);
+        ASSERT_TRUE(app.start());
+        app.set_frame_cap(c.cap);
+        double now = 0.0;
+        int waits = 0;
+        app.set_clock(FrameClock{[&] { return now; },
+                                 [&](double s) {
+                                     ++waits;
+                                     now += s;
+                                 }});
+        app.tree().frame_drawn.connect([&] { now += 0.001; });
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(app.tree().frame(), c.frames);
+        EXPECT_EQ(waits, c.frames);
+        // The last frame's wait ends one period after it began.
+        EXPECT_NEAR(now, double(c.frames) / c.cap, 0.05 * c.frames / c.cap);
+    }
+}
+
+TEST_F(DummyWindow, CountedFramesWriteTheLastOneAndEnd) {
+    struct Case {
+        const char *what;
+        int frames;
+        int close_at; // 0: never
+        int drawn;
+    };
+    const Case cases[] = {
+        {"three frames", 3, 0, 3},
+        {"closed before the count", 10, 2, 3}, // the frame of the close request still runs
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = temp_png("window_shot");
+        std::filesystem::remove(file);
+        AppOptions o;
+        o.size = {360, 640};
+        o.frames = c.frames;
+        o.shot = file;
+        App app(o);
+        ASSERT_TRUE(app.start());
+        app.set_clock(FrameClock{[] { return 0.0; }, [](double) {}});
+        app.set_clear_color(Color{0, 0, 1, 1});
+        int drawn = 0;
+        app.tree().frame_drawn.connect([&] {
+            if (++drawn == c.close_at) {
+                SDL_Event q = plain_event(SDL_QUIT);
+                SDL_PushEvent(&q);
+            }
+        });
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(drawn, c.drawn);
+        SDL_Surface *s = IMG_Load(file.c_str());
+        ASSERT_NE(s, nullptr);
+        SDL_FreeSurface(s);
+        std::filesystem::remove(file);
+    }
 }
 
 } // namespace

@@ -14,15 +14,8 @@ namespace {
 
 namespace curve = catalogue_stage_curve;
 namespace drops = catalogue_stage_drops;
+using fixture::column;
 using fixture::Root;
-
-List column(int n, double first, double growth) {
-    List out;
-    double v = first;
-    for (int i = 0; i < n; ++i, v *= growth)
-        out.emplace_back(v);
-    return out;
-}
 
 List repeat(int n, Value v) {
     return List(size_t(n), v);

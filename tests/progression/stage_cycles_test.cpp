@@ -15,15 +15,8 @@
 
 namespace {
 
+using fixture::column;
 using fixture::Root;
-
-List column(int n, double first, double growth) {
-    List out;
-    double v = first;
-    for (int i = 0; i < n; ++i, v *= growth)
-        out.emplace_back(v);
-    return out;
-}
 
 Dict ratio(double start, double floor, double decay) {
     return Dict{{"start", start}, {"floor", floor}, {"decay_stages", decay}};

@@ -260,6 +260,7 @@ TEST(SaveWriter, WipeRemovesLocalCopiesButKeepsCloudAndAccountCopies) {
                                               SAVE + ".bak",
                                               SAVE + ".bak.part",
                                               SAVE + ".active",
+                                              SAVE + ".active.tmp",
                                               SAVE + ".unrepaired",
                                               SAVE + ".unrepaired.part",
                                               SAVE + ".pre_cloud.bak",

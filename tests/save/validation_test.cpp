@@ -217,7 +217,7 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
          "offline_pending.gold"},
         {"pending seconds",
          [](Dict &d) {
-             d["offline_pending"] = Dict{{"gold", 1.0}, {"ash_iron", 0}, {"seconds", 3600 + 604800 + 1}};
+             d["offline_pending"] = Dict{{"gold", 1.0}, {"ash_iron", 0}, {"seconds", -1}};
          },
          "offline_pending.seconds"},
         {"item unknown", [](Dict &d) { d["inventory"] = List{item("i1", "item_zz")}; }, "inventory: item_id"},
@@ -389,6 +389,13 @@ TEST(Validation, BoundaryValuesPassAndNormalise) {
                                          {"essence_pale", 3}};
          },
          nullptr},
+        {"pending seconds past a smaller cap are lowered",
+         [](Dict &d) {
+             d["offline_pending"] = Dict{{"gold", 1.0}, {"ash_iron", 0}, {"seconds", 3600 + 604800 + 1}};
+         },
+         [](const Dict &d) {
+             EXPECT_EQ(json::whole(json::rec(d, "offline_pending"), "seconds"), 3600 + 604800);
+         }},
         {"ranks within",
          [](Dict &d) {
              d["skill_ranks"] = Dict{{"skill_01", 4.5}, {"skill_a", 10}};

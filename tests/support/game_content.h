@@ -23,7 +23,8 @@ inline Value shipped_document(const std::string &path) {
 inline void shipped_construction_tables(fixture::Root &root) {
     for (const char *path :
          {"data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
-          "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json"})
+          "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json",
+          "data/economy/regional_essence.json"})
         root.files[path] = shipped_document(path);
 }
 

@@ -1,0 +1,278 @@
+// The game as a process: its command line, its word when there is no display, and how fast it
+// stops on SIGINT and SIGTERM. Each case starts `dravik` and reads what it prints.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Generous: a loaded machine under the sanitizers may be slow to start a process; only the time
+// from a signal to the exit is held to a second.
+constexpr double PATIENCE = 10.0;
+
+// Variables set for the child (a null value unsets one).
+using Env = std::vector<std::pair<std::string, const char *>>;
+
+class Child {
+public:
+    Child(const std::vector<std::string> &args, const Env &env) {
+        std::vector<std::string> entries;
+        for (char **e = environ; *e; ++e) {
+            std::string entry = *e;
+            bool replaced = false;
+            for (const auto &[name, value] : env)
+                replaced |= entry.rfind(name + "=", 0) == 0;
+            if (!replaced)
+                entries.push_back(entry);
+        }
+        for (const auto &[name, value] : env)
+            if (value)
+                entries.push_back(name + "=" + value);
+        std::vector<char *> envp;
+        for (std::string &e : entries)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        std::vector<std::string> argv_text = {DRAVIK_EXE};
+        argv_text.insert(argv_text.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &a : argv_text)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+        if (posix_spawn(&pid_, DRAVIK_EXE, &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Child() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0)
+            close(out_);
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    const std::string &output() const { return output_; }
+
+    // Reads until `needle` has been printed; false when the output ends or time runs out first.
+    bool wait_for(const std::string &needle, double seconds) {
+        auto until = deadline(seconds);
+        while (output_.find(needle) == std::string::npos)
+            if (!read_some(until))
+                return false;
+        return true;
+    }
+    // Reads until the output ends (the process is gone), then reaps it; nullopt when time runs out.
+    std::optional<int> wait_exit(double seconds) {
+        auto until = deadline(seconds);
+        while (read_some(until)) {
+        }
+        if (!eof_)
+            return std::nullopt;
+        int status = 0;
+        if (waitpid(pid_, &status, 0) != pid_)
+            return std::nullopt;
+        reaped_ = true;
+        return status;
+    }
+
+private:
+    static Clock::time_point deadline(double seconds) {
+        return Clock::now() +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    }
+    // One read, waiting at most until `until`; false at the end of the output or on time out.
+    bool read_some(Clock::time_point until) {
+        if (eof_)
+            return false;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd p{out_, POLLIN, 0};
+        int ready = poll(&p, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            return true;
+        if (ready <= 0)
+            return false;
+        char buf[4096];
+        ssize_t n = read(out_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            return true;
+        if (n <= 0) {
+            eof_ = true;
+            return false;
+        }
+        output_.append(buf, size_t(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool eof_ = false;
+    bool reaped_ = false;
+    std::string output_;
+};
+
+std::string describe(int status) {
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+int line_count(const std::string &text) {
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    return lines;
+}
+
+class DravikProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("dravik_process_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Every run: the dummy video driver, no sound, saves in the test's folder.
+    Env env(bool force_window) const {
+        return {{"SDL_VIDEODRIVER", "dummy"},
+                {"SDL_AUDIODRIVER", "dummy"},
+                {"DRAVIK_FORCE_WINDOW", force_window ? "1" : nullptr},
+                {"DRAVIK_DATA_DIR", data_dir_.c_str()}};
+    }
+    std::string path(const char *name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+    std::string data_dir_ = (fs::temp_directory_path() / "dravik_process_data").string();
+};
+
+TEST_F(DravikProcess, CommandLineDoesWhatItSays) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        int status;
+        const char *says;        // printed, when not null
+        const char *writes = ""; // a picture it must write (name in the test folder)
+    };
+    const std::string png = path("shot.png");
+    const std::string upper = path("SHOT.PNG");
+    const std::string window = path("window.png");
+    const Case cases[] = {
+        {"unknown option", {"--no-such-option"}, 2, "dravik: unknown option --no-such-option\nusage: dravik"},
+        {"--frames without a value",
+         {"--headless", "--frames"},
+         2,
+         "--frames needs a whole number of at least 1"},
+        {"--frames 0", {"--headless", "--frames", "0"}, 2, "at least 1, not \"0\""},
+        {"--frames negative", {"--headless", "--frames", "-3"}, 2, "at least 1, not \"-3\""},
+        {"--frames not whole", {"--headless", "--frames", "2.5"}, 2, "at least 1, not \"2.5\""},
+        {"--frames too large",
+         {"--headless", "--frames", "99999999999"},
+         2,
+         "--frames 99999999999 is too large"},
+        {"--frames far too large", {"--frames", "99999999999999999999999"}, 2, "is too large"},
+        {"--shot empty", {"--headless", "--shot", ""}, 2, "--shot needs a file name"},
+        {"--shot without a value", {"--headless", "--shot"}, 2, "--shot needs a file name"},
+        {"--shot not a PNG", {"--headless", "--shot", path("shot.jpg")}, 2, "must end in .png"},
+        {"--size too small", {"--headless", "--size", "8x8"}, 2, "--size needs WxH, each from 16 to 8192"},
+        {"--size half", {"--headless", "--size", "720x"}, 2, "--size needs WxH"},
+        {"unknown scene", {"--headless", "--scene", "nope"}, 2, "no scene named nope; known:"},
+        {"--help", {"--help"}, 0, "usage: dravik"},
+        {"headless frames and shot", {"--headless", "--frames", "2", "--shot", png}, 0, nullptr, "shot.png"},
+        {"shot name in capitals", {"--headless", "--shot", upper}, 0, nullptr, "SHOT.PNG"},
+        {"frames and shot in a window", {"--frames", "3", "--shot", window}, 0, nullptr, "window.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.writes)
+            fs::remove(dir_ / c.writes);
+        Child child(c.args, env(true));
+        ASSERT_TRUE(child.started());
+        std::optional<int> status = child.wait_exit(PATIENCE);
+        ASSERT_TRUE(status) << "still running; printed:\n" << child.output();
+        EXPECT_EQ(describe(*status), describe(c.status << 8)) << child.output();
+        if (c.says) {
+            EXPECT_NE(child.output().find(c.says), std::string::npos) << child.output();
+        }
+        if (*c.writes) {
+            std::ifstream file(dir_ / c.writes, std::ios::binary);
+            char magic[8] = {};
+            file.read(magic, 8);
+            EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+        }
+    }
+}
+
+TEST_F(DravikProcess, WithoutADisplayOneLineSaysHowToRunHeadless) {
+    for (const char *driver : {"dummy", "offscreen"}) {
+        SCOPED_TRACE(driver);
+        Env e = env(false);
+        e[0].second = driver;
+        Child child({}, e);
+        ASSERT_TRUE(child.started());
+        std::optional<int> status = child.wait_exit(PATIENCE);
+        ASSERT_TRUE(status) << "still running; printed:\n" << child.output();
+        EXPECT_EQ(describe(*status), "exit 1");
+        EXPECT_EQ(line_count(child.output()), 1) << child.output();
+        EXPECT_EQ(child.output().rfind("dravik: no display", 0), 0u) << child.output();
+        EXPECT_NE(child.output().find("--headless --frames N --shot FILE"), std::string::npos);
+    }
+}
+
+TEST_F(DravikProcess, StopSignalsEndARunningWindowWithinASecond) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        Child child({}, env(true));
+        ASSERT_TRUE(child.started());
+        // Printed once the window is open and the signals are the game's.
+        ASSERT_TRUE(child.wait_for("DRAVIK_START", PATIENCE)) << child.output();
+        auto sent = Clock::now();
+        ASSERT_EQ(kill(child.pid(), sig), 0);
+        std::optional<int> status = child.wait_exit(PATIENCE);
+        double seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+        ASSERT_TRUE(status) << "still running " << PATIENCE << " s after the signal";
+        EXPECT_LT(seconds, 1.0);
+        // Closed like the window's close: a clean exit.
+        EXPECT_EQ(describe(*status), "exit 0") << child.output();
+    }
+}
+
+} // namespace
