@@ -201,7 +201,8 @@ void GameState::tick(double delta) {
             proto_perf::tick_lap("cycle_restart");
             return;
         }
-        const Dict &stage = _combat_stage();
+        const StageRecord held = _combat_stage();
+        const Dict &stage = *held;
         if (json::whole(combat, "wave") < int64_t(json::list(stage, "waves").size()))
             _start_travel(WAVE_TRAVEL_DISTANCE);
         else
@@ -210,7 +211,7 @@ void GameState::tick(double delta) {
 
     if (json::text(combat, "encounter_phase") != "terminal" || json::text(combat, "phase") != "fighting")
         return;
-    const std::string boss_id = json::text(json::rec(_combat_stage(), "terminal"), "boss_id");
+    const std::string boss_id = json::text(json::rec(*_combat_stage(), "terminal"), "boss_id");
     const std::string now_mode = json::text(combat, "mode");
     const bool limited = (data && !boss_id.empty() && data->bosses.contains(boss_id)) || now_mode == "boss" ||
                          now_mode == "trial" || now_mode == "dungeon" || now_mode == "advance";

@@ -4,6 +4,7 @@
 // frame loop that steps the tree, draws, captures and holds the frame cap. `main` builds one, tests
 // build headless ones and drive `pump` and `frame` by hand.
 
+#include "engine/canvas_item.h"
 #include "engine/frame_pacer.h"
 #include "engine/platform.h"
 #include "engine/render_backend.h"
@@ -89,6 +90,8 @@ public:
     RenderBackend *render_backend() const { return backend_.get(); }
     SDL_Window *window() const { return window_; }
     void set_draw_pass(DrawPass pass) { draw_pass_ = std::move(pass); }
+    // Draws the canvas, redrawing only what changed (a draw pass or a capture redraws everything).
+    CanvasPainter &painter() { return painter_; }
     // Input events of this frame, for the input layer; emptied after each frame.
     const std::vector<SDL_Event> &input_events() const { return input_events_; }
 
@@ -141,6 +144,7 @@ private:
     bool close_asked_ = false;
     Color clear_color_ = BLACK;
     DrawPass draw_pass_;
+    CanvasPainter painter_;
     std::vector<SDL_Event> input_events_;
     struct Capture {
         std::string path;

@@ -27,6 +27,7 @@
 #include <vector>
 
 class ContentDB;
+class StageRecord;
 class ProposedEconomy;
 class RegionalEssence;
 class SoulWeapons;
@@ -166,7 +167,7 @@ public:
     double _hero_pace_bonus();
     std::string _terminal_actor(const Dict &definition, std::string_view id) const;
     // The stage record of the fight in progress (empty when the content lacks it).
-    const Dict &_combat_stage() const;
+    StageRecord _combat_stage() const;
     // The fight's readers of the hero's stats (src/game/stage_flow.cpp). A hero stat of the last
     // recalculation, `def` when it is missing.
     double _stat(std::string_view key, double def) const;

@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,34 @@ std::string joined(const List &keys) {
         if (!out.empty())
             out += ", ";
         out += k.is_string() ? std::string(k.get_string()) : std::string();
+    }
+    return out;
+}
+
+// First clears once each, in their saved order. A save keeps them ascending, so the usual list needs
+// no look-up at all; any other is checked against a sorted copy, not a tree node per stage.
+List distinct_clears(const List &saved) {
+    std::vector<int64_t> numbers;
+    numbers.reserve(saved.size());
+    for (const Value &v : saved)
+        numbers.push_back(json::whole(v));
+    List out;
+    out.reserve(numbers.size());
+    if (std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<>()) == numbers.end()) {
+        for (int64_t n : numbers)
+            out.emplace_back(n);
+        return out;
+    }
+    std::vector<int64_t> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<bool> taken(sorted.size());
+    for (int64_t n : numbers) {
+        const size_t at = size_t(std::lower_bound(sorted.begin(), sorted.end(), n) - sorted.begin());
+        if (!taken[at]) {
+            taken[at] = true;
+            out.emplace_back(n);
+        }
     }
     return out;
 }
@@ -116,14 +145,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     player_profile::ensure_id(profile);
     player_profile::ensure_name(profile);
 
-    List clears;
-    std::set<int64_t> seen;
-    for (const Value &v : json::list(state, "first_clears")) {
-        const int64_t n = json::whole(v);
-        if (seen.insert(n).second)
-            clears.emplace_back(n);
-    }
-    state["first_clears"] = std::move(clears);
+    state["first_clears"] = distinct_clears(json::list(state, "first_clears"));
 
     generation = json::whole(chosen, "generation");
     _uid = std::max<int64_t>(0, json::whole(state, "uid_counter"));

@@ -386,7 +386,7 @@ TEST(StageCurve, ContentLoadPricesEveryStageAndReportsShortTables) {
     root.write();
     ContentDB db(root.pack());
     EXPECT_TRUE(db.errors.empty()) << db.errors.front();
-    const Dict &s12 = db.stage(12);
+    const Dict s12 = *db.stage(12);
     EXPECT_EQ(json::list(s12, "waves").size(), 10u);
     EXPECT_DOUBLE_EQ(json::num(s12, "wave_health_multiplier"), 20.0 / 30.0);
     EXPECT_TRUE(s12.contains("catalogue_curve"));
