@@ -6,6 +6,7 @@
 #include "engine/canvas_item.h"
 #include "engine/containers.h"
 #include "engine/font.h"
+#include "engine/input.h"
 #include "engine/render_backend.h"
 #include "engine/text_draw.h"
 #include "engine/translation.h"
@@ -30,13 +31,14 @@ struct Screen {
     Label *changing = nullptr; // off screen
     Label *visible = nullptr;  // on screen
     int controls = 0;
+    ScrollContainer *scroll = nullptr;
 
     template <class T, class... A> T *add(Node *parent, A &&...args) {
         ++controls;
         return parent->make_child<T>(std::forward<A>(args)...);
     }
 
-    void build() {
+    void build(bool nested_strip = false) {
         root = add<Control>(&tree.root(), "Screen");
         root->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         auto *column = add<VBoxContainer>(root, "Column");
@@ -46,10 +48,19 @@ struct Screen {
             add<Label>(header, "Stat", t)->set_h_size_flags(EXPAND_FILL);
         add<Button>(header, "Mail", "Mail");
         add<Button>(header, "Settings", "Settings");
-        auto *scroll = add<ScrollContainer>(column, "Scroll");
+        scroll = add<ScrollContainer>(column, "Scroll");
         scroll->set_v_size_flags(EXPAND_FILL);
         auto *list = add<VBoxContainer>(scroll, "List");
         list->set_h_size_flags(EXPAND_FILL);
+        if (nested_strip) {
+            // A sideways strip of buttons at the top of the list: a scroll area inside the scroll.
+            auto *strip = add<ScrollContainer>(list, "Strip");
+            strip->set_horizontal_mode(ScrollMode::Auto);
+            strip->set_vertical_mode(ScrollMode::Off);
+            auto *row = add<HBoxContainer>(strip, "StripRow");
+            for (int i = 0; i < 12; ++i)
+                add<Button>(row, "Tab", "Tab " + std::to_string(i))->set_custom_minimum_size({120, 80});
+        }
         for (int i = 0; i < 70; ++i) {
             auto *card = add<PanelContainer>(list, "Card");
             auto *row = add<HBoxContainer>(card, "Row");
@@ -160,6 +171,46 @@ void BM_FrameWithNothingChangedSoftware720x1280(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_FrameWithNothingChangedSoftware720x1280)->Unit(benchmark::kMillisecond);
+
+// One pointer event routed through the screen with the sideways strip nested in the list: a press
+// and a release on a strip button (hit test, bubbling, capture, the scroll areas around it), and a
+// mouse move hovering over a card. `per_event` is the time of one event.
+void BM_RoutePointerTap(benchmark::State &state) {
+    dummy_video();
+    Screen s;
+    s.build(true);
+    InputRouter router(s.tree);
+    s.tree.step(1.0 / 60);
+    int taps = 0;
+    Control *strip = static_cast<Control *>(s.scroll->find("Strip"));
+    auto *tab = static_cast<Button *>(strip->find("Tab"));
+    tab->pressed.connect([&] { ++taps; });
+    Vec2 at = tab->global_rect().position + Vec2(10, 10);
+    for (auto _ : state) {
+        router.pointer_down(at);
+        router.pointer_up(at);
+    }
+    if (taps != int(state.iterations()))
+        state.SkipWithError("the tap did not reach the button");
+    state.counters["per_event"] =
+        benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["controls"] = s.controls;
+}
+BENCHMARK(BM_RoutePointerTap)->Unit(benchmark::kMicrosecond);
+
+void BM_RouteMouseHover(benchmark::State &state) {
+    dummy_video();
+    Screen s;
+    s.build(true);
+    InputRouter router(s.tree);
+    s.tree.step(1.0 / 60);
+    int n = 0;
+    for (auto _ : state)
+        router.mouse_hover(Vec2(300 + float(++n % 2), 600));
+    state.counters["per_event"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RouteMouseHover)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

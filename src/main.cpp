@@ -2,8 +2,10 @@
 // software renderer; either can run a counted number of frames and save the last one as a PNG.
 
 #include "base/log.h"
+#include "cloud/plugin.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
+#include "engine/input.h"
 #include "presentation/start_frame.h"
 
 #include <SDL.h>
@@ -20,7 +22,7 @@ namespace {
 
 constexpr const char *USAGE =
     "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
-    "              [--data-dir DIR] [--pack-dir DIR] [--help] [-- game arguments...]\n"
+    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--help] [-- game arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
     "  --frames N      run N frames, then exit (default: until closed; 1 with --headless or --shot)\n"
     "  --shot FILE     write the last frame as a PNG (FILE ends in .png)\n"
@@ -29,6 +31,7 @@ constexpr const char *USAGE =
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR); no screen reads saves yet\n"
     "  --pack-dir DIR  folder holding data/ and assets/; not read yet\n"
+    "  --fake-plugin   register a scripted stand-in for the native plugin (adverts, share, review, update)\n"
     "  --help          this text\n"
     "  --              what follows is left to the game\n"
     "Closing the window quits; so do Ctrl-C and SIGTERM.\n";
@@ -104,10 +107,26 @@ bool parse_size(std::string_view text, Vec2i &out) {
     return true;
 }
 
+// Lets the plugins deliver their replies once a frame (until the frame loop does it itself).
+class PluginPump : public Node {
+public:
+    explicit PluginPump(PluginRegistry &plugins) : Node("PluginPump"), plugins_(plugins) {
+        set_process_mode(ProcessMode::Always);
+        set_process(true);
+    }
+
+protected:
+    void process(double) override { plugins_.poll(); }
+
+private:
+    PluginRegistry &plugins_;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
     AppOptions options;
+    bool fake_plugin = false;
     bool game_args = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -132,6 +151,8 @@ int main(int argc, char **argv) {
             options.headless = true;
         } else if (arg == "--realtime") {
             options.realtime = true;
+        } else if (arg == "--fake-plugin") {
+            fake_plugin = true;
         } else if (arg == "--frames") {
             if (!value(v))
                 return usage_error("--frames needs a whole number of at least 1");
@@ -166,7 +187,16 @@ int main(int argc, char **argv) {
     if (options.pack_dir.empty())
         options.pack_dir = default_pack_dir();
 
+    // Declared before the app: its tree keeps a pointer to the registry.
+    PluginRegistry plugins;
+    if (fake_plugin) {
+        plugins.add(ScriptedPlugin::with_preset());
+        log_line::info("DRAVIK_START", "scripted plugin registered as " + std::string(MORVANE_CLOUD));
+    }
     App app(options);
+    InputRouter input(app.tree(), &app);
+    app.tree().set_service<PluginRegistry>(&plugins);
+    app.tree().root().make_child<PluginPump>(plugins);
     start_frame::install(app);
     engine_check::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {

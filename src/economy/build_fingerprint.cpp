@@ -193,7 +193,7 @@ Dict GameState::hero_snapshot() {
     s["evolution_id"] = evolved ? class_id : "";
     s["weapon_type"] = json::text(_stats, "weapon_type", "sword");
     s["armor_type"] = json::text(_stats, "armor_type", "cloth");
-    s["collection_weapon_art"] = _equipment_collection->held_weapon_art(state);
+    s["collection_weapon_art"] = _equipment_collection->held_art(state);
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;

@@ -1,6 +1,7 @@
 #include "engine/app.h"
 
 #include "base/log.h"
+#include "engine/audio.h"
 #include "engine/canvas_item.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ App::~App() {
         restore_stop_signals();
     // Nodes may own textures: they go while the renderer still exists.
     tree_.reset();
+    audio_.reset();
     backend_.reset(); // and with it the renderer (and the offscreen surface)
     if (window_)
         SDL_DestroyWindow(window_);
@@ -147,6 +149,9 @@ bool App::start() {
         return false;
     install_stop_signals();
     signals_installed_ = true;
+    // Headless, the dummy driver set above plays into nothing; no device at all only silences.
+    audio_ = std::make_unique<MixerAudio>();
+    tree_->set_service<AudioEngine>(audio_.get());
 
     if (auto text = env("DRAVIK_SAFE_AREA")) {
         if (auto area = parse_safe_area(*text))
@@ -359,6 +364,8 @@ void App::ask_close() {
 
 void App::frame(double dt) {
     tree_->step(dt);
+    if (audio_)
+        audio_->update();
     input_events_.clear();
 }
 

@@ -61,6 +61,8 @@ std::optional<SafeArea> parse_safe_area(std::string_view text);
 // Draws the frame until the canvas layer takes over: the renderer is scaled to canvas units.
 using DrawPass = std::function<void(SDL_Renderer *, Vec2 view)>;
 
+class AudioEngine;
+
 class App : public Platform {
 public:
     explicit App(AppOptions options);
@@ -89,6 +91,8 @@ public:
     // Where the canvas is drawn; its counters are the last frame's. Null before `start`.
     RenderBackend *render_backend() const { return backend_.get(); }
     SDL_Window *window() const { return window_; }
+    // The sound output, opened by `start` (silent when it cannot open); also the tree's service.
+    AudioEngine *audio() const { return audio_.get(); }
     void set_draw_pass(DrawPass pass) { draw_pass_ = std::move(pass); }
     // Draws the canvas, redrawing only what changed (a draw pass or a capture redraws everything).
     CanvasPainter &painter() { return painter_; }
@@ -131,6 +135,7 @@ private:
     SDL_Window *window_ = nullptr;
     SDL_Renderer *renderer_ = nullptr;
     std::unique_ptr<SdlRenderBackend> backend_; // owns `renderer_` (and, headless, its surface)
+    std::unique_ptr<AudioEngine> audio_;        // after the tree, before SDL stops
     Vec2i pixels_;
     SafeArea safe_area_;
     double refresh_rate_ = 60.0; // the display's when it tells one

@@ -1,9 +1,14 @@
 #include "engine/containers.h"
 
+#include "engine/input.h"
+
 #include <algorithm>
+#include <cmath>
 
 Container::Container(std::string name) : Control(std::move(name)) {
     is_container_ = true;
+    // A press on the room between children belongs to whatever holds the container.
+    set_mouse_filter(MouseFilter::Pass);
 }
 
 std::vector<Control *> Container::control_children() const {
@@ -223,6 +228,8 @@ private:
 };
 
 ScrollContainer::ScrollContainer(std::string name) : Container(std::move(name)) {
+    // A press that no control inside takes is on the area's own background.
+    set_mouse_filter(MouseFilter::Stop);
     set_clip_contents(true);
     indicator_ = add(std::make_unique<ScrollIndicator>(*this));
 }
@@ -300,6 +307,51 @@ void ScrollContainer::wheel(float steps, bool horizontal) {
         set_scroll_horizontal(scroll_.x + steps * step);
     else
         set_scroll_vertical(scroll_.y + steps * step);
+}
+
+bool ScrollContainer::claims_drag(Vec2 delta) {
+    float claim = InputRouter::DRAG_CLAIM_PIXELS;
+    bool h = std::abs(delta.x) >= claim && max_scroll_horizontal() > 0;
+    bool v = std::abs(delta.y) >= claim && max_scroll_vertical() > 0;
+    return h || v;
+}
+
+void ScrollContainer::begin_drag(Control *owner, Vec2 press_pixels) {
+    dragging_ = true;
+    gesture_owner_ = NodeRef(owner ? owner : this);
+    drag_origin_ = press_pixels;
+    drag_start_scroll_ = scroll_;
+}
+
+void ScrollContainer::drag_to(Vec2 pixels) {
+    if (!dragging_)
+        return;
+    Vec2 scale = screen_scale();
+    Vec2 moved = pixels - drag_origin_;
+    scroll_to(drag_start_scroll_ - Vec2(moved.x / scale.x, moved.y / scale.y));
+}
+
+void ScrollContainer::end_drag() {
+    dragging_ = false;
+    gesture_owner_.reset();
+}
+
+bool ScrollContainer::active_gesture() {
+    if (gesture_owner_ && !gesture_owner_.inside_tree())
+        gesture_owner_.reset();
+    if (!gesture_owner_)
+        dragging_ = false;
+    return dragging_;
+}
+
+bool ScrollContainer::input_event(const InputEvent &e) {
+    if (e.kind != InputKind::Wheel)
+        return false;
+    bool horizontal = e.wheel.y == 0 && e.wheel.x != 0;
+    if ((horizontal ? max_scroll_horizontal() : max_scroll_vertical()) <= 0)
+        return false;
+    wheel(horizontal ? e.wheel.x : e.wheel.y, horizontal);
+    return true;
 }
 
 void ScrollContainer::move_content() {

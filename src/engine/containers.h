@@ -2,6 +2,7 @@
 // Containers: controls that place their control children themselves, by the arithmetic of
 // layout.h, whenever a child's minimum size, flags or visibility change or their own size does.
 // Hidden children take no room. Boxes, grids, margins, centring, panels and scroll areas.
+// Containers pass the pointer on to their parents; a scroll area keeps it (its background).
 
 #include "engine/control.h"
 
@@ -168,10 +169,29 @@ public:
     Control *content() const;
     Signal<> scrolled;
 
+    // Drag to scroll, driven by the input router. A press on the area's own background (on no
+    // control inside it) drags it only with background dragging on.
+    void set_background_drag_enabled(bool on) { background_drag_ = on; }
+    bool background_drag_enabled() const { return background_drag_; }
+    // Whether a press that has moved `delta` screen pixels becomes this area's drag: it has gone
+    // `InputRouter::DRAG_CLAIM_PIXELS` along an axis the area can scroll.
+    bool claims_drag(Vec2 delta_pixels);
+    // The drag follows the pointer from where the press began; `owner` is the control whose press
+    // it took (the area itself for its background).
+    void begin_drag(Control *owner, Vec2 press_pixels);
+    void drag_to(Vec2 pixels);
+    void end_drag();
+    bool dragging() const { return dragging_; }
+    // True while a control still owns a drag on this area; a stale owner (freed, or out of the
+    // tree) is forgotten.
+    bool active_gesture();
+
 protected:
     void sort_children() override;
     Vec2 content_minimum_for(std::span<const LayoutItem> items) override;
     bool has_height_for_width() override { return false; }
+    // Wheel notches.
+    bool input_event(const InputEvent &e) override;
 
 private:
     friend class ScrollIndicator;
@@ -185,6 +205,11 @@ private:
     ScrollMode v_mode_ = ScrollMode::Auto;
     Vec2 scroll_;
     CanvasItem *indicator_ = nullptr;
+    bool background_drag_ = false;
+    bool dragging_ = false;
+    NodeRef gesture_owner_;
+    Vec2 drag_origin_;       // screen pixels
+    Vec2 drag_start_scroll_; // the scroll position when the press began
 };
 
 // A plain control that draws its "panel" style box behind children it does not place.

@@ -20,6 +20,8 @@
 
 class UiContext;
 class Container;
+class InputRouter;
+struct InputEvent;
 
 // Who takes a pointer over a control: it stops there, it is seen and passed to what is below,
 // or the control is not hit at all.
@@ -119,12 +121,21 @@ public:
 
     Signal<> resized;
     Signal<> minimum_size_changed;
+    // The raw input notice: every event the router brings to this control, before the control's
+    // own handling and whatever that handling decides (a disabled button still hears it).
+    Signal<const InputEvent &> gui_input;
 
     // Layout bookkeeping, driven by the interface's layout phase (ui.h).
     virtual void layout_now();
     void queue_layout();
 
 protected:
+    friend class InputRouter;
+    // The control's own handling of an input event; true when it used it.
+    virtual bool input_event(const InputEvent &e) {
+        (void)e;
+        return false;
+    }
     void notification(Notice notice) override;
     // What the content needs; kinds override.
     virtual Vec2 content_minimum_size() { return {}; }

@@ -1,5 +1,6 @@
 #include "engine/widgets.h"
 
+#include "engine/input.h"
 #include "engine/translation.h"
 #include "engine/ui.h"
 
@@ -354,6 +355,25 @@ void Button::cancel() {
         press_cancelled.emit();
 }
 
+bool Button::input_event(const InputEvent &e) {
+    if (e.kind != InputKind::Pointer || e.hover)
+        return false;
+    switch (e.phase) {
+    case PointerPhase::Down:
+        press();
+        break;
+    case PointerPhase::Up:
+        release(has_point(e.local));
+        break;
+    case PointerPhase::Cancel:
+        cancel();
+        break;
+    case PointerPhase::Move:
+        break;
+    }
+    return true;
+}
+
 Vec2 Button::icon_size() const {
     if (!icon_ || icon_->width() <= 0 || icon_->height() <= 0)
         return {};
@@ -641,6 +661,14 @@ void HSlider::set_value_at(float x) {
     float track = size().x - g;
     double share = track > 0 ? std::clamp((x - g / 2) / track, 0.0f, 1.0f) : 0.0;
     set_value(min_value() + share * (max_value() - min_value()));
+}
+
+bool HSlider::input_event(const InputEvent &e) {
+    if (e.kind != InputKind::Pointer || e.hover)
+        return false;
+    if (e.phase == PointerPhase::Down || e.phase == PointerPhase::Move)
+        set_value_at(e.local.x);
+    return true;
 }
 
 Vec2 HSlider::content_minimum_size() {

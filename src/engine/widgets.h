@@ -162,6 +162,8 @@ public:
     Signal<> press_cancelled;
 
 protected:
+    // The pointer's press, release and cancel.
+    bool input_event(const InputEvent &e) override;
     void notification(Notice notice) override;
     void draw(Canvas &canvas) override;
     Vec2 content_minimum_size() override;
@@ -325,6 +327,8 @@ public:
     float grabber_x() const;
 
 protected:
+    // A press or drag puts the value under the pointer.
+    bool input_event(const InputEvent &e) override;
     void draw(Canvas &canvas) override;
     Vec2 content_minimum_size() override;
 };

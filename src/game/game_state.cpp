@@ -109,7 +109,7 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _essence_runtime = std::make_unique<RegionalEssence>();
     _essence_runtime->configure(services_.pack);
     _soul_runtime = std::make_unique<SoulWeapons>();
-    _equipment_collection = std::make_unique<EquipmentCollection>();
+    _equipment_collection = std::make_unique<EquipmentCollection>(services_.pack);
     _quest_summon = std::make_unique<QuestSummon>();
     _class_summons = std::make_unique<ClassSummons>();
     _bound_lanterns = std::make_unique<BoundLanterns>();
@@ -132,7 +132,8 @@ std::vector<std::string> GameState::content_errors() const {
     std::vector<std::string> errors = content_errors_;
     for (const std::vector<std::string> *more :
          {&_seal_mantles->content_errors(), &_class_summons->content_errors(),
-          &_bound_lanterns->content_errors(), &_essence_runtime->content_errors()})
+          &_bound_lanterns->content_errors(), &_essence_runtime->content_errors(),
+          &_equipment_collection->content_errors()})
         errors.insert(errors.end(), more->begin(), more->end());
     return errors;
 }

@@ -240,6 +240,16 @@ public:
     // The sample's build hash; a new one asks the cheap build check to look again.
     void _set_combat_snapshot_hash(std::string hash);
 
+    // Equipment collection operations for the screens (src/economy/feature_operations.cpp); each
+    // answers the collection's own result.
+    List equipment_collection_rows(std::string_view category);
+    Dict equipment_collection_row(std::string_view id);
+    Dict equip_collection_weapon(std::string_view id, int64_t expected_revision);
+    Dict equip_collection_talisman(std::string_view id, int64_t expected_revision);
+    Dict claim_first_collection_weapon(int64_t expected_revision);
+    Dict combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision);
+    Dict enhance_collection(std::string_view id, int64_t expected_revision);
+
     // A short-lived copy (src/game/game_preview.cpp) over the same content and a deep copy of the saved
     // state that never saves, writes no file and emits nothing anyone listens to; for stat previews.
     std::unique_ptr<GameState> make_preview() const;
