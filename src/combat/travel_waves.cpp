@@ -57,6 +57,18 @@ struct SpawnTemplate {
     std::shared_ptr<const actor_footprint::Tables> art;
     std::vector<std::string> elements;
     std::string region_element;
+    // The stage's strength of its enemies.
+    double base_health = 1.0;
+    double base_attack = 0.0;
+    double base_defense = 0.0;
+    double wave_health = 1.0;
+    bool curve = false;
+    double curve_boss_hp = 0.0;
+    double curve_boss_atk = 0.0;
+    // How the canonical enemy fights: every regular one fights like it.
+    double canon_defense_multiplier = 1.0;
+    double canon_interval = 2.0;
+    Dict canon_resistances;
 };
 
 const SpawnTemplate &GameState::_spawn_template() {
@@ -65,6 +77,25 @@ const SpawnTemplate &GameState::_spawn_template() {
     auto made = std::make_shared<SpawnTemplate>();
     made->data = data;
     made->stage = combat.stage;
+    {
+        const StageRecord held = _combat_stage();
+        const Dict &stage = *held;
+        const Dict &base = json::rec(stage, "base_enemy_stats");
+        made->base_health = json::num(base, "health", 1.0);
+        made->base_attack = json::num(base, "attack", 0.0);
+        made->base_defense = json::num(base, "defense", 0.0);
+        made->wave_health = json::num(stage, "wave_health_multiplier", 1.0);
+        const Dict &curve = json::rec(stage, "catalogue_curve");
+        made->curve = !curve.empty();
+        made->curve_boss_hp = json::num(curve, "boss_hp", 0.0);
+        made->curve_boss_atk = json::num(curve, "boss_atk", 0.0);
+        const Dict *canon_ptr = data ? record_in(data->enemies, "enemy_01") : nullptr;
+        const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
+        made->canon_defense_multiplier = json::num(canon, "defense_multiplier", 1.0);
+        made->canon_interval = json::num(canon, "normal_attack_interval_seconds",
+                                         json::num(canon, "attack_interval_seconds", 2.0));
+        made->canon_resistances = json::rec(canon, "resistances");
+    }
     if (data) {
         made->art = actor_footprint::tables(data->files());
         made->elements = element_affinity::elements(data->files());
@@ -253,9 +284,7 @@ std::string GameState::_terminal_actor(const Dict &definition, std::string_view 
 
 void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_world_x) {
     const StageRecord held = _combat_stage();
-    const Dict &stage = *held;
-    const Dict &base = json::rec(stage, "base_enemy_stats");
-    const Dict &terminal_row = json::rec(stage, "terminal");
+    const Dict &terminal_row = json::rec(*held, "terminal");
     const bool terminal = combat.encounter_phase() == EncounterPhase::Terminal;
     const Dict *boss_def = data ? record_in(data->bosses, id) : nullptr;
     const Dict *enemy_def = data ? record_in(data->enemies, id) : nullptr;
@@ -263,11 +292,12 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     const Dict &def = boss ? *boss_def : enemy_def ? *enemy_def : empty_record();
     const FightMode mode = combat.mode;
     const Dict &flow = _encounter_flow;
+    const SpawnTemplate &shared = _spawn_template();
 
-    const double base_health = json::num(base, "health", 1.0);
-    const double base_attack = json::num(base, "attack", 0.0);
-    const double base_defense = json::num(base, "defense", 0.0);
-    const double wave_health = json::num(stage, "wave_health_multiplier", 1.0);
+    const double base_health = shared.base_health;
+    const double base_attack = shared.base_attack;
+    const double base_defense = shared.base_defense;
+    const double wave_health = shared.wave_health;
     double health = base_health * (terminal ? json::num(terminal_row, "health_multiplier", 1.0)
                                             : json::num(def, "health_multiplier", 1.0) * wave_health);
     double attack = base_attack * json::num(def, "attack_multiplier", 1.0) *
@@ -283,11 +313,10 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         health *= 2.0;
         attack *= 1.2;
     }
-    const Dict &curve = json::rec(stage, "catalogue_curve");
-    if (!curve.empty() && (mode == FightMode::Field || mode == FightMode::Boss)) {
-        const double boss_atk = json::num(curve, "boss_atk", 0.0);
+    if (shared.curve && (mode == FightMode::Field || mode == FightMode::Boss)) {
+        const double boss_atk = shared.curve_boss_atk;
         if (terminal || boss) {
-            health = json::num(curve, "boss_hp", 0.0) * (elite && !terminal ? 2.0 : 1.0);
+            health = shared.curve_boss_hp * (elite && !terminal ? 2.0 : 1.0);
             attack = BOSS_ATK_START_MULTIPLIER * boss_atk;
         } else {
             attack = FIELD_HIT_SHARE * BOSS_ATK_START_MULTIPLIER * boss_atk;
@@ -358,7 +387,6 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     std::string element;
     if (data) {
         const std::string own = json::text(def, "affinity_element");
-        const SpawnTemplate &shared = _spawn_template();
         if (std::find(shared.elements.begin(), shared.elements.end(), own) != shared.elements.end())
             element = own;
         else if (mode == FightMode::Field || mode == FightMode::Boss)
@@ -369,23 +397,20 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
 
     if (regular && combat.encounter_phase() != EncounterPhase::Chest) {
         // Every regular enemy fights like the canonical one.
-        const Dict *canon_ptr = data ? record_in(data->enemies, "enemy_01") : nullptr;
-        const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
         e.combat_role = "normal";
-        e.defense = base_defense * json::num(canon, "defense_multiplier", 1.0);
-        e.interval = json::num(canon, "normal_attack_interval_seconds",
-                               json::num(canon, "attack_interval_seconds", 2.0));
+        e.defense = base_defense * shared.canon_defense_multiplier;
+        e.interval = shared.canon_interval;
         e.contact_frontage = normal_frontage;
         e.channel_seconds = 0.0;
         e.channel_debuff = Dict{};
         e.basic_hit_debuff = Dict{};
-        e.resistances = json::rec(canon, "resistances");
+        e.resistances = shared.canon_resistances;
     }
     if (terminal && !boss && mode != FightMode::Dungeon) {
         // A leader's contact frontage follows its art, so the hero stops where its body is.
         const double scale = json::num(terminal_row, "boss_scale", 1.0);
         e.display_scale = std::isfinite(scale) ? scale : 1.0;
-        const auto &art = _spawn_template().art;
+        const auto &art = shared.art;
         e.contact_frontage = std::ceil(
             std::max({e.contact_frontage, LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
                       LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
