@@ -297,6 +297,10 @@ public:
 
     void _set_combat_snapshot_hash(std::string hash);
 
+    // The local profile: a checked nickname and an avatar, saved at once (a failed save restores the
+    // state and answers its result).
+    Dict update_player_profile(std::string_view nickname, std::string_view avatar_id);
+
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;
     Dict state;
