@@ -35,7 +35,8 @@ void BattleView::draw(Canvas &canvas) {
     // The hero stands a quarter in from the left; the enemies keep their distance to it.
     const double hero_x = json::num(snapshot_, "hero_position", 0.0);
     const float left = arena_.position.x + arena_.size.x * 0.25f;
-    auto screen_x = [&](double world_x) { return left + float(world_x - hero_x); };
+    // Enemies in reach stand just in front of the hero rather than inside it.
+    auto screen_x = [&](double world_x) { return left + 64.0f + float(std::max(0.0, world_x - hero_x)); };
     auto bar = [&](float x, float top, double hp, double max_hp) {
         const float share = max_hp > 0 ? float(std::clamp(hp / max_hp, 0.0, 1.0)) : 0.0f;
         canvas.draw_rect(Rect2(x - 30, top - 14, 60, 6), Color(0, 0, 0, 0.6f));

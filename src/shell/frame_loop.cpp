@@ -25,9 +25,8 @@ void MainScreen::process(double dt) {
         game->tick(_tick_accumulator);
         _tick_accumulator = 0.0;
         ++_ticks;
-        if (_battle_space && _battle) {
-            _battle->set_arena(
-                Rect2(_battle_space->global_position() - _battle->global_position(), _battle_space->size()));
+        if (_battle) {
+            _sync_battle_arena();
             Dict snapshot;
             for (const char *key :
                  {"hero_position", "hero_hp", "hero_max_hp", "enemies", "elapsed", "phase", "stage"})
@@ -46,6 +45,17 @@ void MainScreen::process(double dt) {
         _presence_timer = 0.0;
         game->record_foreground_presence();
     }
+}
+
+// The fight is drawn in the battle page's arena, or in the strip above the other pages.
+void MainScreen::_sync_battle_arena() {
+    if (!_battle)
+        return;
+    Control *area = _battle_space;
+    if (!area && _context_arena && _context_arena->is_visible_in_tree())
+        area = _context_arena;
+    if (area)
+        _battle->set_arena(Rect2(area->global_position() - _battle->global_position(), area->size()));
 }
 
 // How often the battle view redraws under what covers it.

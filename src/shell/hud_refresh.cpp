@@ -21,9 +21,7 @@ std::string page_signature(const GameState *game) {
 void MainScreen::_update_hud() {
     if (_top_bar)
         _top_bar->refresh(game ? game->state : Dict());
-    if (_battle && _battle_space)
-        _battle->set_arena(
-            Rect2(_battle_space->global_position() - _battle->global_position(), _battle_space->size()));
+    _sync_battle_arena();
     if (!_started)
         return;
     const std::string signature = page_signature(game);

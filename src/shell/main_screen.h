@@ -151,6 +151,7 @@ private:
     void _place_toast();
 
     void _show_battle_context(bool on);
+    void _sync_battle_arena();
     void _refresh_settings_window();
     void _build_placeholder(VBoxContainer &page, int route);
 

@@ -86,6 +86,8 @@ void MainScreen::_close_modal() {
     _quit_button = nullptr;
     _settings_open = false;
     _restore_notification_parent();
+    if (_toast && _toast->is_visible())
+        _place_toast();
 }
 
 void MainScreen::_dismiss_modal() {
