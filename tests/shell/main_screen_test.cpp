@@ -297,18 +297,24 @@ TEST(GameScreen, TheBackChainWalksDownToTheQuitWindow) {
     EXPECT_FALSE(run.app().tree().quit_requested());
 }
 
-TEST(GameScreen, EscapeReachesTheBackChain) {
+TEST(GameScreen, EscapeAndTheAndroidBackKeyReachTheBackChain) {
     Scratch data;
     GameRun run(data.str());
     create(run);
-    SDL_Event esc{};
-    esc.type = SDL_KEYDOWN;
-    esc.key.keysym.sym = SDLK_ESCAPE;
-    esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    SDL_PushEvent(&esc);
-    run.app().pump();
-    run.frames(1);
-    EXPECT_EQ(run.screen().overlay_title(), "QUIT GAME?");
+    for (auto [sym, scancode] :
+         {std::pair{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE}, std::pair{SDLK_AC_BACK, SDL_SCANCODE_AC_BACK}}) {
+        SCOPED_TRACE(int(scancode));
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = sym;
+        key.key.keysym.scancode = scancode;
+        SDL_PushEvent(&key);
+        run.app().pump();
+        run.frames(1);
+        EXPECT_EQ(run.screen().overlay_title(), "QUIT GAME?");
+        run.back();
+        EXPECT_EQ(run.screen().overlay(), nullptr);
+    }
 }
 
 TEST(GameScreen, RoutesFoldAndTheFightKeepsItsShare) {
@@ -339,7 +345,6 @@ TEST(GameScreen, RoutesFoldAndTheFightKeepsItsShare) {
     EXPECT_EQ(tabs() - tabs_before, 6);
     screen._navigate(0);
     run.frames(2);
-    EXPECT_EQ(screen.context_body_height_fraction(), 0.0 + screen.context_body_height_fraction());
     screen._navigate(5);
     const double fraction = screen.context_body_height_fraction();
     EXPECT_GT(fraction, 0.2);
@@ -438,6 +443,63 @@ TEST(GameScreen, QuitWaitsForTheSave) {
     run.tap("QuitConfirmQuit");
     EXPECT_TRUE(run.app().tree().quit_requested());
     EXPECT_EQ(run.game().generation, generation + 1);
+}
+
+TEST(GameScreen, ClosingTheWindowSavesOnceAndQuitsEvenWhenTheSaveFails) {
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        Scratch data;
+        RealFileSystem disk(data.str());
+        FaultyFileSystem faulty(disk);
+        GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
+        create(run);
+        const int64_t generation = run.game().generation;
+        if (fails)
+            faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+        const int writes = faulty.calls(FaultyFileSystem::Op::Write);
+        run.app().tree().request_close();
+        run.frames(1);
+        EXPECT_TRUE(run.app().tree().quit_requested());
+        EXPECT_EQ(run.game().generation, fails ? generation : generation + 1);
+        EXPECT_GE(faulty.calls(FaultyFileSystem::Op::Write), writes + 1);
+    }
+}
+
+TEST(GameScreen, TheBattleViewRedrawsLessUnderWhatCoversIt) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    BattleView *view = run.screen().battle_view();
+    run.frames(1);
+    EXPECT_EQ(view->covered_hz, 0);
+    run.screen()._show_settings();
+    run.frames(1);
+    EXPECT_EQ(view->covered_hz, 20);
+    run.screen()._close_modal();
+    run.screen()._navigate(2);
+    run.frames(1);
+    EXPECT_EQ(view->covered_hz, 4);
+}
+
+TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
+    Scratch data;
+    {
+        GameRun run(data.str());
+        create(run);
+        ASSERT_TRUE(json::flag(run.game().grant_offline_hours(2), "ok"));
+        ASSERT_TRUE(json::flag(run.game().save_game(), "ok"));
+    }
+    GameRun run(data.str());
+    run.frames(3);
+    ASSERT_TRUE(run.screen().started());
+    ASSERT_EQ(run.screen().overlay_title(), "YOUR SEAL KEPT WATCH");
+    ASSERT_TRUE(run.find("OfflineReward"));
+    run.tap("OfflineClaim");
+    EXPECT_EQ(run.screen().overlay(), nullptr);
+    EXPECT_TRUE(run.find<Label>("NotificationRow")->text().starts_with("Offline earnings claimed"))
+        << run.find<Label>("NotificationRow")->text();
+    const Value *pending = run.game().state.if_contains("offline_pending");
+    EXPECT_TRUE(!pending || !pending->is_object() || pending->get_object().empty());
 }
 
 TEST(GameScreen, ToastsFollowTheirRules) {
