@@ -15,6 +15,11 @@ void MainScreen::process(double dt) {
         if (_toast_time <= 0)
             _toast->set_visible(false);
     }
+    // A gain is not read over a layer above the toast.
+    if (_toast && _toast->is_visible() && _toast->tooltip.starts_with("+") && _reading_layer_up()) {
+        _toast->set_visible(false);
+        _toast_time = 0.0;
+    }
     if (PluginRegistry *plugins = tree()->service<PluginRegistry>())
         plugins->poll();
     _cover_battle_redraw();

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,10 @@ private:
     // Toast layout.
     void _restore_notification_parent();
     void _fit_toast_to_window();
+    // The top of a band of the window's frame free of readable parts, nearest its middle.
+    std::optional<float> _toast_free_band(const Rect2 &frame, float height);
+    float toast_safe_top() const;
+    bool _reading_layer_up() const;
     void _style_toast(bool plate);
     void _place_toast();
 

@@ -3,6 +3,8 @@
 #include "base/big_number.h"
 #include "base/log.h"
 #include "engine/font.h"
+#include "engine/platform.h"
+#include "engine/text_field.h"
 #include "engine/text_layout.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
@@ -18,6 +20,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -200,7 +204,8 @@ void MainScreen::_place_toast() {
     }
 }
 
-// Over an open window: just above its panel (below it when that leaves the screen).
+// Over an open window: in a free band of the window when there is one, else just above it; a gain
+// or a window nearly the screen's height always goes above; off the top, below it.
 void MainScreen::_fit_toast_to_window() {
     if (!_toast || !_toast->is_visible() || !_modal_panel || !overlay())
         return;
@@ -208,14 +213,104 @@ void MainScreen::_fit_toast_to_window() {
     const Rect2 frame = _modal_panel->global_rect();
     const float h = std::max(44.0f, _toast->combined_minimum_size().y);
     const float width = _toast->size().x;
-    float top = frame.position.y - h - 8;
+    std::optional<float> band = _toast_free_band(frame, h);
+    float top = band ? *band : frame.position.y - h - 8;
+    if (frame.size.y > view.y * 0.92f || _toast->tooltip.starts_with("+"))
+        top = frame.position.y - h - 8;
     if (top < 0) {
         top = frame.position.y + frame.size.y + 4;
         if (top + h > view.y)
-            top = std::max(78.0f, view.y - h - 132);
+            top = std::max(toast_safe_top() + 78.0f, view.y - h - 132);
     }
     _toast->set_anchors(Sides(0.5f, 0, 0.5f, 0));
     _toast->set_offsets(Sides(-width / 2, top, width / 2, top + h));
+}
+
+namespace {
+
+// The readable parts of a window: their vertical spans where they overlap the pill's columns.
+void busy_spans(Node &node, Rect2 clip, float left, float right, float quarter,
+                std::vector<std::pair<float, float>> &out) {
+    auto *control = dynamic_cast<Control *>(&node);
+    if (control && !control->is_visible())
+        return;
+    if (control) {
+        const Rect2 r = control->global_rect();
+        bool readable = false;
+        if (auto *l = dynamic_cast<Label *>(control))
+            readable = l->text().find_first_not_of(" \t\n") != std::string::npos;
+        else if (dynamic_cast<Button *>(control) || dynamic_cast<TextField *>(control) ||
+                 dynamic_cast<ProgressBar *>(control))
+            readable = true;
+        else if (auto *t = dynamic_cast<TextureRect *>(control))
+            readable = bool(t->texture());
+        if (readable) {
+            const float x0 = std::max(r.position.x, clip.position.x);
+            const float y0 = std::max(r.position.y, clip.position.y);
+            const float x1 = std::min(r.position.x + r.size.x, clip.position.x + clip.size.x);
+            const float y1 = std::min(r.position.y + r.size.y, clip.position.y + clip.size.y);
+            const float w = x1 - x0, hh = y1 - y0;
+            if (w >= 2 && hh >= 2 && w * hh <= quarter && x1 > left && x0 < right)
+                out.emplace_back(y0, y1);
+        }
+        if (dynamic_cast<ScrollContainer *>(control)) {
+            const float x0 = std::max(r.position.x, clip.position.x);
+            const float y0 = std::max(r.position.y, clip.position.y);
+            const float x1 = std::min(r.position.x + r.size.x, clip.position.x + clip.size.x);
+            const float y1 = std::min(r.position.y + r.size.y, clip.position.y + clip.size.y);
+            clip = Rect2(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+        }
+    }
+    for (Node *child : node.children())
+        busy_spans(*child, clip, left, right, quarter, out);
+}
+
+} // namespace
+
+std::optional<float> MainScreen::_toast_free_band(const Rect2 &frame, float h) {
+    if (!_modal_panel)
+        return std::nullopt;
+    const float lo = frame.position.y + 8, hi = frame.position.y + frame.size.y - h - 8;
+    if (hi < lo)
+        return std::nullopt;
+    const Rect2 pill = _toast->global_rect();
+    std::vector<std::pair<float, float>> busy;
+    busy_spans(*_modal_panel, frame, pill.position.x, pill.position.x + pill.size.x,
+               frame.size.x * frame.size.y / 4, busy);
+    auto free = [&](float top) {
+        for (const auto &[a, b] : busy)
+            if (a < top + h + 2 && b > top - 2)
+                return false;
+        return true;
+    };
+    const float start = std::clamp(frame.position.y + frame.size.y / 2 - h / 2, lo, hi);
+    for (float step = 0; start - step >= lo || start + step <= hi; step += 4) {
+        if (start - step >= lo && free(start - step))
+            return start - step;
+        if (step > 0 && start + step <= hi && free(start + step))
+            return start + step;
+    }
+    return std::nullopt;
+}
+
+float MainScreen::toast_safe_top() const {
+    const float margin = _safe_area ? _safe_area->margins().top : 0.0f;
+    float display = 0;
+    if (tree()) {
+        const Platform &p = tree()->platform();
+        display = float(p.safe_area().top / std::max(0.01, p.stretch_scale()));
+    }
+    return std::max(margin, display);
+}
+
+// A layer drawn above the toast is up (a reading layer).
+bool MainScreen::_reading_layer_up() const {
+    for (Node *child : children()) {
+        auto *c = dynamic_cast<Control *>(child);
+        if (c && c != _toast && c->is_visible() && c->z_index() > 110)
+            return true;
+    }
+    return false;
 }
 
 void MainScreen::_perform(const std::function<Dict()> &action, std::string_view success_cue,

@@ -502,6 +502,51 @@ TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
     EXPECT_TRUE(!pending || !pending->is_object() || pending->get_object().empty());
 }
 
+TEST(GameScreen, AToastOverAWindowFindsRoomOrStepsAside) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto &screen = run.screen();
+    Label *toast = run.find<Label>("NotificationRow");
+    const float view_h = run.app().view_size().y;
+    auto overlaps = [](Rect2 a, Rect2 b) {
+        return a.position.y < b.position.y + b.size.y && b.position.y < a.position.y + a.size.y;
+    };
+
+    // A window with one line at its top: a message sits in the free band, clear of the line.
+    VBoxContainer *box = screen._modal("SPARSE");
+    box->add_child(screen._label("Only line"));
+    run.frames(2);
+    screen._toast_message("Saved.");
+    run.frames(2);
+    const Rect2 frame = run.find("ModalPanel")->global_rect();
+    Rect2 pill = toast->global_rect();
+    EXPECT_GE(pill.position.y, frame.position.y);
+    EXPECT_LE(pill.position.y + pill.size.y, frame.position.y + frame.size.y);
+    EXPECT_FALSE(overlaps(pill, run.find("ModalTitle")->global_rect()));
+
+    // A window taller than 92% of the screen: a gain goes above it, and being off screen there,
+    // below it, and being off screen there too, into the screen's lower part.
+    screen._modal("TALL");
+    run.find("ModalPanel")->set_custom_minimum_size({600, view_h * 0.97f});
+    run.frames(2);
+    screen._toast_message("+5 Gold");
+    run.frames(2);
+    pill = toast->global_rect();
+    EXPECT_GE(pill.position.y, 0);
+    EXPECT_LE(pill.position.y + pill.size.y, view_h);
+
+    // A layer above the toast cuts a gain at once.
+    screen._close_modal();
+    auto *layer = screen.make_child<Control>("ReadingLayer");
+    layer->set_z_index(120);
+    screen._toast_message("+7 Gold");
+    EXPECT_TRUE(toast->is_visible());
+    run.frames(1);
+    EXPECT_FALSE(toast->is_visible());
+    layer->queue_free();
+}
+
 TEST(GameScreen, ToastsFollowTheirRules) {
     Scratch data;
     GameRun run(data.str());
