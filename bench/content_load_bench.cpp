@@ -1,5 +1,5 @@
-// The content database over the shipped data: the horizon for a far best stage, a whole load with stage
-// generation, extending the ladder 1,000 stages at a time, and the size of the generated stage records.
+// The content database over the shipped data: the horizon for a far best stage, a whole load with the
+// generated ladder, raising the horizon 1,000 stages at a time, and making one far generated record.
 #include "base/files.h"
 #include "game/content_db.h"
 
@@ -19,14 +19,8 @@ size_t printed_size(const Dict &row) {
     return json::print(row).text.size();
 }
 
-// The debug build, which CTest runs briefly, keeps to a few thousand stages.
-#ifdef NDEBUG
 constexpr int FAR_HIGHEST = 100'000;
 constexpr int EXTENSIONS = 20;
-#else
-constexpr int FAR_HIGHEST = 2'800;
-constexpr int EXTENSIONS = 2;
-#endif
 
 // The stage horizon for a far best stage on a freshly loaded shipped catalogue: time and the growth of
 // the peak resident size. Registered first, so no other benchmark has raised the peak before it.
@@ -47,7 +41,7 @@ void BM_HorizonExtension(benchmark::State &st) {
     getrusage(RUSAGE_SELF, &after);
     st.counters["peak_rss_growth_kb"] = double(after.ru_maxrss - before.ru_maxrss);
 }
-BENCHMARK(BM_HorizonExtension)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HorizonExtension)->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadWithGeneration(benchmark::State &state) {
     for (auto _ : state) {
@@ -75,29 +69,26 @@ void BM_EnsureHorizonThousand(benchmark::State &state) {
 }
 BENCHMARK(BM_EnsureHorizonThousand)->Iterations(EXTENSIONS)->Unit(benchmark::kMillisecond);
 
-// The ladder as far as a save may reach, and what its records weigh as printed JSON.
-
-void BM_GenerateFar(benchmark::State &state) {
-    size_t total = 0, generated = 0, count = 0;
+// Making one far generated record on request (each iteration a stage not made before), and what a
+// record weighs as printed JSON.
+void BM_FarStageRecord(benchmark::State &state) {
+    ContentDB db(shipped());
+    db.ensure_horizon(FAR_HIGHEST);
+    int number = FAR_HIGHEST / 2;
+    size_t bytes = 0;
     for (auto _ : state) {
-        ContentDB db(shipped());
-        db.ensure_horizon(FAR_HIGHEST);
+        const StageRecord row = db.stage(number);
         state.PauseTiming();
-        total = generated = count = 0;
-        for (int n : db.published_stage_numbers()) {
-            size_t bytes = printed_size(db.stage(n));
-            total += bytes;
-            if (json::flag(db.stage(n), "generated")) {
-                generated += bytes;
-                ++count;
-            }
+        if (row.empty()) {
+            state.SkipWithError("no record at a stage within the horizon");
+            break;
         }
+        bytes = printed_size(*row);
+        number = number < db.max_stage() ? number + 1 : FAR_HIGHEST / 2;
         state.ResumeTiming();
     }
-    state.counters["stages"] = double(count);
-    state.counters["bytes_per_generated_stage"] = count ? double(generated) / double(count) : 0.0;
-    state.counters["total_MB"] = double(total) / 1e6;
+    state.counters["bytes_per_generated_stage"] = double(bytes);
 }
-BENCHMARK(BM_GenerateFar)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FarStageRecord)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // Layout and drawing of a 500-control screen: a header row, then a scroll list of 70 cards, each a
-// panel holding a picture, a title, a wrapped description and a button.
+// panel holding a picture, a title, a wrapped description and a button. Frames are drawn whole
+// (forced), after one label on screen changed, and with nothing changed.
 #include "base/files.h"
 #include "dummy_video.h"
+#include "engine/canvas_item.h"
 #include "engine/containers.h"
 #include "engine/font.h"
 #include "engine/input.h"
@@ -26,7 +28,8 @@ struct Screen {
     Tree tree;
     UiContext ui{tree, fonts.get(), &text, &translations};
     Control *root = nullptr;
-    Label *changing = nullptr;
+    Label *changing = nullptr; // off screen
+    Label *visible = nullptr;  // on screen
     int controls = 0;
     ScrollContainer *scroll = nullptr;
 
@@ -67,6 +70,8 @@ struct Screen {
             Label *title = add<Label>(texts, "Title", "Relic of the ashen gate " + std::to_string(i));
             if (i == 20)
                 changing = title;
+            if (i == 2)
+                visible = title;
             auto *desc = add<Label>(texts, "Description",
                                     "Raises attack by a tenth for every boss beaten on this stage, up to "
                                     "five times, and shines while it lasts.");
@@ -114,15 +119,58 @@ void BM_FullFrameSoftware720x1280(benchmark::State &state) {
     auto backend = SdlRenderBackend::software(720, 1280);
     if (!backend)
         return state.SkipWithError("no software renderer");
+    CanvasPainter painter;
+    painter.set_full_redraws(true);
     s.tree.step(1.0 / 60);
     for (auto _ : state) {
         s.tree.step(1.0 / 60);
-        backend->begin_frame(BLACK);
-        render_canvas(s.tree.root(), *backend);
+        painter.paint(s.tree.root(), *backend, BLACK);
+        backend->end_frame();
+    }
+    state.counters["style_box_cache_bytes"] = double(backend->picture_bytes());
+    state.counters["cached_looks"] = double(backend->picture_count());
+}
+BENCHMARK(BM_FullFrameSoftware720x1280)->Unit(benchmark::kMillisecond);
+
+void BM_FrameAfterVisibleLabelChangeSoftware720x1280(benchmark::State &state) {
+    dummy_video();
+    Screen s;
+    s.build();
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    CanvasPainter painter;
+    s.tree.step(1.0 / 60);
+    painter.paint(s.tree.root(), *backend, BLACK);
+    backend->end_frame();
+    int n = 0;
+    for (auto _ : state) {
+        s.visible->set_text(++n % 2 ? "Relic of the ashen gate, polished" : "Relic of the ashen gate");
+        s.tree.step(1.0 / 60);
+        painter.paint(s.tree.root(), *backend, BLACK);
         backend->end_frame();
     }
 }
-BENCHMARK(BM_FullFrameSoftware720x1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterVisibleLabelChangeSoftware720x1280)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithNothingChangedSoftware720x1280(benchmark::State &state) {
+    dummy_video();
+    Screen s;
+    s.build();
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    CanvasPainter painter;
+    s.tree.step(1.0 / 60);
+    painter.paint(s.tree.root(), *backend, BLACK);
+    backend->end_frame();
+    for (auto _ : state) {
+        s.tree.step(1.0 / 60);
+        painter.paint(s.tree.root(), *backend, BLACK);
+        backend->end_frame();
+    }
+}
+BENCHMARK(BM_FrameWithNothingChangedSoftware720x1280)->Unit(benchmark::kMillisecond);
 
 // One pointer event routed through the screen with the sideways strip nested in the list: a press
 // and a release on a strip button (hit test, bubbling, capture, the scroll areas around it), and a

@@ -24,10 +24,7 @@ bool fail(SaveCheck &check, std::string_view who, std::string_view rule) {
 }
 
 bool record_or_absent(const Dict &state, std::string_view key, SaveCheck &check) {
-    const Value *v = state.if_contains(key);
-    if (v && !v->is_object())
-        return fail(check, key, "must be a record");
-    return true;
+    return record_or_absent(state, key, check, [](const Dict &) { return true; });
 }
 
 bool configured_record_or_absent(const Dict &state, std::string_view key, bool content_loaded,

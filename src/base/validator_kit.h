@@ -39,6 +39,16 @@ bool fail(SaveCheck &check, std::string_view who, std::string_view rule);
 // The least check of a feature whose rules have not been built yet: true without the key, and a
 // present value must be a record.
 bool record_or_absent(const Dict &state, std::string_view key, SaveCheck &check);
+// The same, then `rules(record)` judges a present record.
+template <class Rules>
+bool record_or_absent(const Dict &state, std::string_view key, SaveCheck &check, Rules &&rules) {
+    const Value *v = state.if_contains(key);
+    if (!v)
+        return true;
+    if (!v->is_object())
+        return fail(check, key, "must be a record");
+    return rules(v->get_object());
+}
 
 // The same for a feature configured from content: a present value cannot be judged while that
 // content did not load, so it fails then.

@@ -29,7 +29,7 @@ void GameState::_ensure_field_cycle(int64_t number) {
     }
     if (!cycle["seen"].is_array())
         cycle["seen"] = List{};
-    const int64_t target = cycle_target(_combat_stage());
+    const int64_t target = cycle_target(*_combat_stage());
     const int64_t kills = std::clamp<int64_t>(json::whole(cycle, "kills"), 0, target);
     cycle["kills"] = kills;
     cycle["cycle"] = std::max<int64_t>(0, json::whole(cycle, "cycle"));
@@ -42,7 +42,7 @@ void GameState::_ensure_field_cycle(int64_t number) {
 
 Dict GameState::field_cycle_snapshot() const {
     const Dict &cycle = json::rec(state, "field_cycle");
-    const int64_t target = cycle_target(_combat_stage());
+    const int64_t target = cycle_target(*_combat_stage());
     Dict snapshot;
     snapshot["kills"] = std::min(json::whole(cycle, "kills"), target);
     snapshot["target"] = target;
@@ -59,7 +59,8 @@ void GameState::_spawn_field_chest() {
     combat["encounter_phase"] = "chest";
     combat["wave_anchor"] = json::num(json::rec(combat, "hero_position"), "x", 90.0);
     _spawn_queue.clear();
-    const List &waves = json::list(_combat_stage(), "waves");
+    const StageRecord stage = _combat_stage();
+    const List &waves = json::list(*stage, "waves");
     static const Dict no_wave;
     const Dict &first_wave = waves.empty() || !waves[0].is_object() ? no_wave : waves[0].get_object();
     const List &spawns = json::list(first_wave, "spawns");

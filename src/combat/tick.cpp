@@ -56,7 +56,6 @@ void GameState::tick(double delta) {
     state["forge_timer"] = std::max(0.0, json::num(state, "forge_timer") - dt);
     _advance_save_timers(dt);
     proto_perf::tick_lap("head");
-    proto_perf::tick_lap("save");
 
     if (json::flag(combat, "paused"))
         return;
@@ -139,7 +138,6 @@ void GameState::tick(double delta) {
     proto_perf::tick_lap("timers");
     if (json::text(combat, "phase") != "fighting")
         return;
-    proto_perf::tick_lap("supp_impacts");
 
     if (json::num(combat, "hero_hp") <= 0.0) {
         _hero_fell();
@@ -203,7 +201,8 @@ void GameState::tick(double delta) {
             proto_perf::tick_lap("cycle_restart");
             return;
         }
-        const Dict &stage = _combat_stage();
+        const StageRecord held = _combat_stage();
+        const Dict &stage = *held;
         if (json::whole(combat, "wave") < int64_t(json::list(stage, "waves").size()))
             _start_travel(WAVE_TRAVEL_DISTANCE);
         else
@@ -212,7 +211,7 @@ void GameState::tick(double delta) {
 
     if (json::text(combat, "encounter_phase") != "terminal" || json::text(combat, "phase") != "fighting")
         return;
-    const std::string boss_id = json::text(json::rec(_combat_stage(), "terminal"), "boss_id");
+    const std::string boss_id = json::text(json::rec(*_combat_stage(), "terminal"), "boss_id");
     const std::string now_mode = json::text(combat, "mode");
     const bool limited = (data && !boss_id.empty() && data->bosses.contains(boss_id)) || now_mode == "boss" ||
                          now_mode == "trial" || now_mode == "dungeon" || now_mode == "advance";

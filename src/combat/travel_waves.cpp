@@ -67,9 +67,9 @@ const Dict &empty_record() {
 
 } // namespace
 
-const Dict &GameState::_combat_stage() const {
+StageRecord GameState::_combat_stage() const {
     if (!data)
-        return empty_record();
+        return StageRecord();
     return data->stage(int(std::clamp<int64_t>(json::whole(combat, "stage", 1), 0, 100'000'000)));
 }
 
@@ -121,7 +121,8 @@ void GameState::_next_wave() {
         return;
     combat["encounter_phase"] = "wave";
     combat["wave_anchor"] = x_of(combat, "hero_position");
-    const Dict &stage = _combat_stage();
+    const StageRecord held = _combat_stage();
+    const Dict &stage = *held;
     const List &waves = json::list(stage, "waves");
     const int64_t wave = std::max<int64_t>(0, json::whole(combat, "wave"));
     if (wave >= int64_t(waves.size())) {
@@ -242,14 +243,15 @@ void GameState::place_ahead(Dict &enemy) {
 }
 
 std::string GameState::_terminal_actor(const Dict &definition, std::string_view id) const {
-    std::string actor = data ? leader_actors::actor(*data, json::rec(_combat_stage(), "terminal")) : "";
+    std::string actor = data ? leader_actors::actor(*data, json::rec(*_combat_stage(), "terminal")) : "";
     if (!actor.empty())
         return actor;
     return json::text(definition, "visual_id", id);
 }
 
 void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_world_x) {
-    const Dict &stage = _combat_stage();
+    const StageRecord held = _combat_stage();
+    const Dict &stage = *held;
     const Dict &base = json::rec(stage, "base_enemy_stats");
     const Dict &terminal_row = json::rec(stage, "terminal");
     const bool terminal = json::text(combat, "encounter_phase") == "terminal";
@@ -401,7 +403,8 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
 
 void GameState::_spawn_tick(double dt) {
     combat["spawn_timer"] = json::num(combat, "spawn_timer") - dt;
-    const Dict &stage = _combat_stage();
+    const StageRecord held = _combat_stage();
+    const Dict &stage = *held;
     const double limit_value = json::num(stage, "max_simultaneous_enemies", DEFAULT_VISIBLE_LIMIT);
     const int64_t limit = std::isfinite(limit_value) ? int64_t(std::clamp(limit_value, 0.0, 1e6)) : 4;
     if (_spawn_queue.empty())

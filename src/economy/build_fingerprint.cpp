@@ -146,6 +146,11 @@ int64_t GameState::_build_light_fingerprint() const {
     return int64_t(digest::fnv1a32(canonical(key)));
 }
 
+void GameState::_set_combat_snapshot_hash(std::string hash) {
+    _combat_snapshot_hash = std::move(hash);
+    _build_check_dirty = true;
+}
+
 void GameState::_invalidate_combat_sample() {
     _build_check_dirty = true;
     if (!state.empty() && json::text(combat, "phase") == "fighting" && !_combat_snapshot_hash.empty()) {
@@ -188,7 +193,7 @@ Dict GameState::hero_snapshot() {
     s["evolution_id"] = evolved ? class_id : "";
     s["weapon_type"] = json::text(_stats, "weapon_type", "sword");
     s["armor_type"] = json::text(_stats, "armor_type", "cloth");
-    s["collection_weapon_art"] = _equipment_collection->held_weapon_art(state);
+    s["collection_weapon_art"] = _equipment_collection->held_art(state);
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;

@@ -1,35 +1,126 @@
 #pragma once
-// The equipment collection: discovered types, Soul Splinters and the collection slots. The game state
-// keeps one runtime for its life.
+// The equipment collection: weapon and talisman types held as copies with one enhancement level per
+// type, the two Deathless pieces grown by awakening, and the Soul Splinters wallet (`cubes`). All
+// lasting data is in the saved sub-state `equipment_collection`; the game state keeps one instance for
+// its life, and the instance holds only caches.
+//
+// The content documents are read once per packaged root and shared by every instance; the contract
+// is prepared (paperdoll icons) while it is read. The four stat summaries are memoised per instance
+// by the sorted print of the sub-state's `types` and `equipped`.
+//
+// Threads: everything runs on the main thread except `valid`, which the save thread calls on the live
+// instance. It reads only the shared documents and the candidate, never the memo, so the main thread
+// may keep playing meanwhile.
 
+#include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+class GameState;
 
 class EquipmentCollection {
 public:
-    // Adds the sub-state of a new character when missing.
+    static constexpr std::string_view KEY = "equipment_collection";
+    static constexpr int64_t LIMIT = 1'000'000'000'000;
+    static constexpr int64_t MAX_COMBINE_QUANTITY = 1'000'000;
+    static constexpr int64_t MAX_QUOTE = 1'000'000'000'000'000;
+
+    // The documents of `pack` (none without one: every definition is then empty and saved
+    // collections fail the check). `swords` stands in for the paperdoll look's ready swords.
+    explicit EquipmentCollection(FileSystem *pack = nullptr, const Dict *swords = nullptr);
+    ~EquipmentCollection();
+
+    // Problems with the documents, reported at start-up beside the content database's errors.
+    const std::vector<std::string> &content_errors() const;
+    // The shared parsed documents: screens read `awakening.rules.max_step` and pick types from
+    // `contract.types`.
+    const Dict &contract() const;
+    const Dict &awakening() const;
+
+    // Adds the sub-state of a new character when missing, and `first_weapon_claimed` when absent.
     void ensure(Dict &state) const;
 
-    // The collection's power as the hero stats and the build fingerprint read it.
+    // Definitions, recipes and effects.
+    Dict definition(std::string_view id) const;
+    Dict immortal_definition(std::string_view id) const;
+    Dict recipe_for(std::string_view id) const;
+    Dict effects_at(std::string_view id, int64_t level, int64_t step = 0) const;
+    static bool _discovered(const Dict &record);
+    // A whole number from 0 to LIMIT (integer or finite whole real).
+    static bool integer(const Value *value);
+
+    // Rows for the screens (full) and for the summaries (light); both ensure the sub-state.
+    List rows(Dict &state, std::string_view category) const;
+    Dict row(Dict &state, std::string_view id) const;
+    Dict light_row(Dict &state, std::string_view id) const;
+
+    // The equipped weapon when it really counts (owned, with effects and an icon), else "".
+    std::string active_weapon(const Dict &state) const;
+    // Art of the held weapon, "" without one.
+    std::string held_art(const Dict &state) const;
+
+    // Stat summaries, memoised.
     // {owned_percent, equipped_percent, total_percent, raw_total_percent, owned_types, active_weapon}
     Dict weapon_bonus(const Dict &state) const;
-    // The equipped collection weapon the hero holds, "" without one.
-    std::string active_weapon(const Dict &state) const;
-    double owned_weapon_critical_percent(const Dict &state) const;
-    // {total_percent}: the talisman health percent.
+    double owned_critical_percent(const Dict &state) const;
+    // {owned_percent, equipped_percent, total_percent}
     Dict talisman_bonus(const Dict &state) const;
-    // {gold_percent, xp_percent, mana_percent, mana_regen_percent}
-    Dict awakening_bonus(const Dict &state) const;
-    // Weapon power per discovered type; empty while no type is discovered.
+    // Discovered weapon types to {enhancement_level, discovered}; empty while none is discovered.
     Dict weapon_power(const Dict &state) const;
-    // Art key of the held weapon, "" without one.
-    std::string held_weapon_art(const Dict &state) const;
-    // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads, so
-    // the save thread may call it.
-    bool valid(const Dict &state, SaveCheck &check) const;
-    // Load repair: clears equipped collection entries that point to undiscovered types and answers the
-    // categories it cleared. Nothing to clear until the collection's rules land.
+    // {gold_percent, exp_percent, mana_percent, mana_regen_percent}
+    Dict awakening_bonus(const Dict &state) const;
+    // Adds `awakening_bonus(state)` to the stats.
+    void apply_awakening(Dict &stats, const Dict &state) const;
+    // The arithmetic of `apply_awakening` for a given bonus; stores it as `equipment_awakening`.
+    static void apply_awakening_bonus(Dict &stats, const Dict &bonus);
+
+    // Equipping and the first weapon.
+    Dict equip_weapon(GameState &game, std::string_view id, int64_t expected_revision) const;
+    Dict equip_talisman(GameState &game, std::string_view id, int64_t expected_revision) const;
+    bool grant_first_weapon(Dict &state) const;
+    Dict claim_first_weapon(GameState &game, int64_t expected_revision) const;
+    std::string material_name(std::string_view locale = "en") const;
+
+    // Enhancement.
+    int64_t enhance_cap(const Dict &state, std::string_view category) const;
+    int64_t max_enhance_level(const Dict &collection, std::string_view category) const;
+    Dict _enhance_quote(const Dict &state, std::string_view source_id, std::string_view category,
+                        int64_t level) const;
+    Dict enhance(GameState &game, std::string_view id, int64_t expected_revision) const;
+
+    // Combination.
+    Dict combine_preview(Dict &state, std::string_view id, int64_t quantity) const;
+    Dict combine(GameState &game, std::string_view id, int64_t quantity, int64_t expected_revision) const;
+    Dict batch_combine(GameState &game, std::string_view category) const;
+    bool can_batch_combine(Dict &state, std::string_view category) const;
+
+    // Awakening and refinement.
+    Dict awaken_quote(const Dict &state, std::string_view id) const;
+    Dict awaken(GameState &game, std::string_view id, int64_t expected_revision) const;
+    Dict refine_table(std::string_view id) const;
+    Dict refine_preview(Dict &state, std::string_view id) const;
+    Dict refine(GameState &game, std::string_view id, int64_t expected_revision) const;
+    static int64_t roll_refine(const List &amounts, const List &weights, double u);
+
+    // True without the sub-state; otherwise its rules. Reads only the documents and the candidate.
+    bool valid(const Dict &state, SaveCheck &check, bool allow_empty_equipped = false) const;
+    // Load repair: clears equipped ids of undiscovered types and answers the categories cleared.
     List recover_empty_equipped(Dict &state) const;
+
+    struct Content;
+
+private:
+    struct Memo;
+    Memo &memo(const Dict &state) const;
+    Dict light(const Dict &state, std::string_view id) const;
+
+    std::shared_ptr<const Content> content_;
+    std::unique_ptr<Memo> memo_;
 };

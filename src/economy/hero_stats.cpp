@@ -122,7 +122,7 @@ StatHooks default_stat_hooks() {
     };
     h.collection_critical = [](const GameState &g) {
         Dict d;
-        d["percent"] = g._equipment_collection->owned_weapon_critical_percent(g.state);
+        d["percent"] = g._equipment_collection->owned_critical_percent(g.state);
         return d;
     };
     h.relic_ensure = [](GameState &g) { g.proposed->ensure(g.state); };
@@ -363,13 +363,8 @@ void GameState::_recalculate(bool stats_only) {
     apply(h.vigil_font, *this, stats);
     apply(h.engraving, *this, stats);
 
-    const Dict awakening = read(h.equipment_awakening, *this);
-    add(stats, "inscription_gold", json::num(awakening, "gold_percent") / 100.0);
-    add(stats, "inscription_xp", json::num(awakening, "xp_percent") / 100.0);
-    stats["mana_max"] =
-        bounded(get(stats, "mana_max", 100.0) * (1.0 + json::num(awakening, "mana_percent") / 100.0));
-    mul(stats, "focus_regen", 1.0 + json::num(awakening, "mana_regen_percent") / 100.0);
-    stats["equipment_awakening"] = awakening;
+    // The reader hands over the collection's bonus and the collection's own arithmetic applies it.
+    EquipmentCollection::apply_awakening_bonus(stats, read(h.equipment_awakening, *this));
 
     apply(h.skill_mods, *this, stats);
     apply(h.skill_proficiency, *this, stats);

@@ -55,7 +55,7 @@ struct StatHooks {
     Applier beast_buff;
     Applier vigil_font;
     Applier engraving;
-    Reader equipment_awakening; // {gold_percent, xp_percent, mana_percent, mana_regen_percent}
+    Reader equipment_awakening; // {gold_percent, exp_percent, mana_percent, mana_regen_percent}
     Applier skill_mods;
     Applier skill_proficiency;
     Applier skill_mastery;

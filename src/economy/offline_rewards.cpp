@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "progression/catalogue_stage_drops.h"
 #include "progression/oath_inscriptions.h"
+#include "save/save_paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,7 +247,7 @@ Dict GameState::grant_offline_hours(int64_t hours) {
 }
 
 std::string GameState::_presence_path() const {
-    return save_path.empty() ? std::string() : save_path + ".active";
+    return save_path.empty() ? std::string() : SavePaths(save_path).active();
 }
 
 int64_t GameState::_foreground_presence_anchor() const {
@@ -283,7 +284,7 @@ bool GameState::record_foreground_presence(int64_t now_in) {
     doc["last_foreground"] = stamp;
     const json::Printed printed = json::print_sorted(doc);
     FileSystem &files = *services().files;
-    const std::string tmp = path + ".tmp";
+    const std::string tmp = SavePaths(save_path).active_tmp();
     // The file is read back before it replaces the old one, so a torn write never becomes the anchor.
     const auto verified = [&] {
         const auto back = files.read_text(tmp);

@@ -3,27 +3,9 @@
 #include "game/content_cache.h"
 
 #include <cmath>
-#include <optional>
 
 namespace stage_drop_reference {
 namespace {
-
-std::shared_ptr<const Dict> loaded(FileSystem &files) {
-    return content_cache::document(files, PATH);
-}
-
-const Dict *row_for(const Dict &table, int number) {
-    for (const Value &v : json::list(table, "rows")) {
-        const Dict *row = v.if_object();
-        if (!row)
-            continue;
-        const auto *at = row->if_contains("route_stage");
-        const std::optional<double> stage = at ? json::number_of(*at) : std::nullopt;
-        if (stage && *stage == double(number))
-            return row;
-    }
-    return nullptr;
-}
 
 Dict stored_fields(const Dict &row) {
     const Dict &fields = json::rec(row, "stored_fields");
@@ -42,8 +24,8 @@ Dict stored_fields(const Dict &row) {
 } // namespace
 
 Dict metadata(FileSystem &files, int number, bool published_stage_exists) {
-    const auto table = loaded(files);
-    const Dict *row = row_for(*table, number);
+    const auto table = content_cache::document(files, PATH);
+    const Dict *row = content_cache::numbered_row(*table, "route_stage", number);
     Dict out{
         {"stage", number},
         {"stage_published", published_stage_exists},

@@ -69,7 +69,8 @@ std::string item_name(const ContentDB &db, std::string_view id) {
 Dict GameState::stage_reward_plan(int64_t number) const {
     if (!data || number < 1 || number > INT32_MAX)
         return {};
-    const Dict &row = data->stage(int(number));
+    const StageRecord held = data->stage(int(number));
+    const Dict &row = *held;
     if (row.empty())
         return {};
     const Dict &terminal = json::rec(row, "terminal");
@@ -147,7 +148,7 @@ Dict GameState::_attempt_snapshot() const {
     if (phase != "terminal" || !data)
         return snap;
     const int stage = int(std::clamp<int64_t>(json::whole(combat, "stage", 1), 1, INT32_MAX));
-    const std::string boss_id = json::text(json::rec(data->stage(stage), "terminal"), "boss_id");
+    const std::string boss_id = json::text(json::rec(*data->stage(stage), "terminal"), "boss_id");
     const Value *boss = boss_id.empty() ? nullptr : data->bosses.if_contains(boss_id);
     if (!boss || !boss->is_object())
         return snap;
@@ -186,8 +187,9 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
 
     _cancel_normal_action("stage_finished");
     const int64_t stage = json::whole(combat, "stage", 1);
-    const Dict &row = data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : EMPTY;
-    const Dict &terminal = json::rec(row, "terminal");
+    const StageRecord row =
+        data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : StageRecord();
+    const Dict &terminal = json::rec(*row, "terminal");
     const bool is_boss = !json::text(terminal, "boss_id").empty() || mode == "boss";
     if (success)
         return _finish_victory(is_boss);
@@ -237,8 +239,8 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
 void GameState::_finish_victory(bool is_boss) {
     const std::string mode = json::text(combat, "mode", "field");
     const int64_t stage = json::whole(combat, "stage", 1);
-    // A copy: growing the stage horizon below may move the catalogue's records.
-    const Dict row = data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : EMPTY;
+    // The finish works on its own copy of the record.
+    const Dict row = data && stage >= 1 && stage <= INT32_MAX ? *data->stage(int(stage)) : EMPTY;
     const Dict &terminal = json::rec(row, "terminal");
     const std::string kind = json::text(terminal, "kind");
     const std::string boss_id = json::text(terminal, "boss_id");
@@ -343,7 +345,7 @@ void GameState::_finish_victory(bool is_boss) {
     const int64_t next_stage = std::min<int64_t>(stage + 1, std::max<int64_t>(cap, 1));
     std::string unlocked_id, unlocked_name;
     if (first && kind == "region_boss" && data && stage + 1 <= INT32_MAX) {
-        const Dict &next_region = data->region_for_stage(int(stage + 1));
+        const Dict next_region = data->region_for_stage(int(stage + 1));
         unlocked_id = json::text(next_region, "id");
         if (!unlocked_id.empty())
             unlocked_name = data->region_name(int(stage + 1));

@@ -8,23 +8,6 @@
 namespace stage_reference_farm {
 namespace {
 
-std::shared_ptr<const Dict> loaded(FileSystem &files) {
-    return content_cache::document(files, PATH);
-}
-
-const Dict *row_for(const Dict &table, int stage) {
-    for (const Value &v : json::list(table, "rows")) {
-        const Dict *row = v.if_object();
-        if (!row)
-            continue;
-        const auto *at = row->if_contains("stage");
-        const std::optional<double> number = at ? json::number_of(*at) : std::nullopt;
-        if (number && *number == double(stage))
-            return row;
-    }
-    return nullptr;
-}
-
 // Two numbers from records, compared as numbers (9 and 9.0 alike); a missing or non-number never
 // matches.
 bool same_number(const Dict &a, std::string_view ka, const Dict &b, std::string_view kb) {
@@ -60,7 +43,7 @@ bool has_enemy_id(const Dict &spawn) {
 } // namespace
 
 Dict profile(FileSystem &files, int stage) {
-    const Dict *row = row_for(*loaded(files), stage);
+    const Dict *row = content_cache::numbered_row(*content_cache::document(files, PATH), "stage", stage);
     return row ? *row : Dict{};
 }
 
@@ -69,9 +52,9 @@ bool has_marker(const Dict &row) {
 }
 
 std::vector<std::string> validation_errors(FileSystem &files, const Dict &row, int stage) {
-    const auto table = loaded(files);
+    const auto table = content_cache::document(files, PATH);
     const Value *marker = row.if_contains("reference_farm");
-    const Dict *farm = row_for(*table, stage);
+    const Dict *farm = content_cache::numbered_row(*table, "stage", stage);
     if (!marker || !marker->is_object() || json::text(marker->get_object(), "id") != ID || !farm) {
         return {"invalid or unsupported reference_farm marker/stage"};
     }

@@ -322,6 +322,15 @@ void App::handle(const SDL_Event &e) {
         default:
             return;
         }
+    case SDL_RENDER_DEVICE_RESET:
+        // The renderer dropped its textures: they are uploaded (or drawn) again on next use.
+        if (backend_)
+            backend_->textures_lost();
+        painter_.invalidate();
+        return;
+    case SDL_RENDER_TARGETS_RESET:
+        painter_.invalidate();
+        return;
     default:
         break;
     }
@@ -363,15 +372,24 @@ void App::frame(double dt) {
 void App::render() {
     if (!renderer_ || !backend_)
         return;
-    backend_->begin_frame(clear_color_.with_alpha(1.0f));
+    const Color clear = clear_color_.with_alpha(1.0f);
     float scale = float(stretch_scale());
+    const Transform2D view = Transform2D::scaling({scale, scale});
     if (draw_pass_) {
+        // What the pass draws is not tracked: the canvas goes over it whole.
+        backend_->begin_frame(clear);
         SDL_RenderSetScale(renderer_, scale, scale);
         draw_pass_(renderer_, view_size());
         SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
+        render_canvas(tree_->root(), *backend_, view);
+        painter_.invalidate();
+    } else {
+        // Pictures are taken of whole frames.
+        if (!captures_.empty())
+            painter_.invalidate();
+        // The canvas is drawn in pixels: its lists are replayed under the stretch scale.
+        painter_.paint(tree_->root(), *backend_, clear, view);
     }
-    // The canvas is drawn in pixels: its lists are replayed under the stretch scale.
-    render_canvas(tree_->root(), *backend_, Transform2D::scaling({scale, scale}));
     // Pictures are taken of the finished frame, before presenting leaves the back buffer undefined.
     std::vector<Capture> captures;
     captures.swap(captures_);

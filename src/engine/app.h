@@ -4,6 +4,7 @@
 // frame loop that steps the tree, draws, captures and holds the frame cap. `main` builds one, tests
 // build headless ones and drive `pump` and `frame` by hand.
 
+#include "engine/canvas_item.h"
 #include "engine/frame_pacer.h"
 #include "engine/platform.h"
 #include "engine/render_backend.h"
@@ -93,6 +94,8 @@ public:
     // The sound output, opened by `start` (silent when it cannot open); also the tree's service.
     AudioEngine *audio() const { return audio_.get(); }
     void set_draw_pass(DrawPass pass) { draw_pass_ = std::move(pass); }
+    // Draws the canvas, redrawing only what changed (a draw pass or a capture redraws everything).
+    CanvasPainter &painter() { return painter_; }
     // Input events of this frame, for the input layer; emptied after each frame.
     const std::vector<SDL_Event> &input_events() const { return input_events_; }
 
@@ -146,6 +149,7 @@ private:
     bool close_asked_ = false;
     Color clear_color_ = BLACK;
     DrawPass draw_pass_;
+    CanvasPainter painter_;
     std::vector<SDL_Event> input_events_;
     struct Capture {
         std::string path;

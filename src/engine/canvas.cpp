@@ -564,6 +564,37 @@ void Canvas::draw_geometry(DrawKind kind, std::span<const Vertex> vertices, std:
     finish(cmd);
 }
 
+void Canvas::set_last_look(std::string key) {
+    if (!list_.commands.empty())
+        list_.commands.back().look = std::move(key);
+}
+
+void Canvas::set_last_tinted(TextureRef tinted) {
+    if (!list_.commands.empty())
+        list_.commands.back().tinted = std::move(tinted);
+}
+
+bool same_picture(const DrawList &a, const DrawList &b) {
+    if (a.commands.size() != b.commands.size() || a.vertices.size() != b.vertices.size() ||
+        a.indices != b.indices || a.points != b.points || a.clips != b.clips)
+        return false;
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        const Vertex &p = a.vertices[i], &q = b.vertices[i];
+        if (p.pos != q.pos || p.color != q.color || p.uv != q.uv)
+            return false;
+    }
+    for (size_t i = 0; i < a.commands.size(); ++i) {
+        const DrawCommand &p = a.commands[i], &q = b.commands[i];
+        if (p.kind != q.kind || p.blend != q.blend || p.first_vertex != q.first_vertex ||
+            p.vertex_count != q.vertex_count || p.first_index != q.first_index ||
+            p.index_count != q.index_count || p.first_point != q.first_point ||
+            p.point_count != q.point_count || p.clip != q.clip || p.rect != q.rect || p.source != q.source ||
+            p.color != q.color || p.texture != q.texture || p.look != q.look || p.tinted != q.tinted)
+            return false;
+    }
+    return true;
+}
+
 void Canvas::push_clip(const Rect2 &rect) {
     Rect2 local = transform_.apply_rect(rect.abs());
     if (!clip_stack_.empty())
@@ -592,6 +623,65 @@ struct Scratch {
 };
 thread_local Scratch scratch;
 
+// Draws a command from the backend's picture of its look: one textured quad coloured by the
+// multiplier. False when the backend has no picture for it (it is drawn from its triangles).
+bool send_look(const DrawList &list, const DrawCommand &cmd, const Transform2D &xf, const Rect2 &rect,
+               const std::optional<Rect2i> &clip, BlendMode blend, Color m, RenderBackend &backend) {
+    auto &verts = scratch.vertices;
+    verts.resize(cmd.vertex_count);
+    for (uint32_t i = 0; i < cmd.vertex_count; ++i) {
+        const Vertex &v = list.vertices[cmd.first_vertex + i];
+        verts[i] = {xf.apply(v.pos), v.color.clamped(), v.uv};
+    }
+    const auto indices = std::span<const int>(list.indices).subspan(cmd.first_index, cmd.index_count);
+    std::optional<RenderBackend::Picture> pic =
+        backend.look_picture(cmd.look, Vec2(xf.x.x, xf.y.y), rect, verts, indices);
+    if (!pic)
+        return false;
+    const Color c = m.clamped();
+    const Vec2 tex = pic->texture->size();
+    RenderStats &stats = backend.stats();
+    // One part of the picture (texels), copied texel for pixel; no texture: filled with `fill`.
+    auto part = [&](const Rect2 &src, const Texture *texture, Color fill) {
+        if (src.empty())
+            return;
+        const Rect2 d(pic->dest.position + src.position, src.size);
+        const Vec2 uv0(src.left() / tex.x, src.top() / tex.y), uv1(src.right() / tex.x, src.bottom() / tex.y);
+        const Vertex quad[4] = {{d.position, fill, uv0},
+                                {{d.right(), d.top()}, fill, {uv1.x, uv0.y}},
+                                {d.end(), fill, uv1},
+                                {{d.left(), d.bottom()}, fill, {uv0.x, uv1.y}}};
+        static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
+        DrawCall call;
+        call.kind = texture ? cmd.kind : DrawKind::Rect;
+        call.vertices = quad;
+        call.indices = QUAD;
+        call.texture = texture;
+        call.filter = Filter::Nearest;
+        call.rect = d;
+        call.source = texture ? src : Rect2();
+        call.color = texture ? cmd.color * m : fill;
+        call.blend = blend;
+        call.clip = clip;
+        backend.draw(call);
+        stats.draw_calls++;
+        stats.vertices += 4;
+    };
+    const Rect2i &k = pic->core;
+    if (k.empty()) {
+        part(Rect2(Vec2(), tex), pic->texture.get(), c);
+        return true;
+    }
+    // A plate's flat middle is filled, which costs far less than blending a copy of it.
+    const float l = float(k.x), t = float(k.y), r = float(k.x + k.w), b = float(k.y + k.h);
+    part(Rect2(0, 0, tex.x, t), pic->texture.get(), c);
+    part(Rect2(0, b, tex.x, tex.y - b), pic->texture.get(), c);
+    part(Rect2(0, t, l, b - t), pic->texture.get(), c);
+    part(Rect2(r, t, tex.x - r, b - t), pic->texture.get(), c);
+    part(Rect2(l, t, r - l, b - t), nullptr, (pic->core_color * m).clamped());
+    return true;
+}
+
 } // namespace
 
 bool replay(const DrawList &list, const ReplayState &state, RenderBackend &backend) {
@@ -605,7 +695,12 @@ bool replay(const DrawList &list, const ReplayState &state, RenderBackend &backe
     if (view.empty() || !xf.apply_rect(list.bounds).intersects(view))
         return false;
     const bool want_points = backend.wants_points();
+    const bool pictures = backend.wants_pictures();
     const Color m = state.modulate;
+    // Cached looks are copied 1:1, so only where the list lands unrotated and unmirrored, and
+    // coloured no brighter than it is.
+    const bool plain_scale = xf.axis_aligned() && xf.x.x > 0 && xf.y.y > 0;
+    const bool dims = m.r <= 1.0f && m.g <= 1.0f && m.b <= 1.0f && m.a <= 1.0f;
     RenderStats &stats = backend.stats();
     bool sent = false;
     for (const DrawCommand &cmd : list.commands) {
@@ -622,11 +717,21 @@ bool replay(const DrawList &list, const ReplayState &state, RenderBackend &backe
 
         auto &verts = scratch.vertices;
         verts.resize(cmd.vertex_count);
+        const BlendMode blend = (state.blend == BlendMode::Additive || cmd.blend == BlendMode::Additive)
+                                    ? BlendMode::Additive
+                                    : BlendMode::Normal;
+        if (pictures && !cmd.look.empty() && !cmd.texture && plain_scale && dims &&
+            send_look(list, cmd, xf, rect, pixel_clip, blend, m, backend)) {
+            sent = true;
+            continue;
+        }
+        // A tinted copy stands in only where nothing colours the command further.
+        const bool tinted = pictures && cmd.tinted && m == WHITE;
         bool brighter = false, brighter2 = false;
         const bool textured = cmd.texture != nullptr;
         for (uint32_t i = 0; i < cmd.vertex_count; ++i) {
             const Vertex &v = list.vertices[cmd.first_vertex + i];
-            Color c = v.color * m;
+            Color c = tinted ? WHITE : v.color * m;
             if (textured) {
                 brighter |= c.r > 1.0f || c.g > 1.0f || c.b > 1.0f;
                 brighter2 |= c.r > 2.0f || c.g > 2.0f || c.b > 2.0f;
@@ -645,14 +750,12 @@ bool replay(const DrawList &list, const ReplayState &state, RenderBackend &backe
         call.vertices = verts;
         call.indices = std::span<const int>(list.indices).subspan(cmd.first_index, cmd.index_count);
         call.points = pts;
-        call.texture = cmd.texture.get();
+        call.texture = tinted ? cmd.tinted.get() : cmd.texture.get();
         call.filter = state.filter;
         call.rect = rect;
         call.source = cmd.source;
         call.color = cmd.color * m;
-        call.blend = (state.blend == BlendMode::Additive || cmd.blend == BlendMode::Additive)
-                         ? BlendMode::Additive
-                         : BlendMode::Normal;
+        call.blend = blend;
         call.clip = pixel_clip;
         backend.draw(call);
         stats.draw_calls++;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 class RenderBackend;
@@ -56,6 +57,12 @@ struct DrawCommand {
     Rect2 source;  // texture commands: the region in texels; a negative size is a mirrored region
     Color color;   // the command's colour (the first colour when they differ)
     TextureRef texture;
+    // Faster stand-ins for backends that take pictures (see `RenderBackend::wants_pictures`):
+    // `look` names, by value, what the triangles look like relative to `rect`'s corner, so they can
+    // be drawn once into a picture and copied from then on; `tinted` is `texture` already
+    // multiplied by `color`, drawn plainly where nothing else colours the command.
+    std::string look;
+    TextureRef tinted;
 };
 
 // One recorded picture. Positions are in the owner's local units.
@@ -131,6 +138,9 @@ public:
     // Raw geometry for other drawers (text): triangles in the current canvas units.
     void draw_geometry(DrawKind kind, std::span<const Vertex> vertices, std::span<const int> indices,
                        const TextureRef &texture, const Rect2 &rect, const Rect2 &source);
+    // Stand-ins for the last command (see `DrawCommand`); nothing when no command was recorded.
+    void set_last_look(std::string key);
+    void set_last_tinted(TextureRef tinted);
 
     // Canvas state: a transform relative to the owner, clips (intersected with the enclosing one)
     // and the blend of the following commands.
@@ -178,7 +188,12 @@ struct ReplayState {
     std::optional<Rect2> clip;           // screen pixels
     BlendMode blend = BlendMode::Normal; // Additive turns every command additive
     Filter filter = Filter::Linear;
+
+    bool operator==(const ReplayState &) const = default;
 };
+
+// Whether two lists put the same picture on screen (same commands, points and textures).
+bool same_picture(const DrawList &a, const DrawList &b);
 
 // Sends the list's commands to the backend. Returns false when the list was culled whole (outside
 // the clip or the screen) and nothing was sent.

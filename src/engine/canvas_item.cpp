@@ -1,9 +1,14 @@
 #include "engine/canvas_item.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <unordered_map>
 
 namespace {
+
+std::atomic<uint64_t> next_serial{1};
 
 CanvasItem *canvas_parent(const Node *n) {
     for (Node *p = n->parent(); p; p = p->parent())
@@ -14,7 +19,7 @@ CanvasItem *canvas_parent(const Node *n) {
 
 } // namespace
 
-CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
+CanvasItem::CanvasItem(std::string name) : Node(std::move(name)), serial_(next_serial.fetch_add(1)) {}
 
 void CanvasItem::set_visible(bool visible) {
     if (visible_ == visible)
@@ -105,9 +110,16 @@ void CanvasItem::update_draw_list() {
     if (!redraw_)
         return;
     redraw_ = false;
+    // The old recording waits in a spare list (which lends its storage to the new one) until the two
+    // are compared.
+    thread_local DrawList previous;
+    std::swap(previous, list_);
     list_.clear();
     Canvas canvas(list_);
     draw(canvas);
+    if (!same_picture(previous, list_))
+        ++picture_version_;
+    previous.clear();
 }
 
 namespace {
@@ -199,6 +211,189 @@ void render_canvas(Node &root, RenderBackend &backend, const Transform2D &view) 
         e.item->update_draw_list();
         drawn += replay(e.item->draw_list(), e.state, backend) ? 1 : 0;
     }
+    RenderStats &stats = backend.stats();
+    stats.items += drawn;
+    stats.render_ms +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+namespace {
+
+Rect2i pixel_bounds(const Rect2 &r) {
+    auto lo = [](float v) { return int(std::floor(std::clamp(v, -1e8f, 1e8f))); };
+    auto hi = [](float v) { return int(std::ceil(std::clamp(v, -1e8f, 1e8f))); };
+    int l = lo(r.left()), t = lo(r.top());
+    return {l, t, std::max(0, hi(r.right()) - l), std::max(0, hi(r.bottom()) - t)};
+}
+
+Rect2i meet(const Rect2i &a, const Rect2i &b) {
+    int l = std::max(a.x, b.x), t = std::max(a.y, b.y);
+    int r = std::min(a.x + a.w, b.x + b.w), bt = std::min(a.y + a.h, b.y + b.h);
+    return r > l && bt > t ? Rect2i{l, t, r - l, bt - t} : Rect2i{};
+}
+
+Rect2i join(const Rect2i &a, const Rect2i &b) {
+    int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
+    int r = std::max(a.x + a.w, b.x + b.w), bt = std::max(a.y + a.h, b.y + b.h);
+    return {l, t, r - l, bt - t};
+}
+
+bool touch(const Rect2i &a, const Rect2i &b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+Rect2 to_rect(const Rect2i &r) {
+    return Rect2(float(r.x), float(r.y), float(r.w), float(r.h));
+}
+
+// Positions (into `seq`) of a longest strictly increasing run of values; the others are what moved.
+std::vector<bool> in_longest_rise(const std::vector<size_t> &seq) {
+    std::vector<size_t> tails; // positions ending the best run of each length
+    std::vector<size_t> prev(seq.size(), SIZE_MAX);
+    for (size_t i = 0; i < seq.size(); ++i) {
+        auto at = std::lower_bound(tails.begin(), tails.end(), seq[i],
+                                   [&](size_t pos, size_t v) { return seq[pos] < v; });
+        if (at != tails.begin())
+            prev[i] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> kept(seq.size(), false);
+    for (size_t i = tails.empty() ? SIZE_MAX : tails.back(); i != SIZE_MAX; i = prev[i])
+        kept[i] = true;
+    return kept;
+}
+
+} // namespace
+
+std::vector<Rect2i> CanvasPainter::damage(const std::vector<Shown> &now) const {
+    std::vector<Rect2i> out;
+    std::unordered_map<uint64_t, size_t> before;
+    before.reserve(shown_.size());
+    for (size_t i = 0; i < shown_.size(); ++i)
+        before.emplace(shown_[i].serial, i);
+    std::vector<bool> still(shown_.size(), false);
+    // Items on both frames, by their place on the last one, in today's order.
+    std::vector<size_t> order;
+    std::vector<size_t> order_now;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const Shown &n = now[i];
+        auto it = before.find(n.serial);
+        if (it == before.end()) {
+            out.push_back(n.rect);
+            continue;
+        }
+        const Shown &o = shown_[it->second];
+        still[it->second] = true;
+        if (o.version != n.version || o.layer != n.layer || o.z != n.z || !(o.state == n.state) ||
+            o.rect != n.rect) {
+            out.push_back(o.rect);
+            out.push_back(n.rect);
+            continue;
+        }
+        order.push_back(it->second);
+        order_now.push_back(i);
+    }
+    for (size_t i = 0; i < shown_.size(); ++i)
+        if (!still[i])
+            out.push_back(shown_[i].rect);
+    // Unchanged items that moved in the draw order against the rest.
+    std::vector<bool> kept = in_longest_rise(order);
+    for (size_t k = 0; k < order.size(); ++k)
+        if (!kept[k])
+            out.push_back(now[order_now[k]].rect);
+    // Overlapping or touching rectangles become one; too many become their bounds.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < out.size() && !merged; ++i)
+            for (size_t j = i + 1; j < out.size(); ++j)
+                if (touch(out[i], out[j])) {
+                    out[i] = join(out[i], out[j]);
+                    out.erase(out.begin() + long(j));
+                    merged = true;
+                    break;
+                }
+    }
+    if (out.size() > MAX_AREAS) {
+        Rect2i all = out.front();
+        for (const Rect2i &r : out)
+            all = join(all, r);
+        out = {all};
+    }
+    return out;
+}
+
+void CanvasPainter::paint(Node &root, RenderBackend &backend, Color clear, const Transform2D &view) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<CanvasDrawEntry> order = canvas_draw_order(root, view);
+    const Vec2i size = backend.size();
+    const Rect2i screen{0, 0, size.x, size.y};
+    std::vector<Shown> now;
+    now.reserve(order.size());
+    std::vector<int> shown_at(order.size(), -1); // entry -> index into `now`
+    for (size_t i = 0; i < order.size(); ++i) {
+        CanvasDrawEntry &e = order[i];
+        e.item->update_draw_list();
+        const DrawList &list = e.item->draw_list();
+        if (list.empty())
+            continue;
+        Rect2 r = e.state.transform.apply_rect(list.bounds);
+        if (e.state.clip)
+            r = r.intersection(*e.state.clip);
+        Rect2i px = meet(pixel_bounds(r), screen);
+        if (r.empty() || px.empty())
+            continue;
+        shown_at[i] = int(now.size());
+        now.push_back(Shown{e.item->serial(), e.item->picture_version(), e.layer, e.z, e.state, px});
+    }
+
+    bool full = full_redraws_ || !valid_ || !backend.keeps_frame() || &backend != backend_ || size != size_ ||
+                clear != clear_ || !(view == view_);
+    std::vector<Rect2i> areas;
+    if (!full) {
+        areas = damage(now);
+        long long area = 0;
+        for (const Rect2i &a : areas)
+            area += (long long)(meet(a, screen).w) * meet(a, screen).h;
+        // Past half the screen a partial frame saves little.
+        full = area * 2 > (long long)(size.x) * size.y;
+        for (Rect2i &a : areas)
+            a = meet(a, screen);
+        std::erase_if(areas, [](const Rect2i &a) { return a.empty(); });
+    }
+
+    int drawn = 0;
+    if (full)
+        backend.begin_frame(clear);
+    else
+        full = !backend.begin_partial_frame(clear, areas);
+    if (full) {
+        for (const CanvasDrawEntry &e : order)
+            drawn += replay(e.item->draw_list(), e.state, backend) ? 1 : 0;
+        redrawn_ = {screen};
+    } else {
+        for (const Rect2i &a : areas) {
+            const Rect2 clip = to_rect(a);
+            for (size_t i = 0; i < order.size(); ++i) {
+                if (shown_at[i] < 0 || meet(now[size_t(shown_at[i])].rect, a).empty())
+                    continue;
+                ReplayState state = order[i].state;
+                state.clip = state.clip ? state.clip->intersection(clip) : clip;
+                drawn += replay(order[i].item->draw_list(), state, backend) ? 1 : 0;
+            }
+        }
+        redrawn_ = std::move(areas);
+    }
+    last_full_ = full;
+    valid_ = true;
+    backend_ = &backend;
+    size_ = size;
+    clear_ = clear;
+    view_ = view;
+    shown_ = std::move(now);
+
     RenderStats &stats = backend.stats();
     stats.items += drawn;
     stats.render_ms +=

@@ -90,6 +90,11 @@ public:
     const DrawList &draw_list() const { return list_; }
     // Records now if a redraw is queued (the renderer calls it; tests may too).
     void update_draw_list();
+    // Goes up whenever a recording came out different from the one before (what damage tracking
+    // compares; a redraw that records the same picture changes nothing on screen).
+    uint64_t picture_version() const { return picture_version_; }
+    // Unique among every canvas item of the process, for as long as it runs.
+    uint64_t serial() const { return serial_; }
 
 protected:
     virtual void draw(Canvas &canvas) { (void)canvas; }
@@ -99,6 +104,8 @@ protected:
 
 private:
     DrawList list_;
+    uint64_t picture_version_ = 0;
+    uint64_t serial_ = 0;
     Transform2D matrix_;
     Vec2 position_{0, 0};
     float rotation_ = 0.0f;
@@ -134,3 +141,51 @@ std::vector<CanvasDrawEntry> canvas_draw_order(Node &root, const Transform2D &vi
 // records what asked to redraw, then replays every list. Adds to the backend's counters (draw
 // calls, vertices, drawn items, render milliseconds).
 void render_canvas(Node &root, RenderBackend &backend, const Transform2D &view = Transform2D());
+
+// Frames that redraw only what changed. The painter keeps, for every item the last frame drew,
+// where on screen its picture went and under which state; the next frame compares. An item whose
+// picture, transform, multiplier, clip, blend or filter changed, that appeared or went (hidden,
+// freed, emptied), or that moved in the draw order damages the rectangle it covered and the one it
+// covers now. Each damaged rectangle is cleared and everything over it redrawn, clipped to it; a
+// frame without damage draws nothing and the last picture stays. The whole screen is redrawn on
+// the first frame, when forced, when the view, the clear colour, the backend or its size changed,
+// when the backend does not keep its pixels, and when the damage covers most of the screen.
+class CanvasPainter {
+public:
+    // More damaged rectangles than this are drawn as the one that holds them all.
+    static constexpr size_t MAX_AREAS = 8;
+
+    // Everything, every frame (screenshots and pixel probes compare whole frames).
+    void set_full_redraws(bool on) { full_redraws_ = on; }
+    bool full_redraws() const { return full_redraws_; }
+    // The next frame redraws everything (the renderer lost its textures, something drew over it).
+    void invalidate() { valid_ = false; }
+
+    // Starts the backend's frame and draws it; the caller ends the frame.
+    void paint(Node &root, RenderBackend &backend, Color clear, const Transform2D &view = Transform2D());
+
+    // What the last frame redrew, in screen pixels: the whole screen for a full frame, nothing
+    // when nothing changed.
+    const std::vector<Rect2i> &redrawn() const { return redrawn_; }
+    bool last_was_full() const { return last_full_; }
+
+private:
+    struct Shown {
+        uint64_t serial = 0;
+        uint64_t version = 0;
+        int layer = 0, z = 0;
+        ReplayState state;
+        Rect2i rect; // on screen, clipped
+    };
+    std::vector<Rect2i> damage(const std::vector<Shown> &now) const;
+
+    bool full_redraws_ = false;
+    bool valid_ = false;
+    const RenderBackend *backend_ = nullptr; // only compared, never used
+    Vec2i size_;
+    Color clear_;
+    Transform2D view_;
+    std::vector<Shown> shown_; // the last frame's, in draw order
+    std::vector<Rect2i> redrawn_;
+    bool last_full_ = false;
+};

@@ -2,7 +2,7 @@
 
 #include "base/files.h"
 #include "base/log.h"
-#include "engine/text_layout.h"
+#include "engine/utf8.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

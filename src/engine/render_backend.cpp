@@ -44,12 +44,18 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::software(int width, int heig
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+    if (scratch_renderer_)
+        SDL_DestroyRenderer(scratch_renderer_);
+    if (scratch_surface_)
+        SDL_FreeSurface(scratch_surface_);
     for (auto &[id, t] : textures_)
         for (SDL_Texture *h : t.handle)
             if (h)
                 SDL_DestroyTexture(h);
     if (white_)
         SDL_DestroyTexture(white_);
+    if (frame_)
+        SDL_DestroyTexture(frame_);
     if (owns_ && renderer_)
         SDL_DestroyRenderer(renderer_);
     if (surface_)
@@ -65,8 +71,41 @@ Vec2i SdlRenderBackend::size() const {
     return {w, h};
 }
 
+bool SdlRenderBackend::target_frame() {
+    frame_targeted_ = false;
+    if (surface_ || !present_ || !renderer_)
+        return false;
+    SDL_RendererInfo info;
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE) || lw > 0)
+        return false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    if (!frame_ || frame_size_ != Vec2i{w, h}) {
+        if (frame_)
+            SDL_DestroyTexture(frame_);
+        frame_kept_ = false;
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        frame_size_ = {w, h};
+        if (!frame_)
+            return false;
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer_, frame_) != 0) {
+        frame_kept_ = false;
+        return false;
+    }
+    frame_targeted_ = true;
+    return true;
+}
+
 void SdlRenderBackend::begin_frame(Color clear) {
     start_frame_stats();
+    ++frame_number_;
+    target_frame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clip_set_ = false;
     // Back to SDL's defaults for anyone else drawing on the renderer this frame.
@@ -74,6 +113,25 @@ void SdlRenderBackend::begin_frame(Color clear) {
     SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear.r), Color::to_byte(clear.g),
                            Color::to_byte(clear.b), Color::to_byte(clear.a));
     SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderBackend::begin_partial_frame(Color clear, std::span<const Rect2i> areas) {
+    if (!keeps_frame() || (!surface_ && (!target_frame() || !frame_kept_))) {
+        begin_frame(clear);
+        return false;
+    }
+    start_frame_stats();
+    ++frame_number_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clip_set_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear.r), Color::to_byte(clear.g),
+                           Color::to_byte(clear.b), Color::to_byte(clear.a));
+    for (const Rect2i &a : areas) {
+        SDL_Rect r{a.x, a.y, a.w, a.h};
+        SDL_RenderFillRect(renderer_, &r);
+    }
+    return true;
 }
 
 void SdlRenderBackend::apply_clip(const std::optional<Rect2i> &clip) {
@@ -171,7 +229,11 @@ void SdlRenderBackend::draw(const DrawCall &call) {
             return;
         SDL_SetTextureBlendMode(tex, mode);
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        // Blending an opaque colour replaces what is under it; filling without blending is faster.
+        bool opaque = mode == SDL_BLENDMODE_BLEND;
+        for (size_t i = 0; opaque && i < call.vertices.size(); ++i)
+            opaque = Color::to_byte(call.vertices[i].color.a) == 255;
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : mode);
     }
     scratch_.resize(call.vertices.size());
     for (size_t i = 0; i < call.vertices.size(); ++i) {
@@ -197,7 +259,222 @@ void SdlRenderBackend::draw(const DrawCall &call) {
                        int(call.indices.size()));
 }
 
+namespace {
+
+// The band of rows through the middle of a picture whose pixels across the middle run are one
+// colour, as a rectangle; empty when the middle is transparent or too small to matter.
+Rect2i flat_core(const Image &img, Color *color) {
+    const int w = img.width(), h = img.height();
+    if (w < 24 || h < 24)
+        return {};
+    auto at = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, img.data() + (size_t(y) * size_t(w) + size_t(x)) * 4, 4);
+        return v;
+    };
+    const int cx = w / 2, cy = h / 2;
+    const uint32_t c = at(cx, cy);
+    if (img.data()[(size_t(cy) * size_t(w) + size_t(cx)) * 4 + 3] == 0)
+        return {};
+    int l = cx, r = cx + 1;
+    while (l > 0 && at(l - 1, cy) == c)
+        --l;
+    while (r < w && at(r, cy) == c)
+        ++r;
+    // A row belongs when its pixels over [l, r) are all the colour.
+    auto flat_row = [&](int y) {
+        for (int x = l; x < r; ++x)
+            if (at(x, y) != c)
+                return false;
+        return true;
+    };
+    int t = cy, b = cy + 1;
+    while (t > 0 && flat_row(t - 1))
+        --t;
+    while (b < h && flat_row(b))
+        ++b;
+    if (r - l < 16 || b - t < 16)
+        return {};
+    *color = img.get_pixel(cx, cy);
+    return {l, t, r - l, b - t};
+}
+
+} // namespace
+
+std::optional<RenderBackend::Picture> SdlRenderBackend::look_picture(const std::string &look, Vec2 scale,
+                                                                     const Rect2 &rect,
+                                                                     std::span<const Vertex> vertices,
+                                                                     std::span<const int> indices) {
+    if (!pictures_ || look.empty() || vertices.empty() || indices.empty())
+        return std::nullopt;
+    const Vec2 corner = rect.position.floor();
+    // The triangles' position within their first pixel shapes the edges: part of the key, in 64ths.
+    const Vec2 phase = rect.position - corner;
+    std::string key = look;
+    key.reserve(look.size() + 16);
+    const int32_t parts[4] = {int32_t(std::lround(double(scale.x) * 4096)),
+                              int32_t(std::lround(double(scale.y) * 4096)),
+                              int32_t(std::lround(phase.x * 64)), int32_t(std::lround(phase.y * 64))};
+    key.append(reinterpret_cast<const char *>(parts), sizeof parts);
+
+    auto found = pictures_by_look_.find(key);
+    if (found != pictures_by_look_.end()) {
+        CachedPicture &p = found->second;
+        p.used = frame_number_;
+        picture_ages_.splice(picture_ages_.begin(), picture_ages_, p.age);
+        return Picture{p.texture, Rect2(corner + p.offset, p.texture->size()), p.core, p.core_color};
+    }
+
+    float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+    for (const Vertex &v : vertices) {
+        l = std::min(l, v.pos.x), r = std::max(r, v.pos.x);
+        t = std::min(t, v.pos.y), b = std::max(b, v.pos.y);
+    }
+    const Vec2 origin(std::floor(l), std::floor(t));
+    const Vec2i size{int(std::ceil(r) - origin.x), int(std::ceil(b) - origin.y)};
+    // Larger than the screen: not worth keeping.
+    const Vec2i screen = this->size();
+    if (size.x <= 0 || size.y <= 0 || size.x > std::max(screen.x, 1) + 256 ||
+        size.y > std::max(screen.y, 1) + 256 || (max_texture_ > 0 && std::max(size.x, size.y) > max_texture_))
+        return std::nullopt;
+    std::vector<Vertex> shifted(vertices.begin(), vertices.end());
+    for (Vertex &v : shifted)
+        v.pos -= origin;
+    std::optional<Image> image = rasterise(size, shifted, indices);
+    if (!image)
+        return std::nullopt;
+    ++pictures_made_;
+    CachedPicture p;
+    p.core = flat_core(*image, &p.core_color);
+    // No CPU copy is kept: after a device reset the look is drawn again.
+    p.texture = Texture::create(std::move(*image));
+    p.offset = origin - corner;
+    p.bytes = p.texture->byte_size();
+    p.used = frame_number_;
+    picture_ages_.push_front(key);
+    p.age = picture_ages_.begin();
+    Picture out{p.texture, Rect2(origin, p.texture->size()), p.core, p.core_color};
+    picture_bytes_ += p.bytes;
+    pictures_by_look_.emplace(std::move(key), std::move(p));
+    trim_pictures();
+    return out;
+}
+
+void SdlRenderBackend::trim_pictures() {
+    // Oldest first; what this frame drew stays (it may still be queued for the renderer).
+    for (auto it = picture_ages_.end(); picture_bytes_ > picture_budget_ && it != picture_ages_.begin();) {
+        --it;
+        auto entry = pictures_by_look_.find(*it);
+        if (entry == pictures_by_look_.end() || entry->second.used == frame_number_)
+            continue;
+        picture_bytes_ -= entry->second.bytes;
+        pictures_by_look_.erase(entry);
+        it = picture_ages_.erase(it);
+    }
+}
+
+std::optional<Image> SdlRenderBackend::rasterise(Vec2i size, std::span<const Vertex> vertices,
+                                                 std::span<const int> indices) {
+    if (!scratch_surface_ || scratch_surface_->w < size.x || scratch_surface_->h < size.y) {
+        // Grown to hold every size asked so far, so it is rarely made again.
+        const int w = std::max(size.x, scratch_surface_ ? scratch_surface_->w : 0);
+        const int h = std::max(size.y, scratch_surface_ ? scratch_surface_->h : 0);
+        if (scratch_renderer_)
+            SDL_DestroyRenderer(scratch_renderer_);
+        if (scratch_surface_)
+            SDL_FreeSurface(scratch_surface_);
+        scratch_renderer_ = nullptr;
+        scratch_surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (scratch_surface_)
+            scratch_renderer_ = SDL_CreateSoftwareRenderer(scratch_surface_);
+        if (!scratch_renderer_) {
+            log_line::warn("ENGINE", std::string("cannot draw a cached look: ") + SDL_GetError());
+            if (scratch_surface_)
+                SDL_FreeSurface(scratch_surface_);
+            scratch_surface_ = nullptr;
+            return std::nullopt;
+        }
+    }
+    std::vector<SDL_Vertex> sdl(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex &v = vertices[i];
+        sdl[i].position = {v.pos.x, v.pos.y};
+        sdl[i].color = {Color::to_byte(v.color.r), Color::to_byte(v.color.g), Color::to_byte(v.color.b),
+                        Color::to_byte(v.color.a)};
+        sdl[i].tex_coord = {0, 0};
+    }
+    // The triangles blended over black and over white, as they would be over the screen: the two
+    // pictures give each pixel's colour and coverage.
+    std::vector<uint32_t> over[2];
+    const SDL_Rect area{0, 0, size.x, size.y};
+    for (int pass = 0; pass < 2; ++pass) {
+        const Uint8 bg = pass == 0 ? 0 : 255;
+        SDL_RenderSetClipRect(scratch_renderer_, &area);
+        SDL_SetRenderDrawBlendMode(scratch_renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(scratch_renderer_, bg, bg, bg, 255);
+        SDL_RenderFillRect(scratch_renderer_, &area);
+        SDL_SetRenderDrawBlendMode(scratch_renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(scratch_renderer_, nullptr, sdl.data(), int(sdl.size()), indices.data(),
+                           int(indices.size()));
+        SDL_RenderFlush(scratch_renderer_);
+        over[pass].resize(size_t(size.x) * size_t(size.y));
+        for (int y = 0; y < size.y; ++y)
+            std::memcpy(over[pass].data() + size_t(y) * size_t(size.x),
+                        static_cast<const uint8_t *>(scratch_surface_->pixels) +
+                            size_t(y) * scratch_surface_->pitch,
+                        size_t(size.x) * 4);
+    }
+    Image img(size.x, size.y);
+    uint8_t *out = img.data();
+    for (size_t i = 0; i < over[0].size(); ++i, out += 4) {
+        const uint32_t p = over[0][i], q = over[1][i];
+        const int pr = int(p >> 16 & 255), pg = int(p >> 8 & 255), pb = int(p & 255);
+        const int qr = int(q >> 16 & 255), qg = int(q >> 8 & 255), qb = int(q & 255);
+        // Over black a pixel keeps colour x coverage; over white the uncovered share adds white.
+        const int uncovered = std::clamp(((qr - pr) + (qg - pg) + (qb - pb) + 1) / 3, 0, 255);
+        const int a = 255 - uncovered;
+        out[3] = uint8_t(a);
+        if (a == 0) {
+            out[0] = out[1] = out[2] = 0;
+            continue;
+        }
+        auto straight = [a](int c) { return uint8_t(std::min(255, (c * 255 + a / 2) / a)); };
+        out[0] = straight(pr);
+        out[1] = straight(pg);
+        out[2] = straight(pb);
+    }
+    return img;
+}
+
+void SdlRenderBackend::textures_lost() {
+    for (auto &[id, t] : textures_)
+        for (SDL_Texture *h : t.handle)
+            if (h)
+                SDL_DestroyTexture(h);
+    textures_.clear();
+    stats_.texture_bytes = 0;
+    if (white_)
+        SDL_DestroyTexture(white_);
+    white_ = nullptr;
+    if (frame_)
+        SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    frame_kept_ = frame_targeted_ = false;
+    pictures_by_look_.clear();
+    picture_ages_.clear();
+    picture_bytes_ = 0;
+}
+
 void SdlRenderBackend::end_frame() {
+    if (frame_targeted_) {
+        // The kept frame goes to the window whole.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        clip_set_ = false;
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        frame_targeted_ = false;
+        frame_kept_ = true;
+    }
     if (present_)
         SDL_RenderPresent(renderer_);
     else
@@ -245,8 +522,17 @@ std::optional<Image> SdlRenderBackend::read_pixels() {
 
 void RecordingBackend::begin_frame(Color) {
     calls_.clear();
+    redrawn_ = {Rect2i{0, 0, size_.x, size_.y}};
     start_frame_stats();
     ++frames_;
+}
+
+bool RecordingBackend::begin_partial_frame(Color, std::span<const Rect2i> areas) {
+    calls_.clear();
+    redrawn_.assign(areas.begin(), areas.end());
+    start_frame_stats();
+    ++frames_;
+    return true;
 }
 
 void RecordingBackend::draw(const DrawCall &call) {

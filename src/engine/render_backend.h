@@ -1,13 +1,17 @@
 #pragma once
 // Where replayed draw lists go. One interface, three backends: SDL on a window's renderer, SDL's
 // software renderer over an offscreen surface (headless runs and pixel tests), and a recorder
-// that keeps every call for tests. All geometry is triangles (SDL_RenderGeometry).
+// that keeps every call for tests. All geometry is triangles (SDL_RenderGeometry). The SDL
+// backends also take pictures: a flat style box's triangles are filled once into a picture kept
+// by value in a bounded cache and copied from then on, and text comes already tinted; the
+// recorder takes the triangles as they were recorded.
 
 #include "engine/canvas.h"
 #include "engine/geometry.h"
 #include "engine/image.h"
 #include "engine/texture.h"
 
+#include <list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,6 +69,37 @@ public:
     // Whether draw calls need their defining points filled in.
     virtual bool wants_points() const { return false; }
 
+    // Pictures: a backend that copies pictures faster than it fills triangles takes commands' cached
+    // looks and tinted textures (see `DrawCommand`) instead of their triangles.
+    virtual bool wants_pictures() const { return false; }
+    struct Picture {
+        TextureRef texture;
+        Rect2 dest; // where it goes on screen, on whole pixels
+        // A part of the picture (in texels) that is one colour: filled rather than copied.
+        Rect2i core;
+        Color core_color;
+    };
+    // The picture of a command's look: `vertices` and `indices` are its triangles on screen (colours
+    // before the multiplier), `rect` its rectangle there and `scale` the screen pixels per unit.
+    // Nullopt when the command is drawn from its triangles.
+    virtual std::optional<Picture> look_picture(const std::string &look, Vec2 scale, const Rect2 &rect,
+                                                std::span<const Vertex> vertices,
+                                                std::span<const int> indices) {
+        (void)look, (void)scale, (void)rect, (void)vertices, (void)indices;
+        return std::nullopt;
+    }
+
+    // Partial frames: whether the last frame's pixels stay until the next, so a frame may redraw
+    // only some areas of it. `begin_partial_frame` starts such a frame: each area (screen pixels)
+    // is cleared, and the caller draws into the areas only. No areas: the last picture stays. False
+    // when it had to start a whole frame instead (cleared all over), which the caller then draws.
+    virtual bool keeps_frame() const { return false; }
+    virtual bool begin_partial_frame(Color clear, std::span<const Rect2i> areas) {
+        (void)areas;
+        begin_frame(clear);
+        return false;
+    }
+
     bool save_png(const std::string &file);
 
     RenderStats &stats() { return stats_; }
@@ -91,8 +126,29 @@ public:
     void end_frame() override;
     void prepare(const Texture &texture, Filter filter) override;
     std::optional<Image> read_pixels() override;
+    bool wants_pictures() const override { return pictures_; }
+    std::optional<Picture> look_picture(const std::string &look, Vec2 scale, const Rect2 &rect,
+                                        std::span<const Vertex> vertices,
+                                        std::span<const int> indices) override;
+    // Offscreen, the surface keeps the frame; on a window the frame is drawn into a texture of the
+    // window's size that is copied to the window at every end_frame.
+    bool keeps_frame() const override { return surface_ != nullptr || frame_kept_; }
+    bool begin_partial_frame(Color clear, std::span<const Rect2i> areas) override;
 
     SDL_Renderer *renderer() const { return renderer_; }
+    // Cached looks and tinted text on (the default) or off (every command from its triangles, as
+    // pixel tests compare).
+    void set_pictures(bool on) { pictures_ = on; }
+    // The cache of looks, bounded by bytes; pictures drawn in the current frame are never evicted.
+    static constexpr size_t DEFAULT_PICTURE_BUDGET = size_t(16) << 20;
+    void set_picture_budget(size_t bytes) { picture_budget_ = bytes; }
+    size_t picture_bytes() const { return picture_bytes_; }
+    size_t picture_count() const { return pictures_by_look_.size(); }
+    // Pictures drawn anew so far (cache misses).
+    uint64_t pictures_made() const { return pictures_made_; }
+    // The renderer lost its textures (a device reset): every GPU copy and cached look is dropped, and
+    // made again on next use.
+    void textures_lost();
     // Present at end_frame (off for the offscreen surface, whose pixels are read directly).
     void set_present(bool present) { present_ = present; }
     // Frees GPU copies of textures nobody holds any more (done at every end_frame).
@@ -109,9 +165,40 @@ private:
     SDL_Texture *gpu(const Texture &texture, Filter filter);
     SDL_Texture *white();
     void apply_clip(const std::optional<Rect2i> &clip);
+    // Fills triangles on the scratch surface and gives the picture they make over transparency.
+    std::optional<Image> rasterise(Vec2i size, std::span<const Vertex> vertices,
+                                   std::span<const int> indices);
+    void trim_pictures();
+
+    struct CachedPicture {
+        TextureRef texture;
+        Vec2 offset; // of the picture's corner from the rect's corner, whole pixels
+        Rect2i core;
+        Color core_color;
+        size_t bytes = 0;
+        uint64_t used = 0; // frame number of the last use
+        std::list<std::string>::iterator age;
+    };
+    bool pictures_ = true;
+    size_t picture_budget_ = DEFAULT_PICTURE_BUDGET;
+    size_t picture_bytes_ = 0;
+    uint64_t pictures_made_ = 0;
+    uint64_t frame_number_ = 0;
+    std::unordered_map<std::string, CachedPicture> pictures_by_look_;
+    std::list<std::string> picture_ages_; // most recently used first
+    SDL_Surface *scratch_surface_ = nullptr;
+    SDL_Renderer *scratch_renderer_ = nullptr;
+
+    // Draws the window's frame into `frame_` (made or remade to the window's size) when the
+    // renderer can; false when it draws straight to the window.
+    bool target_frame();
 
     SDL_Renderer *renderer_ = nullptr;
     SDL_Surface *surface_ = nullptr; // the software target, when offscreen
+    SDL_Texture *frame_ = nullptr;   // a window's kept frame
+    Vec2i frame_size_;
+    bool frame_targeted_ = false; // this frame draws into `frame_`
+    bool frame_kept_ = false;     // `frame_` holds the last whole frame
     SDL_Texture *white_ = nullptr;
     bool owns_ = false;
     bool present_ = true;
@@ -151,6 +238,8 @@ public:
     void draw(const DrawCall &call) override;
     void end_frame() override {}
     bool wants_points() const override { return true; }
+    bool keeps_frame() const override { return true; }
+    bool begin_partial_frame(Color clear, std::span<const Rect2i> areas) override;
 
     // The calls of the current frame (a new frame starts an empty log).
     const std::vector<Call> &calls() const { return calls_; }
@@ -159,9 +248,12 @@ public:
     // Every call described, one per line.
     std::string log() const;
     int frames() const { return frames_; }
+    // The areas the current frame redraws; the whole screen for a full frame.
+    const std::vector<Rect2i> &redrawn() const { return redrawn_; }
 
 private:
     Vec2i size_;
+    std::vector<Rect2i> redrawn_;
     std::vector<Call> calls_;
     int frames_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 Sides StyleBox::content_margins() const {
     Sides own = own_content_margins();
@@ -89,9 +90,11 @@ struct Mesh {
         }
     }
 
-    void flush(Canvas &canvas, const Rect2 &bounds) {
-        if (!indices.empty())
+    void flush(Canvas &canvas, const Rect2 &bounds, std::string look) {
+        if (!indices.empty()) {
             canvas.draw_geometry(DrawKind::Polygon, vertices, indices, nullptr, bounds, Rect2());
+            canvas.set_last_look(std::move(look));
+        }
         vertices.clear();
         indices.clear();
     }
@@ -105,6 +108,25 @@ std::array<Vec2, 4> uniform_radii(const std::array<float, 4> &r, float grow) {
     }
     return out;
 }
+
+// Everything that shapes a flat plate, by value, with its size: two plates of equal keys have the
+// same triangles relative to their bounds' corner.
+class LookKey {
+public:
+    explicit LookKey(char kind) { key_ += kind; }
+    LookKey &add(float v) {
+        if (v == 0.0f)
+            v = 0.0f; // -0 and 0 draw alike
+        key_.append(reinterpret_cast<const char *>(&v), sizeof v);
+        return *this;
+    }
+    LookKey &add(Color c) { return add(c.r).add(c.g).add(c.b).add(c.a); }
+    LookKey &add(Vec2 v) { return add(v.x).add(v.y); }
+    std::string take() { return std::move(key_); }
+
+private:
+    std::string key_;
+};
 
 } // namespace
 
@@ -155,7 +177,14 @@ void StyleBoxFlat::draw(Canvas &canvas, const Rect2 &rect) const {
     Rect2 bounds = plate.grown(soft);
     if (shadow_color.a > 0)
         bounds = bounds.merged(Rect2(plate.position + shadow_offset, plate.size).grown(shadow_size));
-    mesh.flush(canvas, bounds);
+    LookKey key('f');
+    key.add(plate.size).add(bg_color).add(draw_center ? 1.0f : 0.0f);
+    key.add(border_width.left).add(border_width.top).add(border_width.right).add(border_width.bottom);
+    key.add(border_color).add(float(detail)).add(soft);
+    for (float r : corner_radius)
+        key.add(r);
+    key.add(shadow_color).add(shadow_size).add(shadow_offset);
+    mesh.flush(canvas, bounds, key.take());
 }
 
 void StyleBoxTexture::draw(Canvas &canvas, const Rect2 &rect) const {

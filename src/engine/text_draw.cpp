@@ -43,9 +43,60 @@ TextRenderer::TextRenderer(FontLibrary &library, size_t max_runs)
 void TextRenderer::clear() {
     entries_.clear();
     index_.clear();
+    tints_.clear();
+    tint_index_.clear();
 }
 
 const TextRenderer::RunPicture *TextRenderer::picture(const TextRun &run, int size, int outline) {
+    const Entry *e = entry(run, size, outline);
+    return e && !e->empty ? &e->picture : nullptr;
+}
+
+TextureRef TextRenderer::tinted(const TextRun &run, int size, int outline, Color color) {
+    Entry *e = entry(run, size, outline);
+    if (!e || e->empty)
+        return nullptr;
+    const uint8_t rgba[4] = {Color::to_byte(color.r), Color::to_byte(color.g), Color::to_byte(color.b),
+                             Color::to_byte(color.a)};
+    // 0 stands for none.
+    const uint64_t packed =
+        (uint64_t(rgba[0]) << 24 | uint64_t(rgba[1]) << 16 | uint64_t(rgba[2]) << 8 | rgba[3]) + 1;
+    if (std::find(e->recent.begin(), e->recent.end(), packed) != e->recent.end()) {
+        e->fresh = 0;
+    } else {
+        std::rotate(e->recent.rbegin(), e->recent.rbegin() + 1, e->recent.rend());
+        e->recent[0] = packed;
+        if (++e->fresh > MAX_FRESH_TINTS)
+            return nullptr;
+    }
+    std::string key = e->key;
+    key.append(reinterpret_cast<const char *>(rgba), 4);
+    if (auto it = tint_index_.find(key); it != tint_index_.end()) {
+        tints_.splice(tints_.begin(), tints_, it->second);
+        return tints_.front().texture;
+    }
+    const Image *white = e->picture.texture->image();
+    if (!white)
+        return nullptr;
+    Image img(white->width(), white->height());
+    const uint8_t *in = white->data();
+    uint8_t *out = img.data();
+    for (size_t i = 0, n = size_t(white->width()) * size_t(white->height()); i < n; ++i, in += 4, out += 4) {
+        out[0] = rgba[0];
+        out[1] = rgba[1];
+        out[2] = rgba[2];
+        out[3] = uint8_t((in[3] * rgba[3] + 127) / 255);
+    }
+    tints_.push_front(Tint{key, Texture::create(std::move(img), true)});
+    tint_index_[std::move(key)] = tints_.begin();
+    while (tints_.size() > max_runs_) {
+        tint_index_.erase(tints_.back().key);
+        tints_.pop_back();
+    }
+    return tints_.front().texture;
+}
+
+TextRenderer::Entry *TextRenderer::entry(const TextRun &run, int size, int outline) {
     if (!run.font || run.text.empty())
         return nullptr;
     const Font &font = *run.font;
@@ -67,8 +118,7 @@ const TextRenderer::RunPicture *TextRenderer::picture(const TextRun &run, int si
 
     if (auto it = index_.find(key); it != index_.end()) {
         entries_.splice(entries_.begin(), entries_, it->second);
-        const Entry &e = entries_.front();
-        return e.empty ? nullptr : &e.picture;
+        return &entries_.front();
     }
 
     ++rasterised_;
@@ -86,7 +136,7 @@ const TextRenderer::RunPicture *TextRenderer::picture(const TextRun &run, int si
         e.empty = true;
     } else {
         float ascent = backend.metrics(font.face(), px).ascent;
-        e.picture.texture = Texture::create(to_image(surface));
+        e.picture.texture = Texture::create(to_image(surface), true);
         e.picture.offset = Vec2(-float(stroke), -(ascent + float(stroke))) / stretch;
         e.picture.size = Vec2(float(surface->w), float(surface->h)) / stretch;
         SDL_FreeSurface(surface);
@@ -97,8 +147,7 @@ const TextRenderer::RunPicture *TextRenderer::picture(const TextRun &run, int si
         index_.erase(entries_.back().key);
         entries_.pop_back();
     }
-    const Entry &front = entries_.front();
-    return front.empty ? nullptr : &front.picture;
+    return &entries_.front();
 }
 
 void TextRenderer::draw_run(Canvas &canvas, const TextRun &run, Vec2 pen, int size, int outline,
@@ -116,6 +165,7 @@ void TextRenderer::draw_run(Canvas &canvas, const TextRun &run, Vec2 pen, int si
     static constexpr int INDICES[6] = {0, 1, 2, 0, 2, 3};
     canvas.draw_geometry(DrawKind::Text, quad, INDICES, pic->texture, r,
                          Rect2(0, 0, float(pic->texture->width()), float(pic->texture->height())));
+    canvas.set_last_tinted(tinted(run, size, outline, color));
 }
 
 void TextRenderer::draw_layout(Canvas &canvas, const TextLayout &layout, Vec2 origin, int size,

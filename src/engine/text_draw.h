@@ -1,14 +1,19 @@
 #pragma once
 // Text on the canvas. Each run of a shaped line is rasterised once, in white, at the on-screen pixel
 // size (logical size × the font library's stretch, so text stays sharp on dense screens), kept in a
-// bounded LRU and tinted by vertex colour when drawn. An outline is a run of its own drawn under the
-// fill; a shadow is the outer run drawn first at an offset. Labels and buttons draw through this.
-// Main thread only.
+// bounded LRU and tinted by vertex colour when drawn. Beside it a second bounded LRU keeps copies of
+// runs already in their colours, which backends that take pictures copy plainly (tinting every
+// pixel as it is drawn is what costs on a software renderer); a colour that changes every frame,
+// through the item's multiplier or a run asked in new colours over and over, uses the white run. An outline
+// is a run of its own drawn under the fill; a shadow is the outer run drawn first at an offset. Labels and
+// buttons draw through this. Main thread only. Run pictures keep their pixels, so a renderer that lost its
+// textures uploads them again.
 
 #include "engine/canvas.h"
 #include "engine/font.h"
 #include "engine/text_layout.h"
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -53,7 +58,14 @@ public:
     };
     const RunPicture *picture(const TextRun &run, int size, int outline);
 
+    // A run asked in this many new colours in a row counts as animated and is tinted as it is drawn.
+    static constexpr int MAX_FRESH_TINTS = 4;
+    // The run's picture already multiplied by `color`; null when the run draws nothing or its
+    // colour keeps changing.
+    TextureRef tinted(const TextRun &run, int size, int outline, Color color);
+
     size_t cached_runs() const { return entries_.size(); }
+    size_t cached_tints() const { return tints_.size(); }
     // Runs rasterised so far (cache misses).
     uint64_t rasterised() const { return rasterised_; }
     void clear();
@@ -65,10 +77,22 @@ private:
         std::string key;
         RunPicture picture;
         bool empty = false;
+        // The colours it was last asked in, and how many new ones came in a row: a run whose colour
+        // keeps changing (an animation) gets no more tinted copies until a colour comes back.
+        std::array<uint64_t, 4> recent{};
+        int fresh = 0;
     };
+    struct Tint {
+        std::string key; // the run's key and the colour's bytes
+        TextureRef texture;
+    };
+    Entry *entry(const TextRun &run, int size, int outline);
+
     FontLibrary &library_;
     size_t max_runs_;
     uint64_t rasterised_ = 0;
     std::list<Entry> entries_; // most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::list<Tint> tints_; // most recently used first
+    std::unordered_map<std::string, std::list<Tint>::iterator> tint_index_;
 };

@@ -2,8 +2,8 @@
 
 #include "engine/input.h"
 #include "engine/text_draw.h"
-#include "engine/text_layout.h"
 #include "engine/ui.h"
+#include "engine/utf8.h"
 
 #include <SDL.h>
 

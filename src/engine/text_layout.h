@@ -1,10 +1,11 @@
 #pragma once
 // Laying out UTF-8 text in a font at a size and a width: line breaking, a line limit, trimming of
 // lines that do not fit, line spacing and alignment. Labels lay their text out here and the toolkit
-// measures with it when it fits a font to a box. Also the small text helpers every screen needs:
-// UTF-8 decoding, truncation by characters and upper-casing.
+// measures with it when it fits a font to a box. Also upper-casing; UTF-8 decoding, truncation by
+// characters and the character classes come with it from engine/utf8.h.
 
 #include "engine/font.h"
+#include "engine/utf8.h"
 
 #include <cstddef>
 #include <string>
@@ -64,21 +65,6 @@ TextLayout layout_text(const Font &font, std::string_view text, const TextLayout
 float widest_word(const Font &font, std::string_view text, int size);
 
 inline constexpr std::string_view ELLIPSIS = "\u2026";
-
-// Scripts whose lines may break between any two letters: Thai, CJK ideographs, kana, Hangul and
-// the full-width forms.
-bool breaks_anywhere(char32_t cp);
-bool breaks_anywhere(std::string_view text);
-// Marks that belong to the character before them (never separated from it).
-bool is_combining_mark(char32_t cp);
-
-// UTF-8. Decoding never fails: a malformed byte decodes as U+FFFD and counts as one character.
-inline constexpr char32_t REPLACEMENT_CHAR = 0xFFFD;
-char32_t utf8_next(std::string_view text, size_t &pos);
-void utf8_append(std::string &out, char32_t cp);
-size_t utf8_length(std::string_view text);
-// The first `count` characters, never a part of one (crumbs of 80 and 40 characters).
-std::string truncate_chars(std::string_view text, size_t count);
 
 // Upper case of Latin, Latin Extended, Greek and Cyrillic letters, one letter for one (so ß stays).
 // Under Turkish and Azeri ("tr…", "az…") i becomes İ; ı becomes I everywhere.

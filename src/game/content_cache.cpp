@@ -1,5 +1,7 @@
 #include "game/content_cache.h"
 
+#include <optional>
+
 namespace content_cache {
 
 std::string root_key(FileSystem &files) {
@@ -30,6 +32,19 @@ std::shared_ptr<const Dict> document(FileSystem &files, std::string_view path) {
     if (!slot)
         slot = std::make_shared<const Dict>(read_document(files, path).doc);
     return slot;
+}
+
+const Dict *numbered_row(const Dict &table, std::string_view key, double number) {
+    for (const Value &v : json::list(table, "rows")) {
+        const Dict *row = v.if_object();
+        if (!row)
+            continue;
+        const Value *at = row->if_contains(key);
+        const std::optional<double> n = at ? json::number_of(*at) : std::nullopt;
+        if (n && *n == number)
+            return row;
+    }
+    return nullptr;
 }
 
 Dict read_required(FileSystem &files, std::string_view path, std::vector<std::string> &errors) {

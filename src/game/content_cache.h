@@ -31,6 +31,10 @@ Document read_document(FileSystem &files, std::string_view path);
 // A packaged document as read (an empty record when missing or broken), kept per root and path for
 // the process, so a reference to it stays valid.
 std::shared_ptr<const Dict> document(FileSystem &files, std::string_view path);
+// The first record in a table's `rows` whose `key` holds `number` (9 and 9.0 alike), or null; rows
+// that are not records, and keys that are not numbers, never match.
+const Dict *numbered_row(const Dict &table, std::string_view key, double number);
+
 // A document the game cannot do without: a missing or broken one adds "Missing data: <path>" or
 // "Invalid data: <path>" to `errors` and reads as empty.
 Dict read_required(FileSystem &files, std::string_view path, std::vector<std::string> &errors);

@@ -19,11 +19,6 @@
 
 namespace {
 
-const Dict &empty_dict() {
-    static const Dict empty;
-    return empty;
-}
-
 const List &empty_list() {
     static const List empty;
     return empty;
@@ -49,16 +44,39 @@ bool parse_whole(std::string_view s, int64_t &out) {
 // anything past this is no stage the game can reach.
 constexpr int64_t NUMBER_LIMIT = 100'000'000;
 
+// The index of a region id exactly as `region_id` writes it, else 0.
+int64_t region_index(std::string_view id) {
+    constexpr std::string_view prefix = "region_";
+    int64_t index = 0;
+    if (!id.starts_with(prefix) || !parse_whole(id.substr(prefix.size()), index) || index < 1 ||
+        index > NUMBER_LIMIT)
+        return 0;
+    return ContentDB::region_id(index) == id ? index : 0;
+}
+
 } // namespace
+
+StageRecord::StageRecord() {
+    static const auto empty = std::make_shared<const Dict>();
+    record_ = empty;
+}
 
 ContentDB::ContentDB(FileSystem &files) : files_(&files) {
     load_all();
 }
 
+ContentDB::~ContentDB() = default;
+
 bool ContentDB::load_all() {
     std::unique_lock exclusive(access_);
     errors.clear();
     cycle_state = Dict{};
+    ladder_.reset();
+    authored_records_.clear();
+    {
+        std::lock_guard lock(cache_mutex_);
+        cache_.fill(Cached{});
+    }
     {
         // The key of the cached digest is a count; rebuilt tables may keep the counts.
         std::lock_guard lock(fingerprint_mutex_);
@@ -93,10 +111,19 @@ bool ContentDB::load_all() {
         if (auto *row = stages.if_contains(id); row && row->is_object())
             catalogue_stage_curve::apply(*files_, row->as_object(), number);
 
+    keep_authored_records();
     if (errors.empty())
-        stage_cycles::extend(*this);
+        ladder_ = stage_cycles::extend(*this);
+    if (ladder_)
+        max_stage_ = int(stage_cycles::ensure(*this, 0));
     warm_documents();
     return errors.empty();
+}
+
+// The handles of the authored stages own copies, so they outlive a reload like generated ones.
+void ContentDB::keep_authored_records() {
+    for (const auto &[number, id] : _stage_numbers)
+        authored_records_.emplace(number, std::make_shared<const Dict>(json::rec(stages, id)));
 }
 
 // Every document the rules read later is cached now, on the main thread, so the save thread only
@@ -201,7 +228,7 @@ void ContentDB::number_stages() {
             errors.push_back(id + ": invalid global/region/local stage mapping");
             continue;
         }
-        const Dict &region_row = region(json::text(record, "region_id"));
+        const Dict region_row = region(json::text(record, "region_id"));
         if (region_row.empty() || !json::flag(region_row, "published", false))
             errors.push_back(id + ": published stage requires a published region");
         record["global_stage"] = n;
@@ -223,15 +250,6 @@ void ContentDB::recount_max_stage() {
     for (auto it = _stage_numbers.begin(); it != _stage_numbers.end() && it->first == n + 1; ++it)
         n = it->first;
     max_stage_ = n;
-}
-
-void ContentDB::Growth::enter_stage(int number, Dict record) {
-    std::string id = stage_id(number);
-    record["global_stage"] = number;
-    stages[id] = std::move(record);
-    numbers[number] = id;
-    while (numbers.count(max_stage + 1))
-        ++max_stage;
 }
 
 // Checks ------------------------------------------------------------------------------------------
@@ -432,9 +450,33 @@ void ContentDB::check_stage_documents() {
 
 // Queries -----------------------------------------------------------------------------------------
 
-const Dict &ContentDB::stage(int number) const {
-    auto it = _stage_numbers.find(number);
-    return it == _stage_numbers.end() ? empty_dict() : json::rec(stages, it->second);
+StageRecord ContentDB::stage(int number) const {
+    if (auto it = authored_records_.find(number); it != authored_records_.end())
+        return StageRecord(it->second);
+    if (!has_stage(number))
+        return StageRecord();
+    Cached &slot = cache_[size_t(number % CACHE_SLOTS)];
+    {
+        std::lock_guard lock(cache_mutex_);
+        if (slot.number == number && slot.record)
+            return StageRecord(slot.record);
+    }
+    // Made outside the lock: a record may need its template, itself a generated record.
+    auto record = std::make_shared<const Dict>(stage_cycles::stage_record(*this, number));
+    std::lock_guard lock(cache_mutex_);
+    slot = Cached{number, record};
+    return StageRecord(std::move(record));
+}
+
+int ContentDB::last_authored() const {
+    return authored_records_.empty() ? 0 : authored_records_.rbegin()->first;
+}
+
+bool ContentDB::has_stage(int number) const {
+    if (authored_records_.count(number))
+        return true;
+    // Generated stages follow the authored run without a gap, up to the horizon.
+    return ladder_ && number > last_authored() && number <= max_stage_;
 }
 
 std::vector<int> ContentDB::published_stage_numbers() const {
@@ -442,26 +484,37 @@ std::vector<int> ContentDB::published_stage_numbers() const {
     out.reserve(_stage_numbers.size());
     for (const auto &[n, id] : _stage_numbers)
         out.push_back(n);
+    for (int n = last_authored() + 1; ladder_ && n <= max_stage_; ++n)
+        out.push_back(n);
     return out;
 }
 
 std::vector<int> ContentDB::available_stage_numbers(std::string_view region_id) const {
+    if (region_id.empty())
+        return published_stage_numbers();
     std::vector<int> out;
     for (const auto &[n, id] : _stage_numbers)
-        if (region_id.empty() || json::text(stage(n), "region_id") == region_id)
+        if (json::text(*authored_records_.at(n), "region_id") == region_id)
             out.push_back(n);
+    // A generated stage lies in the region its number names.
+    if (int64_t index = region_index(region_id); index > 0 && ladder_)
+        for (int64_t n = std::max<int64_t>(last_authored() + 1, (index - 1) * 20 + 1);
+             n <= index * 20 && n <= max_stage_; ++n)
+            out.push_back(int(n));
     return out;
 }
 
 void ContentDB::ensure_horizon(int highest) const {
+    if (!ladder_)
+        return;
     std::unique_lock exclusive(access_);
-    stage_cycles::ensure(*this, grown(), highest);
+    max_stage_ = std::max(max_stage_, int(stage_cycles::ensure(*this, highest)));
 }
 
 int ContentDB::last_farm_stage(int highest) const {
     for (int n = std::min(highest, max_stage()); n >= 1; --n) {
-        const Dict &row = stage(n);
-        if (!row.empty() && json::text(json::rec(row, "terminal"), "kind") != "region_boss")
+        const StageRecord row = stage(n);
+        if (!row.empty() && json::text(json::rec(*row, "terminal"), "kind") != "region_boss")
             return n;
     }
     return 0;
@@ -471,16 +524,28 @@ std::string ContentDB::region_id(int64_t index) {
     return fill("region_%02d", {index});
 }
 
-const Dict &ContentDB::region(std::string_view id) const {
-    return json::rec(regions, id);
+Dict ContentDB::region(std::string_view id) const {
+    const Dict &authored = json::rec(regions, id);
+    // A generated region takes the place of a missing, unpublished or generated authored row.
+    if (ladder_ && !(json::flag(authored, "published") && !json::flag(authored, "generated")))
+        if (int64_t index = region_index(id); index > 0)
+            if (Dict made = stage_cycles::region_record(*this, index); !made.empty())
+                return made;
+    return authored;
 }
 
-const Dict &ContentDB::region_for_stage(int number) const {
-    return region(json::text(stage(number), "region_id"));
+std::string ContentDB::region_of(int number) const {
+    if (auto it = authored_records_.find(number); it != authored_records_.end())
+        return json::text(*it->second, "region_id");
+    return has_stage(number) ? region_id(1 + (int64_t(number) - 1) / 20) : "";
+}
+
+Dict ContentDB::region_for_stage(int number) const {
+    return region(region_of(number));
 }
 
 std::string ContentDB::region_name(int number) const {
-    const Dict &row = region_for_stage(number);
+    const Dict row = region_for_stage(number);
     const auto *name = row.if_contains("name_en");
     return name && name->is_string() ? std::string(name->as_string()) : "Unknown region";
 }
@@ -489,12 +554,18 @@ int ContentDB::skill_unlock_stage(std::string_view skill_id) const {
     const Dict &skill = json::rec(skills, skill_id);
     std::string unlock = json::text(skill, "unlock");
     if (unlock == "region_02") {
-        Dict boundary = ice_binding_plan::earned_boundary(stages);
+        // The boundary lies among the authored stages, except when exactly one region is authored:
+        // then region 2 opens with the first generated stage.
+        Dict edge;
+        if (!_stage_numbers.count(21) && has_stage(20) && has_stage(21))
+            edge = Dict{{stage_id(20), *stage(20)}, {stage_id(21), *stage(21)}};
+        Dict boundary = ice_binding_plan::earned_boundary(edge.empty() ? stages : edge);
         if (boundary.empty())
             return max_stage() + 1;
         return int(json::whole(boundary, "terminal_number", 0));
     }
     int result = unlock.rfind("stage_", 0) == 0 ? stage_number(unlock) : 0;
+    // Generated stages unlock no skill early.
     for (const auto &kv : stages) {
         const Dict &row = kv.value().as_object();
         for (const auto &early : json::list(row, "early_skill_unlocks")) {

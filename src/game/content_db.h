@@ -1,30 +1,57 @@
 #pragma once
 // The game's main content tables, read from the packaged root: items, skills, classes, talent nodes,
 // enemies, stages, bosses, regions, balance and loot. Loading indexes them by id, numbers the stages,
-// reshapes and prices every stage through the stage modules, checks the whole catalogue and then
-// generates stages past the authored ones. Every problem found becomes one line of `errors`; a
+// reshapes and prices every stage through the stage modules, checks the whole catalogue and then sets
+// up the stages generated past the authored ones. Every problem found becomes one line of `errors`; a
 // caller must treat a non-empty list as unusable content (the main screen stops start-up with it).
 //
+// The tables hold the authored rows only. A generated stage or region exists up to the horizon, a
+// number that `ensure_horizon` raises as the best stage grows; its record is made from its number by
+// the stage cycles when asked for, and a few hundred recent ones are kept. So neither the load nor
+// memory grows with how far the player has come.
+//
 // One database serves every game state of the process (the trial states share the main one). After
-// a load only the stage generation changes it, through `ensure_horizon`, which the main thread calls
-// (it is const because the generated stages are the database's own growing cache). The save thread
-// reads the tables while it validates a background save: it holds `read_lock` for the whole check,
-// and `load_all` and `ensure_horizon` take the lock exclusively.
+// a load only the horizon changes, through `ensure_horizon`, which the main thread calls. The save
+// thread reads the database while it validates a background save: it holds `read_lock` for the whole
+// check, and `load_all` and `ensure_horizon` take the lock exclusively.
 
 #include "base/files.h"
 #include "base/json.h"
 
+#include <array>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace stage_cycles {
+class Ladder;
+}
+
+// A handle on one stage record. It owns what it points at, so it stays valid for as long as it is
+// held: through later `ensure_horizon` calls, the record's eviction from the cache and even a reload.
+// A stage that does not exist gives a handle on an empty record.
+class StageRecord {
+public:
+    StageRecord();
+    explicit StageRecord(std::shared_ptr<const Dict> record) : record_(std::move(record)) {}
+
+    const Dict &operator*() const { return *record_; }
+    const Dict *operator->() const { return record_.get(); }
+    bool empty() const { return record_->empty(); }
+
+private:
+    std::shared_ptr<const Dict> record_;
+};
+
 class ContentDB {
 public:
     // Loads at once.
     explicit ContentDB(FileSystem &files);
+    ~ContentDB();
     ContentDB(const ContentDB &) = delete;
     ContentDB &operator=(const ContentDB &) = delete;
 
@@ -38,55 +65,45 @@ public:
     Dict classes;
     Dict nodes;
     Dict enemies;
-    // Stages and regions grow with the generation past the authored catalogue.
-    mutable Dict stages;
+    // The authored stages and regions; generated ones are asked of `stage` and `region`.
+    Dict stages;
     Dict bosses;
-    mutable Dict regions;
+    Dict regions;
     Dict balance;
     Dict loot;
     std::vector<std::string> errors;
-    // State of the stage generation (the stage cycles own it); empty when nothing was generated.
-    mutable Dict cycle_state;
-    // Stage number -> stage id, authored and generated.
-    mutable std::map<int, std::string> _stage_numbers;
+    // The seed of the stage generation (the stage cycles own it): the authored count, the whole
+    // authored regions and the running values of the last authored stage. Empty when nothing is
+    // generated.
+    Dict cycle_state;
+    // Stage number -> stage id of the authored stages; past them the numbering is arithmetic.
+    std::map<int, std::string> _stage_numbers;
 
     // Shared access for readers off the main thread (the save thread's check).
     std::shared_lock<std::shared_mutex> read_lock() const { return std::shared_lock(access_); }
 
-    // Stage queries. A record handed out by reference lives until the next `ensure_horizon` or load,
-    // either of which may add records to the table.
-    const Dict &stage(int number) const;
+    // Stage queries. `stage` hands out a handle (above); a generated record is made on first request.
+    StageRecord stage(int number) const;
+    // Whether `stage(number)` would give a record, without making one.
+    bool has_stage(int number) const;
     static std::string stage_id(int number);
     static int stage_number(std::string_view id);
     std::vector<int> published_stage_numbers() const;
     std::vector<int> available_stage_numbers(std::string_view region_id = "") const;
-    // The last number of the unbroken run 1, 2, 3, ... of numbered stages.
+    // The last number of the unbroken run 1, 2, 3, ... of numbered stages: the horizon.
     int max_stage() const { return max_stage_; }
     int content_cap() const { return max_stage_; }
-    // Generates stages far enough ahead of `highest`. Main thread only.
+    // Raises the horizon far enough ahead of `highest`; no record is made. Main thread only.
     void ensure_horizon(int highest) const;
-
-    // Write access to the tables the stage generation grows: the database's own mutable cache, so a
-    // const database can hand it out (under its exclusive lock) without casting.
-    struct Growth {
-        Dict &stages;
-        Dict &regions;
-        std::map<int, std::string> &numbers;
-        int &max_stage;
-        Dict &cycle_state;
-
-        // Stores a generated stage record and numbers it.
-        void enter_stage(int number, Dict record);
-    };
-    // For the load's own generation, which holds the database writable already.
-    Growth growth() { return grown(); }
-
     int last_farm_stage(int highest) const;
+    // What the generated stages are made of; null when nothing is generated.
+    const stage_cycles::Ladder *ladder() const { return ladder_.get(); }
 
-    // Region queries. Regions are named by their index: 3 is "region_03".
+    // Region queries. Regions are named by their index: 3 is "region_03". A region is handed out as a
+    // copy (a generated one is made on request; they are small).
     static std::string region_id(int64_t index);
-    const Dict &region(std::string_view id) const;
-    const Dict &region_for_stage(int number) const;
+    Dict region(std::string_view id) const;
+    Dict region_for_stage(int number) const;
     std::string region_name(int number) const;
 
     // Other queries.
@@ -110,12 +127,27 @@ private:
     void check_elements();
     void check_stage_documents();
     void recount_max_stage();
+    void keep_authored_records();
     void warm_documents();
-    Growth grown() const { return Growth{stages, regions, _stage_numbers, max_stage_, cycle_state}; }
+    // The region a numbered stage lies in, without making its record.
+    std::string region_of(int number) const;
+    int last_authored() const;
 
     FileSystem *files_;
     mutable int max_stage_ = 0;
     mutable std::shared_mutex access_;
+
+    std::map<int, std::shared_ptr<const Dict>> authored_records_;
+    std::shared_ptr<const stage_cycles::Ladder> ladder_;
+    // Recently made generated records, one slot per stage number modulo the size: any run of
+    // consecutive stages this long stays cached together.
+    static constexpr int CACHE_SLOTS = 256;
+    struct Cached {
+        int number = 0;
+        std::shared_ptr<const Dict> record;
+    };
+    mutable std::mutex cache_mutex_;
+    mutable std::array<Cached, CACHE_SLOTS> cache_;
 
     mutable std::mutex fingerprint_mutex_;
     mutable std::string fingerprint_;

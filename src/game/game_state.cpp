@@ -16,6 +16,7 @@
 #include "progression/oath_companions.h"
 #include "progression/seal_mantles.h"
 #include "save/migrations.h"
+#include "save/save_paths.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
 
@@ -108,7 +109,7 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _essence_runtime = std::make_unique<RegionalEssence>();
     _essence_runtime->configure(services_.pack);
     _soul_runtime = std::make_unique<SoulWeapons>();
-    _equipment_collection = std::make_unique<EquipmentCollection>();
+    _equipment_collection = std::make_unique<EquipmentCollection>(services_.pack);
     _quest_summon = std::make_unique<QuestSummon>();
     _class_summons = std::make_unique<ClassSummons>();
     _bound_lanterns = std::make_unique<BoundLanterns>();
@@ -116,7 +117,6 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _oath_companions = std::make_unique<OathCompanions>();
     _story_runtime = std::make_unique<QuestProgress>();
 
-    // The readout of accuracy and dodge binds only the player's game, which the main screen owns.
     _story_runtime->configure(tables->region_quests);
     rng.set_state(system_seed());
     _idle_combat();
@@ -132,7 +132,8 @@ std::vector<std::string> GameState::content_errors() const {
     std::vector<std::string> errors = content_errors_;
     for (const std::vector<std::string> *more :
          {&_seal_mantles->content_errors(), &_class_summons->content_errors(),
-          &_bound_lanterns->content_errors(), &_essence_runtime->content_errors()})
+          &_bound_lanterns->content_errors(), &_essence_runtime->content_errors(),
+          &_equipment_collection->content_errors()})
         errors.insert(errors.end(), more->begin(), more->end());
     return errors;
 }
@@ -233,33 +234,7 @@ Dict starting_settings() {
 
 } // namespace
 
-Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
-    const Value *cls = data ? data->classes.if_contains(class_id) : nullptr;
-    if ((gender != "female" && gender != "male") || !cls || !cls->is_object())
-        return _result(false, "Invalid character selection.");
-    if (json::whole(cls->get_object(), "tier", 0) != 0)
-        return _result(false, "Choose a starting mantle first.");
-    // A reward save still running may roll back into the old state; settle it before replacing it.
-    _join_reward_save();
-
-    Dict profile = player_profile::normalize(state.if_contains("player_profile"), gender);
-    player_profile::ensure_id(profile);
-    player_profile::ensure_name(profile);
-
-    _uid = 0;
-    wait_for_save();
-    // The first save of the new character must not carry a generation below any file on disk.
-    if (!save_path.empty()) {
-        for (const std::string &path : {save_path, save_path + ".tmp", save_path + ".bak"}) {
-            Dict read = _read_save(path);
-            if (!read.empty())
-                generation = std::max(generation, json::whole(read, "generation"));
-        }
-    }
-
-    const int64_t now = services_.server_clock
-                            ? json::saturate_int64(std::floor(services_.server_clock->unix()))
-                            : int64_t(0);
+Dict GameState::starting_state(std::string_view gender, std::string_view class_id) {
     Dict s;
     s["gender"] = std::string(gender);
     s["class_id"] = std::string(class_id);
@@ -269,7 +244,7 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     identity["gender"] = std::string(gender);
     identity["origin_root_class_id"] = std::string(class_id);
     s["character_identity"] = std::move(identity);
-    s["player_profile"] = std::move(profile);
+    s["player_profile"] = Dict{};
     s["gold"] = 30.0;
     s["ash_iron"] = 0;
     s["highest_stage"] = 0;
@@ -308,14 +283,14 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     s["first_clears"] = List{};
     s["tutorial_item"] = false;
     s["session_seconds"] = 0.0;
-    s["last_seen"] = now;
+    s["last_seen"] = 0;
     s["offline_pending"] = Dict{};
     s["samples"] = List{};
     s["uid_counter"] = 0;
     s["settings"] = starting_settings();
     s["personal_best"] = 0;
     s["save_generation"] = 0;
-    s["rng_state"] = rng.state_text();
+    s["rng_state"] = "0";
     Dict growth;
     growth["spent"] = Dict{};
     growth["revision"] = 0;
@@ -328,6 +303,40 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     for (const std::string &step : SaveMigrations::STEPS())
         ledger.emplace_back(step);
     s["migrations_applied"] = std::move(ledger);
+    return s;
+}
+
+Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
+    const Value *cls = data ? data->classes.if_contains(class_id) : nullptr;
+    if ((gender != "female" && gender != "male") || !cls || !cls->is_object())
+        return _result(false, "Invalid character selection.");
+    if (json::whole(cls->get_object(), "tier", 0) != 0)
+        return _result(false, "Choose a starting mantle first.");
+    // A reward save still running may roll back into the old state; settle it before replacing it.
+    _join_reward_save();
+
+    Dict profile = player_profile::normalize(state.if_contains("player_profile"), gender);
+    player_profile::ensure_id(profile);
+    player_profile::ensure_name(profile);
+
+    _uid = 0;
+    wait_for_save();
+    // The first save of the new character must not carry a generation below any file on disk.
+    if (!save_path.empty()) {
+        for (const std::string &path : SavePaths(save_path).copies()) {
+            Dict read = _read_save(path);
+            if (!read.empty())
+                generation = std::max(generation, json::whole(read, "generation"));
+        }
+    }
+
+    const int64_t now = services_.server_clock
+                            ? json::saturate_int64(std::floor(services_.server_clock->unix()))
+                            : int64_t(0);
+    Dict s = starting_state(gender, class_id);
+    s["player_profile"] = std::move(profile);
+    s["last_seen"] = now;
+    s["rng_state"] = rng.state_text();
     state = std::move(s);
 
     _essence_runtime->ensure(state);

@@ -4,10 +4,12 @@
 // act on it through its operations; every operation answers with a result record and reports through
 // `changed`, `event` and `combat_event`.
 //
-// Several game states live at once (the player's, a sandboxed trial, a short-lived preview), so
-// nothing here is global except `read_only_session`. The operations that trial states replace are
-// virtual and always called through the object. Their bodies live in the files of the rules they
-// belong to (the tick in src/combat/tick.cpp, saving in src/save/save_writer.cpp, and so on).
+// Several game states live at once (the player's, a sandboxed trial, a short-lived preview), so what
+// one of them changes no other sees. They share only what never changes after start-up (the content
+// and the construction tables, read once per packaged root) and the class-wide switch
+// `read_only_session`. The operations that trial states replace are virtual and always called
+// through the object. Their bodies live in the files of the rules they belong to; each group below
+// names its file.
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -25,6 +27,7 @@
 #include <vector>
 
 class ContentDB;
+class StageRecord;
 class ProposedEconomy;
 class RegionalEssence;
 class SoulWeapons;
@@ -83,36 +86,47 @@ public:
     static const std::vector<std::string> TARGETED_ACTIVE_SKILLS;
     static constexpr const char *SAVE_FILE_NAME = "dravik_sarnok_save.json";
 
-    // `data` may be null: a new database is then loaded from the packaged root.
+    // Making the object (src/game/game_state.cpp). `data` may be null: a new database is then loaded
+    // from the packaged root.
     GameState(GameServices services, std::shared_ptr<const ContentDB> data = nullptr);
     virtual ~GameState();
     GameState(const GameState &) = delete;
     GameState &operator=(const GameState &) = delete;
 
     // Problems with the construction tables ("Missing data: …", "Invalid data: …") and with the
-    // content of the feature runtimes; start-up treats them like the content database's errors.
+    // content of the feature runtimes (src/game/game_state.cpp); start-up treats them like the content
+    // database's errors.
     std::vector<std::string> content_errors() const;
     const GameServices &services() const { return services_; }
 
-    // Result record and reporting.
+    // Result record and reporting (src/game/game_state.cpp).
     Dict _result(bool ok, std::string_view message, const Dict &extra = {});
     Signal<> changed;
     Signal<const std::string &> event;
     Signal<const std::string &, const Dict &> combat_event;
 
-    // Creation and the combat record.
+    // Creation and the combat record (src/game/game_state.cpp).
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
+    // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
+    // and the generator at 0, and no items yet.
+    static Dict starting_state(std::string_view gender, std::string_view class_id);
     void _idle_combat();
     static double _event_mult();
     Dict reconcile_story(bool existing_character = false, bool loading = false);
 
-    // Story commits: a reserved or finished scene is saved at once, even while saves are deferred.
+    // Story commits (src/save/loader.cpp): a reserved or finished scene is saved at once, even while
+    // saves are deferred.
     Dict reserve_story_scene(std::string_view id, const Dict &action);
     Dict finish_story_scene(std::string_view id, std::string_view disposition);
     Dict replay_story_scene(std::string_view id);
     Dict _commit_story(Dict result);
 
-    // Operations that derived game states replace.
+    // Operations that derived game states replace, each defined with its rules: `tick` in
+    // src/combat/tick.cpp, `_finish_stage` in src/economy/stage_finish.cpp, `_spawn_enemy` and
+    // `_next_wave` in src/combat/travel_waves.cpp, `stage_boss_time_limit` in src/combat/boss_rules.cpp,
+    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` in src/save/save_writer.cpp,
+    // `load_game` in src/save/loader.cpp and `record_foreground_presence` in
+    // src/economy/offline_rewards.cpp.
     virtual void tick(double delta);
     virtual void _finish_stage(bool success, std::string_view reason = "",
                                std::string_view failure_cause = "unknown");
@@ -124,7 +138,7 @@ public:
     virtual Dict load_game(bool calculate_offline = true, int64_t now = -1);
     virtual bool record_foreground_presence(int64_t now = -1);
 
-    // Starting and stopping a stage.
+    // Starting and stopping a stage (src/game/stage_flow.cpp).
     Dict begin_stage(int64_t number);
     // Why `number` cannot start now, or "" when it can; changes nothing.
     std::string _stage_start_refusal(int64_t number) const;
@@ -135,10 +149,10 @@ public:
     Dict dungeon_enter(std::string_view id, int64_t mult = 1, bool exp_drill = false,
                        std::string_view reward = "");
 
-    // The tick's own steps.
+    // The tick's own steps (src/combat/tick.cpp).
     void _offers_poll();
 
-    // Travel, waves and spawning.
+    // Travel, waves and spawning (src/combat/travel_waves.cpp).
     void _move_hero_right(double target_x);
     void _start_travel(double distance);
     void _travel_tick(double dt);
@@ -153,35 +167,37 @@ public:
     double _hero_pace_bonus();
     std::string _terminal_actor(const Dict &definition, std::string_view id) const;
     // The stage record of the fight in progress (empty when the content lacks it).
-    const Dict &_combat_stage() const;
-    // A hero stat of the last recalculation, `def` when it is missing.
+    StageRecord _combat_stage() const;
+    // The fight's readers of the hero's stats (src/game/stage_flow.cpp). A hero stat of the last
+    // recalculation, `def` when it is missing.
     double _stat(std::string_view key, double def) const;
     // The hero's health and focus maxima.
     double _hero_health_stat() const;
     double mana_max() const;
 
-    // Hero and enemy steps, removal of the dead, debuffs.
+    // Hero and enemy steps and the removal of the dead (src/combat/normal_attack.cpp).
     void _hero_tick(double dt);
     void _enemy_tick(double dt);
     void _remove_dead();
+    // Debuffs, evasion and accuracy (src/combat/damage.cpp).
     void _tick_debuffs(double dt);
     static double _stage_evasion(int64_t stage, bool boss, bool elite);
     static double _stage_accuracy(int64_t stage, bool boss);
 
-    // Boss intro, boss step and the hero's fall.
+    // Boss intro, boss step and the hero's fall (src/combat/boss_rules.cpp).
     bool boss_intro_active() const;
     void _boss_intro_tick(double dt);
     void _boss_tick(double dt);
     void _hero_fell();
 
-    // Field cycles.
+    // Field cycles (src/combat/field_cycles.cpp).
     void _ensure_field_cycle(int64_t number);
     Dict field_cycle_snapshot() const;
     void _record_field_kill(const Dict &enemy);
     void _spawn_field_chest();
     void _commit_field_cycle(const Dict &chest = {});
 
-    // Items: creation, rarity rolls and queries.
+    // Items: creation, rarity rolls and queries (src/economy/items.cpp).
     Dict _create_item(std::string_view id, int64_t fixed_level = -1, std::string_view source = "generated",
                       bool notify = true);
     void _emit_created_item(const Dict &item, std::string_view source);
@@ -194,12 +210,13 @@ public:
     bool is_item_equipped(std::string_view uid) const;
     bool _has_item_effect(std::string_view effect_id) const;
 
-    // Hero stats. During a recalculation the readers answer from the previous stats.
+    // Hero stats (src/economy/hero_stats.cpp). During a recalculation the readers answer from the
+    // previous stats.
     void _recalculate(bool stats_only = false);
     Dict hero_stats();
     double hero_stat(std::string_view key, double fallback = 0.0);
 
-    // Stage rewards and the stage finish.
+    // Stage rewards and the stage finish (src/economy/stage_finish.cpp).
     Dict stage_reward_plan(int64_t number) const;
     Dict retry_stage_reward();
     void _collect_stage_item(List &entries, std::string_view id, int64_t level, std::string_view source);
@@ -210,7 +227,7 @@ public:
     // Pays a won encounter and commits it; a retry runs it again from the restored state.
     void _finish_victory(bool boss_encounter);
 
-    // Build fingerprint, combat sample and hero snapshot.
+    // Build fingerprint, combat sample and hero snapshot (src/economy/build_fingerprint.cpp).
     std::string _build_hash();
     static Dict _integer_hash_values(const Dict &values);
     void _invalidate_combat_sample();
@@ -220,12 +237,26 @@ public:
     bool _paperdoll_on() const;
     std::string _paperdoll_sword() const;
     int64_t _paperdoll_garb() const;
+    // The sample's build hash; a new one asks the cheap build check to look again.
+    void _set_combat_snapshot_hash(std::string hash);
 
-    // A short-lived copy over the same content and a deep copy of the saved state that never saves,
-    // writes no file and emits nothing anyone listens to; for stat previews.
+    // Equipment collection operations for the screens (src/economy/feature_operations.cpp); each
+    // answers the collection's own result.
+    List equipment_collection_rows(std::string_view category);
+    Dict equipment_collection_row(std::string_view id);
+    Dict equip_collection_weapon(std::string_view id, int64_t expected_revision);
+    Dict equip_collection_talisman(std::string_view id, int64_t expected_revision);
+    Dict claim_first_collection_weapon(int64_t expected_revision);
+    Dict combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision);
+    Dict enhance_collection(std::string_view id, int64_t expected_revision);
+
+    // A short-lived copy (src/game/game_preview.cpp) over the same content and a deep copy of the saved
+    // state that never saves, writes no file and emits nothing anyone listens to; for stat previews.
     std::unique_ptr<GameState> make_preview() const;
 
-    // Hooks of later features, in their owners' files.
+    // Hooks of later features, in their owners' files: the normal action's in
+    // src/combat/normal_attack.cpp, the skill slots' in src/combat/skill_slots.cpp and the automatic
+    // talent nodes in src/economy/feature_operations.cpp.
     void _cancel_normal_action(std::string_view reason);
     Dict _normal_action_payload(const Dict &action) const;
     void _earn_active_skill_capacity();
@@ -233,10 +264,10 @@ public:
     void _sync_skills(bool fill_empty_slots = true);
     void _auto_grant_nodes();
 
-    // Path transaction. Pass the snapshot by move: after a false commit it has become the live state.
-    // Taking the snapshot first settles a reward save still on the thread; an operation that skips
-    // the snapshot (or keeps its own copy for `_commit_save`) calls `_join_reward_save` before its
-    // first edit, so a reward rollback can never discard it.
+    // Path transaction (src/game/path_transaction.cpp). Pass the snapshot by move: after a false commit
+    // it has become the live state. Taking the snapshot first settles a reward save still on the thread;
+    // an operation that skips the snapshot (or keeps its own copy for `_commit_save`) calls
+    // `_join_reward_save` before its first edit, so a reward rollback can never discard it.
     Dict _path_transaction_snapshot();
     bool _commit_path_transaction(Dict previous);
     bool _commit_transaction_save(std::function<void()> rollback);
@@ -244,7 +275,7 @@ public:
                                std::string message);
     void _discard_failed_save_temp();
 
-    // Saving.
+    // Saving (src/save/save_writer.cpp).
     void _persist(bool update_clock = true);
     bool _commit_save(bool update_clock = true);
     bool flush_deferred_save();
@@ -264,22 +295,24 @@ public:
     bool _reward_save_in_flight() const;
     void _join_reward_save();
 
-    // Reading one save file and checking a document. The check context carries this object, so its
-    // feature runtimes and skill rules judge their parts; the main thread's reads may extend the stage
-    // horizon first.
+    // Reading one save file and checking a document (src/save/save_reader.cpp). The check context
+    // carries this object, so its feature runtimes and skill rules judge their parts; the main thread's
+    // reads may extend the stage horizon first.
     Dict _read_save(std::string_view path, bool allow_recovery = false);
     bool _reject(std::string_view reason);
     bool _valid_state(Dict &candidate, bool allow_identity_migration = false);
     void _keep_pre_migration_copy(std::string_view source, int64_t version);
 
-    // Skill rules the saved-state check asks for. They read only what the object fixed when it was
-    // made (the content and the slot progression), so the save thread may call them.
+    // Skill rules the saved-state check asks for (src/combat/skill_slots.cpp; the auto-cast policies in
+    // src/combat/skill_auto_policy.cpp). They read only what the object fixed when it was made (the
+    // content and the slot progression), so the save thread may call them.
     bool _valid_skill_acquisition(const Value &value) const;
     bool _valid_skill_auto(const Value &policies) const;
     int64_t _level_active_capacity(int64_t level) const;
 
-    // Offline rewards. `prepare_offline` is the offline step of a load: it turns the time away into
-    // pending earnings and saves without moving the save clock; `claim_offline` pays them.
+    // Offline rewards (src/economy/offline_rewards.cpp). `prepare_offline` is the offline step of a
+    // load: it turns the time away into pending earnings and saves without moving the save clock;
+    // `claim_offline` pays them.
     Dict offline_rates() const;
     Dict offline_loot(int64_t minutes, const Dict &rates = {}) const;
     Dict prepare_offline(int64_t now = -1);
@@ -290,15 +323,13 @@ public:
     // The presence file beside the save ("" without a save path).
     std::string _presence_path() const;
 
-    // Regional essence through the game state: the exchange and the essence screen's snapshot (for
-    // the region of the fight's stage when `region_id` is empty).
+    // Regional essence through the game state (src/economy/feature_operations.cpp): the exchange and
+    // the essence screen's snapshot (for the region of the fight's stage when `region_id` is empty).
     Dict exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision);
     Dict essence_snapshot(std::string_view region_id = "") const;
 
-    void _set_combat_snapshot_hash(std::string hash);
-
-    // The local profile: a checked nickname and an avatar, saved at once (a failed save restores the
-    // state and answers its result).
+    // The local profile (src/economy/feature_operations.cpp): a checked nickname and an avatar, saved
+    // at once; a failed save restores the state and answers its result.
     Dict update_player_profile(std::string_view nickname, std::string_view avatar_id);
 
     // Content and saved data.
@@ -315,7 +346,7 @@ public:
     bool debug_one_hit = false;
     Dict skill_cd_bank;
 
-    // Feature runtimes kept for the object's life.
+    // Feature runtimes kept for the object's life, made in src/game/game_state.cpp.
     std::unique_ptr<ProposedEconomy> proposed;
     std::unique_ptr<RegionalEssence> _essence_runtime;
     std::unique_ptr<SoulWeapons> _soul_runtime;
@@ -327,42 +358,51 @@ public:
     std::unique_ptr<OathCompanions> _oath_companions;
     std::unique_ptr<QuestProgress> _story_runtime;
 
+    // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp).
     Dict _stats;
     Dict _effects;
     StatHooks stat_hooks = default_stat_hooks();
     bool _recalculating = false;
     int64_t _worn_garb = 0;
+    // Set on a preview copy (src/game/game_preview.cpp).
     bool _is_preview = false;
+    // The spawn queue (src/combat/travel_waves.cpp).
     List _spawn_queue;
+    // Id counters: items (src/economy/items.cpp), enemies (src/combat/travel_waves.cpp), normal-attack
+    // and skill actions.
     int64_t _uid = 0;
     int64_t _enemy_uid = 0;
     int64_t _attack_sequence = 0;
     int64_t _skill_sequence = 0;
+    // The tick's quest seconds and offers signature (src/combat/tick.cpp).
     double _quest_play = 0.0;
     std::string _offers_sig;
+    // The save timers (src/save/save_writer.cpp).
     double _save_timer = 0.0;
     bool _save_pending = false;
     double _save_idle = 0.0;
     double _save_pending_age = 0.0;
+    // The cheap build check (src/economy/build_fingerprint.cpp).
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
     int64_t _build_light_key = 0;
 
-    // The last refusal of a restart, so a refusal repeated every step is reported once.
+    // The last refusal of a restart, so a refusal repeated every step is reported once
+    // (src/combat/tick.cpp).
     std::string _restart_refusal;
 
-    // Construction tables.
+    // Construction tables, read in src/game/game_state.cpp.
     Dict _active_slot_progression;
     Dict _normal_profiles;
     Dict _encounter_flow;
     Dict _field_rules;
 
-    // Path transaction switches.
+    // Path transaction switches (src/game/path_transaction.cpp).
     bool async_transaction_saves = true;
     bool _transaction_sync = false;
     bool debug_fail_next_commit = false;
 
-    // Save writer bookkeeping.
+    // Save writer bookkeeping (src/save/save_writer.cpp).
     std::unique_ptr<SaveFlight> _save_flight;
     std::string _verified_primary_path;
     int64_t _verified_primary_length = -1;

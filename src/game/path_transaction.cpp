@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "game/game_state.h"
+#include "save/save_paths.h"
 #include "save/save_writer.h"
 
 namespace {
@@ -101,14 +102,9 @@ void GameState::_discard_failed_save_temp() {
     if (save_path.empty())
         return;
     FileSystem &files = *services().files;
-    const std::string tmp = save_path + ".tmp";
+    const std::string tmp = SavePaths(save_path).tmp();
     if (!files.exists(tmp))
         return;
     if (FileResult r = files.remove(tmp); !r)
         last_error += fill(" Temporary save cleanup failed: %s", {r.error});
-}
-
-void GameState::_set_combat_snapshot_hash(std::string hash) {
-    _combat_snapshot_hash = std::move(hash);
-    _build_check_dirty = true;
 }

@@ -29,10 +29,10 @@ std::string GameState::_stage_start_refusal(int64_t number) const {
         return "Save your victory before starting another stage.";
     const int64_t reach = std::min<int64_t>(game.data ? game.data->max_stage() : 0,
                                             json::whole(game.state, "highest_stage") + 1);
-    if (number < 1 || number > reach || !game.data || game.data->stage(int(number)).empty())
+    if (number < 1 || number > reach || !game.data || !game.data->has_stage(int(number)))
         return "This stage is still locked.";
     const std::string required =
-        json::text(json::rec(game.data->stage(int(number)), "unlock_rule"), "requires_clear");
+        json::text(json::rec(*game.data->stage(int(number)), "unlock_rule"), "requires_clear");
     if (!required.empty() &&
         !listed(json::list(game.state, "first_clears"), ContentDB::stage_number(required)))
         return "Clear the previous stage first.";
@@ -60,7 +60,8 @@ Dict GameState::begin_stage(int64_t number) {
     _join_reward_save();
     // A later refused restart is news again.
     _restart_refusal.clear();
-    const Dict &stage = data->stage(int(number));
+    const StageRecord held = data->stage(int(number));
+    const Dict &stage = *held;
     state["selected_stage"] = number;
     _recalculate();
     _idle_combat();

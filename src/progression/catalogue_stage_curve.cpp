@@ -94,6 +94,10 @@ Dict doc(FileSystem &files) {
     return loaded(files)->doc;
 }
 
+bool active(FileSystem &files) {
+    return !loaded(files)->doc.empty();
+}
+
 double value(FileSystem &files, std::string_view column, int64_t number) {
     return value_in(*loaded(files), column, number);
 }

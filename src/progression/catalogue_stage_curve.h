@@ -30,6 +30,8 @@ inline constexpr double REGION_END_BOSS_SCALE = 3.2;
 inline constexpr std::string_view STAGE_COLUMNS[] = {"hp", "boss_hp", "boss_atk", "gold", "exp"};
 
 Dict doc(FileSystem &files);
+// True when the document is present, so `apply` rewrites a record.
+bool active(FileSystem &files);
 // The column at stage `number`, continued past the table; always within 0..1e300.
 double value(FileSystem &files, std::string_view column, int64_t number);
 

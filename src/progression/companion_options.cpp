@@ -1,17 +1,15 @@
 #include "progression/companion_options.h"
 
 #include "base/validator_kit.h"
+#include "combat/encounter_end.h"
 #include "game/game_state.h"
 
 void companion_options::apply(Dict & /*stats*/, const Dict & /*state*/) {}
 
 // The duel's own rewards arrive with the companions; the encounter ends where it stands.
 void companion_options::finish_duel(GameState &game, bool success) {
-    game.combat["phase"] = "won";
     game.combat["encounter_phase"] = success ? "complete" : "failed";
-    game.combat["restart_timer"] = 2.0;
-    game.combat["trial_done"] = true;
-    game.changed.emit();
+    encounter_end::finish(game, true, 2.0, encounter_end::Swing::Keep);
 }
 
 namespace companion_options {

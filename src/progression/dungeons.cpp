@@ -1,6 +1,7 @@
 #include "progression/dungeons.h"
 
 #include "base/validator_kit.h"
+#include "combat/encounter_end.h"
 #include "game/game_state.h"
 
 namespace dungeons {
@@ -31,11 +32,7 @@ void abandon(GameState & /*game*/) {}
 
 // The runs' own payouts arrive with the dungeons; the encounter ends where it stands.
 void dungeons::finish(GameState &game, bool /*success*/) {
-    game._cancel_normal_action("stage_finished");
-    game.combat["phase"] = "won";
-    game.combat["restart_timer"] = 2.0;
-    game.combat["trial_done"] = true;
-    game.changed.emit();
+    encounter_end::finish(game, true, 2.0, encounter_end::Swing::Cancel);
 }
 
 namespace dungeons {

@@ -1,6 +1,7 @@
 #include "progression/promotion.h"
 
 #include "base/validator_kit.h"
+#include "combat/encounter_end.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -25,11 +26,7 @@ void promotion::apply(const GameState & /*game*/, Dict &stats) {
 
 // The trial's promotion arrives with the trials; the encounter ends where it stands.
 void promotion::finish_trial(GameState &game, bool success, std::string_view /*cause*/) {
-    game._cancel_normal_action("stage_finished");
-    game.combat["phase"] = success ? "won" : "failed";
-    game.combat["restart_timer"] = 2.5;
-    game.combat["trial_done"] = true;
-    game.changed.emit();
+    encounter_end::finish(game, success, 2.5, encounter_end::Swing::Cancel);
 }
 
 namespace promotion {

@@ -8,19 +8,15 @@ namespace raven_errands {
 
 bool valid(const Dict &state, SaveCheck &check) {
     using namespace validator_kit;
-    const Value *v = state.if_contains(KEY);
-    if (!v)
+    return record_or_absent(state, KEY, check, [&](const Dict &d) {
+        constexpr double BIG = std::numeric_limits<double>::max();
+        for (const char *key : {"n", "until", "arrive", "revision"})
+            if (!number_in(d.if_contains(key), 0.0, BIG))
+                return fail(check, KEY, std::string(key) + " must be a number of at least 0");
+        if (!number_in(d.if_contains("n"), 1.0, 31.0))
+            return fail(check, KEY, "n must be from 1 to 31");
         return true;
-    if (!v->is_object())
-        return fail(check, KEY, "must be a record");
-    const Dict &d = v->get_object();
-    constexpr double BIG = std::numeric_limits<double>::max();
-    for (const char *key : {"n", "until", "arrive", "revision"})
-        if (!number_in(d.if_contains(key), 0.0, BIG))
-            return fail(check, KEY, std::string(key) + " must be a number of at least 0");
-    if (!number_in(d.if_contains("n"), 1.0, 31.0))
-        return fail(check, KEY, "n must be from 1 to 31");
-    return true;
+    });
 }
 
 } // namespace raven_errands

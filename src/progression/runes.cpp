@@ -14,6 +14,9 @@ Dict runes::on_stage_clear(GameState & /*game*/, int64_t /*stage*/, bool /*first
     return {};
 }
 
+// No blade holds sockets before the rune rules arrive, so there is nothing to move.
+void runes::follow_blade(GameState & /*game*/, std::string_view /*from_id*/, std::string_view /*to_id*/) {}
+
 std::string runes::drop_text(const Dict &drop) {
     std::string out;
     auto add = [&out](const std::string &part) {

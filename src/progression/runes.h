@@ -18,6 +18,8 @@ Dict on_stage_clear(GameState &game, int64_t stage, bool first, std::string_view
                     std::string_view boss_id);
 // "+… rune, +%d Grave Salt" for a drop; "" for an empty one.
 std::string drop_text(const Dict &drop);
+// Moves the runes socketed in the collection blade `from_id` to the newly equipped `to_id`.
+void follow_blade(GameState &game, std::string_view from_id, std::string_view to_id);
 
 inline constexpr std::string_view KEY = "runes";
 

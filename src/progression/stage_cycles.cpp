@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace stage_cycles {
 namespace {
@@ -63,8 +66,8 @@ std::string text_after_prefix(std::string_view id) {
     return std::string(id.substr(0, prefix.size()) == prefix ? id.substr(prefix.size()) : id);
 }
 
-Dict region_record(const Dict &biome_region, std::string_view biome_id, int64_t index, int64_t tier,
-                   const Dict &info) {
+Dict make_region(const Dict &biome_region, std::string_view biome_id, int64_t index, int64_t tier,
+                 const Dict &info) {
     std::string base = json::text(biome_region, "name_en", biome_id);
     std::string tier_name = json::text(info, "name");
     Dict out{{"id", ContentDB::region_id(index)},
@@ -126,14 +129,6 @@ Dict tier_info(const Dict &cfg, int64_t tier) {
     return Dict{{"name", name + " " + numeral}, {"tint", tint}};
 }
 
-double _ratio(const Dict &curve, double steps) {
-    double floor = json::num(curve, "floor", 1.0);
-    double start = json::num(curve, "start", 1.0);
-    double decay = std::max(1.0, json::num(curve, "decay_stages", 1.0));
-    double r = floor + (start - floor) * std::exp(-steps / decay);
-    return std::isfinite(r) ? r : 1.0;
-}
-
 List biome_list(const ContentDB &db, const Dict &cfg, int64_t authored_biomes) {
     List out;
     for (int64_t i = 0; i < authored_biomes; ++i)
@@ -144,7 +139,7 @@ List biome_list(const ContentDB &db, const Dict &cfg, int64_t authored_biomes) {
         if (!extra)
             continue;
         std::string id = json::text(*extra, "region_id");
-        const Dict &region = db.region(id);
+        const Dict &region = row_in(db.regions, id);
         if (!json::flag(region, "art_ready") || json::list(region, "enemy_ids").empty() ||
             !db.bosses.contains(json::text(region, "boss_id")))
             continue;
@@ -220,14 +215,141 @@ void _reskin(const ContentDB &db, Dict &row, const Dict &region, int64_t local) 
     row["name_tr"] = name;
 }
 
-void extend(ContentDB &db) {
-    auto cfg = loaded(db.files());
+// The ladder ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct Biome {
+    std::string region_id;
+    int64_t layout = 0;
+    bool extra = false;
+};
+
+// floor + (start - floor) e^(-steps / decay), read once from a curve entry.
+struct Ratio {
+    double floor = 1.0;
+    double start = 1.0;
+    double decay = 1.0;
+
+    static Ratio of(const Dict &curve) {
+        return Ratio{json::num(curve, "floor", 1.0), json::num(curve, "start", 1.0),
+                     std::max(1.0, json::num(curve, "decay_stages", 1.0))};
+    }
+    double at(double steps) const {
+        double r = floor + (start - floor) * std::exp(-steps / decay);
+        return std::isfinite(r) ? r : 1.0;
+    }
+};
+
+struct Running {
+    double hp = 0.0, atk = 0.0, df = 0.0, gold = 0.0, xp = 0.0, ash = 0.0;
+};
+
+} // namespace
+
+double _ratio(const Dict &curve, double steps) {
+    return Ratio::of(curve).at(steps);
+}
+
+class Ladder {
+public:
+    std::shared_ptr<const Dict> cfg;
+    int64_t authored = 0;
+    int64_t initial = 0;
+    int64_t ahead = 0;
+    // The last stage the templates can make: generation stops at the first stage without one.
+    int64_t end = 0;
+    std::vector<Biome> biomes;
+    Ratio health, attack, gold, xp;
+    double defense_add = 0.5;
+    double ash_add = 0.25;
+    int64_t warden_every = 0;
+    int64_t warden_offset = 0;
+    std::string warden_boss;
+    // The stage curve rewrites every running value but Ash Iron, so only that one is carried.
+    bool only_ash = false;
+    Running seed;
+
+    // The running values once stage `number` (past the authored ones) is made.
+    Running at(int64_t number) const {
+        const int64_t k = (number - authored) / CHECKPOINT_EVERY;
+        Running v;
+        {
+            std::lock_guard lock(mutex_);
+            if (checkpoints_.empty())
+                checkpoints_.push_back(seed);
+            while (int64_t(checkpoints_.size()) <= k) {
+                Running c = checkpoints_.back();
+                const int64_t from = authored + int64_t(checkpoints_.size() - 1) * CHECKPOINT_EVERY;
+                for (int64_t n = from + 1; n <= from + CHECKPOINT_EVERY; ++n)
+                    c = step(c, n);
+                checkpoints_.push_back(c);
+            }
+            v = checkpoints_[size_t(k)];
+        }
+        for (int64_t n = authored + k * CHECKPOINT_EVERY + 1; n <= number; ++n)
+            v = step(v, n);
+        return v;
+    }
+
+private:
+    Running step(Running v, int64_t number) const {
+        const double steps = double(number - authored);
+        if (!only_ash) {
+            v.hp = bounded(v.hp * health.at(steps));
+            v.atk = bounded(v.atk * attack.at(steps));
+            v.gold = bounded(v.gold * gold.at(steps));
+            v.xp = bounded(v.xp * xp.at(steps));
+            v.df = bounded(v.df + defense_add);
+        }
+        v.ash = bounded(v.ash + ash_add);
+        return v;
+    }
+
+    // [k]: the running values at stage authored + k × CHECKPOINT_EVERY, filled as far as asked.
+    // Both the main thread and the save thread's check may ask.
+    mutable std::mutex mutex_;
+    mutable std::vector<Running> checkpoints_;
+};
+
+namespace {
+
+// The stage at which generation would stop for want of a template, less one. A template is an
+// authored stage or a generated one made before the stage that copies it.
+int64_t reach(const Ladder &l) {
+    const int64_t count = int64_t(l.biomes.size());
+    if (count == 0)
+        return l.authored;
+    for (int64_t number = l.authored + 1; number <= HORIZON_LIMIT;) {
+        const int64_t region_index = 1 + (number - 1) / 20;
+        const int64_t local = 1 + (number - 1) % 20;
+        const Biome &biome = l.biomes[size_t((region_index - 1) % count)];
+        // A layout number from content past any authored region has no template either.
+        if (biome.layout < 1 || biome.layout > HORIZON_LIMIT / 20)
+            return number - 1;
+        if (biome.layout < region_index) {
+            // Every template of this region comes before it.
+            number = region_index * 20 + 1;
+            continue;
+        }
+        if ((biome.layout - 1) * 20 + local > l.authored)
+            return number - 1;
+        ++number;
+    }
+    return HORIZON_LIMIT;
+}
+
+} // namespace
+
+std::shared_ptr<const Ladder> extend(ContentDB &db) {
+    FileSystem &files = db.files();
+    auto cfg = loaded(files);
     if (cfg->empty() || db.max_stage() < 20)
-        return;
+        return nullptr;
     int64_t authored = db.max_stage();
-    const Dict &last = db.stage(int(authored));
-    const Dict &stats = json::rec(last, "base_enemy_stats");
-    const Dict &reward = json::rec(last, "reward");
+    const StageRecord last = db.stage(int(authored));
+    const Dict &stats = json::rec(*last, "base_enemy_stats");
+    const Dict &reward = json::rec(*last, "reward");
     db.cycle_state = Dict{{"authored", authored},
                           {"biomes", authored / 20},
                           {"hp", bounded(json::num(stats, "health"))},
@@ -236,130 +358,118 @@ void extend(ContentDB &db) {
                           {"gold", bounded(json::num(reward, "gold"))},
                           {"xp", bounded(json::num(reward, "xp"))},
                           {"ash", bounded(json::num(reward, "ash_iron"))}};
-    ensure(db, db.growth(), 0);
+    const Dict &cs = db.cycle_state;
+
+    auto l = std::make_shared<Ladder>();
+    l->cfg = cfg;
+    l->authored = authored;
+    l->initial = std::clamp<int64_t>(json::whole(*cfg, "initial_horizon", 2000), 0, HORIZON_LIMIT);
+    l->ahead = std::clamp<int64_t>(json::whole(*cfg, "horizon_ahead", 200), 0, HORIZON_LIMIT);
+    for (const auto &e : biome_list(db, *cfg, json::whole(cs, "biomes", 0))) {
+        const Dict &biome = e.as_object();
+        l->biomes.push_back(Biome{json::text(biome, "region_id"), json::whole(biome, "layout", 0),
+                                  json::flag(biome, "extra")});
+    }
+    const Dict &curve = json::rec(*cfg, "curve");
+    l->health = Ratio::of(json::rec(curve, "health"));
+    l->attack = Ratio::of(json::rec(curve, "attack"));
+    l->gold = Ratio::of(json::rec(curve, "gold"));
+    l->xp = Ratio::of(json::rec(curve, "xp"));
+    l->defense_add = json::num(curve, "defense_add", 0.5);
+    l->ash_add = json::num(curve, "ash_iron_add", 0.25);
+    const Dict &warden = json::rec(*cfg, "warden");
+    l->warden_every = json::whole(warden, "every", 0);
+    l->warden_offset = json::whole(warden, "offset", 0);
+    l->warden_boss = json::text(warden, "boss_id");
+    l->only_ash = catalogue_stage_curve::active(files);
+    l->seed = Running{json::num(cs, "hp"),   json::num(cs, "atk"), json::num(cs, "df"),
+                      json::num(cs, "gold"), json::num(cs, "xp"),  json::num(cs, "ash")};
+    l->end = reach(*l);
+    return l;
 }
 
-void ensure(const ContentDB &db, ContentDB::Growth out, int64_t highest) {
-    FileSystem &files = db.files();
-    auto cfg_ptr = loaded(files);
-    const Dict &cfg = *cfg_ptr;
-    if (cfg.empty() || out.cycle_state.empty())
-        return;
-
+int64_t ensure(const ContentDB &db, int64_t highest) {
+    const Ladder *l = db.ladder();
+    if (!l)
+        return db.max_stage();
     highest = std::clamp<int64_t>(highest, 0, HORIZON_LIMIT);
-    int64_t initial = std::clamp<int64_t>(json::whole(cfg, "initial_horizon", 2000), 0, HORIZON_LIMIT);
-    int64_t ahead = std::clamp<int64_t>(json::whole(cfg, "horizon_ahead", 200), 0, HORIZON_LIMIT);
-    int64_t horizon = std::min(std::max(initial, highest + ahead), HORIZON_LIMIT);
-    if (db.max_stage() >= horizon)
-        return;
+    const int64_t horizon = std::min(std::max(l->initial, highest + l->ahead), HORIZON_LIMIT);
+    return std::max(l->authored, std::min(horizon, l->end));
+}
 
-    Dict &cs = out.cycle_state;
-    int64_t authored = json::whole(cs, "authored", 0);
-    List biomes = biome_list(db, cfg, json::whole(cs, "biomes", 0));
-    int64_t count = int64_t(biomes.size());
-    if (count == 0)
-        return;
+Dict region_record(const ContentDB &db, int64_t index) {
+    const Ladder *l = db.ladder();
+    if (!l || l->biomes.empty() || index < 1 || index * 20 <= l->authored ||
+        (index - 1) * 20 + 1 > int64_t(db.max_stage()))
+        return {};
+    const int64_t count = int64_t(l->biomes.size());
+    const Biome &biome = l->biomes[size_t((index - 1) % count)];
+    const int64_t tier = (index - 1) / count;
+    return make_region(row_in(db.regions, biome.region_id), biome.region_id, index, tier,
+                       tier_info(*l->cfg, tier));
+}
 
-    const Dict &curve = json::rec(cfg, "curve");
-    const Dict &warden = json::rec(cfg, "warden");
-    int64_t warden_every = json::whole(warden, "every", 0);
-    int64_t warden_offset = json::whole(warden, "offset", 0);
-    std::string warden_boss = json::text(warden, "boss_id");
-    double defense_add = json::num(curve, "defense_add", 0.5);
-    double ash_add = json::num(curve, "ash_iron_add", 0.25);
+Dict stage_record(const ContentDB &db, int64_t number) {
+    const Ladder *l = db.ladder();
+    if (!l || l->biomes.empty() || number <= l->authored || number > int64_t(db.max_stage()))
+        return {};
+    FileSystem &files = db.files();
+    const int64_t count = int64_t(l->biomes.size());
+    const int64_t region_index = 1 + (number - 1) / 20;
+    const int64_t local = 1 + (number - 1) % 20;
+    const Biome &biome = l->biomes[size_t((region_index - 1) % count)];
+    // Within the horizon the template exists: the reach of the ladder made sure of it.
+    const StageRecord tmpl = db.stage(int((biome.layout - 1) * 20 + local));
+    if (tmpl.empty())
+        return {};
+    const Running v = l->at(number);
 
-    double hp = json::num(cs, "hp"), atk = json::num(cs, "atk"), df = json::num(cs, "df");
-    double gold = json::num(cs, "gold"), xp = json::num(cs, "xp"), ash = json::num(cs, "ash");
+    Dict row = *tmpl;
+    // Room for the keys generation, density and the curve add, so the record is laid out once.
+    row.reserve(row.size() + 12);
+    std::string template_id = json::text(*tmpl, "id");
+    if (biome.extra)
+        _reskin(db, row, row_in(db.regions, biome.region_id), local);
+    json::erase_stable(row, "density_applied");
+    row["wave_health_multiplier"] = 1.0;
+    for (auto &w : json::list_mut(row, "waves"))
+        if (w.is_object())
+            for (auto &s : json::list_mut(w.as_object(), "spawns"))
+                if (s.is_object())
+                    s.as_object()["count"] = 1;
+    row["id"] = ContentDB::stage_id(int(number));
+    row["region_id"] = ContentDB::region_id(region_index);
+    row["local_stage"] = local;
+    row["global_stage"] = number;
+    row["generated"] = true;
+    row["template_stage"] = template_id;
+    row["base_enemy_stats"] =
+        Dict{{"health", whole_value(v.hp)}, {"attack", whole_value(v.atk)}, {"defense", whole_value(v.df)}};
+    row["reward"] =
+        Dict{{"gold", whole_value(v.gold)}, {"ash_iron", whole_value(v.ash)}, {"xp", whole_value(v.xp)}};
+    Dict &terminal = json::rec_mut(row, "terminal");
+    if (json::text(terminal, "kind") == "region_boss")
+        row["first_clear_extra"] =
+            Dict{{"gold", whole_value(0.3 * v.gold)}, {"ash_iron", whole_value(v.ash)}};
+    else
+        row["first_clear_extra"] = Dict{};
+    row["first_clear_unlocks"] = List{};
+    row["early_skill_unlocks"] = List{};
 
-    for (int64_t number = db.max_stage() + 1; number <= horizon; ++number) {
-        int64_t region_index = 1 + (number - 1) / 20;
-        int64_t local = 1 + (number - 1) % 20;
-        const Dict &biome = biomes[size_t((region_index - 1) % count)].as_object();
-        int64_t tier = (region_index - 1) / count;
-        int64_t layout = json::whole(biome, "layout", 0);
-        bool extra = json::flag(biome, "extra");
-        std::string biome_id = json::text(biome, "region_id");
-
-        // A layout number from content past any authored region has no template either.
-        if (layout < 1 || layout > HORIZON_LIMIT / 20)
-            break;
-        const Dict &tmpl = db.stage(int((layout - 1) * 20 + local));
-        if (tmpl.empty())
-            break;
-
-        std::string region_id = ContentDB::region_id(region_index);
-        const Dict &existing = db.region(region_id);
-        bool rewrite =
-            existing.empty() || !json::flag(existing, "published") || json::flag(existing, "generated");
-        if (rewrite &&
-            !(json::flag(existing, "generated") && json::whole(existing, "index") == region_index &&
-              json::text(existing, "template_region_id") == biome_id &&
-              json::whole(existing, "tier") == tier))
-            out.regions[region_id] =
-                region_record(db.region(biome_id), biome_id, region_index, tier, tier_info(cfg, tier));
-
-        double steps = double(number - authored);
-        hp = bounded(hp * _ratio(json::rec(curve, "health"), steps));
-        atk = bounded(atk * _ratio(json::rec(curve, "attack"), steps));
-        gold = bounded(gold * _ratio(json::rec(curve, "gold"), steps));
-        xp = bounded(xp * _ratio(json::rec(curve, "xp"), steps));
-        df = bounded(df + defense_add);
-        ash = bounded(ash + ash_add);
-
-        Dict row = tmpl;
-        // Room for the keys generation, density and the curve add, so the record is laid out once.
-        row.reserve(row.size() + 12);
-        std::string template_id = json::text(tmpl, "id");
-        if (extra)
-            _reskin(db, row, db.region(biome_id), local);
-        json::erase_stable(row, "density_applied");
-        row["wave_health_multiplier"] = 1.0;
-        for (auto &w : json::list_mut(row, "waves"))
-            if (w.is_object())
-                for (auto &s : json::list_mut(w.as_object(), "spawns"))
-                    if (s.is_object())
-                        s.as_object()["count"] = 1;
-        row["id"] = ContentDB::stage_id(int(number));
-        row["region_id"] = region_id;
-        row["local_stage"] = local;
-        row["global_stage"] = number;
-        row["generated"] = true;
-        row["template_stage"] = template_id;
-        row["base_enemy_stats"] =
-            Dict{{"health", whole_value(hp)}, {"attack", whole_value(atk)}, {"defense", whole_value(df)}};
-        row["reward"] =
-            Dict{{"gold", whole_value(gold)}, {"ash_iron", whole_value(ash)}, {"xp", whole_value(xp)}};
-        Dict &terminal = json::rec_mut(row, "terminal");
-        if (json::text(terminal, "kind") == "region_boss")
-            row["first_clear_extra"] =
-                Dict{{"gold", whole_value(0.3 * gold)}, {"ash_iron", whole_value(ash)}};
-        else
-            row["first_clear_extra"] = Dict{};
-        row["first_clear_unlocks"] = List{};
-        row["early_skill_unlocks"] = List{};
-
-        if (warden_every > 0 && number % warden_every == warden_offset &&
-            json::text(terminal, "kind") != "region_boss" && db.bosses.contains(warden_boss)) {
-            for (std::string_view key : {"enemy_id", "visual_id", "art_status"})
-                json::erase_stable(terminal, key);
-            terminal["kind"] = "boss";
-            terminal["id"] = warden_boss;
-            terminal["boss_id"] = warden_boss;
-            terminal["name_en"] = json::text(row_in(db.bosses, warden_boss), "name_en", "Warden");
-            row["warden"] = true;
-        }
-
-        wave_density::apply(files, row, number);
-        catalogue_stage_curve::apply(files, row, number);
-        out.enter_stage(int(number), std::move(row));
+    if (l->warden_every > 0 && number % l->warden_every == l->warden_offset &&
+        json::text(terminal, "kind") != "region_boss" && db.bosses.contains(l->warden_boss)) {
+        for (std::string_view key : {"enemy_id", "visual_id", "art_status"})
+            json::erase_stable(terminal, key);
+        terminal["kind"] = "boss";
+        terminal["id"] = l->warden_boss;
+        terminal["boss_id"] = l->warden_boss;
+        terminal["name_en"] = json::text(row_in(db.bosses, l->warden_boss), "name_en", "Warden");
+        row["warden"] = true;
     }
 
-    cs["hp"] = hp;
-    cs["atk"] = atk;
-    cs["df"] = df;
-    cs["gold"] = gold;
-    cs["xp"] = xp;
-    cs["ash"] = ash;
+    wave_density::apply(files, row, number);
+    catalogue_stage_curve::apply(files, row, number);
+    return row;
 }
 
 } // namespace stage_cycles

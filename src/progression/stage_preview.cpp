@@ -51,7 +51,8 @@ Dict for_stage(const ContentDB &db, int64_t number, const Dict &equipment_previe
                const Dict &collection_row) {
     if (number < 1 || number > INT32_MAX)
         return {};
-    const Dict &row = db.stage(int(number));
+    const StageRecord held = db.stage(int(number));
+    const Dict &row = *held;
     if (row.empty())
         return {};
 

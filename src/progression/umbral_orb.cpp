@@ -3,6 +3,11 @@
 
 void umbral_orb::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
 
+// The orb takes no fragments until its rules arrive.
+int64_t umbral_orb::grant_talisman_fragments(Dict & /*state*/, int64_t /*steps*/) {
+    return 0;
+}
+
 namespace umbral_orb {
 
 bool valid(const Dict &state, SaveCheck &check) {

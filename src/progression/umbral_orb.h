@@ -11,6 +11,9 @@ namespace umbral_orb {
 // Only with orb state.
 void apply_to_stats(Dict &stats, const Dict &state);
 
+// Umbral Fragments for `steps` talisman awakening steps, added to the orb; answers the amount added.
+int64_t grant_talisman_fragments(Dict &state, int64_t steps = 1);
+
 inline constexpr std::string_view KEY = "umbral_orb";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.

@@ -8,12 +8,15 @@
 #include "game/game_state.h"
 #include "game/player_profile.h"
 #include "progression/quest_board.h"
+#include "save/save_paths.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <set>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,34 @@ std::string joined(const List &keys) {
     return out;
 }
 
+// First clears once each, in their saved order. A save keeps them ascending, so the usual list needs
+// no look-up at all; any other is checked against a sorted copy, not a tree node per stage.
+List distinct_clears(const List &saved) {
+    std::vector<int64_t> numbers;
+    numbers.reserve(saved.size());
+    for (const Value &v : saved)
+        numbers.push_back(json::whole(v));
+    List out;
+    out.reserve(numbers.size());
+    if (std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<>()) == numbers.end()) {
+        for (int64_t n : numbers)
+            out.emplace_back(n);
+        return out;
+    }
+    std::vector<int64_t> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::vector<bool> taken(sorted.size());
+    for (int64_t n : numbers) {
+        const size_t at = size_t(std::lower_bound(sorted.begin(), sorted.end(), n) - sorted.begin());
+        if (!taken[at]) {
+            taken[at] = true;
+            out.emplace_back(n);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 Dict GameState::load_game(bool calculate_offline, int64_t now) {
@@ -40,14 +71,13 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // already told the player).
     if (_save_pending && !state.empty() && !flush_deferred_save()) {
         Dict kept;
-        kept["ok"] = true;
-        kept["message"] = "";
         kept["restored"] = false;
         kept["kept_live"] = true;
-        return kept;
+        return _result(true, "", kept);
     }
     FileSystem &files = *services().files;
-    const std::string paths[] = {save_path, save_path + ".tmp", save_path + ".bak"};
+    const SavePaths siblings(save_path);
+    const std::array<std::string, 3> paths = siblings.copies();
 
     bool any = false;
     Dict chosen;
@@ -72,13 +102,14 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
             repaired = !json::list(chosen, "recovered").empty();
             // The file as it lay on disk, before the repair, for whoever looks into the damage.
             if (repaired) {
-                if (FileResult r = files.copy(paths[chosen_at], save_path + ".unrepaired"); !r)
+                if (FileResult r = files.copy(paths[chosen_at], siblings.unrepaired()); !r)
                     log_line::warn("MORVANE_SAVE", "Could not keep the unrepaired copy: " + r.error);
             }
         }
     }
     if (chosen.empty()) {
         last_error = any ? INVALID : NO_SAVE;
+        // Built by hand: a failed load emits nothing; the caller shows character creation instead.
         Dict r;
         r["ok"] = false;
         r["message"] = last_error;
@@ -98,14 +129,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     player_profile::ensure_id(profile);
     player_profile::ensure_name(profile);
 
-    List clears;
-    std::set<int64_t> seen;
-    for (const Value &v : json::list(state, "first_clears")) {
-        const int64_t n = json::whole(v);
-        if (seen.insert(n).second)
-            clears.emplace_back(n);
-    }
-    state["first_clears"] = std::move(clears);
+    state["first_clears"] = distinct_clears(json::list(state, "first_clears"));
 
     generation = json::whole(chosen, "generation");
     _uid = std::max<int64_t>(0, json::whole(state, "uid_counter"));

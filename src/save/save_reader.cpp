@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/player_profile.h"
 #include "save/migrations.h"
+#include "save/save_paths.h"
 #include "save/validation.h"
 
 #include <algorithm>
@@ -260,7 +261,7 @@ bool GameState::_valid_state(Dict &candidate, bool allow_identity_migration) {
 
 void GameState::_keep_pre_migration_copy(std::string_view source, int64_t version) {
     FileSystem &files = *services_.files;
-    const std::string copy = save_path + ".v" + std::to_string(version) + ".premigration";
+    const std::string copy = SavePaths(save_path).pre_migration(version);
     if (files.exists(copy) || !files.exists(source))
         return;
     if (FileResult r = files.copy(source, copy); !r)

@@ -6,36 +6,14 @@
 #include "cloud/game_analytics.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/save_paths.h"
 #include "save/save_reader.h"
 
 #include <cmath>
 #include <exception>
 #include <system_error>
 
-namespace save_writer {
-const char *const WIPE_SUFFIXES[] = {".tmp",
-                                     ".bak",
-                                     ".active",
-                                     ".unrepaired",
-                                     ".pre_cloud.bak",
-                                     ".pre106",
-                                     ".bak.pre106",
-                                     ".cloud.pre106.json",
-                                     ".cloud_unreadable.json",
-                                     nullptr};
-} // namespace save_writer
-
 namespace {
-
-std::string folder_of(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
-}
-
-std::string name_of(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 SaveResult failure(std::string message, std::string reason = "") {
     SaveResult r;
@@ -78,8 +56,9 @@ SaveResult save::_write_save_files(SaveJob &job) {
     if (!job.encode_error.empty())
         return failure(save_writer::VERIFY_FAILED, job.encode_error);
 
-    const std::string tmp = job.save_path + ".tmp";
-    const std::string bak = job.save_path + ".bak";
+    const SavePaths paths(job.save_path);
+    const std::string tmp = paths.tmp();
+    const std::string bak = paths.bak();
     if (FileResult w = files.write_text(tmp, job.text); !w)
         return failure(fill("Could not write save: %s", {w.error}));
 
@@ -106,7 +85,7 @@ SaveResult save::_write_save_files(SaveJob &job) {
     if (FileResult r = files.rename(tmp, job.save_path); !r)
         return failure(fill("Could not replace save: %s", {r.error}));
     // The new file is in place; a folder that cannot be synced only weakens its durability.
-    if (FileResult s = files.sync_dir(folder_of(job.save_path)); !s)
+    if (FileResult s = files.sync_dir(paths.folder()); !s)
         log_line::warn("MORVANE_SAVE", "Save folder sync failed: " + s.error);
 
     SaveResult r;
@@ -366,15 +345,13 @@ void GameState::wipe_local_save() {
                 if (FileResult r = files.remove(path); !r)
                     log_line::warn("MORVANE_SAVE", "Could not delete " + path + ": " + r.error);
         };
-        drop(save_path);
-        for (const char *const *suffix = save_writer::WIPE_SUFFIXES; *suffix; ++suffix)
-            drop(save_path + *suffix);
-        const std::string folder = folder_of(save_path);
-        const std::string prefix = name_of(save_path) + ".v";
+        const SavePaths paths(save_path);
+        for (const std::string &path : paths.wiped())
+            drop(path);
+        const std::string folder = paths.folder();
         if (auto names = files.list(folder)) {
             for (const std::string &name : *names) {
-                if (name.size() >= prefix.size() + 13 && name.starts_with(prefix) &&
-                    name.ends_with(".premigration"))
+                if (paths.is_pre_migration_copy(name))
                     drop(folder.empty() ? name : folder + "/" + name);
             }
         }

@@ -58,8 +58,6 @@ inline constexpr const char *VERIFY_FAILED =
     "Temporary save verification failed. Your previous save is safe.";
 inline constexpr const char *REJECT_WARNING =
     "Progress could not be saved. You can keep playing; we have been notified.";
-// Suffixes of the local copies a wipe removes (the cloud's `.cloud` and `.acct_` copies stay).
-extern const char *const WIPE_SUFFIXES[];
 } // namespace save_writer
 
 namespace save {

@@ -243,7 +243,7 @@ struct Core {
     const GameState *game;
 
     double highest_number() const { return double(data.max_stage()); }
-    bool stage_exists(double n) const { return !data.stage(int(n)).empty(); }
+    bool stage_exists(double n) const { return data.has_stage(int(n)); }
 
     bool offline_essence() {
         const Value *pending = doc.if_contains("offline_pending");

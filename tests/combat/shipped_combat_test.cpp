@@ -40,5 +40,5 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     }
     EXPECT_EQ(json::text(g.combat, "encounter_phase"), "chest");
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "wave_clear"),
-              int64_t(json::list(g._combat_stage(), "waves").size()));
+              int64_t(json::list(*g._combat_stage(), "waves").size()));
 }

@@ -282,7 +282,7 @@ TEST(TickTerminal, AnEmptyTerminalWithoutAKillFails) {
     g.combat["mode"] = "trial";
     g._spawn_queue.clear();
     g.combat["enemies"] = List{};
-    g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     g.combat["enemies"] = List{};
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
@@ -298,7 +298,7 @@ TEST(TickTerminal, SlayingTheGuardianWinsTheStage) {
     g.combat["mode"] = "trial";
     g._spawn_queue.clear();
     g.combat["enemies"] = List{};
-    g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     cg.kill_all();
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
@@ -327,7 +327,7 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
         g.combat["mode"] = row.mode;
         g._spawn_queue.clear();
         g.combat["enemies"] = List{};
-        g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+        g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         const double limit = g.stage_boss_time_limit();
         run(g, limit - 0.5);
         EXPECT_TRUE(g.finishes.empty());
@@ -348,7 +348,7 @@ TEST(TickTerminal, TheArenaHasNoTimeLimitAndNoFight) {
     TracingGame &g = cg.g();
     g.state["highest_stage"] = 20;
     g.begin_stage(10);
-    g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+    g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     g.combat["mode"] = "arena";
     const Dict before = g.combat;
     run(g, 60.0);

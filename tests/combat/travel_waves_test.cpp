@@ -202,7 +202,7 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
         g.begin_stage(stage);
         g._spawn_queue.clear();
         g.combat["enemies"] = List{};
-        g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+        g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         ASSERT_EQ(cg.enemies().size(), 1u);
         const Dict &leader = cg.enemies()[0].as_object();
         EXPECT_TRUE(json::flag(leader, "elite"));
@@ -225,7 +225,7 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
         EXPECT_EQ(json::text(g.combat, "encounter_phase"), "terminal");
         EXPECT_TRUE(json::rec(g.combat, "damage_ledger").empty());
         // A started terminal does not start again.
-        g._start_terminal(json::rec(g._combat_stage(), "terminal"));
+        g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         g._next_wave();
         EXPECT_EQ(cg.enemies().size(), 1u);
         EXPECT_EQ(cg.events("terminal_enter").size(), 1u);

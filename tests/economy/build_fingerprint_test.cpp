@@ -44,7 +44,7 @@ TEST(BuildFingerprint, FreshHeroDigestIsTheDocumentedComposition) {
     input["element_affinity"] = Dict{{"rules", element_affinity::fingerprint(g.data->files())},
                                      {"defenders", g.data->affinity_fingerprint()}};
     input["witness_support"] = Dict{};
-    input["talisman_power"] = Dict{{"total_percent", 0}};
+    input["talisman_power"] = Dict{{"owned_percent", 0}, {"equipped_percent", 0}, {"total_percent", 0}};
     input["soul_weapon"] = Dict{{"id", ""}, {"attack", 0}};
     List outer;
     outer.emplace_back(digest::sha256_hex(canonical(input)));

@@ -238,7 +238,9 @@ TEST(ItemQueries, EquippedItemsAndTheirEffects) {
     EXPECT_TRUE(game->_has_item_effect("axe_spill"));
     EXPECT_FALSE(game->_has_item_effect("crit_leech"));
     // A collection weapon in hand leaves the legacy weapon unworn.
-    game->state["equipment_collection"].as_object()["equipped"].as_object()["weapon"] = "weapon_common_g1";
+    Dict &collection = game->state["equipment_collection"].as_object();
+    collection["types"].as_object()["weapon_common_g1"] = Dict{{"copies", 1}, {"enhancement_level", 0}};
+    collection["equipped"].as_object()["weapon"] = "weapon_common_g1";
     EXPECT_FALSE(game->is_item_equipped(weapon));
 
     Dict *live = game->inventory_item(json::text(charm, "uid"));

@@ -367,7 +367,7 @@ TEST(RegionalEssenceSnapshot, ReadsTheFightsRegion) {
     g.game->combat["stage"] = 21;
     const Dict snap = g.game->essence_snapshot();
     EXPECT_EQ(json::text(snap, "local"),
-              g.game->_essence_runtime->local_type(json::text(g.game->data->stage(21), "region_id")));
+              g.game->_essence_runtime->local_type(json::text(*g.game->data->stage(21), "region_id")));
     EXPECT_EQ(json::text(g.game->essence_snapshot("region_02"), "local"), "essence_shadow");
     EXPECT_TRUE(json::flag(snap, "unlocked"));
     EXPECT_EQ(json::whole(snap, "offline_period_seconds"), 600);

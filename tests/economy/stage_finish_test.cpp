@@ -563,15 +563,38 @@ TEST(StageFinishRetry, AsyncVictoryIsAnnouncedAtOnce) {
 }
 
 TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
-    for (const char *mode : {"trial", "dungeon", "advance"}) {
-        SCOPED_TRACE(mode);
+    struct Row {
+        const char *mode;
+        bool success;
+        const char *phase;
+        double restart;
+        const char *encounter; // the encounter phase it ends in; null: left as it was
+        bool cancels_swing;
+    };
+    const std::vector<Row> rows = {
+        {"trial", true, "won", 2.5, nullptr, true},       {"trial", false, "failed", 2.5, nullptr, true},
+        {"dungeon", true, "won", 2.0, nullptr, true},     {"dungeon", false, "won", 2.0, nullptr, true},
+        {"advance", true, "won", 2.0, "complete", false}, {"advance", false, "won", 2.0, "failed", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.mode) + (row.success ? " won" : " lost"));
         EconomyGame g;
         auto game = g.make();
-        fight(*game, 3, mode);
+        fight(*game, 3, row.mode);
+        const std::string encounter_before = json::text(game->combat, "encounter_phase");
         const double gold = json::num(game->state, "gold");
-        game->_finish_stage(true);
-        EXPECT_NE(json::text(game->combat, "phase"), "fighting");
+        game->combat["normal_action"] = Dict{{"normal_action_uid", "normal_4"}, {"contact_fired", false}};
+        g.f->rec = test_support::Recorded{};
+        game->_finish_stage(row.success);
+        EXPECT_EQ(!g.f->rec.combat.empty() && g.f->rec.combat[0].first == "normal_attack_cancel",
+                  row.cancels_swing);
+        EXPECT_EQ(json::text(game->combat, "phase"), row.phase);
+        EXPECT_EQ(json::num(game->combat, "restart_timer"), row.restart);
+        EXPECT_EQ(json::text(game->combat, "encounter_phase"),
+                  row.encounter ? row.encounter : encounter_before);
         EXPECT_TRUE(json::flag(game->combat, "trial_done"));
+        EXPECT_EQ(g.f->rec.changed, 1);
+        EXPECT_TRUE(g.f->rec.events.empty());
         EXPECT_EQ(json::num(game->state, "gold"), gold);
         EXPECT_TRUE(json::list(game->state, "first_clears").empty());
         EXPECT_TRUE(last_result(*game).empty());

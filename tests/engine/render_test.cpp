@@ -10,6 +10,7 @@
 #include <functional>
 
 using draw_test::near_color;
+using draw_test::paint;
 using draw_test::Probe;
 
 namespace {
@@ -24,21 +25,6 @@ struct PixelCase {
     ReplayState state;
     std::vector<Probe> probes;
 };
-
-// Draws one list on a fresh 64 x 64 software frame cleared to black and returns its pixels.
-Image paint(const std::function<void(Canvas &)> &draw, const ReplayState &state = {}) {
-    auto backend = SdlRenderBackend::software(64, 64);
-    EXPECT_TRUE(backend);
-    if (!backend)
-        return Image();
-    DrawList list;
-    Canvas canvas(list);
-    draw(canvas);
-    backend->begin_frame(CLEAR);
-    replay(list, state, *backend);
-    backend->end_frame();
-    return backend->read_pixels().value_or(Image());
-}
 
 TextureRef grey_texture(float v, Filter = Filter::Nearest) {
     return Texture::create(Image(8, 8, Color(v, v, v, 1)));
@@ -125,7 +111,7 @@ TEST(SoftwareRender, PixelProbes) {
          {{20, 10, WHITE}, {20, 9, CLEAR}, {20, 11, CLEAR}}},
     };
     for (const PixelCase &c : cases) {
-        Image img = paint(c.draw, c.state);
+        Image img = paint(c.draw, 64, 64, c.state);
         ASSERT_FALSE(img.empty()) << c.name;
         for (const Probe &p : c.probes)
             EXPECT_TRUE(near_color(img.get_pixel(p.x, p.y), p.want, 6))
@@ -144,7 +130,7 @@ TEST(SoftwareRender, MirroredTextureShowsItsOtherSide) {
             c.draw_texture_rect(tex, Rect2(0, 0, 32, 32));
             c.draw_texture_rect(tex, Rect2(64, 32, -32, 32));
         },
-        nearest);
+        64, 64, nearest);
     EXPECT_TRUE(near_color(img.get_pixel(4, 4), RED));
     EXPECT_TRUE(near_color(img.get_pixel(28, 4), WHITE));
     EXPECT_TRUE(near_color(img.get_pixel(36, 36), WHITE));
@@ -160,7 +146,7 @@ TEST(SoftwareRender, NearestAndLinearFilteringDiffer) {
     nearest.filter = Filter::Nearest;
     linear.filter = Filter::Linear;
     auto draw = [&](Canvas &c) { c.draw_texture_rect(tex, Rect2(0, 0, 64, 8)); };
-    Image n = paint(draw, nearest), l = paint(draw, linear);
+    Image n = paint(draw, 64, 64, nearest), l = paint(draw, 64, 64, linear);
     // Just left of the middle: nearest is still black, linear is already a grey.
     EXPECT_TRUE(near_color(n.get_pixel(30, 4), BLACK));
     EXPECT_GT(l.get_pixel(30, 4).r, 0.2f);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 using draw_test::near_color;
 
@@ -129,6 +131,137 @@ TEST(StyleBoxFlat, NegativeExpandMarginsShrinkThePlate) {
     // Positive margins grow it past the rect.
     box.set_expand_margins(Sides(0, 0, 0, 8));
     EXPECT_EQ(box.drawn_rect(button), Rect2(0, 0, 64, 56));
+}
+
+// Cached looks: the software renderer draws a flat box's triangles once into a picture and copies
+// it from then on. The copy must land where the triangles did, in their colours.
+struct LookScreen {
+    std::unique_ptr<SdlRenderBackend> backend = SdlRenderBackend::software(96, 96);
+    Image paint(const StyleBox &box, const Rect2 &rect, bool pictures, const ReplayState &state = {}) {
+        DrawList list;
+        Canvas canvas(list);
+        box.draw(canvas, rect);
+        backend->set_pictures(pictures);
+        // A coloured ground, so a wrong coverage shows as a wrong colour.
+        backend->begin_frame(Color(0.2f, 0.4f, 0.6f, 1));
+        replay(list, state, *backend);
+        backend->end_frame();
+        return backend->read_pixels().value_or(Image());
+    }
+};
+
+// In colour levels, over the colour channels: the frame is opaque, so its colour is what shows.
+int max_channel_difference(const Image &a, const Image &b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+            for (auto [u, v] : {std::pair{p.r, q.r}, {p.g, q.g}, {p.b, q.b}})
+                most = std::max(most, std::abs(int(Color::to_byte(u)) - int(Color::to_byte(v))));
+        }
+    return most;
+}
+
+TEST(StyleBoxFlat, CachedLooksMatchTheTrianglesTheyStandFor) {
+    struct Case {
+        const char *name;
+        std::function<void(StyleBoxFlat &)> style;
+        Rect2 rect;
+        ReplayState state;
+    };
+    const std::vector<Case> cases = {
+        {"rounded corners with soft edges",
+         [](StyleBoxFlat &b) { b.set_corner_radius_all(14); },
+         Rect2(10, 10, 70, 50),
+         {}},
+        {"borders of four widths round a rounded plate",
+         [](StyleBoxFlat &b) {
+             b.border_width = Sides(1, 3, 5, 2);
+             b.border_color = Color(0.9f, 0.8f, 0.1f, 1);
+             b.corner_radius = {12, 0, 6, 20};
+         },
+         Rect2(8, 12, 72, 60),
+         {}},
+        {"a shadow with an offset under a translucent plate",
+         [](StyleBoxFlat &b) {
+             b.bg_color = Color(0.9f, 0.2f, 0.3f, 0.7f);
+             b.set_corner_radius_all(8);
+             b.shadow_color = Color(0, 0, 0, 0.6f);
+             b.shadow_size = 6;
+             b.shadow_offset = Vec2(3, 4);
+         },
+         Rect2(16, 16, 56, 48),
+         {}},
+        {"a frame without its centre, at a fractional place",
+         [](StyleBoxFlat &b) {
+             b.draw_center = false;
+             b.set_border_width_all(3);
+             b.border_color = GREEN;
+             b.set_corner_radius_all(10);
+         },
+         Rect2(10.5f, 9.25f, 60, 60),
+         {}},
+        {"a faded, scaled item",
+         [](StyleBoxFlat &b) {
+             b.set_corner_radius_all(6);
+             b.set_border_width_all(1);
+         },
+         Rect2(4, 4, 40, 30),
+         ReplayState{
+             .transform = Transform2D::scaling({2, 2}), .modulate = Color(1, 1, 1, 0.5f), .clip = {}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StyleBoxFlat box;
+        box.bg_color = RED;
+        c.style(box);
+        LookScreen screen;
+        ASSERT_TRUE(screen.backend);
+        Image triangles = screen.paint(box, c.rect, false);
+        Image cached = screen.paint(box, c.rect, true);
+        EXPECT_EQ(screen.backend->pictures_made(), 1u);
+        EXPECT_LE(max_channel_difference(triangles, cached), 1);
+        // Drawn again, it is copied from the cache.
+        Image again = screen.paint(box, c.rect, true);
+        EXPECT_EQ(screen.backend->pictures_made(), 1u);
+        EXPECT_EQ(max_channel_difference(cached, again), 0);
+    }
+}
+
+TEST(StyleBoxFlat, CachedLooksAreKeptByValueBoundedAndMadeAgainAfterALostDevice) {
+    LookScreen screen;
+    ASSERT_TRUE(screen.backend);
+    StyleBoxFlat box;
+    box.set_corner_radius_all(8);
+    Image first = screen.paint(box, Rect2(10, 10, 40, 30), true);
+    // The four bands round the flat middle are copied, the middle filled.
+    EXPECT_EQ(screen.backend->stats().draw_calls, 5);
+    // An equal box elsewhere (on whole pixels) is the same picture; a changed one is another.
+    StyleBoxFlat twin = box;
+    screen.paint(twin, Rect2(30, 50, 40, 30), true);
+    EXPECT_EQ(screen.backend->pictures_made(), 1u);
+    twin.bg_color = GREEN;
+    screen.paint(twin, Rect2(30, 50, 40, 30), true);
+    EXPECT_EQ(screen.backend->pictures_made(), 2u);
+    screen.paint(box, Rect2(10, 10, 41, 30), true); // another size
+    EXPECT_EQ(screen.backend->pictures_made(), 3u);
+    EXPECT_EQ(screen.backend->picture_count(), 3u);
+
+    // The bound: older pictures go, the one of this frame stays.
+    const size_t one = screen.backend->picture_bytes() / 3;
+    screen.backend->set_picture_budget(one * 2);
+    screen.paint(box, Rect2(10, 10, 42, 30), true);
+    EXPECT_LE(screen.backend->picture_bytes(), one * 2 + one / 4);
+    EXPECT_LE(screen.backend->picture_count(), 2u);
+
+    // A lost device drops them; the next frame draws the same picture anew.
+    screen.backend->set_picture_budget(SdlRenderBackend::DEFAULT_PICTURE_BUDGET);
+    screen.backend->textures_lost();
+    EXPECT_EQ(screen.backend->picture_count(), 0u);
+    const uint64_t made = screen.backend->pictures_made();
+    Image after = screen.paint(box, Rect2(10, 10, 40, 30), true);
+    EXPECT_EQ(screen.backend->pictures_made(), made + 1);
+    EXPECT_EQ(max_channel_difference(first, after), 0);
 }
 
 TEST(StyleBoxTexture, DrawsANineSliceOverTheExpandedRect) {

@@ -12,6 +12,8 @@ namespace {
 constexpr const char *BODY = "assets/presentation/fonts/NotoSans.ttf";
 constexpr const char *SYMBOLS = "assets/presentation/fonts/NotoSansSymbols.ttf";
 
+const Color GREEN_TEXT{0, 1, 0, 1};
+
 struct InkBox {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
     int width() const { return right - left + 1; }
@@ -94,6 +96,64 @@ TEST(TextDraw, RunsAreRasterisedOnceAndTheCacheIsBounded) {
     // Recorded lists keep their pictures alive after eviction.
     for (const auto &cmd : list.commands)
         EXPECT_TRUE(cmd.texture && cmd.texture->width() > 0);
+}
+
+// Pre-tinted runs: where nothing else colours the text, the software renderer copies runs already
+// in their colours instead of tinting white ones as it draws. Same places, same colours.
+TEST(TextDraw, TintedRunsLandWhereTintedDrawingPutTheInk) {
+    RealText t;
+    ASSERT_TRUE(t.font);
+    auto backend = SdlRenderBackend::software(200, 64);
+    ASSERT_TRUE(backend);
+    DrawList list;
+    Canvas canvas(list);
+    t.renderer.draw_text(canvas, *t.font, "Gold 1.2M", Vec2(12, 40), 24,
+                         {.color = Color(1, 0.85f, 0.2f, 1),
+                          .outline = 2,
+                          .outline_color = Color(0.3f, 0.1f, 0, 0.8f),
+                          .shadow_color = Color(0, 0, 0, 0.5f),
+                          .shadow_offset = {2, 3}});
+    // Each run has its tinted copy beside the white picture the recording keeps.
+    for (const DrawCommand &cmd : list.commands) {
+        ASSERT_TRUE(cmd.tinted);
+        EXPECT_NE(cmd.tinted, cmd.texture);
+    }
+    auto frame = [&](bool pictures, Color modulate) {
+        backend->set_pictures(pictures);
+        backend->begin_frame(Color(0.3f, 0.5f, 0.7f, 1));
+        ReplayState state;
+        state.modulate = modulate;
+        replay(list, state, *backend);
+        backend->end_frame();
+        return backend->read_pixels().value_or(Image());
+    };
+    // The largest difference of a colour channel, in levels.
+    auto most = [](const Image &a, const Image &b) {
+        int d = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+                for (auto [u, v] : {std::pair{p.r, q.r}, {p.g, q.g}, {p.b, q.b}})
+                    d = std::max(d, std::abs(int(Color::to_byte(u)) - int(Color::to_byte(v))));
+            }
+        return d;
+    };
+    const Image tinting = frame(false, WHITE), tinted = frame(true, WHITE);
+    EXPECT_GT(ink(tinting).count, 100);
+    // The renderer's tinting rounds a level differently here and there.
+    EXPECT_LE(most(tinting, tinted), 2);
+    // A multiplier (a fade) colours the white runs as before.
+    const Color fade(1, 1, 1, 0.5f);
+    EXPECT_EQ(most(frame(false, fade), frame(true, fade)), 0);
+    // Colours are part of the key: the same run in another colour is another copy, the same colour
+    // the same copy.
+    DrawList more;
+    Canvas again(more);
+    const size_t tints = t.renderer.cached_tints();
+    t.renderer.draw_text(again, *t.font, "Gold 1.2M", Vec2(12, 40), 24, {.color = Color(1, 0.85f, 0.2f, 1)});
+    EXPECT_EQ(t.renderer.cached_tints(), tints);
+    t.renderer.draw_text(again, *t.font, "Gold 1.2M", Vec2(12, 40), 24, {.color = GREEN_TEXT});
+    EXPECT_EQ(t.renderer.cached_tints(), tints + 1);
 }
 
 struct FakeText {
@@ -185,6 +245,28 @@ TEST(TextDraw, ARunWiderThanAnyScreenIsSkipped) {
     EXPECT_TRUE(sink.contains("TEXT"));
     renderer.draw_text(canvas, *f.body, "ok", {0, 20}, 20, {});
     EXPECT_EQ(list.commands.size(), 1u);
+}
+
+TEST(TextDraw, ARunWhoseColourKeepsChangingIsTintedAsItIsDrawn) {
+    FakeText f;
+    TextRenderer renderer(*f.library);
+    auto record = [&](float green) {
+        DrawList list;
+        Canvas canvas(list);
+        renderer.draw_text(canvas, *f.body, "pulse", {0, 20}, 20, {.color = Color(1, green, 0, 1)});
+        return list.commands.at(0).tinted != nullptr;
+    };
+    // A few colours (a button's states) each get their copy, and keep it when they come back.
+    EXPECT_TRUE(record(0.1f));
+    EXPECT_TRUE(record(0.2f));
+    EXPECT_TRUE(record(0.1f));
+    // A colour new every time (a pulse, frame after frame) stops making copies...
+    int tinted = 0;
+    for (int i = 0; i < 20; ++i)
+        tinted += record(0.3f + 0.03f * float(i)) ? 1 : 0;
+    EXPECT_EQ(tinted, TextRenderer::MAX_FRESH_TINTS);
+    // ...until it settles on one it was in lately.
+    EXPECT_TRUE(record(0.3f + 0.03f * 19));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "engine/text_field.h"
 
 #include "engine/input.h"
-#include "engine/text_layout.h"
 #include "engine/ui.h"
+#include "engine/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -66,7 +66,7 @@ TEST(ContentLoad, MinimalCatalogueLoadsCleanAndIndexes) {
     EXPECT_EQ(db.max_stage(), 20);
     EXPECT_EQ(db.content_cap(), 20);
     EXPECT_EQ(db.published_stage_numbers().size(), 20u);
-    EXPECT_EQ(json::whole(db.stage(7), "global_stage"), 7);
+    EXPECT_EQ(json::whole(*db.stage(7), "global_stage"), 7);
     EXPECT_TRUE(db.stage(21).empty());
     EXPECT_TRUE(db.stage(0).empty());
     // Only prototype rows are indexed; names are filled for every row.
@@ -396,6 +396,21 @@ TEST(ContentQueries, SkillUnlockStages) {
     plain.write();
     ContentDB small(plain.pack());
     EXPECT_EQ(small.skill_unlock_stage("skill_ice"), small.max_stage() + 1);
+
+    // One authored region and generated ones after it: region 2 opens with the first generated stage,
+    // so the boss stage closing region 1 is the boundary.
+    Root grown;
+    fixture::minimal_content(grown, 20);
+    rows_of(grown, "skills", "skills")
+        .emplace_back(Dict{{"id", "skill_ice"},
+                           {"prototype", true},
+                           {"catalogue_element", "water"},
+                           {"unlock", "region_02"}});
+    grown.doc("data/progression/stage_cycles_v1.json") = Dict{{"enabled", true}};
+    grown.write();
+    ContentDB ladder(grown.pack());
+    ASSERT_GT(ladder.max_stage(), 20);
+    EXPECT_EQ(ladder.skill_unlock_stage("skill_ice"), 20);
 }
 
 TEST(ContentQueries, AffinityFingerprintFollowsTheDefendersAcrossLoads) {

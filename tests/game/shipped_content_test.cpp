@@ -1,8 +1,10 @@
 #include "game/content_db.h"
 
+#include "base/digest.h"
 #include "progression/catalogue_stage_curve.h"
 #include "progression/stage_cycles.h"
 #include "progression/stage_milestones.h"
+#include "support/stage_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +21,6 @@ namespace {
 FileSystem &shipped() {
     static PackFileSystem pack(DRAVIK_PACK_DIR);
     return pack;
-}
-
-std::string printed(const ContentDB &db) {
-    return json::print_sorted(Dict{{"stages", db.stages}, {"regions", db.regions}}).text;
 }
 
 bool positive(double v) {
@@ -59,7 +57,7 @@ TEST(ShippedContent, EveryStageKeepsCadenceLimitsAndPositiveNumbers) {
     ContentDB db(shipped());
     ASSERT_TRUE(db.errors.empty());
     for (int n : db.published_stage_numbers()) {
-        const Dict &row = db.stage(n);
+        const Dict row = *db.stage(n);
         SCOPED_TRACE(json::text(row, "id"));
         int64_t local = json::whole(row, "local_stage");
         const Dict &terminal = json::rec(row, "terminal");
@@ -151,12 +149,40 @@ TEST(ShippedContent, GenerationResumesExactly) {
     ContentDB whole(wide);
     EXPECT_EQ(stepped.max_stage(), 2700);
     EXPECT_EQ(whole.max_stage(), 2700);
-    EXPECT_TRUE(printed(stepped) == printed(whole));
+    EXPECT_TRUE(test_support::printed_ladder(stepped) == test_support::printed_ladder(whole));
 
     ContentDB again(shipped());
     again.ensure_horizon(2500);
-    EXPECT_TRUE(printed(again) == printed(stepped));
+    EXPECT_TRUE(test_support::printed_ladder(again) == test_support::printed_ladder(stepped));
     fs::remove_all(dir);
+}
+
+// Far stages of the shipped ladder: first generated, inside the reskinned region, region and biome
+// turn edges, a warden, a checkpoint edge, the first horizon and the far end. Made from their numbers
+// they are the records the stage-by-stage walk makes, and the digest pins them to the records this
+// ladder has always had: a change to any value of the generator or its tables shows here.
+TEST(ShippedContent, FarStagesAreTheRecordsTheLadderAlwaysHad) {
+    const std::set<int64_t> numbers{41,   50,   54,     59,      60,      61,      80,     81,
+                                    120,  121,  150,    720,     721,     1040,    1041,   1999,
+                                    2000, 2001, 99'999, 100'000, 100'001, 199'999, 200'000};
+    ContentDB db(shipped());
+    ASSERT_TRUE(db.errors.empty());
+    db.ensure_horizon(199'999);
+    EXPECT_EQ(db.max_stage(), 200'000);
+    const test_support::WalkedLadder walked = test_support::walk_ladder(db, 199'999, numbers);
+    EXPECT_EQ(walked.max_stage, 200'000);
+    std::string all;
+    for (int64_t n : numbers) {
+        SCOPED_TRACE(n);
+        const std::string made =
+            json::print(*db.stage(int(n))).text + "\n" + json::print(db.region_for_stage(int(n))).text + "\n";
+        const std::string region_id = ContentDB::region_id(1 + (n - 1) / 20);
+        const std::string walk = json::print(walked.stages.at(n)).text + "\n" +
+                                 json::print(json::rec(walked.regions, region_id)).text + "\n";
+        EXPECT_EQ(made, walk);
+        all += made;
+    }
+    EXPECT_EQ(digest::sha256_hex(all), "7b369bc2218269bf4538d523d18efc29a210bee1ec0321f8495575d3b6fa4a1c");
 }
 
 } // namespace

@@ -14,15 +14,8 @@ namespace {
 
 namespace curve = catalogue_stage_curve;
 namespace drops = catalogue_stage_drops;
+using fixture::column;
 using fixture::Root;
-
-List column(int n, double first, double growth) {
-    List out;
-    double v = first;
-    for (int i = 0; i < n; ++i, v *= growth)
-        out.emplace_back(v);
-    return out;
-}
 
 List repeat(int n, Value v) {
     return List(size_t(n), v);
@@ -393,7 +386,7 @@ TEST(StageCurve, ContentLoadPricesEveryStageAndReportsShortTables) {
     root.write();
     ContentDB db(root.pack());
     EXPECT_TRUE(db.errors.empty()) << db.errors.front();
-    const Dict &s12 = db.stage(12);
+    const Dict s12 = *db.stage(12);
     EXPECT_EQ(json::list(s12, "waves").size(), 10u);
     EXPECT_DOUBLE_EQ(json::num(s12, "wave_health_multiplier"), 20.0 / 30.0);
     EXPECT_TRUE(s12.contains("catalogue_curve"));

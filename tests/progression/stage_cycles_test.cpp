@@ -7,23 +7,18 @@
 #include "progression/catalogue_stage_curve.h"
 #include "progression/catalogue_stage_drops.h"
 #include "support/content_fixture.h"
+#include "support/stage_walk.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
 
 #include <cmath>
 
 namespace {
 
+using fixture::column;
 using fixture::Root;
-
-List column(int n, double first, double growth) {
-    List out;
-    double v = first;
-    for (int i = 0; i < n; ++i, v *= growth)
-        out.emplace_back(v);
-    return out;
-}
 
 Dict ratio(double start, double floor, double decay) {
     return Dict{{"start", start}, {"floor", floor}, {"decay_stages", decay}};
@@ -79,11 +74,6 @@ void extra_regions(Root &root) {
     Dict &tables = json::rec_mut(root.doc("data/loot.json"), "boss_tables");
     tables["boss_r"] = tables["boss_a"];
     tables["boss_w"] = tables["boss_a"];
-}
-
-std::string printed(const ContentDB &db) {
-    Dict all{{"stages", db.stages}, {"regions", db.regions}};
-    return json::print_sorted(all).text;
 }
 
 TEST(StageCycles, RomanNumeralsAndRatios) {
@@ -165,7 +155,7 @@ TEST(StageCycles, ExtraBiomesFollowTheAuthoredRegionsEachTurn) {
     EXPECT_FALSE(json::flag(db.region("region_rime"), "generated"));
 
     // A reskinned stage takes the region's enemies and name.
-    const Dict &s614 = db.stage(614);
+    const Dict s614 = *db.stage(614);
     EXPECT_EQ(json::text(s614, "name_en"), "Rime Vale XIV");
     EXPECT_EQ(json::text(s614, "region_id"), "region_31");
     EXPECT_EQ(json::text(s614, "template_stage"), "stage_01_14");
@@ -174,7 +164,7 @@ TEST(StageCycles, ExtraBiomesFollowTheAuthoredRegionsEachTurn) {
         for (const auto &s : json::list(w.as_object(), "spawns"))
             EXPECT_EQ(json::text(s.as_object(), "enemy_id"), "enemy_r1");
     // A boss stage of the layout becomes a leader under an Overseer.
-    const Dict &t610 = json::rec(db.stage(610), "terminal");
+    const Dict t610 = json::rec(*db.stage(610), "terminal");
     EXPECT_EQ(json::text(t610, "kind"), "leader");
     EXPECT_EQ(json::text(t610, "enemy_id"), "enemy_r1");
     EXPECT_EQ(json::text(t610, "id"), "leader_rime_10");
@@ -182,17 +172,17 @@ TEST(StageCycles, ExtraBiomesFollowTheAuthoredRegionsEachTurn) {
     EXPECT_EQ(json::text(t610, "name_en"), "Frost Ghoul Overseer");
     EXPECT_FALSE(t610.contains("boss_id"));
     // The region boss becomes the region's own boss.
-    const Dict &t620 = json::rec(db.stage(620), "terminal");
+    const Dict t620 = json::rec(*db.stage(620), "terminal");
     EXPECT_EQ(json::text(t620, "kind"), "region_boss");
     EXPECT_EQ(json::text(t620, "boss_id"), "boss_r");
     EXPECT_EQ(json::text(t620, "name_en"), "Stitchgut");
     // A region with only a ranged enemy gives it to every role.
-    const Dict &t632 = json::rec(db.stage(632), "terminal");
+    const Dict t632 = json::rec(*db.stage(632), "terminal");
     EXPECT_EQ(json::text(t632, "enemy_id"), "enemy_r2");
     EXPECT_EQ(json::text(t632, "name_en"), "Rime Archer Overseer");
     EXPECT_EQ(json::text(t632, "visual_id"), "enemy_r2");
     // Layout stages of region 1 keep region 1's terminals.
-    EXPECT_EQ(json::text(json::rec(db.stage(650), "terminal"), "kind"), "boss");
+    EXPECT_EQ(json::text(json::rec(*db.stage(650), "terminal"), "kind"), "boss");
 }
 
 TEST(StageCycles, GeneratedStagesCarryTheRunningValues) {
@@ -209,7 +199,7 @@ TEST(StageCycles, GeneratedStagesCarryTheRunningValues) {
     double gold = 10;
     for (int n = 41; n <= 45; ++n)
         gold *= stage_cycles::_ratio(ratio(1.03, 1.005, 200), n - 40);
-    const Dict &s45 = db.stage(45);
+    const Dict s45 = *db.stage(45);
     EXPECT_EQ(json::whole(json::rec(s45, "reward"), "gold"), std::llround(gold));
     EXPECT_EQ(json::whole(json::rec(s45, "reward"), "ash_iron"), 1);          // 5 x 0.25, rounded
     EXPECT_EQ(json::whole(json::rec(s45, "base_enemy_stats"), "defense"), 3); // 2.5 rounds away from zero
@@ -218,7 +208,7 @@ TEST(StageCycles, GeneratedStagesCarryTheRunningValues) {
     EXPECT_TRUE(json::list(s45, "early_skill_unlocks").empty());
     EXPECT_TRUE(json::rec(s45, "first_clear_extra").empty());
     EXPECT_TRUE(json::flag(s45, "density_applied"));
-    const Dict &s60 = db.stage(60);
+    const Dict s60 = *db.stage(60);
     EXPECT_TRUE(json::rec(s60, "first_clear_extra").contains("gold"));
     EXPECT_EQ(json::text(db.region("region_03"), "template_region_id"), "region_01");
     EXPECT_EQ(json::text(db.region("region_04"), "template_region_id"), "region_02");
@@ -252,12 +242,91 @@ TEST(StageCycles, GenerationResumesExactlyAndReloadsAlike) {
     ContentDB whole(whole_root.pack());
     EXPECT_EQ(stepped.max_stage(), 2700);
     EXPECT_EQ(whole.max_stage(), 2700);
-    EXPECT_EQ(printed(stepped), printed(whole));
+    EXPECT_EQ(test_support::printed_ladder(stepped), test_support::printed_ladder(whole));
     EXPECT_EQ(json::print_sorted(stepped.cycle_state).text, json::print_sorted(whole.cycle_state).text);
 
-    std::string before = printed(whole);
+    std::string before = test_support::printed_ladder(whole);
     whole.load_all();
-    EXPECT_EQ(printed(whole), before);
+    EXPECT_EQ(test_support::printed_ladder(whole), before);
+}
+
+// A generated record made from its number is the record the stage-by-stage walk makes, whatever
+// the content: without the stage curve every running value stands (and far stages start from a
+// checkpoint), with it only Ash Iron does; an extra biome may copy a generated region's stages; a
+// template that never comes up ends the ladder at the same stage.
+TEST(StageCycles, RecordsFromTheNumberMatchTheWalk) {
+    const Dict rime{{"region_id", "region_rime"}, {"layout_from", "region_01"}};
+    const Dict ash_on_generated{{"region_id", "region_ash"}, {"layout_from", "region_03"}};
+    const Dict ash_on_missing{{"region_id", "region_ash"}, {"layout_from", "region_09"}};
+    struct Case {
+        const char *why;
+        bool curve;
+        List extra_biomes;
+        int64_t reach;
+    } cases[] = {
+        {"running values", false, List{rime}, 200'000},
+        {"stage curve", true, List{rime}, 200'000},
+        {"template from a generated region", false, List{rime, ash_on_generated}, 200'000},
+        {"template that never comes up", true, List{rime, ash_on_missing}, 60},
+    };
+    const std::set<int64_t> numbers{41,   47,   60,   61,    80,     81,      100,     101,    1040,
+                                    1041, 2040, 2041, 5'047, 99'999, 100'000, 199'999, 200'000};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        Root root;
+        fixture::minimal_content(root, 40);
+        extra_regions(root);
+        Dict cfg = cycle_doc(2000);
+        cfg["extra_biomes"] = c.extra_biomes;
+        cfg["warden"] = Dict{{"every", 20}, {"offset", 7}, {"boss_id", "boss_w"}};
+        root.doc(std::string(stage_cycles::PATH)) = cfg;
+        if (c.curve)
+            root.doc(std::string(catalogue_stage_curve::PATH)) =
+                Dict{{"hp", column(1000, 100, 1.01)},      {"boss_hp", column(1000, 500, 1.01)},
+                     {"boss_atk", column(1000, 10, 1.01)}, {"gold", column(1000, 2, 1.003)},
+                     {"exp", column(1000, 1, 1.003)},      {"level_xp", column(1000, 10, 1.02)}};
+        root.write();
+        ContentDB db(root.pack());
+        ASSERT_TRUE(db.errors.empty()) << db.errors.front();
+        db.ensure_horizon(199'999);
+        const test_support::WalkedLadder walked = test_support::walk_ladder(db, 199'999, numbers);
+        EXPECT_EQ(db.max_stage(), c.reach);
+        EXPECT_EQ(walked.max_stage, c.reach);
+        for (int64_t n : numbers) {
+            SCOPED_TRACE(n);
+            if (n > c.reach) {
+                EXPECT_TRUE(db.stage(int(n)).empty());
+                EXPECT_FALSE(db.has_stage(int(n)));
+                continue;
+            }
+            ASSERT_TRUE(walked.stages.count(n));
+            EXPECT_EQ(json::print(*db.stage(int(n))).text, json::print(walked.stages.at(n)).text);
+            EXPECT_EQ(json::print(db.region_for_stage(int(n))).text,
+                      json::print(json::rec(walked.regions, ContentDB::region_id(1 + (n - 1) / 20))).text);
+        }
+    }
+}
+
+// A stage handle keeps its record whatever the database does next: the record cache moving on to
+// other stages of the same slot, the horizon rising, a reload of the whole catalogue.
+TEST(StageCycles, AStageHandleOutlivesTheCacheTheHorizonAndAReload) {
+    Root root;
+    fixture::minimal_content(root, 40);
+    root.doc(std::string(stage_cycles::PATH)) = cycle_doc(200);
+    root.write();
+    ContentDB db(root.pack());
+    const StageRecord generated = db.stage(41);
+    const StageRecord authored = db.stage(7);
+    const std::string generated_text = json::print(*generated).text;
+    const std::string authored_text = json::print(*authored).text;
+    db.ensure_horizon(5000);
+    for (int n = 41 + 256; n <= db.max_stage(); n += 256)
+        EXPECT_EQ(json::whole(*db.stage(n), "global_stage"), n);
+    db.load_all();
+    EXPECT_EQ(json::print(*generated).text, generated_text);
+    EXPECT_EQ(json::print(*authored).text, authored_text);
+    EXPECT_EQ(json::print(*db.stage(41)).text, generated_text);
+    EXPECT_EQ(db.max_stage(), 200);
 }
 
 TEST(StageCycles, WardensTakeOverBossAndLeaderStagesButNotRegionBosses) {
@@ -269,7 +338,7 @@ TEST(StageCycles, WardensTakeOverBossAndLeaderStagesButNotRegionBosses) {
     root.doc(std::string(stage_cycles::PATH)) = cfg;
     root.write();
     ContentDB db(root.pack());
-    const Dict &s47 = db.stage(47);
+    const Dict s47 = *db.stage(47);
     EXPECT_TRUE(json::flag(s47, "warden"));
     const Dict &t = json::rec(s47, "terminal");
     EXPECT_EQ(json::text(t, "kind"), "boss");
@@ -277,9 +346,9 @@ TEST(StageCycles, WardensTakeOverBossAndLeaderStagesButNotRegionBosses) {
     EXPECT_EQ(json::text(t, "id"), "boss_w");
     EXPECT_EQ(json::text(t, "name_en"), "Herald");
     EXPECT_FALSE(t.contains("enemy_id"));
-    EXPECT_FALSE(json::flag(db.stage(48), "warden"));
+    EXPECT_FALSE(json::flag(*db.stage(48), "warden"));
     // Authored stages are never wardens.
-    EXPECT_FALSE(json::flag(db.stage(27), "warden"));
+    EXPECT_FALSE(json::flag(*db.stage(27), "warden"));
 
     Root on_boss;
     fixture::minimal_content(on_boss, 40);
@@ -297,7 +366,7 @@ TEST(StageCycles, WardensTakeOverBossAndLeaderStagesButNotRegionBosses) {
     on_boss.write();
     ContentDB kept(on_boss.pack());
     ASSERT_TRUE(kept.errors.empty()) << kept.errors.front();
-    const Dict &s60 = kept.stage(60);
+    const Dict s60 = *kept.stage(60);
     EXPECT_EQ(json::text(json::rec(s60, "terminal"), "kind"), "region_boss");
     EXPECT_EQ(json::text(json::rec(s60, "terminal"), "boss_id"), "boss_a");
     EXPECT_FALSE(json::flag(s60, "warden"));
@@ -357,7 +426,7 @@ TEST(StageCycles, AMissingTemplateEndsGeneration) {
     ContentDB partial(part.pack());
     ASSERT_TRUE(partial.errors.empty()) << partial.errors.front();
     EXPECT_EQ(partial.max_stage(), 200);
-    EXPECT_EQ(json::text(partial.stage(46), "template_stage"), "stage_01_06");
+    EXPECT_EQ(json::text(*partial.stage(46), "template_stage"), "stage_01_06");
     // The authored region keeps its own record.
     EXPECT_FALSE(json::flag(partial.region("region_03"), "generated"));
 }
@@ -629,7 +698,7 @@ TEST(StageCycles, ACarelessCycleDocumentStillGeneratesSafely) {
     ContentDB grown(plain.pack());
     EXPECT_EQ(grown.max_stage(), 60);
     // Running values stay within the wallet bound and never go negative.
-    const Dict &reward = json::rec(grown.stage(60), "reward");
+    const Dict reward = json::rec(*grown.stage(60), "reward");
     EXPECT_LE(json::num(reward, "gold"), 1e300);
     EXPECT_GE(json::num(reward, "xp"), 0.0);
     grown.ensure_horizon(-5);

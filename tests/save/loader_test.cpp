@@ -311,6 +311,8 @@ TEST(Loader, KeepsTheLiveStateWhenItsFlushFails) {
     EXPECT_EQ(json::text(r, "message"), "");
     EXPECT_EQ(json::num(l.game->state, "gold"), 999.0);
     EXPECT_EQ(l.f.rec.events.size(), 1u) << "only the flush's own failure message";
+    // Like every load that answers ok, it tells the screens to refresh.
+    EXPECT_EQ(l.f.rec.order, (std::vector<std::string>{"event", "changed"}));
     // Once the disk takes writes again, the flush writes the live state and the load reads it back.
     l.f.faulty.clear();
     r = l.load();

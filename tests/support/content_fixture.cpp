@@ -75,6 +75,14 @@ Dict element_rules() {
                 {"from_legacy", Dict{{"ice", "water"}, {"lightning", "wind"}, {"poison", "earth"}}}};
 }
 
+List column(int n, double first, double growth) {
+    List out;
+    double v = first;
+    for (int i = 0; i < n; ++i, v *= growth)
+        out.emplace_back(v);
+    return out;
+}
+
 Dict stage_row(int number) {
     int local = 1 + (number - 1) % 20;
     const char *kind = local % 20 == 0   ? "region_boss"

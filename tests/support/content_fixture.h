@@ -34,6 +34,9 @@ private:
 // The four-element rules used by most tests: fire > wind > earth > water > fire, 1.3 / 0.7 / 1.0.
 Dict element_rules();
 
+// A content column of `n` numbers growing geometrically: first, first·growth, first·growth², …
+List column(int n, double first, double growth);
+
 // One stage record of the minimal catalogue: terminal by cadence, one wave of three `enemy_a`.
 Dict stage_row(int number);
 

@@ -19,12 +19,24 @@ inline Value shipped_document(const std::string &path) {
     return json::parse(text.str()).value;
 }
 
-// The tables a game state is built from, copied as shipped into `root`.
+// The equipment collection's documents as shipped.
+inline const char *const EQUIPMENT_DOCUMENTS[] = {"data/equipment/collection_contract.json",
+                                                  "data/equipment/normal_copy_goals.json",
+                                                  "data/equipment/greatsword_art_v1.json",
+                                                  "data/economy/equipment_enhance_v1.json",
+                                                  "data/economy/equipment_awakening_v1.json",
+                                                  "data/economy/rea700_tables.json",
+                                                  "data/localization.json"};
+
+// The tables a game state is built from, copied as shipped into `root`, with the equipment
+// collection's documents (a saved collection cannot be judged without them).
 inline void shipped_construction_tables(fixture::Root &root) {
     for (const char *path :
          {"data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
           "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json",
           "data/economy/regional_essence.json"})
+        root.files[path] = shipped_document(path);
+    for (const char *path : EQUIPMENT_DOCUMENTS)
         root.files[path] = shipped_document(path);
 }
 

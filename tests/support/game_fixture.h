@@ -129,53 +129,11 @@ inline fixture::Root &test_root() {
     return *root;
 }
 
-// A saved state of a new character that passes the saved-state check over the test catalogue.
+// A saved state of a new character that passes the saved-state check over the test catalogue: the
+// state a new game starts from, with the wallet a new game's summons would add.
 inline Dict small_state() {
-    Dict s;
-    s["gender"] = "female";
-    s["class_id"] = "class_muhurcu";
-    s["level"] = 1;
-    s["xp"] = 0.0;
-    s["character_identity"] = Dict{{"gender", "female"}, {"origin_root_class_id", "class_muhurcu"}};
-    s["player_profile"] = Dict{};
-    s["gold"] = 30.0;
-    s["ash_iron"] = 0;
-    s["highest_stage"] = 0;
-    s["selected_stage"] = 1;
-    s["inventory"] = List{};
-    s["overflow_items"] = List{};
-    s["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
-    s["active_slot_floor"] = 1;
-    s["skill_slots"] = List{};
-    s["skill_ranks"] = Dict{};
-    s["tree_ranks"] = Dict{};
-    s["skill_auto"] = Dict{};
-    s["skill_acquisition"] = Dict{{"version", 1}, {"cards", Dict{}}, {"claimed", List{}}};
-    s["training"] = Dict{{"attack", 0}, {"health", 0}};
-    s["auto_progress"] = true;
-    s["auto_skills"] = false;
-    s["auto_forge"] = false;
-    s["auto_salvage_common"] = false;
-    s["forge_slot"] = "";
-    s["forge_timer"] = 0.0;
-    s["pity"] = Dict{{"rare", 0}, {"epic", 0}};
-    s["first_clears"] = List{};
-    s["tutorial_item"] = false;
-    s["session_seconds"] = 0.0;
-    s["last_seen"] = 0;
-    s["offline_pending"] = Dict{};
-    s["samples"] = List{};
-    s["uid_counter"] = 0;
-    s["settings"] = Dict{{"sound", true}, {"vibration", false},     {"low_effects", false},
-                         {"fps", 60},     {"battery_saver", false}, {"abbreviate_large_numbers", true}};
-    s["personal_best"] = 0;
-    s["save_generation"] = 0;
-    s["rng_state"] = "0";
+    Dict s = GameState::starting_state("female", "class_muhurcu");
     s["wallets"] = Dict{{"diamond", 0}};
-    List ledger;
-    for (const std::string &step : SaveMigrations::STEPS())
-        ledger.emplace_back(step);
-    s["migrations_applied"] = std::move(ledger);
     return s;
 }
 
