@@ -349,6 +349,10 @@ TEST(GameScreen, RoutesFoldAndTheFightKeepsItsShare) {
     const double fraction = screen.context_body_height_fraction();
     EXPECT_GT(fraction, 0.2);
     EXPECT_LT(fraction, 1.0);
+    // A tap on the fight's strip goes back to it.
+    run.frames(2);
+    run.tap("ContextArenaCloser");
+    EXPECT_EQ(screen.page_index(), 0);
 }
 
 TEST(GameScreen, OneWindowAtATimeKeepingItsScrollUnderTheSameTitle) {
