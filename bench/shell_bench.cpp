@@ -93,13 +93,14 @@ void BM_StartToPlayWithSave(benchmark::State &state) {
         run.app.start();
         run.app.frame(FIXED_STEP);
         run.app.frame(FIXED_STEP);
-        if (!run.shell.screen()->started())
+        if (!run.shell.screen()->started() ||
+            json::whole(run.shell.screen()->game->state, "highest_stage") != state.range(0))
             state.SkipWithError("the save did not load");
     }
     state.SetLabel("best stage " + std::to_string(best));
     fs::remove_all(dir);
 }
-BENCHMARK(BM_StartToPlayWithSave)->Arg(1)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToPlayWithSave)->Arg(1)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A run in play, kept for the page and window benchmarks.
 Run &playing() {
