@@ -333,6 +333,10 @@ public:
     Dict exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision);
     Dict essence_snapshot(std::string_view region_id = "") const;
 
+    // The local profile (src/economy/feature_operations.cpp): a checked nickname and an avatar, saved
+    // at once; a failed save restores the state and answers its result.
+    Dict update_player_profile(std::string_view nickname, std::string_view avatar_id);
+
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;
     Dict state;
