@@ -32,11 +32,15 @@ void MainScreen::process(double dt) {
         ++_ticks;
         if (_battle) {
             _sync_battle_arena();
+            const CombatState &c = game->combat;
             Dict snapshot;
-            for (const char *key :
-                 {"hero_position", "hero_hp", "hero_max_hp", "enemies", "elapsed", "phase", "stage"})
-                if (const Value *v = game->combat.if_contains(key))
-                    snapshot[key] = *v;
+            snapshot["hero_position"] = to_json(c.hero_position);
+            snapshot["hero_hp"] = c.hero_hp;
+            snapshot["hero_max_hp"] = c.hero_max_hp;
+            snapshot["enemies"] = c.enemies;
+            snapshot["elapsed"] = c.elapsed;
+            snapshot["phase"] = std::string(text_of(c.phase()));
+            snapshot["stage"] = c.stage;
             _battle->receive(snapshot);
         }
     }

@@ -100,12 +100,9 @@ void MainScreen::_toast_message(const std::string &raw) {
         message == "Backup save restored.")
         return;
     if (game) {
-        if (const Value *t = game->combat.if_contains("boss_telegraph"); t && t->is_object()) {
-            const Dict &tel = t->get_object();
-            if (json::flag(tel, "active") &&
-                message == json::text(tel, "label") + " — " + json::text(tel, "counter_hint"))
-                return;
-        }
+        const BossTelegraph &tel = game->combat.boss_telegraph;
+        if (tel.active && message == tel.label + " — " + tel.counter_hint)
+            return;
     }
     if (db) {
         for (const auto &[id, row] : db->skills) {
