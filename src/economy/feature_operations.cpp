@@ -2,6 +2,7 @@
 
 #include "economy/equipment_collection.h"
 #include "economy/regional_essence.h"
+#include "economy/soul_weapons.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -52,4 +53,27 @@ Dict GameState::combine_collection(std::string_view id, int64_t quantity, int64_
 
 Dict GameState::enhance_collection(std::string_view id, int64_t expected_revision) {
     return _equipment_collection->enhance(*this, id, expected_revision);
+}
+
+// Soul weapons.
+
+Dict GameState::soul_weapon_preview(std::string_view id) {
+    return _soul_runtime->preview(*this, id);
+}
+
+Dict GameState::soul_weapons_snapshot() {
+    _soul_runtime->ensure(state);
+    Dict snapshot;
+    snapshot["state"] = json::rec(state, SoulWeapons::KEY);
+    snapshot["recipes"] = _soul_runtime->recipes();
+    snapshot["attack"] = _soul_runtime->attack_bonus(state);
+    return snapshot;
+}
+
+Dict GameState::craft_soul_weapon(std::string_view id, const Dict &proposal) {
+    return _soul_runtime->craft(*this, id, proposal);
+}
+
+Dict GameState::equip_soul_weapon(std::string_view id) {
+    return _soul_runtime->equip(*this, id);
 }
