@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "engine/audio.h"
+#include "support/wav.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -33,30 +34,11 @@ void BM_PitchedCopyOneSecondStereo(benchmark::State &state) {
 BENCHMARK(BM_PitchedCopyOneSecondStereo)->Unit(benchmark::kMillisecond);
 
 std::string wav_of(const std::vector<float> &s) {
-    std::string out = "RIFF";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out += char((v >> (8 * i)) & 0xFF);
-    };
-    auto u16 = [&](uint16_t v) {
-        out += char(v & 0xFF);
-        out += char(v >> 8);
-    };
-    uint32_t data = uint32_t(s.size() * 2);
-    u32(36 + data);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(48000);
-    u32(48000 * 4);
-    u16(4);
-    u16(16);
-    out += "data";
-    u32(data);
+    std::vector<int16_t> samples;
+    samples.reserve(s.size());
     for (float v : s)
-        u16(uint16_t(int16_t(std::lround(v * 32767))));
-    return out;
+        samples.push_back(int16_t(std::lround(v * 32767)));
+    return stereo_wav(samples);
 }
 
 // Ten pitches of a one-second sound played on the dummy driver: the bytes the copies keep.

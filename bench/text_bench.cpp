@@ -1,9 +1,9 @@
 // Text: laying out many labels, the translation lookup, and (with the canvas) drawing runs.
 #include "base/files.h"
-#include "base/rng.h"
 #include "engine/font.h"
 #include "engine/text_layout.h"
 #include "engine/translation.h"
+#include "word_strings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,24 +14,7 @@ namespace {
 
 // 10,000 labels of 20 to 60 characters made of short words.
 const std::vector<std::string> &labels() {
-    static const std::vector<std::string> out = [] {
-        static const char *words[] = {"gold",   "the",   "iron", "sword", "of",    "ember", "rise",   "claim",
-                                      "reward", "stage", "boss", "x2",    "level", "12",    "shield", "a"};
-        Rng rng(7);
-        std::vector<std::string> v;
-        for (int i = 0; i < 10000; ++i) {
-            size_t len = size_t(rng.randi_range(20, 60));
-            std::string s;
-            while (s.size() < len) {
-                if (!s.empty())
-                    s += ' ';
-                s += words[rng.randi_range(0, 15)];
-            }
-            s.resize(len);
-            v.push_back(std::move(s));
-        }
-        return v;
-    }();
+    static const std::vector<std::string> out = word_strings(7, 10000, 20, 60);
     return out;
 }
 

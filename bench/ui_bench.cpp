@@ -81,6 +81,43 @@ struct Screen {
     }
 };
 
+// A built screen drawn by the software renderer into a 720 x 1280 frame; no `backend` when that
+// renderer does not open.
+struct PaintedScreen {
+    PaintedScreen() {
+        s.build();
+        backend = SdlRenderBackend::software(720, 1280);
+    }
+    bool video = (dummy_video(), true); // before the screen opens its fonts
+    Screen s;
+    std::unique_ptr<SdlRenderBackend> backend;
+    CanvasPainter painter;
+
+    // Its layout step, then the paint and the present.
+    void frame() {
+        s.tree.step(1.0 / 60);
+        painter.paint(s.tree.root(), *backend, BLACK);
+        backend->end_frame();
+    }
+};
+
+// A built screen with the nested strip, the pointer routed through it, laid out once.
+struct RoutedScreen {
+    RoutedScreen() {
+        s.build(true);
+        s.tree.step(1.0 / 60);
+    }
+    bool video = (dummy_video(), true); // before the screen opens its fonts
+    Screen s;
+    InputRouter router{s.tree};
+};
+
+// `per_event`: the time of one of the `events` each iteration sends.
+void count_per_event(benchmark::State &state, int events) {
+    state.counters["per_event"] = benchmark::Counter(events, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+}
+
 void BM_LayoutFromScratch(benchmark::State &state) {
     dummy_video();
     int controls = 0;
@@ -113,62 +150,38 @@ void BM_LayoutAfterOneLabelChange(benchmark::State &state) {
 BENCHMARK(BM_LayoutAfterOneLabelChange)->Unit(benchmark::kMillisecond);
 
 void BM_FullFrameSoftware720x1280(benchmark::State &state) {
-    dummy_video();
-    Screen s;
-    s.build();
-    auto backend = SdlRenderBackend::software(720, 1280);
-    if (!backend)
+    PaintedScreen p;
+    if (!p.backend)
         return state.SkipWithError("no software renderer");
-    CanvasPainter painter;
-    painter.set_full_redraws(true);
-    s.tree.step(1.0 / 60);
-    for (auto _ : state) {
-        s.tree.step(1.0 / 60);
-        painter.paint(s.tree.root(), *backend, BLACK);
-        backend->end_frame();
-    }
-    state.counters["style_box_cache_bytes"] = double(backend->picture_bytes());
-    state.counters["cached_looks"] = double(backend->picture_count());
+    p.painter.set_full_redraws(true);
+    p.s.tree.step(1.0 / 60);
+    for (auto _ : state)
+        p.frame();
+    state.counters["style_box_cache_bytes"] = double(p.backend->picture_bytes());
+    state.counters["cached_looks"] = double(p.backend->picture_count());
 }
 BENCHMARK(BM_FullFrameSoftware720x1280)->Unit(benchmark::kMillisecond);
 
 void BM_FrameAfterVisibleLabelChangeSoftware720x1280(benchmark::State &state) {
-    dummy_video();
-    Screen s;
-    s.build();
-    auto backend = SdlRenderBackend::software(720, 1280);
-    if (!backend)
+    PaintedScreen p;
+    if (!p.backend)
         return state.SkipWithError("no software renderer");
-    CanvasPainter painter;
-    s.tree.step(1.0 / 60);
-    painter.paint(s.tree.root(), *backend, BLACK);
-    backend->end_frame();
+    p.frame();
     int n = 0;
     for (auto _ : state) {
-        s.visible->set_text(++n % 2 ? "Relic of the ashen gate, polished" : "Relic of the ashen gate");
-        s.tree.step(1.0 / 60);
-        painter.paint(s.tree.root(), *backend, BLACK);
-        backend->end_frame();
+        p.s.visible->set_text(++n % 2 ? "Relic of the ashen gate, polished" : "Relic of the ashen gate");
+        p.frame();
     }
 }
 BENCHMARK(BM_FrameAfterVisibleLabelChangeSoftware720x1280)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithNothingChangedSoftware720x1280(benchmark::State &state) {
-    dummy_video();
-    Screen s;
-    s.build();
-    auto backend = SdlRenderBackend::software(720, 1280);
-    if (!backend)
+    PaintedScreen p;
+    if (!p.backend)
         return state.SkipWithError("no software renderer");
-    CanvasPainter painter;
-    s.tree.step(1.0 / 60);
-    painter.paint(s.tree.root(), *backend, BLACK);
-    backend->end_frame();
-    for (auto _ : state) {
-        s.tree.step(1.0 / 60);
-        painter.paint(s.tree.root(), *backend, BLACK);
-        backend->end_frame();
-    }
+    p.frame();
+    for (auto _ : state)
+        p.frame();
 }
 BENCHMARK(BM_FrameWithNothingChangedSoftware720x1280)->Unit(benchmark::kMillisecond);
 
@@ -176,39 +189,29 @@ BENCHMARK(BM_FrameWithNothingChangedSoftware720x1280)->Unit(benchmark::kMillisec
 // and a release on a strip button (hit test, bubbling, capture, the scroll areas around it), and a
 // mouse move hovering over a card. `per_event` is the time of one event.
 void BM_RoutePointerTap(benchmark::State &state) {
-    dummy_video();
-    Screen s;
-    s.build(true);
-    InputRouter router(s.tree);
-    s.tree.step(1.0 / 60);
+    RoutedScreen r;
     int taps = 0;
-    Control *strip = static_cast<Control *>(s.scroll->find("Strip"));
+    Control *strip = static_cast<Control *>(r.s.scroll->find("Strip"));
     auto *tab = static_cast<Button *>(strip->find("Tab"));
     tab->pressed.connect([&] { ++taps; });
     Vec2 at = tab->global_rect().position + Vec2(10, 10);
     for (auto _ : state) {
-        router.pointer_down(at);
-        router.pointer_up(at);
+        r.router.pointer_down(at);
+        r.router.pointer_up(at);
     }
     if (taps != int(state.iterations()))
         state.SkipWithError("the tap did not reach the button");
-    state.counters["per_event"] =
-        benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["controls"] = s.controls;
+    count_per_event(state, 2);
+    state.counters["controls"] = r.s.controls;
 }
 BENCHMARK(BM_RoutePointerTap)->Unit(benchmark::kMicrosecond);
 
 void BM_RouteMouseHover(benchmark::State &state) {
-    dummy_video();
-    Screen s;
-    s.build(true);
-    InputRouter router(s.tree);
-    s.tree.step(1.0 / 60);
+    RoutedScreen r;
     int n = 0;
     for (auto _ : state)
-        router.mouse_hover(Vec2(300 + float(++n % 2), 600));
-    state.counters["per_event"] =
-        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        r.router.mouse_hover(Vec2(300 + float(++n % 2), 600));
+    count_per_event(state, 1);
 }
 BENCHMARK(BM_RouteMouseHover)->Unit(benchmark::kMicrosecond);
 

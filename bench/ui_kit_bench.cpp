@@ -1,13 +1,13 @@
 // The widget kit's text fitting on the packaged font: one fit of a caption, and the refit of a
 // screen's watched labels after a language switch.
 #include "base/files.h"
-#include "base/rng.h"
 #include "engine/font.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "engine/widgets.h"
 #include "ui/ui_kit.h"
+#include "word_strings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,24 +19,7 @@ namespace {
 
 // 10,000 captions of 6 to 30 characters made of short words.
 const std::vector<std::string> &captions() {
-    static const std::vector<std::string> out = [] {
-        static const char *words[] = {"gold",   "the",   "iron", "sword", "of",    "ember", "rise",   "claim",
-                                      "reward", "stage", "boss", "x2",    "level", "12",    "shield", "a"};
-        Rng rng(11);
-        std::vector<std::string> v;
-        for (int i = 0; i < 10000; ++i) {
-            size_t len = size_t(rng.randi_range(6, 30));
-            std::string s;
-            while (s.size() < len) {
-                if (!s.empty())
-                    s += ' ';
-                s += words[rng.randi_range(0, 15)];
-            }
-            s.resize(len);
-            v.push_back(std::move(s));
-        }
-        return v;
-    }();
+    static const std::vector<std::string> out = word_strings(11, 10000, 6, 30);
     return out;
 }
 

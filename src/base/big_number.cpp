@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view INFINITY_TEXT = "\u221e";
 constexpr int MAX_TEN = 308;
-constexpr int MAX_THOUSAND = MAX_TEN / 3;
 // "K" .. "T", then 26 × 26 two-letter units.
 constexpr int LETTER_UNITS = 26 * 26;
 constexpr std::array<const char *, 5> NAMED_UNITS = {"", "K", "M", "B", "T"};

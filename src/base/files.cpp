@@ -184,8 +184,8 @@ FileResult RealFileSystem::copy(std::string_view from, std::string_view to) {
         return bad_path(to);
     // Through a temporary beside the target, so a failed copy leaves the old target whole.
     const std::string target = full(to);
-    const std::string part = target + ".part";
-    const std::string part_shown = std::string(to) + ".part";
+    const std::string part = copy_part_of(target);
+    const std::string part_shown = copy_part_of(to);
     if (auto made = make_parents(target); !made)
         return made;
     const int in = open_retry(full(from).c_str(), O_RDONLY);

@@ -27,6 +27,12 @@ inline bool path_ok(std::string_view path) {
     return check_path(path).empty();
 }
 
+// The file a copy into `to` fills before renaming it into place; a process that dies while copying
+// leaves it behind.
+inline std::string copy_part_of(std::string_view to) {
+    return std::string(to) + ".part";
+}
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

@@ -21,6 +21,8 @@ struct SaveCheck {
     // Reads with recovery try the repair list when the document fails.
     bool allow_recovery = false;
     std::string reason;
+    // The file was missing or could not be read: a fault of the disk, not a verdict on its content.
+    bool unreadable = false;
 };
 
 namespace save {

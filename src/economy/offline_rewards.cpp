@@ -66,6 +66,18 @@ struct Earned {
     bool any() const { return gold > 0.0 || xp > 0 || cubes > 0 || dice > 0 || diamonds > 0 || pale > 0; }
 };
 
+// What `minutes` away earn: gold and xp as `loot` (the offline loot of those minutes) gives them,
+// the rest at their per-minute `rates`.
+Earned earned_over(const Dict &loot, const Dict &rates, int64_t minutes) {
+    Earned e;
+    e.gold = json::num(loot, "gold");
+    e.xp = json::whole(loot, "xp");
+    e.cubes = times(json::whole(rates, "cubes_per_minute"), minutes, GameState::CURRENCY_CAP);
+    e.dice = times(json::whole(rates, "dice_per_minute"), minutes, GameState::CURRENCY_CAP);
+    e.diamonds = times(json::whole(rates, "diamonds_per_minute"), minutes, GameState::CURRENCY_CAP);
+    return e;
+}
+
 void add_earned(Dict &pending, const Earned &e) {
     add_gold(pending, e.gold);
     add_whole(pending, "ash_iron", 0, GameState::CURRENCY_CAP);
@@ -169,13 +181,7 @@ Dict GameState::prepare_offline(int64_t now_in) {
         const int64_t seconds = reference_math::offline_seconds(elapsed, cap, pending_seconds);
         const int64_t m = seconds / 60;
         const Dict rates = offline_rates();
-        const Dict loot = offline_loot(m, rates);
-        Earned e;
-        e.gold = json::num(loot, "gold");
-        e.xp = json::whole(loot, "xp");
-        e.cubes = times(json::whole(rates, "cubes_per_minute"), m, CURRENCY_CAP);
-        e.dice = times(json::whole(rates, "dice_per_minute"), m, CURRENCY_CAP);
-        e.diamonds = times(json::whole(rates, "diamonds_per_minute"), m, CURRENCY_CAP);
+        Earned e = earned_over(offline_loot(m, rates), rates, m);
 
         // Blessings still running when the player left pay their share of the time they covered.
         const double start = double(last), span = double(seconds);
@@ -227,13 +233,7 @@ Dict GameState::grant_offline_hours(int64_t hours) {
     const int64_t seconds = std::clamp<int64_t>(hours, 1, 24) * 3'600;
     const int64_t m = seconds / 60;
     const Dict rates = offline_rates();
-    const Dict loot = offline_loot(m, rates);
-    Earned e;
-    e.gold = json::num(loot, "gold");
-    e.xp = json::whole(loot, "xp");
-    e.cubes = times(json::whole(rates, "cubes_per_minute"), m, CURRENCY_CAP);
-    e.dice = times(json::whole(rates, "dice_per_minute"), m, CURRENCY_CAP);
-    e.diamonds = times(json::whole(rates, "diamonds_per_minute"), m, CURRENCY_CAP);
+    Earned e = earned_over(offline_loot(m, rates), rates, m);
     Dict &pending = json::rec_mut(state, "offline_pending");
     add_earned(pending, e);
     const int64_t most = _offline_cap_seconds() + OFFLINE_MAIL_SECONDS_MAX;

@@ -38,6 +38,21 @@ bool is_back_key(const SDL_Keysym &k) {
     return k.sym == SDLK_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK;
 }
 
+InputEvent pointer_event(PointerPhase phase, Vec2 at, bool touch) {
+    InputEvent e;
+    e.phase = phase;
+    e.position = at;
+    e.touch = touch;
+    return e;
+}
+
+// One hook a node: a new one replaces its old one, an empty one just removes it.
+template <class Entry, class Hook> void replace_hook(std::vector<Entry> &hooks, Node &node, Hook hook) {
+    std::erase_if(hooks, [&](const Entry &h) { return h.node.get() == &node || !h.node.alive(); });
+    if (hook)
+        hooks.push_back(Entry{NodeRef(&node), std::move(hook)});
+}
+
 } // namespace
 
 InputRouter::InputRouter(Tree &tree, App *app) : tree_(tree), app_(app) {
@@ -233,15 +248,11 @@ bool InputRouter::run_hooks(std::vector<HookEntry> &hooks, const InputEvent &e) 
 }
 
 void InputRouter::set_input_filter(Node &node, Hook hook) {
-    std::erase_if(filters_, [&](const HookEntry &h) { return h.node.get() == &node || !h.node.alive(); });
-    if (hook)
-        filters_.push_back(HookEntry{NodeRef(&node), std::move(hook)});
+    replace_hook(filters_, node, std::move(hook));
 }
 
 void InputRouter::set_unhandled_input(Node &node, Hook hook) {
-    std::erase_if(unhandled_, [&](const HookEntry &h) { return h.node.get() == &node || !h.node.alive(); });
-    if (hook)
-        unhandled_.push_back(HookEntry{NodeRef(&node), std::move(hook)});
+    replace_hook(unhandled_, node, std::move(hook));
 }
 
 Control *InputRouter::hit(Vec2 pixels) {
@@ -464,27 +475,15 @@ void InputRouter::set_hover(Control *control) {
 }
 
 void InputRouter::pointer_down(Vec2 at, bool touch) {
-    InputEvent e;
-    e.phase = PointerPhase::Down;
-    e.position = at;
-    e.touch = touch;
-    dispatch(std::move(e));
+    dispatch(pointer_event(PointerPhase::Down, at, touch));
 }
 
 void InputRouter::pointer_move(Vec2 at, bool touch) {
-    InputEvent e;
-    e.phase = PointerPhase::Move;
-    e.position = at;
-    e.touch = touch;
-    dispatch(std::move(e));
+    dispatch(pointer_event(PointerPhase::Move, at, touch));
 }
 
 void InputRouter::pointer_up(Vec2 at, bool touch) {
-    InputEvent e;
-    e.phase = PointerPhase::Up;
-    e.position = at;
-    e.touch = touch;
-    dispatch(std::move(e));
+    dispatch(pointer_event(PointerPhase::Up, at, touch));
 }
 
 void InputRouter::pointer_cancel() {

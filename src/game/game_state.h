@@ -416,6 +416,9 @@ public:
     std::string _verified_primary_path;
     int64_t _verified_primary_length = -1;
     int64_t _verified_primary_mtime = 0;
+    // The loaded state came from `.tmp`, which could not become the save file at the load: the next
+    // save makes it so before it writes `.tmp`, and nothing removes it meanwhile.
+    bool _tmp_is_restored_copy = false;
     bool last_save_rejected_by_validation = false;
     double _reject_warned_msec = -1'000'000.0;
     std::string last_reject_reason;

@@ -99,7 +99,7 @@ void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t o
 }
 
 void GameState::_discard_failed_save_temp() {
-    if (save_path.empty())
+    if (save_path.empty() || _tmp_is_restored_copy)
         return;
     FileSystem &files = *services().files;
     const std::string tmp = SavePaths(save_path).tmp();

@@ -41,12 +41,6 @@ std::shared_ptr<const Dict> loaded(FileSystem &files) {
     });
 }
 
-const Dict &row_in(const Dict &table, std::string_view id) {
-    static const Dict empty;
-    const auto *v = table.if_contains(id);
-    return v && v->is_object() ? v->as_object() : empty;
-}
-
 // The whole number after "region_", or 0.
 int64_t region_number(std::string_view id) {
     constexpr std::string_view prefix = "region_";
@@ -139,7 +133,7 @@ List biome_list(const ContentDB &db, const Dict &cfg, int64_t authored_biomes) {
         if (!extra)
             continue;
         std::string id = json::text(*extra, "region_id");
-        const Dict &region = row_in(db.regions, id);
+        const Dict &region = json::rec(db.regions, id);
         if (!json::flag(region, "art_ready") || json::list(region, "enemy_ids").empty() ||
             !db.bosses.contains(json::text(region, "boss_id")))
             continue;
@@ -156,7 +150,9 @@ void _reskin(const ContentDB &db, Dict &row, const Dict &region, int64_t local) 
         if (e.is_string())
             own.emplace_back(e.as_string());
     std::map<std::string, std::string, std::less<>> by_role;
-    auto role_of = [&](std::string_view id) { return json::text(row_in(db.enemies, id), "role", "normal"); };
+    auto role_of = [&](std::string_view id) {
+        return json::text(json::rec(db.enemies, id), "role", "normal");
+    };
     for (const auto &id : own)
         by_role[role_of(id)] = id;
 
@@ -193,11 +189,11 @@ void _reskin(const ContentDB &db, Dict &row, const Dict &region, int64_t local) 
             std::string boss = json::text(region, "boss_id");
             terminal["boss_id"] = boss;
             terminal["id"] = boss;
-            terminal["name_en"] = json::text(row_in(db.bosses, boss), "name_en", boss);
+            terminal["name_en"] = json::text(json::rec(db.bosses, boss), "name_en", boss);
         } else {
             std::string source = json::text(terminal, "enemy_id", own.empty() ? "" : own.front());
             std::string elite = pick(source, local);
-            const Dict &elite_row = row_in(db.enemies, elite);
+            const Dict &elite_row = json::rec(db.enemies, elite);
             json::erase_stable(terminal, "boss_id");
             terminal["kind"] = "leader";
             terminal["enemy_id"] = elite;
@@ -405,7 +401,7 @@ Dict region_record(const ContentDB &db, int64_t index) {
     const int64_t count = int64_t(l->biomes.size());
     const Biome &biome = l->biomes[size_t((index - 1) % count)];
     const int64_t tier = (index - 1) / count;
-    return make_region(row_in(db.regions, biome.region_id), biome.region_id, index, tier,
+    return make_region(json::rec(db.regions, biome.region_id), biome.region_id, index, tier,
                        tier_info(*l->cfg, tier));
 }
 
@@ -429,7 +425,7 @@ Dict stage_record(const ContentDB &db, int64_t number) {
     row.reserve(row.size() + 12);
     std::string template_id = json::text(*tmpl, "id");
     if (biome.extra)
-        _reskin(db, row, row_in(db.regions, biome.region_id), local);
+        _reskin(db, row, json::rec(db.regions, biome.region_id), local);
     json::erase_stable(row, "density_applied");
     row["wave_health_multiplier"] = 1.0;
     for (auto &w : json::list_mut(row, "waves"))
@@ -463,7 +459,7 @@ Dict stage_record(const ContentDB &db, int64_t number) {
         terminal["kind"] = "boss";
         terminal["id"] = l->warden_boss;
         terminal["boss_id"] = l->warden_boss;
-        terminal["name_en"] = json::text(row_in(db.bosses, l->warden_boss), "name_en", "Warden");
+        terminal["name_en"] = json::text(json::rec(db.bosses, l->warden_boss), "name_en", "Warden");
         row["warden"] = true;
     }
 

@@ -80,6 +80,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     const std::array<std::string, 3> paths = siblings.copies();
 
     bool any = false;
+    bool primary_good = false; // the save file is a valid save as it lies on disk
     Dict chosen;
     int chosen_at = -1;
     auto pass = [&](bool recovery) {
@@ -88,6 +89,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
             Dict read = _read_save(paths[i], recovery);
             if (read.empty())
                 continue;
+            primary_good = primary_good || (i == 0 && !recovery);
             if (chosen.empty() || json::whole(read, "generation") > json::whole(chosen, "generation")) {
                 chosen = std::move(read);
                 chosen_at = i;
@@ -117,11 +119,25 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
         return r;
     }
 
+    // A restored `.tmp` becomes the save file at once: the next save overwrites `.tmp` first, and one
+    // that fails or is cut short must not take the newest copy with it.
+    std::string source = paths[chosen_at];
+    _tmp_is_restored_copy = false;
+    if (chosen_at == 1 && !read_only_session.load()) {
+        SaveResult replaced = save_writer::replace_with_tmp(files, save_path, primary_good);
+        if (replaced.ok) {
+            source = save_path;
+        } else {
+            _tmp_is_restored_copy = true;
+            log_line::warn("MORVANE_SAVE", "The restored copy stays as .tmp: " + replaced.message);
+        }
+    }
+
     const int64_t version = json::whole(chosen, "version");
     const List recovered = json::list(chosen, "recovered");
     state = std::move(chosen["state"].get_object());
     if (version < SAVE_VERSION)
-        _keep_pre_migration_copy(paths[chosen_at], version);
+        _keep_pre_migration_copy(source, version);
 
     _equipment_collection->ensure(state);
     _essence_runtime->ensure(state);

@@ -25,7 +25,7 @@ std::string SavePaths::name() const {
 }
 
 std::vector<std::string> SavePaths::wiped() const {
-    std::vector<std::string> paths = {save_, tmp(), bak(), active(), unrepaired()};
+    std::vector<std::string> paths = {save_, tmp(), bak(), active(), active_tmp(), unrepaired()};
     for (const char *suffix : CLOUD_COPY_SUFFIXES)
         paths.push_back(save_ + suffix);
     return paths;

@@ -139,12 +139,15 @@ List save::_recover_document(Dict &document, SaveCheck &check) {
 
 Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) {
     check.reason.clear();
+    check.unreadable = false;
     if (!files.exists(path)) {
         check.reason = "missing";
+        check.unreadable = true;
         return {};
     }
     std::optional<std::string> raw = files.read_text(path);
     if (!raw) {
+        check.unreadable = true;
         save::_reject(check, "file could not be read");
         return {};
     }
@@ -163,6 +166,17 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     if (*v != std::floor(*v)) {
         save::_reject(check, "fractional envelope version");
         return {};
+    }
+    // A missing (or non-numeric) generation reads as 0; a number must lie within the bound.
+    int64_t generation = 0;
+    if (const Value *gen = env.if_contains("generation")) {
+        if (const std::optional<double> g = json::number_of(*gen)) {
+            if (!(*g >= 0.0 && *g < double(MAX_SAVE_GENERATION) + 1.0)) {
+                save::_reject(check, "envelope generation out of range");
+                return {};
+            }
+            generation = int64_t(*g);
+        }
     }
     const std::string_view payload_text = payload->get_string();
     if (digest::sha256_hex(payload_text) != json::text(env, "checksum")) {
@@ -219,10 +233,7 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         player_profile::normalize(state.if_contains("player_profile"), json::text(state, "gender"));
 
     Dict result;
-    // A generation beyond the integer range reads as the nearest bound rather than wrapping.
-    const Value *gen = env.if_contains("generation");
-    std::optional<double> g = gen ? json::number_of(*gen) : std::nullopt;
-    result["generation"] = g ? json::saturate_int64(*g) : int64_t(0);
+    result["generation"] = generation;
     result["version"] = int64_t(*v);
     result["state"] = std::move(state);
     result["migrated"] = std::move(migrated);

@@ -8,12 +8,17 @@
 #include "base/json.h"
 #include "base/save_check.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class ContentDB;
 class GameState;
+
+// Generations are whole numbers from 0 to 2^53 - 1, exact in a double; saving one at a time never gets
+// there, so an envelope beyond it is refused rather than read as a bound the next save would pass.
+inline constexpr int64_t MAX_SAVE_GENERATION = (int64_t(1) << 53) - 1;
 
 // The read result {generation, version, state, migrated, recovered}, or an empty record when the file
 // is refused; `check.reason` then says why ("missing" for no file).

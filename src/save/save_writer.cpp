@@ -9,6 +9,7 @@
 #include "save/save_paths.h"
 #include "save/save_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <system_error>
@@ -41,6 +42,49 @@ std::string save::_encode_job(SaveJob &job, const Dict &state) {
     return "";
 }
 
+SaveResult save_writer::replace_with_tmp(FileSystem &files, const std::string &save_path, bool primary_good) {
+    const SavePaths paths(save_path);
+    const std::string tmp = paths.tmp();
+    const std::string bak = paths.bak();
+    // A process killed while copying the backup left a full earlier save beside it.
+    if (const std::string part = copy_part_of(bak); files.exists(part))
+        if (FileResult r = files.remove(part); !r)
+            log_line::warn("MORVANE_SAVE", "Could not delete " + part + ": " + r.error);
+    // An old file that does not read is not copied, so `.bak` keeps the last good one.
+    if (primary_good) {
+        if (FileResult c = files.copy(save_path, bak); !c)
+            return failure(fill("Could not write save backup: %s", {c.error}));
+    }
+    if (FileResult r = files.rename(tmp, save_path); !r)
+        return failure(fill("Could not replace save: %s", {r.error}));
+    // The new file is in place; a folder that cannot be synced only weakens its durability.
+    if (FileResult s = files.sync_dir(paths.folder()); !s)
+        log_line::warn("MORVANE_SAVE", "Save folder sync failed: " + s.error);
+
+    SaveResult r;
+    r.ok = true;
+    r.path = files.absolute(save_path);
+    r.length = files.size(save_path).value_or(-1);
+    r.mtime = files.mtime(save_path).value_or(-1);
+    return r;
+}
+
+namespace {
+
+// Whether the save file is there and a valid save, so it may become `.bak`.
+bool primary_is_good(SaveJob &job) {
+    if (!job.files->exists(job.save_path))
+        return false;
+    if (job.trusted_primary)
+        return true;
+    SaveCheck old;
+    old.data = job.data.get();
+    old.game = job.game;
+    return !read_save_file(*job.files, job.save_path, old).empty();
+}
+
+} // namespace
+
 SaveResult save::_write_save_files(SaveJob &job) {
     FileSystem &files = *job.files;
     if (job.read_only) {
@@ -55,45 +99,44 @@ SaveResult save::_write_save_files(SaveJob &job) {
     }
     if (!job.encode_error.empty())
         return failure(save_writer::VERIFY_FAILED, job.encode_error);
+    // Above the last generation the reader refuses the file; nothing is written.
+    if (job.generation < 1 || job.generation > MAX_SAVE_GENERATION)
+        return failure(save_writer::VERIFY_FAILED,
+                       fill("generation %s is beyond the last one", {std::to_string(job.generation)}));
 
-    const SavePaths paths(job.save_path);
-    const std::string tmp = paths.tmp();
-    const std::string bak = paths.bak();
+    // The loaded copy is never the only one of the newest state while `.tmp` is overwritten.
+    bool replaced = false;
+    if (job.restored_tmp) {
+        SaveResult r = save_writer::replace_with_tmp(files, job.save_path, primary_is_good(job));
+        if (!r.ok) {
+            r.keep_tmp = true;
+            return r;
+        }
+        replaced = true;
+    }
+    auto finished = [&](SaveResult r) {
+        r.restored_tmp_replaced = replaced;
+        return r;
+    };
+
+    const std::string tmp = SavePaths(job.save_path).tmp();
     if (FileResult w = files.write_text(tmp, job.text); !w)
-        return failure(fill("Could not write save: %s", {w.error}));
+        return finished(failure(fill("Could not write save: %s", {w.error})));
 
     SaveCheck check;
     check.data = job.data.get();
     check.game = job.game;
-    if (read_save_file(files, tmp, check).empty())
-        return failure(save_writer::VERIFY_FAILED, check.reason.empty() ? "read-back refused" : check.reason);
-
-    if (files.exists(job.save_path)) {
-        bool good = job.trusted_primary;
-        if (!good) {
-            SaveCheck old;
-            old.data = job.data.get();
-            old.game = job.game;
-            good = !read_save_file(files, job.save_path, old).empty();
-        }
-        // An old file that does not read is not copied, so `.bak` keeps the last good one.
-        if (good) {
-            if (FileResult c = files.copy(job.save_path, bak); !c)
-                return failure(fill("Could not write save backup: %s", {c.error}));
-        }
+    if (read_save_file(files, tmp, check).empty()) {
+        if (!check.unreadable)
+            return finished(failure(save_writer::VERIFY_FAILED,
+                                    check.reason.empty() ? "read-back refused" : check.reason));
+        // The disk failed, not the state: the complete `.tmp` stays for the next load.
+        log_line::warn("MORVANE_SAVE", "The written save could not be read back: " + check.reason);
+        SaveResult r = failure(save_writer::FALLBACK_MESSAGE);
+        r.keep_tmp = true;
+        return finished(r);
     }
-    if (FileResult r = files.rename(tmp, job.save_path); !r)
-        return failure(fill("Could not replace save: %s", {r.error}));
-    // The new file is in place; a folder that cannot be synced only weakens its durability.
-    if (FileResult s = files.sync_dir(paths.folder()); !s)
-        log_line::warn("MORVANE_SAVE", "Save folder sync failed: " + s.error);
-
-    SaveResult r;
-    r.ok = true;
-    r.path = files.absolute(job.save_path);
-    r.length = files.size(job.save_path).value_or(-1);
-    r.mtime = files.mtime(job.save_path).value_or(-1);
-    return r;
+    return finished(save_writer::replace_with_tmp(files, job.save_path, primary_is_good(job)));
 }
 
 SaveJob GameState::_prepare_save_snapshot(bool update_clock) {
@@ -101,7 +144,9 @@ SaveJob GameState::_prepare_save_snapshot(bool update_clock) {
         state["last_seen"] = json::saturate_int64(std::floor(services_.server_clock->unix()));
     state["rng_state"] = rng.state_text();
     state["uid_counter"] = _uid;
-    state["save_generation"] = generation + 1;
+    // Never past the last generation plus one, which the writer refuses.
+    const int64_t next = std::clamp<int64_t>(generation, 0, MAX_SAVE_GENERATION) + 1;
+    state["save_generation"] = next;
     // The check on the save thread only reads the stages; they are generated here, up to the best
     // stage being saved.
     if (data) {
@@ -110,13 +155,14 @@ SaveJob GameState::_prepare_save_snapshot(bool update_clock) {
             data->ensure_horizon(int(highest));
     }
     SaveJob job;
-    job.generation = generation + 1;
+    job.generation = next;
     job.save_path = save_path;
     job.trusted_primary = _primary_is_our_verified_write();
     job.files = services_.files;
     job.data = data;
     job.game = this;
     job.read_only = read_only_session.load();
+    job.restored_tmp = _tmp_is_restored_copy;
     return job;
 }
 
@@ -137,6 +183,8 @@ bool GameState::_primary_is_our_verified_write() {
 }
 
 Dict GameState::_finish_save(const SaveResult &result) {
+    if (result.restored_tmp_replaced)
+        _tmp_is_restored_copy = false;
     last_save_rejected_by_validation = !result.ok && !result.reject_reason.empty();
     if (!result.ok) {
         last_error = result.message.empty() ? save_writer::FALLBACK_MESSAGE : result.message;
@@ -144,7 +192,8 @@ Dict GameState::_finish_save(const SaveResult &result) {
             log_line::warn("MORVANE_SAVE_REJECT", result.reject_reason);
             game_analytics::save_rejected(result.reject_reason);
         }
-        _discard_failed_save_temp();
+        if (!result.keep_tmp)
+            _discard_failed_save_temp();
         Dict r;
         r["ok"] = false;
         r["message"] = last_error;
@@ -338,6 +387,7 @@ void GameState::_advance_save_timers(double dt) {
 void GameState::wipe_local_save() {
     wait_for_save();
     _save_pending = false;
+    _tmp_is_restored_copy = false;
     FileSystem &files = *services_.files;
     if (!save_path.empty()) {
         auto drop = [&](const std::string &path) {
@@ -345,13 +395,22 @@ void GameState::wipe_local_save() {
                 if (FileResult r = files.remove(path); !r)
                     log_line::warn("MORVANE_SAVE", "Could not delete " + path + ": " + r.error);
         };
+        // Every copy, and the part file a copy into it leaves when the process dies.
+        auto drop_copy = [&](const std::string &path) {
+            drop(path);
+            drop(copy_part_of(path));
+        };
         const SavePaths paths(save_path);
         for (const std::string &path : paths.wiped())
-            drop(path);
+            drop_copy(path);
         const std::string folder = paths.folder();
         if (auto names = files.list(folder)) {
             for (const std::string &name : *names) {
-                if (paths.is_pre_migration_copy(name))
+                const std::string part = copy_part_of("");
+                std::string_view copy = name;
+                if (copy.ends_with(part))
+                    copy.remove_suffix(part.size());
+                if (paths.is_pre_migration_copy(copy))
                     drop(folder.empty() ? name : folder + "/" + name);
             }
         }

@@ -33,6 +33,8 @@ struct SaveJob {
     std::shared_ptr<const ContentDB> data;
     const GameState *game = nullptr; // its runtimes judge their sub-states in the read-back
     bool read_only = false;
+    // `.tmp` holds the loaded state and has not become the save file yet: it does so first.
+    bool restored_tmp = false;
 };
 
 struct SaveResult {
@@ -42,6 +44,10 @@ struct SaveResult {
     std::string path;          // absolute path of the save file
     int64_t length = -1;
     int64_t mtime = -1;
+    // A complete `.tmp` the disk failed to read back stays as the newest copy for the next load.
+    bool keep_tmp = false;
+    // The restored `.tmp` of the job became the save file.
+    bool restored_tmp_replaced = false;
 };
 
 // One background save in flight.
@@ -58,6 +64,11 @@ inline constexpr const char *VERIFY_FAILED =
     "Temporary save verification failed. Your previous save is safe.";
 inline constexpr const char *REJECT_WARNING =
     "Progress could not be saved. You can keep playing; we have been notified.";
+
+// Makes a verified `.tmp` the save file: first the save file becomes `.bak` when `primary_good` says it
+// is a valid save, then the rename and the folder sync. A stale `.bak` part file goes first. Returns
+// the failure, or success with the save file's absolute path, size and time.
+SaveResult replace_with_tmp(FileSystem &files, const std::string &save_path, bool primary_good);
 } // namespace save_writer
 
 namespace save {

@@ -389,7 +389,13 @@ struct Core {
         const List &slots = doc.at("skill_slots").get_array();
         if (!slot_list_ok(slots, data))
             return fail(check, "skill_slots must hold at most 10 known skills, each once");
-        if (!doc.contains("active_slot_floor")) {
+        int64_t floor = 0;
+        if (const Value *saved = doc.if_contains("active_slot_floor")) {
+            if (!whole_in(saved, 1.0, ACTIVE_CAP))
+                return fail(check, "active_slot_floor must be a whole number from 1 to 10");
+            floor = json::whole(*saved);
+        } else {
+            // A save from before the floor: the slots it used, in the list or in a retired loadout.
             int last = last_known_position(slots, data);
             if (loadouts && loadouts->is_object())
                 for (const auto &entry : loadouts->get_object()) {
@@ -398,17 +404,15 @@ struct Core {
                     if (list && list->is_array() && slot_list_ok(list->get_array(), data))
                         last = std::max(last, last_known_position(list->get_array(), data));
                 }
-            doc["active_slot_floor"] = std::min(10, std::max(3, last));
+            floor = std::min(10, std::max(3, last));
         }
-        const Value *floor = doc.if_contains("active_slot_floor");
-        if (!whole_in(floor, 1.0, ACTIVE_CAP))
-            return fail(check, "active_slot_floor must be a whole number from 1 to 10");
         const int64_t level = json::whole(doc, "level", 1);
         const int64_t earned = game ? game->_level_active_capacity(level) : 1;
-        const int64_t owned = std::max<int64_t>(json::whole(*floor), earned);
+        const int64_t owned = std::max<int64_t>(floor, earned);
         for (size_t i = size_t(owned); i < slots.size(); ++i)
             if (!slots[i].get_string().empty())
                 return fail(check, "skill_slots must be empty past the owned capacity");
+        // Written last: the insertion may move the document's table, and `slots` points into it.
         doc["active_slot_floor"] = owned;
         return true;
     }

@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 
 #include "base/clock.h"
+#include "support/wav.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,35 +23,15 @@ namespace {
 // A 16-bit stereo WAV at 48 kHz: a square wave of `amplitude` (of full scale).
 std::string square_wav(double seconds, double amplitude) {
     const uint32_t frames = uint32_t(seconds * 48000);
-    const uint32_t data = frames * 4;
-    std::string out;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out += char((v >> (8 * i)) & 0xFF);
-    };
-    auto u16 = [&](uint16_t v) {
-        out += char(v & 0xFF);
-        out += char(v >> 8);
-    };
-    out += "RIFF";
-    u32(36 + data);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);         // PCM
-    u16(2);         // stereo
-    u32(48000);     // rate
-    u32(48000 * 4); // bytes per second
-    u16(4);         // bytes per frame
-    u16(16);        // bits
-    out += "data";
-    u32(data);
     const int16_t high = int16_t(std::lround(amplitude * 32767));
+    std::vector<int16_t> samples;
+    samples.reserve(size_t(frames) * 2);
     for (uint32_t f = 0; f < frames; ++f) {
         int16_t v = (f / 48) % 2 ? high : int16_t(-high);
-        u16(uint16_t(v));
-        u16(uint16_t(v));
+        samples.push_back(v);
+        samples.push_back(v);
     }
-    return out;
+    return stereo_wav(samples);
 }
 
 // A data folder with a few sounds, read through the resource cache.

@@ -6,6 +6,7 @@
 #include "engine/text_draw.h"
 #include "engine/translation.h"
 #include "engine/ui.h"
+#include "ui_test_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +15,7 @@
 
 namespace {
 
-// A tree with an interface on fixed-metrics fonts: at size 20 a character is 10 wide and a line
-// 20 high.
-struct Screen {
-    FixedPlatform platform;
-    Tree tree;
-    std::shared_ptr<FontLibrary> fonts = FontLibrary::create(std::make_unique<FakeFontBackend>());
-    TextRenderer text{*fonts};
-    TranslationService translations;
-    UiContext ui{tree, fonts.get(), &text, &translations};
-    Connection language_link = notify_tree_on_language_change(translations, tree);
-    Control *root = nullptr;
-
-    Screen() {
-        tree.set_platform(&platform);
-        ui.theme().default_font = fonts->load("assets/fonts/Body.ttf");
-        ui.theme().default_font_size = 20;
-        root = tree.root().make_child<Control>("Screen");
-        root->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    }
-    ~Screen() { language_link.disconnect(); }
-    void frame() { tree.step(1.0 / 60); }
-};
+using Screen = ui_test::FakeScreen;
 
 TEST(LabelSize, MinimumSizesWithAndWithoutWrap) {
     Screen s;

@@ -116,7 +116,7 @@ public:
         auto part = std::make_shared<Inode>();
         if (tearing) {
             part->data = it->second->data.substr(0, it->second->data.size() / 2);
-            entries_[std::string(to) + ".part"] = part;
+            entries_[copy_part_of(to)] = part;
             return FileResult::fail("crashed");
         }
         part->data = it->second->data;

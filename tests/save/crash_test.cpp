@@ -127,3 +127,49 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
     EXPECT_GT(older, 0);
     EXPECT_GT(lost_rename, 0);
 }
+
+// A complete `.tmp` newer than the save file is restored by the start-up load, whose offline step saves
+// at once. Whatever operation of that load and save the process dies at, the next load finds the
+// restored state or the one being saved, never the older save file.
+TEST(CrashSafety, EveryStopAfterATmpRestoreKeepsTheRestoredState) {
+    log_line::TestSink sink;
+    World world;
+    std::map<std::string, std::string> start;
+    for (const char *suffix : {"", ".tmp", ".bak"})
+        start[SAVE + suffix] = save_builder::fixture("tmp_restore/" + SAVE + suffix);
+
+    int operations = 0;
+    {
+        CrashFileSystem dry(start);
+        dry.arm(1'000'000, false);
+        auto game = world.game(dry);
+        Dict r = game->load_game(true);
+        ASSERT_EQ(json::text(r, "message"), "Backup save restored.");
+        ASSERT_EQ(game->generation, 4) << "the offline step saved";
+        operations = dry.operations();
+    }
+    ASSERT_GT(operations, 5);
+
+    int restored = 0, saved = 0;
+    for (int n = 1; n <= operations; ++n) {
+        for (Stop stop : {Stop::Clean, Stop::Torn, Stop::PowerLoss}) {
+            SCOPED_TRACE("operation " + std::to_string(n) +
+                         (stop == Stop::Clean  ? " clean"
+                          : stop == Stop::Torn ? " torn"
+                                               : " power loss"));
+            CrashFileSystem files(start);
+            files.arm(n, stop == Stop::Torn);
+            world.game(files)->load_game(true);
+            CrashFileSystem after(stop == Stop::PowerLoss ? files.power_loss_view() : files.process_view());
+            auto fresh = world.game(after);
+            Dict r = fresh->load_game(false);
+            ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+            EXPECT_GE(fresh->generation, 3);
+            EXPECT_EQ(json::num(fresh->state, "gold"), 555.0);
+            restored += fresh->generation == 3 ? 1 : 0;
+            saved += fresh->generation == 4 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(restored, 0);
+    EXPECT_GT(saved, 0);
+}

@@ -95,8 +95,19 @@ TEST(SaveReader, ReadsEveryVersionAndReportsItsMigrations) {
 }
 
 TEST(SaveReader, GenerationAndRetiredKeys) {
-    for (const auto &[generation, read_as] : std::vector<std::pair<Value, int64_t>>{
-             {Value(nullptr), 0}, {Value(1e300), INT64_MAX}, {Value(-1e300), INT64_MIN}, {Value(12.9), 12}}) {
+    // nullopt: the file is refused. Saving one generation at a time never leaves the exact range of a
+    // double, so a generation beyond it is no save of ours.
+    const double top = double(MAX_SAVE_GENERATION);
+    for (const auto &[generation, read_as] :
+         std::vector<std::pair<Value, std::optional<int64_t>>>{{Value(nullptr), 0},
+                                                               {Value("7"), 0},
+                                                               {Value(12.9), 12},
+                                                               {Value(top), MAX_SAVE_GENERATION},
+                                                               {Value(top + 1.0), std::nullopt},
+                                                               {Value(1e300), std::nullopt},
+                                                               {Value(-1.0), std::nullopt},
+                                                               {Value(-1e300), std::nullopt}}) {
+        SCOPED_TRACE(json::print(generation).text);
         Loader l;
         Dict s = with([](Dict &d) {
             d["tap_charges"] = 3;
@@ -111,11 +122,55 @@ TEST(SaveReader, GenerationAndRetiredKeys) {
         }
         l.put(SAVE, text);
         Dict read = l.game->_read_save(SAVE);
+        if (!read_as) {
+            EXPECT_TRUE(read.empty());
+            EXPECT_EQ(l.game->last_reject_reason, "envelope generation out of range");
+            continue;
+        }
         ASSERT_FALSE(read.empty()) << l.game->last_reject_reason;
-        EXPECT_EQ(json::whole(read, "generation"), read_as);
+        EXPECT_EQ(json::whole(read, "generation"), *read_as);
         EXPECT_FALSE(json::rec(read, "state").contains("tap_charges"));
         EXPECT_FALSE(json::rec(read, "state").contains("tap_interval"));
     }
+}
+
+// An envelope with a generation no save reaches (1e308) beside a good backup: the backup is loaded,
+// and the saves after it carry generations above it that the next load takes.
+TEST(Loader, GenerationBeyondTheBoundIsRefusedAndSavingGoesOn) {
+    Loader l;
+    l.put(SAVE, save_builder::fixture("generation_beyond_range.json"));
+    l.put(BAK, save_builder::valid_file(5));
+    Dict r = l.load();
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+    EXPECT_EQ(json::text(r, "message"), "Backup save restored.");
+    EXPECT_EQ(l.game->generation, 5);
+    l.game->state["gold"] = 99.0;
+    Dict saved = l.game->save_game();
+    ASSERT_TRUE(json::flag(saved, "ok")) << json::text(saved, "message");
+    EXPECT_EQ(json::whole(saved, "generation"), 6);
+    EXPECT_EQ(generation_of(l.f.disk, SAVE), 6);
+    EXPECT_EQ(generation_of(l.f.disk, BAK), 5) << "the refused file is no backup";
+
+    Loader again;
+    again.put(SAVE, *l.f.disk.read_text(SAVE));
+    again.put(BAK, *l.f.disk.read_text(BAK));
+    ASSERT_TRUE(json::flag(again.load(), "ok"));
+    EXPECT_EQ(again.game->generation, 6);
+    EXPECT_EQ(json::num(again.game->state, "gold"), 99.0);
+}
+
+// A save of a build from before the slot floor and the overflow list, with a retired key: the check
+// adds both keys, the second when the document's table has just filled up, while it still reads the
+// slot list.
+TEST(Loader, SaveOfAnOlderBuildGainsItsSlotFloor) {
+    Loader l;
+    l.put(SAVE, save_builder::fixture("older_build_without_slot_floor.json"));
+    Dict r = l.load();
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " " << l.game->last_reject_reason;
+    EXPECT_EQ(l.game->generation, 3);
+    EXPECT_GE(json::whole(l.game->state, "active_slot_floor"), 3);
+    EXPECT_TRUE(l.game->state.at("overflow_items").is_array());
+    EXPECT_FALSE(l.game->state.contains("tap_charges"));
 }
 
 TEST(Loader, ChoosesTheHighestAcceptedGenerationTiesInFileOrder) {
@@ -158,6 +213,63 @@ TEST(Loader, ChoosesTheHighestAcceptedGenerationTiesInFileOrder) {
         EXPECT_EQ(l.f.rec.events, std::vector<std::string>{row.message});
         EXPECT_EQ(l.f.rec.changed, 1);
     }
+}
+
+// A complete `.tmp` newer than the save file: once loaded it becomes the save file (the old one the
+// backup), so the next save may overwrite `.tmp` and fail without losing it.
+TEST(Loader, RestoredTmpBecomesTheSaveFileBeforeTheNextSave) {
+    const std::string dir = "tmp_restore/" + SAVE;
+    Loader l;
+    for (const char *suffix : {"", ".tmp", ".bak"})
+        l.put(SAVE + suffix, save_builder::fixture(dir + suffix));
+    Dict r = l.load();
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+    EXPECT_EQ(json::text(r, "message"), "Backup save restored.");
+    EXPECT_EQ(l.game->generation, 3);
+    EXPECT_FALSE(l.f.disk.exists(TMP));
+    EXPECT_EQ(*l.f.disk.read_text(SAVE), save_builder::fixture(dir + ".tmp"));
+    EXPECT_EQ(*l.f.disk.read_text(BAK), save_builder::fixture(dir));
+
+    // The next save dies in the middle of writing `.tmp`.
+    l.game->state["gold"] = 777.0;
+    l.f.faulty.fail_on(Op::Write, TMP);
+    EXPECT_FALSE(json::flag(l.game->save_game(), "ok"));
+    l.f.faulty.clear();
+    Loader next;
+    for (const char *suffix : {"", ".tmp", ".bak"})
+        if (l.f.disk.exists(SAVE + suffix))
+            next.put(SAVE + suffix, *l.f.disk.read_text(SAVE + suffix));
+    ASSERT_TRUE(json::flag(next.load(), "ok"));
+    EXPECT_EQ(next.game->generation, 3);
+    EXPECT_EQ(json::num(next.game->state, "gold"), 555.0);
+}
+
+// On a full disk the restored `.tmp` cannot become the save file at the load (its backup copy fails):
+// every save first tries again and, until it can, leaves `.tmp` untouched.
+TEST(Loader, RestoredTmpIsKeptUntilItCanBecomeTheSaveFile) {
+    const std::string dir = "tmp_restore/" + SAVE;
+    Loader l;
+    for (const char *suffix : {"", ".tmp", ".bak"})
+        l.put(SAVE + suffix, save_builder::fixture(dir + suffix));
+    l.f.faulty.fail_on(Op::Copy, BAK);
+    ASSERT_TRUE(json::flag(l.load(true), "ok"));
+    EXPECT_EQ(l.game->generation, 3);
+    EXPECT_EQ(*l.f.disk.read_text(TMP), save_builder::fixture(dir + ".tmp"));
+    EXPECT_EQ(*l.f.disk.read_text(SAVE), save_builder::fixture(dir));
+
+    l.game->state["gold"] = 777.0;
+    Dict r = l.game->save_game();
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_TRUE(json::text(r, "message").starts_with("Could not write save backup: "))
+        << json::text(r, "message");
+    EXPECT_EQ(*l.f.disk.read_text(TMP), save_builder::fixture(dir + ".tmp"));
+    EXPECT_EQ(*l.f.disk.read_text(SAVE), save_builder::fixture(dir));
+
+    l.f.faulty.clear();
+    ASSERT_TRUE(json::flag(l.game->save_game(), "ok"));
+    EXPECT_EQ(generation_of(l.f.disk, SAVE), 4);
+    EXPECT_EQ(*l.f.disk.read_text(BAK), save_builder::fixture(dir + ".tmp"));
+    EXPECT_FALSE(l.f.disk.exists(TMP));
 }
 
 TEST(Loader, FailuresLeaveTheLiveStateAlone) {

@@ -1,14 +1,24 @@
 #pragma once
 // Save documents for the reader and loader tests: valid envelopes of versions 1 to 4 over the test
-// catalogue, and the damaged variants the loader must survive.
+// catalogue, the damaged variants the loader must survive, and the committed inputs of tests/fixtures/save.
 
 #include "base/digest.h"
 #include "base/json.h"
 #include "support/game_fixture.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace save_builder {
+
+// A committed input of tests/fixtures/save, as it lies on disk.
+inline std::string fixture(const std::string &name) {
+    std::ifstream in(std::string(DRAVIK_FIXTURES) + "/save/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // An envelope around any payload text, with its true digest unless told otherwise.
 inline std::string wrap(const std::string &payload, Value generation, Value version,

@@ -1,4 +1,6 @@
 #include "base/log.h"
+#include "save/save_reader.h"
+#include "save_builder.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -90,22 +92,25 @@ TEST(SaveWriter, ReplacedPrimaryThatDoesNotReadIsNotBackedUp) {
     EXPECT_EQ(generation_of(f.disk, SAVE), 3);
 }
 
-// Each failure leaves the save file as it was and no `.tmp` behind, with the message the player sees.
+// Each failure leaves the save file as it was, with the message the player sees. `.tmp` is gone, except
+// when the disk failed to read back a complete one: it stays as the newest copy for the next load.
 TEST(SaveWriter, FailureTable) {
     struct Row {
         const char *name;
         Op op;
         std::string path;
         std::string message_prefix;
-        bool rejected;
+        bool filled; // the platform's text fills a placeholder after the prefix
         bool backup_refreshed;
+        bool tmp_kept;
     };
+    const std::string fallback = save_writer::FALLBACK_MESSAGE;
     const std::vector<Row> rows = {
-        {"open", Op::Write, TMP, "Could not write save: ", false, false},
-        {"read-back", Op::Read, TMP, "Temporary save verification failed. Your previous save is safe.", true,
-         false},
-        {"backup copy", Op::Copy, BAK, "Could not write save backup: ", false, false},
-        {"rename", Op::Rename, SAVE, "Could not replace save: ", false, true},
+        {"open", Op::Write, TMP, "Could not write save: ", true, false, false},
+        {"read-back read", Op::Read, TMP, fallback, false, false, true},
+        {"read-back exists", Op::Exists, TMP, fallback, false, false, true},
+        {"backup copy", Op::Copy, BAK, "Could not write save backup: ", true, false, false},
+        {"rename", Op::Rename, SAVE, "Could not replace save: ", true, true, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -126,14 +131,17 @@ TEST(SaveWriter, FailureTable) {
         f.faulty.clear();
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_TRUE(json::text(r, "message").starts_with(row.message_prefix)) << json::text(r, "message");
-        EXPECT_GT(json::text(r, "message").size(), row.rejected ? 0u : row.message_prefix.size())
+        EXPECT_GT(json::text(r, "message").size() + (row.filled ? 0 : 1), row.message_prefix.size())
             << "the platform's text fills the placeholder";
         EXPECT_EQ(game->last_error, json::text(r, "message"));
-        EXPECT_EQ(game->last_save_rejected_by_validation, row.rejected);
-        EXPECT_EQ(reject_lines(sink), row.rejected ? 1 : 0);
+        EXPECT_FALSE(game->last_save_rejected_by_validation) << "a disk fault is no rejection";
+        EXPECT_EQ(reject_lines(sink), 0);
         EXPECT_EQ(*f.disk.read_text(SAVE), primary);
         EXPECT_EQ(*f.disk.read_text(BAK), row.backup_refreshed ? primary : backup);
-        EXPECT_FALSE(f.disk.exists(TMP));
+        EXPECT_EQ(f.disk.exists(TMP), row.tmp_kept);
+        if (row.tmp_kept) {
+            EXPECT_EQ(generation_of(f.disk, TMP), 3);
+        }
         EXPECT_EQ(game->generation, 2);
     }
 }
@@ -174,6 +182,22 @@ TEST(SaveWriter, InvalidStateNeverReachesTheDisk) {
         EXPECT_EQ(reject_lines(sink), 1);
         EXPECT_TRUE(sink.contains("wallets.diamond"));
     }
+}
+
+// A game at the last generation cannot save above it: the save fails and nothing is written.
+TEST(SaveWriter, SaveAtTheLastGenerationFails) {
+    log_line::TestSink sink;
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->generation = MAX_SAVE_GENERATION;
+    Dict r = game->save_game();
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_EQ(json::text(r, "message"), save_writer::VERIFY_FAILED);
+    EXPECT_TRUE(sink.contains("generation 9007199254740992 is beyond the last one"));
+    EXPECT_EQ(game->generation, MAX_SAVE_GENERATION);
+    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(TMP));
 }
 
 TEST(SaveWriter, WalletAtTheCapIsWritten) {
@@ -231,17 +255,23 @@ TEST(SaveWriter, WipeRemovesLocalCopiesButKeepsCloudAndAccountCopies) {
     auto game = f.make();
     game->state = small_state();
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    // Each copy may also have left its part file, when the process died while copying.
     const std::vector<std::string> removed = {SAVE + ".tmp",
                                               SAVE + ".bak",
+                                              SAVE + ".bak.part",
                                               SAVE + ".active",
+                                              SAVE + ".active.tmp",
                                               SAVE + ".unrepaired",
+                                              SAVE + ".unrepaired.part",
                                               SAVE + ".pre_cloud.bak",
+                                              SAVE + ".pre_cloud.bak.part",
                                               SAVE + ".pre106",
                                               SAVE + ".bak.pre106",
                                               SAVE + ".cloud.pre106.json",
                                               SAVE + ".cloud_unreadable.json",
                                               SAVE + ".v2.premigration",
-                                              SAVE + ".v3.premigration"};
+                                              SAVE + ".v3.premigration",
+                                              SAVE + ".v3.premigration.part"};
     const std::vector<std::string> kept = {SAVE + ".cloud", SAVE + ".acct_0123456789abcdef", "other.json"};
     for (const auto &p : removed)
         ASSERT_TRUE(f.disk.write_text(p, "x"));
@@ -256,4 +286,23 @@ TEST(SaveWriter, WipeRemovesLocalCopiesButKeepsCloudAndAccountCopies) {
         EXPECT_TRUE(f.disk.exists(p)) << p;
     EXPECT_TRUE(game->state.empty());
     EXPECT_FALSE(game->has_pending_save());
+}
+
+// A process killed while copying the backup leaves a full earlier save as `.bak.part`; the next save
+// removes it, also when it takes no backup.
+TEST(SaveWriter, StaleBackupPartIsRemovedByTheNextSave) {
+    const std::string part = BAK + ".part";
+    for (bool primary : {true, false}) {
+        SCOPED_TRACE(primary ? "with a save file" : "without one");
+        GameFixture f;
+        auto game = f.make();
+        game->state = small_state();
+        if (primary) {
+            ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+        }
+        ASSERT_TRUE(f.disk.write_text(part, save_builder::fixture("tmp_restore/" + SAVE + ".bak")));
+        ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+        EXPECT_FALSE(f.disk.exists(part));
+        EXPECT_EQ(f.disk.exists(BAK), primary);
+    }
 }

@@ -26,12 +26,6 @@ Value whole_value(double v) {
     return Value(r);
 }
 
-const Dict &row_in(const Dict &table, std::string_view id) {
-    static const Dict empty;
-    const auto *v = table.if_contains(id);
-    return v && v->is_object() ? v->as_object() : empty;
-}
-
 Dict region_of_biome(const Dict &biome_region, std::string_view biome_id, int64_t index, int64_t tier,
                      const Dict &info) {
     std::string base = json::text(biome_region, "name_en", biome_id);
@@ -117,14 +111,14 @@ WalkedLadder walk_ladder(const ContentDB &db, int64_t highest, const std::set<in
             break;
 
         std::string region_id = ContentDB::region_id(region_index);
-        const Dict &existing = row_in(regions, region_id);
+        const Dict &existing = json::rec(regions, region_id);
         bool rewrite =
             existing.empty() || !json::flag(existing, "published") || json::flag(existing, "generated");
         if (rewrite &&
             !(json::flag(existing, "generated") && json::whole(existing, "index") == region_index &&
               json::text(existing, "template_region_id") == biome_id &&
               json::whole(existing, "tier") == tier))
-            regions[region_id] = region_of_biome(row_in(regions, biome_id), biome_id, region_index, tier,
+            regions[region_id] = region_of_biome(json::rec(regions, biome_id), biome_id, region_index, tier,
                                                  tier_info(cfg, tier));
 
         double steps = double(number - authored);
@@ -143,7 +137,7 @@ WalkedLadder walk_ladder(const ContentDB &db, int64_t highest, const std::set<in
         Dict row = *tmpl;
         std::string template_id = json::text(*tmpl, "id");
         if (extra)
-            _reskin(db, row, row_in(regions, biome_id), local);
+            _reskin(db, row, json::rec(regions, biome_id), local);
         json::erase_stable(row, "density_applied");
         row["wave_health_multiplier"] = 1.0;
         for (auto &w : json::list_mut(row, "waves"))
@@ -177,7 +171,7 @@ WalkedLadder walk_ladder(const ContentDB &db, int64_t highest, const std::set<in
             terminal["kind"] = "boss";
             terminal["id"] = warden_boss;
             terminal["boss_id"] = warden_boss;
-            terminal["name_en"] = json::text(row_in(db.bosses, warden_boss), "name_en", "Warden");
+            terminal["name_en"] = json::text(json::rec(db.bosses, warden_boss), "name_en", "Warden");
             row["warden"] = true;
         }
 

@@ -7,6 +7,7 @@
 #include "engine/translation.h"
 #include "engine/ui.h"
 #include "engine/widgets.h"
+#include "ui_test_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,9 @@ namespace {
 
 // A tree with an interface on fixed-metrics fonts (a character is half the size wide, a line the
 // size high) and the kit's faces installed over them. German translates "Go" to "Weiter".
-struct Screen {
-    FixedPlatform platform;
-    Tree tree;
-    std::shared_ptr<FontLibrary> fonts = FontLibrary::create(std::make_unique<FakeFontBackend>());
-    TextRenderer text{*fonts};
-    TranslationService translations;
-    UiContext ui{tree, fonts.get(), &text, &translations};
-    Connection language_link = notify_tree_on_language_change(translations, tree);
-    Control *root = nullptr;
-
-    Screen() {
-        tree.set_platform(&platform);
-        ui_kit::install_faces(fonts);
-        ui.theme().default_font = fonts->load("assets/fonts/Body.ttf");
-        ui.theme().default_font_size = 20;
-        root = tree.root().make_child<Control>("Screen");
-        root->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+struct Screen : ui_test::FakeScreen {
+    Screen()
+        : FakeScreen([](const std::shared_ptr<FontLibrary> &library) { ui_kit::install_faces(library); }) {
         auto german = std::make_shared<MapCatalogue>("de");
         german->add("Go", "Weiter");
         german->add("Gold", "Goldstücke");
@@ -44,7 +31,6 @@ struct Screen {
         language_link.disconnect();
         ui_kit::release_faces();
     }
-    void frame() { tree.step(1.0 / 60); }
     Label *label(std::string text, float width = 100) {
         auto *l = root->add(ui_kit::label(std::move(text)));
         l->set_size(Vec2(width, 30));
