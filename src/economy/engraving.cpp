@@ -23,6 +23,12 @@ int64_t turn(int64_t rot) {
     return ((rot % 4) + 4) % 4;
 }
 
+// A placement's corner as stored; far-off values are pulled in so adding a shape cell cannot overflow
+// (they stay off every board).
+int64_t coord(const Dict &placement, std::string_view key) {
+    return std::clamp<int64_t>(json::whole(placement, key), -int64_t(NUMBER_LIMIT), int64_t(NUMBER_LIMIT));
+}
+
 int64_t capped(__int128 v, int64_t cap) {
     return v > cap ? cap : v < 0 ? 0 : static_cast<int64_t>(v);
 }
@@ -418,7 +424,7 @@ std::map<Cell, std::string> occupied(const Rules &r, const Dict &state, std::str
         const Dict *gem = p ? gem_of(e, uid) : nullptr;
         if (!gem)
             continue;
-        const int64_t x = json::whole(*p, "x"), y = json::whole(*p, "y");
+        const int64_t x = coord(*p, "x"), y = coord(*p, "y");
         for (const Cell &c : shape_cells(r, json::text(*gem, "shape"), json::whole(*p, "rot")))
             out[{x + c.first, y + c.second}] = uid;
     }
@@ -438,7 +444,7 @@ bool complete(const Rules &r, const Dict &state, std::string_view weapon) {
         const Rules::Shape *shape = gem ? r.shape(json::text(*gem, "shape")) : nullptr;
         if (!shape)
             continue;
-        const int64_t x = json::whole(*p, "x"), y = json::whole(*p, "y");
+        const int64_t x = coord(*p, "x"), y = coord(*p, "y");
         for (const Cell &c : shape->turned[size_t(turn(json::whole(*p, "rot")))])
             if (b->cell(x + c.first, y + c.second))
                 covered[size_t((y + c.second) * b->width + x + c.first)] = 1;
@@ -456,6 +462,9 @@ bool can_place(const GameState &game, const Dict &state, std::string_view weapon
     const Rules::Board *b = r.board(weapon);
     const Dict *gem = gem_of(e, uid);
     if (!in_pouch(e, uid) || !gem || !b || !game._soul_runtime->owned(state, weapon))
+        return false;
+    // Shape cells start at 0, so a corner outside the board's box never fits (and cannot overflow).
+    if (at.first < 0 || at.second < 0 || at.first >= b->width || at.second >= b->height)
         return false;
     const std::vector<Cell> cells = shape_cells(r, json::text(*gem, "shape"), rot);
     if (cells.empty())
@@ -747,7 +756,7 @@ bool valid_against(const Rules &r, const Dict &state, SaveCheck &check) {
             if (!number(p->if_contains("x")) || !number(p->if_contains("y")) ||
                 !whole_in(p->if_contains("rot"), 0, 3))
                 return broken("placement " + uid + " needs whole x, y and rot from 0 to 3");
-            const int64_t x = json::whole(*p, "x"), y = json::whole(*p, "y");
+            const int64_t x = coord(*p, "x"), y = coord(*p, "y");
             const Rules::Shape &shape = *r.shape(json::text(pieces.at(uid).get_object(), "shape"));
             for (const Cell &c : shape.turned[size_t(json::whole(*p, "rot"))]) {
                 const int64_t cx = x + c.first, cy = y + c.second;

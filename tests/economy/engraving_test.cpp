@@ -383,6 +383,19 @@ TEST(EngravingStats, AWholeBoardInHandAddsItsBonusAndTheRecalculationAppliesIt) 
     EXPECT_EQ(json::whole(t, "complete"), 0);
 }
 
+TEST(EngravingStats, AccuracyPointsAddToTheHundredOfAHeroWithout) {
+    Engraved g([](fixture::Root &r) { at(at(r.doc(DOC), "boards"), BOARD)["mask"] = List{".#.", "###"}; });
+    auto game = g.open();
+    EXPECT_EQ(json::text(engraving::place(*game, BOARD, gem(*game, "eye"), {0, 0}, 0), "message"),
+              "The board is whole.");
+    EXPECT_DOUBLE_EQ(json::num(game->_stats, "accuracy"), 103.0);
+    EXPECT_DOUBLE_EQ(json::num(json::rec(game->_stats, "engraving"), "accuracy"), 3.0);
+    // Corners far outside any board are refused, never wrapped.
+    const std::string shard = gem(*game, "shard");
+    for (Cell far : {Cell{INT64_MAX, 0}, Cell{0, INT64_MIN}, Cell{-1, 1}})
+        EXPECT_FALSE(engraving::can_place(*game, game->state, BOARD, shard, far, 0));
+}
+
 TEST(EngravingValidation, RefusesBrokenSubStates) {
     struct Case {
         const char *name;
