@@ -1,8 +1,10 @@
-// The combat tick on the combat test catalogue: one full pass of stage 1 in the field (its waves, the
-// walks, the chest and the restart beat), enemies slain as soon as they stand. Reports simulated
-// seconds per wall second and the worst single tick.
+// The combat tick, enemies slain as soon as they stand, reporting simulated seconds per wall second and
+// the worst single tick: one full pass of stage 1 in the field on the combat test catalogue (its
+// waves, the walks, the chest and the restart beat), a new character's first stage on the shipped
+// content, and the late-game character on a far stage of the shipped content.
 
 #include "support/combat_content.h"
+#include "support/late_game.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,19 +15,28 @@ namespace {
 
 constexpr double STEP = 1.0 / 30.0;
 
-void BM_TickFieldStage(benchmark::State &bench) {
-    test_support::CombatGame cg;
-    GameState &g = cg.g();
+void slay_all(GameState &g) {
+    for (Value &e : g.combat.enemies)
+        e.as_object()["hp"] = 0.0;
+}
+
+int64_t field_run(const GameState &g) {
+    return json::whole(json::rec(g.state, "field_cycle"), "run");
+}
+
+// Plays `stage` from its start until the field begins its next run, once per iteration.
+void play_passes(benchmark::State &bench, GameState &g, int64_t stage) {
     double simulated = 0.0;
     double wall = 0.0;
     double worst = 0.0;
     for (auto _ : bench) {
-        g.begin_stage(1);
-        const int64_t run = json::whole(json::rec(g.state, "field_cycle"), "run");
-        // One pass ends when the field starts its next run.
-        for (int i = 0; i < 3000 && json::whole(json::rec(g.state, "field_cycle"), "run") == run; ++i) {
-            for (Value &e : json::list_mut(g.combat, "enemies"))
-                e.as_object()["hp"] = 0.0;
+        if (const Dict started = g.begin_stage(stage); !json::flag(started, "ok")) {
+            bench.SkipWithError(json::text(started, "message").c_str());
+            return;
+        }
+        const int64_t run = field_run(g);
+        for (int i = 0; i < 3000 && field_run(g) == run; ++i) {
+            slay_all(g);
             const auto start = std::chrono::steady_clock::now();
             g.tick(STEP);
             const double took =
@@ -39,6 +50,39 @@ void BM_TickFieldStage(benchmark::State &bench) {
     bench.counters["worst_tick_us"] = worst * 1e6;
     bench.counters["ticks_per_pass"] = simulated / STEP / double(std::max<int64_t>(1, bench.iterations()));
 }
+
+void BM_TickFieldStage(benchmark::State &bench) {
+    test_support::CombatGame cg;
+    play_passes(bench, cg.g(), 1);
+}
 BENCHMARK(BM_TickFieldStage)->Unit(benchmark::kMillisecond);
+
+// Made directly over the fixture's services: the fixture's signal recorders would grow every step.
+struct Shipped {
+    Shipped() : data(std::make_shared<const ContentDB>(fx.pack)) {
+        game = std::make_unique<GameState>(fx.services, data);
+        game->auto_save_enabled = false;
+        game->save_path = "";
+        game->rng.set_state(17);
+        game->new_game("female", "class_muhurcu");
+    }
+    test_support::GameFixture fx;
+    std::shared_ptr<const ContentDB> data;
+    std::unique_ptr<GameState> game;
+};
+
+void BM_TickNewCharacterFirstStage(benchmark::State &bench) {
+    Shipped w;
+    play_passes(bench, *w.game, 1);
+}
+BENCHMARK(BM_TickNewCharacterFirstStage)->Unit(benchmark::kMillisecond);
+
+void BM_TickLateGameFarStage(benchmark::State &bench) {
+    Shipped w;
+    test_support::late_game(*w.game);
+    const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
+    play_passes(bench, *w.game, far);
+}
+BENCHMARK(BM_TickLateGameFarStage)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "base/json.h"
 
+#include <boost/container/small_vector.hpp>
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <deque>
 #include <exception>
 #include <limits>
 #include <vector>
@@ -311,9 +311,9 @@ Parsed parse_object(std::string_view text) {
 
 namespace {
 
-class Printer {
+template <class Out> class Printer {
 public:
-    Printer(std::string &out, Reals reals, bool sorted) : out_(out), reals_(reals), sorted_(sorted) {}
+    Printer(Out &out, Reals reals, bool sorted) : out_(out), reals_(reals), sorted_(sorted) {}
 
     // False on a value that cannot be printed; `problem_` says what, `path_` holds where (innermost
     // segment first), filled in while the recursion unwinds so a good print pays nothing for it.
@@ -398,11 +398,8 @@ private:
                 first = false;
             }
         } else {
-            // One scratch list per depth; a deque keeps the outer ones in place while inner ones grow.
-            if (scratch_.size() < std::size_t(depth))
-                scratch_.resize(depth);
-            auto &keys = scratch_[depth - 1];
-            keys.clear();
+            // Most records have a handful of keys: sorting them needs no allocation.
+            boost::container::small_vector<const boost::json::key_value_pair *, 8> keys;
             for (const auto &kv : d)
                 keys.push_back(&kv);
             std::sort(keys.begin(), keys.end(),
@@ -536,10 +533,9 @@ private:
         return 0;
     }
 
-    std::string &out_;
+    Out &out_;
     Reals reals_;
     bool sorted_;
-    std::deque<std::vector<const boost::json::key_value_pair *>> scratch_;
     std::string problem_;
     struct Segment {
         std::string text;
@@ -551,7 +547,7 @@ private:
 Printed run_printer(const Value &v, Reals reals, bool sorted) {
     Printed out;
     try {
-        Printer printer(out.text, reals, sorted);
+        Printer<std::string> printer(out.text, reals, sorted);
         if (!printer.value(v, 0)) {
             out.text.clear();
             out.error = printer.error();
@@ -567,6 +563,15 @@ Printed run_printer(const Value &v, Reals reals, bool sorted) {
 
 Printed print_sorted(const Value &v, Reals reals) {
     return run_printer(v, reals, true);
+}
+
+bool hash_sorted(const Value &v, Reals reals, Fnv1a32 &hash) {
+    try {
+        Printer<Fnv1a32> printer(hash, reals, true);
+        return printer.value(v, 0);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 Printed print(const Value &v, Reals reals) {

@@ -73,6 +73,22 @@ struct Printed {
     bool ok() const { return error.empty(); }
 };
 Printed print_sorted(const Value &v, Reals reals = Reals::Keep);
+// What `print_sorted` prints, streamed into an FNV-1a hash without building the text. False where
+// `print_sorted` refuses the value; the hash is then of no use.
+struct Fnv1a32 {
+    uint32_t h = 0x811c9dc5u;
+    void operator+=(char c) {
+        h ^= uint8_t(c);
+        h *= 0x01000193u;
+    }
+    void operator+=(std::string_view s) { append(s.data(), s.size()); }
+    void append(const char *p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            *this += p[i];
+    }
+    void append(const char *first, const char *last) { append(first, size_t(last - first)); }
+};
+bool hash_sorted(const Value &v, Reals reals, Fnv1a32 &hash);
 // Compact printing in insertion order (same number rules).
 Printed print(const Value &v, Reals reals = Reals::Keep);
 

@@ -11,6 +11,6 @@ bool follow(GameState & /*game*/) {
 } // namespace boss_knockback
 
 // No boss pushes the hero before the knockback rules arrive.
-Dict boss_knockback::view_state(const Dict & /*combat*/) {
+Dict boss_knockback::view_state(const CombatState & /*combat*/) {
     return {};
 }

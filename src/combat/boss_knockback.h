@@ -3,6 +3,7 @@
 // and runs back, this module owns the hero's position and the camera.
 
 #include "base/json.h"
+#include "combat/combat_state.h"
 
 #include <cstdint>
 #include <string_view>
@@ -15,5 +16,5 @@ bool tick(GameState &game, double dt);
 // True while the hero is being brought back, so walking leaves the camera alone.
 bool follow(GameState &game);
 // What the battle view draws of a running knockback; empty when none runs.
-Dict view_state(const Dict &combat);
+Dict view_state(const CombatState &combat);
 } // namespace boss_knockback

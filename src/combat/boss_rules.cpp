@@ -10,19 +10,21 @@ double positive(const Dict &d, std::string_view key, double def) {
 } // namespace
 
 double GameState::stage_boss_time_limit() {
-    const std::string mode = json::text(combat, "mode", "field");
-    if (mode == "trial" || mode == "dungeon")
-        return positive(json::rec(combat, mode), "seconds", 30.0);
-    if (mode == "advance")
-        return positive(json::rec(combat, mode), "seconds", 45.0);
+    const FightMode mode = combat.mode;
+    if (mode == FightMode::Trial)
+        return positive(combat.trial, "seconds", 30.0);
+    if (mode == FightMode::Dungeon)
+        return positive(combat.dungeon, "seconds", 30.0);
+    if (mode == FightMode::Advance)
+        return positive(combat.advance, "seconds", 45.0);
     const double guardian = positive(_field_rules, "guardian_time_limit_seconds", 30.0);
-    if ((mode == "field" || mode == "boss") && json::text(combat, "terminal_kind") == "region_boss")
+    if ((mode == FightMode::Field || mode == FightMode::Boss) && combat.terminal_kind == "region_boss")
         return positive(_field_rules, "region_boss_time_limit_seconds", guardian);
     return guardian;
 }
 
 bool GameState::boss_intro_active() const {
-    return json::text(combat, "encounter_phase") == "boss_intro" && combat.contains("boss_intro");
+    return combat.encounter_phase() == EncounterPhase::BossIntro && combat.boss_intro.has_value();
 }
 
 // No boss challenge starts an intro yet.

@@ -35,9 +35,9 @@ void GameState::_ensure_field_cycle(int64_t number) {
     cycle["cycle"] = std::max<int64_t>(0, json::whole(cycle, "cycle"));
     cycle["run"] = json::whole(cycle, "run") + 1;
     state["field_cycle"] = std::move(cycle);
-    combat["field_resume_skip"] = kills;
-    combat["field_elapsed"] = 0.0;
-    combat["field_sample_valid"] = kills == 0;
+    combat.field_resume_skip = kills;
+    combat.field_elapsed = 0.0;
+    combat.field_sample_valid = kills == 0;
 }
 
 Dict GameState::field_cycle_snapshot() const {
@@ -47,7 +47,7 @@ Dict GameState::field_cycle_snapshot() const {
     snapshot["kills"] = std::min(json::whole(cycle, "kills"), target);
     snapshot["target"] = target;
     snapshot["cycle"] = json::whole(cycle, "cycle");
-    snapshot["mode"] = json::text(combat, "mode", "field");
+    snapshot["mode"] = text_of(combat.mode);
     snapshot["authored_policy"] = true;
     return snapshot;
 }
@@ -56,8 +56,8 @@ Dict GameState::field_cycle_snapshot() const {
 void GameState::_record_field_kill(const Dict & /*enemy*/) {}
 
 void GameState::_spawn_field_chest() {
-    combat["encounter_phase"] = "chest";
-    combat["wave_anchor"] = json::num(json::rec(combat, "hero_position"), "x", 90.0);
+    combat.enter(EncounterPhase::Chest);
+    combat.wave_anchor = combat.hero_position.x;
     _spawn_queue.clear();
     const StageRecord stage = _combat_stage();
     const List &waves = json::list(*stage, "waves");
@@ -67,9 +67,9 @@ void GameState::_spawn_field_chest() {
     const std::string id = spawns.empty() || !spawns[0].is_object()
                                ? std::string()
                                : json::text(spawns[0].get_object(), "enemy_id");
-    const size_t before = json::list(combat, "enemies").size();
+    const size_t before = combat.enemies.size();
     _spawn_enemy(id, false);
-    List &enemies = json::list_mut(combat, "enemies");
+    List &enemies = combat.enemies;
     if (enemies.size() <= before || !enemies.back().is_object())
         return;
     // A harmless enemy: it never strikes and breaks like any other.
@@ -90,7 +90,7 @@ void GameState::_spawn_field_chest() {
 // The chest's reward arrives with the kill rewards; the cycle closes with a full heal and the pause
 // after which the stage starts again.
 void GameState::_commit_field_cycle(const Dict & /*chest*/) {
-    combat["hero_hp"] = _hero_health_stat();
-    combat["wave"] = 0;
-    combat["field_clear_beat"] = FIELD_CLEAR_BEAT;
+    combat.hero_hp = _hero_health_stat();
+    combat.wave = 0;
+    combat.field_clear_beat = FIELD_CLEAR_BEAT;
 }

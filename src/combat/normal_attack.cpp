@@ -3,6 +3,8 @@
 #include "game/game_state.h"
 #include "progression/beasts.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 Dict GameState::_normal_action_payload(const Dict &action) const {
@@ -16,20 +18,18 @@ Dict GameState::_normal_action_payload(const Dict &action) const {
     p["contact_weapon_owner"] = json::text(action, "contact_weapon_owner");
     p["duration"] = json::num(action, "duration");
     p["contact_ratio"] = json::num(action, "contact_ratio");
-    p["position"] = json::rec(combat, "hero_position");
+    p["position"] = to_json(combat.hero_position);
     return p;
 }
 
 void GameState::_cancel_normal_action(std::string_view reason) {
-    Value *running = combat.if_contains("normal_action");
-    if (!running || !running->is_object() || running->get_object().empty())
+    if (combat.normal_action.empty())
         return;
-    const Dict action = std::move(running->get_object());
-    combat["normal_action"] = Dict{};
+    const Dict action = std::exchange(combat.normal_action, Dict{});
     const bool contact_fired = json::flag(action, "contact_fired");
     // A swing lost to its target may start again at once; every other cancel keeps the cooldown.
     if (reason == "target_invalid" && !contact_fired)
-        combat["attack_timer"] = 0.0;
+        combat.attack_timer = 0.0;
     Dict payload = _normal_action_payload(action);
     payload["reason"] = std::string(reason);
     payload["contact_fired"] = contact_fired;
@@ -45,7 +45,13 @@ void GameState::_enemy_tick(double /*dt*/) {}
 // The dead are dropped at the end of the step; a broken field chest completes the field cycle
 // instead of counting as a kill.
 void GameState::_remove_dead() {
-    List &enemies = json::list_mut(combat, "enemies");
+    List &enemies = combat.enemies;
+    // Most steps nobody dies: the list stands as it is.
+    const auto falls = [](const Value &v) {
+        return !v.is_object() || !(json::num(v.get_object(), "hp", 0.0) > 0.0);
+    };
+    if (std::none_of(enemies.begin(), enemies.end(), falls))
+        return;
     List living;
     std::vector<Dict> dead;
     for (Value &v : enemies) {
@@ -56,8 +62,8 @@ void GameState::_remove_dead() {
         else
             dead.push_back(std::move(v.as_object()));
     }
-    combat["enemies"] = std::move(living);
-    const bool field = json::text(combat, "mode", "field") == "field";
+    combat.enemies = std::move(living);
+    const bool field = combat.mode == FightMode::Field;
     for (const Dict &enemy : dead) {
         if (field && json::flag(enemy, "field_chest")) {
             _commit_field_cycle(enemy);
@@ -66,8 +72,8 @@ void GameState::_remove_dead() {
         if (field)
             _record_field_kill(enemy);
         if (json::flag(enemy, "boss") || json::flag(enemy, "terminal") ||
-            json::text(combat, "encounter_phase") == "terminal")
-            combat["terminal_kills"] = json::whole(combat, "terminal_kills") + 1;
+            combat.encounter_phase() == EncounterPhase::Terminal)
+            combat.terminal_kills += 1;
         Dict payload;
         payload["uid"] = json::text(enemy, "uid");
         payload["position"] = json::rec(enemy, "position");

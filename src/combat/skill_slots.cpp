@@ -9,8 +9,7 @@
 
 // A cooldown skill's first cast waits in the fights that are tests of strength.
 bool GameState::first_cast_waits() {
-    const std::string mode = json::text(combat, "mode");
-    return mode == "boss" || mode == "dungeon" || mode == "trial" || mode == "advance";
+    return is_trial_of_strength(combat.mode);
 }
 
 // The slot capacity rules arrive with the skill slots; until then the hero keeps the default slots and

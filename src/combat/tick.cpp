@@ -39,7 +39,7 @@ void add(Dict &d, std::string_view key, double dt) {
 void GameState::tick(double delta) {
     proto_perf::tick_begin();
     _poll_save_thread();
-    if (state.empty() || json::text(combat, "phase") == "reward_pending")
+    if (state.empty() || combat.phase() == FightPhase::RewardPending)
         return;
     // A clamp alone would let NaN through.
     const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, LONGEST_STEP) : 0.0;
@@ -57,23 +57,23 @@ void GameState::tick(double delta) {
     _advance_save_timers(dt);
     proto_perf::tick_lap("head");
 
-    if (json::flag(combat, "paused"))
+    if (combat.paused)
         return;
 
-    const std::string phase = json::text(combat, "phase");
-    if (phase == "won" || phase == "failed") {
-        combat["restart_timer"] = json::num(combat, "restart_timer") - dt;
-        if (json::num(combat, "restart_timer") > 0.0)
+    const FightPhase phase = combat.phase();
+    if (phase == FightPhase::Won || phase == FightPhase::Failed) {
+        combat.restart_timer -= dt;
+        if (combat.restart_timer > 0.0)
             return;
-        const int64_t stage = json::whole(combat, "stage", 1);
+        const int64_t stage = combat.stage;
         int64_t next = json::whole(state, "selected_stage", 1);
-        if (phase == "won" && json::flag(state, "auto_progress"))
+        if (phase == FightPhase::Won && json::flag(state, "auto_progress"))
             next = std::min<int64_t>(stage + 1, data ? data->max_stage() : stage);
-        if (phase == "failed")
+        if (phase == FightPhase::Failed)
             next = stage;
-        if (combat.contains("trial_done")) {
+        if (combat.trial_done) {
             next = stage;
-            json::erase_stable(combat, "trial_done");
+            combat.trial_done = false;
         }
         // A refused restart is tried again every step; its message is shown once, not every step.
         const std::string refusal = _stage_start_refusal(next);
@@ -86,60 +86,58 @@ void GameState::tick(double delta) {
         _recalculate();
         return;
     }
-    if (phase != "fighting")
+    if (phase != FightPhase::Fighting)
         return;
-    const std::string mode = json::text(combat, "mode");
-    if (mode == "arena") {
+    if (combat.mode == FightMode::Arena) {
         arena_duel::tick(*this, dt);
         return;
     }
-    if (combat.contains("hero_death_beat")) {
-        combat["hero_death_beat"] = json::num(combat, "hero_death_beat") - dt;
-        combat["hero_action"] = "death";
-        if (json::num(combat, "hero_death_beat") <= 0.0) {
-            json::erase_stable(combat, "hero_death_beat");
+    if (combat.hero_death_beat) {
+        *combat.hero_death_beat -= dt;
+        combat.hero_action = "death";
+        if (*combat.hero_death_beat <= 0.0) {
+            combat.hero_death_beat.reset();
             _finish_stage(false, "", "hero_death");
-            json::erase_stable(combat, "death_beat_shown");
+            combat.death_beat_shown = false;
         }
         return;
     }
     _tick_build_check();
     proto_perf::tick_lap("build_check");
 
-    add(combat, "elapsed", dt);
+    combat.elapsed += dt;
     _bound_lanterns->tick(*this, dt);
     proto_perf::tick_lap("lanterns");
-    if (json::text(combat, "mode", "field") == "field")
-        add(combat, "field_elapsed", dt);
-    if (json::text(combat, "encounter_phase") == "terminal")
-        add(combat, "terminal_elapsed", dt);
-    add(combat, "leech_window", dt);
-    if (json::num(combat, "leech_window") >= 1.0) {
-        combat["leech_window"] = std::fmod(json::num(combat, "leech_window"), 1.0);
-        combat["leech_used"] = 0.0;
+    if (combat.mode == FightMode::Field)
+        combat.field_elapsed += dt;
+    if (combat.encounter_phase() == EncounterPhase::Terminal)
+        combat.terminal_elapsed += dt;
+    combat.leech_window += dt;
+    if (combat.leech_window >= 1.0) {
+        combat.leech_window = std::fmod(combat.leech_window, 1.0);
+        combat.leech_used = 0.0;
     }
 
-    combat["hero_action"] = "idle";
+    combat.hero_action = "idle";
     const double focus_max = mana_max();
-    if (json::num(combat, "focus") < focus_max)
-        combat["focus"] = std::min(focus_max, json::num(combat, "focus") + _stat("focus_regen", 0.0) * dt);
+    if (combat.focus < focus_max)
+        combat.focus = std::min(focus_max, combat.focus + _stat("focus_regen", 0.0) * dt);
     const double health = _hero_health_stat();
-    if (json::num(combat, "hero_hp") < health)
-        combat["hero_hp"] =
-            std::min(health, json::num(combat, "hero_hp") + _stat("inscription_hp_regen", 0.0) * dt);
-    combat["shield_time"] = std::max(0.0, json::num(combat, "shield_time") - dt);
-    if (json::num(combat, "shield_time") <= 0.0)
-        combat["shield"] = 0.0;
+    if (combat.hero_hp < health)
+        combat.hero_hp = std::min(health, combat.hero_hp + _stat("inscription_hp_regen", 0.0) * dt);
+    combat.shield_time = std::max(0.0, combat.shield_time - dt);
+    if (combat.shield_time <= 0.0)
+        combat.shield = 0.0;
 
-    count_down(json::rec_mut(combat, "skills_cooldown"), dt);
+    count_down(combat.skills_cooldown, dt);
     count_down(skill_cd_bank, dt);
-    count_down(json::rec_mut(combat, "item_cooldowns"), dt);
+    count_down(combat.item_cooldowns, dt);
     _tick_debuffs(dt);
     proto_perf::tick_lap("timers");
-    if (json::text(combat, "phase") != "fighting")
+    if (combat.phase() != FightPhase::Fighting)
         return;
 
-    if (json::num(combat, "hero_hp") <= 0.0) {
+    if (combat.hero_hp <= 0.0) {
         _hero_fell();
         return;
     }
@@ -147,10 +145,10 @@ void GameState::tick(double delta) {
         _boss_intro_tick(dt);
         return;
     }
-    if (json::text(combat, "encounter_phase") == "travel") {
-        combat["attack_timer"] = std::max(0.0, json::num(combat, "attack_timer") - dt);
+    if (combat.encounter_phase() == EncounterPhase::Travel) {
+        combat.attack_timer = std::max(0.0, combat.attack_timer - dt);
         catalogue_skill_runtime::travel_tick(*this, dt);
-        if (json::text(combat, "encounter_phase") == "travel")
+        if (combat.encounter_phase() == EncounterPhase::Travel)
             _travel_tick(dt);
         return;
     }
@@ -167,7 +165,7 @@ void GameState::tick(double delta) {
     familiars::tick(*this, dt);
     beasts::tick(*this, dt);
     proto_perf::tick_lap("familiar_beast");
-    if (json::num(combat, "hero_hp") <= 0.0) {
+    if (combat.hero_hp <= 0.0) {
         _hero_fell();
         return;
     }
@@ -180,22 +178,21 @@ void GameState::tick(double delta) {
     promotion::after_remove(*this);
     dungeons::after_remove(*this);
 
-    if (json::list(combat, "enemies").empty() && _spawn_queue.empty()) {
-        const std::string encounter = json::text(combat, "encounter_phase");
-        if (encounter == "terminal") {
-            if (json::whole(combat, "terminal_kills") <= 0)
+    if (combat.enemies.empty() && _spawn_queue.empty()) {
+        if (combat.encounter_phase() == EncounterPhase::Terminal) {
+            if (combat.terminal_kills <= 0)
                 _finish_stage(false, "The challenge could not start.", "no_terminal_kill");
             else
                 _finish_stage(true);
             return;
         }
-        if (json::num(combat, "field_clear_beat", 0.0) > 0.0) {
-            combat["field_clear_beat"] = json::num(combat, "field_clear_beat") - dt;
-            combat["hero_action"] = "idle";
-            if (json::num(combat, "field_clear_beat") > 0.0)
+        if (combat.field_clear_beat > 0.0) {
+            combat.field_clear_beat -= dt;
+            combat.hero_action = "idle";
+            if (combat.field_clear_beat > 0.0)
                 return;
-            json::erase_stable(combat, "field_clear_beat");
-            const Dict started = begin_stage(json::whole(combat, "stage", 1));
+            combat.field_clear_beat = 0.0;
+            const Dict started = begin_stage(combat.stage);
             if (!json::flag(started, "ok"))
                 _start_travel(FIELD_CLEAR_WALK);
             proto_perf::tick_lap("cycle_restart");
@@ -203,19 +200,18 @@ void GameState::tick(double delta) {
         }
         const StageRecord held = _combat_stage();
         const Dict &stage = *held;
-        if (json::whole(combat, "wave") < int64_t(json::list(stage, "waves").size()))
+        if (combat.wave < int64_t(json::list(stage, "waves").size()))
             _start_travel(WAVE_TRAVEL_DISTANCE);
         else
             _start_travel(json::num(json::rec(stage, "terminal"), "travel_distance", 0.0));
     }
 
-    if (json::text(combat, "encounter_phase") != "terminal" || json::text(combat, "phase") != "fighting")
+    if (combat.encounter_phase() != EncounterPhase::Terminal || combat.phase() != FightPhase::Fighting)
         return;
     const std::string boss_id = json::text(json::rec(*_combat_stage(), "terminal"), "boss_id");
-    const std::string now_mode = json::text(combat, "mode");
-    const bool limited = (data && !boss_id.empty() && data->bosses.contains(boss_id)) || now_mode == "boss" ||
-                         now_mode == "trial" || now_mode == "dungeon" || now_mode == "advance";
-    if (limited && json::num(combat, "terminal_elapsed") >= stage_boss_time_limit())
+    const bool limited =
+        (data && !boss_id.empty() && data->bosses.contains(boss_id)) || is_trial_of_strength(combat.mode);
+    if (limited && combat.terminal_elapsed >= stage_boss_time_limit())
         _finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.", "boss_timeout");
 }
 

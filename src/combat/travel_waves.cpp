@@ -67,78 +67,104 @@ const Dict &empty_record() {
 
 } // namespace
 
+// Looked up once per stage rather than on every spawn: the art tables and the elements.
+struct SpawnTemplate {
+    // Held, so the content a template was made from cannot be replaced by another at its address.
+    std::shared_ptr<const ContentDB> data;
+    int64_t stage = 0;
+    std::shared_ptr<const actor_footprint::Tables> art;
+    std::vector<std::string> elements;
+    std::string region_element;
+};
+
+const SpawnTemplate &GameState::_spawn_template() {
+    if (_stage_spawns && _stage_spawns->data == data && _stage_spawns->stage == combat.stage)
+        return *_stage_spawns;
+    auto made = std::make_shared<SpawnTemplate>();
+    made->data = data;
+    made->stage = combat.stage;
+    if (data) {
+        made->art = actor_footprint::tables(data->files());
+        made->elements = element_affinity::elements(data->files());
+        const StageRecord held = _combat_stage();
+        made->region_element =
+            element_affinity::region_element(data->files(), json::text(*held, "region_id"));
+    }
+    _stage_spawns = std::move(made);
+    return *_stage_spawns;
+}
+
 StageRecord GameState::_combat_stage() const {
     if (!data)
         return StageRecord();
-    return data->stage(int(std::clamp<int64_t>(json::whole(combat, "stage", 1), 0, 100'000'000)));
+    return data->stage(int(std::clamp<int64_t>(combat.stage, 0, 100'000'000)));
 }
 
 void GameState::_move_hero_right(double target_x) {
-    Dict &position = json::rec_mut(combat, "hero_position");
-    const double x = std::max(json::num(position, "x", HERO_START_X), target_x);
-    position["x"] = x;
-    position["y"] = LANE_Y;
+    Point &position = combat.hero_position;
+    const double x = std::max(position.x, target_x);
+    position = {x, LANE_Y};
     if (boss_knockback::follow(*this))
         return;
     const double route = std::max(0.0, x - HERO_START_X);
-    combat["route_distance"] = route;
-    combat["camera_offset"] = point(route, 0.0);
+    combat.route_distance = route;
+    combat.camera_offset = {route, 0.0};
 }
 
 void GameState::_start_travel(double distance) {
-    if (json::text(combat, "encounter_phase") == "wave" && json::whole(combat, "wave") > 0) {
+    if (combat.encounter_phase() == EncounterPhase::Wave && combat.wave > 0) {
         Dict payload;
-        payload["stage"] = json::whole(combat, "stage", 1);
-        payload["wave"] = json::whole(combat, "wave");
-        payload["mode"] = json::text(combat, "mode", "field");
+        payload["stage"] = combat.stage;
+        payload["wave"] = combat.wave;
+        payload["mode"] = text_of(combat.mode);
         combat_event.emit("wave_clear", payload);
     }
     _cancel_normal_action("travel");
-    const double x = x_of(combat, "hero_position");
-    combat["encounter_phase"] = "travel";
-    combat["travel_start"] = x;
-    combat["travel_target"] = x + (std::isfinite(distance) ? distance : 0.0);
-    combat["travel_progress"] = 0.0;
-    combat["hero_action"] = "move";
+    const double x = combat.hero_position.x;
+    combat.enter(EncounterPhase::Travel);
+    combat.travel_start = x;
+    combat.travel_target = x + (std::isfinite(distance) ? distance : 0.0);
+    combat.travel_progress = 0.0;
+    combat.hero_action = "move";
 }
 
 void GameState::_travel_tick(double dt) {
-    combat["hero_action"] = "move";
-    const double target = json::num(combat, "travel_target", 0.0);
-    const double start = json::num(combat, "travel_start", 0.0);
+    combat.hero_action = "move";
+    const double target = combat.travel_target;
+    const double start = combat.travel_start;
     const double speed = HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*this);
-    _move_hero_right(std::min(target, x_of(combat, "hero_position") + speed * dt));
-    const double x = x_of(combat, "hero_position");
-    combat["travel_progress"] = std::clamp((x - start) / std::max(1.0, target - start), 0.0, 1.0);
+    _move_hero_right(std::min(target, combat.hero_position.x + speed * dt));
+    const double x = combat.hero_position.x;
+    combat.travel_progress = std::clamp((x - start) / std::max(1.0, target - start), 0.0, 1.0);
     if (target - x <= ARRIVAL_SLACK) {
-        combat["travel_progress"] = 1.0;
+        combat.travel_progress = 1.0;
         _next_wave();
     }
 }
 
 void GameState::_next_wave() {
-    if (json::flag(combat, "terminal_started"))
+    if (combat.terminal_started)
         return;
-    combat["encounter_phase"] = "wave";
-    combat["wave_anchor"] = x_of(combat, "hero_position");
+    combat.enter(EncounterPhase::Wave);
+    combat.wave_anchor = combat.hero_position.x;
     const StageRecord held = _combat_stage();
     const Dict &stage = *held;
     const List &waves = json::list(stage, "waves");
-    const int64_t wave = std::max<int64_t>(0, json::whole(combat, "wave"));
+    const int64_t wave = std::max<int64_t>(0, combat.wave);
     if (wave >= int64_t(waves.size())) {
-        if (json::text(combat, "mode", "field") == "field")
+        if (combat.mode == FightMode::Field)
             _spawn_field_chest();
         else
             _start_terminal(json::rec(stage, "terminal"));
         return;
     }
     const Value &current = waves[size_t(wave)];
-    combat["wave"] = wave + 1;
+    combat.wave = wave + 1;
 
     const double health = _hero_health_stat();
-    combat["hero_hp"] = std::min(health, json::num(combat, "hero_hp") + 0.06 * health);
+    combat.hero_hp = std::min(health, combat.hero_hp + 0.06 * health);
 
-    const bool field = json::text(combat, "mode", "field") == "field";
+    const bool field = combat.mode == FightMode::Field;
     const Dict &row = current.is_object() ? current.get_object() : empty_record();
     for (const Value &s : json::list(row, "spawns")) {
         if (!s.is_object())
@@ -148,48 +174,47 @@ void GameState::_next_wave() {
         const int64_t count = std::clamp<int64_t>(json::whole(spawn, "count"), 0, 100'000);
         for (int64_t i = 0; i < count; ++i) {
             // Enemies already slain in this field cycle are not brought back.
-            if (field && json::whole(combat, "field_resume_skip") > 0) {
-                combat["field_resume_skip"] = json::whole(combat, "field_resume_skip") - 1;
+            if (field && combat.field_resume_skip > 0) {
+                combat.field_resume_skip -= 1;
                 continue;
             }
-            Dict entry;
-            entry["id"] = id;
-            entry["elite"] = false;
-            entry["world_x"] = group_world_x(id);
-            entry["slot"] = int64_t(_spawn_queue.size());
-            _spawn_queue.emplace_back(std::move(entry));
+            SpawnEntry entry;
+            entry.id = id;
+            entry.world_x = group_world_x(id);
+            entry.slot = int64_t(_spawn_queue.size());
+            _spawn_queue.push_back(std::move(entry));
         }
     }
     if (json::flag(row, "elite_last_enemy") && !_spawn_queue.empty())
-        _spawn_queue.back().as_object()["elite"] = true;
-    combat["spawn_timer"] = 0.0;
+        _spawn_queue.back().elite = true;
+    combat.spawn_timer = 0.0;
 }
 
 void GameState::_start_terminal(const Dict &terminal) {
-    if (json::flag(combat, "terminal_started"))
+    if (combat.terminal_started)
         return;
-    combat["terminal_started"] = true;
-    combat["damage_ledger"] = Dict{};
-    combat["terminal_elapsed"] = 0.0;
-    combat["terminal_kills"] = 0;
-    combat["encounter_phase"] = "terminal";
-    combat["boss_pattern_index"] = 0;
-    combat["boss_telegraph"] = Dict{};
+    combat.terminal_started = true;
+    combat.damage_ledger = Dict{};
+    combat.terminal_elapsed = 0.0;
+    combat.terminal_kills = 0;
+    combat.enter(EncounterPhase::Terminal);
+    combat.boss_pattern_index = 0;
+    combat.boss_telegraph = {};
 
     const std::string boss_id = json::text(terminal, "boss_id");
     const Dict *boss = data && !boss_id.empty() ? record_in(data->bosses, boss_id) : nullptr;
-    combat["boss_next_pattern"] = boss ? json::num(*boss, "initial_pattern_delay_seconds", 6.0) : 6.0;
+    combat.boss_next_pattern = boss ? json::num(*boss, "initial_pattern_delay_seconds", 6.0) : 6.0;
 
     const std::string kind = json::text(terminal, "kind");
     const std::string guardian = boss_id.empty() ? json::text(terminal, "enemy_id") : boss_id;
-    const size_t before = json::list(combat, "enemies").size();
+    const size_t before = combat.enemies.size();
     _spawn_enemy(guardian, kind == "leader");
-    List &enemies = json::list_mut(combat, "enemies");
+    List &enemies = combat.enemies;
     if (enemies.size() > before && enemies.back().is_object())
         enemies.back().as_object()["stage_guardian"] = true;
 
     Dict payload;
-    payload["stage"] = json::whole(combat, "stage", 1);
+    payload["stage"] = combat.stage;
     payload["terminal_id"] = json::text(terminal, "id");
     payload["terminal_kind"] = kind;
     payload["name"] = json::text(terminal, "name_en");
@@ -211,23 +236,22 @@ Dict GameState::_footprint_probe(std::string_view id) const {
 
 double GameState::group_world_x(std::string_view id) {
     const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
-    if (_spawn_queue.empty() || !_spawn_queue.back().is_object())
-        return json::num(combat, "wave_anchor", HERO_START_X) + gap;
-    const Dict &last = _spawn_queue.back().get_object();
-    auto art = actor_footprint::tables(data->files());
-    return json::num(last, "world_x", 0.0) +
-           actor_footprint::spacing(*art, _footprint_probe(json::text(last, "id")), _footprint_probe(id),
-                                    json::num(_encounter_flow, "group_member_spacing", 0.0));
+    if (_spawn_queue.empty())
+        return combat.wave_anchor + gap;
+    const SpawnEntry &last = _spawn_queue.back();
+    const auto &art = _spawn_template().art;
+    return last.world_x + actor_footprint::spacing(*art, _footprint_probe(last.id), _footprint_probe(id),
+                                                   json::num(_encounter_flow, "group_member_spacing", 0.0));
 }
 
 void GameState::place_ahead(Dict &enemy) {
-    auto art = actor_footprint::tables(data->files());
+    const auto &art = _spawn_template().art;
     const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
-    double x = std::max(json::num(combat, "wave_anchor", HERO_START_X), x_of(combat, "hero_position")) +
+    double x = std::max(combat.wave_anchor, combat.hero_position.x) +
                json::num(_encounter_flow, "first_enemy_gap", 0.0);
     int64_t rank = 0;
     const std::string uid = json::text(enemy, "uid");
-    for (const Value &v : json::list(combat, "enemies")) {
+    for (const Value &v : combat.enemies) {
         if (!v.is_object())
             continue;
         const Dict &other = v.get_object();
@@ -254,12 +278,12 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     const Dict &stage = *held;
     const Dict &base = json::rec(stage, "base_enemy_stats");
     const Dict &terminal_row = json::rec(stage, "terminal");
-    const bool terminal = json::text(combat, "encounter_phase") == "terminal";
+    const bool terminal = combat.encounter_phase() == EncounterPhase::Terminal;
     const Dict *boss_def = data ? record_in(data->bosses, id) : nullptr;
     const Dict *enemy_def = data ? record_in(data->enemies, id) : nullptr;
     const bool boss = boss_def != nullptr;
     const Dict &def = boss ? *boss_def : enemy_def ? *enemy_def : empty_record();
-    const std::string mode = json::text(combat, "mode", "field");
+    const FightMode mode = combat.mode;
     const Dict &flow = _encounter_flow;
 
     const double base_health = json::num(base, "health", 1.0);
@@ -282,7 +306,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         attack *= 1.2;
     }
     const Dict &curve = json::rec(stage, "catalogue_curve");
-    if (!curve.empty() && (mode == "field" || mode == "boss")) {
+    if (!curve.empty() && (mode == FightMode::Field || mode == FightMode::Boss)) {
         const double boss_atk = json::num(curve, "boss_atk", 0.0);
         if (terminal || boss) {
             health = json::num(curve, "boss_hp", 0.0) * (elite && !terminal ? 2.0 : 1.0);
@@ -294,8 +318,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
 
     _enemy_uid += 1;
     const double x = reserved_world_x >= 0.0 ? reserved_world_x
-                                             : json::num(combat, "wave_anchor", HERO_START_X) +
-                                                   json::num(flow, "first_enemy_gap", 0.0);
+                                             : combat.wave_anchor + json::num(flow, "first_enemy_gap", 0.0);
     const std::string role = json::text(def, "role", "normal");
     const std::string frontage_role = boss ? std::string("boss") : role;
     const Dict &by_role = json::rec(flow, "contact_frontage_world");
@@ -303,7 +326,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     const Dict &by_id = json::rec(flow, "contact_frontage_by_enemy_id");
     double frontage = by_id.contains(id) ? json::num(by_id, id, normal_frontage)
                                          : json::num(by_role, frontage_role, normal_frontage);
-    const int64_t stage_number = json::whole(combat, "stage", 1);
+    const int64_t stage_number = combat.stage;
     const std::string terminal_kind = terminal ? json::text(terminal_row, "kind") : std::string();
 
     Dict e;
@@ -357,16 +380,16 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     std::string element;
     if (data) {
         const std::string own = json::text(def, "affinity_element");
-        const auto four = element_affinity::elements(data->files());
-        if (std::find(four.begin(), four.end(), own) != four.end())
+        const SpawnTemplate &shared = _spawn_template();
+        if (std::find(shared.elements.begin(), shared.elements.end(), own) != shared.elements.end())
             element = own;
-        else if (mode == "field" || mode == "boss")
-            element = element_affinity::region_element(data->files(), json::text(stage, "region_id"));
+        else if (mode == FightMode::Field || mode == FightMode::Boss)
+            element = shared.region_element;
     }
     e["affinity_element"] = element;
     e["resistances"] = json::rec(def, "resistances");
 
-    if (regular && json::text(combat, "encounter_phase") != "chest") {
+    if (regular && combat.encounter_phase() != EncounterPhase::Chest) {
         // Every regular enemy fights like the canonical one.
         const Dict *canon_ptr = data ? record_in(data->enemies, "enemy_01") : nullptr;
         const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
@@ -380,16 +403,16 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         e["basic_hit_debuff"] = Dict{};
         e["resistances"] = json::rec(canon, "resistances");
     }
-    if (terminal && !boss && mode != "dungeon") {
+    if (terminal && !boss && mode != FightMode::Dungeon) {
         // A leader's contact frontage follows its art, so the hero stops where its body is.
         const double scale = json::num(terminal_row, "boss_scale", 1.0);
         e["display_scale"] = std::isfinite(scale) ? scale : 1.0;
-        auto art = actor_footprint::tables(data->files());
+        const auto &art = _spawn_template().art;
         e["contact_frontage"] = std::ceil(std::max(
             {json::num(e, "contact_frontage"), LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
              LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
     }
-    if (mode == "field") {
+    if (mode == FightMode::Field) {
         const Dict &cycle = json::rec(state, "field_cycle");
         e["field_stage"] = stage_number;
         e["field_run"] = json::whole(cycle, "run");
@@ -398,11 +421,11 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     if (reserved_world_x < 0.0)
         place_ahead(e);
     witness_support::opening(*this, e);
-    json::list_mut(combat, "enemies").emplace_back(std::move(e));
+    combat.enemies.emplace_back(std::move(e));
 }
 
 void GameState::_spawn_tick(double dt) {
-    combat["spawn_timer"] = json::num(combat, "spawn_timer") - dt;
+    combat.spawn_timer -= dt;
     const StageRecord held = _combat_stage();
     const Dict &stage = *held;
     const double limit_value = json::num(stage, "max_simultaneous_enemies", DEFAULT_VISIBLE_LIMIT);
@@ -410,28 +433,27 @@ void GameState::_spawn_tick(double dt) {
     if (_spawn_queue.empty())
         return;
     auto hold_all = [this] {
-        for (Value &v : _spawn_queue)
-            if (v.is_object())
-                v.as_object()["held"] = true;
+        for (SpawnEntry &entry : _spawn_queue)
+            entry.held = true;
     };
-    const List &enemies = json::list(combat, "enemies");
+    const List &enemies = combat.enemies;
     if (int64_t(enemies.size()) >= limit) {
         hold_all();
         return;
     }
-    if (json::num(combat, "spawn_timer") > 0.0)
+    if (combat.spawn_timer > 0.0)
         return;
 
-    Dict entry = _spawn_queue.front().is_object() ? _spawn_queue.front().get_object() : Dict{};
-    _spawn_queue.erase(_spawn_queue.begin());
-    const std::string id = json::text(entry, "id");
-    const double world_x = json::num(entry, "world_x", 0.0);
+    SpawnEntry entry = std::move(_spawn_queue.front());
+    _spawn_queue.pop_front();
+    const std::string id = entry.id;
+    const double world_x = entry.world_x;
     double reserved = world_x;
-    const double hero_x = x_of(combat, "hero_position");
+    const double hero_x = combat.hero_position.x;
     const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
-    if (json::flag(entry, "held")) {
+    if (entry.held) {
         // An enemy that waited enters ahead of the hero, behind the living ones.
-        auto art = actor_footprint::tables(data->files());
+        const auto &art = _spawn_template().art;
         const Dict probe = _footprint_probe(id);
         const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
         reserved = std::max(reserved, hero_x + gap);
@@ -440,7 +462,7 @@ void GameState::_spawn_tick(double dt) {
                 reserved = std::max(reserved, x_of(v.get_object()) + actor_footprint::spacing(
                                                                          *art, v.get_object(), probe, least));
     }
-    if (json::text(combat, "mode", "field") != "field") {
+    if (combat.mode != FightMode::Field) {
         const Dict *nearest = nullptr;
         for (const Value &v : enemies)
             if (v.is_object() && alive(v.get_object()) &&
@@ -451,35 +473,34 @@ void GameState::_spawn_tick(double dt) {
                            HERO_MELEE_REACH;
         if (nearest && reserved > x_of(*nearest) + fit) {
             // No room ahead: it waits until the fight has moved on.
-            _spawn_queue.insert(_spawn_queue.begin(), Value(std::move(entry)));
+            _spawn_queue.push_front(std::move(entry));
             hold_all();
             return;
         }
     }
     if (reserved - world_x > ARRIVAL_SLACK) {
         const double shift = reserved - world_x;
-        for (Value &v : _spawn_queue)
-            if (v.is_object())
-                v.as_object()["world_x"] = json::num(v.as_object(), "world_x", 0.0) + shift;
+        for (SpawnEntry &waiting : _spawn_queue)
+            waiting.world_x += shift;
     }
-    _spawn_enemy(id, json::flag(entry, "elite"), reserved);
-    List &list = json::list_mut(combat, "enemies");
+    _spawn_enemy(id, entry.elite, reserved);
+    List &list = combat.enemies;
     if (limit >= 3 && !list.empty() && list.back().is_object() &&
         !json::flag(list.back().as_object(), "boss")) {
         const std::vector<double> rows =
             depth_rows(_encounter_flow, {0.0, -9.0, 7.0, -4.0, 11.0, -12.0, 3.0});
         Dict &position = json::rec_mut(list.back().as_object(), "position");
-        position["y"] = LANE_Y + row_at(rows, json::whole(entry, "slot"));
+        position["y"] = LANE_Y + row_at(rows, entry.slot);
     }
-    combat["spawn_timer"] = json::num(_encounter_flow, "spawn_interval_seconds", 0.0);
+    combat.spawn_timer = json::num(_encounter_flow, "spawn_interval_seconds", 0.0);
 }
 
 Dict *GameState::_target() {
-    const double hx = x_of(combat, "hero_position");
-    const double hy = y_of(combat, "hero_position");
+    const double hx = combat.hero_position.x;
+    const double hy = combat.hero_position.y;
     Dict *best = nullptr;
     double best_distance = 0.0;
-    for (Value &v : json::list_mut(combat, "enemies")) {
+    for (Value &v : combat.enemies) {
         if (!v.is_object() || !alive(v.as_object()))
             continue;
         const double distance = std::hypot(x_of(v.as_object()) - hx, y_of(v.as_object()) - hy);
@@ -488,14 +509,14 @@ Dict *GameState::_target() {
             best_distance = distance;
         }
     }
-    combat["target_uid"] = best ? json::text(*best, "uid") : std::string();
+    combat.target_uid = best ? json::text(*best, "uid") : std::string();
     return best;
 }
 
 void GameState::ledger(std::string_view source, double amount, const Dict &enemy) {
     if (!(amount > 0.0) || !(json::flag(enemy, "boss") || json::flag(enemy, "ledger")))
         return;
-    Dict &book = json::rec_mut(combat, "damage_ledger");
+    Dict &book = combat.damage_ledger;
     book[source] = json::num(book, source, 0.0) + amount;
 }
 

@@ -20,6 +20,7 @@
 #include "progression/witness_support.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -140,8 +141,27 @@ std::string GameState::_build_hash() {
 int64_t GameState::_build_light_fingerprint() const {
     if (state.empty())
         return 0;
+    static constexpr const char *KEYS[] = {"skill_slots", "auto_skills", "skill_auto",
+                                           "equipped",    "level",       "class_id"};
+    // The hash of the canonical list of the six values, streamed: it runs every step.
+    json::Fnv1a32 hash;
+    hash += '[';
+    bool printable = true;
+    for (size_t i = 0; i < std::size(KEYS) && printable; ++i) {
+        if (i)
+            hash += ',';
+        const Value *v = state.if_contains(KEYS[i]);
+        if (v)
+            printable = json::hash_sorted(*v, json::Reals::Canonical, hash);
+        else
+            hash += "null";
+    }
+    hash += ']';
+    if (printable)
+        return int64_t(hash.h);
+    // A value the printer refuses hashes as the refusal's text, as a digest of it would.
     List key;
-    for (const char *k : {"skill_slots", "auto_skills", "skill_auto", "equipped", "level", "class_id"})
+    for (const char *k : KEYS)
         key.emplace_back(copy_or_null(state, k));
     return int64_t(digest::fnv1a32(canonical(key)));
 }
@@ -153,7 +173,7 @@ void GameState::_set_combat_snapshot_hash(std::string hash) {
 
 void GameState::_invalidate_combat_sample() {
     _build_check_dirty = true;
-    if (!state.empty() && json::text(combat, "phase") == "fighting" && !_combat_snapshot_hash.empty()) {
+    if (!state.empty() && combat.phase() == FightPhase::Fighting && !_combat_snapshot_hash.empty()) {
         if (_build_hash() != _combat_snapshot_hash)
             _set_combat_snapshot_hash("");
         _build_check_dirty = false;
@@ -197,14 +217,14 @@ Dict GameState::hero_snapshot() {
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;
-    s["hp"] = json::num(combat, "hero_hp");
-    s["max_hp"] = json::num(combat, "hero_max_hp");
+    s["hp"] = combat.hero_hp;
+    s["max_hp"] = combat.hero_max_hp;
     s["max_mana"] = mana_max();
-    s["mana"] = json::num(combat, "focus");
-    s["action"] = json::text(combat, "hero_action");
-    s["position"] = json::rec(combat, "hero_position");
-    s["shield"] = json::num(combat, "shield");
-    s["normal_action"] = json::rec(combat, "normal_action");
+    s["mana"] = combat.focus;
+    s["action"] = combat.hero_action;
+    s["position"] = to_json(combat.hero_position);
+    s["shield"] = combat.shield;
+    s["normal_action"] = combat.normal_action;
     const std::vector<int64_t> mounts = beasts::mounts(state);
     s["mount"] = mounts.empty() ? 0 : mounts.front();
     s["knockback"] = boss_knockback::view_state(combat);

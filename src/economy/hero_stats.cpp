@@ -131,7 +131,7 @@ StatHooks default_stat_hooks() {
     h.seal_mantles = [](GameState &g, Dict &s) { g._seal_mantles->apply_to_stats(s, g.state); };
     h.oath_inscriptions = [](GameState &g, Dict &s) { oath_inscriptions::apply(s, g.state, g.combat); };
     h.memory_tree = [](GameState &g, Dict &s) {
-        memory_tree::apply_to_stats(s, g.state, json::text(g.combat, "mode") == "dungeon");
+        memory_tree::apply_to_stats(s, g.state, g.combat.mode == FightMode::Dungeon);
     };
     h.constellation = [](GameState &g, Dict &s) { constellation::apply_to_stats(s, g.state); };
     h.growth_secondary = [](GameState &g, Dict &s) { growth_points::apply_secondary(s, g.state); };
@@ -387,10 +387,10 @@ void GameState::_recalculate(bool stats_only) {
     stats["defense"] = 0.0;
     _stats = std::move(stats);
 
-    if (!combat.empty() && json::text(combat, "mode") != "arena") {
+    if (combat.mode != FightMode::Arena) {
         const double health = get(_stats, "health");
-        combat["hero_max_hp"] = health;
-        combat["hero_hp"] = std::min(json::num(combat, "hero_hp", health), health);
+        combat.hero_max_hp = health;
+        combat.hero_hp = std::min(combat.hero_hp, health);
     }
     if (!stats_only)
         _invalidate_combat_sample();

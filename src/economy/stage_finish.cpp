@@ -136,25 +136,24 @@ void GameState::_collect_stage_item(List &entries, std::string_view id, int64_t 
 
 Dict GameState::_attempt_snapshot() const {
     Dict snap;
-    const std::string phase = json::text(combat, "encounter_phase");
-    snap["phase_at_end"] = phase;
-    snap["terminal_elapsed"] = json::num(combat, "terminal_elapsed");
-    const double max_hp = json::num(combat, "hero_max_hp", NAN);
-    const double hp = json::num(combat, "hero_hp", NAN);
+    snap["phase_at_end"] = text_of(combat.encounter_phase());
+    snap["terminal_elapsed"] = combat.terminal_elapsed;
+    const double max_hp = combat.hero_max_hp;
+    const double hp = combat.hero_hp;
     if (std::isfinite(max_hp) && max_hp > 0.0 && std::isfinite(hp)) {
         snap["hero_hp"] = std::clamp(hp, 0.0, max_hp);
         snap["hero_max_hp"] = max_hp;
     }
-    if (phase != "terminal" || !data)
+    if (combat.encounter_phase() != EncounterPhase::Terminal || !data)
         return snap;
-    const int stage = int(std::clamp<int64_t>(json::whole(combat, "stage", 1), 1, INT32_MAX));
+    const int stage = int(std::clamp<int64_t>(combat.stage, 1, INT32_MAX));
     const std::string boss_id = json::text(json::rec(*data->stage(stage), "terminal"), "boss_id");
     const Value *boss = boss_id.empty() ? nullptr : data->bosses.if_contains(boss_id);
     if (!boss || !boss->is_object())
         return snap;
     if (const Value *limit = boss->get_object().if_contains("time_limit_seconds"))
         snap["time_limit_seconds"] = json::number_of(*limit).value_or(0.0);
-    for (const Value &v : json::list(combat, "enemies")) {
+    for (const Value &v : combat.enemies) {
         if (!v.is_object())
             continue;
         const Dict &enemy = v.get_object();
@@ -174,32 +173,29 @@ Dict GameState::_attempt_snapshot() const {
 }
 
 void GameState::_finish_stage(bool success, std::string_view reason, std::string_view failure_cause) {
-    if (json::text(combat, "phase") != "fighting")
+    if (combat.phase() != FightPhase::Fighting)
         return;
-    const std::string mode = json::text(combat, "mode", "field");
+    const FightMode mode = combat.mode;
     // Side modes settle their own encounter in full.
-    if (mode == "trial")
+    if (mode == FightMode::Trial)
         return promotion::finish_trial(*this, success, failure_cause);
-    if (mode == "dungeon")
+    if (mode == FightMode::Dungeon)
         return dungeons::finish(*this, success);
-    if (mode == "advance")
+    if (mode == FightMode::Advance)
         return companion_options::finish_duel(*this, success);
 
     _cancel_normal_action("stage_finished");
-    const int64_t stage = json::whole(combat, "stage", 1);
+    const int64_t stage = combat.stage;
     const StageRecord row =
         data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : StageRecord();
     const Dict &terminal = json::rec(*row, "terminal");
-    const bool is_boss = !json::text(terminal, "boss_id").empty() || mode == "boss";
+    const bool is_boss = !json::text(terminal, "boss_id").empty() || mode == FightMode::Boss;
     if (success)
         return _finish_victory(is_boss);
 
     Dict attempt = _attempt_snapshot();
-    combat["phase"] = "failed";
-    combat["encounter_phase"] = "failed";
-    combat["boss_telegraph"] = Dict{};
-    combat["restart_timer"] = 1.5;
-    combat["hero_action"] = "death";
+    combat.finish_stage(false, 1.5);
+    combat.hero_action = "death";
 
     Dict result;
     result["success"] = false;
@@ -219,13 +215,13 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
                                   ? std::string(failure_cause)
                                   : "unknown";
     result["attempt_snapshot"] = std::move(attempt);
-    combat["last_result"] = result;
+    combat.last_result = result;
 
-    if (json::num(combat, "hero_hp") <= 0.0 && !json::flag(combat, "death_beat_shown")) {
+    if (combat.hero_hp <= 0.0 && !combat.death_beat_shown) {
         Dict death;
         death["is_hero"] = true;
         death["uid"] = "hero";
-        death["position"] = json::rec(combat, "hero_position");
+        death["position"] = to_json(combat.hero_position);
         combat_event.emit("death", death);
     }
     if (is_boss)
@@ -237,8 +233,8 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
 }
 
 void GameState::_finish_victory(bool is_boss) {
-    const std::string mode = json::text(combat, "mode", "field");
-    const int64_t stage = json::whole(combat, "stage", 1);
+    const FightMode mode = combat.mode;
+    const int64_t stage = combat.stage;
     // The finish works on its own copy of the record.
     const Dict row = data && stage >= 1 && stage <= INT32_MAX ? *data->stage(int(stage)) : EMPTY;
     const Dict &terminal = json::rec(row, "terminal");
@@ -251,11 +247,8 @@ void GameState::_finish_victory(bool is_boss) {
     const double gold_before = json::num(state, "gold");
     const double iron_before = double(json::whole(state, "ash_iron"));
 
-    combat["phase"] = "won";
-    combat["encounter_phase"] = "complete";
-    combat["boss_telegraph"] = Dict{};
-    combat["restart_timer"] = 3.0;
-    combat["hero_action"] = "idle";
+    combat.finish_stage(true, 3.0);
+    combat.hero_action = "idle";
 
     if (is_boss)
         offers::note_clear(state);
@@ -264,7 +257,7 @@ void GameState::_finish_victory(bool is_boss) {
     Part wave = read_part(json::rec(plan, "wave_reward"));
     Part term = read_part(json::rec(plan, "terminal_reward"));
     Dict extra = json::rec(plan, "first_clear_extra");
-    if (mode == "boss") {
+    if (mode == FightMode::Boss) {
         wave = Part{};
         term.ash_iron = 0.0;
         json::erase_stable(extra, "item_id");
@@ -272,7 +265,7 @@ void GameState::_finish_victory(bool is_boss) {
     }
     const Part sample_reward = sum(wave, term);
 
-    if (mode == "field") {
+    if (mode == FightMode::Field) {
         const double gold_bonus = (1.0 + hero_stat("inscription_gold")) * hero_stat("ad_gold", 1.0);
         const double xp_bonus = (1.0 + hero_stat("inscription_xp")) * hero_stat("ad_xp", 1.0);
         for (Part *p : {&wave, &term}) {
@@ -295,13 +288,13 @@ void GameState::_finish_victory(bool is_boss) {
         json::list_mut(state, "first_clears").emplace_back(stage);
         quest_board::bump(state, "stage_clears");
         companions_v2::on_boss_clear(state, stage);
-        sigils = oath_inscriptions::earn(state, stage, mode, now);
+        sigils = oath_inscriptions::earn(state, stage, text_of(mode), now);
         if (data)
             stage_milestones::pay(state, data->files(), stage);
         _add_currency(json::num(extra, "gold"), json::num(extra, "ash_iron"));
         if (const std::string item = json::text(extra, "item_id"); !item.empty())
             _collect_stage_item(loot, item, -1, "first_clear");
-        if (stage == 1 && !json::flag(state, "tutorial_item") && mode != "boss") {
+        if (stage == 1 && !json::flag(state, "tutorial_item") && mode != FightMode::Boss) {
             const size_t before = loot.size();
             _collect_stage_item(loot, "item_002", 1, "tutorial");
             state["tutorial_item"] = true;
@@ -324,10 +317,10 @@ void GameState::_finish_victory(bool is_boss) {
     offers::check(state);
     state["personal_best"] = std::max(json::whole(state, "personal_best"), stage);
 
-    if (kind != "region_boss" && unchanged && mode != "boss") {
+    if (kind != "region_boss" && unchanged && mode != FightMode::Boss) {
         Dict sample;
         sample["stage"] = stage;
-        sample["seconds"] = std::clamp(finite_or_zero(json::num(combat, "elapsed")), 1.0, 1'000'000.0);
+        sample["seconds"] = std::clamp(finite_or_zero(combat.elapsed), 1.0, 1'000'000.0);
         sample["gold"] = sample_reward.gold;
         sample["ash_iron"] = sample_reward.ash_iron;
         sample["build_hash"] = _combat_snapshot_hash;
@@ -374,7 +367,7 @@ void GameState::_finish_victory(bool is_boss) {
     result["first_clear_extra"] = first ? extra : Dict{};
     result["content_cap"] = stage == cap;
     result["oath_sigils"] = sigils;
-    combat["last_result"] = result;
+    combat.last_result = result;
 
     reconcile_story();
 
@@ -398,8 +391,8 @@ void GameState::_finish_victory(bool is_boss) {
         event.emit(fill("+%d Oath Sigils", {sigils}));
     if (!rune_drop.empty())
         event.emit(runes::drop_text(rune_drop));
-    Dict &last = json::rec_mut(combat, "last_result");
-    last["scroll_applied"] = mode == "field";
+    Dict &last = combat.last_result;
+    last["scroll_applied"] = mode == FightMode::Field;
     last["runes"] = rune_drop;
     for (const Value &entry : loot)
         _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
@@ -413,25 +406,25 @@ void GameState::_finish_victory(bool is_boss) {
             "Current route complete. More stages are in development; Stage %d remains available to farm.",
             {stage}));
     changed.emit();
-    combat_event.emit("result", Dict(json::rec(combat, "last_result")));
+    combat_event.emit("result", Dict(combat.last_result));
 }
 
 Dict GameState::retry_stage_reward() {
-    if (json::text(combat, "phase") != "reward_pending")
+    if (combat.phase() != FightPhase::RewardPending)
         return _result(false, "There is no victory waiting to be saved.");
-    combat["phase"] = "fighting";
+    combat.start_fight();
     _transaction_sync = true;
     struct Restore {
         bool &flag;
         ~Restore() { flag = false; }
     } restore{_transaction_sync};
-    if (json::flag(json::rec(combat, "last_result"), "field_cycle")) {
+    if (json::flag(combat.last_result, "field_cycle")) {
         _commit_field_cycle();
-        return _result(json::text(combat, "phase") != "reward_pending", "Field reward save retried.");
+        return _result(combat.phase() != FightPhase::RewardPending, "Field reward save retried.");
     }
     _finish_stage(true);
     Dict out;
-    const bool ok = json::text(combat, "phase") == "won";
+    const bool ok = combat.phase() == FightPhase::Won;
     out["ok"] = ok;
     out["message"] = ok ? "Victory saved." : "Your victory still could not be saved. Please try again.";
     return out;

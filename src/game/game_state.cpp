@@ -86,13 +86,6 @@ uint64_t system_seed() {
     return seed;
 }
 
-Dict point(double x, double y) {
-    Dict p;
-    p["x"] = x;
-    p["y"] = y;
-    return p;
-}
-
 } // namespace
 
 GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> content)
@@ -154,49 +147,8 @@ Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {
 
 void GameState::_idle_combat() {
     _cancel_normal_action("reset");
-    Dict c;
-    c["phase"] = "idle";
-    c["paused"] = false;
-    c["stage"] = 1;
-    c["wave"] = 0;
-    c["elapsed"] = 0.0;
-    c["hero_hp"] = 120.0;
-    c["hero_max_hp"] = 120.0;
-    c["hero_position"] = point(90.0, LANE_Y);
-    c["encounter_phase"] = "idle";
-    c["camera_offset"] = point(0.0, 0.0);
-    c["route_distance"] = 0.0;
-    c["terminal_kind"] = "";
-    c["terminal_started"] = false;
-    c["terminal_elapsed"] = 0.0;
-    c["wave_anchor"] = 90.0;
-    c["travel_start"] = 90.0;
-    c["travel_target"] = 90.0;
-    c["travel_progress"] = 0.0;
-    c["hero_action"] = "idle";
-    c["focus"] = 100.0;
-    c["shield"] = 0.0;
-    c["shield_time"] = 0.0;
-    c["enemies"] = List{};
-    c["target_uid"] = "";
-    c["attack_timer"] = 0.0;
-    c["spawn_timer"] = 0.0;
-    c["skills_cooldown"] = Dict{};
-    c["skill_charge"] = Dict{};
-    c["charge_action_uid"] = "";
-    c["boss_telegraph"] = Dict{};
-    c["boss_next_pattern"] = 6.0;
-    c["boss_pattern_index"] = 0;
-    c["debuffs"] = Dict{};
-    c["minion"] = Dict{};
-    c["item_cooldowns"] = Dict{};
-    c["normal_hits"] = 0;
-    c["normal_action"] = Dict{};
-    c["last_result"] = Dict{};
-    c["restart_timer"] = 0.0;
-    c["leech_window"] = 0.0;
-    c["leech_used"] = 0.0;
-    combat = std::move(c);
+    combat = CombatState{};
+    combat.hero_position = {90.0, LANE_Y};
     _spawn_queue.clear();
 }
 

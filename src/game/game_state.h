@@ -16,10 +16,12 @@
 #include "base/json.h"
 #include "base/rng.h"
 #include "base/signal.h"
+#include "combat/combat_state.h"
 #include "economy/hero_stats.h"
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +41,7 @@ class SealMantles;
 class OathCompanions;
 class QuestProgress;
 struct SaveFlight;
+struct SpawnTemplate;
 namespace engraving {
 struct Rules;
 }
@@ -164,6 +167,8 @@ public:
     double group_world_x(std::string_view id);
     Dict _footprint_probe(std::string_view id) const;
     void place_ahead(Dict &enemy);
+    // What every spawn of the fight's stage shares; made again when the stage or the content changes.
+    const SpawnTemplate &_spawn_template();
     // The nearest living enemy (null when none lives); sets `target_uid`.
     Dict *_target();
     void ledger(std::string_view source, double amount, const Dict &enemy);
@@ -342,7 +347,7 @@ public:
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;
     Dict state;
-    Dict combat;
+    CombatState combat;
     Rng rng;
     std::string save_path = SAVE_FILE_NAME;
     bool auto_save_enabled = true;
@@ -376,7 +381,8 @@ public:
     // Set on a preview copy (src/game/game_preview.cpp).
     bool _is_preview = false;
     // The spawn queue (src/combat/travel_waves.cpp).
-    List _spawn_queue;
+    std::deque<SpawnEntry> _spawn_queue;
+    std::shared_ptr<const SpawnTemplate> _stage_spawns;
     // Id counters: items (src/economy/items.cpp), enemies (src/combat/travel_waves.cpp), normal-attack
     // and skill actions.
     int64_t _uid = 0;

@@ -20,7 +20,9 @@ void take(Dict &from, std::string_view key, Dict &into) {
 // fingerprint, which only the debug failure leaves as they are.
 void put_back(GameState &game, Dict &previous, bool whole) {
     take(previous, "state", game.state);
-    take(previous, "combat", game.combat);
+    Dict combat;
+    take(previous, "combat", combat);
+    game.combat = combat_state_from(combat);
     take(previous, "stats", game._stats);
     if (!whole)
         return;
@@ -35,7 +37,7 @@ Dict GameState::_path_transaction_snapshot() {
     _join_reward_save();
     Dict snapshot;
     snapshot["state"] = state;
-    snapshot["combat"] = combat;
+    snapshot["combat"] = to_json(combat);
     snapshot["stats"] = _stats;
     snapshot["effects"] = _effects;
     snapshot["sample_hash"] = _combat_snapshot_hash;
@@ -86,13 +88,8 @@ void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t o
     rng.set_state(old_rng);
     _uid = old_uid;
     _discard_failed_save_temp();
-    combat["phase"] = "reward_pending";
-    if (!json::flag(pending_result, "field_cycle")) {
-        combat["encounter_phase"] = "reward_pending";
-        combat["hero_action"] = "idle";
-        combat["boss_telegraph"] = Dict{};
-    }
-    combat["last_result"] = std::move(pending_result);
+    combat.hold_reward(!json::flag(pending_result, "field_cycle"));
+    combat.last_result = std::move(pending_result);
     if (!message.empty())
         event.emit(message);
     changed.emit();

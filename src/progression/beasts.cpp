@@ -5,13 +5,13 @@ namespace beasts {
 // No beast can be owned yet: no step, no trigger, no speed.
 void tick(GameState & /*game*/, double /*dt*/) {}
 void on_trigger(GameState & /*game*/, std::string_view /*kind*/) {}
-double move_speed_bonus(const Dict & /*state*/, const Dict & /*combat*/) {
+double move_speed_bonus(const Dict & /*state*/, const CombatState & /*combat*/) {
     return 0.0;
 }
 } // namespace beasts
 
 void beasts::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/, int64_t /*stage*/) {}
-void beasts::apply_buff(Dict & /*stats*/, const Dict & /*combat*/) {}
+void beasts::apply_buff(Dict & /*stats*/, const CombatState & /*combat*/) {}
 
 std::vector<int64_t> beasts::mounts(const Dict & /*state*/) {
     return {};

@@ -8,7 +8,7 @@ void companion_options::apply(Dict & /*stats*/, const Dict & /*state*/) {}
 
 // The duel's own rewards arrive with the companions; the encounter ends where it stands.
 void companion_options::finish_duel(GameState &game, bool success) {
-    game.combat["encounter_phase"] = success ? "complete" : "failed";
+    game.combat.enter(success ? EncounterPhase::Complete : EncounterPhase::Failed);
     encounter_end::finish(game, true, 2.0, encounter_end::Swing::Keep);
 }
 

@@ -8,7 +8,7 @@ Dict oath_inscriptions::bonuses(const Dict & /*state*/) {
 }
 
 // Applied with the page's values (none until inscriptions exist), so every key it sets is present.
-void oath_inscriptions::apply(Dict &stats, const Dict &state, const Dict & /*combat*/) {
+void oath_inscriptions::apply(Dict &stats, const Dict &state, const CombatState & /*combat*/) {
     const Dict b = bonuses(state);
     const double percent = json::num(b, "percent");
     for (const char *key : {"attack", "health"})

@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/combat_state.h"
 
 #include <cstdint>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace oath_inscriptions {
 // The active page's bonus per stat.
 Dict bonuses(const Dict &state);
 // The active page's bonuses plus the warden garb's, into the stats.
-void apply(Dict &stats, const Dict &state, const Dict &combat);
+void apply(Dict &stats, const Dict &state, const CombatState &combat);
 // `inscription_hp_regen` × (1 + `inscription_recovery_percent` / 100).
 void apply_recovery_percent(Dict &stats);
 // Oath Sigils earned by a first clear of `stage` in `mode`; 0 while the feature is closed.

@@ -26,12 +26,11 @@ constexpr int KILL_EVERY = 20;
 const std::string TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace.txt";
 
 std::string state_line(int step, const GameState &g) {
-    const Dict &c = g.combat;
-    std::string line =
-        fill("%d %s/%s w%d x=%.3f q%d",
-             {step, json::text(c, "phase"), json::text(c, "encounter_phase"), json::whole(c, "wave"),
-              json::num(json::rec(c, "hero_position"), "x"), int64_t(g._spawn_queue.size())});
-    for (const Value &v : json::list(c, "enemies")) {
+    const CombatState &c = g.combat;
+    std::string line = fill("%d %s/%s w%d x=%.3f q%d",
+                            {step, std::string(text_of(c.phase())), std::string(text_of(c.encounter_phase())),
+                             c.wave, c.hero_position.x, int64_t(g._spawn_queue.size())});
+    for (const Value &v : c.enemies) {
         const Dict &e = v.as_object();
         const Dict &p = json::rec(e, "position");
         line += fill(" %s@%.3f,%.3f:%.1f",
@@ -51,7 +50,7 @@ std::vector<std::string> play() {
     lines.push_back(state_line(0, g));
     for (int step = 1; step <= STEPS; ++step) {
         if (step % KILL_EVERY == 0)
-            for (Value &v : json::list_mut(g.combat, "enemies"))
+            for (Value &v : g.combat.enemies)
                 if (json::num(v.as_object(), "hp") > 0.0) {
                     v.as_object()["hp"] = 0.0;
                     break;

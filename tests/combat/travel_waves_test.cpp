@@ -28,18 +28,18 @@ double y_of(const Value &enemy) {
 
 // Ticks until the enemy count changes or `steps` have passed; answers the steps taken.
 int until_count_changes(GameState &g, int steps = 600) {
-    const size_t before = json::list(g.combat, "enemies").size();
+    const size_t before = g.combat.enemies.size();
     for (int i = 1; i <= steps; ++i) {
         g.tick(STEP);
-        if (json::list(g.combat, "enemies").size() != before)
+        if (g.combat.enemies.size() != before)
             return i;
     }
     return -1;
 }
 
 bool all_held(const GameState &g) {
-    for (const Value &e : g._spawn_queue)
-        if (!json::flag(e.as_object(), "held"))
+    for (const SpawnEntry &e : g._spawn_queue)
+        if (!e.held)
             return false;
     return !g._spawn_queue.empty();
 }
@@ -60,13 +60,13 @@ TEST(SpawnQueue, PacingUnderTheVisibleLimitAndHeldEntriesInTheField) {
     EXPECT_EQ(until_count_changes(g), 14);
     EXPECT_EQ(until_count_changes(g), 14);
     EXPECT_EQ(until_count_changes(g, 100), -1);
-    EXPECT_EQ(json::list(g.combat, "enemies").size(), 3u);
+    EXPECT_EQ(g.combat.enemies.size(), 3u);
     EXPECT_TRUE(all_held(g));
 
     // A death makes room: the waiting enemy enters ahead of the hero, behind the living ones.
     List &enemies = cg.enemies();
     enemies[0].as_object()["hp"] = 0.0;
-    const double hero_x = json::num(json::rec(g.combat, "hero_position"), "x");
+    const double hero_x = g.combat.hero_position.x;
     g.tick(STEP);
     g.tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 3u);
@@ -80,9 +80,9 @@ TEST(SpawnQueue, OutsideTheFieldAnEntryWaitsForRoomAhead) {
     CombatGame cg(one_wave("enemy_01", 5, 3));
     GameState &g = cg.g();
     g.begin_stage(1);
-    g.combat["mode"] = "trial";
+    g.combat.mode = FightMode::Trial;
     g._spawn_queue.clear();
-    g.combat["wave"] = 0;
+    g.combat.wave = 0;
     g._next_wave();
     // The third would stand beyond the nearest enemy + 71 (gap 118 - frontage 18 - reach 29).
     until_count_changes(g);
@@ -107,7 +107,7 @@ TEST(SpawnQueue, FieldResumeSkipDropsTheEnemiesAlreadySlain) {
         Dict{{"version", 1}, {"stage", 1}, {"cycle", 0}, {"kills", 4}, {"seen", List{}}, {"run", 2}};
     g.begin_stage(1);
     EXPECT_EQ(g._spawn_queue.size(), 2u);
-    EXPECT_EQ(json::whole(g.combat, "field_resume_skip"), 0);
+    EXPECT_EQ(g.combat.field_resume_skip, 0);
     EXPECT_EQ(json::whole(json::rec(g.state, "field_cycle"), "run"), 3);
 }
 
@@ -129,13 +129,13 @@ TEST(SpawnQueue, QueuedEntriesKeepTheirFootprintSpacing) {
     GameState &g = cg.g();
     g.begin_stage(1);
     ASSERT_EQ(g._spawn_queue.size(), 3u);
-    const double anchor = json::num(g.combat, "wave_anchor");
+    const double anchor = g.combat.wave_anchor;
     const double skeleton = 85.0 * 0.73 * 0.6 * 340.0 / 300.0;
     for (size_t i = 0; i < 3; ++i) {
-        const Dict &entry = g._spawn_queue[i].as_object();
-        EXPECT_NEAR(json::num(entry, "world_x"), anchor + 118.0 + double(i) * skeleton, 1e-9);
-        EXPECT_EQ(json::whole(entry, "slot"), int64_t(i));
-        EXPECT_FALSE(json::flag(entry, "elite"));
+        const SpawnEntry &entry = g._spawn_queue[i];
+        EXPECT_NEAR(entry.world_x, anchor + 118.0 + double(i) * skeleton, 1e-9);
+        EXPECT_EQ(entry.slot, int64_t(i));
+        EXPECT_FALSE(entry.elite);
     }
 }
 
@@ -147,12 +147,12 @@ TEST(Waves, EveryWaveHealsSixPercentUpToTheStat) {
     const std::vector<std::pair<double, double>> rows = {{10.0, 10.0 + 0.06 * health},
                                                          {health - 1.0, health}};
     for (const auto &[before, after] : rows) {
-        g.combat["wave"] = 0;
+        g.combat.wave = 0;
         g._spawn_queue.clear();
-        g.combat["hero_hp"] = before;
+        g.combat.hero_hp = before;
         g._next_wave();
-        EXPECT_DOUBLE_EQ(json::num(g.combat, "hero_hp"), after);
-        EXPECT_EQ(json::whole(g.combat, "wave"), 1);
+        EXPECT_DOUBLE_EQ(g.combat.hero_hp, after);
+        EXPECT_EQ(g.combat.wave, 1);
     }
 }
 
@@ -161,13 +161,13 @@ TEST(Waves, AWalkOfNothingEndsInTheSameStep) {
     GameState &g = cg.g();
     g.begin_stage(1);
     g._spawn_queue.clear();
-    g.combat["enemies"] = List{};
+    g.combat.enemies = List{};
     g._start_travel(0.0);
-    EXPECT_EQ(json::text(g.combat, "encounter_phase"), "travel");
+    EXPECT_EQ(text_of(g.combat.encounter_phase()), "travel");
     g.tick(STEP);
-    EXPECT_EQ(json::text(g.combat, "encounter_phase"), "wave");
-    EXPECT_EQ(json::whole(g.combat, "wave"), 2);
-    EXPECT_DOUBLE_EQ(json::num(g.combat, "travel_progress"), 1.0);
+    EXPECT_EQ(text_of(g.combat.encounter_phase()), "wave");
+    EXPECT_EQ(g.combat.wave, 2);
+    EXPECT_DOUBLE_EQ(g.combat.travel_progress, 1.0);
 }
 
 TEST(Waves, WalkingMovesRightAndTheCameraFollows) {
@@ -175,14 +175,14 @@ TEST(Waves, WalkingMovesRightAndTheCameraFollows) {
     GameState &g = cg.g();
     g.begin_stage(1);
     g._move_hero_right(50.0);
-    EXPECT_DOUBLE_EQ(json::num(json::rec(g.combat, "hero_position"), "x"), 90.0);
+    EXPECT_DOUBLE_EQ(g.combat.hero_position.x, 90.0);
     g._move_hero_right(130.0);
-    EXPECT_DOUBLE_EQ(json::num(g.combat, "route_distance"), 40.0);
-    EXPECT_EQ(json::rec(g.combat, "camera_offset"), (Dict{{"x", 40.0}, {"y", 0.0}}));
+    EXPECT_DOUBLE_EQ(g.combat.route_distance, 40.0);
+    EXPECT_EQ(to_json(g.combat.camera_offset), (Dict{{"x", 40.0}, {"y", 0.0}}));
     g._start_travel(100.0);
     g.tick(0.25);
-    EXPECT_NEAR(json::num(json::rec(g.combat, "hero_position"), "x"), 130.0 + 210.0 * 0.25, 1e-9);
-    EXPECT_NEAR(json::num(g.combat, "travel_progress"), 0.525, 1e-9);
+    EXPECT_NEAR(g.combat.hero_position.x, 130.0 + 210.0 * 0.25, 1e-9);
+    EXPECT_NEAR(g.combat.travel_progress, 0.525, 1e-9);
 }
 
 TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
@@ -201,7 +201,7 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
         cg.f->rec = Recorded{};
         g.begin_stage(stage);
         g._spawn_queue.clear();
-        g.combat["enemies"] = List{};
+        g.combat.enemies = List{};
         g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         ASSERT_EQ(cg.enemies().size(), 1u);
         const Dict &leader = cg.enemies()[0].as_object();
@@ -222,8 +222,8 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
                                    {"terminal_kind", "leader"},
                                    {"name", "Terminal " + std::to_string(stage)},
                                    {"boss_id", ""}}));
-        EXPECT_EQ(json::text(g.combat, "encounter_phase"), "terminal");
-        EXPECT_TRUE(json::rec(g.combat, "damage_ledger").empty());
+        EXPECT_EQ(text_of(g.combat.encounter_phase()), "terminal");
+        EXPECT_TRUE(g.combat.damage_ledger.empty());
         // A started terminal does not start again.
         g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         g._next_wave();
@@ -279,10 +279,10 @@ TEST(EnemyRecord, CurveStagesHitWithTwiceTheBossAttackInTheFieldOnly) {
         CombatGame cg(curve);
         GameState &g = cg.g();
         g.begin_stage(1);
-        g.combat["mode"] = row.mode;
-        g.combat["enemies"] = List{};
+        g.combat.mode = mode_from(row.mode);
+        g.combat.enemies = List{};
         if (row.terminal)
-            g.combat["encounter_phase"] = "terminal";
+            g.combat.enter(EncounterPhase::Terminal);
         g._spawn_enemy("enemy_02", false);
         const Dict &e = cg.enemies().back().as_object();
         EXPECT_DOUBLE_EQ(json::num(e, "attack"), row.attack);
@@ -294,7 +294,7 @@ TEST(EnemyRecord, BossesOutsideTheTerminalAndUidsThatNeverRepeat) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g.combat["enemies"] = List{};
+    g.combat.enemies = List{};
     g._spawn_enemy("boss_a", true);
     g._spawn_enemy("boss_a", false);
     const Dict &elite = cg.enemies()[0].as_object();
@@ -305,7 +305,7 @@ TEST(EnemyRecord, BossesOutsideTheTerminalAndUidsThatNeverRepeat) {
     EXPECT_DOUBLE_EQ(json::num(plain, "contact_frontage"), 34.0);
     EXPECT_EQ(json::text(plain, "uid"), "e2");
     g.begin_stage(1);
-    g.combat["enemies"] = List{};
+    g.combat.enemies = List{};
     g._spawn_enemy("enemy_01", false);
     EXPECT_EQ(json::text(cg.enemies()[0].as_object(), "uid"), "e3");
 }
@@ -315,8 +315,8 @@ TEST(Placement, AheadOfTheHeroAndBehindTheLiving) {
     GameState &g = cg.g();
     g.begin_stage(1);
     g._spawn_queue.clear();
-    g.combat["wave_anchor"] = 90.0;
-    g.combat["enemies"] = List{enemy_at("a", 300.0, 160.0), enemy_at("b", 250.0, 160.0, true)};
+    g.combat.wave_anchor = 90.0;
+    g.combat.enemies = List{enemy_at("a", 300.0, 160.0), enemy_at("b", 250.0, 160.0, true)};
     Dict probe{{"uid", "c"}, {"type", "normal"}};
     g.place_ahead(probe);
     const double skeleton = 85.0 * 0.73 * 0.6 * 340.0 / 300.0;
@@ -341,12 +341,12 @@ TEST(Target, NearestLivingEnemyAndTheEarlierOnATie) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        g.combat["enemies"] = row.enemies;
+        g.combat.enemies = row.enemies;
         Dict *t = g._target();
-        EXPECT_EQ(json::text(g.combat, "target_uid"), row.target);
+        EXPECT_EQ(g.combat.target_uid, row.target);
         EXPECT_EQ(t ? json::text(*t, "uid") : std::string(), row.target);
     }
-    g.combat["enemies"] = List{enemy_at("a", 100.0, 160.0), enemy_at("b", 120.0, 160.0)};
+    g.combat.enemies = List{enemy_at("a", 100.0, 160.0), enemy_at("b", 120.0, 160.0)};
     cg.enemies()[0].as_object()["hp"] = 0.0;
     EXPECT_EQ(json::text(*g._target(), "uid"), "b");
 }
@@ -363,7 +363,7 @@ TEST(Ledger, OnlyBossesAndFlaggedEnemiesCount) {
     g.ledger("skill_01", 2.5, flagged);
     g.ledger("other", 0.0, boss);
     g.ledger("other", -4.0, boss);
-    EXPECT_EQ(json::rec(g.combat, "damage_ledger"), (Dict{{"normal", 30.0}, {"skill_01", 7.5}}));
+    EXPECT_EQ(g.combat.damage_ledger, (Dict{{"normal", 30.0}, {"skill_01", 7.5}}));
 }
 
 TEST(HeroPace, BonusFromThePaceFileReadAgainWhileMissing) {
@@ -401,7 +401,7 @@ TEST(Placement, RanksOfTheLivingPickTheDepthRow) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        g.combat["enemies"] = row.living;
+        g.combat.enemies = row.living;
         Dict enemy{{"uid", "new"}, {"boss", row.boss}};
         g.place_ahead(enemy);
         EXPECT_DOUBLE_EQ(y_of(Value(enemy)) - GameState::LANE_Y, row.offset);

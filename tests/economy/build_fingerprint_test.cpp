@@ -3,10 +3,14 @@
 #include "base/digest.h"
 #include "combat/element_affinity.h"
 #include "economy/proposed_economy.h"
+#include "game/content_db.h"
+#include "support/late_game.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <functional>
 #include <set>
 
 using namespace economy_test;
@@ -154,6 +158,67 @@ TEST(BuildFingerprint, LightFingerprint) {
     EXPECT_EQ(game->_build_light_fingerprint(), 0);
 }
 
+// The per-step fingerprint is the FNV-1a hash of the canonical list of the six values, whatever they
+// hold; it is streamed rather than printed, so every kind of value is compared with the printed form.
+TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
+    auto printed = [](const Dict &state) {
+        List key;
+        for (const char *k : {"skill_slots", "auto_skills", "skill_auto", "equipped", "level", "class_id"}) {
+            const Value *v = state.if_contains(k);
+            key.emplace_back(v ? *v : Value());
+        }
+        json::Printed p = json::print_sorted(key, json::Reals::Canonical);
+        return int64_t(digest::fnv1a32(p.ok() ? p.text : "!" + p.error));
+    };
+    test_support::GameFixture f;
+    auto game = f.make();
+    int classes = 0;
+    for (const auto &kv : game->data->classes) {
+        if (!kv.value().is_object() || json::whole(kv.value().get_object(), "tier") != 0)
+            continue;
+        for (const char *gender : {"female", "male"}) {
+            SCOPED_TRACE(std::string(kv.key()) + " " + gender);
+            ASSERT_TRUE(json::flag(game->new_game(gender, kv.key()), "ok"));
+            EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
+        }
+        ++classes;
+    }
+    EXPECT_GT(classes, 1);
+
+    test_support::late_game(*game);
+    EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
+
+    struct Row {
+        const char *name;
+        std::function<void(Dict &)> edit;
+    };
+    const std::vector<Row> rows = {
+        {"keys missing",
+         [](Dict &s) {
+             s.erase("skill_auto");
+             s.erase("level");
+         }},
+        {"a whole real level", [](Dict &s) { s["level"] = 40.0; }},
+        {"a fractional level", [](Dict &s) { s["level"] = 2.5; }},
+        {"a huge level", [](Dict &s) { s["level"] = 1e300; }},
+        {"escapes and letters beyond ASCII", [](Dict &s) { s["class_id"] = "q\"u\\o\n\x01 \xc3\xa9 \xff"; }},
+        {"nested policies out of order",
+         [](Dict &s) {
+             s["auto_skills"] = true;
+             s["skill_auto"] = Dict{{"skill_02", Dict{{"enabled", false}, {"after", List{3, 1.0, nullptr}}}},
+                                    {"skill_01", Dict{{"enabled", true}}}};
+         }},
+        {"a value the printer refuses", [](Dict &s) { s["level"] = std::nan(""); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Dict state = game->state;
+        row.edit(state);
+        game->state = state;
+        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
+    }
+}
+
 TEST(CombatSample, SlotChangeMidFightClearsTheHashForGood) {
     EconomyGame g;
     auto game = g.make();
@@ -187,10 +252,10 @@ TEST(CombatSample, OnlyFullRecalculationsInAFightJudgeTheBuild) {
     EXPECT_EQ(game->_combat_snapshot_hash, hash);
     game->_recalculate(true);
     EXPECT_EQ(game->_combat_snapshot_hash, hash);
-    game->combat["phase"] = "won";
+    test_support::put_phase(game->combat, "won");
     game->_recalculate();
     EXPECT_EQ(game->_combat_snapshot_hash, hash);
-    game->combat["phase"] = "fighting";
+    test_support::put_phase(game->combat, "fighting");
     game->_recalculate();
     EXPECT_TRUE(game->_combat_snapshot_hash.empty());
 }
@@ -209,7 +274,7 @@ TEST(HeroSnapshot, EveryKeyWithItsDefaults) {
     auto hero = g.make();
     hero->state["class_id"] = "class_warden";
     hero->state["gender"] = "male";
-    hero->combat["normal_action"] = Dict{{"uid", "n1"}};
+    hero->combat.normal_action = Dict{{"uid", "n1"}};
     Dict s2 = hero->hero_snapshot();
     EXPECT_EQ(json::text(s2, "evolution_id"), "class_warden");
     EXPECT_EQ(json::text(s2, "gender"), "male");

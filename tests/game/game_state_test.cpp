@@ -98,56 +98,20 @@ TEST(GameStateResult, SignalsFollowTheRecord) {
 TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
     GameFixture f;
     auto game = f.make();
-    game->combat["mode"] = "dungeon";
-    game->combat["dungeon"] = Dict{{"id", "x"}};
-    game->combat["phase"] = "fighting";
-    game->_spawn_queue.emplace_back(Dict{{"id", "enemy_a"}});
+    game->combat.mode = FightMode::Dungeon;
+    game->combat.dungeon = Dict{{"id", "x"}};
+    put_phase(game->combat, "fighting");
+    game->_spawn_queue.push_back(SpawnEntry{"enemy_a"});
     game->_idle_combat();
-    const std::set<std::string> expected = {"phase",
-                                            "paused",
-                                            "stage",
-                                            "wave",
-                                            "elapsed",
-                                            "hero_hp",
-                                            "hero_max_hp",
-                                            "hero_position",
-                                            "encounter_phase",
-                                            "camera_offset",
-                                            "route_distance",
-                                            "terminal_kind",
-                                            "terminal_started",
-                                            "terminal_elapsed",
-                                            "wave_anchor",
-                                            "travel_start",
-                                            "travel_target",
-                                            "travel_progress",
-                                            "hero_action",
-                                            "focus",
-                                            "shield",
-                                            "shield_time",
-                                            "enemies",
-                                            "target_uid",
-                                            "attack_timer",
-                                            "spawn_timer",
-                                            "skills_cooldown",
-                                            "skill_charge",
-                                            "charge_action_uid",
-                                            "boss_telegraph",
-                                            "boss_next_pattern",
-                                            "boss_pattern_index",
-                                            "debuffs",
-                                            "minion",
-                                            "item_cooldowns",
-                                            "normal_hits",
-                                            "normal_action",
-                                            "last_result",
-                                            "restart_timer",
-                                            "leech_window",
-                                            "leech_used"};
-    EXPECT_EQ(keys_of(game->combat), expected);
-    EXPECT_EQ(json::text(game->combat, "phase"), "idle");
-    EXPECT_EQ(json::num(json::rec(game->combat, "hero_position"), "y"), GameState::LANE_Y);
-    EXPECT_EQ(json::num(game->combat, "boss_next_pattern"), 6.0);
+    // Nothing of the old fight is left: the record is a fresh one with the hero on the lane.
+    CombatState fresh;
+    fresh.hero_position = {90.0, GameState::LANE_Y};
+    EXPECT_EQ(game->combat, fresh);
+    EXPECT_EQ(game->combat.mode, FightMode::Field);
+    EXPECT_TRUE(game->combat.dungeon.empty());
+    EXPECT_EQ(text_of(game->combat.phase()), "idle");
+    EXPECT_EQ(game->combat.hero_position.y, GameState::LANE_Y);
+    EXPECT_EQ(game->combat.boss_next_pattern, 6.0);
     EXPECT_TRUE(game->_spawn_queue.empty());
 }
 
@@ -173,12 +137,12 @@ TEST(NewGame, RefusalsChangeNothing) {
         auto game = g.make();
         game->state = small_state();
         const std::string before = json::print_sorted(game->state).text;
-        const std::string combat_before = json::print_sorted(game->combat).text;
+        const std::string combat_before = json::print_sorted(to_json(game->combat)).text;
         Dict r = game->new_game(row.gender, row.class_id);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
         EXPECT_EQ(json::print_sorted(game->state).text, before);
-        EXPECT_EQ(json::print_sorted(game->combat).text, combat_before);
+        EXPECT_EQ(json::print_sorted(to_json(game->combat)).text, combat_before);
         EXPECT_EQ(g.f->rec.events, std::vector<std::string>{row.message});
         EXPECT_EQ(g.f->rec.changed, 0);
         EXPECT_FALSE(g.f->disk.exists(SAVE));
@@ -223,7 +187,7 @@ TEST(NewGame, BuildsTheNewCharacterAndSavesIt) {
     EXPECT_EQ(json::text(json::rec(s, "character_identity"), "origin_root_class_id"), "class_ashen");
     EXPECT_EQ(json::num(s, "gold"), 30.0);
     EXPECT_EQ(json::list(s, "migrations_applied").size(), 7u);
-    EXPECT_EQ(json::text(game->combat, "phase"), "idle");
+    EXPECT_EQ(text_of(game->combat.phase()), "idle");
     const Dict &profile = json::rec(s, "player_profile");
     EXPECT_EQ(json::text(profile, "local_profile_id").size(), 32u);
     EXPECT_TRUE(json::text(profile, "nickname").starts_with("Cinder"));
@@ -390,9 +354,10 @@ TEST(GameStates, FirstCastWaitsInTestsOfStrength) {
                                                                                 {"advance", true},
                                                                                 {"field", false},
                                                                                 {"arena", false}}) {
-        game->combat["mode"] = mode;
+        game->combat.mode = mode_from(mode);
         EXPECT_EQ(game->first_cast_waits(), waits) << mode;
     }
-    game->combat.erase("mode");
+    // A fresh record, before any stage has named its mode.
+    game->combat = CombatState{};
     EXPECT_FALSE(game->first_cast_waits());
 }

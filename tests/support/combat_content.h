@@ -116,7 +116,7 @@ struct CombatGame {
                 out.push_back(payload);
         return out;
     }
-    List &enemies() { return json::list_mut(game->combat, "enemies"); }
+    List &enemies() { return game->combat.enemies; }
     void kill_all() {
         for (Value &e : enemies())
             e.as_object()["hp"] = 0.0;

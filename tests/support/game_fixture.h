@@ -23,6 +23,13 @@
 
 namespace test_support {
 
+// Puts the fight into a phase the way a restored snapshot does, so a test can start from any phase.
+inline void put_phase(CombatState &combat, std::string_view phase) {
+    Dict record = to_json(combat);
+    record["phase"] = phase;
+    combat = combat_state_from(record);
+}
+
 // A scratch folder removed again at the end of the test.
 class ScratchDir {
 public:

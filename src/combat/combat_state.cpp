@@ -1,0 +1,288 @@
+#include "combat/combat_state.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+template <class E, size_t N> using Names = std::array<std::pair<E, std::string_view>, N>;
+
+constexpr Names<FightPhase, 5> PHASES{{{FightPhase::Idle, "idle"},
+                                       {FightPhase::Fighting, "fighting"},
+                                       {FightPhase::Won, "won"},
+                                       {FightPhase::Failed, "failed"},
+                                       {FightPhase::RewardPending, "reward_pending"}}};
+constexpr Names<EncounterPhase, 9> ENCOUNTER_PHASES{{{EncounterPhase::Idle, "idle"},
+                                                     {EncounterPhase::Wave, "wave"},
+                                                     {EncounterPhase::Travel, "travel"},
+                                                     {EncounterPhase::Terminal, "terminal"},
+                                                     {EncounterPhase::Chest, "chest"},
+                                                     {EncounterPhase::BossIntro, "boss_intro"},
+                                                     {EncounterPhase::Complete, "complete"},
+                                                     {EncounterPhase::Failed, "failed"},
+                                                     {EncounterPhase::RewardPending, "reward_pending"}}};
+constexpr Names<FightMode, 6> MODES{{{FightMode::Field, "field"},
+                                     {FightMode::Boss, "boss"},
+                                     {FightMode::Trial, "trial"},
+                                     {FightMode::Dungeon, "dungeon"},
+                                     {FightMode::Advance, "advance"},
+                                     {FightMode::Arena, "arena"}}};
+
+template <class E, size_t N> std::string_view name(const Names<E, N> &names, E value) {
+    for (const auto &[v, text] : names)
+        if (v == value)
+            return text;
+    return names[0].second;
+}
+
+template <class E, size_t N> E value(const Names<E, N> &names, std::string_view text) {
+    for (const auto &[v, t] : names)
+        if (t == text)
+            return v;
+    return names[0].first;
+}
+
+} // namespace
+
+std::string_view text_of(FightPhase phase) {
+    return name(PHASES, phase);
+}
+std::string_view text_of(EncounterPhase phase) {
+    return name(ENCOUNTER_PHASES, phase);
+}
+std::string_view text_of(FightMode mode) {
+    return name(MODES, mode);
+}
+FightPhase phase_from(std::string_view text) {
+    return value(PHASES, text);
+}
+EncounterPhase encounter_phase_from(std::string_view text) {
+    return value(ENCOUNTER_PHASES, text);
+}
+FightMode mode_from(std::string_view text) {
+    return value(MODES, text);
+}
+
+bool is_trial_of_strength(FightMode mode) {
+    return mode == FightMode::Boss || mode == FightMode::Trial || mode == FightMode::Dungeon ||
+           mode == FightMode::Advance;
+}
+
+Dict to_json(Point p) {
+    Dict d;
+    d["x"] = p.x;
+    d["y"] = p.y;
+    return d;
+}
+
+Point point_from(const Dict &d, Point missing) {
+    return {json::num(d, "x", missing.x), json::num(d, "y", missing.y)};
+}
+
+Dict to_json(const BossTelegraph &t) {
+    Dict d;
+    if (!t.active)
+        return d;
+    d["active"] = true;
+    d["index"] = t.index;
+    d["pattern_id"] = t.pattern_id;
+    d["boss_id"] = t.boss_id;
+    d["boss_uid"] = t.boss_uid;
+    d["progress"] = t.progress;
+    d["label"] = t.label;
+    d["duration"] = t.duration;
+    d["remaining"] = t.remaining;
+    d["interruptible"] = t.interruptible;
+    d["counter_hint"] = t.counter_hint;
+    d["telegraph_style"] = t.telegraph_style;
+    d["effect_kind"] = t.effect_kind;
+    d["terminal_kind"] = t.terminal_kind;
+    // Only a companion duel names its companion.
+    if (!t.companion.empty()) {
+        d["companion"] = t.companion;
+        d["companion_element"] = t.companion_element;
+        d["fx_sheet"] = t.fx_sheet;
+    }
+    return d;
+}
+
+BossTelegraph boss_telegraph_from(const Dict &d) {
+    BossTelegraph t;
+    t.active = json::flag(d, "active");
+    if (!t.active)
+        return t;
+    t.index = json::whole(d, "index");
+    t.pattern_id = json::text(d, "pattern_id");
+    t.boss_id = json::text(d, "boss_id");
+    t.boss_uid = json::text(d, "boss_uid");
+    t.progress = json::num(d, "progress");
+    t.label = json::text(d, "label");
+    t.duration = json::num(d, "duration");
+    t.remaining = json::num(d, "remaining");
+    t.interruptible = json::flag(d, "interruptible");
+    t.counter_hint = json::text(d, "counter_hint");
+    t.telegraph_style = json::text(d, "telegraph_style");
+    t.effect_kind = json::text(d, "effect_kind");
+    t.terminal_kind = json::text(d, "terminal_kind");
+    t.companion = json::text(d, "companion");
+    t.companion_element = json::text(d, "companion_element");
+    t.fx_sheet = json::text(d, "fx_sheet");
+    return t;
+}
+
+void CombatState::finish_stage(bool won, double restart_after) {
+    phase_ = won ? FightPhase::Won : FightPhase::Failed;
+    encounter_phase_ = won ? EncounterPhase::Complete : EncounterPhase::Failed;
+    boss_telegraph = {};
+    restart_timer = restart_after;
+}
+
+void CombatState::end_encounter(bool won, double restart_after) {
+    phase_ = won ? FightPhase::Won : FightPhase::Failed;
+    restart_timer = restart_after;
+    trial_done = true;
+}
+
+void CombatState::hold_reward(bool whole) {
+    phase_ = FightPhase::RewardPending;
+    if (!whole)
+        return;
+    encounter_phase_ = EncounterPhase::RewardPending;
+    hero_action = "idle";
+    boss_telegraph = {};
+}
+
+void CombatState::stop() {
+    phase_ = FightPhase::Idle;
+    encounter_phase_ = EncounterPhase::Idle;
+}
+
+Dict to_json(const CombatState &c) {
+    Dict d;
+    d["phase"] = text_of(c.phase());
+    d["encounter_phase"] = text_of(c.encounter_phase());
+    d["paused"] = c.paused;
+    d["mode"] = text_of(c.mode);
+    d["stage"] = c.stage;
+    d["region_id"] = c.region_id;
+    d["wave"] = c.wave;
+    d["elapsed"] = c.elapsed;
+    d["hero_hp"] = c.hero_hp;
+    d["hero_max_hp"] = c.hero_max_hp;
+    d["hero_position"] = to_json(c.hero_position);
+    d["camera_offset"] = to_json(c.camera_offset);
+    d["route_distance"] = c.route_distance;
+    d["terminal_kind"] = c.terminal_kind;
+    d["terminal_started"] = c.terminal_started;
+    d["terminal_elapsed"] = c.terminal_elapsed;
+    d["terminal_kills"] = c.terminal_kills;
+    d["damage_ledger"] = c.damage_ledger;
+    d["wave_anchor"] = c.wave_anchor;
+    d["travel_start"] = c.travel_start;
+    d["travel_target"] = c.travel_target;
+    d["travel_progress"] = c.travel_progress;
+    d["hero_action"] = c.hero_action;
+    d["focus"] = c.focus;
+    d["shield"] = c.shield;
+    d["shield_time"] = c.shield_time;
+    d["enemies"] = c.enemies;
+    d["target_uid"] = c.target_uid;
+    d["attack_timer"] = c.attack_timer;
+    d["spawn_timer"] = c.spawn_timer;
+    d["skills_cooldown"] = c.skills_cooldown;
+    d["skill_charge"] = c.skill_charge;
+    d["charge_action_uid"] = c.charge_action_uid;
+    d["boss_telegraph"] = to_json(c.boss_telegraph);
+    d["boss_next_pattern"] = c.boss_next_pattern;
+    d["boss_pattern_index"] = c.boss_pattern_index;
+    if (c.boss_intro)
+        d["boss_intro"] = *c.boss_intro;
+    d["debuffs"] = c.debuffs;
+    d["minion"] = c.minion;
+    d["item_cooldowns"] = c.item_cooldowns;
+    d["normal_hits"] = c.normal_hits;
+    d["normal_action"] = c.normal_action;
+    d["last_result"] = c.last_result;
+    d["restart_timer"] = c.restart_timer;
+    d["leech_window"] = c.leech_window;
+    d["leech_used"] = c.leech_used;
+    d["field_resume_skip"] = c.field_resume_skip;
+    d["field_elapsed"] = c.field_elapsed;
+    d["field_sample_valid"] = c.field_sample_valid;
+    d["field_clear_beat"] = c.field_clear_beat;
+    if (c.hero_death_beat)
+        d["hero_death_beat"] = *c.hero_death_beat;
+    d["death_beat_shown"] = c.death_beat_shown;
+    d["trial_done"] = c.trial_done;
+    d["oath_content"] = c.oath_content;
+    d["trial"] = c.trial;
+    d["dungeon"] = c.dungeon;
+    d["advance"] = c.advance;
+    return d;
+}
+
+CombatState combat_state_from(const Dict &d) {
+    const CombatState fresh;
+    CombatState c;
+    c.phase_ = phase_from(json::text(d, "phase"));
+    c.encounter_phase_ = encounter_phase_from(json::text(d, "encounter_phase"));
+    c.paused = json::flag(d, "paused");
+    c.mode = mode_from(json::text(d, "mode", "field"));
+    c.stage = json::whole(d, "stage", fresh.stage);
+    c.region_id = json::text(d, "region_id");
+    c.wave = json::whole(d, "wave");
+    c.elapsed = json::num(d, "elapsed");
+    c.hero_hp = json::num(d, "hero_hp", fresh.hero_hp);
+    c.hero_max_hp = json::num(d, "hero_max_hp", fresh.hero_max_hp);
+    c.hero_position = point_from(json::rec(d, "hero_position"), fresh.hero_position);
+    c.camera_offset = point_from(json::rec(d, "camera_offset"), fresh.camera_offset);
+    c.route_distance = json::num(d, "route_distance");
+    c.terminal_kind = json::text(d, "terminal_kind");
+    c.terminal_started = json::flag(d, "terminal_started");
+    c.terminal_elapsed = json::num(d, "terminal_elapsed");
+    c.terminal_kills = json::whole(d, "terminal_kills");
+    c.damage_ledger = json::rec(d, "damage_ledger");
+    c.wave_anchor = json::num(d, "wave_anchor", fresh.wave_anchor);
+    c.travel_start = json::num(d, "travel_start", fresh.travel_start);
+    c.travel_target = json::num(d, "travel_target", fresh.travel_target);
+    c.travel_progress = json::num(d, "travel_progress");
+    c.hero_action = json::text(d, "hero_action", fresh.hero_action);
+    c.focus = json::num(d, "focus", fresh.focus);
+    c.shield = json::num(d, "shield");
+    c.shield_time = json::num(d, "shield_time");
+    c.enemies = json::list(d, "enemies");
+    c.target_uid = json::text(d, "target_uid");
+    c.attack_timer = json::num(d, "attack_timer");
+    c.spawn_timer = json::num(d, "spawn_timer");
+    c.skills_cooldown = json::rec(d, "skills_cooldown");
+    c.skill_charge = json::rec(d, "skill_charge");
+    c.charge_action_uid = json::text(d, "charge_action_uid");
+    c.boss_telegraph = boss_telegraph_from(json::rec(d, "boss_telegraph"));
+    c.boss_next_pattern = json::num(d, "boss_next_pattern", fresh.boss_next_pattern);
+    c.boss_pattern_index = json::whole(d, "boss_pattern_index");
+    if (const Value *intro = d.if_contains("boss_intro"); intro && intro->is_object())
+        c.boss_intro = intro->get_object();
+    c.debuffs = json::rec(d, "debuffs");
+    c.minion = json::rec(d, "minion");
+    c.item_cooldowns = json::rec(d, "item_cooldowns");
+    c.normal_hits = json::whole(d, "normal_hits");
+    c.normal_action = json::rec(d, "normal_action");
+    c.last_result = json::rec(d, "last_result");
+    c.restart_timer = json::num(d, "restart_timer");
+    c.leech_window = json::num(d, "leech_window");
+    c.leech_used = json::num(d, "leech_used");
+    c.field_resume_skip = json::whole(d, "field_resume_skip");
+    c.field_elapsed = json::num(d, "field_elapsed");
+    c.field_sample_valid = json::flag(d, "field_sample_valid");
+    c.field_clear_beat = json::num(d, "field_clear_beat");
+    if (const Value *beat = d.if_contains("hero_death_beat"))
+        if (auto seconds = json::number_of(*beat))
+            c.hero_death_beat = *seconds;
+    c.death_beat_shown = json::flag(d, "death_beat_shown");
+    c.trial_done = json::flag(d, "trial_done");
+    c.oath_content = json::rec(d, "oath_content");
+    c.trial = json::rec(d, "trial");
+    c.dungeon = json::rec(d, "dungeon");
+    c.advance = json::rec(d, "advance");
+    return c;
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The combat record: everything the fight of one game state holds between two steps. It is transient
+// (never saved); the path transaction copies it as a record, the battle view reads a snapshot built
+// from it, and the combat events carry pieces of it. Those three boundaries use the text forms here;
+// the tick reads and writes the members.
+//
+// The fight's phase and encounter phase change only through the functions of the fight below.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Where the fight as a whole stands.
+enum class FightPhase { Idle, Fighting, Won, Failed, RewardPending };
+// Where the encounter in progress stands.
+enum class EncounterPhase { Idle, Wave, Travel, Terminal, Chest, BossIntro, Complete, Failed, RewardPending };
+// Which kind of fight runs: the field of a stage, or one of the side encounters.
+enum class FightMode { Field, Boss, Trial, Dungeon, Advance, Arena };
+
+std::string_view text_of(FightPhase phase);
+std::string_view text_of(EncounterPhase phase);
+std::string_view text_of(FightMode mode);
+// The value a text names; unknown texts answer the idle phases and the field.
+FightPhase phase_from(std::string_view text);
+EncounterPhase encounter_phase_from(std::string_view text);
+FightMode mode_from(std::string_view text);
+// The side encounters whose terminal has a time limit and whose first cast waits.
+bool is_trial_of_strength(FightMode mode);
+
+// A position in simulation units; x grows along the route, the lane is at y 160.
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+    bool operator==(const Point &) const = default;
+};
+Dict to_json(Point p);
+// The point a record holds; missing coordinates take `missing`'s.
+Point point_from(const Dict &d, Point missing);
+
+// The announcement of a boss pattern; inactive when no pattern is announced.
+struct BossTelegraph {
+    bool active = false;
+    int64_t index = 0;
+    std::string pattern_id;
+    std::string boss_id;
+    std::string boss_uid;
+    double progress = 0.0;
+    std::string label;
+    double duration = 0.0;
+    double remaining = 0.0;
+    bool interruptible = false;
+    std::string counter_hint;
+    std::string telegraph_style;
+    std::string effect_kind;
+    std::string terminal_kind;
+    std::string companion;
+    std::string companion_element;
+    std::string fx_sheet;
+    bool operator==(const BossTelegraph &) const = default;
+};
+// An empty record while inactive.
+Dict to_json(const BossTelegraph &t);
+BossTelegraph boss_telegraph_from(const Dict &d);
+
+// An enemy of the current wave waiting to enter: its place in the pack is fixed when the wave starts.
+struct SpawnEntry {
+    std::string id;
+    bool elite = false;
+    double world_x = 0.0;
+    // Its place in the wave, which picks its lane row.
+    int64_t slot = 0;
+    // It waited for room, so it enters ahead of the hero rather than at its reserved place.
+    bool held = false;
+};
+
+class CombatState {
+public:
+    // The functions of the fight: the only writers of the two phases.
+    FightPhase phase() const { return phase_; }
+    EncounterPhase encounter_phase() const { return encounter_phase_; }
+    // The fight runs (a stage starts, a side encounter returns to the field, a held reward is retried).
+    void start_fight() { phase_ = FightPhase::Fighting; }
+    // The encounter moves on within a running fight.
+    void enter(EncounterPhase phase) { encounter_phase_ = phase; }
+    // A regular stage ends: the encounter closes, the announced pattern is dropped and the restart waits.
+    void finish_stage(bool won, double restart_after);
+    // A side encounter ends where it stands; the restart waits for its timer and stays on the stage.
+    void end_encounter(bool won, double restart_after);
+    // A won stage whose reward could not be saved waits for a retry; `whole` also closes the encounter.
+    void hold_reward(bool whole);
+    // The fight stops.
+    void stop();
+
+    bool paused = false;
+    FightMode mode = FightMode::Field;
+    int64_t stage = 1;
+    std::string region_id;
+    int64_t wave = 0;
+    double elapsed = 0.0;
+    double hero_hp = 120.0;
+    double hero_max_hp = 120.0;
+    Point hero_position{90.0, 160.0};
+    Point camera_offset;
+    double route_distance = 0.0;
+    std::string terminal_kind;
+    bool terminal_started = false;
+    double terminal_elapsed = 0.0;
+    int64_t terminal_kills = 0;
+    Dict damage_ledger;
+    double wave_anchor = 90.0;
+    double travel_start = 90.0;
+    double travel_target = 90.0;
+    double travel_progress = 0.0;
+    std::string hero_action = "idle";
+    double focus = 100.0;
+    double shield = 0.0;
+    double shield_time = 0.0;
+    List enemies;
+    std::string target_uid;
+    double attack_timer = 0.0;
+    double spawn_timer = 0.0;
+    Dict skills_cooldown;
+    Dict skill_charge;
+    std::string charge_action_uid;
+    BossTelegraph boss_telegraph;
+    double boss_next_pattern = 6.0;
+    int64_t boss_pattern_index = 0;
+    // Present while a boss intro plays.
+    std::optional<Dict> boss_intro;
+    Dict debuffs;
+    Dict minion;
+    Dict item_cooldowns;
+    int64_t normal_hits = 0;
+    Dict normal_action;
+    Dict last_result;
+    double restart_timer = 0.0;
+    double leech_window = 0.0;
+    double leech_used = 0.0;
+    // The field cycle: enemies of it not brought back, its seconds, whether it may become a sample.
+    int64_t field_resume_skip = 0;
+    double field_elapsed = 0.0;
+    bool field_sample_valid = false;
+    // Seconds of the pause after a field chest broke, 0 when none runs.
+    double field_clear_beat = 0.0;
+    // Seconds left of the hero's fall; absent while the hero stands.
+    std::optional<double> hero_death_beat;
+    bool death_beat_shown = false;
+    // A finished side encounter restarts on its own stage.
+    bool trial_done = false;
+    Dict oath_content;
+    // The side encounters' own records.
+    Dict trial;
+    Dict dungeon;
+    Dict advance;
+
+    bool operator==(const CombatState &) const = default;
+
+private:
+    friend CombatState combat_state_from(const Dict &d);
+    FightPhase phase_ = FightPhase::Idle;
+    EncounterPhase encounter_phase_ = EncounterPhase::Idle;
+};
+
+// The record form, for the path transaction; reading it back gives an equal state.
+Dict to_json(const CombatState &c);
+CombatState combat_state_from(const Dict &d);
