@@ -6,7 +6,7 @@
 #include "engine/app.h"
 #include "engine/engine_check.h"
 #include "engine/input.h"
-#include "presentation/start_frame.h"
+#include "shell/shell.h"
 
 #include <SDL.h>
 
@@ -27,10 +27,10 @@ constexpr const char *USAGE =
     "  --frames N      run N frames, then exit (default: until closed; 1 with --headless or --shot)\n"
     "  --shot FILE     write the last frame as a PNG (FILE ends in .png)\n"
     "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
-    "  --scene NAME    the scene to start with: start (default) or engine_check\n"
+    "  --scene NAME    the scene to start with: game (default) or engine_check\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
-    "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR); no screen reads saves yet\n"
-    "  --pack-dir DIR  folder holding data/ and assets/; not read yet\n"
+    "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
+    "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the program)\n"
     "  --fake-plugin   register a scripted stand-in for the native plugin (adverts, share, review, update)\n"
     "  --help          this text\n"
     "  --              what follows is left to the game\n"
@@ -107,21 +107,6 @@ bool parse_size(std::string_view text, Vec2i &out) {
     return true;
 }
 
-// Lets the plugins deliver their replies once a frame (until the frame loop does it itself).
-class PluginPump : public Node {
-public:
-    explicit PluginPump(PluginRegistry &plugins) : Node("PluginPump"), plugins_(plugins) {
-        set_process_mode(ProcessMode::Always);
-        set_process(true);
-    }
-
-protected:
-    void process(double) override { plugins_.poll(); }
-
-private:
-    PluginRegistry &plugins_;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -196,14 +181,25 @@ int main(int argc, char **argv) {
     App app(options);
     InputRouter input(app.tree(), &app);
     app.tree().set_service<PluginRegistry>(&plugins);
-    app.tree().root().make_child<PluginPump>(plugins);
-    start_frame::install(app);
+    // After the app: the game screen goes before the app's tree.
+    ShellOptions shell_options;
+    shell_options.data_dir = options.data_dir;
+    shell_options.pack_dir = options.pack_dir;
+    Shell shell(app, shell_options);
+    shell.register_scene();
     engine_check::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())
             known += " " + name;
         return usage_error("no scene named " + options.scene + "; known:" + known);
+    }
+    if (options.scene.empty() || options.scene == Shell::SCENE) {
+        if (std::string why = shell.check_data_dir(); !why.empty()) {
+            std::fprintf(stderr, "dravik: %s; choose another with --data-dir DIR or DRAVIK_DATA_DIR\n",
+                         why.c_str());
+            return 1;
+        }
     }
     if (!app.start()) {
         if (!app.no_display().empty())

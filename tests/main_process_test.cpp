@@ -241,6 +241,56 @@ TEST_F(DravikProcess, CommandLineDoesWhatItSays) {
     }
 }
 
+// The save folder and the packaged root come from the command line or the environment.
+TEST_F(DravikProcess, DataAndPackFoldersAreTheOnesNamed) {
+    std::ofstream(dir_ / "plain_file") << "not a folder";
+    const std::string named = path("named_saves");
+    const std::string empty_pack = path("empty_pack");
+    fs::create_directories(empty_pack);
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        int status;
+        const char *says;
+        std::string made; // a folder the run leaves behind, empty
+    };
+    const Case cases[] = {
+        {"a save folder that cannot be made",
+         {"--headless", "--data-dir", path("plain_file") + "/saves"},
+         1,
+         "cannot make the save folder",
+         ""},
+        {"the named save folder", {"--headless", "--frames", "3", "--data-dir", named}, 0, nullptr, named},
+        {"an empty packaged root stops at the content",
+         {"--headless", "--frames", "3", "--data-dir", named, "--pack-dir", empty_pack},
+         0,
+         "MORVANE_CONTENT Missing data",
+         named},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(named);
+        Child child(c.args, env(false));
+        ASSERT_TRUE(child.started());
+        std::optional<int> status = child.wait_exit(PATIENCE);
+        ASSERT_TRUE(status) << "still running; printed:\n" << child.output();
+        EXPECT_EQ(describe(*status), describe(c.status << 8)) << child.output();
+        if (c.says) {
+            EXPECT_NE(child.output().find(c.says), std::string::npos) << child.output();
+        }
+        if (!c.made.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.made));
+            EXPECT_TRUE(fs::is_empty(c.made)) << "nothing is written before a character exists";
+        }
+    }
+    // Without --data-dir the environment's folder holds the saves.
+    fs::remove_all(data_dir_);
+    Child child({"--headless", "--frames", "2"}, env(false));
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.wait_exit(PATIENCE));
+    EXPECT_TRUE(fs::is_directory(data_dir_));
+}
+
 TEST_F(DravikProcess, WithoutADisplayOneLineSaysHowToRunHeadless) {
     for (const char *driver : {"dummy", "offscreen"}) {
         SCOPED_TRACE(driver);

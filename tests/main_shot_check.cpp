@@ -1,24 +1,25 @@
-// Reads the PNG the headless run wrote and checks its size and two pixels of the frame.
-#include "presentation/start_frame.h"
+// Reads the PNG the headless run wrote on an empty data folder: the creation window over the dimmed
+// fight, its panel framed in gold down the middle of the frame.
+#include "presentation/battle_view.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-bool pixel_is(SDL_Surface *s, int x, int y, const unsigned char rgb[3]) {
+void rgb_at(SDL_Surface *s, int x, int y, Uint8 &r, Uint8 &g, Uint8 &b) {
     Uint32 px = 0;
     std::memcpy(&px, static_cast<Uint8 *>(s->pixels) + y * s->pitch + x * 4, 4);
-    Uint8 r, g, b, a;
+    Uint8 a;
     SDL_GetRGBA(px, s->format, &r, &g, &b, &a);
-    if (r == rgb[0] && g == rgb[1] && b == rgb[2])
-        return true;
-    std::fprintf(stderr, "pixel %d,%d is %d,%d,%d; expected %d,%d,%d\n", x, y, r, g, b, rgb[0], rgb[1],
-                 rgb[2]);
-    return false;
+}
+
+bool near(int got, float want) {
+    return std::abs(got - int(want + 0.5f)) <= 3;
 }
 
 } // namespace
@@ -36,7 +37,26 @@ int main(int argc, char **argv) {
     bool ok = s && s->w == 720 && s->h == 1280;
     if (s && !ok)
         std::fprintf(stderr, "shot is %dx%d, expected 720x1280\n", s->w, s->h);
-    ok = ok && pixel_is(s, 5, 5, start_frame::BACKGROUND) && pixel_is(s, 360, 640, start_frame::PANEL);
+    if (ok) {
+        // The corner: the battle view's sky under the window's 60% dim.
+        Uint8 r, g, b;
+        rgb_at(s, 5, 5, r, g, b);
+        const Color sky = BattleView::SKY;
+        if (!near(r, sky.r * 255 * 0.4f) || !near(g, sky.g * 255 * 0.4f) || !near(b, sky.b * 255 * 0.4f)) {
+            std::fprintf(stderr, "corner is %d,%d,%d; expected the dimmed sky\n", r, g, b);
+            ok = false;
+        }
+        // The window's gold frame crosses the middle column at its top and bottom.
+        int gold = 0;
+        for (int y = 0; y < s->h; ++y) {
+            rgb_at(s, 360, y, r, g, b);
+            gold += std::abs(r - 0xc9) <= 8 && std::abs(g - 0x94) <= 8 && std::abs(b - 0x47) <= 8;
+        }
+        if (gold < 2) {
+            std::fprintf(stderr, "no window frame down the middle (%d gold pixels)\n", gold);
+            ok = false;
+        }
+    }
     SDL_FreeSurface(s);
     return ok ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 // Feature operations of the game state.
 
+#include "cloud/social_rules.h"
 #include "economy/equipment_collection.h"
 #include "economy/regional_essence.h"
+#include "economy/soul_weapons.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "game/player_profile.h"
 
 #include <algorithm>
 
@@ -51,4 +54,76 @@ Dict GameState::combine_collection(std::string_view id, int64_t quantity, int64_
 
 Dict GameState::enhance_collection(std::string_view id, int64_t expected_revision) {
     return _equipment_collection->enhance(*this, id, expected_revision);
+}
+
+// The local profile.
+namespace {
+std::string_view trimmed(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+} // namespace
+
+Dict GameState::update_player_profile(std::string_view nickname, std::string_view avatar_id) {
+    auto refuse = [](std::string_view message) {
+        Dict r;
+        r["ok"] = false;
+        r["message"] = std::string(message);
+        return r;
+    };
+    if (state.empty())
+        return refuse("Create a character first.");
+    if (std::string error = player_profile::nickname_error(nickname); !error.empty())
+        return refuse(error);
+    const std::string name(trimmed(nickname));
+    if (social_rules::name_has_profanity(name))
+        return refuse("Name not allowed");
+    if (std::find(player_profile::AVATARS.begin(), player_profile::AVATARS.end(), avatar_id) ==
+        player_profile::AVATARS.end())
+        return refuse("Choose an available avatar.");
+    _join_reward_save();
+    Dict previous = state;
+    Dict profile =
+        player_profile::normalize(state.if_contains("player_profile"), json::text(state, "gender"));
+    player_profile::ensure_id(profile);
+    profile["nickname"] = name;
+    profile["avatar_id"] = std::string(avatar_id);
+    state["player_profile"] = std::move(profile);
+    Dict saved = save_game(false);
+    if (!json::flag(saved, "ok")) {
+        state = std::move(previous);
+        return saved;
+    }
+    changed.emit();
+    Dict r;
+    r["ok"] = true;
+    r["message"] = "Profile saved locally. This name is not globally reserved.";
+    return r;
+}
+
+// Soul weapons.
+
+Dict GameState::soul_weapon_preview(std::string_view id) {
+    return _soul_runtime->preview(*this, id);
+}
+
+Dict GameState::soul_weapons_snapshot() {
+    _soul_runtime->ensure(state);
+    Dict snapshot;
+    snapshot["state"] = json::rec(state, SoulWeapons::KEY);
+    snapshot["recipes"] = _soul_runtime->recipes();
+    snapshot["attack"] = _soul_runtime->attack_bonus(state);
+    return snapshot;
+}
+
+Dict GameState::craft_soul_weapon(std::string_view id, const Dict &proposal) {
+    return _soul_runtime->craft(*this, id, proposal);
+}
+
+Dict GameState::equip_soul_weapon(std::string_view id) {
+    return _soul_runtime->equip(*this, id);
 }

@@ -33,7 +33,7 @@ struct AppOptions {
 };
 
 // The scene a run starts with when none is named.
-inline constexpr const char *START_SCENE = "start";
+inline constexpr const char *START_SCENE = "game";
 // Headless runs step by this unless asked for real time.
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
 inline constexpr int DEFAULT_FRAME_CAP = 60;

@@ -7,7 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include <array>
+
 namespace player_profile {
+// The portrait avatars a profile may hold.
+inline constexpr std::array<std::string_view, 3> AVATARS = {"avatar_arel", "avatar_ira", "avatar_seal"};
 // A clean profile for `gender`, keeping each valid field of `value` (when it is a record).
 Dict normalize(const Value *value, std::string_view gender);
 // Gives a profile without a local id 16 random bytes as 32 hex digits.

@@ -77,3 +77,15 @@ std::string fmt_pct(double v, bool sign) {
 }
 
 } // namespace window_kit
+
+namespace window_kit {
+
+bool is_system_screen_title(std::string_view title) {
+    for (std::string_view entry : SYSTEM_SCREEN_TITLES)
+        if (title == entry ||
+            (title.size() > entry.size() && title.starts_with(entry) && title[entry.size()] == ' '))
+            return true;
+    return false;
+}
+
+} // namespace window_kit

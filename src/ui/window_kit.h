@@ -19,3 +19,35 @@ std::string fmt_pct(double v, bool sign = false);
 std::string _grouped(int64_t n);
 
 } // namespace window_kit
+
+#include <array>
+#include <string_view>
+
+namespace window_kit {
+
+// Titles of the windows dressed as full system screens.
+inline constexpr std::array<std::string_view, 19> SYSTEM_SCREEN_TITLES = {"MORVANE FIRMAMENT",
+                                                                          "ENGRAVING",
+                                                                          "HERO'S LEGACY",
+                                                                          "MANTLE",
+                                                                          "MASTERY",
+                                                                          "MEMORY TREE",
+                                                                          "OATH INSCRIPTIONS",
+                                                                          "RELICS",
+                                                                          "RUNES",
+                                                                          "SKILL REFINEMENT GROUNDS",
+                                                                          "SKILL STONES",
+                                                                          "SOUL FORGE",
+                                                                          "SPIRITS",
+                                                                          "SPIRIT EVOLUTION",
+                                                                          "UMBRAL ORB",
+                                                                          "VIGIL FONT",
+                                                                          "WRAITHKIN",
+                                                                          "WYRMBLOOD",
+                                                                          "CHARACTER STATUS"};
+// The side of a system screen's close button.
+inline constexpr double SYSTEM_CLOSE_SIDE = 80.0;
+// A title of the list, alone or followed by a blank and more words.
+bool is_system_screen_title(std::string_view title);
+
+} // namespace window_kit

@@ -27,6 +27,15 @@ bool positive(double v) {
     return std::isfinite(v) && v > 0.0;
 }
 
+// The creation window offers a button per starting class.
+TEST(ShippedContent, OffersThreeStartingClasses) {
+    ContentDB db(shipped());
+    int starting = 0;
+    for (const auto &entry : db.classes)
+        starting += entry.value().is_object() && json::whole(entry.value().get_object(), "tier", -1) == 0;
+    EXPECT_EQ(starting, 3);
+}
+
 TEST(ShippedContent, LoadsCleanAndReachesTheHorizon) {
     ContentDB db(shipped());
     EXPECT_EQ(db.errors, std::vector<std::string>{});

@@ -1,0 +1,137 @@
+// The creation window "CHOOSE BEARER" and the start of a new character.
+
+#include "base/log.h"
+#include "engine/text_field.h"
+#include "engine/tree.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "game/player_profile.h"
+#include "shell/main_screen.h"
+#include "ui/ui_kit.h"
+
+#include <memory>
+
+namespace {
+
+struct Choice {
+    std::string gender = "female";
+    std::string class_id;
+    std::vector<Button *> cards;
+    std::vector<Button *> classes;
+};
+
+// Starting classes (`tier` 0) in content order.
+std::vector<std::pair<std::string, std::string>> starting_classes(const ContentDB &db) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto &[id, row] : db.classes) {
+        if (!row.is_object() || json::whole(row.get_object(), "tier", -1) != 0)
+            continue;
+        out.emplace_back(std::string(id), json::text(row.get_object(), "name_en", std::string(id)));
+    }
+    return out;
+}
+
+} // namespace
+
+void MainScreen::_show_creation(bool corrupt) {
+    if (!game || !db)
+        return;
+    VBoxContainer *box = _modal("CHOOSE BEARER");
+    box->set_name("CreationWindow");
+    // Before a character exists there is nothing behind the window to go back to.
+    _modal_back = [] {};
+    if (Node *close = overlay()->find("ModalClose"))
+        static_cast<Control *>(close)->set_visible(false);
+    if (corrupt) {
+        auto note =
+            _label("Your save could not be read. It was left untouched; a new bearer starts a new save.",
+                   ui_kit::FONT_BODY, ui_kit::RED);
+        note->set_name("CorruptSaveNote");
+        box->add_child(std::move(note));
+    }
+    auto choice = std::make_shared<Choice>();
+    auto mark = [choice] {
+        for (Button *b : choice->cards)
+            b->set_pressed_no_signal(b->get_meta("gender").as_string() == choice->gender);
+        for (Button *b : choice->classes)
+            b->set_pressed_no_signal(b->get_meta("class_id").as_string() == choice->class_id);
+    };
+    auto *cards = box->make_child<HBoxContainer>("BearerCards");
+    cards->add_theme_constant_override("separation", ui_kit::GAP);
+    for (auto [gender, caption] : {std::pair{"female", "IRA"}, std::pair{"male", "AREL"}}) {
+        auto card = _button(caption, nullptr, ui_kit::GOLD);
+        card->set_name(std::string("BearerCard_") + gender);
+        card->set_toggle_mode(true);
+        card->set_h_size_flags(EXPAND_FILL);
+        card->set_custom_minimum_size({0, 120});
+        card->set_meta("gender", gender);
+        ui_kit::as_name(*card);
+        const std::string g = gender;
+        card->pressed.connect([choice, g, mark] {
+            choice->gender = g;
+            mark();
+        });
+        choice->cards.push_back(static_cast<Button *>(cards->add_child(std::move(card))));
+    }
+    auto *classes = box->make_child<VBoxContainer>("ClassChoices");
+    for (const auto &[id, name] : starting_classes(*db)) {
+        if (choice->class_id.empty())
+            choice->class_id = id;
+        auto b = _button(name, nullptr, ui_kit::STONE);
+        b->set_name("Class_" + id);
+        b->set_toggle_mode(true);
+        b->set_meta("class_id", Value(id));
+        const std::string cid = id;
+        b->pressed.connect([choice, cid, mark] {
+            choice->class_id = cid;
+            mark();
+        });
+        choice->classes.push_back(static_cast<Button *>(classes->add_child(std::move(b))));
+    }
+    mark();
+
+    auto *field = box->make_child<TextField>("BearerName");
+    field->set_max_length(16);
+    field->set_placeholder("Name (optional)");
+    field->set_custom_minimum_size({0, ui_kit::CONTROL});
+    auto error = _label("", ui_kit::FONT_SMALL, ui_kit::RED);
+    error->set_name("BearerNameError");
+    auto *error_label = static_cast<Label *>(box->add_child(std::move(error)));
+    auto start = _button("AWAKEN", nullptr, ui_kit::GOLD);
+    start->set_name("AWAKEN");
+    auto *awaken = static_cast<Button *>(box->add_child(std::move(start)));
+    field->text_changed.connect([error_label, awaken](const std::string &text) {
+        const std::string why = text.empty() ? std::string() : player_profile::nickname_error(text);
+        error_label->set_text(why);
+        awaken->set_disabled(!why.empty());
+    });
+    awaken->pressed.connect([this, choice, field] {
+        const std::string name = field->text();
+        if (!name.empty() && !player_profile::nickname_error(name).empty())
+            return;
+        _start_new(choice->gender, choice->class_id, name);
+    });
+}
+
+void MainScreen::_start_new(std::string_view gender, std::string_view class_id, std::string_view nickname) {
+    Dict made = game->new_game(gender, class_id);
+    if (!json::flag(made, "ok")) {
+        _toast_message(json::text(made, "message", DEFAULT_FAILURE));
+        play_ui_cue("error");
+        return;
+    }
+    if (!nickname.empty()) {
+        std::string avatar = gender == "male" ? "avatar_arel" : "avatar_ira";
+        if (const Value *p = game->state.if_contains("player_profile"); p && p->is_object())
+            avatar = json::text(p->get_object(), "avatar_id", avatar);
+        Dict named = game->update_player_profile(nickname, avatar);
+        if (!json::flag(named, "ok"))
+            _toast_message(json::text(named, "message", DEFAULT_FAILURE));
+    }
+    game->defer_saves = false;
+    _modal_back = nullptr;
+    _close_modal();
+    _begin_play();
+    game->begin_stage(1);
+    log_line::info("MORVANE_BOOT", "character_created");
+}

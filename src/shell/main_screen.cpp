@@ -1,0 +1,442 @@
+// The game screen's start-up, shell, routes, back chain and life-cycle notices.
+
+#include "shell/main_screen.h"
+
+#include "base/log.h"
+#include "engine/audio.h"
+#include "engine/platform.h"
+#include "engine/tree.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "presentation/battle_view.h"
+#include "shell/audio_mixer.h"
+#include "shell/route_pages.h"
+#include "shell/toast_pill.h"
+#include "ui/player_top_bar.h"
+#include "ui/ui_kit.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The navigation row: route and caption.
+struct NavEntry {
+    int route;
+    const char *caption;
+};
+constexpr NavEntry NAV[] = {{0, "BATTLE"}, {1, "GEAR"}, {2, "SKILLS"},   {5, "HERO"},
+                            {6, "ALLIES"}, {7, "SHOP"}, {8, "ADVENTURE"}};
+
+} // namespace
+
+MainScreen::MainScreen(HostServices services) : Control("Main"), services_(std::move(services)) {
+    set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    set_mouse_filter(MouseFilter::Ignore);
+    set_process_mode(ProcessMode::Always);
+}
+
+MainScreen::~MainScreen() {
+    // The controls below listen to the game state: they go while it still lives.
+    while (child_count() > 0)
+        remove_child(child(-1)).reset();
+    links_.clear();
+    if (game_)
+        game_->wait_for_save();
+}
+
+Control *MainScreen::overlay() const {
+    return static_cast<Control *>(_overlay.get());
+}
+
+void MainScreen::notification(Notice notice) {
+    Control::notification(notice);
+    switch (notice) {
+    case Notice::Ready:
+        _boot();
+        break;
+    case Notice::BackRequest:
+        _handle_back();
+        break;
+    case Notice::CloseRequest:
+        _close_request();
+        break;
+    case Notice::AppPaused:
+        if (game && _started && !game->state.empty()) {
+            game->record_foreground_presence();
+            game->save_game();
+        }
+        _suspended = true;
+        break;
+    case Notice::AppResumed:
+        _suspended = false;
+        _tick_accumulator = 0.0;
+        break;
+    case Notice::FocusIn:
+        _window_focused = true;
+        _apply_frame_cap();
+        break;
+    case Notice::FocusOut:
+        _window_focused = false;
+        _apply_frame_cap();
+        break;
+    default:
+        break;
+    }
+}
+
+// Start-up, in the order the rest of the game relies on. The first frame is the boot hold: loading
+// a save waits until that frame has been drawn.
+void MainScreen::_boot() {
+    log_line::info("MORVANE_BOOT", "main_ready");
+    _theme_setup();
+    _build_shell();
+    _create_audio();
+    set_process(true);
+    if (!_load_content())
+        return;
+    _start_world_watchdog();
+    _load_story_passages();
+    auto encounter = std::make_unique<Control>("EncounterPresentation");
+    encounter->set_mouse_filter(MouseFilter::Ignore);
+    encounter->set_z_index(22);
+    _encounter = add_child(std::move(encounter));
+    _connect_game();
+    // The online gate is not required until accounts exist.
+    log_line::info("MORVANE_BOOT", "online");
+    _set_boot_hold(true);
+    tree()->after_frames(this, 1, [this] {
+        _load_or_create();
+        _set_boot_hold(false);
+        log_line::info("MORVANE_BOOT", "ready");
+    });
+}
+
+void MainScreen::_theme_setup() {
+    std::unique_ptr<BattleView> view = _create_battle_view();
+    view->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    view->set_mouse_filter(MouseFilter::Ignore);
+    _battle = static_cast<BattleView *>(add_child(std::move(view)));
+    _battle->receive(Dict{{"fill_viewport", true}, {"environment_only", true}});
+}
+
+std::unique_ptr<BattleView> MainScreen::_create_battle_view() {
+    return std::make_unique<BattleView>();
+}
+
+void MainScreen::_build_shell() {
+    auto safe = std::make_unique<MarginContainer>("SafeArea");
+    safe->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    safe->set_mouse_filter(MouseFilter::Ignore);
+    const Platform &platform = tree()->platform();
+    const double scale = std::max(0.01, platform.stretch_scale());
+    const SafeArea area = platform.safe_area();
+    safe->set_margins(Sides(float(area.left / scale), float(area.top / scale), float(area.right / scale),
+                            float(area.bottom / scale)));
+    _safe_area = static_cast<MarginContainer *>(add_child(std::move(safe)));
+    _root_box = _safe_area->make_child<VBoxContainer>("RootColumn");
+    _root_box->add_theme_constant_override("separation", 0);
+    _root_box->set_mouse_filter(MouseFilter::Ignore);
+
+    _top_bar = _root_box->make_child<PlayerTopBar>([this] { _show_settings(); });
+
+    // The battle strip shown above every page but the battle page; a tap goes back to the fight.
+    _context_arena = _root_box->make_child<Control>("PersistentBattleContext");
+    _context_arena->set_mouse_filter(MouseFilter::Ignore);
+    _context_arena->set_custom_minimum_size(
+        {0, std::floor(float(platform.view_size().y) * float(BATTLE_STRIP_SHARE))});
+    auto *closer = _context_arena->make_child<Button>("ContextArenaCloser");
+    closer->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    closer->add_theme_stylebox_override("normal", ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
+    closer->add_theme_stylebox_override("hover", ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
+    closer->add_theme_stylebox_override("pressed",
+                                        ui_kit::flat(Color(0, 0, 0, 0.15f), Color(0, 0, 0, 0), 0, 0));
+    closer->pressed.connect([this] { _navigate(ROUTE_BATTLE); });
+    _context_arena->set_visible(false);
+
+    _page_body = _root_box->make_child<PanelContainer>("PageBody");
+    _page_body->set_v_size_flags(EXPAND_FILL);
+    _page_body->set_mouse_filter(MouseFilter::Ignore);
+    _page_body->add_theme_stylebox_override("panel",
+                                            ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
+    _scroll = _page_body->make_child<ScrollContainer>("PageScroll");
+    _scroll->set_mouse_filter(MouseFilter::Pass);
+    _page = _scroll->make_child<VBoxContainer>("Page");
+    _page->set_h_size_flags(EXPAND_FILL);
+    _page->set_v_size_flags(EXPAND_FILL);
+    _page->set_mouse_filter(MouseFilter::Ignore);
+
+    _nav_row = _root_box->make_child<HBoxContainer>("NavigationBar");
+    _nav_row->add_theme_constant_override("separation", 2);
+    for (const NavEntry &entry : NAV) {
+        auto *b = _nav_row->make_child<Button>(std::string("Nav_") + entry.caption, entry.caption);
+        b->set_h_size_flags(EXPAND_FILL);
+        b->set_custom_minimum_size({0, ui_kit::CONTROL_LG});
+        b->add_theme_font_size_override("font_size", ui_kit::FONT_SMALL);
+        b->set_meta("page_id", entry.route);
+        const int route = entry.route;
+        b->pressed.connect([this, route] { _navigate(route); });
+        if (route == 6 || route == 7) {
+            auto *dot = b->make_child<ColorRect>("NavigationDot", ui_kit::RED);
+            dot->set_size({12, 12});
+            dot->set_position({6, 6});
+            dot->set_mouse_filter(MouseFilter::Ignore);
+            dot->set_visible(false);
+        }
+        _nav.push_back(b);
+    }
+    _nav_row->set_visible(false);
+    _top_bar->set_visible(false);
+
+    auto toast = std::make_unique<ToastPill>();
+    _toast = static_cast<Label *>(add_child(std::move(toast)));
+    _restore_notification_parent();
+    _toast->set_visible(false);
+}
+
+void MainScreen::_create_audio() {
+    audio = make_child<AudioMixer>(tree()->service<AudioEngine>());
+}
+
+bool MainScreen::_load_content() {
+    auto content = std::make_shared<ContentDB>(*services_.pack);
+    GameServices gs;
+    gs.files = services_.files;
+    gs.pack = services_.pack;
+    gs.clock = services_.clock;
+    gs.server_clock = services_.server_clock;
+    gs.development = services_.development;
+    // Made even over broken content, only to hear what else is wrong with it; it loads nothing.
+    auto made = std::make_unique<GameState>(gs, content);
+    made->auto_save_enabled = content->errors.empty();
+    std::vector<std::string> errors = content->errors;
+    for (std::string &e : made->content_errors())
+        errors.push_back(std::move(e));
+    if (!errors.empty()) {
+        _stop_for_content(content->errors, made->content_errors());
+        return false;
+    }
+    db = content;
+    game_ = std::move(made);
+    game = game_.get();
+    game->defer_saves = true;
+    return true;
+}
+
+// Content that does not load stops the game for good: the reason stays up, nothing is loaded,
+// created or written.
+void MainScreen::_stop_for_content(const std::vector<std::string> &content,
+                                   const std::vector<std::string> &game_errors) {
+    _content_stopped = true;
+    std::string shown;
+    auto add = [&shown](const std::vector<std::string> &list, size_t most) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            log_line::error("MORVANE_CONTENT", list[i]);
+            if (i < most)
+                shown += (shown.empty() ? "" : "; ") + list[i];
+        }
+        if (list.size() > most)
+            shown += " …";
+    };
+    add(content, size_t(CONTENT_STOP_SHOWN));
+    add(game_errors, game_errors.size());
+    _toast_message(CONTENT_STOP + shown);
+    _toast_time = INFINITY;
+}
+
+void MainScreen::_load_story_passages() {
+    const std::string path = "data/story/passages_en.json";
+    std::optional<std::string> text = services_.pack->read_text(path);
+    if (!text) {
+        log_line::warn("MORVANE_STORY", "no story passages at " + path);
+        return;
+    }
+    json::Parsed doc = json::parse_object(*text);
+    size_t count = 0;
+    if (doc.ok())
+        if (const Value *p = doc.value.get_object().if_contains("passages"); p && p->is_object())
+            count = p->get_object().size();
+    log_line::info("MORVANE_STORY", std::to_string(count) + " story passages");
+}
+
+void MainScreen::_start_world_watchdog() {
+    auto watchdog = std::make_unique<Node>("WorldWatchdog");
+    watchdog->set_process_mode(ProcessMode::Always);
+    add_child(std::move(watchdog));
+}
+
+void MainScreen::_connect_game() {
+    links_.emplace_back(game->event.connect([this](const std::string &message) { _toast_message(message); }));
+    links_.emplace_back(game->changed.connect([this] { _hud_timer = HUD_EVERY; }));
+}
+
+void MainScreen::_load_or_create() {
+    Dict loaded = game->load_game();
+    if (json::flag(loaded, "ok")) {
+        log_line::info("MORVANE_BOOT", "save_loaded");
+        game->defer_saves = false;
+        _begin_play();
+        game->begin_stage(std::max<int64_t>(1, json::whole(game->state, "selected_stage", 1)));
+        _show_offline();
+        return;
+    }
+    _show_creation(json::flag(loaded, "corrupt"));
+    log_line::info("MORVANE_BOOT", "creation_shown");
+}
+
+// Play has begun: the shell shows, settings hold, the battle route is built.
+void MainScreen::_begin_play() {
+    _started = true;
+    _top_bar->set_visible(true);
+    _nav_row->set_visible(true);
+    _apply_settings();
+    _page_index = -1;
+    _navigate(ROUTE_BATTLE);
+}
+
+void MainScreen::_set_boot_hold(bool on) {
+    _boot_holding = on;
+    _tick_accumulator = 0.0;
+    if (audio)
+        audio->set_hold(on);
+}
+
+std::unique_ptr<Label> MainScreen::_label(std::string text, int font_size, Color color,
+                                          std::string_view role) {
+    auto label = std::make_unique<Label>("Label", std::move(text));
+    int size = font_size;
+    if (role == "heading") {
+        size = std::max(32, int(std::lround(font_size / 16.0)) * 16);
+        if (FontRef f = ui_kit::face())
+            label->set_font(f);
+    }
+    label->set_font_size(size);
+    label->set_font_color(color);
+    label->set_h_size_flags(EXPAND_FILL);
+    label->set_vertical_alignment(TextVAlign::Center);
+    if (role != "amount")
+        label->set_autowrap(TextWrap::WordSmart);
+    return label;
+}
+
+std::unique_ptr<Button> MainScreen::_button(std::string text, std::function<void()> action, Color accent) {
+    auto button = std::make_unique<Button>("Button", std::move(text));
+    button->set_custom_minimum_size({0, 64});
+    button->add_theme_font_size_override("font_size", ui_kit::FONT_BUTTON);
+    button->add_theme_stylebox_override("normal", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11), accent, 2, 6));
+    button->add_theme_stylebox_override("pressed",
+                                        ui_kit::flat(Color::bytes(0x32, 0x26, 0x1c), accent, 2, 6));
+    button->pressed.connect([this, action = std::move(action)] {
+        play_ui_cue("click");
+        if (action)
+            action();
+    });
+    return button;
+}
+
+// Routes 3 and 4 are folded into 1 and 8.
+void MainScreen::_navigate(int index) {
+    if (index == 3)
+        index = 1;
+    else if (index == 4)
+        index = 8;
+    log_line::info("MORVANE_CRUMB", "page " + std::to_string(index));
+    if (index != _page_index && _page_index >= 0)
+        play_ui_cue("ui_tab");
+    if (_page_index == ROUTE_BATTLE && index != ROUTE_BATTLE && _battle_space) {
+        const Rect2 arena = _battle_space->rect();
+        const float viewport = tree() ? tree()->platform().view_size().y : 0;
+        if (arena.size.x > 0 && arena.size.y > 0)
+            _context_body_height_fraction = arena.size.y / std::max(1.0f, viewport);
+    }
+    _page_index = index;
+    if (!_started)
+        return;
+    _scroll->set_scroll_vertical(0);
+    _rebuild_page();
+}
+
+void MainScreen::_rebuild_page() {
+    while (_page->child_count() > 0)
+        _page->remove_child(_page->child(-1)).reset();
+    _battle_space = nullptr;
+    const bool battle = _page_index == ROUTE_BATTLE;
+    _show_battle_context(_started && !battle);
+    // The quiet background covers the fight behind every page but the battle page.
+    if (battle)
+        _page_body->add_theme_stylebox_override("panel",
+                                                ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
+    else
+        _page_body->add_theme_stylebox_override(
+            "panel", ui_kit::flat(*Color::from_hex(QUIET_BACKGROUND), Color(0, 0, 0, 0), 0, 0));
+    for (Button *b : _nav)
+        b->set_disabled(json::whole(b->get_meta("page_id")) == _page_index);
+    if (!_restore_cached_page()) {
+        if (battle)
+            _build_battle_page(*_page);
+        else
+            _build_placeholder(*_page, _page_index);
+    }
+    _signature.clear();
+    _update_hud();
+    page_rebuilt.emit();
+}
+
+void MainScreen::_build_placeholder(VBoxContainer &page, int route) {
+    switch (route) {
+    case 1:
+        route_pages::build_gear(*this, page);
+        break;
+    case 2:
+        route_pages::build_skills(*this, page);
+        break;
+    case 5:
+        route_pages::build_hero(*this, page);
+        break;
+    case 6:
+        route_pages::build_companions(*this, page);
+        break;
+    case 7:
+        route_pages::build_shop(*this, page);
+        break;
+    case 8:
+        route_pages::build_adventure(*this, page);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainScreen::_show_battle_context(bool on) {
+    _context_arena->set_visible(on);
+}
+
+// The back button: the first layer that is up acts. Layers not built yet never match.
+void MainScreen::_handle_back() {
+    if (_content_stopped)
+        return;
+    if (overlay()) {
+        _dismiss_modal();
+        return;
+    }
+    if (!_started)
+        return;
+    if (_page_index != ROUTE_BATTLE) {
+        _navigate(ROUTE_BATTLE);
+        return;
+    }
+    _show_quit_confirm();
+}
+
+// Closing the window saves once; a failure is logged and the game quits anyway, since the player
+// asked the window to go.
+void MainScreen::_close_request() {
+    if (!game || !_started || game->state.empty())
+        return;
+    tree()->hold_quit();
+    game->record_foreground_presence();
+    Dict saved = game->save_game();
+    if (!json::flag(saved, "ok"))
+        log_line::error("MORVANE_SAVE", "save on close failed: " + json::text(saved, "message"));
+    tree()->quit();
+}

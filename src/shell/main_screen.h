@@ -1,0 +1,208 @@
+#pragma once
+// The game screen: it starts the game (content, the player's game state, load or create), holds the
+// shell (top bar, the page of the current route, the battle strip, the navigation row), the one
+// modal window, the toast pill and the per-frame handler that ticks the game. Screens receive it as
+// their host and act through its operations.
+//
+// The host owns the content database and the game state it makes at start-up; the file systems,
+// clocks and interface services come from the `Shell` that made it and outlive it.
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/json.h"
+#include "base/signal.h"
+#include "engine/containers.h"
+#include "engine/control.h"
+#include "engine/widgets.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AudioMixer;
+class BattleView;
+class ContentDB;
+class GameState;
+class PlayerTopBar;
+class TextField;
+
+// What the host is made with.
+struct HostServices {
+    FileSystem *files = nullptr; // the app data folder
+    FileSystem *pack = nullptr;  // the packaged root
+    const Clock *clock = nullptr;
+    const ServerClock *server_clock = nullptr;
+    bool development = false;
+    // The build's version, shown in the settings window.
+    std::string version = "0.1.0";
+};
+
+class MainScreen : public Control {
+public:
+    // The simulation step the per-frame handler waits for, less the slack that keeps a 30 Hz tick
+    // from missing a frame.
+    static constexpr double SIM_STEP = 1.0 / 30.0;
+    static constexpr double FRAME_SLACK = 0.004;
+    static constexpr double TOAST_SECONDS = 2.2;
+    static constexpr double HUD_EVERY = 0.15;
+    static constexpr double PRESENCE_EVERY = 5.0;
+    static constexpr double BATTLE_STRIP_SHARE = 0.34;
+    static constexpr int ROUTE_BATTLE = 0;
+    static constexpr const char *CONTENT_STOP = "Content could not be loaded: ";
+    static constexpr int CONTENT_STOP_SHOWN = 5;
+    static constexpr const char *QUIET_BACKGROUND = "3e3229";
+    static constexpr const char *DEFAULT_FAILURE = "This action could not be completed.";
+
+    explicit MainScreen(HostServices services);
+    ~MainScreen() override;
+
+    // Host fields screens read.
+    GameState *game = nullptr;
+    std::shared_ptr<const ContentDB> db;
+    // Runs instead of closing the open window on a back request or its close button, when set.
+    std::function<void()> _modal_back;
+
+    bool started() const { return _started; }
+    bool content_stopped() const { return _content_stopped; }
+    bool boot_holding() const { return _boot_holding; }
+    int page_index() const { return _page_index; }
+    Control *overlay() const;
+    const std::string &overlay_title() const { return _overlay_title; }
+    BattleView *battle_view() const { return _battle; }
+    Label *toast() const { return _toast; }
+    double toast_time() const { return _toast_time; }
+    int ticks() const { return _ticks; }
+    double context_body_height_fraction() const { return _context_body_height_fraction; }
+    const HostServices &services() const { return services_; }
+
+    // Widgets.
+    std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
+                                  std::string_view role = "auto");
+    std::unique_ptr<Button> _button(std::string text, std::function<void()> action, Color accent = WHITE);
+
+    // Windows: one at a time. `_modal` closes the open one and answers the content box.
+    VBoxContainer *_modal(const std::string &title, bool compact = false);
+    void _close_modal();
+    void _dismiss_modal();
+    virtual void _show_creation(bool corrupt);
+    void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
+    virtual void _show_settings();
+    void _show_offline();
+    void _show_quit_confirm();
+    void _quit_after_save();
+
+    // Feedback.
+    void _toast_message(const std::string &message);
+    // Runs a player action: a failure is toasted with the "error" cue, a success plays the cue. An
+    // action without a result (empty function) counts as a success.
+    void _perform(const std::function<Dict()> &action, std::string_view success_cue = "",
+                  bool rebuild_page = true);
+    void play_ui_cue(std::string_view cue);
+
+    // Routes and pages.
+    void _navigate(int index);
+    virtual void _rebuild_page();
+    void _update_hud();
+    // The back button: the first matching layer acts.
+    void _handle_back();
+    // The settings change of one key through a path transaction, then the settings applied.
+    bool _change_setting(const std::string &key, Value value);
+    void _apply_settings();
+    void _apply_frame_cap();
+    void _cover_battle_redraw();
+    void _set_boot_hold(bool on);
+    // The frame rate the settings and the screen ask for now.
+    int wanted_frame_rate() const;
+
+    Signal<> page_rebuilt;
+
+protected:
+    void notification(Notice notice) override;
+    void process(double dt) override;
+
+    // Seams the host's later layers replace.
+    virtual std::unique_ptr<BattleView> _create_battle_view();
+    virtual void _build_battle_page(VBoxContainer &page);
+    virtual void _boot_warm() {}
+    virtual bool _restore_cached_page() { return false; }
+
+private:
+    // Start-up, in order.
+    void _boot();
+    void _theme_setup();
+    void _build_shell();
+    void _create_audio();
+    bool _load_content();
+    void _stop_for_content(const std::vector<std::string> &content,
+                           const std::vector<std::string> &game_errors);
+    void _load_story_passages();
+    void _connect_game();
+    void _load_or_create();
+    void _begin_play();
+    void _start_world_watchdog();
+    void _close_request();
+
+    // Toast layout.
+    void _restore_notification_parent();
+    void _fit_toast_to_window();
+    // The top of a band of the window's frame free of readable parts, nearest its middle.
+    std::optional<float> _toast_free_band(const Rect2 &frame, float height);
+    float toast_safe_top() const;
+    bool _reading_layer_up() const;
+    void _style_toast(bool plate);
+    void _place_toast();
+
+    void _show_battle_context(bool on);
+    void _sync_battle_arena();
+    void _refresh_settings_window();
+    void _build_placeholder(VBoxContainer &page, int route);
+
+    HostServices services_;
+    std::unique_ptr<GameState> game_;
+    std::vector<ScopedConnection> links_;
+
+    BattleView *_battle = nullptr;
+    Control *_battle_space = nullptr;
+    Node *_encounter = nullptr;
+    AudioMixer *audio = nullptr;
+    MarginContainer *_safe_area = nullptr;
+    VBoxContainer *_root_box = nullptr;
+    PlayerTopBar *_top_bar = nullptr;
+    Control *_context_arena = nullptr;
+    PanelContainer *_page_body = nullptr;
+    ScrollContainer *_scroll = nullptr;
+    VBoxContainer *_page = nullptr;
+    HBoxContainer *_nav_row = nullptr;
+    std::vector<Button *> _nav;
+    Label *_toast = nullptr;
+    NodeRef _overlay;
+    Control *_modal_panel = nullptr;
+    ScrollContainer *_modal_scroll = nullptr;
+    VBoxContainer *_modal_box = nullptr;
+    std::string _overlay_title;
+    std::string _last_modal_title;
+    float _last_modal_scroll = 0;
+    Label *_quit_message = nullptr;
+    Button *_quit_button = nullptr;
+    bool _quit_failed = false;
+
+    int _page_index = ROUTE_BATTLE;
+    bool _started = false;
+    bool _suspended = false;
+    bool _content_stopped = false;
+    bool _boot_holding = false;
+    bool _window_focused = true;
+    double _tick_accumulator = 0.0;
+    double _toast_time = 0.0;
+    double _hud_timer = 0.0;
+    double _presence_timer = 0.0;
+    double _context_body_height_fraction = 0.0;
+    int _ticks = 0;
+    int _frame_cap_written = -1;
+    std::string _signature;
+    bool _settings_open = false;
+    bool _corrupt_shown = false;
+};

@@ -1,0 +1,6 @@
+#include "shell/main_screen.h"
+#include "shell/route_pages.h"
+
+void route_pages::build_companions(MainScreen &host, VBoxContainer &page) {
+    heading(host, page, "ALLIES");
+}

@@ -1,0 +1,202 @@
+// The settings window, the settings kept in the saved state and applying them.
+
+#include "base/big_number.h"
+#include "base/log.h"
+#include "engine/platform.h"
+#include "engine/tree.h"
+#include "game/game_state.h"
+#include "shell/audio_mixer.h"
+#include "shell/main_screen.h"
+#include "ui/ui_kit.h"
+
+#include <cmath>
+
+namespace {
+
+struct Toggle {
+    const char *key;
+    const char *caption;
+    bool fallback;
+};
+constexpr Toggle DISPLAY[] = {{"low_effects", "Low effects", false},
+                              {"battery_saver", "Battery saver (30 FPS)", false},
+                              {"damage_numbers", "Damage numbers", true},
+                              {"screen_shake", "Screen shake", true},
+                              {"vibration", "Vibration", false},
+                              {"abbreviate_large_numbers", "Abbreviate large numbers", true}};
+constexpr Toggle SOUND[] = {{"sound", "Sound", true}, {"music", "Music", true}};
+constexpr const char *VOLUMES[][2] = {{"sound_volume", "Sound volume"}, {"music_volume", "Music volume"}};
+constexpr double VOLUME_DEFAULT = 0.8;
+constexpr double VOLUME_STEP = 0.1;
+
+const Dict &settings_of(const GameState *game) {
+    static const Dict none;
+    if (!game)
+        return none;
+    const Value *s = game->state.if_contains("settings");
+    return s && s->is_object() ? s->get_object() : none;
+}
+
+// A key missing from an older save reads as its default.
+bool setting_flag(const GameState *game, const char *key, bool fallback) {
+    const Value *v = settings_of(game).if_contains(key);
+    return v && v->is_bool() ? v->get_bool() : fallback;
+}
+
+// A volume is a finite real in 0..1; anything else reads as the default.
+double setting_volume(const GameState *game, const char *key) {
+    const Value *v = settings_of(game).if_contains(key);
+    std::optional<double> d = v ? json::number_of(*v) : std::nullopt;
+    return d && std::isfinite(*d) && *d >= 0.0 && *d <= 1.0 ? *d : VOLUME_DEFAULT;
+}
+
+} // namespace
+
+bool MainScreen::_change_setting(const std::string &key, Value value) {
+    if (!game || game->state.empty())
+        return false;
+    Dict previous = game->_path_transaction_snapshot();
+    Value &settings = game->state["settings"];
+    if (!settings.is_object())
+        settings = Dict();
+    settings.get_object()[key] = std::move(value);
+    const bool ok = game->_commit_path_transaction(std::move(previous));
+    if (!ok) {
+        _toast_message(game->last_error.empty() ? "Settings could not be saved." : game->last_error);
+        play_ui_cue("error");
+    }
+    _apply_settings();
+    return ok;
+}
+
+void MainScreen::_apply_settings() {
+    BigNumber::abbreviate = setting_flag(game, "abbreviate_large_numbers", true);
+    _apply_frame_cap();
+    if (audio)
+        audio->configure(setting_flag(game, "sound", true), setting_flag(game, "music", true),
+                         setting_volume(game, "sound_volume"), setting_volume(game, "music_volume"));
+}
+
+int MainScreen::wanted_frame_rate() const {
+    int fps = _started && setting_flag(game, "battery_saver", false) ? 30 : 60;
+    if (find_child("PowerSavingOverlay"))
+        fps = 15;
+    return fps;
+}
+
+// The platform's limit is written only when the wanted rate changes; none when vertical sync
+// already holds the display near it.
+void MainScreen::_apply_frame_cap() {
+    if (!tree())
+        return;
+    const int fps = wanted_frame_rate();
+    if (fps == _frame_cap_written)
+        return;
+    _frame_cap_written = fps;
+    Platform &platform = tree()->platform();
+    const bool vsync_holds = platform.vsync() && std::abs(platform.refresh_rate() - fps) <= 1.5;
+    platform.set_frame_cap(vsync_holds ? 0 : fps);
+}
+
+void MainScreen::_show_settings() {
+    VBoxContainer *box = _modal("SETTINGS");
+    box->set_meta("window_kit", true);
+    _settings_open = true;
+    if (!_started || !game || game->state.empty()) {
+        auto choose = _button(
+            "CHOOSE CHARACTER", [this] { _show_creation(false); }, ui_kit::GOLD);
+        choose->set_name("SettingsChooseCharacter");
+        box->add_child(std::move(choose));
+        return;
+    }
+    auto section = [&](const char *title) {
+        auto l = ui_kit::label(title, ui_kit::FONT_HEADER, ui_kit::GOLD);
+        box->add_child(std::move(l));
+    };
+    auto toggle = [&](const Toggle &t) {
+        auto *c = box->make_child<CheckBox>(std::string("Setting_") + t.key, t.caption);
+        c->set_custom_minimum_size({0, ui_kit::CONTROL});
+        c->set_pressed_no_signal(setting_flag(game, t.key, t.fallback));
+        const std::string key = t.key;
+        c->toggled.connect([this, key](bool on) {
+            play_ui_cue("click");
+            _change_setting(key, on);
+            _refresh_settings_window();
+        });
+    };
+    section("DISPLAY");
+    for (const Toggle &t : DISPLAY)
+        toggle(t);
+    section("SOUND");
+    for (const Toggle &t : SOUND)
+        toggle(t);
+    for (const auto &volume : VOLUMES) {
+        const std::string key = volume[0];
+        auto *row = box->make_child<HBoxContainer>("Setting_" + key);
+        auto caption = ui_kit::label(volume[1], ui_kit::FONT_BODY);
+        caption->set_h_size_flags(EXPAND_FILL);
+        row->add_child(std::move(caption));
+        const double now = setting_volume(game, key.c_str());
+        auto step = [this, key, now](double by) {
+            const double next = std::clamp(std::round((now + by) * 10.0) / 10.0, 0.0, 1.0);
+            _change_setting(key, next);
+            _refresh_settings_window();
+        };
+        auto down = _button("-", [step] { step(-VOLUME_STEP); });
+        down->set_name("Down");
+        down->set_custom_minimum_size({ui_kit::CONTROL, ui_kit::CONTROL});
+        row->add_child(std::move(down));
+        auto value = ui_kit::label(std::to_string(int(std::lround(now * 100))) + "%", ui_kit::FONT_BODY);
+        value->set_name("Value");
+        value->set_auto_translate(AutoTranslate::Off);
+        row->add_child(std::move(value));
+        auto up = _button("+", [step] { step(VOLUME_STEP); });
+        up->set_name("Up");
+        up->set_custom_minimum_size({ui_kit::CONTROL, ui_kit::CONTROL});
+        row->add_child(std::move(up));
+    }
+    // The account's section joins here once accounts exist.
+    box->make_child<VBoxContainer>("CloudSection");
+    box->make_child<VBoxContainer>("AccountExtras");
+    auto quit = _button(
+        "QUIT GAME", [this] { _show_quit_confirm(); }, ui_kit::RED);
+    quit->set_name("QUIT GAME");
+    box->add_child(std::move(quit));
+    auto version = ui_kit::label("Version " + services_.version, ui_kit::FONT_SMALL, ui_kit::MUTED);
+    version->set_name("SettingsVersion");
+    version->set_auto_translate(AutoTranslate::Off);
+    box->add_child(std::move(version));
+}
+
+// Shown again so each toggle reads what the saved state holds after the change (or its rollback).
+void MainScreen::_refresh_settings_window() {
+    if (!_settings_open || _overlay_title != "SETTINGS")
+        return;
+    tree()->defer(this, [this] {
+        if (_settings_open && _overlay_title == "SETTINGS")
+            _show_settings();
+    });
+}
+
+void MainScreen::_show_offline() {
+    if (!game)
+        return;
+    const Value *pending = game->state.if_contains("offline_pending");
+    if (!pending || !pending->is_object() || pending->get_object().empty())
+        return;
+    VBoxContainer *box = _modal("YOUR SEAL KEPT WATCH", true);
+    box->set_name("OfflineReward");
+    const Dict &p = pending->get_object();
+    auto line = _label("While you were away: +" + BigNumber::short_text(json::num(p, "gold", 0.0)) +
+                           " Gold, +" + BigNumber::short_text(json::num(p, "xp", 0.0)) + " XP",
+                       ui_kit::FONT_BODY, ui_kit::BONE);
+    line->set_auto_translate(AutoTranslate::Off);
+    box->add_child(std::move(line));
+    auto claim = _button("CLAIM", nullptr, ui_kit::GOLD);
+    claim->set_name("OfflineClaim");
+    claim->pressed.connect([this] {
+        _perform([this] { return game->claim_offline(0); }, "reward");
+        _close_modal();
+    });
+    box->add_child(std::move(claim));
+}

@@ -1,0 +1,95 @@
+#include "shell/shell.h"
+
+#include "base/log.h"
+#include "engine/app.h"
+#include "engine/audio.h"
+#include "engine/loader.h"
+#include "engine/resources.h"
+#include "engine/ui.h"
+#include "ui/ui_kit.h"
+
+#include <filesystem>
+#include <system_error>
+
+Shell::Shell(App &app, ShellOptions options)
+    : app_(app), options_(std::move(options)), pack_(options_.pack_dir.empty() ? "." : options_.pack_dir) {
+    if (options_.files) {
+        files_ = options_.files;
+    } else {
+        own_files_ = std::make_unique<RealFileSystem>(options_.data_dir.empty() ? "." : options_.data_dir);
+        files_ = own_files_.get();
+    }
+    clock_ = options_.clock ? options_.clock : &system_clock_;
+    server_clock_ = std::make_unique<ServerClock>(*clock_);
+}
+
+Shell::~Shell() {
+    // The screen holds the game state and controls that measure with the services below: it goes
+    // first, while they are all still there.
+    if (Node *screen = screen_.get(); screen && screen->parent())
+        screen->parent()->remove_child(screen).reset();
+    if (app_.audio())
+        app_.audio()->set_sources(nullptr, nullptr);
+    loader_.reset();
+    resources_.reset();
+    ui_.reset();
+    language_link_.disconnect();
+    ui_kit::release_faces();
+    text_.reset();
+    fonts_.reset();
+}
+
+std::string Shell::check_data_dir() {
+    if (options_.files || options_.data_dir.empty())
+        return {};
+    const std::filesystem::path dir(options_.data_dir);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir))
+        return "cannot make the save folder " + options_.data_dir + (ec ? ": " + ec.message() : "");
+    const std::string probe = ".dravik_write_probe";
+    FileResult wrote = own_files_->write_text(probe, "");
+    own_files_->remove(probe);
+    if (!wrote)
+        return "cannot write saves in " + options_.data_dir + ": " + wrote.error;
+    return {};
+}
+
+void Shell::open_ui() {
+    if (ui_)
+        return;
+    Tree &tree = app_.tree();
+    fonts_ = FontLibrary::create(std::make_unique<TtfFontBackend>(pack_));
+    text_ = std::make_unique<TextRenderer>(*fonts_);
+    language_link_ = notify_tree_on_language_change(translations_, tree);
+    ui_ = std::make_unique<UiContext>(tree, fonts_.get(), text_.get(), &translations_);
+    ui_kit::FacePaths faces;
+    faces.body = std::string(FontLibrary::SYSTEM_FONT_PATH);
+    ui_kit::install_faces(fonts_, faces);
+    if (FontRef body = ui_kit::body_font())
+        ui_->set_default_font(body);
+    resources_ = std::make_unique<ResourceCache>(pack_, *clock_);
+    loader_ = std::make_unique<Loader>(*resources_);
+    loader_->start();
+    if (app_.audio())
+        app_.audio()->set_sources(resources_.get(), loader_.get());
+}
+
+void Shell::register_scene() {
+    app_.tree().register_scene(SCENE, [this] {
+        open_ui();
+        HostServices services;
+        services.files = files_;
+        services.pack = &pack_;
+        services.clock = clock_;
+        services.server_clock = server_clock_.get();
+        services.development = options_.development;
+        auto screen = std::make_unique<MainScreen>(services);
+        screen_ = NodeRef(screen.get());
+        return screen;
+    });
+}
+
+MainScreen *Shell::screen() const {
+    return static_cast<MainScreen *>(screen_.get());
+}

@@ -1,0 +1,71 @@
+#pragma once
+// What the game screen is made with: the data folder and the packaged root, the clocks, and once
+// the window is open the fonts, text renderer, translations, the interface context and the
+// resource cache with its loader. `main` and the tests keep one beside the app (declared after
+// it) and register the game scene through it; it frees the game screen before its services go.
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "engine/font.h"
+#include "engine/text_draw.h"
+#include "engine/translation.h"
+#include "shell/main_screen.h"
+
+#include <memory>
+#include <string>
+
+class App;
+class Loader;
+class ResourceCache;
+class UiContext;
+
+struct ShellOptions {
+    std::string data_dir;
+    std::string pack_dir;
+    // Replacements for the tests: the data folder's file system and the clock.
+    FileSystem *files = nullptr;
+    const Clock *clock = nullptr;
+    bool development = false;
+};
+
+class Shell {
+public:
+    // The name of the game screen's scene.
+    static constexpr const char *SCENE = "game";
+
+    Shell(App &app, ShellOptions options);
+    ~Shell();
+    Shell(const Shell &) = delete;
+    Shell &operator=(const Shell &) = delete;
+
+    // Why saves cannot be kept in the data folder ("" when they can): a folder that cannot be made
+    // or written. Leaves no file behind.
+    std::string check_data_dir();
+    // Registers the game scene; the app starts it after it opened the window.
+    void register_scene();
+    // The interface services, made once (the scene's factory calls it).
+    void open_ui();
+
+    MainScreen *screen() const;
+    FileSystem &files() { return *files_; }
+    FileSystem &pack() { return pack_; }
+    UiContext *ui() const { return ui_.get(); }
+
+private:
+    App &app_;
+    ShellOptions options_;
+    std::unique_ptr<RealFileSystem> own_files_;
+    FileSystem *files_ = nullptr;
+    PackFileSystem pack_;
+    SystemClock system_clock_;
+    const Clock *clock_ = nullptr;
+    std::unique_ptr<ServerClock> server_clock_;
+    std::shared_ptr<FontLibrary> fonts_;
+    std::unique_ptr<TextRenderer> text_;
+    TranslationService translations_;
+    Connection language_link_;
+    std::unique_ptr<UiContext> ui_;
+    std::unique_ptr<ResourceCache> resources_;
+    std::unique_ptr<Loader> loader_;
+    NodeRef screen_;
+};

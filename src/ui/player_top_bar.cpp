@@ -1,0 +1,43 @@
+#include "ui/player_top_bar.h"
+
+#include "base/big_number.h"
+#include "ui/ui_kit.h"
+
+PlayerTopBar::PlayerTopBar(std::function<void()> open_settings) : PanelContainer("PlayerTopBar") {
+    add_theme_stylebox_override("panel", ui_kit::flat(Color(0, 0, 0, 0.55f), ui_kit::STONE, 0, 0));
+    auto *row = make_child<HBoxContainer>("TopBarRow");
+    row->add_theme_constant_override("separation", 14);
+    auto add = [&](std::string name, Color color, bool expand) {
+        auto made = ui_kit::label("", ui_kit::FONT_BODY, color);
+        made->set_name(std::move(name));
+        made->set_auto_translate(AutoTranslate::Off);
+        if (expand)
+            made->set_h_size_flags(EXPAND_FILL);
+        return static_cast<Label *>(row->add_child(std::move(made)));
+    };
+    name_ = add("TopBarName", ui_kit::BONE, true);
+    ui_kit::as_name(*name_);
+    level_ = add("TopBarLevel", ui_kit::MUTED, false);
+    gold_ = add("TopBarGold", ui_kit::GOLD, false);
+    diamonds_ = add("TopBarDiamonds", Color::bytes(0x9f, 0xd8, 0xf0), false);
+    settings_ = row->make_child<Button>("TopMenuSettings", "⚙");
+    settings_->set_custom_minimum_size({ui_kit::TOUCH, ui_kit::TOUCH});
+    settings_->tooltip = "Settings";
+    settings_->pressed.connect(std::move(open_settings));
+}
+
+void PlayerTopBar::refresh(const Dict &state) {
+    if (state.empty()) {
+        for (Label *l : {name_, level_, gold_, diamonds_})
+            l->set_text("");
+        return;
+    }
+    const Value *profile = state.if_contains("player_profile");
+    name_->set_text(profile && profile->is_object() ? json::text(profile->get_object(), "nickname") : "");
+    level_->set_text("Lv " + std::to_string(json::whole(state, "level", 1)));
+    gold_->set_text(BigNumber::short_text(json::num(state, "gold", 0.0)) + " G");
+    int64_t diamonds = 0;
+    if (const Value *w = state.if_contains("wallets"); w && w->is_object())
+        diamonds = json::whole(w->get_object(), "diamond", 0);
+    diamonds_->set_text(BigNumber::short_text(double(diamonds)) + " ◆");
+}

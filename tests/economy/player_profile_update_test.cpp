@@ -1,0 +1,67 @@
+// The local profile through the game state: its refusals, the saved name and a failed save.
+#include "game/player_profile.h"
+#include "support/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+using test_support::GameFixture;
+
+TEST(UpdatePlayerProfile, RefusesWhatTheProfileMayNotHold) {
+    GameFixture f;
+    auto game = f.make();
+    EXPECT_EQ(json::text(game->update_player_profile("Mira", "avatar_ira"), "message"),
+              "Create a character first.");
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    struct Case {
+        std::string name, avatar, message;
+    };
+    const Case cases[] = {
+        {"ab", "avatar_ira", "Use 3–16 letters, numbers or underscores."},
+        {"a!b", "avatar_ira", "Use English or Turkish letters, numbers or underscores."},
+        {"Mira", "avatar_nobody", "Choose an available avatar."},
+        {"Mira", "", "Choose an available avatar."},
+    };
+    const Dict before = game->state;
+    const int changed = f.rec.changed;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name + " / " + c.avatar);
+        Dict r = game->update_player_profile(c.name, c.avatar);
+        EXPECT_FALSE(json::flag(r, "ok"));
+        EXPECT_EQ(json::text(r, "message"), c.message);
+    }
+    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(f.rec.changed, changed);
+}
+
+TEST(UpdatePlayerProfile, SavesTheTrimmedNameAndAvatar) {
+    GameFixture f;
+    auto game = f.make();
+    ASSERT_TRUE(json::flag(game->new_game("male", "class_muhurcu"), "ok"));
+    const int64_t generation = game->generation;
+    const int changed = f.rec.changed;
+    Dict r = game->update_player_profile("  Vey_Ashen ", "avatar_seal");
+    EXPECT_TRUE(json::flag(r, "ok"));
+    EXPECT_EQ(json::text(r, "message"), "Profile saved locally. This name is not globally reserved.");
+    const Dict &p = game->state.at("player_profile").get_object();
+    EXPECT_EQ(json::text(p, "nickname"), "Vey_Ashen");
+    EXPECT_EQ(json::text(p, "avatar_id"), "avatar_seal");
+    EXPECT_EQ(json::text(p, "local_profile_id").size(), 32u);
+    EXPECT_EQ(game->generation, generation + 1);
+    EXPECT_EQ(f.rec.changed, changed + 1);
+    // The saved file holds it: a fresh state loads the name.
+    auto again = f.make();
+    ASSERT_TRUE(json::flag(again->load_game(false), "ok"));
+    EXPECT_EQ(json::text(again->state.at("player_profile").get_object(), "nickname"), "Vey_Ashen");
+}
+
+TEST(UpdatePlayerProfile, AFailedSaveRestoresTheState) {
+    GameFixture f;
+    auto game = f.make();
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    const Dict before = game->state;
+    f.faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    Dict r = game->update_player_profile("Vey_Ashen", "avatar_ira");
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_FALSE(json::text(r, "message").empty());
+    EXPECT_EQ(game->state, before);
+}

@@ -1,0 +1,637 @@
+// The game screen run headless in a real app: the first run's creation window, the fight that
+// starts after AWAKEN, the second run that loads, the content stop, windows, routes, the back
+// chain, settings, toasts and quitting. Each state that has a picture saves it as a PNG.
+
+#include "base/big_number.h"
+#include "base/files.h"
+#include "engine/app.h"
+#include "engine/input.h"
+#include "engine/text_field.h"
+#include "game/game_state.h"
+#include "presentation/battle_view.h"
+#include "shell/audio_mixer.h"
+#include "shell/shell.h"
+#include "support/game_content.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder for saves, removed at the end.
+struct Scratch {
+    fs::path path;
+    Scratch() {
+        static int n = 0;
+        path = fs::temp_directory_path() /
+               ("dravik_shell_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Scratch() { fs::remove_all(path); }
+    std::string str() const { return path.string(); }
+};
+
+std::string shot_path(const std::string &name) {
+    fs::path dir = fs::temp_directory_path() / "dravik_shell_shots";
+    fs::create_directories(dir);
+    return (dir / (name + ".png")).string();
+}
+
+std::string read_file(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One run of the game: a headless app, its input and the game screen over a data folder.
+class GameRun {
+public:
+    explicit GameRun(const std::string &data_dir, std::string pack_dir = DRAVIK_PACK_DIR,
+                     FileSystem *files = nullptr)
+        : app_(options()), input_(app_.tree(), &app_),
+          shell_(app_, shell_options(data_dir, pack_dir, files)) {
+        shell_.register_scene();
+        started_ = app_.start();
+    }
+
+    bool started() const { return started_; }
+    App &app() { return app_; }
+    InputRouter &input() { return input_; }
+    MainScreen &screen() { return *shell_.screen(); }
+    GameState &game() { return *shell_.screen()->game; }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            app_.frame(FIXED_STEP);
+    }
+    template <class T = Control> T *find(std::string_view name) {
+        Node *n = shell_.screen()->find(name);
+        return n ? dynamic_cast<T *>(n) : nullptr;
+    }
+    bool visible(std::string_view name) {
+        auto *c = find(name);
+        return c && c->is_visible_in_tree();
+    }
+    // A touch on the middle of the named control, as the player's finger gives it.
+    void tap(std::string_view name) {
+        Control *c = find(name);
+        ASSERT_TRUE(c) << name;
+        const Rect2 r = c->global_rect();
+        const Vec2 at = r.position + r.size * 0.5f;
+        input_.pointer_down(at);
+        input_.pointer_up(at);
+        frames(1);
+    }
+    // Saves the frame as a PNG and answers its pixels.
+    Image shot(const std::string &name) {
+        bool saved = false;
+        app_.capture(shot_path(name), [&](bool ok) { saved = ok; });
+        frames(1);
+        EXPECT_TRUE(saved) << name;
+        return app_.render_backend()->read_pixels().value_or(Image());
+    }
+    void back() {
+        app_.tree().notify(Notice::BackRequest);
+        frames(1);
+    }
+
+private:
+    static AppOptions options() {
+        AppOptions o;
+        o.headless = true;
+        return o;
+    }
+    static ShellOptions shell_options(const std::string &data, const std::string &pack, FileSystem *files) {
+        ShellOptions s;
+        s.data_dir = data;
+        s.pack_dir = pack;
+        s.files = files;
+        return s;
+    }
+
+    App app_;
+    InputRouter input_;
+    Shell shell_;
+    bool started_ = false;
+};
+
+// A new character on the shipped content, its fight running.
+void create(GameRun &run) {
+    run.frames(2);
+    ASSERT_TRUE(run.find<Button>("AWAKEN"));
+    run.tap("AWAKEN");
+    ASSERT_TRUE(run.screen().started());
+}
+
+bool near(Color got, Color want, int tolerance = 4) {
+    auto b = [](float v) { return int(Color::to_byte(v)); };
+    return std::abs(b(got.r) - b(want.r)) <= tolerance && std::abs(b(got.g) - b(want.g)) <= tolerance &&
+           std::abs(b(got.b) - b(want.b)) <= tolerance;
+}
+
+float luminance(Color c) {
+    return c.r + c.g + c.b;
+}
+
+TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
+    Scratch data;
+    {
+        GameRun run(data.str());
+        ASSERT_TRUE(run.started());
+        run.frames(2);
+        EXPECT_EQ(run.screen().overlay_title(), "CHOOSE BEARER");
+        ASSERT_TRUE(run.find<Button>("AWAKEN"));
+        Image creation = run.shot("creation");
+        EXPECT_EQ(creation.width(), 720);
+        EXPECT_TRUE(run.visible("AWAKEN"));
+
+        run.tap("AWAKEN");
+        ASSERT_TRUE(run.screen().started());
+        EXPECT_EQ(run.screen().page_index(), 0);
+        EXPECT_EQ(run.screen().overlay(), nullptr);
+        ASSERT_TRUE(run.find("CombatArena"));
+        const double before = run.game().combat.elapsed;
+        const int ticks = run.screen().ticks();
+        run.frames(60);
+        const double after = run.game().combat.elapsed;
+        // A second of frames is a second of fight.
+        EXPECT_NEAR(after - before, 1.0, 2.0 / 60.0);
+        // One tick per two frames at 60 Hz: no catch-up, no step skipped.
+        EXPECT_NEAR(run.screen().ticks() - ticks, 30, 1);
+        EXPECT_GT(run.screen().battle_view()->snapshots(), 20);
+        Image battle = run.shot("battle_route");
+        const Rect2 arena = run.find("CombatArena")->global_rect();
+        EXPECT_GT(arena.size.y, 300);
+        EXPECT_TRUE(
+            near(battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + 4)), BattleView::SKY));
+        EXPECT_TRUE(fs::exists(data.path / GameState::SAVE_FILE_NAME));
+    }
+    GameRun second(data.str());
+    second.frames(3);
+    EXPECT_TRUE(second.screen().started());
+    EXPECT_EQ(second.find("CreationWindow"), nullptr);
+    EXPECT_NE(second.screen().overlay_title(), "CHOOSE BEARER");
+    EXPECT_EQ(second.screen().page_index(), 0);
+}
+
+TEST(GameScreen, TheNameFieldChecksAsThePlayerTypes) {
+    struct Case {
+        std::string typed;
+        std::string shown; // the field's text after typing
+        std::string error;
+    };
+    const Case cases[] = {
+        {"abcdefghijklmnopq", "abcdefghijklmnop", ""},
+        {"ab", "ab", "Use 3–16 letters, numbers or underscores."},
+        {"a!b", "a!b", "Use English or Turkish letters, numbers or underscores."},
+        {"Vey_Ashen", "Vey_Ashen", ""},
+    };
+    Scratch data;
+    GameRun run(data.str());
+    run.frames(2);
+    auto *field = run.find<TextField>("BearerName");
+    auto *error = run.find<Label>("BearerNameError");
+    auto *awaken = run.find<Button>("AWAKEN");
+    ASSERT_TRUE(field && error && awaken);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        field->set_text("");
+        field->grab_focus();
+        run.input().text(c.typed);
+        run.frames(1);
+        EXPECT_EQ(field->text(), c.shown);
+        EXPECT_EQ(error->text(), c.error);
+        EXPECT_EQ(awaken->disabled(), !c.error.empty());
+    }
+    // A disabled start does nothing; a valid name becomes the nickname.
+    run.tap("AWAKEN");
+    ASSERT_TRUE(run.screen().started());
+    const Dict &profile = run.game().state.at("player_profile").get_object();
+    EXPECT_EQ(json::text(profile, "nickname"), "Vey_Ashen");
+}
+
+TEST(GameScreen, BrokenContentStopsWithTheReasonsAndWritesNothing) {
+    fixture::Root root;
+    test_support::game_content(root);
+    root.files["data/classes.json"] = "{ not json";
+    root.files["data/combat/encounter_flow.json"] = nullptr;
+    root.write();
+    Scratch data;
+    GameRun run(data.str(), root.pack().absolute(""));
+    run.frames(300);
+    EXPECT_TRUE(run.screen().content_stopped());
+    EXPECT_EQ(run.screen().game, nullptr);
+    Label *toast = run.find<Label>("NotificationRow");
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->is_visible_in_tree());
+    const std::string &text = toast->text();
+    EXPECT_TRUE(text.starts_with(MainScreen::CONTENT_STOP)) << text;
+    EXPECT_NE(text.find("data/classes.json"), std::string::npos) << text;
+    EXPECT_NE(text.find("data/combat/encounter_flow.json"), std::string::npos) << text;
+    EXPECT_EQ(run.screen().overlay(), nullptr);
+    Image stop = run.shot("content_stop");
+    const Rect2 strip = toast->global_rect();
+    EXPECT_LT(luminance(stop.get_pixel(int(strip.position.x + 3), int(strip.position.y + strip.size.y / 2))),
+              luminance(BattleView::SKY));
+    EXPECT_TRUE(fs::is_empty(data.path));
+    // The back button has nothing to act on.
+    run.back();
+    EXPECT_EQ(run.screen().overlay(), nullptr);
+}
+
+TEST(GameScreen, AnUnreadableSaveShowsCreationAndLeavesTheFilesAlone) {
+    Scratch data;
+    const fs::path save = data.path / GameState::SAVE_FILE_NAME;
+    const fs::path bak = data.path / (std::string(GameState::SAVE_FILE_NAME) + ".bak");
+    std::ofstream(save) << "garbage{";
+    std::ofstream(bak) << "\x01\x02 also broken";
+    const std::string save_text = read_file(save), bak_text = read_file(bak);
+    GameRun run(data.str());
+    run.frames(5);
+    EXPECT_EQ(run.screen().overlay_title(), "CHOOSE BEARER");
+    EXPECT_TRUE(run.find("CorruptSaveNote"));
+    EXPECT_FALSE(run.screen().started());
+    EXPECT_EQ(read_file(save), save_text);
+    EXPECT_EQ(read_file(bak), bak_text);
+}
+
+TEST(GameScreen, TheBackChainWalksDownToTheQuitWindow) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    // Route 5: the battle strip above the quiet page.
+    run.screen()._navigate(5);
+    run.frames(2);
+    EXPECT_TRUE(run.visible("PersistentBattleContext"));
+    Image hero = run.shot("route_5");
+    const Rect2 body = run.find("PageBody")->global_rect();
+    EXPECT_TRUE(
+        near(hero.get_pixel(int(body.position.x + body.size.x - 6), int(body.position.y + body.size.y - 6)),
+             *Color::from_hex(MainScreen::QUIET_BACKGROUND)));
+    // A window is dismissed first, then the route goes back to the fight.
+    run.screen()._show_settings();
+    run.frames(1);
+    ASSERT_TRUE(run.screen().overlay());
+    run.back();
+    EXPECT_EQ(run.screen().overlay(), nullptr);
+    EXPECT_EQ(run.screen().page_index(), 5);
+    run.back();
+    EXPECT_EQ(run.screen().page_index(), 0);
+    EXPECT_FALSE(run.visible("PersistentBattleContext"));
+    // On the battle page the back button asks to quit; a second one keeps playing.
+    run.back();
+    EXPECT_EQ(run.screen().overlay_title(), "QUIT GAME?");
+    EXPECT_TRUE(run.find("QuitConfirmModal"));
+    run.shot("quit_confirm");
+    run.back();
+    EXPECT_EQ(run.screen().overlay(), nullptr);
+    EXPECT_FALSE(run.app().tree().quit_requested());
+}
+
+TEST(GameScreen, EscapeAndTheAndroidBackKeyReachTheBackChain) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    for (auto [sym, scancode] :
+         {std::pair{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE}, std::pair{SDLK_AC_BACK, SDL_SCANCODE_AC_BACK}}) {
+        SCOPED_TRACE(int(scancode));
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = sym;
+        key.key.keysym.scancode = scancode;
+        SDL_PushEvent(&key);
+        run.app().pump();
+        run.frames(1);
+        EXPECT_EQ(run.screen().overlay_title(), "QUIT GAME?");
+        run.back();
+        EXPECT_EQ(run.screen().overlay(), nullptr);
+    }
+}
+
+TEST(GameScreen, RoutesFoldAndTheFightKeepsItsShare) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto &screen = run.screen();
+    auto tabs = [&] {
+        int n = 0;
+        for (const std::string &c : screen.find_child("AudioMixer")
+                                        ? static_cast<AudioMixer *>(screen.find_child("AudioMixer"))->cues()
+                                        : std::vector<std::string>{})
+            n += c == "ui_tab";
+        return n;
+    };
+    const int tabs_before = tabs();
+    struct Case {
+        int asked, route;
+    };
+    for (Case c : {Case{3, 1}, Case{4, 8}, Case{2, 2}, Case{6, 6}, Case{7, 7}, Case{1, 1}}) {
+        SCOPED_TRACE(c.asked);
+        screen._navigate(c.asked);
+        EXPECT_EQ(screen.page_index(), c.route);
+        EXPECT_TRUE(run.find("PageHeading"));
+    }
+    EXPECT_EQ(tabs() - tabs_before, 6);
+    screen._navigate(1); // the same route again: no tab sound
+    EXPECT_EQ(tabs() - tabs_before, 6);
+    screen._navigate(0);
+    run.frames(2);
+    screen._navigate(5);
+    const double fraction = screen.context_body_height_fraction();
+    EXPECT_GT(fraction, 0.2);
+    EXPECT_LT(fraction, 1.0);
+    // A tap on the fight's strip goes back to it.
+    run.frames(2);
+    run.tap("ContextArenaCloser");
+    EXPECT_EQ(screen.page_index(), 0);
+}
+
+TEST(GameScreen, OneWindowAtATimeKeepingItsScrollUnderTheSameTitle) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto &screen = run.screen();
+    VBoxContainer *box = screen._modal("LONG LIST");
+    for (int i = 0; i < 40; ++i)
+        box->add_child(screen._label("row " + std::to_string(i)));
+    run.frames(2);
+    auto *scroll = run.find<ScrollContainer>("ModalScroll");
+    ASSERT_TRUE(scroll);
+    scroll->set_scroll_vertical(300);
+    const float kept = scroll->scroll_vertical();
+    ASSERT_GT(kept, 0);
+    VBoxContainer *again = screen._modal("LONG LIST");
+    for (int i = 0; i < 40; ++i)
+        again->add_child(screen._label("row " + std::to_string(i)));
+    run.frames(2);
+    EXPECT_EQ(screen.find_all("ModalOverlay*", false).size(), 1u);
+    EXPECT_FLOAT_EQ(run.find<ScrollContainer>("ModalScroll")->scroll_vertical(), kept);
+    // Another title starts at the top and replaces the window.
+    screen._modal("OTHER");
+    run.frames(2);
+    EXPECT_EQ(screen.find_all("ModalOverlay*", false).size(), 1u);
+    EXPECT_EQ(run.find<ScrollContainer>("ModalScroll")->scroll_vertical(), 0);
+    // A back action runs instead of closing.
+    int backs = 0;
+    screen._modal_back = [&] { ++backs; };
+    run.back();
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(screen.overlay());
+    screen._close_modal();
+    EXPECT_EQ(screen.overlay(), nullptr);
+}
+
+TEST(GameScreen, ASettingSurvivesARestartAndRollsBackWhenTheSaveFails) {
+    Scratch data;
+    {
+        GameRun run(data.str());
+        create(run);
+        run.screen()._show_settings();
+        run.frames(1);
+        EXPECT_TRUE(run.find<Button>("QUIT GAME"));
+        run.shot("settings");
+        auto *box = run.find<CheckBox>("Setting_battery_saver");
+        ASSERT_TRUE(box);
+        EXPECT_FALSE(box->is_pressed());
+        run.tap("Setting_battery_saver");
+        run.frames(1);
+        EXPECT_TRUE(run.find<CheckBox>("Setting_battery_saver")->is_pressed());
+        EXPECT_EQ(run.screen().wanted_frame_rate(), 30);
+        EXPECT_EQ(run.app().frame_cap(), 30);
+    }
+    RealFileSystem disk(data.str());
+    FaultyFileSystem faulty(disk);
+    GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
+    run.frames(3);
+    ASSERT_TRUE(run.screen().started());
+    const Dict &settings = run.game().state.at("settings").get_object();
+    EXPECT_TRUE(json::flag(settings, "battery_saver"));
+    run.screen()._show_settings();
+    run.frames(1);
+    faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    run.tap("Setting_vibration");
+    run.frames(1);
+    EXPECT_FALSE(json::flag(run.game().state.at("settings").get_object(), "vibration"));
+    EXPECT_FALSE(run.find<CheckBox>("Setting_vibration")->is_pressed());
+    EXPECT_TRUE(run.visible("NotificationRow"));
+}
+
+TEST(GameScreen, QuitWaitsForTheSave) {
+    Scratch data;
+    RealFileSystem disk(data.str());
+    FaultyFileSystem faulty(disk);
+    GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
+    create(run);
+    run.frames(2);
+    const int64_t generation = run.game().generation;
+    run.screen()._show_quit_confirm();
+    run.frames(1);
+    faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    run.tap("QuitConfirmQuit");
+    EXPECT_FALSE(run.app().tree().quit_requested());
+    EXPECT_EQ(run.find<Label>("QuitConfirmMessage")->text(), "Your progress could not be saved.");
+    EXPECT_EQ(run.find<Button>("QuitConfirmQuit")->text(), "QUIT ANYWAY");
+    EXPECT_TRUE(run.visible("NotificationRow"));
+    faulty.clear();
+    run.screen()._show_quit_confirm();
+    run.frames(1);
+    run.tap("QuitConfirmQuit");
+    EXPECT_TRUE(run.app().tree().quit_requested());
+    EXPECT_EQ(run.game().generation, generation + 1);
+}
+
+TEST(GameScreen, ClosingTheWindowSavesOnceAndQuitsEvenWhenTheSaveFails) {
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        Scratch data;
+        RealFileSystem disk(data.str());
+        FaultyFileSystem faulty(disk);
+        GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
+        create(run);
+        const int64_t generation = run.game().generation;
+        if (fails)
+            faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+        const int writes = faulty.calls(FaultyFileSystem::Op::Write);
+        run.app().tree().request_close();
+        run.frames(1);
+        EXPECT_TRUE(run.app().tree().quit_requested());
+        EXPECT_EQ(run.game().generation, fails ? generation : generation + 1);
+        EXPECT_GE(faulty.calls(FaultyFileSystem::Op::Write), writes + 1);
+    }
+}
+
+TEST(GameScreen, TheBattleViewRedrawsLessUnderWhatCoversIt) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    BattleView *view = run.screen().battle_view();
+    run.frames(1);
+    EXPECT_EQ(view->covered_hz, 0);
+    run.screen()._show_settings();
+    run.frames(1);
+    EXPECT_EQ(view->covered_hz, 20);
+    run.screen()._close_modal();
+    run.screen()._navigate(2);
+    run.frames(1);
+    EXPECT_EQ(view->covered_hz, 4);
+}
+
+TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
+    Scratch data;
+    {
+        GameRun run(data.str());
+        create(run);
+        ASSERT_TRUE(json::flag(run.game().grant_offline_hours(2), "ok"));
+        ASSERT_TRUE(json::flag(run.game().save_game(), "ok"));
+    }
+    GameRun run(data.str());
+    run.frames(3);
+    ASSERT_TRUE(run.screen().started());
+    ASSERT_EQ(run.screen().overlay_title(), "YOUR SEAL KEPT WATCH");
+    ASSERT_TRUE(run.find("OfflineReward"));
+    run.tap("OfflineClaim");
+    EXPECT_EQ(run.screen().overlay(), nullptr);
+    EXPECT_TRUE(run.find<Label>("NotificationRow")->text().starts_with("Offline earnings claimed"))
+        << run.find<Label>("NotificationRow")->text();
+    const Value *pending = run.game().state.if_contains("offline_pending");
+    EXPECT_TRUE(!pending || !pending->is_object() || pending->get_object().empty());
+}
+
+TEST(GameScreen, AToastOverAWindowFindsRoomOrStepsAside) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto &screen = run.screen();
+    Label *toast = run.find<Label>("NotificationRow");
+    const float view_h = run.app().view_size().y;
+    auto overlaps = [](Rect2 a, Rect2 b) {
+        return a.position.y < b.position.y + b.size.y && b.position.y < a.position.y + a.size.y;
+    };
+
+    // A window with one line at its top: a message sits in the free band, clear of the line.
+    VBoxContainer *box = screen._modal("SPARSE");
+    box->add_child(screen._label("Only line"));
+    run.frames(2);
+    screen._toast_message("Saved.");
+    run.frames(2);
+    const Rect2 frame = run.find("ModalPanel")->global_rect();
+    Rect2 pill = toast->global_rect();
+    EXPECT_GE(pill.position.y, frame.position.y);
+    EXPECT_LE(pill.position.y + pill.size.y, frame.position.y + frame.size.y);
+    EXPECT_FALSE(overlaps(pill, run.find("ModalTitle")->global_rect()));
+
+    // A window taller than 92% of the screen: a gain goes above it, and being off screen there,
+    // below it, and being off screen there too, into the screen's lower part.
+    screen._modal("TALL");
+    run.find("ModalPanel")->set_custom_minimum_size({600, view_h * 0.97f});
+    run.frames(2);
+    screen._toast_message("+5 Gold");
+    run.frames(2);
+    pill = toast->global_rect();
+    EXPECT_GE(pill.position.y, 0);
+    EXPECT_LE(pill.position.y + pill.size.y, view_h);
+
+    // A layer above the toast cuts a gain at once.
+    screen._close_modal();
+    auto *layer = screen.make_child<Control>("ReadingLayer");
+    layer->set_z_index(120);
+    screen._toast_message("+7 Gold");
+    EXPECT_TRUE(toast->is_visible());
+    run.frames(1);
+    EXPECT_FALSE(toast->is_visible());
+    layer->queue_free();
+}
+
+TEST(GameScreen, ToastsFollowTheirRules) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto &screen = run.screen();
+    Label *toast = run.find<Label>("NotificationRow");
+    ASSERT_TRUE(toast);
+    const Rect2 spot = Rect2(300, 400, 4, 4);
+    Image without = run.shot("no_toast");
+
+    struct Case {
+        std::string message;
+        std::string shown; // "" when dropped
+    };
+    BigNumber::abbreviate = true;
+    const Case cases[] = {
+        {"+1234 Gold", "+1234 Gold"},        {"Skill is on cooldown.", ""},
+        {"Stage 4 cleared · +120 Gold", ""}, {"12 · Ashen Road", ""},
+        {"Backup save restored.", ""},       {"line one\nline two", "line one · line two"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        toast->set_visible(false);
+        toast->tooltip.clear();
+        screen._toast_message(c.message);
+        EXPECT_EQ(toast->is_visible(), !c.shown.empty());
+        if (!c.shown.empty()) {
+            EXPECT_EQ(toast->text(), c.shown);
+        }
+    }
+    screen._toast_message("+12345 Gold");
+    EXPECT_NE(toast->text(), "+12345 Gold");
+    EXPECT_TRUE(toast->text().starts_with("+12")) << toast->text();
+
+    // A second message replaces the first and restarts the time.
+    screen._toast_message("First");
+    run.frames(30);
+    screen._toast_message("Second");
+    EXPECT_EQ(toast->text(), "Second");
+    EXPECT_DOUBLE_EQ(screen.toast_time(), MainScreen::TOAST_SECONDS);
+    run.frames(2);
+    Image with = run.shot("toast");
+    const Rect2 pill = toast->global_rect();
+    const int x = int(pill.position.x + 4), y = int(pill.position.y + pill.size.y / 2);
+    EXPECT_LT(luminance(with.get_pixel(x, y)), luminance(without.get_pixel(x, y)));
+    (void)spot;
+    run.frames(int(MainScreen::TOAST_SECONDS * 60) + 2);
+    EXPECT_FALSE(toast->is_visible());
+
+    // A skill's name is never a toast, and takes that same text down.
+    const std::string skill = json::text(screen.db->skills.begin()->value().get_object(), "name_en");
+    ASSERT_FALSE(skill.empty());
+    toast->tooltip = skill;
+    toast->set_visible(true);
+    screen._toast_message(skill);
+    EXPECT_FALSE(toast->is_visible());
+
+    // `_perform`: a failure toasts its message (or the default) with the error cue; nothing counts
+    // as a success.
+    auto *mixer = static_cast<AudioMixer *>(screen.find_child("AudioMixer"));
+    screen._perform([] { return Dict{{"ok", false}}; });
+    EXPECT_EQ(toast->text(), MainScreen::DEFAULT_FAILURE);
+    EXPECT_EQ(mixer->cues().back(), "error");
+    screen._perform(nullptr, "reward");
+    EXPECT_EQ(mixer->cues().back(), "reward");
+
+    // A gain over a window taller than the screen's 92% sits above it, or below when that is off
+    // screen; other messages take the window plate.
+    screen._show_settings();
+    run.frames(2);
+    screen._toast_message("+5 Gold");
+    run.frames(2);
+    const Rect2 panel = run.find("ModalPanel")->global_rect();
+    const Rect2 over = toast->global_rect();
+    EXPECT_TRUE(over.position.y + over.size.y <= panel.position.y + 1 ||
+                over.position.y >= panel.position.y + panel.size.y - 1)
+        << over.position.y << " panel " << panel.position.y;
+    EXPECT_TRUE(json::flag(toast->meta(), "field_style"));
+    screen._toast_message("Not a gain");
+    run.frames(2);
+    EXPECT_FALSE(json::flag(toast->meta(), "field_style"));
+}
+
+} // namespace
