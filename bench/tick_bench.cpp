@@ -16,8 +16,8 @@ namespace {
 constexpr double STEP = 1.0 / 30.0;
 
 void slay_all(GameState &g) {
-    for (Value &e : g.combat.enemies)
-        e.as_object()["hp"] = 0.0;
+    for (Enemy &e : g.combat.enemies)
+        e.hp = 0.0;
 }
 
 int64_t field_run(const GameState &g) {

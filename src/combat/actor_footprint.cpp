@@ -40,9 +40,9 @@ double lookup(const std::map<std::string, double, std::less<>> &m, std::string_v
 }
 
 // Boss art is drawn larger, and a display scale only ever enlarges a body.
-double size_factor(const Dict &enemy) {
-    double factor = json::flag(enemy, "boss") ? BOSS_GRANDEUR : 1.0;
-    const double display = json::num(enemy, "display_scale", 1.0);
+double size_factor(const Enemy &enemy) {
+    double factor = enemy.boss ? BOSS_GRANDEUR : 1.0;
+    const double display = enemy.display_scale.value_or(1.0);
     return factor * (std::isfinite(display) ? std::max(1.0, display) : 1.0);
 }
 
@@ -73,20 +73,18 @@ std::shared_ptr<const Tables> tables(FileSystem &pack) {
     return cache.get(pack, read_tables);
 }
 
-std::string art_name(const Tables &t, const Dict &enemy) {
-    const std::string visual = json::text(enemy, "visual_id");
+std::string art_name(const Tables &t, const Enemy &enemy) {
+    const std::string &visual = enemy.visual_id;
     if (!visual.empty() && t.body_heights.count(visual))
         return visual;
-    const std::string fallback = json::text(enemy, "fallback_enemy_id");
-    if (!fallback.empty())
-        return fallback_art(fallback);
-    const Value *type = enemy.if_contains("type");
-    std::string role =
-        type && type->is_string() ? std::string(type->get_string()) : json::text(enemy, "role", "normal");
-    return role_art(role);
+    if (!enemy.fallback_enemy_id.empty())
+        return fallback_art(enemy.fallback_enemy_id);
+    // A probe has no kind yet, only the role of its definition.
+    return role_art(!enemy.type.empty() ? std::string_view(enemy.type)
+                                        : std::string_view(enemy.role ? *enemy.role : "normal"));
 }
 
-double width_world(const Tables &t, const Dict &enemy) {
+double width_world(const Tables &t, const Enemy &enemy) {
     const std::string art = art_name(t, enemy);
     const double height = lookup(t.body_heights, art, DEFAULT_BODY_HEIGHT);
     const double scale = lookup(t.actor_scales, art, 1.0);
@@ -94,14 +92,14 @@ double width_world(const Tables &t, const Dict &enemy) {
     return height * scale * size_factor(enemy) * share / POSITION_X_SCALE;
 }
 
-double front_world(const Tables &t, const Dict &enemy) {
+double front_world(const Tables &t, const Enemy &enemy) {
     const std::string art = art_name(t, enemy);
     const double reach = lookup(t.reach_px, art, 0.0);
     const double scale = lookup(t.actor_scales, art, 1.0);
     return reach * scale * size_factor(enemy) / POSITION_X_SCALE;
 }
 
-double spacing(const Tables &t, const Dict &a, const Dict &b, double minimum) {
+double spacing(const Tables &t, const Enemy &a, const Enemy &b, double minimum) {
     return std::max(minimum, RANK_SHARE * (width_world(t, a) + width_world(t, b)));
 }
 

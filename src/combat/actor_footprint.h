@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "combat/enemy.h"
 
 #include <map>
 #include <memory>
@@ -36,9 +37,9 @@ struct Tables {
 // The battle view's tables with the foot reach file of `pack` (read once per root and kept).
 std::shared_ptr<const Tables> tables(FileSystem &pack);
 
-std::string art_name(const Tables &t, const Dict &enemy);
-double width_world(const Tables &t, const Dict &enemy);
-double front_world(const Tables &t, const Dict &enemy);
-double spacing(const Tables &t, const Dict &a, const Dict &b, double minimum = DEFAULT_SPACING);
+std::string art_name(const Tables &t, const Enemy &enemy);
+double width_world(const Tables &t, const Enemy &enemy);
+double front_world(const Tables &t, const Enemy &enemy);
+double spacing(const Tables &t, const Enemy &a, const Enemy &b, double minimum = DEFAULT_SPACING);
 
 } // namespace actor_footprint

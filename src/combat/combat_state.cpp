@@ -185,7 +185,7 @@ Dict to_json(const CombatState &c) {
     d["focus"] = c.focus;
     d["shield"] = c.shield;
     d["shield_time"] = c.shield_time;
-    d["enemies"] = c.enemies;
+    d["enemies"] = to_json(c.enemies);
     d["target_uid"] = c.target_uid;
     d["attack_timer"] = c.attack_timer;
     d["spawn_timer"] = c.spawn_timer;
@@ -250,7 +250,7 @@ CombatState combat_state_from(const Dict &d) {
     c.focus = json::num(d, "focus", fresh.focus);
     c.shield = json::num(d, "shield");
     c.shield_time = json::num(d, "shield_time");
-    c.enemies = json::list(d, "enemies");
+    c.enemies = enemies_from(json::list(d, "enemies"));
     c.target_uid = json::text(d, "target_uid");
     c.attack_timer = json::num(d, "attack_timer");
     c.spawn_timer = json::num(d, "spawn_timer");

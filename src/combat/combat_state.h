@@ -7,11 +7,14 @@
 // The fight's phase and encounter phase change only through the functions of the fight below.
 
 #include "base/json.h"
+#include "combat/enemy.h"
+#include "combat/point.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where the fight as a whole stands.
 enum class FightPhase { Idle, Fighting, Won, Failed, RewardPending };
@@ -29,16 +32,6 @@ EncounterPhase encounter_phase_from(std::string_view text);
 FightMode mode_from(std::string_view text);
 // The side encounters whose terminal has a time limit and whose first cast waits.
 bool is_trial_of_strength(FightMode mode);
-
-// A position in simulation units; x grows along the route, the lane is at y 160.
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-    bool operator==(const Point &) const = default;
-};
-Dict to_json(Point p);
-// The point a record holds; missing coordinates take `missing`'s.
-Point point_from(const Dict &d, Point missing);
 
 // The announcement of a boss pattern; inactive when no pattern is announced.
 struct BossTelegraph {
@@ -118,7 +111,7 @@ public:
     double focus = 100.0;
     double shield = 0.0;
     double shield_time = 0.0;
-    List enemies;
+    std::vector<Enemy> enemies;
     std::string target_uid;
     double attack_timer = 0.0;
     double spawn_timer = 0.0;

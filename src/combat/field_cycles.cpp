@@ -53,7 +53,7 @@ Dict GameState::field_cycle_snapshot() const {
 }
 
 // Kills are counted and paid once the kill rewards arrive.
-void GameState::_record_field_kill(const Dict & /*enemy*/) {}
+void GameState::_record_field_kill(const Enemy & /*enemy*/) {}
 
 void GameState::_spawn_field_chest() {
     combat.enter(EncounterPhase::Chest);
@@ -69,27 +69,26 @@ void GameState::_spawn_field_chest() {
                                : json::text(spawns[0].get_object(), "enemy_id");
     const size_t before = combat.enemies.size();
     _spawn_enemy(id, false);
-    List &enemies = combat.enemies;
-    if (enemies.size() <= before || !enemies.back().is_object())
+    if (combat.enemies.size() <= before)
         return;
     // A harmless enemy: it never strikes and breaks like any other.
-    Dict &chest = enemies.back().as_object();
+    Enemy &chest = combat.enemies.back();
     const double health = json::num(_field_rules, "chest_health", 1.0);
-    chest["field_chest"] = true;
-    chest["id"] = "field_chest";
-    chest["type"] = "field_chest";
-    chest["hp"] = health;
-    chest["max_hp"] = health;
-    chest["attack"] = 0.0;
-    chest["defense"] = 0.0;
-    chest["interval"] = 1'000'000.0;
-    chest["attack_timer"] = 1'000'000.0;
-    chest["resistances"] = Dict{};
+    chest.field_chest = true;
+    chest.id = "field_chest";
+    chest.type = "field_chest";
+    chest.hp = health;
+    chest.max_hp = health;
+    chest.attack = 0.0;
+    chest.defense = 0.0;
+    chest.interval = 1'000'000.0;
+    chest.attack_timer = 1'000'000.0;
+    chest.resistances = Dict{};
 }
 
 // The chest's reward arrives with the kill rewards; the cycle closes with a full heal and the pause
 // after which the stage starts again.
-void GameState::_commit_field_cycle(const Dict & /*chest*/) {
+void GameState::_commit_field_cycle(const Enemy * /*chest*/) {
     combat.hero_hp = _hero_health_stat();
     combat.wave = 0;
     combat.field_clear_beat = FIELD_CLEAR_BEAT;

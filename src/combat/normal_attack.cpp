@@ -45,38 +45,29 @@ void GameState::_enemy_tick(double /*dt*/) {}
 // The dead are dropped at the end of the step; a broken field chest completes the field cycle
 // instead of counting as a kill.
 void GameState::_remove_dead() {
-    List &enemies = combat.enemies;
+    std::vector<Enemy> &enemies = combat.enemies;
     // Most steps nobody dies: the list stands as it is.
-    const auto falls = [](const Value &v) {
-        return !v.is_object() || !(json::num(v.get_object(), "hp", 0.0) > 0.0);
-    };
+    const auto falls = [](const Enemy &e) { return !e.alive(); };
     if (std::none_of(enemies.begin(), enemies.end(), falls))
         return;
-    List living;
-    std::vector<Dict> dead;
-    for (Value &v : enemies) {
-        if (!v.is_object())
-            continue;
-        if (json::num(v.as_object(), "hp", 0.0) > 0.0)
-            living.emplace_back(std::move(v));
-        else
-            dead.push_back(std::move(v.as_object()));
-    }
-    combat.enemies = std::move(living);
+    std::vector<Enemy> dead;
+    auto keep =
+        std::stable_partition(enemies.begin(), enemies.end(), [](const Enemy &e) { return e.alive(); });
+    dead.assign(std::make_move_iterator(keep), std::make_move_iterator(enemies.end()));
+    enemies.erase(keep, enemies.end());
     const bool field = combat.mode == FightMode::Field;
-    for (const Dict &enemy : dead) {
-        if (field && json::flag(enemy, "field_chest")) {
-            _commit_field_cycle(enemy);
+    for (const Enemy &enemy : dead) {
+        if (field && enemy.is_field_chest()) {
+            _commit_field_cycle(&enemy);
             continue;
         }
         if (field)
             _record_field_kill(enemy);
-        if (json::flag(enemy, "boss") || json::flag(enemy, "terminal") ||
-            combat.encounter_phase() == EncounterPhase::Terminal)
+        if (enemy.boss || enemy.terminal || combat.encounter_phase() == EncounterPhase::Terminal)
             combat.terminal_kills += 1;
         Dict payload;
-        payload["uid"] = json::text(enemy, "uid");
-        payload["position"] = json::rec(enemy, "position");
+        payload["uid"] = enemy.uid;
+        payload["position"] = to_json(enemy.position);
         payload["is_hero"] = false;
         combat_event.emit("death", payload);
         beasts::on_trigger(*this, "kills");

@@ -23,24 +23,6 @@ constexpr double DEFAULT_VISIBLE_LIMIT = 4.0;
 constexpr double HERO_MELEE_REACH = 29.0;
 constexpr const char *HERO_PACE_PATH = "data/combat/hero_pace_v1.json";
 
-Dict point(double x, double y) {
-    Dict p;
-    p["x"] = x;
-    p["y"] = y;
-    return p;
-}
-
-double x_of(const Dict &record, std::string_view key = "position") {
-    return json::num(json::rec(record, key), "x", 0.0);
-}
-double y_of(const Dict &record, std::string_view key = "position") {
-    return json::num(json::rec(record, key), "y", GameState::LANE_Y);
-}
-
-bool alive(const Dict &enemy) {
-    return json::num(enemy, "hp", 0.0) > 0.0;
-}
-
 // Lane offsets of a pack, from the encounter flow or the game's default stagger.
 std::vector<double> depth_rows(const Dict &flow, std::vector<double> fallback) {
     std::vector<double> rows;
@@ -75,6 +57,18 @@ struct SpawnTemplate {
     std::shared_ptr<const actor_footprint::Tables> art;
     std::vector<std::string> elements;
     std::string region_element;
+    // The stage's strength of its enemies.
+    double base_health = 1.0;
+    double base_attack = 0.0;
+    double base_defense = 0.0;
+    double wave_health = 1.0;
+    bool curve = false;
+    double curve_boss_hp = 0.0;
+    double curve_boss_atk = 0.0;
+    // How the canonical enemy fights: every regular one fights like it.
+    double canon_defense_multiplier = 1.0;
+    double canon_interval = 2.0;
+    Dict canon_resistances;
 };
 
 const SpawnTemplate &GameState::_spawn_template() {
@@ -83,6 +77,25 @@ const SpawnTemplate &GameState::_spawn_template() {
     auto made = std::make_shared<SpawnTemplate>();
     made->data = data;
     made->stage = combat.stage;
+    {
+        const StageRecord held = _combat_stage();
+        const Dict &stage = *held;
+        const Dict &base = json::rec(stage, "base_enemy_stats");
+        made->base_health = json::num(base, "health", 1.0);
+        made->base_attack = json::num(base, "attack", 0.0);
+        made->base_defense = json::num(base, "defense", 0.0);
+        made->wave_health = json::num(stage, "wave_health_multiplier", 1.0);
+        const Dict &curve = json::rec(stage, "catalogue_curve");
+        made->curve = !curve.empty();
+        made->curve_boss_hp = json::num(curve, "boss_hp", 0.0);
+        made->curve_boss_atk = json::num(curve, "boss_atk", 0.0);
+        const Dict *canon_ptr = data ? record_in(data->enemies, "enemy_01") : nullptr;
+        const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
+        made->canon_defense_multiplier = json::num(canon, "defense_multiplier", 1.0);
+        made->canon_interval = json::num(canon, "normal_attack_interval_seconds",
+                                         json::num(canon, "attack_interval_seconds", 2.0));
+        made->canon_resistances = json::rec(canon, "resistances");
+    }
     if (data) {
         made->art = actor_footprint::tables(data->files());
         made->elements = element_affinity::elements(data->files());
@@ -209,9 +222,8 @@ void GameState::_start_terminal(const Dict &terminal) {
     const std::string guardian = boss_id.empty() ? json::text(terminal, "enemy_id") : boss_id;
     const size_t before = combat.enemies.size();
     _spawn_enemy(guardian, kind == "leader");
-    List &enemies = combat.enemies;
-    if (enemies.size() > before && enemies.back().is_object())
-        enemies.back().as_object()["stage_guardian"] = true;
+    if (combat.enemies.size() > before)
+        combat.enemies.back().stage_guardian = true;
 
     Dict payload;
     payload["stage"] = combat.stage;
@@ -222,15 +234,15 @@ void GameState::_start_terminal(const Dict &terminal) {
     combat_event.emit("terminal_enter", payload);
 }
 
-Dict GameState::_footprint_probe(std::string_view id) const {
+Enemy GameState::_footprint_probe(std::string_view id) const {
     const Dict *boss = data ? record_in(data->bosses, id) : nullptr;
     const Dict *enemy = data ? record_in(data->enemies, id) : nullptr;
     const Dict &def = boss ? *boss : enemy ? *enemy : empty_record();
-    Dict probe;
-    probe["visual_id"] = json::text(def, "visual_id", id);
-    probe["fallback_enemy_id"] = json::text(def, "fallback_enemy_id");
-    probe["role"] = boss ? std::string("boss") : json::text(def, "role", "normal");
-    probe["boss"] = boss != nullptr;
+    Enemy probe;
+    probe.visual_id = json::text(def, "visual_id", id);
+    probe.fallback_enemy_id = json::text(def, "fallback_enemy_id");
+    probe.role = boss ? std::string("boss") : json::text(def, "role", "normal");
+    probe.boss = boss != nullptr;
     return probe;
 }
 
@@ -244,26 +256,23 @@ double GameState::group_world_x(std::string_view id) {
                                                    json::num(_encounter_flow, "group_member_spacing", 0.0));
 }
 
-void GameState::place_ahead(Dict &enemy) {
+void GameState::place_ahead(Enemy &enemy) {
     const auto &art = _spawn_template().art;
     const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
     double x = std::max(combat.wave_anchor, combat.hero_position.x) +
                json::num(_encounter_flow, "first_enemy_gap", 0.0);
     int64_t rank = 0;
-    const std::string uid = json::text(enemy, "uid");
-    for (const Value &v : combat.enemies) {
-        if (!v.is_object())
+    const std::string &uid = enemy.uid;
+    for (const Enemy &other : combat.enemies) {
+        if (!other.alive() || (!uid.empty() && other.uid == uid))
             continue;
-        const Dict &other = v.get_object();
-        if (!alive(other) || (!uid.empty() && json::text(other, "uid") == uid))
-            continue;
-        x = std::max(x, x_of(other) + actor_footprint::spacing(*art, other, enemy, least));
-        if (!json::flag(other, "boss"))
+        x = std::max(x, other.position.x + actor_footprint::spacing(*art, other, enemy, least));
+        if (!other.boss)
             ++rank;
     }
     const std::vector<double> rows = depth_rows(_encounter_flow, {0.0});
-    const double y = json::flag(enemy, "boss") || rank == 0 ? LANE_Y : LANE_Y + row_at(rows, rank);
-    enemy["position"] = point(x, y);
+    const double y = enemy.boss || rank == 0 ? LANE_Y : LANE_Y + row_at(rows, rank);
+    enemy.position = {x, y};
 }
 
 std::string GameState::_terminal_actor(const Dict &definition, std::string_view id) const {
@@ -275,9 +284,7 @@ std::string GameState::_terminal_actor(const Dict &definition, std::string_view 
 
 void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_world_x) {
     const StageRecord held = _combat_stage();
-    const Dict &stage = *held;
-    const Dict &base = json::rec(stage, "base_enemy_stats");
-    const Dict &terminal_row = json::rec(stage, "terminal");
+    const Dict &terminal_row = json::rec(*held, "terminal");
     const bool terminal = combat.encounter_phase() == EncounterPhase::Terminal;
     const Dict *boss_def = data ? record_in(data->bosses, id) : nullptr;
     const Dict *enemy_def = data ? record_in(data->enemies, id) : nullptr;
@@ -285,11 +292,12 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     const Dict &def = boss ? *boss_def : enemy_def ? *enemy_def : empty_record();
     const FightMode mode = combat.mode;
     const Dict &flow = _encounter_flow;
+    const SpawnTemplate &shared = _spawn_template();
 
-    const double base_health = json::num(base, "health", 1.0);
-    const double base_attack = json::num(base, "attack", 0.0);
-    const double base_defense = json::num(base, "defense", 0.0);
-    const double wave_health = json::num(stage, "wave_health_multiplier", 1.0);
+    const double base_health = shared.base_health;
+    const double base_attack = shared.base_attack;
+    const double base_defense = shared.base_defense;
+    const double wave_health = shared.wave_health;
     double health = base_health * (terminal ? json::num(terminal_row, "health_multiplier", 1.0)
                                             : json::num(def, "health_multiplier", 1.0) * wave_health);
     double attack = base_attack * json::num(def, "attack_multiplier", 1.0) *
@@ -305,11 +313,10 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         health *= 2.0;
         attack *= 1.2;
     }
-    const Dict &curve = json::rec(stage, "catalogue_curve");
-    if (!curve.empty() && (mode == FightMode::Field || mode == FightMode::Boss)) {
-        const double boss_atk = json::num(curve, "boss_atk", 0.0);
+    if (shared.curve && (mode == FightMode::Field || mode == FightMode::Boss)) {
+        const double boss_atk = shared.curve_boss_atk;
         if (terminal || boss) {
-            health = json::num(curve, "boss_hp", 0.0) * (elite && !terminal ? 2.0 : 1.0);
+            health = shared.curve_boss_hp * (elite && !terminal ? 2.0 : 1.0);
             attack = BOSS_ATK_START_MULTIPLIER * boss_atk;
         } else {
             attack = FIELD_HIT_SHARE * BOSS_ATK_START_MULTIPLIER * boss_atk;
@@ -329,99 +336,95 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     const int64_t stage_number = combat.stage;
     const std::string terminal_kind = terminal ? json::text(terminal_row, "kind") : std::string();
 
-    Dict e;
-    e["uid"] = fill("e%d", {_enemy_uid});
-    e["id"] = std::string(id);
-    e["name"] = terminal ? json::text(terminal_row, "name_en") : json::text(def, "name_en", id);
-    e["type"] = role == "ranged_caster" ? std::string("ranged") : boss ? std::string("boss") : role;
-    e["boss"] = boss;
-    e["elite"] = elite;
-    e["stage_guardian"] = false;
-    e["terminal"] = terminal;
-    e["terminal_kind"] = terminal_kind;
-    e["region_boss"] = terminal && terminal_kind == "region_boss";
-    e["visual_id"] = terminal && !boss ? _terminal_actor(def, id) : json::text(def, "visual_id", id);
-    e["fallback_enemy_id"] = json::text(def, "fallback_enemy_id");
-    e["guard_time"] = 0.0;
-    e["guard_reduction"] = 0.0;
-    e["enrage_time"] = 0.0;
-    e["enrage_bonus"] = 0.0;
-    e["hp"] = health;
-    e["max_hp"] = health;
-    e["attack"] = attack;
-    e["defense"] = defense;
-    e["evasion"] = _stage_evasion(stage_number, boss, elite);
-    e["accuracy"] = _stage_accuracy(stage_number, boss);
-    e["stage_miss"] = true;
-    e["position"] = point(x, LANE_Y);
-    e["movement_policy"] = "stationary_world";
-    e["contact_frontage"] = frontage;
-    e["action"] = "idle";
-    e["attack_timer"] = 1.0 + 0.4 * rng.randf();
-    e["interval"] =
+    Enemy e;
+    e.uid = fill("e%d", {_enemy_uid});
+    e.id = std::string(id);
+    e.name = terminal ? json::text(terminal_row, "name_en") : json::text(def, "name_en", id);
+    e.type = role == "ranged_caster" ? std::string("ranged") : boss ? std::string("boss") : role;
+    e.boss = boss;
+    e.elite = elite;
+    e.stage_guardian = false;
+    e.terminal = terminal;
+    e.terminal_kind = terminal_kind;
+    e.region_boss = terminal && terminal_kind == "region_boss";
+    e.visual_id = terminal && !boss ? _terminal_actor(def, id) : json::text(def, "visual_id", id);
+    e.fallback_enemy_id = json::text(def, "fallback_enemy_id");
+    e.guard_time = 0.0;
+    e.guard_reduction = 0.0;
+    e.enrage_time = 0.0;
+    e.enrage_bonus = 0.0;
+    e.hp = health;
+    e.max_hp = health;
+    e.attack = attack;
+    e.defense = defense;
+    e.evasion = _stage_evasion(stage_number, boss, elite);
+    e.accuracy = _stage_accuracy(stage_number, boss);
+    e.stage_miss = true;
+    e.position = {x, LANE_Y};
+    e.movement_policy = "stationary_world";
+    e.contact_frontage = frontage;
+    e.action = "idle";
+    e.attack_timer = 1.0 + 0.4 * rng.randf();
+    e.interval =
         json::num(def, "normal_attack_interval_seconds", json::num(def, "attack_interval_seconds", 2.5));
-    e["channel"] = 0.0;
-    e["stagger"] = 0.0;
-    e["slow"] = 0.0;
-    e["slow_time"] = 0.0;
-    e["channel_seconds"] = json::num(def, "channel_seconds", 1.2);
+    e.channel = 0.0;
+    e.stagger = 0.0;
+    e.slow = 0.0;
+    e.slow_time = 0.0;
+    e.channel_seconds = json::num(def, "channel_seconds", 1.2);
     if (const Value *debuff = def.if_contains("channel_debuff"); debuff && debuff->is_object())
-        e["channel_debuff"] = *debuff;
+        e.channel_debuff = debuff->get_object();
     else
-        e["channel_debuff"] = Dict{{"kind", "poison"}, {"dot_coefficient", 0.12}, {"duration", 4.0}};
-    e["basic_hit_count"] = 0;
-    e["basic_hit_debuff"] = json::rec(def, "basic_hit_debuff");
-    e["burn_time"] = 0.0;
-    e["burn_stacks"] = 0;
-    e["burn_dps"] = 0.0;
-    e["poison_time"] = 0.0;
-    e["poison_stacks"] = 0;
-    e["poison_dps"] = 0.0;
+        e.channel_debuff = Dict{{"kind", "poison"}, {"dot_coefficient", 0.12}, {"duration", 4.0}};
+    e.basic_hit_count = 0;
+    e.basic_hit_debuff = json::rec(def, "basic_hit_debuff");
+    e.burn_time = 0.0;
+    e.burn_stacks = 0;
+    e.burn_dps = 0.0;
+    e.poison_time = 0.0;
+    e.poison_stacks = 0;
+    e.poison_dps = 0.0;
     std::string element;
     if (data) {
         const std::string own = json::text(def, "affinity_element");
-        const SpawnTemplate &shared = _spawn_template();
         if (std::find(shared.elements.begin(), shared.elements.end(), own) != shared.elements.end())
             element = own;
         else if (mode == FightMode::Field || mode == FightMode::Boss)
             element = shared.region_element;
     }
-    e["affinity_element"] = element;
-    e["resistances"] = json::rec(def, "resistances");
+    e.affinity_element = element;
+    e.resistances = json::rec(def, "resistances");
 
     if (regular && combat.encounter_phase() != EncounterPhase::Chest) {
         // Every regular enemy fights like the canonical one.
-        const Dict *canon_ptr = data ? record_in(data->enemies, "enemy_01") : nullptr;
-        const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
-        e["combat_role"] = "normal";
-        e["defense"] = base_defense * json::num(canon, "defense_multiplier", 1.0);
-        e["interval"] = json::num(canon, "normal_attack_interval_seconds",
-                                  json::num(canon, "attack_interval_seconds", 2.0));
-        e["contact_frontage"] = normal_frontage;
-        e["channel_seconds"] = 0.0;
-        e["channel_debuff"] = Dict{};
-        e["basic_hit_debuff"] = Dict{};
-        e["resistances"] = json::rec(canon, "resistances");
+        e.combat_role = "normal";
+        e.defense = base_defense * shared.canon_defense_multiplier;
+        e.interval = shared.canon_interval;
+        e.contact_frontage = normal_frontage;
+        e.channel_seconds = 0.0;
+        e.channel_debuff = Dict{};
+        e.basic_hit_debuff = Dict{};
+        e.resistances = shared.canon_resistances;
     }
     if (terminal && !boss && mode != FightMode::Dungeon) {
         // A leader's contact frontage follows its art, so the hero stops where its body is.
         const double scale = json::num(terminal_row, "boss_scale", 1.0);
-        e["display_scale"] = std::isfinite(scale) ? scale : 1.0;
-        const auto &art = _spawn_template().art;
-        e["contact_frontage"] = std::ceil(std::max(
-            {json::num(e, "contact_frontage"), LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
-             LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
+        e.display_scale = std::isfinite(scale) ? scale : 1.0;
+        const auto &art = shared.art;
+        e.contact_frontage = std::ceil(
+            std::max({e.contact_frontage, LEADER_FRONT_SHARE * actor_footprint::width_world(*art, e),
+                      LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
     }
     if (mode == FightMode::Field) {
         const Dict &cycle = json::rec(state, "field_cycle");
-        e["field_stage"] = stage_number;
-        e["field_run"] = json::whole(cycle, "run");
-        e["field_cycle"] = json::whole(cycle, "cycle");
+        e.field_stage = stage_number;
+        e.field_run = json::whole(cycle, "run");
+        e.field_cycle = json::whole(cycle, "cycle");
     }
     if (reserved_world_x < 0.0)
         place_ahead(e);
     witness_support::opening(*this, e);
-    combat.enemies.emplace_back(std::move(e));
+    combat.enemies.push_back(std::move(e));
 }
 
 void GameState::_spawn_tick(double dt) {
@@ -436,7 +439,7 @@ void GameState::_spawn_tick(double dt) {
         for (SpawnEntry &entry : _spawn_queue)
             entry.held = true;
     };
-    const List &enemies = combat.enemies;
+    const std::vector<Enemy> &enemies = combat.enemies;
     if (int64_t(enemies.size()) >= limit) {
         hold_all();
         return;
@@ -454,24 +457,24 @@ void GameState::_spawn_tick(double dt) {
     if (entry.held) {
         // An enemy that waited enters ahead of the hero, behind the living ones.
         const auto &art = _spawn_template().art;
-        const Dict probe = _footprint_probe(id);
+        const Enemy probe = _footprint_probe(id);
         const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
         reserved = std::max(reserved, hero_x + gap);
-        for (const Value &v : enemies)
-            if (v.is_object() && alive(v.get_object()))
-                reserved = std::max(reserved, x_of(v.get_object()) + actor_footprint::spacing(
-                                                                         *art, v.get_object(), probe, least));
+        for (const Enemy &other : enemies)
+            if (other.alive())
+                reserved = std::max(reserved,
+                                    other.position.x + actor_footprint::spacing(*art, other, probe, least));
     }
     if (combat.mode != FightMode::Field) {
-        const Dict *nearest = nullptr;
-        for (const Value &v : enemies)
-            if (v.is_object() && alive(v.get_object()) &&
-                (!nearest || std::abs(x_of(v.get_object()) - hero_x) < std::abs(x_of(*nearest) - hero_x)))
-                nearest = &v.get_object();
+        const Enemy *nearest = nullptr;
+        for (const Enemy &other : enemies)
+            if (other.alive() &&
+                (!nearest || std::abs(other.position.x - hero_x) < std::abs(nearest->position.x - hero_x)))
+                nearest = &other;
         const double fit = gap -
                            json::num(json::rec(_encounter_flow, "contact_frontage_world"), "normal", 0.0) -
                            HERO_MELEE_REACH;
-        if (nearest && reserved > x_of(*nearest) + fit) {
+        if (nearest && reserved > nearest->position.x + fit) {
             // No room ahead: it waits until the fight has moved on.
             _spawn_queue.push_front(std::move(entry));
             hold_all();
@@ -484,37 +487,35 @@ void GameState::_spawn_tick(double dt) {
             waiting.world_x += shift;
     }
     _spawn_enemy(id, entry.elite, reserved);
-    List &list = combat.enemies;
-    if (limit >= 3 && !list.empty() && list.back().is_object() &&
-        !json::flag(list.back().as_object(), "boss")) {
+    std::vector<Enemy> &list = combat.enemies;
+    if (limit >= 3 && !list.empty() && !list.back().boss) {
         const std::vector<double> rows =
             depth_rows(_encounter_flow, {0.0, -9.0, 7.0, -4.0, 11.0, -12.0, 3.0});
-        Dict &position = json::rec_mut(list.back().as_object(), "position");
-        position["y"] = LANE_Y + row_at(rows, entry.slot);
+        list.back().position.y = LANE_Y + row_at(rows, entry.slot);
     }
     combat.spawn_timer = json::num(_encounter_flow, "spawn_interval_seconds", 0.0);
 }
 
-Dict *GameState::_target() {
+Enemy *GameState::_target() {
     const double hx = combat.hero_position.x;
     const double hy = combat.hero_position.y;
-    Dict *best = nullptr;
+    Enemy *best = nullptr;
     double best_distance = 0.0;
-    for (Value &v : combat.enemies) {
-        if (!v.is_object() || !alive(v.as_object()))
+    for (Enemy &e : combat.enemies) {
+        if (!e.alive())
             continue;
-        const double distance = std::hypot(x_of(v.as_object()) - hx, y_of(v.as_object()) - hy);
+        const double distance = std::hypot(e.position.x - hx, e.position.y - hy);
         if (!best || distance < best_distance) {
-            best = &v.as_object();
+            best = &e;
             best_distance = distance;
         }
     }
-    combat.target_uid = best ? json::text(*best, "uid") : std::string();
+    combat.target_uid = best ? best->uid : std::string();
     return best;
 }
 
-void GameState::ledger(std::string_view source, double amount, const Dict &enemy) {
-    if (!(amount > 0.0) || !(json::flag(enemy, "boss") || json::flag(enemy, "ledger")))
+void GameState::ledger(std::string_view source, double amount, const Enemy &enemy) {
+    if (!(amount > 0.0) || !(enemy.boss || enemy.ledger.value_or(false)))
         return;
     Dict &book = combat.damage_ledger;
     book[source] = json::num(book, source, 0.0) + amount;

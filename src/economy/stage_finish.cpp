@@ -153,17 +153,14 @@ Dict GameState::_attempt_snapshot() const {
         return snap;
     if (const Value *limit = boss->get_object().if_contains("time_limit_seconds"))
         snap["time_limit_seconds"] = json::number_of(*limit).value_or(0.0);
-    for (const Value &v : combat.enemies) {
-        if (!v.is_object())
+    for (const Enemy &enemy : combat.enemies) {
+        if (enemy.boss_id.value_or(enemy.id) != boss_id)
             continue;
-        const Dict &enemy = v.get_object();
-        if (json::text(enemy, "boss_id", json::text(enemy, "id")) != boss_id)
-            continue;
-        const double emax = json::num(enemy, "max_hp", NAN);
-        const double ehp = json::num(enemy, "hp", NAN);
+        const double emax = enemy.max_hp;
+        const double ehp = enemy.hp;
         if (std::isfinite(emax) && emax > 0.0 && std::isfinite(ehp)) {
             snap["boss_id"] = boss_id;
-            snap["boss_uid"] = json::text(enemy, "uid");
+            snap["boss_uid"] = enemy.uid;
             snap["boss_hp"] = std::clamp(ehp, 0.0, emax);
             snap["boss_max_hp"] = emax;
         }

@@ -165,13 +165,13 @@ public:
     void _start_terminal(const Dict &terminal);
     void _spawn_tick(double dt);
     double group_world_x(std::string_view id);
-    Dict _footprint_probe(std::string_view id) const;
-    void place_ahead(Dict &enemy);
+    Enemy _footprint_probe(std::string_view id) const;
+    void place_ahead(Enemy &enemy);
     // What every spawn of the fight's stage shares; made again when the stage or the content changes.
     const SpawnTemplate &_spawn_template();
     // The nearest living enemy (null when none lives); sets `target_uid`.
-    Dict *_target();
-    void ledger(std::string_view source, double amount, const Dict &enemy);
+    Enemy *_target();
+    void ledger(std::string_view source, double amount, const Enemy &enemy);
     double _hero_pace_bonus();
     std::string _terminal_actor(const Dict &definition, std::string_view id) const;
     // The stage record of the fight in progress (empty when the content lacks it).
@@ -201,9 +201,9 @@ public:
     // Field cycles (src/combat/field_cycles.cpp).
     void _ensure_field_cycle(int64_t number);
     Dict field_cycle_snapshot() const;
-    void _record_field_kill(const Dict &enemy);
+    void _record_field_kill(const Enemy &enemy);
     void _spawn_field_chest();
-    void _commit_field_cycle(const Dict &chest = {});
+    void _commit_field_cycle(const Enemy *chest = nullptr);
 
     // Items: creation, rarity rolls and queries (src/economy/items.cpp).
     Dict _create_item(std::string_view id, int64_t fixed_level = -1, std::string_view source = "generated",

@@ -7,16 +7,16 @@
 
 namespace witness_support {
 
-void opening(GameState &game, Dict &enemy) {
-    if (json::flag(enemy, "witness_opening_applied") || json::flag(enemy, "boss") ||
-        json::flag(enemy, "terminal") || json::flag(enemy, "field_chest"))
+void opening(GameState &game, Enemy &enemy) {
+    if (enemy.witness_opening_applied.value_or(false) || enemy.boss || enemy.terminal ||
+        enemy.is_field_chest())
         return;
-    enemy["witness_opening_applied"] = true;
+    enemy.witness_opening_applied = true;
     const double cut = std::clamp(game._stat("witness_opening_cut", 0.0), 0.0, 0.5);
     if (!(cut > 0.0))
         return;
-    enemy["hp"] = json::num(enemy, "hp") * (1.0 - cut);
-    enemy["max_hp"] = json::num(enemy, "max_hp") * (1.0 - cut);
+    enemy.hp *= 1.0 - cut;
+    enemy.max_hp *= 1.0 - cut;
 }
 
 } // namespace witness_support

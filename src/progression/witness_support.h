@@ -9,12 +9,13 @@
 #include <string_view>
 
 class GameState;
+struct Enemy;
 
 namespace witness_support {
 // Trained ranks of each joined support companion; empty when none.
 Dict fingerprint(const Dict &state);
 // Once per regular enemy: its health loses the hero's opening share.
-void opening(GameState &game, Dict &enemy);
+void opening(GameState &game, Enemy &enemy);
 
 inline constexpr std::string_view KEY = "witness_support_v1";
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.

@@ -37,7 +37,7 @@ void MainScreen::process(double dt) {
             snapshot["hero_position"] = to_json(c.hero_position);
             snapshot["hero_hp"] = c.hero_hp;
             snapshot["hero_max_hp"] = c.hero_max_hp;
-            snapshot["enemies"] = c.enemies;
+            snapshot["enemies"] = to_json(c.enemies);
             snapshot["elapsed"] = c.elapsed;
             snapshot["phase"] = std::string(text_of(c.phase()));
             snapshot["stage"] = c.stage;

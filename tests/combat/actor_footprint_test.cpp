@@ -23,12 +23,12 @@ af::Tables test_tables() {
 TEST(ActorFootprint, WidthsSpacingAndReach) {
     const af::Tables t = test_tables();
     const af::Tables unreadable;
-    const Dict unknown_normal{{"visual_id", "wraith"}, {"type", "normal"}};
-    const Dict hound{{"visual_id", "hound"}};
-    const Dict kilnlord{{"visual_id", "kilnlord"}, {"boss", true}};
-    const Dict shard{{"visual_id", "vigil_shard"}};
-    const Dict leader_big{{"visual_id", "skeleton"}, {"display_scale", 1.3}};
-    const Dict leader_small{{"visual_id", "skeleton"}, {"display_scale", 0.8}};
+    const Enemy unknown_normal = enemy_from(Dict{{"visual_id", "wraith"}, {"type", "normal"}});
+    const Enemy hound = enemy_from(Dict{{"visual_id", "hound"}});
+    const Enemy kilnlord = enemy_from(Dict{{"visual_id", "kilnlord"}, {"boss", true}});
+    const Enemy shard = enemy_from(Dict{{"visual_id", "vigil_shard"}});
+    const Enemy leader_big = enemy_from(Dict{{"visual_id", "skeleton"}, {"display_scale", 1.3}});
+    const Enemy leader_small = enemy_from(Dict{{"visual_id", "skeleton"}, {"display_scale", 0.8}});
     struct Row {
         const char *name;
         double value;
@@ -71,7 +71,7 @@ TEST(ActorFootprint, ArtNameFallsBackByIdThenRole) {
         {Dict{}, "skeleton"},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(af::art_name(t, row.enemy), row.art) << json::print(Value(row.enemy)).text;
+        EXPECT_EQ(af::art_name(t, enemy_from(row.enemy)), row.art) << json::print(Value(row.enemy)).text;
 }
 
 TEST(ActorFootprint, ShippedTablesHoldTheFourBodies) {

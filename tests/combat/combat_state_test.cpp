@@ -25,7 +25,7 @@ TEST(CombatStateRecord, EveryFightReadsBackFromItsRecord) {
              c.wave = 2;
              c.hero_position = {312.5, 160.0};
              c.camera_offset = {222.5, 0.0};
-             c.enemies = List{Dict{{"uid", "e1"}, {"hp", 10.0}}};
+             c.enemies = {enemy_from(Dict{{"uid", "e1"}, {"hp", 10.0}})};
              c.skills_cooldown = Dict{{"skill_01", 1.5}};
              c.field_resume_skip = 3;
              c.field_sample_valid = true;

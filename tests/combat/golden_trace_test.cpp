@@ -30,12 +30,8 @@ std::string state_line(int step, const GameState &g) {
     std::string line = fill("%d %s/%s w%d x=%.3f q%d",
                             {step, std::string(text_of(c.phase())), std::string(text_of(c.encounter_phase())),
                              c.wave, c.hero_position.x, int64_t(g._spawn_queue.size())});
-    for (const Value &v : c.enemies) {
-        const Dict &e = v.as_object();
-        const Dict &p = json::rec(e, "position");
-        line += fill(" %s@%.3f,%.3f:%.1f",
-                     {json::text(e, "uid"), json::num(p, "x"), json::num(p, "y"), json::num(e, "hp")});
-    }
+    for (const Enemy &e : c.enemies)
+        line += fill(" %s@%.3f,%.3f:%.1f", {e.uid, e.position.x, e.position.y, e.hp});
     return line;
 }
 
@@ -50,9 +46,9 @@ std::vector<std::string> play() {
     lines.push_back(state_line(0, g));
     for (int step = 1; step <= STEPS; ++step) {
         if (step % KILL_EVERY == 0)
-            for (Value &v : g.combat.enemies)
-                if (json::num(v.as_object(), "hp") > 0.0) {
-                    v.as_object()["hp"] = 0.0;
+            for (Enemy &e : g.combat.enemies)
+                if (e.hp > 0.0) {
+                    e.hp = 0.0;
                     break;
                 }
         g.tick(1.0 / 30.0);

@@ -34,8 +34,8 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     auto connection =
         g.combat_event.connect([&](const std::string &kind, const Dict &) { kinds.push_back(kind); });
     for (int i = 0; i < 3000 && text_of(g.combat.encounter_phase()) != "chest"; ++i) {
-        for (Value &e : g.combat.enemies)
-            e.as_object()["hp"] = 0.0;
+        for (Enemy &e : g.combat.enemies)
+            e.hp = 0.0;
         g.tick(1.0 / 30.0);
     }
     EXPECT_EQ(text_of(g.combat.encounter_phase()), "chest");

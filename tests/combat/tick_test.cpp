@@ -228,7 +228,7 @@ TEST(TickWaves, WalksBetweenWavesThenPlacesTheChest) {
     for (int w = 0; w < 3; ++w)
         EXPECT_EQ(clears[size_t(w)], (Dict{{"stage", 1}, {"wave", w + 1}, {"mode", "field"}}));
     ASSERT_EQ(g.combat.enemies.size(), 1u);
-    EXPECT_TRUE(json::flag(g.combat.enemies[0].as_object(), "field_chest"));
+    EXPECT_TRUE(g.combat.enemies[0].is_field_chest());
 }
 
 TEST(TickWaves, TheFieldRestartsAfterTheChestBeat) {
@@ -280,9 +280,9 @@ TEST(TickTerminal, AnEmptyTerminalWithoutAKillFails) {
     g.begin_stage(1);
     g.combat.mode = FightMode::Trial;
     g._spawn_queue.clear();
-    g.combat.enemies = List{};
+    g.combat.enemies.clear();
     g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
-    g.combat.enemies = List{};
+    g.combat.enemies.clear();
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
     EXPECT_FALSE(g.finishes[0].success);
@@ -296,7 +296,7 @@ TEST(TickTerminal, SlayingTheGuardianWinsTheStage) {
     g.begin_stage(1);
     g.combat.mode = FightMode::Trial;
     g._spawn_queue.clear();
-    g.combat.enemies = List{};
+    g.combat.enemies.clear();
     g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     cg.kill_all();
     g.tick(STEP);
@@ -325,7 +325,7 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
         g.begin_stage(row.stage);
         g.combat.mode = mode_from(row.mode);
         g._spawn_queue.clear();
-        g.combat.enemies = List{};
+        g.combat.enemies.clear();
         g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         const double limit = g.stage_boss_time_limit();
         run(g, limit - 0.5);

@@ -19,11 +19,11 @@ auto one_wave(const char *id, int count, int limit) {
     };
 }
 
-double x_of(const Value &enemy) {
-    return json::num(json::rec(enemy.as_object(), "position"), "x");
+double x_of(const Enemy &enemy) {
+    return enemy.position.x;
 }
-double y_of(const Value &enemy) {
-    return json::num(json::rec(enemy.as_object(), "position"), "y");
+double y_of(const Enemy &enemy) {
+    return enemy.position.y;
 }
 
 // Ticks until the enemy count changes or `steps` have passed; answers the steps taken.
@@ -44,8 +44,13 @@ bool all_held(const GameState &g) {
     return !g._spawn_queue.empty();
 }
 
-Dict enemy_at(const char *uid, double x, double y, bool boss = false) {
-    return Dict{{"uid", uid}, {"hp", 10.0}, {"boss", boss}, {"position", Dict{{"x", x}, {"y", y}}}};
+Enemy enemy_at(const char *uid, double x, double y, bool boss = false) {
+    Enemy e;
+    e.uid = uid;
+    e.hp = 10.0;
+    e.boss = boss;
+    e.position = {x, y};
+    return e;
 }
 
 } // namespace
@@ -64,8 +69,7 @@ TEST(SpawnQueue, PacingUnderTheVisibleLimitAndHeldEntriesInTheField) {
     EXPECT_TRUE(all_held(g));
 
     // A death makes room: the waiting enemy enters ahead of the hero, behind the living ones.
-    List &enemies = cg.enemies();
-    enemies[0].as_object()["hp"] = 0.0;
+    cg.enemies()[0].hp = 0.0;
     const double hero_x = g.combat.hero_position.x;
     g.tick(STEP);
     g.tick(STEP);
@@ -91,11 +95,11 @@ TEST(SpawnQueue, OutsideTheFieldAnEntryWaitsForRoomAhead) {
     EXPECT_EQ(cg.enemies().size(), 2u);
     EXPECT_TRUE(all_held(g));
     const double second = x_of(cg.enemies()[1]);
-    cg.enemies()[0].as_object()["hp"] = 0.0;
+    cg.enemies()[0].hp = 0.0;
     // The waiting one enters in the step in which the dead one leaves.
     g.tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 2u);
-    EXPECT_EQ(json::text(cg.enemies()[1].as_object(), "uid"), "e3");
+    EXPECT_EQ(cg.enemies()[1].uid, "e3");
     EXPECT_GT(x_of(cg.enemies()[1]), second);
     EXPECT_LE(x_of(cg.enemies()[1]), second + 71.0);
 }
@@ -119,7 +123,7 @@ TEST(SpawnQueue, DefaultDepthRowsStaggerAPack) {
         g.tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 8u);
     std::vector<double> offsets;
-    for (const Value &e : cg.enemies())
+    for (const Enemy &e : cg.enemies())
         offsets.push_back(y_of(e) - GameState::LANE_Y);
     EXPECT_EQ(offsets, (std::vector<double>{0, -9, 7, -4, 11, -12, 3, 0}));
 }
@@ -161,7 +165,7 @@ TEST(Waves, AWalkOfNothingEndsInTheSameStep) {
     GameState &g = cg.g();
     g.begin_stage(1);
     g._spawn_queue.clear();
-    g.combat.enemies = List{};
+    g.combat.enemies.clear();
     g._start_travel(0.0);
     EXPECT_EQ(text_of(g.combat.encounter_phase()), "travel");
     g.tick(STEP);
@@ -201,18 +205,18 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
         cg.f->rec = Recorded{};
         g.begin_stage(stage);
         g._spawn_queue.clear();
-        g.combat.enemies = List{};
+        g.combat.enemies.clear();
         g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         ASSERT_EQ(cg.enemies().size(), 1u);
-        const Dict &leader = cg.enemies()[0].as_object();
-        EXPECT_TRUE(json::flag(leader, "elite"));
-        EXPECT_TRUE(json::flag(leader, "stage_guardian"));
-        EXPECT_TRUE(json::flag(leader, "terminal"));
-        EXPECT_DOUBLE_EQ(json::num(leader, "display_scale"), 1.3);
-        EXPECT_EQ(json::text(leader, "visual_id"), stage == 1 ? "skeleton_lord" : "bone_chief");
-        EXPECT_EQ(json::text(leader, "name"), "Terminal " + std::to_string(stage));
+        const Enemy &leader = cg.enemies()[0];
+        EXPECT_TRUE(leader.elite);
+        EXPECT_TRUE(leader.stage_guardian);
+        EXPECT_TRUE(leader.terminal);
+        EXPECT_DOUBLE_EQ(leader.display_scale.value_or(0), 1.3);
+        EXPECT_EQ(leader.visual_id, stage == 1 ? "skeleton_lord" : "bone_chief");
+        EXPECT_EQ(leader.name, "Terminal " + std::to_string(stage));
         // Half the width of a skeleton drawn at 1.3: ceil(54.85 / 2).
-        EXPECT_DOUBLE_EQ(json::num(leader, "contact_frontage"), 28.0);
+        EXPECT_DOUBLE_EQ(leader.contact_frontage, 28.0);
         // Leaders are placed ahead of the hero on the lane.
         EXPECT_DOUBLE_EQ(y_of(cg.enemies()[0]), GameState::LANE_Y);
         auto enters = cg.events("terminal_enter");
@@ -238,24 +242,24 @@ TEST(EnemyRecord, RegularEnemiesFightLikeTheCanonicalOne) {
     g.begin_stage(1);
     g.tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 1u);
-    const Dict &e = cg.enemies()[0].as_object();
-    EXPECT_EQ(json::text(e, "uid"), "e1");
-    EXPECT_EQ(json::text(e, "name"), "Guardian");
-    EXPECT_EQ(json::text(e, "type"), "tank");
-    EXPECT_EQ(json::text(e, "combat_role"), "normal");
-    EXPECT_DOUBLE_EQ(json::num(e, "hp"), 150.0);
-    EXPECT_DOUBLE_EQ(json::num(e, "attack"), 10.0);
-    EXPECT_DOUBLE_EQ(json::num(e, "defense"), 3.0);
-    EXPECT_DOUBLE_EQ(json::num(e, "interval"), 1.8);
-    EXPECT_DOUBLE_EQ(json::num(e, "contact_frontage"), 18.0);
-    EXPECT_DOUBLE_EQ(json::num(e, "channel_seconds"), 0.0);
-    EXPECT_GE(json::num(e, "attack_timer"), 1.0);
-    EXPECT_LT(json::num(e, "attack_timer"), 1.4);
-    EXPECT_EQ(json::whole(e, "field_stage"), 1);
-    EXPECT_EQ(json::whole(e, "field_run"), 1);
-    EXPECT_EQ(json::text(e, "movement_policy"), "stationary_world");
-    EXPECT_DOUBLE_EQ(json::num(e, "evasion"), GameState::_stage_evasion(1, false, false));
-    EXPECT_DOUBLE_EQ(json::num(e, "accuracy"), GameState::_stage_accuracy(1, false));
+    const Enemy &e = cg.enemies()[0];
+    EXPECT_EQ(e.uid, "e1");
+    EXPECT_EQ(e.name, "Guardian");
+    EXPECT_EQ(e.type, "tank");
+    EXPECT_EQ(e.combat_role.value_or(""), "normal");
+    EXPECT_DOUBLE_EQ(e.hp, 150.0);
+    EXPECT_DOUBLE_EQ(e.attack, 10.0);
+    EXPECT_DOUBLE_EQ(e.defense, 3.0);
+    EXPECT_DOUBLE_EQ(e.interval, 1.8);
+    EXPECT_DOUBLE_EQ(e.contact_frontage, 18.0);
+    EXPECT_DOUBLE_EQ(e.channel_seconds, 0.0);
+    EXPECT_GE(e.attack_timer, 1.0);
+    EXPECT_LT(e.attack_timer, 1.4);
+    EXPECT_EQ(e.field_stage.value_or(0), 1);
+    EXPECT_EQ(e.field_run.value_or(0), 1);
+    EXPECT_EQ(e.movement_policy, "stationary_world");
+    EXPECT_DOUBLE_EQ(e.evasion, GameState::_stage_evasion(1, false, false));
+    EXPECT_DOUBLE_EQ(e.accuracy, GameState::_stage_accuracy(1, false));
 }
 
 TEST(EnemyRecord, CurveStagesHitWithTwiceTheBossAttackInTheFieldOnly) {
@@ -280,13 +284,13 @@ TEST(EnemyRecord, CurveStagesHitWithTwiceTheBossAttackInTheFieldOnly) {
         GameState &g = cg.g();
         g.begin_stage(1);
         g.combat.mode = mode_from(row.mode);
-        g.combat.enemies = List{};
+        g.combat.enemies.clear();
         if (row.terminal)
             g.combat.enter(EncounterPhase::Terminal);
         g._spawn_enemy("enemy_02", false);
-        const Dict &e = cg.enemies().back().as_object();
-        EXPECT_DOUBLE_EQ(json::num(e, "attack"), row.attack);
-        EXPECT_DOUBLE_EQ(json::num(e, "hp"), row.health);
+        const Enemy &e = cg.enemies().back();
+        EXPECT_DOUBLE_EQ(e.attack, row.attack);
+        EXPECT_DOUBLE_EQ(e.hp, row.health);
     }
 }
 
@@ -294,20 +298,20 @@ TEST(EnemyRecord, BossesOutsideTheTerminalAndUidsThatNeverRepeat) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g.combat.enemies = List{};
+    g.combat.enemies.clear();
     g._spawn_enemy("boss_a", true);
     g._spawn_enemy("boss_a", false);
-    const Dict &elite = cg.enemies()[0].as_object();
-    const Dict &plain = cg.enemies()[1].as_object();
-    EXPECT_EQ(json::text(elite, "type"), "boss");
-    EXPECT_DOUBLE_EQ(json::num(elite, "hp"), 2.0 * json::num(plain, "hp"));
-    EXPECT_DOUBLE_EQ(json::num(elite, "attack"), 1.2 * json::num(plain, "attack"));
-    EXPECT_DOUBLE_EQ(json::num(plain, "contact_frontage"), 34.0);
-    EXPECT_EQ(json::text(plain, "uid"), "e2");
+    const Enemy &elite = cg.enemies()[0];
+    const Enemy &plain = cg.enemies()[1];
+    EXPECT_EQ(elite.type, "boss");
+    EXPECT_DOUBLE_EQ(elite.hp, 2.0 * plain.hp);
+    EXPECT_DOUBLE_EQ(elite.attack, 1.2 * plain.attack);
+    EXPECT_DOUBLE_EQ(plain.contact_frontage, 34.0);
+    EXPECT_EQ(plain.uid, "e2");
     g.begin_stage(1);
-    g.combat.enemies = List{};
+    g.combat.enemies.clear();
     g._spawn_enemy("enemy_01", false);
-    EXPECT_EQ(json::text(cg.enemies()[0].as_object(), "uid"), "e3");
+    EXPECT_EQ(cg.enemies()[0].uid, "e3");
 }
 
 TEST(Placement, AheadOfTheHeroAndBehindTheLiving) {
@@ -316,13 +320,15 @@ TEST(Placement, AheadOfTheHeroAndBehindTheLiving) {
     g.begin_stage(1);
     g._spawn_queue.clear();
     g.combat.wave_anchor = 90.0;
-    g.combat.enemies = List{enemy_at("a", 300.0, 160.0), enemy_at("b", 250.0, 160.0, true)};
-    Dict probe{{"uid", "c"}, {"type", "normal"}};
+    g.combat.enemies = std::vector<Enemy>{enemy_at("a", 300.0, 160.0), enemy_at("b", 250.0, 160.0, true)};
+    Enemy probe;
+    probe.uid = "c";
+    probe.type = "normal";
     g.place_ahead(probe);
     const double skeleton = 85.0 * 0.73 * 0.6 * 340.0 / 300.0;
-    EXPECT_NEAR(x_of(Value(probe)), 300.0 + skeleton, 1e-9);
+    EXPECT_NEAR(x_of(probe), 300.0 + skeleton, 1e-9);
     // Rank 1 (the boss does not count), but a table without rows has the single row 0.
-    EXPECT_DOUBLE_EQ(y_of(Value(probe)), GameState::LANE_Y);
+    EXPECT_DOUBLE_EQ(y_of(probe), GameState::LANE_Y);
 }
 
 TEST(Target, NearestLivingEnemyAndTheEarlierOnATie) {
@@ -331,32 +337,33 @@ TEST(Target, NearestLivingEnemyAndTheEarlierOnATie) {
     g.begin_stage(1);
     struct Row {
         const char *name;
-        List enemies;
+        std::vector<Enemy> enemies;
         const char *target;
     };
     const std::vector<Row> rows = {
-        {"tie", List{enemy_at("a", 150.0, 160.0), enemy_at("b", 30.0, 160.0)}, "a"},
-        {"lane offsets count", List{enemy_at("a", 150.0, 200.0), enemy_at("b", 160.0, 160.0)}, "b"},
-        {"none alive", List{}, ""},
+        {"tie", std::vector<Enemy>{enemy_at("a", 150.0, 160.0), enemy_at("b", 30.0, 160.0)}, "a"},
+        {"lane offsets count", std::vector<Enemy>{enemy_at("a", 150.0, 200.0), enemy_at("b", 160.0, 160.0)},
+         "b"},
+        {"none alive", std::vector<Enemy>{}, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         g.combat.enemies = row.enemies;
-        Dict *t = g._target();
+        Enemy *t = g._target();
         EXPECT_EQ(g.combat.target_uid, row.target);
-        EXPECT_EQ(t ? json::text(*t, "uid") : std::string(), row.target);
+        EXPECT_EQ(t ? t->uid : std::string(), row.target);
     }
-    g.combat.enemies = List{enemy_at("a", 100.0, 160.0), enemy_at("b", 120.0, 160.0)};
-    cg.enemies()[0].as_object()["hp"] = 0.0;
-    EXPECT_EQ(json::text(*g._target(), "uid"), "b");
+    g.combat.enemies = std::vector<Enemy>{enemy_at("a", 100.0, 160.0), enemy_at("b", 120.0, 160.0)};
+    cg.enemies()[0].hp = 0.0;
+    EXPECT_EQ(g._target()->uid, "b");
 }
 
 TEST(Ledger, OnlyBossesAndFlaggedEnemiesCount) {
     CombatGame cg;
     GameState &g = cg.g();
-    const Dict regular{{"boss", false}};
-    const Dict boss{{"boss", true}};
-    const Dict flagged{{"ledger", true}};
+    Enemy regular, boss, flagged;
+    boss.boss = true;
+    flagged.ledger = true;
     g.ledger("normal", 50.0, regular);
     g.ledger("normal", 30.0, boss);
     g.ledger("skill_01", 5.0, flagged);
@@ -388,23 +395,26 @@ TEST(Placement, RanksOfTheLivingPickTheDepthRow) {
     g._spawn_queue.clear();
     struct Row {
         const char *name;
-        List living;
+        std::vector<Enemy> living;
         bool boss;
         double offset;
     };
     const std::vector<Row> rows = {
-        {"alone", List{}, false, 0.0},
-        {"one ahead", List{enemy_at("a", 200.0, 160.0)}, false, -5.0},
-        {"two ahead", List{enemy_at("a", 200.0, 160.0), enemy_at("b", 240.0, 160.0)}, false, 5.0},
-        {"a boss does not rank", List{enemy_at("a", 200.0, 160.0, true)}, false, 0.0},
-        {"a boss stands on the lane", List{enemy_at("a", 200.0, 160.0)}, true, 0.0},
+        {"alone", std::vector<Enemy>{}, false, 0.0},
+        {"one ahead", std::vector<Enemy>{enemy_at("a", 200.0, 160.0)}, false, -5.0},
+        {"two ahead", std::vector<Enemy>{enemy_at("a", 200.0, 160.0), enemy_at("b", 240.0, 160.0)}, false,
+         5.0},
+        {"a boss does not rank", std::vector<Enemy>{enemy_at("a", 200.0, 160.0, true)}, false, 0.0},
+        {"a boss stands on the lane", std::vector<Enemy>{enemy_at("a", 200.0, 160.0)}, true, 0.0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         g.combat.enemies = row.living;
-        Dict enemy{{"uid", "new"}, {"boss", row.boss}};
+        Enemy enemy;
+        enemy.uid = "new";
+        enemy.boss = row.boss;
         g.place_ahead(enemy);
-        EXPECT_DOUBLE_EQ(y_of(Value(enemy)) - GameState::LANE_Y, row.offset);
+        EXPECT_DOUBLE_EQ(y_of(enemy) - GameState::LANE_Y, row.offset);
     }
 }
 
@@ -416,7 +426,7 @@ TEST(EnemyRecord, OneAttackTimerDrawPerSpawnInQueueOrder) {
     for (int i = 0; i < 200 && !g._spawn_queue.empty(); ++i)
         g.tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 4u);
-    for (const Value &e : cg.enemies())
-        EXPECT_DOUBLE_EQ(json::num(e.as_object(), "attack_timer"), 1.0 + 0.4 * expected.randf());
+    for (const Enemy &e : cg.enemies())
+        EXPECT_DOUBLE_EQ(e.attack_timer, 1.0 + 0.4 * expected.randf());
     EXPECT_EQ(g.rng.state(), expected.state());
 }

@@ -384,8 +384,8 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         auto game = g.make();
         fight(*game, c.stage, c.mode);
         game->combat.hero_hp = c.hero_hp;
-        game->combat.enemies =
-            List{Dict{{"uid", "e9"}, {"id", "boss_a"}, {"boss", true}, {"hp", 130.0}, {"max_hp", 100.0}}};
+        game->combat.enemies = {enemy_from(
+            Dict{{"uid", "e9"}, {"id", "boss_a"}, {"boss", true}, {"hp", 130.0}, {"max_hp", 100.0}})};
         const std::string state_before = sorted(game->state);
         const int writes = g.f->faulty.calls(Op::Write);
         game->_finish_stage(false, c.reason, c.cause);

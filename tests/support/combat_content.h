@@ -116,10 +116,10 @@ struct CombatGame {
                 out.push_back(payload);
         return out;
     }
-    List &enemies() { return game->combat.enemies; }
+    std::vector<Enemy> &enemies() { return game->combat.enemies; }
     void kill_all() {
-        for (Value &e : enemies())
-            e.as_object()["hp"] = 0.0;
+        for (Enemy &e : enemies())
+            e.hp = 0.0;
     }
 
     fixture::Root root;

@@ -1,0 +1,168 @@
+#include "combat/enemy.h"
+
+namespace {
+
+template <class T> void put(Dict &d, std::string_view key, const std::optional<T> &v) {
+    if (v)
+        d[key] = *v;
+}
+
+std::optional<std::string> text_if(const Dict &d, std::string_view key) {
+    const Value *v = d.if_contains(key);
+    if (!v)
+        return std::nullopt;
+    return json::text(d, key);
+}
+std::optional<double> num_if(const Dict &d, std::string_view key) {
+    if (!d.contains(key))
+        return std::nullopt;
+    return json::num(d, key);
+}
+std::optional<int64_t> whole_if(const Dict &d, std::string_view key) {
+    if (!d.contains(key))
+        return std::nullopt;
+    return json::whole(d, key);
+}
+std::optional<bool> flag_if(const Dict &d, std::string_view key) {
+    if (!d.contains(key))
+        return std::nullopt;
+    return json::flag(d, key);
+}
+
+} // namespace
+
+Dict to_json(const Enemy &e) {
+    Dict d;
+    d["uid"] = e.uid;
+    d["id"] = e.id;
+    d["name"] = e.name;
+    d["type"] = e.type;
+    d["boss"] = e.boss;
+    d["elite"] = e.elite;
+    d["stage_guardian"] = e.stage_guardian;
+    d["terminal"] = e.terminal;
+    d["terminal_kind"] = e.terminal_kind;
+    d["region_boss"] = e.region_boss;
+    d["visual_id"] = e.visual_id;
+    d["fallback_enemy_id"] = e.fallback_enemy_id;
+    d["guard_time"] = e.guard_time;
+    d["guard_reduction"] = e.guard_reduction;
+    d["enrage_time"] = e.enrage_time;
+    d["enrage_bonus"] = e.enrage_bonus;
+    d["hp"] = e.hp;
+    d["max_hp"] = e.max_hp;
+    d["attack"] = e.attack;
+    d["defense"] = e.defense;
+    d["evasion"] = e.evasion;
+    d["accuracy"] = e.accuracy;
+    d["stage_miss"] = e.stage_miss;
+    d["position"] = to_json(e.position);
+    d["movement_policy"] = e.movement_policy;
+    d["contact_frontage"] = e.contact_frontage;
+    d["action"] = e.action;
+    d["attack_timer"] = e.attack_timer;
+    d["interval"] = e.interval;
+    d["channel"] = e.channel;
+    d["stagger"] = e.stagger;
+    d["slow"] = e.slow;
+    d["slow_time"] = e.slow_time;
+    d["channel_seconds"] = e.channel_seconds;
+    d["channel_debuff"] = e.channel_debuff;
+    d["basic_hit_count"] = e.basic_hit_count;
+    d["basic_hit_debuff"] = e.basic_hit_debuff;
+    d["burn_time"] = e.burn_time;
+    d["burn_stacks"] = e.burn_stacks;
+    d["burn_dps"] = e.burn_dps;
+    d["poison_time"] = e.poison_time;
+    d["poison_stacks"] = e.poison_stacks;
+    d["poison_dps"] = e.poison_dps;
+    d["affinity_element"] = e.affinity_element;
+    d["resistances"] = e.resistances;
+    put(d, "combat_role", e.combat_role);
+    put(d, "display_scale", e.display_scale);
+    put(d, "field_stage", e.field_stage);
+    put(d, "field_run", e.field_run);
+    put(d, "field_cycle", e.field_cycle);
+    put(d, "witness_opening_applied", e.witness_opening_applied);
+    put(d, "field_chest", e.field_chest);
+    put(d, "ledger", e.ledger);
+    put(d, "boss_id", e.boss_id);
+    put(d, "role", e.role);
+    return d;
+}
+
+Enemy enemy_from(const Dict &d) {
+    const Enemy fresh;
+    Enemy e;
+    e.uid = json::text(d, "uid");
+    e.id = json::text(d, "id");
+    e.name = json::text(d, "name");
+    e.type = json::text(d, "type");
+    e.boss = json::flag(d, "boss");
+    e.elite = json::flag(d, "elite");
+    e.stage_guardian = json::flag(d, "stage_guardian");
+    e.terminal = json::flag(d, "terminal");
+    e.terminal_kind = json::text(d, "terminal_kind");
+    e.region_boss = json::flag(d, "region_boss");
+    e.visual_id = json::text(d, "visual_id");
+    e.fallback_enemy_id = json::text(d, "fallback_enemy_id");
+    e.guard_time = json::num(d, "guard_time");
+    e.guard_reduction = json::num(d, "guard_reduction");
+    e.enrage_time = json::num(d, "enrage_time");
+    e.enrage_bonus = json::num(d, "enrage_bonus");
+    e.hp = json::num(d, "hp");
+    e.max_hp = json::num(d, "max_hp");
+    e.attack = json::num(d, "attack");
+    e.defense = json::num(d, "defense");
+    e.evasion = json::num(d, "evasion");
+    e.accuracy = json::num(d, "accuracy");
+    e.stage_miss = json::flag(d, "stage_miss");
+    e.position = point_from(json::rec(d, "position"), fresh.position);
+    e.movement_policy = json::text(d, "movement_policy");
+    e.contact_frontage = json::num(d, "contact_frontage");
+    e.action = json::text(d, "action");
+    e.attack_timer = json::num(d, "attack_timer");
+    e.interval = json::num(d, "interval");
+    e.channel = json::num(d, "channel");
+    e.stagger = json::num(d, "stagger");
+    e.slow = json::num(d, "slow");
+    e.slow_time = json::num(d, "slow_time");
+    e.channel_seconds = json::num(d, "channel_seconds");
+    e.channel_debuff = json::rec(d, "channel_debuff");
+    e.basic_hit_count = json::whole(d, "basic_hit_count");
+    e.basic_hit_debuff = json::rec(d, "basic_hit_debuff");
+    e.burn_time = json::num(d, "burn_time");
+    e.burn_stacks = json::whole(d, "burn_stacks");
+    e.burn_dps = json::num(d, "burn_dps");
+    e.poison_time = json::num(d, "poison_time");
+    e.poison_stacks = json::whole(d, "poison_stacks");
+    e.poison_dps = json::num(d, "poison_dps");
+    e.affinity_element = json::text(d, "affinity_element");
+    e.resistances = json::rec(d, "resistances");
+    e.combat_role = text_if(d, "combat_role");
+    e.display_scale = num_if(d, "display_scale");
+    e.field_stage = whole_if(d, "field_stage");
+    e.field_run = whole_if(d, "field_run");
+    e.field_cycle = whole_if(d, "field_cycle");
+    e.witness_opening_applied = flag_if(d, "witness_opening_applied");
+    e.field_chest = flag_if(d, "field_chest");
+    e.ledger = flag_if(d, "ledger");
+    e.boss_id = text_if(d, "boss_id");
+    e.role = text_if(d, "role");
+    return e;
+}
+
+List to_json(const std::vector<Enemy> &enemies) {
+    List list;
+    for (const Enemy &e : enemies)
+        list.emplace_back(to_json(e));
+    return list;
+}
+
+std::vector<Enemy> enemies_from(const List &list) {
+    std::vector<Enemy> out;
+    for (const Value &v : list)
+        if (v.is_object())
+            out.push_back(enemy_from(v.get_object()));
+    return out;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// An enemy of the fight. The tick reads and writes the members; the record form is for the path
+// transaction and for tests that lay out a fight by hand.
+
+#include "base/json.h"
+#include "combat/point.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Enemy {
+    std::string uid;
+    std::string id;
+    std::string name;
+    // The kind the art falls back to: a role, "ranged", "boss" or "field_chest".
+    std::string type;
+    bool boss = false;
+    bool elite = false;
+    bool stage_guardian = false;
+    bool terminal = false;
+    std::string terminal_kind;
+    bool region_boss = false;
+    std::string visual_id;
+    std::string fallback_enemy_id;
+    double guard_time = 0.0;
+    double guard_reduction = 0.0;
+    double enrage_time = 0.0;
+    double enrage_bonus = 0.0;
+    double hp = 0.0;
+    double max_hp = 0.0;
+    double attack = 0.0;
+    double defense = 0.0;
+    double evasion = 0.0;
+    double accuracy = 0.0;
+    bool stage_miss = false;
+    Point position{0.0, 160.0};
+    std::string movement_policy;
+    double contact_frontage = 0.0;
+    std::string action;
+    double attack_timer = 0.0;
+    double interval = 0.0;
+    double channel = 0.0;
+    double stagger = 0.0;
+    double slow = 0.0;
+    double slow_time = 0.0;
+    double channel_seconds = 0.0;
+    Dict channel_debuff;
+    int64_t basic_hit_count = 0;
+    Dict basic_hit_debuff;
+    double burn_time = 0.0;
+    int64_t burn_stacks = 0;
+    double burn_dps = 0.0;
+    double poison_time = 0.0;
+    int64_t poison_stacks = 0;
+    double poison_dps = 0.0;
+    std::string affinity_element;
+    Dict resistances;
+    // Present only on some enemies, as in the record form.
+    std::optional<std::string> combat_role;
+    std::optional<double> display_scale;
+    std::optional<int64_t> field_stage;
+    std::optional<int64_t> field_run;
+    std::optional<int64_t> field_cycle;
+    std::optional<bool> witness_opening_applied;
+    std::optional<bool> field_chest;
+    // Counts toward the damage ledger although it is no boss.
+    std::optional<bool> ledger;
+    std::optional<std::string> boss_id;
+    // The role of a footprint probe, read when `type` is empty.
+    std::optional<std::string> role;
+
+    bool alive() const { return hp > 0.0; }
+    bool is_field_chest() const { return field_chest.value_or(false); }
+    bool operator==(const Enemy &) const = default;
+};
+
+// The record form: the keys of a spawned enemy, the optional ones only when present.
+Dict to_json(const Enemy &e);
+// Missing keys read as a fresh record's (0, empty, false; the position on the lane at x 0).
+Enemy enemy_from(const Dict &d);
+List to_json(const std::vector<Enemy> &enemies);
+// Entries that are no record are dropped.
+std::vector<Enemy> enemies_from(const List &list);

@@ -1,0 +1,127 @@
+// The enemy's boundary: its record reads back as the same enemy, with the keys the path transaction
+// and the tests that lay out a fight by hand know.
+
+#include "combat/enemy.h"
+#include "support/combat_content.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace test_support;
+
+namespace {
+
+std::set<std::string> keys_of(const Dict &d) {
+    std::set<std::string> out;
+    for (const auto &kv : d)
+        out.insert(std::string(kv.key()));
+    return out;
+}
+
+TEST(EnemyRecord, EveryEnemyReadsBackFromItsRecord) {
+    Enemy probe;
+    probe.visual_id = "hound";
+    probe.role = "fast";
+    probe.boss = true;
+    Enemy burning;
+    burning.uid = "e4";
+    burning.hp = 12.5;
+    burning.burn_stacks = 3;
+    burning.burn_dps = 1.25;
+    burning.position = {301.25, 151.0};
+    burning.channel_debuff = Dict{{"kind", "poison"}, {"duration", 4.0}};
+    burning.ledger = true;
+    burning.boss_id = "boss_a";
+    burning.witness_opening_applied = false;
+    struct Row {
+        const char *name;
+        Enemy enemy;
+    };
+    const std::vector<Row> rows = {
+        {"fresh", Enemy{}}, {"a footprint probe", probe}, {"a burning one", burning}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Dict record = to_json(row.enemy);
+        EXPECT_EQ(enemy_from(record), row.enemy);
+        EXPECT_EQ(to_json(enemy_from(record)), record);
+    }
+}
+
+TEST(EnemyRecord, SpawnedEnemiesReadBackWithTheirKeys) {
+    CombatGame cg;
+    GameState &g = cg.g();
+    g.begin_stage(1);
+    g.combat.enemies.clear();
+    g._spawn_enemy("enemy_02", false);
+    g._spawn_enemy("boss_a", true);
+    g._spawn_field_chest();
+    ASSERT_EQ(g.combat.enemies.size(), 3u);
+    for (const Enemy &e : g.combat.enemies) {
+        SCOPED_TRACE(e.uid);
+        EXPECT_EQ(enemy_from(to_json(e)), e);
+    }
+    const std::set<std::string> always = {"uid",
+                                          "id",
+                                          "name",
+                                          "type",
+                                          "boss",
+                                          "elite",
+                                          "stage_guardian",
+                                          "terminal",
+                                          "terminal_kind",
+                                          "region_boss",
+                                          "visual_id",
+                                          "fallback_enemy_id",
+                                          "guard_time",
+                                          "guard_reduction",
+                                          "enrage_time",
+                                          "enrage_bonus",
+                                          "hp",
+                                          "max_hp",
+                                          "attack",
+                                          "defense",
+                                          "evasion",
+                                          "accuracy",
+                                          "stage_miss",
+                                          "position",
+                                          "movement_policy",
+                                          "contact_frontage",
+                                          "action",
+                                          "attack_timer",
+                                          "interval",
+                                          "channel",
+                                          "stagger",
+                                          "slow",
+                                          "slow_time",
+                                          "channel_seconds",
+                                          "channel_debuff",
+                                          "basic_hit_count",
+                                          "basic_hit_debuff",
+                                          "burn_time",
+                                          "burn_stacks",
+                                          "burn_dps",
+                                          "poison_time",
+                                          "poison_stacks",
+                                          "poison_dps",
+                                          "affinity_element",
+                                          "resistances",
+                                          "field_stage",
+                                          "field_run",
+                                          "field_cycle"};
+    std::set<std::string> regular = always;
+    regular.insert({"combat_role", "witness_opening_applied"});
+    // The chest is made while the encounter stands at the chest: it does not fight like a regular.
+    std::set<std::string> chest = always;
+    chest.insert({"witness_opening_applied", "field_chest"});
+    EXPECT_EQ(keys_of(to_json(g.combat.enemies[0])), regular);
+    EXPECT_EQ(keys_of(to_json(g.combat.enemies[1])), always);
+    EXPECT_EQ(keys_of(to_json(g.combat.enemies[2])), chest);
+    // A hand-made record keeps its position and reads missing numbers as 0.
+    const Enemy laid = enemy_from(Dict{{"uid", "x"}, {"hp", 3.0}, {"position", Dict{{"x", 12.0}}}});
+    EXPECT_EQ(laid.position, (Point{12.0, GameState::LANE_Y}));
+    EXPECT_DOUBLE_EQ(laid.max_hp, 0.0);
+    EXPECT_FALSE(laid.combat_role.has_value());
+}
+
+} // namespace
