@@ -3,6 +3,7 @@
 #include "cloud/social_rules.h"
 #include "economy/equipment_collection.h"
 #include "economy/regional_essence.h"
+#include "economy/soul_weapons.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
@@ -102,4 +103,27 @@ Dict GameState::update_player_profile(std::string_view nickname, std::string_vie
     r["ok"] = true;
     r["message"] = "Profile saved locally. This name is not globally reserved.";
     return r;
+}
+
+// Soul weapons.
+
+Dict GameState::soul_weapon_preview(std::string_view id) {
+    return _soul_runtime->preview(*this, id);
+}
+
+Dict GameState::soul_weapons_snapshot() {
+    _soul_runtime->ensure(state);
+    Dict snapshot;
+    snapshot["state"] = json::rec(state, SoulWeapons::KEY);
+    snapshot["recipes"] = _soul_runtime->recipes();
+    snapshot["attack"] = _soul_runtime->attack_bonus(state);
+    return snapshot;
+}
+
+Dict GameState::craft_soul_weapon(std::string_view id, const Dict &proposal) {
+    return _soul_runtime->craft(*this, id, proposal);
+}
+
+Dict GameState::equip_soul_weapon(std::string_view id) {
+    return _soul_runtime->equip(*this, id);
 }

@@ -148,7 +148,7 @@ StatHooks default_stat_hooks() {
     h.constellation_amplify = [](GameState &g, Dict &s) { constellation::apply_amplify(s, g.state); };
     h.beast_buff = [](GameState &g, Dict &s) { beasts::apply_buff(s, g.combat); };
     h.vigil_font = [](GameState &g, Dict &s) { vigil_font::apply(g.state, s); };
-    h.engraving = [](GameState &g, Dict &s) { engraving::apply(s, g.state); };
+    h.engraving = [](GameState &g, Dict &s) { engraving::apply(g, g.state, s); };
     h.equipment_awakening = [](const GameState &g) {
         return g._equipment_collection->awakening_bonus(g.state);
     };

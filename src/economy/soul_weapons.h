@@ -1,21 +1,75 @@
 #pragma once
-// Soul weapons: blueprints, owned weapons and the equipped one. The game state keeps one runtime for
-// its life.
+// Soul weapons: a fixed list of recipes, each forged once from regional essence and, for most, a spare
+// copy of a collection weapon. Clearing a recipe's stage earns its blueprint; one forged soul weapon is
+// held in hand and adds its flat attack; a forged one can be broken down again for Pale souls. The
+// game state keeps one runtime for its life (`_soul_runtime`); screens reach it through the game
+// state's facades and read `recipes` and `order` directly.
+//
+// "data/economy/soul_weapons.json" is read once per packaged root and shared. Threads: `valid` runs on
+// the save thread and reads only that document and the candidate.
 
+#include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+class GameState;
+class EquipmentCollection;
 
 class SoulWeapons {
 public:
-    // Adds the sub-state of a new character when missing.
-    void ensure(Dict &state) const;
+    static constexpr std::string_view KEY = "soul_weapons";
+    static constexpr std::string_view PATH = "data/economy/soul_weapons.json";
+    static constexpr int64_t ESSENCE_LIMIT = 1'000'000'000'000;
+    static constexpr int64_t REVISION_LIMIT = 1'000'000'000'000'000;
+    // The regional essence wallets a recipe may cost.
+    static constexpr std::string_view SOULS[] = {"essence_grave", "essence_shadow", "essence_ember",
+                                                 "essence_pale"};
 
-    // The equipped soul weapon's id ("" without one) and its flat attack bonus.
+    // The document of `pack` (none without one: saved soul weapons then fail the check). `collection`
+    // judges the offered weapon ids; without it every offered weapon is a content error.
+    explicit SoulWeapons(FileSystem *pack = nullptr, const EquipmentCollection *collection = nullptr);
+    ~SoulWeapons();
+
+    const std::vector<std::string> &content_errors() const;
+    // Recipe id to recipe, and the ids in list order.
+    const Dict &recipes() const;
+    const std::vector<std::string> &order() const;
+    // The recipe of `id`, or null.
+    const Dict *recipe(std::string_view id) const;
+    // The recipe's `result_icon` when the packaged image exists, else "".
+    std::string icon(std::string_view id) const;
+
+    // Creates and normalises the sub-state and grants the blueprints of cleared stages.
+    void ensure(Dict &state) const;
+    // True without the sub-state; otherwise its rules. Reads only the document and the candidate.
+    bool valid(const Dict &state, SaveCheck &check) const;
+
+    // The soul weapon in hand ("" without one), its attack (0 unless it is owned) and the highest
+    // recipe index owned (-1 for none).
     std::string equipped_id(const Dict &state) const;
     double attack_bonus(const Dict &state) const;
-    // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads, so
-    // the save thread may call it.
-    bool valid(const Dict &state, SaveCheck &check) const;
+    int64_t best_index(const Dict &state) const;
+    bool owned(const Dict &state, std::string_view id) const;
+
+    // Forging: the offered weapon's cost, the preview a screen shows and the forge itself, which
+    // refuses a proposal taken before the soul weapons last changed.
+    Dict weapon_cost(GameState &game, const Dict &recipe) const;
+    Dict preview(GameState &game, std::string_view id) const;
+    Dict craft(GameState &game, std::string_view id, const Dict &proposal) const;
+
+    // Breaking down returns Pale souls; equipping "" puts the soul weapon away.
+    int64_t refund(const GameState &game, std::string_view id) const;
+    Dict disassemble(GameState &game, std::string_view id) const;
+    Dict equip(GameState &game, std::string_view id) const;
+
+    struct Content;
+
+private:
+    std::shared_ptr<const Content> content_;
 };

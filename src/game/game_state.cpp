@@ -2,6 +2,7 @@
 
 #include "cloud/broadcasts.h"
 #include "economy/ash_hour.h"
+#include "economy/engraving.h"
 #include "economy/equipment_collection.h"
 #include "economy/new_path.h"
 #include "economy/proposed_economy.h"
@@ -101,8 +102,9 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     proposed = std::make_unique<ProposedEconomy>();
     _essence_runtime = std::make_unique<RegionalEssence>();
     _essence_runtime->configure(services_.pack);
-    _soul_runtime = std::make_unique<SoulWeapons>();
     _equipment_collection = std::make_unique<EquipmentCollection>(services_.pack);
+    _soul_runtime = std::make_unique<SoulWeapons>(services_.pack, _equipment_collection.get());
+    _engraving_rules = engraving::load(services_.pack, *_soul_runtime);
     _quest_summon = std::make_unique<QuestSummon>();
     _class_summons = std::make_unique<ClassSummons>();
     _bound_lanterns = std::make_unique<BoundLanterns>();
@@ -126,7 +128,8 @@ std::vector<std::string> GameState::content_errors() const {
     for (const std::vector<std::string> *more :
          {&_seal_mantles->content_errors(), &_class_summons->content_errors(),
           &_bound_lanterns->content_errors(), &_essence_runtime->content_errors(),
-          &_equipment_collection->content_errors()})
+          &_equipment_collection->content_errors(), &_soul_runtime->content_errors(),
+          &_engraving_rules->errors})
         errors.insert(errors.end(), more->begin(), more->end());
     return errors;
 }

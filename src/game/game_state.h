@@ -42,6 +42,9 @@ class OathCompanions;
 class QuestProgress;
 struct SaveFlight;
 struct SpawnTemplate;
+namespace engraving {
+struct Rules;
+}
 struct SaveJob;
 struct SaveResult;
 
@@ -336,6 +339,13 @@ public:
     // The local profile (src/economy/feature_operations.cpp): a checked nickname and an avatar, saved
     // at once; a failed save restores the state and answers its result.
     Dict update_player_profile(std::string_view nickname, std::string_view avatar_id);
+    // Soul weapons through the game state (src/economy/feature_operations.cpp): the forge preview, the
+    // forge screen's snapshot {state, recipes, attack}, forging with the preview shown at the tap, and
+    // equipping ("" puts the soul weapon away).
+    Dict soul_weapon_preview(std::string_view id);
+    Dict soul_weapons_snapshot();
+    Dict craft_soul_weapon(std::string_view id, const Dict &proposal);
+    Dict equip_soul_weapon(std::string_view id);
 
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;
@@ -362,6 +372,8 @@ public:
     std::unique_ptr<SealMantles> _seal_mantles;
     std::unique_ptr<OathCompanions> _oath_companions;
     std::unique_ptr<QuestProgress> _story_runtime;
+    // The engraving rules this game was made with (shared per packaged root, never changed).
+    std::shared_ptr<const engraving::Rules> _engraving_rules;
 
     // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp).
     Dict _stats;

@@ -14,6 +14,10 @@ double companions_v2::bonus(const GameState &game, std::string_view key) {
     return json::num(json::rec(game._stats, "companions_v2"), key);
 }
 
+Dict companions_v2::totals(const Dict & /*state*/) {
+    return {};
+}
+
 int64_t companions_v2::on_boss_clear(Dict &state, int64_t stage) {
     constexpr int64_t JADE_PER_BOSS_CLEAR = 2;
     constexpr int64_t JADE_PER_STAGES = 20;

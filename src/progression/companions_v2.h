@@ -14,6 +14,9 @@ namespace companions_v2 {
 void apply(Dict &stats, const Dict &state);
 // The value of `key` in the companions' totals of the last recalculation, 0 when absent.
 double bonus(const GameState &game, std::string_view key);
+// The summed passive values of the companions who have joined, by stat key (some keyed by a soul kind,
+// as "board_bonus:essence_grave").
+Dict totals(const Dict &state);
 // Credits the Hollow Jade of a stage's first clear and returns it.
 int64_t on_boss_clear(Dict &state, int64_t stage);
 

@@ -3,6 +3,10 @@
 
 void constellation::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
 void constellation::apply_amplify(Dict & /*stats*/, const Dict & /*state*/) {}
+// No node is engraved before the constellation rules arrive.
+double constellation::gain(const Dict & /*state*/, std::string_view /*mode*/, std::string_view /*buff*/) {
+    return 0.0;
+}
 
 namespace constellation {
 

@@ -12,6 +12,9 @@ namespace constellation {
 void apply_to_stats(Dict &stats, const Dict &state);
 // Completed signs' element amplify into `orb_amplify`.
 void apply_amplify(Dict &stats, const Dict &state);
+// The summed gain (a fraction) of the engraved nodes feeding `buff` in `mode` ("" for every mode); 0
+// without the feature.
+double gain(const Dict &state, std::string_view mode, std::string_view buff);
 
 inline constexpr std::string_view KEY = "constellation";
 

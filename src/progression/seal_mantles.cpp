@@ -1,5 +1,6 @@
 #include "progression/seal_mantles.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 // No mantle is owned before the mantle rules arrive.
 void SealMantles::apply_to_stats(Dict &stats, const Dict & /*state*/) const {
@@ -7,6 +8,15 @@ void SealMantles::apply_to_stats(Dict &stats, const Dict & /*state*/) const {
     bonus["attack_percent"] = 0.0;
     bonus["health_percent"] = 0.0;
     stats["seal_mantle_bonus"] = std::move(bonus);
+}
+
+Dict SealMantles::snapshot(const Dict & /*state*/, int64_t /*published*/) const {
+    return Dict{{"ok", false}, {"enabled", false}, {"revision", 0}, {"rows", List{}}};
+}
+
+// Nothing can be owned yet, so every mantle is refused.
+Dict SealMantles::equip(GameState &game, std::string_view /*id*/, int64_t /*revision*/) const {
+    return game._result(false, "Choose an owned mantle.");
 }
 
 Dict SealMantles::fingerprint(const Dict & /*state*/) const {

@@ -5,14 +5,22 @@
 #include "base/json.h"
 #include "base/save_check.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class GameState;
 
 class SealMantles {
 public:
     // attack and health × (1 + owned plus equipped percent / 100); stores `seal_mantle_bonus`.
     void apply_to_stats(Dict &stats, const Dict &state) const;
+    // The mantle view for the content up to stage `published`: {ok, enabled, revision, rows}. Not `ok`
+    // until the mantle rules arrive.
+    Dict snapshot(const Dict &state, int64_t published) const;
+    // Puts mantle `id` on ("" removes it) when `revision` is the mantle record's; a result record.
+    Dict equip(GameState &game, std::string_view id, int64_t revision) const;
     // The worn and owned mantles' power; empty when none.
     Dict fingerprint(const Dict &state) const;
     // True without `seal_mantles`; false when the content failed and the key is present; otherwise

@@ -34,7 +34,8 @@ inline void shipped_construction_tables(fixture::Root &root) {
     for (const char *path :
          {"data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
           "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json",
-          "data/economy/regional_essence.json"})
+          "data/economy/regional_essence.json", "data/economy/soul_weapons.json",
+          "data/economy/engraving_v1.json", "data/presentation/best_gear_v1.json"})
         root.files[path] = shipped_document(path);
     for (const char *path : EQUIPMENT_DOCUMENTS)
         root.files[path] = shipped_document(path);

@@ -1,0 +1,183 @@
+#include "economy/best_gear.h"
+#include "economy/equipment_collection.h"
+#include "economy/soul_weapons.h"
+#include "economy_fixture.h"
+#include "progression/seal_mantles.h"
+
+#include <gtest/gtest.h>
+
+using namespace economy_test;
+
+namespace {
+
+constexpr const char *CONTRACT = "data/equipment/collection_contract.json";
+
+Dict &at(Dict &d, std::string_view key) {
+    return d[key].as_object();
+}
+
+void own(GameState &g, const char *id, int64_t level) {
+    g._equipment_collection->ensure(g.state);
+    at(at(g.state, "equipment_collection"), "types")[id] = Dict{{"copies", 1}, {"enhancement_level", level}};
+}
+
+void wear(GameState &g, const char *category, const char *id) {
+    at(at(g.state, "equipment_collection"), "equipped")[category] = id;
+}
+
+void own_soul(GameState &g, const char *id) {
+    g._soul_runtime->ensure(g.state);
+    at(at(g.state, "soul_weapons"), "owned")[id] = 1;
+}
+
+std::vector<std::string> kinds(const List &suggestions) {
+    std::vector<std::string> out;
+    for (const Value &v : suggestions)
+        out.push_back(json::text(v.get_object(), "kind") + ":" + json::text(v.get_object(), "id"));
+    return out;
+}
+
+} // namespace
+
+TEST(BestGear, SuggestionsFollowTheRules) {
+    struct Case {
+        const char *name;
+        std::function<void(GameState &)> setup;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing owned", [](GameState &) {}, {}},
+        {"no weapon worn",
+         [](GameState &g) { own(g, "weapon_common_g1", 1); }, // 12 percent
+         {"weapon:weapon_common_g1"}},
+        {"equal values go to the earlier row",
+         [](GameState &g) {
+             own(g, "weapon_common_g1", 1); // 12
+             own(g, "weapon_common_g2", 8); // 12, listed before g1
+         },
+         {"weapon:weapon_common_g2"}},
+        {"the worn weapon is the strongest",
+         [](GameState &g) {
+             own(g, "weapon_common_g1", 1);
+             own(g, "weapon_common_g4", 0);
+             wear(g, "weapon", "weapon_common_g1");
+         },
+         {}},
+        {"a stronger talisman and a stronger soulblade, in order",
+         [](GameState &g) {
+             own(g, "accessory_common_g1", 0);
+             own_soul(g, "soul_ashfang");
+             own_soul(g, "soul_gloomreaver");
+             at(g.state, "soul_weapons")["equipped"] = "soul_ashfang";
+         },
+         {"accessory:accessory_common_g1", "soul:soul_gloomreaver"}},
+        {"a weaker soulblade is not offered",
+         [](GameState &g) {
+             own_soul(g, "soul_ashfang");
+             own_soul(g, "soul_gloomreaver");
+             at(g.state, "soul_weapons")["equipped"] = "soul_gloomreaver";
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyGame g;
+        auto game = g.make();
+        c.setup(*game);
+        EXPECT_EQ(kinds(best_gear::suggestions(*game)), c.expected);
+    }
+}
+
+TEST(BestGear, RecordsCarryTheirLookAndWornValue) {
+    EconomyGame g;
+    auto game = g.make();
+    own(*game, "weapon_common_g1", 1);
+    own_soul(*game, "soul_gloomreaver");
+    const List all = best_gear::suggestions(*game);
+    ASSERT_EQ(all.size(), 2u);
+    const Dict &weapon = all[0].get_object();
+    EXPECT_DOUBLE_EQ(json::num(weapon, "value"), 12.0);
+    EXPECT_DOUBLE_EQ(json::num(weapon, "worn"), 0.0);
+    EXPECT_EQ(json::text(weapon, "label"), "Common");
+    EXPECT_EQ(json::text(weapon, "color"), "b8b8b8");
+    EXPECT_EQ(json::text(weapon, "name"), "Common Blade I");
+    EXPECT_FALSE(json::text(weapon, "icon").empty());
+    const Dict &soul = all[1].get_object();
+    EXPECT_EQ(json::text(soul, "label"), "Soul 2");
+    EXPECT_EQ(json::text(soul, "color"), "9a7fd6");
+    EXPECT_DOUBLE_EQ(json::num(soul, "value"), 90.0);
+    EXPECT_EQ(json::text(soul, "icon"), "") << "no packaged image: the screen draws its own";
+    EXPECT_EQ(json::text(best_gear::top(*game), "id"), "weapon_common_g1");
+}
+
+TEST(BestGear, PiecesThatCannotWinAreLeftOut) {
+    struct Case {
+        const char *name;
+        std::function<void(fixture::Root &)> tweak;
+        std::function<void(GameState &)> setup;
+    };
+    const Case cases[] = {
+        {"a weapon without any icon",
+         [](fixture::Root &r) {
+             json::erase_stable(r.doc(CONTRACT)["types"].as_array()[3].as_object(), "texture");
+         },
+         [](GameState &g) { own(g, "weapon_common_g1", 1); }},
+        {"a soul weapon of attack 0 with nothing in hand",
+         [](fixture::Root &r) {
+             r.doc("data/economy/soul_weapons.json")["recipes"].as_array()[0].as_object()["attack"] = 0;
+         },
+         [](GameState &g) { own_soul(g, "soul_ashfang"); }},
+        {"an undiscovered weapon", nullptr,
+         [](GameState &g) {
+             own(g, "weapon_common_g1", 1);
+             at(at(at(g.state, "equipment_collection"), "types"), "weapon_common_g1")["copies"] = 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyGame g(false, c.tweak);
+        auto game = g.make();
+        c.setup(*game);
+        EXPECT_TRUE(best_gear::suggestions(*game).empty());
+        EXPECT_TRUE(best_gear::top(*game).empty());
+    }
+}
+
+TEST(BestGear, MantlesWaitForTheirFeatureWithoutHidingTheRest) {
+    EconomyGame g;
+    auto game = g.make();
+    EXPECT_FALSE(json::flag(game->_seal_mantles->snapshot(game->state, 40), "ok"));
+    own_soul(*game, "soul_ashfang");
+    EXPECT_EQ(kinds(best_gear::suggestions(*game)), std::vector<std::string>{"soul:soul_ashfang"});
+    Dict card{{"kind", "mantle"}, {"id", "mantle_1"}, {"revision", 0}};
+    EXPECT_FALSE(json::flag(best_gear::equip(*game, card), "ok"));
+}
+
+TEST(BestGear, EquipGoesThroughEachKindsOwnOperation) {
+    EconomyGame g;
+    auto game = g.make();
+    own(*game, "weapon_common_g1", 1);
+    own(*game, "accessory_common_g1", 0);
+    own_soul(*game, "soul_ashfang");
+    for (const Value &v : best_gear::suggestions(*game)) {
+        const Dict &s = v.get_object();
+        SCOPED_TRACE(json::text(s, "kind"));
+        Dict r = best_gear::equip(*game, s);
+        EXPECT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+    }
+    EXPECT_EQ(json::text(at(at(game->state, "equipment_collection"), "equipped"), "weapon"),
+              "weapon_common_g1");
+    EXPECT_EQ(json::text(at(at(game->state, "equipment_collection"), "equipped"), "accessory"),
+              "accessory_common_g1");
+    EXPECT_EQ(json::text(at(game->state, "soul_weapons"), "equipped"), "soul_ashfang");
+    EXPECT_TRUE(best_gear::suggestions(*game).empty()) << "all worn now";
+    EXPECT_EQ(json::text(best_gear::equip(*game, Dict{}), "message"), "Nothing better to wear.");
+    // The prompt's titles, in the order of the cards.
+    std::vector<std::string> titles;
+    for (size_t i = 0; i < best_gear::ORDER.size(); ++i) {
+        EXPECT_EQ(best_gear::TITLES[i].first, best_gear::ORDER[i]);
+        titles.emplace_back(best_gear::TITLES[i].second);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Stronger Weapon", "Stronger Talisman", "Stronger Mantle",
+                                                "Stronger Soulblade"}));
+}
