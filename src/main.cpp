@@ -6,6 +6,7 @@
 #include "engine/app.h"
 #include "engine/engine_check.h"
 #include "engine/input.h"
+#include "shell/dev_report.h"
 #include "shell/shell.h"
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,8 @@ namespace {
 
 constexpr const char *USAGE =
     "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
-    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--help] [-- game arguments...]\n"
+    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--dev] [--help] [-- game "
+    "arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
     "  --frames N      run N frames, then exit (default: until closed; 1 with --headless or --shot)\n"
     "  --shot FILE     write the last frame as a PNG (FILE ends in .png)\n"
@@ -32,6 +35,8 @@ constexpr const char *USAGE =
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the program)\n"
     "  --fake-plugin   register a scripted stand-in for the native plugin (adverts, share, review, update)\n"
+    "  --dev           development switch (also DRAVIK_DEV=1): print the layout of the buttons and the\n"
+    "                  frame count at exit, write a screenshot on SIGUSR1 (into DRAVIK_SHOT_DIR, default .)\n"
     "  --help          this text\n"
     "  --              what follows is left to the game\n"
     "Closing the window quits; so do Ctrl-C and SIGTERM.\n";
@@ -112,6 +117,9 @@ bool parse_size(std::string_view text, Vec2i &out) {
 int main(int argc, char **argv) {
     AppOptions options;
     bool fake_plugin = false;
+    bool development = false;
+    if (const char *env = std::getenv("DRAVIK_DEV"); env && std::string_view(env) == "1")
+        development = true;
     bool game_args = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -136,6 +144,8 @@ int main(int argc, char **argv) {
             options.headless = true;
         } else if (arg == "--realtime") {
             options.realtime = true;
+        } else if (arg == "--dev") {
+            development = true;
         } else if (arg == "--fake-plugin") {
             fake_plugin = true;
         } else if (arg == "--frames") {
@@ -185,6 +195,7 @@ int main(int argc, char **argv) {
     ShellOptions shell_options;
     shell_options.data_dir = options.data_dir;
     shell_options.pack_dir = options.pack_dir;
+    shell_options.development = development;
     Shell shell(app, shell_options);
     shell.register_scene();
     engine_check::register_scene(app.tree());
@@ -209,5 +220,13 @@ int main(int argc, char **argv) {
     }
     log_line::info("DRAVIK_START",
                    "saves in " + options.data_dir + ", packaged files in " + options.pack_dir);
-    return app.run();
+    std::unique_ptr<DevReport> report;
+    if (development) {
+        const char *dir = std::getenv("DRAVIK_SHOT_DIR");
+        report = std::make_unique<DevReport>(app, shell, dir && *dir ? dir : ".");
+    }
+    int code = app.run();
+    if (report)
+        report->print_frames();
+    return code;
 }
