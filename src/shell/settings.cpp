@@ -84,8 +84,9 @@ int MainScreen::wanted_frame_rate() const {
     return fps;
 }
 
-// The platform's limit is written only when the wanted rate changes; none when vertical sync
-// already holds the display near it.
+// The platform's limit is written only when the wanted rate changes. It is always the wanted rate,
+// never "none" on a display that claims vertical sync near it: the frame pacer leaves the wait to
+// vsync itself, and only while it sees vsync really holding (some drivers claim it and never wait).
 void MainScreen::_apply_frame_cap() {
     if (!tree())
         return;
@@ -93,9 +94,7 @@ void MainScreen::_apply_frame_cap() {
     if (fps == _frame_cap_written)
         return;
     _frame_cap_written = fps;
-    Platform &platform = tree()->platform();
-    const bool vsync_holds = platform.vsync() && std::abs(platform.refresh_rate() - fps) <= 1.5;
-    platform.set_frame_cap(vsync_holds ? 0 : fps);
+    tree()->platform().set_frame_cap(fps);
 }
 
 void MainScreen::_show_settings() {
