@@ -2,6 +2,7 @@
 // when the collection's memo answers and when a changed level makes it recompute, the full rows of
 // both categories (best gear builds them twice a second), and reading and preparing the documents.
 #include "economy/equipment_collection.h"
+#include "full_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "support/game_fixture.h"
@@ -16,17 +17,7 @@ namespace {
 struct World {
     World() : data(std::make_shared<const ContentDB>(fx.pack)) {
         game = std::make_unique<GameState>(fx.services, data);
-        game->auto_save_enabled = false;
-        game->rng.set_state(17);
-        game->new_game("female", "class_muhurcu");
-        Dict &collection = game->state["equipment_collection"].as_object();
-        Dict &types = collection["types"].as_object();
-        int i = 0;
-        for (const Value &t : json::list(game->_equipment_collection->contract(), "types"))
-            types[json::text(t.get_object(), "id")] =
-                Dict{{"copies", 3 + i % 7}, {"enhancement_level", i++ % 90}};
-        types["weapon_immortal"] = Dict{{"copies", 1}, {"enhancement_level", 40}, {"awakening", 7}};
-        types["accessory_immortal"] = Dict{{"copies", 1}, {"enhancement_level", 20}, {"awakening", 3}};
+        Dict &collection = own_every_collection_type(*game);
         collection["equipped"] = Dict{{"weapon", "weapon_immortal"}, {"accessory", "accessory_mythic_g1"}};
         collection["cubes"] = 1'000'000;
         game->_recalculate();

@@ -5,6 +5,7 @@
 #include "economy/engraving.h"
 #include "economy/equipment_collection.h"
 #include "economy/soul_weapons.h"
+#include "full_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "support/game_fixture.h"
@@ -19,17 +20,7 @@ namespace {
 struct World {
     World() : data(std::make_shared<const ContentDB>(fx.pack)) {
         game = std::make_unique<GameState>(fx.services, data);
-        game->auto_save_enabled = false;
-        game->rng.set_state(17);
-        game->new_game("female", "class_muhurcu");
-        Dict &collection = game->state["equipment_collection"].as_object();
-        Dict &types = collection["types"].as_object();
-        int i = 0;
-        for (const Value &t : json::list(game->_equipment_collection->contract(), "types"))
-            types[json::text(t.get_object(), "id")] =
-                Dict{{"copies", 3 + i % 7}, {"enhancement_level", i++ % 90}};
-        types["weapon_immortal"] = Dict{{"copies", 1}, {"enhancement_level", 40}, {"awakening", 7}};
-        types["accessory_immortal"] = Dict{{"copies", 1}, {"enhancement_level", 20}, {"awakening", 3}};
+        Dict &collection = own_every_collection_type(*game);
         collection["equipped"] = Dict{{"weapon", "weapon_common_g4"}, {"accessory", "accessory_common_g4"}};
         // Every soul weapon owned, the 3×3 ring board in hand and whole.
         Dict &souls = game->state["soul_weapons"].as_object();
