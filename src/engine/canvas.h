@@ -9,6 +9,7 @@
 // whole-number scale. Texture coordinates of polygons are shares of the texture (0..1).
 
 #include "engine/geometry.h"
+#include "engine/layout.h"
 #include "engine/texture.h"
 
 #include <cstdint>
@@ -84,6 +85,11 @@ enum class SliceMode : uint8_t { Stretch, Tile, TileFit };
 struct Margins {
     float left = 0, top = 0, right = 0, bottom = 0;
 };
+
+// The slice margins of a layout side set.
+constexpr Margins to_margins(const Sides &s) {
+    return {s.left, s.top, s.right, s.bottom};
+}
 
 class Canvas {
 public:

@@ -190,8 +190,8 @@ void StyleBoxFlat::draw(Canvas &canvas, const Rect2 &rect) const {
 void StyleBoxTexture::draw(Canvas &canvas, const Rect2 &rect) const {
     if (!texture)
         return;
-    Margins m{texture_margins.left, texture_margins.top, texture_margins.right, texture_margins.bottom};
-    canvas.draw_nine_slice(texture, drawn_rect(rect), region, m, horizontal, vertical, draw_center, modulate);
+    canvas.draw_nine_slice(texture, drawn_rect(rect), region, to_margins(texture_margins), horizontal,
+                           vertical, draw_center, modulate);
 }
 
 Vec2 StyleBoxLine::minimum_size() const {

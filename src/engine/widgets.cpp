@@ -580,9 +580,8 @@ void TextureRect::draw(Canvas &canvas) {
 void NinePatchRect::draw(Canvas &canvas) {
     if (!texture)
         return;
-    Margins m{patch_margins.left, patch_margins.top, patch_margins.right, patch_margins.bottom};
-    canvas.draw_nine_slice(texture, Rect2(Vec2(), size()), region, m, horizontal, vertical, draw_center,
-                           color);
+    canvas.draw_nine_slice(texture, Rect2(Vec2(), size()), region, to_margins(patch_margins), horizontal,
+                           vertical, draw_center, color);
 }
 
 void ColorRect::set_color(Color c) {

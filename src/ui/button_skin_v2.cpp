@@ -1,0 +1,159 @@
+#include "ui/button_skin_v2.h"
+
+#include "engine/tree.h"
+#include "ui/ui_kit.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace button_skin_v2 {
+namespace {
+
+struct Plate {
+    Color fill, edge;
+};
+
+// Fill and edge of each variant's plate at rest.
+Plate plate_of(std::string_view variant) {
+    if (variant == "ember")
+        return {Color::bytes(0x8a, 0x2e, 0x1c), Color::bytes(0xd8, 0x6a, 0x3c)};
+    if (variant == "warm")
+        return {Color::bytes(0x3e, 0x2c, 0x1e), Color::bytes(0x8a, 0x6a, 0x40)};
+    if (variant == "bronze")
+        return {Color::bytes(0x4a, 0x38, 0x24), BRONZE};
+    return {Color::bytes(0x2a, 0x26, 0x22), Color::bytes(0x5e, 0x52, 0x44)};
+}
+
+std::string_view known_variant(std::string_view v) {
+    return v == "ember" || v == "warm" || v == "bronze" ? v : "iron";
+}
+
+std::string_view known_state(std::string_view s) {
+    for (std::string_view k : STATES)
+        if (k == s)
+            return k;
+    return "normal";
+}
+
+Color shade(Color c, float k) {
+    return Color(c.r * k, c.g * k, c.b * k, c.a).clamped();
+}
+
+Color lift(Color c, float k) {
+    return Color(c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a).clamped();
+}
+
+// Grey of the same lightness, a little darker: a blocked plate.
+Color grey(Color c) {
+    float v = (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * 0.8f;
+    return Color(v, v, v, c.a);
+}
+
+std::shared_ptr<StyleBox> make_plate(std::string_view variant, std::string_view state, float scale) {
+    Plate p = plate_of(variant);
+    auto b = std::make_shared<StyleBoxFlat>();
+    b->set_border_width_all(PLATE_EDGE);
+    b->set_corner_radius_all(PLATE_RADIUS);
+    b->bg_color = p.fill;
+    b->border_color = p.edge;
+    Sides pad(PAD_X * scale, PAD_Y * scale, PAD_X * scale, PAD_Y * scale);
+    if (state == "hover") {
+        b->bg_color = lift(p.fill, 0.12f);
+        b->border_color = lift(p.edge, 0.12f);
+    } else if (state == "pressed" || state == "hover_pressed") {
+        b->bg_color = shade(p.fill, 0.7f);
+        b->border_color = shade(p.edge, 0.7f);
+        // The plate and its content drop together.
+        b->set_expand_margins(Sides(0, -PRESS_DROP, 0, PRESS_DROP));
+        pad.top += PRESS_DROP;
+        pad.bottom = std::max(0.0f, pad.bottom - PRESS_DROP);
+    } else if (state == "disabled") {
+        b->bg_color = grey(p.fill);
+        b->border_color = grey(p.edge);
+    } else if (state == "focus") {
+        b->draw_center = false;
+        b->border_color = BRONZE;
+    }
+    b->set_content_margins(pad);
+    return b;
+}
+
+} // namespace
+
+bool available() {
+    return false;
+}
+
+StyleBoxRef box(std::string_view variant, std::string_view state, float scale) {
+    if (!std::isfinite(scale) || scale <= 0)
+        scale = 1;
+    variant = known_variant(variant);
+    state = known_state(state);
+    static std::map<std::tuple<std::string, std::string, float>, StyleBoxRef> cache;
+    auto key = std::make_tuple(std::string(variant), std::string(state), scale);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    StyleBoxRef made = make_plate(variant, state, scale);
+    cache.emplace(std::move(key), made);
+    return made;
+}
+
+void apply(Button &button, std::string_view variant, int font_size) {
+    // Without the plate art the button keeps the look it was built with.
+    if (!available())
+        return;
+    for (std::string_view s : STATES)
+        button.add_theme_stylebox_override(s, box(variant, s));
+    text_colors(button, variant);
+    if (font_size > 0)
+        button.add_theme_font_size_override("font_size", font_size);
+}
+
+void text_colors(Button &button, std::string_view variant) {
+    button.add_theme_color_override("font_color", known_variant(variant) == "ember" ? TEXT_PRIMARY : TEXT);
+    button.add_theme_color_override("font_hover_color", TEXT_HOVER);
+    button.add_theme_color_override("font_pressed_color", TEXT_PRESSED);
+    button.add_theme_color_override("font_hover_pressed_color", TEXT_PRESSED);
+    button.add_theme_color_override("font_disabled_color", TEXT_DISABLED);
+    button.add_theme_color_override("font_outline_color", OUTLINE);
+    button.add_theme_constant_override("outline_size", OUTLINE_SIZE);
+    button.add_theme_color_override("font_shadow_color", OUTLINE.with_alpha(0.8f));
+    button.add_theme_constant_override("shadow_offset_x", 0);
+    button.add_theme_constant_override("shadow_offset_y", int(SHADOW_DROP));
+    if (FontRef bold = ui_kit::face(700))
+        button.add_theme_font_override("font", bold);
+}
+
+void caption(Label &label, Color color) {
+    label.set_font_color(color);
+    label.set_outline(OUTLINE_SIZE, OUTLINE);
+    label.set_shadow(OUTLINE.with_alpha(0.8f), Vec2(0, SHADOW_DROP));
+    if (FontRef bold = ui_kit::face(700))
+        label.add_theme_font_override("font", bold);
+}
+
+void mark_active(Control &control, bool on) {
+    Node *mark = control.find_child(ACTIVE_TAB_MARK);
+    if (!on) {
+        if (!mark)
+            return;
+        // Taken out at once so that a mark added again in the same frame is a new one.
+        std::unique_ptr<Node> gone = control.remove_child(mark);
+        if (Tree *tree = control.tree())
+            tree->free_later(std::move(gone));
+        return;
+    }
+    if (mark)
+        return;
+    auto bar = std::make_unique<ColorRect>(std::string(ACTIVE_TAB_MARK), ui_kit::GOLD);
+    bar->set_mouse_filter(MouseFilter::Ignore);
+    // A 4 px bar along the bottom edge, inset 8 at the sides.
+    bar->set_anchors(Sides(0, 1, 1, 1));
+    bar->set_offsets(Sides(8, -4, -8, 0));
+    control.add(std::move(bar));
+}
+
+} // namespace button_skin_v2

@@ -1,0 +1,63 @@
+#pragma once
+// The plate skin of buttons: plates of a variant ("iron" dark, "warm", "ember" red, "bronze") in
+// each button state, their caption colours and the active-tab mark. The textured plate art is not
+// packaged, so `available()` is false and `apply` leaves buttons alone; `box` answers drawn plates
+// for callers that want one directly.
+
+#include "engine/style_box.h"
+#include "engine/widgets.h"
+
+#include <array>
+#include <string_view>
+
+namespace button_skin_v2 {
+
+// The states a plate is made for.
+inline constexpr std::array<std::string_view, 6> STATES = {"normal",        "hover",    "pressed",
+                                                           "hover_pressed", "disabled", "focus"};
+
+// Caption colours of a plain, a primary and a blocked control, and their outline.
+inline constexpr Color TEXT = Color::bytes(0xf4, 0xe9, 0xd0);
+inline constexpr Color TEXT_PRIMARY = Color::bytes(0xff, 0xf4, 0xdc);
+inline constexpr Color TEXT_DISABLED = Color::bytes(0xac, 0xa3, 0x95);
+inline constexpr Color TEXT_HOVER = WHITE;
+inline constexpr Color TEXT_PRESSED = Color::bytes(0xff, 0xe2, 0xa8);
+inline constexpr Color OUTLINE = Color::bytes(0x14, 0x0d, 0x09);
+inline constexpr int OUTLINE_SIZE = 3;
+inline constexpr float SHADOW_DROP = 2;
+
+// The focus frame and the active-tab mark.
+inline constexpr Color BRONZE = Color::bytes(0xc9, 0x8a, 0x4b);
+inline constexpr std::string_view ACTIVE_TAB_MARK = "ActiveTabMark";
+
+// The drawn plates: a 2 px edge, radius 6; pressed sits 2 px lower and darker.
+inline constexpr float PLATE_EDGE = 2;
+inline constexpr float PLATE_RADIUS = 6;
+inline constexpr float PRESS_DROP = 2;
+inline constexpr float PAD_X = 14, PAD_Y = 8; // content margins at scale 1
+
+// The plate picture whose presence would make the textured skin available.
+inline constexpr std::string_view PLATE_ART = "assets/presentation/ui/ui_v2/button_iron.png";
+
+// Whether the textured plates are packaged (they are not).
+bool available();
+
+// The plate of a variant in a state at a scale, made once per argument set and then shared. An
+// unknown variant takes "iron", an unknown state "normal"; a scale at or below 0 (or not finite)
+// counts as 1.
+StyleBoxRef box(std::string_view variant, std::string_view state, float scale = 1);
+
+// Dresses the button in the variant's plates and colours; nothing while the art is missing.
+void apply(Button &button, std::string_view variant = "iron", int font_size = 0);
+
+// The variant's caption colours on a button ("ember" primary, the others plain), its outline and
+// drop shadow.
+void text_colors(Button &button, std::string_view variant = "iron");
+
+// The plate caption look on a label: the colour, the dark outline and the drop shadow.
+void caption(Label &label, Color color = TEXT);
+
+// Adds (`on`) or removes the "ActiveTabMark" bar along the bottom of a tab button; at most one.
+void mark_active(Control &control, bool on);
+
+} // namespace button_skin_v2
