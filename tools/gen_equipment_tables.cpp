@@ -10,6 +10,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "write_document.h"
 
 #include <cstdio>
 #include <string>
@@ -199,19 +200,6 @@ Dict tables(const Dict &committed) {
     return d;
 }
 
-bool write(RealFileSystem &files, const std::string &path, const Dict &doc) {
-    auto printed = json::print(doc);
-    if (!printed.ok()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), printed.error.c_str());
-        return false;
-    }
-    if (FileResult written = files.write_text(path, printed.text + '\n'); !written) {
-        std::fprintf(stderr, "%s\n", written.error.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -230,11 +218,11 @@ int main(int argc, char **argv) {
         }
         committed = std::move(parsed.value.as_object());
     }
-    bool ok = write(out, "equipment/collection_contract.json", contract()) &&
-              write(out, "equipment/normal_copy_goals.json", Dict{{"goals", Dict{}}}) &&
-              write(out, "equipment/greatsword_art_v1.json", Dict{{"weapons", Dict{}}}) &&
-              write(out, "economy/equipment_enhance_v1.json", enhance()) &&
-              write(out, "economy/equipment_awakening_v1.json", awakening()) &&
-              write(out, "economy/rea700_tables.json", tables(committed));
+    bool ok = write_document(out, "equipment/collection_contract.json", contract()) &&
+              write_document(out, "equipment/normal_copy_goals.json", Dict{{"goals", Dict{}}}) &&
+              write_document(out, "equipment/greatsword_art_v1.json", Dict{{"weapons", Dict{}}}) &&
+              write_document(out, "economy/equipment_enhance_v1.json", enhance()) &&
+              write_document(out, "economy/equipment_awakening_v1.json", awakening()) &&
+              write_document(out, "economy/rea700_tables.json", tables(committed));
     return ok ? 0 : 1;
 }

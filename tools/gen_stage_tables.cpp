@@ -7,6 +7,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "write_document.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,19 +183,6 @@ Dict cycles() {
     return d;
 }
 
-bool write(RealFileSystem &files, const std::string &path, const Dict &doc) {
-    auto printed = json::print(doc);
-    if (!printed.ok()) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), printed.error.c_str());
-        return false;
-    }
-    if (FileResult written = files.write_text(path, printed.text + '\n'); !written) {
-        std::fprintf(stderr, "%s\n", written.error.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -204,8 +192,8 @@ int main(int argc, char **argv) {
     }
     RealFileSystem root(argv[1]);
     Dict c = curve();
-    bool ok = write(root, "progression/catalogue_stage_curve_v1.json", c) &&
-              write(root, "progression/catalogue_stage_drops_v1.json", drops(c)) &&
-              write(root, "progression/stage_cycles_v1.json", cycles());
+    bool ok = write_document(root, "progression/catalogue_stage_curve_v1.json", c) &&
+              write_document(root, "progression/catalogue_stage_drops_v1.json", drops(c)) &&
+              write_document(root, "progression/stage_cycles_v1.json", cycles());
     return ok ? 0 : 1;
 }
