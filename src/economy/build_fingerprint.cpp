@@ -221,7 +221,7 @@ Dict GameState::hero_snapshot() {
     s["max_hp"] = combat.hero_max_hp;
     s["max_mana"] = mana_max();
     s["mana"] = combat.focus;
-    s["action"] = combat.hero_action;
+    s["action"] = text_of(combat.hero_action);
     s["position"] = to_json(combat.hero_position);
     s["shield"] = combat.shield;
     s["normal_action"] = combat.normal_action;
