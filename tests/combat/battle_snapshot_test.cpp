@@ -263,9 +263,13 @@ TEST(BattleSnapshot, ARecordFromAnotherProducerTakesTheDefaults) {
              EXPECT_EQ(*s.camera_offset, (Point{0.0, 0.0}));
          }},
         {"a camera offset as a pair", Dict{{"camera_offset", List{30, 1}}},
-         [](const BattleSnapshot &s) { EXPECT_EQ(*s.camera_offset, (Point{30.0, 1.0})); }},
+         [](const BattleSnapshot &s) {
+             EXPECT_EQ(*s.camera_offset, (Point{30.0, 1.0}));
+         }},
         {"a hero position as a list", Dict{{"hero", Dict{{"position", List{100, 150, 9}}}}},
-         [](const BattleSnapshot &s) { EXPECT_EQ(*s.hero.position, (Point{100.0, 150.0})); }},
+         [](const BattleSnapshot &s) {
+             EXPECT_EQ(*s.hero.position, (Point{100.0, 150.0}));
+         }},
         {"a hero position as text", Dict{{"hero", Dict{{"position", "here"}}}},
          [](const BattleSnapshot &s) { EXPECT_FALSE(s.hero.position); }},
         {"an arena that is no rectangle", Dict{{"arena_rect", List{0, 0, 10, 10}}},
