@@ -370,7 +370,7 @@ Control *help_cards(MainScreen &host, const std::string &text, const std::vector
     auto sheet = std::make_unique<HelpSheet>();
     sheet->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     sheet->set_z_index(HELP_CARDS_LAYER);
-    auto *dim = sheet->make_child<ColorRect>("HelpCardsDim", Color(0, 0, 0, 0.72f));
+    auto *dim = sheet->make_child<ColorRect>("HelpCardsDim", Color(0, 0, 0, 0.8f));
     dim->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     dim->set_mouse_filter(MouseFilter::Ignore);
     auto *center = sheet->make_child<CenterContainer>("HelpCardsCenter");

@@ -274,6 +274,8 @@ std::unique_ptr<Button> action_button(MainScreen &host, std::string_view state, 
     const std::string caption = text.empty() ? look.caption : text;
     auto *label = face->add(plate_caption(caption, ui_kit::FONT_BUTTON, look.primary, look.enabled));
     label->set_name("ActionCaption");
+    // A fitted caption clips, so it takes the room it is fitted to rather than its text's width.
+    label->set_h_size_flags(EXPAND_FILL);
     const float room = w - 2 * skin::PAD_X - (look.mark >= 0 ? mark_side + 4 : 0);
     ui_kit::fit_font(*label, caption, std::max(8.0f, room), ui_kit::FONT_BUTTON, 12);
     return button;

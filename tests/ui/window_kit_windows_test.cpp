@@ -79,6 +79,12 @@ TEST(WindowKitWindows, TheWindowFrameAndItsToolsAreFoundByName) {
         s, nullptr, "CONTINUE", [] {}, true, "LedgerContinue");
     ASSERT_TRUE(footer);
     EXPECT_EQ(footer->parent()->name(), "WindowFixedFooter");
+    Button *more = wk::footer_button(
+        s, box, "MORE", [] {}, false, "", true, 300);
+    EXPECT_EQ(more->parent()->name(), "FooterButtonRow");
+    EXPECT_EQ(more->parent()->parent(), box);
+    EXPECT_EQ(more->custom_minimum_size(), Vec2(300, float(ui_kit::CONTROL)));
+    EXPECT_TRUE(more->disabled());
     HBoxContainer *wallet = wk::header_wallet(s, "assets/icons/gold.png", 1234, "Gold");
     ASSERT_TRUE(wallet);
     EXPECT_EQ(under<Label>(wallet, "WalletAmount")->text(), "1.2K");
