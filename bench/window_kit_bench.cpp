@@ -151,23 +151,27 @@ private:
     SdlRenderBackend &inner_;
 };
 
-// The frame after the window was built: layout, recording and drawing the whole screen, on a fresh
-// software renderer (no plate pictures kept from before).
+// The frame after the window was built: layout, recording and drawing the whole screen. Argument 0:
+// on a fresh software renderer (no plate pictures kept from before); 1: on one that has drawn the
+// window before.
 void BM_FirstFrameOfWindowOf50ListCards(benchmark::State &state) {
     Run &r = run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
+    const bool fresh = state.range(0) == 0;
     double text_ms = 0, fill_ms = 0;
     int calls = 0;
+    std::unique_ptr<SdlRenderBackend> kept;
     for (auto _ : state) {
         state.PauseTiming();
         task_window(host);
-        auto software = SdlRenderBackend::software(720, 1280);
-        if (!software) {
+        if (fresh || !kept)
+            kept = SdlRenderBackend::software(720, 1280);
+        if (!kept) {
             state.SkipWithError("no software renderer");
             break;
         }
-        SplitTiming split(*software);
+        SplitTiming split(*kept);
         CanvasPainter painter;
         tree.set_render_pass([&] {
             painter.paint(tree.root(), split, BLACK);
@@ -189,6 +193,6 @@ void BM_FirstFrameOfWindowOf50ListCards(benchmark::State &state) {
     state.counters["text_ms"] = text_ms / n;
     state.counters["draw_calls"] = calls;
 }
-BENCHMARK(BM_FirstFrameOfWindowOf50ListCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameOfWindowOf50ListCards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
