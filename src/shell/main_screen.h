@@ -74,6 +74,18 @@ public:
     bool boot_holding() const { return _boot_holding; }
     int page_index() const { return _page_index; }
     Control *overlay() const;
+    // The open window's parts; null while no window is open.
+    VBoxContainer *modal_box() const { return _modal_box; }
+    PanelContainer *modal_panel() const { return _modal_panel; }
+    ScrollContainer *modal_scroll() const { return _modal_scroll; }
+    Label *modal_title_text() const { return _modal_title_text; }
+    Button *modal_close() const { return _modal_close; }
+    HBoxContainer *modal_header() const { return _modal_header; }
+    VBoxContainer *modal_column() const { return _modal_column; }
+    // Where the panel sits on the screen: its margins place it, centred in what they leave.
+    MarginContainer *modal_frame() const { return _modal_frame; }
+    // The open window is dressed as a full system screen.
+    bool system_screen() const;
     const std::string &overlay_title() const { return _overlay_title; }
     BattleView *battle_view() const { return _battle; }
     Label *toast() const { return _toast; }
@@ -87,11 +99,21 @@ public:
     std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
                                   std::string_view role = "auto");
     std::unique_ptr<Button> _button(std::string text, std::function<void()> action, Color accent = WHITE);
+    // A plated button ("ember" when primary, else "iron") with a 20 px caption, at least `width` by
+    // `height` (never below 48 high); a caption of one or two characters is drawn as a glyph on a
+    // button at least as wide as high. A press plays "click", then runs the action.
+    std::unique_ptr<Button> _small_button(std::string text, std::function<void()> action, bool primary = true,
+                                          float width = 0, float height = 48);
 
     // Windows: one at a time. `_modal` closes the open one and answers the content box.
     VBoxContainer *_modal(const std::string &title, bool compact = false);
     void _close_modal();
     void _dismiss_modal();
+    // The open window over the whole screen with the larger close button and a page bar.
+    void make_system_screen();
+    // The open window's panel fixed at `height`; its body takes what the header and footers leave.
+    void _fix_modal_height(float height);
+    static constexpr float SMALL_BUTTON_MIN_HEIGHT = 48;
     virtual void _show_creation(bool corrupt);
     void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
     virtual void _show_settings();
@@ -238,7 +260,12 @@ private:
     std::vector<Button *> _nav;
     Label *_toast = nullptr;
     NodeRef _overlay;
-    Control *_modal_panel = nullptr;
+    MarginContainer *_modal_frame = nullptr;
+    PanelContainer *_modal_panel = nullptr;
+    VBoxContainer *_modal_column = nullptr;
+    HBoxContainer *_modal_header = nullptr;
+    Label *_modal_title_text = nullptr;
+    Button *_modal_close = nullptr;
     ScrollContainer *_modal_scroll = nullptr;
     VBoxContainer *_modal_box = nullptr;
     std::string _overlay_title;

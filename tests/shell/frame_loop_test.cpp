@@ -14,7 +14,7 @@
 
 #include <functional>
 
-using namespace shell_test;
+using namespace game_run;
 
 namespace {
 

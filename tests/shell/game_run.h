@@ -1,13 +1,11 @@
 #pragma once
-// The game run headless in a real app, as the shell tests drive it: a scratch data folder, the app
-// with its input and the game screen, frames stepped by hand, taps and pictures.
+// One headless run of the game for screen tests: a real app on the software renderer, its input
+// router and the game screen over a scratch data folder, with taps, frames and shots.
 
 #include "base/clock.h"
 #include "base/files.h"
 #include "engine/app.h"
 #include "engine/input.h"
-#include "engine/widgets.h"
-#include "game/game_state.h"
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +15,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
-namespace shell_test {
+namespace game_run {
 
 namespace fs = std::filesystem;
 
@@ -52,6 +51,7 @@ inline std::string read_file(const fs::path &p) {
 // One run of the game: a headless app, its input and the game screen over a data folder.
 class GameRun {
 public:
+    // `clock` drives the screen's monotonic time by hand when given.
     explicit GameRun(const std::string &data_dir, std::string pack_dir = DRAVIK_PACK_DIR,
                      FileSystem *files = nullptr, const Clock *clock = nullptr)
         : app_(options()), input_(app_.tree(), &app_),
@@ -131,4 +131,4 @@ inline void create(GameRun &run) {
     ASSERT_TRUE(run.screen().started());
 }
 
-} // namespace shell_test
+} // namespace game_run

@@ -24,7 +24,8 @@
 
 namespace {
 
-using namespace shell_test;
+namespace fs = std::filesystem;
+using namespace game_run;
 
 bool near(Color got, Color want, int tolerance = 4) {
     auto b = [](float v) { return int(Color::to_byte(v)); };
