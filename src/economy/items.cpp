@@ -100,12 +100,9 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
 }
 
 void GameState::_emit_created_item(const Dict &item, std::string_view source) {
-    Dict payload;
-    payload["item_id"] = json::text(item, "item_id");
-    payload["rarity"] = json::text(definition(data.get(), json::text(item, "item_id")), "rarity");
-    payload["source"] = std::string(source);
-    payload["uid"] = json::text(item, "uid");
-    combat_event.emit("loot", payload);
+    const std::string item_id = json::text(item, "item_id");
+    emit_combat(combat_events::loot(item_id, json::text(definition(data.get(), item_id), "rarity"), source,
+                                    json::text(item, "uid")));
 }
 
 // Weights need not sum to 1: whatever they leave over falls to the last rarity listed.

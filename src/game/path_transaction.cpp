@@ -23,6 +23,7 @@ void put_back(GameState &game, Dict &previous, bool whole) {
     Dict combat;
     take(previous, "combat", combat);
     game.combat = combat_state_from(combat);
+    game.combat_generation += 1;
     take(previous, "stats", game._stats);
     if (!whole)
         return;

@@ -1,5 +1,11 @@
 #include "progression/umbral_orb.h"
 #include "base/validator_kit.h"
+#include "combat/enemy.h"
+
+double umbral_orb::target_factor(const Dict &stats, const Enemy &enemy) {
+    return 1.0 +
+           json::num(stats, enemy.boss || enemy.terminal ? "orb_boss_damage" : "orb_normal_damage", 0.0);
+}
 
 void umbral_orb::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
 

@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
+struct Enemy;
+
 namespace umbral_orb {
+// The factor of the hero's hits on `enemy`: the orb's boss damage against a boss or terminal
+// enemy, its normal damage against every other.
+double target_factor(const Dict &stats, const Enemy &enemy);
+
 // Only with orb state.
 void apply_to_stats(Dict &stats, const Dict &state);
 

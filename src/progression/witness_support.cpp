@@ -19,6 +19,16 @@ void opening(GameState &game, Enemy &enemy) {
     enemy.max_hp *= 1.0 - cut;
 }
 
+double damage_multiplier(const Dict &stats, std::string_view element, std::string_view skill_id) {
+    double factor = 1.0;
+    if (!element.empty())
+        factor = (1.0 + json::num(json::rec(stats, "witness_affinity"), element, 0.0)) *
+                 (1.0 + json::num(json::rec(stats, "orb_amplify"), element, 0.0));
+    if (!skill_id.empty())
+        factor *= 1.0 + json::num(stats, "witness_skill_damage", 0.0);
+    return factor;
+}
+
 } // namespace witness_support
 
 Dict witness_support::fingerprint(const Dict & /*state*/) {
