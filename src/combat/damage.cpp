@@ -9,7 +9,6 @@
 #include "combat/boss_traits.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/element_affinity.h"
-#include "combat/fight_stats.h"
 #include "combat/proto_perf.h"
 #include "economy/reference_math.h"
 #include "game/content_db.h"
@@ -74,7 +73,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     const std::string uid = enemy.uid;
     if (debug_one_hit)
         raw = std::max(raw, enemy.hp * 2.0);
-    const fight_stats::Strike hero = fight_stats::strike(*this);
+    const HeroStats &hero = _fight_stats();
     const bool direct = can_crit || lifesteal || !normal_action_uid.empty() || !skill_action_uid.empty();
 
     // Only direct hits can miss; brand bleeds and thorns always land.
@@ -94,10 +93,10 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
         attack_element = element_affinity::attack_element(
             *files, Value(element), row && row->is_object() ? row->get_object() : no_record());
     }
-    raw *= witness_support::damage_multiplier(_stats, attack_element, skill_id);
+    raw *= witness_support::damage_multiplier(hero, attack_element, skill_id);
     raw *= companions_v2::boss_factor(*this, enemy);
     raw *= opening_damage_factor();
-    raw *= umbral_orb::target_factor(_stats, enemy);
+    raw *= umbral_orb::target_factor(hero, enemy);
     if (files) {
         raw *= element_affinity::multiplier(*files, Value(attack_element), Value(enemy.affinity_element));
         if (enemy.rift_shield &&
@@ -209,7 +208,7 @@ void GameState::_damage_hero(double raw, const Enemy *source) {
     const std::string source_uid = source ? source->uid : std::string();
     const std::string source_id = source ? source->id : std::string();
     const bool boss_source = source && source->boss;
-    const fight_stats::Guard hero = fight_stats::guard(*this);
+    const HeroStats &hero = _fight_stats();
 
     const double knee = source && source->accuracy > 0.0 ? source->accuracy : DEFAULT_SOURCE_ACCURACY;
     const double chance = dodge_chance(knee, hero.dodge);
@@ -289,7 +288,7 @@ void GameState::_apply_hero_debuff(std::string_view id, double dps, double durat
         event.emit(fill("%s blocked the affliction.", {name}));
         return;
     }
-    HeroDebuff debuff{std::string(id), dps, duration * (1.0 - fight_stats::affliction_resist(*this)), 1.0};
+    HeroDebuff debuff{std::string(id), dps, duration * (1.0 - _fight_stats().affliction_resist), 1.0};
     // No stacking: a new debuff of the same id starts over in the old one's place.
     for (HeroDebuff &old : combat.debuffs)
         if (old.id == id) {

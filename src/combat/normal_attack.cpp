@@ -3,7 +3,6 @@
 
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
-#include "combat/fight_stats.h"
 #include "combat/proto_perf.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "economy/equipment_collection.h"
@@ -59,7 +58,7 @@ void GameState::_cancel_normal_action(std::string_view reason) {
 }
 
 double GameState::_hero_reach() const {
-    return fight_stats::weapon_type(*this) == "staff" ? HERO_STAFF_REACH : HERO_MELEE_REACH;
+    return _fight_stats().weapon_type == "staff" ? HERO_STAFF_REACH : HERO_MELEE_REACH;
 }
 
 double GameState::_normal_target_distance(const Enemy &target, double hero_x) const {
@@ -103,7 +102,7 @@ void GameState::_hero_tick(double dt) {
     action.duration = 1.0 / std::max(0.01, supplemental_skill_runtime::attack_speed(*this));
     action.combo_index = combat.normal_hits % 3 + 1;
     action.contact_ratio = contact_ratio_of(_normal_profiles, action.combo_index);
-    action.weapon_type = fight_stats::weapon_type(*this);
+    action.weapon_type = _fight_stats().weapon_type;
     action.reach = reach;
     action.stage = combat.stage;
     action.wave = combat.wave;
@@ -142,7 +141,7 @@ void GameState::_advance_normal_action(double dt) {
             _normal_target_distance(*target, combat.hero_position.x) > contact_reach + REACH_EPSILON)
             return _cancel_normal_action("target_invalid");
         action.contact_fired = true;
-        action.contact_weapon_type = fight_stats::weapon_type(*this);
+        action.contact_weapon_type = _fight_stats().weapon_type;
         const std::string collection_weapon = _equipment_collection->active_weapon(state);
         action.contact_weapon_owner = collection_weapon.empty()
                                           ? "legacy:" + json::text(json::rec(state, "equipped"), "weapon")
@@ -168,13 +167,13 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
     const std::string uid(normal_action_uid);
     const std::string target_uid = target.uid;
     const int64_t generation = combat_generation;
-    const std::string weapon = fight_stats::weapon_type(*this);
+    const std::string &weapon = _fight_stats().weapon_type;
     static const Dict no_rows;
     const Dict &rows = data ? json::rec(data->balance, "weapon_types") : no_rows;
     const Dict *row = &json::rec(rows, weapon);
     if (row->empty())
         row = &json::rec(rows, "sword");
-    const double raw = fight_stats::attack(*this) * json::num(*row, "physical_coeff", 1.0);
+    const double raw = _fight_stats().attack * json::num(*row, "physical_coeff", 1.0);
 
     double primary = _damage_enemy(target, raw, "physical", true, true, true, uid);
     if (generation != combat_generation)
@@ -182,7 +181,7 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
     if (weapon == "staff") {
         const bool emanet = data && data->root_id(json::text(state, "class_id")) == "class_emanet";
         if (Enemy *again = _enemy_by_uid(target_uid))
-            primary += _damage_enemy(*again, fight_stats::element_power(*this) * STAFF_STRIKE_SHARE,
+            primary += _damage_enemy(*again, _fight_stats().element_power * STAFF_STRIKE_SHARE,
                                      emanet ? "dark" : "fire", true, false, true, uid);
         if (generation != combat_generation)
             return;

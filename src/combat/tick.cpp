@@ -121,10 +121,10 @@ void GameState::tick(double delta) {
     combat.hero_action = "idle";
     const double focus_max = mana_max();
     if (combat.focus < focus_max)
-        combat.focus = std::min(focus_max, combat.focus + _stat("focus_regen", 0.0) * dt);
+        combat.focus = std::min(focus_max, combat.focus + _fight_stats().focus_regen * dt);
     const double health = _hero_health_stat();
     if (combat.hero_hp < health)
-        combat.hero_hp = std::min(health, combat.hero_hp + _stat("inscription_hp_regen", 0.0) * dt);
+        combat.hero_hp = std::min(health, combat.hero_hp + _fight_stats().inscription_hp_regen * dt);
     combat.shield_time = std::max(0.0, combat.shield_time - dt);
     if (combat.shield_time <= 0.0)
         combat.shield = 0.0;

@@ -12,20 +12,20 @@ void opening(GameState &game, Enemy &enemy) {
         enemy.is_field_chest())
         return;
     enemy.witness_opening_applied = true;
-    const double cut = std::clamp(game._stat("witness_opening_cut", 0.0), 0.0, 0.5);
+    const double cut = std::clamp(game._fight_stats().witness_opening_cut, 0.0, 0.5);
     if (!(cut > 0.0))
         return;
     enemy.hp *= 1.0 - cut;
     enemy.max_hp *= 1.0 - cut;
 }
 
-double damage_multiplier(const Dict &stats, std::string_view element, std::string_view skill_id) {
+double damage_multiplier(const HeroStats &stats, std::string_view element, std::string_view skill_id) {
     double factor = 1.0;
-    if (!element.empty())
-        factor = (1.0 + json::num(json::rec(stats, "witness_affinity"), element, 0.0)) *
-                 (1.0 + json::num(json::rec(stats, "orb_amplify"), element, 0.0));
+    for (const auto &[name, member] : ELEMENT_FRACTIONS)
+        if (name == element)
+            factor = (1.0 + stats.witness_affinity.*member) * (1.0 + stats.orb_amplify.*member);
     if (!skill_id.empty())
-        factor *= 1.0 + json::num(stats, "witness_skill_damage", 0.0);
+        factor *= 1.0 + stats.witness_skill_damage;
     return factor;
 }
 

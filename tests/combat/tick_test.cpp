@@ -431,7 +431,7 @@ TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
     CombatGame cg;
     TracingGame &g = cg.g();
     g.begin_stage(1);
-    const double focus_regen = g._stat("focus_regen", 0.0);
+    const double focus_regen = g._fight_stats().focus_regen;
     ASSERT_GT(focus_regen, 0.0);
     g.combat.focus = g.mana_max() - 0.5;
     g.combat.shield = 40.0;

@@ -411,7 +411,7 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         const Dict &snap = json::rec(r, "attempt_snapshot");
         EXPECT_EQ(json::text(snap, "phase_at_end"), "terminal");
         EXPECT_EQ(json::num(snap, "hero_hp"), c.hero_hp);
-        EXPECT_EQ(json::num(snap, "hero_max_hp"), game->hero_stat("health"));
+        EXPECT_EQ(json::num(snap, "hero_max_hp"), game->hero_stats().health);
         if (c.stage == 10) {
             EXPECT_EQ(json::num(snap, "time_limit_seconds"), 25.0);
             EXPECT_EQ(json::text(snap, "boss_uid"), "e9");
@@ -487,9 +487,12 @@ struct Snapshot {
 };
 
 Snapshot take(const GameState &game) {
-    return {sorted(game.state),  sorted(to_json(game.combat)),
-            sorted(game._stats), game._combat_snapshot_hash,
-            game.rng.state(),    game._uid};
+    return {sorted(game.state),
+            sorted(to_json(game.combat)),
+            sorted(to_json(game._stats)),
+            game._combat_snapshot_hash,
+            game.rng.state(),
+            game._uid};
 }
 
 } // namespace
