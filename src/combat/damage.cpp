@@ -98,9 +98,10 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     raw *= opening_damage_factor();
     raw *= umbral_orb::target_factor(hero, enemy);
     if (files) {
-        raw *= element_affinity::multiplier(*files, Value(attack_element), Value(enemy.affinity_element));
-        if (enemy.rift_shield &&
-            element_affinity::relation(*files, Value(attack_element), Value(*enemy.rift_shield)) != "strong")
+        raw *= element_affinity::multiplier(*files, Value(attack_element),
+                                            Value(text_of(enemy.affinity_element)));
+        if (enemy.rift_shield && element_affinity::relation(*files, Value(attack_element),
+                                                            Value(text_of(*enemy.rift_shield))) != "strong")
             raw *= RIFT_SHIELD_FACTOR;
     }
 
@@ -234,7 +235,7 @@ void GameState::_damage_hero(double raw, const Enemy *source) {
     combat.shield = std::max(0.0, combat.shield - amount);
     amount -= absorbed;
     combat.hero_hp = std::max(0.0, combat.hero_hp - amount);
-    combat.hero_action = "hurt";
+    combat.hero_action = HeroAction::Hurt;
     if (amount > 0.0) {
         beasts::on_trigger(*this, "hits_taken");
         if (generation != combat_generation)

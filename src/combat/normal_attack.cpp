@@ -37,7 +37,7 @@ double contact_ratio_of(const Dict &profiles, int64_t combo_index) {
 }
 
 bool is_ranged(const Enemy &e) {
-    return e.combat_role.value_or(e.type) == "ranged";
+    return e.combat_role.value_or(e.type) == EnemyKind::Ranged;
 }
 
 } // namespace
@@ -79,7 +79,7 @@ void GameState::_hero_tick(double dt) {
     if (generation != combat_generation)
         return;
     if (combat.normal_action) {
-        combat.hero_action = "attack";
+        combat.hero_action = HeroAction::Attack;
         return;
     }
     Enemy *target = _target();
@@ -91,7 +91,7 @@ void GameState::_hero_tick(double dt) {
         const double speed = HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*this);
         _move_hero_right(
             std::min(target->position.x - target->contact_frontage - reach, hero_x + speed * dt));
-        combat.hero_action = "move";
+        combat.hero_action = HeroAction::Move;
         return;
     }
     if (combat.attack_timer > 0.0)
@@ -107,7 +107,7 @@ void GameState::_hero_tick(double dt) {
     action.stage = combat.stage;
     action.wave = combat.wave;
     combat.attack_timer = action.duration;
-    combat.hero_action = "attack";
+    combat.hero_action = HeroAction::Attack;
     combat.normal_action = action;
     emit_combat(combat_events::normal_attack_start(action, combat.hero_position));
 }
@@ -226,7 +226,7 @@ void GameState::_enemy_tick(double dt) {
             return nullptr;
         };
         Enemy *e = &combat.enemies[i];
-        e->action = "idle";
+        e->action = EnemyAction::Idle;
         e->stagger = std::max(0.0, e->stagger - dt);
         e->slow_time = std::max(0.0, e->slow_time - dt);
         if (e->slow_time <= 0.0)
@@ -256,7 +256,7 @@ void GameState::_enemy_tick(double dt) {
 
         if (e->channel > 0.0) {
             e->channel = std::max(0.0, e->channel - ai);
-            e->action = "cast";
+            e->action = EnemyAction::Cast;
             if (e->channel > 0.0)
                 continue;
             const double attack = e->attack;
@@ -274,7 +274,7 @@ void GameState::_enemy_tick(double dt) {
         }
         if (e->windup) {
             *e->windup -= ai;
-            e->action = "attack";
+            e->action = EnemyAction::Attack;
             if (*e->windup > 0.0)
                 continue;
             e->windup.reset();
@@ -290,11 +290,11 @@ void GameState::_enemy_tick(double dt) {
         e->attack_timer = e->interval;
         if (ranged) {
             e->channel = e->channel_seconds > 0.0 ? e->channel_seconds : DEFAULT_CHANNEL_SECONDS;
-            e->action = "cast";
+            e->action = EnemyAction::Cast;
             continue;
         }
         e->windup = BOSS_ATTACK_WINDUP;
-        e->action = "attack";
+        e->action = EnemyAction::Attack;
         emit_combat(combat_events::enemy_attack_start(uid, BOSS_ATTACK_WINDUP));
         if (generation != combat_generation)
             return;

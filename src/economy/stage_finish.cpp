@@ -192,7 +192,7 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
 
     Dict attempt = _attempt_snapshot();
     combat.finish_stage(false, 1.5);
-    combat.hero_action = "death";
+    combat.hero_action = HeroAction::Death;
 
     Dict result;
     result["success"] = false;
@@ -240,7 +240,7 @@ void GameState::_finish_victory(bool is_boss) {
     const double iron_before = double(json::whole(state, "ash_iron"));
 
     combat.finish_stage(true, 3.0);
-    combat.hero_action = "idle";
+    combat.hero_action = HeroAction::Idle;
 
     if (is_boss)
         offers::note_clear(state);

@@ -44,6 +44,7 @@ class OathCompanions;
 class QuestProgress;
 struct SaveFlight;
 struct SpawnTemplate;
+struct LightFingerprintMemo;
 namespace engraving {
 struct Rules;
 }
@@ -460,6 +461,8 @@ public:
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
     int64_t _build_light_key = 0;
+    // What the light fingerprint was last made from.
+    mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
 
     // The last refusal of a restart, so a refusal repeated every step is reported once
     // (src/combat/tick.cpp).

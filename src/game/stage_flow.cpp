@@ -71,7 +71,7 @@ Dict GameState::begin_stage(int64_t number) {
     combat.start_fight();
     combat.stage = number;
     combat.region_id = json::text(stage, "region_id");
-    combat.terminal_kind = json::text(terminal, "kind");
+    combat.terminal_kind = terminal_kind_from(json::text(terminal, "kind"));
     combat.hero_hp = _hero_health_stat();
     combat.hero_max_hp = _hero_health_stat();
     combat.focus = mana_max();

@@ -70,12 +70,12 @@ TEST(DamageEnemy, EachFactorInItsPlace) {
          RAW * 2.0},
         {"the orb against an ordinary enemy", "physical", false,
          [](Fight &f, Enemy &) { f.stats().orb_normal_damage = 0.25; }, RAW * 1.25},
-        {"a strong element", "fire", false, [](Fight &, Enemy &e) { e.affinity_element = "wind"; },
+        {"a strong element", "fire", false, [](Fight &, Enemy &e) { e.affinity_element = Element::Wind; },
          RAW * 1.3},
         {"a rift shield halves what is not strong against it", "physical", false,
-         [](Fight &, Enemy &e) { e.rift_shield = "water"; }, RAW * 0.5},
+         [](Fight &, Enemy &e) { e.rift_shield = Element::Water; }, RAW * 0.5},
         {"a rift shield lets a strong element through", "fire", false,
-         [](Fight &, Enemy &e) { e.rift_shield = "wind"; }, RAW},
+         [](Fight &, Enemy &e) { e.rift_shield = Element::Wind; }, RAW},
         {"a critical hit takes the whole amount first", "physical", true,
          [](Fight &f, Enemy &) { f.stats().crit_chance = 1.0; }, 1500.0},
         {"the critical percent is a single-precision whole number", "physical", true,
@@ -128,7 +128,7 @@ TEST(DamageEnemy, EachFactorInItsPlace) {
              f.stats().orb_boss_damage = 0.25;
              f.stats().crit_chance = 1.0;
              e.boss = true;
-             e.affinity_element = "wind";
+             e.affinity_element = Element::Wind;
              e.resistances = Dict{{"fire", 0.2}};
              e.guard_time = 1.0;
              e.guard_reduction = 0.5;
@@ -328,7 +328,7 @@ TEST(DamageHero, ShieldAndCapsTakeTheirShareInOrder) {
         Enemy &e = f.add(foe("e1", HERO_X + 10.0));
         g._damage_hero(row.raw, &e);
         EXPECT_NEAR(g.combat.hero_hp, 1000.0 - row.lost, 1e-9);
-        EXPECT_EQ(g.combat.hero_action, "hurt");
+        EXPECT_EQ(g.combat.hero_action, HeroAction::Hurt);
         const std::vector<Dict> hits = f.events("hit");
         ASSERT_EQ(hits.size(), 1u);
         EXPECT_TRUE(json::flag(hits[0], "is_hero"));

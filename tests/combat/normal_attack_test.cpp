@@ -58,7 +58,7 @@ TEST(HeroSwing, ReachDecidesBetweenSwingingAndWalking) {
         g.combat.attack_timer = 0.0;
         g._hero_tick(STEP);
         EXPECT_EQ(g.combat.normal_action.has_value(), row.swings);
-        EXPECT_EQ(g.combat.hero_action, row.swings ? "attack" : "move");
+        EXPECT_EQ(g.combat.hero_action, row.swings ? HeroAction::Attack : HeroAction::Move);
         EXPECT_EQ(f.events("normal_attack_start").size(), row.swings ? 1u : 0u);
         if (row.swings)
             continue;
@@ -279,7 +279,7 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
              const Enemy &e = *f.find("e1");
              ASSERT_TRUE(e.windup);
              EXPECT_DOUBLE_EQ(*e.windup, 0.35);
-             EXPECT_EQ(e.action, "attack");
+             EXPECT_EQ(e.action, EnemyAction::Attack);
              EXPECT_DOUBLE_EQ(e.attack_timer, 2.0);
              const std::vector<Dict> starts = f.events("enemy_attack_start");
              ASSERT_EQ(starts.size(), 1u);
@@ -295,7 +295,7 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
          }},
         {"a ranged enemy reaches 110 from centre to centre and channels 1.2 s",
          [](Fight &, Enemy &e) {
-             e.combat_role = "ranged";
+             e.combat_role = EnemyKind::Ranged;
              e.position.x = HERO_X + 110.05;
              e.contact_frontage = 30.0;
              e.attack_timer = 0.05;
@@ -304,7 +304,7 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
          1.2,
          [](Fight &f) {
              EXPECT_EQ(f.g().combat.hero_hp, 1000.0);
-             EXPECT_EQ(f.find("e1")->action, "cast");
+             EXPECT_EQ(f.find("e1")->action, EnemyAction::Cast);
              EXPECT_TRUE(f.events("enemy_attack_start").empty());
              enemy_steps(f.g(), 0.1);
              EXPECT_DOUBLE_EQ(f.g().combat.hero_hp, 990.0);
@@ -315,7 +315,7 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
          }},
         {"beyond the reach slack nothing moves",
          [](Fight &, Enemy &e) {
-             e.combat_role = "ranged";
+             e.combat_role = EnemyKind::Ranged;
              e.position.x = HERO_X + 110.2;
              e.attack_timer = 0.05;
          },
@@ -477,7 +477,7 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
         Fight f;
         GameState &g = f.g();
         Enemy &e = f.add(foe("e1", HERO_X + 60.0));
-        e.combat_role = "ranged";
+        e.combat_role = EnemyKind::Ranged;
         e.channel = 0.01;
         e.channel_debuff = EnemyDebuff{"poison", 0.12, 4.0, 0};
         const int64_t before = g.combat_generation;

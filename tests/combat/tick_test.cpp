@@ -416,7 +416,7 @@ TEST(TickTerminal, TheDeathBeatHoldsTheFightThenFailsTheStage) {
     g.combat.death_beat_shown = true;
     const double elapsed = g.combat.elapsed;
     g.tick(0.25);
-    EXPECT_EQ(g.combat.hero_action, "death");
+    EXPECT_EQ(g.combat.hero_action, HeroAction::Death);
     EXPECT_DOUBLE_EQ(g.combat.elapsed, elapsed);
     EXPECT_TRUE(g.finishes.empty());
     g.tick(0.25);

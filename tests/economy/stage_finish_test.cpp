@@ -401,7 +401,7 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         EXPECT_EQ(sorted(game->state), state_before);
         EXPECT_EQ(g.f->faulty.calls(Op::Write), writes);
         EXPECT_EQ(text_of(game->combat.phase()), "failed");
-        EXPECT_EQ(game->combat.hero_action, "death");
+        EXPECT_EQ(game->combat.hero_action, HeroAction::Death);
         EXPECT_EQ(game->combat.restart_timer, 1.5);
         const Dict &r = last_result(*game);
         EXPECT_FALSE(json::flag(r, "success"));

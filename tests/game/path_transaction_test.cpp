@@ -23,7 +23,7 @@ void prepare(GameState &game) {
     game.state = small_state();
     put_phase(game.combat, "fighting");
     game.combat.enter(EncounterPhase::Terminal);
-    game.combat.hero_action = "attack";
+    game.combat.hero_action = HeroAction::Attack;
     game.combat.boss_telegraph.active = true;
     game.combat.boss_telegraph.pattern_id = "p1";
     game._stats = HeroStats{};
@@ -152,7 +152,7 @@ TEST(PathTransaction, CommitBranches) {
             EXPECT_EQ(now.uid, b.uid);
             EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
             EXPECT_EQ(text_of(game->combat.encounter_phase()), "reward_pending");
-            EXPECT_EQ(game->combat.hero_action, "idle");
+            EXPECT_EQ(game->combat.hero_action, HeroAction::Idle);
             EXPECT_TRUE(to_json(game->combat.boss_telegraph).empty());
             EXPECT_EQ(json::whole(game->combat.last_result, "stage"), 3);
             EXPECT_EQ(game->combat.wave, 0) << "the combat record is the snapshot's";
@@ -236,7 +236,7 @@ TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
     EXPECT_FALSE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, true)));
     EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
     EXPECT_EQ(text_of(game->combat.encounter_phase()), "terminal");
-    EXPECT_EQ(game->combat.hero_action, "attack");
+    EXPECT_EQ(game->combat.hero_action, HeroAction::Attack);
     EXPECT_EQ(game->combat.boss_telegraph.pattern_id, "p1");
     EXPECT_TRUE(json::flag(game->combat.last_result, "field_cycle"));
     EXPECT_TRUE(f.rec.events.empty()) << "the field cycle passes no message";

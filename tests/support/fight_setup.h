@@ -15,7 +15,7 @@ inline Enemy foe(const std::string &uid, double x, double hp = 1e6) {
     Enemy e;
     e.uid = uid;
     e.id = "enemy_01";
-    e.type = "normal";
+    e.type = EnemyKind::Normal;
     e.hp = e.max_hp = hp;
     e.attack = 10.0;
     e.accuracy = 300.0;
