@@ -1,8 +1,8 @@
 // The combat tick, reporting simulated seconds per wall second and the worst single tick. Enemies are
 // slain as soon as they stand in: one full pass of stage 1 in the field on the combat test catalogue
 // (its waves, the walks, the chest and the restart beat), a new character's first stage on the
-// shipped content, and the late-game character on a far stage of the shipped content. One pass of
-// the same stage 1 is also fought out: the hero's swings, the enemies' strikes and every hit.
+// shipped content, and the late-game character on a far stage of the shipped content. Stage 1 and
+// the far stage are also fought out: the hero's swings, the enemies' strikes and every hit.
 
 #include "support/combat_content.h"
 #include "support/late_game.h"
@@ -92,5 +92,13 @@ void BM_TickLateGameFarStage(benchmark::State &bench) {
     play_passes(bench, *w.game, far);
 }
 BENCHMARK(BM_TickLateGameFarStage)->Unit(benchmark::kMillisecond);
+
+void BM_TickLateGameFarStageFought(benchmark::State &bench) {
+    Shipped w;
+    test_support::late_game(*w.game);
+    const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
+    play_passes(bench, *w.game, far, false);
+}
+BENCHMARK(BM_TickLateGameFarStageFought)->Unit(benchmark::kMillisecond);
 
 } // namespace

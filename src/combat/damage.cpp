@@ -143,6 +143,9 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     amount = std::max(0.0, amount);
     if (direct && target->boss)
         amount = reference_math::big_boss_direct(amount);
+    // The one-hit switch must kill even through a resistance, a guard and a shield's halving.
+    if (debug_one_hit)
+        amount = std::max(amount, target->hp);
     proto_perf::tick_lap("dmg_calc");
 
     const double actual = std::min(target->hp, amount);

@@ -268,6 +268,18 @@ public:
     Dict *inventory_item(std::string_view uid);
     bool is_item_equipped(std::string_view uid) const;
     bool _has_item_effect(std::string_view effect_id) const;
+    // The worn items as last found: where each stood in the inventory and its special effect. The
+    // fight asks for effects on every hit; this is checked against the state in a few look-ups and
+    // found again only when the gear changed.
+    struct WornItem {
+        std::string slot;
+        std::string uid;
+        std::string item_id;
+        std::string effect_id;
+        // Its place in the inventory; the inventory's size when it is not there.
+        size_t index = 0;
+    };
+    const std::vector<WornItem> &_worn_items() const;
 
     // Hero stats (src/economy/hero_stats.cpp). During a recalculation the readers answer from the
     // previous stats. A copy of the stats, recalculated first when there are none yet.
@@ -440,6 +452,11 @@ public:
     int64_t _worn_garb = 0;
     // Set on a preview copy (src/game/game_preview.cpp).
     bool _is_preview = false;
+    // What `_worn_items` found, for the inventory of that size and that content.
+    mutable std::vector<WornItem> _worn_memo;
+    mutable size_t _worn_memo_inventory = 0;
+    mutable const ContentDB *_worn_memo_content = nullptr;
+    mutable bool _worn_memo_valid = false;
     // The spawn queue (src/combat/travel_waves.cpp).
     std::deque<SpawnEntry> _spawn_queue;
     std::shared_ptr<const SpawnTemplate> _stage_spawns;

@@ -462,6 +462,9 @@ TEST(DebugOneHit, EnemiesFallAtTheFirstHitAndTheHeroTakesNothing) {
     g.debug_one_hit = true;
     Enemy &e = f.add(foe("e1", HERO_X + 10.0, 1e9));
     e.windup = 0.01;
+    e.resistances = Dict{{"physical", 0.7}};
+    e.guard_time = 5.0;
+    e.guard_reduction = 0.7;
     g.combat.attack_timer = 0.0;
     g._enemy_tick(STEP);
     EXPECT_EQ(g.combat.hero_hp, 1000.0);
