@@ -264,7 +264,7 @@ bool GameState::skills_locked() const {
 std::string GameState::skill_name(std::string_view id) const {
     if (const cat::Row *row = cat::find(*this, id))
         return row->name_en;
-    if (id == "skill_01" && json::text(_effects, "convert_element_to") == "ice")
+    if (id == "skill_01" && _effects.convert_element_to == "ice")
         return "Frost Spike";
     const Dict *entry = table_entry(*this, id);
     const Value *name = entry ? entry->if_contains("name_en") : nullptr;

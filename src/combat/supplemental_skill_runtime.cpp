@@ -32,11 +32,6 @@ int64_t clamped_rank(const GameState &game, std::string_view id, const Dict &rec
     return std::clamp<int64_t>(json::whole(json::rec(game.state, "skill_ranks"), id, 1), 1, rank_cap(record));
 }
 
-// The preview's readers of the hero: its stats of the last recalculation and the running fight.
-double hero_stat(const GameState &game, std::string_view key, double def) {
-    return finite_or_zero(game._stat(key, def));
-}
-
 struct Parameter {
     std::string_view skill;
     std::string_view key;
@@ -114,7 +109,7 @@ double move_multiplier(const GameState &game) {
 
 // A broken stat (missing, NaN) must not stop the hero: it swings at the slowest pace.
 double attack_speed(const GameState &game) {
-    const double speed = game._stat("attack_speed", 0.0);
+    const double speed = game._fight_stats().attack_speed;
     return std::isfinite(speed) ? std::max(0.01, speed) : 0.01;
 }
 
@@ -201,13 +196,13 @@ Dict rank_preview(const GameState &game, std::string_view id) {
         d["remaining_health_per_second"] = remaining;
         d["saturated"] = remaining <= 0.0 || c.hero_hp >= health;
     } else if (id == "skill_13") {
-        const double total = hero_stat(game, "crit_chance", 0.0);
+        const double total = finite_or_zero(game._fight_stats().crit_chance);
         d["bonus_unit"] = "percentage_points";
         d["effective_total"] = total;
         d["total_cap"] = 1.0;
         d["saturated"] = total >= 1.0;
     } else if (id == "skill_14") {
-        const double total = hero_stat(game, "crit_multiplier", 1.0);
+        const double total = finite_or_zero(game._fight_stats().crit_multiplier);
         d["bonus_unit"] = "percentage_points";
         d["effective_total"] = total;
         d["total_cap"] = 3.0;
@@ -216,7 +211,7 @@ Dict rank_preview(const GameState &game, std::string_view id) {
         json::erase_stable(d, "bonus_fraction");
         json::erase_stable(d, "bonus_percent");
         d["bonus_per_second"] = b;
-        d["effective_total_per_second"] = hero_stat(game, "focus_regen", 0.0);
+        d["effective_total_per_second"] = finite_or_zero(game._fight_stats().focus_regen);
         d["mana_max"] = game.mana_max();
         d["saturated"] = c.focus >= game.mana_max();
     } else if (id == "skill_16") {

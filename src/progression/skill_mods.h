@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -13,7 +14,7 @@ struct Enemy;
 
 namespace skill_mods {
 // Only when the player has refinements.
-void apply_stats(const GameState &game, Dict &stats);
+void apply_stats(const GameState &game, HeroStats &stats);
 
 // A catalogue skill's values after its refinement rows (the `rows` of its entry in the saved
 // `refine` map): each row of an option takes its `value` in percent off the mana cost, the cooldown
