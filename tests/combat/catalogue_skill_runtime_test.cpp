@@ -4,6 +4,7 @@
 
 #include "combat/catalogue_skill_runtime.h"
 
+#include "progression/skill_mods.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,15 @@ TEST(CatalogueValues, RefinementRowsShapeTheEffectiveValues) {
     EXPECT_EQ(cat::eff_strikes(g, "skill_bolt", 5.0), 1);
     // Another skill's rows do not count.
     EXPECT_DOUBLE_EQ(cat::eff_mana(g, "skill_a"), 20.0);
+
+    // Damage rows always count; counter rows only against an element the skill's is strong against.
+    refine(List{row("damage", 12), row("counter", 50)});
+    Enemy fire, wind;
+    fire.affinity_element = Element::Fire;
+    wind.affinity_element = Element::Wind;
+    EXPECT_DOUBLE_EQ(skill_mods::damage(g, "skill_bolt", fire), 1.12 * 1.5);
+    EXPECT_DOUBLE_EQ(skill_mods::damage(g, "skill_bolt", wind), 1.12);
+    EXPECT_DOUBLE_EQ(skill_mods::damage(g, "skill_cap", fire), 1.0);
 }
 
 TEST(CatalogueActing, SlotsWithinTheCapacityThenSlotlessLearnedRows) {
