@@ -543,6 +543,12 @@ void _upkeep(GameState &game, CatalogueBattle &battle, double dt) {
     const size_t before = battle.buffs.size();
     std::erase_if(battle.buffs, [](const CatalogueBuff &b) { return b.time <= 0.0; });
 
+    // Most steps have nothing that could stop acting.
+    if (battle.buffs.empty() && battle.stacks.empty() && battle.cd.empty()) {
+        if (battle.buffs.size() != before)
+            battle.dirty = true;
+        return;
+    }
     const std::vector<const Row *> acting = equipped(game);
     std::erase_if(battle.buffs, [&](const CatalogueBuff &b) { return !listed(acting, b.id); });
     if (battle.buffs.size() != before)

@@ -189,6 +189,19 @@ TEST(CatalogueMerge, NothingJoinsWithoutTheTemplateAndAnOwnIconRenames) {
     const Dict &a = json::rec(db.skills, "skill_a");
     EXPECT_EQ(json::text(a, "name_en"), "Test Strike");
     EXPECT_EQ(json::text(a, "icon_path"), "assets/art/strike.png");
+
+    // The screens' icon: the row's own when packaged, else the one named by the id.
+    SkillGame sg([](fixture::Root &r) {
+        List &rows = r.doc(std::string(cat::PATH))["skills"].as_array();
+        rows[0].as_object()["icon"] = "assets/art/strike.png";
+        rows[1].as_object()["icon"] = "assets/art/missing.png";
+        r.files["assets/art/strike.png"] = "png";
+    });
+    EXPECT_EQ(cat::icon_for(sg.g(), "skill_a"), "assets/art/strike.png");
+    EXPECT_EQ(cat::icon_for(sg.g(), "skill_bolt"), "assets/presentation/icons/skill_bolt.png");
+    EXPECT_EQ(cat::icon_for(sg.g(), "skill_noart"), "assets/presentation/icons/skill_noart.png");
+    EXPECT_EQ(cat::icon_for(sg.g(), "skill_zz"), "assets/presentation/icons/skill_zz.png");
+    EXPECT_EQ(cat::icon_for(sg.g(), "../x"), "");
 }
 
 TEST(CatalogueMerge, FormulaNumbersShowAtMostTwoDecimals) {
