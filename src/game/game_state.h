@@ -44,6 +44,7 @@ class OathCompanions;
 class QuestProgress;
 struct SaveFlight;
 struct SpawnTemplate;
+struct LightFingerprintMemo;
 namespace engraving {
 struct Rules;
 }
@@ -420,6 +421,9 @@ public:
     int64_t _enemy_uid = 0;
     int64_t _attack_sequence = 0;
     int64_t _skill_sequence = 0;
+    // Raised once per drawn frame by the screen that runs this game, so work asked for several
+    // times in a frame can be done once.
+    int64_t frame_serial = 0;
     // The tick's quest seconds and offers signature (src/combat/tick.cpp).
     double _quest_play = 0.0;
     std::string _offers_sig;
@@ -432,6 +436,8 @@ public:
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
     int64_t _build_light_key = 0;
+    // What the light fingerprint was last made from.
+    mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
 
     // The last refusal of a restart, so a refusal repeated every step is reported once
     // (src/combat/tick.cpp).
