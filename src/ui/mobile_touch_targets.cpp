@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace mobile_touch_targets {
 
@@ -40,8 +41,11 @@ void MobileTouchTarget::notification(Notice notice) {
 MobileTouchTarget &fit(Control &control, Vec2 physical) {
     auto *t = dynamic_cast<MobileTouchTarget *>(control.find_child(NODE_NAME));
     if (!t) {
-        t = control.make_child<MobileTouchTarget>();
-        t->own_min = control.custom_minimum_size();
+        // Set up before it enters the tree, where it applies itself.
+        auto made = std::make_unique<MobileTouchTarget>();
+        made->own_min = control.custom_minimum_size();
+        made->physical = physical;
+        t = control.add(std::move(made));
     }
     t->physical = physical;
     t->apply();
