@@ -171,8 +171,12 @@ void inspect(MainScreen &host, const Dict &row, std::function<void()> back) {
 
 std::string _reward_name(MainScreen &host, const Dict &row) {
     const std::string type = json::text(row, "type");
-    if (const Dict *item = item_row(host.db.get(), json::text(row, "item")))
-        return json::text(*item, "name_en", type);
+    const std::string item = json::text(row, "item");
+    if (const Dict *found = item_row(host.db.get(), item))
+        return json::text(*found, "name_en", type);
+    if (const Value *skill = type == "skill" && host.db && !item.empty() ? host.db->skills.if_contains(item) : nullptr)
+        if (const Dict *row_of = skill->if_object())
+            return json::text(*row_of, "name_en", item);
     if (FileSystem *pack = pack_of(host))
         if (auto known = icon_explain::find(*pack, icon_explain::reward_icon(*pack, type)))
             return known->title;
