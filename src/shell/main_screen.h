@@ -177,6 +177,10 @@ private:
     void _style_toast(bool plate);
     void _place_toast();
 
+    // Touch adapters for what enters the screen: scroll areas become drag-to-scroll surfaces and
+    // plain buttons get the scroll-aware tap, both at the end of the frame.
+    void _on_ui_scroll_added(Node *node);
+
     void _show_battle_context(bool on);
     void _sync_battle_arena();
     void _refresh_settings_window();

@@ -380,8 +380,8 @@ void inspect(MainScreen &host, const Dict &row, std::function<void()> back = {})
 // The reward information window (body named `name`): titled with the reward's name, its art, "x"
 // and the amount when above 0, and the item's details when the row names a known item.
 VBoxContainer *reward_info(MainScreen &host, const Dict &row, const std::string &name = "RewardInfoWindow");
-// The name a reward row is shown under: its item's name, else the name of its type's icon, else the
-// type itself.
+// The name a reward row is shown under: its item's name (of the items table, or the skill's for a
+// skill row), else the name of its type's icon, else the type itself.
 std::string _reward_name(MainScreen &host, const Dict &row);
 // The game screen a control lies under, or null.
 MainScreen *_host_of(const Node &node);

@@ -174,7 +174,8 @@ std::string _reward_name(MainScreen &host, const Dict &row) {
     const std::string item = json::text(row, "item");
     if (const Dict *found = item_row(host.db.get(), item))
         return json::text(*found, "name_en", type);
-    if (const Value *skill = type == "skill" && host.db && !item.empty() ? host.db->skills.if_contains(item) : nullptr)
+    if (const Value *skill =
+            type == "skill" && host.db && !item.empty() ? host.db->skills.if_contains(item) : nullptr)
         if (const Dict *row_of = skill->if_object())
             return json::text(*row_of, "name_en", item);
     if (FileSystem *pack = pack_of(host))

@@ -39,7 +39,8 @@ struct Root {
     std::unique_ptr<PackFileSystem> pack;
     Root() {
         static int n = 0;
-        dir = fs::temp_directory_path() / ("dravik_icons_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        dir = fs::temp_directory_path() /
+              ("dravik_icons_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
         fs::remove_all(dir);
         fs::create_directories(dir);
         writer = std::make_unique<RealFileSystem>(dir.string());
@@ -51,7 +52,9 @@ struct Root {
         ASSERT_TRUE(png);
         ASSERT_TRUE(writer->write_text(path, *png));
     }
-    void text(const std::string &path, const std::string &body) { ASSERT_TRUE(writer->write_text(path, body)); }
+    void text(const std::string &path, const std::string &body) {
+        ASSERT_TRUE(writer->write_text(path, body));
+    }
 };
 
 Dict parsed(std::string_view text) {
@@ -117,7 +120,8 @@ TEST(IconTables, TheShippedTablesLoadCleanAndCoverTheContent) {
     auto explain = icon_explain::table(pack);
     EXPECT_TRUE(explain->errors.empty()) << explain->errors.front();
     const std::set<std::string> types = content_reward_types(pack);
-    EXPECT_TRUE(types.contains("gold") && types.contains("diamond")) << "the walk finds the content's rewards";
+    EXPECT_TRUE(types.contains("gold") && types.contains("diamond"))
+        << "the walk finds the content's rewards";
     for (const std::string &type : types) {
         SCOPED_TRACE(type);
         const std::string icon = icon_explain::reward_icon(pack, type);
@@ -187,7 +191,8 @@ TEST(RelicIcons, OwnArtThenTheStatItRaisesThenTheSeal) {
     EXPECT_EQ(icon("grey_idol"), "assets/stat_attack.png");
     EXPECT_EQ(icon("odd_idol"), relic_icons::SEAL_GLYPH);
     EXPECT_EQ(icon("no_such_relic"), relic_icons::SEAL_GLYPH);
-    EXPECT_EQ(relic_icons::for_definition(*r.pack, Dict{{"icon", "../outside.png"}}), relic_icons::SEAL_GLYPH);
+    EXPECT_EQ(relic_icons::for_definition(*r.pack, Dict{{"icon", "../outside.png"}}),
+              relic_icons::SEAL_GLYPH);
 }
 
 // A picture of `size` with an opaque block at `block` (nothing when empty).
@@ -239,7 +244,9 @@ struct IconScreen {
     ui_test::FakeScreen base;
     ManualClock clock;
     ResourceCache files;
-    explicit IconScreen(FileSystem &pack) : files(pack, clock) { base.tree.set_service<ResourceCache>(&files); }
+    explicit IconScreen(FileSystem &pack) : files(pack, clock) {
+        base.tree.set_service<ResourceCache>(&files);
+    }
     ~IconScreen() { base.tree.set_service<ResourceCache>(nullptr); }
     template <class T> T *put(std::unique_ptr<T> c, Vec2 size = {96, 96}) {
         T *added = base.root->add(std::move(c));

@@ -6,6 +6,7 @@
 
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "ui/drag_scroll_surface.h"
 #include "ui/icon_help.h"
 #include "ui/scroll_tap_button.h"
 
@@ -164,14 +165,20 @@ TEST(WindowKitInspect, EachRowTypeReachesTheScreenThatOwnsIt) {
         std::string title; // "" : not checked
     };
     const std::vector<Case> cases = {
-        {"known skill", {{"type", "skill"}, {"item", "skill_22"}, {"amount", 1}}, "SkillDetailWindow", "Fire Wave"},
+        {"known skill",
+         {{"type", "skill"}, {"item", "skill_22"}, {"amount", 1}},
+         "SkillDetailWindow",
+         "Fire Wave"},
         {"unknown skill", {{"type", "skill"}, {"item", "skill_nope"}}, "RewardInfoWindow", "skill"},
         {"spirit", {{"type", "spirit"}, {"item", "wick"}}, "SpiritPetDetail", ""},
         {"weapon", {{"type", "weapon"}, {"item", "weapon_3"}}, "EquipmentDetailWindow", ""},
         {"talisman", {{"type", "accessory"}, {"item", "accessory_2"}}, "EquipmentDetailWindow", ""},
         {"mantle", {{"type", "mantle"}, {"item", "mantle_ash"}}, "SealMantlesWindow", ""},
         {"mantle without an item", {{"type", "mantle"}}, "RewardInfoWindow", "mantle"},
-        {"look that does not exist", {{"type", "look"}, {"item", "no_such_look"}}, "RewardInfoWindow", "look"},
+        {"look that does not exist",
+         {{"type", "look"}, {"item", "no_such_look"}},
+         "RewardInfoWindow",
+         "look"},
         {"gold", {{"type", "gold"}, {"amount", 1200}}, "RewardInfoWindow", "Gold"},
         {"an unknown type", {{"type", "letter"}, {"amount", 5}}, "RewardInfoWindow", "letter"},
     };
@@ -238,6 +245,28 @@ TEST(WindowKitInspect, AListCardsIconInspectsItsReward) {
     h.run.tap("RowIcon");
     EXPECT_EQ(h.window_name(), "RewardInfoWindow");
     EXPECT_EQ(h.run.find<Label>("RewardInfoAmount")->text(), "x300");
+}
+
+TEST(TouchAdapters, WhatEntersTheScreenGetsThem) {
+    Host h;
+    VBoxContainer *box = h.window();
+    wk::ButtonSpec plain{"PLAIN", [] {}, "PlainAction"};
+    wk::action_row(h.screen(), *box, {plain});
+    auto *target = box->make_child<PanelContainer>("Target");
+    wk::tap_only(*target, [] {});
+    h.run.frames(1);
+    ScrollContainer *scroll = h.screen().modal_scroll();
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->background_drag_enabled());
+    EXPECT_TRUE(scroll->has_meta(drag_scroll_surface::SURFACE_MARK));
+    EXPECT_TRUE(h.run.find("PlainAction")->has_meta(drag_scroll_surface::ADOPTED_MARK));
+    EXPECT_FALSE(target->has_meta(drag_scroll_surface::ADOPTED_MARK));
+
+    // Added later, into a surface already made.
+    auto *late = box->add(h.screen()._small_button("LATE", [] {}));
+    late->set_name("Late");
+    h.run.frames(1);
+    EXPECT_TRUE(late->has_meta(drag_scroll_surface::ADOPTED_MARK));
 }
 
 TEST(ScrollTapModalFor, TheWindowElseTheTopStoppingLayerElseNothing) {
