@@ -6,6 +6,7 @@
 #include "engine/loader.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "presentation/thread_load.h"
 #include "ui/ui_kit.h"
 
 #include <filesystem>
@@ -30,6 +31,9 @@ Shell::~Shell() {
         screen->parent()->remove_child(screen).reset();
     if (app_.audio())
         app_.audio()->set_sources(nullptr, nullptr);
+    if (thread_load::installed() == loader_.get())
+        thread_load::install(nullptr);
+    app_.tree().set_service<ResourceCache>(nullptr);
     loader_.reset();
     resources_.reset();
     ui_.reset();
@@ -70,7 +74,11 @@ void Shell::open_ui() {
         ui_->set_default_font(body);
     resources_ = std::make_unique<ResourceCache>(pack_, *clock_);
     loader_ = std::make_unique<Loader>(*resources_);
-    loader_->start();
+    if (options_.loader_workers != 0)
+        loader_->start(options_.loader_workers > 0 ? options_.loader_workers
+                                                   : Loader::default_worker_count());
+    thread_load::install(loader_.get());
+    tree.set_service<ResourceCache>(resources_.get());
     if (app_.audio())
         app_.audio()->set_sources(resources_.get(), loader_.get());
 }

@@ -26,6 +26,9 @@ struct ShellOptions {
     FileSystem *files = nullptr;
     const Clock *clock = nullptr;
     bool development = false;
+    // Workers of the resource loader: below 0 as many as suit the machine; 0 none, so a test steps
+    // the loads by hand (`Loader::run_queued`).
+    int loader_workers = -1;
 };
 
 class Shell {
@@ -50,6 +53,9 @@ public:
     FileSystem &files() { return *files_; }
     FileSystem &pack() { return pack_; }
     UiContext *ui() const { return ui_.get(); }
+    // The art cache and its loader, once the interface is open (the cache is also the tree's service).
+    ResourceCache *resources() const { return resources_.get(); }
+    Loader *loader() const { return loader_.get(); }
 
 private:
     App &app_;
