@@ -6,6 +6,7 @@
 #include "engine/loader.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "presentation/boot_loader.h"
 #include "presentation/thread_load.h"
 #include "ui/ui_kit.h"
 
@@ -29,6 +30,9 @@ Shell::~Shell() {
     // first, while they are all still there.
     if (Node *screen = screen_.get(); screen && screen->parent())
         screen->parent()->remove_child(screen).reset();
+    // So does a loading screen still up: it draws with the same services.
+    if (Node *boot = boot_.get(); boot && boot->parent())
+        boot->parent()->remove_child(boot).reset();
     if (app_.audio())
         app_.audio()->set_sources(nullptr, nullptr);
     if (thread_load::installed() == loader_.get())
@@ -95,6 +99,15 @@ void Shell::register_scene() {
         auto screen = std::make_unique<MainScreen>(services);
         screen_ = NodeRef(screen.get());
         return screen;
+    });
+}
+
+void Shell::register_boot_scenes() {
+    app_.tree().register_scene(BOOT_SCENE, [this] {
+        open_ui();
+        auto boot = std::make_unique<BootLoader>(*clock_);
+        boot_ = NodeRef(boot.get());
+        return boot;
     });
 }
 

@@ -33,8 +33,9 @@ struct ShellOptions {
 
 class Shell {
 public:
-    // The name of the game screen's scene.
+    // The name of the game screen's scene, and of the boot scene that loads it and hands over.
     static constexpr const char *SCENE = "game";
+    static constexpr const char *BOOT_SCENE = "boot";
 
     Shell(App &app, ShellOptions options);
     ~Shell();
@@ -46,6 +47,8 @@ public:
     std::string check_data_dir();
     // Registers the game scene; the app starts it after it opened the window.
     void register_scene();
+    // Registers the boot scene (the game's first) and the loading screens beside it.
+    void register_boot_scenes();
     // The interface services, made once (the scene's factory calls it).
     void open_ui();
 
@@ -74,4 +77,5 @@ private:
     std::unique_ptr<ResourceCache> resources_;
     std::unique_ptr<Loader> loader_;
     NodeRef screen_;
+    NodeRef boot_;
 };
