@@ -24,6 +24,7 @@
 
 class AudioMixer;
 class BattleView;
+class BootCover;
 class ContentDB;
 class GameState;
 class PlayerTopBar;
@@ -77,6 +78,8 @@ public:
     int ticks() const { return _ticks; }
     double context_body_height_fraction() const { return _context_body_height_fraction; }
     const HostServices &services() const { return services_; }
+    // The boot cover while it is up.
+    BootCover *boot_cover() const;
 
     // Widgets.
     std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
@@ -126,7 +129,8 @@ protected:
     // Seams the host's later layers replace.
     virtual std::unique_ptr<BattleView> _create_battle_view();
     virtual void _build_battle_page(VBoxContainer &page);
-    virtual void _boot_warm() {}
+    // Warms pages and windows under the boot cover, reporting to it; nothing here.
+    virtual void _boot_warm(BootCover *cover) { (void)cover; }
     virtual bool _restore_cached_page() { return false; }
 
 private:
@@ -144,6 +148,10 @@ private:
     void _begin_play();
     void _start_world_watchdog();
     void _close_request();
+    // The warm-up runs under the boot cover only on a screen that is shown (not headless) and is
+    // the current scene.
+    bool _may_warm() const;
+    BootCover *_show_boot_cover();
 
     // Toast layout.
     void _restore_notification_parent();
@@ -179,6 +187,7 @@ private:
     std::vector<Button *> _nav;
     Label *_toast = nullptr;
     NodeRef _overlay;
+    NodeRef _boot_cover;
     Control *_modal_panel = nullptr;
     ScrollContainer *_modal_scroll = nullptr;
     VBoxContainer *_modal_box = nullptr;
