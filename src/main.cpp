@@ -210,7 +210,8 @@ int main(int argc, char **argv) {
             known += " " + name;
         return usage_error("no scene named " + options.scene + "; known:" + known);
     }
-    if (options.scene == Shell::BOOT_SCENE || options.scene == Shell::SCENE) {
+    if (options.scene == Shell::BOOT_SCENE || options.scene == Shell::SCENE ||
+        options.scene == Shell::LOADING_VIEW_SCENE) {
         if (std::string why = shell.check_data_dir(); !why.empty()) {
             std::fprintf(stderr, "dravik: %s; choose another with --data-dir DIR or DRAVIK_DATA_DIR\n",
                          why.c_str());

@@ -3,10 +3,12 @@
 #include "base/log.h"
 #include "engine/app.h"
 #include "engine/audio.h"
+#include "engine/device.h"
 #include "engine/loader.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "presentation/boot_loader.h"
+#include "presentation/loading_view.h"
 #include "presentation/thread_load.h"
 #include "ui/ui_kit.h"
 
@@ -108,6 +110,14 @@ void Shell::register_boot_scenes() {
         auto boot = std::make_unique<BootLoader>(*clock_);
         boot_ = NodeRef(boot.get());
         return boot;
+    });
+    app_.tree().register_scene(LOADING_VIEW_SCENE, [this] {
+        open_ui();
+        if (!device_)
+            device_ = std::make_unique<SdlDevice>(*files_, app_.tree().platform().headless());
+        auto view = std::make_unique<LoadingView>(device_->display_name());
+        boot_ = NodeRef(view.get());
+        return view;
     });
 }
 

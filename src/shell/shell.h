@@ -17,6 +17,7 @@
 class App;
 class Loader;
 class ResourceCache;
+class SdlDevice;
 class UiContext;
 
 struct ShellOptions {
@@ -36,6 +37,8 @@ public:
     // The name of the game screen's scene, and of the boot scene that loads it and hands over.
     static constexpr const char *SCENE = "game";
     static constexpr const char *BOOT_SCENE = "boot";
+    // The self-contained loading screen, for developers.
+    static constexpr const char *LOADING_VIEW_SCENE = "loading_view";
 
     Shell(App &app, ShellOptions options);
     ~Shell();
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<UiContext> ui_;
     std::unique_ptr<ResourceCache> resources_;
     std::unique_ptr<Loader> loader_;
+    std::unique_ptr<SdlDevice> device_;
     NodeRef screen_;
     NodeRef boot_;
 };

@@ -11,6 +11,7 @@
 #include "presentation/boot_loader.h"
 #include "presentation/loading_backdrop.h"
 #include "presentation/loading_band.h"
+#include "presentation/loading_view.h"
 #include "shell/shell.h"
 #include "support/loading_art.h"
 
@@ -203,6 +204,40 @@ TEST(BootScreens, TheBootScreenHandsOverToTheMainScreenAtThreeTenths) {
     // Headless there is no warm-up and so no cover: the first run's creation window shows.
     EXPECT_EQ(run.shell().screen()->boot_cover(), nullptr);
     EXPECT_EQ(run.shell().screen()->overlay_title(), "CHOOSE BEARER");
+}
+
+TEST(BootScreens, TheLoadingViewShowsTheNameThePixelSealAndItsBar) {
+    Scratch data("data");
+    BootRun run({.data_dir = data.str(), .scene = Shell::LOADING_VIEW_SCENE});
+    ASSERT_TRUE(run.started());
+    auto *view = dynamic_cast<LoadingView *>(run.scene());
+    ASSERT_TRUE(view);
+    run.frames(1);
+    Image img = run.shot("loading_view");
+    EXPECT_EQ(view->debug_loading_state().at("title").as_string(), "DRAVIK");
+    auto *seal = dynamic_cast<LoadingView::LoadingSeal *>(view->find("LoadingSeal"));
+    ASSERT_TRUE(seal);
+    EXPECT_FALSE(seal->art());
+    const Vec2 c = run.on_screen(*seal).center();
+    // The upper block of the seal, and the bar below it where the ember is not.
+    EXPECT_TRUE(near(img.get_pixel(int(c.x) - 12, int(c.y) - 20), Color::bytes(0x85, 0x79, 0x58)));
+    EXPECT_TRUE(near(img.get_pixel(int(c.x) - 20, int(c.y) + 11), Color::bytes(0xc0, 0xab, 0x78)));
+    // The first of the ring's dots, on the circle at angle 0, its corner on the seal's 3 px grid.
+    const Rect2 at = run.on_screen(*seal);
+    const Vec2 local = seal->size() * 0.5f + Vec2(70, 0);
+    const Vec2 dot = at.position + Vec2(std::floor(local.x / 3) * 3, std::floor(local.y / 3) * 3);
+    EXPECT_TRUE(near(img.get_pixel(int(dot.x) + 1, int(dot.y) + 1), Color::bytes(0xa3, 0x8d, 0x60)));
+    // The title is drawn: light pixels across its middle.
+    const Rect2 title = run.on_screen(*dynamic_cast<Control *>(view->find("LoadingTitle")));
+    int light = 0;
+    for (int x = int(title.position.x); x < int(title.right()); ++x)
+        light += brightness(img.get_pixel(x, int(title.center().y))) > 1.8f;
+    EXPECT_GT(light, 20);
+    // Loaded, it opens the game under the scene root.
+    run.shell().loader()->run_queued();
+    run.frames(3);
+    ASSERT_TRUE(run.shell().screen());
+    EXPECT_EQ(run.shell().screen()->parent(), &run.app().tree().root());
 }
 
 // A window on SDL's dummy driver: a display as far as the game can tell, so the main screen warms
