@@ -195,6 +195,32 @@ SDL_Texture *SdlRenderBackend::gpu(const Texture &texture, Filter filter) {
     return t;
 }
 
+// One colour over an upright rectangle on whole pixels: the renderer's rectangle fill, which the
+// software renderer does row by row rather than by triangles.
+bool SdlRenderBackend::fill_as_rect(const DrawCall &call) {
+    if (call.vertices.size() != 4 || call.indices.size() != 6)
+        return false;
+    const Vertex &a = call.vertices[0];
+    float l = a.pos.x, r = a.pos.x, t = a.pos.y, b = a.pos.y;
+    for (const Vertex &v : call.vertices) {
+        if (!(v.color == a.color))
+            return false;
+        l = std::min(l, v.pos.x), r = std::max(r, v.pos.x);
+        t = std::min(t, v.pos.y), b = std::max(b, v.pos.y);
+    }
+    for (const Vertex &v : call.vertices)
+        if ((v.pos.x != l && v.pos.x != r) || (v.pos.y != t && v.pos.y != b))
+            return false;
+    if (l != std::floor(l) || r != std::floor(r) || t != std::floor(t) || b != std::floor(b) || r <= l ||
+        b <= t)
+        return false;
+    SDL_SetRenderDrawColor(renderer_, Color::to_byte(a.color.r), Color::to_byte(a.color.g),
+                           Color::to_byte(a.color.b), Color::to_byte(a.color.a));
+    const SDL_Rect rect{int(l), int(t), int(r - l), int(b - t)};
+    SDL_RenderFillRect(renderer_, &rect);
+    return true;
+}
+
 SDL_Texture *SdlRenderBackend::white() {
     if (white_)
         return white_;
@@ -220,7 +246,11 @@ void SdlRenderBackend::draw(const DrawCall &call) {
         tex = gpu(*call.texture, call.filter);
         if (!tex)
             return;
-        SDL_SetTextureBlendMode(tex, mode);
+        // An opaque picture at full alpha replaces what is under it: copying is faster than blending.
+        bool opaque = mode == SDL_BLENDMODE_BLEND && call.texture->opaque();
+        for (size_t i = 0; opaque && i < call.vertices.size(); ++i)
+            opaque = Color::to_byte(call.vertices[i].color.a) == 255;
+        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : mode);
     } else if (call.blend == BlendMode::Additive) {
         // The software renderer fills untextured triangles without adding; a white texel takes the
         // textured path, which every renderer blends (coordinates spread over it, see below).
@@ -235,6 +265,8 @@ void SdlRenderBackend::draw(const DrawCall &call) {
             opaque = Color::to_byte(call.vertices[i].color.a) == 255;
         SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : mode);
     }
+    if (!tex && fill_as_rect(call))
+        return;
     scratch_.resize(call.vertices.size());
     for (size_t i = 0; i < call.vertices.size(); ++i) {
         const Vertex &v = call.vertices[i];

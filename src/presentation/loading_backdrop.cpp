@@ -83,6 +83,8 @@ void LoadingBackdrop::build_children(ResourceCache *art) {
 
     auto *key = make_child<KeyArt>(art ? art->texture(KEY_ART, true) : nullptr);
     key->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    // An opaque key art covers the fill whole: drawing the fill under it would be wasted.
+    fill->set_visible(!key->art() || !key->art()->opaque());
 
     if (art && art->exists(FOG)) {
         if (TextureRef fog = art->texture(FOG, true); fog && fog->image()) {
@@ -226,18 +228,38 @@ void KeyArt::draw(Canvas &canvas) {
     }
 }
 
-FogBand::FogBand(const Image &fog) : Control("Smoke") {
+FogBand::FogBand(const Image &fog) : Control("Smoke"), fog_(fog) {
     set_mouse_filter(MouseFilter::Ignore);
-    // Only the picture's alpha shows, in the tint.
-    Image alpha(fog.width(), fog.height());
-    for (int y = 0; y < fog.height(); ++y)
-        for (int x = 0; x < fog.width(); ++x)
-            alpha.set_pixel(x, y, Color(1, 1, 1, fog.get_pixel(x, y).a));
-    alpha_ = Texture::create(std::move(alpha));
 }
 
 float FogBand::edge_at(float v) {
     return smoothstep(0.0f, 0.25f, v) * smoothstep(1.0f, 0.7f, v);
+}
+
+Image FogBand::strip(const Image &fog, Vec2i size) {
+    if (fog.empty() || size.x <= 0 || size.y <= 0)
+        return Image();
+    const int w = int(std::ceil(size.x * (2.0f + SPAN) / SPAN));
+    Image out(w, size.y);
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int i = 0; i < w; ++i) {
+        const float x = (float(i) + 0.5f) * SPAN / float(size.x);
+        const float m = 1.0f - std::abs(std::fmod(x, 2.0f) - 1.0f);
+        columns[size_t(i)] = std::clamp(int(m * float(fog.width())), 0, fog.width() - 1);
+    }
+    for (int y = 0; y < size.y; ++y) {
+        const float v = (float(y) + 0.5f) / float(size.y);
+        const int row = std::clamp(int(v * float(fog.height())), 0, fog.height() - 1);
+        const float fade = TINT.a * edge_at(v);
+        for (int i = 0; i < w; ++i)
+            out.set_pixel(i, y, TINT.with_alpha(fog.get_pixel(columns[size_t(i)], row).a * fade));
+    }
+    return out;
+}
+
+int FogBand::offset_at(double t, float width) {
+    const double x = std::fmod(double(SPEED) * t, 2.0);
+    return int(std::floor(x * width / SPAN));
 }
 
 void FogBand::notification(Notice notice) {
@@ -246,44 +268,26 @@ void FogBand::notification(Notice notice) {
         set_process(true);
 }
 
-void FogBand::process(double dt) {
-    t_ += dt;
+void FogBand::on_resized() {
+    const Vec2 s = size();
+    strip_ = nullptr;
+    if (s.x >= 1 && s.y >= 1)
+        if (Image img = strip(fog_, Vec2i{int(std::ceil(s.x)), int(std::ceil(s.y))}); !img.empty())
+            strip_ = Texture::create(std::move(img));
     queue_redraw();
 }
 
-// The band as strips: one column of quads per stretch of the mirrored repeat (where the picture
-// runs one way), rows at the fade's steps so the edges fade per vertex.
+void FogBand::process(double dt) {
+    t_ += dt;
+    if (offset_at(t_, size().x) != drawn_offset_)
+        queue_redraw();
+}
+
 void FogBand::draw(Canvas &canvas) {
     const Vec2 s = size();
-    if (s.x <= 0 || s.y <= 0 || !alpha_)
+    if (!strip_ || s.x <= 0 || s.y <= 0)
         return;
-    static constexpr float ROWS[] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.5f,
-                                     0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 0.95f, 1.0f};
-    const float x0 = float(std::fmod(double(SPEED) * t_, 2.0));
-    const float x1 = x0 + SPAN;
-    std::vector<float> cuts{x0};
-    for (float k = std::floor(x0) + 1; k < x1; k += 1)
-        cuts.push_back(k);
-    cuts.push_back(x1);
-    auto mirrored = [](float x) { return 1.0f - std::abs(std::fmod(x, 2.0f) - 1.0f); };
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
-    const int rows = int(std::size(ROWS));
-    for (size_t c = 0; c + 1 < cuts.size(); ++c) {
-        const float xa = cuts[c], xb = cuts[c + 1];
-        const float sa = (xa - x0) / SPAN * s.x, sb = (xb - x0) / SPAN * s.x;
-        const float ua = mirrored(xa), ub = mirrored(xb);
-        const int base = int(vertices.size());
-        for (float v : ROWS) {
-            const Color tint = TINT.with_alpha(TINT.a * edge_at(v));
-            vertices.push_back({Vec2(sa, v * s.y), tint, Vec2(ua, v)});
-            vertices.push_back({Vec2(sb, v * s.y), tint, Vec2(ub, v)});
-        }
-        for (int r = 0; r + 1 < rows; ++r) {
-            const int a = base + 2 * r;
-            indices.insert(indices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
-        }
-    }
-    canvas.draw_geometry(DrawKind::Polygon, vertices, indices, alpha_, Rect2(Vec2(), s),
-                         Rect2(Vec2(), alpha_->size()));
+    drawn_offset_ = offset_at(t_, s.x);
+    canvas.draw_texture_region(strip_, Rect2(Vec2(), s),
+                               Rect2(float(drawn_offset_), 0, std::ceil(s.x), std::ceil(s.y)));
 }

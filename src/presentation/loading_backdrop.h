@@ -89,7 +89,9 @@ private:
 };
 
 // The fog band: the fog picture's alpha in one tint, drifting sideways in a mirrored repeat and
-// faded toward its top and bottom edges.
+// faded toward its top and bottom edges. The tinted, faded repeat is worked out once for the
+// band's size, as a strip long enough to slide a whole period under the band; each frame shows
+// its part, and the band redraws only when that part has moved by a pixel.
 class FogBand : public Control {
 public:
     static constexpr float SPEED = 0.006f;
@@ -99,13 +101,20 @@ public:
     explicit FogBand(const Image &fog);
     // How strongly a row shows, 0..1 down the band.
     static float edge_at(float v);
+    // The strip for a band of `size` pixels: (2 + SPAN) / SPAN of its width.
+    static Image strip(const Image &fog, Vec2i size);
+    // Where the band's window into the strip starts at time `t`, in pixels of a band `width` wide.
+    static int offset_at(double t, float width);
 
 protected:
     void notification(Notice notice) override;
     void process(double dt) override;
     void draw(Canvas &canvas) override;
+    void on_resized() override;
 
 private:
-    TextureRef alpha_;
+    Image fog_;
+    TextureRef strip_;
     double t_ = 0;
+    int drawn_offset_ = -1;
 };

@@ -215,7 +215,7 @@ LoadBar::LoadBar(ResourceCache *art) : Range("LoadBar") {
     frame_ = picture(art, FRAME);
     if (TextureRef lava = picture(art, LAVA, true); lava && lava->image())
         lava_ = make_child<LavaFill>(lava);
-    if (TextureRef flare = picture(art, FLARE))
+    if (TextureRef flare = picture(art, FLARE, true))
         glow_ = make_child<EdgeGlow>(flare);
     if (TextureRef spark = picture(art, SPARK)) {
         auto emitter = std::make_unique<ParticleEmitter>(edge_ember_settings(spark), id(), "EdgeEmbers");
@@ -314,11 +314,13 @@ void LoadBar::LavaFill::draw(Canvas &canvas) {
     const Vec2 s = size();
     if (ratio <= 0 || s.x <= 0 || s.y <= 0)
         return;
-    Image img = render(Vec2i{int(std::ceil(s.x)), int(std::ceil(s.y))}, t_);
+    const int w = int(std::ceil(s.x));
+    Image img = render(Vec2i{w, int(std::ceil(s.y))}, t_);
     if (img.empty())
         return;
+    const float drawn = s.x * float(img.width()) / float(w);
     frame_ = Texture::create(std::move(img));
-    canvas.draw_texture_rect(frame_, Rect2(Vec2(), s));
+    canvas.draw_texture_rect(frame_, Rect2(0, 0, drawn, s.y));
 }
 
 Image LoadBar::LavaFill::render(Vec2i size, double t) const {
@@ -332,7 +334,6 @@ Image LoadBar::LavaFill::render(Vec2i size, double t) const {
     struct Column {
         int texel;
         float gain, lead;
-        bool opaque;
     };
     struct Row {
         int texel;
@@ -346,24 +347,26 @@ Image LoadBar::LavaFill::render(Vec2i size, double t) const {
         const double wave = 0.5 + 0.5 * std::sin(2.4 * u * tiles - 2.6 * t);
         columns[size_t(x)] = {std::clamp(int(std::floor(region.position.x + m * region.size.x)), 0, pw - 1),
                               float(1.25 + 0.45 * wave),
-                              smoothstep(float(ratio - 0.06), float(ratio), float(u)) * 0.45f, u <= ratio};
+                              smoothstep(float(ratio - 0.06), float(ratio), float(u)) * 0.45f};
     }
     for (int y = 0; y < h; ++y) {
         const float v = float((y + 0.5) / h);
         rows[size_t(y)] = {std::clamp(int(std::floor(region.position.y + v * region.size.y)), 0, ph - 1),
                            smoothstep(0.42f, 0.0f, v) * 0.32f, 1.0f - smoothstep(0.55f, 1.0f, v) * 0.35f};
     }
-    Image out(w, h);
+    // Only the lit part: the rest is transparent, and an opaque picture draws faster.
+    const int lit = std::clamp(int(std::floor(ratio * w + 0.5)), 0, w);
+    if (lit == 0)
+        return Image();
+    Image out(lit, h);
     uint8_t *dst = out.data();
     const uint8_t *pixels = src->data();
     auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     for (int y = 0; y < h; ++y) {
         const Row &row = rows[size_t(y)];
         const uint8_t *line = pixels + size_t(row.texel) * size_t(pw) * 4;
-        for (int x = 0; x < w; ++x, dst += 4) {
+        for (int x = 0; x < lit; ++x, dst += 4) {
             const Column &col = columns[size_t(x)];
-            if (!col.opaque)
-                continue;
             const uint8_t *p = line + size_t(col.texel) * 4;
             const float r =
                 ((p[0] / 255.0f) * col.gain + 0.10f + 1.0f * row.sheen) * row.shade + 1.0f * col.lead;
@@ -379,10 +382,26 @@ Image LoadBar::LavaFill::render(Vec2i size, double t) const {
     return out;
 }
 
-LoadBar::EdgeGlow::EdgeGlow(TextureRef flare) : Control("EdgeGlow"), flare_(std::move(flare)) {
+LoadBar::EdgeGlow::EdgeGlow(TextureRef flare) : Control("EdgeGlow") {
     set_mouse_filter(MouseFilter::Ignore);
     set_additive(true);
     set_visible(false);
+    if (flare && flare->image())
+        glow_ = Texture::create(disc(*flare->image()), false, flare->path() + "#disc");
+}
+
+// The cell with its alpha faded out from the middle; only the flicker changes from frame to frame.
+Image LoadBar::EdgeGlow::disc(const Image &flare) {
+    const Rect2 cell = FLARE_CELL;
+    const int w = int(cell.size.x), h = int(cell.size.y);
+    Image out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Vec2 l((float(x) + 0.5f) / float(w) - 0.5f, (float(y) + 0.5f) / float(h) - 0.5f);
+            const Color c = flare.get_pixel(int(cell.position.x) + x, int(cell.position.y) + y);
+            out.set_pixel(x, y, c.with_alpha(c.a * disc_at(l.length())));
+        }
+    return out;
 }
 
 float LoadBar::EdgeGlow::flicker_at(double t) {
@@ -405,38 +424,10 @@ void LoadBar::EdgeGlow::process(double dt) {
         queue_redraw();
 }
 
-// A disc of rings whose alpha follows the fade from the middle, the cell stretched over it.
 void LoadBar::EdgeGlow::draw(Canvas &canvas) {
     const Vec2 s = size();
-    if (!flare_ || s.x <= 0 || s.y <= 0)
+    if (!glow_ || s.x <= 0 || s.y <= 0)
         return;
-    static constexpr float RINGS[] = {0.0f, 0.18f, 0.24f, 0.30f, 0.36f, 0.42f, 0.47f, 0.5f};
-    static constexpr int SEGMENTS = 24;
     const float p = flicker_at(t_);
-    const Vec2 tex = flare_->size();
-    const Rect2 cell = FLARE_CELL;
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
-    const Vec2 centre = s * 0.5f;
-    auto add = [&](Vec2 l) {
-        const Color c(TINT.r * p, TINT.g * p, TINT.b * p, disc_at(l.length()));
-        const Vec2 uv = cell.position + (l + Vec2(0.5f, 0.5f)) * cell.size;
-        vertices.push_back({centre + Vec2(l.x * s.x, l.y * s.y), c, Vec2(uv.x / tex.x, uv.y / tex.y)});
-    };
-    add(Vec2());
-    for (size_t ring = 1; ring < std::size(RINGS); ++ring)
-        for (int k = 0; k < SEGMENTS; ++k) {
-            const float a = 2.0f * 3.14159265f * float(k) / SEGMENTS;
-            add(Vec2(std::cos(a), std::sin(a)) * RINGS[ring]);
-        }
-    for (int k = 0; k < SEGMENTS; ++k)
-        indices.insert(indices.end(), {0, 1 + k, 1 + (k + 1) % SEGMENTS});
-    for (size_t ring = 1; ring + 1 < std::size(RINGS); ++ring) {
-        const int in = 1 + int(ring - 1) * SEGMENTS, out = in + SEGMENTS;
-        for (int k = 0; k < SEGMENTS; ++k) {
-            const int k1 = (k + 1) % SEGMENTS;
-            indices.insert(indices.end(), {in + k, out + k, out + k1, in + k, out + k1, in + k1});
-        }
-    }
-    canvas.draw_geometry(DrawKind::Polygon, vertices, indices, flare_, Rect2(Vec2(), s), cell);
+    canvas.draw_texture_rect(glow_, Rect2(Vec2(), s), Color(TINT.r * p, TINT.g * p, TINT.b * p, 1));
 }

@@ -156,7 +156,8 @@ public:
 
     double tiles = 4.0;
     double ratio = 0.0;
-    // The fill at time `t` for a picture of `size` pixels (transparent beyond `ratio`).
+    // The fill at time `t` for a picture of `size` pixels: its lit columns, up to `ratio` of the
+    // width (none at 0).
     Image render(Vec2i size, double t) const;
     const TextureRef &picture() const { return frame_; }
     double clock() const { return t_; }
@@ -173,7 +174,7 @@ private:
 };
 
 // The flare cell at the lava's edge, added in the warm tint and faded out from its middle,
-// flickering.
+// flickering. The fade is worked into the picture once.
 class LoadingBand::LoadBar::EdgeGlow : public Control {
 public:
     static constexpr Color TINT{1.0f, 0.62f, 0.25f, 1};
@@ -181,6 +182,9 @@ public:
     static float flicker_at(double t);
     // How much of the picture shows at a distance from the middle (shares of the cell's side).
     static float disc_at(float distance);
+    // The flare's cell, faded.
+    static Image disc(const Image &flare);
+    const TextureRef &picture() const { return glow_; }
 
 protected:
     void notification(Notice notice) override;
@@ -188,6 +192,6 @@ protected:
     void draw(Canvas &canvas) override;
 
 private:
-    TextureRef flare_;
+    TextureRef glow_;
     double t_ = 0;
 };

@@ -192,12 +192,12 @@ TEST(LoadBar, LavaRunsToTheValueWithASheenOnTopAndAShadeBelow) {
     ASSERT_TRUE(lava);
     EXPECT_DOUBLE_EQ(lava->ratio, 0.5);
     EXPECT_NEAR(lava->tiles, lava->size().x / (lava->size().y * 180.0 / 44.0), 1e-6);
+    // Only the lit half is worked out, all of it opaque.
     const Image img = lava->render({100, 28}, 1.0);
-    ASSERT_EQ(img.width(), 100);
-    EXPECT_EQ(img.get_pixel(30, 14).a, 1.0f);
-    EXPECT_EQ(img.get_pixel(49, 14).a, 1.0f);
-    EXPECT_EQ(img.get_pixel(51, 14).a, 0.0f);
-    EXPECT_EQ(img.get_pixel(99, 14).a, 0.0f);
+    ASSERT_EQ(img.width(), 50);
+    ASSERT_EQ(img.height(), 28);
+    for (int x : {0, 30, 49})
+        EXPECT_EQ(img.get_pixel(x, 14).a, 1.0f) << x;
     auto sum = [](Color c) { return c.r + c.g + c.b; };
     EXPECT_GT(sum(img.get_pixel(20, 0)), sum(img.get_pixel(20, 27)));
     // The leading edge glows brighter than the lava behind it.
@@ -208,10 +208,15 @@ TEST(LoadBar, LavaRunsToTheValueWithASheenOnTopAndAShadeBelow) {
     for (int x = 0; x < 50 && !moved; ++x)
         moved = later.get_pixel(x, 14) != img.get_pixel(x, 14);
     EXPECT_TRUE(moved);
-    // Drawn from a picture made for the frame.
+    lava->ratio = 0;
+    EXPECT_TRUE(lava->render({100, 28}, 1.0).empty());
+    lava->ratio = 0.5;
+    // Drawn from a picture made for the frame, over the lit part of the fill.
+    lava->queue_redraw();
     lava->update_draw_list();
     ASSERT_TRUE(lava->picture());
-    EXPECT_EQ(lava->picture()->width(), int(std::ceil(lava->size().x)));
+    EXPECT_NEAR(lava->picture()->width(), std::ceil(lava->size().x) / 2, 1);
+    EXPECT_TRUE(lava->picture()->opaque());
 }
 
 TEST(LoadBar, WithoutArtAFlatTrackAndFillShowTheValue) {
@@ -307,12 +312,31 @@ TEST(KeyArt, CoversItsRectAndZoomsAboutTheMiddle) {
     EXPECT_NEAR(key->glow_strength(), KeyArt::pulse_at(10.0), 1e-6);
 }
 
-TEST(FogBand, FadesTowardItsEdges) {
+TEST(FogBand, TintsTheFogsAlphaFadesItsEdgesAndDriftsInAMirroredRepeat) {
     EXPECT_EQ(FogBand::edge_at(0), 0);
     EXPECT_EQ(FogBand::edge_at(0.5f), 1);
     EXPECT_EQ(FogBand::edge_at(1), 0);
     EXPECT_GT(FogBand::edge_at(0.8f), 0);
     EXPECT_LT(FogBand::edge_at(0.8f), 1);
+
+    // A fog clear on the left and solid on the right.
+    Image fog(10, 4, Color(0.3f, 0.9f, 0.2f, 1));
+    fog.fill_rect({0, 0, 5, 4}, Color(0, 0, 0, 0));
+    const Image strip = FogBand::strip(fog, {160, 20});
+    ASSERT_EQ(strip.width(), 360); // a whole period and the band's span
+    const Color mid = strip.get_pixel(80, 10);
+    EXPECT_NEAR(mid.r, FogBand::TINT.r, 0.01); // the tint, not the fog's colour
+    EXPECT_NEAR(mid.g, FogBand::TINT.g, 0.01);
+    EXPECT_NEAR(mid.a, 0.13f, 0.01);
+    EXPECT_EQ(strip.get_pixel(10, 10).a, 0.0f);  // the clear half at the start of the repeat
+    EXPECT_EQ(strip.get_pixel(150, 10).a, 0.0f); // mirrored back at the end of the first stretch
+    EXPECT_GT(strip.get_pixel(120, 10).a, 0.0f); // x = 1.2: past the middle of the picture
+    EXPECT_LT(strip.get_pixel(80, 0).a, 0.01f);  // faded out at the top row
+    EXPECT_LT(strip.get_pixel(80, 18).a, mid.a); // and toward the bottom
+    // The window slides a pixel of the band at a time: 0.006 of the repeat's 1.6 a second.
+    EXPECT_EQ(FogBand::offset_at(0, 160), 0);
+    EXPECT_NEAR(FogBand::offset_at(100, 160), 60, 1);
+    EXPECT_NEAR(FogBand::offset_at(2.0 / 0.006 + 100, 160), 60, 1);
 }
 
 } // namespace
