@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
 #include "presentation/boot_cover.h"
+#include "presentation/thread_load.h"
 #include "shell/audio_mixer.h"
 #include "shell/route_pages.h"
 #include "shell/toast_pill.h"
@@ -463,5 +464,5 @@ void MainScreen::_close_request() {
     Dict saved = game->save_game();
     if (!json::flag(saved, "ok"))
         log_line::error("MORVANE_SAVE", "save on close failed: " + json::text(saved, "message"));
-    tree()->quit();
+    thread_load::quit(*tree());
 }
