@@ -18,6 +18,12 @@ double BootCover::value() const {
     return _band ? _band->value() : 0.0;
 }
 
+void BootCover::dismiss() {
+    _done = true;
+    json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
+    queue_free();
+}
+
 void BootCover::notification(Notice notice) {
     Control::notification(notice);
     if (notice == Notice::Ready)
@@ -46,11 +52,8 @@ void BootCover::process(double dt) {
     if (release) {
         const double next = std::min(1.0, v + RELEASE_SPEED * std::max(0.0, dt));
         _band->set_value(next);
-        if (next >= 1.0) {
-            _done = true;
-            json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
-            queue_free();
-        }
+        if (next >= 1.0)
+            dismiss();
         return;
     }
     if (progress >= 0) {

@@ -36,6 +36,8 @@ public:
 
     LoadingBand *band() const { return _band; }
     double value() const;
+    // Goes at once, without running the bar out, and clears the hand-off value.
+    void dismiss();
 
 protected:
     void notification(Notice notice) override;

@@ -107,16 +107,19 @@ void MainScreen::_boot() {
     // The online gate is not required until accounts exist.
     log_line::info("MORVANE_BOOT", "online");
     _set_boot_hold(true);
-    // Up from the first frame, so the boot screen's bar carries straight on; a start-up that
-    // ends at the creation screen lets it run out at once.
+    // Up from the first frame, so the boot screen's bar carries straight on into the warm-up.
     if (_may_warm())
         _show_boot_cover();
     tree()->after_frames(this, 1, [this] {
         _load_or_create();
-        if (_started && _may_warm())
+        if (_started && _may_warm()) {
             _boot_warm(_show_boot_cover());
-        if (BootCover *cover = boot_cover())
-            cover->release = true;
+            if (BootCover *cover = boot_cover())
+                cover->release = true;
+        } else if (BootCover *cover = boot_cover()) {
+            // Nothing to warm: the creation window needs the player's touch now, not after the bar.
+            cover->dismiss();
+        }
         _set_boot_hold(false);
         log_line::info("MORVANE_BOOT", "ready");
     });

@@ -37,6 +37,7 @@ Shell::~Shell() {
         boot->parent()->remove_child(boot).reset();
     if (app_.audio())
         app_.audio()->set_sources(nullptr, nullptr);
+    load_stepper_.disconnect();
     if (thread_load::installed() == loader_.get())
         thread_load::install(nullptr);
     app_.tree().set_service<ResourceCache>(nullptr);
@@ -80,9 +81,12 @@ void Shell::open_ui() {
         ui_->set_default_font(body);
     resources_ = std::make_unique<ResourceCache>(pack_, *clock_);
     loader_ = std::make_unique<Loader>(*resources_);
-    if (options_.loader_workers != 0)
-        loader_->start(options_.loader_workers > 0 ? options_.loader_workers
-                                                   : Loader::default_worker_count());
+    if (options_.loader_workers > 0)
+        loader_->start(options_.loader_workers);
+    else if (options_.loader_workers < 0 && !tree.platform().headless())
+        loader_->start(Loader::default_worker_count());
+    else if (options_.loader_workers < 0)
+        load_stepper_ = tree.frame_drawn.connect([this] { loader_->run_queued(); });
     thread_load::install(loader_.get());
     tree.set_service<ResourceCache>(resources_.get());
     if (app_.audio())

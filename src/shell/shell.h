@@ -27,8 +27,9 @@ struct ShellOptions {
     FileSystem *files = nullptr;
     const Clock *clock = nullptr;
     bool development = false;
-    // Workers of the resource loader: below 0 as many as suit the machine; 0 none, so a test steps
-    // the loads by hand (`Loader::run_queued`).
+    // Workers of the resource loader. Below 0: in a window as many as suit the machine; headless
+    // none, and every load asked for in a frame is done at its end, so counted runs come out the
+    // same each time. 0: none, and a test steps the loads by hand (`Loader::run_queued`).
     int loader_workers = -1;
 };
 
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<TextRenderer> text_;
     TranslationService translations_;
     Connection language_link_;
+    ScopedConnection load_stepper_;
     std::unique_ptr<UiContext> ui_;
     std::unique_ptr<ResourceCache> resources_;
     std::unique_ptr<Loader> loader_;

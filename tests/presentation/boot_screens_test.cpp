@@ -253,6 +253,26 @@ struct DummyWindow {
     }
 };
 
+TEST(BootScreens, WithoutASaveTheCoverGoesAtOnceForTheCreationWindow) {
+    Scratch data("data");
+    DummyWindow window;
+    BootRun run({.data_dir = data.str(), .headless = false, .loader_workers = -1});
+    ASSERT_TRUE(run.started());
+    int frames = 0;
+    while (!run.shell().screen() && frames < 120) {
+        run.shell().loader()->settle_all();
+        run.frames(1);
+        ++frames;
+    }
+    MainScreen *screen = run.shell().screen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->boot_cover()); // the first frame, while the save is looked for
+    run.frames(2);
+    EXPECT_EQ(screen->boot_cover(), nullptr);
+    EXPECT_EQ(screen->overlay_title(), "CHOOSE BEARER");
+    EXPECT_FALSE(Tree::process_store().contains(LoadingBand::HANDOFF_META));
+}
+
 TEST(BootScreens, TheMainScreenStartsUnderTheCoverWhichRunsOutAndGoes) {
     Scratch data("data");
     {
