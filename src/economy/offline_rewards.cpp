@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "cloud/game_analytics.h"
 #include "economy/ad_items.h"
+#include "economy/equipment_collection.h"
 #include "economy/offline_reward.h"
 #include "economy/reference_math.h"
 #include "economy/regional_essence.h"
@@ -313,7 +314,9 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
     _add_currency(json::num(paid, "gold"), double(json::whole(paid, "ash_iron")));
     _add_xp(double(json::whole(paid, "xp")));
 
-    Dict &collection = json::rec_mut(state, "equipment_collection");
+    // A bare record here would fail the collection's check and make the claim unsaveable.
+    _equipment_collection->ensure(state);
+    Dict &collection = state["equipment_collection"].get_object();
     collection["cubes"] = clamp_to(
         static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"), 0, CURRENCY_CAP)) +
             json::whole(paid, "cubes"),

@@ -195,32 +195,6 @@ SDL_Texture *SdlRenderBackend::gpu(const Texture &texture, Filter filter) {
     return t;
 }
 
-// One colour over an upright rectangle on whole pixels: the renderer's rectangle fill, which the
-// software renderer does row by row rather than by triangles.
-bool SdlRenderBackend::fill_as_rect(const DrawCall &call) {
-    if (call.vertices.size() != 4 || call.indices.size() != 6)
-        return false;
-    const Vertex &a = call.vertices[0];
-    float l = a.pos.x, r = a.pos.x, t = a.pos.y, b = a.pos.y;
-    for (const Vertex &v : call.vertices) {
-        if (!(v.color == a.color))
-            return false;
-        l = std::min(l, v.pos.x), r = std::max(r, v.pos.x);
-        t = std::min(t, v.pos.y), b = std::max(b, v.pos.y);
-    }
-    for (const Vertex &v : call.vertices)
-        if ((v.pos.x != l && v.pos.x != r) || (v.pos.y != t && v.pos.y != b))
-            return false;
-    if (l != std::floor(l) || r != std::floor(r) || t != std::floor(t) || b != std::floor(b) || r <= l ||
-        b <= t)
-        return false;
-    SDL_SetRenderDrawColor(renderer_, Color::to_byte(a.color.r), Color::to_byte(a.color.g),
-                           Color::to_byte(a.color.b), Color::to_byte(a.color.a));
-    const SDL_Rect rect{int(l), int(t), int(r - l), int(b - t)};
-    SDL_RenderFillRect(renderer_, &rect);
-    return true;
-}
-
 SDL_Texture *SdlRenderBackend::white() {
     if (white_)
         return white_;
@@ -236,10 +210,55 @@ void SdlRenderBackend::prepare(const Texture &texture, Filter filter) {
     gpu(texture, filter);
 }
 
+namespace {
+
+// The rectangle of an untextured quad that lies on whole pixels, unrotated, in one colour.
+std::optional<SDL_Rect> flat_pixel_rect(const DrawCall &call) {
+    if (call.texture || call.blend != BlendMode::Normal || call.vertices.size() != 4 ||
+        call.indices.size() != 6)
+        return std::nullopt;
+    const Color c = call.vertices[0].color;
+    float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+    for (const Vertex &v : call.vertices) {
+        if (v.color != c)
+            return std::nullopt;
+        l = std::min(l, v.pos.x), r = std::max(r, v.pos.x);
+        t = std::min(t, v.pos.y), b = std::max(b, v.pos.y);
+    }
+    auto whole = [](float x) { return std::abs(x - std::round(x)) < 1e-3f; };
+    if (!whole(l) || !whole(t) || !whole(r) || !whole(b) || r <= l || b <= t)
+        return std::nullopt;
+    // Each corner once: the two triangles of a quad cover exactly the rectangle.
+    int corners = 0;
+    for (const Vertex &v : call.vertices) {
+        const bool x = v.pos.x == l || v.pos.x == r, y = v.pos.y == t || v.pos.y == b;
+        if (!x || !y)
+            return std::nullopt;
+        corners |= 1 << ((v.pos.x == r ? 1 : 0) + (v.pos.y == b ? 2 : 0));
+    }
+    if (corners != 15)
+        return std::nullopt;
+    return SDL_Rect{int(std::lround(l)), int(std::lround(t)), int(std::lround(r - l)),
+                    int(std::lround(b - t))};
+}
+
+} // namespace
+
 void SdlRenderBackend::draw(const DrawCall &call) {
     if (call.vertices.empty() || call.indices.empty())
         return;
     apply_clip(call.clip);
+    // A plain fill covers the same pixels as the quad's two triangles, at a fraction of the cost on
+    // the software renderer; an opaque one needs no blending.
+    if (const std::optional<SDL_Rect> fill = flat_pixel_rect(call)) {
+        const Color c = call.vertices[0].color;
+        const uint8_t alpha = Color::to_byte(c.a);
+        SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b),
+                               alpha);
+        SDL_RenderFillRect(renderer_, &*fill);
+        return;
+    }
     SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_Texture *tex = nullptr;
     if (call.texture) {
@@ -265,8 +284,6 @@ void SdlRenderBackend::draw(const DrawCall &call) {
             opaque = Color::to_byte(call.vertices[i].color.a) == 255;
         SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : mode);
     }
-    if (!tex && fill_as_rect(call))
-        return;
     scratch_.resize(call.vertices.size());
     for (size_t i = 0; i < call.vertices.size(); ++i) {
         const Vertex &v = call.vertices[i];

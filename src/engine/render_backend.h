@@ -164,7 +164,6 @@ private:
     };
     SDL_Texture *gpu(const Texture &texture, Filter filter);
     SDL_Texture *white();
-    bool fill_as_rect(const DrawCall &call);
     void apply_clip(const std::optional<Rect2i> &clip);
     // Fills triangles on the scratch surface and gives the picture they make over transparency.
     std::optional<Image> rasterise(Vec2i size, std::span<const Vertex> vertices,

@@ -392,6 +392,9 @@ public:
     int64_t _enemy_uid = 0;
     int64_t _attack_sequence = 0;
     int64_t _skill_sequence = 0;
+    // Raised once per drawn frame by the screen that runs this game, so work asked for several
+    // times in a frame can be done once.
+    int64_t frame_serial = 0;
     // The tick's quest seconds and offers signature (src/combat/tick.cpp).
     double _quest_play = 0.0;
     std::string _offers_sig;

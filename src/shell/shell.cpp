@@ -42,6 +42,8 @@ Shell::~Shell() {
         thread_load::install(nullptr);
     app_.tree().set_service<ResourceCache>(nullptr);
     loader_.reset();
+    if (app_.tree().service<ResourceCache>() == resources_.get())
+        app_.tree().set_service<ResourceCache>(nullptr);
     resources_.reset();
     ui_.reset();
     language_link_.disconnect();
@@ -80,6 +82,8 @@ void Shell::open_ui() {
     if (FontRef body = ui_kit::body_font())
         ui_->set_default_font(body);
     resources_ = std::make_unique<ResourceCache>(pack_, *clock_);
+    // The kits find packaged pictures through the tree.
+    tree.set_service<ResourceCache>(resources_.get());
     loader_ = std::make_unique<Loader>(*resources_);
     if (options_.loader_workers > 0)
         loader_->start(options_.loader_workers);

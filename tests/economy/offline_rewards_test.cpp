@@ -326,6 +326,17 @@ TEST(OfflineClaim, CreditsEveryWalletAndReportsAfterTheSave) {
               "Offline earnings claimed (+100%) · +130 Gold · +26 Soul Splinters · +1aa EXP");
 }
 
+TEST(OfflineClaim, CubesWithoutACollectionRecordStillSave) {
+    OfflineGame g;
+    g.game->state.erase("equipment_collection");
+    g.game->state["offline_pending"] = Dict{{"cubes", 5}, {"seconds", 600}};
+    const Dict r = g.game->claim_offline(0);
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+    const Dict &collection = json::rec(g.game->state, "equipment_collection");
+    EXPECT_EQ(json::whole(collection, "version"), 1) << "a whole record, not a bare one the check refuses";
+    EXPECT_EQ(json::whole(collection, "cubes"), 3);
+}
+
 TEST(OfflineClaim, FailedSaveKeepsThePendingEarnings) {
     OfflineGame g;
     g.game->state["offline_pending"] = Dict{{"gold", 1000.0}, {"diamonds", 10}, {"seconds", 600}};
