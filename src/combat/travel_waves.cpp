@@ -108,13 +108,8 @@ void GameState::_move_hero_right(double target_x) {
 }
 
 void GameState::_start_travel(double distance) {
-    if (combat.encounter_phase() == EncounterPhase::Wave && combat.wave > 0) {
-        Dict payload;
-        payload["stage"] = combat.stage;
-        payload["wave"] = combat.wave;
-        payload["mode"] = text_of(combat.mode);
-        combat_event.emit("wave_clear", payload);
-    }
+    if (combat.encounter_phase() == EncounterPhase::Wave && combat.wave > 0)
+        emit_combat(combat_events::wave_clear(combat.stage, combat.wave, combat.mode));
     _cancel_normal_action("travel");
     const double x = combat.hero_position.x;
     combat.enter(EncounterPhase::Travel);
@@ -208,13 +203,8 @@ void GameState::_start_terminal(const Dict &terminal) {
     if (combat.enemies.size() > before)
         combat.enemies.back().stage_guardian = true;
 
-    Dict payload;
-    payload["stage"] = combat.stage;
-    payload["terminal_id"] = json::text(terminal, "id");
-    payload["terminal_kind"] = kind;
-    payload["name"] = json::text(terminal, "name_en");
-    payload["boss_id"] = boss_id;
-    combat_event.emit("terminal_enter", payload);
+    emit_combat(combat_events::terminal_enter(combat.stage, json::text(terminal, "id"), kind,
+                                              json::text(terminal, "name_en"), boss_id));
 }
 
 Enemy GameState::_footprint_probe(std::string_view id) const {
@@ -357,11 +347,11 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.slow_time = 0.0;
     e.channel_seconds = json::num(def, "channel_seconds", 1.2);
     if (const Value *debuff = def.if_contains("channel_debuff"); debuff && debuff->is_object())
-        e.channel_debuff = debuff->get_object();
+        e.channel_debuff = enemy_debuff_from(debuff->get_object());
     else
-        e.channel_debuff = Dict{{"kind", "poison"}, {"dot_coefficient", 0.12}, {"duration", 4.0}};
+        e.channel_debuff = EnemyDebuff{"poison", 0.12, 4.0, 0};
     e.basic_hit_count = 0;
-    e.basic_hit_debuff = json::rec(def, "basic_hit_debuff");
+    e.basic_hit_debuff = enemy_debuff_from(json::rec(def, "basic_hit_debuff"));
     e.burn_time = 0.0;
     e.burn_stacks = 0;
     e.burn_dps = 0.0;
@@ -386,8 +376,8 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         e.interval = shared.canon_interval;
         e.contact_frontage = normal_frontage;
         e.channel_seconds = 0.0;
-        e.channel_debuff = Dict{};
-        e.basic_hit_debuff = Dict{};
+        e.channel_debuff.reset();
+        e.basic_hit_debuff.reset();
         e.resistances = shared.canon_resistances;
     }
     if (terminal && !boss && mode != FightMode::Dungeon) {

@@ -273,7 +273,7 @@ Dict GameState::hero_snapshot() {
     s["action"] = text_of(combat.hero_action);
     s["position"] = to_json(combat.hero_position);
     s["shield"] = combat.shield;
-    s["normal_action"] = combat.normal_action;
+    s["normal_action"] = combat.normal_action ? to_json(*combat.normal_action) : Dict{};
     const std::vector<int64_t> mounts = beasts::mounts(state);
     s["mount"] = mounts.empty() ? 0 : mounts.front();
     s["knockback"] = boss_knockback::view_state(combat);

@@ -316,7 +316,8 @@ TEST(HeroSnapshot, EveryKeyWithItsDefaults) {
     auto hero = g.make();
     hero->state["class_id"] = "class_warden";
     hero->state["gender"] = "male";
-    hero->combat.normal_action = Dict{{"uid", "n1"}};
+    hero->combat.normal_action = NormalAction{};
+    hero->combat.normal_action->uid = "n1";
     Dict s2 = hero->hero_snapshot();
     EXPECT_EQ(json::text(s2, "evolution_id"), "class_warden");
     EXPECT_EQ(json::text(s2, "gender"), "male");
