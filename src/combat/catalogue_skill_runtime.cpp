@@ -1,5 +1,7 @@
 #include "combat/catalogue_skill_runtime.h"
 
+#include "game/game_state.h"
+
 namespace catalogue_skill_runtime {
 // No catalogue skill can be slotted in a fight yet.
 void tick(GameState & /*game*/, double /*dt*/) {}
@@ -23,4 +25,9 @@ Dict catalogue_skill_runtime::stat_percents(const GameState & /*game*/) {
     d["speed_percent"] = 0.0;
     d["speed_cap"] = 3.0;
     return d;
+}
+
+// Until the catalogue keeps a battle record, a new battle only clears the cooldowns.
+void catalogue_skill_runtime::_battle(GameState &game) {
+    game.combat.skills_cooldown = Dict{};
 }

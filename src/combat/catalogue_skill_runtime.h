@@ -15,6 +15,8 @@ void inject(GameState &game);
 // {attack_percent, speed_percent, speed_cap} of the always-on and stacking catalogue skills.
 Dict stat_percents(const GameState &game);
 
+// Opens the battle record for the fight's stage and mode: every skill starts off cooldown.
+void _battle(GameState &game);
 // The fight step, after the hero, the enemies and the boss.
 void tick(GameState &game, double dt);
 // The step while the hero travels, before the walk.
