@@ -75,12 +75,14 @@ void BM_TickBossStage(benchmark::State &bench) {
         auto pattern = [](const char *id, Dict effect) {
             return Dict{{"id", id}, {"telegraph_seconds", 1.2}, {"effect", std::move(effect)}};
         };
-        boss["patterns"] = List{pattern("p1", Dict{{"kind", "volley"}, {"attack_coefficient", 0.2}, {"hits", 3}}),
-                                pattern("p2", Dict{{"kind", "summon"}, {"count", 2}}),
-                                pattern("p3", Dict{{"kind", "barrier"}, {"duration", 3.0}, {"reduction", 0.3}})};
+        boss["patterns"] =
+            List{pattern("p1", Dict{{"kind", "volley"}, {"attack_coefficient", 0.2}, {"hits", 3}}),
+                 pattern("p2", Dict{{"kind", "summon"}, {"count", 2}}),
+                 pattern("p3", Dict{{"kind", "barrier"}, {"duration", 3.0}, {"reduction", 0.3}})};
         boss["minimum_gap_after_pattern_seconds"] = 1.0;
         boss["initial_pattern_delay_seconds"] = 1.0;
-        root.doc("data/combat/boss_knockback_v1.json") = Dict{{"distance_world_units", 120.0}, {"cooldown_seconds", 4.0}};
+        root.doc("data/combat/boss_knockback_v1.json") =
+            Dict{{"distance_world_units", 120.0}, {"cooldown_seconds", 4.0}};
     });
     GameState &g = cg.g();
     g.state["highest_stage"] = 20;

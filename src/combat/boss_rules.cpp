@@ -198,7 +198,8 @@ void GameState::_boss_tick(double dt) {
         const double hp_before = combat.hero_hp + combat.shield;
         std::optional<combat_events::DuelDress> dress;
         if (!resolved.companion.empty())
-            dress = combat_events::DuelDress{resolved.companion, resolved.companion_element, resolved.fx_sheet};
+            dress =
+                combat_events::DuelDress{resolved.companion, resolved.companion_element, resolved.fx_sheet};
         emit_combat(combat_events::boss_skill(resolved.pattern_id, resolved.boss_id, uid,
                                               json::text(effect, "kind"), dress));
         _resolve_boss_effect(uid, effect, context);
@@ -245,7 +246,8 @@ void GameState::_boss_tick(double dt) {
         emit_combat(combat_events::telegraph(t));
 }
 
-void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effect, std::optional<int64_t> context) {
+void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effect,
+                                     std::optional<int64_t> context) {
     const std::string uid(boss_uid);
     // Every hit may end the fight or move the enemy list: the boss is found afresh each time.
     auto standing = [&]() -> Enemy * {
@@ -271,14 +273,15 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
             return;
         const double attack = boss->attack;
         if (kind == "poison" || kind == "scorch") {
-            _apply_hero_debuff(kind == "poison" ? "poison" : "burn", json::num(effect, "dot_coefficient") * attack,
-                               json::num(effect, "duration"));
+            _apply_hero_debuff(kind == "poison" ? "poison" : "burn",
+                               json::num(effect, "dot_coefficient") * attack, json::num(effect, "duration"));
         } else if (kind == "drain") {
             const double drained =
                 json::num(effect, "focus_amount") * (1.0 - _fight_stats().affliction_resist);
             combat.focus = std::max(0.0, combat.focus - drained);
             if (effect.contains("heal_fraction"))
-                boss->hp = std::min(boss->max_hp, boss->hp + json::num(effect, "heal_fraction") * boss->max_hp);
+                boss->hp =
+                    std::min(boss->max_hp, boss->hp + json::num(effect, "heal_fraction") * boss->max_hp);
         }
         return;
     }
@@ -300,8 +303,8 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
     }
     if (kind == "shift_element") {
         const Value *given = effect.if_contains("cycle");
-        const List &cycle = given && given->is_array() && !given->get_array().empty() ? given->get_array()
-                                                                                     : default_cycle();
+        const List &cycle =
+            given && given->is_array() && !given->get_array().empty() ? given->get_array() : default_cycle();
         const std::string current(text_of(boss->affinity_element));
         size_t next = 0;
         for (size_t i = 0; i < cycle.size(); ++i)
@@ -338,7 +341,8 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
         for (int64_t i = 0; i < count; ++i) {
             if (!(boss = standing()))
                 return;
-            const double boss_frontage = boss->contact_frontage > 0.0 ? boss->contact_frontage : SUMMON_BOSS_FRONTAGE;
+            const double boss_frontage =
+                boss->contact_frontage > 0.0 ? boss->contact_frontage : SUMMON_BOSS_FRONTAGE;
             const double x = boss->position.x - boss_frontage + double(i) * spacing * 0.5;
             const double health = boss->max_hp * SUMMON_HEALTH_SHARE;
             const double attack = boss->attack * SUMMON_ATTACK_SHARE;

@@ -41,7 +41,8 @@ double incoming_factor(GameState &game, Enemy &enemy, std::string_view skill_act
     const Dict &trait = trait_of(game, enemy);
     if (json::text(trait, "kind") != "first_hit_guard")
         return 1.0;
-    if (std::find(enemy.trait_seen.begin(), enemy.trait_seen.end(), skill_action_uid) != enemy.trait_seen.end())
+    if (std::find(enemy.trait_seen.begin(), enemy.trait_seen.end(), skill_action_uid) !=
+        enemy.trait_seen.end())
         return 1.0;
     if (enemy.trait_seen.size() > SEEN_LIMIT)
         enemy.trait_seen.clear();
@@ -63,7 +64,8 @@ void after_damage(GameState &game, Enemy &enemy) {
 
 void after_pattern(GameState &game, Enemy &boss, const Dict &pattern) {
     const Dict &trait = trait_of(game, boss);
-    if (json::text(trait, "kind") != "soul_hunger" || json::text(pattern, "id") != json::text(trait, "pattern"))
+    if (json::text(trait, "kind") != "soul_hunger" ||
+        json::text(pattern, "id") != json::text(trait, "pattern"))
         return;
     const int64_t stacks = boss.trait_stacks.value_or(0);
     if (stacks >= json::whole(trait, "max_stacks", 0))
@@ -71,7 +73,8 @@ void after_pattern(GameState &game, Enemy &boss, const Dict &pattern) {
     if (!boss.trait_base_attack)
         boss.trait_base_attack = boss.attack;
     boss.trait_stacks = stacks + 1;
-    boss.attack = *boss.trait_base_attack * (1.0 + json::num(trait, "attack_per_stack", 0.0) * double(stacks + 1));
+    boss.attack =
+        *boss.trait_base_attack * (1.0 + json::num(trait, "attack_per_stack", 0.0) * double(stacks + 1));
     game.emit_combat(combat_events::boss_trait(json::text(trait, "id"), boss.uid, stacks + 1));
 }
 

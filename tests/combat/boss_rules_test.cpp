@@ -94,7 +94,8 @@ TEST(BossChallenge, StartsOnlyFromARunningField) {
 }
 
 TEST(BossIntro, AnUndisturbedIntroAgainstAFarBossIsCutAtTwoPointTwo) {
-    Challenge c([](fixture::Root &root) { root.doc("data/combat/encounter_flow.json")["first_enemy_gap"] = 2000.0; });
+    Challenge c(
+        [](fixture::Root &root) { root.doc("data/combat/encounter_flow.json")["first_enemy_gap"] = 2000.0; });
     GameState &g = c.g();
     g.begin_stage_boss();
     EXPECT_NEAR(c.until("reveal"), GameState::BOSS_INTRO_RUN, STEP + 1e-9);
@@ -111,7 +112,8 @@ TEST(BossIntro, AnUndisturbedIntroAgainstAFarBossIsCutAtTwoPointTwo) {
 }
 
 TEST(BossIntro, ADashRevealsAtOnceAndRunsSixTimesFaster) {
-    Challenge c([](fixture::Root &root) { root.doc("data/combat/encounter_flow.json")["first_enemy_gap"] = 4000.0; });
+    Challenge c(
+        [](fixture::Root &root) { root.doc("data/combat/encounter_flow.json")["first_enemy_gap"] = 4000.0; });
     GameState &g = c.g();
     g.begin_stage_boss();
     EXPECT_TRUE(g.dash_boss_intro());
@@ -139,13 +141,15 @@ TEST(BossIntro, ASkipFinishesInOneCallAndOnlyOnce) {
 }
 
 TEST(BossPatterns, RunInListOrderAndRepeat) {
-    Fight f([](fixture::Root &root) {
-        Dict &b = boss_a(root);
-        b["initial_pattern_delay_seconds"] = 6.0;
-        b["patterns"] = List{pattern("A", Dict{{"kind", "barrier"}, {"duration", 1.0}}),
-                             pattern("B", Dict{{"kind", "enrage"}, {"duration", 1.0}}),
-                             pattern("C", Dict{{"kind", "vulnerable"}, {"duration", 1.0}})};
-    }, 10);
+    Fight f(
+        [](fixture::Root &root) {
+            Dict &b = boss_a(root);
+            b["initial_pattern_delay_seconds"] = 6.0;
+            b["patterns"] = List{pattern("A", Dict{{"kind", "barrier"}, {"duration", 1.0}}),
+                                 pattern("B", Dict{{"kind", "enrage"}, {"duration", 1.0}}),
+                                 pattern("C", Dict{{"kind", "vulnerable"}, {"duration", 1.0}})};
+        },
+        10);
     GameState &g = f.g();
     f.add(boss_foe());
     g.combat.boss_next_pattern = 6.0;
@@ -209,7 +213,8 @@ TEST(BossPatterns, RecoveryFollowsThePhaseTwoRule) {
         double expected;
     };
     for (const Case &k : {Case{0.4, 0.5, 4.0}, Case{0.4, 0.25, 3.0}, Case{0.6, 0.25, 8.0}}) {
-        Fight f([&](fixture::Root &root) { boss_a(root)["phase_two_interval_multiplier"] = k.multiplier; }, 10);
+        Fight f([&](fixture::Root &root) { boss_a(root)["phase_two_interval_multiplier"] = k.multiplier; },
+                10);
         Enemy b = boss_foe(200.0, 1000.0);
         b.hp = k.health_share * b.max_hp;
         EXPECT_DOUBLE_EQ(f.g()._boss_recovery(b, Dict{{"minimum_repeat_seconds", 8.0}}), k.expected)
@@ -316,13 +321,17 @@ TEST(BossEffects, NoSummonInACompanionDuelOrOfAMissingEnemy) {
 }
 
 TEST(BossEffects, AHitThatFellsTheHeroEndsThePattern) {
-    Fight f([](fixture::Root &root) {
-        boss_a(root)["patterns"] =
-            List{pattern("P", Dict{{"kind", "poison"}, {"attack_coefficient", 1.0}, {"hits", 3},
-                                   {"dot_coefficient", 0.5}, {"duration", 4.0}}),
-                 pattern("Q", Dict{{"kind", "strike"}})};
-        root.doc("data/combat/boss_knockback_v1.json") = Dict{{"distance_world_units", 200.0}};
-    }, 10);
+    Fight f(
+        [](fixture::Root &root) {
+            boss_a(root)["patterns"] = List{pattern("P", Dict{{"kind", "poison"},
+                                                              {"attack_coefficient", 1.0},
+                                                              {"hits", 3},
+                                                              {"dot_coefficient", 0.5},
+                                                              {"duration", 4.0}}),
+                                            pattern("Q", Dict{{"kind", "strike"}})};
+            root.doc("data/combat/boss_knockback_v1.json") = Dict{{"distance_world_units", 200.0}};
+        },
+        10);
     GameState &g = f.g();
     f.add(boss_foe());
     // Two strikes of 50 fell a hero of 80 (defense 0).
@@ -346,18 +355,24 @@ TEST(BossTimeLimit, ModesTerminalKindsAndTheBossesOwnLimit) {
         double expected;
     };
     const std::vector<Case> cases{
-        {FightMode::Boss, TerminalKind::RegionBoss, 20.0, 20.0}, {FightMode::Boss, TerminalKind::RegionBoss, 0.0, 45.0},
-        {FightMode::Field, TerminalKind::Boss, 0.0, 30.0},       {FightMode::Boss, TerminalKind::Boss, 50.0, 30.0},
-        {FightMode::Arena, TerminalKind::Boss, 50.0, 50.0},      {FightMode::Arena, TerminalKind::Boss, 0.0, 30.0},
-        {FightMode::Trial, TerminalKind::Boss, 20.0, 30.0},      {FightMode::Advance, TerminalKind::Boss, 20.0, 45.0},
+        {FightMode::Boss, TerminalKind::RegionBoss, 20.0, 20.0},
+        {FightMode::Boss, TerminalKind::RegionBoss, 0.0, 45.0},
+        {FightMode::Field, TerminalKind::Boss, 0.0, 30.0},
+        {FightMode::Boss, TerminalKind::Boss, 50.0, 30.0},
+        {FightMode::Arena, TerminalKind::Boss, 50.0, 50.0},
+        {FightMode::Arena, TerminalKind::Boss, 0.0, 30.0},
+        {FightMode::Trial, TerminalKind::Boss, 20.0, 30.0},
+        {FightMode::Advance, TerminalKind::Boss, 20.0, 45.0},
     };
     for (const Case &k : cases) {
-        Fight f([&](fixture::Root &root) {
-            root.doc("data/combat/field_cycle.json") =
-                Dict{{"region_boss_time_limit_seconds", 45.0}, {"guardian_time_limit_seconds", 30.0}};
-            if (k.own > 0.0)
-                boss_a(root)["time_limit_seconds"] = k.own;
-        }, 10);
+        Fight f(
+            [&](fixture::Root &root) {
+                root.doc("data/combat/field_cycle.json") =
+                    Dict{{"region_boss_time_limit_seconds", 45.0}, {"guardian_time_limit_seconds", 30.0}};
+                if (k.own > 0.0)
+                    boss_a(root)["time_limit_seconds"] = k.own;
+            },
+            10);
         f.g().combat.mode = k.mode;
         f.g().combat.terminal_kind = k.kind;
         EXPECT_DOUBLE_EQ(f.g().stage_boss_time_limit(), k.expected)
@@ -371,8 +386,8 @@ TEST(OpeningDamage, DoublesOnlyTheFirstFieldAndBossStages) {
         FightMode mode;
         double expected;
     };
-    for (const Case &k : {Case{5, FightMode::Field, 2.0}, Case{5, FightMode::Boss, 2.0}, Case{6, FightMode::Field, 1.0},
-                          Case{3, FightMode::Dungeon, 1.0}}) {
+    for (const Case &k : {Case{5, FightMode::Field, 2.0}, Case{5, FightMode::Boss, 2.0},
+                          Case{6, FightMode::Field, 1.0}, Case{3, FightMode::Dungeon, 1.0}}) {
         Fight f(nullptr, k.stage);
         f.g().combat.mode = k.mode;
         EXPECT_EQ(f.g().opening_damage_factor(), k.expected) << k.stage << " " << text_of(k.mode);
@@ -506,10 +521,12 @@ TEST(BossKnockback, TheRunStopsAtAnEnemyAndFollowEndsTheHold) {
 }
 
 TEST(BossTraits, FirstHitGuardRegrowthAndSoulHunger) {
-    Fight f([](fixture::Root &root) {
-        Dict &b = boss_a(root);
-        b["trait"] = Dict{{"kind", "first_hit_guard"}, {"id", "guard"}, {"reduction", 0.8}};
-    }, 10);
+    Fight f(
+        [](fixture::Root &root) {
+            Dict &b = boss_a(root);
+            b["trait"] = Dict{{"kind", "first_hit_guard"}, {"id", "guard"}, {"reduction", 0.8}};
+        },
+        10);
     GameState &g = f.g();
     Enemy &boss = f.add(boss_foe());
     EXPECT_EQ(boss_traits::incoming_factor(g, boss, "skill_1"), 0.5);
@@ -519,9 +536,11 @@ TEST(BossTraits, FirstHitGuardRegrowthAndSoulHunger) {
         boss_traits::incoming_factor(g, boss, "skill_" + std::to_string(i));
     EXPECT_LE(boss.trait_seen.size(), 65u);
 
-    Fight r([](fixture::Root &root) {
-        boss_a(root)["trait"] = Dict{{"kind", "regrow"}, {"id", "regrow"}, {"at", 0.5}, {"heal", 0.3}};
-    }, 10);
+    Fight r(
+        [](fixture::Root &root) {
+            boss_a(root)["trait"] = Dict{{"kind", "regrow"}, {"id", "regrow"}, {"at", 0.5}, {"heal", 0.3}};
+        },
+        10);
     Enemy &grows = r.add(boss_foe(200.0, 1000.0));
     grows.hp = 600.0;
     boss_traits::after_damage(r.g(), grows);
@@ -535,10 +554,15 @@ TEST(BossTraits, FirstHitGuardRegrowthAndSoulHunger) {
     ASSERT_EQ(r.events("boss_trait").size(), 1u);
     EXPECT_EQ(json::text(r.events("boss_trait")[0], "id"), "regrow");
 
-    Fight s([](fixture::Root &root) {
-        boss_a(root)["trait"] = Dict{{"kind", "soul_hunger"}, {"id", "hunger"}, {"pattern", "p1"},
-                                     {"max_stacks", 3}, {"attack_per_stack", 0.1}};
-    }, 10);
+    Fight s(
+        [](fixture::Root &root) {
+            boss_a(root)["trait"] = Dict{{"kind", "soul_hunger"},
+                                         {"id", "hunger"},
+                                         {"pattern", "p1"},
+                                         {"max_stacks", 3},
+                                         {"attack_per_stack", 0.1}};
+        },
+        10);
     Enemy &hungry = s.add(boss_foe());
     for (int i = 0; i < 5; ++i)
         boss_traits::after_pattern(s.g(), hungry, Dict{{"id", i == 0 ? "p2" : "p1"}});
