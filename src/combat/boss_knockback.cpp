@@ -108,7 +108,8 @@ bool ready(const GameState &game) {
 
 void after_pattern(GameState &game, const Enemy &boss, const Dict &pattern, double hp_before) {
     const Rules &r = rules(game);
-    if (!(r.distance > 0.0) || json::text(pattern, "id") != pattern_for(game, boss.id) || !ready(game))
+    if (!(r.distance > 0.0) ||
+        json::text(pattern, "id") != pattern_for(game, boss.boss_id.value_or(boss.id)) || !ready(game))
         return;
     CombatState &c = game.combat;
     if (c.hero_hp + c.shield >= hp_before - 0.0001)

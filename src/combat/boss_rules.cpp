@@ -154,6 +154,9 @@ void GameState::_boss_tick(double dt) {
     // A pattern's own hits (thorns reaching back into the boss) must not start another.
     if (combat.boss_resolving)
         return;
+    // Most steps of the field have no boss at all: nothing to look for.
+    if (std::none_of(combat.enemies.begin(), combat.enemies.end(), [](const Enemy &e) { return e.boss; }))
+        return;
     Enemy *boss = _target();
     if (!boss || !boss->boss) {
         boss = nullptr;
