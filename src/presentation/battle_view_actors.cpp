@@ -550,28 +550,15 @@ void BattleView::_draw_minion(Vec2 anchor, const Dict &minion) {
 
 namespace {
 
-// The figure of an ordinary enemy's kind; any kind but these three is a skeleton.
-enum class Kind : uint8_t { Normal, Fast, Tank, Ranged };
-
-Kind kind_of(const std::string &name) {
-    if (name == "fast")
-        return Kind::Fast;
-    if (name == "tank")
-        return Kind::Tank;
-    if (name == "ranged")
-        return Kind::Ranged;
-    return Kind::Normal;
-}
-
 // The kind a terminal guardian takes from the enemy its art falls back to.
-const char *guardian_kind(const std::string &fallback_enemy_id) {
+EnemyKind guardian_kind(const std::string &fallback_enemy_id) {
     if (fallback_enemy_id == "enemy_02")
-        return "fast";
+        return EnemyKind::Fast;
     if (fallback_enemy_id == "enemy_03")
-        return "tank";
+        return EnemyKind::Tank;
     if (fallback_enemy_id == "enemy_04")
-        return "ranged";
-    return "normal";
+        return EnemyKind::Ranged;
+    return EnemyKind::Normal;
 }
 
 } // namespace
@@ -598,14 +585,16 @@ void BattleView::_draw_enemy(Vec2 foot, const SnapshotEnemy &entry) {
         return;
     }
     _ground_shadow(foot, 28, 8);
-    if (e.is_field_chest() || e.type == "field_chest") {
+    if (e.is_field_chest() || e.type == EnemyKind::FieldChest) {
         paint(*this, foot, CHEST);
         _hp_bar(foot + Vec2(-16.0f, -26.0f), 32, e.hp, e.max_hp, BLOOD);
         return;
     }
-    const std::string &named = !e.type.empty() ? e.type : e.role.value_or("normal");
-    const Kind kind = kind_of(named);
-    const float bob = float(step(_time * (kind == Kind::Fast ? 7.0 : 3.0)) % 2);
+    // Its own kind, else its role's; any kind but these three is a skeleton.
+    EnemyKind kind = e.type != EnemyKind::None ? e.type : e.role.value_or(EnemyKind::Normal);
+    if (kind != EnemyKind::Fast && kind != EnemyKind::Tank && kind != EnemyKind::Ranged)
+        kind = EnemyKind::Normal;
+    const float bob = float(step(_time * (kind == EnemyKind::Fast ? 7.0 : 3.0)) % 2);
     const Vec2 p = foot - Vec2(0.0f, bob);
     auto silhouette = [&](std::span<const Vec2> points) {
         Canvas *target = _target();
@@ -616,23 +605,18 @@ void BattleView::_draw_enemy(Vec2 foot, const SnapshotEnemy &entry) {
             v = (p + v).floor();
         target->draw_colored_polygon(at, INK);
     };
-    switch (kind) {
-    case Kind::Fast:
+    if (kind == EnemyKind::Fast) {
         silhouette(BEAST_SILHOUETTE);
         paint(*this, p, BEAST);
-        break;
-    case Kind::Tank:
+    } else if (kind == EnemyKind::Tank) {
         paint(*this, p, GUARDIAN);
-        break;
-    case Kind::Ranged:
+    } else if (kind == EnemyKind::Ranged) {
         silhouette(ROBE_SILHOUETTE);
         paint(*this, p, ACOLYTE);
-        break;
-    case Kind::Normal:
+    } else {
         paint(*this, p, SKELETON);
-        break;
     }
-    if (e.action == "attack")
+    if (e.action == EnemyAction::Attack)
         paint(*this, p, ATTACK_FLASH);
     if (!entry.suppress_local_hp)
         _hp_bar(foot + Vec2(-16.0f, -58.0f), 32, e.hp, e.max_hp, BLOOD);

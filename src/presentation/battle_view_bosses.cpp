@@ -260,10 +260,11 @@ BattleView::BossReadoutText BattleView::_boss_readout_text(const SnapshotEnemy &
 }
 
 Dict BattleView::terminal_presentation_state() const {
-    return Dict{{"name", _terminal_boss ? _terminal_boss->enemy.name : std::string()},
-                {"kind", _terminal_boss ? _terminal_boss->enemy.terminal_kind : std::string()},
-                {"bar_count", _terminal_boss && _boss_hud_visible(false) ? 1 : 0},
-                {"region_bar_count", _region_boss && _boss_hud_visible(true) ? 1 : 0}};
+    return Dict{
+        {"name", _terminal_boss ? _terminal_boss->enemy.name : std::string()},
+        {"kind", _terminal_boss ? std::string(text_of(_terminal_boss->enemy.terminal_kind)) : std::string()},
+        {"bar_count", _terminal_boss && _boss_hud_visible(false) ? 1 : 0},
+        {"region_bar_count", _region_boss && _boss_hud_visible(true) ? 1 : 0}};
 }
 
 void BattleView::_load_telegraph_sigils() {

@@ -236,24 +236,26 @@ TEST(ProceduralActors, MinionAndTheFourEnemyKinds) {
     EXPECT_EQ(minion.count(DrawKind::Polygon), 1);
 
     struct Row {
-        const char *type;
-        std::optional<std::string> role;
+        EnemyKind type;
+        std::optional<EnemyKind> role;
         Rect2 anchor;
         Color color;
         int polygons;
     };
     const Row rows[] = {
-        {"fast", std::nullopt, {-12, -27, 22, 16}, Color::bytes(0x65, 0x54, 0x47), 1},
-        {"tank", std::nullopt, {-14, -40, 28, 31}, BV::STONE_LIGHT, 0},
-        {"ranged", std::nullopt, {-6, -47, 13, 9}, BV::MOSS, 1},
-        {"normal", std::nullopt, {-6, -45, 12, 9}, BV::BONE, 0},
-        // Another kind is a skeleton; without a type the role decides.
-        {"ranged_caster", std::nullopt, {-6, -45, 12, 9}, BV::BONE, 0},
-        {"", std::string("tank"), {-14, -40, 28, 31}, BV::STONE_LIGHT, 0},
+        {EnemyKind::Fast, std::nullopt, {-12, -27, 22, 16}, Color::bytes(0x65, 0x54, 0x47), 1},
+        {EnemyKind::Tank, std::nullopt, {-14, -40, 28, 31}, BV::STONE_LIGHT, 0},
+        {EnemyKind::Ranged, std::nullopt, {-6, -47, 13, 9}, BV::MOSS, 1},
+        {EnemyKind::Normal, std::nullopt, {-6, -45, 12, 9}, BV::BONE, 0},
+        // Another kind is a skeleton; without a type the role decides, and without either, normal.
+        {EnemyKind::Boss, std::nullopt, {-6, -45, 12, 9}, BV::BONE, 0},
+        {EnemyKind::None, EnemyKind::Tank, {-14, -40, 28, 31}, BV::STONE_LIGHT, 0},
+        {EnemyKind::None, std::nullopt, {-6, -45, 12, 9}, BV::BONE, 0},
     };
     const Vec2 foot(200, 150);
     for (const Row &row : rows) {
-        SCOPED_TRACE(row.type);
+        SCOPED_TRACE(std::string(text_of(row.type)) + "/" +
+                     std::string(text_of(row.role.value_or(EnemyKind::None))));
         SnapshotEnemy e = view_probe::foe("e1", 0);
         e.enemy.type = row.type;
         e.enemy.role = row.role;
@@ -266,7 +268,7 @@ TEST(ProceduralActors, MinionAndTheFourEnemyKinds) {
         EXPECT_FALSE(p.has(at(foot, -29, -28, 6, 2), BV::FIRE));
     }
     SnapshotEnemy striking = view_probe::foe("e1", 0);
-    striking.enemy.action = "attack";
+    striking.enemy.action = EnemyAction::Attack;
     EXPECT_TRUE(v.paint([&] { v._draw_enemy(foot, striking); }).has(at(foot, -29, -28, 6, 2), BV::FIRE));
     // The fallen are not drawn.
     SnapshotEnemy fallen = view_probe::foe("e1", 0, 160, 0.0);
@@ -327,7 +329,7 @@ TEST(ProceduralActors, GuardiansChestsAndBosses) {
     // A field chest is a chest with its own bar, not a skeleton.
     SnapshotEnemy chest = view_probe::foe("c1", 0);
     chest.enemy.field_chest = true;
-    chest.enemy.type = "field_chest";
+    chest.enemy.type = EnemyKind::FieldChest;
     const Painted p = v.paint([&] { v._draw_enemy(foot, chest); });
     EXPECT_TRUE(p.has(at(foot, -12, -18, 24, 6), BV::LEATHER.lightened(0.15f)));
     EXPECT_TRUE(p.has(at(foot, -2, -13, 4, 4), BV::FIRE));

@@ -36,7 +36,7 @@ SnapshotEnemy terminal_boss(double hp) {
     SnapshotEnemy e = view_probe::foe("t1", 240.0, 160.0, hp);
     e.enemy.id = "boss_t";
     e.enemy.name = "Crypt Sentry";
-    e.enemy.terminal_kind = "boss";
+    e.enemy.terminal_kind = TerminalKind::Boss;
     e.enemy.boss = true;
     e.enemy.region_boss = false;
     e.enemy.max_hp = 100.0;
