@@ -421,3 +421,26 @@ TEST(Spells, TargetsFollowTheGroundOrTheTrackedEnemy) {
     v.track("enemy:e7", {170, 140});
     EXPECT_EQ(v._spell_target_position(e), Vec2(170, 140));
 }
+
+TEST(Spells, QueuedEffectsShowInTheDrawPassUntilTheyAge) {
+    view_probe::Stage<> stage({640, 400}, boss_fight({}));
+    BattleView &v = *stage.view;
+    BV::SpellEffect ward = spell("skill_05", 0.0, 0.8);
+    v._queue_spell_effect(ward);
+    auto rings = [&] {
+        v.queue_redraw();
+        RecordingBackend rec(Vec2i{640, 400});
+        rec.begin_frame(BLACK);
+        render_canvas(v, rec);
+        int n = 0;
+        for (const RecordingBackend::Call &call : rec.calls())
+            n +=
+                call.kind == DrawKind::Polyline && Painted::near(call.color, Color(0.5f, 0.73f, 0.49f, 1.0f));
+        return n;
+    };
+    EXPECT_EQ(rings(), 1);
+    for (int i = 0; i < 50; ++i)
+        v._frame(1.0 / 60.0);
+    EXPECT_TRUE(v.spell_effects().empty());
+    EXPECT_EQ(rings(), 0);
+}
