@@ -9,6 +9,8 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
+#include "presentation/boot_cover.h"
+#include "presentation/thread_load.h"
 #include "shell/audio_mixer.h"
 #include "shell/route_pages.h"
 #include "shell/toast_pill.h"
@@ -105,11 +107,38 @@ void MainScreen::_boot() {
     // The online gate is not required until accounts exist.
     log_line::info("MORVANE_BOOT", "online");
     _set_boot_hold(true);
+    // Up from the first frame, so the boot screen's bar carries straight on into the warm-up.
+    if (_may_warm())
+        _show_boot_cover();
     tree()->after_frames(this, 1, [this] {
         _load_or_create();
+        if (_started && _may_warm()) {
+            _boot_warm(_show_boot_cover());
+            if (BootCover *cover = boot_cover())
+                cover->release = true;
+        } else if (BootCover *cover = boot_cover()) {
+            // Nothing to warm: the creation window needs the player's touch now, not after the bar.
+            cover->dismiss();
+        }
         _set_boot_hold(false);
         log_line::info("MORVANE_BOOT", "ready");
     });
+}
+
+bool MainScreen::_may_warm() const {
+    return tree() && !tree()->platform().headless() && tree()->current_scene() == this;
+}
+
+BootCover *MainScreen::boot_cover() const {
+    return _boot_cover.as<BootCover>();
+}
+
+BootCover *MainScreen::_show_boot_cover() {
+    if (BootCover *cover = boot_cover(); cover && !cover->queued_for_freeing())
+        return cover;
+    auto *cover = make_child<BootCover>();
+    _boot_cover = NodeRef(cover);
+    return cover;
 }
 
 void MainScreen::_theme_setup() {
@@ -129,6 +158,7 @@ std::unique_ptr<BattleView> MainScreen::_create_battle_view() {
 }
 
 void MainScreen::_build_shell() {
+    links_.push_back(tree()->node_added.connect([this](Node *node) { _on_ui_scroll_added(node); }));
     auto safe = std::make_unique<MarginContainer>("SafeArea");
     safe->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     safe->set_mouse_filter(MouseFilter::Ignore);
@@ -446,5 +476,5 @@ void MainScreen::_close_request() {
     Dict saved = game->save_game();
     if (!json::flag(saved, "ok"))
         log_line::error("MORVANE_SAVE", "save on close failed: " + json::text(saved, "message"));
-    tree()->quit();
+    thread_load::quit(*tree());
 }
