@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-class AudioMixer;
+class ProtoAudio;
 class BattleView;
 class BootCover;
 class ContentDB;
@@ -260,7 +260,7 @@ private:
     BattleView *_battle = nullptr;
     Control *_battle_space = nullptr;
     EncounterPresentation *_encounter = nullptr;
-    AudioMixer *audio = nullptr;
+    ProtoAudio *audio = nullptr;
     MarginContainer *_safe_area = nullptr;
     VBoxContainer *_root_box = nullptr;
     PlayerTopBar *_top_bar = nullptr;

@@ -10,7 +10,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/battle_view.h"
-#include "shell/audio_mixer.h"
+#include "shell/proto_audio.h"
 #include "shell/shell.h"
 #include "support/game_content.h"
 
@@ -228,8 +228,8 @@ TEST(GameScreen, RoutesFoldAndTheFightKeepsItsShare) {
     auto &screen = run.screen();
     auto tabs = [&] {
         int n = 0;
-        for (const std::string &c : screen.find_child("AudioMixer")
-                                        ? static_cast<AudioMixer *>(screen.find_child("AudioMixer"))->cues()
+        for (const std::string &c : screen.find_child("ProtoAudio")
+                                        ? static_cast<ProtoAudio *>(screen.find_child("ProtoAudio"))->cues()
                                         : std::vector<std::string>{})
             n += c == "ui_tab";
         return n;
@@ -519,7 +519,7 @@ TEST(GameScreen, ToastsFollowTheirRules) {
 
     // `_perform`: a failure toasts its message (or the default) with the error cue; nothing counts
     // as a success.
-    auto *mixer = static_cast<AudioMixer *>(screen.find_child("AudioMixer"));
+    auto *mixer = static_cast<ProtoAudio *>(screen.find_child("ProtoAudio"));
     screen._perform([] { return Dict{{"ok", false}}; });
     EXPECT_EQ(toast->text(), MainScreen::DEFAULT_FAILURE);
     EXPECT_EQ(mixer->cues().back(), "error");
