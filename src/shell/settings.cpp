@@ -50,7 +50,11 @@ bool setting_flag(const GameState *game, const char *key, bool fallback) {
 
 // A volume is a finite real in 0..1; anything else reads as the default.
 double setting_volume(const GameState *game, const char *key, double fallback) {
-    const Value *v = settings_of(game).if_contains(key);
+    const Dict &settings = settings_of(game);
+    const Value *v = settings.if_contains(key);
+    // Saves from before the effects volume had its own key kept it as the sound volume.
+    if (!v && std::string_view(key) == "effects_volume")
+        v = settings.if_contains("sound_volume");
     std::optional<double> d = v ? json::number_of(*v) : std::nullopt;
     return d && std::isfinite(*d) && *d >= 0.0 && *d <= 1.0 ? *d : fallback;
 }

@@ -329,6 +329,22 @@ TEST(GameScreen, ASettingSurvivesARestartAndRollsBackWhenTheSaveFails) {
     EXPECT_TRUE(run.visible("NotificationRow"));
 }
 
+TEST(GameScreen, AnOlderSavesSoundVolumeStillSetsTheEffects) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto *audio = static_cast<ProtoAudio *>(run.screen().find_child("ProtoAudio"));
+    ASSERT_TRUE(audio);
+    Dict &settings = run.game().state["settings"].as_object();
+    settings.erase("effects_volume");
+    settings["sound_volume"] = 0.3;
+    run.screen()._apply_settings();
+    EXPECT_DOUBLE_EQ(audio->settings().effects_volume, 0.3);
+    settings["effects_volume"] = 0.9;
+    run.screen()._apply_settings();
+    EXPECT_DOUBLE_EQ(audio->settings().effects_volume, 0.9) << "its own key wins";
+}
+
 TEST(GameScreen, QuitWaitsForTheSave) {
     Scratch data;
     RealFileSystem disk(data.str());
