@@ -319,7 +319,9 @@ public:
     // Adds to (or with negative amounts takes from) gold and Ash Iron, clamped to their caps.
     void _add_currency(double gold, double iron);
     void _add_xp(double amount, bool notify = true);
-    Dict _attempt_snapshot() const;
+    // What a failed stage's result keeps of the fight: the health of the hero and of the terminal's
+    // boss, each only when its numbers are sound.
+    Dict _attempt_snapshot(const Dict &terminal) const;
     // Pays a won encounter and commits it; a retry runs it again from the restored state.
     void _finish_victory(bool boss_encounter);
 
@@ -382,6 +384,12 @@ public:
     bool skill_is_ready(std::string_view id) const;
     // Locked while the advancement duel's companion holds the skill's element.
     bool duel_skill_locked(std::string_view id) const;
+    // The player's cast from the dock (src/combat/skill_casting.cpp).
+    Dict cast_skill(std::string_view id);
+    // The auto-cast policy (src/combat/skill_auto_policy.cpp): a copy of a skill's entry, and a change
+    // saved at once.
+    Dict skill_auto_policy(std::string_view id) const;
+    Dict set_skill_auto(std::string_view id, bool enabled, int64_t priority);
 
     // Path transaction (src/game/path_transaction.cpp). Pass the snapshot by move: after a false commit
     // it has become the live state. Taking the snapshot first settles a reward save still on the thread;

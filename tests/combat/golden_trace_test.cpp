@@ -1,6 +1,6 @@
-// The golden trace: the combat catalogue's stage 1 played for a fixed number of steps from a fixed
-// generator state, then a boss challenge on stage 10 (its intro, patterns, a knockback and the fight
-// to its end), written as the sequence of combat events and one short state line per step, and
+// The golden trace: the combat catalogue's stage 1, with two skills on Auto, played for a fixed number of
+// steps from a fixed generator state, then a boss challenge on stage 10 (its intro, patterns, a knockback and
+// the fight to its end), written as the sequence of combat events and one short state line per step, and
 // compared line by line with the committed trace.
 //
 // When a rule change is meant to change the fight, rewrite the trace and review its diff:
@@ -8,7 +8,7 @@
 // (it runs this test with DRAVIK_REWRITE_TRACE=1). Never edit the trace by hand.
 
 #include "base/format.h"
-#include "support/combat_content.h"
+#include "support/skill_content.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,11 @@ std::string state_line(int step, const GameState &g) {
 }
 
 std::vector<std::string> play() {
-    CombatGame cg(boss_content);
+    // Two catalogue skills on Auto: one on a cooldown, one counting normal attacks.
+    SkillGame cg(boss_content);
+    cg.learn_and_slot({"skill_bolt", "skill_count"});
     GameState &g = cg.g();
+    g.state["auto_skills"] = true;
     std::vector<std::string> lines;
     auto connection = g.combat_event.connect([&](const std::string &kind, const Dict &payload) {
         lines.push_back("  " + kind + " " + json::print_sorted(Value(payload)).text);
