@@ -107,7 +107,7 @@ bool SdlRenderBackend::target_frame() {
     return true;
 }
 
-void SdlRenderBackend::begin_frame(Color clear) {
+void SdlRenderBackend::start_frame(std::optional<Color> clear) {
     start_frame_stats();
     ++frame_number_;
     target_frame();
@@ -115,9 +115,20 @@ void SdlRenderBackend::begin_frame(Color clear) {
     clip_set_ = false;
     // Back to SDL's defaults for anyone else drawing on the renderer this frame.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear.r), Color::to_byte(clear.g),
-                           Color::to_byte(clear.b), Color::to_byte(clear.a));
-    SDL_RenderClear(renderer_);
+    const Color c = clear.value_or(BLACK);
+    SDL_SetRenderDrawColor(renderer_, Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b),
+                           Color::to_byte(c.a));
+    if (clear)
+        SDL_RenderClear(renderer_);
+}
+
+void SdlRenderBackend::begin_frame(Color clear) {
+    start_frame(clear);
+}
+
+void SdlRenderBackend::begin_covered_frame(Color clear) {
+    (void)clear;
+    start_frame(std::nullopt);
 }
 
 bool SdlRenderBackend::begin_partial_frame(Color clear, std::span<const Rect2i> areas) {

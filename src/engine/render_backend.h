@@ -58,6 +58,11 @@ public:
     // The drawable size in pixels.
     virtual Vec2i size() const = 0;
     virtual void begin_frame(Color clear) = 0;
+    // Starts a frame the caller covers whole with opaque drawing, so nothing needs clearing.
+    virtual void begin_covered_frame(Color clear) { begin_frame(clear); }
+    // Whether the caller may leave out what an opaque rect over the whole frame hides: the pixels
+    // come out the same, only the calls differ (so the recorder, which keeps calls, does not).
+    virtual bool skips_covered() const { return false; }
     virtual void draw(const DrawCall &call) = 0;
     // Shows the frame (a window) or finishes it (offscreen).
     virtual void end_frame() = 0;
@@ -125,6 +130,8 @@ public:
 
     Vec2i size() const override;
     void begin_frame(Color clear) override;
+    void begin_covered_frame(Color clear) override;
+    bool skips_covered() const override { return true; }
     void draw(const DrawCall &call) override;
     void end_frame() override;
     void prepare(const Texture &texture, Filter filter) override;
@@ -204,6 +211,7 @@ private:
     // Draws the window's frame into `frame_` (made or remade to the window's size) when the
     // renderer can; false when it draws straight to the window.
     bool target_frame();
+    void start_frame(std::optional<Color> clear);
 
     SDL_Renderer *renderer_ = nullptr;
     SDL_Surface *surface_ = nullptr; // the software target, when offscreen
