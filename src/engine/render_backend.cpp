@@ -293,24 +293,14 @@ bool SdlRenderBackend::fill_rects(const DrawCall &call) {
     // Blending nothing leaves the pixels as they are.
     if (ca == 0)
         return true;
-    if (ca == 255 || !software_) {
-        // An opaque colour replaces what is under it: no blending.
-        SDL_SetRenderDrawBlendMode(renderer_, ca == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, cr, cg, cb, ca);
-        for (const Rect2i &r : rects_) {
-            const SDL_Rect sr{r.x, r.y, r.w, r.h};
-            SDL_RenderFillRect(renderer_, &sr);
-        }
-        return true;
-    }
     const uint32_t rgb = uint32_t(cr) << 16 | uint32_t(cg) << 8 | uint32_t(cb);
     for (const Rect2i &r : rects_)
-        blend_fill(r, rgb, ca);
+        fill(r, rgb, ca);
     return true;
 }
 
-void SdlRenderBackend::blend_fill(const Rect2i &r, uint32_t rgb, uint8_t alpha) {
-    // Only the part that can show is copied: within the screen and the clip.
+void SdlRenderBackend::fill(const Rect2i &r, uint32_t rgb, uint8_t alpha) {
+    // Only the part that can show is drawn: within the screen and the clip.
     const Vec2i screen = size();
     const SDL_Rect rect{r.x, r.y, r.w, r.h};
     SDL_Rect area{0, 0, screen.x, screen.y}, shown;
@@ -321,14 +311,18 @@ void SdlRenderBackend::blend_fill(const Rect2i &r, uint32_t rgb, uint8_t alpha) 
     }
     if (!SDL_IntersectRect(&rect, &area, &shown))
         return;
-    SDL_Texture *tex = strip(rgb, shown.w);
+    const bool opaque = alpha == 255;
+    // SDL fills whole rows of the target at memory speed, but part rows several times slower than
+    // it copies them; it blends a fill far slower than a copy.
+    SDL_Texture *tex = software_ && !(opaque && shown.w == screen.x) ? strip(rgb, opaque, shown.w) : nullptr;
     if (!tex) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), alpha);
         SDL_RenderFillRect(renderer_, &shown);
         return;
     }
-    SDL_SetTextureAlphaMod(tex, alpha);
+    if (!opaque)
+        SDL_SetTextureAlphaMod(tex, alpha);
     for (int y = shown.y; y < shown.y + shown.h; y += STRIP_ROWS) {
         const int rows = std::min(STRIP_ROWS, shown.y + shown.h - y);
         const SDL_Rect src{0, 0, shown.w, rows}, dst{shown.x, y, shown.w, rows};
@@ -336,8 +330,9 @@ void SdlRenderBackend::blend_fill(const Rect2i &r, uint32_t rgb, uint8_t alpha) 
     }
 }
 
-SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, int width) {
-    auto found = strips_.find(rgb);
+SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, bool opaque, int width) {
+    const uint32_t key = rgb | (opaque ? 1u << 24 : 0u);
+    auto found = strips_.find(key);
     if (found != strips_.end() && found->second.width >= width) {
         found->second.used = frame_number_;
         return found->second.texture;
@@ -353,17 +348,20 @@ SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, int width) {
         SDL_DestroyTexture(oldest->second.texture);
         strips_.erase(oldest);
     }
-    const int w = std::max(width, size().x);
-    // No alpha channel: the copy takes its alpha from the modulation, which SDL blends fastest.
-    SDL_Texture *t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, STRIP_ROWS);
+    // Rows a whole number of 16 bytes long send SDL's plain copy down a path several times slower
+    // than the one it takes for other rows: the strip's are 4 bytes past such a length.
+    const int w = (std::max(width, size().x) | 3) + 2;
+    // An opaque strip is copied as it is, in the frame's format. A translucent one has no alpha
+    // channel: the copy takes its alpha from the modulation, which SDL blends fastest.
+    SDL_Texture *t = SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STATIC, w, STRIP_ROWS);
     if (!t)
         return nullptr;
     std::vector<uint32_t> pixels(size_t(w) * STRIP_ROWS, 0xff000000u | rgb);
     SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    strips_[rgb] = Strip{t, w, frame_number_};
+    strips_[key] = Strip{t, w, frame_number_};
     return t;
 }
 

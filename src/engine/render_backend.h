@@ -2,9 +2,9 @@
 // Where replayed draw lists go. One interface, three backends: SDL on a window's renderer, SDL's
 // software renderer over an offscreen surface (headless runs and pixel tests), and a recorder
 // that keeps every call for tests. All geometry is triangles (SDL_RenderGeometry), except that the
-// SDL backends fill rects of one colour on whole pixels as rects (on the software renderer a
-// translucent one is a blended copy of a strip of its colour, which SDL does several times faster
-// than a blended fill). The SDL backends also take pictures: a flat style box's triangles are
+// SDL backends fill rects of one colour on whole pixels as rects (on the software renderer mostly
+// as copies of a strip of their colour, which SDL does several times faster than a fill of part
+// rows or a blended fill). The SDL backends also take pictures: a flat style box's triangles are
 // filled once into a picture kept by value in a bounded cache and copied from then on, and text
 // comes already tinted; the recorder takes the triangles as they were recorded.
 
@@ -178,9 +178,10 @@ private:
     // Rects on whole pixels in one colour are filled, which the software renderer does far faster
     // than it rasterises their triangles; false when the call is not such rects.
     bool fill_rects(const DrawCall &call);
-    // A translucent fill on the software renderer: unscaled blended copies of a strip of its colour.
-    void blend_fill(const Rect2i &rect, uint32_t rgb, uint8_t alpha);
-    SDL_Texture *strip(uint32_t rgb, int width);
+    // One rect of one colour (RGB) and alpha, on the software renderer mostly as unscaled copies of
+    // a strip of the colour.
+    void fill(const Rect2i &rect, uint32_t rgb, uint8_t alpha);
+    SDL_Texture *strip(uint32_t rgb, bool opaque, int width);
     void drop_strips();
     // Fills triangles on the scratch surface and gives the picture they make over transparency.
     // Where `middle` (picture pixels) repeats both ways, one pixel is filled and the rest copy it.
@@ -230,7 +231,7 @@ private:
     std::vector<Rect2i> rects_;
     bool software_ = false; // SDL's software renderer: blending fills is slow, copies are fast
 
-    // Opaque strips of one colour (RGB) for translucent fills, the least recently used dropped.
+    // Strips of one colour for fills (by RGB and opacity), the least recently used dropped.
     struct Strip {
         SDL_Texture *texture = nullptr;
         int width = 0;
