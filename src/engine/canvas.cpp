@@ -107,7 +107,9 @@ void Canvas::point(Vec2 local) {
 }
 
 void Canvas::tri(int a, int b, int c) {
-    list_.indices.insert(list_.indices.end(), {a, b, c});
+    list_.indices.push_back(a);
+    list_.indices.push_back(b);
+    list_.indices.push_back(c);
 }
 
 void Canvas::quad_strip(Vec2 a, Vec2 b, float width, Color c) {
@@ -548,14 +550,18 @@ void Canvas::draw_geometry(DrawKind kind, std::span<const Vertex> vertices, std:
     if (vertices.empty() || indices.size() < 3)
         return;
     DrawCommand &cmd = begin(kind, vertices[0].color, texture);
+    // A plate's mesh runs to hundreds of vertices: room for them at once.
+    list_.vertices.reserve(list_.vertices.size() + vertices.size());
+    list_.indices.reserve(list_.indices.size() + indices.size());
     for (const Vertex &v : vertices)
         vertex(v.pos, v.color, v.uv);
+    const size_t n = vertices.size();
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 ||
-            size_t(indices[i]) >= vertices.size() || size_t(indices[i + 1]) >= vertices.size() ||
-            size_t(indices[i + 2]) >= vertices.size())
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        // Negative indices wrap to huge ones: one comparison each.
+        if (size_t(a) >= n || size_t(b) >= n || size_t(c) >= n)
             continue;
-        tri(indices[i], indices[i + 1], indices[i + 2]);
+        tri(a, b, c);
     }
     cmd.rect = transform_.apply_rect(rect);
     cmd.source = source;

@@ -57,6 +57,12 @@ struct Mesh {
     std::vector<Vertex> vertices;
     std::vector<int> indices;
 
+    Mesh() {
+        // A rounded plate with a border, a soft edge and a shadow.
+        vertices.reserve(256);
+        indices.reserve(1024);
+    }
+
     void fan(const std::vector<Vec2> &outline, Color c) {
         if (outline.size() < 3)
             return;
@@ -69,8 +75,12 @@ struct Mesh {
         for (Vec2 p : outline)
             vertices.push_back({p, c, {}});
         int n = int(outline.size());
-        for (int i = 0; i < n; ++i)
-            indices.insert(indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
+        indices.reserve(indices.size() + size_t(3 * n));
+        for (int i = 0; i < n; ++i) {
+            indices.push_back(base);
+            indices.push_back(base + 1 + i);
+            indices.push_back(base + 1 + (i + 1) % n);
+        }
     }
 
     // The band between two outlines of the same point count.
@@ -84,9 +94,11 @@ struct Mesh {
             vertices.push_back({outer[i], outer_color, {}});
             vertices.push_back({inner[i], inner_color, {}});
         }
+        indices.reserve(indices.size() + size_t(6 * n));
         for (int i = 0; i < n; ++i) {
-            int a = base + 2 * i, b = base + 2 * ((i + 1) % n);
-            indices.insert(indices.end(), {a, b, a + 1, b, b + 1, a + 1});
+            const int a = base + 2 * i, b = base + 2 * ((i + 1) % n);
+            for (int k : {a, b, a + 1, b, b + 1, a + 1})
+                indices.push_back(k);
         }
     }
 
