@@ -1,5 +1,7 @@
 #include "cloud/game_analytics.h"
 
+#include <string>
+
 namespace game_analytics {
 
 namespace {
@@ -18,6 +20,19 @@ bool save_rejected(std::string_view /*reason*/) {
 void earn(std::string_view currency, int64_t amount, std::string_view reason) {
     if (live && currency == "diamond" && amount > 0)
         live->earn(currency, amount, reason);
+}
+
+void spend(std::string_view currency, int64_t amount, std::string_view system) {
+    if (!live || currency != "diamond" || amount <= 0)
+        return;
+    std::string tag;
+    bool safe = !system.empty() && system.size() <= 40;
+    for (char c : system) {
+        const char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        safe = safe && ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '_');
+        tag += lower;
+    }
+    live->spend(safe ? tag : "other", amount);
 }
 
 void offline_claimed(int64_t seconds, int64_t bonus_percent) {

@@ -1,66 +1,63 @@
 #include "combat/combat_state.h"
 
-#include <array>
-#include <utility>
+#include "combat/enum_texts.h"
 
 namespace {
 
-template <class E, size_t N> using Names = std::array<std::pair<E, std::string_view>, N>;
-
-constexpr Names<FightPhase, 5> PHASES{{{FightPhase::Idle, "idle"},
-                                       {FightPhase::Fighting, "fighting"},
-                                       {FightPhase::Won, "won"},
-                                       {FightPhase::Failed, "failed"},
-                                       {FightPhase::RewardPending, "reward_pending"}}};
-constexpr Names<EncounterPhase, 9> ENCOUNTER_PHASES{{{EncounterPhase::Idle, "idle"},
-                                                     {EncounterPhase::Wave, "wave"},
-                                                     {EncounterPhase::Travel, "travel"},
-                                                     {EncounterPhase::Terminal, "terminal"},
-                                                     {EncounterPhase::Chest, "chest"},
-                                                     {EncounterPhase::BossIntro, "boss_intro"},
-                                                     {EncounterPhase::Complete, "complete"},
-                                                     {EncounterPhase::Failed, "failed"},
-                                                     {EncounterPhase::RewardPending, "reward_pending"}}};
-constexpr Names<FightMode, 6> MODES{{{FightMode::Field, "field"},
-                                     {FightMode::Boss, "boss"},
-                                     {FightMode::Trial, "trial"},
-                                     {FightMode::Dungeon, "dungeon"},
-                                     {FightMode::Advance, "advance"},
-                                     {FightMode::Arena, "arena"}}};
-
-template <class E, size_t N> std::string_view name(const Names<E, N> &names, E value) {
-    for (const auto &[v, text] : names)
-        if (v == value)
-            return text;
-    return names[0].second;
-}
-
-template <class E, size_t N> E value(const Names<E, N> &names, std::string_view text) {
-    for (const auto &[v, t] : names)
-        if (t == text)
-            return v;
-    return names[0].first;
-}
+constexpr EnumTexts<FightPhase, 5> PHASES{{{FightPhase::Idle, "idle"},
+                                           {FightPhase::Fighting, "fighting"},
+                                           {FightPhase::Won, "won"},
+                                           {FightPhase::Failed, "failed"},
+                                           {FightPhase::RewardPending, "reward_pending"}}};
+constexpr EnumTexts<EncounterPhase, 9> ENCOUNTER_PHASES{{{EncounterPhase::Idle, "idle"},
+                                                         {EncounterPhase::Wave, "wave"},
+                                                         {EncounterPhase::Travel, "travel"},
+                                                         {EncounterPhase::Terminal, "terminal"},
+                                                         {EncounterPhase::Chest, "chest"},
+                                                         {EncounterPhase::BossIntro, "boss_intro"},
+                                                         {EncounterPhase::Complete, "complete"},
+                                                         {EncounterPhase::Failed, "failed"},
+                                                         {EncounterPhase::RewardPending, "reward_pending"}}};
+constexpr EnumTexts<FightMode, 7> MODES{{{FightMode::Field, "field"},
+                                         {FightMode::Boss, "boss"},
+                                         {FightMode::Trial, "trial"},
+                                         {FightMode::Dungeon, "dungeon"},
+                                         {FightMode::Advance, "advance"},
+                                         {FightMode::Arena, "arena"},
+                                         {FightMode::CompanionDuel, "companion_duel"}}};
+constexpr EnumTexts<HeroAction, 6> HERO_ACTIONS{{{HeroAction::Idle, "idle"},
+                                                 {HeroAction::Move, "move"},
+                                                 {HeroAction::Attack, "attack"},
+                                                 {HeroAction::Cast, "cast"},
+                                                 {HeroAction::Hurt, "hurt"},
+                                                 {HeroAction::Death, "death"}}};
 
 } // namespace
 
 std::string_view text_of(FightPhase phase) {
-    return name(PHASES, phase);
+    return enum_text(PHASES, phase);
 }
 std::string_view text_of(EncounterPhase phase) {
-    return name(ENCOUNTER_PHASES, phase);
+    return enum_text(ENCOUNTER_PHASES, phase);
 }
 std::string_view text_of(FightMode mode) {
-    return name(MODES, mode);
+    return enum_text(MODES, mode);
+}
+std::string_view text_of(HeroAction action) {
+    return enum_text(HERO_ACTIONS, action);
 }
 FightPhase phase_from(std::string_view text) {
-    return value(PHASES, text);
+    return enum_value(PHASES, text);
 }
 EncounterPhase encounter_phase_from(std::string_view text) {
-    return value(ENCOUNTER_PHASES, text);
+    return enum_value(ENCOUNTER_PHASES, text);
 }
 FightMode mode_from(std::string_view text) {
-    return value(MODES, text);
+    return enum_value(MODES, text);
+}
+
+HeroAction hero_action_from(std::string_view text) {
+    return enum_value(HERO_ACTIONS, text);
 }
 
 bool is_trial_of_strength(FightMode mode) {
@@ -96,7 +93,7 @@ Dict to_json(const BossTelegraph &t) {
     d["counter_hint"] = t.counter_hint;
     d["telegraph_style"] = t.telegraph_style;
     d["effect_kind"] = t.effect_kind;
-    d["terminal_kind"] = t.terminal_kind;
+    d["terminal_kind"] = text_of(t.terminal_kind);
     // Only a companion duel names its companion.
     if (!t.companion.empty()) {
         d["companion"] = t.companion;
@@ -123,12 +120,75 @@ BossTelegraph boss_telegraph_from(const Dict &d) {
     t.counter_hint = json::text(d, "counter_hint");
     t.telegraph_style = json::text(d, "telegraph_style");
     t.effect_kind = json::text(d, "effect_kind");
-    t.terminal_kind = json::text(d, "terminal_kind");
+    t.terminal_kind = terminal_kind_from(json::text(d, "terminal_kind"));
     t.companion = json::text(d, "companion");
     t.companion_element = json::text(d, "companion_element");
     t.fx_sheet = json::text(d, "fx_sheet");
     return t;
 }
+
+Dict to_json(const NormalAction &a) {
+    Dict d;
+    d["uid"] = a.uid;
+    d["target_uid"] = a.target_uid;
+    d["age"] = a.age;
+    d["duration"] = a.duration;
+    d["contact_ratio"] = a.contact_ratio;
+    d["contact_fired"] = a.contact_fired;
+    d["combo_index"] = a.combo_index;
+    d["weapon_type"] = a.weapon_type;
+    d["reach"] = a.reach;
+    d["stage"] = a.stage;
+    d["wave"] = a.wave;
+    if (a.contact_weapon_type) {
+        d["contact_weapon_type"] = *a.contact_weapon_type;
+        d["contact_weapon_owner"] = a.contact_weapon_owner;
+    }
+    return d;
+}
+
+NormalAction normal_action_from(const Dict &d) {
+    NormalAction a;
+    a.uid = json::text(d, "uid");
+    a.target_uid = json::text(d, "target_uid");
+    a.age = json::num(d, "age");
+    a.duration = json::num(d, "duration");
+    a.contact_ratio = json::num(d, "contact_ratio");
+    a.contact_fired = json::flag(d, "contact_fired");
+    a.combo_index = json::whole(d, "combo_index", 1);
+    a.weapon_type = json::text(d, "weapon_type");
+    a.reach = json::num(d, "reach");
+    a.stage = json::whole(d, "stage");
+    a.wave = json::whole(d, "wave");
+    if (d.contains("contact_weapon_type")) {
+        a.contact_weapon_type = json::text(d, "contact_weapon_type");
+        a.contact_weapon_owner = json::text(d, "contact_weapon_owner");
+    }
+    return a;
+}
+
+namespace {
+
+Dict debuffs_record(const std::vector<HeroDebuff> &debuffs) {
+    Dict d;
+    for (const HeroDebuff &b : debuffs)
+        d[b.id] = Dict{{"dps", b.dps}, {"time", b.time}, {"tick_timer", b.tick_timer}};
+    return d;
+}
+
+std::vector<HeroDebuff> debuffs_from(const Dict &d) {
+    std::vector<HeroDebuff> out;
+    for (const auto &kv : d) {
+        if (!kv.value().is_object())
+            continue;
+        const Dict &b = kv.value().get_object();
+        out.push_back({std::string(kv.key()), json::num(b, "dps"), json::num(b, "time"),
+                       json::num(b, "tick_timer", 1.0)});
+    }
+    return out;
+}
+
+} // namespace
 
 void CombatState::finish_stage(bool won, double restart_after) {
     phase_ = won ? FightPhase::Won : FightPhase::Failed;
@@ -148,7 +208,7 @@ void CombatState::hold_reward(bool whole) {
     if (!whole)
         return;
     encounter_phase_ = EncounterPhase::RewardPending;
-    hero_action = "idle";
+    hero_action = HeroAction::Idle;
     boss_telegraph = {};
 }
 
@@ -172,7 +232,7 @@ Dict to_json(const CombatState &c) {
     d["hero_position"] = to_json(c.hero_position);
     d["camera_offset"] = to_json(c.camera_offset);
     d["route_distance"] = c.route_distance;
-    d["terminal_kind"] = c.terminal_kind;
+    d["terminal_kind"] = text_of(c.terminal_kind);
     d["terminal_started"] = c.terminal_started;
     d["terminal_elapsed"] = c.terminal_elapsed;
     d["terminal_kills"] = c.terminal_kills;
@@ -181,7 +241,7 @@ Dict to_json(const CombatState &c) {
     d["travel_start"] = c.travel_start;
     d["travel_target"] = c.travel_target;
     d["travel_progress"] = c.travel_progress;
-    d["hero_action"] = c.hero_action;
+    d["hero_action"] = text_of(c.hero_action);
     d["focus"] = c.focus;
     d["shield"] = c.shield;
     d["shield_time"] = c.shield_time;
@@ -191,17 +251,19 @@ Dict to_json(const CombatState &c) {
     d["spawn_timer"] = c.spawn_timer;
     d["skills_cooldown"] = c.skills_cooldown;
     d["skill_charge"] = c.skill_charge;
+    if (c.catalogue)
+        d["catalogue"] = to_json(*c.catalogue);
     d["charge_action_uid"] = c.charge_action_uid;
     d["boss_telegraph"] = to_json(c.boss_telegraph);
     d["boss_next_pattern"] = c.boss_next_pattern;
     d["boss_pattern_index"] = c.boss_pattern_index;
     if (c.boss_intro)
         d["boss_intro"] = *c.boss_intro;
-    d["debuffs"] = c.debuffs;
+    d["debuffs"] = debuffs_record(c.debuffs);
     d["minion"] = c.minion;
     d["item_cooldowns"] = c.item_cooldowns;
     d["normal_hits"] = c.normal_hits;
-    d["normal_action"] = c.normal_action;
+    d["normal_action"] = c.normal_action ? to_json(*c.normal_action) : Dict{};
     d["last_result"] = c.last_result;
     d["restart_timer"] = c.restart_timer;
     d["leech_window"] = c.leech_window;
@@ -237,7 +299,7 @@ CombatState combat_state_from(const Dict &d) {
     c.hero_position = point_from(json::rec(d, "hero_position"), fresh.hero_position);
     c.camera_offset = point_from(json::rec(d, "camera_offset"), fresh.camera_offset);
     c.route_distance = json::num(d, "route_distance");
-    c.terminal_kind = json::text(d, "terminal_kind");
+    c.terminal_kind = terminal_kind_from(json::text(d, "terminal_kind"));
     c.terminal_started = json::flag(d, "terminal_started");
     c.terminal_elapsed = json::num(d, "terminal_elapsed");
     c.terminal_kills = json::whole(d, "terminal_kills");
@@ -246,7 +308,7 @@ CombatState combat_state_from(const Dict &d) {
     c.travel_start = json::num(d, "travel_start", fresh.travel_start);
     c.travel_target = json::num(d, "travel_target", fresh.travel_target);
     c.travel_progress = json::num(d, "travel_progress");
-    c.hero_action = json::text(d, "hero_action", fresh.hero_action);
+    c.hero_action = hero_action_from(json::text(d, "hero_action", text_of(fresh.hero_action)));
     c.focus = json::num(d, "focus", fresh.focus);
     c.shield = json::num(d, "shield");
     c.shield_time = json::num(d, "shield_time");
@@ -256,17 +318,20 @@ CombatState combat_state_from(const Dict &d) {
     c.spawn_timer = json::num(d, "spawn_timer");
     c.skills_cooldown = json::rec(d, "skills_cooldown");
     c.skill_charge = json::rec(d, "skill_charge");
+    if (const Value *record = d.if_contains("catalogue"); record && record->is_object())
+        c.catalogue = catalogue_battle_from(record->get_object());
     c.charge_action_uid = json::text(d, "charge_action_uid");
     c.boss_telegraph = boss_telegraph_from(json::rec(d, "boss_telegraph"));
     c.boss_next_pattern = json::num(d, "boss_next_pattern", fresh.boss_next_pattern);
     c.boss_pattern_index = json::whole(d, "boss_pattern_index");
     if (const Value *intro = d.if_contains("boss_intro"); intro && intro->is_object())
         c.boss_intro = intro->get_object();
-    c.debuffs = json::rec(d, "debuffs");
+    c.debuffs = debuffs_from(json::rec(d, "debuffs"));
     c.minion = json::rec(d, "minion");
     c.item_cooldowns = json::rec(d, "item_cooldowns");
     c.normal_hits = json::whole(d, "normal_hits");
-    c.normal_action = json::rec(d, "normal_action");
+    if (const Dict &action = json::rec(d, "normal_action"); !action.empty())
+        c.normal_action = normal_action_from(action);
     c.last_result = json::rec(d, "last_result");
     c.restart_timer = json::num(d, "restart_timer");
     c.leech_window = json::num(d, "leech_window");

@@ -7,6 +7,7 @@
 // The fight's phase and encounter phase change only through the functions of the fight below.
 
 #include "base/json.h"
+#include "combat/catalogue_battle.h"
 #include "combat/enemy.h"
 #include "combat/point.h"
 
@@ -21,15 +22,19 @@ enum class FightPhase { Idle, Fighting, Won, Failed, RewardPending };
 // Where the encounter in progress stands.
 enum class EncounterPhase { Idle, Wave, Travel, Terminal, Chest, BossIntro, Complete, Failed, RewardPending };
 // Which kind of fight runs: the field of a stage, or one of the side encounters.
-enum class FightMode { Field, Boss, Trial, Dungeon, Advance, Arena };
+enum class FightMode { Field, Boss, Trial, Dungeon, Advance, Arena, CompanionDuel };
+// What the hero is drawn doing.
+enum class HeroAction { Idle, Move, Attack, Cast, Hurt, Death };
 
 std::string_view text_of(FightPhase phase);
 std::string_view text_of(EncounterPhase phase);
 std::string_view text_of(FightMode mode);
+std::string_view text_of(HeroAction action);
 // The value a text names; unknown texts answer the idle phases and the field.
 FightPhase phase_from(std::string_view text);
 EncounterPhase encounter_phase_from(std::string_view text);
 FightMode mode_from(std::string_view text);
+HeroAction hero_action_from(std::string_view text);
 // The side encounters whose terminal has a time limit and whose first cast waits.
 bool is_trial_of_strength(FightMode mode);
 
@@ -48,7 +53,7 @@ struct BossTelegraph {
     std::string counter_hint;
     std::string telegraph_style;
     std::string effect_kind;
-    std::string terminal_kind;
+    TerminalKind terminal_kind = TerminalKind::None;
     std::string companion;
     std::string companion_element;
     std::string fx_sheet;
@@ -57,6 +62,43 @@ struct BossTelegraph {
 // An empty record while inactive.
 Dict to_json(const BossTelegraph &t);
 BossTelegraph boss_telegraph_from(const Dict &d);
+
+// The hero's running normal attack: one timed swing whose damage lands at one contact moment.
+struct NormalAction {
+    // "normal_%d", counted by the game object.
+    std::string uid;
+    std::string target_uid;
+    // Seconds since the start, never above `duration`.
+    double age = 0.0;
+    double duration = 0.0;
+    // The share of `duration` at which contact happens.
+    double contact_ratio = 0.0;
+    bool contact_fired = false;
+    // The swing's place in the three-strike combo, 1 to 3.
+    int64_t combo_index = 1;
+    // The hero's weapon type and reach at the start.
+    std::string weapon_type;
+    double reach = 0.0;
+    // The stage and wave the swing belongs to.
+    int64_t stage = 0;
+    int64_t wave = 0;
+    // Set at contact: the weapon that landed it.
+    std::optional<std::string> contact_weapon_type;
+    std::string contact_weapon_owner;
+    bool operator==(const NormalAction &) const = default;
+};
+Dict to_json(const NormalAction &a);
+NormalAction normal_action_from(const Dict &d);
+
+// A debuff on the hero, at most one per id: the damage of one tick, the seconds left and the
+// seconds to the next tick.
+struct HeroDebuff {
+    std::string id;
+    double dps = 0.0;
+    double time = 0.0;
+    double tick_timer = 1.0;
+    bool operator==(const HeroDebuff &) const = default;
+};
 
 // An enemy of the current wave waiting to enter: its place in the pack is fixed when the wave starts.
 struct SpawnEntry {
@@ -98,7 +140,7 @@ public:
     Point hero_position{90.0, 160.0};
     Point camera_offset;
     double route_distance = 0.0;
-    std::string terminal_kind;
+    TerminalKind terminal_kind = TerminalKind::None;
     bool terminal_started = false;
     double terminal_elapsed = 0.0;
     int64_t terminal_kills = 0;
@@ -107,7 +149,7 @@ public:
     double travel_start = 90.0;
     double travel_target = 90.0;
     double travel_progress = 0.0;
-    std::string hero_action = "idle";
+    HeroAction hero_action = HeroAction::Idle;
     double focus = 100.0;
     double shield = 0.0;
     double shield_time = 0.0;
@@ -117,17 +159,21 @@ public:
     double spawn_timer = 0.0;
     Dict skills_cooldown;
     Dict skill_charge;
+    // The catalogue skills' record of this fight; absent until a catalogue skill first looks at it.
+    std::optional<CatalogueBattle> catalogue;
     std::string charge_action_uid;
     BossTelegraph boss_telegraph;
     double boss_next_pattern = 6.0;
     int64_t boss_pattern_index = 0;
     // Present while a boss intro plays.
     std::optional<Dict> boss_intro;
-    Dict debuffs;
+    // In the order they were first put on; a new one of the same id takes the old one's place.
+    std::vector<HeroDebuff> debuffs;
     Dict minion;
     Dict item_cooldowns;
     int64_t normal_hits = 0;
-    Dict normal_action;
+    // Absent while no swing runs.
+    std::optional<NormalAction> normal_action;
     Dict last_result;
     double restart_timer = 0.0;
     double leech_window = 0.0;

@@ -1,11 +1,30 @@
 #include "combat/element_affinity.h"
 
 #include "base/digest.h"
+#include "combat/enemy.h"
+#include "combat/enum_texts.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 
 #include <charconv>
 #include <cmath>
+
+namespace {
+
+constexpr EnumTexts<Element, 5> ELEMENTS{{{Element::None, ""},
+                                          {Element::Water, "water"},
+                                          {Element::Fire, "fire"},
+                                          {Element::Wind, "wind"},
+                                          {Element::Earth, "earth"}}};
+
+} // namespace
+
+std::string_view text_of(Element element) {
+    return enum_text(ELEMENTS, element);
+}
+Element element_from(std::string_view text) {
+    return enum_value(ELEMENTS, text);
+}
 
 namespace element_affinity {
 namespace {
@@ -140,6 +159,10 @@ std::string region_element(FileSystem &files, std::string_view region_id) {
 std::string defender_element(FileSystem &files, const Dict &enemy) {
     const auto *e = enemy.if_contains("affinity_element");
     return e ? normalize(files, *e) : "";
+}
+
+std::string defender_element(FileSystem &files, const Enemy &enemy) {
+    return normalize(files, Value(text_of(enemy.affinity_element)));
 }
 
 bool valid_defender(FileSystem &files, const Value &value) {

@@ -1,6 +1,35 @@
 #include "combat/enemy.h"
 
+#include "combat/enum_texts.h"
+
 namespace {
+
+constexpr EnumTexts<EnemyKind, 7> KINDS{{{EnemyKind::None, ""},
+                                         {EnemyKind::Normal, "normal"},
+                                         {EnemyKind::Fast, "fast"},
+                                         {EnemyKind::Tank, "tank"},
+                                         {EnemyKind::Ranged, "ranged"},
+                                         {EnemyKind::Boss, "boss"},
+                                         {EnemyKind::FieldChest, "field_chest"}}};
+constexpr EnumTexts<EnemyAction, 3> ACTIONS{
+    {{EnemyAction::Idle, "idle"}, {EnemyAction::Cast, "cast"}, {EnemyAction::Attack, "attack"}}};
+constexpr EnumTexts<TerminalKind, 5> TERMINAL_KINDS{{{TerminalKind::None, ""},
+                                                     {TerminalKind::Leader, "leader"},
+                                                     {TerminalKind::Miniboss, "miniboss"},
+                                                     {TerminalKind::Boss, "boss"},
+                                                     {TerminalKind::RegionBoss, "region_boss"}}};
+
+std::optional<EnemyKind> kind_if(const Dict &d, std::string_view key) {
+    const Value *v = d.if_contains(key);
+    if (!v)
+        return std::nullopt;
+    return enemy_kind_from(json::text(d, key));
+}
+
+template <class E> void put_text(Dict &d, std::string_view key, const std::optional<E> &v) {
+    if (v)
+        d[key] = text_of(*v);
+}
 
 template <class T> void put(Dict &d, std::string_view key, const std::optional<T> &v) {
     if (v)
@@ -29,19 +58,68 @@ std::optional<bool> flag_if(const Dict &d, std::string_view key) {
     return json::flag(d, key);
 }
 
+Dict debuff_record(const std::optional<EnemyDebuff> &debuff, bool counted) {
+    Dict d;
+    if (!debuff)
+        return d;
+    d["kind"] = debuff->kind;
+    if (counted)
+        d["every_hits"] = debuff->every_hits;
+    d["dot_coefficient"] = debuff->dot_coefficient;
+    d["duration"] = debuff->duration;
+    return d;
+}
+
 } // namespace
+
+std::optional<EnemyDebuff> enemy_debuff_from(const Dict &d) {
+    if (d.empty())
+        return std::nullopt;
+    EnemyDebuff debuff;
+    debuff.kind = json::text(d, "kind");
+    debuff.dot_coefficient = json::num(d, "dot_coefficient");
+    debuff.duration = json::num(d, "duration");
+    debuff.every_hits = json::whole(d, "every_hits");
+    return debuff;
+}
+
+std::string_view text_of(EnemyKind kind) {
+    return enum_text(KINDS, kind);
+}
+
+EnemyKind enemy_kind_from(std::string_view text) {
+    if (text.empty())
+        return EnemyKind::None;
+    if (text == "ranged_caster")
+        return EnemyKind::Ranged;
+    const EnemyKind kind = enum_value(KINDS, text);
+    return kind == EnemyKind::None ? EnemyKind::Normal : kind;
+}
+
+std::string_view text_of(EnemyAction action) {
+    return enum_text(ACTIONS, action);
+}
+EnemyAction enemy_action_from(std::string_view text) {
+    return enum_value(ACTIONS, text);
+}
+std::string_view text_of(TerminalKind kind) {
+    return enum_text(TERMINAL_KINDS, kind);
+}
+TerminalKind terminal_kind_from(std::string_view text) {
+    return enum_value(TERMINAL_KINDS, text);
+}
 
 Dict to_json(const Enemy &e) {
     Dict d;
     d["uid"] = e.uid;
     d["id"] = e.id;
     d["name"] = e.name;
-    d["type"] = e.type;
+    d["type"] = text_of(e.type);
     d["boss"] = e.boss;
     d["elite"] = e.elite;
     d["stage_guardian"] = e.stage_guardian;
     d["terminal"] = e.terminal;
-    d["terminal_kind"] = e.terminal_kind;
+    d["terminal_kind"] = text_of(e.terminal_kind);
     d["region_boss"] = e.region_boss;
     d["visual_id"] = e.visual_id;
     d["fallback_enemy_id"] = e.fallback_enemy_id;
@@ -59,7 +137,7 @@ Dict to_json(const Enemy &e) {
     d["position"] = to_json(e.position);
     d["movement_policy"] = e.movement_policy;
     d["contact_frontage"] = e.contact_frontage;
-    d["action"] = e.action;
+    d["action"] = text_of(e.action);
     d["attack_timer"] = e.attack_timer;
     d["interval"] = e.interval;
     d["channel"] = e.channel;
@@ -67,18 +145,18 @@ Dict to_json(const Enemy &e) {
     d["slow"] = e.slow;
     d["slow_time"] = e.slow_time;
     d["channel_seconds"] = e.channel_seconds;
-    d["channel_debuff"] = e.channel_debuff;
+    d["channel_debuff"] = debuff_record(e.channel_debuff, false);
     d["basic_hit_count"] = e.basic_hit_count;
-    d["basic_hit_debuff"] = e.basic_hit_debuff;
+    d["basic_hit_debuff"] = debuff_record(e.basic_hit_debuff, true);
     d["burn_time"] = e.burn_time;
     d["burn_stacks"] = e.burn_stacks;
     d["burn_dps"] = e.burn_dps;
     d["poison_time"] = e.poison_time;
     d["poison_stacks"] = e.poison_stacks;
     d["poison_dps"] = e.poison_dps;
-    d["affinity_element"] = e.affinity_element;
+    d["affinity_element"] = text_of(e.affinity_element);
     d["resistances"] = e.resistances;
-    put(d, "combat_role", e.combat_role);
+    put_text(d, "combat_role", e.combat_role);
     put(d, "display_scale", e.display_scale);
     put(d, "field_stage", e.field_stage);
     put(d, "field_run", e.field_run);
@@ -87,7 +165,16 @@ Dict to_json(const Enemy &e) {
     put(d, "field_chest", e.field_chest);
     put(d, "ledger", e.ledger);
     put(d, "boss_id", e.boss_id);
-    put(d, "role", e.role);
+    put(d, "windup", e.windup);
+    put(d, "held_for_show", e.held_for_show);
+    put(d, "vuln_time", e.vuln_time);
+    put(d, "vuln_multiplier", e.vuln_multiplier);
+    put(d, "dodge_all", e.dodge_all);
+    if (e.rift_shield)
+        d["rift_shield"] = text_of(*e.rift_shield);
+    put(d, "layers", e.layers);
+    put(d, "physical_reduction_bonus", e.physical_reduction_bonus);
+    put_text(d, "role", e.role);
     return d;
 }
 
@@ -97,12 +184,12 @@ Enemy enemy_from(const Dict &d) {
     e.uid = json::text(d, "uid");
     e.id = json::text(d, "id");
     e.name = json::text(d, "name");
-    e.type = json::text(d, "type");
+    e.type = enemy_kind_from(json::text(d, "type"));
     e.boss = json::flag(d, "boss");
     e.elite = json::flag(d, "elite");
     e.stage_guardian = json::flag(d, "stage_guardian");
     e.terminal = json::flag(d, "terminal");
-    e.terminal_kind = json::text(d, "terminal_kind");
+    e.terminal_kind = terminal_kind_from(json::text(d, "terminal_kind"));
     e.region_boss = json::flag(d, "region_boss");
     e.visual_id = json::text(d, "visual_id");
     e.fallback_enemy_id = json::text(d, "fallback_enemy_id");
@@ -120,7 +207,7 @@ Enemy enemy_from(const Dict &d) {
     e.position = point_from(json::rec(d, "position"), fresh.position);
     e.movement_policy = json::text(d, "movement_policy");
     e.contact_frontage = json::num(d, "contact_frontage");
-    e.action = json::text(d, "action");
+    e.action = enemy_action_from(json::text(d, "action"));
     e.attack_timer = json::num(d, "attack_timer");
     e.interval = json::num(d, "interval");
     e.channel = json::num(d, "channel");
@@ -128,18 +215,18 @@ Enemy enemy_from(const Dict &d) {
     e.slow = json::num(d, "slow");
     e.slow_time = json::num(d, "slow_time");
     e.channel_seconds = json::num(d, "channel_seconds");
-    e.channel_debuff = json::rec(d, "channel_debuff");
+    e.channel_debuff = enemy_debuff_from(json::rec(d, "channel_debuff"));
     e.basic_hit_count = json::whole(d, "basic_hit_count");
-    e.basic_hit_debuff = json::rec(d, "basic_hit_debuff");
+    e.basic_hit_debuff = enemy_debuff_from(json::rec(d, "basic_hit_debuff"));
     e.burn_time = json::num(d, "burn_time");
     e.burn_stacks = json::whole(d, "burn_stacks");
     e.burn_dps = json::num(d, "burn_dps");
     e.poison_time = json::num(d, "poison_time");
     e.poison_stacks = json::whole(d, "poison_stacks");
     e.poison_dps = json::num(d, "poison_dps");
-    e.affinity_element = json::text(d, "affinity_element");
+    e.affinity_element = element_from(json::text(d, "affinity_element"));
     e.resistances = json::rec(d, "resistances");
-    e.combat_role = text_if(d, "combat_role");
+    e.combat_role = kind_if(d, "combat_role");
     e.display_scale = num_if(d, "display_scale");
     e.field_stage = whole_if(d, "field_stage");
     e.field_run = whole_if(d, "field_run");
@@ -148,7 +235,16 @@ Enemy enemy_from(const Dict &d) {
     e.field_chest = flag_if(d, "field_chest");
     e.ledger = flag_if(d, "ledger");
     e.boss_id = text_if(d, "boss_id");
-    e.role = text_if(d, "role");
+    e.windup = num_if(d, "windup");
+    e.held_for_show = flag_if(d, "held_for_show");
+    e.vuln_time = num_if(d, "vuln_time");
+    e.vuln_multiplier = num_if(d, "vuln_multiplier");
+    e.dodge_all = num_if(d, "dodge_all");
+    if (d.contains("rift_shield"))
+        e.rift_shield = element_from(json::text(d, "rift_shield"));
+    e.layers = whole_if(d, "layers");
+    e.physical_reduction_bonus = num_if(d, "physical_reduction_bonus");
+    e.role = kind_if(d, "role");
     return e;
 }
 

@@ -192,7 +192,7 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
 
     Dict attempt = _attempt_snapshot();
     combat.finish_stage(false, 1.5);
-    combat.hero_action = "death";
+    combat.hero_action = HeroAction::Death;
 
     Dict result;
     result["success"] = false;
@@ -214,19 +214,14 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
     result["attempt_snapshot"] = std::move(attempt);
     combat.last_result = result;
 
-    if (combat.hero_hp <= 0.0 && !combat.death_beat_shown) {
-        Dict death;
-        death["is_hero"] = true;
-        death["uid"] = "hero";
-        death["position"] = to_json(combat.hero_position);
-        combat_event.emit("death", death);
-    }
+    if (combat.hero_hp <= 0.0 && !combat.death_beat_shown)
+        emit_combat(combat_events::hero_death(combat.hero_position));
     if (is_boss)
         offers::note_defeat(state, fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
     if (!is_boss && !reason.empty())
         event.emit(std::string(reason));
     changed.emit();
-    combat_event.emit("result", result);
+    emit_combat(combat_events::result(result));
 }
 
 void GameState::_finish_victory(bool is_boss) {
@@ -245,7 +240,7 @@ void GameState::_finish_victory(bool is_boss) {
     const double iron_before = double(json::whole(state, "ash_iron"));
 
     combat.finish_stage(true, 3.0);
-    combat.hero_action = "idle";
+    combat.hero_action = HeroAction::Idle;
 
     if (is_boss)
         offers::note_clear(state);
@@ -263,8 +258,9 @@ void GameState::_finish_victory(bool is_boss) {
     const Part sample_reward = sum(wave, term);
 
     if (mode == FightMode::Field) {
-        const double gold_bonus = (1.0 + hero_stat("inscription_gold")) * hero_stat("ad_gold", 1.0);
-        const double xp_bonus = (1.0 + hero_stat("inscription_xp")) * hero_stat("ad_xp", 1.0);
+        const HeroStats stats = hero_stats();
+        const double gold_bonus = (1.0 + stats.inscription_gold) * stats.ad_gold;
+        const double xp_bonus = (1.0 + stats.inscription_xp) * stats.ad_xp;
         for (Part *p : {&wave, &term}) {
             p->gold = std::clamp(std::floor(p->gold * gold_bonus), 0.0, GOLD_CAP);
             p->xp = std::clamp(std::floor(p->xp * xp_bonus), 0.0, GOLD_CAP);
@@ -403,7 +399,7 @@ void GameState::_finish_victory(bool is_boss) {
             "Current route complete. More stages are in development; Stage %d remains available to farm.",
             {stage}));
     changed.emit();
-    combat_event.emit("result", Dict(combat.last_result));
+    emit_combat(combat_events::result(combat.last_result));
 }
 
 Dict GameState::retry_stage_reward() {

@@ -383,7 +383,11 @@ void SdlRenderBackend::draw(const DrawCall &call) {
         tex = gpu(*call.texture, call.filter);
         if (!tex)
             return;
-        SDL_SetTextureBlendMode(tex, mode);
+        // An opaque picture at full alpha replaces what is under it: copying is faster than blending.
+        bool opaque = mode == SDL_BLENDMODE_BLEND && call.texture->opaque();
+        for (size_t i = 0; opaque && i < call.vertices.size(); ++i)
+            opaque = Color::to_byte(call.vertices[i].color.a) == 255;
+        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : mode);
     } else if (call.blend == BlendMode::Additive) {
         // The software renderer fills untextured triangles without adding; a white texel takes the
         // textured path, which every renderer blends (coordinates spread over it, see below).

@@ -39,17 +39,18 @@ std::string GameState::_stage_start_refusal(int64_t number) const {
     return "";
 }
 
-double GameState::_stat(std::string_view key, double def) const {
-    return json::num(_stats, key, def);
+const HeroStats &GameState::_fight_stats() const {
+    static const HeroStats NEUTRAL;
+    return _stats ? *_stats : NEUTRAL;
 }
 
 double GameState::_hero_health_stat() const {
-    const double health = _stat("health", FALLBACK_HEALTH);
+    const double health = _stats ? _stats->health : FALLBACK_HEALTH;
     return std::isfinite(health) ? std::max(0.0, health) : FALLBACK_HEALTH;
 }
 
 double GameState::mana_max() const {
-    const double focus = _stat("mana_max", FALLBACK_FOCUS);
+    const double focus = _fight_stats().mana_max;
     return std::isfinite(focus) ? std::max(0.0, focus) : FALLBACK_FOCUS;
 }
 
@@ -70,7 +71,7 @@ Dict GameState::begin_stage(int64_t number) {
     combat.start_fight();
     combat.stage = number;
     combat.region_id = json::text(stage, "region_id");
-    combat.terminal_kind = json::text(terminal, "kind");
+    combat.terminal_kind = terminal_kind_from(json::text(terminal, "kind"));
     combat.hero_hp = _hero_health_stat();
     combat.hero_max_hp = _hero_health_stat();
     combat.focus = mana_max();
@@ -79,10 +80,7 @@ Dict GameState::begin_stage(int64_t number) {
     _set_combat_snapshot_hash(_build_hash());
     _next_wave();
 
-    Dict boundary;
-    boundary["stage"] = number;
-    boundary["boss_id"] = json::text(terminal, "boss_id");
-    combat_event.emit("stage_boundary", boundary);
+    emit_combat(combat_events::stage_boundary(number, json::text(terminal, "boss_id")));
     return _result(true, fill("%d · %s", {number, json::text(stage, "name_en")}));
 }
 
@@ -116,7 +114,7 @@ Dict GameState::stop_combat() {
         combat.hero_hp = std::min(kept, _hero_health_stat());
 
         if (!attempt.empty()) {
-            combat_event.emit(dungeons::boss_event(attempt), attempt);
+            emit_combat(combat_events::boss_attempt_result(dungeons::boss_event(attempt), attempt));
             return _result(true, "Your damage so far counts. The attack is used.");
         }
         return _result(true, "Returned to the field. No boss reward.");

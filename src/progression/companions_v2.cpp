@@ -6,12 +6,22 @@
 #include <limits>
 
 // No companion has joined yet: the totals are empty.
-void companions_v2::apply(Dict &stats, const Dict & /*state*/) {
-    stats["companions_v2"] = Dict{};
+void companions_v2::apply(HeroStats &stats, const Dict & /*state*/) {
+    stats.companions_v2 = Dict{};
 }
 
 double companions_v2::bonus(const GameState &game, std::string_view key) {
-    return json::num(json::rec(game._stats, "companions_v2"), key);
+    return json::num(game._fight_stats().companions_v2, key);
+}
+
+// No companion bonus reaches a boss yet.
+double companions_v2::boss_factor(const GameState & /*game*/, const Enemy & /*enemy*/) {
+    return 1.0;
+}
+
+// The boss guard of the companions is not kept yet; the hero's own resistance counts.
+double companions_v2::guard_factor(const GameState &game, const Enemy * /*source*/) {
+    return std::max(0.0, 1.0 - game._fight_stats().damage_resist);
 }
 
 Dict companions_v2::totals(const Dict & /*state*/) {

@@ -4,19 +4,26 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
 
 class GameState;
+struct Enemy;
 
 namespace companions_v2 {
-void apply(Dict &stats, const Dict &state);
+void apply(HeroStats &stats, const Dict &state);
 // The value of `key` in the companions' totals of the last recalculation, 0 when absent.
 double bonus(const GameState &game, std::string_view key);
 // The summed passive values of the companions who have joined, by stat key (some keyed by a soul kind,
 // as "board_bonus:essence_grave").
 Dict totals(const Dict &state);
+// The factor of the hero's hits on `enemy`: the companions' boss damage in a boss context.
+double boss_factor(const GameState &game, const Enemy &enemy);
+// The factor of a hit on the hero from `source` (null for a debuff tick): the hero's damage
+// resistance and the companions' boss guard.
+double guard_factor(const GameState &game, const Enemy *source);
 // Credits the Hollow Jade of a stage's first clear and returns it.
 int64_t on_boss_clear(Dict &state, int64_t stage);
 

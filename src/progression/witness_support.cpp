@@ -12,11 +12,21 @@ void opening(GameState &game, Enemy &enemy) {
         enemy.is_field_chest())
         return;
     enemy.witness_opening_applied = true;
-    const double cut = std::clamp(game._stat("witness_opening_cut", 0.0), 0.0, 0.5);
+    const double cut = std::clamp(game._fight_stats().witness_opening_cut, 0.0, 0.5);
     if (!(cut > 0.0))
         return;
     enemy.hp *= 1.0 - cut;
     enemy.max_hp *= 1.0 - cut;
+}
+
+double damage_multiplier(const HeroStats &stats, std::string_view element, std::string_view skill_id) {
+    double factor = 1.0;
+    for (const auto &[name, member] : ELEMENT_FRACTIONS)
+        if (name == element)
+            factor = (1.0 + stats.witness_affinity.*member) * (1.0 + stats.orb_amplify.*member);
+    if (!skill_id.empty())
+        factor *= 1.0 + stats.witness_skill_damage;
+    return factor;
 }
 
 } // namespace witness_support

@@ -11,11 +11,14 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/signal.h"
+#include "combat/battle_snapshot.h"
 #include "engine/containers.h"
 #include "engine/control.h"
 #include "engine/widgets.h"
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +27,9 @@
 
 class AudioMixer;
 class BattleView;
+class BootCover;
 class ContentDB;
+class EncounterPresentation;
 class GameState;
 class PlayerTopBar;
 class TextField;
@@ -87,8 +92,11 @@ public:
     Label *toast() const { return _toast; }
     double toast_time() const { return _toast_time; }
     int ticks() const { return _ticks; }
+    EncounterPresentation *encounter_presentation() const { return _encounter; }
     double context_body_height_fraction() const { return _context_body_height_fraction; }
     const HostServices &services() const { return services_; }
+    // The boot cover while it is up.
+    BootCover *boot_cover() const;
 
     // Widgets.
     std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
@@ -141,6 +149,57 @@ public:
 
     Signal<> page_rebuilt;
 
+    // The frame loop's clocks and the story scene, which other code writes: a forced snapshot
+    // (normal-attack events, the battle fit, a released world hold) sets `_snapshot_timer` to 1.
+    double _snapshot_timer = 0.0;
+    double _refresh_timer = 0.0;
+    double _foreground_presence_timer = 0.0;
+    Dict _story_active;
+    double _story_remaining = 0.0;
+    // The route whose panel is expanded over the arena (-1: none), and whether the toast shown is a
+    // route gate's notice.
+    int _expanded_panel_route = -1;
+    bool _route_gate_notice = false;
+
+    // The frame loop's steps owned by the battle page, the HUD and the router (least forms until
+    // those arrive in their files).
+    void _expansion_dim_tap_guard();
+    void first_use_hint();
+    void _auto_boss_tick(double delta);
+    void _sync_auto_gear(double delta);
+    void _sync_bars_fast();
+    void _finish_story_scene(std::string_view disposition);
+    void _start_story_scene(std::string_view id, double seconds);
+    // The page signature of the page as it should be built now.
+    std::string _page_signature() const;
+    // A control found by name under `where` and kept by `key`; a miss is not searched again for
+    // 250 ms.
+    Control *_hud_search(Node *where, std::string_view name, const std::string &key);
+
+    // The combat-event router and the overlay order kept every frame.
+    void _combat_event_timed(const std::string &kind, const Dict &payload);
+    virtual void _combat_event(const std::string &kind, const Dict &payload);
+    void _flush_deferred_results();
+    void enforce_overlay_order();
+    // Overlay layers: direct children drawn from this z index up stay last, in z order.
+    static constexpr int OVERLAY_Z = 90;
+
+    // Where the fight shows, in the battle view's units (empty: nowhere).
+    Rect2 _combat_arena_rect() const;
+    Rect2 _combat_reference_arena_rect() const;
+    Rect2 _combat_boss_hud_rect() const;
+    double _combat_epic_hud_bottom() const;
+    double _combat_epic_band_top() const;
+    int64_t _boss_time_remaining() const;
+    // What the snapshot carries of the stage.
+    std::string _battle_region_id() const;
+    std::string _terminal_visual(int64_t stage);
+    bool _epic_boss_fight() const;
+    std::vector<std::string> _hero_buff_stats() const;
+    VisualEnvelope _stage_visual_envelope(int64_t stage);
+    // The snapshot the battle view gets now.
+    BattleSnapshot _battle_snapshot();
+
 protected:
     void notification(Notice notice) override;
     void process(double dt) override;
@@ -148,7 +207,8 @@ protected:
     // Seams the host's later layers replace.
     virtual std::unique_ptr<BattleView> _create_battle_view();
     virtual void _build_battle_page(VBoxContainer &page);
-    virtual void _boot_warm() {}
+    // Warms pages and windows under the boot cover, reporting to it; nothing here.
+    virtual void _boot_warm(BootCover *cover) { (void)cover; }
     virtual bool _restore_cached_page() { return false; }
 
 private:
@@ -166,6 +226,10 @@ private:
     void _begin_play();
     void _start_world_watchdog();
     void _close_request();
+    // The warm-up runs under the boot cover only on a screen that is shown (not headless) and is
+    // the current scene.
+    bool _may_warm() const;
+    BootCover *_show_boot_cover();
 
     // Toast layout.
     void _restore_notification_parent();
@@ -177,8 +241,15 @@ private:
     void _style_toast(bool plate);
     void _place_toast();
 
+    // Touch adapters for what enters the screen: scroll areas become drag-to-scroll surfaces and
+    // plain buttons get the scroll-aware tap, both at the end of the frame.
+    void _on_ui_scroll_added(Node *node);
+
     void _show_battle_context(bool on);
-    void _sync_battle_arena();
+    // The encounter presentation's rectangle, field gauge, HUD floor and screen mode.
+    Rect2 _encounter_presentation_inputs();
+    void _toast_visibility_running();
+    void _page_signature_check();
     void _refresh_settings_window();
     void _build_placeholder(VBoxContainer &page, int route);
 
@@ -188,7 +259,7 @@ private:
 
     BattleView *_battle = nullptr;
     Control *_battle_space = nullptr;
-    Node *_encounter = nullptr;
+    EncounterPresentation *_encounter = nullptr;
     AudioMixer *audio = nullptr;
     MarginContainer *_safe_area = nullptr;
     VBoxContainer *_root_box = nullptr;
@@ -201,6 +272,7 @@ private:
     std::vector<Button *> _nav;
     Label *_toast = nullptr;
     NodeRef _overlay;
+    NodeRef _boot_cover;
     MarginContainer *_modal_frame = nullptr;
     PanelContainer *_modal_panel = nullptr;
     VBoxContainer *_modal_column = nullptr;
@@ -224,9 +296,13 @@ private:
     bool _window_focused = true;
     double _tick_accumulator = 0.0;
     double _toast_time = 0.0;
-    double _hud_timer = 0.0;
-    double _presence_timer = 0.0;
-    double _context_body_height_fraction = 0.0;
+    double _context_body_height_fraction = 0.38;
+    NodeRef _field_gauge_ref;
+    int _field_gauge_page = -1;
+    std::map<std::string, NodeRef, std::less<>> _hud_corner_cache;
+    std::map<std::string, double, std::less<>> _hud_misses; // key -> when the miss was seen (ms)
+    std::deque<std::function<void()>> _deferred_results;
+    std::map<int64_t, std::string> _terminal_visuals;
     int _ticks = 0;
     int _frame_cap_written = -1;
     std::string _signature;

@@ -1,3 +1,4 @@
+#include "combat/catalogue_skill_runtime.h"
 #include "support/combat_content.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,8 @@ TEST(TickTerminal, SlayingTheGuardianWinsTheStage) {
     g._spawn_queue.clear();
     g.combat.enemies.clear();
     g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+    // Past the moment a slain guardian is held up to be seen.
+    g.combat.terminal_elapsed = GameState::BOSS_MIN_SHOWN;
     cg.kill_all();
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
@@ -327,6 +330,11 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
         g._spawn_queue.clear();
         g.combat.enemies.clear();
         g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+        // A guardian that neither falls nor strikes: only the clock can end the fight.
+        for (Enemy &e : cg.enemies()) {
+            e.hp = e.max_hp = 1e15;
+            e.attack = 0.0;
+        }
         const double limit = g.stage_boss_time_limit();
         run(g, limit - 0.5);
         EXPECT_TRUE(g.finishes.empty());
@@ -409,7 +417,7 @@ TEST(TickTerminal, TheDeathBeatHoldsTheFightThenFailsTheStage) {
     g.combat.death_beat_shown = true;
     const double elapsed = g.combat.elapsed;
     g.tick(0.25);
-    EXPECT_EQ(g.combat.hero_action, "death");
+    EXPECT_EQ(g.combat.hero_action, HeroAction::Death);
     EXPECT_DOUBLE_EQ(g.combat.elapsed, elapsed);
     EXPECT_TRUE(g.finishes.empty());
     g.tick(0.25);
@@ -424,11 +432,13 @@ TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
     CombatGame cg;
     TracingGame &g = cg.g();
     g.begin_stage(1);
-    const double focus_regen = g._stat("focus_regen", 0.0);
+    const double focus_regen = g._fight_stats().focus_regen;
     ASSERT_GT(focus_regen, 0.0);
     g.combat.focus = g.mana_max() - 0.5;
     g.combat.shield = 40.0;
     g.combat.shield_time = 0.2;
+    // The fight's battle record stands, as after its first step: a new one would start the dock over.
+    catalogue_skill_runtime::_battle(g);
     g.combat.skills_cooldown = Dict{{"skill_01", 0.1}, {"skill_02", 1.0}};
     g.skill_cd_bank = Dict{{"skill_03", 0.5}};
     g.combat.item_cooldowns = Dict{{"ring", 2.0}};

@@ -2,6 +2,7 @@
 // One headless run of the game for screen tests: a real app on the software renderer, its input
 // router and the game screen over a scratch data folder, with taps, frames and shots.
 
+#include "base/clock.h"
 #include "base/files.h"
 #include "engine/app.h"
 #include "engine/input.h"
@@ -50,10 +51,11 @@ inline std::string read_file(const fs::path &p) {
 // One run of the game: a headless app, its input and the game screen over a data folder.
 class GameRun {
 public:
+    // `clock` drives the screen's monotonic time by hand when given.
     explicit GameRun(const std::string &data_dir, std::string pack_dir = DRAVIK_PACK_DIR,
-                     FileSystem *files = nullptr)
+                     FileSystem *files = nullptr, const Clock *clock = nullptr)
         : app_(options()), input_(app_.tree(), &app_),
-          shell_(app_, shell_options(data_dir, pack_dir, files)) {
+          shell_(app_, shell_options(data_dir, pack_dir, files, clock)) {
         shell_.register_scene();
         started_ = app_.start();
     }
@@ -105,11 +107,13 @@ private:
         o.headless = true;
         return o;
     }
-    static ShellOptions shell_options(const std::string &data, const std::string &pack, FileSystem *files) {
+    static ShellOptions shell_options(const std::string &data, const std::string &pack, FileSystem *files,
+                                      const Clock *clock) {
         ShellOptions s;
         s.data_dir = data;
         s.pack_dir = pack;
         s.files = files;
+        s.clock = clock;
         return s;
     }
 

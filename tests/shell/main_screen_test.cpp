@@ -62,12 +62,14 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
         EXPECT_NEAR(after - before, 1.0, 2.0 / 60.0);
         // One tick per two frames at 60 Hz: no catch-up, no step skipped.
         EXPECT_NEAR(run.screen().ticks() - ticks, 30, 1);
-        EXPECT_GT(run.screen().battle_view()->snapshots(), 20);
+        EXPECT_GT(run.screen().battle_view()->snapshots_taken(), 20);
         Image battle = run.shot("battle_route");
         const Rect2 arena = run.find("CombatArena")->global_rect();
         EXPECT_GT(arena.size.y, 300);
+        // Below the lane the scene's backdrop shows.
         EXPECT_TRUE(
-            near(battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + 4)), BattleView::SKY));
+            near(battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + arena.size.y - 4)),
+                 BattleView::BACKGROUND_FILL));
         EXPECT_TRUE(fs::exists(data.path / GameState::SAVE_FILE_NAME));
     }
     GameRun second(data.str());
@@ -136,7 +138,7 @@ TEST(GameScreen, BrokenContentStopsWithTheReasonsAndWritesNothing) {
     Image stop = run.shot("content_stop");
     const Rect2 strip = toast->global_rect();
     EXPECT_LT(luminance(stop.get_pixel(int(strip.position.x + 3), int(strip.position.y + strip.size.y / 2))),
-              luminance(BattleView::SKY));
+              luminance(BattleView::BACKGROUND_FILL));
     EXPECT_TRUE(fs::is_empty(data.path));
     // The back button has nothing to act on.
     run.back();
@@ -375,7 +377,12 @@ TEST(GameScreen, TheBattleViewRedrawsLessUnderWhatCoversIt) {
     run.frames(1);
     EXPECT_EQ(view->covered_hz, 20);
     run.screen()._close_modal();
+    // Another page leaves the fight showing in the strip above it; its panel expanded over the
+    // strip covers it.
     run.screen()._navigate(2);
+    run.frames(1);
+    EXPECT_EQ(view->covered_hz, 0);
+    run.screen()._expanded_panel_route = 2;
     run.frames(1);
     EXPECT_EQ(view->covered_hz, 4);
 }

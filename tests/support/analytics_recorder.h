@@ -22,6 +22,9 @@ public:
     void offline_claimed(int64_t seconds, int64_t bonus_percent) override {
         events.push_back("offline_claimed " + std::to_string(seconds) + " " + std::to_string(bonus_percent));
     }
+    void spend(std::string_view system, int64_t amount) override {
+        events.push_back("spend " + std::string(system) + " " + std::to_string(amount));
+    }
     std::vector<std::string> events;
 };
 
