@@ -337,20 +337,27 @@ SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, bool opaque, int width) {
         found->second.used = frame_number_;
         return found->second.texture;
     }
+    // Rows a whole number of 16 bytes long send SDL's plain copy down a path several times slower
+    // than the one it takes for other rows: a strip's are 4 bytes past such a length. A strip grows
+    // to the widest fill of its colour.
+    int w = width;
     if (found != strips_.end()) {
+        w = std::max(w, found->second.width);
+        strip_bytes_ -= found->second.bytes;
         SDL_DestroyTexture(found->second.texture);
         strips_.erase(found);
     }
-    if (strips_.size() >= MAX_STRIPS) {
+    w = (w | 3) + 2;
+    const size_t bytes = size_t(w) * STRIP_ROWS * 4;
+    // The least recently used go first (SDL finishes what it queued with one before letting it go).
+    while (!strips_.empty() && strip_bytes_ + bytes > STRIP_BUDGET) {
         auto oldest = std::min_element(strips_.begin(), strips_.end(), [](const auto &a, const auto &b) {
             return a.second.used < b.second.used;
         });
+        strip_bytes_ -= oldest->second.bytes;
         SDL_DestroyTexture(oldest->second.texture);
         strips_.erase(oldest);
     }
-    // Rows a whole number of 16 bytes long send SDL's plain copy down a path several times slower
-    // than the one it takes for other rows: the strip's are 4 bytes past such a length.
-    const int w = (std::max(width, size().x) | 3) + 2;
     // An opaque strip is copied as it is, in the frame's format. A translucent one has no alpha
     // channel: the copy takes its alpha from the modulation, which SDL blends fastest.
     SDL_Texture *t = SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
@@ -361,7 +368,8 @@ SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, bool opaque, int width) {
     SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    strips_[key] = Strip{t, w, frame_number_};
+    strips_[key] = Strip{t, w, bytes, frame_number_};
+    strip_bytes_ += bytes;
     return t;
 }
 
@@ -369,6 +377,7 @@ void SdlRenderBackend::drop_strips() {
     for (auto &[rgb, s] : strips_)
         SDL_DestroyTexture(s.texture);
     strips_.clear();
+    strip_bytes_ = 0;
 }
 
 void SdlRenderBackend::draw(const DrawCall &call) {

@@ -231,15 +231,18 @@ private:
     std::vector<Rect2i> rects_;
     bool software_ = false; // SDL's software renderer: blending fills is slow, copies are fast
 
-    // Strips of one colour for fills (by RGB and opacity), the least recently used dropped.
+    // Strips of one colour for fills (by RGB and opacity), bounded by bytes, the least recently
+    // used dropped.
     struct Strip {
         SDL_Texture *texture = nullptr;
         int width = 0;
+        size_t bytes = 0;
         uint64_t used = 0;
     };
     static constexpr int STRIP_ROWS = 32;
-    static constexpr size_t MAX_STRIPS = 24;
+    static constexpr size_t STRIP_BUDGET = size_t(4) << 20;
     std::unordered_map<uint32_t, Strip> strips_;
+    size_t strip_bytes_ = 0;
 };
 
 // Keeps a copy of every call. Nothing is drawn.
