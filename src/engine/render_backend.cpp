@@ -350,7 +350,7 @@ SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, bool opaque, int width) {
     w = (w | 3) + 2;
     const size_t bytes = size_t(w) * STRIP_ROWS * 4;
     // The least recently used go first (SDL finishes what it queued with one before letting it go).
-    while (!strips_.empty() && strip_bytes_ + bytes > STRIP_BUDGET) {
+    while (!strips_.empty() && strip_bytes_ + bytes > strip_budget_) {
         auto oldest = std::min_element(strips_.begin(), strips_.end(), [](const auto &a, const auto &b) {
             return a.second.used < b.second.used;
         });

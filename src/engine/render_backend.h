@@ -156,6 +156,10 @@ public:
     size_t picture_count() const { return pictures_by_look_.size(); }
     // Pictures drawn anew so far (cache misses).
     uint64_t pictures_made() const { return pictures_made_; }
+    // The strips of one colour that fills are copied from, bounded by bytes.
+    static constexpr size_t DEFAULT_STRIP_BUDGET = size_t(4) << 20;
+    void set_strip_budget(size_t bytes) { strip_budget_ = bytes; }
+    size_t strip_bytes() const { return strip_bytes_; }
     // The renderer lost its textures (a device reset): every GPU copy and cached look is dropped, and
     // made again on next use.
     void textures_lost();
@@ -240,9 +244,9 @@ private:
         uint64_t used = 0;
     };
     static constexpr int STRIP_ROWS = 32;
-    static constexpr size_t STRIP_BUDGET = size_t(4) << 20;
     std::unordered_map<uint32_t, Strip> strips_;
     size_t strip_bytes_ = 0;
+    size_t strip_budget_ = DEFAULT_STRIP_BUDGET;
 };
 
 // Keeps a copy of every call. Nothing is drawn.

@@ -214,12 +214,14 @@ TEST(SoftwareRender, WholePixelRectsFillWhereTheirTrianglesDid) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             ramp.set_pixel(x, y, Color::bytes((x * 4 + y) & 255, (y * 4) & 255, (x * 7 + y * 3) & 255));
-    auto draw = [&](bool pictures, const std::function<void(Canvas &)> &scene, const ReplayState &state) {
+    auto draw = [&](bool pictures, const std::function<void(Canvas &)> &scene, const ReplayState &state,
+                    size_t strip_budget) {
         auto backend = SdlRenderBackend::software(64, 64);
         EXPECT_TRUE(backend);
         if (!backend)
             return Image();
         backend->set_pictures(pictures);
+        backend->set_strip_budget(strip_budget);
         DrawList under, list;
         Canvas(under).draw_texture(Texture::create(ramp), {0, 0}); // a texture goes to one renderer
         Canvas canvas(list);
@@ -280,9 +282,14 @@ TEST(SoftwareRender, WholePixelRectsFillWhereTheirTrianglesDid) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Image triangles = draw(false, c.scene, c.state), filled = draw(true, c.scene, c.state);
+        const size_t budget = SdlRenderBackend::DEFAULT_STRIP_BUDGET;
+        Image triangles = draw(false, c.scene, c.state, budget),
+              filled = draw(true, c.scene, c.state, budget);
         ASSERT_FALSE(triangles.empty());
         EXPECT_LE(most_apart(triangles, filled), c.tolerance);
+        // With room for no strip but the one in hand, each colour's strip goes while the frame
+        // still holds copies of it: those must land all the same.
+        EXPECT_LE(most_apart(triangles, draw(true, c.scene, c.state, 0)), c.tolerance);
     }
 }
 
