@@ -233,9 +233,11 @@ TEST(BootScreens, TheLoadingViewShowsTheNameThePixelSealAndItsBar) {
     for (int x = int(title.position.x); x < int(title.right()); ++x)
         light += brightness(img.get_pixel(x, int(title.center().y))) > 1.8f;
     EXPECT_GT(light, 20);
-    // Loaded, it opens the game under the scene root.
-    run.shell().loader()->run_queued();
-    run.frames(3);
+    // Loaded, it opens the game under the scene root; the packaged files go four at a time.
+    for (int i = 0; i < 400 && !run.shell().screen(); ++i) {
+        run.shell().loader()->run_queued();
+        run.frames(1);
+    }
     ASSERT_TRUE(run.shell().screen());
     EXPECT_EQ(run.shell().screen()->parent(), &run.app().tree().root());
 }

@@ -66,10 +66,17 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
         Image battle = run.shot("battle_route");
         const Rect2 arena = run.find("CombatArena")->global_rect();
         EXPECT_GT(arena.size.y, 300);
-        // Below the lane the scene's backdrop shows.
-        EXPECT_TRUE(
-            near(battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + arena.size.y - 4)),
-                 BattleView::BACKGROUND_FILL));
+        // Below the lane the floor's bricks show.
+        const Color below =
+            battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + arena.size.y - 4));
+        bool brick = false;
+        for (const Color c :
+             {BattleView::MORTAR, BattleView::STONE_LIGHT.darkened(0.2f), BattleView::MOSS.darkened(0.2f)})
+            brick |= near(below, c);
+        for (int k = 0; k < 5; ++k)
+            brick |= near(below, BattleView::STONE.lightened(0.012f * float(k)));
+        EXPECT_TRUE(brick) << int(Color::to_byte(below.r)) << "," << int(Color::to_byte(below.g)) << ","
+                           << int(Color::to_byte(below.b));
         EXPECT_TRUE(fs::exists(data.path / GameState::SAVE_FILE_NAME));
     }
     GameRun second(data.str());
