@@ -1,6 +1,7 @@
 // The window kit on the game screen, headless on the dummy video driver: building a window of 50
-// list cards, and the first frame that shows it on the software renderer (720 x 1280), its drawing
-// time split into fills (plates, bars, glyphs) and text.
+// list cards, the first frame that shows it on the software renderer (720 x 1280), its drawing
+// time split into fills (plates, bars, glyphs) and text, the frames that follow, and the panel's
+// plate at a size not drawn before.
 #include "base/files.h"
 #include "engine/app.h"
 #include "engine/canvas_item.h"
@@ -8,6 +9,7 @@
 #include "engine/render_backend.h"
 #include "engine/tree.h"
 #include "shell/shell.h"
+#include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
 #include "dummy_video.h"
@@ -137,11 +139,11 @@ public:
     std::optional<Image> read_pixels() override { return inner_.read_pixels(); }
     bool wants_pictures() const override { return inner_.wants_pictures(); }
     std::optional<Picture> look_picture(const std::string &look, Vec2 scale, const Rect2 &rect,
-                                        std::span<const Vertex> vertices,
+                                        const Rect2 &middle, std::span<const Vertex> vertices,
                                         std::span<const int> indices) override {
         // Making a plate's picture is part of filling it.
         const auto start = std::chrono::steady_clock::now();
-        auto p = inner_.look_picture(look, scale, rect, vertices, indices);
+        auto p = inner_.look_picture(look, scale, rect, middle, vertices, indices);
         fill_ms +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         return p;
@@ -194,5 +196,57 @@ void BM_FirstFrameOfWindowOf50ListCards(benchmark::State &state) {
     state.counters["draw_calls"] = calls;
 }
 BENCHMARK(BM_FirstFrameOfWindowOf50ListCards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every frame of the open window drawn whole (forced), on a software renderer that drew it before:
+// what a window costs while it stays up and something in it keeps changing.
+void BM_FullFrameOfWindowOf50ListCards(benchmark::State &state) {
+    Run &r = run();
+    MainScreen &host = *r.shell.screen();
+    Tree &tree = r.app.tree();
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    task_window(host);
+    CanvasPainter painter;
+    painter.set_full_redraws(true);
+    tree.set_render_pass([&] {
+        painter.paint(tree.root(), *backend, BLACK);
+        backend->end_frame();
+    });
+    tree.step(FIXED_STEP);
+    for (auto _ : state) {
+        painter.paint(tree.root(), *backend, BLACK);
+        backend->end_frame();
+    }
+    state.counters["draw_calls"] = backend->stats().draw_calls;
+    state.counters["picture_bytes"] = double(backend->picture_bytes());
+    tree.set_render_pass({});
+    host._close_modal();
+    tree.flush_frees();
+}
+BENCHMARK(BM_FullFrameOfWindowOf50ListCards)->Unit(benchmark::kMillisecond);
+
+// The window's panel plate at a size the renderer has not drawn before (a window that grew by a
+// row): its picture is made, uploaded and drawn, on a software renderer that keeps its pictures.
+void BM_PanelPlateAtAFreshSize(benchmark::State &state) {
+    dummy_video();
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    auto plate = ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11, 0xf5), Color::bytes(0xc9, 0x94, 0x47), 2, 8);
+    int grow = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DrawList list;
+        Canvas canvas(list);
+        plate->draw(canvas, Rect2(79, 201, 562, float(877 + grow++ % 300)));
+        backend->begin_frame(BLACK);
+        state.ResumeTiming();
+        replay(list, {}, *backend);
+        backend->end_frame();
+    }
+    state.counters["pictures_made"] = double(backend->pictures_made());
+}
+BENCHMARK(BM_PanelPlateAtAFreshSize)->Unit(benchmark::kMillisecond);
 
 } // namespace

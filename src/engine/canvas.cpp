@@ -107,7 +107,9 @@ void Canvas::point(Vec2 local) {
 }
 
 void Canvas::tri(int a, int b, int c) {
-    list_.indices.insert(list_.indices.end(), {a, b, c});
+    list_.indices.push_back(a);
+    list_.indices.push_back(b);
+    list_.indices.push_back(c);
 }
 
 void Canvas::quad_strip(Vec2 a, Vec2 b, float width, Color c) {
@@ -548,14 +550,18 @@ void Canvas::draw_geometry(DrawKind kind, std::span<const Vertex> vertices, std:
     if (vertices.empty() || indices.size() < 3)
         return;
     DrawCommand &cmd = begin(kind, vertices[0].color, texture);
+    // A plate's mesh runs to hundreds of vertices: room for them at once.
+    list_.vertices.reserve(list_.vertices.size() + vertices.size());
+    list_.indices.reserve(list_.indices.size() + indices.size());
     for (const Vertex &v : vertices)
         vertex(v.pos, v.color, v.uv);
+    const size_t n = vertices.size();
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        if (indices[i] < 0 || indices[i + 1] < 0 || indices[i + 2] < 0 ||
-            size_t(indices[i]) >= vertices.size() || size_t(indices[i + 1]) >= vertices.size() ||
-            size_t(indices[i + 2]) >= vertices.size())
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        // Negative indices wrap to huge ones: one comparison each.
+        if (size_t(a) >= n || size_t(b) >= n || size_t(c) >= n)
             continue;
-        tri(indices[i], indices[i + 1], indices[i + 2]);
+        tri(a, b, c);
     }
     cmd.rect = transform_.apply_rect(rect);
     cmd.source = source;
@@ -564,9 +570,14 @@ void Canvas::draw_geometry(DrawKind kind, std::span<const Vertex> vertices, std:
     finish(cmd);
 }
 
-void Canvas::set_last_look(std::string key) {
-    if (!list_.commands.empty())
-        list_.commands.back().look = std::move(key);
+void Canvas::set_last_look(std::string key, const Rect2 &middle) {
+    if (list_.commands.empty())
+        return;
+    DrawCommand &cmd = list_.commands.back();
+    cmd.look = std::move(key);
+    // Columns stay columns only under a transform that neither turns nor mirrors.
+    const bool upright = transform_.axis_aligned() && transform_.x.x > 0 && transform_.y.y > 0;
+    cmd.look_middle = upright ? transform_.apply_rect(middle) : Rect2();
 }
 
 void Canvas::set_last_tinted(TextureRef tinted) {
@@ -589,7 +600,8 @@ bool same_picture(const DrawList &a, const DrawList &b) {
             p.vertex_count != q.vertex_count || p.first_index != q.first_index ||
             p.index_count != q.index_count || p.first_point != q.first_point ||
             p.point_count != q.point_count || p.clip != q.clip || p.rect != q.rect || p.source != q.source ||
-            p.color != q.color || p.texture != q.texture || p.look != q.look || p.tinted != q.tinted)
+            p.color != q.color || p.texture != q.texture || p.look != q.look ||
+            p.look_middle != q.look_middle || p.tinted != q.tinted)
             return false;
     }
     return true;
@@ -634,8 +646,8 @@ bool send_look(const DrawList &list, const DrawCommand &cmd, const Transform2D &
         verts[i] = {xf.apply(v.pos), v.color.clamped(), v.uv};
     }
     const auto indices = std::span<const int>(list.indices).subspan(cmd.first_index, cmd.index_count);
-    std::optional<RenderBackend::Picture> pic =
-        backend.look_picture(cmd.look, Vec2(xf.x.x, xf.y.y), rect, verts, indices);
+    std::optional<RenderBackend::Picture> pic = backend.look_picture(
+        cmd.look, Vec2(xf.x.x, xf.y.y), rect, xf.apply_rect(cmd.look_middle), verts, indices);
     if (!pic)
         return false;
     const Color c = m.clamped();

@@ -61,8 +61,11 @@ struct DrawCommand {
     // Faster stand-ins for backends that take pictures (see `RenderBackend::wants_pictures`):
     // `look` names, by value, what the triangles look like relative to `rect`'s corner, so they can
     // be drawn once into a picture and copied from then on; `tinted` is `texture` already
-    // multiplied by `color`, drawn plainly where nothing else colours the command.
+    // multiplied by `color`, drawn plainly where nothing else colours the command. `look_middle`
+    // is where the look repeats (empty on an axis where it does not): its columns across that
+    // width are alike, and its rows down that height, so a picture of it is drawn from a few.
     std::string look;
+    Rect2 look_middle;
     TextureRef tinted;
 };
 
@@ -145,7 +148,7 @@ public:
     void draw_geometry(DrawKind kind, std::span<const Vertex> vertices, std::span<const int> indices,
                        const TextureRef &texture, const Rect2 &rect, const Rect2 &source);
     // Stand-ins for the last command (see `DrawCommand`); nothing when no command was recorded.
-    void set_last_look(std::string key);
+    void set_last_look(std::string key, const Rect2 &middle = Rect2());
     void set_last_tinted(TextureRef tinted);
 
     // Canvas state: a transform relative to the owner, clips (intersected with the enclosing one)

@@ -246,6 +246,34 @@ Rect2 to_rect(const Rect2i &r) {
     return Rect2(float(r.x), float(r.y), float(r.w), float(r.h));
 }
 
+// Whether one of the list's commands, under `state`, is an opaque rect over all of `screen`.
+bool covers(const DrawList &list, const ReplayState &state, Vec2i screen) {
+    const Transform2D &xf = state.transform;
+    if (state.blend != BlendMode::Normal || !xf.axis_aligned())
+        return false;
+    // SDL fills from where a corner truncates to: an edge off whole pixels must lie a pixel past.
+    auto reaches = [](float edge, int bound) {
+        return edge >= float(bound) + (edge == std::floor(edge) ? 0 : 1);
+    };
+    for (const DrawCommand &cmd : list.commands) {
+        if (cmd.kind != DrawKind::Rect || cmd.texture || cmd.blend != BlendMode::Normal)
+            continue;
+        bool opaque = true;
+        for (uint32_t i = 0; opaque && i < cmd.vertex_count; ++i)
+            opaque = Color::to_byte(list.vertices[cmd.first_vertex + i].color.a * state.modulate.a) == 255;
+        if (!opaque)
+            continue;
+        Rect2 r = xf.apply_rect(cmd.rect);
+        if (cmd.clip >= 0)
+            r = r.intersection(xf.apply_rect(list.clips[size_t(cmd.clip)]));
+        if (state.clip)
+            r = r.intersection(*state.clip);
+        if (r.left() <= 0 && r.top() <= 0 && reaches(r.right(), screen.x) && reaches(r.bottom(), screen.y))
+            return true;
+    }
+    return false;
+}
+
 // Positions (into `seq`) of a longest strictly increasing run of values; the others are what moved.
 std::vector<bool> in_longest_rise(const std::vector<size_t> &seq) {
     std::vector<size_t> tails; // positions ending the best run of each length
@@ -365,13 +393,25 @@ void CanvasPainter::paint(Node &root, RenderBackend &backend, Color clear, const
     }
 
     int drawn = 0;
-    if (full)
+    // A whole frame starts at the last item with an opaque rect over the screen: what is under it
+    // (and the clear) would not show.
+    size_t first = 0;
+    bool covered = false;
+    if (full && backend.skips_covered())
+        for (size_t i = order.size(); i-- > 0 && !covered;)
+            if (shown_at[i] >= 0 && covers(order[i].item->draw_list(), order[i].state, size)) {
+                first = i;
+                covered = true;
+            }
+    if (full && covered)
+        backend.begin_covered_frame(clear);
+    else if (full)
         backend.begin_frame(clear);
     else
         full = !backend.begin_partial_frame(clear, areas);
     if (full) {
-        for (const CanvasDrawEntry &e : order)
-            drawn += replay(e.item->draw_list(), e.state, backend) ? 1 : 0;
+        for (size_t i = first; i < order.size(); ++i)
+            drawn += replay(order[i].item->draw_list(), order[i].state, backend) ? 1 : 0;
         redrawn_ = {screen};
     } else {
         for (const Rect2i &a : areas) {

@@ -149,7 +149,9 @@ void render_canvas(Node &root, RenderBackend &backend, const Transform2D &view =
 // covers now. Each damaged rectangle is cleared and everything over it redrawn, clipped to it; a
 // frame without damage draws nothing and the last picture stays. The whole screen is redrawn on
 // the first frame, when forced, when the view, the clear colour, the backend or its size changed,
-// when the backend does not keep its pixels, and when the damage covers most of the screen.
+// when the backend does not keep its pixels, and when the damage covers most of the screen. On a
+// backend that allows it (`skips_covered`), a whole frame starts at the last item with an opaque
+// rect over the screen, without clearing: nothing under it would show.
 class CanvasPainter {
 public:
     // More damaged rectangles than this are drawn as the one that holds them all.

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +22,10 @@ bool RenderBackend::save_png(const std::string &file) {
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer *renderer, bool owns) : renderer_(renderer), owns_(owns) {
     SDL_RendererInfo info;
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
         max_texture_ = std::min(info.max_texture_width, info.max_texture_height);
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
 }
 
 std::unique_ptr<SdlRenderBackend> SdlRenderBackend::software(int width, int height) {
@@ -44,6 +48,7 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::software(int width, int heig
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+    drop_strips();
     if (scratch_renderer_)
         SDL_DestroyRenderer(scratch_renderer_);
     if (scratch_surface_)
@@ -102,7 +107,7 @@ bool SdlRenderBackend::target_frame() {
     return true;
 }
 
-void SdlRenderBackend::begin_frame(Color clear) {
+void SdlRenderBackend::start_frame(std::optional<Color> clear) {
     start_frame_stats();
     ++frame_number_;
     target_frame();
@@ -110,9 +115,20 @@ void SdlRenderBackend::begin_frame(Color clear) {
     clip_set_ = false;
     // Back to SDL's defaults for anyone else drawing on the renderer this frame.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear.r), Color::to_byte(clear.g),
-                           Color::to_byte(clear.b), Color::to_byte(clear.a));
-    SDL_RenderClear(renderer_);
+    const Color c = clear.value_or(BLACK);
+    SDL_SetRenderDrawColor(renderer_, Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b),
+                           Color::to_byte(c.a));
+    if (clear)
+        SDL_RenderClear(renderer_);
+}
+
+void SdlRenderBackend::begin_frame(Color clear) {
+    start_frame(clear);
+}
+
+void SdlRenderBackend::begin_covered_frame(Color clear) {
+    (void)clear;
+    start_frame(std::nullopt);
 }
 
 bool SdlRenderBackend::begin_partial_frame(Color clear, std::span<const Rect2i> areas) {
@@ -212,53 +228,164 @@ void SdlRenderBackend::prepare(const Texture &texture, Filter filter) {
 
 namespace {
 
-// The rectangle of an untextured quad that lies on whole pixels, unrotated, in one colour.
-std::optional<SDL_Rect> flat_pixel_rect(const DrawCall &call) {
-    if (call.texture || call.blend != BlendMode::Normal || call.vertices.size() != 4 ||
-        call.indices.size() != 6)
-        return std::nullopt;
-    const Color c = call.vertices[0].color;
-    float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
-    for (const Vertex &v : call.vertices) {
-        if (v.color != c)
+// The rectangle of four vertices that two triangles (six indices into them) cover whole, when its
+// corners lie on whole pixels; nullopt otherwise. SDL fills such a quad exactly over [l, r) x [t, b).
+std::optional<Rect2i> whole_pixel_quad(std::span<const Vertex> v, std::span<const int> idx, int first) {
+    float l = v[0].pos.x, r = l, t = v[0].pos.y, b = t;
+    for (const Vertex &p : v) {
+        if (p.pos.x != std::floor(p.pos.x) || p.pos.y != std::floor(p.pos.y) || std::fabs(p.pos.x) > 1e6f ||
+            std::fabs(p.pos.y) > 1e6f)
             return std::nullopt;
-        l = std::min(l, v.pos.x), r = std::max(r, v.pos.x);
-        t = std::min(t, v.pos.y), b = std::max(b, v.pos.y);
+        l = std::min(l, p.pos.x), r = std::max(r, p.pos.x);
+        t = std::min(t, p.pos.y), b = std::max(b, p.pos.y);
     }
-    auto whole = [](float x) { return std::abs(x - std::round(x)) < 1e-3f; };
-    if (!whole(l) || !whole(t) || !whole(r) || !whole(b) || r <= l || b <= t)
+    if (!(l < r && t < b))
         return std::nullopt;
-    // Each corner once: the two triangles of a quad cover exactly the rectangle.
+    // Each vertex a different corner.
     int corners = 0;
-    for (const Vertex &v : call.vertices) {
-        const bool x = v.pos.x == l || v.pos.x == r, y = v.pos.y == t || v.pos.y == b;
-        if (!x || !y)
+    for (const Vertex &p : v) {
+        if ((p.pos.x != l && p.pos.x != r) || (p.pos.y != t && p.pos.y != b))
             return std::nullopt;
-        corners |= 1 << ((v.pos.x == r ? 1 : 0) + (v.pos.y == b ? 2 : 0));
+        corners |= 1 << ((p.pos.x == r ? 1 : 0) + (p.pos.y == b ? 2 : 0));
     }
     if (corners != 15)
         return std::nullopt;
-    return SDL_Rect{int(std::lround(l)), int(std::lround(t)), int(std::lround(r - l)),
-                    int(std::lround(b - t))};
+    // Two triangles of distinct vertices sharing a diagonal: the ones each has alone are opposite.
+    int in[2] = {0, 0};
+    for (int k = 0; k < 6; ++k) {
+        const int i = idx[size_t(k)] - first;
+        if (i < 0 || i > 3 || (in[k / 3] & (1 << i)))
+            return std::nullopt;
+        in[k / 3] |= 1 << i;
+    }
+    const int alone0 = in[0] & ~in[1], alone1 = in[1] & ~in[0];
+    if ((in[0] | in[1]) != 15 || std::popcount(unsigned(alone0)) != 1 || std::popcount(unsigned(alone1)) != 1)
+        return std::nullopt;
+    const Vec2 a = v[size_t(std::countr_zero(unsigned(alone0)))].pos;
+    const Vec2 c = v[size_t(std::countr_zero(unsigned(alone1)))].pos;
+    if (a.x == c.x || a.y == c.y)
+        return std::nullopt;
+    return Rect2i{int(l), int(t), int(r - l), int(b - t)};
 }
 
 } // namespace
+
+bool SdlRenderBackend::fill_rects(const DrawCall &call) {
+    const size_t quads = call.vertices.size() / 4;
+    if (!pictures_ || call.texture || call.blend != BlendMode::Normal || quads == 0 ||
+        call.vertices.size() != quads * 4 || call.indices.size() != quads * 6)
+        return false;
+    const Color &first = call.vertices[0].color;
+    const uint8_t cr = Color::to_byte(first.r), cg = Color::to_byte(first.g), cb = Color::to_byte(first.b),
+                  ca = Color::to_byte(first.a);
+    for (const Vertex &v : call.vertices)
+        if (Color::to_byte(v.color.r) != cr || Color::to_byte(v.color.g) != cg ||
+            Color::to_byte(v.color.b) != cb || Color::to_byte(v.color.a) != ca)
+            return false;
+    rects_.clear();
+    for (size_t q = 0; q < quads; ++q) {
+        std::optional<Rect2i> r =
+            whole_pixel_quad(call.vertices.subspan(q * 4, 4), call.indices.subspan(q * 6, 6), int(q * 4));
+        if (!r)
+            return false;
+        rects_.push_back(*r);
+    }
+    // Blending nothing leaves the pixels as they are.
+    if (ca == 0)
+        return true;
+    const uint32_t rgb = uint32_t(cr) << 16 | uint32_t(cg) << 8 | uint32_t(cb);
+    for (const Rect2i &r : rects_)
+        fill(r, rgb, ca);
+    return true;
+}
+
+void SdlRenderBackend::fill(const Rect2i &r, uint32_t rgb, uint8_t alpha) {
+    // Only the part that can show is drawn: within the screen and the clip.
+    const Vec2i screen = size();
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    SDL_Rect area{0, 0, screen.x, screen.y}, shown;
+    if (clip_set_) {
+        const SDL_Rect clip{clip_.x, clip_.y, clip_.w, clip_.h};
+        if (!SDL_IntersectRect(&area, &clip, &area))
+            return;
+    }
+    if (!SDL_IntersectRect(&rect, &area, &shown))
+        return;
+    const bool opaque = alpha == 255;
+    // SDL fills whole rows of the target at memory speed, but part rows several times slower than
+    // it copies them; it blends a fill far slower than a copy.
+    SDL_Texture *tex = software_ && !(opaque && shown.w == screen.x) ? strip(rgb, opaque, shown.w) : nullptr;
+    if (!tex) {
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), alpha);
+        SDL_RenderFillRect(renderer_, &shown);
+        return;
+    }
+    if (!opaque)
+        SDL_SetTextureAlphaMod(tex, alpha);
+    for (int y = shown.y; y < shown.y + shown.h; y += STRIP_ROWS) {
+        const int rows = std::min(STRIP_ROWS, shown.y + shown.h - y);
+        const SDL_Rect src{0, 0, shown.w, rows}, dst{shown.x, y, shown.w, rows};
+        SDL_RenderCopy(renderer_, tex, &src, &dst);
+    }
+}
+
+SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, bool opaque, int width) {
+    const uint32_t key = rgb | (opaque ? 1u << 24 : 0u);
+    auto found = strips_.find(key);
+    if (found != strips_.end() && found->second.width >= width) {
+        found->second.used = frame_number_;
+        return found->second.texture;
+    }
+    // Rows a whole number of 16 bytes long send SDL's plain copy down a path several times slower
+    // than the one it takes for other rows: a strip's are 4 bytes past such a length. A strip grows
+    // to the widest fill of its colour.
+    int w = width;
+    if (found != strips_.end()) {
+        w = std::max(w, found->second.width);
+        strip_bytes_ -= found->second.bytes;
+        SDL_DestroyTexture(found->second.texture);
+        strips_.erase(found);
+    }
+    w = (w | 3) + 2;
+    const size_t bytes = size_t(w) * STRIP_ROWS * 4;
+    // The least recently used go first (SDL finishes what it queued with one before letting it go).
+    while (!strips_.empty() && strip_bytes_ + bytes > strip_budget_) {
+        auto oldest = std::min_element(strips_.begin(), strips_.end(), [](const auto &a, const auto &b) {
+            return a.second.used < b.second.used;
+        });
+        strip_bytes_ -= oldest->second.bytes;
+        SDL_DestroyTexture(oldest->second.texture);
+        strips_.erase(oldest);
+    }
+    // An opaque strip is copied as it is, in the frame's format. A translucent one has no alpha
+    // channel: the copy takes its alpha from the modulation, which SDL blends fastest.
+    SDL_Texture *t = SDL_CreateTexture(renderer_, opaque ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STATIC, w, STRIP_ROWS);
+    if (!t)
+        return nullptr;
+    std::vector<uint32_t> pixels(size_t(w) * STRIP_ROWS, 0xff000000u | rgb);
+    SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    strips_[key] = Strip{t, w, bytes, frame_number_};
+    strip_bytes_ += bytes;
+    return t;
+}
+
+void SdlRenderBackend::drop_strips() {
+    for (auto &[rgb, s] : strips_)
+        SDL_DestroyTexture(s.texture);
+    strips_.clear();
+    strip_bytes_ = 0;
+}
 
 void SdlRenderBackend::draw(const DrawCall &call) {
     if (call.vertices.empty() || call.indices.empty())
         return;
     apply_clip(call.clip);
-    // A plain fill covers the same pixels as the quad's two triangles, at a fraction of the cost on
-    // the software renderer; an opaque one needs no blending.
-    if (const std::optional<SDL_Rect> fill = flat_pixel_rect(call)) {
-        const Color c = call.vertices[0].color;
-        const uint8_t alpha = Color::to_byte(c.a);
-        SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b),
-                               alpha);
-        SDL_RenderFillRect(renderer_, &*fill);
+    if (fill_rects(call))
         return;
-    }
     SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_Texture *tex = nullptr;
     if (call.texture) {
@@ -351,7 +478,7 @@ Rect2i flat_core(const Image &img, Color *color) {
 } // namespace
 
 std::optional<RenderBackend::Picture> SdlRenderBackend::look_picture(const std::string &look, Vec2 scale,
-                                                                     const Rect2 &rect,
+                                                                     const Rect2 &rect, const Rect2 &middle,
                                                                      std::span<const Vertex> vertices,
                                                                      std::span<const int> indices) {
     if (!pictures_ || look.empty() || vertices.empty() || indices.empty())
@@ -389,7 +516,8 @@ std::optional<RenderBackend::Picture> SdlRenderBackend::look_picture(const std::
     std::vector<Vertex> shifted(vertices.begin(), vertices.end());
     for (Vertex &v : shifted)
         v.pos -= origin;
-    std::optional<Image> image = rasterise(size, shifted, indices);
+    std::optional<Image> image =
+        rasterise(size, Rect2(middle.position - origin, middle.size), shifted, indices);
     if (!image)
         return std::nullopt;
     ++pictures_made_;
@@ -422,7 +550,25 @@ void SdlRenderBackend::trim_pictures() {
     }
 }
 
-std::optional<Image> SdlRenderBackend::rasterise(Vec2i size, std::span<const Vertex> vertices,
+namespace {
+
+// The part of a picture (pixels) inside `middle`, where its look repeats both ways, and so is one
+// colour: a pixel's margin on each side keeps clear of the corners, which SDL snaps to whole
+// pixels. Empty when too small to be worth it.
+Rect2i flat_middle(const Rect2 &middle, Vec2i size) {
+    const int l = std::max(0, int(std::ceil(middle.left())) + 1);
+    const int t = std::max(0, int(std::ceil(middle.top())) + 1);
+    const int r = std::min(size.x, int(std::floor(middle.right())) - 1);
+    const int b = std::min(size.y, int(std::floor(middle.bottom())) - 1);
+    if (r - l < 8 || b - t < 8)
+        return {};
+    return {l, t, r - l, b - t};
+}
+
+} // namespace
+
+std::optional<Image> SdlRenderBackend::rasterise(Vec2i size, const Rect2 &middle,
+                                                 std::span<const Vertex> vertices,
                                                  std::span<const int> indices) {
     if (!scratch_surface_ || scratch_surface_->w < size.x || scratch_surface_->h < size.y) {
         // Grown to hold every size asked so far, so it is rarely made again.
@@ -452,50 +598,85 @@ std::optional<Image> SdlRenderBackend::rasterise(Vec2i size, std::span<const Ver
                         Color::to_byte(v.color.a)};
         sdl[i].tex_coord = {0, 0};
     }
+    // The flat middle is sampled at one pixel, the rest (corners and sides) filled whole: a large
+    // plate so costs about its rim, not its area, since the software filler works over every
+    // triangle's bounding box. Every area gets every triangle, in order, as SDL pairs them.
+    const Rect2i flat = flat_middle(middle, size);
+    std::vector<SDL_Rect> areas;
+    if (flat.empty()) {
+        areas.push_back({0, 0, size.x, size.y});
+    } else {
+        areas.push_back({0, 0, size.x, flat.y});
+        areas.push_back({0, flat.y + flat.h, size.x, size.y - flat.y - flat.h});
+        areas.push_back({0, flat.y, flat.x, flat.h});
+        areas.push_back({flat.x + flat.w, flat.y, size.x - flat.x - flat.w, flat.h});
+        areas.push_back({flat.x, flat.y, 1, 1});
+    }
+    std::erase_if(areas, [](const SDL_Rect &e) { return e.w <= 0 || e.h <= 0; });
     // The triangles blended over black and over white, as they would be over the screen: the two
     // pictures give each pixel's colour and coverage.
-    std::vector<uint32_t> over[2];
-    const SDL_Rect area{0, 0, size.x, size.y};
+    // Kept between pictures: only the areas' pixels are written and read.
+    std::vector<uint32_t> &over_black = over_black_;
+    if (over_black.size() < size_t(size.x) * size_t(size.y))
+        over_black.resize(size_t(size.x) * size_t(size.y));
+    const auto *pixels = static_cast<const uint8_t *>(scratch_surface_->pixels);
+    const int pitch = scratch_surface_->pitch;
     for (int pass = 0; pass < 2; ++pass) {
         const Uint8 bg = pass == 0 ? 0 : 255;
-        SDL_RenderSetClipRect(scratch_renderer_, &area);
-        SDL_SetRenderDrawBlendMode(scratch_renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(scratch_renderer_, bg, bg, bg, 255);
-        SDL_RenderFillRect(scratch_renderer_, &area);
-        SDL_SetRenderDrawBlendMode(scratch_renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(scratch_renderer_, nullptr, sdl.data(), int(sdl.size()), indices.data(),
-                           int(indices.size()));
+        for (size_t a = 0; a < areas.size(); ++a) {
+            SDL_RenderSetClipRect(scratch_renderer_, &areas[a]);
+            SDL_SetRenderDrawBlendMode(scratch_renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(scratch_renderer_, bg, bg, bg, 255);
+            SDL_RenderFillRect(scratch_renderer_, &areas[a]);
+            SDL_SetRenderDrawBlendMode(scratch_renderer_, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(scratch_renderer_, nullptr, sdl.data(), int(sdl.size()), indices.data(),
+                               int(indices.size()));
+        }
         SDL_RenderFlush(scratch_renderer_);
-        over[pass].resize(size_t(size.x) * size_t(size.y));
-        for (int y = 0; y < size.y; ++y)
-            std::memcpy(over[pass].data() + size_t(y) * size_t(size.x),
-                        static_cast<const uint8_t *>(scratch_surface_->pixels) +
-                            size_t(y) * scratch_surface_->pitch,
-                        size_t(size.x) * 4);
+        if (pass == 0)
+            for (const SDL_Rect &e : areas)
+                for (int y = e.y; y < e.y + e.h; ++y)
+                    std::memcpy(over_black.data() + size_t(y) * size_t(size.x) + size_t(e.x),
+                                pixels + size_t(y) * size_t(pitch) + size_t(e.x) * 4, size_t(e.w) * 4);
     }
     Image img(size.x, size.y);
-    uint8_t *out = img.data();
-    for (size_t i = 0; i < over[0].size(); ++i, out += 4) {
-        const uint32_t p = over[0][i], q = over[1][i];
+    uint8_t *data = img.data();
+    // Over black a pixel keeps colour x coverage; over white the uncovered share adds white.
+    auto unblend = [&](int x, int y, uint8_t *out) {
+        uint32_t q;
+        std::memcpy(&q, pixels + size_t(y) * size_t(pitch) + size_t(x) * 4, 4);
+        const uint32_t p = over_black[size_t(y) * size_t(size.x) + size_t(x)];
         const int pr = int(p >> 16 & 255), pg = int(p >> 8 & 255), pb = int(p & 255);
         const int qr = int(q >> 16 & 255), qg = int(q >> 8 & 255), qb = int(q & 255);
-        // Over black a pixel keeps colour x coverage; over white the uncovered share adds white.
         const int uncovered = std::clamp(((qr - pr) + (qg - pg) + (qb - pb) + 1) / 3, 0, 255);
         const int a = 255 - uncovered;
         out[3] = uint8_t(a);
         if (a == 0) {
             out[0] = out[1] = out[2] = 0;
-            continue;
+            return;
         }
         auto straight = [a](int c) { return uint8_t(std::min(255, (c * 255 + a / 2) / a)); };
         out[0] = straight(pr);
         out[1] = straight(pg);
         out[2] = straight(pb);
+    };
+    for (const SDL_Rect &e : areas)
+        for (int y = e.y; y < e.y + e.h; ++y)
+            for (int x = e.x; x < e.x + e.w; ++x)
+                unblend(x, y, data + (size_t(y) * size_t(size.x) + size_t(x)) * 4);
+    if (!flat.empty()) {
+        const uint8_t *sample = data + (size_t(flat.y) * size_t(size.x) + size_t(flat.x)) * 4;
+        uint8_t *row = data + (size_t(flat.y) * size_t(size.x) + size_t(flat.x)) * 4;
+        for (int x = 1; x < flat.w; ++x)
+            std::memcpy(row + size_t(x) * 4, sample, 4);
+        for (int y = 1; y < flat.h; ++y)
+            std::memcpy(row + size_t(y) * size_t(size.x) * 4, row, size_t(flat.w) * 4);
     }
     return img;
 }
 
 void SdlRenderBackend::textures_lost() {
+    drop_strips();
     for (auto &[id, t] : textures_)
         for (SDL_Texture *h : t.handle)
             if (h)

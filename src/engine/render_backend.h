@@ -1,10 +1,12 @@
 #pragma once
 // Where replayed draw lists go. One interface, three backends: SDL on a window's renderer, SDL's
 // software renderer over an offscreen surface (headless runs and pixel tests), and a recorder
-// that keeps every call for tests. All geometry is triangles (SDL_RenderGeometry). The SDL
-// backends also take pictures: a flat style box's triangles are filled once into a picture kept
-// by value in a bounded cache and copied from then on, and text comes already tinted; the
-// recorder takes the triangles as they were recorded.
+// that keeps every call for tests. All geometry is triangles (SDL_RenderGeometry), except that the
+// SDL backends fill rects of one colour on whole pixels as rects (on the software renderer mostly
+// as copies of a strip of their colour, which SDL does several times faster than a fill of part
+// rows or a blended fill). The SDL backends also take pictures: a flat style box's triangles are
+// filled once into a picture kept by value in a bounded cache and copied from then on, and text
+// comes already tinted; the recorder takes the triangles as they were recorded.
 
 #include "engine/canvas.h"
 #include "engine/geometry.h"
@@ -56,6 +58,11 @@ public:
     // The drawable size in pixels.
     virtual Vec2i size() const = 0;
     virtual void begin_frame(Color clear) = 0;
+    // Starts a frame the caller covers whole with opaque drawing, so nothing needs clearing.
+    virtual void begin_covered_frame(Color clear) { begin_frame(clear); }
+    // Whether the caller may leave out what an opaque rect over the whole frame hides: the pixels
+    // come out the same, only the calls differ (so the recorder, which keeps calls, does not).
+    virtual bool skips_covered() const { return false; }
     virtual void draw(const DrawCall &call) = 0;
     // Shows the frame (a window) or finishes it (offscreen).
     virtual void end_frame() = 0;
@@ -80,12 +87,13 @@ public:
         Color core_color;
     };
     // The picture of a command's look: `vertices` and `indices` are its triangles on screen (colours
-    // before the multiplier), `rect` its rectangle there and `scale` the screen pixels per unit.
-    // Nullopt when the command is drawn from its triangles.
+    // before the multiplier), `rect` its rectangle there, `middle` where the look repeats (see
+    // `DrawCommand::look_middle`) and `scale` the screen pixels per unit. Nullopt when the command
+    // is drawn from its triangles.
     virtual std::optional<Picture> look_picture(const std::string &look, Vec2 scale, const Rect2 &rect,
-                                                std::span<const Vertex> vertices,
+                                                const Rect2 &middle, std::span<const Vertex> vertices,
                                                 std::span<const int> indices) {
-        (void)look, (void)scale, (void)rect, (void)vertices, (void)indices;
+        (void)look, (void)scale, (void)rect, (void)middle, (void)vertices, (void)indices;
         return std::nullopt;
     }
 
@@ -122,13 +130,15 @@ public:
 
     Vec2i size() const override;
     void begin_frame(Color clear) override;
+    void begin_covered_frame(Color clear) override;
+    bool skips_covered() const override { return true; }
     void draw(const DrawCall &call) override;
     void end_frame() override;
     void prepare(const Texture &texture, Filter filter) override;
     std::optional<Image> read_pixels() override;
     bool wants_pictures() const override { return pictures_; }
     std::optional<Picture> look_picture(const std::string &look, Vec2 scale, const Rect2 &rect,
-                                        std::span<const Vertex> vertices,
+                                        const Rect2 &middle, std::span<const Vertex> vertices,
                                         std::span<const int> indices) override;
     // Offscreen, the surface keeps the frame; on a window the frame is drawn into a texture of the
     // window's size that is copied to the window at every end_frame.
@@ -136,8 +146,8 @@ public:
     bool begin_partial_frame(Color clear, std::span<const Rect2i> areas) override;
 
     SDL_Renderer *renderer() const { return renderer_; }
-    // Cached looks and tinted text on (the default) or off (every command from its triangles, as
-    // pixel tests compare).
+    // Cached looks, tinted text and rects filled on whole pixels on (the default) or off (every
+    // command from its triangles, as pixel tests compare).
     void set_pictures(bool on) { pictures_ = on; }
     // The cache of looks, bounded by bytes; pictures drawn in the current frame are never evicted.
     static constexpr size_t DEFAULT_PICTURE_BUDGET = size_t(16) << 20;
@@ -146,6 +156,10 @@ public:
     size_t picture_count() const { return pictures_by_look_.size(); }
     // Pictures drawn anew so far (cache misses).
     uint64_t pictures_made() const { return pictures_made_; }
+    // The strips of one colour that fills are copied from, bounded by bytes.
+    static constexpr size_t DEFAULT_STRIP_BUDGET = size_t(4) << 20;
+    void set_strip_budget(size_t bytes) { strip_budget_ = bytes; }
+    size_t strip_bytes() const { return strip_bytes_; }
     // The renderer lost its textures (a device reset): every GPU copy and cached look is dropped, and
     // made again on next use.
     void textures_lost();
@@ -165,8 +179,17 @@ private:
     SDL_Texture *gpu(const Texture &texture, Filter filter);
     SDL_Texture *white();
     void apply_clip(const std::optional<Rect2i> &clip);
+    // Rects on whole pixels in one colour are filled, which the software renderer does far faster
+    // than it rasterises their triangles; false when the call is not such rects.
+    bool fill_rects(const DrawCall &call);
+    // One rect of one colour (RGB) and alpha, on the software renderer mostly as unscaled copies of
+    // a strip of the colour.
+    void fill(const Rect2i &rect, uint32_t rgb, uint8_t alpha);
+    SDL_Texture *strip(uint32_t rgb, bool opaque, int width);
+    void drop_strips();
     // Fills triangles on the scratch surface and gives the picture they make over transparency.
-    std::optional<Image> rasterise(Vec2i size, std::span<const Vertex> vertices,
+    // Where `middle` (picture pixels) repeats both ways, one pixel is filled and the rest copy it.
+    std::optional<Image> rasterise(Vec2i size, const Rect2 &middle, std::span<const Vertex> vertices,
                                    std::span<const int> indices);
     void trim_pictures();
 
@@ -188,10 +211,12 @@ private:
     std::list<std::string> picture_ages_; // most recently used first
     SDL_Surface *scratch_surface_ = nullptr;
     SDL_Renderer *scratch_renderer_ = nullptr;
+    std::vector<uint32_t> over_black_; // a picture's triangles over black, by pixel
 
     // Draws the window's frame into `frame_` (made or remade to the window's size) when the
     // renderer can; false when it draws straight to the window.
     bool target_frame();
+    void start_frame(std::optional<Color> clear);
 
     SDL_Renderer *renderer_ = nullptr;
     SDL_Surface *surface_ = nullptr; // the software target, when offscreen
@@ -207,6 +232,21 @@ private:
     Rect2i clip_{};
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<Rect2i> rects_;
+    bool software_ = false; // SDL's software renderer: blending fills is slow, copies are fast
+
+    // Strips of one colour for fills (by RGB and opacity), bounded by bytes, the least recently
+    // used dropped.
+    struct Strip {
+        SDL_Texture *texture = nullptr;
+        int width = 0;
+        size_t bytes = 0;
+        uint64_t used = 0;
+    };
+    static constexpr int STRIP_ROWS = 32;
+    std::unordered_map<uint32_t, Strip> strips_;
+    size_t strip_bytes_ = 0;
+    size_t strip_budget_ = DEFAULT_STRIP_BUDGET;
 };
 
 // Keeps a copy of every call. Nothing is drawn.

@@ -57,6 +57,12 @@ struct Mesh {
     std::vector<Vertex> vertices;
     std::vector<int> indices;
 
+    Mesh() {
+        // A rounded plate with a border, a soft edge and a shadow.
+        vertices.reserve(256);
+        indices.reserve(1024);
+    }
+
     void fan(const std::vector<Vec2> &outline, Color c) {
         if (outline.size() < 3)
             return;
@@ -69,8 +75,12 @@ struct Mesh {
         for (Vec2 p : outline)
             vertices.push_back({p, c, {}});
         int n = int(outline.size());
-        for (int i = 0; i < n; ++i)
-            indices.insert(indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
+        indices.reserve(indices.size() + size_t(3 * n));
+        for (int i = 0; i < n; ++i) {
+            indices.push_back(base);
+            indices.push_back(base + 1 + i);
+            indices.push_back(base + 1 + (i + 1) % n);
+        }
     }
 
     // The band between two outlines of the same point count.
@@ -84,19 +94,50 @@ struct Mesh {
             vertices.push_back({outer[i], outer_color, {}});
             vertices.push_back({inner[i], inner_color, {}});
         }
+        indices.reserve(indices.size() + size_t(6 * n));
         for (int i = 0; i < n; ++i) {
-            int a = base + 2 * i, b = base + 2 * ((i + 1) % n);
-            indices.insert(indices.end(), {a, b, a + 1, b, b + 1, a + 1});
+            const int a = base + 2 * i, b = base + 2 * ((i + 1) % n);
+            for (int k : {a, b, a + 1, b, b + 1, a + 1})
+                indices.push_back(k);
         }
     }
 
-    void flush(Canvas &canvas, const Rect2 &bounds, std::string look) {
+    void flush(Canvas &canvas, const Rect2 &bounds, std::string look, const Rect2 &middle) {
         if (!indices.empty()) {
             canvas.draw_geometry(DrawKind::Polygon, vertices, indices, nullptr, bounds, Rect2());
-            canvas.set_last_look(std::move(look));
+            canvas.set_last_look(std::move(look), middle);
         }
         vertices.clear();
         indices.clear();
+    }
+};
+
+// Where a plate's look repeats: between the corners, where every edge runs along the sides, the
+// columns are alike and so are the rows. Every outline's corners count (fill, border, soft edge,
+// shadow); the fans' spokes only part triangles of one colour.
+struct Middle {
+    float left = -INFINITY, right = INFINITY, top = -INFINITY, bottom = INFINITY;
+
+    // An outline of `rounded_rect_outline`: its points by corner, clockwise from the top left.
+    void add(const std::vector<Vec2> &outline) {
+        const size_t per_corner = outline.size() / 4;
+        for (size_t i = 0; per_corner > 0 && i < outline.size(); ++i) {
+            const size_t corner = i / per_corner;
+            const Vec2 p = outline[i];
+            if (corner == 0 || corner == 3)
+                left = std::max(left, p.x);
+            else
+                right = std::min(right, p.x);
+            if (corner == 0 || corner == 1)
+                top = std::max(top, p.y);
+            else
+                bottom = std::min(bottom, p.y);
+        }
+    }
+    Rect2 rect() const {
+        if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
+            return {};
+        return Rect2(left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top));
     }
 };
 
@@ -138,16 +179,19 @@ void StyleBoxFlat::draw(Canvas &canvas, const Rect2 &rect) const {
     const std::array<Vec2, 4> radii = uniform_radii(corner_radius, 0);
     const float soft = anti_aliased ? 1.0f : 0.0f;
     Mesh mesh;
+    Middle middle;
 
     if (shadow_color.a > 0 && (shadow_size > 0 || shadow_offset != Vec2())) {
         Rect2 s(plate.position + shadow_offset, plate.size);
         std::vector<Vec2> inner = rounded_rect_outline(s, radii, detail);
         mesh.fan(inner, shadow_color);
+        middle.add(inner);
         if (shadow_size > 0) {
             std::vector<Vec2> outer =
                 rounded_rect_outline(s.grown(shadow_size), uniform_radii(corner_radius, shadow_size), detail);
             // Corners without a radius still fade round, so the shadow has no hard diagonal seams.
             mesh.ring(outer, shadow_color.with_alpha(0), inner, shadow_color);
+            middle.add(outer);
         }
     }
 
@@ -155,6 +199,7 @@ void StyleBoxFlat::draw(Canvas &canvas, const Rect2 &rect) const {
              std::max(0.0f, border_width.right), std::max(0.0f, border_width.bottom));
     const bool has_border = bw.horizontal() + bw.vertical() > 0 && border_color.a > 0;
     std::vector<Vec2> outer = rounded_rect_outline(plate, radii, detail);
+    middle.add(outer);
     if (has_border) {
         Rect2 inner_rect = inset(plate, bw);
         std::array<Vec2, 4> inner_radii = {Vec2(radii[0].x - bw.left, radii[0].y - bw.top),
@@ -162,6 +207,7 @@ void StyleBoxFlat::draw(Canvas &canvas, const Rect2 &rect) const {
                                            Vec2(radii[2].x - bw.right, radii[2].y - bw.bottom),
                                            Vec2(radii[3].x - bw.left, radii[3].y - bw.bottom)};
         std::vector<Vec2> inner = rounded_rect_outline(inner_rect, inner_radii, detail);
+        middle.add(inner);
         if (draw_center && bg_color.a > 0 && !inner_rect.empty())
             mesh.fan(inner, bg_color);
         mesh.ring(outer, border_color, inner, border_color);
@@ -173,6 +219,7 @@ void StyleBoxFlat::draw(Canvas &canvas, const Rect2 &rect) const {
         std::vector<Vec2> fade =
             rounded_rect_outline(plate.grown(soft), uniform_radii(corner_radius, soft), detail);
         mesh.ring(fade, edge.with_alpha(0), outer, edge);
+        middle.add(fade);
     }
     Rect2 bounds = plate.grown(soft);
     if (shadow_color.a > 0)
@@ -184,7 +231,7 @@ void StyleBoxFlat::draw(Canvas &canvas, const Rect2 &rect) const {
     for (float r : corner_radius)
         key.add(r);
     key.add(shadow_color).add(shadow_size).add(shadow_offset);
-    mesh.flush(canvas, bounds, key.take());
+    mesh.flush(canvas, bounds, key.take(), middle.rect());
 }
 
 void StyleBoxTexture::draw(Canvas &canvas, const Rect2 &rect) const {

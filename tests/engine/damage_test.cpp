@@ -210,6 +210,67 @@ TEST(CanvasPainter, PartialFramesLeaveThePixelsAWholeFrameWouldDraw) {
     }
 }
 
+// A whole frame on the SDL backends starts at the last opaque rect that covers the screen: what it
+// hides, and the clear, are not drawn. The pixels are those of every item drawn; the recorder
+// still gets every call.
+TEST(CanvasPainter, WholeFramesLeaveOutWhatAnOpaqueRectOverTheScreenHides) {
+    // Passes every call on, but never leaves anything out.
+    class Everything : public RenderBackend {
+    public:
+        explicit Everything(RenderBackend &inner) : inner_(inner) {}
+        Vec2i size() const override { return inner_.size(); }
+        void begin_frame(Color clear) override { inner_.begin_frame(clear); }
+        void draw(const DrawCall &call) override { inner_.draw(call); }
+        void end_frame() override { inner_.end_frame(); }
+
+    private:
+        RenderBackend &inner_;
+    };
+    struct Case {
+        const char *name;
+        Rect2 cover;
+        Color color;
+        int drawn; // items, of the four
+    };
+    const std::vector<Case> cases = {
+        {"an opaque rect over the screen", Rect2(0, 0, 96, 64), GREEN, 3},
+        {"one past the screen's edges", Rect2(-6.5f, -3, 110.5f, 80), GREEN, 3},
+        {"one a pixel short of the right edge", Rect2(0, 0, 95, 64), GREEN, 4},
+        {"one short of the bottom by part of a pixel", Rect2(0, 0, 96, 63.5f), GREEN, 4},
+        {"a translucent one", Rect2(0, 0, 96, 64), Color(0, 1, 0, 0.5f), 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Node root{"root"};
+        root.make_child<Box>("Under", Rect2(10, 10, 30, 30), RED);
+        root.make_child<Box>("Cover", c.cover, c.color);
+        root.make_child<Box>("Glass", Rect2(20, 20, 40, 30), Color(0, 0, 1, 0.5f));
+        root.make_child<Box>("Top", Rect2(70, 5, 10, 50), RED);
+        auto skipping = SdlRenderBackend::software(96, 64), drawing = SdlRenderBackend::software(96, 64);
+        ASSERT_TRUE(skipping && drawing);
+        Everything everything(*drawing);
+        RecordingBackend recorder{{96, 64}};
+        CanvasPainter a, b, r;
+        for (CanvasPainter *p : {&a, &b, &r})
+            p->set_full_redraws(true);
+        a.paint(root, *skipping, BLUE);
+        skipping->end_frame();
+        b.paint(root, everything, BLUE);
+        everything.end_frame();
+        r.paint(root, recorder, BLUE);
+        EXPECT_EQ(skipping->stats().items, c.drawn);
+        EXPECT_EQ(recorder.calls().size(), 4u);
+        Image got = skipping->read_pixels().value_or(Image()),
+              want = drawing->read_pixels().value_or(Image());
+        ASSERT_EQ(got.width(), want.width());
+        int differ = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                differ += !draw_test::near_color(got.get_pixel(x, y), want.get_pixel(x, y), 0);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST(CanvasPainter, AWindowKeepsItsFrameInATextureSoOnlyChangesAreDrawnThereToo) {
     SDL_Window *window = SDL_CreateWindow("frames", 0, 0, 96, 64, SDL_WINDOW_HIDDEN);
     ASSERT_TRUE(window) << SDL_GetError();

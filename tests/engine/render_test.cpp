@@ -205,6 +205,94 @@ TEST(SoftwareRender, ATextureDrawnWithBothFiltersKeepsEach) {
     EXPECT_EQ(backend->stats().texture_bytes, 2u * 1 * 4); // one copy
 }
 
+// Rects on whole pixels in one colour are filled (translucent ones as blended copies of a strip of
+// their colour) instead of rasterised as triangles: the pixels must stay where the triangles put
+// them, opaque ones exactly, translucent ones within SDL's blending rounding.
+TEST(SoftwareRender, WholePixelRectsFillWhereTheirTrianglesDid) {
+    // A ground of every grey level, so blending is tried over many colours.
+    Image ramp(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ramp.set_pixel(x, y, Color::bytes((x * 4 + y) & 255, (y * 4) & 255, (x * 7 + y * 3) & 255));
+    auto draw = [&](bool pictures, const std::function<void(Canvas &)> &scene, const ReplayState &state,
+                    size_t strip_budget) {
+        auto backend = SdlRenderBackend::software(64, 64);
+        EXPECT_TRUE(backend);
+        if (!backend)
+            return Image();
+        backend->set_pictures(pictures);
+        backend->set_strip_budget(strip_budget);
+        DrawList under, list;
+        Canvas(under).draw_texture(Texture::create(ramp), {0, 0}); // a texture goes to one renderer
+        Canvas canvas(list);
+        scene(canvas);
+        backend->begin_frame(CLEAR);
+        replay(under, {}, *backend);
+        replay(list, state, *backend);
+        backend->end_frame();
+        return backend->read_pixels().value_or(Image());
+    };
+    auto most_apart = [](const Image &a, const Image &b) {
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+                for (auto [u, v] : {std::pair{p.r, q.r}, {p.g, q.g}, {p.b, q.b}})
+                    most = std::max(most, std::abs(int(Color::to_byte(u)) - int(Color::to_byte(v))));
+            }
+        return most;
+    };
+    ReplayState clipped;
+    clipped.clip = Rect2(6, 9, 40, 30);
+    struct Case {
+        const char *name;
+        std::function<void(Canvas &)> scene;
+        ReplayState state;
+        int tolerance;
+    };
+    const std::vector<Case> cases = {
+        {"opaque rects, outlines and one past the edges",
+         [](Canvas &c) {
+             c.draw_rect(Rect2(3, 4, 20, 9), RED);
+             c.draw_rect(Rect2(30, 2, 25, 30), WHITE, false, 3);
+             c.draw_rect(Rect2(-5, 40, 80, 6), GREY);
+             c.draw_rect(Rect2(10.5f, 50.25f, 7, 5), Color(0, 1, 0, 1)); // fractional: triangles
+         },
+         {},
+         0},
+        {"opaque rects under a clip",
+         [](Canvas &c) {
+             c.draw_rect(Rect2(0, 0, 64, 64), RED);
+             c.draw_rect(Rect2(20, 20, 10, 40), WHITE);
+         },
+         clipped, 0},
+        {"translucent rects of many colours, one wider than the screen",
+         [](Canvas &c) {
+             for (int i = 0; i < 40; ++i)
+                 c.draw_rect(Rect2(float(i % 8) * 8, float(i / 8) * 12, 9, 13),
+                             Color::bytes(i * 6, 255 - i * 5, (i * 37) & 255, 20 + i * 5));
+             c.draw_rect(Rect2(-10, 30, 90, 20), Color(0, 0, 0, 0.6f));
+             c.draw_rect(Rect2(5, 5, 30, 30), Color(0, 0, 0, 0)); // blends nothing
+         },
+         {},
+         2},
+        {"a translucent rect under a clip and a faded item",
+         [](Canvas &c) { c.draw_rect(Rect2(0, 0, 64, 64), Color(0.9f, 0.2f, 0.1f, 0.96f)); },
+         ReplayState{.transform = {}, .modulate = Color(1, 1, 1, 0.5f), .clip = Rect2(6, 9, 40, 30)}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t budget = SdlRenderBackend::DEFAULT_STRIP_BUDGET;
+        Image triangles = draw(false, c.scene, c.state, budget),
+              filled = draw(true, c.scene, c.state, budget);
+        ASSERT_FALSE(triangles.empty());
+        EXPECT_LE(most_apart(triangles, filled), c.tolerance);
+        // With room for no strip but the one in hand, each colour's strip goes while the frame
+        // still holds copies of it: those must land all the same.
+        EXPECT_LE(most_apart(triangles, draw(true, c.scene, c.state, 0)), c.tolerance);
+    }
+}
+
 TEST(SoftwareRender, CountersAndTextureMemory) {
     auto backend = SdlRenderBackend::software(64, 64);
     ASSERT_TRUE(backend);

@@ -136,7 +136,8 @@ TEST(StyleBoxFlat, NegativeExpandMarginsShrinkThePlate) {
 // Cached looks: the software renderer draws a flat box's triangles once into a picture and copies
 // it from then on. The copy must land where the triangles did, in their colours.
 struct LookScreen {
-    std::unique_ptr<SdlRenderBackend> backend = SdlRenderBackend::software(96, 96);
+    explicit LookScreen(int w = 96, int h = 96) : backend(SdlRenderBackend::software(w, h)) {}
+    std::unique_ptr<SdlRenderBackend> backend;
     Image paint(const StyleBox &box, const Rect2 &rect, bool pictures, const ReplayState &state = {}) {
         DrawList list;
         Canvas canvas(list);
@@ -209,13 +210,35 @@ TEST(StyleBoxFlat, CachedLooksMatchTheTrianglesTheyStandFor) {
          Rect2(4, 4, 40, 30),
          ReplayState{
              .transform = Transform2D::scaling({2, 2}), .modulate = Color(1, 1, 1, 0.5f), .clip = {}}},
+        // Large plates are pictured from their rims and one pixel of their flat middles.
+        {"a window's translucent panel with a thin border",
+         [](StyleBoxFlat &b) {
+             b.bg_color = Color::bytes(0x1e, 0x16, 0x11, 0xf5);
+             b.border_color = Color::bytes(0xc9, 0x94, 0x47);
+             b.set_border_width_all(2);
+             b.set_corner_radius_all(8);
+         },
+         Rect2(12, 9, 290, 214),
+         {}},
+        {"a large card with a shadow below it and uneven corners, at a fractional place",
+         [](StyleBoxFlat &b) {
+             b.bg_color = Color(0.3f, 0.6f, 0.2f, 0.9f);
+             b.corner_radius = {16, 4, 24, 0};
+             b.set_border_width_all(3);
+             b.border_color = Color(0.1f, 0.1f, 0.4f, 0.8f);
+             b.shadow_color = Color(0, 0, 0, 0.5f);
+             b.shadow_size = 8;
+             b.shadow_offset = Vec2(-3, 6);
+         },
+         Rect2(20.5f, 14.75f, 260, 180),
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         StyleBoxFlat box;
         box.bg_color = RED;
         c.style(box);
-        LookScreen screen;
+        LookScreen screen(320, 240);
         ASSERT_TRUE(screen.backend);
         Image triangles = screen.paint(box, c.rect, false);
         Image cached = screen.paint(box, c.rect, true);
