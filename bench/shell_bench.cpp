@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 
 #include "dummy_video.h"
+#include "headless_game.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -31,27 +32,7 @@ std::string scratch(const std::string &name) {
     return p.string();
 }
 
-// One headless run of the game over a data folder.
-struct Run {
-    static AppOptions options() {
-        AppOptions o;
-        o.headless = true;
-        return o;
-    }
-    static ShellOptions shell_options(const std::string &data) {
-        ShellOptions s;
-        s.data_dir = data;
-        s.pack_dir = DRAVIK_PACK_DIR;
-        return s;
-    }
-    explicit Run(const std::string &data)
-        : app(options()), input(app.tree(), &app), shell(app, shell_options(data)) {
-        shell.register_scene();
-    }
-    App app;
-    InputRouter input;
-    Shell shell;
-};
+using Run = HeadlessGame;
 
 // A save of a character whose best and selected stage is `best`.
 void write_save(const std::string &dir, int best) {

@@ -13,6 +13,7 @@
 #include "ui/window_kit.h"
 
 #include "dummy_video.h"
+#include "headless_game.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -28,28 +29,12 @@ namespace fs = std::filesystem;
 namespace wk = window_kit;
 
 // The game screen up over an empty data folder (the creation window shows; kit windows replace it).
-struct Run {
-    static AppOptions options() {
-        AppOptions o;
-        o.headless = true;
-        return o;
-    }
-    static ShellOptions shell_options(const std::string &data) {
-        ShellOptions s;
-        s.data_dir = data;
-        s.pack_dir = DRAVIK_PACK_DIR;
-        return s;
-    }
-    explicit Run(const std::string &data)
-        : app(options()), input(app.tree(), &app), shell(app, shell_options(data)) {
-        shell.register_scene();
+struct Run : HeadlessGame {
+    explicit Run(const std::string &data) : HeadlessGame(data) {
         app.start();
         app.frame(FIXED_STEP);
         app.frame(FIXED_STEP);
     }
-    App app;
-    InputRouter input;
-    Shell shell;
 };
 
 Run &run() {

@@ -154,6 +154,23 @@ Dict GameState::open_active_slot_early(int64_t index) {
     return _result(true, fill("Skill slot %d opened.", {index + 1}), Dict{{"index", index}});
 }
 
+namespace {
+
+// Saves a changed slot list; a failed save puts back the whole state and its fight hash.
+Dict commit_slots(GameState &g, Dict previous, const std::string &previous_hash, const char *failed,
+                  const char *done) {
+    if (g.auto_save_enabled && !g._commit_save()) {
+        g.state = std::move(previous);
+        g._recalculate();
+        g._set_combat_snapshot_hash(previous_hash);
+        g._discard_failed_save_temp();
+        return g._result(false, failed);
+    }
+    return g._result(true, done);
+}
+
+} // namespace
+
 Dict GameState::set_skill_slot(int64_t index, std::string_view id) {
     if (skills_locked())
         return _result(false, SKILLS_LOCKED_MESSAGE);
@@ -176,14 +193,8 @@ Dict GameState::set_skill_slot(int64_t index, std::string_view id) {
     state["skill_slots"] = slot_list(slots);
     _recalculate();
 
-    if (auto_save_enabled && !_commit_save()) {
-        state = std::move(previous);
-        _recalculate();
-        _set_combat_snapshot_hash(previous_hash);
-        _discard_failed_save_temp();
-        return _result(false, "Your skill could not be equipped safely. Please try again.");
-    }
-    return _result(true, "Skill equipped.");
+    return commit_slots(*this, std::move(previous), previous_hash,
+                        "Your skill could not be equipped safely. Please try again.", "Skill equipped.");
 }
 
 Dict GameState::clear_skill_slot(std::string_view id) {
@@ -200,14 +211,8 @@ Dict GameState::clear_skill_slot(std::string_view id) {
     state["skill_slots"] = slot_list(slots);
     _recalculate();
 
-    if (auto_save_enabled && !_commit_save()) {
-        state = std::move(previous);
-        _recalculate();
-        _set_combat_snapshot_hash(previous_hash);
-        _discard_failed_save_temp();
-        return _result(false, "Your skill could not be removed safely. Please try again.");
-    }
-    return _result(true, "Skill removed.");
+    return commit_slots(*this, std::move(previous), previous_hash,
+                        "Your skill could not be removed safely. Please try again.", "Skill removed.");
 }
 
 void GameState::_sync_skills(bool fill_empty_slots) {
