@@ -1,5 +1,8 @@
 #include "cloud/game_analytics.h"
 
+#include <algorithm>
+#include <string>
+
 namespace game_analytics {
 
 namespace {
@@ -18,6 +21,18 @@ bool save_rejected(std::string_view /*reason*/) {
 void earn(std::string_view currency, int64_t amount, std::string_view reason) {
     if (live && currency == "diamond" && amount > 0)
         live->earn(currency, amount, reason);
+}
+
+void spend(std::string_view currency, int64_t amount, std::string_view system) {
+    if (!live || currency != "diamond" || amount <= 0)
+        return;
+    std::string name;
+    for (char c : system)
+        name += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    const bool safe = !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    live->spend(currency, amount, safe ? name : "other");
 }
 
 void offline_claimed(int64_t seconds, int64_t bonus_percent) {

@@ -1,5 +1,7 @@
 // Field cycles: one pass through a stage's waves counted as kills, closed by the field chest.
 
+#include "economy/stage_drop_reference.h"
+#include "economy/stage_equipment_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -92,4 +94,25 @@ void GameState::_commit_field_cycle(const Enemy * /*chest*/) {
     combat.hero_hp = _hero_health_stat();
     combat.wave = 0;
     combat.field_clear_beat = FIELD_CLEAR_BEAT;
+}
+
+Dict GameState::stage_equipment_drop_preview(int64_t number, bool equipment_buff_active) const {
+    if (!data)
+        return {};
+    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
+    Dict profile =
+        stage_equipment_drops::profile(data->files(), known ? int(number) : -1, equipment_buff_active);
+    if (!known)
+        profile["stage"] = number;
+    return profile;
+}
+
+Dict GameState::stage_drop_reference_metadata(int64_t number) const {
+    if (!data)
+        return {};
+    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
+    Dict metadata = stage_drop_reference::metadata(
+        data->files(), int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
+    metadata["stage"] = number;
+    return metadata;
 }

@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 
+#include "base/validator_kit.h"
 #include "cloud/broadcasts.h"
 #include "economy/ash_hour.h"
 #include "economy/engraving.h"
@@ -99,7 +100,7 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _field_rules = tables->field_rules;
     content_errors_ = tables->errors;
 
-    proposed = std::make_unique<ProposedEconomy>();
+    proposed = std::make_unique<ProposedEconomy>(services_.pack);
     _essence_runtime = std::make_unique<RegionalEssence>();
     _essence_runtime->configure(services_.pack);
     _equipment_collection = std::make_unique<EquipmentCollection>(services_.pack);
@@ -126,7 +127,7 @@ GameState::~GameState() {
 std::vector<std::string> GameState::content_errors() const {
     std::vector<std::string> errors = content_errors_;
     for (const std::vector<std::string> *more :
-         {&_seal_mantles->content_errors(), &_class_summons->content_errors(),
+         {&proposed->content_errors(), &_seal_mantles->content_errors(), &_class_summons->content_errors(),
           &_bound_lanterns->content_errors(), &_essence_runtime->content_errors(),
           &_equipment_collection->content_errors(), &_soul_runtime->content_errors(),
           &_engraving_rules->errors})

@@ -23,6 +23,9 @@ void MainScreen::process(double dt) {
     if (PluginRegistry *plugins = tree()->service<PluginRegistry>())
         plugins->poll();
     _cover_battle_redraw();
+    // Screens may ask for the same preview several times in a frame; a new frame asks anew.
+    if (game)
+        ++game->frame_serial;
     if (!_started || _suspended || _boot_holding || !game)
         return;
     _tick_accumulator += dt;

@@ -168,7 +168,7 @@ TEST(NewGame, BuildsTheNewCharacterAndSavesIt) {
         "promotion", "migrations_applied",
         // sub-states
         "regional_essence", "soul_weapons", "wallets", "quest_rewards", "weapon_summons",
-        "equipment_collection", "story", "new_path"};
+        "equipment_collection", "story", "new_path", "economy_balance_v2"};
     EXPECT_EQ(keys_of(game->state), expected);
     const Dict &s = game->state;
     EXPECT_EQ(json::whole(s, "uid_counter"), 2);
