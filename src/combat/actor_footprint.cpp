@@ -56,14 +56,17 @@ std::string fallback_art(std::string_view fallback_id) {
     return "skeleton";
 }
 
-std::string role_art(std::string_view role) {
-    if (role == "fast")
+std::string role_art(EnemyKind kind) {
+    switch (kind) {
+    case EnemyKind::Fast:
         return "hound";
-    if (role == "tank")
+    case EnemyKind::Tank:
         return "guardian";
-    if (role == "ranged" || role == "ranged_caster")
+    case EnemyKind::Ranged:
         return "acolyte";
-    return "skeleton";
+    default:
+        return "skeleton";
+    }
 }
 
 } // namespace
@@ -80,8 +83,7 @@ std::string art_name(const Tables &t, const Enemy &enemy) {
     if (!enemy.fallback_enemy_id.empty())
         return fallback_art(enemy.fallback_enemy_id);
     // A probe has no kind yet, only the role of its definition.
-    return role_art(!enemy.type.empty() ? std::string_view(enemy.type)
-                                        : std::string_view(enemy.role ? *enemy.role : "normal"));
+    return role_art(enemy.type != EnemyKind::None ? enemy.type : enemy.role.value_or(EnemyKind::Normal));
 }
 
 double width_world(const Tables &t, const Enemy &enemy) {

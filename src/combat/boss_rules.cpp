@@ -18,7 +18,8 @@ double GameState::stage_boss_time_limit() {
     if (mode == FightMode::Advance)
         return positive(combat.advance, "seconds", 45.0);
     const double guardian = positive(_field_rules, "guardian_time_limit_seconds", 30.0);
-    if ((mode == FightMode::Field || mode == FightMode::Boss) && combat.terminal_kind == "region_boss")
+    if ((mode == FightMode::Field || mode == FightMode::Boss) &&
+        combat.terminal_kind == TerminalKind::RegionBoss)
         return positive(_field_rules, "region_boss_time_limit_seconds", guardian);
     return guardian;
 }

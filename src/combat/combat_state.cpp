@@ -1,66 +1,62 @@
 #include "combat/combat_state.h"
 
-#include <array>
-#include <utility>
+#include "combat/enum_texts.h"
 
 namespace {
 
-template <class E, size_t N> using Names = std::array<std::pair<E, std::string_view>, N>;
-
-constexpr Names<FightPhase, 5> PHASES{{{FightPhase::Idle, "idle"},
-                                       {FightPhase::Fighting, "fighting"},
-                                       {FightPhase::Won, "won"},
-                                       {FightPhase::Failed, "failed"},
-                                       {FightPhase::RewardPending, "reward_pending"}}};
-constexpr Names<EncounterPhase, 9> ENCOUNTER_PHASES{{{EncounterPhase::Idle, "idle"},
-                                                     {EncounterPhase::Wave, "wave"},
-                                                     {EncounterPhase::Travel, "travel"},
-                                                     {EncounterPhase::Terminal, "terminal"},
-                                                     {EncounterPhase::Chest, "chest"},
-                                                     {EncounterPhase::BossIntro, "boss_intro"},
-                                                     {EncounterPhase::Complete, "complete"},
-                                                     {EncounterPhase::Failed, "failed"},
-                                                     {EncounterPhase::RewardPending, "reward_pending"}}};
-constexpr Names<FightMode, 6> MODES{{{FightMode::Field, "field"},
-                                     {FightMode::Boss, "boss"},
-                                     {FightMode::Trial, "trial"},
-                                     {FightMode::Dungeon, "dungeon"},
-                                     {FightMode::Advance, "advance"},
-                                     {FightMode::Arena, "arena"}}};
-
-template <class E, size_t N> std::string_view name(const Names<E, N> &names, E value) {
-    for (const auto &[v, text] : names)
-        if (v == value)
-            return text;
-    return names[0].second;
-}
-
-template <class E, size_t N> E value(const Names<E, N> &names, std::string_view text) {
-    for (const auto &[v, t] : names)
-        if (t == text)
-            return v;
-    return names[0].first;
-}
+constexpr EnumTexts<FightPhase, 5> PHASES{{{FightPhase::Idle, "idle"},
+                                           {FightPhase::Fighting, "fighting"},
+                                           {FightPhase::Won, "won"},
+                                           {FightPhase::Failed, "failed"},
+                                           {FightPhase::RewardPending, "reward_pending"}}};
+constexpr EnumTexts<EncounterPhase, 9> ENCOUNTER_PHASES{{{EncounterPhase::Idle, "idle"},
+                                                         {EncounterPhase::Wave, "wave"},
+                                                         {EncounterPhase::Travel, "travel"},
+                                                         {EncounterPhase::Terminal, "terminal"},
+                                                         {EncounterPhase::Chest, "chest"},
+                                                         {EncounterPhase::BossIntro, "boss_intro"},
+                                                         {EncounterPhase::Complete, "complete"},
+                                                         {EncounterPhase::Failed, "failed"},
+                                                         {EncounterPhase::RewardPending, "reward_pending"}}};
+constexpr EnumTexts<FightMode, 6> MODES{{{FightMode::Field, "field"},
+                                         {FightMode::Boss, "boss"},
+                                         {FightMode::Trial, "trial"},
+                                         {FightMode::Dungeon, "dungeon"},
+                                         {FightMode::Advance, "advance"},
+                                         {FightMode::Arena, "arena"}}};
+constexpr EnumTexts<HeroAction, 6> HERO_ACTIONS{{{HeroAction::Idle, "idle"},
+                                                 {HeroAction::Move, "move"},
+                                                 {HeroAction::Attack, "attack"},
+                                                 {HeroAction::Cast, "cast"},
+                                                 {HeroAction::Hurt, "hurt"},
+                                                 {HeroAction::Death, "death"}}};
 
 } // namespace
 
 std::string_view text_of(FightPhase phase) {
-    return name(PHASES, phase);
+    return enum_text(PHASES, phase);
 }
 std::string_view text_of(EncounterPhase phase) {
-    return name(ENCOUNTER_PHASES, phase);
+    return enum_text(ENCOUNTER_PHASES, phase);
 }
 std::string_view text_of(FightMode mode) {
-    return name(MODES, mode);
+    return enum_text(MODES, mode);
+}
+std::string_view text_of(HeroAction action) {
+    return enum_text(HERO_ACTIONS, action);
 }
 FightPhase phase_from(std::string_view text) {
-    return value(PHASES, text);
+    return enum_value(PHASES, text);
 }
 EncounterPhase encounter_phase_from(std::string_view text) {
-    return value(ENCOUNTER_PHASES, text);
+    return enum_value(ENCOUNTER_PHASES, text);
 }
 FightMode mode_from(std::string_view text) {
-    return value(MODES, text);
+    return enum_value(MODES, text);
+}
+
+HeroAction hero_action_from(std::string_view text) {
+    return enum_value(HERO_ACTIONS, text);
 }
 
 bool is_trial_of_strength(FightMode mode) {
@@ -96,7 +92,7 @@ Dict to_json(const BossTelegraph &t) {
     d["counter_hint"] = t.counter_hint;
     d["telegraph_style"] = t.telegraph_style;
     d["effect_kind"] = t.effect_kind;
-    d["terminal_kind"] = t.terminal_kind;
+    d["terminal_kind"] = text_of(t.terminal_kind);
     // Only a companion duel names its companion.
     if (!t.companion.empty()) {
         d["companion"] = t.companion;
@@ -123,7 +119,7 @@ BossTelegraph boss_telegraph_from(const Dict &d) {
     t.counter_hint = json::text(d, "counter_hint");
     t.telegraph_style = json::text(d, "telegraph_style");
     t.effect_kind = json::text(d, "effect_kind");
-    t.terminal_kind = json::text(d, "terminal_kind");
+    t.terminal_kind = terminal_kind_from(json::text(d, "terminal_kind"));
     t.companion = json::text(d, "companion");
     t.companion_element = json::text(d, "companion_element");
     t.fx_sheet = json::text(d, "fx_sheet");
@@ -148,7 +144,7 @@ void CombatState::hold_reward(bool whole) {
     if (!whole)
         return;
     encounter_phase_ = EncounterPhase::RewardPending;
-    hero_action = "idle";
+    hero_action = HeroAction::Idle;
     boss_telegraph = {};
 }
 
@@ -172,7 +168,7 @@ Dict to_json(const CombatState &c) {
     d["hero_position"] = to_json(c.hero_position);
     d["camera_offset"] = to_json(c.camera_offset);
     d["route_distance"] = c.route_distance;
-    d["terminal_kind"] = c.terminal_kind;
+    d["terminal_kind"] = text_of(c.terminal_kind);
     d["terminal_started"] = c.terminal_started;
     d["terminal_elapsed"] = c.terminal_elapsed;
     d["terminal_kills"] = c.terminal_kills;
@@ -181,7 +177,7 @@ Dict to_json(const CombatState &c) {
     d["travel_start"] = c.travel_start;
     d["travel_target"] = c.travel_target;
     d["travel_progress"] = c.travel_progress;
-    d["hero_action"] = c.hero_action;
+    d["hero_action"] = text_of(c.hero_action);
     d["focus"] = c.focus;
     d["shield"] = c.shield;
     d["shield_time"] = c.shield_time;
@@ -237,7 +233,7 @@ CombatState combat_state_from(const Dict &d) {
     c.hero_position = point_from(json::rec(d, "hero_position"), fresh.hero_position);
     c.camera_offset = point_from(json::rec(d, "camera_offset"), fresh.camera_offset);
     c.route_distance = json::num(d, "route_distance");
-    c.terminal_kind = json::text(d, "terminal_kind");
+    c.terminal_kind = terminal_kind_from(json::text(d, "terminal_kind"));
     c.terminal_started = json::flag(d, "terminal_started");
     c.terminal_elapsed = json::num(d, "terminal_elapsed");
     c.terminal_kills = json::whole(d, "terminal_kills");
@@ -246,7 +242,7 @@ CombatState combat_state_from(const Dict &d) {
     c.travel_start = json::num(d, "travel_start", fresh.travel_start);
     c.travel_target = json::num(d, "travel_target", fresh.travel_target);
     c.travel_progress = json::num(d, "travel_progress");
-    c.hero_action = json::text(d, "hero_action", fresh.hero_action);
+    c.hero_action = hero_action_from(json::text(d, "hero_action", text_of(fresh.hero_action)));
     c.focus = json::num(d, "focus", fresh.focus);
     c.shield = json::num(d, "shield");
     c.shield_time = json::num(d, "shield_time");

@@ -22,14 +22,18 @@ enum class FightPhase { Idle, Fighting, Won, Failed, RewardPending };
 enum class EncounterPhase { Idle, Wave, Travel, Terminal, Chest, BossIntro, Complete, Failed, RewardPending };
 // Which kind of fight runs: the field of a stage, or one of the side encounters.
 enum class FightMode { Field, Boss, Trial, Dungeon, Advance, Arena };
+// What the hero is drawn doing.
+enum class HeroAction { Idle, Move, Attack, Cast, Hurt, Death };
 
 std::string_view text_of(FightPhase phase);
 std::string_view text_of(EncounterPhase phase);
 std::string_view text_of(FightMode mode);
+std::string_view text_of(HeroAction action);
 // The value a text names; unknown texts answer the idle phases and the field.
 FightPhase phase_from(std::string_view text);
 EncounterPhase encounter_phase_from(std::string_view text);
 FightMode mode_from(std::string_view text);
+HeroAction hero_action_from(std::string_view text);
 // The side encounters whose terminal has a time limit and whose first cast waits.
 bool is_trial_of_strength(FightMode mode);
 
@@ -48,7 +52,7 @@ struct BossTelegraph {
     std::string counter_hint;
     std::string telegraph_style;
     std::string effect_kind;
-    std::string terminal_kind;
+    TerminalKind terminal_kind = TerminalKind::None;
     std::string companion;
     std::string companion_element;
     std::string fx_sheet;
@@ -98,7 +102,7 @@ public:
     Point hero_position{90.0, 160.0};
     Point camera_offset;
     double route_distance = 0.0;
-    std::string terminal_kind;
+    TerminalKind terminal_kind = TerminalKind::None;
     bool terminal_started = false;
     double terminal_elapsed = 0.0;
     int64_t terminal_kills = 0;
@@ -107,7 +111,7 @@ public:
     double travel_start = 90.0;
     double travel_target = 90.0;
     double travel_progress = 0.0;
-    std::string hero_action = "idle";
+    HeroAction hero_action = HeroAction::Idle;
     double focus = 100.0;
     double shield = 0.0;
     double shield_time = 0.0;

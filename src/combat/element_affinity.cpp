@@ -1,11 +1,29 @@
 #include "combat/element_affinity.h"
 
 #include "base/digest.h"
+#include "combat/enum_texts.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 
 #include <charconv>
 #include <cmath>
+
+namespace {
+
+constexpr EnumTexts<Element, 5> ELEMENTS{{{Element::None, ""},
+                                          {Element::Water, "water"},
+                                          {Element::Fire, "fire"},
+                                          {Element::Wind, "wind"},
+                                          {Element::Earth, "earth"}}};
+
+} // namespace
+
+std::string_view text_of(Element element) {
+    return enum_text(ELEMENTS, element);
+}
+Element element_from(std::string_view text) {
+    return enum_value(ELEMENTS, text);
+}
 
 namespace element_affinity {
 namespace {

@@ -14,6 +14,12 @@
 #include <string_view>
 #include <vector>
 
+// The four reference elements, and none; the rules file names them.
+enum class Element { None, Water, Fire, Wind, Earth };
+std::string_view text_of(Element element);
+// An unknown name is no element.
+Element element_from(std::string_view text);
+
 namespace element_affinity {
 
 inline constexpr std::string_view RULES_PATH = "data/combat/element_affinity.json";

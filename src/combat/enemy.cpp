@@ -1,6 +1,35 @@
 #include "combat/enemy.h"
 
+#include "combat/enum_texts.h"
+
 namespace {
+
+constexpr EnumTexts<EnemyKind, 7> KINDS{{{EnemyKind::None, ""},
+                                         {EnemyKind::Normal, "normal"},
+                                         {EnemyKind::Fast, "fast"},
+                                         {EnemyKind::Tank, "tank"},
+                                         {EnemyKind::Ranged, "ranged"},
+                                         {EnemyKind::Boss, "boss"},
+                                         {EnemyKind::FieldChest, "field_chest"}}};
+constexpr EnumTexts<EnemyAction, 3> ACTIONS{
+    {{EnemyAction::Idle, "idle"}, {EnemyAction::Cast, "cast"}, {EnemyAction::Attack, "attack"}}};
+constexpr EnumTexts<TerminalKind, 5> TERMINAL_KINDS{{{TerminalKind::None, ""},
+                                                     {TerminalKind::Leader, "leader"},
+                                                     {TerminalKind::Miniboss, "miniboss"},
+                                                     {TerminalKind::Boss, "boss"},
+                                                     {TerminalKind::RegionBoss, "region_boss"}}};
+
+std::optional<EnemyKind> kind_if(const Dict &d, std::string_view key) {
+    const Value *v = d.if_contains(key);
+    if (!v)
+        return std::nullopt;
+    return enemy_kind_from(json::text(d, key));
+}
+
+template <class E> void put_text(Dict &d, std::string_view key, const std::optional<E> &v) {
+    if (v)
+        d[key] = text_of(*v);
+}
 
 template <class T> void put(Dict &d, std::string_view key, const std::optional<T> &v) {
     if (v)
@@ -31,17 +60,43 @@ std::optional<bool> flag_if(const Dict &d, std::string_view key) {
 
 } // namespace
 
+std::string_view text_of(EnemyKind kind) {
+    return enum_text(KINDS, kind);
+}
+
+EnemyKind enemy_kind_from(std::string_view text) {
+    if (text.empty())
+        return EnemyKind::None;
+    if (text == "ranged_caster")
+        return EnemyKind::Ranged;
+    const EnemyKind kind = enum_value(KINDS, text);
+    return kind == EnemyKind::None ? EnemyKind::Normal : kind;
+}
+
+std::string_view text_of(EnemyAction action) {
+    return enum_text(ACTIONS, action);
+}
+EnemyAction enemy_action_from(std::string_view text) {
+    return enum_value(ACTIONS, text);
+}
+std::string_view text_of(TerminalKind kind) {
+    return enum_text(TERMINAL_KINDS, kind);
+}
+TerminalKind terminal_kind_from(std::string_view text) {
+    return enum_value(TERMINAL_KINDS, text);
+}
+
 Dict to_json(const Enemy &e) {
     Dict d;
     d["uid"] = e.uid;
     d["id"] = e.id;
     d["name"] = e.name;
-    d["type"] = e.type;
+    d["type"] = text_of(e.type);
     d["boss"] = e.boss;
     d["elite"] = e.elite;
     d["stage_guardian"] = e.stage_guardian;
     d["terminal"] = e.terminal;
-    d["terminal_kind"] = e.terminal_kind;
+    d["terminal_kind"] = text_of(e.terminal_kind);
     d["region_boss"] = e.region_boss;
     d["visual_id"] = e.visual_id;
     d["fallback_enemy_id"] = e.fallback_enemy_id;
@@ -59,7 +114,7 @@ Dict to_json(const Enemy &e) {
     d["position"] = to_json(e.position);
     d["movement_policy"] = e.movement_policy;
     d["contact_frontage"] = e.contact_frontage;
-    d["action"] = e.action;
+    d["action"] = text_of(e.action);
     d["attack_timer"] = e.attack_timer;
     d["interval"] = e.interval;
     d["channel"] = e.channel;
@@ -76,9 +131,9 @@ Dict to_json(const Enemy &e) {
     d["poison_time"] = e.poison_time;
     d["poison_stacks"] = e.poison_stacks;
     d["poison_dps"] = e.poison_dps;
-    d["affinity_element"] = e.affinity_element;
+    d["affinity_element"] = text_of(e.affinity_element);
     d["resistances"] = e.resistances;
-    put(d, "combat_role", e.combat_role);
+    put_text(d, "combat_role", e.combat_role);
     put(d, "display_scale", e.display_scale);
     put(d, "field_stage", e.field_stage);
     put(d, "field_run", e.field_run);
@@ -87,7 +142,7 @@ Dict to_json(const Enemy &e) {
     put(d, "field_chest", e.field_chest);
     put(d, "ledger", e.ledger);
     put(d, "boss_id", e.boss_id);
-    put(d, "role", e.role);
+    put_text(d, "role", e.role);
     return d;
 }
 
@@ -97,12 +152,12 @@ Enemy enemy_from(const Dict &d) {
     e.uid = json::text(d, "uid");
     e.id = json::text(d, "id");
     e.name = json::text(d, "name");
-    e.type = json::text(d, "type");
+    e.type = enemy_kind_from(json::text(d, "type"));
     e.boss = json::flag(d, "boss");
     e.elite = json::flag(d, "elite");
     e.stage_guardian = json::flag(d, "stage_guardian");
     e.terminal = json::flag(d, "terminal");
-    e.terminal_kind = json::text(d, "terminal_kind");
+    e.terminal_kind = terminal_kind_from(json::text(d, "terminal_kind"));
     e.region_boss = json::flag(d, "region_boss");
     e.visual_id = json::text(d, "visual_id");
     e.fallback_enemy_id = json::text(d, "fallback_enemy_id");
@@ -120,7 +175,7 @@ Enemy enemy_from(const Dict &d) {
     e.position = point_from(json::rec(d, "position"), fresh.position);
     e.movement_policy = json::text(d, "movement_policy");
     e.contact_frontage = json::num(d, "contact_frontage");
-    e.action = json::text(d, "action");
+    e.action = enemy_action_from(json::text(d, "action"));
     e.attack_timer = json::num(d, "attack_timer");
     e.interval = json::num(d, "interval");
     e.channel = json::num(d, "channel");
@@ -137,9 +192,9 @@ Enemy enemy_from(const Dict &d) {
     e.poison_time = json::num(d, "poison_time");
     e.poison_stacks = json::whole(d, "poison_stacks");
     e.poison_dps = json::num(d, "poison_dps");
-    e.affinity_element = json::text(d, "affinity_element");
+    e.affinity_element = element_from(json::text(d, "affinity_element"));
     e.resistances = json::rec(d, "resistances");
-    e.combat_role = text_if(d, "combat_role");
+    e.combat_role = kind_if(d, "combat_role");
     e.display_scale = num_if(d, "display_scale");
     e.field_stage = whole_if(d, "field_stage");
     e.field_run = whole_if(d, "field_run");
@@ -148,7 +203,7 @@ Enemy enemy_from(const Dict &d) {
     e.field_chest = flag_if(d, "field_chest");
     e.ledger = flag_if(d, "ledger");
     e.boss_id = text_if(d, "boss_id");
-    e.role = text_if(d, "role");
+    e.role = kind_if(d, "role");
     return e;
 }
 

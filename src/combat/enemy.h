@@ -3,6 +3,7 @@
 // transaction and for tests that lay out a fight by hand.
 
 #include "base/json.h"
+#include "combat/element_affinity.h"
 #include "combat/point.h"
 
 #include <cstdint>
@@ -10,17 +11,31 @@
 #include <string>
 #include <vector>
 
+// The kind the art and the fight tell enemies apart by: the role of its definition ("ranged_caster"
+// fights as ranged; a role the rules do not know fights as normal), or a boss or the field chest.
+// None only on a footprint probe, which has a role instead.
+enum class EnemyKind { None, Normal, Fast, Tank, Ranged, Boss, FieldChest };
+std::string_view text_of(EnemyKind kind);
+EnemyKind enemy_kind_from(std::string_view text);
+// What an enemy is drawn doing.
+enum class EnemyAction { Idle, Cast, Attack };
+std::string_view text_of(EnemyAction action);
+EnemyAction enemy_action_from(std::string_view text);
+// The kind of a stage's terminal encounter; None outside one.
+enum class TerminalKind { None, Leader, Miniboss, Boss, RegionBoss };
+std::string_view text_of(TerminalKind kind);
+TerminalKind terminal_kind_from(std::string_view text);
+
 struct Enemy {
     std::string uid;
     std::string id;
     std::string name;
-    // The kind the art falls back to: a role, "ranged", "boss" or "field_chest".
-    std::string type;
+    EnemyKind type = EnemyKind::None;
     bool boss = false;
     bool elite = false;
     bool stage_guardian = false;
     bool terminal = false;
-    std::string terminal_kind;
+    TerminalKind terminal_kind = TerminalKind::None;
     bool region_boss = false;
     std::string visual_id;
     std::string fallback_enemy_id;
@@ -38,7 +53,7 @@ struct Enemy {
     Point position{0.0, 160.0};
     std::string movement_policy;
     double contact_frontage = 0.0;
-    std::string action;
+    EnemyAction action = EnemyAction::Idle;
     double attack_timer = 0.0;
     double interval = 0.0;
     double channel = 0.0;
@@ -55,10 +70,10 @@ struct Enemy {
     double poison_time = 0.0;
     int64_t poison_stacks = 0;
     double poison_dps = 0.0;
-    std::string affinity_element;
+    Element affinity_element = Element::None;
     Dict resistances;
     // Present only on some enemies, as in the record form.
-    std::optional<std::string> combat_role;
+    std::optional<EnemyKind> combat_role;
     std::optional<double> display_scale;
     std::optional<int64_t> field_stage;
     std::optional<int64_t> field_run;
@@ -69,7 +84,7 @@ struct Enemy {
     std::optional<bool> ledger;
     std::optional<std::string> boss_id;
     // The role of a footprint probe, read when `type` is empty.
-    std::optional<std::string> role;
+    std::optional<EnemyKind> role;
 
     bool alive() const { return hp > 0.0; }
     bool is_field_chest() const { return field_chest.value_or(false); }

@@ -78,7 +78,7 @@ void GameState::_spawn_field_chest() {
     const double health = json::num(_field_rules, "chest_health", 1.0);
     chest.field_chest = true;
     chest.id = "field_chest";
-    chest.type = "field_chest";
+    chest.type = EnemyKind::FieldChest;
     chest.hp = health;
     chest.max_hp = health;
     chest.attack = 0.0;

@@ -22,7 +22,7 @@ double move_multiplier(const GameState &game) {
 
 // A broken stat (missing, NaN) must not stop the hero: it swings at the slowest pace.
 double attack_speed(const GameState &game) {
-    const double speed = game._stat("attack_speed", 0.0);
+    const double speed = game._fight_stats().attack_speed;
     return std::isfinite(speed) ? std::max(0.01, speed) : 0.01;
 }
 

@@ -94,7 +94,7 @@ void GameState::tick(double delta) {
     }
     if (combat.hero_death_beat) {
         *combat.hero_death_beat -= dt;
-        combat.hero_action = "death";
+        combat.hero_action = HeroAction::Death;
         if (*combat.hero_death_beat <= 0.0) {
             combat.hero_death_beat.reset();
             _finish_stage(false, "", "hero_death");
@@ -118,13 +118,13 @@ void GameState::tick(double delta) {
         combat.leech_used = 0.0;
     }
 
-    combat.hero_action = "idle";
+    combat.hero_action = HeroAction::Idle;
     const double focus_max = mana_max();
     if (combat.focus < focus_max)
-        combat.focus = std::min(focus_max, combat.focus + _stat("focus_regen", 0.0) * dt);
+        combat.focus = std::min(focus_max, combat.focus + _fight_stats().focus_regen * dt);
     const double health = _hero_health_stat();
     if (combat.hero_hp < health)
-        combat.hero_hp = std::min(health, combat.hero_hp + _stat("inscription_hp_regen", 0.0) * dt);
+        combat.hero_hp = std::min(health, combat.hero_hp + _fight_stats().inscription_hp_regen * dt);
     combat.shield_time = std::max(0.0, combat.shield_time - dt);
     if (combat.shield_time <= 0.0)
         combat.shield = 0.0;
@@ -188,7 +188,7 @@ void GameState::tick(double delta) {
         }
         if (combat.field_clear_beat > 0.0) {
             combat.field_clear_beat -= dt;
-            combat.hero_action = "idle";
+            combat.hero_action = HeroAction::Idle;
             if (combat.field_clear_beat > 0.0)
                 return;
             combat.field_clear_beat = 0.0;

@@ -138,11 +138,11 @@ void GameState::_start_travel(double distance) {
     combat.travel_start = x;
     combat.travel_target = x + (std::isfinite(distance) ? distance : 0.0);
     combat.travel_progress = 0.0;
-    combat.hero_action = "move";
+    combat.hero_action = HeroAction::Move;
 }
 
 void GameState::_travel_tick(double dt) {
-    combat.hero_action = "move";
+    combat.hero_action = HeroAction::Move;
     const double target = combat.travel_target;
     const double start = combat.travel_start;
     const double speed = HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*this);
@@ -241,7 +241,7 @@ Enemy GameState::_footprint_probe(std::string_view id) const {
     Enemy probe;
     probe.visual_id = json::text(def, "visual_id", id);
     probe.fallback_enemy_id = json::text(def, "fallback_enemy_id");
-    probe.role = boss ? std::string("boss") : json::text(def, "role", "normal");
+    probe.role = boss ? EnemyKind::Boss : enemy_kind_from(json::text(def, "role", "normal"));
     probe.boss = boss != nullptr;
     return probe;
 }
@@ -334,19 +334,20 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     double frontage = by_id.contains(id) ? json::num(by_id, id, normal_frontage)
                                          : json::num(by_role, frontage_role, normal_frontage);
     const int64_t stage_number = combat.stage;
-    const std::string terminal_kind = terminal ? json::text(terminal_row, "kind") : std::string();
+    const TerminalKind terminal_kind =
+        terminal ? terminal_kind_from(json::text(terminal_row, "kind")) : TerminalKind::None;
 
     Enemy e;
     e.uid = fill("e%d", {_enemy_uid});
     e.id = std::string(id);
     e.name = terminal ? json::text(terminal_row, "name_en") : json::text(def, "name_en", id);
-    e.type = role == "ranged_caster" ? std::string("ranged") : boss ? std::string("boss") : role;
+    e.type = boss ? EnemyKind::Boss : enemy_kind_from(role);
     e.boss = boss;
     e.elite = elite;
     e.stage_guardian = false;
     e.terminal = terminal;
     e.terminal_kind = terminal_kind;
-    e.region_boss = terminal && terminal_kind == "region_boss";
+    e.region_boss = terminal && terminal_kind == TerminalKind::RegionBoss;
     e.visual_id = terminal && !boss ? _terminal_actor(def, id) : json::text(def, "visual_id", id);
     e.fallback_enemy_id = json::text(def, "fallback_enemy_id");
     e.guard_time = 0.0;
@@ -363,7 +364,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.position = {x, LANE_Y};
     e.movement_policy = "stationary_world";
     e.contact_frontage = frontage;
-    e.action = "idle";
+    e.action = EnemyAction::Idle;
     e.attack_timer = 1.0 + 0.4 * rng.randf();
     e.interval =
         json::num(def, "normal_attack_interval_seconds", json::num(def, "attack_interval_seconds", 2.5));
@@ -392,12 +393,12 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         else if (mode == FightMode::Field || mode == FightMode::Boss)
             element = shared.region_element;
     }
-    e.affinity_element = element;
+    e.affinity_element = element_from(element);
     e.resistances = json::rec(def, "resistances");
 
     if (regular && combat.encounter_phase() != EncounterPhase::Chest) {
         // Every regular enemy fights like the canonical one.
-        e.combat_role = "normal";
+        e.combat_role = EnemyKind::Normal;
         e.defense = base_defense * shared.canon_defense_multiplier;
         e.interval = shared.canon_interval;
         e.contact_frontage = normal_frontage;

@@ -211,8 +211,8 @@ Dict GameState::hero_snapshot() {
     const Value *cls = data ? data->classes.if_contains(class_id) : nullptr;
     const bool evolved = cls && cls->is_object() && json::whole(cls->get_object(), "tier") > 0;
     s["evolution_id"] = evolved ? class_id : "";
-    s["weapon_type"] = json::text(_stats, "weapon_type", "sword");
-    s["armor_type"] = json::text(_stats, "armor_type", "cloth");
+    s["weapon_type"] = _fight_stats().weapon_type;
+    s["armor_type"] = _fight_stats().armor_type;
     s["collection_weapon_art"] = _equipment_collection->held_art(state);
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
@@ -221,7 +221,7 @@ Dict GameState::hero_snapshot() {
     s["max_hp"] = combat.hero_max_hp;
     s["max_mana"] = mana_max();
     s["mana"] = combat.focus;
-    s["action"] = combat.hero_action;
+    s["action"] = text_of(combat.hero_action);
     s["position"] = to_json(combat.hero_position);
     s["shield"] = combat.shield;
     s["normal_action"] = combat.normal_action;

@@ -526,21 +526,20 @@ Dict totals(const GameState &game, const Dict &state) {
     return out;
 }
 
-void apply(const GameState &game, const Dict &state, Dict &stats) {
+void apply(const GameState &game, const Dict &state, HeroStats &stats) {
     auto bounded = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1e300); };
     const Dict t = totals(game, state);
     if (const double p = json::num(t, "attack_percent"); p > 0.0)
-        stats["attack"] = bounded(json::num(stats, "attack") * (1.0 + p));
+        stats.attack = bounded(stats.attack * (1.0 + p));
     if (const double p = json::num(t, "health_percent"); p > 0.0)
-        stats["health"] = bounded(json::num(stats, "health") * (1.0 + p));
+        stats.health = bounded(stats.health * (1.0 + p));
     if (const double p = json::num(t, "hp_regen_ratio"); p > 0.0)
-        stats["inscription_hp_regen"] =
-            bounded(json::num(stats, "inscription_hp_regen") + json::num(stats, "health") * p);
-    stats["crit_multiplier"] = json::num(stats, "crit_multiplier") + json::num(t, "crit_multiplier");
-    stats["inscription_gold"] = json::num(stats, "inscription_gold") + json::num(t, "gold_ratio");
-    stats["accuracy"] = json::num(stats, "accuracy", 100.0) + json::num(t, "accuracy");
-    stats["dodge"] = json::num(stats, "dodge") + json::num(t, "dodge");
-    stats["engraving"] = t;
+        stats.inscription_hp_regen = bounded(stats.inscription_hp_regen + stats.health * p);
+    stats.crit_multiplier += json::num(t, "crit_multiplier");
+    stats.inscription_gold += json::num(t, "gold_ratio");
+    stats.accuracy += json::num(t, "accuracy");
+    stats.dodge += json::num(t, "dodge");
+    stats.engraving = t;
 }
 
 void on_kill(GameState &game) {

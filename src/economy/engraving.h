@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <array>
 #include <cstdint>
@@ -125,7 +126,7 @@ int64_t level_cost(const Rules &rules, const Dict &piece);
 Dict totals(const GameState &game, const Dict &state);
 
 // Hooks: the hero stat recalculation and the field kill reward.
-void apply(const GameState &game, const Dict &state, Dict &stats);
+void apply(const GameState &game, const Dict &state, HeroStats &stats);
 void on_kill(GameState &game);
 
 // Player operations; each answers a result record.

@@ -894,20 +894,17 @@ Dict EquipmentCollection::awakening_bonus(const Dict &state) const {
     return *m.awakening;
 }
 
-void EquipmentCollection::apply_awakening(Dict &stats, const Dict &state) const {
+void EquipmentCollection::apply_awakening(HeroStats &stats, const Dict &state) const {
     apply_awakening_bonus(stats, awakening_bonus(state));
 }
 
-void EquipmentCollection::apply_awakening_bonus(Dict &stats, const Dict &bonus) {
+void EquipmentCollection::apply_awakening_bonus(HeroStats &stats, const Dict &bonus) {
     auto bounded = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1e300); };
-    stats["inscription_gold"] =
-        json::num(stats, "inscription_gold") + json::num(bonus, "gold_percent") / 100.0;
-    stats["inscription_xp"] = json::num(stats, "inscription_xp") + json::num(bonus, "exp_percent") / 100.0;
-    stats["mana_max"] =
-        bounded(json::num(stats, "mana_max", 100.0) * (1.0 + json::num(bonus, "mana_percent") / 100.0));
-    stats["focus_regen"] =
-        bounded(json::num(stats, "focus_regen") * (1.0 + json::num(bonus, "mana_regen_percent") / 100.0));
-    stats["equipment_awakening"] = bonus;
+    stats.inscription_gold += json::num(bonus, "gold_percent") / 100.0;
+    stats.inscription_xp += json::num(bonus, "exp_percent") / 100.0;
+    stats.mana_max = bounded(stats.mana_max * (1.0 + json::num(bonus, "mana_percent") / 100.0));
+    stats.focus_regen = bounded(stats.focus_regen * (1.0 + json::num(bonus, "mana_regen_percent") / 100.0));
+    stats.equipment_awakening = bonus;
 }
 
 // Equipping and the first weapon.

@@ -15,6 +15,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,9 +78,9 @@ public:
     // {gold_percent, exp_percent, mana_percent, mana_regen_percent}
     Dict awakening_bonus(const Dict &state) const;
     // Adds `awakening_bonus(state)` to the stats.
-    void apply_awakening(Dict &stats, const Dict &state) const;
+    void apply_awakening(HeroStats &stats, const Dict &state) const;
     // The arithmetic of `apply_awakening` for a given bonus; stores it as `equipment_awakening`.
-    static void apply_awakening_bonus(Dict &stats, const Dict &bonus);
+    static void apply_awakening_bonus(HeroStats &stats, const Dict &bonus);
 
     // Equipping and the first weapon.
     Dict equip_weapon(GameState &game, std::string_view id, int64_t expected_revision) const;

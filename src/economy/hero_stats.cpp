@@ -43,7 +43,6 @@ namespace {
 
 constexpr double STAT_MAX = 1e300;
 constexpr double CRIT_MULTIPLIER_MAX = 1'000'000.0;
-constexpr const char *ELEMENTS[] = {"fire", "water", "wind", "earth"};
 const Dict EMPTY;
 
 double bounded(double v, double lo = 0.0, double hi = STAT_MAX) {
@@ -52,22 +51,14 @@ double bounded(double v, double lo = 0.0, double hi = STAT_MAX) {
     return std::clamp(v, lo, hi);
 }
 
-double get(const Dict &stats, std::string_view key, double def = 0.0) {
-    return json::num(stats, key, def);
-}
-
-void mul(Dict &stats, std::string_view key, double factor) {
-    stats[key] = bounded(get(stats, key) * factor);
-}
-
-void add(Dict &stats, std::string_view key, double amount, double def = 0.0) {
-    stats[key] = get(stats, key, def) + amount;
+void mul(double &stat, double factor) {
+    stat = bounded(stat * factor);
 }
 
 // Health multiplied late carries regeneration along with it.
-void rescale_regen(Dict &stats, double old_health) {
-    const double ratio = get(stats, "health") / std::max(old_health, 0.001);
-    stats["inscription_hp_regen"] = bounded(get(stats, "inscription_hp_regen") * ratio);
+void rescale_regen(HeroStats &stats, double old_health) {
+    const double ratio = stats.health / std::max(old_health, 0.001);
+    stats.inscription_hp_regen = bounded(stats.inscription_hp_regen * ratio);
 }
 
 double rank(const Dict &training, std::string_view key) {
@@ -89,7 +80,7 @@ Dict read(const StatHooks::Reader &reader, const GameState &game) {
     return reader ? reader(game) : Dict{};
 }
 
-void apply(const StatHooks::Applier &applier, GameState &game, Dict &stats) {
+void apply(const StatHooks::Applier &applier, GameState &game, HeroStats &stats) {
     if (applier)
         applier(game, stats);
 }
@@ -113,7 +104,7 @@ StatHooks default_stat_hooks() {
     h.skill_capacity = [](GameState &g) { g._earn_active_skill_capacity(); };
     h.collection_weapon = [](const GameState &g) { return g._equipment_collection->weapon_bonus(g.state); };
     h.lore = [](const GameState &g) { return morvane_lore::bonuses(g.state); };
-    h.growth_flat = [](GameState &g, Dict &s) { growth_points::apply_flat(s, g.state); };
+    h.growth_flat = [](GameState &g, HeroStats &s) { growth_points::apply_flat(s, g.state); };
     h.shrine_totals = [](const GameState &g) { return sealed_shrine::totals(g.state); };
     h.soul_weapon = [](const GameState &g) {
         Dict d;
@@ -128,42 +119,42 @@ StatHooks default_stat_hooks() {
     h.relic_ensure = [](GameState &g) { g.proposed->ensure(g.state); };
     h.relics = [](const GameState &g) { return g.proposed->relic_bonuses(g.state); };
     h.talisman = [](const GameState &g) { return g._equipment_collection->talisman_bonus(g.state); };
-    h.seal_mantles = [](GameState &g, Dict &s) { g._seal_mantles->apply_to_stats(s, g.state); };
-    h.oath_inscriptions = [](GameState &g, Dict &s) { oath_inscriptions::apply(s, g.state, g.combat); };
-    h.memory_tree = [](GameState &g, Dict &s) {
+    h.seal_mantles = [](GameState &g, HeroStats &s) { g._seal_mantles->apply_to_stats(s, g.state); };
+    h.oath_inscriptions = [](GameState &g, HeroStats &s) { oath_inscriptions::apply(s, g.state, g.combat); };
+    h.memory_tree = [](GameState &g, HeroStats &s) {
         memory_tree::apply_to_stats(s, g.state, g.combat.mode == FightMode::Dungeon);
     };
-    h.constellation = [](GameState &g, Dict &s) { constellation::apply_to_stats(s, g.state); };
-    h.growth_secondary = [](GameState &g, Dict &s) { growth_points::apply_secondary(s, g.state); };
+    h.constellation = [](GameState &g, HeroStats &s) { constellation::apply_to_stats(s, g.state); };
+    h.growth_secondary = [](GameState &g, HeroStats &s) { growth_points::apply_secondary(s, g.state); };
     h.catalogue_skills = [](const GameState &g) { return catalogue_skill_runtime::stat_percents(g); };
-    h.companions = [](GameState &g, Dict &s) { companions_v2::apply(s, g.state); };
-    h.companion_options = [](GameState &g, Dict &s) { companion_options::apply(s, g.state); };
-    h.recovery_percent = [](GameState &, Dict &s) { oath_inscriptions::apply_recovery_percent(s); };
-    h.familiars = [](GameState &g, Dict &s) { familiars::apply_to_stats(s, g.state); };
-    h.beasts = [](GameState &g, Dict &s) {
+    h.companions = [](GameState &g, HeroStats &s) { companions_v2::apply(s, g.state); };
+    h.companion_options = [](GameState &g, HeroStats &s) { companion_options::apply(s, g.state); };
+    h.recovery_percent = [](GameState &, HeroStats &s) { oath_inscriptions::apply_recovery_percent(s); };
+    h.familiars = [](GameState &g, HeroStats &s) { familiars::apply_to_stats(s, g.state); };
+    h.beasts = [](GameState &g, HeroStats &s) {
         beasts::apply_to_stats(s, g.state, json::whole(g.state, "highest_stage"));
     };
-    h.umbral_orb = [](GameState &g, Dict &s) { umbral_orb::apply_to_stats(s, g.state); };
-    h.sealed_shrine = [](GameState &g, Dict &s) { sealed_shrine::apply_to_stats(s, g.state); };
-    h.constellation_amplify = [](GameState &g, Dict &s) { constellation::apply_amplify(s, g.state); };
-    h.beast_buff = [](GameState &g, Dict &s) { beasts::apply_buff(s, g.combat); };
-    h.vigil_font = [](GameState &g, Dict &s) { vigil_font::apply(g.state, s); };
-    h.engraving = [](GameState &g, Dict &s) { engraving::apply(g, g.state, s); };
+    h.umbral_orb = [](GameState &g, HeroStats &s) { umbral_orb::apply_to_stats(s, g.state); };
+    h.sealed_shrine = [](GameState &g, HeroStats &s) { sealed_shrine::apply_to_stats(s, g.state); };
+    h.constellation_amplify = [](GameState &g, HeroStats &s) { constellation::apply_amplify(s, g.state); };
+    h.beast_buff = [](GameState &g, HeroStats &s) { beasts::apply_buff(s, g.combat); };
+    h.vigil_font = [](GameState &g, HeroStats &s) { vigil_font::apply(g.state, s); };
+    h.engraving = [](GameState &g, HeroStats &s) { engraving::apply(g, g.state, s); };
     h.equipment_awakening = [](const GameState &g) {
         return g._equipment_collection->awakening_bonus(g.state);
     };
-    h.skill_mods = [](GameState &g, Dict &s) { skill_mods::apply_stats(g, s); };
-    h.skill_proficiency = [](GameState &g, Dict &s) { skill_proficiency::apply(g, s); };
-    h.skill_mastery = [](GameState &g, Dict &s) { skill_mastery::apply_stats(s, g.state); };
-    h.spirit_stats = [](GameState &g, Dict &s) { spirit_stats::apply(*g._bound_lanterns, s, g.state); };
+    h.skill_mods = [](GameState &g, HeroStats &s) { skill_mods::apply_stats(g, s); };
+    h.skill_proficiency = [](GameState &g, HeroStats &s) { skill_proficiency::apply(g, s); };
+    h.skill_mastery = [](GameState &g, HeroStats &s) { skill_mastery::apply_stats(s, g.state); };
+    h.spirit_stats = [](GameState &g, HeroStats &s) { spirit_stats::apply(*g._bound_lanterns, s, g.state); };
     h.lantern_health = [](const GameState &g) {
         Dict d;
         d["health"] = g._bound_lanterns->health_bonus(g.state);
         return d;
     };
-    h.promotion = [](GameState &g, Dict &s) { promotion::apply(g, s); };
-    h.growth_percent = [](GameState &g, Dict &s) { growth_points::apply_percent(s, g.state); };
-    h.runes = [](GameState &g, Dict &s) { runes::apply(g, s); };
+    h.promotion = [](GameState &g, HeroStats &s) { promotion::apply(g, s); };
+    h.growth_percent = [](GameState &g, HeroStats &s) { growth_points::apply_percent(s, g.state); };
+    h.runes = [](GameState &g, HeroStats &s) { runes::apply(g, s); };
     h.advert_multipliers = [](const GameState &g) {
         const double now = g.services().server_clock ? g.services().server_clock->unix() : 0.0;
         Dict d;
@@ -205,23 +196,22 @@ void GameState::_recalculate(bool stats_only) {
     const std::string active_weapon = json::text(collection, "active_weapon");
 
     // Base: the balance row, training and lore.
-    Dict stats = data ? json::rec(data->balance, "hero") : Dict{};
+    HeroStats stats = data ? hero_stats_from(json::rec(data->balance, "hero")) : HeroStats{};
     // A copy: a hook may rewrite the saved state while the steps still read the ranks.
     const Dict training = json::rec(state, "training");
     const Dict lore = read(h.lore, *this);
     const double level = double(std::max<int64_t>(1, json::whole(state, "level", 1)));
-    stats["attack"] =
-        bounded(get(stats, "attack") + main_value(training, "attack") + json::num(lore, "attack"));
-    stats["health"] = bounded(get(stats, "health") + 10.0 * main_value(training, "health") +
-                              2.0 * (level - 1.0) + json::num(lore, "health"));
+    stats.attack = bounded(stats.attack + main_value(training, "attack") + json::num(lore, "attack"));
+    stats.health = bounded(stats.health + 10.0 * main_value(training, "health") + 2.0 * (level - 1.0) +
+                           json::num(lore, "health"));
     apply(h.growth_flat, *this, stats);
 
     // Legacy items and their affixes.
-    stats["defense"] = 0.0;
+    stats.defense = 0.0;
     double attack_pct = 0.0, health_pct = 0.0, defense_pct = 0.0, element_pct = 0.0, speed_pct = 0.0;
-    stats["weapon_type"] = "sword";
-    stats["armor_type"] = "cloth";
-    _effects = Dict{};
+    stats.weapon_type = "sword";
+    stats.armor_type = "cloth";
+    _effects = TalentEffects{};
     const Dict &equipped = json::rec(state, "equipped");
     for (const char *slot : {"weapon", "armor", "talisman"}) {
         if (std::string_view(slot) == "weapon" && !active_weapon.empty())
@@ -231,28 +221,28 @@ void GameState::_recalculate(bool stats_only) {
         if (!item)
             continue;
         const Dict stat = item_stats(*item);
-        add(stats, "attack", json::num(stat, "attack"));
-        add(stats, "health", json::num(stat, "health"));
-        add(stats, "element_power", json::num(stat, "element_power"));
+        stats.attack += json::num(stat, "attack");
+        stats.health += json::num(stat, "health");
+        stats.element_power += json::num(stat, "element_power");
         const Value *defv = data ? data->items.if_contains(json::text(*item, "item_id")) : nullptr;
         const Dict &def = defv && defv->is_object() ? defv->get_object() : EMPTY;
         if (std::string_view(slot) == "weapon")
-            stats["weapon_type"] = json::text(def, "weapon_type", "sword");
+            stats.weapon_type = json::text(def, "weapon_type", "sword");
         else if (std::string_view(slot) == "armor")
-            stats["armor_type"] = json::text(json::rec(def, "appearance"), "armor_model", "cloth");
+            stats.armor_type = json::text(json::rec(def, "appearance"), "armor_model", "cloth");
         for (const Value &a : json::list(*item, "affixes")) {
             if (!a.is_object())
                 continue;
             const std::string id = json::text(a.get_object(), "id");
             const double v = json::num(a.get_object(), "value");
             if (id == "flat_attack")
-                add(stats, "attack", v);
+                stats.attack += v;
             else if (id == "flat_health")
-                add(stats, "health", v);
+                stats.health += v;
             else if (id == "flat_defense")
-                add(stats, "defense", v);
+                stats.defense += v;
             else if (id == "flat_element")
-                add(stats, "element_power", v);
+                stats.element_power += v;
             else if (id == "attack_percent")
                 attack_pct += v;
             else if (id == "health_percent")
@@ -263,22 +253,26 @@ void GameState::_recalculate(bool stats_only) {
                 element_pct += v;
             else if (id == "attack_speed_percent")
                 speed_pct += v;
-            else if (id == "crit_chance" || id == "crit_multiplier" || id == "focus_regen")
-                add(stats, id, v);
+            else if (id == "crit_chance")
+                stats.crit_chance += v;
+            else if (id == "crit_multiplier")
+                stats.crit_multiplier += v;
+            else if (id == "focus_regen")
+                stats.focus_regen += v;
         }
     }
-    stats["collection_weapon_bonus"] = collection;
+    stats.collection_weapon_bonus = collection;
 
     const Dict shrine = read(h.shrine_totals, *this);
     attack_pct += json::num(shrine, "character_atk") / 100.0;
     health_pct += json::num(shrine, "character_hp") / 100.0;
-    mul(stats, "attack", 1.0 + attack_pct);
-    mul(stats, "health", 1.0 + health_pct);
-    mul(stats, "defense", 1.0 + defense_pct);
-    mul(stats, "element_power", 1.0 + element_pct);
+    mul(stats.attack, 1.0 + attack_pct);
+    mul(stats.health, 1.0 + health_pct);
+    mul(stats.defense, 1.0 + defense_pct);
+    mul(stats.element_power, 1.0 + element_pct);
 
     const Dict &weapon_types = data ? json::rec(data->balance, "weapon_types") : EMPTY;
-    const Dict *weapon_row = &json::rec(weapon_types, json::text(stats, "weapon_type"));
+    const Dict *weapon_row = &json::rec(weapon_types, stats.weapon_type);
     if (weapon_row->empty())
         weapon_row = &json::rec(weapon_types, "sword");
 
@@ -286,44 +280,43 @@ void GameState::_recalculate(bool stats_only) {
     const Dict soul = read(h.soul_weapon, *this);
     const double soul_attack =
         bounded(json::num(soul, "attack") * (1.0 + json::num(shrine, "soul_weapon_atk") / 100.0));
-    stats["attack"] = bounded(get(stats, "attack") + soul_attack);
-    stats["soul_weapon_attack"] = soul_attack;
-    mul(stats, "attack", 1.0 + collection_total / 100.0);
+    stats.attack = bounded(stats.attack + soul_attack);
+    stats.soul_weapon_attack = soul_attack;
+    mul(stats.attack, 1.0 + collection_total / 100.0);
 
-    stats["attack_speed"] = bounded(
+    stats.attack_speed = bounded(
         json::num(*weapon_row, "attacks_per_second", 1.0) * (1.0 + speed_pct + _hero_pace_bonus()), 0.5, 3.0);
-    add(stats, "crit_chance", 0.001 * rank(training, "crit_chance"));
-    add(stats, "crit_multiplier", 0.01 * rank(training, "crit_multiplier"), 1.0);
-    stats["death_strike_chance"] = std::min(1.0, 0.001 * rank(training, "death_strike_chance"));
-    stats["death_strike_multiplier"] = 1.0 + 0.01 * rank(training, "death_strike");
+    stats.crit_chance += 0.001 * rank(training, "crit_chance");
+    stats.crit_multiplier += 0.01 * rank(training, "crit_multiplier");
+    stats.death_strike_chance = std::min(1.0, 0.001 * rank(training, "death_strike_chance"));
+    stats.death_strike_multiplier = 1.0 + 0.01 * rank(training, "death_strike");
 
     const double owned_critical = json::num(read(h.collection_critical, *this), "percent");
-    stats["collection_weapon_critical_percent"] = owned_critical;
-    add(stats, "crit_multiplier", std::trunc(bounded(owned_critical, -STAT_MAX)) / 100.0, 1.0);
-    stats["crit_chance"] =
-        bounded(get(stats, "crit_chance") + json::num(*weapon_row, "bonus_crit"), 0.0, 1.0);
-    stats["crit_multiplier"] = bounded(get(stats, "crit_multiplier", 1.0), 1.0, CRIT_MULTIPLIER_MAX);
+    stats.collection_weapon_critical_percent = owned_critical;
+    stats.crit_multiplier += std::trunc(bounded(owned_critical, -STAT_MAX)) / 100.0;
+    stats.crit_chance = bounded(stats.crit_chance + json::num(*weapon_row, "bonus_crit"), 0.0, 1.0);
+    stats.crit_multiplier = bounded(stats.crit_multiplier, 1.0, CRIT_MULTIPLIER_MAX);
 
     if (!active_weapon.empty())
-        stats["attack"] = bounded(get(stats, "attack") + 8.0 * (1.0 + collection_total / 100.0));
+        stats.attack = bounded(stats.attack + 8.0 * (1.0 + collection_total / 100.0));
 
     step(h.relic_ensure, *this);
     const Dict relics = read(h.relics, *this);
-    mul(stats, "attack", 1.0 + json::num(relics, "attack_percent") / 100.0);
-    mul(stats, "health", 1.0 + json::num(relics, "health_percent") / 100.0);
-    stats["crit_multiplier"] = bounded(
-        get(stats, "crit_multiplier", 1.0) + json::num(relics, "crit_multiplier"), 1.0, CRIT_MULTIPLIER_MAX);
+    mul(stats.attack, 1.0 + json::num(relics, "attack_percent") / 100.0);
+    mul(stats.health, 1.0 + json::num(relics, "health_percent") / 100.0);
+    stats.crit_multiplier =
+        bounded(stats.crit_multiplier + json::num(relics, "crit_multiplier"), 1.0, CRIT_MULTIPLIER_MAX);
     if (const double asp = json::num(relics, "attack_speed_percent"); asp > 0.0)
-        stats["attack_speed"] = bounded(get(stats, "attack_speed") * (1.0 + asp / 100.0), 0.5, 3.0);
+        stats.attack_speed = bounded(stats.attack_speed * (1.0 + asp / 100.0), 0.5, 3.0);
 
     const double talisman_total = json::num(read(h.talisman, *this), "total_percent");
-    mul(stats, "health", 1.0 + talisman_total / 100.0);
-    stats["collection_talisman_hp"] = talisman_total;
+    mul(stats.health, 1.0 + talisman_total / 100.0);
+    stats.collection_talisman_hp = talisman_total;
 
     apply(h.seal_mantles, *this, stats);
     apply(h.oath_inscriptions, *this, stats);
-    stats["inscription_hp_regen"] = bounded(get(stats, "inscription_hp_regen") +
-                                            main_value(training, "recovery") + json::num(lore, "recovery"));
+    stats.inscription_hp_regen =
+        bounded(stats.inscription_hp_regen + main_value(training, "recovery") + json::num(lore, "recovery"));
     apply(h.memory_tree, *this, stats);
     apply(h.constellation, *this, stats);
     apply(h.growth_secondary, *this, stats);
@@ -331,27 +324,26 @@ void GameState::_recalculate(bool stats_only) {
     const Dict catalogue = read(h.catalogue_skills, *this);
     const double catalogue_attack = json::num(catalogue, "attack_percent");
     const double catalogue_speed = json::num(catalogue, "speed_percent");
-    mul(stats, "attack", 1.0 + catalogue_attack / 100.0);
-    stats["attack_speed"] = bounded(get(stats, "attack_speed") * (1.0 + catalogue_speed / 100.0), 0.5,
-                                    std::max(0.5, json::num(catalogue, "speed_cap", 3.0)));
-    stats["catalogue_skill_attack_percent"] = catalogue_attack;
-    stats["catalogue_skill_speed_percent"] = catalogue_speed;
+    mul(stats.attack, 1.0 + catalogue_attack / 100.0);
+    stats.attack_speed = bounded(stats.attack_speed * (1.0 + catalogue_speed / 100.0), 0.5,
+                                 std::max(0.5, json::num(catalogue, "speed_cap", 3.0)));
+    stats.catalogue_skill_attack_percent = catalogue_attack;
+    stats.catalogue_skill_speed_percent = catalogue_speed;
 
     apply(h.companions, *this, stats);
     apply(h.companion_options, *this, stats);
-    add(stats, "inscription_recovery_percent", talisman_total);
+    stats.inscription_recovery_percent += talisman_total;
     apply(h.recovery_percent, *this, stats);
 
     if (const double ratio = json::num(relics, "hp_regen_ratio"); ratio > 0.0)
-        stats["inscription_hp_regen"] =
-            bounded(get(stats, "inscription_hp_regen") + get(stats, "health") * ratio);
-    add(stats, "inscription_gold", json::num(relics, "gold_ratio"));
-    add(stats, "accuracy", json::num(relics, "accuracy"), 100.0);
-    add(stats, "dodge", json::num(relics, "dodge"));
-    for (const char *element : ELEMENTS) {
+        stats.inscription_hp_regen = bounded(stats.inscription_hp_regen + stats.health * ratio);
+    stats.inscription_gold += json::num(relics, "gold_ratio");
+    stats.accuracy += json::num(relics, "accuracy");
+    stats.dodge += json::num(relics, "dodge");
+    for (const auto &[element, member] : ELEMENT_FRACTIONS) {
         const double v = json::num(relics, std::string(element) + "_damage");
         if (v > 0.0)
-            add(json::rec_mut(stats, "witness_affinity"), element, v);
+            stats.witness_affinity.*member += v;
     }
 
     apply(h.familiars, *this, stats);
@@ -371,24 +363,24 @@ void GameState::_recalculate(bool stats_only) {
     apply(h.skill_mastery, *this, stats);
     apply(h.spirit_stats, *this, stats);
 
-    double old_health = get(stats, "health");
-    mul(stats, "health", 1.0 + json::num(read(h.lantern_health, *this), "health"));
+    double old_health = stats.health;
+    mul(stats.health, 1.0 + json::num(read(h.lantern_health, *this), "health"));
     rescale_regen(stats, old_health);
-    old_health = get(stats, "health");
+    old_health = stats.health;
     apply(h.promotion, *this, stats);
     rescale_regen(stats, old_health);
 
     apply(h.growth_percent, *this, stats);
     apply(h.runes, *this, stats);
     const Dict adverts = read(h.advert_multipliers, *this);
-    stats["ad_gold"] = json::num(adverts, "gold", 1.0);
-    stats["ad_xp"] = json::num(adverts, "xp", 1.0);
+    stats.ad_gold = json::num(adverts, "gold", 1.0);
+    stats.ad_xp = json::num(adverts, "xp", 1.0);
 
-    stats["defense"] = 0.0;
+    stats.defense = 0.0;
     _stats = std::move(stats);
 
     if (combat.mode != FightMode::Arena) {
-        const double health = get(_stats, "health");
+        const double health = _stats->health;
         combat.hero_max_hp = health;
         combat.hero_hp = std::min(combat.hero_hp, health);
     }
@@ -396,14 +388,8 @@ void GameState::_recalculate(bool stats_only) {
         _invalidate_combat_sample();
 }
 
-Dict GameState::hero_stats() {
-    if (_stats.empty())
+HeroStats GameState::hero_stats() {
+    if (!_stats)
         _recalculate();
-    return _stats;
-}
-
-double GameState::hero_stat(std::string_view key, double fallback) {
-    if (_stats.empty())
-        _recalculate();
-    return _stat(key, fallback);
+    return _fight_stats();
 }

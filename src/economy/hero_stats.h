@@ -8,6 +8,7 @@
 // arithmetic applies; an applier that changes the stats itself.
 
 #include "base/json.h"
+#include "economy/hero_stat_record.h"
 
 #include <functional>
 
@@ -16,7 +17,7 @@ class GameState;
 struct StatHooks {
     using PreStep = std::function<void(GameState &)>;
     using Reader = std::function<Dict(const GameState &)>;
-    using Applier = std::function<void(GameState &, Dict &stats)>;
+    using Applier = std::function<void(GameState &, HeroStats &stats)>;
 
     // Before the stats: the worn garb, skills and their capacity, the quest-reward state.
     PreStep worn_garb;

@@ -142,8 +142,9 @@ Dict GameState::offline_loot(int64_t minutes, const Dict &rates_in) const {
     const Dict rates = rates_in.empty() ? offline_rates() : rates_in;
     const int64_t m = std::max<int64_t>(0, minutes);
     using reference_math::f32;
-    const double gold_percent = std::floor(f32(100.0 + _stat("inscription_gold", 0.0) * 100.0));
-    const double xp_percent = f32(100.0 + _stat("inscription_xp", 0.0) * 100.0);
+    const HeroStats &stats = _fight_stats();
+    const double gold_percent = std::floor(f32(100.0 + stats.inscription_gold * 100.0));
+    const double xp_percent = f32(100.0 + stats.inscription_xp * 100.0);
     const double per_minute = std::max(0.0, json::num(rates, "gold_per_minute"));
     const double gold = std::floor(per_minute * double(m) * gold_percent / 100.0);
     const int64_t base = times(whole_rate(json::num(rates, "xp_per_minute")), m, INT64_MAX);

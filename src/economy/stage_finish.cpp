@@ -192,7 +192,7 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
 
     Dict attempt = _attempt_snapshot();
     combat.finish_stage(false, 1.5);
-    combat.hero_action = "death";
+    combat.hero_action = HeroAction::Death;
 
     Dict result;
     result["success"] = false;
@@ -245,7 +245,7 @@ void GameState::_finish_victory(bool is_boss) {
     const double iron_before = double(json::whole(state, "ash_iron"));
 
     combat.finish_stage(true, 3.0);
-    combat.hero_action = "idle";
+    combat.hero_action = HeroAction::Idle;
 
     if (is_boss)
         offers::note_clear(state);
@@ -263,8 +263,9 @@ void GameState::_finish_victory(bool is_boss) {
     const Part sample_reward = sum(wave, term);
 
     if (mode == FightMode::Field) {
-        const double gold_bonus = (1.0 + hero_stat("inscription_gold")) * hero_stat("ad_gold", 1.0);
-        const double xp_bonus = (1.0 + hero_stat("inscription_xp")) * hero_stat("ad_xp", 1.0);
+        const HeroStats stats = hero_stats();
+        const double gold_bonus = (1.0 + stats.inscription_gold) * stats.ad_gold;
+        const double xp_bonus = (1.0 + stats.inscription_xp) * stats.ad_xp;
         for (Part *p : {&wave, &term}) {
             p->gold = std::clamp(std::floor(p->gold * gold_bonus), 0.0, GOLD_CAP);
             p->xp = std::clamp(std::floor(p->xp * xp_bonus), 0.0, GOLD_CAP);

@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,9 +177,9 @@ public:
     std::string _terminal_actor(const Dict &definition, std::string_view id) const;
     // The stage record of the fight in progress (empty when the content lacks it).
     StageRecord _combat_stage() const;
-    // The fight's readers of the hero's stats (src/game/stage_flow.cpp). A hero stat of the last
-    // recalculation, `def` when it is missing.
-    double _stat(std::string_view key, double def) const;
+    // The fight's readers of the hero's stats (src/game/stage_flow.cpp): the stats of the last
+    // recalculation, a neutral hero's before the first; they never recalculate.
+    const HeroStats &_fight_stats() const;
     // The hero's health and focus maxima.
     double _hero_health_stat() const;
     double mana_max() const;
@@ -228,10 +229,9 @@ public:
     bool _has_item_effect(std::string_view effect_id) const;
 
     // Hero stats (src/economy/hero_stats.cpp). During a recalculation the readers answer from the
-    // previous stats.
+    // previous stats. A copy of the stats, recalculated first when there are none yet.
     void _recalculate(bool stats_only = false);
-    Dict hero_stats();
-    double hero_stat(std::string_view key, double fallback = 0.0);
+    HeroStats hero_stats();
 
     // Stage rewards and the stage finish (src/economy/stage_finish.cpp).
     Dict stage_reward_plan(int64_t number) const;
@@ -401,9 +401,10 @@ public:
     // The engraving rules this game was made with (shared per packaged root, never changed).
     std::shared_ptr<const engraving::Rules> _engraving_rules;
 
-    // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp).
-    Dict _stats;
-    Dict _effects;
+    // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp); no stats before
+    // the first recalculation with a character.
+    std::optional<HeroStats> _stats;
+    TalentEffects _effects;
     StatHooks stat_hooks = default_stat_hooks();
     bool _recalculating = false;
     int64_t _worn_garb = 0;

@@ -23,10 +23,14 @@ void put_back(GameState &game, Dict &previous, bool whole) {
     Dict combat;
     take(previous, "combat", combat);
     game.combat = combat_state_from(combat);
-    take(previous, "stats", game._stats);
+    Dict stats;
+    take(previous, "stats", stats);
+    game._stats = hero_stats_if(stats);
     if (!whole)
         return;
-    take(previous, "effects", game._effects);
+    Dict effects;
+    take(previous, "effects", effects);
+    game._effects = talent_effects_from(effects);
     game._set_combat_snapshot_hash(json::text(previous, "sample_hash"));
 }
 
@@ -38,8 +42,8 @@ Dict GameState::_path_transaction_snapshot() {
     Dict snapshot;
     snapshot["state"] = state;
     snapshot["combat"] = to_json(combat);
-    snapshot["stats"] = _stats;
-    snapshot["effects"] = _effects;
+    snapshot["stats"] = to_json(_stats);
+    snapshot["effects"] = to_json(_effects);
     snapshot["sample_hash"] = _combat_snapshot_hash;
     return snapshot;
 }

@@ -39,17 +39,18 @@ std::string GameState::_stage_start_refusal(int64_t number) const {
     return "";
 }
 
-double GameState::_stat(std::string_view key, double def) const {
-    return json::num(_stats, key, def);
+const HeroStats &GameState::_fight_stats() const {
+    static const HeroStats NEUTRAL;
+    return _stats ? *_stats : NEUTRAL;
 }
 
 double GameState::_hero_health_stat() const {
-    const double health = _stat("health", FALLBACK_HEALTH);
+    const double health = _stats ? _stats->health : FALLBACK_HEALTH;
     return std::isfinite(health) ? std::max(0.0, health) : FALLBACK_HEALTH;
 }
 
 double GameState::mana_max() const {
-    const double focus = _stat("mana_max", FALLBACK_FOCUS);
+    const double focus = _fight_stats().mana_max;
     return std::isfinite(focus) ? std::max(0.0, focus) : FALLBACK_FOCUS;
 }
 
@@ -70,7 +71,7 @@ Dict GameState::begin_stage(int64_t number) {
     combat.start_fight();
     combat.stage = number;
     combat.region_id = json::text(stage, "region_id");
-    combat.terminal_kind = json::text(terminal, "kind");
+    combat.terminal_kind = terminal_kind_from(json::text(terminal, "kind"));
     combat.hero_hp = _hero_health_stat();
     combat.hero_max_hp = _hero_health_stat();
     combat.focus = mana_max();

@@ -10,8 +10,8 @@ double move_speed_bonus(const Dict & /*state*/, const CombatState & /*combat*/) 
 }
 } // namespace beasts
 
-void beasts::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/, int64_t /*stage*/) {}
-void beasts::apply_buff(Dict & /*stats*/, const CombatState & /*combat*/) {}
+void beasts::apply_to_stats(HeroStats & /*stats*/, const Dict & /*state*/, int64_t /*stage*/) {}
+void beasts::apply_buff(HeroStats & /*stats*/, const CombatState & /*combat*/) {}
 
 std::vector<int64_t> beasts::mounts(const Dict & /*state*/) {
     return {};

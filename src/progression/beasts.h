@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +15,9 @@
 class GameState;
 
 namespace beasts {
-void apply_to_stats(Dict &stats, const Dict &state, int64_t stage);
+void apply_to_stats(HeroStats &stats, const Dict &state, int64_t stage);
 // A running combat beast buff.
-void apply_buff(Dict &stats, const CombatState &combat);
+void apply_buff(HeroStats &stats, const CombatState &combat);
 // Ids of the mounted beasts (up to 2, owned, distinct).
 std::vector<int64_t> mounts(const Dict &state);
 

@@ -4,7 +4,7 @@
 #include "combat/encounter_end.h"
 #include "game/game_state.h"
 
-void companion_options::apply(Dict & /*stats*/, const Dict & /*state*/) {}
+void companion_options::apply(HeroStats & /*stats*/, const Dict & /*state*/) {}
 
 // The duel's own rewards arrive with the companions; the encounter ends where it stands.
 void companion_options::finish_duel(GameState &game, bool success) {

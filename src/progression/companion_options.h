@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,7 +11,7 @@
 class GameState;
 
 namespace companion_options {
-void apply(Dict &stats, const Dict &state);
+void apply(HeroStats &stats, const Dict &state);
 // Ends an advance duel.
 void finish_duel(GameState &game, bool success);
 

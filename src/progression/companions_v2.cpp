@@ -6,12 +6,12 @@
 #include <limits>
 
 // No companion has joined yet: the totals are empty.
-void companions_v2::apply(Dict &stats, const Dict & /*state*/) {
-    stats["companions_v2"] = Dict{};
+void companions_v2::apply(HeroStats &stats, const Dict & /*state*/) {
+    stats.companions_v2 = Dict{};
 }
 
 double companions_v2::bonus(const GameState &game, std::string_view key) {
-    return json::num(json::rec(game._stats, "companions_v2"), key);
+    return json::num(game._fight_stats().companions_v2, key);
 }
 
 Dict companions_v2::totals(const Dict & /*state*/) {

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -11,7 +12,7 @@
 class GameState;
 
 namespace companions_v2 {
-void apply(Dict &stats, const Dict &state);
+void apply(HeroStats &stats, const Dict &state);
 // The value of `key` in the companions' totals of the last recalculation, 0 when absent.
 double bonus(const GameState &game, std::string_view key);
 // The summed passive values of the companions who have joined, by stat key (some keyed by a soul kind,

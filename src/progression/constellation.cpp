@@ -1,8 +1,8 @@
 #include "progression/constellation.h"
 #include "base/validator_kit.h"
 
-void constellation::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
-void constellation::apply_amplify(Dict & /*stats*/, const Dict & /*state*/) {}
+void constellation::apply_to_stats(HeroStats & /*stats*/, const Dict & /*state*/) {}
+void constellation::apply_amplify(HeroStats & /*stats*/, const Dict & /*state*/) {}
 // No node is engraved before the constellation rules arrive.
 double constellation::gain(const Dict & /*state*/, std::string_view /*mode*/, std::string_view /*buff*/) {
     return 0.0;

@@ -3,15 +3,16 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace constellation {
 // Only with constellation state.
-void apply_to_stats(Dict &stats, const Dict &state);
+void apply_to_stats(HeroStats &stats, const Dict &state);
 // Completed signs' element amplify into `orb_amplify`.
-void apply_amplify(Dict &stats, const Dict &state);
+void apply_amplify(HeroStats &stats, const Dict &state);
 // The summed gain (a fraction) of the engraved nodes feeding `buff` in `mode` ("" for every mode); 0
 // without the feature.
 double gain(const Dict &state, std::string_view mode, std::string_view buff);

@@ -6,7 +6,7 @@ namespace familiars {
 void tick(GameState & /*game*/, double /*dt*/) {}
 } // namespace familiars
 
-void familiars::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
+void familiars::apply_to_stats(HeroStats & /*stats*/, const Dict & /*state*/) {}
 
 namespace familiars {
 

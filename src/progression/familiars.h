@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,7 +11,7 @@
 class GameState;
 
 namespace familiars {
-void apply_to_stats(Dict &stats, const Dict &state);
+void apply_to_stats(HeroStats &stats, const Dict &state);
 // Counts the strike cooldown down and strikes when it has run out.
 void tick(GameState &game, double dt);
 

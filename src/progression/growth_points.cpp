@@ -11,9 +11,9 @@ void growth_points::refund_tree(Dict &state) {
 }
 
 // The point rules arrive with the growth screens; until then no point adds anything.
-void growth_points::apply_flat(Dict & /*stats*/, const Dict & /*state*/) {}
-void growth_points::apply_secondary(Dict & /*stats*/, const Dict & /*state*/) {}
-void growth_points::apply_percent(Dict & /*stats*/, const Dict & /*state*/) {}
+void growth_points::apply_flat(HeroStats & /*stats*/, const Dict & /*state*/) {}
+void growth_points::apply_secondary(HeroStats & /*stats*/, const Dict & /*state*/) {}
+void growth_points::apply_percent(HeroStats & /*stats*/, const Dict & /*state*/) {}
 
 namespace growth_points {
 

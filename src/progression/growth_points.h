@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -11,9 +12,9 @@
 namespace growth_points {
 // Once per save (when `tree_refund` is absent) refunds the retired talent tree's points.
 void refund_tree(Dict &state);
-void apply_flat(Dict &stats, const Dict &state);
-void apply_secondary(Dict &stats, const Dict &state);
-void apply_percent(Dict &stats, const Dict &state);
+void apply_flat(HeroStats &stats, const Dict &state);
+void apply_secondary(HeroStats &stats, const Dict &state);
+void apply_percent(HeroStats &stats, const Dict &state);
 
 inline constexpr std::string_view KEY = "growth_points";
 

@@ -2,9 +2,9 @@
 #include "base/validator_kit.h"
 
 // No node is bought yet: the ember multiplier stays at 1.
-void memory_tree::apply_to_stats(Dict &stats, const Dict & /*state*/, bool /*dungeon*/) {
-    stats["memory_ember"] = 1.0;
-    stats["memory_tree"] = Dict{};
+void memory_tree::apply_to_stats(HeroStats &stats, const Dict & /*state*/, bool /*dungeon*/) {
+    stats.memory_ember = 1.0;
+    stats.memory_tree = Dict{};
 }
 
 namespace memory_tree {

@@ -3,12 +3,13 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace memory_tree {
-void apply_to_stats(Dict &stats, const Dict &state, bool dungeon);
+void apply_to_stats(HeroStats &stats, const Dict &state, bool dungeon);
 
 inline constexpr std::string_view KEY = "memory_tree";
 

@@ -8,28 +8,25 @@ Dict oath_inscriptions::bonuses(const Dict & /*state*/) {
 }
 
 // Applied with the page's values (none until inscriptions exist), so every key it sets is present.
-void oath_inscriptions::apply(Dict &stats, const Dict &state, const CombatState & /*combat*/) {
+void oath_inscriptions::apply(HeroStats &stats, const Dict &state, const CombatState & /*combat*/) {
     const Dict b = bonuses(state);
     const double percent = json::num(b, "percent");
-    for (const char *key : {"attack", "health"})
-        stats[key] = std::clamp(json::num(stats, key) * (1.0 + percent / 100.0), 0.0, 1e300);
-    stats["crit_multiplier"] = json::num(stats, "crit_multiplier", 1.0) + json::num(b, "crit") / 100.0;
-    stats["mana_max"] = 100.0 * (1.0 + json::num(b, "mana") / 100.0);
-    stats["focus_regen"] = json::num(stats, "focus_regen") * (1.0 + json::num(b, "mana_regen") / 100.0);
-    stats["inscription_recovery_percent"] =
-        json::num(stats, "inscription_recovery_percent") + json::num(b, "recovery");
-    stats["accuracy"] = json::num(stats, "accuracy", 100.0) + json::num(b, "accuracy");
-    stats["dodge"] = json::num(stats, "dodge") + json::num(b, "dodge");
-    stats["affliction_resist"] =
-        std::min(0.6, json::num(stats, "affliction_resist") + json::num(b, "resist") / 100.0);
-    stats["inscription_gold"] = json::num(stats, "inscription_gold") + json::num(b, "gold") / 100.0;
-    stats["inscription_xp"] = json::num(stats, "inscription_xp") + json::num(b, "xp") / 100.0;
+    for (double *stat : {&stats.attack, &stats.health})
+        *stat = std::clamp(*stat * (1.0 + percent / 100.0), 0.0, 1e300);
+    stats.crit_multiplier += json::num(b, "crit") / 100.0;
+    stats.mana_max = 100.0 * (1.0 + json::num(b, "mana") / 100.0);
+    stats.focus_regen *= 1.0 + json::num(b, "mana_regen") / 100.0;
+    stats.inscription_recovery_percent += json::num(b, "recovery");
+    stats.accuracy += json::num(b, "accuracy");
+    stats.dodge += json::num(b, "dodge");
+    stats.affliction_resist = std::min(0.6, stats.affliction_resist + json::num(b, "resist") / 100.0);
+    stats.inscription_gold += json::num(b, "gold") / 100.0;
+    stats.inscription_xp += json::num(b, "xp") / 100.0;
 }
 
-void oath_inscriptions::apply_recovery_percent(Dict &stats) {
-    const double regen = json::num(stats, "inscription_hp_regen");
-    stats["inscription_hp_regen"] =
-        std::clamp(regen * (1.0 + json::num(stats, "inscription_recovery_percent") / 100.0), 0.0, 1e300);
+void oath_inscriptions::apply_recovery_percent(HeroStats &stats) {
+    stats.inscription_hp_regen = std::clamp(
+        stats.inscription_hp_regen * (1.0 + stats.inscription_recovery_percent / 100.0), 0.0, 1e300);
 }
 
 // No sigils are paid before the inscription pages exist.

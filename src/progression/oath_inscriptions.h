@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -12,9 +13,9 @@ namespace oath_inscriptions {
 // The active page's bonus per stat.
 Dict bonuses(const Dict &state);
 // The active page's bonuses plus the warden garb's, into the stats.
-void apply(Dict &stats, const Dict &state, const CombatState &combat);
+void apply(HeroStats &stats, const Dict &state, const CombatState &combat);
 // `inscription_hp_regen` × (1 + `inscription_recovery_percent` / 100).
-void apply_recovery_percent(Dict &stats);
+void apply_recovery_percent(HeroStats &stats);
 // Oath Sigils earned by a first clear of `stage` in `mode`; 0 while the feature is closed.
 int64_t earn(Dict &state, int64_t stage, std::string_view mode, double now);
 // Credits up to `amount` Oath Sigils while the feature is open and answers the amount credited; 0

@@ -20,8 +20,8 @@ void after_remove(GameState & /*game*/) {}
 } // namespace promotion
 
 // Without the rank table every rank multiplies by 1.
-void promotion::apply(const GameState & /*game*/, Dict &stats) {
-    stats["promotion_multiplier"] = 1.0;
+void promotion::apply(const GameState & /*game*/, HeroStats &stats) {
+    stats.promotion_multiplier = 1.0;
 }
 
 // The trial's promotion arrives with the trials; the encounter ends where it stands.

@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -12,7 +13,7 @@ class GameState;
 namespace promotion {
 inline constexpr std::string_view KEY = "promotion";
 // attack and health × the current rank's multiplier; stores `promotion_multiplier`.
-void apply(const GameState &game, Dict &stats);
+void apply(const GameState &game, HeroStats &stats);
 // Ends a promotion trial.
 void finish_trial(GameState &game, bool success, std::string_view cause);
 // The saved rank, at least 0.

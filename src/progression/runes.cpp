@@ -3,9 +3,9 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 
-void runes::apply(const GameState & /*game*/, Dict &stats) {
-    stats["rune_layers"] = Dict{};
-    stats["rune_effects"] = Dict{};
+void runes::apply(const GameState & /*game*/, HeroStats &stats) {
+    stats.rune_layers = Dict{};
+    stats.rune_effects = Dict{};
 }
 
 // Runes stay locked until the rune rules arrive.

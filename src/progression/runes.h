@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,7 @@ class GameState;
 
 namespace runes {
 // Layered multipliers of the socketed runes; stores `rune_layers` and `rune_effects`.
-void apply(const GameState &game, Dict &stats);
+void apply(const GameState &game, HeroStats &stats);
 // The rune and Grave Salt drop of a stage clear, {runes, salt} or empty.
 Dict on_stage_clear(GameState &game, int64_t stage, bool first, std::string_view terminal_kind,
                     std::string_view boss_id);

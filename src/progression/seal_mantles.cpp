@@ -3,11 +3,11 @@
 #include "game/game_state.h"
 
 // No mantle is owned before the mantle rules arrive.
-void SealMantles::apply_to_stats(Dict &stats, const Dict & /*state*/) const {
+void SealMantles::apply_to_stats(HeroStats &stats, const Dict & /*state*/) const {
     Dict bonus;
     bonus["attack_percent"] = 0.0;
     bonus["health_percent"] = 0.0;
-    stats["seal_mantle_bonus"] = std::move(bonus);
+    stats.seal_mantle_bonus = std::move(bonus);
 }
 
 Dict SealMantles::snapshot(const Dict & /*state*/, int64_t /*published*/) const {

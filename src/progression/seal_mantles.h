@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ class GameState;
 class SealMantles {
 public:
     // attack and health × (1 + owned plus equipped percent / 100); stores `seal_mantle_bonus`.
-    void apply_to_stats(Dict &stats, const Dict &state) const;
+    void apply_to_stats(HeroStats &stats, const Dict &state) const;
     // The mantle view for the content up to stage `published`: {ok, enabled, revision, rows}. Not `ok`
     // until the mantle rules arrive.
     Dict snapshot(const Dict &state, int64_t published) const;

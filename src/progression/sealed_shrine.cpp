@@ -5,8 +5,8 @@ Dict sealed_shrine::totals(const Dict & /*state*/) {
     return {};
 }
 
-void sealed_shrine::apply_to_stats(Dict &stats, const Dict &state) {
-    stats["sealed_shrine"] = totals(state);
+void sealed_shrine::apply_to_stats(HeroStats &stats, const Dict &state) {
+    stats.sealed_shrine = totals(state);
 }
 
 namespace sealed_shrine {

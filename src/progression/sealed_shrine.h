@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -12,7 +13,7 @@ namespace sealed_shrine {
 // shrine state.
 Dict totals(const Dict &state);
 // Element and skill amplify into the stats; stores `sealed_shrine`.
-void apply_to_stats(Dict &stats, const Dict &state);
+void apply_to_stats(HeroStats &stats, const Dict &state);
 
 inline constexpr std::string_view KEY = "sealed_shrine";
 

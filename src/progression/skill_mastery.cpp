@@ -1,7 +1,7 @@
 #include "progression/skill_mastery.h"
 #include "base/validator_kit.h"
 
-void skill_mastery::apply_stats(Dict & /*stats*/, const Dict & /*state*/) {}
+void skill_mastery::apply_stats(HeroStats & /*stats*/, const Dict & /*state*/) {}
 
 namespace skill_mastery {
 

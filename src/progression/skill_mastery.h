@@ -3,12 +3,13 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace skill_mastery {
-void apply_stats(Dict &stats, const Dict &state);
+void apply_stats(HeroStats &stats, const Dict &state);
 
 inline constexpr std::string_view KEY = "skill_mastery";
 

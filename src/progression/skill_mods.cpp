@@ -2,7 +2,7 @@
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 
-void skill_mods::apply_stats(const GameState & /*game*/, Dict & /*stats*/) {}
+void skill_mods::apply_stats(const GameState & /*game*/, HeroStats & /*stats*/) {}
 
 namespace skill_mods {
 

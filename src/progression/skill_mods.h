@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -12,7 +13,7 @@ class GameState;
 
 namespace skill_mods {
 // Only when the player has refinements.
-void apply_stats(const GameState &game, Dict &stats);
+void apply_stats(const GameState &game, HeroStats &stats);
 
 inline constexpr std::string_view KEY = "skill_mods";
 inline constexpr std::string_view PATH = "data/progression/skill_mods_v1.json";

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-void skill_proficiency::apply(const GameState & /*game*/, Dict & /*stats*/) {}
+void skill_proficiency::apply(const GameState & /*game*/, HeroStats & /*stats*/) {}
 
 namespace skill_proficiency {
 

@@ -2,6 +2,7 @@
 // Skill proficiency: ranks of catalogue skills beyond the first, paying elemental damage.
 
 #include "base/json.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,7 +11,7 @@ class ContentDB;
 class GameState;
 
 namespace skill_proficiency {
-void apply(const GameState &game, Dict &stats);
+void apply(const GameState &game, HeroStats &stats);
 
 // Over the ranked skills of the skills table: the rank less 1, at least 0, summed. Ranks that are not
 // finite numbers count 0; the sum saturates.

@@ -1,3 +1,3 @@
 #include "progression/spirit_stats.h"
 
-void spirit_stats::apply(const BoundLanterns & /*lanterns*/, Dict & /*stats*/, const Dict & /*state*/) {}
+void spirit_stats::apply(const BoundLanterns & /*lanterns*/, HeroStats & /*stats*/, const Dict & /*state*/) {}

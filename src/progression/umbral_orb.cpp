@@ -1,7 +1,7 @@
 #include "progression/umbral_orb.h"
 #include "base/validator_kit.h"
 
-void umbral_orb::apply_to_stats(Dict & /*stats*/, const Dict & /*state*/) {}
+void umbral_orb::apply_to_stats(HeroStats & /*stats*/, const Dict & /*state*/) {}
 
 // The orb takes no fragments until its rules arrive.
 int64_t umbral_orb::grant_talisman_fragments(Dict & /*state*/, int64_t /*steps*/) {

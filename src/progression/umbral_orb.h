@@ -3,13 +3,14 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace umbral_orb {
 // Only with orb state.
-void apply_to_stats(Dict &stats, const Dict &state);
+void apply_to_stats(HeroStats &stats, const Dict &state);
 
 // Umbral Fragments for `steps` talisman awakening steps, added to the orb; answers the amount added.
 int64_t grant_talisman_fragments(Dict &state, int64_t steps = 1);

@@ -1,7 +1,7 @@
 #include "progression/vigil_font.h"
 #include "base/validator_kit.h"
 
-void vigil_font::apply(const Dict & /*state*/, Dict & /*stats*/) {}
+void vigil_font::apply(const Dict & /*state*/, HeroStats & /*stats*/) {}
 
 namespace vigil_font {
 

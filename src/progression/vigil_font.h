@@ -3,12 +3,13 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/hero_stat_record.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace vigil_font {
-void apply(const Dict &state, Dict &stats);
+void apply(const Dict &state, HeroStats &stats);
 
 inline constexpr std::string_view KEY = "vigil_font";
 

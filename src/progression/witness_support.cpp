@@ -12,7 +12,7 @@ void opening(GameState &game, Enemy &enemy) {
         enemy.is_field_chest())
         return;
     enemy.witness_opening_applied = true;
-    const double cut = std::clamp(game._stat("witness_opening_cut", 0.0), 0.0, 0.5);
+    const double cut = std::clamp(game._fight_stats().witness_opening_cut, 0.0, 0.5);
     if (!(cut > 0.0))
         return;
     enemy.hp *= 1.0 - cut;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace test_support;
 namespace af = actor_footprint;
 
@@ -91,12 +93,12 @@ TEST(SupplementalSkills, WalkingFactorAndAttackSpeedFloor) {
     CombatGame cg;
     GameState &g = cg.g();
     EXPECT_DOUBLE_EQ(supplemental_skill_runtime::move_multiplier(g), 1.0);
-    const std::vector<std::pair<Value, double>> rows = {
-        {Value(0.0), 0.01}, {Value(-3.0), 0.01}, {Value(0.004), 0.01}, {Value(2.5), 2.5}, {Value(), 0.01}};
+    const std::vector<std::pair<std::optional<double>, double>> rows = {
+        {0.0, 0.01}, {-3.0, 0.01}, {0.004, 0.01}, {2.5, 2.5}, {std::nullopt, 0.01}};
     for (const auto &[stat, expected] : rows) {
-        g._stats = Dict{};
-        if (!stat.is_null())
-            g._stats["attack_speed"] = stat;
+        g._stats = HeroStats{};
+        if (stat)
+            g._stats->attack_speed = *stat;
         EXPECT_DOUBLE_EQ(supplemental_skill_runtime::attack_speed(g), expected);
     }
 }

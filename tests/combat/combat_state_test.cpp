@@ -87,6 +87,9 @@ TEST(CombatStateRecord, PhasesAndModesKeepTheirTexts) {
     for (FightMode m : {FightMode::Field, FightMode::Boss, FightMode::Trial, FightMode::Dungeon,
                         FightMode::Advance, FightMode::Arena})
         EXPECT_EQ(mode_from(text_of(m)), m);
+    for (HeroAction a : {HeroAction::Idle, HeroAction::Move, HeroAction::Attack, HeroAction::Cast,
+                         HeroAction::Hurt, HeroAction::Death})
+        EXPECT_EQ(hero_action_from(text_of(a)), a);
     EXPECT_EQ(text_of(FightPhase::RewardPending), "reward_pending");
     EXPECT_EQ(text_of(EncounterPhase::BossIntro), "boss_intro");
     // A record without a mode is a field fight, as the stage start leaves it.

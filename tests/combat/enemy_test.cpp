@@ -22,7 +22,7 @@ std::set<std::string> keys_of(const Dict &d) {
 TEST(EnemyRecord, EveryEnemyReadsBackFromItsRecord) {
     Enemy probe;
     probe.visual_id = "hound";
-    probe.role = "fast";
+    probe.role = EnemyKind::Fast;
     probe.boss = true;
     Enemy burning;
     burning.uid = "e4";
@@ -34,6 +34,11 @@ TEST(EnemyRecord, EveryEnemyReadsBackFromItsRecord) {
     burning.ledger = true;
     burning.boss_id = "boss_a";
     burning.witness_opening_applied = false;
+    burning.type = EnemyKind::Ranged;
+    burning.combat_role = EnemyKind::Normal;
+    burning.action = EnemyAction::Cast;
+    burning.terminal_kind = TerminalKind::Miniboss;
+    burning.affinity_element = Element::Water;
     struct Row {
         const char *name;
         Enemy enemy;
@@ -46,6 +51,41 @@ TEST(EnemyRecord, EveryEnemyReadsBackFromItsRecord) {
         EXPECT_EQ(enemy_from(record), row.enemy);
         EXPECT_EQ(to_json(enemy_from(record)), record);
     }
+}
+
+// The kinds, actions, terminal kinds and elements keep the texts the view and the events know; the
+// roles of the content read as the kind they fight as.
+TEST(EnemyRecord, KindsAndElementsKeepTheirTexts) {
+    const struct {
+        const char *text;
+        EnemyKind kind;
+        const char *printed;
+    } kinds[] = {
+        {"", EnemyKind::None, ""},
+        {"normal", EnemyKind::Normal, "normal"},
+        {"fast", EnemyKind::Fast, "fast"},
+        {"tank", EnemyKind::Tank, "tank"},
+        {"ranged", EnemyKind::Ranged, "ranged"},
+        {"ranged_caster", EnemyKind::Ranged, "ranged"},
+        {"boss", EnemyKind::Boss, "boss"},
+        {"field_chest", EnemyKind::FieldChest, "field_chest"},
+        {"brute", EnemyKind::Normal, "normal"},
+    };
+    for (const auto &row : kinds) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(enemy_kind_from(row.text), row.kind);
+        EXPECT_EQ(text_of(row.kind), row.printed);
+    }
+    for (EnemyAction a : {EnemyAction::Idle, EnemyAction::Cast, EnemyAction::Attack})
+        EXPECT_EQ(enemy_action_from(text_of(a)), a);
+    for (TerminalKind k : {TerminalKind::None, TerminalKind::Leader, TerminalKind::Miniboss,
+                           TerminalKind::Boss, TerminalKind::RegionBoss})
+        EXPECT_EQ(terminal_kind_from(text_of(k)), k);
+    EXPECT_EQ(text_of(TerminalKind::RegionBoss), "region_boss");
+    for (Element e : {Element::None, Element::Water, Element::Fire, Element::Wind, Element::Earth})
+        EXPECT_EQ(element_from(text_of(e)), e);
+    EXPECT_EQ(element_from("ice"), Element::None);
+    EXPECT_EQ(text_of(Element::Earth), "earth");
 }
 
 TEST(EnemyRecord, SpawnedEnemiesReadBackWithTheirKeys) {

@@ -73,7 +73,7 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     EXPECT_EQ(text_of(g.combat.encounter_phase()), "wave");
     EXPECT_EQ(g.combat.wave, 1);
     EXPECT_EQ(g.combat.region_id, "region_01");
-    EXPECT_EQ(g.combat.terminal_kind, "leader");
+    EXPECT_EQ(g.combat.terminal_kind, TerminalKind::Leader);
     EXPECT_DOUBLE_EQ(g.combat.hero_hp, g._hero_health_stat());
     EXPECT_DOUBLE_EQ(g.combat.hero_max_hp, g._hero_health_stat());
     EXPECT_DOUBLE_EQ(g.combat.focus, g.mana_max());

@@ -409,7 +409,7 @@ TEST(TickTerminal, TheDeathBeatHoldsTheFightThenFailsTheStage) {
     g.combat.death_beat_shown = true;
     const double elapsed = g.combat.elapsed;
     g.tick(0.25);
-    EXPECT_EQ(g.combat.hero_action, "death");
+    EXPECT_EQ(g.combat.hero_action, HeroAction::Death);
     EXPECT_DOUBLE_EQ(g.combat.elapsed, elapsed);
     EXPECT_TRUE(g.finishes.empty());
     g.tick(0.25);
@@ -424,7 +424,7 @@ TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
     CombatGame cg;
     TracingGame &g = cg.g();
     g.begin_stage(1);
-    const double focus_regen = g._stat("focus_regen", 0.0);
+    const double focus_regen = g._fight_stats().focus_regen;
     ASSERT_GT(focus_regen, 0.0);
     g.combat.focus = g.mana_max() - 0.5;
     g.combat.shield = 40.0;

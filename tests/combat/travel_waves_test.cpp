@@ -245,8 +245,8 @@ TEST(EnemyRecord, RegularEnemiesFightLikeTheCanonicalOne) {
     const Enemy &e = cg.enemies()[0];
     EXPECT_EQ(e.uid, "e1");
     EXPECT_EQ(e.name, "Guardian");
-    EXPECT_EQ(e.type, "tank");
-    EXPECT_EQ(e.combat_role.value_or(""), "normal");
+    EXPECT_EQ(e.type, EnemyKind::Tank);
+    EXPECT_EQ(e.combat_role, EnemyKind::Normal);
     EXPECT_DOUBLE_EQ(e.hp, 150.0);
     EXPECT_DOUBLE_EQ(e.attack, 10.0);
     EXPECT_DOUBLE_EQ(e.defense, 3.0);
@@ -303,7 +303,7 @@ TEST(EnemyRecord, BossesOutsideTheTerminalAndUidsThatNeverRepeat) {
     g._spawn_enemy("boss_a", false);
     const Enemy &elite = cg.enemies()[0];
     const Enemy &plain = cg.enemies()[1];
-    EXPECT_EQ(elite.type, "boss");
+    EXPECT_EQ(elite.type, EnemyKind::Boss);
     EXPECT_DOUBLE_EQ(elite.hp, 2.0 * plain.hp);
     EXPECT_DOUBLE_EQ(elite.attack, 1.2 * plain.attack);
     EXPECT_DOUBLE_EQ(plain.contact_frontage, 34.0);
@@ -323,7 +323,7 @@ TEST(Placement, AheadOfTheHeroAndBehindTheLiving) {
     g.combat.enemies = std::vector<Enemy>{enemy_at("a", 300.0, 160.0), enemy_at("b", 250.0, 160.0, true)};
     Enemy probe;
     probe.uid = "c";
-    probe.type = "normal";
+    probe.type = EnemyKind::Normal;
     g.place_ahead(probe);
     const double skeleton = 85.0 * 0.73 * 0.6 * 340.0 / 300.0;
     EXPECT_NEAR(x_of(probe), 300.0 + skeleton, 1e-9);

@@ -201,8 +201,7 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              EXPECT_DOUBLE_EQ(json::num(bonus, "raw_total_percent"), 19.8);
              EXPECT_EQ(reference_math::equipment_attack_percent(12, 7.9), 19);
              game._recalculate();
-             EXPECT_EQ(json::text(json::rec(game._stats, "collection_weapon_bonus"), "active_weapon"),
-                       "weapon_common_g1");
+             EXPECT_EQ(json::text(game._stats->collection_weapon_bonus, "active_weapon"), "weapon_common_g1");
          }},
         {"the Deathless weapon shows its step and uses its step row",
          [](GameState &game) {
@@ -271,7 +270,7 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              Dict done = game.equip_collection_talisman("accessory_common_g4", revision(game));
              EXPECT_EQ(done["message"], "Common Talisman IV equipped.");
              EXPECT_DOUBLE_EQ(json::num(ec(game).talisman_bonus(game.state), "total_percent"), 3.9);
-             EXPECT_DOUBLE_EQ(json::num(game._stats, "collection_talisman_hp"), 3.9);
+             EXPECT_DOUBLE_EQ(game._stats->collection_talisman_hp, 3.9);
          }},
     };
     for (const Case &c : cases) {
@@ -476,12 +475,13 @@ TEST(EquipmentCollectionAwakeningBonus, AddsOwnedSecondaryBonusesOnce) {
     EXPECT_DOUBLE_EQ(json::num(bonus, "mana_percent"), 11.0);
     EXPECT_DOUBLE_EQ(json::num(bonus, "mana_regen_percent"), 10.5);
     game->_recalculate();
-    EXPECT_EQ(sorted(json::rec(game->_stats, "equipment_awakening")), sorted(bonus));
-    Dict stats{{"focus_regen", 2.0}};
+    EXPECT_EQ(sorted(game->_stats->equipment_awakening), sorted(bonus));
+    HeroStats stats;
+    stats.focus_regen = 2.0;
     ec(*game).apply_awakening(stats, game->state);
-    EXPECT_DOUBLE_EQ(json::num(stats, "mana_max"), 111.0);
-    EXPECT_DOUBLE_EQ(json::num(stats, "focus_regen"), 2.21);
-    EXPECT_DOUBLE_EQ(json::num(stats, "inscription_xp"), 0.105);
+    EXPECT_DOUBLE_EQ(stats.mana_max, 111.0);
+    EXPECT_DOUBLE_EQ(stats.focus_regen, 2.21);
+    EXPECT_DOUBLE_EQ(stats.inscription_xp, 0.105);
 }
 
 TEST(EquipmentCollectionEnhance, QuotesCapsAndPrices) {
@@ -817,7 +817,7 @@ TEST(EquipmentCollectionSaves, FailedSavesChangeNothing) {
         at(game->state, "quest_rewards")["chests"] = 1;
         game->_recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = sorted(game->state), stats = sorted(game->_stats);
+        const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats));
         const uint64_t generator = game->rng.state();
         g.f->faulty.fail_on(Op::Write, TMP);
         g.f->rec = {};
@@ -825,7 +825,7 @@ TEST(EquipmentCollectionSaves, FailedSavesChangeNothing) {
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), c.message);
         EXPECT_EQ(sorted(game->state), state);
-        EXPECT_EQ(sorted(game->_stats), stats);
+        EXPECT_EQ(sorted(to_json(game->_stats)), stats);
         EXPECT_EQ(game->rng.state(), generator);
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));

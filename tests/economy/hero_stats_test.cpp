@@ -13,10 +13,6 @@ std::string sorted(const Value &v) {
     return json::print_sorted(v, json::Reals::Canonical).text;
 }
 
-double stat(GameState &game, const char *key) {
-    return json::num(game._stats, key, NAN);
-}
-
 // Every slot in the order the recalculation must call it.
 // clang-format off
 #define STAT_SLOTS(X) \
@@ -70,7 +66,7 @@ void record_all(StatHooks &h, std::vector<std::string> &log) {
         log.push_back(#name);                                                                                \
         return Dict{};                                                                                       \
     };
-#define RECORD_apply(name) h.name = [&log](GameState &, Dict &) { log.push_back(#name); };
+#define RECORD_apply(name) h.name = [&log](GameState &, HeroStats &) { log.push_back(#name); };
 #define RECORD(name, shape) RECORD_##shape(name)
     STAT_SLOTS(RECORD)
 #undef RECORD
@@ -106,11 +102,11 @@ TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
     EXPECT_EQ(log, slot_order());
     // Without a character only the garb is read and the stats stay as they were.
     log.clear();
-    const std::string stats = sorted(game->_stats);
+    const std::string stats = sorted(to_json(game->_stats));
     game->state = Dict{};
     game->_recalculate();
     EXPECT_EQ(log, std::vector<std::string>{"worn_garb"});
-    EXPECT_EQ(sorted(game->_stats), stats);
+    EXPECT_EQ(sorted(to_json(game->_stats)), stats);
 }
 
 // The portrait draws the worn garb of the game it shows: a sandbox recalculating beside the main game
@@ -134,18 +130,17 @@ TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
     auto game = g.make();
     game->state["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "attack"), 10.0);
-    EXPECT_EQ(stat(*game, "health"), 100.0);
-    EXPECT_EQ(stat(*game, "defense"), 0.0);
-    EXPECT_EQ(json::text(game->_stats, "weapon_type"), "sword");
-    EXPECT_EQ(json::text(game->_stats, "armor_type"), "cloth");
-    EXPECT_EQ(stat(*game, "mana_max"), 100.0);
+    EXPECT_EQ(game->_stats->attack, 10.0);
+    EXPECT_EQ(game->_stats->health, 100.0);
+    EXPECT_EQ(game->_stats->defense, 0.0);
+    EXPECT_EQ(game->_stats->weapon_type, "sword");
+    EXPECT_EQ(game->_stats->armor_type, "cloth");
+    EXPECT_EQ(game->_stats->mana_max, 100.0);
     EXPECT_EQ(game->mana_max(), 100.0);
-    EXPECT_EQ(stat(*game, "accuracy"), 100.0);
-    EXPECT_EQ(stat(*game, "attack_speed"), 1.0);
-    EXPECT_EQ(stat(*game, "ad_gold"), 1.0);
-    EXPECT_EQ(stat(*game, "promotion_multiplier"), 1.0);
-    EXPECT_TRUE(game->_effects.empty());
+    EXPECT_EQ(game->_stats->accuracy, 100.0);
+    EXPECT_EQ(game->_stats->attack_speed, 1.0);
+    EXPECT_EQ(game->_stats->ad_gold, 1.0);
+    EXPECT_EQ(game->_stats->promotion_multiplier, 1.0);
     // The class's signature skill is given when no skill has a rank.
     EXPECT_EQ(sorted(json::rec(game->state, "skill_ranks")), R"({"skill_a":1})");
 }
@@ -160,10 +155,10 @@ TEST(HeroStatHooks, ManaMaxIsTheFocusMaximum) {
         double expect;
     } cases[] = {{250.0, 250.0}, {-5.0, 0.0}, {INFINITY, 100.0}, {NAN, 100.0}, {"many", 100.0}};
     for (const auto &c : cases) {
-        game->_stats["mana_max"] = c.stored;
+        game->_stats = hero_stats_from(Dict{{"mana_max", c.stored}});
         EXPECT_EQ(game->mana_max(), c.expect) << json::print(c.stored).text;
     }
-    game->_stats.erase("mana_max");
+    game->_stats = hero_stats_from(Dict{});
     EXPECT_EQ(game->mana_max(), 100.0);
 }
 
@@ -171,17 +166,17 @@ TEST(HeroStatHooks, EquippedItemsAndAffixesAddUp) {
     EconomyGame g;
     auto game = g.make();
     // Starter weapon and armour: 10 attack, 20 health, 4 element power each.
-    EXPECT_EQ(stat(*game, "attack"), 30.0);
-    EXPECT_EQ(stat(*game, "health"), 140.0);
-    EXPECT_EQ(stat(*game, "element_power"), 13.0);
-    EXPECT_EQ(json::text(game->_stats, "armor_type"), "leather");
+    EXPECT_EQ(game->_stats->attack, 30.0);
+    EXPECT_EQ(game->_stats->health, 140.0);
+    EXPECT_EQ(game->_stats->element_power, 13.0);
+    EXPECT_EQ(game->_stats->armor_type, "leather");
     Dict *weapon = game->inventory_item(json::text(json::rec(game->state, "equipped"), "weapon"));
     (*weapon)["affixes"] =
         List{Dict{{"id", "flat_attack"}, {"value", 5.0}}, Dict{{"id", "attack_percent"}, {"value", 0.5}},
              Dict{{"id", "crit_chance"}, {"value", 0.1}}, Dict{{"id", "unknown"}, {"value", 9.0}}};
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "attack"), 52.5);
-    EXPECT_DOUBLE_EQ(stat(*game, "crit_chance"), 0.15);
+    EXPECT_EQ(game->_stats->attack, 52.5);
+    EXPECT_DOUBLE_EQ(game->_stats->crit_chance, 0.15);
 }
 
 TEST(HeroStatHooks, ShrinePercentagesReachTheItemMultipliers) {
@@ -189,8 +184,8 @@ TEST(HeroStatHooks, ShrinePercentagesReachTheItemMultipliers) {
     auto game = g.make();
     game->stat_hooks.shrine_totals = gives(values({{"character_atk", 50}, {"character_hp", 100}}));
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "attack"), 45.0);
-    EXPECT_EQ(stat(*game, "health"), 280.0);
+    EXPECT_EQ(game->_stats->attack, 45.0);
+    EXPECT_EQ(game->_stats->health, 280.0);
 }
 
 TEST(HeroStatHooks, SoulWeaponIsScaledByTheCollectionNotByItemPercentages) {
@@ -201,8 +196,8 @@ TEST(HeroStatHooks, SoulWeaponIsScaledByTheCollectionNotByItemPercentages) {
     game->stat_hooks.collection_weapon = gives(values({{"total_percent", 50}}));
     game->_recalculate();
     // (30 × 2 + 110) × 1.5
-    EXPECT_DOUBLE_EQ(stat(*game, "attack"), 255.0);
-    EXPECT_DOUBLE_EQ(stat(*game, "soul_weapon_attack"), 110.0);
+    EXPECT_DOUBLE_EQ(game->_stats->attack, 255.0);
+    EXPECT_DOUBLE_EQ(game->_stats->soul_weapon_attack, 110.0);
 }
 
 TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
@@ -211,16 +206,16 @@ TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
     Dict axe = game->_create_item("item_w2", 1, "forge", false);
     game->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     game->_recalculate();
-    EXPECT_EQ(json::text(game->_stats, "weapon_type"), "axe");
+    EXPECT_EQ(game->_stats->weapon_type, "axe");
     Dict collection = values({{"total_percent", 50}});
     collection["active_weapon"] = "weapon_common_g1";
     game->stat_hooks.collection_weapon = gives(collection);
     game->stat_hooks.relics = gives(values({{"attack_percent", 100}}));
     game->_recalculate();
-    EXPECT_EQ(json::text(game->_stats, "weapon_type"), "sword");
+    EXPECT_EQ(game->_stats->weapon_type, "sword");
     // (10 base + 10 armour) × 1.5, then 8 × 1.5, then the relics double it.
-    EXPECT_EQ(stat(*game, "attack"), 84.0);
-    EXPECT_EQ(sorted(json::rec(game->_stats, "collection_weapon_bonus")), sorted(collection));
+    EXPECT_EQ(game->_stats->attack, 84.0);
+    EXPECT_EQ(sorted(game->_stats->collection_weapon_bonus), sorted(collection));
 }
 
 TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
@@ -228,16 +223,16 @@ TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
     auto game = g.make();
     game->state["training"].as_object()["recovery"] = 10;
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "inscription_hp_regen"), 10.0);
+    EXPECT_EQ(game->_stats->inscription_hp_regen, 10.0);
     game->stat_hooks.lantern_health = gives(values({{"health", 1.0}}));
-    game->stat_hooks.promotion = [](GameState &, Dict &s) {
-        s["attack"] = json::num(s, "attack") * 3.0;
-        s["health"] = json::num(s, "health") * 3.0;
-        s["promotion_multiplier"] = 3.0;
+    game->stat_hooks.promotion = [](GameState &, HeroStats &s) {
+        s.attack *= 3.0;
+        s.health *= 3.0;
+        s.promotion_multiplier = 3.0;
     };
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "health"), 840.0);
-    EXPECT_EQ(stat(*game, "inscription_hp_regen"), 60.0);
+    EXPECT_EQ(game->_stats->health, 840.0);
+    EXPECT_EQ(game->_stats->inscription_hp_regen, 60.0);
 }
 
 TEST(HeroStatHooks, AwakeningScalesManaFromOneHundred) {
@@ -245,12 +240,12 @@ TEST(HeroStatHooks, AwakeningScalesManaFromOneHundred) {
     auto game = g.make();
     game->stat_hooks.equipment_awakening = gives(values({{"mana_percent", 50}, {"gold_percent", 20}}));
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "mana_max"), 150.0);
-    EXPECT_DOUBLE_EQ(stat(*game, "inscription_gold"), 0.2);
+    EXPECT_EQ(game->_stats->mana_max, 150.0);
+    EXPECT_DOUBLE_EQ(game->_stats->inscription_gold, 0.2);
     // Also when nothing earlier set a maximum.
     game->stat_hooks.oath_inscriptions = nullptr;
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "mana_max"), 150.0);
+    EXPECT_EQ(game->_stats->mana_max, 150.0);
 }
 
 TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
@@ -264,13 +259,13 @@ TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
     Dict fast = values({{"speed_percent", 10000}});
     game->stat_hooks.catalogue_skills = gives(fast);
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "attack_speed"), 3.0);
-    EXPECT_EQ(stat(*game, "crit_chance"), 1.0); // the axe's bonus of 5
+    EXPECT_EQ(game->_stats->attack_speed, 3.0);
+    EXPECT_EQ(game->_stats->crit_chance, 1.0); // the axe's bonus of 5
     game->stat_hooks.catalogue_skills = gives(values({{"speed_percent", -99.9}}));
     game->stat_hooks.relics = nullptr;
     game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") = List{};
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "attack_speed"), 0.5);
+    EXPECT_EQ(game->_stats->attack_speed, 0.5);
 }
 
 // The recalculation and the fight read one pace bonus: a file that was missing is looked for again.
@@ -278,11 +273,11 @@ TEST(HeroStatHooks, AttackSpeedTakesThePaceFileOnceItAppears) {
     EconomyGame g;
     auto game = g.make();
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "attack_speed"), 1.0);
+    EXPECT_EQ(game->_stats->attack_speed, 1.0);
     g.root.doc("data/combat/hero_pace_v1.json") = Dict{{"attack_speed_bonus", 0.25}};
     g.root.write();
     game->_recalculate();
-    EXPECT_EQ(stat(*game, "attack_speed"), 1.25);
+    EXPECT_EQ(game->_stats->attack_speed, 1.25);
     EXPECT_EQ(game->_hero_pace_bonus(), 0.25);
 }
 
@@ -291,8 +286,8 @@ TEST(HeroStatHooks, OwnedCriticalPercentAddsItsWholePart) {
     auto game = g.make();
     game->stat_hooks.collection_critical = gives(values({{"percent", 7.9}}));
     game->_recalculate();
-    EXPECT_DOUBLE_EQ(stat(*game, "crit_multiplier"), 1.57);
-    EXPECT_EQ(stat(*game, "collection_weapon_critical_percent"), 7.9);
+    EXPECT_DOUBLE_EQ(game->_stats->crit_multiplier, 1.57);
+    EXPECT_EQ(game->_stats->collection_weapon_critical_percent, 7.9);
 }
 
 TEST(HeroStatHooks, CombatHealthFollowsTheMaximumDownOnly) {
@@ -322,14 +317,14 @@ TEST(HeroStatHooks, NestedReadsSeeThePreviousStatsAndDoNotRecurse) {
     int passes = 0;
     double seen = -1.0;
     game->stat_hooks.worn_garb = [&passes](GameState &) { ++passes; };
-    game->stat_hooks.companions = [&seen](GameState &gs, Dict &s) {
-        seen = gs.hero_stat("attack");
+    game->stat_hooks.companions = [&seen](GameState &gs, HeroStats &s) {
+        seen = gs.hero_stats().attack;
         gs._recalculate();
-        s["attack"] = json::num(s, "attack") + 1.0;
+        s.attack += 1.0;
     };
     game->_recalculate();
     EXPECT_EQ(seen, 30.0);
-    EXPECT_EQ(stat(*game, "attack"), 31.0);
+    EXPECT_EQ(game->_stats->attack, 31.0);
     EXPECT_EQ(passes, 1);
     game->_recalculate();
     EXPECT_EQ(seen, 31.0);
@@ -342,11 +337,11 @@ TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
     game->state["skill_ranks"] = Dict{};
     json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
     game->_recalculate();
-    const std::string state = sorted(game->state), stats = sorted(game->_stats),
+    const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats)),
                       combat = sorted(to_json(game->combat));
     game->_recalculate();
     EXPECT_EQ(sorted(game->state), state);
-    EXPECT_EQ(sorted(game->_stats), stats);
+    EXPECT_EQ(sorted(to_json(game->_stats)), stats);
     EXPECT_EQ(sorted(to_json(game->combat)), combat);
 }
 
@@ -355,7 +350,7 @@ TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
     auto game = g.make();
     game->state["skill_ranks"] = Dict{};
     json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
-    const std::string state = sorted(game->state), stats = sorted(game->_stats);
+    const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats));
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     Dict snapshot = game->_path_transaction_snapshot();
     game->state["training"].as_object()["attack"] = 5;
@@ -363,7 +358,7 @@ TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
     ASSERT_NE(sorted(game->state), state);
     EXPECT_FALSE(game->_commit_path_transaction(std::move(snapshot)));
     EXPECT_EQ(sorted(game->state), state);
-    EXPECT_EQ(sorted(game->_stats), stats);
+    EXPECT_EQ(sorted(to_json(game->_stats)), stats);
 }
 
 TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
@@ -379,7 +374,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    const std::string state = sorted(game->state), stats = sorted(game->_stats);
+    const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats));
     const uint64_t rng = game->rng.state();
     const auto before_files = files();
     g.f->rec = {};
@@ -392,7 +387,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     Dict axe = preview->_create_item("item_w2", 1, "forge", false);
     preview->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     preview->_recalculate();
-    EXPECT_EQ(json::text(preview->_stats, "weapon_type"), "axe");
+    EXPECT_EQ(preview->_stats->weapon_type, "axe");
     EXPECT_TRUE(preview->_commit_path_transaction(preview->_path_transaction_snapshot()));
     EXPECT_FALSE(json::flag(preview->save_game(), "ok"));
     EXPECT_FALSE(preview->record_foreground_presence());
@@ -401,7 +396,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     EXPECT_EQ(preview->data, game->data);
 
     EXPECT_EQ(sorted(game->state), state);
-    EXPECT_EQ(sorted(game->_stats), stats);
+    EXPECT_EQ(sorted(to_json(game->_stats)), stats);
     EXPECT_EQ(game->rng.state(), rng);
     EXPECT_EQ(files(), before_files);
     EXPECT_TRUE(g.f->rec.events.empty());

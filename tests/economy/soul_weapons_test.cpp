@@ -206,7 +206,7 @@ TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
     EXPECT_EQ(json::whole(at(game->state, "equipment_collection"), "revision"), collection_revision + 1);
     EXPECT_EQ(json::whole(wallet(*game), "essence_grave"), 0);
     EXPECT_EQ(json::text(sw(*game), "equipped"), "soul_ashfang");
-    EXPECT_DOUBLE_EQ(json::num(game->_stats, "soul_weapon_attack"), 40.0);
+    EXPECT_DOUBLE_EQ(game->_stats->soul_weapon_attack, 40.0);
     EXPECT_TRUE(valid(*game));
 
     // A weaker forge while a stronger weapon is in hand leaves the stronger one there.
@@ -365,13 +365,13 @@ TEST(SoulWeaponsSaves, FailedSavesChangeNothing) {
         own(*game, "soul_cinderbrand");
         game->_recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = sorted(game->state), stats = sorted(game->_stats);
+        const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats));
         g.f->faulty.fail_on(Op::Write, TMP);
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), c.message);
         EXPECT_EQ(sorted(game->state), state);
-        EXPECT_EQ(sorted(game->_stats), stats);
+        EXPECT_EQ(sorted(to_json(game->_stats)), stats);
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));
     }

@@ -394,7 +394,7 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         EXPECT_EQ(sorted(game->state), state_before);
         EXPECT_EQ(g.f->faulty.calls(Op::Write), writes);
         EXPECT_EQ(text_of(game->combat.phase()), "failed");
-        EXPECT_EQ(game->combat.hero_action, "death");
+        EXPECT_EQ(game->combat.hero_action, HeroAction::Death);
         EXPECT_EQ(game->combat.restart_timer, 1.5);
         const Dict &r = last_result(*game);
         EXPECT_FALSE(json::flag(r, "success"));
@@ -404,7 +404,7 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         const Dict &snap = json::rec(r, "attempt_snapshot");
         EXPECT_EQ(json::text(snap, "phase_at_end"), "terminal");
         EXPECT_EQ(json::num(snap, "hero_hp"), c.hero_hp);
-        EXPECT_EQ(json::num(snap, "hero_max_hp"), game->hero_stat("health"));
+        EXPECT_EQ(json::num(snap, "hero_max_hp"), game->hero_stats().health);
         if (c.stage == 10) {
             EXPECT_EQ(json::num(snap, "time_limit_seconds"), 25.0);
             EXPECT_EQ(json::text(snap, "boss_uid"), "e9");
@@ -480,9 +480,12 @@ struct Snapshot {
 };
 
 Snapshot take(const GameState &game) {
-    return {sorted(game.state),  sorted(to_json(game.combat)),
-            sorted(game._stats), game._combat_snapshot_hash,
-            game.rng.state(),    game._uid};
+    return {sorted(game.state),
+            sorted(to_json(game.combat)),
+            sorted(to_json(game._stats)),
+            game._combat_snapshot_hash,
+            game.rng.state(),
+            game._uid};
 }
 
 } // namespace

@@ -14,7 +14,7 @@ constexpr const char *PENDING_MESSAGE =
     "Your victory could not be saved. Keep the game open and use Retry Save in Battle.";
 
 struct Before {
-    std::string state, combat, stats, effects, hash;
+    std::string state, combat, stats, hash;
     uint64_t rng;
     int64_t uid;
 };
@@ -23,11 +23,11 @@ void prepare(GameState &game) {
     game.state = small_state();
     put_phase(game.combat, "fighting");
     game.combat.enter(EncounterPhase::Terminal);
-    game.combat.hero_action = "attack";
+    game.combat.hero_action = HeroAction::Attack;
     game.combat.boss_telegraph.active = true;
     game.combat.boss_telegraph.pattern_id = "p1";
-    game._stats = Dict{{"attack", 1.0}};
-    game._effects = Dict{{"burn", 1.0}};
+    game._stats = HeroStats{};
+    game._stats->attack = 1.0;
     game._set_combat_snapshot_hash("h0");
     game._uid = 2;
 }
@@ -43,8 +43,7 @@ std::string play_state(const GameState &game) {
 Before remember(const GameState &game) {
     return {play_state(game),
             json::print_sorted(to_json(game.combat)).text,
-            json::print_sorted(game._stats).text,
-            json::print_sorted(game._effects).text,
+            json::print_sorted(to_json(game._stats)).text,
             game._combat_snapshot_hash,
             game.rng.state(),
             game._uid};
@@ -55,8 +54,7 @@ void edit(GameState &game, bool invalid) {
     if (invalid)
         game.state["wallets"].as_object()["diamond"] = 1.5;
     game.combat.wave = 4;
-    game._stats["attack"] = 2.0;
-    game._effects["burn"] = 2.0;
+    game._stats->attack = 2.0;
     game._set_combat_snapshot_hash("h1");
     game.rng.randf();
     game._uid += 3;
@@ -149,13 +147,12 @@ TEST(PathTransaction, CommitBranches) {
         } else if (row.rolled_back) {
             EXPECT_EQ(now.state, b.state);
             EXPECT_EQ(now.stats, b.stats);
-            EXPECT_EQ(now.effects, b.effects);
             EXPECT_EQ(now.hash, "h0");
             EXPECT_EQ(now.rng, b.rng);
             EXPECT_EQ(now.uid, b.uid);
             EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
             EXPECT_EQ(text_of(game->combat.encounter_phase()), "reward_pending");
-            EXPECT_EQ(game->combat.hero_action, "idle");
+            EXPECT_EQ(game->combat.hero_action, HeroAction::Idle);
             EXPECT_TRUE(to_json(game->combat.boss_telegraph).empty());
             EXPECT_EQ(json::whole(game->combat.last_result, "stage"), 3);
             EXPECT_EQ(game->combat.wave, 0) << "the combat record is the snapshot's";
@@ -166,13 +163,11 @@ TEST(PathTransaction, CommitBranches) {
             EXPECT_EQ(now.combat, b.combat);
             EXPECT_EQ(now.stats, b.stats);
             if (row.mode == Mode::DevFail) {
-                // The developer switch leaves the effects and sample hash, and touches no file.
-                EXPECT_EQ(now.effects, after_edit.effects);
+                // The developer switch leaves the sample hash, and touches no file.
                 EXPECT_EQ(now.hash, "h1");
                 EXPECT_EQ(f.faulty.calls(Op::Write), writes);
                 EXPECT_FALSE(game->debug_fail_next_commit);
             } else {
-                EXPECT_EQ(now.effects, b.effects);
                 EXPECT_EQ(now.hash, "h0");
             }
             // Rolls made by a failed general operation stay consumed.
@@ -241,7 +236,7 @@ TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
     EXPECT_FALSE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, true)));
     EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
     EXPECT_EQ(text_of(game->combat.encounter_phase()), "terminal");
-    EXPECT_EQ(game->combat.hero_action, "attack");
+    EXPECT_EQ(game->combat.hero_action, HeroAction::Attack);
     EXPECT_EQ(game->combat.boss_telegraph.pattern_id, "p1");
     EXPECT_TRUE(json::flag(game->combat.last_result, "field_cycle"));
     EXPECT_TRUE(f.rec.events.empty()) << "the field cycle passes no message";
