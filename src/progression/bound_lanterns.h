@@ -10,6 +10,7 @@
 #include <vector>
 
 class GameState;
+struct Enemy;
 
 class BoundLanterns {
 public:
@@ -19,6 +20,12 @@ public:
     double health_bonus(const Dict &state) const;
     // The spirits' step during a live fight; no spirit can be slotted yet.
     void tick(GameState & /*game*/, double /*delta*/) {}
+    // The extra gold of a recorded field kill, and the extra experience of a field chest, that a
+    // doubling spirit adds; 0 while no spirit is slotted.
+    double normal_gold_bonus(GameState & /*game*/, const Enemy & /*enemy*/, double /*base*/) const {
+        return 0.0;
+    }
+    double chest_xp_bonus(GameState & /*game*/, double /*base*/) const { return 0.0; }
     // True without `bound_lanterns`; false when the content failed and the key is present; otherwise
     // its rules (for now: it must be a record).
     bool valid(const Dict &state, SaveCheck &check) const;

@@ -18,6 +18,8 @@ double bonus(const GameState &game, std::string_view key);
 // The summed passive values of the companions who have joined, by stat key (some keyed by a soul kind,
 // as "board_bonus:essence_grave").
 Dict totals(const Dict &state);
+// The element stone drop of one field kill.
+void on_kill(GameState &game);
 // Credits the Hollow Jade of a stage's first clear and returns it.
 int64_t on_boss_clear(Dict &state, int64_t stage);
 

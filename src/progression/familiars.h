@@ -14,6 +14,8 @@ namespace familiars {
 void apply_to_stats(HeroStats &stats, const Dict &state);
 // Counts the strike cooldown down and strikes when it has run out.
 void tick(GameState &game, double dt);
+// The familiars' soul of one field kill.
+void on_kill(GameState &game);
 
 inline constexpr std::string_view KEY = "familiars";
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
