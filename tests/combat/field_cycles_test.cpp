@@ -201,6 +201,51 @@ TEST(FieldKills, ASoulSplinterDropComesFirst) {
     EXPECT_TRUE(cg.events("seal_ember_gain").empty());
 }
 
+// Where a normal kill can drop an equipment piece, the kill counts for the draw ledger first and then
+// draws a third roll; elsewhere it draws none.
+TEST(FieldKills, TheEquipmentDropRollsOnlyWhereThereIsOne) {
+    auto shipped_drops = [](fixture::Root &root) {
+        stage_one({3}, 30, 9, false)(root);
+        for (const char *path :
+             {"data/progression/catalogue_stage_drops_v1.json", "data/economy/stage_equipment_drops_v1.json"})
+            root.files[path] = shipped_document(path);
+    };
+    // A generator whose third roll wins the stage's one percent.
+    uint64_t seed = 1;
+    for (;; ++seed) {
+        Rng r(seed);
+        r.randf();
+        r.randf();
+        if (r.randf() < 0.01)
+            break;
+    }
+    CombatGame cg(shipped_drops);
+    GameState &g = cg.g();
+    g.begin_stage(1);
+    ASSERT_TRUE(json::flag(g.stage_equipment_drop_preview(1), "eligible"));
+    const std::string piece = json::text(g.stage_equipment_drop_preview(1), "type_id");
+    const int64_t copies = EquipmentCollection::owned_copies(g.state, piece);
+    g.rng.set_state(seed);
+    Rng expected(seed);
+    for (int i = 0; i < 3; ++i)
+        expected.randf();
+    kill(cg, 1);
+    EXPECT_EQ(g.rng.state(), expected.state());
+    EXPECT_EQ(json::whole(json::rec(g.state, "economy_balance_v2"), "normal_kills"), 1);
+    EXPECT_EQ(EquipmentCollection::owned_copies(g.state, piece), copies + 1);
+
+    // Without a drop table the kill is no normal kill of the ledger and rolls twice only.
+    CombatGame plain(stage_one({3}, 30, 9, false));
+    GameState &p = plain.g();
+    p.begin_stage(1);
+    Rng two(p.rng.state());
+    two.randf();
+    two.randf();
+    kill(plain, 1);
+    EXPECT_EQ(p.rng.state(), two.state());
+    EXPECT_EQ(json::whole(json::rec(p.state, "economy_balance_v2"), "normal_kills"), 0);
+}
+
 TEST(FieldKills, StaleDuplicateAndSurplusKillsPayNothing) {
     struct Row {
         const char *name;
