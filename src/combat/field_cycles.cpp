@@ -255,7 +255,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     double nominal = std::floor(budget * double(kills) / t) - std::floor(budget * double(before) / t);
     nominal = std::clamp(nominal, 0.0, budget - gold_paid);
     const double base = floored(nominal * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
-    const double extra = finite_or(_bound_lanterns->normal_gold_bonus(*this, enemy, base), 0.0);
+    const double extra = finite_or(bound_lanterns::normal_gold_bonus(*this, enemy, base), 0.0);
     proto_perf::tick_lap("rd_gold_calc");
     const double gold_before = json::num(state, "gold");
     _add_currency(base + extra, 0.0);
@@ -361,7 +361,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     const double xp_paid = std::max(0.0, finite_or(json::num(cycle, "xp_paid"), 0.0));
     const double gold_paid = std::max(0.0, finite_or(json::num(cycle, "gold_paid"), 0.0));
     double xp = floored(json::num(reward, "xp") * (1.0 + bonus.inscription_xp) * bonus.ad_xp * events);
-    const double xp_extra = std::max(0.0, finite_or(_bound_lanterns->chest_xp_bonus(*this, xp), 0.0));
+    const double xp_extra = std::max(0.0, finite_or(bound_lanterns::chest_xp_bonus(*this, xp), 0.0));
     xp = std::max(0.0, xp - xp_paid) + xp_extra;
     const double gold_left = std::max(0.0, json::num(reward, "gold") - gold_paid);
     const double gold = floored(gold_left * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);

@@ -22,3 +22,11 @@ bool BoundLanterns::valid(const Dict &state, SaveCheck &check) const {
 void BoundLanterns::configure(const Value *document, std::string_view name) {
     content_errors_ = validator_kit::unloaded_content(document, "Bound lanterns", name);
 }
+
+double bound_lanterns::normal_gold_bonus(GameState & /*game*/, const Enemy & /*enemy*/, double /*base*/) {
+    return 0.0;
+}
+
+double bound_lanterns::chest_xp_bonus(GameState & /*game*/, double /*base*/) {
+    return 0.0;
+}

@@ -20,12 +20,6 @@ public:
     double health_bonus(const Dict &state) const;
     // The spirits' step during a live fight; no spirit can be slotted yet.
     void tick(GameState & /*game*/, double /*delta*/) {}
-    // The extra gold of a recorded field kill, and the extra experience of a field chest, that a
-    // doubling spirit adds; 0 while no spirit is slotted.
-    double normal_gold_bonus(GameState & /*game*/, const Enemy & /*enemy*/, double /*base*/) const {
-        return 0.0;
-    }
-    double chest_xp_bonus(GameState & /*game*/, double /*base*/) const { return 0.0; }
     // True without `bound_lanterns`; false when the content failed and the key is present; otherwise
     // its rules (for now: it must be a record).
     bool valid(const Dict &state, SaveCheck &check) const;
@@ -39,3 +33,10 @@ public:
 private:
     std::vector<std::string> content_errors_;
 };
+
+// The spirits' hooks in the field rewards: the extra gold of a recorded field kill, and the extra
+// experience of a field chest, that a doubling spirit adds. 0 while no spirit can be slotted.
+namespace bound_lanterns {
+double normal_gold_bonus(GameState &game, const Enemy &enemy, double base);
+double chest_xp_bonus(GameState &game, double base);
+} // namespace bound_lanterns
