@@ -1,5 +1,5 @@
 // Reads the PNG the headless run wrote on an empty data folder: the creation window over the dimmed
-// fight, its panel framed in gold down the middle of the frame.
+// scenery, its panel framed in gold down the middle of the frame.
 #include "presentation/battle_view.h"
 
 #include <SDL.h>
@@ -38,12 +38,12 @@ int main(int argc, char **argv) {
     if (s && !ok)
         std::fprintf(stderr, "shot is %dx%d, expected 720x1280\n", s->w, s->h);
     if (ok) {
-        // The corner: the battle view's sky under the window's 60% dim.
+        // The corner: the top band of the battle view's scene under the window's 60% dim.
         Uint8 r, g, b;
         rgb_at(s, 5, 5, r, g, b);
-        const Color sky = BattleView::SKY;
+        const Color sky = BattleView::TOP_BAND;
         if (!near(r, sky.r * 255 * 0.4f) || !near(g, sky.g * 255 * 0.4f) || !near(b, sky.b * 255 * 0.4f)) {
-            std::fprintf(stderr, "corner is %d,%d,%d; expected the dimmed sky\n", r, g, b);
+            std::fprintf(stderr, "corner is %d,%d,%d; expected the dimmed top band\n", r, g, b);
             ok = false;
         }
         // The window's gold frame crosses the middle column at its top and bottom.

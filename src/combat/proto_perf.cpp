@@ -4,4 +4,8 @@
 namespace proto_perf {
 void tick_begin() {}
 void tick_lap(std::string_view /*name*/) {}
+void begin_main() {}
+void lap(std::string_view /*name*/) {}
+void sample(double /*frame_seconds*/, std::string_view /*phase*/) {}
+void end_main() {}
 } // namespace proto_perf

@@ -119,6 +119,16 @@ struct Color {
 
     constexpr Color operator*(const Color &o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr Color with_alpha(float alpha) const { return {r, g, b, alpha}; }
+    // The painters' colour arithmetic: darkened by k multiplies red, green and blue by 1 - k;
+    // lightened by k moves each toward 1 by the fraction k; alpha stays. `blended` interpolates all
+    // four channels toward `o` by t.
+    constexpr Color darkened(float k) const { return {r * (1 - k), g * (1 - k), b * (1 - k), a}; }
+    constexpr Color lightened(float k) const {
+        return {r + (1 - r) * k, g + (1 - g) * k, b + (1 - b) * k, a};
+    }
+    constexpr Color blended(const Color &o, float t) const {
+        return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t, a + (o.a - a) * t};
+    }
     constexpr Color clamped() const {
         return {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), std::clamp(b, 0.0f, 1.0f),
                 std::clamp(a, 0.0f, 1.0f)};

@@ -210,10 +210,55 @@ void SdlRenderBackend::prepare(const Texture &texture, Filter filter) {
     gpu(texture, filter);
 }
 
+namespace {
+
+// The rectangle of an untextured quad that lies on whole pixels, unrotated, in one opaque colour.
+std::optional<SDL_Rect> opaque_pixel_rect(const DrawCall &call) {
+    if (call.texture || call.blend != BlendMode::Normal || call.vertices.size() != 4 ||
+        call.indices.size() != 6)
+        return std::nullopt;
+    const Color c = call.vertices[0].color;
+    if (Color::to_byte(c.a) != 255)
+        return std::nullopt;
+    float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+    for (const Vertex &v : call.vertices) {
+        if (v.color != c)
+            return std::nullopt;
+        l = std::min(l, v.pos.x), r = std::max(r, v.pos.x);
+        t = std::min(t, v.pos.y), b = std::max(b, v.pos.y);
+    }
+    auto whole = [](float x) { return std::abs(x - std::round(x)) < 1e-3f; };
+    if (!whole(l) || !whole(t) || !whole(r) || !whole(b) || r <= l || b <= t)
+        return std::nullopt;
+    // Each corner once: the two triangles of a quad cover exactly the rectangle.
+    int corners = 0;
+    for (const Vertex &v : call.vertices) {
+        const bool x = v.pos.x == l || v.pos.x == r, y = v.pos.y == t || v.pos.y == b;
+        if (!x || !y)
+            return std::nullopt;
+        corners |= 1 << ((v.pos.x == r ? 1 : 0) + (v.pos.y == b ? 2 : 0));
+    }
+    if (corners != 15)
+        return std::nullopt;
+    return SDL_Rect{int(std::lround(l)), int(std::lround(t)), int(std::lround(r - l)),
+                    int(std::lround(b - t))};
+}
+
+} // namespace
+
 void SdlRenderBackend::draw(const DrawCall &call) {
     if (call.vertices.empty() || call.indices.empty())
         return;
     apply_clip(call.clip);
+    // A plain fill covers the same pixels as the quad's two triangles, at a fraction of the cost on
+    // the software renderer.
+    if (const std::optional<SDL_Rect> fill = opaque_pixel_rect(call)) {
+        const Color c = call.vertices[0].color;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b), 255);
+        SDL_RenderFillRect(renderer_, &*fill);
+        return;
+    }
     SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_Texture *tex = nullptr;
     if (call.texture) {

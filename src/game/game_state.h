@@ -383,9 +383,6 @@ public:
     std::string last_error;
     bool debug_one_hit = false;
     Dict skill_cd_bank;
-    // Raised once a frame by the frame loop; memos of what a screen asks for several times a frame
-    // are kept for one value of it.
-    int64_t frame_serial = 0;
 
     // Feature runtimes kept for the object's life, made in src/game/game_state.cpp.
     std::unique_ptr<ProposedEconomy> proposed;
@@ -419,6 +416,9 @@ public:
     int64_t _enemy_uid = 0;
     int64_t _attack_sequence = 0;
     int64_t _skill_sequence = 0;
+    // Raised once per drawn frame by the screen that runs this game, so work asked for several
+    // times in a frame can be done once.
+    int64_t frame_serial = 0;
     // The tick's quest seconds and offers signature (src/combat/tick.cpp).
     double _quest_play = 0.0;
     std::string _offers_sig;

@@ -1,36 +1,301 @@
 #pragma once
-// The battle view: draws the fight from the snapshots the battle page sends it. So far a plain
-// stand-in: the backdrop, the lane, the hero and each living enemy as blocks with health bars.
+// The battle scene: the fight of the current stage in a logical world of 320 by 200 world units (a
+// tall view shows more of it above and below), drawn at a whole-number pixel scale. Its host (the
+// main screen, and screens that run a sandboxed fight) moves a battle snapshot into it about 30
+// times a second and calls its cue operations when combat events arrive. From these the view lays
+// itself out, keeps displayed actor positions that glide toward the snapshot's targets, keeps the
+// boss state, ages its transient effects and redraws through its redraw gate, at most 60 times a
+// second however fast the display runs.
+//
+// `BattleView` is the base of the battle view chain: the sprite-atlas view and the presentation
+// layers derive from it and replace its virtual operations, declared below in the chain's order.
+// The draw pass and the world mapping live in battle_view_draw.cpp.
+//
+// Coordinates: simulation units (the snapshot's positions; the lane at y 160), world units (y down,
+// the ground line at y 156 plus the lane offset) and view units (world units times the scale, from
+// the origin).
 
-#include "base/json.h"
+#include "combat/battle_snapshot.h"
 #include "engine/control.h"
 
-class BattleView : public Control {
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ContentDB;
+class GameState;
+
+// A child plane painted by a callback and kept until it is asked to repaint or resized.
+class CachedBackdrop : public Control {
 public:
-    static constexpr Color SKY = Color::bytes(0x2a, 0x22, 0x30);
-    static constexpr Color GROUND = Color::bytes(0x3a, 0x2e, 0x24);
-    static constexpr Color HERO = Color::bytes(0xec, 0xb8, 0x5e);
-    static constexpr Color ENEMY = Color::bytes(0xe2, 0x67, 0x4f);
-    static constexpr Color HEALTH = Color::bytes(0x8f, 0xd1, 0x6f);
-
-    BattleView();
-
-    // A snapshot: {hero_position, hero_hp, hero_max_hp, enemies: [{position, hp, max_hp, boss}],
-    // elapsed}, or a display record ({fill_viewport, environment_only}).
-    void receive(const Dict &snapshot);
-    const Dict &snapshot() const { return snapshot_; }
-    int snapshots() const { return snapshots_; }
-    // Redraws per second the view keeps while something covers it (0: not covered).
-    int covered_hz = 0;
-    // Where the fight is drawn, in the view's own units (the battle page's arena).
-    void set_arena(const Rect2 &rect);
-    const Rect2 &arena() const { return arena_; }
+    explicit CachedBackdrop(std::string name);
+    std::function<void(Canvas &)> paint;
 
 protected:
     void draw(Canvas &canvas) override;
+    void on_resized() override { queue_redraw(); }
+};
+
+class BattleView : public Control {
+public:
+    static constexpr Vec2 WORLD_SIZE{320.0f, 200.0f};
+    // Share of the arena height kept below the ground line.
+    static constexpr double GROUND_GAP_SHARE = 0.22;
+    static constexpr double POSITION_X_SCALE = 300.0 / 340.0;
+    static constexpr float FLOOR_TOP = 104.0f;
+    static constexpr float FLOOR_TILE_WIDTH = 384.0f;
+    // How early a frame may come and still redraw.
+    static constexpr double REDRAW_SLACK = 0.004;
+    static constexpr float GROUND_Y = 156.0f;
+    static constexpr size_t MAX_SPELL_EFFECTS = 12;
+    static constexpr size_t MAX_SPARKS = 32;
+    static constexpr size_t LOW_EFFECT_SPARKS = 6;
+    static constexpr int MAX_ENEMIES = 12;
+    static constexpr int FARM_ENEMIES = 9;
+    static constexpr double SPARK_LIFE = 0.35;
+    static constexpr double BOSS_ENTRANCE_SECONDS = 0.85;
+    // A camera rewound by more than this, without a knockback, is a new scene.
+    static constexpr double CAMERA_CUT_REWIND = 20.0;
+
+    // The palette of the scene's painters.
+    static constexpr Color INK = Color::bytes(0x10, 0x12, 0x18);
+    static constexpr Color STONE = Color::bytes(0x30, 0x32, 0x38);
+    static constexpr Color STONE_LIGHT = Color::bytes(0x4a, 0x4a, 0x49);
+    static constexpr Color BONE = Color::bytes(0xb5, 0xad, 0x8f);
+    static constexpr Color BONE_DARK = Color::bytes(0x77, 0x74, 0x60);
+    static constexpr Color LEATHER = Color::bytes(0x64, 0x50, 0x3c);
+    static constexpr Color IRON = Color::bytes(0x85, 0x8b, 0x8a);
+    static constexpr Color MOSS = Color::bytes(0x59, 0x63, 0x4b);
+    static constexpr Color ASH = Color::bytes(0x8b, 0x89, 0x7b);
+    static constexpr Color FIRE = Color::bytes(0xe8, 0x9b, 0x4a);
+    static constexpr Color ICE = Color::bytes(0x7f, 0xbd, 0xca);
+    static constexpr Color BLOOD = Color::bytes(0x91, 0x43, 0x46);
+    // The main backdrop's fill behind the scene in fill layout.
+    static constexpr Color BACKGROUND_FILL = Color::bytes(0x25, 0x29, 0x2d);
+    static constexpr Color SHADOW = Color::bytes(0x16, 0x19, 0x1e);
+    // The dark band across the top of the procedural scene.
+    static constexpr Color TOP_BAND = Color::bytes(0x0e, 0x11, 0x17);
+    static constexpr Color HERO_HEALTH = Color::bytes(0x75, 0x94, 0x63);
+
+    // A skill effect or a boss entrance, in world units.
+    struct SpellEffect {
+        std::string id;
+        std::string element;
+        Vec2 position; // lane offset included
+        Vec2 target;
+        std::string target_key;
+        std::string target_uid;
+        Vec2 target_final;
+        double target_body_scale = 1.0;
+        double travel_seconds = 0.0;
+        Vec2 weapon_origin;
+        std::string skill_action_uid;
+        double age = 0.0;
+        double duration = 0.0;
+        // The visual camera and the lane offset when it was queued.
+        Vec2 camera;
+        float lane_offset = 0.0f;
+    };
+    struct Spark {
+        Vec2 position;
+        Vec2 velocity;
+        double age = 0.0;
+        Color color;
+        Vec2 camera;
+        float lane_offset = 0.0f;
+    };
+    // One actor of a draw pass: the hero or an admitted enemy, at its render position.
+    struct ActorEntry {
+        bool is_hero = false;
+        const SnapshotEnemy *enemy = nullptr;
+        Vec2 position;
+    };
+
+    BattleView();
+    ~BattleView() override;
+
+    // The game and content whose fight the view shows, borrowed; none for sandboxed screens (the
+    // view then never narrows a farm wave).
+    void set_world(const GameState *game, const ContentDB *db);
+
+    // The chain's operations, in their order.
+    // The start-up hook: runs once, when the view first enters the tree.
+    virtual void _start_up();
+    virtual void set_snapshot(BattleSnapshot snapshot);
+    virtual void _update_layout();
+    virtual void _update_environment_offsets();
+    virtual void _prepare_adaptive_background();
+    virtual void _paint_floor(Canvas &canvas);
+    virtual void _paint_decor(Canvas &canvas);
+    virtual void _paint_cached_background(Canvas &canvas);
+    virtual void _update_position_targets();
+    virtual Vec2 _render_position(const std::string &key, Vec2 fallback) const;
+    virtual void play_skill(const Dict &payload);
+    virtual Vec2 _skill_weapon_position(Vec2 position) const;
+    virtual void show_hit(const Dict &payload);
+    virtual Vec2 _body_offset(Vec2 offset, bool is_hero = true, const std::string &target_uid = "") const;
+    virtual Vec2 _damage_anchor_offset(bool is_hero, const std::string &target_uid) const;
+    virtual Vec2 _minion_offset() const;
+    virtual double _skill_target_body_scale(const Dict &payload) const;
+    // The per-frame handler.
+    virtual void _frame(double delta);
+
+protected:
+    // The canvas draw pass.
+    void draw(Canvas &canvas) override;
+
+public:
+    virtual void _draw_target_effects();
+    virtual void _draw_ground_remnants();
+    virtual Vec2 _camera_neutral_position(Point value) const;
+    virtual Vec2 _map_position(Point value) const;
+    virtual Vec2 _hero_position(const SnapshotHero &hero) const;
+    virtual void _draw_hero(Vec2 position, const SnapshotHero &hero);
+    virtual void _draw_weapon(Vec2 position, const std::string &kind, bool attacking);
+    virtual void _draw_minion(Vec2 position, const Dict &minion);
+    virtual void _draw_enemy(Vec2 position, const SnapshotEnemy &enemy);
+    virtual void _draw_boss(Vec2 position, const SnapshotEnemy &enemy);
+    virtual void _draw_spell(const SpellEffect &effect, bool ground);
+    virtual void _ground_shadow(Vec2 position, int width, int height);
+
+    // Cue operations only derived views give a body; the routers call them on any view.
+    virtual void play_enemy_attack(const std::string &source_uid);
+    virtual void play_death(const Dict &payload);
+    virtual void play_skill_proc(const Dict &payload);
+    virtual void play_minion_attack();
+    virtual void play_field_reward(const Dict &payload);
+    virtual void play_seal_ember_gain(const Dict &payload);
+    virtual void note_normal_contact(const Dict &payload);
+    virtual void _draw_hero_backdrop(Vec2 foot, const SnapshotHero &hero);
+    // The boss readouts; at most one is painted per pass.
+    virtual void _draw_region_boss_bar();
+    virtual void _draw_terminal_boss_bar();
+    virtual void _draw_telegraph(Vec2 position, double progress);
+
+    // Offered to the host.
+    // Redraws per second while the battle is covered (0: not covered), written every frame.
+    double covered_hz = 0.0;
+    // Cues: the hero's pose, misses and numbers. The number readout arrives with the damage cues.
+    void play_action(const std::string &action);
+    void show_miss(const Dict &payload);
+    void reset_damage_numbers();
+    // The boss panel in view units.
+    Rect2 boss_panel_canvas_rect() const;
+    // (redraw now, time carried to the next frame) for `accumulated` seconds against a redraw step.
+    static std::pair<bool, double> redraw_gate(double accumulated, double step);
+
+    // What tests and the later layers read.
+    const BattleSnapshot &snapshot() const { return _snapshot; }
+    int snapshots_taken() const { return _snapshots_taken; }
+    double scale() const { return _scale; }
+    Vec2 origin() const { return _origin; }
+    bool fill_viewport() const { return _fill_viewport; }
+    Vec2 visible_world_size() const { return _visible_world_size; }
+    float lane_offset() const { return _lane_offset; }
+    const Rect2 &arena_rect() const { return _arena_rect; }
+    bool arena_active() const { return _arena_active; }
+    float background_scene_y() const { return _background_scene_y; }
+    bool camera_mode() const { return _camera_mode; }
+    Vec2 visual_camera_offset() const { return _visual_camera_offset; }
+    Vec2 target_camera_offset() const { return _target_camera_offset; }
+    const std::map<std::string, Vec2, std::less<>> &target_positions() const { return _target_positions; }
+    const std::map<std::string, Vec2, std::less<>> &visual_positions() const { return _visual_positions; }
+    const std::vector<SpellEffect> &spell_effects() const { return _spell_effects; }
+    const std::vector<Spark> &sparks() const { return _sparks; }
+    const SnapshotEnemy *region_boss() const { return _region_boss ? &*_region_boss : nullptr; }
+    const SnapshotEnemy *terminal_boss() const { return _terminal_boss ? &*_terminal_boss : nullptr; }
+    double time() const { return _time; }
+    double action_time() const { return _action_time; }
+    const std::string &action() const { return _action; }
+    // Whether the arena clip was in force in the last draw pass, and over what.
+    bool clip_active() const { return _clip_active; }
+    const Rect2 &arena_bounds() const { return _arena_bounds; }
+    // Passes drawn so far (each a full repaint of the view's own canvas).
+    int draw_passes() const { return _draw_passes; }
+
+    // For the chain.
+    static std::string _enemy_key(const SnapshotEnemy &enemy, int index = 0);
+    Vec2 _camera_shift(Vec2 camera, float lane_offset) const;
+    bool _is_region_boss(const SnapshotEnemy &enemy) const;
+    double _boss_health_ratio() const;
+    static std::string _boss_health_text(double ratio);
+    bool _boss_hud_visible(bool region_boss) const;
+    bool _combat_foreground_visible() const;
+    Vec2 _boss_panel_origin() const;
+    float _boss_panel_width() const;
+    int _admitted_enemy_render_count(const std::vector<SnapshotEnemy> &enemies) const;
+    void _queue_spell_effect(SpellEffect effect);
+    void _update_foreground_clip();
+    void _update_region_boss();
+    void _update_damage_layout();
+    // The mapping of the draw pass.
+    static Vec2 _position_value(const std::optional<Point> &value, Vec2 fallback = {90.0f, 155.0f});
+    Vec2 _enemy_position(const SnapshotEnemy &enemy, Vec2 fallback) const;
+    // The fallback simulation point of enemy `index` without a position of its own.
+    static Vec2 enemy_default_position(int index);
+    static bool _actor_depth_order(const ActorEntry &a, const ActorEntry &b);
+    // The actors of a pass, sorted into their painting order.
+    std::vector<ActorEntry> _actor_list() const;
+
+    // The painters' primitives, in world units.
+    void _r(Vec2 position, float x, float y, float width, float height, Color color);
+    void _hp_bar(Vec2 position, int width, double hp, double maximum, Color color);
+    void _add_sparks(Vec2 position, Color color, int count);
+    void _draw_gutters();
+    void _draw_environment();
+    void _grave(Vec2 position, bool broken);
+    void _torch(Vec2 position);
+    bool _has_cached_background() const { return false; }
+    bool _has_background_texture() const { return false; }
+
+protected:
+    void notification(Notice notice) override;
+    void process(double delta) override;
+    void on_resized() override;
+
+    // The canvas painted on during a pass, and the one a cached layer paints on (none: the view).
+    Canvas *_canvas = nullptr;
+    Canvas *_environment_draw_target = nullptr;
+
+    BattleSnapshot _snapshot;
+    const GameState *_game = nullptr;
+    const ContentDB *_db = nullptr;
+    int _admitted = 0;
+    double _time = 0.0;
+    double _redraw_accumulator = 0.0;
+    std::string _action = "idle";
+    double _action_duration = 0.4;
+    double _action_time = 0.0;
+    double _action_elapsed = 0.0;
+    double _scale = 1.0;
+    Vec2 _origin;
+    bool _fill_viewport = false;
+    Vec2 _visible_world_size = WORLD_SIZE;
+    float _lane_offset = 0.0f;
+    Rect2 _arena_rect;
+    bool _arena_active = false;
+    float _background_scene_y = 0.0f;
+    bool _camera_mode = false;
+    Vec2 _target_camera_offset;
+    Vec2 _visual_camera_offset;
+    int64_t _last_camera_stage = -1;
+    std::map<std::string, Vec2, std::less<>> _target_positions;
+    std::map<std::string, Vec2, std::less<>> _visual_positions;
+    std::vector<SpellEffect> _spell_effects;
+    std::vector<Spark> _sparks;
+    std::optional<SnapshotEnemy> _region_boss;
+    std::optional<SnapshotEnemy> _terminal_boss;
+    std::string _region_boss_key;
+    Control *_damage_readout = nullptr;
+    Rect2 _damage_safe_rect;
+    CachedBackdrop *_backdrop = nullptr;
+    bool _clip_active = false;
+    Rect2 _arena_bounds;
 
 private:
-    Dict snapshot_;
-    Rect2 arena_;
-    int snapshots_ = 0;
+    int _snapshots_taken = 0;
+    int _draw_passes = 0;
+    bool _started_up = false;
 };

@@ -40,8 +40,8 @@ void MainScreen::_show_creation(bool corrupt) {
     box->set_name("CreationWindow");
     // Before a character exists there is nothing behind the window to go back to.
     _modal_back = [] {};
-    if (Node *close = overlay()->find("ModalClose"))
-        static_cast<Control *>(close)->set_visible(false);
+    if (_modal_close)
+        _modal_close->set_visible(false);
     if (corrupt) {
         auto note =
             _label("Your save could not be read. It was left untouched; a new bearer starts a new save.",

@@ -1,33 +1,52 @@
-// The HUD refresh: the header blocks (the top bar), the battle area and the page signature.
+// The HUD refresh: the header blocks (the top bar) and the page signature, and the HUD lookups the
+// frame loop shares with it.
 
 #include "game/game_state.h"
-#include "presentation/battle_view.h"
 #include "shell/main_screen.h"
 #include "ui/player_top_bar.h"
-
-namespace {
-
-// What the current page shows, so the page is rebuilt only when it changed.
-std::string page_signature(const GameState *game) {
-    if (!game || game->state.empty())
-        return {};
-    const Dict &s = game->state;
-    return std::to_string(json::whole(s, "level")) + "|" + std::to_string(json::whole(s, "highest_stage")) +
-           "|" + json::text(s, "class_id") + "|" + json::text(s, "gender");
-}
-
-} // namespace
 
 void MainScreen::_update_hud() {
     if (_top_bar)
         _top_bar->refresh(game ? game->state : Dict());
-    _sync_battle_arena();
-    if (!_started)
-        return;
-    const std::string signature = page_signature(game);
-    if (_signature.empty()) {
-        _signature = signature;
-    } else if (signature != _signature && _page_index != ROUTE_BATTLE) {
-        _rebuild_page();
+}
+
+// The health and mana bars kept in step every frame arrive with the battle HUD.
+void MainScreen::_sync_bars_fast() {}
+
+// What the current page shows, so the page is rebuilt only when it changed. The battle page does
+// not show the level or the best stage.
+std::string MainScreen::_page_signature() const {
+    if (!game || game->state.empty())
+        return {};
+    const Dict &s = game->state;
+    if (_page_index == ROUTE_BATTLE && _expanded_panel_route < 0) {
+        std::string slots;
+        for (const Value &v : json::list(s, "skill_slots"))
+            slots += (v.is_string() ? std::string(v.get_string()) : std::string()) + ",";
+        return json::text(s, "class_id") + "|" + json::text(s, "gender") + "|" + slots;
     }
+    return std::to_string(json::whole(s, "level")) + "|" + std::to_string(json::whole(s, "highest_stage")) +
+           "|" + json::text(s, "class_id") + "|" + json::text(s, "gender");
+}
+
+Control *MainScreen::_hud_search(Node *where, std::string_view name, const std::string &key) {
+    if (auto it = _hud_corner_cache.find(key); it != _hud_corner_cache.end()) {
+        if (it->second.alive() && it->second.inside_tree())
+            return it->second.as<Control>();
+        _hud_corner_cache.erase(it);
+    }
+    if (!where)
+        return nullptr;
+    const double now = services_.clock ? services_.clock->monotonic_ms() : 0.0;
+    if (auto miss = _hud_misses.find(key); miss != _hud_misses.end()) {
+        if (now - miss->second < 250.0)
+            return nullptr;
+        _hud_misses.erase(miss);
+    }
+    auto *found = dynamic_cast<Control *>(where->find(name));
+    if (found)
+        _hud_corner_cache[key] = NodeRef(found);
+    else
+        _hud_misses[key] = now;
+    return found;
 }

@@ -12,6 +12,7 @@
 #include "shell/audio_mixer.h"
 #include "shell/route_pages.h"
 #include "shell/toast_pill.h"
+#include "ui/encounter_presentation.h"
 #include "ui/player_top_bar.h"
 #include "ui/ui_kit.h"
 
@@ -97,10 +98,9 @@ void MainScreen::_boot() {
         return;
     _start_world_watchdog();
     _load_story_passages();
-    auto encounter = std::make_unique<Control>("EncounterPresentation");
-    encounter->set_mouse_filter(MouseFilter::Ignore);
+    auto encounter = std::make_unique<EncounterPresentation>();
     encounter->set_z_index(22);
-    _encounter = add_child(std::move(encounter));
+    _encounter = add(std::move(encounter));
     _connect_game();
     // The online gate is not required until accounts exist.
     log_line::info("MORVANE_BOOT", "online");
@@ -117,7 +117,11 @@ void MainScreen::_theme_setup() {
     view->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     view->set_mouse_filter(MouseFilter::Ignore);
     _battle = static_cast<BattleView *>(add_child(std::move(view)));
-    _battle->receive(Dict{{"fill_viewport", true}, {"environment_only", true}});
+    // The scenery is laid out before the first fight.
+    BattleSnapshot scenery;
+    scenery.fill_viewport = true;
+    scenery.environment_only = true;
+    _battle->set_snapshot(std::move(scenery));
 }
 
 std::unique_ptr<BattleView> MainScreen::_create_battle_view() {
@@ -267,7 +271,11 @@ void MainScreen::_start_world_watchdog() {
 
 void MainScreen::_connect_game() {
     links_.emplace_back(game->event.connect([this](const std::string &message) { _toast_message(message); }));
-    links_.emplace_back(game->changed.connect([this] { _hud_timer = HUD_EVERY; }));
+    links_.emplace_back(game->changed.connect([this] { _refresh_timer = HUD_EVERY; }));
+    links_.emplace_back(game->combat_event.connect(
+        [this](const std::string &kind, const Dict &payload) { _combat_event_timed(kind, payload); }));
+    if (_battle)
+        _battle->set_world(game, db.get());
 }
 
 void MainScreen::_load_or_create() {
@@ -343,8 +351,8 @@ void MainScreen::_navigate(int index) {
     log_line::info("MORVANE_CRUMB", "page " + std::to_string(index));
     if (index != _page_index && _page_index >= 0)
         play_ui_cue("ui_tab");
-    if (_page_index == ROUTE_BATTLE && index != ROUTE_BATTLE && _battle_space) {
-        const Rect2 arena = _battle_space->rect();
+    if (_page_index == ROUTE_BATTLE && index != ROUTE_BATTLE) {
+        const Rect2 arena = _combat_reference_arena_rect();
         const float viewport = tree() ? tree()->platform().view_size().y : 0;
         if (arena.size.x > 0 && arena.size.y > 0)
             _context_body_height_fraction = arena.size.y / std::max(1.0f, viewport);
@@ -377,7 +385,7 @@ void MainScreen::_rebuild_page() {
         else
             _build_placeholder(*_page, _page_index);
     }
-    _signature.clear();
+    _signature = _page_signature();
     _update_hud();
     page_rebuilt.emit();
 }

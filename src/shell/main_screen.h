@@ -11,11 +11,14 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/signal.h"
+#include "combat/battle_snapshot.h"
 #include "engine/containers.h"
 #include "engine/control.h"
 #include "engine/widgets.h"
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +28,7 @@
 class AudioMixer;
 class BattleView;
 class ContentDB;
+class EncounterPresentation;
 class GameState;
 class PlayerTopBar;
 class TextField;
@@ -70,11 +74,24 @@ public:
     bool boot_holding() const { return _boot_holding; }
     int page_index() const { return _page_index; }
     Control *overlay() const;
+    // The open window's parts; null while no window is open.
+    VBoxContainer *modal_box() const { return _modal_box; }
+    PanelContainer *modal_panel() const { return _modal_panel; }
+    ScrollContainer *modal_scroll() const { return _modal_scroll; }
+    Label *modal_title_text() const { return _modal_title_text; }
+    Button *modal_close() const { return _modal_close; }
+    HBoxContainer *modal_header() const { return _modal_header; }
+    VBoxContainer *modal_column() const { return _modal_column; }
+    // Where the panel sits on the screen: its margins place it, centred in what they leave.
+    MarginContainer *modal_frame() const { return _modal_frame; }
+    // The open window is dressed as a full system screen.
+    bool system_screen() const;
     const std::string &overlay_title() const { return _overlay_title; }
     BattleView *battle_view() const { return _battle; }
     Label *toast() const { return _toast; }
     double toast_time() const { return _toast_time; }
     int ticks() const { return _ticks; }
+    EncounterPresentation *encounter_presentation() const { return _encounter; }
     double context_body_height_fraction() const { return _context_body_height_fraction; }
     const HostServices &services() const { return services_; }
 
@@ -82,11 +99,21 @@ public:
     std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
                                   std::string_view role = "auto");
     std::unique_ptr<Button> _button(std::string text, std::function<void()> action, Color accent = WHITE);
+    // A plated button ("ember" when primary, else "iron") with a 20 px caption, at least `width` by
+    // `height` (never below 48 high); a caption of one or two characters is drawn as a glyph on a
+    // button at least as wide as high. A press plays "click", then runs the action.
+    std::unique_ptr<Button> _small_button(std::string text, std::function<void()> action, bool primary = true,
+                                          float width = 0, float height = 48);
 
     // Windows: one at a time. `_modal` closes the open one and answers the content box.
     VBoxContainer *_modal(const std::string &title, bool compact = false);
     void _close_modal();
     void _dismiss_modal();
+    // The open window over the whole screen with the larger close button and a page bar.
+    void make_system_screen();
+    // The open window's panel fixed at `height`; its body takes what the header and footers leave.
+    void _fix_modal_height(float height);
+    static constexpr float SMALL_BUTTON_MIN_HEIGHT = 48;
     virtual void _show_creation(bool corrupt);
     void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
     virtual void _show_settings();
@@ -118,6 +145,57 @@ public:
     int wanted_frame_rate() const;
 
     Signal<> page_rebuilt;
+
+    // The frame loop's clocks and the story scene, which other code writes: a forced snapshot
+    // (normal-attack events, the battle fit, a released world hold) sets `_snapshot_timer` to 1.
+    double _snapshot_timer = 0.0;
+    double _refresh_timer = 0.0;
+    double _foreground_presence_timer = 0.0;
+    Dict _story_active;
+    double _story_remaining = 0.0;
+    // The route whose panel is expanded over the arena (-1: none), and whether the toast shown is a
+    // route gate's notice.
+    int _expanded_panel_route = -1;
+    bool _route_gate_notice = false;
+
+    // The frame loop's steps owned by the battle page, the HUD and the router (least forms until
+    // those arrive in their files).
+    void _expansion_dim_tap_guard();
+    void first_use_hint();
+    void _auto_boss_tick(double delta);
+    void _sync_auto_gear(double delta);
+    void _sync_bars_fast();
+    void _finish_story_scene(std::string_view disposition);
+    void _start_story_scene(std::string_view id, double seconds);
+    // The page signature of the page as it should be built now.
+    std::string _page_signature() const;
+    // A control found by name under `where` and kept by `key`; a miss is not searched again for
+    // 250 ms.
+    Control *_hud_search(Node *where, std::string_view name, const std::string &key);
+
+    // The combat-event router and the overlay order kept every frame.
+    void _combat_event_timed(const std::string &kind, const Dict &payload);
+    virtual void _combat_event(const std::string &kind, const Dict &payload);
+    void _flush_deferred_results();
+    void enforce_overlay_order();
+    // Overlay layers: direct children drawn from this z index up stay last, in z order.
+    static constexpr int OVERLAY_Z = 90;
+
+    // Where the fight shows, in the battle view's units (empty: nowhere).
+    Rect2 _combat_arena_rect() const;
+    Rect2 _combat_reference_arena_rect() const;
+    Rect2 _combat_boss_hud_rect() const;
+    double _combat_epic_hud_bottom() const;
+    double _combat_epic_band_top() const;
+    int64_t _boss_time_remaining() const;
+    // What the snapshot carries of the stage.
+    std::string _battle_region_id() const;
+    std::string _terminal_visual(int64_t stage);
+    bool _epic_boss_fight() const;
+    std::vector<std::string> _hero_buff_stats() const;
+    VisualEnvelope _stage_visual_envelope(int64_t stage);
+    // The snapshot the battle view gets now.
+    BattleSnapshot _battle_snapshot();
 
 protected:
     void notification(Notice notice) override;
@@ -156,7 +234,10 @@ private:
     void _place_toast();
 
     void _show_battle_context(bool on);
-    void _sync_battle_arena();
+    // The encounter presentation's rectangle, field gauge, HUD floor and screen mode.
+    Rect2 _encounter_presentation_inputs();
+    void _toast_visibility_running();
+    void _page_signature_check();
     void _refresh_settings_window();
     void _build_placeholder(VBoxContainer &page, int route);
 
@@ -166,7 +247,7 @@ private:
 
     BattleView *_battle = nullptr;
     Control *_battle_space = nullptr;
-    Node *_encounter = nullptr;
+    EncounterPresentation *_encounter = nullptr;
     AudioMixer *audio = nullptr;
     MarginContainer *_safe_area = nullptr;
     VBoxContainer *_root_box = nullptr;
@@ -179,7 +260,12 @@ private:
     std::vector<Button *> _nav;
     Label *_toast = nullptr;
     NodeRef _overlay;
-    Control *_modal_panel = nullptr;
+    MarginContainer *_modal_frame = nullptr;
+    PanelContainer *_modal_panel = nullptr;
+    VBoxContainer *_modal_column = nullptr;
+    HBoxContainer *_modal_header = nullptr;
+    Label *_modal_title_text = nullptr;
+    Button *_modal_close = nullptr;
     ScrollContainer *_modal_scroll = nullptr;
     VBoxContainer *_modal_box = nullptr;
     std::string _overlay_title;
@@ -197,9 +283,13 @@ private:
     bool _window_focused = true;
     double _tick_accumulator = 0.0;
     double _toast_time = 0.0;
-    double _hud_timer = 0.0;
-    double _presence_timer = 0.0;
-    double _context_body_height_fraction = 0.0;
+    double _context_body_height_fraction = 0.38;
+    NodeRef _field_gauge_ref;
+    int _field_gauge_page = -1;
+    std::map<std::string, NodeRef, std::less<>> _hud_corner_cache;
+    std::map<std::string, double, std::less<>> _hud_misses; // key -> when the miss was seen (ms)
+    std::deque<std::function<void()>> _deferred_results;
+    std::map<int64_t, std::string> _terminal_visuals;
     int _ticks = 0;
     int _frame_cap_written = -1;
     std::string _signature;

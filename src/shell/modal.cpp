@@ -2,12 +2,60 @@
 
 #include "base/log.h"
 #include "engine/tree.h"
+#include "engine/utf8.h"
 #include "game/game_state.h"
 #include "shell/main_screen.h"
+#include "ui/button_skin_v2.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+
+namespace {
+
+// A window's scroll area. In the compact layout it grows with its content from `floor` up to `cap`
+// and scrolls beyond that; fixed, it keeps the height its window gives it.
+class ModalScroll : public ScrollContainer {
+public:
+    ModalScroll(float floor, float cap) : ScrollContainer("ModalScroll"), floor_(floor), cap_(cap) {}
+
+    void set_fixed(bool fixed) {
+        fitted_ = !fixed;
+        update_minimum_size();
+    }
+
+protected:
+    Vec2 content_minimum_for(std::span<const LayoutItem> items) override {
+        Vec2 m = ScrollContainer::content_minimum_for(items);
+        if (!fitted_)
+            return m;
+        m.y = floor_;
+        for (const LayoutItem &it : items) {
+            if (!it.visible)
+                continue;
+            const float width = size().x > 0 ? size().x : it.min.x;
+            m.y = std::clamp(it.min_height_at(width), floor_, std::max(floor_, cap_));
+            break;
+        }
+        return m;
+    }
+    // Wrapped rows are as tall as the width makes them.
+    void on_resized() override {
+        if (fitted_ && size().x != width_) {
+            width_ = size().x;
+            update_minimum_size();
+        }
+    }
+
+private:
+    float floor_, cap_;
+    bool fitted_ = true;
+    float width_ = -1;
+};
+
+} // namespace
 
 VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
     log_line::info("MORVANE_CRUMB", "window " + title);
@@ -27,8 +75,10 @@ VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
     made->set_z_index(100);
     auto *dim = made->make_child<ColorRect>("ModalDim", Color(0, 0, 0, 0.6f));
     dim->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    auto *center = made->make_child<CenterContainer>("ModalCenter");
-    center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    auto *frame = made->make_child<MarginContainer>("ModalFrame");
+    frame->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    frame->set_mouse_filter(MouseFilter::Ignore);
+    auto *center = frame->make_child<CenterContainer>("ModalCenter");
     center->set_mouse_filter(MouseFilter::Ignore);
     auto *panel = center->make_child<PanelContainer>("ModalPanel");
     panel->add_theme_stylebox_override(
@@ -36,18 +86,34 @@ VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
     panel->set_custom_minimum_size({std::min(view.x - 40, compact ? 560.0f : 660.0f), 0});
     auto *column = panel->make_child<VBoxContainer>("ModalColumn");
     column->add_theme_constant_override("separation", ui_kit::GAP);
-    auto *band = column->make_child<HBoxContainer>("ModalTitleBand");
+
+    // The header: the title band, then the glyph buttons (help before close), then a rule.
+    auto *header = column->make_child<HBoxContainer>("ModalHeader");
+    header->add_theme_constant_override("separation", ui_kit::GAP);
+    auto *band = header->make_child<PanelContainer>("WindowTitleBand");
+    band->set_h_size_flags(EXPAND_FILL);
+    band->set_mouse_filter(MouseFilter::Ignore);
+    band->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
     auto *heading =
         static_cast<Label *>(band->add_child(ui_kit::label(title, ui_kit::FONT_HEADER, ui_kit::GOLD)));
     heading->set_name("ModalTitle");
     heading->set_h_size_flags(EXPAND_FILL);
-    auto *close = band->make_child<Button>("ModalClose", "X");
-    const bool system = window_kit::is_system_screen_title(title);
-    const float side = system ? float(window_kit::SYSTEM_CLOSE_SIDE) : float(ui_kit::TOUCH);
-    close->set_custom_minimum_size({side, side});
-    close->pressed.connect([this] { _dismiss_modal(); });
-    auto *scroll = column->make_child<ScrollContainer>("ModalScroll");
-    scroll->set_custom_minimum_size({0, compact ? 220.0f : std::floor(view.y * 0.62f)});
+    const float side = float(ui_kit::TOUCH);
+    auto *close = header->add(_small_button(
+        "X", [this] { _dismiss_modal(); }, false, side, side));
+    close->set_name("WindowClose");
+    close->tooltip = "Close";
+    auto *rule = column->make_child<ColorRect>("ModalRule", Color::bytes(0xc9, 0x94, 0x47, 0x80));
+    rule->set_custom_minimum_size({0, 2});
+    rule->set_mouse_filter(MouseFilter::Ignore);
+
+    const float cap = std::floor(view.y * 0.62f);
+    auto *scroll = column->add(std::make_unique<ModalScroll>(220.0f, cap));
+    scroll->set_v_size_flags(EXPAND_FILL);
+    if (!compact) {
+        scroll->set_fixed(true);
+        scroll->set_custom_minimum_size({0, cap});
+    }
     auto *box = scroll->make_child<VBoxContainer>("ModalBox");
     box->set_h_size_flags(EXPAND_FILL);
     box->add_theme_constant_override("separation", ui_kit::GAP);
@@ -55,9 +121,16 @@ VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
     Node *added = add_child(std::move(made));
     _overlay = NodeRef(added);
     _overlay_title = title;
+    _modal_frame = frame;
     _modal_panel = panel;
+    _modal_column = column;
+    _modal_header = header;
+    _modal_title_text = heading;
+    _modal_close = close;
     _modal_scroll = scroll;
     _modal_box = box;
+    if (window_kit::is_system_screen_title(title))
+        make_system_screen();
     if (!had)
         play_ui_cue("ui_open");
     if (keep_scroll > 0)
@@ -66,6 +139,39 @@ VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
     if (_toast && _toast->is_visible() && _toast_time > 0)
         tree()->defer(this, [this] { _fit_toast_to_window(); });
     return box;
+}
+
+bool MainScreen::system_screen() const {
+    Control *open = overlay();
+    return open && json::flag(open->meta(), "system_screen");
+}
+
+// Over the whole screen: no frame margins, the panel as large as the view, the scroll taking the
+// height, the larger close button and the page bar.
+void MainScreen::make_system_screen() {
+    Control *open = overlay();
+    if (!open || !_modal_panel)
+        return;
+    open->set_meta("system_screen", true);
+    const Vec2 view = tree()->platform().view_size();
+    _modal_frame->set_margins(Sides(0));
+    _modal_panel->set_custom_minimum_size(view);
+    _modal_panel->add_theme_stylebox_override(
+        "panel", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11, 0xfa), Color::bytes(0xc9, 0x94, 0x47), 0, 0));
+    _fix_modal_height(view.y);
+    const float side = float(window_kit::SYSTEM_CLOSE_SIDE);
+    _modal_close->set_custom_minimum_size({side, side});
+    window_kit::_page_actions(*this);
+}
+
+void MainScreen::_fix_modal_height(float height) {
+    if (!_modal_panel)
+        return;
+    _modal_panel->set_custom_minimum_size({_modal_panel->custom_minimum_size().x, std::max(0.0f, height)});
+    if (auto *scroll = dynamic_cast<ModalScroll *>(_modal_scroll)) {
+        scroll->set_fixed(true);
+        scroll->set_custom_minimum_size({0, 0});
+    }
 }
 
 void MainScreen::_close_modal() {
@@ -78,7 +184,12 @@ void MainScreen::_close_modal() {
         tree()->free_later(open->parent()->remove_child(open));
     _overlay.reset();
     _overlay_title.clear();
+    _modal_frame = nullptr;
     _modal_panel = nullptr;
+    _modal_column = nullptr;
+    _modal_header = nullptr;
+    _modal_title_text = nullptr;
+    _modal_close = nullptr;
     _modal_scroll = nullptr;
     _modal_box = nullptr;
     _modal_back = nullptr;
@@ -88,6 +199,29 @@ void MainScreen::_close_modal() {
     _restore_notification_parent();
     if (_toast && _toast->is_visible())
         _place_toast();
+}
+
+std::unique_ptr<Button> MainScreen::_small_button(std::string text, std::function<void()> action,
+                                                  bool primary, float width, float height) {
+    auto button = std::make_unique<Button>("Button");
+    button_skin_v2::plate(*button, primary ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
+    height = std::max(SMALL_BUTTON_MIN_HEIGHT, height);
+    if (utf8_length(text) <= 2 && !text.empty()) {
+        ui_kit::glyph_caption(*button, std::move(text));
+        width = std::max(width, height);
+    } else {
+        button->set_text(std::move(text));
+        // A caption too long for a given width is cut, never widening the button.
+        if (width > 0 && !button->text().empty())
+            ui_kit::hold_button(*button, ui_kit::FONT_BUTTON_SM);
+    }
+    button->set_custom_minimum_size({std::max(0.0f, width), height});
+    button->pressed.connect([this, action = std::move(action)] {
+        play_ui_cue("click");
+        if (action)
+            action();
+    });
+    return button;
 }
 
 void MainScreen::_dismiss_modal() {

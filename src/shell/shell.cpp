@@ -31,6 +31,8 @@ Shell::~Shell() {
     if (app_.audio())
         app_.audio()->set_sources(nullptr, nullptr);
     loader_.reset();
+    if (app_.tree().service<ResourceCache>() == resources_.get())
+        app_.tree().set_service<ResourceCache>(nullptr);
     resources_.reset();
     ui_.reset();
     language_link_.disconnect();
@@ -69,6 +71,8 @@ void Shell::open_ui() {
     if (FontRef body = ui_kit::body_font())
         ui_->set_default_font(body);
     resources_ = std::make_unique<ResourceCache>(pack_, *clock_);
+    // The kits find packaged pictures through the tree.
+    tree.set_service<ResourceCache>(resources_.get());
     loader_ = std::make_unique<Loader>(*resources_);
     loader_->start();
     if (app_.audio())

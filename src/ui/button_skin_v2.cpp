@@ -3,6 +3,7 @@
 #include "engine/tree.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -105,6 +106,10 @@ void apply(Button &button, std::string_view variant, int font_size) {
     // Without the plate art the button keeps the look it was built with.
     if (!available())
         return;
+    plate(button, variant, font_size);
+}
+
+void plate(Button &button, std::string_view variant, int font_size) {
     for (std::string_view s : STATES)
         button.add_theme_stylebox_override(s, box(variant, s));
     text_colors(button, variant);
@@ -123,7 +128,7 @@ void text_colors(Button &button, std::string_view variant) {
     button.add_theme_color_override("font_shadow_color", OUTLINE.with_alpha(0.8f));
     button.add_theme_constant_override("shadow_offset_x", 0);
     button.add_theme_constant_override("shadow_offset_y", int(SHADOW_DROP));
-    if (FontRef bold = ui_kit::face(700))
+    if (FontRef bold = bold_font(ui_kit::face()))
         button.add_theme_font_override("font", bold);
 }
 
@@ -131,8 +136,36 @@ void caption(Label &label, Color color) {
     label.set_font_color(color);
     label.set_outline(OUTLINE_SIZE, OUTLINE);
     label.set_shadow(OUTLINE.with_alpha(0.8f), Vec2(0, SHADOW_DROP));
-    if (FontRef bold = ui_kit::face(700))
+    if (FontRef bold = bold_font(ui_kit::face()))
         label.add_theme_font_override("font", bold);
+}
+
+FontRef bold_font(const FontRef &face) {
+    if (!face)
+        return nullptr;
+    if (face->variation().embolden > 0)
+        return face;
+    // Made through the kit's face cache when it is the kit's face, so one bold font is shared.
+    if (face == ui_kit::face())
+        return ui_kit::face(BOLD_WEIGHT);
+    FontVariation v = face->variation();
+    v.embolden = BOLD_WEIGHT;
+    return face->variation(v);
+}
+
+StyleBoxRef thin_box(const StyleBoxRef &style) {
+    if (!style)
+        return style;
+    std::shared_ptr<StyleBox> copy = style->clone();
+    if (auto *flat = dynamic_cast<StyleBoxFlat *>(copy.get())) {
+        flat->set_border_width_all(THIN_EDGE);
+    } else if (auto *tex = dynamic_cast<StyleBoxTexture *>(copy.get())) {
+        Sides &m = tex->texture_margins;
+        m = Sides(std::min(m.left, THIN_SLICE), std::min(m.top, THIN_SLICE), std::min(m.right, THIN_SLICE),
+                  std::min(m.bottom, THIN_SLICE));
+    }
+    copy->set_content_margins(Sides(THIN_PAD, THIN_PAD_Y, THIN_PAD, THIN_PAD_Y));
+    return copy;
 }
 
 void mark_active(Control &control, bool on) {

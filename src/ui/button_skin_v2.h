@@ -4,6 +4,7 @@
 // packaged, so `available()` is false and `apply` leaves buttons alone; `box` answers drawn plates
 // for callers that want one directly.
 
+#include "engine/font.h"
 #include "engine/style_box.h"
 #include "engine/widgets.h"
 
@@ -49,6 +50,8 @@ StyleBoxRef box(std::string_view variant, std::string_view state, float scale = 
 
 // Dresses the button in the variant's plates and colours; nothing while the art is missing.
 void apply(Button &button, std::string_view variant = "iron", int font_size = 0);
+// The same with the drawn plates, art or not: the kit's own buttons look like plates either way.
+void plate(Button &button, std::string_view variant = "iron", int font_size = 0);
 
 // The variant's caption colours on a button ("ember" primary, the others plain), its outline and
 // drop shadow.
@@ -56,6 +59,15 @@ void text_colors(Button &button, std::string_view variant = "iron");
 
 // The plate caption look on a label: the colour, the dark outline and the drop shadow.
 void caption(Label &label, Color color = TEXT);
+
+// The bold cut of a face (the synthetic bold of `BOLD_WEIGHT`), or none without a face.
+inline constexpr float BOLD_WEIGHT = 0.55f;
+FontRef bold_font(const FontRef &face);
+
+// A copy of a panel style with the kit's thin frame: a 1 px edge on a flat box, slices of at most
+// `THIN_SLICE` texels on a picture, and content margins of `THIN_PAD` by `THIN_PAD_Y`.
+inline constexpr float THIN_EDGE = 1, THIN_SLICE = 6, THIN_PAD = 8, THIN_PAD_Y = 6;
+StyleBoxRef thin_box(const StyleBoxRef &style);
 
 // Adds (`on`) or removes the "ActiveTabMark" bar along the bottom of a tab button; at most one.
 void mark_active(Control &control, bool on);

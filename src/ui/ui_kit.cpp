@@ -453,6 +453,12 @@ void press_feedback(Button &button) {
     });
 }
 
+Control *red_dot(Control &control) {
+    if (auto *dot = dynamic_cast<Control *>(control.find_child("RedDot")))
+        return dot;
+    return control.add(std::make_unique<RedDot>());
+}
+
 Label *glyph_caption(Button &button, std::string text) {
     button.set_text("");
     auto *cap = dynamic_cast<Label *>(button.find_child("GlyphCaption"));

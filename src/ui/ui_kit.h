@@ -88,6 +88,9 @@ void overlay(Control &control);
 // attention dot in its corner.
 std::unique_ptr<Button> icon_button(TextureRef texture, std::string tip, std::function<void()> action,
                                     bool dot = false);
+// Adds the red attention dot (16 across, 18 in from the right edge and 2 down) named "RedDot" to
+// the control, once; returns it.
+Control *red_dot(Control &control);
 // Scales the button down a little and darkens it while it is held.
 void press_feedback(Button &button);
 // A large centred caption "GlyphCaption" (size 32) in place of the button's own text; longer words

@@ -119,6 +119,29 @@ TEST(SoftwareRender, PixelProbes) {
     }
 }
 
+// Opaque rectangles on whole pixels are filled rather than rasterised as triangles: both must
+// cover the same pixels, inside a clip too.
+TEST(SoftwareRender, AFilledRectangleCoversWhatItsTrianglesWould) {
+    ReplayState clipped;
+    clipped.clip = Rect2(0, 0, 9, 64);
+    for (const ReplayState &state : {ReplayState{}, clipped}) {
+        const Image filled = paint([](Canvas &c) { c.draw_rect(Rect2(3, 5, 10, 7), RED); }, 20, 20, state);
+        // Not quite opaque: drawn from its triangles.
+        const Image rasterised =
+            paint([](Canvas &c) { c.draw_rect(Rect2(3, 5, 10, 7), RED.with_alpha(0.999f)); }, 20, 20, state);
+        ASSERT_EQ(filled.width(), 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                EXPECT_EQ(filled.get_pixel(x, y).r > 0.5f, rasterised.get_pixel(x, y).r > 0.5f);
+            }
+        EXPECT_TRUE(near_color(filled.get_pixel(3, 5), RED));
+        EXPECT_TRUE(near_color(filled.get_pixel(2, 5), CLEAR));
+        EXPECT_TRUE(near_color(filled.get_pixel(8, 11), RED));
+        EXPECT_TRUE(near_color(filled.get_pixel(8, 12), CLEAR));
+    }
+}
+
 TEST(SoftwareRender, MirroredTextureShowsItsOtherSide) {
     Image halves(8, 8, RED);
     halves.fill_rect({4, 0, 4, 8}, WHITE);

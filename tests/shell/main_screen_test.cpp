@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/text_field.h"
 #include "game/game_state.h"
+#include "game_run.h"
 #include "presentation/battle_view.h"
 #include "shell/audio_mixer.h"
 #include "shell/shell.h"
@@ -24,113 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A scratch folder for saves, removed at the end.
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        static int n = 0;
-        path = fs::temp_directory_path() /
-               ("dravik_shell_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Scratch() { fs::remove_all(path); }
-    std::string str() const { return path.string(); }
-};
-
-std::string shot_path(const std::string &name) {
-    fs::path dir = fs::temp_directory_path() / "dravik_shell_shots";
-    fs::create_directories(dir);
-    return (dir / (name + ".png")).string();
-}
-
-std::string read_file(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// One run of the game: a headless app, its input and the game screen over a data folder.
-class GameRun {
-public:
-    explicit GameRun(const std::string &data_dir, std::string pack_dir = DRAVIK_PACK_DIR,
-                     FileSystem *files = nullptr)
-        : app_(options()), input_(app_.tree(), &app_),
-          shell_(app_, shell_options(data_dir, pack_dir, files)) {
-        shell_.register_scene();
-        started_ = app_.start();
-    }
-
-    bool started() const { return started_; }
-    App &app() { return app_; }
-    InputRouter &input() { return input_; }
-    MainScreen &screen() { return *shell_.screen(); }
-    GameState &game() { return *shell_.screen()->game; }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            app_.frame(FIXED_STEP);
-    }
-    template <class T = Control> T *find(std::string_view name) {
-        Node *n = shell_.screen()->find(name);
-        return n ? dynamic_cast<T *>(n) : nullptr;
-    }
-    bool visible(std::string_view name) {
-        auto *c = find(name);
-        return c && c->is_visible_in_tree();
-    }
-    // A touch on the middle of the named control, as the player's finger gives it.
-    void tap(std::string_view name) {
-        Control *c = find(name);
-        ASSERT_TRUE(c) << name;
-        const Rect2 r = c->global_rect();
-        const Vec2 at = r.position + r.size * 0.5f;
-        input_.pointer_down(at);
-        input_.pointer_up(at);
-        frames(1);
-    }
-    // Saves the frame as a PNG and answers its pixels.
-    Image shot(const std::string &name) {
-        bool saved = false;
-        app_.capture(shot_path(name), [&](bool ok) { saved = ok; });
-        frames(1);
-        EXPECT_TRUE(saved) << name;
-        return app_.render_backend()->read_pixels().value_or(Image());
-    }
-    void back() {
-        app_.tree().notify(Notice::BackRequest);
-        frames(1);
-    }
-
-private:
-    static AppOptions options() {
-        AppOptions o;
-        o.headless = true;
-        return o;
-    }
-    static ShellOptions shell_options(const std::string &data, const std::string &pack, FileSystem *files) {
-        ShellOptions s;
-        s.data_dir = data;
-        s.pack_dir = pack;
-        s.files = files;
-        return s;
-    }
-
-    App app_;
-    InputRouter input_;
-    Shell shell_;
-    bool started_ = false;
-};
-
-// A new character on the shipped content, its fight running.
-void create(GameRun &run) {
-    run.frames(2);
-    ASSERT_TRUE(run.find<Button>("AWAKEN"));
-    run.tap("AWAKEN");
-    ASSERT_TRUE(run.screen().started());
-}
+using namespace game_run;
 
 bool near(Color got, Color want, int tolerance = 4) {
     auto b = [](float v) { return int(Color::to_byte(v)); };
@@ -167,12 +62,14 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
         EXPECT_NEAR(after - before, 1.0, 2.0 / 60.0);
         // One tick per two frames at 60 Hz: no catch-up, no step skipped.
         EXPECT_NEAR(run.screen().ticks() - ticks, 30, 1);
-        EXPECT_GT(run.screen().battle_view()->snapshots(), 20);
+        EXPECT_GT(run.screen().battle_view()->snapshots_taken(), 20);
         Image battle = run.shot("battle_route");
         const Rect2 arena = run.find("CombatArena")->global_rect();
         EXPECT_GT(arena.size.y, 300);
+        // Below the lane the scene's backdrop shows.
         EXPECT_TRUE(
-            near(battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + 4)), BattleView::SKY));
+            near(battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + arena.size.y - 4)),
+                 BattleView::BACKGROUND_FILL));
         EXPECT_TRUE(fs::exists(data.path / GameState::SAVE_FILE_NAME));
     }
     GameRun second(data.str());
@@ -241,7 +138,7 @@ TEST(GameScreen, BrokenContentStopsWithTheReasonsAndWritesNothing) {
     Image stop = run.shot("content_stop");
     const Rect2 strip = toast->global_rect();
     EXPECT_LT(luminance(stop.get_pixel(int(strip.position.x + 3), int(strip.position.y + strip.size.y / 2))),
-              luminance(BattleView::SKY));
+              luminance(BattleView::BACKGROUND_FILL));
     EXPECT_TRUE(fs::is_empty(data.path));
     // The back button has nothing to act on.
     run.back();
@@ -480,7 +377,12 @@ TEST(GameScreen, TheBattleViewRedrawsLessUnderWhatCoversIt) {
     run.frames(1);
     EXPECT_EQ(view->covered_hz, 20);
     run.screen()._close_modal();
+    // Another page leaves the fight showing in the strip above it; its panel expanded over the
+    // strip covers it.
     run.screen()._navigate(2);
+    run.frames(1);
+    EXPECT_EQ(view->covered_hz, 0);
+    run.screen()._expanded_panel_route = 2;
     run.frames(1);
     EXPECT_EQ(view->covered_hz, 4);
 }

@@ -1,6 +1,7 @@
 #include "ui/button_skin_v2.h"
 
 #include "draw_test_util.h"
+#include "engine/font.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,41 @@ TEST(ButtonSkin, ActiveTabMarkIsAddedOnceAndRemoved) {
     skin::mark_active(tab, false);
     skin::mark_active(tab, true);
     EXPECT_NE(tab.find_child(skin::ACTIVE_TAB_MARK), nullptr);
+}
+
+TEST(ButtonSkin, ThinBoxKeepsTheFillAndThinsTheFrame) {
+    auto flat = std::make_shared<StyleBoxFlat>();
+    flat->set_border_width_all(4);
+    flat->bg_color = Color(0.2f, 0.1f, 0.1f, 1);
+    StyleBoxRef thin = skin::thin_box(flat);
+    ASSERT_NE(thin, flat) << "a copy: the shared style is left alone";
+    auto *made = dynamic_cast<const StyleBoxFlat *>(thin.get());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->border_width, Sides(skin::THIN_EDGE));
+    EXPECT_EQ(made->bg_color, flat->bg_color);
+    EXPECT_EQ(flat->border_width, Sides(4));
+    EXPECT_EQ(thin->content_margins(),
+              Sides(skin::THIN_PAD, skin::THIN_PAD_Y, skin::THIN_PAD, skin::THIN_PAD_Y));
+
+    auto tex = std::make_shared<StyleBoxTexture>();
+    tex->texture_margins = Sides(20, 3, 12, 6);
+    StyleBoxRef thin_tex = skin::thin_box(tex);
+    auto *sliced = dynamic_cast<const StyleBoxTexture *>(thin_tex.get());
+    ASSERT_TRUE(sliced);
+    EXPECT_EQ(sliced->texture_margins, Sides(6, 3, 6, 6));
+    EXPECT_EQ(skin::thin_box(nullptr), nullptr);
+}
+
+TEST(ButtonSkin, BoldFontIsTheEmboldenedCutOfAFace) {
+    auto fonts = FontLibrary::create(std::make_unique<FakeFontBackend>());
+    FontRef face = fonts->load("assets/fonts/Body.ttf");
+    ASSERT_TRUE(face);
+    FontRef bold = skin::bold_font(face);
+    ASSERT_TRUE(bold);
+    EXPECT_FLOAT_EQ(bold->variation().embolden, skin::BOLD_WEIGHT);
+    EXPECT_FLOAT_EQ(face->variation().embolden, 0) << "the face itself stays as it was";
+    EXPECT_EQ(skin::bold_font(bold), bold);
+    EXPECT_EQ(skin::bold_font(nullptr), nullptr);
 }
 
 } // namespace

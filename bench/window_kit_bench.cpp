@@ -1,0 +1,198 @@
+// The window kit on the game screen, headless on the dummy video driver: building a window of 50
+// list cards, and the first frame that shows it on the software renderer (720 x 1280), its drawing
+// time split into fills (plates, bars, glyphs) and text.
+#include "base/files.h"
+#include "engine/app.h"
+#include "engine/canvas_item.h"
+#include "engine/input.h"
+#include "engine/render_backend.h"
+#include "engine/tree.h"
+#include "shell/shell.h"
+#include "ui/window_kit.h"
+
+#include "dummy_video.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace wk = window_kit;
+
+// The game screen up over an empty data folder (the creation window shows; kit windows replace it).
+struct Run {
+    static AppOptions options() {
+        AppOptions o;
+        o.headless = true;
+        return o;
+    }
+    static ShellOptions shell_options(const std::string &data) {
+        ShellOptions s;
+        s.data_dir = data;
+        s.pack_dir = DRAVIK_PACK_DIR;
+        return s;
+    }
+    explicit Run(const std::string &data)
+        : app(options()), input(app.tree(), &app), shell(app, shell_options(data)) {
+        shell.register_scene();
+        app.start();
+        app.frame(FIXED_STEP);
+        app.frame(FIXED_STEP);
+    }
+    App app;
+    InputRouter input;
+    Shell shell;
+};
+
+Run &run() {
+    static const std::string dir = [] {
+        fs::path p = fs::temp_directory_path() / ("dravik_kit_bench_" + std::to_string(::getpid()));
+        fs::remove_all(p);
+        fs::create_directories(p);
+        return p.string();
+    }();
+    static std::unique_ptr<Run> r = [] {
+        dummy_video();
+        return std::make_unique<Run>(dir);
+    }();
+    return *r;
+}
+
+// A window of 50 task rows, each with an icon, a title, a subtitle, a bar, a chip and an action.
+VBoxContainer *task_window(MainScreen &host) {
+    VBoxContainer *box = wk::window(host, "DAILY TASKS", "TaskWindow");
+    const char *states[] = {"claim", "pending", "go", "claimed", "locked"};
+    for (int i = 0; i < 50; ++i) {
+        wk::CardSpec c;
+        c.name = "Task" + std::to_string(i);
+        c.icon = "assets/presentation/icons/task.png";
+        c.title = "Defeat " + std::to_string(20 + i) + " enemies on the ashen road";
+        c.subtitle = "Road of ash";
+        c.progress = std::make_pair(double(i % 21), 20.0);
+        c.state = i % 5 == 0 ? "ready" : i % 5 == 3 ? "done" : "";
+        c.chip = wk::Reward{"assets/presentation/icons/gold.png", std::to_string(100 * (i + 1))};
+        wk::ActionSpec a;
+        a.state = states[i % 5];
+        a.name = "TaskAction" + std::to_string(i);
+        c.action = a;
+        wk::list_card(host, *box, c);
+    }
+    return box;
+}
+
+int count_controls(Node &n) {
+    int c = dynamic_cast<Control *>(&n) ? 1 : 0;
+    for (Node *child : n.children())
+        c += count_controls(*child);
+    return c;
+}
+
+void BM_BuildWindowOf50ListCards(benchmark::State &state) {
+    Run &r = run();
+    MainScreen &host = *r.shell.screen();
+    int controls = 0;
+    for (auto _ : state) {
+        VBoxContainer *box = task_window(host);
+        benchmark::DoNotOptimize(box);
+        state.PauseTiming();
+        controls = count_controls(*box);
+        host._close_modal();
+        r.app.tree().flush_frees();
+        state.ResumeTiming();
+    }
+    state.counters["controls"] = controls;
+}
+BENCHMARK(BM_BuildWindowOf50ListCards)->Unit(benchmark::kMillisecond);
+
+// Hands every call to the software renderer, timing the text apart from everything else.
+class SplitTiming : public RenderBackend {
+public:
+    explicit SplitTiming(SdlRenderBackend &inner) : inner_(inner) {}
+    double text_ms = 0, fill_ms = 0;
+    int text_calls = 0, fill_calls = 0;
+
+    Vec2i size() const override { return inner_.size(); }
+    void begin_frame(Color clear) override { inner_.begin_frame(clear); }
+    void end_frame() override { inner_.end_frame(); }
+    void draw(const DrawCall &call) override {
+        const auto start = std::chrono::steady_clock::now();
+        inner_.draw(call);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (call.kind == DrawKind::Text) {
+            text_ms += ms;
+            ++text_calls;
+        } else {
+            fill_ms += ms;
+            ++fill_calls;
+        }
+    }
+    void prepare(const Texture &texture, Filter filter) override { inner_.prepare(texture, filter); }
+    std::optional<Image> read_pixels() override { return inner_.read_pixels(); }
+    bool wants_pictures() const override { return inner_.wants_pictures(); }
+    std::optional<Picture> look_picture(const std::string &look, Vec2 scale, const Rect2 &rect,
+                                        std::span<const Vertex> vertices,
+                                        std::span<const int> indices) override {
+        // Making a plate's picture is part of filling it.
+        const auto start = std::chrono::steady_clock::now();
+        auto p = inner_.look_picture(look, scale, rect, vertices, indices);
+        fill_ms +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return p;
+    }
+
+private:
+    SdlRenderBackend &inner_;
+};
+
+// The frame after the window was built: layout, recording and drawing the whole screen. Argument 0:
+// on a fresh software renderer (no plate pictures kept from before); 1: on one that has drawn the
+// window before.
+void BM_FirstFrameOfWindowOf50ListCards(benchmark::State &state) {
+    Run &r = run();
+    MainScreen &host = *r.shell.screen();
+    Tree &tree = r.app.tree();
+    const bool fresh = state.range(0) == 0;
+    double text_ms = 0, fill_ms = 0;
+    int calls = 0;
+    std::unique_ptr<SdlRenderBackend> kept;
+    for (auto _ : state) {
+        state.PauseTiming();
+        task_window(host);
+        if (fresh || !kept)
+            kept = SdlRenderBackend::software(720, 1280);
+        if (!kept) {
+            state.SkipWithError("no software renderer");
+            break;
+        }
+        SplitTiming split(*kept);
+        CanvasPainter painter;
+        tree.set_render_pass([&] {
+            painter.paint(tree.root(), split, BLACK);
+            split.end_frame();
+        });
+        state.ResumeTiming();
+        tree.step(FIXED_STEP);
+        state.PauseTiming();
+        text_ms += split.text_ms;
+        fill_ms += split.fill_ms;
+        calls = split.text_calls + split.fill_calls;
+        tree.set_render_pass({});
+        host._close_modal();
+        tree.flush_frees();
+        state.ResumeTiming();
+    }
+    const double n = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["fill_ms"] = fill_ms / n;
+    state.counters["text_ms"] = text_ms / n;
+    state.counters["draw_calls"] = calls;
+}
+BENCHMARK(BM_FirstFrameOfWindowOf50ListCards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,134 @@
+#pragma once
+// One headless run of the game for screen tests: a real app on the software renderer, its input
+// router and the game screen over a scratch data folder, with taps, frames and shots.
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "engine/app.h"
+#include "engine/input.h"
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace game_run {
+
+namespace fs = std::filesystem;
+
+// A scratch folder for saves, removed at the end.
+struct Scratch {
+    fs::path path;
+    Scratch() {
+        static int n = 0;
+        path = fs::temp_directory_path() /
+               ("dravik_shell_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Scratch() { fs::remove_all(path); }
+    std::string str() const { return path.string(); }
+};
+
+inline std::string shot_path(const std::string &name) {
+    fs::path dir = fs::temp_directory_path() / "dravik_shell_shots";
+    fs::create_directories(dir);
+    return (dir / (name + ".png")).string();
+}
+
+inline std::string read_file(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One run of the game: a headless app, its input and the game screen over a data folder.
+class GameRun {
+public:
+    // `clock` drives the screen's monotonic time by hand when given.
+    explicit GameRun(const std::string &data_dir, std::string pack_dir = DRAVIK_PACK_DIR,
+                     FileSystem *files = nullptr, const Clock *clock = nullptr)
+        : app_(options()), input_(app_.tree(), &app_),
+          shell_(app_, shell_options(data_dir, pack_dir, files, clock)) {
+        shell_.register_scene();
+        started_ = app_.start();
+    }
+
+    bool started() const { return started_; }
+    App &app() { return app_; }
+    InputRouter &input() { return input_; }
+    MainScreen &screen() { return *shell_.screen(); }
+    GameState &game() { return *shell_.screen()->game; }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            app_.frame(FIXED_STEP);
+    }
+    template <class T = Control> T *find(std::string_view name) {
+        Node *n = shell_.screen()->find(name);
+        return n ? dynamic_cast<T *>(n) : nullptr;
+    }
+    bool visible(std::string_view name) {
+        auto *c = find(name);
+        return c && c->is_visible_in_tree();
+    }
+    // A touch on the middle of the named control, as the player's finger gives it.
+    void tap(std::string_view name) {
+        Control *c = find(name);
+        ASSERT_TRUE(c) << name;
+        const Rect2 r = c->global_rect();
+        const Vec2 at = r.position + r.size * 0.5f;
+        input_.pointer_down(at);
+        input_.pointer_up(at);
+        frames(1);
+    }
+    // Saves the frame as a PNG and answers its pixels.
+    Image shot(const std::string &name) {
+        bool saved = false;
+        app_.capture(shot_path(name), [&](bool ok) { saved = ok; });
+        frames(1);
+        EXPECT_TRUE(saved) << name;
+        return app_.render_backend()->read_pixels().value_or(Image());
+    }
+    void back() {
+        app_.tree().notify(Notice::BackRequest);
+        frames(1);
+    }
+
+private:
+    static AppOptions options() {
+        AppOptions o;
+        o.headless = true;
+        return o;
+    }
+    static ShellOptions shell_options(const std::string &data, const std::string &pack, FileSystem *files,
+                                      const Clock *clock) {
+        ShellOptions s;
+        s.data_dir = data;
+        s.pack_dir = pack;
+        s.files = files;
+        s.clock = clock;
+        return s;
+    }
+
+    App app_;
+    InputRouter input_;
+    Shell shell_;
+    bool started_ = false;
+};
+
+// A new character on the shipped content, its fight running.
+inline void create(GameRun &run) {
+    run.frames(2);
+    ASSERT_TRUE(run.find<Button>("AWAKEN"));
+    run.tap("AWAKEN");
+    ASSERT_TRUE(run.screen().started());
+}
+
+} // namespace game_run
