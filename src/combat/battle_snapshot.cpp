@@ -25,13 +25,13 @@ SnapshotEnemy enemy_entry(const ContentDB *db, const Enemy &enemy) {
     SnapshotEnemy entry;
     entry.enemy = enemy;
     Enemy &e = entry.enemy;
-    if (e.type.empty()) {
+    if (e.type == EnemyKind::None) {
         const Dict *def = db ? row_in(db->enemies, e.id) : nullptr;
-        e.type = def ? json::text(*def, "role", "normal") : "normal";
-        if (e.type.empty())
-            e.type = "normal";
+        e.type = def ? enemy_kind_from(json::text(*def, "role", "normal")) : EnemyKind::Normal;
+        if (e.type == EnemyKind::None)
+            e.type = EnemyKind::Normal;
     }
-    e.region_boss = e.region_boss || e.terminal_kind == "region_boss";
+    e.region_boss = e.region_boss || e.terminal_kind == TerminalKind::RegionBoss;
     if (e.boss && db) {
         if (const Dict *boss = row_in(db->bosses, e.id)) {
             const double multiplier = json::num(*boss, "phase_two_interval_multiplier", 1.0);
@@ -87,7 +87,7 @@ BattleSnapshot build(GameState &game, SnapshotScene scene) {
     s.camera_offset = c.camera_offset;
     s.route_distance = c.route_distance;
     s.encounter_phase = c.encounter_phase();
-    s.terminal_kind = c.terminal_kind;
+    s.terminal_kind = std::string(text_of(c.terminal_kind));
     s.fill_viewport = true;
     s.environment_only = scene.environment_only;
     s.arena_rect = scene.arena_rect;

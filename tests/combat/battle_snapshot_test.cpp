@@ -53,13 +53,13 @@ TEST(BattleSnapshot, EveryKeyOfTheRecordFromAFightLaidOutByHand) {
     c.hero_hp = 80.0;
     c.hero_max_hp = 120.0;
     c.focus = 40.0;
-    c.hero_action = "move";
+    c.hero_action = HeroAction::Move;
     c.hero_position = {130.0, 160.0};
     c.shield = 5.0;
     c.camera_offset = {42.0, 0.0};
     c.route_distance = 42.0;
     c.travel_progress = 0.25;
-    c.terminal_kind = "boss";
+    c.terminal_kind = TerminalKind::Boss;
     c.minion = Dict{{"hp", 10.0}, {"max_hp", 20.0}, {"time", 3.0}};
     c.enemies = {enemy("e1", "enemy_01"), enemy("e2", "enemy_02")};
     json::rec_mut(g.state, "settings")["low_effects"] = true;
@@ -153,17 +153,17 @@ TEST(BattleSnapshot, EnemyAdditionsAndTheirFallbacks) {
         std::optional<int64_t> boss_phase;
     };
     const Row rows[] = {
-        {"its own type", [](Enemy &e) { e.type = "tank"; }, "tank", false, std::nullopt},
+        {"its own type", [](Enemy &e) { e.type = EnemyKind::Tank; }, "tank", false, std::nullopt},
         {"the role of its definition", [](Enemy &e) { e.id = "enemy_02"; }, "fast", false, std::nullopt},
         {"no definition", [](Enemy &e) { e.id = "nobody"; }, "normal", false, std::nullopt},
-        {"a region boss by its terminal kind", [](Enemy &e) { e.terminal_kind = "region_boss"; }, "normal",
-         true, std::nullopt},
+        {"a region boss by its terminal kind", [](Enemy &e) { e.terminal_kind = TerminalKind::RegionBoss; },
+         "normal", true, std::nullopt},
         {"its own region boss flag", [](Enemy &e) { e.region_boss = true; }, "normal", true, std::nullopt},
         {"a boss without a second phase",
          [](Enemy &e) {
              e.id = "boss_one";
              e.boss = true;
-             e.type = "boss";
+             e.type = EnemyKind::Boss;
              e.hp = 1.0;
          },
          "boss", false, std::nullopt},
@@ -171,7 +171,7 @@ TEST(BattleSnapshot, EnemyAdditionsAndTheirFallbacks) {
          [](Enemy &e) {
              e.id = "boss_two";
              e.boss = true;
-             e.type = "boss";
+             e.type = EnemyKind::Boss;
              e.hp = 40.0;
          },
          "boss", false, 1},
@@ -179,7 +179,7 @@ TEST(BattleSnapshot, EnemyAdditionsAndTheirFallbacks) {
          [](Enemy &e) {
              e.id = "boss_two";
              e.boss = true;
-             e.type = "boss";
+             e.type = EnemyKind::Boss;
              e.hp = 39.0;
          },
          "boss", false, 2},
@@ -187,7 +187,7 @@ TEST(BattleSnapshot, EnemyAdditionsAndTheirFallbacks) {
          [](Enemy &e) {
              e.id = "boss_half";
              e.boss = true;
-             e.type = "boss";
+             e.type = EnemyKind::Boss;
              e.hp = 49.0;
          },
          "boss", false, 2},
@@ -196,10 +196,10 @@ TEST(BattleSnapshot, EnemyAdditionsAndTheirFallbacks) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Enemy e = enemy("e1", "enemy_01", 50.0, 100.0);
-        e.type.clear();
+        e.type = EnemyKind::None;
         row.make(e);
         const SnapshotEnemy entry = battle_snapshot::enemy_entry(db, e);
-        EXPECT_EQ(entry.enemy.type, row.type);
+        EXPECT_EQ(text_of(entry.enemy.type), row.type);
         EXPECT_EQ(entry.enemy.region_boss, row.region_boss);
         EXPECT_EQ(entry.boss_phase, row.boss_phase);
         const Dict record = to_json(entry);
@@ -300,7 +300,7 @@ TEST(BattleSnapshot, ABuiltSnapshotReadsBackFromItsRecord) {
     g.combat.enter(EncounterPhase::Terminal);
     Enemy boss = enemy("e9", "boss_two", 30.0, 100.0);
     boss.boss = true;
-    boss.type = "boss";
+    boss.type = EnemyKind::Boss;
     g.combat.enemies = {enemy("e1", "enemy_03"), boss};
     g.combat.boss_telegraph.active = true;
     g.combat.boss_telegraph.duration = 2.0;
