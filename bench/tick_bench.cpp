@@ -1,7 +1,8 @@
-// The combat tick, enemies slain as soon as they stand, reporting simulated seconds per wall second and
-// the worst single tick: one full pass of stage 1 in the field on the combat test catalogue (its
-// waves, the walks, the chest and the restart beat), a new character's first stage on the shipped
-// content, and the late-game character on a far stage of the shipped content.
+// The combat tick, reporting simulated seconds per wall second and the worst single tick. Enemies are
+// slain as soon as they stand in: one full pass of stage 1 in the field on the combat test catalogue
+// (its waves, the walks, the chest and the restart beat), a new character's first stage on the
+// shipped content, and the late-game character on a far stage of the shipped content. Stage 1 and
+// the far stage are also fought out: the hero's swings, the enemies' strikes and every hit.
 
 #include "support/combat_content.h"
 #include "support/late_game.h"
@@ -25,7 +26,7 @@ int64_t field_run(const GameState &g) {
 }
 
 // Plays `stage` from its start until the field begins its next run, once per iteration.
-void play_passes(benchmark::State &bench, GameState &g, int64_t stage) {
+void play_passes(benchmark::State &bench, GameState &g, int64_t stage, bool slay = true) {
     double simulated = 0.0;
     double wall = 0.0;
     double worst = 0.0;
@@ -36,7 +37,8 @@ void play_passes(benchmark::State &bench, GameState &g, int64_t stage) {
         }
         const int64_t run = field_run(g);
         for (int i = 0; i < 3000 && field_run(g) == run; ++i) {
-            slay_all(g);
+            if (slay)
+                slay_all(g);
             const auto start = std::chrono::steady_clock::now();
             g.tick(STEP);
             const double took =
@@ -56,6 +58,12 @@ void BM_TickFieldStage(benchmark::State &bench) {
     play_passes(bench, cg.g(), 1);
 }
 BENCHMARK(BM_TickFieldStage)->Unit(benchmark::kMillisecond);
+
+void BM_TickFieldStageFought(benchmark::State &bench) {
+    test_support::CombatGame cg;
+    play_passes(bench, cg.g(), 1, false);
+}
+BENCHMARK(BM_TickFieldStageFought)->Unit(benchmark::kMillisecond);
 
 // Made directly over the fixture's services: the fixture's signal recorders would grow every step.
 struct Shipped {
@@ -84,5 +92,13 @@ void BM_TickLateGameFarStage(benchmark::State &bench) {
     play_passes(bench, *w.game, far);
 }
 BENCHMARK(BM_TickLateGameFarStage)->Unit(benchmark::kMillisecond);
+
+void BM_TickLateGameFarStageFought(benchmark::State &bench) {
+    Shipped w;
+    test_support::late_game(*w.game);
+    const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
+    play_passes(bench, *w.game, far, false);
+}
+BENCHMARK(BM_TickLateGameFarStageFought)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -152,6 +153,53 @@ int32_t saturate_int32(double x, int32_t if_nan) {
 
 bool erase_stable(Dict &d, std::string_view key) {
     return d.stable_erase(key) > 0;
+}
+
+namespace {
+
+// Too deep reads as different: the caller then does the full work.
+bool identical_at(const Value &a, const Value &b, int depth) {
+    if (a.kind() != b.kind() || depth > MAX_DEPTH)
+        return false;
+    switch (a.kind()) {
+    case boost::json::kind::null:
+        return true;
+    case boost::json::kind::bool_:
+        return a.get_bool() == b.get_bool();
+    case boost::json::kind::int64:
+        return a.get_int64() == b.get_int64();
+    case boost::json::kind::uint64:
+        return a.get_uint64() == b.get_uint64();
+    case boost::json::kind::double_:
+        return std::bit_cast<uint64_t>(a.get_double()) == std::bit_cast<uint64_t>(b.get_double());
+    case boost::json::kind::string:
+        return a.get_string() == b.get_string();
+    case boost::json::kind::array: {
+        const List &x = a.get_array(), &y = b.get_array();
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!identical_at(x[i], y[i], depth + 1))
+                return false;
+        return true;
+    }
+    case boost::json::kind::object: {
+        const Dict &x = a.get_object(), &y = b.get_object();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i->key() != j->key() || !identical_at(i->value(), j->value(), depth + 1))
+                return false;
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+bool identical(const Value &a, const Value &b) {
+    return identical_at(a, b, 0);
 }
 
 namespace {

@@ -45,6 +45,10 @@ int32_t saturate_int32(double x, int32_t if_nan = 0);
 // Boost's erase moves the last entry into the gap; this keeps the order of the rest.
 bool erase_stable(Dict &d, std::string_view key);
 
+// The same kinds, the same bits and the same order throughout, so that the two print alike in every
+// form. Stricter than ==: 42 and 42.0, 0.0 and -0.0, or keys in another order are not identical.
+bool identical(const Value &a, const Value &b);
+
 // Parsing never throws: a failure leaves `error` set (with line, column and byte offset) and `value`
 // null. Reals are read exactly (Boost's own conversion is not always the nearest double). A number too
 // large for a double (1e400) reads as an infinity, which the printer then refuses.

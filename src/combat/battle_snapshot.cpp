@@ -87,7 +87,7 @@ BattleSnapshot build(GameState &game, SnapshotScene scene) {
     s.camera_offset = c.camera_offset;
     s.route_distance = c.route_distance;
     s.encounter_phase = c.encounter_phase();
-    s.terminal_kind = std::string(text_of(c.terminal_kind));
+    s.terminal_kind = text_of(c.terminal_kind);
     s.fill_viewport = true;
     s.environment_only = scene.environment_only;
     s.arena_rect = scene.arena_rect;

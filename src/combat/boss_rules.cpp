@@ -1,6 +1,7 @@
 // Boss intros, boss behaviour and the terminal time limit.
 
 #include "game/game_state.h"
+#include "progression/catalogue_stage_drops.h"
 
 namespace {
 double positive(const Dict &d, std::string_view key, double def) {
@@ -37,4 +38,20 @@ void GameState::_boss_tick(double /*dt*/) {}
 // Until the death beat exists, a fallen hero loses the stage at once.
 void GameState::_hero_fell() {
     _finish_stage(false, "", "hero_death");
+}
+
+// The first stages of the field are won quickly: the hero's hits count double there.
+double GameState::opening_damage_factor() const {
+    constexpr double OPENING_DAMAGE = 2.0;
+    const bool field = combat.mode == FightMode::Field || combat.mode == FightMode::Boss;
+    return field && combat.stage <= catalogue_stage_drops::OPENING_LAST_STAGE ? OPENING_DAMAGE : 1.0;
+}
+
+bool GameState::_boss_effect_context_valid(std::string_view boss_uid, int64_t context) const {
+    if (context != combat_generation || combat.phase() != FightPhase::Fighting || !(combat.hero_hp > 0.0))
+        return false;
+    for (const Enemy &e : combat.enemies)
+        if (e.uid == boss_uid)
+            return e.alive();
+    return false;
 }

@@ -7,6 +7,11 @@ void travel_tick(GameState & /*game*/, double /*dt*/) {}
 double move_buff_percent(const GameState & /*game*/) {
     return 0.0;
 }
+bool evading(const GameState & /*game*/) {
+    return false;
+}
+void on_damage(GameState & /*game*/, double /*amount*/) {}
+void on_basic_attack(GameState & /*game*/) {}
 } // namespace catalogue_skill_runtime
 
 // The catalogue arrives with the skill runtime: nothing to merge, nothing added.

@@ -21,4 +21,10 @@ void tick(GameState &game, double dt);
 void travel_tick(GameState &game, double dt);
 // Movement buffs of the running skills, in percent.
 double move_buff_percent(const GameState &game);
+
+// Hooks of the hits: an evasion that makes the hero avoid every hit, the damage recording skills
+// keep, and one normal attack counted toward the charge skills.
+bool evading(const GameState &game);
+void on_damage(GameState &game, double amount);
+void on_basic_attack(GameState &game);
 } // namespace catalogue_skill_runtime

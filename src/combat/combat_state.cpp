@@ -126,6 +126,69 @@ BossTelegraph boss_telegraph_from(const Dict &d) {
     return t;
 }
 
+Dict to_json(const NormalAction &a) {
+    Dict d;
+    d["uid"] = a.uid;
+    d["target_uid"] = a.target_uid;
+    d["age"] = a.age;
+    d["duration"] = a.duration;
+    d["contact_ratio"] = a.contact_ratio;
+    d["contact_fired"] = a.contact_fired;
+    d["combo_index"] = a.combo_index;
+    d["weapon_type"] = a.weapon_type;
+    d["reach"] = a.reach;
+    d["stage"] = a.stage;
+    d["wave"] = a.wave;
+    if (a.contact_weapon_type) {
+        d["contact_weapon_type"] = *a.contact_weapon_type;
+        d["contact_weapon_owner"] = a.contact_weapon_owner;
+    }
+    return d;
+}
+
+NormalAction normal_action_from(const Dict &d) {
+    NormalAction a;
+    a.uid = json::text(d, "uid");
+    a.target_uid = json::text(d, "target_uid");
+    a.age = json::num(d, "age");
+    a.duration = json::num(d, "duration");
+    a.contact_ratio = json::num(d, "contact_ratio");
+    a.contact_fired = json::flag(d, "contact_fired");
+    a.combo_index = json::whole(d, "combo_index", 1);
+    a.weapon_type = json::text(d, "weapon_type");
+    a.reach = json::num(d, "reach");
+    a.stage = json::whole(d, "stage");
+    a.wave = json::whole(d, "wave");
+    if (d.contains("contact_weapon_type")) {
+        a.contact_weapon_type = json::text(d, "contact_weapon_type");
+        a.contact_weapon_owner = json::text(d, "contact_weapon_owner");
+    }
+    return a;
+}
+
+namespace {
+
+Dict debuffs_record(const std::vector<HeroDebuff> &debuffs) {
+    Dict d;
+    for (const HeroDebuff &b : debuffs)
+        d[b.id] = Dict{{"dps", b.dps}, {"time", b.time}, {"tick_timer", b.tick_timer}};
+    return d;
+}
+
+std::vector<HeroDebuff> debuffs_from(const Dict &d) {
+    std::vector<HeroDebuff> out;
+    for (const auto &kv : d) {
+        if (!kv.value().is_object())
+            continue;
+        const Dict &b = kv.value().get_object();
+        out.push_back({std::string(kv.key()), json::num(b, "dps"), json::num(b, "time"),
+                       json::num(b, "tick_timer", 1.0)});
+    }
+    return out;
+}
+
+} // namespace
+
 void CombatState::finish_stage(bool won, double restart_after) {
     phase_ = won ? FightPhase::Won : FightPhase::Failed;
     encounter_phase_ = won ? EncounterPhase::Complete : EncounterPhase::Failed;
@@ -193,11 +256,11 @@ Dict to_json(const CombatState &c) {
     d["boss_pattern_index"] = c.boss_pattern_index;
     if (c.boss_intro)
         d["boss_intro"] = *c.boss_intro;
-    d["debuffs"] = c.debuffs;
+    d["debuffs"] = debuffs_record(c.debuffs);
     d["minion"] = c.minion;
     d["item_cooldowns"] = c.item_cooldowns;
     d["normal_hits"] = c.normal_hits;
-    d["normal_action"] = c.normal_action;
+    d["normal_action"] = c.normal_action ? to_json(*c.normal_action) : Dict{};
     d["last_result"] = c.last_result;
     d["restart_timer"] = c.restart_timer;
     d["leech_window"] = c.leech_window;
@@ -267,11 +330,12 @@ CombatState combat_state_from(const Dict &d) {
     c.boss_pattern_index = json::whole(d, "boss_pattern_index");
     if (const Value *intro = d.if_contains("boss_intro"); intro && intro->is_object())
         c.boss_intro = intro->get_object();
-    c.debuffs = json::rec(d, "debuffs");
+    c.debuffs = debuffs_from(json::rec(d, "debuffs"));
     c.minion = json::rec(d, "minion");
     c.item_cooldowns = json::rec(d, "item_cooldowns");
     c.normal_hits = json::whole(d, "normal_hits");
-    c.normal_action = json::rec(d, "normal_action");
+    if (const Dict &action = json::rec(d, "normal_action"); !action.empty())
+        c.normal_action = normal_action_from(action);
     c.last_result = json::rec(d, "last_result");
     c.restart_timer = json::num(d, "restart_timer");
     c.leech_window = json::num(d, "leech_window");

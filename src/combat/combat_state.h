@@ -62,6 +62,43 @@ struct BossTelegraph {
 Dict to_json(const BossTelegraph &t);
 BossTelegraph boss_telegraph_from(const Dict &d);
 
+// The hero's running normal attack: one timed swing whose damage lands at one contact moment.
+struct NormalAction {
+    // "normal_%d", counted by the game object.
+    std::string uid;
+    std::string target_uid;
+    // Seconds since the start, never above `duration`.
+    double age = 0.0;
+    double duration = 0.0;
+    // The share of `duration` at which contact happens.
+    double contact_ratio = 0.0;
+    bool contact_fired = false;
+    // The swing's place in the three-strike combo, 1 to 3.
+    int64_t combo_index = 1;
+    // The hero's weapon type and reach at the start.
+    std::string weapon_type;
+    double reach = 0.0;
+    // The stage and wave the swing belongs to.
+    int64_t stage = 0;
+    int64_t wave = 0;
+    // Set at contact: the weapon that landed it.
+    std::optional<std::string> contact_weapon_type;
+    std::string contact_weapon_owner;
+    bool operator==(const NormalAction &) const = default;
+};
+Dict to_json(const NormalAction &a);
+NormalAction normal_action_from(const Dict &d);
+
+// A debuff on the hero, at most one per id: the damage of one tick, the seconds left and the
+// seconds to the next tick.
+struct HeroDebuff {
+    std::string id;
+    double dps = 0.0;
+    double time = 0.0;
+    double tick_timer = 1.0;
+    bool operator==(const HeroDebuff &) const = default;
+};
+
 // An enemy of the current wave waiting to enter: its place in the pack is fixed when the wave starts.
 struct SpawnEntry {
     std::string id;
@@ -136,11 +173,13 @@ public:
     int64_t boss_pattern_index = 0;
     // Present while a boss intro plays.
     std::optional<Dict> boss_intro;
-    Dict debuffs;
+    // In the order they were first put on; a new one of the same id takes the old one's place.
+    std::vector<HeroDebuff> debuffs;
     Dict minion;
     Dict item_cooldowns;
     int64_t normal_hits = 0;
-    Dict normal_action;
+    // Absent while no swing runs.
+    std::optional<NormalAction> normal_action;
     Dict last_result;
     double restart_timer = 0.0;
     double leech_window = 0.0;

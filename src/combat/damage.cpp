@@ -1,12 +1,47 @@
-// Damage and debuffs.
+// Damage and debuffs: every hit on an enemy, every hit on the hero, the spirits' health cuts, the
+// hero's debuffs, and the miss and dodge chances that the stat screens show too.
+//
+// A hit calls out to other rules (spirits, dungeons, beasts, brands) and emits events, and any of
+// them may end the fight or replace it. After each such call a hit checks `combat_generation` and
+// reads its enemy afresh by uid; it never writes into a fight that replaced the one it began in.
 
+#include "base/format.h"
+#include "combat/boss_traits.h"
+#include "combat/catalogue_skill_runtime.h"
+#include "combat/element_affinity.h"
+#include "combat/proto_perf.h"
+#include "economy/reference_math.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/beasts.h"
+#include "progression/bound_lanterns.h"
+#include "progression/companions_v2.h"
+#include "progression/dungeons.h"
+#include "progression/skill_brands.h"
+#include "progression/umbral_orb.h"
+#include "progression/witness_support.h"
 
 #include <algorithm>
 #include <cmath>
 
-// Debuffs on the hero arrive with the damage rules; nothing wears off yet.
-void GameState::_tick_debuffs(double /*dt*/) {}
+namespace {
+
+constexpr double RESISTANCE_FLOOR = -0.5;
+constexpr double RESISTANCE_CAP = 0.7;
+constexpr double GUARD_CAP = 0.7;
+constexpr double RIFT_SHIELD_FACTOR = 0.5;
+constexpr double LEECH_POWER_SHARE = 0.03;
+constexpr double CRIT_LEECH_SHARE = 0.06;
+constexpr double DEBUFF_TICK_SLACK = 0.00001;
+constexpr double DEFAULT_SOURCE_ACCURACY = 300.0;
+constexpr const char *CLEANSE_ITEM = "item_016";
+
+const Dict &no_record() {
+    static const Dict none;
+    return none;
+}
+
+} // namespace
 
 double GameState::_stage_evasion(int64_t stage, bool boss, bool elite) {
     const double base = std::min(400.0, 3.6 * std::pow(double(std::max<int64_t>(0, stage)) / 100.0, 1.65));
@@ -15,4 +50,280 @@ double GameState::_stage_evasion(int64_t stage, bool boss, bool elite) {
 
 double GameState::_stage_accuracy(int64_t stage, bool boss) {
     return (300.0 + 1.2 * double(std::max<int64_t>(0, stage))) * (boss ? 1.5 : 1.0);
+}
+
+double GameState::stage_miss_chance(double accuracy, double evasion, bool boss, int64_t stage) {
+    // The least chance grows over the first hundred stages.
+    const double ramp = std::clamp(double(stage) / 100.0, 0.0, 1.0);
+    const double floor = (boss ? MISS_FLOOR_BOSS : MISS_FLOOR) * ramp;
+    return std::clamp(evasion / std::max(1.0, accuracy + evasion), floor, MISS_CAP);
+}
+
+double GameState::dodge_chance(double knee, double dodge) {
+    const double d = std::max(0.0, dodge);
+    return std::min(DODGE_CAP, DODGE_SCALE * d / std::max(1.0, d + knee));
+}
+
+double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view element, bool can_crit,
+                                bool lifesteal, bool show_number, std::string_view normal_action_uid,
+                                std::string_view skill_action_uid, std::string_view skill_id) {
+    if (!enemy.alive())
+        return 0.0;
+    const int64_t generation = combat_generation;
+    const std::string uid = enemy.uid;
+    if (debug_one_hit)
+        raw = std::max(raw, enemy.hp * 2.0);
+    const HeroStats &hero = _fight_stats();
+    const bool direct = can_crit || lifesteal || !normal_action_uid.empty() || !skill_action_uid.empty();
+
+    // Only direct hits can miss; brand bleeds and thorns always land.
+    const double miss_chance =
+        enemy.stage_miss
+            ? stage_miss_chance(hero.accuracy, enemy.evasion, enemy.boss, combat.stage)
+            : reference_math::miss_probability(hero.accuracy, enemy.evasion, json::whole(state, "level", 1));
+    if ((direct && miss_chance > 0.0 && rng.randf() < miss_chance) || enemy.dodge_all.value_or(0.0) > 0.0) {
+        emit_combat(combat_events::enemy_miss(uid, enemy.position));
+        return 0.0;
+    }
+
+    FileSystem *files = data ? &data->files() : nullptr;
+    std::string attack_element;
+    if (files) {
+        const Value *row = skill_id.empty() ? nullptr : data->skills.if_contains(skill_id);
+        attack_element = element_affinity::attack_element(
+            *files, Value(element), row && row->is_object() ? row->get_object() : no_record());
+    }
+    raw *= witness_support::damage_multiplier(hero, attack_element, skill_id);
+    raw *= companions_v2::boss_factor(*this, enemy);
+    raw *= opening_damage_factor();
+    raw *= umbral_orb::target_factor(hero, enemy);
+    if (files) {
+        raw *= element_affinity::multiplier(*files, Value(attack_element),
+                                            Value(text_of(enemy.affinity_element)));
+        if (enemy.rift_shield && element_affinity::relation(*files, Value(attack_element),
+                                                            Value(text_of(*enemy.rift_shield))) != "strong")
+            raw *= RIFT_SHIELD_FACTOR;
+    }
+
+    const double crit_percent = hero.crit_chance * 100.0;
+    bool critical = false;
+    if (can_crit) {
+        critical = crit_percent >= 100.0 || reference_math::critical(crit_percent, 100.0 * rng.randf());
+    }
+    double amount = std::max(0.0, raw);
+    if (critical) {
+        const int64_t whole_percent =
+            json::saturate_int64(std::trunc(reference_math::f32(hero.crit_multiplier * 100.0)));
+        amount = reference_math::big_critical(amount, whole_percent);
+    }
+    bool death_strike = false;
+    if (critical && crit_percent >= 100.0 && hero.death_strike_chance > 0.0 &&
+        rng.randf() < hero.death_strike_chance) {
+        death_strike = true;
+        amount = std::floor(amount * hero.death_strike_multiplier);
+    }
+
+    bound_lanterns::before_normal(*this, enemy, normal_action_uid, amount);
+    // The spirits may have cut the enemy's health (and a receiver done anything): read it afresh.
+    Enemy *target = generation == combat_generation ? _enemy_by_uid(uid) : nullptr;
+    if (!target)
+        return 0.0;
+    amount = bound_lanterns::damage_after_critical(*this, *target, amount, normal_action_uid,
+                                                   skill_action_uid, skill_id);
+
+    double resistance = json::num(target->resistances, element, 0.0);
+    if (element == "physical")
+        resistance += target->physical_reduction_bonus.value_or(0.0);
+    amount *= 1.0 - std::clamp(resistance, RESISTANCE_FLOOR, RESISTANCE_CAP);
+    if (target->guard_time > 0.0)
+        amount *= 1.0 - std::clamp(target->guard_reduction, 0.0, GUARD_CAP);
+    if (target->vuln_time.value_or(0.0) > 0.0)
+        amount *= target->vuln_multiplier.value_or(1.0);
+    amount *= boss_traits::incoming_factor(*this, *target, skill_action_uid);
+    amount = std::max(0.0, amount);
+    if (direct && target->boss)
+        amount = reference_math::big_boss_direct(amount);
+    // The one-hit switch must kill even through a resistance, a guard and a shield's halving.
+    if (debug_one_hit)
+        amount = std::max(amount, target->hp);
+    proto_perf::tick_lap("dmg_calc");
+
+    const double actual = std::min(target->hp, amount);
+    target->hp = std::max(0.0, target->hp - amount);
+    dungeons::on_damage(*this, *target, actual, amount);
+    if (generation != combat_generation)
+        return actual;
+    if ((target = _enemy_by_uid(uid)))
+        boss_traits::after_damage(*this, *target);
+    if (generation != combat_generation)
+        return actual;
+    if ((target = _enemy_by_uid(uid)))
+        ledger(!skill_id.empty()            ? skill_id
+               : !normal_action_uid.empty() ? std::string_view("normal")
+                                            : std::string_view("other"),
+               actual, *target);
+
+    if (lifesteal && element == "physical") {
+        double share = _has_item_effect("leech_power") ? LEECH_POWER_SHARE : 0.0;
+        if (critical && _has_item_effect("crit_leech"))
+            share += CRIT_LEECH_SHARE;
+        if (share > 0.0) {
+            const double health = _hero_health_stat();
+            const double heal =
+                std::min(actual * share, std::max(0.0, health * LEECH_SECOND_CAP - combat.leech_used));
+            combat.leech_used += heal;
+            combat.hero_hp = std::min(health, combat.hero_hp + heal);
+        }
+    }
+    catalogue_skill_runtime::on_damage(*this, amount);
+    if (generation != combat_generation)
+        return actual;
+
+    if (show_number) {
+        combat_events::EnemyHit hit;
+        hit.display_delay = hit_display_delay;
+        hit.amount = amount;
+        hit.is_critical = critical;
+        hit.is_death_strike = death_strike;
+        hit.target_uid = uid;
+        target = _enemy_by_uid(uid);
+        hit.position = target ? target->position : Point{};
+        hit.element = element;
+        hit.normal_action_uid = normal_action_uid;
+        hit.skill_action_uid = skill_action_uid;
+        hit.skill_id = skill_id;
+        const NormalAction *swing = combat.normal_action ? &*combat.normal_action : nullptr;
+        if (!normal_action_uid.empty() && swing && swing->uid == normal_action_uid) {
+            if (swing->contact_weapon_type)
+                hit.normal_weapon_type = *swing->contact_weapon_type;
+            hit.normal_weapon_owner = swing->contact_weapon_owner;
+        }
+        emit_combat(combat_events::enemy_hit(hit));
+        proto_perf::tick_lap("dmg_hit_event");
+    }
+    return actual;
+}
+
+void GameState::_damage_hero(double raw, const Enemy *source) {
+    if (debug_one_hit)
+        return;
+    const int64_t generation = combat_generation;
+    // The source is read now: anything below may move the enemy list.
+    const std::string source_uid = source ? source->uid : std::string();
+    const std::string source_id = source ? source->id : std::string();
+    const bool boss_source = source && source->boss;
+    const HeroStats &hero = _fight_stats();
+
+    const double knee = source && source->accuracy > 0.0 ? source->accuracy : DEFAULT_SOURCE_ACCURACY;
+    const double chance = dodge_chance(knee, hero.dodge);
+    bool avoided = source && chance > 0.0 && rng.randf() < chance;
+    if (!avoided && catalogue_skill_runtime::evading(*this))
+        avoided = true;
+    if (avoided) {
+        emit_combat(combat_events::hero_miss(combat.hero_position));
+        return;
+    }
+
+    double amount = raw * 100.0 / (100.0 + hero.defense) * (1.0 - hero.skill_resist);
+    amount *= companions_v2::guard_factor(*this, source);
+    if (combat.mode == FightMode::Advance)
+        amount = std::min(amount, combat.hero_max_hp * DUEL_HIT_CAP);
+    else if (combat.mode == FightMode::Dungeon && json::text(combat.dungeon, "kind") == "training")
+        amount = std::min(amount, combat.hero_max_hp * TRAINING_HIT_CAP);
+    // A broken number (NaN, a negative strike) must not heal the hero or poison its health.
+    if (!(amount > 0.0))
+        amount = 0.0;
+    const double before_shield = amount;
+    const double absorbed = std::min(combat.shield, amount);
+    combat.shield = std::max(0.0, combat.shield - amount);
+    amount -= absorbed;
+    combat.hero_hp = std::max(0.0, combat.hero_hp - amount);
+    combat.hero_action = HeroAction::Hurt;
+    if (amount > 0.0) {
+        beasts::on_trigger(*this, "hits_taken");
+        if (generation != combat_generation)
+            return;
+    }
+    emit_combat(combat_events::hero_hit(amount, absorbed, combat.hero_position, source_uid, source_id));
+
+    if (!source || generation != combat_generation)
+        return;
+    if (boss_source && !_boss_effect_context_valid(source_uid, generation))
+        return;
+    // An ordinary enemy is struck back even when its blow felled the hero.
+    if (Enemy *striker = _enemy_by_uid(source_uid); striker && striker->alive())
+        skill_brands::reflect(*this, *striker, before_shield);
+}
+
+double GameState::_apply_spirit_hp_plan(std::string_view token) {
+    const std::optional<SpiritHpPlan> plan = bound_lanterns::consume_hp_plan(*this, token);
+    if (!plan)
+        return 0.0;
+    Enemy *target = _enemy_by_uid(plan->target_uid);
+    if (!target || !target->alive())
+        return 0.0;
+    // No miss, factor, resistance or trait: the spirit takes what its plan says.
+    const double actual = std::min(target->hp, std::max(0.0, plan->amount));
+    target->hp -= actual;
+    ledger("spirit:" + plan->id, actual, *target);
+    if (!(actual > 0.0))
+        return actual;
+    const int64_t generation = combat_generation;
+    combat_events::SpiritCut cut;
+    cut.amount = actual;
+    cut.target_uid = plan->target_uid;
+    cut.position = target->position;
+    cut.element = plan->element;
+    cut.spirit_id = plan->id;
+    cut.role = plan->role;
+    cut.plan_uid = token;
+    emit_combat(combat_events::spirit_hit(cut));
+    if (generation == combat_generation)
+        emit_combat(combat_events::spirit_proc(cut));
+    return actual;
+}
+
+void GameState::_apply_hero_debuff(std::string_view id, double dps, double duration) {
+    if (_has_item_effect("auto_cleanse") && json::num(combat.item_cooldowns, "auto_cleanse", 0.0) <= 0.0) {
+        combat.item_cooldowns["auto_cleanse"] = AUTO_CLEANSE_COOLDOWN;
+        const Value *row = data ? data->items.if_contains(CLEANSE_ITEM) : nullptr;
+        const std::string name =
+            row && row->is_object() ? json::text(row->get_object(), "name_en", CLEANSE_ITEM) : CLEANSE_ITEM;
+        event.emit(fill("%s blocked the affliction.", {name}));
+        return;
+    }
+    HeroDebuff debuff{std::string(id), dps, duration * (1.0 - _fight_stats().affliction_resist), 1.0};
+    // No stacking: a new debuff of the same id starts over in the old one's place.
+    for (HeroDebuff &old : combat.debuffs)
+        if (old.id == id) {
+            old = std::move(debuff);
+            return;
+        }
+    combat.debuffs.push_back(std::move(debuff));
+}
+
+void GameState::_tick_debuffs(double dt) {
+    const int64_t generation = combat_generation;
+    std::vector<HeroDebuff> &debuffs = combat.debuffs;
+    for (size_t i = 0; i < debuffs.size();) {
+        debuffs[i].tick_timer -= dt;
+        if (debuffs[i].tick_timer <= DEBUFF_TICK_SLACK) {
+            debuffs[i].tick_timer += 1.0;
+            const std::string id = debuffs[i].id;
+            _damage_hero(debuffs[i].dps);
+            if (generation != combat_generation)
+                return;
+            // A receiver may have put on or replaced debuffs meanwhile.
+            const auto at =
+                std::find_if(debuffs.begin(), debuffs.end(), [&](const HeroDebuff &d) { return d.id == id; });
+            if (at == debuffs.end())
+                continue;
+            i = size_t(at - debuffs.begin());
+        }
+        debuffs[i].time -= dt;
+        if (debuffs[i].time <= 0.0)
+            debuffs.erase(debuffs.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
 }

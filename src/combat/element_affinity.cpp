@@ -1,6 +1,7 @@
 #include "combat/element_affinity.h"
 
 #include "base/digest.h"
+#include "combat/enemy.h"
 #include "combat/enum_texts.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
@@ -158,6 +159,10 @@ std::string region_element(FileSystem &files, std::string_view region_id) {
 std::string defender_element(FileSystem &files, const Dict &enemy) {
     const auto *e = enemy.if_contains("affinity_element");
     return e ? normalize(files, *e) : "";
+}
+
+std::string defender_element(FileSystem &files, const Enemy &enemy) {
+    return normalize(files, Value(text_of(enemy.affinity_element)));
 }
 
 bool valid_defender(FileSystem &files, const Value &value) {

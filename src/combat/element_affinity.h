@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+struct Enemy;
+
 // The four reference elements, and none; the rules file names them.
 enum class Element { None, Water, Fire, Wind, Earth };
 std::string_view text_of(Element element);
@@ -35,6 +37,8 @@ std::string from_legacy(FileSystem &files, const Value &value);
 std::string attack_element(FileSystem &files, const Value &legacy, const Dict &skill = {});
 std::string region_element(FileSystem &files, std::string_view region_id);
 std::string defender_element(FileSystem &files, const Dict &enemy);
+// The same for an enemy of the fight.
+std::string defender_element(FileSystem &files, const Enemy &enemy);
 bool valid_defender(FileSystem &files, const Value &value);
 
 // Relations and factors.

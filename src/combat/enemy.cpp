@@ -58,7 +58,30 @@ std::optional<bool> flag_if(const Dict &d, std::string_view key) {
     return json::flag(d, key);
 }
 
+Dict debuff_record(const std::optional<EnemyDebuff> &debuff, bool counted) {
+    Dict d;
+    if (!debuff)
+        return d;
+    d["kind"] = debuff->kind;
+    if (counted)
+        d["every_hits"] = debuff->every_hits;
+    d["dot_coefficient"] = debuff->dot_coefficient;
+    d["duration"] = debuff->duration;
+    return d;
+}
+
 } // namespace
+
+std::optional<EnemyDebuff> enemy_debuff_from(const Dict &d) {
+    if (d.empty())
+        return std::nullopt;
+    EnemyDebuff debuff;
+    debuff.kind = json::text(d, "kind");
+    debuff.dot_coefficient = json::num(d, "dot_coefficient");
+    debuff.duration = json::num(d, "duration");
+    debuff.every_hits = json::whole(d, "every_hits");
+    return debuff;
+}
 
 std::string_view text_of(EnemyKind kind) {
     return enum_text(KINDS, kind);
@@ -122,9 +145,9 @@ Dict to_json(const Enemy &e) {
     d["slow"] = e.slow;
     d["slow_time"] = e.slow_time;
     d["channel_seconds"] = e.channel_seconds;
-    d["channel_debuff"] = e.channel_debuff;
+    d["channel_debuff"] = debuff_record(e.channel_debuff, false);
     d["basic_hit_count"] = e.basic_hit_count;
-    d["basic_hit_debuff"] = e.basic_hit_debuff;
+    d["basic_hit_debuff"] = debuff_record(e.basic_hit_debuff, true);
     d["burn_time"] = e.burn_time;
     d["burn_stacks"] = e.burn_stacks;
     d["burn_dps"] = e.burn_dps;
@@ -142,6 +165,15 @@ Dict to_json(const Enemy &e) {
     put(d, "field_chest", e.field_chest);
     put(d, "ledger", e.ledger);
     put(d, "boss_id", e.boss_id);
+    put(d, "windup", e.windup);
+    put(d, "held_for_show", e.held_for_show);
+    put(d, "vuln_time", e.vuln_time);
+    put(d, "vuln_multiplier", e.vuln_multiplier);
+    put(d, "dodge_all", e.dodge_all);
+    if (e.rift_shield)
+        d["rift_shield"] = text_of(*e.rift_shield);
+    put(d, "layers", e.layers);
+    put(d, "physical_reduction_bonus", e.physical_reduction_bonus);
     put_text(d, "role", e.role);
     return d;
 }
@@ -183,9 +215,9 @@ Enemy enemy_from(const Dict &d) {
     e.slow = json::num(d, "slow");
     e.slow_time = json::num(d, "slow_time");
     e.channel_seconds = json::num(d, "channel_seconds");
-    e.channel_debuff = json::rec(d, "channel_debuff");
+    e.channel_debuff = enemy_debuff_from(json::rec(d, "channel_debuff"));
     e.basic_hit_count = json::whole(d, "basic_hit_count");
-    e.basic_hit_debuff = json::rec(d, "basic_hit_debuff");
+    e.basic_hit_debuff = enemy_debuff_from(json::rec(d, "basic_hit_debuff"));
     e.burn_time = json::num(d, "burn_time");
     e.burn_stacks = json::whole(d, "burn_stacks");
     e.burn_dps = json::num(d, "burn_dps");
@@ -203,6 +235,15 @@ Enemy enemy_from(const Dict &d) {
     e.field_chest = flag_if(d, "field_chest");
     e.ledger = flag_if(d, "ledger");
     e.boss_id = text_if(d, "boss_id");
+    e.windup = num_if(d, "windup");
+    e.held_for_show = flag_if(d, "held_for_show");
+    e.vuln_time = num_if(d, "vuln_time");
+    e.vuln_multiplier = num_if(d, "vuln_multiplier");
+    e.dodge_all = num_if(d, "dodge_all");
+    if (d.contains("rift_shield"))
+        e.rift_shield = element_from(json::text(d, "rift_shield"));
+    e.layers = whole_if(d, "layers");
+    e.physical_reduction_bonus = num_if(d, "physical_reduction_bonus");
     e.role = kind_if(d, "role");
     return e;
 }

@@ -11,6 +11,14 @@
 #include <string>
 #include <vector>
 
+// A debuff an enemy puts on the hero: after its channel, or on every `every_hits`-th melee strike.
+struct EnemyDebuff {
+    std::string kind;
+    double dot_coefficient = 0.0;
+    double duration = 0.0;
+    int64_t every_hits = 0;
+    bool operator==(const EnemyDebuff &) const = default;
+};
 // The kind the art and the fight tell enemies apart by: the role of its definition ("ranged_caster"
 // fights as ranged; a role the rules do not know fights as normal), or a boss or the field chest.
 // None only on a footprint probe, which has a role instead.
@@ -61,9 +69,10 @@ struct Enemy {
     double slow = 0.0;
     double slow_time = 0.0;
     double channel_seconds = 0.0;
-    Dict channel_debuff;
+    // Absent when the enemy has none; the record form is then an empty record.
+    std::optional<EnemyDebuff> channel_debuff;
     int64_t basic_hit_count = 0;
-    Dict basic_hit_debuff;
+    std::optional<EnemyDebuff> basic_hit_debuff;
     double burn_time = 0.0;
     int64_t burn_stacks = 0;
     double burn_dps = 0.0;
@@ -83,13 +92,30 @@ struct Enemy {
     // Counts toward the damage ledger although it is no boss.
     std::optional<bool> ledger;
     std::optional<std::string> boss_id;
+    // Seconds left of a melee windup, present only while one runs.
+    std::optional<double> windup;
+    // A slain boss kept standing until it has been shown.
+    std::optional<bool> held_for_show;
+    // Set by boss patterns and dungeon rules: a vulnerability window, a dodge of every hit, the
+    // element of a rift shield, the layers of a layered enemy, an extra physical resistance.
+    std::optional<double> vuln_time;
+    std::optional<double> vuln_multiplier;
+    std::optional<double> dodge_all;
+    std::optional<Element> rift_shield;
+    std::optional<int64_t> layers;
+    std::optional<double> physical_reduction_bonus;
     // The role of a footprint probe, read when `type` is empty.
     std::optional<EnemyKind> role;
 
     bool alive() const { return hp > 0.0; }
     bool is_field_chest() const { return field_chest.value_or(false); }
+    bool is_held_for_show() const { return held_for_show.value_or(false); }
     bool operator==(const Enemy &) const = default;
 };
+
+// The debuff a record describes ({kind, dot_coefficient, duration} and, counted on strikes,
+// `every_hits`); none for an empty record.
+std::optional<EnemyDebuff> enemy_debuff_from(const Dict &d);
 
 // The record form: the keys of a spawned enemy, the optional ones only when present.
 Dict to_json(const Enemy &e);

@@ -5,6 +5,7 @@
 #include "combat/boss_knockback.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/proto_perf.h"
+#include "combat/spawn_template.h"
 #include "economy/offers.h"
 #include "economy/playtime_gifts.h"
 #include "game/content_db.h"
@@ -208,9 +209,7 @@ void GameState::tick(double delta) {
 
     if (combat.encounter_phase() != EncounterPhase::Terminal || combat.phase() != FightPhase::Fighting)
         return;
-    const std::string boss_id = json::text(json::rec(*_combat_stage(), "terminal"), "boss_id");
-    const bool limited =
-        (data && !boss_id.empty() && data->bosses.contains(boss_id)) || is_trial_of_strength(combat.mode);
+    const bool limited = _spawn_template().boss_terminal || is_trial_of_strength(combat.mode);
     if (limited && combat.terminal_elapsed >= stage_boss_time_limit())
         _finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.", "boss_timeout");
 }

@@ -6,6 +6,7 @@
 #include "combat/boss_knockback.h"
 #include "combat/element_affinity.h"
 #include "combat/leader_actors.h"
+#include "combat/spawn_template.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
@@ -49,28 +50,6 @@ const Dict &empty_record() {
 
 } // namespace
 
-// Looked up once per stage rather than on every spawn: the art tables and the elements.
-struct SpawnTemplate {
-    // Held, so the content a template was made from cannot be replaced by another at its address.
-    std::shared_ptr<const ContentDB> data;
-    int64_t stage = 0;
-    std::shared_ptr<const actor_footprint::Tables> art;
-    std::vector<std::string> elements;
-    std::string region_element;
-    // The stage's strength of its enemies.
-    double base_health = 1.0;
-    double base_attack = 0.0;
-    double base_defense = 0.0;
-    double wave_health = 1.0;
-    bool curve = false;
-    double curve_boss_hp = 0.0;
-    double curve_boss_atk = 0.0;
-    // How the canonical enemy fights: every regular one fights like it.
-    double canon_defense_multiplier = 1.0;
-    double canon_interval = 2.0;
-    Dict canon_resistances;
-};
-
 const SpawnTemplate &GameState::_spawn_template() {
     if (_stage_spawns && _stage_spawns->data == data && _stage_spawns->stage == combat.stage)
         return *_stage_spawns;
@@ -95,6 +74,10 @@ const SpawnTemplate &GameState::_spawn_template() {
         made->canon_interval = json::num(canon, "normal_attack_interval_seconds",
                                          json::num(canon, "attack_interval_seconds", 2.0));
         made->canon_resistances = json::rec(canon, "resistances");
+        const double limit = json::num(stage, "max_simultaneous_enemies", DEFAULT_VISIBLE_LIMIT);
+        made->visible_limit = std::isfinite(limit) ? int64_t(std::clamp(limit, 0.0, 1e6)) : 4;
+        const std::string boss_id = json::text(json::rec(stage, "terminal"), "boss_id");
+        made->boss_terminal = data && !boss_id.empty() && data->bosses.contains(boss_id);
     }
     if (data) {
         made->art = actor_footprint::tables(data->files());
@@ -125,13 +108,8 @@ void GameState::_move_hero_right(double target_x) {
 }
 
 void GameState::_start_travel(double distance) {
-    if (combat.encounter_phase() == EncounterPhase::Wave && combat.wave > 0) {
-        Dict payload;
-        payload["stage"] = combat.stage;
-        payload["wave"] = combat.wave;
-        payload["mode"] = text_of(combat.mode);
-        combat_event.emit("wave_clear", payload);
-    }
+    if (combat.encounter_phase() == EncounterPhase::Wave && combat.wave > 0)
+        emit_combat(combat_events::wave_clear(combat.stage, combat.wave, combat.mode));
     _cancel_normal_action("travel");
     const double x = combat.hero_position.x;
     combat.enter(EncounterPhase::Travel);
@@ -225,13 +203,8 @@ void GameState::_start_terminal(const Dict &terminal) {
     if (combat.enemies.size() > before)
         combat.enemies.back().stage_guardian = true;
 
-    Dict payload;
-    payload["stage"] = combat.stage;
-    payload["terminal_id"] = json::text(terminal, "id");
-    payload["terminal_kind"] = kind;
-    payload["name"] = json::text(terminal, "name_en");
-    payload["boss_id"] = boss_id;
-    combat_event.emit("terminal_enter", payload);
+    emit_combat(combat_events::terminal_enter(combat.stage, json::text(terminal, "id"), kind,
+                                              json::text(terminal, "name_en"), boss_id));
 }
 
 Enemy GameState::_footprint_probe(std::string_view id) const {
@@ -374,11 +347,11 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.slow_time = 0.0;
     e.channel_seconds = json::num(def, "channel_seconds", 1.2);
     if (const Value *debuff = def.if_contains("channel_debuff"); debuff && debuff->is_object())
-        e.channel_debuff = debuff->get_object();
+        e.channel_debuff = enemy_debuff_from(debuff->get_object());
     else
-        e.channel_debuff = Dict{{"kind", "poison"}, {"dot_coefficient", 0.12}, {"duration", 4.0}};
+        e.channel_debuff = EnemyDebuff{"poison", 0.12, 4.0, 0};
     e.basic_hit_count = 0;
-    e.basic_hit_debuff = json::rec(def, "basic_hit_debuff");
+    e.basic_hit_debuff = enemy_debuff_from(json::rec(def, "basic_hit_debuff"));
     e.burn_time = 0.0;
     e.burn_stacks = 0;
     e.burn_dps = 0.0;
@@ -403,8 +376,8 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         e.interval = shared.canon_interval;
         e.contact_frontage = normal_frontage;
         e.channel_seconds = 0.0;
-        e.channel_debuff = Dict{};
-        e.basic_hit_debuff = Dict{};
+        e.channel_debuff.reset();
+        e.basic_hit_debuff.reset();
         e.resistances = shared.canon_resistances;
     }
     if (terminal && !boss && mode != FightMode::Dungeon) {
@@ -430,12 +403,9 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
 
 void GameState::_spawn_tick(double dt) {
     combat.spawn_timer -= dt;
-    const StageRecord held = _combat_stage();
-    const Dict &stage = *held;
-    const double limit_value = json::num(stage, "max_simultaneous_enemies", DEFAULT_VISIBLE_LIMIT);
-    const int64_t limit = std::isfinite(limit_value) ? int64_t(std::clamp(limit_value, 0.0, 1e6)) : 4;
     if (_spawn_queue.empty())
         return;
+    const int64_t limit = _spawn_template().visible_limit;
     auto hold_all = [this] {
         for (SpawnEntry &entry : _spawn_queue)
             entry.held = true;

@@ -19,10 +19,40 @@
 #include "progression/wardens_garb.h"
 #include "progression/witness_support.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
 
+// What the light fingerprint was last made from: where each of its keys stood in the saved state and
+// a copy of its value then.
+struct LightFingerprintMemo {
+    static constexpr size_t KEYS = 6;
+    std::array<size_t, KEYS> at{};
+    std::array<bool, KEYS> present{};
+    std::array<Value, KEYS> values;
+    int64_t fingerprint = 0;
+    bool made = false;
+};
+
 namespace {
+
+constexpr size_t LIGHT_KEY_COUNT = LightFingerprintMemo::KEYS;
+constexpr std::array<std::string_view, LIGHT_KEY_COUNT> LIGHT_KEYS{"skill_slots", "auto_skills", "skill_auto",
+                                                                   "equipped",    "level",       "class_id"};
+
+// The value of `key`, looked for first where it stood last time (`at`, updated when it moved).
+const Value *find_at(const Dict &state, std::string_view key, size_t &at) {
+    if (at < state.size()) {
+        const auto &entry = state.begin()[at];
+        if (entry.key() == key)
+            return &entry.value();
+    }
+    const auto it = state.find(key);
+    if (it == state.end())
+        return nullptr;
+    at = size_t(it - state.begin());
+    return &it->value();
+}
 
 constexpr const char *ECONOMY_REVISION = "economy_candidate_20261014";
 constexpr const char *POISON09_RULES = "card_pool_v1_rank1";
@@ -141,29 +171,48 @@ std::string GameState::_build_hash() {
 int64_t GameState::_build_light_fingerprint() const {
     if (state.empty())
         return 0;
-    static constexpr const char *KEYS[] = {"skill_slots", "auto_skills", "skill_auto",
-                                           "equipped",    "level",       "class_id"};
-    // The hash of the canonical list of the six values, streamed: it runs every step.
+    // It runs every step, and the build seldom changes: identical values give the last value again.
+    if (!_light_memo)
+        _light_memo = std::make_shared<LightFingerprintMemo>();
+    LightFingerprintMemo &memo = *_light_memo;
+    std::array<const Value *, LIGHT_KEY_COUNT> now{};
+    bool same = memo.made;
+    for (size_t i = 0; i < LIGHT_KEY_COUNT; ++i) {
+        now[i] = find_at(state, LIGHT_KEYS[i], memo.at[i]);
+        same = same && (now[i] != nullptr) == memo.present[i] &&
+               (!now[i] || json::identical(*now[i], memo.values[i]));
+    }
+    if (same)
+        return memo.fingerprint;
+
+    // The hash of the canonical list of the six values, streamed.
     json::Fnv1a32 hash;
     hash += '[';
     bool printable = true;
-    for (size_t i = 0; i < std::size(KEYS) && printable; ++i) {
+    for (size_t i = 0; i < LIGHT_KEY_COUNT && printable; ++i) {
         if (i)
             hash += ',';
-        const Value *v = state.if_contains(KEYS[i]);
-        if (v)
-            printable = json::hash_sorted(*v, json::Reals::Canonical, hash);
+        if (now[i])
+            printable = json::hash_sorted(*now[i], json::Reals::Canonical, hash);
         else
             hash += "null";
     }
     hash += ']';
-    if (printable)
-        return int64_t(hash.h);
-    // A value the printer refuses hashes as the refusal's text, as a digest of it would.
-    List key;
-    for (const char *k : KEYS)
-        key.emplace_back(copy_or_null(state, k));
-    return int64_t(digest::fnv1a32(canonical(key)));
+    int64_t fingerprint = int64_t(hash.h);
+    if (!printable) {
+        // A value the printer refuses hashes as the refusal's text, as a digest of it would.
+        List key;
+        for (std::string_view k : LIGHT_KEYS)
+            key.emplace_back(copy_or_null(state, k));
+        fingerprint = int64_t(digest::fnv1a32(canonical(key)));
+    }
+    for (size_t i = 0; i < LIGHT_KEY_COUNT; ++i) {
+        memo.present[i] = now[i] != nullptr;
+        memo.values[i] = now[i] ? *now[i] : Value();
+    }
+    memo.fingerprint = fingerprint;
+    memo.made = true;
+    return fingerprint;
 }
 
 void GameState::_set_combat_snapshot_hash(std::string hash) {
@@ -224,7 +273,7 @@ Dict GameState::hero_snapshot() {
     s["action"] = text_of(combat.hero_action);
     s["position"] = to_json(combat.hero_position);
     s["shield"] = combat.shield;
-    s["normal_action"] = combat.normal_action;
+    s["normal_action"] = combat.normal_action ? to_json(*combat.normal_action) : Dict{};
     const std::vector<int64_t> mounts = beasts::mounts(state);
     s["mount"] = mounts.empty() ? 0 : mounts.front();
     s["knockback"] = boss_knockback::view_state(combat);

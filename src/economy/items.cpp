@@ -100,12 +100,9 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
 }
 
 void GameState::_emit_created_item(const Dict &item, std::string_view source) {
-    Dict payload;
-    payload["item_id"] = json::text(item, "item_id");
-    payload["rarity"] = json::text(definition(data.get(), json::text(item, "item_id")), "rarity");
-    payload["source"] = std::string(source);
-    payload["uid"] = json::text(item, "uid");
-    combat_event.emit("loot", payload);
+    const std::string item_id = json::text(item, "item_id");
+    emit_combat(combat_events::loot(item_id, json::text(definition(data.get(), item_id), "rarity"), source,
+                                    json::text(item, "uid")));
 }
 
 // Weights need not sum to 1: whatever they leave over falls to the last rarity listed.
@@ -182,16 +179,70 @@ bool GameState::is_item_equipped(std::string_view uid) const {
     return false;
 }
 
-bool GameState::_has_item_effect(std::string_view effect_id) const {
-    for (const Value &v : json::list(state, "inventory")) {
-        if (!v.is_object())
+namespace {
+
+// The slots whose items count as worn, with their uids, in the order of `equipped`.
+template <class Visit> bool each_worn_slot(const Dict &equipped, bool collection_weapon, Visit &&visit) {
+    for (const auto &kv : equipped) {
+        if (!kv.value().is_string() || kv.value().get_string().empty())
             continue;
-        const Dict &item = v.get_object();
-        if (!is_item_equipped(json::text(item, "uid")))
+        if (kv.key() == "weapon" && collection_weapon)
             continue;
-        const Dict &def = definition(data.get(), json::text(item, "item_id"));
-        if (json::text(json::rec(def, "special_effect"), "effect_id") == effect_id)
-            return true;
+        if (!visit(std::string_view(kv.key()), std::string_view(kv.value().get_string())))
+            return false;
     }
+    return true;
+}
+
+} // namespace
+
+const std::vector<GameState::WornItem> &GameState::_worn_items() const {
+    const List &inventory = json::list(state, "inventory");
+    const Dict &equipped = json::rec(state, "equipped");
+    const bool collection_weapon = !_equipment_collection->active_weapon(state).empty();
+    if (_worn_memo_valid && _worn_memo_content == data.get() && _worn_memo_inventory == inventory.size()) {
+        size_t at = 0;
+        const bool same =
+            each_worn_slot(equipped, collection_weapon, [&](std::string_view slot, std::string_view uid) {
+                if (at >= _worn_memo.size())
+                    return false;
+                const WornItem &w = _worn_memo[at++];
+                if (w.slot != slot || w.uid != uid)
+                    return false;
+                if (w.index >= inventory.size())
+                    return true;
+                const Value &v = inventory[w.index];
+                return v.is_object() && json::text(v.get_object(), "uid") == uid &&
+                       json::text(v.get_object(), "item_id") == w.item_id;
+            });
+        if (same && at == _worn_memo.size())
+            return _worn_memo;
+    }
+    _worn_memo.clear();
+    each_worn_slot(equipped, collection_weapon, [&](std::string_view slot, std::string_view uid) {
+        WornItem w{std::string(slot), std::string(uid), "", "", inventory.size()};
+        for (size_t i = 0; i < inventory.size(); ++i) {
+            const Value &v = inventory[i];
+            if (!v.is_object() || json::text(v.get_object(), "uid") != uid)
+                continue;
+            w.index = i;
+            w.item_id = json::text(v.get_object(), "item_id");
+            w.effect_id =
+                json::text(json::rec(definition(data.get(), w.item_id), "special_effect"), "effect_id");
+            break;
+        }
+        _worn_memo.push_back(std::move(w));
+        return true;
+    });
+    _worn_memo_inventory = inventory.size();
+    _worn_memo_content = data.get();
+    _worn_memo_valid = true;
+    return _worn_memo;
+}
+
+bool GameState::_has_item_effect(std::string_view effect_id) const {
+    for (const WornItem &w : _worn_items())
+        if (!w.effect_id.empty() && w.effect_id == effect_id)
+            return true;
     return false;
 }

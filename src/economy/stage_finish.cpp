@@ -214,19 +214,14 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
     result["attempt_snapshot"] = std::move(attempt);
     combat.last_result = result;
 
-    if (combat.hero_hp <= 0.0 && !combat.death_beat_shown) {
-        Dict death;
-        death["is_hero"] = true;
-        death["uid"] = "hero";
-        death["position"] = to_json(combat.hero_position);
-        combat_event.emit("death", death);
-    }
+    if (combat.hero_hp <= 0.0 && !combat.death_beat_shown)
+        emit_combat(combat_events::hero_death(combat.hero_position));
     if (is_boss)
         offers::note_defeat(state, fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
     if (!is_boss && !reason.empty())
         event.emit(std::string(reason));
     changed.emit();
-    combat_event.emit("result", result);
+    emit_combat(combat_events::result(result));
 }
 
 void GameState::_finish_victory(bool is_boss) {
@@ -404,7 +399,7 @@ void GameState::_finish_victory(bool is_boss) {
             "Current route complete. More stages are in development; Stage %d remains available to farm.",
             {stage}));
     changed.emit();
-    combat_event.emit("result", Dict(combat.last_result));
+    emit_combat(combat_events::result(combat.last_result));
 }
 
 Dict GameState::retry_stage_reward() {

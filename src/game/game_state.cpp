@@ -166,6 +166,7 @@ Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {
 void GameState::_idle_combat() {
     _cancel_normal_action("reset");
     combat = CombatState{};
+    combat_generation += 1;
     combat.hero_position = {90.0, LANE_Y};
     _spawn_queue.clear();
 }

@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "base/rng.h"
 #include "base/signal.h"
+#include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "economy/hero_stats.h"
 
@@ -43,6 +44,7 @@ class OathCompanions;
 class QuestProgress;
 struct SaveFlight;
 struct SpawnTemplate;
+struct LightFingerprintMemo;
 namespace engraving {
 struct Rules;
 }
@@ -111,6 +113,8 @@ public:
     Signal<> changed;
     Signal<const std::string &> event;
     Signal<const std::string &, const Dict &> combat_event;
+    // Emits an event made by one of the builders of src/combat/combat_events.h.
+    void emit_combat(const CombatEvent &e) { combat_event.emit(e.kind, e.payload); }
 
     // Creation and the combat record (src/game/game_state.cpp).
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
@@ -184,17 +188,63 @@ public:
     double _hero_health_stat() const;
     double mana_max() const;
 
-    // Hero and enemy steps and the removal of the dead (src/combat/normal_attack.cpp).
+    // Hero and enemy steps and the removal of the dead (src/combat/normal_attack.cpp). Damage calls
+    // inside them may emit, and a receiver may replace the fight or grow the enemy list: the steps
+    // find their enemies again by uid after every such call.
+    static constexpr double HERO_MELEE_REACH = 29.0;
+    static constexpr double HERO_STAFF_REACH = 65.0;
+    static constexpr double ENEMY_RANGED_REACH = 110.0;
+    static constexpr double ENEMY_REACH_SLACK = 0.1;
+    static constexpr double BOSS_MIN_SHOWN = 1.2;
     void _hero_tick(double dt);
+    // The hero's reach now: a staff reaches further than every other weapon.
+    double _hero_reach() const;
+    double _normal_target_distance(const Enemy &target, double hero_x) const;
+    void _advance_normal_action(double dt);
+    void _normal_attack(Enemy &target, std::string_view normal_action_uid = "",
+                        double committed_reach = HERO_MELEE_REACH);
     void _enemy_tick(double dt);
+    void _enemy_melee_strike(Enemy &enemy);
     void _remove_dead();
-    // Debuffs, evasion and accuracy (src/combat/damage.cpp).
+    void _hold_boss_for_show();
+    // The kill point: settles one enemy taken off the list (a field chest's cycle, a field kill, a
+    // terminal kill, its death event and the beasts' count).
+    void _settle_dead(const Enemy &enemy);
+    // The enemy of that uid in the list, dead or alive; null when it is gone.
+    Enemy *_enemy_by_uid(std::string_view uid);
+
+    // Damage and debuffs (src/combat/damage.cpp). Every hit on an enemy goes through `_damage_enemy`
+    // and answers the health it took; every hit on the hero through `_damage_hero`.
+    static constexpr double MISS_FLOOR = 0.01;
+    static constexpr double MISS_FLOOR_BOSS = 0.02;
+    static constexpr double MISS_CAP = 0.25;
+    static constexpr double DODGE_SCALE = 0.35;
+    static constexpr double DODGE_CAP = 0.25;
+    static constexpr double DUEL_HIT_CAP = 0.34;
+    static constexpr double TRAINING_HIT_CAP = 0.03;
+    // Lifesteal heals at most this share of the hero's health in one second of the fight.
+    static constexpr double LEECH_SECOND_CAP = 0.08;
+    static constexpr double AUTO_CLEANSE_COOLDOWN = 45.0;
+    double _damage_enemy(Enemy &enemy, double raw, std::string_view element, bool can_crit, bool lifesteal,
+                         bool show_number = true, std::string_view normal_action_uid = "",
+                         std::string_view skill_action_uid = "", std::string_view skill_id = "");
+    // `source` is the striking enemy, null for a debuff tick.
+    void _damage_hero(double raw, const Enemy *source = nullptr);
+    double _apply_spirit_hp_plan(std::string_view token);
+    void _apply_hero_debuff(std::string_view id, double dps, double duration);
     void _tick_debuffs(double dt);
     static double _stage_evasion(int64_t stage, bool boss, bool elite);
     static double _stage_accuracy(int64_t stage, bool boss);
+    static double stage_miss_chance(double accuracy, double evasion, bool boss, int64_t stage = 100);
+    static double dodge_chance(double knee, double dodge);
 
     // Boss intro, boss step and the hero's fall (src/combat/boss_rules.cpp).
     bool boss_intro_active() const;
+    // The factor of every hit on an enemy on the opening stages of the field.
+    double opening_damage_factor() const;
+    // True while the fight `context` (a `combat_generation`) still runs with the hero and the boss
+    // `boss_uid` alive in it.
+    bool _boss_effect_context_valid(std::string_view boss_uid, int64_t context) const;
     void _boss_intro_tick(double dt);
     void _boss_tick(double dt);
     void _hero_fell();
@@ -227,6 +277,18 @@ public:
     Dict *inventory_item(std::string_view uid);
     bool is_item_equipped(std::string_view uid) const;
     bool _has_item_effect(std::string_view effect_id) const;
+    // The worn items as last found: where each stood in the inventory and its special effect. The
+    // fight asks for effects on every hit; this is checked against the state in a few look-ups and
+    // found again only when the gear changed.
+    struct WornItem {
+        std::string slot;
+        std::string uid;
+        std::string item_id;
+        std::string effect_id;
+        // Its place in the inventory; the inventory's size when it is not there.
+        size_t index = 0;
+    };
+    const std::vector<WornItem> &_worn_items() const;
 
     // Hero stats (src/economy/hero_stats.cpp). During a recalculation the readers answer from the
     // previous stats. A copy of the stats, recalculated first when there are none yet.
@@ -289,7 +351,7 @@ public:
     // src/combat/normal_attack.cpp, the skill slots' in src/combat/skill_slots.cpp and the automatic
     // talent nodes in src/economy/feature_operations.cpp.
     void _cancel_normal_action(std::string_view reason);
-    Dict _normal_action_payload(const Dict &action) const;
+    Dict _normal_action_payload(const NormalAction &action) const;
     void _earn_active_skill_capacity();
     int64_t active_skill_capacity() const;
     void _sync_skills(bool fill_empty_slots = true);
@@ -381,7 +443,13 @@ public:
     bool defer_saves = false;
     int64_t deferred_save_count = 0;
     std::string last_error;
+    // The developer's one-hit switch: enemies die at the first hit and the hero takes no damage.
     bool debug_one_hit = false;
+    // Seconds a caller's hits wait before their numbers show.
+    double hit_display_delay = 0.0;
+    // Raised whenever `combat` is replaced whole, so a nested call can tell that the fight it started
+    // in is gone.
+    int64_t combat_generation = 0;
     Dict skill_cd_bank;
 
     // Feature runtimes kept for the object's life, made in src/game/game_state.cpp.
@@ -407,6 +475,11 @@ public:
     int64_t _worn_garb = 0;
     // Set on a preview copy (src/game/game_preview.cpp).
     bool _is_preview = false;
+    // What `_worn_items` found, for the inventory of that size and that content.
+    mutable std::vector<WornItem> _worn_memo;
+    mutable size_t _worn_memo_inventory = 0;
+    mutable const ContentDB *_worn_memo_content = nullptr;
+    mutable bool _worn_memo_valid = false;
     // The spawn queue (src/combat/travel_waves.cpp).
     std::deque<SpawnEntry> _spawn_queue;
     std::shared_ptr<const SpawnTemplate> _stage_spawns;
@@ -431,6 +504,8 @@ public:
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
     int64_t _build_light_key = 0;
+    // What the light fingerprint was last made from.
+    mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
 
     // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
     std::string _kill_wave_key;

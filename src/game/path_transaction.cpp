@@ -23,6 +23,7 @@ void put_back(GameState &game, Dict &previous, bool whole) {
     Dict combat;
     take(previous, "combat", combat);
     game.combat = combat_state_from(combat);
+    game.combat_generation += 1;
     Dict stats;
     take(previous, "stats", stats);
     game._stats = hero_stats_if(stats);

@@ -80,10 +80,7 @@ Dict GameState::begin_stage(int64_t number) {
     _set_combat_snapshot_hash(_build_hash());
     _next_wave();
 
-    Dict boundary;
-    boundary["stage"] = number;
-    boundary["boss_id"] = json::text(terminal, "boss_id");
-    combat_event.emit("stage_boundary", boundary);
+    emit_combat(combat_events::stage_boundary(number, json::text(terminal, "boss_id")));
     return _result(true, fill("%d · %s", {number, json::text(stage, "name_en")}));
 }
 
@@ -117,7 +114,7 @@ Dict GameState::stop_combat() {
         combat.hero_hp = std::min(kept, _hero_health_stat());
 
         if (!attempt.empty()) {
-            combat_event.emit(dungeons::boss_event(attempt), attempt);
+            emit_combat(combat_events::boss_attempt_result(dungeons::boss_event(attempt), attempt));
             return _result(true, "Your damage so far counts. The attack is used.");
         }
         return _result(true, "Returned to the field. No boss reward.");

@@ -23,6 +23,35 @@ void BoundLanterns::configure(const Value *document, std::string_view name) {
     content_errors_ = validator_kit::unloaded_content(document, "Bound lanterns", name);
 }
 
+// No spirit can be slotted yet: the hooks leave every hit and every clock as it is.
+Dict BoundLanterns::on_contact(GameState & /*game*/, std::string_view /*action_uid*/) {
+    return Dict{{"triggered", false}, {"amount", 0.0}, {"id", ""}, {"element", ""}};
+}
+
+namespace bound_lanterns {
+
+void before_normal(GameState & /*game*/, Enemy & /*enemy*/, std::string_view /*action_uid*/,
+                   double /*amount*/) {}
+
+void after_normal(GameState & /*game*/, Enemy & /*enemy*/, std::string_view /*action_uid*/,
+                  double /*actual*/) {}
+
+double damage_after_critical(GameState & /*game*/, const Enemy & /*enemy*/, double amount,
+                             std::string_view /*normal_uid*/, std::string_view /*skill_uid*/,
+                             std::string_view /*skill_id*/) {
+    return amount;
+}
+
+std::optional<SpiritHpPlan> consume_hp_plan(GameState & /*game*/, std::string_view /*token*/) {
+    return std::nullopt;
+}
+
+double enemy_delta(const GameState & /*game*/, const Enemy & /*enemy*/, double dt) {
+    return dt;
+}
+
+} // namespace bound_lanterns
+
 double bound_lanterns::normal_gold_bonus(GameState & /*game*/, const Enemy & /*enemy*/, double /*base*/) {
     return 0.0;
 }

@@ -5,12 +5,23 @@
 #include "base/json.h"
 #include "base/save_check.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class GameState;
 struct Enemy;
+
+// A spirit's pending cut of an enemy's health, applied through `GameState::_apply_spirit_hp_plan`.
+struct SpiritHpPlan {
+    std::string target_uid;
+    double amount = 0.0;
+    std::string id;
+    std::string element;
+    std::string role;
+    std::string plan_uid;
+};
 
 class BoundLanterns {
 public:
@@ -20,6 +31,9 @@ public:
     double health_bonus(const Dict &state) const;
     // The spirits' step during a live fight; no spirit can be slotted yet.
     void tick(GameState & /*game*/, double /*delta*/) {}
+    // At the contact of the hero's swing `action_uid`: support spirits restore focus. Answers
+    // {triggered, amount, id, element}, which the swing ignores.
+    Dict on_contact(GameState &game, std::string_view action_uid);
     // True without `bound_lanterns`; false when the content failed and the key is present; otherwise
     // its rules (for now: it must be a record).
     bool valid(const Dict &state, SaveCheck &check) const;
@@ -34,9 +48,21 @@ private:
     std::vector<std::string> content_errors_;
 };
 
-// The spirits' hooks in the field rewards: the extra gold of a recorded field kill, and the extra
-// experience of a field chest, that a doubling spirit adds. 0 while no spirit can be slotted.
+// The spirits' hooks inside a hit and in the enemies' step.
 namespace bound_lanterns {
+// Before a hit's bonuses: the first normal contact on an enemy may cut its health at once.
+void before_normal(GameState &game, Enemy &enemy, std::string_view action_uid, double amount);
+// After a swing landed `actual` on its target: an execute may follow.
+void after_normal(GameState &game, Enemy &enemy, std::string_view action_uid, double actual);
+// The amount of a hit raised by the spirits' damage roles.
+double damage_after_critical(GameState &game, const Enemy &enemy, double amount, std::string_view normal_uid,
+                             std::string_view skill_uid, std::string_view skill_id);
+// Takes the pending plan `token`; none when it is no longer due.
+std::optional<SpiritHpPlan> consume_hp_plan(GameState &game, std::string_view token);
+// The enemy's share of the step's time: less than dt while a spirit freezes its clock.
+double enemy_delta(const GameState &game, const Enemy &enemy, double dt);
+// In the field rewards: the extra gold of a recorded field kill, and the extra experience of a field
+// chest, that a doubling spirit adds.
 double normal_gold_bonus(GameState &game, const Enemy &enemy, double base);
 double chest_xp_bonus(GameState &game, double base);
 } // namespace bound_lanterns

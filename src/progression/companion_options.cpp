@@ -6,10 +6,10 @@
 
 void companion_options::apply(HeroStats & /*stats*/, const Dict & /*state*/) {}
 
-// The duel's own rewards arrive with the companions; the encounter ends where it stands.
+// The duel's own rewards arrive with the companions; until then it only ends, "won" either way.
 void companion_options::finish_duel(GameState &game, bool success) {
-    game.combat.enter(success ? EncounterPhase::Complete : EncounterPhase::Failed);
-    encounter_end::finish(game, true, 2.0, encounter_end::Swing::Keep);
+    encounter_end::finish(game, true, 2.0, encounter_end::Swing::Keep,
+                          success ? encounter_end::Close::Complete : encounter_end::Close::Failed);
 }
 
 namespace companion_options {

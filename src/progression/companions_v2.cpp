@@ -14,6 +14,16 @@ double companions_v2::bonus(const GameState &game, std::string_view key) {
     return json::num(game._fight_stats().companions_v2, key);
 }
 
+// No companion bonus reaches a boss yet.
+double companions_v2::boss_factor(const GameState & /*game*/, const Enemy & /*enemy*/) {
+    return 1.0;
+}
+
+// The boss guard of the companions is not kept yet; the hero's own resistance counts.
+double companions_v2::guard_factor(const GameState &game, const Enemy * /*source*/) {
+    return std::max(0.0, 1.0 - game._fight_stats().damage_resist);
+}
+
 Dict companions_v2::totals(const Dict & /*state*/) {
     return {};
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class GameState;
+struct Enemy;
 
 namespace companions_v2 {
 void apply(HeroStats &stats, const Dict &state);
@@ -18,6 +19,11 @@ double bonus(const GameState &game, std::string_view key);
 // The summed passive values of the companions who have joined, by stat key (some keyed by a soul kind,
 // as "board_bonus:essence_grave").
 Dict totals(const Dict &state);
+// The factor of the hero's hits on `enemy`: the companions' boss damage in a boss context.
+double boss_factor(const GameState &game, const Enemy &enemy);
+// The factor of a hit on the hero from `source` (null for a debuff tick): the hero's damage
+// resistance and the companions' boss guard.
+double guard_factor(const GameState &game, const Enemy *source);
 // The element stone drop of one field kill.
 void on_kill(GameState &game);
 // Credits the Hollow Jade of a stage's first clear and returns it.

@@ -10,6 +10,7 @@ namespace dungeons {
 void tick(GameState & /*game*/, double /*dt*/) {}
 void before_remove(GameState & /*game*/) {}
 void after_remove(GameState & /*game*/) {}
+void on_damage(GameState & /*game*/, Enemy & /*enemy*/, double /*actual*/, double /*amount*/) {}
 
 Dict enter(GameState &game, std::string_view /*id*/, int64_t /*mult*/, bool /*exp_drill*/,
            std::string_view /*reward*/) {

@@ -10,12 +10,16 @@
 #include <string_view>
 
 class GameState;
+struct Enemy;
 
 namespace dungeons {
 // Steps of a running dungeon, around the removal of the dead; mode "dungeon" only.
 void tick(GameState &game, double dt);
 void before_remove(GameState &game);
 void after_remove(GameState &game);
+// A hit that took `actual` of `enemy`'s health out of `amount`: the run's damage and a world boss's
+// overflow into its next bar.
+void on_damage(GameState &game, Enemy &enemy, double actual, double amount);
 // Entry from a field fight; a result record.
 Dict enter(GameState &game, std::string_view id, int64_t mult = 1, bool exp_drill = false,
            std::string_view reward = "");

@@ -7,7 +7,15 @@
 
 #include <string_view>
 
+class GameState;
+struct Enemy;
+
 namespace skill_brands {
+
+// A bleed brand's damage over time on `enemy`, dealt through the game's enemy damage.
+void tick_enemy(GameState &game, Enemy &enemy, double dt);
+// The thorns brand: a share of `taken` struck back at `source`.
+void reflect(GameState &game, Enemy &source, double taken);
 
 inline constexpr std::string_view KEY = "skill_brands";
 

@@ -1,5 +1,10 @@
 #include "progression/umbral_orb.h"
 #include "base/validator_kit.h"
+#include "combat/enemy.h"
+
+double umbral_orb::target_factor(const HeroStats &stats, const Enemy &enemy) {
+    return 1.0 + (enemy.boss || enemy.terminal ? stats.orb_boss_damage : stats.orb_normal_damage);
+}
 
 void umbral_orb::apply_to_stats(HeroStats & /*stats*/, const Dict & /*state*/) {}
 

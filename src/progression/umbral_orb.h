@@ -8,7 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+struct Enemy;
+
 namespace umbral_orb {
+// The factor of the hero's hits on `enemy`: the orb's boss damage against a boss or terminal
+// enemy, its normal damage against every other.
+double target_factor(const HeroStats &stats, const Enemy &enemy);
+
 // Only with orb state.
 void apply_to_stats(HeroStats &stats, const Dict &state);
 

@@ -19,6 +19,16 @@ void opening(GameState &game, Enemy &enemy) {
     enemy.max_hp *= 1.0 - cut;
 }
 
+double damage_multiplier(const HeroStats &stats, std::string_view element, std::string_view skill_id) {
+    double factor = 1.0;
+    for (const auto &[name, member] : ELEMENT_FRACTIONS)
+        if (name == element)
+            factor = (1.0 + stats.witness_affinity.*member) * (1.0 + stats.orb_amplify.*member);
+    if (!skill_id.empty())
+        factor *= 1.0 + stats.witness_skill_damage;
+    return factor;
+}
+
 } // namespace witness_support
 
 Dict witness_support::fingerprint(const Dict & /*state*/) {

@@ -156,6 +156,31 @@ TEST(EraseStable, KeepsTheOrderOfTheRest) {
     EXPECT_EQ(json::whole(d, "d"), 4); // the index still finds the moved entries
 }
 
+// Identical values print alike in every form; values that are merely equal may not.
+TEST(Identical, SameKindsBitsAndOrder) {
+    auto parsed = [](const char *text) { return json::parse(text).value; };
+    const struct {
+        Value a, b;
+        bool identical;
+    } rows[] = {
+        {parsed(R"({"a":[1,2.5,"x",null,true],"b":{"c":{}}})"),
+         parsed(R"({"a":[1,2.5,"x",null,true],"b":{"c":{}}})"), true},
+        {Value(42), Value(42.0), false},
+        {Value(0.0), Value(-0.0), false},
+        {Value(std::nan("")), Value(std::nan("")), true},
+        {Value(int64_t(7)), Value(uint64_t(7)), false},
+        {parsed(R"({"a":1,"b":2})"), parsed(R"({"b":2,"a":1})"), false},
+        {parsed(R"([1,2])"), parsed(R"([1,2,3])"), false},
+        {parsed(R"({"a":"x"})"), parsed(R"({"a":"y"})"), false},
+        {Value(true), Value(false), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(json::print(row.a).text + " / " + json::print(row.b).text);
+        EXPECT_EQ(json::identical(row.a, row.b), row.identical);
+        EXPECT_EQ(json::identical(row.b, row.a), row.identical);
+    }
+}
+
 TEST(Parse, ReportsErrorsWithPositionAndNeverThrows) {
     struct Bad {
         const char *text;

@@ -1,4 +1,5 @@
 #include "combat/element_affinity.h"
+#include "combat/enemy.h"
 
 #include "support/content_fixture.h"
 
@@ -45,6 +46,10 @@ TEST(ElementNames, NormalizeIsExactAndEverythingElseIsUntyped) {
     EXPECT_EQ(ea::elements(r.files()), (std::vector<std::string>{"water", "fire", "wind", "earth"}));
     EXPECT_EQ(ea::defender_element(r.files(), Dict{{"affinity_element", "wind"}}), "wind");
     EXPECT_EQ(ea::defender_element(r.files(), Dict{}), "");
+    Enemy enemy;
+    EXPECT_EQ(ea::defender_element(r.files(), enemy), "");
+    enemy.affinity_element = Element::Earth;
+    EXPECT_EQ(ea::defender_element(r.files(), enemy), "earth");
 }
 
 TEST(ElementNames, ACatalogueElementDecidesEvenWhenItIsNotAnElement) {

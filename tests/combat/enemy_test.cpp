@@ -30,7 +30,9 @@ TEST(EnemyRecord, EveryEnemyReadsBackFromItsRecord) {
     burning.burn_stacks = 3;
     burning.burn_dps = 1.25;
     burning.position = {301.25, 151.0};
-    burning.channel_debuff = Dict{{"kind", "poison"}, {"duration", 4.0}};
+    burning.channel_debuff = EnemyDebuff{"poison", 0.12, 4.0, 0};
+    burning.windup = 0.2;
+    burning.held_for_show = true;
     burning.ledger = true;
     burning.boss_id = "boss_a";
     burning.witness_opening_applied = false;

@@ -5,8 +5,6 @@
 // When a rule change is meant to change the fight, rewrite the trace and review its diff:
 //     scripts/rewrite-trace
 // (it runs this test with DRAVIK_REWRITE_TRACE=1). Never edit the trace by hand.
-//
-// Until the hero swings, the scenario slays the first living enemy every KILL_EVERY steps.
 
 #include "base/format.h"
 #include "support/combat_content.h"
@@ -22,7 +20,6 @@ using namespace test_support;
 namespace {
 
 constexpr int STEPS = 900;
-constexpr int KILL_EVERY = 20;
 const std::string TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace.txt";
 
 std::string state_line(int step, const GameState &g) {
@@ -45,12 +42,6 @@ std::vector<std::string> play() {
     g.begin_stage(1);
     lines.push_back(state_line(0, g));
     for (int step = 1; step <= STEPS; ++step) {
-        if (step % KILL_EVERY == 0)
-            for (Enemy &e : g.combat.enemies)
-                if (e.hp > 0.0) {
-                    e.hp = 0.0;
-                    break;
-                }
         g.tick(1.0 / 30.0);
         lines.push_back(state_line(step, g));
     }

@@ -298,6 +298,8 @@ TEST(TickTerminal, SlayingTheGuardianWinsTheStage) {
     g._spawn_queue.clear();
     g.combat.enemies.clear();
     g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+    // Past the moment a slain guardian is held up to be seen.
+    g.combat.terminal_elapsed = GameState::BOSS_MIN_SHOWN;
     cg.kill_all();
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
@@ -327,6 +329,11 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
         g._spawn_queue.clear();
         g.combat.enemies.clear();
         g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+        // A guardian that neither falls nor strikes: only the clock can end the fight.
+        for (Enemy &e : cg.enemies()) {
+            e.hp = e.max_hp = 1e15;
+            e.attack = 0.0;
+        }
         const double limit = g.stage_boss_time_limit();
         run(g, limit - 0.5);
         EXPECT_TRUE(g.finishes.empty());

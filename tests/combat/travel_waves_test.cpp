@@ -423,8 +423,9 @@ TEST(EnemyRecord, OneAttackTimerDrawPerSpawnInQueueOrder) {
     GameState &g = cg.g();
     g.begin_stage(1);
     Rng expected(g.rng.state());
+    // The spawn step alone: the hero's and the enemies' own rolls do not count here.
     for (int i = 0; i < 200 && !g._spawn_queue.empty(); ++i)
-        g.tick(STEP);
+        g._spawn_tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 4u);
     for (const Enemy &e : cg.enemies())
         EXPECT_DOUBLE_EQ(e.attack_timer, 1.0 + 0.4 * expected.randf());

@@ -217,6 +217,48 @@ TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
         game->state = state;
         EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
     }
+
+    // The fingerprint is not hashed again while its values stay as they were; every edit made in
+    // place, one after another, still shows, and so do keys that moved within the state.
+    test_support::late_game(*game);
+    const std::vector<Row> edits = {
+        {"nothing", [](Dict &) {}},
+        {"a whole real level", [](Dict &s) { s["level"] = 0.0; }},
+        {"a negative zero level", [](Dict &s) { s["level"] = -0.0; }},
+        {"a weapon worn in place", [](Dict &s) { json::rec_mut(s, "equipped")["weapon"] = "i7"; }},
+        {"a slot filled in place",
+         [](Dict &s) { json::list_mut(s, "skill_slots").emplace_back("skill_04"); }},
+        {"the auto switch", [](Dict &s) { s["auto_skills"] = true; }},
+        {"a policy turned off",
+         [](Dict &s) {
+             json::rec_mut(s, "skill_auto")["skill_01"] = Dict{{"enabled", false}};
+         }},
+        {"a key before them erased, the last moved into its place", [](Dict &s) { s.erase("gender"); }},
+        {"the worn record erased", [](Dict &s) { s.erase("equipped"); }},
+        {"the worn record back at the end",
+         [](Dict &s) {
+             s["equipped"] = Dict{{"weapon", "i7"}};
+         }},
+        {"the worn record's keys in another order",
+         [](Dict &s) {
+             s["equipped"] = Dict{{"armor", ""}, {"weapon", "i7"}};
+         }},
+        {"the same keys, the worn record first",
+         [](Dict &s) {
+             Dict reordered;
+             reordered["equipped"] = Dict{{"weapon", "i7"}, {"armor", ""}};
+             for (const auto &kv : s)
+                 if (kv.key() != "equipped")
+                     reordered[kv.key()] = kv.value();
+             s = std::move(reordered);
+         }},
+    };
+    for (const Row &row : edits) {
+        SCOPED_TRACE(row.name);
+        row.edit(game->state);
+        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
+        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
+    }
 }
 
 TEST(CombatSample, SlotChangeMidFightClearsTheHashForGood) {
@@ -274,7 +316,8 @@ TEST(HeroSnapshot, EveryKeyWithItsDefaults) {
     auto hero = g.make();
     hero->state["class_id"] = "class_warden";
     hero->state["gender"] = "male";
-    hero->combat.normal_action = Dict{{"uid", "n1"}};
+    hero->combat.normal_action = NormalAction{};
+    hero->combat.normal_action->uid = "n1";
     Dict s2 = hero->hero_snapshot();
     EXPECT_EQ(json::text(s2, "evolution_id"), "class_warden");
     EXPECT_EQ(json::text(s2, "gender"), "male");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace economy_test;
@@ -248,4 +249,38 @@ TEST(ItemQueries, EquippedItemsAndTheirEffects) {
     (*live)["locked"] = true;
     EXPECT_TRUE(json::flag(*game->inventory_item(json::text(charm, "uid")), "locked"));
     EXPECT_EQ(game->inventory_item("i999"), nullptr);
+}
+
+// The fight asks for worn effects on every hit and the answer is remembered: every change of the
+// gear must still show at once.
+TEST(ItemQueries, WornEffectsFollowEveryChangeOfTheGear) {
+    EconomyGame g;
+    auto game = g.make();
+    Dict charm = game->_create_item("item_002", 1, "tutorial", false);
+    Dict other = game->_create_item("item_001", 1, "tutorial", false);
+    const std::string uid = json::text(charm, "uid");
+    Dict &worn = game->state["equipped"].as_object();
+    worn["talisman"] = uid;
+    EXPECT_TRUE(game->_has_item_effect("axe_spill"));
+    // Another item in the slot.
+    worn["talisman"] = json::text(other, "uid");
+    EXPECT_FALSE(game->_has_item_effect("axe_spill"));
+    worn["talisman"] = uid;
+    EXPECT_TRUE(game->_has_item_effect("axe_spill"));
+    // The same uid now names another item, in the same place of an inventory of the same size.
+    (*game->inventory_item(uid))["item_id"] = "item_001";
+    EXPECT_FALSE(game->_has_item_effect("axe_spill"));
+    (*game->inventory_item(uid))["item_id"] = "item_002";
+    EXPECT_TRUE(game->_has_item_effect("axe_spill"));
+    // The item is gone from the inventory though its slot still names it.
+    List &inventory = game->state["inventory"].as_array();
+    inventory.erase(std::remove_if(inventory.begin(), inventory.end(),
+                                   [&](const Value &v) { return json::text(v.as_object(), "uid") == uid; }),
+                    inventory.end());
+    EXPECT_FALSE(game->_has_item_effect("axe_spill"));
+    // The slot emptied.
+    inventory.emplace_back(charm);
+    EXPECT_TRUE(game->_has_item_effect("axe_spill"));
+    worn["talisman"] = "";
+    EXPECT_FALSE(game->_has_item_effect("axe_spill"));
 }

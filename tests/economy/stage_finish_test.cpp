@@ -9,6 +9,13 @@ using Op = FaultyFileSystem::Op;
 
 namespace {
 
+NormalAction swing(const char *uid, bool contact_fired = false) {
+    NormalAction a;
+    a.uid = uid;
+    a.contact_fired = contact_fired;
+    return a;
+}
+
 const std::string TMP = std::string(GameState::SAVE_FILE_NAME) + ".tmp";
 constexpr const char *PENDING_MESSAGE =
     "Your victory could not be saved. Keep the game open and use Retry Save in Battle.";
@@ -587,7 +594,7 @@ TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
         fight(*game, 3, row.mode);
         const std::string encounter_before(text_of(game->combat.encounter_phase()));
         const double gold = json::num(game->state, "gold");
-        game->combat.normal_action = Dict{{"normal_action_uid", "normal_4"}, {"contact_fired", false}};
+        game->combat.normal_action = swing("normal_4");
         g.f->rec = test_support::Recorded{};
         game->_finish_stage(row.success);
         EXPECT_EQ(!g.f->rec.combat.empty() && g.f->rec.combat[0].first == "normal_attack_cancel",
@@ -608,11 +615,10 @@ TEST(StageFinish, RunningSwingIsCancelledWhenTheStageEnds) {
     EconomyGame g;
     auto game = g.make();
     fight(*game, 3);
-    game->combat.normal_action = Dict{{"normal_action_uid", "normal_4"},
-                                      {"target_uid", "e1"},
-                                      {"combo_index", 2},
-                                      {"weapon_type", "sword"},
-                                      {"contact_fired", true}};
+    game->combat.normal_action = swing("normal_4", true);
+    game->combat.normal_action->target_uid = "e1";
+    game->combat.normal_action->combo_index = 2;
+    game->combat.normal_action->weapon_type = "sword";
     game->combat.attack_timer = 0.4;
     game->_finish_stage(false, "", "hero_death");
     ASSERT_FALSE(g.f->rec.combat.empty());
@@ -622,10 +628,10 @@ TEST(StageFinish, RunningSwingIsCancelledWhenTheStageEnds) {
     EXPECT_EQ(json::text(p, "normal_action_uid"), "normal_4");
     EXPECT_EQ(json::whole(p, "combo_index"), 2);
     EXPECT_TRUE(json::flag(p, "contact_fired"));
-    EXPECT_TRUE(game->combat.normal_action.empty());
+    EXPECT_FALSE(game->combat.normal_action);
     EXPECT_EQ(game->combat.attack_timer, 0.4);
     // A swing lost to its target before contact may start again at once.
-    game->combat.normal_action = Dict{{"normal_action_uid", "normal_5"}, {"contact_fired", false}};
+    game->combat.normal_action = swing("normal_5");
     game->_cancel_normal_action("target_invalid");
     EXPECT_EQ(game->combat.attack_timer, 0.0);
     game->_cancel_normal_action("target_invalid"); // nothing runs: no event

@@ -343,13 +343,17 @@ TEST(BattleViewActors, CameraCutsDropWhatTheOldSceneShowed) {
         EXPECT_TRUE(v.camera_mode());
         EXPECT_EQ(v.visual_camera_offset(), Vec2(100, 0));
         v._add_sparks({100, 100}, BattleView::FIRE, 3);
-        v._queue_spell_effect({.id = "skill_01", .duration = 1.0});
+        BattleView::SpellEffect spell;
+        spell.id = "skill_01";
+        spell.duration = 1.0;
+        v._queue_spell_effect(spell);
         v._frame(1.0 / 60.0);
         v.set_snapshot(row.next);
         EXPECT_EQ(v.sparks().empty(), row.cut);
         EXPECT_EQ(v.spell_effects().empty(), row.cut);
-        if (row.cut)
+        if (row.cut) {
             EXPECT_EQ(v.visual_camera_offset(), v.target_camera_offset());
+        }
     }
     // Leaving camera mode snaps the camera and puts the actors at their targets.
     Stage stage({640, 960}, at(100, 3, false));

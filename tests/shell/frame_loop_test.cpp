@@ -110,10 +110,12 @@ TEST(FrameLoopCadence, TicksAndSnapshotsAtSteadyRates) {
             EXPECT_EQ(together, 0);
             EXPECT_EQ(late, 0);
         }
-        if (row.fps == 30)
+        if (row.fps == 30) {
             EXPECT_EQ(together, 30);
-        if (row.fps == 45)
+        }
+        if (row.fps == 45) {
             EXPECT_EQ(together, 0); // they alternate
+        }
     }
 }
 
@@ -156,8 +158,9 @@ TEST(FrameLoopCadence, LongFramesHoldsForcedSnapshotsAndStoryScenes) {
     d.game().during_tick = [&] { d.screen()._combat_event("normal_attack_contact", Dict{}); };
     for (int i = 0; i < 8; ++i) {
         const auto [t, s] = d.frame(1.0 / 120.0);
-        if (t)
+        if (t) {
             EXPECT_TRUE(s);
+        }
     }
     d.game().during_tick = nullptr;
 
