@@ -1,11 +1,13 @@
 // The combat tick, reporting simulated seconds per wall second and the worst single tick. Enemies are
 // slain as soon as they stand in: one full pass of stage 1 in the field on the combat test catalogue
-// (its waves, the walks, the chest and the restart beat), a new character's first stage on the
-// shipped content, and the late-game character on a far stage of the shipped content. Stage 1 and
-// the far stage are also fought out: the hero's swings, the enemies' strikes and every hit.
+// (its waves, the walks, the chest and the restart beat), the same with catalogue skills acting, a
+// new character's first stage on the shipped content, and the late-game character on a far stage of
+// the shipped content. Stage 1 and the far stage are also fought out: the hero's swings, the
+// enemies' strikes and every hit.
 
 #include "support/combat_content.h"
 #include "support/late_game.h"
+#include "support/skill_content.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +66,17 @@ void BM_TickFieldStageFought(benchmark::State &bench) {
     play_passes(bench, cg.g(), 1, false);
 }
 BENCHMARK(BM_TickFieldStageFought)->Unit(benchmark::kMillisecond);
+
+// The same pass with six catalogue skills acting: five slotted (a cooldown, a charge, a stacking, an
+// always-on and a buff skill) and one that needs no slot.
+void BM_TickFieldStageSlottedSkills(benchmark::State &bench) {
+    test_support::SkillGame sg;
+    sg.g().state["active_slot_floor"] = 5;
+    sg.learn_and_slot({"skill_bolt", "skill_count", "skill_stack", "skill_might", "skill_rally"});
+    json::rec_mut(sg.g().state, "skill_ranks")["skill_free"] = 1;
+    play_passes(bench, sg.g(), 1);
+}
+BENCHMARK(BM_TickFieldStageSlottedSkills)->Unit(benchmark::kMillisecond);
 
 // Made directly over the fixture's services: the fixture's signal recorders would grow every step.
 struct Shipped {

@@ -1,6 +1,5 @@
 #include "cloud/game_analytics.h"
 
-#include <algorithm>
 #include <string>
 
 namespace game_analytics {
@@ -26,13 +25,14 @@ void earn(std::string_view currency, int64_t amount, std::string_view reason) {
 void spend(std::string_view currency, int64_t amount, std::string_view system) {
     if (!live || currency != "diamond" || amount <= 0)
         return;
-    std::string name;
-    for (char c : system)
-        name += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-    const bool safe = !name.empty() && name.size() <= 40 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
-    live->spend(currency, amount, safe ? name : "other");
+    std::string tag;
+    bool safe = !system.empty() && system.size() <= 40;
+    for (char c : system) {
+        const char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        safe = safe && ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '_');
+        tag += lower;
+    }
+    live->spend(safe ? tag : "other", amount);
 }
 
 void offline_claimed(int64_t seconds, int64_t bonus_percent) {

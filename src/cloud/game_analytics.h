@@ -13,9 +13,8 @@ public:
     virtual ~Recorder() = default;
     virtual void earn(std::string_view currency, int64_t amount, std::string_view reason) = 0;
     virtual void offline_claimed(int64_t seconds, int64_t bonus_percent) = 0;
-    // A queued spend tag: at its next sampling the recorder attributes an observed fall of the
-    // wallet to its queued tags in order.
-    virtual void spend(std::string_view currency, int64_t amount, std::string_view system) = 0;
+    // A diamond spend tag queued for the next sampling of the wallet.
+    virtual void spend(std::string_view system, int64_t amount) = 0;
 };
 // Makes `recorder` live (null: none); it must outlive its time as the live one.
 void set_recorder(Recorder *recorder);
@@ -25,8 +24,8 @@ void set_recorder(Recorder *recorder);
 bool save_rejected(std::string_view reason);
 // A diamond earn and its reason; other currencies and amounts of 0 or less are ignored.
 void earn(std::string_view currency, int64_t amount, std::string_view reason);
-// Tags a diamond spend with the system that made it (lower case; "other" when the name is not a safe
-// one). Other currencies and amounts of 0 or less are ignored. Sent after the spend was saved.
+// A spend of `amount` diamonds by `system`, tagged with the system's name in lower case ("other" when
+// it is not a plain name); other currencies and amounts of 0 or less are ignored.
 void spend(std::string_view currency, int64_t amount, std::string_view system);
 // "offline_reward_claimed": the claimed seconds and the advert bonus.
 void offline_claimed(int64_t seconds, int64_t bonus_percent);

@@ -1,30 +1,178 @@
 #pragma once
-// The catalogue skill runtime: every skill that can be slotted and cast, with its always-on and
-// stacking bonuses, and the automatic steps the tick runs.
+// The catalogue skill runtime: every skill the hero can learn, slot and use is a row of the skill
+// catalogue. The content database reads the catalogue once when it loads, checks it and merges its
+// rows into the skills table; the game state, the casting code and the skill screens then ask this
+// module for a skill's row, level, coefficient and effective values, for the skills acting in the
+// fight and for the fight's battle record, and the hero stat recalculation reads the always-on,
+// stacking and buff bonuses through it.
 
+#include "base/files.h"
 #include "base/json.h"
+#include "combat/catalogue_battle.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+class ContentDB;
 class GameState;
 
 namespace catalogue_skill_runtime {
-// Merges the catalogue skills into the game's skill table.
-void inject(GameState &game);
-// {attack_percent, speed_percent, speed_cap} of the always-on and stacking catalogue skills.
+
+inline constexpr std::string_view PATH = "data/combat/catalogue_skills_v1.json";
+// Where a row without a packaged icon of its own finds one, by id.
+inline constexpr std::string_view DEFAULT_ICON = "assets/presentation/icons/%s.png";
+
+enum class Trigger { Cooldown, DelayedCooldown, AttackCount, AlwaysOn, TimeRamp, RecordRelease };
+enum class Effect {
+    Damage,
+    BuffAttack,
+    BuffAttackSpeed,
+    BuffMoveSpeed,
+    ManaRegen,
+    HpRegen,
+    Restore,
+    Dodge,
+    Recharge,
+    RecordRelease,
+    StatMultiplier,
+};
+
+// A control hold on hit enemies.
+struct Control {
+    double chance = 0.0;
+    double seconds = 0.0;
+};
+
+// One catalogue row with the defaults of missing keys applied.
+struct Row {
+    std::string id;
+    std::string name_en;
+    std::string icon;
+    std::string kind;
+    std::string element;
+    std::string rarity;
+    double mp_cost = 0.0;
+    Trigger trigger = Trigger::Cooldown;
+    double trigger_value = 0.0;
+    double initial_delay = 0.0;
+    bool stacking = false;
+    Effect effect = Effect::Damage;
+    double base_percent = 0.0;
+    double per_level_percent = 0.0;
+    int64_t value_level_cap = 0;
+    int64_t hits = 1;
+    std::vector<double> ramp;
+    double range = 0.0;
+    std::string area = "count";
+    int64_t targets = 1;
+    std::string movement;
+    std::string shake;
+    double duration_seconds = 0.0;
+    std::optional<Control> control;
+    bool needs_slot = true;
+    // The packaged icon it shows (its own when packaged, else the default path), and whether that
+    // file is packaged; settled once when the catalogue loads.
+    std::string icon_path;
+    bool icon_packaged = false;
+    // The row as written, for the screens and the other features.
+    Dict raw;
+
+    // Passive: always on, or stacking. Counted (a charge skill): strikes counted and not stacking.
+    bool passive() const { return trigger == Trigger::AlwaysOn || stacking; }
+    bool counted() const { return trigger == Trigger::AttackCount && !stacking; }
+    // Seconds between fires of the triggers that have a cooldown, else 0.
+    double cooldown_length() const;
+};
+
+struct Rules {
+    int64_t level_cap = 130;
+    double first_cast_wait = 0.0;
+    double range_world_units_per_source = 48.0;
+    int64_t strike_limit_per_target = 0;
+    int64_t stack_cap = 10;
+    double record_seconds = 5.0;
+    double attack_speed_cap = 3.0;
+};
+
+// The catalogue as loaded: rows in file order, indexed by id, and its rules.
+struct Catalogue {
+    Dict doc;
+    std::vector<Row> rows;
+    std::map<std::string, size_t, std::less<>> index;
+    Rules rules;
+    const Row *find(std::string_view id) const;
+};
+
+// Loading (the content database, once per load). Reads and checks the document and settles each
+// row's icon; every fault is one line of `errors`. A missing or broken document gives no rows.
+std::shared_ptr<const Catalogue> load(FileSystem &pack, std::vector<std::string> &errors);
+// Merges the rows into the database's skills table: idempotent, and nothing without `skill_22`.
+// Main thread, while the database is loading.
+void inject(ContentDB &db);
+// The recalculation's pre-step: the merge ran when the content loaded, so a game state has nothing
+// to add; answers whether the database holds the merged rows.
+bool inject(GameState &game);
+// The skills-table fields of a row.
+Dict catalogue_fields(const Row &row, const Rules &rules);
+
+// Reading the catalogue (shared with the screens and the other features).
+const Catalogue &catalogue(const GameState &game);
+const Dict &doc(const GameState &game);
+// Null when the catalogue has no such row.
+const Row *find(const GameState &game, std::string_view id);
+// The row as written; an empty record when none.
+const Dict &row(const GameState &game, std::string_view id);
+Value rule(const GameState &game, std::string_view key, const Value &fallback);
+std::string icon_for(const GameState &game, std::string_view id);
+bool enabled(const GameState &game);
+bool is_counted(const GameState &game, std::string_view id);
+bool is_passive(const GameState &game, std::string_view id);
+double cooldown_length(const GameState &game, std::string_view id);
+
+// Levels, coefficients and effective values.
+int64_t level(const GameState &game, std::string_view id);
+double coefficient_at(const Row &row, int64_t level);
+double coefficient(const GameState &game, std::string_view id);
+double eff_cooldown(const GameState &game, std::string_view id, double base);
+int64_t eff_strikes(const GameState &game, std::string_view id, double base);
+double eff_duration(const GameState &game, std::string_view id);
+double eff_mana(const GameState &game, std::string_view id);
+
+// The skills acting in this fight: the slotted ones within the capacity, left to right, then the
+// learned rows that need no slot, in file order.
+std::vector<const Row *> equipped(const GameState &game);
+// Strikes counted toward a skill in this fight; 0 without a battle record.
+int64_t charge(const GameState &game, std::string_view id);
+
+// The battle record, made new when it belongs to another stage or mode.
+CatalogueBattle &_battle(GameState &game);
+// Start of every automatic step: buffs run down, skills no longer acting lose their stacks and
+// buffs, and their cooldowns keep running.
+void _upkeep(GameState &game, CatalogueBattle &battle, double dt);
+// End of every automatic step: the cooldowns go to the dock, and the stats follow changed buffs.
+void _publish(GameState &game);
+
+// Hooks of the fight.
+// Every hit the hero's side lands, before it is cut to the enemy's health: recording windows keep it.
+void on_damage(GameState &game, double amount);
+// Sum of the running movement buffs, in percent.
+double move_speed_bonus(const GameState &game);
+// While an evasion runs every enemy hit misses.
+bool evading(const GameState &game);
+// One normal attack counted toward the charge skills.
+void on_basic_attack(GameState &game);
+// The stat hook: {attack_percent, speed_percent, speed_cap, health_multiplier} of the acting
+// always-on and stacking skills and the running buffs; the recalculation applies them.
 Dict stat_percents(const GameState &game);
 
-// The fight step, after the hero, the enemies and the boss.
+// The automatic steps the tick runs: during a fight, after the hero, the enemies and the boss; while
+// travelling, before the walk.
 void tick(GameState &game, double dt);
-// The step while the hero travels, before the walk.
 void travel_tick(GameState &game, double dt);
-// Movement buffs of the running skills, in percent.
-double move_buff_percent(const GameState &game);
 
-// Hooks of the hits: an evasion that makes the hero avoid every hit, the damage recording skills
-// keep, and one normal attack counted toward the charge skills.
-bool evading(const GameState &game);
-void on_damage(GameState &game, double amount);
-void on_basic_attack(GameState &game);
 } // namespace catalogue_skill_runtime

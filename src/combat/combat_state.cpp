@@ -18,12 +18,13 @@ constexpr EnumTexts<EncounterPhase, 9> ENCOUNTER_PHASES{{{EncounterPhase::Idle, 
                                                          {EncounterPhase::Complete, "complete"},
                                                          {EncounterPhase::Failed, "failed"},
                                                          {EncounterPhase::RewardPending, "reward_pending"}}};
-constexpr EnumTexts<FightMode, 6> MODES{{{FightMode::Field, "field"},
+constexpr EnumTexts<FightMode, 7> MODES{{{FightMode::Field, "field"},
                                          {FightMode::Boss, "boss"},
                                          {FightMode::Trial, "trial"},
                                          {FightMode::Dungeon, "dungeon"},
                                          {FightMode::Advance, "advance"},
-                                         {FightMode::Arena, "arena"}}};
+                                         {FightMode::Arena, "arena"},
+                                         {FightMode::CompanionDuel, "companion_duel"}}};
 constexpr EnumTexts<HeroAction, 6> HERO_ACTIONS{{{HeroAction::Idle, "idle"},
                                                  {HeroAction::Move, "move"},
                                                  {HeroAction::Attack, "attack"},
@@ -250,6 +251,8 @@ Dict to_json(const CombatState &c) {
     d["spawn_timer"] = c.spawn_timer;
     d["skills_cooldown"] = c.skills_cooldown;
     d["skill_charge"] = c.skill_charge;
+    if (c.catalogue)
+        d["catalogue"] = to_json(*c.catalogue);
     d["charge_action_uid"] = c.charge_action_uid;
     d["boss_telegraph"] = to_json(c.boss_telegraph);
     d["boss_next_pattern"] = c.boss_next_pattern;
@@ -324,6 +327,8 @@ CombatState combat_state_from(const Dict &d) {
     c.spawn_timer = json::num(d, "spawn_timer");
     c.skills_cooldown = json::rec(d, "skills_cooldown");
     c.skill_charge = json::rec(d, "skill_charge");
+    if (const Value *record = d.if_contains("catalogue"); record && record->is_object())
+        c.catalogue = catalogue_battle_from(record->get_object());
     c.charge_action_uid = json::text(d, "charge_action_uid");
     c.boss_telegraph = boss_telegraph_from(json::rec(d, "boss_telegraph"));
     c.boss_next_pattern = json::num(d, "boss_next_pattern", fresh.boss_next_pattern);

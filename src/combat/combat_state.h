@@ -7,6 +7,7 @@
 // The fight's phase and encounter phase change only through the functions of the fight below.
 
 #include "base/json.h"
+#include "combat/catalogue_battle.h"
 #include "combat/enemy.h"
 #include "combat/point.h"
 
@@ -21,7 +22,7 @@ enum class FightPhase { Idle, Fighting, Won, Failed, RewardPending };
 // Where the encounter in progress stands.
 enum class EncounterPhase { Idle, Wave, Travel, Terminal, Chest, BossIntro, Complete, Failed, RewardPending };
 // Which kind of fight runs: the field of a stage, or one of the side encounters.
-enum class FightMode { Field, Boss, Trial, Dungeon, Advance, Arena };
+enum class FightMode { Field, Boss, Trial, Dungeon, Advance, Arena, CompanionDuel };
 // What the hero is drawn doing.
 enum class HeroAction { Idle, Move, Attack, Cast, Hurt, Death };
 
@@ -167,6 +168,8 @@ public:
     double spawn_timer = 0.0;
     Dict skills_cooldown;
     Dict skill_charge;
+    // The catalogue skills' record of this fight; absent until a catalogue skill first looks at it.
+    std::optional<CatalogueBattle> catalogue;
     std::string charge_action_uid;
     BossTelegraph boss_telegraph;
     double boss_next_pattern = 6.0;

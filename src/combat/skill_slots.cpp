@@ -1,23 +1,75 @@
-// Active skill slots and their capacity.
+// Active skill slots and their capacity: which skills may be slotted, how many slots are open and the
+// early opening of the next one, slotting and clearing, the repair of the slot list, the locks, and
+// the lookups the dock, the skill screens and casting read of a skill.
 
 #include "game/game_state.h"
 
+#include "base/format.h"
 #include "base/validator_kit.h"
+#include "cloud/game_analytics.h"
+#include "combat/catalogue_skill_runtime.h"
+#include "combat/element_affinity.h"
+#include "combat/supplemental_skill_runtime.h"
 #include "game/content_db.h"
+#include "save/save_writer.h"
 
 #include <algorithm>
+
+namespace cat = catalogue_skill_runtime;
+
+namespace {
+
+// The skills table's entry of `id`, or null.
+const Dict *table_entry(const GameState &game, std::string_view id) {
+    if (!game.data)
+        return nullptr;
+    const Value *v = game.data->skills.if_contains(id);
+    return v ? v->if_object() : nullptr;
+}
+
+// The slot list as text, whatever the saved entries are.
+std::vector<std::string> slot_texts(const Dict &state) {
+    std::vector<std::string> out;
+    for (const Value &v : json::list(state, "skill_slots"))
+        out.emplace_back(v.is_string() ? std::string(v.get_string()) : std::string());
+    return out;
+}
+
+List slot_list(const std::vector<std::string> &slots) {
+    List out;
+    for (const std::string &id : slots)
+        out.emplace_back(id);
+    return out;
+}
+
+bool contains(const std::vector<std::string> &ids, std::string_view id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+Dict plain(bool ok, std::string_view message) {
+    Dict r;
+    r["ok"] = ok;
+    r["message"] = std::string(message);
+    return r;
+}
+
+} // namespace
 
 // A cooldown skill's first cast waits in the fights that are tests of strength.
 bool GameState::first_cast_waits() {
     return is_trial_of_strength(combat.mode);
 }
 
-// The slot capacity rules arrive with the skill slots; until then the hero keeps the default slots and
-// the slots stay as the player set them.
-void GameState::_earn_active_skill_capacity() {}
-
-int64_t GameState::active_skill_capacity() const {
-    return DEFAULT_ACTIVE_SKILLS;
+std::vector<std::string> GameState::available_skills() const {
+    std::vector<std::string> out;
+    if (state.empty() || !data)
+        return out;
+    const Dict &ranks = json::rec(state, "skill_ranks");
+    const cat::Catalogue &catalogue = cat::catalogue(*this);
+    for (const auto &entry : data->skills)
+        if (ranks.contains(entry.key()) && catalogue.find(entry.key()))
+            out.emplace_back(entry.key());
+    return out;
 }
 
 // Slots earned by a level alone: the entries of the progression's `levels` at or below it, 1 to 10.
@@ -31,6 +83,258 @@ int64_t GameState::_level_active_capacity(int64_t level) const {
     return std::clamp<int64_t>(count, 1, ACTIVE_SKILL_CAP);
 }
 
+int64_t GameState::active_skill_capacity() const {
+    const int64_t floor = json::whole(state, "active_slot_floor", 1);
+    const int64_t earned = _level_active_capacity(json::whole(state, "level", 1));
+    return std::clamp<int64_t>(std::max(floor, earned), 1, ACTIVE_SKILL_CAP);
+}
+
+// Capacity once earned stays, even when the progression's levels change later.
+void GameState::_earn_active_skill_capacity() {
+    if (!state.empty())
+        state["active_slot_floor"] = active_skill_capacity();
+}
+
+std::string GameState::active_slot_requirement(int64_t index) const {
+    const List &levels = json::list(_active_slot_progression, "levels");
+    if (index < 0 || index >= ACTIVE_SKILL_CAP || index >= int64_t(levels.size()))
+        return "Invalid slot";
+    return fill("Lv. %d", {json::whole(levels[size_t(index)])});
+}
+
+Dict GameState::active_slot_early_quote(int64_t index) const {
+    const List &costs = json::list(_active_slot_progression, "early_unlock_cost");
+    if (index < 0 || index >= ACTIVE_SKILL_CAP || index >= int64_t(costs.size()))
+        return plain(false, "This slot cannot be opened.");
+    const int64_t capacity = active_skill_capacity();
+    if (index < capacity)
+        return plain(false, "This slot is already open.");
+    const int64_t cost = std::max<int64_t>(0, json::whole(costs[size_t(index)]));
+    const std::string currency = json::text(_active_slot_progression, "early_unlock_currency", "hollow_jade");
+    if (index != capacity) {
+        Dict r = plain(false, "Open the slots before it first.");
+        r["cost"] = cost;
+        r["currency"] = currency;
+        return r;
+    }
+    const int64_t wallet = json::whole(json::rec(state, "wallets"), currency);
+    const List &levels = json::list(_active_slot_progression, "levels");
+    const bool affordable = wallet >= cost;
+    Dict r = plain(affordable, affordable ? "" : "Not enough Hollow Jade.");
+    r["index"] = index;
+    r["cost"] = cost;
+    r["currency"] = currency;
+    r["wallet"] = wallet;
+    r["level"] = index < int64_t(levels.size()) ? json::whole(levels[size_t(index)]) : int64_t(0);
+    return r;
+}
+
+// The purchase stands once paid: a save that fails is reported and retried by the deferred save,
+// and the slot stays open in play.
+Dict GameState::open_active_slot_early(int64_t index) {
+    const Dict quote = active_slot_early_quote(index);
+    if (!json::flag(quote, "ok"))
+        return _result(false, json::text(quote, "message"));
+    _join_reward_save();
+    const std::string currency = json::text(quote, "currency");
+    const int64_t cost = json::whole(quote, "cost");
+    Dict &wallets = json::rec_mut(state, "wallets");
+    wallets[currency] = json::whole(wallets, currency) - cost;
+    state["active_slot_floor"] = index + 1;
+    _sync_skills(false);
+    if (auto_save_enabled) {
+        const Dict saved = save_game(true);
+        if (!json::flag(saved, "ok")) {
+            event.emit(json::text(saved, "message", save_writer::FALLBACK_MESSAGE));
+            _save_pending = true;
+            _save_idle = 0.0;
+        }
+    }
+    game_analytics::spend(currency, cost, "skill_slot");
+    return _result(true, fill("Skill slot %d opened.", {index + 1}), Dict{{"index", index}});
+}
+
+Dict GameState::set_skill_slot(int64_t index, std::string_view id) {
+    if (skills_locked())
+        return _result(false, SKILLS_LOCKED_MESSAGE);
+    const int64_t capacity = active_skill_capacity();
+    if (index < 0 || index >= capacity || !contains(available_skills(), id))
+        return _result(false, "This skill is still locked.");
+    _join_reward_save();
+    Dict previous = state;
+    const std::string previous_hash = _combat_snapshot_hash;
+
+    std::vector<std::string> slots = slot_texts(state);
+    const size_t length =
+        size_t(std::max<int64_t>(std::min<int64_t>(DEFAULT_ACTIVE_SKILLS, capacity), index + 1));
+    if (slots.size() < length)
+        slots.resize(length);
+    const auto held = std::find(slots.begin(), slots.end(), id);
+    if (held != slots.end() && held - slots.begin() != index)
+        *held = slots[size_t(index)];
+    slots[size_t(index)] = std::string(id);
+    state["skill_slots"] = slot_list(slots);
+    _recalculate();
+
+    if (auto_save_enabled && !_commit_save()) {
+        state = std::move(previous);
+        _recalculate();
+        _set_combat_snapshot_hash(previous_hash);
+        _discard_failed_save_temp();
+        return _result(false, "Your skill could not be equipped safely. Please try again.");
+    }
+    return _result(true, "Skill equipped.");
+}
+
+Dict GameState::clear_skill_slot(std::string_view id) {
+    if (skills_locked())
+        return _result(false, SKILLS_LOCKED_MESSAGE);
+    std::vector<std::string> slots = slot_texts(state);
+    const auto held = id.empty() ? slots.end() : std::find(slots.begin(), slots.end(), id);
+    if (held == slots.end())
+        return _result(false, "This skill is not equipped.");
+    _join_reward_save();
+    Dict previous = state;
+    const std::string previous_hash = _combat_snapshot_hash;
+    held->clear();
+    state["skill_slots"] = slot_list(slots);
+    _recalculate();
+
+    if (auto_save_enabled && !_commit_save()) {
+        state = std::move(previous);
+        _recalculate();
+        _set_combat_snapshot_hash(previous_hash);
+        _discard_failed_save_temp();
+        return _result(false, "Your skill could not be removed safely. Please try again.");
+    }
+    return _result(true, "Skill removed.");
+}
+
+void GameState::_sync_skills(bool fill_empty_slots) {
+    if (state.empty())
+        return;
+    _earn_active_skill_capacity();
+    const int64_t capacity = active_skill_capacity();
+    const size_t fill_capacity = size_t(std::min<int64_t>(DEFAULT_ACTIVE_SKILLS, capacity));
+    const std::vector<std::string> available = available_skills();
+
+    std::vector<std::string> slots;
+    const std::vector<std::string> old = slot_texts(state);
+    slots.reserve(old.size());
+    for (const std::string &id : old) {
+        const bool keep = int64_t(slots.size()) < capacity && !id.empty() && contains(available, id) &&
+                          !contains(slots, id);
+        slots.push_back(keep ? id : "");
+    }
+
+    if (fill_empty_slots && slots.empty() && data) {
+        const Dict &cls = json::rec(data->classes, json::text(state, "class_id"));
+        const std::string signature = json::text(cls, "signature_skill_id");
+        if (contains(available, signature))
+            slots.push_back(signature);
+    }
+
+    for (const std::string &id : available) {
+        const Dict *entry = table_entry(*this, id);
+        if (!entry || json::text(*entry, "acquisition", "legacy") == "card")
+            continue;
+        Dict &ranks = json::rec_mut(state, "skill_ranks");
+        if (!ranks.contains(id))
+            ranks[id] = 1;
+        if (!fill_empty_slots || contains(slots, id))
+            continue;
+        const auto gap = std::find(slots.begin(), slots.end(), "");
+        if (gap != slots.end()) {
+            if (size_t(gap - slots.begin()) < fill_capacity)
+                *gap = id;
+        } else if (slots.size() < fill_capacity) {
+            slots.push_back(id);
+        }
+    }
+
+    state["skill_slots"] = slot_list(slots);
+    _invalidate_combat_sample();
+}
+
+bool GameState::skills_locked() const {
+    return combat.phase() == FightPhase::Fighting &&
+           std::find(SKILL_LOCK_MODES.begin(), SKILL_LOCK_MODES.end(), combat.mode) != SKILL_LOCK_MODES.end();
+}
+
+std::string GameState::skill_name(std::string_view id) const {
+    if (const cat::Row *row = cat::find(*this, id))
+        return row->name_en;
+    if (id == "skill_01" && _effects.convert_element_to == "ice")
+        return "Frost Spike";
+    const Dict *entry = table_entry(*this, id);
+    const Value *name = entry ? entry->if_contains("name_en") : nullptr;
+    return name && name->is_string() ? std::string(name->get_string()) : std::string(id);
+}
+
+bool GameState::is_passive_skill(std::string_view id) const {
+    if (const cat::Row *row = cat::find(*this, id))
+        return row->passive();
+    const Dict *entry = table_entry(*this, id);
+    return entry && json::text(*entry, "kind") == "passive";
+}
+
+double GameState::skill_cost(std::string_view id) const {
+    if (is_passive_skill(id))
+        return 0.0;
+    if (cat::find(*this, id))
+        return cat::eff_mana(*this, id);
+    const Dict *entry = table_entry(*this, id);
+    return std::max(10.0, entry ? json::num(*entry, "resource_cost", 100.0) : 100.0);
+}
+
+double GameState::skill_cooldown(std::string_view id) const {
+    if (is_passive_skill(id))
+        return 0.0;
+    if (const cat::Row *row = cat::find(*this, id))
+        return cat::eff_cooldown(*this, id, row->cooldown_length());
+    if (is_charge_skill(id))
+        return 0.0;
+    const Dict *entry = table_entry(*this, id);
+    return std::max(4.0, entry ? json::num(*entry, "cooldown_seconds", 4.0) : 4.0);
+}
+
+bool GameState::is_charge_skill(std::string_view id) const {
+    if (const cat::Row *row = cat::find(*this, id))
+        return row->counted();
+    const Dict *entry = table_entry(*this, id);
+    return entry && json::text(*entry, "activation_mode", "cooldown") == "strike_charge";
+}
+
+int64_t GameState::skill_charge(std::string_view id) const {
+    return cat::find(*this, id) ? cat::charge(*this, id) : 0;
+}
+
+int64_t GameState::skill_required_strikes(std::string_view id) const {
+    if (const cat::Row *row = cat::find(*this, id))
+        return cat::eff_strikes(*this, id, row->trigger_value);
+    const Dict *entry = table_entry(*this, id);
+    return entry ? std::max<int64_t>(0, json::whole(*entry, "required_strikes", 0)) : 0;
+}
+
+bool GameState::skill_is_ready(std::string_view id) const {
+    if (duel_skill_locked(id))
+        return false;
+    if (is_charge_skill(id))
+        return skill_charge(id) >= skill_required_strikes(id);
+    return json::num(combat.skills_cooldown, id, 0.0) <= 0.0;
+}
+
+bool GameState::duel_skill_locked(std::string_view id) const {
+    if (combat.mode != FightMode::Advance || id.empty())
+        return false;
+    const std::string locked = json::text(combat.advance, "element");
+    const Dict *entry = table_entry(*this, id);
+    if (locked.empty() || !entry)
+        return false;
+    const Value *legacy = entry->if_contains("element");
+    return element_affinity::attack_element(data->files(), legacy ? *legacy : Value(), *entry) == locked;
+}
+
 namespace {
 
 // The grants whose ids older saves may carry; nothing adds to them any more.
@@ -38,13 +342,12 @@ bool known_grant(std::string_view id) {
     if (id == "early_ember_card_v1" || id == "region2_blight_card_v1" || id == "region2_skill_07_v1" ||
         id == "region2_skill_08_v1")
         return true;
-    for (int n = 10; n <= 25; ++n) {
-        if (n == 19)
-            continue;
-        if (id == "region2_skill_" + std::to_string(n) + "_v1")
-            return true;
-    }
-    return false;
+    constexpr std::string_view prefix = "region2_", suffix = "_v1";
+    if (!id.starts_with(prefix) || !id.ends_with(suffix) || id.size() < prefix.size() + suffix.size())
+        return false;
+    const std::string_view skill = id.substr(prefix.size(), id.size() - prefix.size() - suffix.size());
+    const auto &ids = supplemental_skill_runtime::IDS;
+    return std::find(ids.begin(), ids.end(), skill) != ids.end();
 }
 
 } // namespace
@@ -72,5 +375,3 @@ bool GameState::_valid_skill_acquisition(const Value &value) const {
     }
     return true;
 }
-
-void GameState::_sync_skills(bool /*fill_empty_slots*/) {}

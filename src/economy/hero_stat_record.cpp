@@ -114,10 +114,15 @@ std::optional<HeroStats> hero_stats_if(const Dict &d) {
     return hero_stats_from(d);
 }
 
-Dict to_json(const TalentEffects & /*effects*/) {
-    return {};
+Dict to_json(const TalentEffects &effects) {
+    Dict d;
+    if (!effects.convert_element_to.empty())
+        d["convert_element_to"] = effects.convert_element_to;
+    return d;
 }
 
-TalentEffects talent_effects_from(const Dict & /*d*/) {
-    return {};
+TalentEffects talent_effects_from(const Dict &d) {
+    TalentEffects e;
+    e.convert_element_to = json::text(d, "convert_element_to");
+    return e;
 }

@@ -93,6 +93,8 @@ struct HeroStats {
 // The talent effects of the last recalculation. The retired talent tree gives none, so the record
 // has no entries; a reader treats every effect as absent.
 struct TalentEffects {
+    // The element a skill's hits turn into ("ice" makes the first skill a frost one); "" for none.
+    std::string convert_element_to;
     bool operator==(const TalentEffects &) const = default;
 };
 

@@ -325,6 +325,7 @@ void GameState::_recalculate(bool stats_only) {
     const double catalogue_attack = json::num(catalogue, "attack_percent");
     const double catalogue_speed = json::num(catalogue, "speed_percent");
     mul(stats.attack, 1.0 + catalogue_attack / 100.0);
+    mul(stats.health, json::num(catalogue, "health_multiplier", 1.0));
     stats.attack_speed = bounded(stats.attack_speed * (1.0 + catalogue_speed / 100.0), 0.5,
                                  std::max(0.5, json::num(catalogue, "speed_cap", 3.0)));
     stats.catalogue_skill_attack_percent = catalogue_attack;

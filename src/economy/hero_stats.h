@@ -44,7 +44,7 @@ struct StatHooks {
     Applier memory_tree;
     Applier constellation;
     Applier growth_secondary;
-    Reader catalogue_skills; // {attack_percent, speed_percent, speed_cap}
+    Reader catalogue_skills; // {attack_percent, speed_percent, speed_cap, health_multiplier}
     Applier companions;
     Applier companion_options;
     Applier recovery_percent;

@@ -2,6 +2,7 @@
 
 #include "base/digest.h"
 #include "base/format.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "combat/element_affinity.h"
 #include "combat/ice_binding_plan.h"
 #include "game/content_cache.h"
@@ -94,6 +95,11 @@ bool ContentDB::load_all() {
     regions = index(read("regions"), "regions", false);
     balance = read("balance");
     loot = read("loot");
+    // The catalogue skills join the skills table before anything checks a skill reference.
+    catalogue_merged = false;
+    catalogue_skills = catalogue_skill_runtime::load(*files_, errors);
+    catalogue_skill_runtime::inject(*this);
+    check_classes();
 
     number_stages();
     for (const auto &[number, id] : _stage_numbers)
@@ -253,6 +259,21 @@ void ContentDB::recount_max_stage() {
 }
 
 // Checks ------------------------------------------------------------------------------------------
+
+// A new hero starts with its class's signature skill, and a character is saved under its root
+// class: a starting class without either would make characters that cannot play or cannot load.
+void ContentDB::check_classes() {
+    for (const auto &kv : classes) {
+        const Dict &row = kv.value().as_object();
+        if (json::whole(row, "tier", 0) != 0)
+            continue;
+        const std::string id(kv.key());
+        if (!catalogue_skills->find(json::text(row, "signature_skill_id")))
+            errors.push_back(id + ": signature_skill_id must name a catalogue skill");
+        if (root_id(id) != id)
+            errors.push_back(id + ": a starting class must name itself as root_class_id");
+    }
+}
 
 void ContentDB::check_encounters() {
     static const std::set<std::string> KINDS{"leader", "miniboss", "boss", "region_boss"};

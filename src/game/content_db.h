@@ -30,6 +30,9 @@
 namespace stage_cycles {
 class Ladder;
 }
+namespace catalogue_skill_runtime {
+struct Catalogue;
+}
 
 // A handle on one stage record. It owns what it points at, so it stays valid for as long as it is
 // held: through later `ensure_horizon` calls, the record's eviction from the cache and even a reload.
@@ -71,6 +74,10 @@ public:
     Dict regions;
     Dict balance;
     Dict loot;
+    // The skill catalogue as loaded (never null after a load); its rows are merged into `skills`
+    // while the database loads, and `catalogue_merged` says that the merge ran.
+    std::shared_ptr<const catalogue_skill_runtime::Catalogue> catalogue_skills;
+    bool catalogue_merged = false;
     std::vector<std::string> errors;
     // The seed of the stage generation (the stage cycles own it): the authored count, the whole
     // authored regions and the running values of the last authored stage. Empty when nothing is
@@ -120,6 +127,7 @@ private:
     Dict read(std::string_view name);
     Dict index(const Dict &doc, std::string_view list_name, bool prototypes_only);
     void number_stages();
+    void check_classes();
     void check_encounters();
     void check_enemies();
     void check_bosses();

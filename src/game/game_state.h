@@ -20,6 +20,7 @@
 #include "combat/combat_state.h"
 #include "economy/hero_stats.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -70,6 +71,9 @@ public:
     static constexpr double MAX_LOADABLE_STAGE = 100000.0;
     static constexpr int ACTIVE_SKILL_CAP = 10;
     static constexpr int DEFAULT_ACTIVE_SKILLS = 3;
+    static constexpr std::array<FightMode, 5> SKILL_LOCK_MODES = {
+        FightMode::Boss, FightMode::Trial, FightMode::Dungeon, FightMode::Advance, FightMode::CompanionDuel};
+    static constexpr const char *SKILLS_LOCKED_MESSAGE = "Skills can't be changed in this fight.";
     static constexpr const char *COMBAT_RULES_REVISION = "stationary_world_v35_rea700_boss_callbacks";
     static constexpr double LANE_Y = 160.0;
     static constexpr double HERO_WALK_SPEED = 210.0;
@@ -348,14 +352,37 @@ public:
     std::unique_ptr<GameState> make_preview() const;
 
     // Hooks of later features, in their owners' files: the normal action's in
-    // src/combat/normal_attack.cpp, the skill slots' in src/combat/skill_slots.cpp and the automatic
-    // talent nodes in src/economy/feature_operations.cpp.
+    // src/combat/normal_attack.cpp and the automatic talent nodes in src/economy/feature_operations.cpp.
     void _cancel_normal_action(std::string_view reason);
     Dict _normal_action_payload(const NormalAction &action) const;
-    void _earn_active_skill_capacity();
-    int64_t active_skill_capacity() const;
-    void _sync_skills(bool fill_empty_slots = true);
     void _auto_grant_nodes();
+
+    // The skill dock (src/combat/skill_slots.cpp): the skills that may be slotted, the open slots
+    // and their early opening, slotting and clearing, the repair of the slot list and the locks.
+    std::vector<std::string> available_skills() const;
+    int64_t active_skill_capacity() const;
+    void _earn_active_skill_capacity();
+    // "Lv. %d" with the level that opens slot `index`, or "Invalid slot".
+    std::string active_slot_requirement(int64_t index) const;
+    // The price of opening slot `index` now: a plain record that emits nothing.
+    Dict active_slot_early_quote(int64_t index) const;
+    Dict open_active_slot_early(int64_t index);
+    Dict set_skill_slot(int64_t index, std::string_view id);
+    Dict clear_skill_slot(std::string_view id);
+    void _sync_skills(bool fill_empty_slots = true);
+    bool skills_locked() const;
+    // What the dock, the skill screens and casting read of a skill: a catalogue skill answers from
+    // its row and effective values, any other id from the skills table.
+    std::string skill_name(std::string_view id) const;
+    bool is_passive_skill(std::string_view id) const;
+    double skill_cost(std::string_view id) const;
+    double skill_cooldown(std::string_view id) const;
+    bool is_charge_skill(std::string_view id) const;
+    int64_t skill_charge(std::string_view id) const;
+    int64_t skill_required_strikes(std::string_view id) const;
+    bool skill_is_ready(std::string_view id) const;
+    // Locked while the advancement duel's companion holds the skill's element.
+    bool duel_skill_locked(std::string_view id) const;
 
     // Path transaction (src/game/path_transaction.cpp). Pass the snapshot by move: after a false commit
     // it has become the live state. Taking the snapshot first settles a reward save still on the thread;

@@ -10,10 +10,23 @@
 #include <string_view>
 
 class GameState;
+struct Enemy;
 
 namespace skill_mods {
 // Only when the player has refinements.
 void apply_stats(const GameState &game, HeroStats &stats);
+
+// A catalogue skill's values after its refinement rows (the `rows` of its entry in the saved
+// `refine` map): each row of an option takes its `value` in percent off the mana cost, the cooldown
+// or the strikes; the duration keeps its base. A skill without rows keeps its base, and no value
+// falls below 0.
+double mana(const Dict &state, std::string_view id, double base);
+double cooldown(const Dict &state, std::string_view id, double base);
+int64_t strikes(const Dict &state, std::string_view id, double base);
+double duration(const Dict &state, std::string_view id, double base);
+// The damage factor of the skill's hits on `enemy`: its "damage" rows, and its "counter" rows when
+// the skill's element is strong against the enemy's.
+double damage(const GameState &game, std::string_view id, const Enemy &enemy);
 
 inline constexpr std::string_view KEY = "skill_mods";
 inline constexpr std::string_view PATH = "data/progression/skill_mods_v1.json";

@@ -4,6 +4,17 @@
 
 namespace skill_stones {
 
+// No stone page can be worn yet.
+double cooldown(const GameState & /*game*/, std::string_view /*id*/, double base) {
+    return base;
+}
+double duration(const GameState & /*game*/, std::string_view /*id*/, double base) {
+    return base;
+}
+int64_t strikes(const GameState & /*game*/, std::string_view /*id*/, int64_t base) {
+    return base;
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

@@ -1,13 +1,22 @@
 #pragma once
-// Skill stones: the stone pages and their slots.
-// For now only its saved-state check; the feature's rules grow this module.
+// Skill stones: the stone pages and their slots. For now its saved-state check and the effective
+// values the skills read, which keep their base until the stones are worn; the feature's rules grow
+// this module.
 
 #include "base/json.h"
 #include "base/save_check.h"
 
+#include <cstdint>
 #include <string_view>
 
+class GameState;
+
 namespace skill_stones {
+
+// A skill's cooldown, duration and strikes after the worn element stones.
+double cooldown(const GameState &game, std::string_view id, double base);
+double duration(const GameState &game, std::string_view id, double base);
+int64_t strikes(const GameState &game, std::string_view id, int64_t base);
 
 inline constexpr std::string_view KEY = "skill_stones";
 

@@ -129,6 +129,7 @@ std::unique_ptr<BattleView> MainScreen::_create_battle_view() {
 }
 
 void MainScreen::_build_shell() {
+    links_.push_back(tree()->node_added.connect([this](Node *node) { _on_ui_scroll_added(node); }));
     auto safe = std::make_unique<MarginContainer>("SafeArea");
     safe->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     safe->set_mouse_filter(MouseFilter::Ignore);

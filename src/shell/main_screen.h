@@ -233,6 +233,10 @@ private:
     void _style_toast(bool plate);
     void _place_toast();
 
+    // Touch adapters for what enters the screen: scroll areas become drag-to-scroll surfaces and
+    // plain buttons get the scroll-aware tap, both at the end of the frame.
+    void _on_ui_scroll_added(Node *node);
+
     void _show_battle_context(bool on);
     // The encounter presentation's rectangle, field gauge, HUD floor and screen mode.
     Rect2 _encounter_presentation_inputs();

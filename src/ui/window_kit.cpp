@@ -288,9 +288,10 @@ HBoxContainer *header_wallet(MainScreen &host, const Icon &icon, double amount, 
     auto row = std::make_unique<HBoxContainer>(node_name.empty() ? "HeaderWallet" : node_name);
     row->add_theme_constant_override("separation", 4);
     row->set_mouse_filter(MouseFilter::Pass);
-    row->tooltip = title + "\n" + "Owned";
     row->set_meta("tip_title", title.c_str());
     row->set_meta("tip_line", "Owned");
+    tip(*row, icon, title, "Owned");
+    row->tooltip = title + "\n" + "Owned";
     auto *art = row->add(_art(icon, WALLET_ICON));
     art->set_name("WalletIcon");
     auto value = ui_kit::label(BigNumber::short_text(amount), ui_kit::FONT_BODY, ui_kit::BONE);

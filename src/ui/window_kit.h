@@ -354,6 +354,38 @@ VBoxContainer *reward_ladder(Control &box, const std::vector<LadderTier> &tiers,
 Control *lead_art(Control &box, const Icon &icon, float px = 96, const std::string &node_name = "LeadArt",
                   Color glow = GLOW_GOLD);
 
+// Taps and explanations. A tap is a press and a release no more than `TAP_SLOP` units apart while
+// the control itself moved no more than that (a list scrolled under the finger); inside a scroll
+// area a press that turns into a drag is no tap at all. A tap target takes the press (innermost
+// first), so the buttons and targets inside it keep theirs.
+inline constexpr float TAP_SLOP = 14;
+inline constexpr std::string_view TIP_AT_CONTROL = "tip_at_control";
+inline constexpr std::string_view INSPECT_REWARD = "inspect_reward";
+// Runs `action` on a tap of `control`; a second call replaces the action.
+void tap_only(Control &control, std::function<void()> action);
+// The tooltip becomes `title`; a tap opens the icon help card with the icon, the title, the line and
+// the item's details (at the control when it carries the mark `tip_at_control`). Returns the control.
+Control &tip(Control &control, const Icon &icon, const std::string &title, const std::string &line = "",
+             const std::string &item = "");
+// A tap opens the explanation of the icon from the toolkit's table; nothing for an icon without one.
+void _explain_on_tap(Control &control, const Icon &icon);
+// Marks the control with the reward row (the mark `inspect_reward`) and makes a tap `inspect` it;
+// `back` runs when the player leaves the window it opens. An empty row leaves the control as it is.
+void inspectable(Control &control, const Dict &reward, std::function<void()> back = {});
+// Opens the detail of a reward row through the screen that owns it: a `skill` row of a known skill,
+// a `spirit` row with an item (grade 5 unless given), a `weapon` or `accessory` row with an item, a
+// `mantle` row with an item, a `look` row of a look that exists; any other row opens
+// `reward_info`. The host's `_modal_back` becomes `back`. Nothing for an empty row.
+void inspect(MainScreen &host, const Dict &row, std::function<void()> back = {});
+// The reward information window (body named `name`): titled with the reward's name, its art, "x"
+// and the amount when above 0, and the item's details when the row names a known item.
+VBoxContainer *reward_info(MainScreen &host, const Dict &row, const std::string &name = "RewardInfoWindow");
+// The name a reward row is shown under: its item's name (of the items table, or the skill's for a
+// skill row), else the name of its type's icon, else the type itself.
+std::string _reward_name(MainScreen &host, const Dict &row);
+// The game screen a control lies under, or null.
+MainScreen *_host_of(const Node &node);
+
 // Helpers.
 // A word-wrapping row label.
 std::unique_ptr<Label> _row_label(const std::string &text, int size = ui_kit::FONT_BODY,

@@ -383,8 +383,7 @@ PanelContainer *list_card(MainScreen &host, Control &parent, const CardSpec &spe
         auto *tile = line->add(
             icon_tile(spec.icon, spec.icon_rim, spec.compact ? COMPACT_ROW_ICON : ROW_ICON, spec.icon_badge));
         tile->set_v_size_flags({Place::Center, false});
-        if (!spec.icon_reward.empty())
-            tile->set_meta("inspect_reward", spec.icon_reward);
+        inspectable(*tile, spec.icon_reward);
     }
     auto *text = ignore(line->make_child<VBoxContainer>("RowText"));
     text->set_h_size_flags(EXPAND_FILL);
@@ -488,6 +487,8 @@ std::unique_ptr<PanelContainer> reward_chip(const Icon &icon, const std::string 
         chip_tile->set_modulate(Color(CHIP_DIM, CHIP_DIM, CHIP_DIM, 1));
         chip_tile->set_meta("dim", true);
     }
+    // Made inspectable later, the chip's tap inspects instead.
+    _explain_on_tap(*chip_tile, icon);
     return chip_tile;
 }
 

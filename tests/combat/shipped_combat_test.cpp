@@ -1,3 +1,4 @@
+#include "combat/catalogue_skill_runtime.h"
 #include "combat/leader_actors.h"
 #include "game/content_db.h"
 #include "support/game_fixture.h"
@@ -41,4 +42,57 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     EXPECT_EQ(text_of(g.combat.encounter_phase()), "chest");
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "wave_clear"),
               int64_t(json::list(*g._combat_stage(), "waves").size()));
+}
+
+TEST(ShippedSkills, EveryCatalogueRowHasItsEntryAndItsIcon) {
+    PackFileSystem pack(DRAVIK_PACK_DIR);
+    ContentDB db(pack);
+    ASSERT_TRUE(db.errors.empty()) << db.errors.front();
+    const catalogue_skill_runtime::Catalogue &catalogue = *db.catalogue_skills;
+    EXPECT_GE(catalogue.rows.size(), 30u);
+    for (const catalogue_skill_runtime::Row &row : catalogue.rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_TRUE(json::flag(json::rec(db.skills, row.id), "catalogue_entry"));
+        EXPECT_TRUE(row.icon_packaged);
+        EXPECT_TRUE(pack.exists(row.icon_path));
+        EXPECT_EQ(json::text(json::rec(db.skills, row.id), "acquisition"), "card");
+    }
+    // The rows whose own rules the casting code keys on.
+    for (const char *id : {"skill_s33", "skill_s40", "skill_s41", "skill_s43"})
+        EXPECT_NE(catalogue.find(id), nullptr) << id;
+}
+
+TEST(ShippedSkills, EveryStartingClassBeginsWithItsSignatureSkill) {
+    GameFixture f;
+    const auto data = std::make_shared<const ContentDB>(f.pack);
+    for (const auto &entry : data->classes) {
+        const Dict &cls = entry.value().as_object();
+        if (json::whole(cls, "tier", -1) != 0)
+            continue;
+        SCOPED_TRACE(std::string(entry.key()));
+        GameState g(f.services, data);
+        g.save_path = "";
+        g.auto_save_enabled = false;
+        ASSERT_TRUE(json::flag(g.new_game("male", entry.key()), "ok"));
+        const std::string signature = json::text(cls, "signature_skill_id");
+        const std::vector<std::string> available = g.available_skills();
+        EXPECT_NE(std::find(available.begin(), available.end(), signature), available.end());
+        // The first repair of a new hero's empty row puts it into the first slot.
+        g._sync_skills();
+        ASSERT_FALSE(json::list(g.state, "skill_slots").empty());
+        EXPECT_EQ(json::list(g.state, "skill_slots")[0], Value(signature));
+        EXPECT_EQ(catalogue_skill_runtime::equipped(g).size(), 1u);
+    }
+}
+
+// The save check judges the policies by the merged skills table, which the content load made.
+TEST(ShippedSkills, AFreshGamesFirstSaveMayCarryACataloguePolicy) {
+    GameFixture f;
+    GameState g(f.services, nullptr);
+    g.auto_save_enabled = false;
+    ASSERT_TRUE(json::flag(g.new_game(), "ok"));
+    g.state["skill_auto"] = Dict{{"skill_s04", Dict{{"enabled", false}, {"priority", 7}}}};
+    g.auto_save_enabled = true;
+    const Dict saved = g.save_game();
+    EXPECT_TRUE(json::flag(saved, "ok")) << json::text(saved, "message") << " " << g.last_reject_reason;
 }

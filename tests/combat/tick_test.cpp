@@ -1,3 +1,4 @@
+#include "combat/catalogue_skill_runtime.h"
 #include "support/combat_content.h"
 
 #include <gtest/gtest.h>
@@ -436,6 +437,8 @@ TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
     g.combat.focus = g.mana_max() - 0.5;
     g.combat.shield = 40.0;
     g.combat.shield_time = 0.2;
+    // The fight's battle record stands, as after its first step: a new one would start the dock over.
+    catalogue_skill_runtime::_battle(g);
     g.combat.skills_cooldown = Dict{{"skill_01", 0.1}, {"skill_02", 1.0}};
     g.skill_cd_bank = Dict{{"skill_03", 0.5}};
     g.combat.item_cooldowns = Dict{{"ring", 2.0}};

@@ -292,7 +292,7 @@ TEST(DrawEconomyDraw, APackCrossingALevelRollsItsTailAtTheNewLevel) {
     for (const Value &row : json::list(r, "received"))
         received += json::whole(row.as_object(), "received");
     EXPECT_EQ(received, 10);
-    EXPECT_EQ(analytics.events, std::vector<std::string>{"spend diamond 300 gear_summon"});
+    EXPECT_EQ(analytics.events, std::vector<std::string>{"spend gear_summon 300"});
     // Draws carry no event of their own.
     EXPECT_TRUE(g.f->rec.events.empty());
 }

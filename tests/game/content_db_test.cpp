@@ -84,6 +84,32 @@ TEST(ContentLoad, MinimalCatalogueLoadsCleanAndIndexes) {
     EXPECT_EQ(json::text(db.region_for_stage(20), "id"), "region_01");
 }
 
+// A starting class hands a new hero its signature skill and keeps its characters under its own root.
+TEST(ContentLoad, StartingClassesNeedTheirSkillAndTheirOwnRoot) {
+    Root root;
+    fixture::minimal_content(root);
+    List &classes = rows_of(root, "classes", "classes");
+    classes.emplace_back(Dict{{"id", "class_stray"},
+                              {"prototype", true},
+                              {"tier", 0},
+                              {"signature_skill_id", "skill_zz"},
+                              {"root_class_id", "class_muhurcu"}});
+    classes.emplace_back(Dict{{"id", "class_bare"}, {"prototype", true}, {"root_class_id", "class_bare"}});
+    classes.emplace_back(
+        Dict{{"id", "class_heir"}, {"prototype", true}, {"tier", 1}, {"root_class_id", "class_muhurcu"}});
+    classes.emplace_back(Dict{{"id", "class_own"},
+                              {"prototype", true},
+                              {"tier", 0},
+                              {"signature_skill_id", "skill_a"},
+                              {"root_class_id", "class_own"}});
+    root.write();
+    ContentDB db(root.pack());
+    EXPECT_EQ(db.errors,
+              (std::vector<std::string>{"class_stray: signature_skill_id must name a catalogue skill",
+                                        "class_stray: a starting class must name itself as root_class_id",
+                                        "class_bare: signature_skill_id must name a catalogue skill"}));
+}
+
 TEST(ContentLoad, MissingAndBrokenFilesAreReportedAndTheRestStillLoads) {
     Root root;
     fixture::minimal_content(root);

@@ -22,9 +22,8 @@ public:
     void offline_claimed(int64_t seconds, int64_t bonus_percent) override {
         events.push_back("offline_claimed " + std::to_string(seconds) + " " + std::to_string(bonus_percent));
     }
-    void spend(std::string_view currency, int64_t amount, std::string_view system) override {
-        events.push_back("spend " + std::string(currency) + " " + std::to_string(amount) + " " +
-                         std::string(system));
+    void spend(std::string_view system, int64_t amount) override {
+        events.push_back("spend " + std::string(system) + " " + std::to_string(amount));
     }
     std::vector<std::string> events;
 };

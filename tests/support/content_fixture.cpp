@@ -122,7 +122,17 @@ void minimal_content(Root &root, int stages) {
     root.doc("data/skills.json") =
         Dict{{"skills", List{Dict{{"id", "skill_a"}, {"prototype", true}, {"catalogue_element", "fire"}}}}};
     root.doc("data/classes.json") =
-        Dict{{"classes", List{Dict{{"id", "class_muhurcu"}, {"prototype", true}}}}};
+        Dict{{"classes",
+              List{Dict{{"id", "class_muhurcu"}, {"prototype", true}, {"signature_skill_id", "skill_a"}}}}};
+    // The skill's catalogue row; without a `skill_22` template nothing joins the skills table.
+    root.doc("data/combat/catalogue_skills_v1.json") =
+        Dict{{"skills", List{Dict{{"id", "skill_a"},
+                                  {"name_en", "Test Strike"},
+                                  {"element", "fire"},
+                                  {"rarity", "common"},
+                                  {"mp_cost", 10},
+                                  {"trigger", Dict{{"type", "cooldown"}, {"value", 5}}},
+                                  {"base_percent", 100}}}}};
     root.doc("data/skill_tree_nodes.json") = Dict{{"nodes", List{}}};
     root.doc("data/enemies.json") =
         Dict{{"enemies",

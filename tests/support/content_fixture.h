@@ -41,7 +41,7 @@ List column(int n, double first, double growth);
 Dict stage_row(int number);
 
 // A valid catalogue of `stages` stages over published regions, one enemy, one boss with its loot,
-// one rare item, one skill, the root class and the element rules.
+// one rare item, one skill with its catalogue row, the root class and the element rules.
 void minimal_content(Root &root, int stages = 20);
 
 } // namespace fixture

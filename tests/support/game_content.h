@@ -51,10 +51,14 @@ inline void game_content(fixture::Root &root) {
     items.emplace_back(item("item_009", "armor"));
     List &classes = root.doc("data/classes.json")["classes"].as_array();
     classes.clear();
-    classes.emplace_back(Dict{{"id", "class_muhurcu"}, {"prototype", true}, {"tier", 0}});
-    // A starting class other than the default names itself as its root, or its saves could not load.
     classes.emplace_back(
-        Dict{{"id", "class_ashen"}, {"prototype", true}, {"tier", 0}, {"root_class_id", "class_ashen"}});
+        Dict{{"id", "class_muhurcu"}, {"prototype", true}, {"tier", 0}, {"signature_skill_id", "skill_a"}});
+    // A starting class other than the default names itself as its root, or its saves could not load.
+    classes.emplace_back(Dict{{"id", "class_ashen"},
+                              {"prototype", true},
+                              {"tier", 0},
+                              {"root_class_id", "class_ashen"},
+                              {"signature_skill_id", "skill_a"}});
     classes.emplace_back(
         Dict{{"id", "class_warden"}, {"prototype", true}, {"tier", 1}, {"root_class_id", "class_muhurcu"}});
     shipped_construction_tables(root);

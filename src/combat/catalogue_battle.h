@@ -1,0 +1,57 @@
+#pragma once
+// The catalogue skills' state within one fight: cooldowns, strike counts, stacks, timed buffs,
+// recording windows and evasion. It lives in the combat record, starts over whenever the stage or
+// the mode changes, and is never saved; the record form is for the path transaction.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// What a timed buff raises.
+enum class BuffStat { Attack, AttackSpeed, MoveSpeed };
+std::string_view text_of(BuffStat stat);
+// Unknown texts answer the attack.
+BuffStat buff_stat_from(std::string_view text);
+
+struct CatalogueBuff {
+    std::string id;
+    BuffStat stat = BuffStat::Attack;
+    double percent = 0.0;
+    double time = 0.0;
+    // The haste a skill brand keeps among the buffs.
+    bool brand = false;
+    bool operator==(const CatalogueBuff &) const = default;
+};
+
+// A recording skill's open window and the damage it holds.
+struct CatalogueRecording {
+    double window = 0.0;
+    double stored = 0.0;
+    bool operator==(const CatalogueRecording &) const = default;
+};
+
+struct CatalogueBattle {
+    template <class T> using ById = std::map<std::string, T, std::less<>>;
+
+    // "<stage>:<mode>" of the fight it belongs to.
+    std::string key;
+    double elapsed = 0.0;
+    // Seconds until a skill may fire; zero or below means ready (it keeps falling while it waits).
+    ById<double> cd;
+    ById<int64_t> count;
+    ById<int64_t> stacks;
+    std::vector<CatalogueBuff> buffs;
+    ById<CatalogueRecording> record;
+    double evade = 0.0;
+    // Stacks or buffs changed: the hero's stats follow at the next publish.
+    bool dirty = true;
+
+    bool operator==(const CatalogueBattle &) const = default;
+};
+
+Dict to_json(const CatalogueBattle &b);
+CatalogueBattle catalogue_battle_from(const Dict &d);

@@ -1,0 +1,14 @@
+#include "progression/bound_lanterns_ui.h"
+
+#include "ui/window_kit.h"
+
+namespace bound_lanterns_ui {
+
+void _pet_detail(MainScreen &host, const std::string &id, int grade) {
+    Dict row{{"type", "spirit"}, {"item", id}};
+    if (grade > 0)
+        row["grade"] = grade;
+    window_kit::reward_info(host, row, DETAIL_NAME);
+}
+
+} // namespace bound_lanterns_ui

@@ -1,0 +1,13 @@
+#pragma once
+// The bound lanterns' screens. Until they arrive, the spirit detail shows the generic reward
+// information of the spirit.
+
+#include <string>
+
+class MainScreen;
+
+namespace bound_lanterns_ui {
+inline constexpr const char *DETAIL_NAME = "SpiritPetDetail";
+// The detail of a spirit id; a grade above 0 previews the spirit at that grade.
+void _pet_detail(MainScreen &host, const std::string &id, int grade = 0);
+} // namespace bound_lanterns_ui

@@ -1,0 +1,11 @@
+#include "progression/seal_mantles_ui.h"
+
+#include "ui/window_kit.h"
+
+namespace seal_mantles_ui {
+
+void show(MainScreen &host, int /*tab*/) {
+    window_kit::reward_info(host, Dict{{"type", "mantle"}}, NAME);
+}
+
+} // namespace seal_mantles_ui

@@ -1,0 +1,11 @@
+#pragma once
+// The Seal Mantles screen. Until it arrives it shows the generic reward information of the
+// mantles.
+
+class MainScreen;
+
+namespace seal_mantles_ui {
+inline constexpr const char *NAME = "SealMantlesWindow";
+// Opens the screen on a tab (0: the collection).
+void show(MainScreen &host, int tab = 0);
+} // namespace seal_mantles_ui

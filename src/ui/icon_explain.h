@@ -1,0 +1,45 @@
+#pragma once
+// The explanations of icons: what the help card says when a player taps a currency or reward icon
+// (a title and one line), and which icon stands for each reward type the content pays. One table,
+// `data/ui/icon_explanations_v1.json`, read once per packaged root; the window kit's tips, reward
+// chips, wallets and the reward information window read it.
+
+#include "base/files.h"
+#include "base/json.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace icon_explain {
+
+inline constexpr std::string_view PATH = "data/ui/icon_explanations_v1.json";
+
+struct Explanation {
+    std::string title;
+    std::string line;
+    bool operator==(const Explanation &) const = default;
+};
+
+struct Table {
+    std::map<std::string, Explanation, std::less<>> icons;   // icon path -> its explanation
+    std::map<std::string, std::string, std::less<>> rewards; // reward type -> its icon path
+    // "<file>: <entry>: what is wrong", one per problem.
+    std::vector<std::string> errors;
+};
+
+// The table of a document; every malformed entry is an error and is left out, and a reward type
+// whose icon has no explanation is an error too.
+Table parse(const Dict &doc, std::string_view file = PATH);
+// The packaged table, read once per root; a missing file reads as an empty table with its error.
+std::shared_ptr<const Table> table(FileSystem &pack);
+
+// The explanation of an icon path, or none.
+std::optional<Explanation> find(FileSystem &pack, std::string_view icon);
+// The icon of a reward type, or "".
+std::string reward_icon(FileSystem &pack, std::string_view type);
+
+} // namespace icon_explain

@@ -1,0 +1,354 @@
+// Icons and their explanations: the shipped explanation and stat tables cover the content, the
+// readers report bad entries, stat and relic icons fall back as they should, tight cut-outs, skill
+// icons with and without packaged art, framed art and the unknown glyph.
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "engine/canvas.h"
+#include "engine/image.h"
+#include "engine/resources.h"
+#include "game/content_db.h"
+#include "ui/framed_icon_art.h"
+#include "ui/full_tile_icon_frame.h"
+#include "ui/icon_explain.h"
+#include "ui/icon_fit.h"
+#include "ui/relic_icons.h"
+#include "ui/skill_icon.h"
+#include "ui/stat_icons.h"
+#include "ui/window_kit.h"
+#include "ui_test_screen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A packaged root of its own (content documents are cached per root), with pictures and tables.
+struct Root {
+    fs::path dir;
+    std::unique_ptr<RealFileSystem> writer;
+    std::unique_ptr<PackFileSystem> pack;
+    Root() {
+        static int n = 0;
+        dir = fs::temp_directory_path() /
+              ("dravik_icons_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writer = std::make_unique<RealFileSystem>(dir.string());
+        pack = std::make_unique<PackFileSystem>(dir.string());
+    }
+    ~Root() { fs::remove_all(dir); }
+    void picture(const std::string &path, const Image &image) {
+        auto png = image.encode_png();
+        ASSERT_TRUE(png);
+        ASSERT_TRUE(writer->write_text(path, *png));
+    }
+    void text(const std::string &path, const std::string &body) {
+        ASSERT_TRUE(writer->write_text(path, body));
+    }
+};
+
+Dict parsed(std::string_view text) {
+    auto p = json::parse_object(text);
+    EXPECT_TRUE(p.ok()) << text;
+    return p.value.is_object() ? p.value.get_object() : Dict();
+}
+
+// Every reward type the shipped content pays, and every stat id it names.
+std::set<std::string> content_reward_types(FileSystem &pack) {
+    std::set<std::string> out;
+    std::function<void(const Value &)> walk = [&](const Value &v) {
+        if (const Dict *d = v.if_object()) {
+            for (const auto &e : *d) {
+                const std::string key(e.key());
+                if ((key == "reward" || key == "first_clear_extra") && e.value().is_object())
+                    for (const auto &r : e.value().get_object())
+                        if (json::is_number(r.value())) // an `item_id` names gear, which has its own art
+                            out.insert(std::string(r.key()));
+                if (key == "rewards" && e.value().is_array())
+                    for (const Value &row : e.value().get_array())
+                        if (const Dict *r = row.if_object(); r && r->contains("type"))
+                            out.insert(json::text(*r, "type"));
+                walk(e.value());
+            }
+        } else if (const List *l = v.if_array()) {
+            for (const Value &x : *l)
+                walk(x);
+        }
+    };
+    for (const char *doc : {"data/stages.json", "data/progression/stage_cycles_v1.json"}) {
+        auto text = pack.read_text(doc);
+        EXPECT_TRUE(text) << doc;
+        walk(json::parse_object(text.value_or("{}")).value);
+    }
+    const Dict essence = parsed(pack.read_text("data/economy/regional_essence.json").value_or("{}"));
+    for (const auto &e : json::rec(essence, "names"))
+        out.insert(std::string(e.key()));
+    return out;
+}
+
+std::set<std::string> content_stat_ids(FileSystem &pack) {
+    std::set<std::string> out = {"dodge", "accuracy"};
+    const Dict balance = parsed(pack.read_text("data/balance.json").value_or("{}"));
+    for (const auto &e : json::rec(balance, "hero"))
+        out.insert(std::string(e.key()));
+    const Dict items = parsed(pack.read_text("data/items.json").value_or("{}"));
+    for (const Value &row : json::list(items, "items"))
+        if (const Dict *r = row.if_object())
+            for (const auto &e : json::rec(*r, "base_stats_at_level_min"))
+                out.insert(std::string(e.key()));
+    const Dict loot = parsed(pack.read_text("data/loot.json").value_or("{}"));
+    for (const auto &pool : json::rec(loot, "affix_pools"))
+        if (pool.value().is_array())
+            for (const Value &affix : pool.value().get_array())
+                if (const Dict *a = affix.if_object())
+                    out.insert(json::text(*a, "id"));
+    return out;
+}
+
+TEST(IconTables, TheShippedTablesLoadCleanAndCoverTheContent) {
+    PackFileSystem pack(DRAVIK_PACK_DIR);
+    auto explain = icon_explain::table(pack);
+    EXPECT_TRUE(explain->errors.empty()) << explain->errors.front();
+    const std::set<std::string> types = content_reward_types(pack);
+    EXPECT_TRUE(types.contains("gold") && types.contains("diamond"))
+        << "the walk finds the content's rewards";
+    for (const std::string &type : types) {
+        SCOPED_TRACE(type);
+        const std::string icon = icon_explain::reward_icon(pack, type);
+        ASSERT_FALSE(icon.empty());
+        auto known = icon_explain::find(pack, icon);
+        ASSERT_TRUE(known);
+        EXPECT_FALSE(known->title.empty());
+        EXPECT_FALSE(known->line.empty());
+    }
+    auto stats = stat_icons::table(pack);
+    EXPECT_TRUE(stats->errors.empty()) << stats->errors.front();
+    for (const std::string &id : content_stat_ids(pack)) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(stats->stats.contains(id));
+        EXPECT_FALSE(stat_icons::line(pack, id).empty());
+    }
+}
+
+TEST(IconTables, BadEntriesAreReportedAndLeftOut) {
+    icon_explain::Table t = icon_explain::parse(parsed(R"({
+        "icons": {"a.png": {"title": "A", "line": "Fine."}, "b.png": {"title": "B"}, "c.png": 3},
+        "rewards": {"gold": "a.png", "gems": "b.png", "odd": 7}})"),
+                                                "x.json");
+    EXPECT_EQ(t.icons.size(), 1u);
+    EXPECT_EQ(t.rewards.size(), 2u);
+    EXPECT_EQ(t.errors, (std::vector<std::string>{"x.json: b.png: needs a title and a line",
+                                                  "x.json: c.png: must be a record",
+                                                  "x.json: gems: its icon b.png has no explanation",
+                                                  "x.json: odd: needs an icon path"}));
+    EXPECT_EQ(icon_explain::parse(parsed("{}"), "y.json").errors,
+              (std::vector<std::string>{"y.json: icons: missing", "y.json: rewards: missing"}));
+
+    stat_icons::Table s = stat_icons::parse(parsed(R"({"stats": {"attack": {"icon": "a.png", "line": "Hits."},
+        "dodge": {"icon": ""}}})"),
+                                            "s.json");
+    EXPECT_EQ(s.stats.size(), 1u);
+    EXPECT_EQ(s.errors, (std::vector<std::string>{"s.json: dodge: needs an icon and a line"}));
+}
+
+TEST(StatIcons, AnIconIsGivenOnlyWhenItsPictureIsPackaged) {
+    Root r;
+    r.text(std::string(stat_icons::PATH), R"({"version": 1, "stats": {
+        "attack": {"icon": "assets/stat_attack.png", "line": "Damage of every hit."},
+        "dodge": {"icon": "assets/stat_dodge.png", "line": "Hits that miss you."}}})");
+    r.picture("assets/stat_attack.png", Image(8, 8, WHITE));
+    EXPECT_EQ(stat_icons::for_id(*r.pack, "attack"), "assets/stat_attack.png");
+    EXPECT_EQ(stat_icons::for_id(*r.pack, "dodge"), "") << "listed, but its picture is not packaged";
+    EXPECT_EQ(stat_icons::for_id(*r.pack, "luck"), "");
+    EXPECT_EQ(stat_icons::line(*r.pack, "dodge"), "Hits that miss you.");
+    EXPECT_EQ(stat_icons::line(*r.pack, "luck"), "");
+}
+
+TEST(RelicIcons, OwnArtThenTheStatItRaisesThenTheSeal) {
+    Root r;
+    r.text(std::string(stat_icons::PATH),
+           R"({"stats": {"attack_percent": {"icon": "assets/stat_attack.png", "line": "More attack."}}})");
+    r.text(std::string(relic_icons::RULES_PATH), R"({"relic": {"defs": {
+        "ember_idol": {"icon": "assets/relics/ember_idol.png", "effect": "attack_percent"},
+        "grey_idol": {"icon": "assets/relics/missing.png", "effect": "attack_percent"},
+        "odd_idol": {"effect": "luck"}}}})");
+    r.picture("assets/relics/ember_idol.png", Image(8, 8, WHITE));
+    r.picture("assets/stat_attack.png", Image(8, 8, WHITE));
+    auto icon = [&](std::string_view id) {
+        return relic_icons::for_definition(*r.pack, relic_icons::definition(*r.pack, id));
+    };
+    EXPECT_EQ(icon("ember_idol"), "assets/relics/ember_idol.png");
+    EXPECT_EQ(icon("grey_idol"), "assets/stat_attack.png");
+    EXPECT_EQ(icon("odd_idol"), relic_icons::SEAL_GLYPH);
+    EXPECT_EQ(icon("no_such_relic"), relic_icons::SEAL_GLYPH);
+    EXPECT_EQ(relic_icons::for_definition(*r.pack, Dict{{"icon", "../outside.png"}}),
+              relic_icons::SEAL_GLYPH);
+}
+
+// A picture of `size` with an opaque block at `block` (nothing when empty).
+Image framed_block(Vec2i size, Rect2i block) {
+    Image img(size.x, size.y);
+    img.fill_rect(block, WHITE);
+    return img;
+}
+
+TEST(IconFit, TightCutsToTheVisiblePixelsOnce) {
+    TextureRef margin = Texture::create(framed_block({20, 20}, {4, 5, 8, 6}), true);
+    TextureRef cut = icon_fit::tight(margin);
+    ASSERT_NE(cut, margin);
+    EXPECT_EQ(cut->size(), Vec2(8, 6));
+    EXPECT_TRUE(icon_fit::is_cut_out(*cut));
+    EXPECT_EQ(icon_fit::tight(margin), cut) << "cached per texture";
+    EXPECT_EQ(icon_fit::tight(cut), cut) << "a cut-out comes back unchanged";
+
+    TextureRef full = Texture::create(Image(10, 10, WHITE), true);
+    EXPECT_EQ(icon_fit::tight(full), full);
+    TextureRef clear = Texture::create(Image(10, 10), true);
+    EXPECT_EQ(icon_fit::tight(clear), clear);
+    EXPECT_EQ(icon_fit::tight(nullptr), nullptr);
+
+    // A packaged picture is measured through the resource cache.
+    Root r;
+    r.picture("assets/icons/margin.png", framed_block({32, 32}, {8, 8, 16, 12}));
+    ManualClock clock;
+    ResourceCache files(*r.pack, clock);
+    TextureRef packaged = files.texture("assets/icons/margin.png");
+    TextureRef packaged_cut = icon_fit::tight(packaged, &files);
+    EXPECT_EQ(packaged_cut->size(), Vec2(16, 12));
+    EXPECT_EQ(packaged_cut->get_pixel(0, 0), WHITE);
+}
+
+TEST(IconFit, AChipsArtIsSizedToItsShareAndCutTight) {
+    TextureRef margin = Texture::create(framed_block({40, 40}, {10, 10, 20, 20}), true);
+    auto chip = window_kit::reward_chip(window_kit::Icon(margin), "5");
+    icon_fit::fit_chip(*chip, 96, 0.5f);
+    auto *art = dynamic_cast<TextureRect *>(chip->find("RewardArt"));
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->custom_minimum_size(), Vec2(48, 48));
+    ASSERT_TRUE(art->texture());
+    EXPECT_EQ(art->texture()->size(), Vec2(20, 20));
+}
+
+// A tree on a fixed platform whose resource cache reads `pack`.
+struct IconScreen {
+    ui_test::FakeScreen base;
+    ManualClock clock;
+    ResourceCache files;
+    explicit IconScreen(FileSystem &pack) : files(pack, clock) {
+        base.tree.set_service<ResourceCache>(&files);
+    }
+    ~IconScreen() { base.tree.set_service<ResourceCache>(nullptr); }
+    template <class T> T *put(std::unique_ptr<T> c, Vec2 size = {96, 96}) {
+        T *added = base.root->add(std::move(c));
+        added->set_rect(Rect2(Vec2(10, 10), size));
+        base.frame();
+        added->update_draw_list();
+        return added;
+    }
+};
+
+const DrawCommand *first_of(const CanvasItem &item, DrawKind kind) {
+    for (const DrawCommand &c : item.draw_list().commands)
+        if (c.kind == kind)
+            return &c;
+    return nullptr;
+}
+
+Color darker(Color c, float k) {
+    return Color(c.r * k, c.g * k, c.b * k, c.a);
+}
+
+TEST(SkillIcon, ThePackagedIconWhenTheRootHasOneElseTheDrawnFallback) {
+    Root r;
+    r.picture("assets/presentation/icons/skill_a.png", Image(16, 16, Color(0.2f, 0.4f, 0.9f, 1)));
+    IconScreen s(*r.pack);
+
+    auto *with_art = s.put(std::make_unique<SkillIcon>("WithArt"));
+    with_art->set_skill("skill_a");
+    with_art->update_draw_list();
+    ASSERT_TRUE(with_art->texture());
+    const DrawCommand *tex = first_of(*with_art, DrawKind::Texture);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->texture, with_art->texture());
+    EXPECT_FALSE(static_cast<Label *>(with_art->find("SkillIconLetter"))->is_visible());
+
+    with_art->full_art = true;
+    with_art->queue_redraw();
+    with_art->update_draw_list();
+    ASSERT_EQ(with_art->draw_list().commands.size(), 1u) << "edge to edge, nothing else";
+    EXPECT_EQ(with_art->draw_list().commands[0].rect, Rect2(Vec2(), Vec2(96, 96)));
+
+    auto *fallback = s.put(std::make_unique<SkillIcon>("Fallback"));
+    fallback->set_skill("skill_b");
+    fallback->set_presentation("water", "Epic");
+    fallback->update_draw_list();
+    EXPECT_FALSE(fallback->texture());
+    EXPECT_FALSE(first_of(*fallback, DrawKind::Texture));
+    const DrawCommand *ground = first_of(*fallback, DrawKind::Rect);
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->color, darker(SkillIcon::element_color("water"), 0.75f));
+    const DrawCommand *rim = first_of(*fallback, DrawKind::RectOutline);
+    ASSERT_TRUE(rim);
+    EXPECT_EQ(rim->color, SkillIcon::rarity_color("Epic"));
+    EXPECT_EQ(static_cast<Label *>(fallback->find("SkillIconLetter"))->text(), "S");
+}
+
+TEST(SkillIcon, TheContentNamesTheLetterTheElementAndTheIcon) {
+    PackFileSystem shipped(DRAVIK_PACK_DIR);
+    auto db = std::make_shared<const ContentDB>(shipped);
+    ASSERT_TRUE(db->errors.empty());
+    Root r; // no pictures at all
+    IconScreen s(*r.pack);
+    auto icon = std::make_unique<SkillIcon>();
+    icon->set_content(db);
+    icon->set_skill("skill_22");
+    auto *shown = s.put(std::move(icon));
+    EXPECT_EQ(shown->letter(), "F") << "Fire Wave";
+    EXPECT_EQ(shown->element(), "fire");
+    const DrawCommand *ground = first_of(*shown, DrawKind::Rect);
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->color, darker(SkillIcon::element_color("fire"), 0.75f));
+    EXPECT_EQ(SkillIcon::icon_path(db.get(), &s.files, "skill_22"), "assets/presentation/icons/skill_22.png");
+
+    for (const char *element :
+         {"fire", "water", "earth", "wind", "ice", "lightning", "poison", "light", "dark", "physical"})
+        EXPECT_TRUE(std::any_of(SkillIcon::ELEMENT_COLORS.begin(), SkillIcon::ELEMENT_COLORS.end(),
+                                [&](const auto &e) { return e.first == element; }))
+            << element;
+}
+
+TEST(FramedIconArt, PaintsItsTextureFittedOverABackingUnlessToldNot) {
+    Root r;
+    IconScreen s(*r.pack);
+    auto *empty = s.put(framed_icon_art::art(nullptr));
+    EXPECT_TRUE(empty->draw_list().commands.empty()) << "no texture paints nothing";
+
+    TextureRef wide = Texture::create(Image(40, 20, WHITE));
+    auto *backed = s.put(framed_icon_art::art(wide), {100, 100});
+    ASSERT_TRUE(first_of(*backed, DrawKind::Rect));
+    const DrawCommand *tex = first_of(*backed, DrawKind::Texture);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->rect.size, Vec2(100, 50)) << "fitted, aspect kept";
+
+    auto bare = framed_icon_art::art(wide, 0.5f);
+    bare->paint_backing = false;
+    auto *shown = s.put(std::move(bare), {100, 100});
+    ASSERT_EQ(shown->draw_list().commands.size(), 1u);
+    EXPECT_EQ(shown->draw_list().commands[0].kind, DrawKind::Texture);
+
+    auto *unknown = s.put(std::make_unique<UnknownGlyph>(), {80, 80});
+    ASSERT_FALSE(unknown->draw_list().commands.empty());
+    EXPECT_EQ(unknown->draw_list().commands[0].color, UnknownGlyph::GROUND);
+}
+
+} // namespace

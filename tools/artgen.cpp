@@ -1,0 +1,143 @@
+// Draws the placeholder art into the build tree's packaged assets: artgen <source data folder>
+// <packaged root>. For now one icon per skill catalogue row, at assets/presentation/icons/<id>.png:
+// the element's colour, a rim in the rarity's colour and a glyph for what the skill does. The art is
+// not committed; the build runs this before it packs, so every test and the game find the icons.
+//
+// Later placeholder art grows this tool.
+
+#include "base/files.h"
+#include "base/json.h"
+#include "engine/image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int ICON_SIZE = 64;
+constexpr int RIM = 4;
+constexpr const char *CATALOGUE = "combat/catalogue_skills_v1.json";
+constexpr const char *ICON_DIR = "assets/presentation/icons";
+constexpr const char *STAMP = ".artgen";
+
+Color rgb(int r, int g, int b) {
+    return Color(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f);
+}
+
+Color element_colour(std::string_view element) {
+    if (element == "fire")
+        return rgb(196, 72, 44);
+    if (element == "water")
+        return rgb(52, 118, 204);
+    if (element == "wind")
+        return rgb(78, 176, 140);
+    if (element == "earth")
+        return rgb(146, 108, 62);
+    return rgb(120, 120, 128);
+}
+
+Color rarity_colour(std::string_view rarity) {
+    if (rarity == "magic")
+        return rgb(96, 168, 255);
+    if (rarity == "rare")
+        return rgb(240, 208, 84);
+    if (rarity == "epic")
+        return rgb(178, 94, 230);
+    if (rarity == "legendary")
+        return rgb(255, 142, 36);
+    return rgb(168, 168, 168);
+}
+
+Color mix(Color a, Color b, float t) {
+    return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f);
+}
+
+float distance_to_segment(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// Whether the glyph of `effect` covers the point (x, y), in units of the icon (0..1).
+bool glyph(std::string_view effect, float x, float y) {
+    const float cx = x - 0.5f, cy = y - 0.5f;
+    const float r = std::hypot(cx, cy);
+    auto stroke = [&](float ax, float ay, float bx, float by, float w) {
+        return distance_to_segment(x, y, ax, ay, bx, by) < w;
+    };
+    if (effect.starts_with("buff_")) // a chevron pointing up
+        return stroke(0.25f, 0.62f, 0.5f, 0.32f, 0.07f) || stroke(0.5f, 0.32f, 0.75f, 0.62f, 0.07f);
+    if (effect == "mana_regen" || effect == "hp_regen" || effect == "restore") // a cross
+        return (std::abs(cx) < 0.08f && std::abs(cy) < 0.26f) ||
+               (std::abs(cy) < 0.08f && std::abs(cx) < 0.26f);
+    if (effect == "dodge" || effect == "recharge") // a ring
+        return r > 0.17f && r < 0.27f && !(effect == "recharge" && cx > 0.0f && cy < 0.0f);
+    if (effect == "record_release") // a hollow square
+        return std::max(std::abs(cx), std::abs(cy)) < 0.25f && std::max(std::abs(cx), std::abs(cy)) > 0.15f;
+    if (effect == "stat_multiplier") // a four-pointed star
+        return std::abs(cx) + std::abs(cy) * 3.0f < 0.3f || std::abs(cy) + std::abs(cx) * 3.0f < 0.3f;
+    // A blade across the icon.
+    return stroke(0.28f, 0.72f, 0.72f, 0.28f, 0.06f) || stroke(0.24f, 0.56f, 0.44f, 0.76f, 0.045f);
+}
+
+Image icon(const Dict &row) {
+    const Color base = element_colour(json::text(row, "element"));
+    const Color rim = rarity_colour(json::text(row, "rarity"));
+    const std::string effect = json::text(row, "effect", "damage");
+    Image image(ICON_SIZE, ICON_SIZE);
+    for (int py = 0; py < ICON_SIZE; ++py)
+        for (int px = 0; px < ICON_SIZE; ++px) {
+            const bool edge = px < RIM || py < RIM || px >= ICON_SIZE - RIM || py >= ICON_SIZE - RIM;
+            const float x = (float(px) + 0.5f) / float(ICON_SIZE), y = (float(py) + 0.5f) / float(ICON_SIZE);
+            Color c = mix(base, rgb(16, 14, 20), 0.45f * y);
+            if (glyph(effect, x, y))
+                c = mix(rgb(250, 246, 232), base, 0.15f);
+            image.set_pixel(px, py, edge ? rim : c);
+        }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: artgen <source data folder> <packaged root>\n");
+        return 2;
+    }
+    const std::filesystem::path source = argv[1];
+    const std::filesystem::path out = std::filesystem::path(argv[2]) / ICON_DIR;
+    RealFileSystem files(source.string());
+    const auto text = files.read_text(CATALOGUE);
+    const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
+    if (!text || !doc.ok()) {
+        std::fprintf(stderr, "artgen: cannot read %s/%s\n", source.c_str(), CATALOGUE);
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    int drawn = 0;
+    for (const Value &v : json::list(doc.value.get_object(), "skills")) {
+        const Dict *row = v.if_object();
+        const std::string id = row ? json::text(*row, "id") : "";
+        // Ids name files: only plain ones are drawn (the content check reports the others).
+        if (id.empty() || !std::all_of(id.begin(), id.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            }))
+            continue;
+        const std::string path = (out / (id + ".png")).string();
+        if (!icon(*row).save_png(path)) {
+            std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+            return 1;
+        }
+        ++drawn;
+    }
+    RealFileSystem pack(out.string());
+    if (FileResult stamped = pack.write_text(STAMP, std::to_string(drawn) + "\n"); !stamped) {
+        std::fprintf(stderr, "artgen: %s\n", stamped.error.c_str());
+        return 1;
+    }
+    return 0;
+}
