@@ -107,6 +107,15 @@ Dict gain_payload(Value amount, int64_t stage, const Enemy &enemy) {
     return p;
 }
 
+// The build fingerprint as it stands. Every recalculation checks the build against the combat sample
+// hash; while that check is fresh and the cheap fingerprint stands still, the hash it kept answers.
+std::string current_build_hash(GameState &g) {
+    if (!g._combat_snapshot_hash.empty() && !g._build_check_dirty &&
+        g._build_light_fingerprint() == g._build_light_key)
+        return g._combat_snapshot_hash;
+    return g._build_hash();
+}
+
 bool seen_token(const List &seen, std::string_view token) {
     for (const Value &v : seen)
         if (v.is_string() && v.get_string() == token)
@@ -330,7 +339,8 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     combat.hero_hp = _hero_health_stat();
     if (chest)
         combat.field_reward_visual = FieldRewardVisual{chest->position, chest->uid};
-    auto snapshot = std::make_shared<Dict>(_path_transaction_snapshot());
+    // Only a commit that saves can roll back; a sandboxed game spares the deep copy.
+    auto snapshot = std::make_shared<Dict>(auto_save_enabled ? _path_transaction_snapshot() : Dict{});
     const uint64_t old_rng = rng.state();
     const int64_t old_uid = _uid;
     const double gold_before = json::num(state, "gold");
@@ -394,7 +404,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         live["xp_paid"] = 0;
     }
     if (combat.field_sample_valid && !_combat_snapshot_hash.empty() &&
-        _build_hash() == _combat_snapshot_hash) {
+        current_build_hash(*this) == _combat_snapshot_hash) {
         Dict sample;
         sample["stage"] = stage;
         sample["seconds"] = std::clamp(finite_or(combat.field_elapsed, 1.0), 1.0, 1'000'000.0);
@@ -408,7 +418,8 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
             samples.erase(samples.begin());
     }
     proto_perf::tick_lap("fc_samples");
-    _recalculate();
+    // The sample hash is taken anew below, so the recalculation need not check the build itself.
+    _recalculate(true);
     proto_perf::tick_lap("fc_recalc");
     _sync_skills();
     proto_perf::tick_lap("fc_sync_skills");
@@ -435,7 +446,10 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     combat.field_resume_skip = 0;
     combat.field_elapsed = 0.0;
     combat.field_sample_valid = true;
-    _set_combat_snapshot_hash(_build_hash());
+    _set_combat_snapshot_hash(current_build_hash(*this));
+    // The hash is the build's as it stands: the next step need not take it again.
+    _build_check_dirty = false;
+    _build_light_key = _build_light_fingerprint();
     combat.last_result = Dict{};
     proto_perf::tick_lap("fc_tail");
 

@@ -335,6 +335,11 @@ struct ProposedEconomy::Memo {
         Dict milestones;
     };
     Entry entries[2];
+    // The equipment drop profile of the stage the kills were last made on.
+    const GameState *drop_game = nullptr;
+    int64_t drop_stage = 0;
+    bool drop_buff = false;
+    Dict drop_profile;
 };
 
 ProposedEconomy::ProposedEconomy(FileSystem *pack) : memo_(std::make_unique<Memo>()) {
@@ -807,8 +812,17 @@ Dict ProposedEconomy::draw_free_first(GameState &game) const {
 void ProposedEconomy::award_normal(GameState &game) const {
     const ServerClock *clock = game.services().server_clock;
     const double now = clock ? clock->unix() : 0.0;
-    const Dict profile =
-        game.stage_equipment_drop_preview(game.combat.stage, ad_items::active(game.state, "equip", now));
+    const bool buff = ad_items::active(game.state, "equip", now);
+    // The profile is content: every kill of a stage shares it.
+    Memo &m = *memo_;
+    if (m.drop_game != &game || m.drop_stage != game.combat.stage || m.drop_buff != buff ||
+        m.drop_profile.empty()) {
+        m.drop_profile = game.stage_equipment_drop_preview(game.combat.stage, buff);
+        m.drop_game = &game;
+        m.drop_stage = game.combat.stage;
+        m.drop_buff = buff;
+    }
+    const Dict &profile = m.drop_profile;
     if (!json::flag(profile, "eligible"))
         return;
     Dict &state = game.state;

@@ -383,6 +383,8 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     EXPECT_DOUBLE_EQ(g.combat.field_clear_beat, GameState::FIELD_CLEAR_BEAT);
     EXPECT_EQ(g.combat.wave, 0);
     EXPECT_TRUE(g.combat.last_result.empty());
+    // The next cycle's sample is measured against the build as it now stands.
+    EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
     // The cycle began at 0 kills with the build unchanged: half a second is kept as one.
     const List &samples = json::list(g.state, "samples");
     ASSERT_EQ(samples.size(), 1u);
@@ -436,8 +438,9 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
         g._commit_field_cycle(&chest);
         EXPECT_EQ(json::whole(cycle(g), "cycle"), 1);
         EXPECT_TRUE(json::list(g.state, "samples").empty());
-        // The next cycle starts fresh.
+        // The next cycle starts fresh, from the build as it stands.
         EXPECT_TRUE(g.combat.field_sample_valid);
+        EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
     }
 }
 
