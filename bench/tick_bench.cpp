@@ -1,9 +1,9 @@
 // The combat tick, reporting simulated seconds per wall second and the worst single tick. Enemies are
 // slain as soon as they stand in: one full pass of stage 1 in the field on the combat test catalogue
 // (its waves, the walks, the chest and the restart beat), the same with catalogue skills acting, a
-// new character's first stage on the shipped content, and the late-game character on a far stage of
-// the shipped content. Stage 1 and the far stage are also fought out: the hero's swings, the
-// enemies' strikes and every hit.
+// new character's first stage on the shipped content, the late-game character on a far stage of the
+// shipped content, and a boss challenge after a field pass. Stage 1 and the far stage are also
+// fought out: the hero's swings, the enemies' strikes and every hit.
 
 #include "support/combat_content.h"
 #include "support/late_game.h"
@@ -66,6 +66,62 @@ void BM_TickFieldStageFought(benchmark::State &bench) {
     play_passes(bench, cg.g(), 1, false);
 }
 BENCHMARK(BM_TickFieldStageFought)->Unit(benchmark::kMillisecond);
+
+// One field pass of stage 10 on the combat test catalogue, then its boss challenge fought out: the
+// intro, the pattern cycle with its strikes and knockback, until the boss falls, the hero falls or
+// the time runs out.
+void BM_TickBossStage(benchmark::State &bench) {
+    test_support::CombatGame cg([](fixture::Root &root) {
+        Dict &boss = root.doc("data/bosses.json")["bosses"].as_array()[0].as_object();
+        auto pattern = [](const char *id, Dict effect) {
+            return Dict{{"id", id}, {"telegraph_seconds", 1.2}, {"effect", std::move(effect)}};
+        };
+        boss["patterns"] =
+            List{pattern("p1", Dict{{"kind", "volley"}, {"attack_coefficient", 0.2}, {"hits", 3}}),
+                 pattern("p2", Dict{{"kind", "summon"}, {"count", 2}}),
+                 pattern("p3", Dict{{"kind", "barrier"}, {"duration", 3.0}, {"reduction", 0.3}})};
+        boss["minimum_gap_after_pattern_seconds"] = 1.0;
+        boss["initial_pattern_delay_seconds"] = 1.0;
+        root.doc("data/combat/boss_knockback_v1.json") =
+            Dict{{"distance_world_units", 120.0}, {"cooldown_seconds", 4.0}};
+    });
+    GameState &g = cg.g();
+    g.state["highest_stage"] = 20;
+    double simulated = 0.0;
+    double wall = 0.0;
+    double worst = 0.0;
+    auto step = [&](bool slay) {
+        if (slay)
+            slay_all(g);
+        const auto start = std::chrono::steady_clock::now();
+        g.tick(STEP);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        wall += took;
+        worst = std::max(worst, took);
+        simulated += STEP;
+    };
+    for (auto _ : bench) {
+        g.rng.set_state(20261231);
+        if (const Dict started = g.begin_stage(10); !json::flag(started, "ok")) {
+            bench.SkipWithError(json::text(started, "message").c_str());
+            return;
+        }
+        const int64_t run = field_run(g);
+        for (int i = 0; i < 3000 && field_run(g) == run; ++i)
+            step(true);
+        if (const Dict started = g.begin_stage_boss(); !json::flag(started, "ok")) {
+            bench.SkipWithError(json::text(started, "message").c_str());
+            return;
+        }
+        for (int i = 0; i < 3000 && g.combat.phase() == FightPhase::Fighting; ++i)
+            step(false);
+        g.combat.restart_timer = 1e9;
+    }
+    bench.counters["sim_s_per_wall_s"] = wall > 0.0 ? simulated / wall : 0.0;
+    bench.counters["worst_tick_us"] = worst * 1e6;
+    bench.counters["ticks_per_pass"] = simulated / STEP / double(std::max<int64_t>(1, bench.iterations()));
+}
+BENCHMARK(BM_TickBossStage)->Unit(benchmark::kMillisecond);
 
 // The same pass with six catalogue skills acting: five slotted (a cooldown, a charge, a stacking, an
 // always-on and a buff skill) and one that needs no slot.

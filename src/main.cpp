@@ -30,7 +30,8 @@ constexpr const char *USAGE =
     "  --frames N      run N frames, then exit (default: until closed; 1 with --headless or --shot)\n"
     "  --shot FILE     write the last frame as a PNG (FILE ends in .png)\n"
     "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
-    "  --scene NAME    the scene to start with: game (default) or engine_check\n"
+    "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
+    "                  (the game at once), loading_view or engine_check\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the program)\n"
@@ -181,6 +182,9 @@ int main(int argc, char **argv) {
         options.data_dir = default_data_dir();
     if (options.pack_dir.empty())
         options.pack_dir = default_pack_dir();
+    // The game starts on its loading screen, which hands over to the game screen.
+    if (options.scene.empty())
+        options.scene = Shell::BOOT_SCENE;
 
     // Declared before the app: its tree keeps a pointer to the registry.
     PluginRegistry plugins;
@@ -198,6 +202,7 @@ int main(int argc, char **argv) {
     shell_options.development = development;
     Shell shell(app, shell_options);
     shell.register_scene();
+    shell.register_boot_scenes();
     engine_check::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
@@ -205,7 +210,8 @@ int main(int argc, char **argv) {
             known += " " + name;
         return usage_error("no scene named " + options.scene + "; known:" + known);
     }
-    if (options.scene.empty() || options.scene == Shell::SCENE) {
+    if (options.scene == Shell::BOOT_SCENE || options.scene == Shell::SCENE ||
+        options.scene == Shell::LOADING_VIEW_SCENE) {
         if (std::string why = shell.check_data_dir(); !why.empty()) {
             std::fprintf(stderr, "dravik: %s; choose another with --data-dir DIR or DRAVIK_DATA_DIR\n",
                          why.c_str());

@@ -265,9 +265,14 @@ TEST_F(DravikProcess, DataAndPackFoldersAreTheOnesNamed) {
          ""},
         {"the named save folder", {"--headless", "--frames", "3", "--data-dir", named}, 0, nullptr, named},
         {"an empty packaged root stops at the content",
-         {"--headless", "--frames", "3", "--data-dir", named, "--pack-dir", empty_pack},
+         {"--headless", "--frames", "3", "--data-dir", named, "--pack-dir", empty_pack, "--scene", "game"},
          0,
          "MORVANE_CONTENT Missing data",
+         named},
+        {"an empty packaged root has no game to load",
+         {"--headless", "--frames", "3", "--data-dir", named, "--pack-dir", empty_pack},
+         0,
+         "BOOT The game could not be loaded: scenes/main.json",
          named},
     };
     for (const Case &c : cases) {

@@ -18,10 +18,6 @@ void rgb_at(SDL_Surface *s, int x, int y, Uint8 &r, Uint8 &g, Uint8 &b) {
     SDL_GetRGBA(px, s->format, &r, &g, &b, &a);
 }
 
-bool near(int got, float want) {
-    return std::abs(got - int(want + 0.5f)) <= 3;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -38,12 +34,16 @@ int main(int argc, char **argv) {
     if (s && !ok)
         std::fprintf(stderr, "shot is %dx%d, expected 720x1280\n", s->w, s->h);
     if (ok) {
-        // The corner: the top band of the battle view's scene under the window's 60% dim.
+        // The corner: the battle view's sky, its top colour lightened by some cloud, under the
+        // window's 60% dim.
         Uint8 r, g, b;
         rgb_at(s, 5, 5, r, g, b);
-        const Color sky = BattleView::TOP_BAND;
-        if (!near(r, sky.r * 255 * 0.4f) || !near(g, sky.g * 255 * 0.4f) || !near(b, sky.b * 255 * 0.4f)) {
-            std::fprintf(stderr, "corner is %d,%d,%d; expected the dimmed top band\n", r, g, b);
+        const Color sky = BattleView::SKY_TOP, cloud = BattleView::SKY_TOP.lightened(0.18f);
+        auto within = [](int got, float lo, float hi) {
+            return got >= int(lo * 255 * 0.4f) - 3 && got <= int(hi * 255 * 0.4f + 0.5f) + 3;
+        };
+        if (!within(r, sky.r, cloud.r) || !within(g, sky.g, cloud.g) || !within(b, sky.b, cloud.b)) {
+            std::fprintf(stderr, "corner is %d,%d,%d; expected the dimmed sky\n", r, g, b);
             ok = false;
         }
         // The window's gold frame crosses the middle column at its top and bottom.

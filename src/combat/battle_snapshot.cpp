@@ -142,6 +142,8 @@ Dict to_json(const SnapshotEnemy &entry) {
         d.erase("region_boss");
     if (entry.boss_phase)
         d["boss_phase"] = *entry.boss_phase;
+    if (entry.suppress_local_hp)
+        d["suppress_local_hp"] = true;
     return d;
 }
 
@@ -283,6 +285,7 @@ BattleSnapshot battle_snapshot_from(const Dict &d) {
         entry.has_region_boss = region_boss && region_boss->is_bool();
         if (const Value *phase = e.if_contains("boss_phase"); phase && json::is_number(*phase))
             entry.boss_phase = json::whole(*phase);
+        entry.suppress_local_hp = json::flag(e, "suppress_local_hp");
         s.enemies.push_back(std::move(entry));
     }
     s.minion = json::rec(d, "minion");

@@ -74,6 +74,8 @@ struct SnapshotEnemy {
     bool record = true;
     bool has_position = true;
     bool has_region_boss = true;
+    // The view paints the entry without its own bar (a guardian whose boss bar stands for it).
+    bool suppress_local_hp = false;
     bool operator==(const SnapshotEnemy &) const = default;
 };
 

@@ -596,9 +596,6 @@ bool evading(const GameState &game) {
     return game.combat.catalogue && game.combat.catalogue->evade > 0.0;
 }
 
-// Strikes are counted toward charge skills once casting lands.
-void on_basic_attack(GameState & /*game*/) {}
-
 Dict stat_percents(const GameState &game) {
     double attack = 0.0, speed = 0.0, health = 1.0;
     const CatalogueBattle *battle = game.combat.catalogue ? &*game.combat.catalogue : nullptr;
@@ -634,23 +631,6 @@ Dict stat_percents(const GameState &game) {
     d["speed_cap"] = catalogue(game).rules.attack_speed_cap;
     d["health_multiplier"] = health;
     return d;
-}
-
-// The triggers themselves fire with the casting rules; until then each step keeps the record.
-void tick(GameState &game, double dt) {
-    if (game.combat.hero_hp <= 0.0)
-        return;
-    CatalogueBattle &battle = _battle(game);
-    battle.elapsed += dt;
-    _upkeep(game, battle, dt);
-    _publish(game);
-}
-
-void travel_tick(GameState &game, double dt) {
-    if (game.combat.hero_hp <= 0.0)
-        return;
-    _upkeep(game, _battle(game), dt);
-    _publish(game);
 }
 
 } // namespace catalogue_skill_runtime

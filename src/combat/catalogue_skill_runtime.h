@@ -20,6 +20,7 @@
 
 class ContentDB;
 class GameState;
+struct Enemy;
 
 namespace catalogue_skill_runtime {
 
@@ -169,6 +170,38 @@ void on_basic_attack(GameState &game);
 // The stat hook: {attack_percent, speed_percent, speed_cap, health_multiplier} of the acting
 // always-on and stacking skills and the running buffs; the recalculation applies them.
 Dict stat_percents(const GameState &game);
+
+// Casting (src/combat/skill_casting.cpp). Results are the game's result records.
+// The runtime's answer to a tap that passed the dock's checks.
+Dict manual(GameState &game, std::string_view id);
+// Fires a skill once: spends its mana and acts by its effect; taps and automatic triggers use it.
+Dict fire(GameState &game, std::string_view id);
+// Living enemies ahead within the skill's reach, nearest first (equally near ones in list order),
+// picked by its area.
+std::vector<const Enemy *> targets_for(GameState &game, std::string_view id);
+// The row's control hold on the living enemies of `targets` (uids).
+void _control(GameState &game, const Row &row, const std::vector<std::string> &targets);
+// Announces a cast at the enemies of `targets` (uids); answers its action uid.
+std::string _emit(GameState &game, std::string_view id, const std::vector<std::string> &targets);
+// Announces an always-on skill, for presentation only.
+void _show(GameState &game, std::string_view id);
+// Releases a recording on the skill's targets; a silent release answers a plain record.
+Dict _release(GameState &game, std::string_view id, CatalogueRecording &entry, bool silent);
+bool is_dash(const GameState &game, std::string_view id);
+bool dash_room(GameState &game);
+double _hero_reach(const GameState &game);
+// The farthest point a dash may carry the hero: short of the nearest living or queued enemy ahead.
+double _dash_limit(GameState &game);
+// Moves the hero right by at most `step`; answers the distance moved.
+double _dash_step(GameState &game, double step);
+
+// Automatic casting (src/combat/skill_auto_policy.cpp).
+// Automatic casting is on for the skill: the main switch and its own policy.
+bool _auto(const GameState &game, std::string_view id);
+// Time left of a cooldown skill; its first use in a fight waits where first casts wait.
+double _wait_left(GameState &game, const CatalogueBattle &battle, std::string_view id, double value);
+// One step of a recording skill.
+void _tick_record(GameState &game, CatalogueBattle &battle, std::string_view id, double dt, double cooldown);
 
 // The automatic steps the tick runs: during a fight, after the hero, the enemies and the boss; while
 // travelling, before the walk.

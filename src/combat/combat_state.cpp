@@ -217,6 +217,50 @@ void CombatState::stop() {
     encounter_phase_ = EncounterPhase::Idle;
 }
 
+Dict to_json(const BossIntro &intro) {
+    Dict d;
+    d["t"] = intro.t;
+    d["step"] = intro.step;
+    d["ready_at"] = intro.ready_at;
+    d["fast"] = intro.fast;
+    return d;
+}
+
+BossIntro boss_intro_from(const Dict &d) {
+    BossIntro intro;
+    intro.t = json::num(d, "t");
+    intro.step = json::text(d, "step", "run");
+    intro.ready_at = json::num(d, "ready_at");
+    intro.fast = json::flag(d, "fast");
+    return intro;
+}
+
+Dict to_json(const Knockback &k) {
+    Dict d;
+    d["phase"] = k.phase;
+    d["t"] = k.t;
+    d["from_x"] = k.from_x;
+    d["to_x"] = k.to_x;
+    d["return_x"] = k.return_x;
+    d["camera_x"] = k.camera_x;
+    d["boss_uid"] = k.boss_uid;
+    d["at"] = k.at;
+    return d;
+}
+
+Knockback knockback_from(const Dict &d) {
+    Knockback k;
+    k.phase = json::text(d, "phase", "flight");
+    k.t = json::num(d, "t");
+    k.from_x = json::num(d, "from_x");
+    k.to_x = json::num(d, "to_x");
+    k.return_x = json::num(d, "return_x");
+    k.camera_x = json::num(d, "camera_x");
+    k.boss_uid = json::text(d, "boss_uid");
+    k.at = json::num(d, "at");
+    return k;
+}
+
 Dict to_json(const CombatState &c) {
     Dict d;
     d["phase"] = text_of(c.phase());
@@ -257,8 +301,14 @@ Dict to_json(const CombatState &c) {
     d["boss_telegraph"] = to_json(c.boss_telegraph);
     d["boss_next_pattern"] = c.boss_next_pattern;
     d["boss_pattern_index"] = c.boss_pattern_index;
+    d["boss_resolving"] = c.boss_resolving;
     if (c.boss_intro)
-        d["boss_intro"] = *c.boss_intro;
+        d["boss_intro"] = to_json(*c.boss_intro);
+    if (c.knockback)
+        d["knockback"] = to_json(*c.knockback);
+    d["knockback_ready_at"] = c.knockback_ready_at;
+    d["knockback_count"] = c.knockback_count;
+    d["knockback_dodges"] = c.knockback_dodges;
     d["debuffs"] = debuffs_record(c.debuffs);
     d["minion"] = c.minion;
     d["item_cooldowns"] = c.item_cooldowns;
@@ -333,8 +383,14 @@ CombatState combat_state_from(const Dict &d) {
     c.boss_telegraph = boss_telegraph_from(json::rec(d, "boss_telegraph"));
     c.boss_next_pattern = json::num(d, "boss_next_pattern", fresh.boss_next_pattern);
     c.boss_pattern_index = json::whole(d, "boss_pattern_index");
+    c.boss_resolving = json::flag(d, "boss_resolving");
     if (const Value *intro = d.if_contains("boss_intro"); intro && intro->is_object())
-        c.boss_intro = intro->get_object();
+        c.boss_intro = boss_intro_from(intro->get_object());
+    if (const Value *knock = d.if_contains("knockback"); knock && knock->is_object())
+        c.knockback = knockback_from(knock->get_object());
+    c.knockback_ready_at = json::num(d, "knockback_ready_at");
+    c.knockback_count = json::whole(d, "knockback_count");
+    c.knockback_dodges = json::whole(d, "knockback_dodges");
     c.debuffs = debuffs_from(json::rec(d, "debuffs"));
     c.minion = json::rec(d, "minion");
     c.item_cooldowns = json::rec(d, "item_cooldowns");

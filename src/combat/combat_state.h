@@ -63,6 +63,35 @@ struct BossTelegraph {
 Dict to_json(const BossTelegraph &t);
 BossTelegraph boss_telegraph_from(const Dict &d);
 
+// The scripted walk that reveals a boss: `step` is "run", "approach" or "ready".
+struct BossIntro {
+    double t = 0.0;
+    std::string step = "run";
+    double ready_at = 0.0;
+    bool fast = false;
+    bool operator==(const BossIntro &) const = default;
+};
+Dict to_json(const BossIntro &intro);
+BossIntro boss_intro_from(const Dict &d);
+
+// A boss has thrown the hero back: `phase` is "flight", "land", "run" or "hold".
+struct Knockback {
+    std::string phase = "flight";
+    double t = 0.0;
+    double from_x = 0.0;
+    double to_x = 0.0;
+    // Where the hero was hit: the run's goal.
+    double return_x = 0.0;
+    // The camera offset's x at the hit.
+    double camera_x = 0.0;
+    std::string boss_uid;
+    // Where the knockback last placed the hero.
+    double at = 0.0;
+    bool operator==(const Knockback &) const = default;
+};
+Dict to_json(const Knockback &k);
+Knockback knockback_from(const Dict &d);
+
 // The hero's running normal attack: one timed swing whose damage lands at one contact moment.
 struct NormalAction {
     // "normal_%d", counted by the game object.
@@ -174,8 +203,15 @@ public:
     BossTelegraph boss_telegraph;
     double boss_next_pattern = 6.0;
     int64_t boss_pattern_index = 0;
+    // Set while a pattern's effect resolves, so that its own hits start no other pattern.
+    bool boss_resolving = false;
     // Present while a boss intro plays.
-    std::optional<Dict> boss_intro;
+    std::optional<BossIntro> boss_intro;
+    // Present while a knockback runs; none may start before `knockback_ready_at` (combat time).
+    std::optional<Knockback> knockback;
+    double knockback_ready_at = 0.0;
+    int64_t knockback_count = 0;
+    int64_t knockback_dodges = 0;
     // In the order they were first put on; a new one of the same id takes the old one's place.
     std::vector<HeroDebuff> debuffs;
     Dict minion;

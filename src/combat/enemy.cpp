@@ -173,6 +173,16 @@ Dict to_json(const Enemy &e) {
     if (e.rift_shield)
         d["rift_shield"] = text_of(*e.rift_shield);
     put(d, "layers", e.layers);
+    put(d, "summoned", e.summoned);
+    if (!e.trait_seen.empty()) {
+        List seen;
+        for (const std::string &uid : e.trait_seen)
+            seen.emplace_back(uid);
+        d["trait_seen"] = std::move(seen);
+    }
+    put(d, "trait_regrown", e.trait_regrown);
+    put(d, "trait_stacks", e.trait_stacks);
+    put(d, "trait_base_attack", e.trait_base_attack);
     put(d, "physical_reduction_bonus", e.physical_reduction_bonus);
     put_text(d, "role", e.role);
     return d;
@@ -245,6 +255,13 @@ Enemy enemy_from(const Dict &d) {
     e.layers = whole_if(d, "layers");
     e.physical_reduction_bonus = num_if(d, "physical_reduction_bonus");
     e.role = kind_if(d, "role");
+    e.summoned = flag_if(d, "summoned");
+    for (const Value &uid : json::list(d, "trait_seen"))
+        if (uid.is_string())
+            e.trait_seen.emplace_back(uid.get_string());
+    e.trait_regrown = flag_if(d, "trait_regrown");
+    e.trait_stacks = whole_if(d, "trait_stacks");
+    e.trait_base_attack = num_if(d, "trait_base_attack");
     return e;
 }
 

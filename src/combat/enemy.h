@@ -106,6 +106,14 @@ struct Enemy {
     std::optional<double> physical_reduction_bonus;
     // The role of a footprint probe, read when `type` is empty.
     std::optional<EnemyKind> role;
+    // An add called in by a boss pattern.
+    std::optional<bool> summoned;
+    // A boss trait's counters: the skill actions already guarded against, the one regrowth, the
+    // stacks of a growing attack and the attack before the first stack.
+    std::vector<std::string> trait_seen;
+    std::optional<bool> trait_regrown;
+    std::optional<int64_t> trait_stacks;
+    std::optional<double> trait_base_attack;
 
     bool alive() const { return hp > 0.0; }
     bool is_field_chest() const { return field_chest.value_or(false); }

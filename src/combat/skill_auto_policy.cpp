@@ -1,8 +1,12 @@
 // The per-skill auto-cast policy and its saved form.
 
 #include "base/validator_kit.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+
+#include <algorithm>
+#include <cmath>
 
 // A record of at most as many entries as there are skills; each key an active skill, each value
 // exactly {enabled: bool, priority: whole 1..99}.
@@ -24,3 +28,142 @@ bool GameState::_valid_skill_auto(const Value &policies) const {
     }
     return true;
 }
+
+Dict GameState::skill_auto_policy(std::string_view id) const {
+    const Value *entry = json::rec(state, "skill_auto").if_contains(id);
+    if (entry && entry->is_object())
+        return entry->get_object();
+    return Dict{{"enabled", true}, {"priority", 50}};
+}
+
+// Allowed in every phase, locked fights included: it changes no slot.
+Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priority) {
+    const std::vector<std::string> available = available_skills();
+    const Value *skill = data ? data->skills.if_contains(id) : nullptr;
+    if (std::find(available.begin(), available.end(), id) == available.end() || !skill ||
+        !skill->is_object() || json::text(skill->get_object(), "kind") != "active" || priority < 1 ||
+        priority > 99)
+        return _result(false, "Choose an unlocked skill and a priority from 1 to 99.");
+    _join_reward_save();
+    Dict previous = state;
+    json::rec_mut(state, "skill_auto")[std::string(id)] = Dict{{"enabled", enabled}, {"priority", priority}};
+    if (auto_save_enabled && !save_path.empty() && !_commit_save()) {
+        state = std::move(previous);
+        _discard_failed_save_temp();
+        return _result(false, "Your Auto preference could not be saved. Please try again.");
+    }
+    _invalidate_combat_sample();
+    return _result(true, "Skill Auto preference saved.");
+}
+
+namespace catalogue_skill_runtime {
+
+bool _auto(const GameState &game, std::string_view id) {
+    if (!json::flag(game.state, "auto_skills"))
+        return false;
+    const Value *entry = json::rec(game.state, "skill_auto").if_contains(id);
+    return !entry || !entry->is_object() || json::flag(entry->get_object(), "enabled", true);
+}
+
+double _wait_left(GameState &game, const CatalogueBattle &battle, std::string_view id, double value) {
+    const auto it = battle.cd.find(id);
+    if (it != battle.cd.end())
+        return it->second;
+    if (!game.first_cast_waits())
+        return 0.0;
+    return eff_cooldown(game, id, value) * catalogue(game).rules.first_cast_wait;
+}
+
+void _tick_record(GameState &game, CatalogueBattle &battle, std::string_view id, double dt, double cooldown) {
+    CatalogueRecording &entry = battle.record[std::string(id)];
+    if (entry.window > 0.0) {
+        // An open window holds the cooldown; with Auto off its damage waits for a tap.
+        entry.window -= dt;
+        if (entry.window <= 0.0) {
+            entry.window = 0.0;
+            if (_auto(game, id))
+                _release(game, id, battle.record[std::string(id)], true);
+        }
+        return;
+    }
+    double &cd = battle.cd[std::string(id)];
+    cd -= dt;
+    if (cd <= 0.0 && _auto(game, id) && json::flag(fire(game, id), "ok"))
+        _battle(game).cd[std::string(id)] = cooldown;
+}
+
+// Each due skill fires in the acting order; a refusal is tried again at the next step. A fire may
+// emit and a receiver may change the fight, so the record is taken again after each one.
+void tick(GameState &game, double dt) {
+    if (game.combat.hero_hp <= 0.0)
+        return;
+    CatalogueBattle &battle = _battle(game);
+    const double before = battle.elapsed;
+    battle.elapsed += dt;
+    _upkeep(game, battle, dt);
+    for (const Row *row : equipped(game)) {
+        CatalogueBattle &b = _battle(game);
+        const std::string &id = row->id;
+        const double v = row->trigger_value;
+        switch (row->trigger) {
+        case Trigger::Cooldown: {
+            const double left = _wait_left(game, b, id, v) - dt;
+            b.cd[id] = left;
+            if (left <= 0.0 && _auto(game, id) && json::flag(fire(game, id), "ok"))
+                _battle(game).cd[id] = eff_cooldown(game, id, v);
+            break;
+        }
+        case Trigger::DelayedCooldown: {
+            const double d = row->initial_delay;
+            if (b.elapsed < d) {
+                b.cd[id] = d - b.elapsed;
+                break;
+            }
+            double &cd = b.cd[id];
+            cd -= b.elapsed - std::max(before, d);
+            if (cd <= 0.0 && json::flag(fire(game, id), "ok"))
+                _battle(game).cd[id] = eff_cooldown(game, id, v);
+            break;
+        }
+        case Trigger::AttackCount:
+            if (!row->stacking && _auto(game, id) && charge(game, id) >= eff_strikes(game, id, v) &&
+                json::flag(fire(game, id), "ok"))
+                _battle(game).count[id] = 0;
+            break;
+        case Trigger::AlwaysOn:
+            if (before < 0.8 && b.elapsed >= 0.8)
+                _show(game, id);
+            break;
+        case Trigger::TimeRamp:
+            if (v > 0.0 && std::floor(b.elapsed / v) > std::floor(before / v))
+                fire(game, id);
+            break;
+        case Trigger::RecordRelease:
+            _tick_record(game, b, id, dt, eff_cooldown(game, id, v));
+            break;
+        }
+    }
+    _publish(game);
+}
+
+// While travelling only cooldowns run, and only movement skills fire.
+void travel_tick(GameState &game, double dt) {
+    if (game.combat.hero_hp <= 0.0)
+        return;
+    CatalogueBattle &battle = _battle(game);
+    _upkeep(game, battle, dt);
+    for (const Row *row : equipped(game)) {
+        if (row->trigger != Trigger::Cooldown)
+            continue;
+        CatalogueBattle &b = _battle(game);
+        const std::string &id = row->id;
+        const double left = _wait_left(game, b, id, row->trigger_value) - dt;
+        b.cd[id] = left;
+        const bool moves = row->movement == "dash" || row->effect == Effect::BuffMoveSpeed;
+        if (moves && left <= 0.0 && _auto(game, id) && json::flag(fire(game, id), "ok"))
+            _battle(game).cd[id] = eff_cooldown(game, id, row->trigger_value);
+    }
+    _publish(game);
+}
+
+} // namespace catalogue_skill_runtime

@@ -37,4 +37,6 @@ struct SpawnTemplate {
     int64_t visible_limit = 4;
     // The terminal is a boss of the content, so its fight has a time limit.
     bool boss_terminal = false;
+    // The terminal boss's own time limit; 0 when it has none.
+    double boss_time_limit = 0.0;
 };

@@ -78,6 +78,10 @@ const SpawnTemplate &GameState::_spawn_template() {
         made->visible_limit = std::isfinite(limit) ? int64_t(std::clamp(limit, 0.0, 1e6)) : 4;
         const std::string boss_id = json::text(json::rec(stage, "terminal"), "boss_id");
         made->boss_terminal = data && !boss_id.empty() && data->bosses.contains(boss_id);
+        if (const Dict *boss = made->boss_terminal ? record_in(data->bosses, boss_id) : nullptr) {
+            const double own = json::num(*boss, "time_limit_seconds", 0.0);
+            made->boss_time_limit = std::isfinite(own) && own > 0.0 ? own : 0.0;
+        }
     }
     if (data) {
         made->art = actor_footprint::tables(data->files());
@@ -100,7 +104,7 @@ void GameState::_move_hero_right(double target_x) {
     Point &position = combat.hero_position;
     const double x = std::max(position.x, target_x);
     position = {x, LANE_Y};
-    if (boss_knockback::follow(*this))
+    if (boss_knockback::follow(*this, x))
         return;
     const double route = std::max(0.0, x - HERO_START_X);
     combat.route_distance = route;

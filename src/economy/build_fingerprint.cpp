@@ -276,6 +276,6 @@ Dict GameState::hero_snapshot() {
     s["normal_action"] = combat.normal_action ? to_json(*combat.normal_action) : Dict{};
     const std::vector<int64_t> mounts = beasts::mounts(state);
     s["mount"] = mounts.empty() ? 0 : mounts.front();
-    s["knockback"] = boss_knockback::view_state(combat);
+    s["knockback"] = boss_knockback::view_state(*this);
     return s;
 }

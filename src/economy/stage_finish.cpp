@@ -134,11 +134,11 @@ void GameState::_collect_stage_item(List &entries, std::string_view id, int64_t 
     entries.emplace_back(std::move(entry));
 }
 
-Dict GameState::_attempt_snapshot() const {
+Dict GameState::_attempt_snapshot(const Dict &terminal) const {
     Dict snap;
     snap["phase_at_end"] = text_of(combat.encounter_phase());
     snap["terminal_elapsed"] = combat.terminal_elapsed;
-    const double max_hp = combat.hero_max_hp;
+    const double max_hp = _hero_health_stat();
     const double hp = combat.hero_hp;
     if (std::isfinite(max_hp) && max_hp > 0.0 && std::isfinite(hp)) {
         snap["hero_hp"] = std::clamp(hp, 0.0, max_hp);
@@ -146,15 +146,14 @@ Dict GameState::_attempt_snapshot() const {
     }
     if (combat.encounter_phase() != EncounterPhase::Terminal || !data)
         return snap;
-    const int stage = int(std::clamp<int64_t>(combat.stage, 1, INT32_MAX));
-    const std::string boss_id = json::text(json::rec(*data->stage(stage), "terminal"), "boss_id");
+    const std::string boss_id = json::text(terminal, "boss_id");
     const Value *boss = boss_id.empty() ? nullptr : data->bosses.if_contains(boss_id);
     if (!boss || !boss->is_object())
         return snap;
     if (const Value *limit = boss->get_object().if_contains("time_limit_seconds"))
         snap["time_limit_seconds"] = json::number_of(*limit).value_or(0.0);
     for (const Enemy &enemy : combat.enemies) {
-        if (enemy.boss_id.value_or(enemy.id) != boss_id)
+        if (!enemy.boss || enemy.boss_id.value_or(enemy.id) != boss_id)
             continue;
         const double emax = enemy.max_hp;
         const double ehp = enemy.hp;
@@ -190,7 +189,7 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
     if (success)
         return _finish_victory(is_boss);
 
-    Dict attempt = _attempt_snapshot();
+    Dict attempt = _attempt_snapshot(terminal);
     combat.finish_stage(false, 1.5);
     combat.hero_action = HeroAction::Death;
 

@@ -84,6 +84,29 @@ void Loader::finish(Job &job) {
     done_.wait(lock, [&] { return job.stage == Stage::Done; });
 }
 
+int Loader::run_queued(int count) {
+    int done = 0;
+    while (done < count) {
+        std::shared_ptr<Job> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (!workers_.empty() || queue_.empty())
+                break;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            job->stage = Stage::Running;
+        }
+        DecodedFile result = ResourceCache::decode_file(files_, job->path);
+        {
+            std::lock_guard lock(mutex_);
+            job->result = std::move(result);
+            job->stage = Stage::Done;
+        }
+        ++done;
+    }
+    return done;
+}
+
 bool Loader::request(std::string_view path, bool keep_image) {
     if (path.empty())
         return false;

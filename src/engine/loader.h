@@ -49,6 +49,9 @@ public:
     // Waits for every open load and drops the results.
     void settle_all();
     size_t open_count() const { return jobs_.size(); }
+    // Without workers (tests, tools): decodes up to `count` queued loads here, oldest first, so a
+    // caller steps loads by hand. Answers how many finished; 0 while workers run.
+    int run_queued(int count = 1 << 30);
 
 private:
     enum class Stage { Queued, Running, Done };

@@ -212,14 +212,12 @@ void SdlRenderBackend::prepare(const Texture &texture, Filter filter) {
 
 namespace {
 
-// The rectangle of an untextured quad that lies on whole pixels, unrotated, in one opaque colour.
-std::optional<SDL_Rect> opaque_pixel_rect(const DrawCall &call) {
+// The rectangle of an untextured quad that lies on whole pixels, unrotated, in one colour.
+std::optional<SDL_Rect> flat_pixel_rect(const DrawCall &call) {
     if (call.texture || call.blend != BlendMode::Normal || call.vertices.size() != 4 ||
         call.indices.size() != 6)
         return std::nullopt;
     const Color c = call.vertices[0].color;
-    if (Color::to_byte(c.a) != 255)
-        return std::nullopt;
     float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
     for (const Vertex &v : call.vertices) {
         if (v.color != c)
@@ -251,11 +249,13 @@ void SdlRenderBackend::draw(const DrawCall &call) {
         return;
     apply_clip(call.clip);
     // A plain fill covers the same pixels as the quad's two triangles, at a fraction of the cost on
-    // the software renderer.
-    if (const std::optional<SDL_Rect> fill = opaque_pixel_rect(call)) {
+    // the software renderer; an opaque one needs no blending.
+    if (const std::optional<SDL_Rect> fill = flat_pixel_rect(call)) {
         const Color c = call.vertices[0].color;
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b), 255);
+        const uint8_t alpha = Color::to_byte(c.a);
+        SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Color::to_byte(c.r), Color::to_byte(c.g), Color::to_byte(c.b),
+                               alpha);
         SDL_RenderFillRect(renderer_, &*fill);
         return;
     }
@@ -265,7 +265,11 @@ void SdlRenderBackend::draw(const DrawCall &call) {
         tex = gpu(*call.texture, call.filter);
         if (!tex)
             return;
-        SDL_SetTextureBlendMode(tex, mode);
+        // An opaque picture at full alpha replaces what is under it: copying is faster than blending.
+        bool opaque = mode == SDL_BLENDMODE_BLEND && call.texture->opaque();
+        for (size_t i = 0; opaque && i < call.vertices.size(); ++i)
+            opaque = Color::to_byte(call.vertices[i].color.a) == 255;
+        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : mode);
     } else if (call.blend == BlendMode::Additive) {
         // The software renderer fills untextured triangles without adding; a white texel takes the
         // textured path, which every renderer blends (coordinates spread over it, see below).

@@ -14,6 +14,11 @@ TextureRef Texture::create(Image image, bool keep_image, std::string path) {
     t->height_ = image.height();
     t->keep_image_ = keep_image;
     t->path_ = std::move(path);
+    const uint8_t *px = image.data();
+    bool opaque = !image.empty();
+    for (size_t i = 3; opaque && i < image.byte_size(); i += 4)
+        opaque = px[i] == 255;
+    t->opaque_ = opaque;
     t->pixels_ = std::make_shared<const Image>(std::move(image));
     return t;
 }

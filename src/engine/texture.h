@@ -30,6 +30,8 @@ public:
     const std::string &path() const { return path_; }
     // Bytes of one GPU copy (RGBA).
     size_t byte_size() const { return size_t(width_) * size_t(height_) * 4; }
+    // Every pixel fully opaque: drawn without blending, it replaces what is under it.
+    bool opaque() const { return opaque_; }
 
     // The CPU pixels while they are held (always for a texture that keeps its image).
     bool keeps_image() const { return keep_image_; }
@@ -51,6 +53,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool keep_image_ = false;
+    bool opaque_ = false;
     std::string path_;
     // Main thread only, like every texture operation.
     mutable std::shared_ptr<const Image> pixels_;

@@ -469,7 +469,10 @@ void Tree::apply_scene_change() {
         log_line::error("ENGINE_SCENE", "scene " + name + " could not be built");
         return;
     }
-    current_scene_ = NodeRef(root_->add_child(std::move(scene)));
+    // Current before it enters, so the scene's own start-up already finds itself current.
+    current_scene_ = NodeRef(scene.get());
+    if (!root_->add_child(std::move(scene)))
+        current_scene_.reset();
 }
 
 // The frame.

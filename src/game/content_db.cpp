@@ -390,6 +390,11 @@ void ContentDB::check_bosses() {
                 bad = true;
             if (bad)
                 errors.push_back(id + ": invalid pattern or effect");
+            // A summon that names no enemy row would call in nothing.
+            const Dict &effect = pattern ? json::rec(*pattern, "effect") : json::rec(Dict{}, "");
+            if (json::text(effect, "kind") == "summon" &&
+                !enemies.contains(json::text(effect, "enemy_id", "enemy_01")))
+                errors.push_back(id + ": summon names no enemy");
         }
 
         const Dict &table = json::rec(tables, id);

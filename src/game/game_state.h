@@ -87,6 +87,9 @@ public:
     static constexpr double BOSS_INTRO_RUN = 0.8;
     static constexpr double BOSS_INTRO_READY = 0.3;
     static constexpr double BOSS_INTRO_MAX = 2.5;
+    // The speed factor of a dashed intro, and the hero's damage factor on the opening stages.
+    static constexpr double BOSS_SKIP_DASH = 6.0;
+    static constexpr double OPENING_DAMAGE = 2.0;
     static constexpr double HERO_DEATH_BEAT = 1.4;
     static constexpr double BOSS_ATTACK_WINDUP = 0.35;
     static constexpr double DEFERRED_SAVE_IDLE = 1.2;
@@ -243,7 +246,26 @@ public:
     static double dodge_chance(double knee, double dodge);
 
     // Boss intro, boss step and the hero's fall (src/combat/boss_rules.cpp).
+    // Turns the running field fight into a boss challenge; the intro then plays.
+    Dict begin_stage_boss();
+    bool boss_challenge_ready() const;
     bool boss_intro_active() const;
+    // End or hurry a running intro; false when none runs.
+    bool skip_boss_intro();
+    bool dash_boss_intro();
+    // Where the hero stops in front of `boss`.
+    double _boss_engage_x(const Enemy &boss) const;
+    void _boss_intro_reveal();
+    void _boss_intro_finish();
+    // Carries out one pattern's effect for the boss `boss_uid`; with a `context` (a
+    // `combat_generation`) every hit and the follow-up first check that the fight still stands.
+    void _resolve_boss_effect(std::string_view boss_uid, const Dict &effect,
+                              std::optional<int64_t> context = std::nullopt);
+    // The pause after `pattern`.
+    double _boss_recovery(const Enemy &boss, const Dict &pattern) const;
+    // The content row of a boss enemy; null when the content has none.
+    const Dict *_boss_row(const Enemy &boss) const;
+    void _begin_hero_death();
     // The factor of every hit on an enemy on the opening stages of the field.
     double opening_damage_factor() const;
     // True while the fight `context` (a `combat_generation`) still runs with the hero and the boss
@@ -306,7 +328,9 @@ public:
     // Adds to (or with negative amounts takes from) gold and Ash Iron, clamped to their caps.
     void _add_currency(double gold, double iron);
     void _add_xp(double amount, bool notify = true);
-    Dict _attempt_snapshot() const;
+    // What a failed stage's result keeps of the fight: the health of the hero and of the terminal's
+    // boss, each only when its numbers are sound.
+    Dict _attempt_snapshot(const Dict &terminal) const;
     // Pays a won encounter and commits it; a retry runs it again from the restored state.
     void _finish_victory(bool boss_encounter);
 
@@ -383,6 +407,12 @@ public:
     bool skill_is_ready(std::string_view id) const;
     // Locked while the advancement duel's companion holds the skill's element.
     bool duel_skill_locked(std::string_view id) const;
+    // The player's cast from the dock (src/combat/skill_casting.cpp).
+    Dict cast_skill(std::string_view id);
+    // The auto-cast policy (src/combat/skill_auto_policy.cpp): a copy of a skill's entry, and a change
+    // saved at once.
+    Dict skill_auto_policy(std::string_view id) const;
+    Dict set_skill_auto(std::string_view id, bool enabled, int64_t priority);
 
     // Path transaction (src/game/path_transaction.cpp). Pass the snapshot by move: after a false commit
     // it has become the live state. Taking the snapshot first settles a reward save still on the thread;

@@ -10,15 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-CachedBackdrop::CachedBackdrop(std::string name) : Control(std::move(name)) {
-    set_mouse_filter(MouseFilter::Ignore);
-}
-
-void CachedBackdrop::draw(Canvas &canvas) {
-    if (paint)
-        paint(canvas);
-}
-
 BattleView::BattleView() : Control("BattleView") {
     set_mouse_filter(MouseFilter::Ignore);
 }
@@ -43,11 +34,20 @@ void BattleView::_start_up() {
     set_mouse_filter(MouseFilter::Ignore);
     set_clip_contents(true);
     set_filter(FilterMode::Nearest);
-    // The main backdrop sits behind the view's own canvas; the readout draws in front of it.
-    auto backdrop = std::make_unique<CachedBackdrop>("Backdrop");
-    backdrop->set_draw_behind_parent(true);
-    backdrop->paint = [this](Canvas &canvas) { _paint_cached_background(canvas); };
-    _backdrop = add(std::move(backdrop));
+    _load_background_art();
+    // The four planes sit behind the view's own canvas in this order; the readout draws in front.
+    auto plane = [this](const char *name, Vec2 size, bool shown, void (BattleView::*painter)(Canvas &)) {
+        auto p = std::make_unique<CachedBackdrop>(name);
+        p->set_draw_behind_parent(true);
+        p->set_size(size);
+        p->set_visible(shown);
+        p->paint = [this, painter](Canvas &canvas) { (this->*painter)(canvas); };
+        return add(std::move(p));
+    };
+    _backdrop = plane("Backdrop", WORLD_SIZE, true, &BattleView::_paint_cached_background);
+    _floor_backdrop = plane("FloorBackdrop", {768.0f, 96.0f}, false, &BattleView::_paint_floor);
+    _decor_backdrop = plane("DecorBackdrop", {768.0f, 200.0f}, false, &BattleView::_paint_decor);
+    _ambient_backdrop = plane("AmbientBackdrop", WORLD_SIZE, true, &BattleView::_paint_ambient);
     auto readout = std::make_unique<Control>("AuthoritativeDamageReadout");
     readout->set_mouse_filter(MouseFilter::Ignore);
     readout->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
@@ -84,6 +84,7 @@ void BattleView::set_snapshot(BattleSnapshot snapshot) {
         _visual_positions.clear();
         if (_backdrop)
             _backdrop->queue_redraw();
+        _update_environment_layer_visibility();
     }
     const int64_t stage = _snapshot.stage;
     const bool knocked_back = _snapshot.hero.knockback.has_value();
@@ -140,29 +141,50 @@ void BattleView::_update_layout() {
         _arena_rect = Rect2(Vec2(), view);
         _background_scene_y = 0.0f;
     }
+    if (_fill_viewport && _source_background_image) {
+        _prepare_adaptive_background();
+    } else if (_fill_viewport && _lane_offset > 0.0f) {
+        const int height = int(_lane_offset);
+        auto it = std::find_if(_sky_cache.begin(), _sky_cache.end(),
+                               [&](const auto &entry) { return entry.first == height; });
+        if (it == _sky_cache.end()) {
+            if (_sky_cache.size() >= TEXTURE_CACHE_SIZE)
+                _sky_cache.erase(_sky_cache.begin());
+            _sky_cache.emplace_back(height, _make_atmosphere_texture(height));
+            it = _sky_cache.end() - 1;
+        }
+        _sky_texture = it->second;
+    }
+    const Vec2 plane_scale = Vec2(float(_scale), float(_scale));
     if (_backdrop) {
-        const float scene_width = WORLD_SIZE.x;
-        _backdrop->set_scale(Vec2(float(_scale), float(_scale)));
-        _backdrop->set_position(_origin);
+        float scene_width = WORLD_SIZE.x;
+        if (_fill_viewport && _adaptive_far_texture)
+            scene_width = float(_adaptive_far_texture->width());
+        else if (_far_texture)
+            scene_width = float(_far_texture->width());
+        _backdrop->set_scale(plane_scale);
         _backdrop->set_size(Vec2(std::max(4.0f * WORLD_SIZE.x, 2.0f * scene_width + _visible_world_size.x),
                                  _visible_world_size.y));
         _backdrop->queue_redraw();
     }
+    if (_floor_backdrop) {
+        _floor_backdrop->set_scale(plane_scale);
+        _floor_backdrop->set_size(
+            Vec2(3.0f * FLOOR_TILE_WIDTH, std::max(1.0f, _visible_world_size.y - FLOOR_TOP - _lane_offset)));
+        _floor_backdrop->queue_redraw();
+    }
+    // The decor repaints only when its size changes.
+    if (_decor_backdrop) {
+        _decor_backdrop->set_scale(plane_scale);
+        _decor_backdrop->set_size(Vec2(3.0f * FLOOR_TILE_WIDTH, _visible_world_size.y));
+    }
+    _update_environment_layer_visibility();
     _update_environment_offsets();
+    if (_ambient_backdrop) {
+        _ambient_backdrop->set_size(size());
+        _ambient_backdrop->queue_redraw();
+    }
     queue_redraw();
-}
-
-// The planes' scrolling and the adaptive and floor art arrive with the region scenery.
-void BattleView::_update_environment_offsets() {}
-void BattleView::_prepare_adaptive_background() {}
-void BattleView::_paint_floor(Canvas & /*canvas*/) {}
-void BattleView::_paint_decor(Canvas & /*canvas*/) {}
-
-void BattleView::_paint_cached_background(Canvas &canvas) {
-    if (!_fill_viewport)
-        return;
-    canvas.draw_rect(Rect2(-2.0f * WORLD_SIZE.x, 0.0f, 6.0f * WORLD_SIZE.x, _visible_world_size.y),
-                     BACKGROUND_FILL);
 }
 
 int BattleView::_admitted_enemy_render_count(const std::vector<SnapshotEnemy> &enemies) const {
@@ -343,24 +365,6 @@ void BattleView::_queue_spell_effect(SpellEffect effect) {
     effect.camera = _visual_camera_offset;
     effect.lane_offset = _lane_offset;
     _spell_effects.push_back(std::move(effect));
-}
-
-void BattleView::_add_sparks(Vec2 position, Color color, int count) {
-    const bool low = _snapshot.low_effects;
-    const size_t limit = low ? LOW_EFFECT_SPARKS : MAX_SPARKS;
-    const int made = low ? std::min(2, count) : count;
-    for (int i = 0; i < made; ++i) {
-        if (_sparks.size() >= limit)
-            _sparks.erase(_sparks.begin());
-        const double phi = 1.3 * _time + 2.1 * i;
-        Spark s;
-        s.position = position;
-        s.color = color;
-        s.camera = _visual_camera_offset;
-        s.lane_offset = _lane_offset;
-        s.velocity = Vec2(float(35.0 * std::cos(phi)), float(-18.0 - 24.0 * std::sin(phi)));
-        _sparks.push_back(s);
-    }
 }
 
 std::pair<bool, double> BattleView::redraw_gate(double accumulated, double step) {

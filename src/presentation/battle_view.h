@@ -9,7 +9,9 @@
 //
 // `BattleView` is the base of the battle view chain: the sprite-atlas view and the presentation
 // layers derive from it and replace its virtual operations, declared below in the chain's order.
-// The draw pass and the world mapping live in battle_view_draw.cpp.
+// The draw pass and the world mapping live in battle_view_draw.cpp, the backdrop planes in
+// battle_view_backdrops.cpp, the procedural actors in battle_view_actors.cpp and the boss figure,
+// boss readout, telegraph and spells in battle_view_bosses.cpp.
 //
 // Coordinates: simulation units (the snapshot's positions; the lane at y 160), world units (y down,
 // the ground line at y 156 plus the lane offset) and view units (world units times the scale, from
@@ -17,25 +19,36 @@
 
 #include "combat/battle_snapshot.h"
 #include "engine/control.h"
+#include "engine/image.h"
+#include "engine/texture.h"
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 class ContentDB;
 class GameState;
+class ResourceCache;
 
-// A child plane painted by a callback and kept until it is asked to repaint or resized.
+// A child plane painted by a callback and kept until it is asked to repaint or resized; moving it
+// costs no repaint.
 class CachedBackdrop : public Control {
 public:
     explicit CachedBackdrop(std::string name);
     std::function<void(Canvas &)> paint;
+    // Paints so far (a scrolling plane must not add to them).
+    int repaints() const { return repaints_; }
 
 protected:
     void draw(Canvas &canvas) override;
     void on_resized() override { queue_redraw(); }
+
+private:
+    int repaints_ = 0;
 };
 
 class BattleView : public Control {
@@ -78,6 +91,22 @@ public:
     // The dark band across the top of the procedural scene.
     static constexpr Color TOP_BAND = Color::bytes(0x0e, 0x11, 0x17);
     static constexpr Color HERO_HEALTH = Color::bytes(0x75, 0x94, 0x63);
+    static constexpr Color HERO_MANA = Color::bytes(0x4f, 0x8f, 0xd8);
+    static constexpr int HERO_BAR_WIDTH = 32;
+    // The backdrops' own colours: the sky from top to bottom, the floor's mortar, the strip of
+    // shadow along the bottom, the floor's edge and the seam where the scene meets the sky.
+    static constexpr Color SKY_TOP = Color::bytes(0x24, 0x29, 0x32);
+    static constexpr Color SKY_BOTTOM = Color::bytes(0x3c, 0x42, 0x4b);
+    static constexpr Color MORTAR = Color::bytes(0x1e, 0x22, 0x26);
+    static constexpr Color AMBIENT_STRIP{0.05f, 0.07f, 0.08f, 0.2f};
+    static constexpr Color FLOOR_EDGE{0.13f, 0.15f, 0.15f, 0.35f};
+    static constexpr Color HORIZON_SEAM{0.28f, 0.3f, 0.34f, 0.2f};
+    // The packaged art the view looks for; each may be missing.
+    static constexpr const char *BACKGROUND_ART = "assets/world/broken_belfry.png";
+    static constexpr const char *BOSS_FRAME_ART = "assets/presentation/ui/boss_frame_compact.svg";
+    static constexpr const char *SIGIL_DOCUMENT = "data/presentation/boss_telegraph_sigils_v1.json";
+    // Textures kept per height or per crop.
+    static constexpr size_t TEXTURE_CACHE_SIZE = 3;
 
     // A skill effect or a boss entrance, in world units.
     struct SpellEffect {
@@ -87,7 +116,13 @@ public:
         Vec2 target;
         std::string target_key;
         std::string target_uid;
-        Vec2 target_final;
+        // Where a skill's target stood when it was cast, fixed to the ground; absent for others.
+        struct Anchor {
+            Vec2 position;
+            Vec2 camera;
+            float lane_offset = 0.0f;
+        };
+        std::optional<Anchor> target_final;
         double target_body_scale = 1.0;
         double travel_seconds = 0.0;
         Vec2 weapon_origin;
@@ -105,6 +140,13 @@ public:
         Color color;
         Vec2 camera;
         float lane_offset = 0.0f;
+    };
+    // A telegraph picture and how wide (world units) and how flat it is drawn; no texture: none.
+    struct SigilEntry {
+        TextureRef texture;
+        float width = 0.0f;
+        float flatten = 0.0f;
+        explicit operator bool() const { return texture != nullptr; }
     };
     // One actor of a draw pass: the hero or an admitted enemy, at its render position.
     struct ActorEntry {
@@ -173,6 +215,23 @@ public:
     virtual void _draw_region_boss_bar();
     virtual void _draw_terminal_boss_bar();
     virtual void _draw_telegraph(Vec2 position, double progress);
+    void _draw_boss_readout(const SnapshotEnemy &enemy, bool region_boss);
+    // The readout's two lines, each fitted to the bar's width in the theme's label font (unfitted
+    // without a font), and their sizes in view units.
+    struct BossReadoutText {
+        std::string name;
+        std::string status;
+        int name_size = 32;
+        int status_size = 32;
+    };
+    BossReadoutText _boss_readout_text(const SnapshotEnemy &enemy, bool region_boss) const;
+    // Which boss bars are up, for inspection tools: `name`, `kind`, `bar_count`, `region_bar_count`.
+    Dict terminal_presentation_state() const;
+    SigilEntry _telegraph_sigil(const std::string &style);
+    SigilEntry _boss_sigil(const std::string &boss_id);
+    // Where a spell aims, and a body offset fitted to the target it was cast at.
+    Vec2 _spell_target_position(const SpellEffect &spell) const;
+    Vec2 _spell_target_offset(const SpellEffect &spell, Vec2 offset) const;
 
     // Offered to the host.
     // Redraws per second while the battle is covered (0: not covered), written every frame.
@@ -214,6 +273,24 @@ public:
     const Rect2 &arena_bounds() const { return _arena_bounds; }
     // Passes drawn so far (each a full repaint of the view's own canvas).
     int draw_passes() const { return _draw_passes; }
+    // The backdrop planes (none before start-up) and their textures.
+    CachedBackdrop *backdrop() const { return _backdrop; }
+    CachedBackdrop *floor_backdrop() const { return _floor_backdrop; }
+    CachedBackdrop *decor_backdrop() const { return _decor_backdrop; }
+    CachedBackdrop *ambient_backdrop() const { return _ambient_backdrop; }
+    const TextureRef &background_texture() const { return _background_texture; }
+    const TextureRef &far_texture() const { return _far_texture; }
+    const TextureRef &floor_texture() const { return _floor_texture; }
+    const TextureRef &extended_floor_texture() const { return _extended_floor_texture; }
+    const TextureRef &expanded_floor_texture() const { return _expanded_floor_texture; }
+    const TextureRef &sky_texture() const { return _sky_texture; }
+    const TextureRef &adaptive_far_texture() const { return _adaptive_far_texture; }
+    float adaptive_crop_x() const { return _adaptive_crop_x; }
+    // Heights of the atmosphere textures kept, oldest first, and how many were ever made.
+    std::vector<int> sky_cache_heights() const;
+    int atmosphere_textures_made() const { return _atmosphere_made; }
+    // Keys of the adaptive far textures kept, oldest first.
+    std::vector<std::string> adaptive_cache_keys() const;
 
     // For the chain.
     static std::string _enemy_key(const SnapshotEnemy &enemy, int index = 0);
@@ -242,13 +319,35 @@ public:
     // The painters' primitives, in world units.
     void _r(Vec2 position, float x, float y, float width, float height, Color color);
     void _hp_bar(Vec2 position, int width, double hp, double maximum, Color color);
+    void _hero_bars(Vec2 foot, const SnapshotHero &hero);
     void _add_sparks(Vec2 position, Color color, int count);
+    static Color _class_color(std::string_view class_id);
+    void _draw_terminal_emblem(Vec2 position, const std::string &visual_id);
+    void _ellipse_ring(Vec2 center, double radius, Color color, double flatten = 0.4);
+    void _ground_rune(Vec2 position, Color color, int radius);
+    void _ward_sheen(Vec2 position);
+    // An open polyline through the given points and a line between floored ends, not antialiased.
+    void _polyline(std::span<const Vec2> points, Color color, float width = 1.0f);
+    void _line(Vec2 from, Vec2 to, Color color, float width = 1.0f);
     void _draw_gutters();
     void _draw_environment();
     void _grave(Vec2 position, bool broken);
     void _torch(Vec2 position);
-    bool _has_cached_background() const { return false; }
-    bool _has_background_texture() const { return false; }
+    bool _has_cached_background() const { return _backdrop != nullptr; }
+    bool _has_background_texture() const { return _background_texture != nullptr; }
+
+    // The backdrops.
+    bool _uses_baked_scene() const { return _background_texture != nullptr; }
+    void _update_environment_layer_visibility();
+    void _paint_ambient(Canvas &canvas);
+    TextureRef _make_atmosphere_texture(int height);
+    // The pixels of an atmosphere texture before it is mirrored: 320 by `height`.
+    Image _atmosphere_image(int height) const;
+    // Tiles a texture of world-unit texels over `dest` (plane units), copied at the view's scale.
+    void _tile_texture(Canvas &canvas, const TextureRef &texture, const Rect2 &dest);
+    static Image _mirrored_image(const Image &image);
+    static Image _vertically_mirrored_image(const Image &image);
+    static Image _procedural_floor_image();
 
 protected:
     void notification(Notice notice) override;
@@ -258,6 +357,15 @@ protected:
     // The canvas painted on during a pass, and the one a cached layer paints on (none: the view).
     Canvas *_canvas = nullptr;
     Canvas *_environment_draw_target = nullptr;
+    // Where the painters' primitives go now: the cached layer being painted, else the pass.
+    Canvas *_target() const { return _environment_draw_target ? _environment_draw_target : _canvas; }
+    // The packaged files of the tree (none in a tree without them: every art is then missing).
+    ResourceCache *_files() const;
+    std::string _tr(std::string_view text) const;
+    void _load_background_art();
+    FontRef _label_font() const;
+    double _boss_readout_ratio(const Enemy &enemy, bool region_boss) const;
+    void _load_telegraph_sigils();
 
     BattleSnapshot _snapshot;
     const GameState *_game = nullptr;
@@ -290,9 +398,47 @@ protected:
     std::string _region_boss_key;
     Control *_damage_readout = nullptr;
     Rect2 _damage_safe_rect;
-    CachedBackdrop *_backdrop = nullptr;
     bool _clip_active = false;
     Rect2 _arena_bounds;
+
+    // The backdrop planes, behind the view's own canvas in this order.
+    CachedBackdrop *_backdrop = nullptr;
+    CachedBackdrop *_floor_backdrop = nullptr;
+    CachedBackdrop *_decor_backdrop = nullptr;
+    CachedBackdrop *_ambient_backdrop = nullptr;
+    // The background art and what is made from it once; without it, the procedural floor.
+    std::optional<Image> _source_background_image;
+    TextureRef _background_texture;
+    TextureRef _far_texture;
+    TextureRef _floor_texture;
+    TextureRef _extended_floor_texture;
+    TextureRef _expanded_floor_texture;
+    // Presentation noise for the sky, never the game's generator.
+    GradientNoise _sky_noise{8541, 0.027, 3, 2.0, 0.5};
+    // Made on demand and kept by insertion order, the oldest evicted first.
+    std::vector<std::pair<int, TextureRef>> _sky_cache;
+    TextureRef _sky_texture;
+    std::vector<std::pair<std::string, TextureRef>> _adaptive_view_cache;
+    TextureRef _adaptive_far_texture;
+    float _adaptive_crop_x = 0.0f;
+    int _atmosphere_made = 0;
+    // Copies of the tiled textures at the view's scale: the software renderer copies a picture
+    // texel for pixel far faster than it stretches one. By source texture and scale, a few only.
+    struct PixelTexture {
+        uint64_t source = 0;
+        int scale = 1;
+        TextureRef texture;
+    };
+    std::vector<PixelTexture> _pixel_textures;
+    TextureRef _pixel_texture(const TextureRef &texture);
+
+    // Telegraph pictures, read once each; a boss id found without art is remembered too.
+    std::map<std::string, SigilEntry, std::less<>> _telegraph_sigils;
+    bool _telegraph_sigils_loaded = false;
+    std::map<std::string, SigilEntry, std::less<>> _boss_sigils;
+    // The boss readout's frame, looked for once.
+    TextureRef _boss_frame;
+    bool _boss_frame_loaded = false;
 
 private:
     int _snapshots_taken = 0;

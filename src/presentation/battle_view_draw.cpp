@@ -1,7 +1,7 @@
 // The battle view's draw pass: the layers in their order, the depth order of the actors, the mapping
-// from simulation points to world units, the gutters and the procedural belfry scene. The actors,
-// spells, telegraph and boss readouts are plain stand-ins here (a ground shadow, a block of the
-// actor's height and its bar) that the actor painters replace.
+// from simulation points to world units, the gutters and the procedural belfry scene that stands in
+// for the background art. Once the main backdrop plane exists the scene is painted into it, and a
+// pass paints only the live torches, the actors, effects and bars over it.
 
 #include "presentation/battle_view.h"
 
@@ -18,8 +18,6 @@ constexpr Color BEAM = Color::bytes(0x41, 0x43, 0x46);
 constexpr Color BOTTOM_BAND = Color::bytes(0x16, 0x19, 0x1e);
 constexpr Color FLAME = Color::bytes(0x41, 0x6d, 0x72);
 constexpr Color FLAME_CORE = Color::bytes(0xb7, 0xd5, 0xc5);
-constexpr Color TROUGH = Color::bytes(0x37, 0x30, 0x39);
-constexpr Color BOSS_TROUGH = Color::bytes(0x35, 0x2b, 0x32);
 
 } // namespace
 
@@ -162,29 +160,6 @@ void BattleView::_draw_gutters() {
         _canvas->draw_rect(Rect2(0.0f, end.y, view.x, view.y - end.y), INK);
 }
 
-void BattleView::_r(Vec2 position, float x, float y, float width, float height, Color color) {
-    Canvas *target = _environment_draw_target ? _environment_draw_target : _canvas;
-    if (!target || width <= 0.0f || height <= 0.0f)
-        return;
-    const Vec2 at = (position + Vec2(x, y)).floor();
-    target->draw_rect(Rect2(at, Vec2(std::floor(width), std::floor(height))), color);
-}
-
-void BattleView::_ground_shadow(Vec2 position, int width, int height) {
-    const int w2 = width / 2, h2 = height / 2;
-    _r(position, float(-w2 + 3), float(-h2), float(width - 6), float(height), SHADOW);
-    _r(position, float(-w2), float(-h2 + 2), float(width), float(height - 4), SHADOW);
-}
-
-void BattleView::_hp_bar(Vec2 position, int width, double hp, double maximum, Color color) {
-    _r(position, -1.0f, -1.0f, float(width + 2), 5.0f, INK);
-    _r(position, 0.0f, 0.0f, float(width), 3.0f, TROUGH);
-    const double share = std::clamp(hp / std::max(1.0, maximum), 0.0, 1.0);
-    const float fill = std::floor(float(width * share));
-    _r(position, 0.0f, 0.0f, fill, 3.0f, color);
-    _r(position, 0.0f, 0.0f, fill, 1.0f, color.lightened(0.2f));
-}
-
 void BattleView::_draw_environment() {
     const Vec2 o;
     _r(o, 0.0f, 0.0f, WORLD_SIZE.x, WORLD_SIZE.y, GROUND);
@@ -270,87 +245,3 @@ void BattleView::_torch(Vec2 p) {
 void BattleView::_draw_target_effects() {}
 void BattleView::_draw_ground_remnants() {}
 void BattleView::_draw_hero_backdrop(Vec2 /*foot*/, const SnapshotHero & /*hero*/) {}
-void BattleView::_draw_weapon(Vec2 /*position*/, const std::string & /*kind*/, bool /*attacking*/) {}
-
-void BattleView::_draw_hero(Vec2 foot, const SnapshotHero &hero) {
-    _ground_shadow(foot, 29, 9);
-    if (hero.hp <= 0.0) {
-        _r(foot, -16.0f, -9.0f, 32.0f, 8.0f, INK);
-        return;
-    }
-    _r(foot, -8.0f, -64.0f, 16.0f, 64.0f, INK);
-    if (!_snapshot.hide_player_resource_bars)
-        _hp_bar(foot + Vec2(-20.0f, -74.0f), 40, hero.hp, hero.max_hp, HERO_HEALTH);
-}
-
-void BattleView::_draw_minion(Vec2 anchor, const Dict &minion) {
-    _ground_shadow(anchor, 21, 6);
-    _r(anchor, -6.0f, -34.0f, 12.0f, 34.0f, INK);
-    _hp_bar(anchor + Vec2(-11.0f, -39.0f), 22, json::num(minion, "hp", 1.0), json::num(minion, "max_hp", 1.0),
-            BONE.darkened(0.15f));
-}
-
-void BattleView::_draw_enemy(Vec2 foot, const SnapshotEnemy &entry) {
-    const Enemy &e = entry.enemy;
-    if (e.boss && (_is_region_boss(entry) || e.id == "boss_01")) {
-        _draw_boss(foot, entry);
-        return;
-    }
-    _ground_shadow(foot, 28, 8);
-    _r(foot, -9.0f, -50.0f, 18.0f, 50.0f, INK);
-    // A terminal guardian's health is the boss readout's.
-    if (!e.boss)
-        _hp_bar(foot + Vec2(-16.0f, -58.0f), 32, e.hp, e.max_hp, BLOOD);
-}
-
-void BattleView::_draw_boss(Vec2 foot, const SnapshotEnemy & /*entry*/) {
-    _ground_shadow(foot, 75, 19);
-    _r(foot, -18.0f, -84.0f, 36.0f, 84.0f, INK);
-}
-
-void BattleView::_draw_spell(const SpellEffect &effect, bool ground) {
-    if (ground)
-        return;
-    const double t = effect.duration > 0.0 ? std::clamp(effect.age / effect.duration, 0.0, 1.0) : 1.0;
-    const Vec2 at = effect.position + (effect.target - effect.position) * float(t) +
-                    _camera_shift(effect.camera, effect.lane_offset);
-    _r(at, -2.0f, -2.0f, 4.0f, 4.0f, effect.element == "dark" ? BONE_DARK : FIRE);
-}
-
-void BattleView::_draw_telegraph(Vec2 position, double progress) {
-    const float filled = std::floor(56.0f * float(std::clamp(progress, 0.0, 1.0)));
-    _r(position, -28.0f, 17.0f, 56.0f, 2.0f, FIRE.darkened(0.7f));
-    _r(position, -28.0f, 17.0f, filled, 2.0f, FIRE);
-}
-
-namespace {
-
-Color boss_bar_color(double ratio) {
-    return ratio > 0.3 ? BattleView::BLOOD.lightened(0.12f)
-                       : BattleView::FIRE.blended(BattleView::BLOOD, 0.55f);
-}
-
-} // namespace
-
-void BattleView::_draw_region_boss_bar() {
-    if (_snapshot.custom_encounter_hud || !_region_boss)
-        return;
-    const Vec2 o = _boss_panel_origin();
-    const float fill = _boss_panel_width() - 38.0f;
-    const double ratio = _boss_health_ratio();
-    _r(o, 37.0f, 26.0f, fill + 2.0f, 9.0f, INK);
-    _r(o, 38.0f, 27.0f, fill, 7.0f, BOSS_TROUGH);
-    _r(o, 38.0f, 27.0f, std::floor(fill * float(ratio)), 7.0f, boss_bar_color(ratio));
-}
-
-void BattleView::_draw_terminal_boss_bar() {
-    if (_snapshot.custom_encounter_hud || !_terminal_boss)
-        return;
-    const Vec2 o = _boss_panel_origin();
-    const float fill = _boss_panel_width() - 38.0f;
-    const Enemy &e = _terminal_boss->enemy;
-    const double ratio = std::clamp(e.hp / std::max(1.0, e.max_hp), 0.0, 1.0);
-    _r(o, 37.0f, 26.0f, fill + 2.0f, 9.0f, INK);
-    _r(o, 38.0f, 27.0f, fill, 7.0f, BOSS_TROUGH);
-    _r(o, 38.0f, 27.0f, std::floor(fill * float(ratio)), 7.0f, boss_bar_color(ratio));
-}

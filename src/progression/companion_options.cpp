@@ -19,3 +19,6 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace companion_options
+
+// No companion duel has a companion to show yet: its telegraphs stay as the boss made them.
+void companion_options::dress_duel_cast(GameState & /*game*/, BossTelegraph & /*telegraph*/) {}

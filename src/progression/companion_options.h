@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/combat_state.h"
 #include "economy/hero_stat_record.h"
 
 #include <cstdint>
@@ -14,6 +15,8 @@ namespace companion_options {
 void apply(HeroStats &stats, const Dict &state);
 // Ends an advance duel.
 void finish_duel(GameState &game, bool success);
+// Dresses a boss telegraph of a companion duel with its companion.
+void dress_duel_cast(GameState &game, BossTelegraph &telegraph);
 
 inline constexpr std::string_view KEY = "companion_options";
 

@@ -18,3 +18,6 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace familiars
+
+// No familiar has a strike plan yet, so there is no cooldown to restart.
+void familiars::on_boss_start(GameState & /*game*/) {}

@@ -14,6 +14,8 @@ namespace familiars {
 void apply_to_stats(HeroStats &stats, const Dict &state);
 // Counts the strike cooldown down and strikes when it has run out.
 void tick(GameState &game, double dt);
+// A boss fight begins: the first familiar strike comes one full cooldown later.
+void on_boss_start(GameState &game);
 // The familiars' soul of one field kill.
 void on_kill(GameState &game);
 

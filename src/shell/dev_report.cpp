@@ -51,10 +51,14 @@ std::string DevReport::layout() const {
     const Vec2i pixels = app_.pixel_size();
     const double scale = app_.stretch_scale();
     std::string title;
-    if (MainScreen *screen = shell_.screen())
+    MainScreen *screen = shell_.screen();
+    if (screen)
         title = screen->overlay_title();
     std::string out = "DRAVIK_LAYOUT\t" + std::to_string(pixels.x) + "\t" + std::to_string(pixels.y) + "\t" +
                       one_field(title) + "\n";
+    // Under the boot cover no button can be tapped yet.
+    if (screen && screen->boot_cover())
+        return out + "DRAVIK_LAYOUT_END\n";
     for (const CanvasDrawEntry &entry : canvas_draw_order(app_.tree().root())) {
         auto *button = dynamic_cast<Button *>(entry.item);
         if (!button || button->disabled())

@@ -5,7 +5,8 @@
 // game by mouse and keys read these lines from standard output:
 //   DRAVIK_LAYOUT <window width> <window height> <open window title>
 //   DRAVIK_CONTROL <node name> <x> <y> <w> <h> <on|off|- (not a toggle)> <text>
-// (tab-separated, rectangles in window pixels; disabled buttons are left out)
+// (tab-separated, rectangles in window pixels; disabled buttons are left out, and every button
+// while the boot cover is up)
 //   DRAVIK_LAYOUT_END
 //   DRAVIK_SHOT <path> <ok|failed> <frame> <seconds> <frame rate asked for> <platform cap, 0: left
 //               to vertical sync> <vsync|no-vsync>

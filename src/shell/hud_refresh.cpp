@@ -3,11 +3,14 @@
 
 #include "game/game_state.h"
 #include "shell/main_screen.h"
+#include "shell/proto_audio.h"
 #include "ui/player_top_bar.h"
 
 void MainScreen::_update_hud() {
     if (_top_bar)
         _top_bar->refresh(game ? game->state : Dict());
+    if (audio)
+        audio->set_menu_active(!_started);
 }
 
 // The health and mana bars kept in step every frame arrive with the battle HUD.

@@ -8,8 +8,11 @@
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/atlas_audio.h"
 #include "presentation/battle_view.h"
-#include "shell/audio_mixer.h"
+#include "presentation/boot_cover.h"
+#include "presentation/thread_load.h"
+#include "shell/proto_audio.h"
 #include "shell/route_pages.h"
 #include "shell/toast_pill.h"
 #include "ui/encounter_presentation.h"
@@ -17,6 +20,7 @@
 #include "ui/ui_kit.h"
 
 #include <cmath>
+#include <random>
 #include <utility>
 
 namespace {
@@ -68,10 +72,14 @@ void MainScreen::notification(Notice notice) {
             game->save_game();
         }
         _suspended = true;
+        if (audio)
+            audio->suspend(true);
         break;
     case Notice::AppResumed:
         _suspended = false;
         _tick_accumulator = 0.0;
+        if (audio)
+            audio->suspend(false);
         break;
     case Notice::FocusIn:
         _window_focused = true;
@@ -105,11 +113,41 @@ void MainScreen::_boot() {
     // The online gate is not required until accounts exist.
     log_line::info("MORVANE_BOOT", "online");
     _set_boot_hold(true);
+    // Up from the first frame, so the boot screen's bar carries straight on into the warm-up.
+    if (_may_warm())
+        _show_boot_cover();
     tree()->after_frames(this, 1, [this] {
         _load_or_create();
+        if (_started && _may_warm()) {
+            // Sounds settle under the cover, so the first cue of the fight does not stall.
+            if (audio)
+                audio->warm_all();
+            _boot_warm(_show_boot_cover());
+            if (BootCover *cover = boot_cover())
+                cover->release = true;
+        } else if (BootCover *cover = boot_cover()) {
+            // Nothing to warm: the creation window needs the player's touch now, not after the bar.
+            cover->dismiss();
+        }
         _set_boot_hold(false);
         log_line::info("MORVANE_BOOT", "ready");
     });
+}
+
+bool MainScreen::_may_warm() const {
+    return tree() && !tree()->platform().headless() && tree()->current_scene() == this;
+}
+
+BootCover *MainScreen::boot_cover() const {
+    return _boot_cover.as<BootCover>();
+}
+
+BootCover *MainScreen::_show_boot_cover() {
+    if (BootCover *cover = boot_cover(); cover && !cover->queued_for_freeing())
+        return cover;
+    auto *cover = make_child<BootCover>();
+    _boot_cover = NodeRef(cover);
+    return cover;
 }
 
 void MainScreen::_theme_setup() {
@@ -200,7 +238,11 @@ void MainScreen::_build_shell() {
 }
 
 void MainScreen::_create_audio() {
-    audio = make_child<AudioMixer>(tree()->service<AudioEngine>());
+    // Variant and pitch draw from the device's randomness, never from the saved game generator.
+    std::random_device device;
+    const uint64_t seed = (uint64_t(device()) << 32) ^ device();
+    audio = make_child<AtlasAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
+                                   tree()->platform().headless(), seed);
 }
 
 bool MainScreen::_load_content() {
@@ -307,7 +349,7 @@ void MainScreen::_set_boot_hold(bool on) {
     _boot_holding = on;
     _tick_accumulator = 0.0;
     if (audio)
-        audio->set_hold(on);
+        audio->hold_for_boot(on);
 }
 
 std::unique_ptr<Label> MainScreen::_label(std::string text, int font_size, Color color,
@@ -447,5 +489,5 @@ void MainScreen::_close_request() {
     Dict saved = game->save_game();
     if (!json::flag(saved, "ok"))
         log_line::error("MORVANE_SAVE", "save on close failed: " + json::text(saved, "message"));
-    tree()->quit();
+    thread_load::quit(*tree());
 }

@@ -25,8 +25,9 @@
 #include <string_view>
 #include <vector>
 
-class AudioMixer;
+class ProtoAudio;
 class BattleView;
+class BootCover;
 class ContentDB;
 class EncounterPresentation;
 class GameState;
@@ -94,6 +95,8 @@ public:
     EncounterPresentation *encounter_presentation() const { return _encounter; }
     double context_body_height_fraction() const { return _context_body_height_fraction; }
     const HostServices &services() const { return services_; }
+    // The boot cover while it is up.
+    BootCover *boot_cover() const;
 
     // Widgets.
     std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
@@ -204,7 +207,8 @@ protected:
     // Seams the host's later layers replace.
     virtual std::unique_ptr<BattleView> _create_battle_view();
     virtual void _build_battle_page(VBoxContainer &page);
-    virtual void _boot_warm() {}
+    // Warms pages and windows under the boot cover, reporting to it; nothing here.
+    virtual void _boot_warm(BootCover *cover) { (void)cover; }
     virtual bool _restore_cached_page() { return false; }
 
 private:
@@ -222,6 +226,10 @@ private:
     void _begin_play();
     void _start_world_watchdog();
     void _close_request();
+    // The warm-up runs under the boot cover only on a screen that is shown (not headless) and is
+    // the current scene.
+    bool _may_warm() const;
+    BootCover *_show_boot_cover();
 
     // Toast layout.
     void _restore_notification_parent();
@@ -252,7 +260,7 @@ private:
     BattleView *_battle = nullptr;
     Control *_battle_space = nullptr;
     EncounterPresentation *_encounter = nullptr;
-    AudioMixer *audio = nullptr;
+    ProtoAudio *audio = nullptr;
     MarginContainer *_safe_area = nullptr;
     VBoxContainer *_root_box = nullptr;
     PlayerTopBar *_top_bar = nullptr;
@@ -264,6 +272,7 @@ private:
     std::vector<Button *> _nav;
     Label *_toast = nullptr;
     NodeRef _overlay;
+    NodeRef _boot_cover;
     MarginContainer *_modal_frame = nullptr;
     PanelContainer *_modal_panel = nullptr;
     VBoxContainer *_modal_column = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/tree.h"
 #include "engine/utf8.h"
 #include "game/game_state.h"
+#include "presentation/thread_load.h"
 #include "shell/main_screen.h"
 #include "ui/button_skin_v2.h"
 #include "ui/ui_kit.h"
@@ -258,13 +259,13 @@ void MainScreen::_show_quit_confirm() {
 // may then quit anyway.
 void MainScreen::_quit_after_save() {
     if (_quit_failed || !game || game->state.empty()) {
-        tree()->quit();
+        thread_load::quit(*tree());
         return;
     }
     game->record_foreground_presence();
     Dict saved = game->save_game();
     if (json::flag(saved, "ok")) {
-        tree()->quit();
+        thread_load::quit(*tree());
         return;
     }
     _quit_failed = true;

@@ -5,8 +5,8 @@
 #include "engine/platform.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
-#include "shell/audio_mixer.h"
 #include "shell/main_screen.h"
+#include "shell/proto_audio.h"
 #include "ui/ui_kit.h"
 
 #include <cmath>
@@ -25,8 +25,13 @@ constexpr Toggle DISPLAY[] = {{"low_effects", "Low effects", false},
                               {"vibration", "Vibration", false},
                               {"abbreviate_large_numbers", "Abbreviate large numbers", true}};
 constexpr Toggle SOUND[] = {{"sound", "Sound", true}, {"music", "Music", true}};
-constexpr const char *VOLUMES[][2] = {{"sound_volume", "Sound volume"}, {"music_volume", "Music volume"}};
-constexpr double VOLUME_DEFAULT = 0.8;
+struct Volume {
+    const char *key;
+    const char *label;
+    double fallback;
+};
+constexpr Volume VOLUMES[] = {{"effects_volume", "Sound volume", 0.65},
+                              {"music_volume", "Music volume", 0.45}};
 constexpr double VOLUME_STEP = 0.1;
 
 const Dict &settings_of(const GameState *game) {
@@ -44,10 +49,14 @@ bool setting_flag(const GameState *game, const char *key, bool fallback) {
 }
 
 // A volume is a finite real in 0..1; anything else reads as the default.
-double setting_volume(const GameState *game, const char *key) {
-    const Value *v = settings_of(game).if_contains(key);
+double setting_volume(const GameState *game, const char *key, double fallback) {
+    const Dict &settings = settings_of(game);
+    const Value *v = settings.if_contains(key);
+    // Saves from before the effects volume had its own key kept it as the sound volume.
+    if (!v && std::string_view(key) == "effects_volume")
+        v = settings.if_contains("sound_volume");
     std::optional<double> d = v ? json::number_of(*v) : std::nullopt;
-    return d && std::isfinite(*d) && *d >= 0.0 && *d <= 1.0 ? *d : VOLUME_DEFAULT;
+    return d && std::isfinite(*d) && *d >= 0.0 && *d <= 1.0 ? *d : fallback;
 }
 
 } // namespace
@@ -73,8 +82,9 @@ void MainScreen::_apply_settings() {
     BigNumber::abbreviate = setting_flag(game, "abbreviate_large_numbers", true);
     _apply_frame_cap();
     if (audio)
-        audio->configure(setting_flag(game, "sound", true), setting_flag(game, "music", true),
-                         setting_volume(game, "sound_volume"), setting_volume(game, "music_volume"));
+        audio->configure(AudioSettings{setting_flag(game, "sound", true), setting_flag(game, "music", true),
+                                       setting_volume(game, "music_volume", 0.45),
+                                       setting_volume(game, "effects_volume", 0.65)});
 }
 
 int MainScreen::wanted_frame_rate() const {
@@ -130,12 +140,12 @@ void MainScreen::_show_settings() {
     for (const Toggle &t : SOUND)
         toggle(t);
     for (const auto &volume : VOLUMES) {
-        const std::string key = volume[0];
+        const std::string key = volume.key;
         auto *row = box->make_child<HBoxContainer>("Setting_" + key);
-        auto caption = ui_kit::label(volume[1], ui_kit::FONT_BODY);
+        auto caption = ui_kit::label(volume.label, ui_kit::FONT_BODY);
         caption->set_h_size_flags(EXPAND_FILL);
         row->add_child(std::move(caption));
-        const double now = setting_volume(game, key.c_str());
+        const double now = setting_volume(game, key.c_str(), volume.fallback);
         auto step = [this, key, now](double by) {
             const double next = std::clamp(std::round((now + by) * 10.0) / 10.0, 0.0, 1.0);
             _change_setting(key, next);

@@ -3,9 +3,13 @@
 #include "base/log.h"
 #include "engine/app.h"
 #include "engine/audio.h"
+#include "engine/device.h"
 #include "engine/loader.h"
 #include "engine/resources.h"
 #include "engine/ui.h"
+#include "presentation/boot_loader.h"
+#include "presentation/loading_view.h"
+#include "presentation/thread_load.h"
 #include "ui/ui_kit.h"
 
 #include <filesystem>
@@ -28,8 +32,15 @@ Shell::~Shell() {
     // first, while they are all still there.
     if (Node *screen = screen_.get(); screen && screen->parent())
         screen->parent()->remove_child(screen).reset();
+    // So does a loading screen still up: it draws with the same services.
+    if (Node *boot = boot_.get(); boot && boot->parent())
+        boot->parent()->remove_child(boot).reset();
     if (app_.audio())
         app_.audio()->set_sources(nullptr, nullptr);
+    load_stepper_.disconnect();
+    if (thread_load::installed() == loader_.get())
+        thread_load::install(nullptr);
+    app_.tree().set_service<ResourceCache>(nullptr);
     loader_.reset();
     if (app_.tree().service<ResourceCache>() == resources_.get())
         app_.tree().set_service<ResourceCache>(nullptr);
@@ -74,7 +85,14 @@ void Shell::open_ui() {
     // The kits find packaged pictures through the tree.
     tree.set_service<ResourceCache>(resources_.get());
     loader_ = std::make_unique<Loader>(*resources_);
-    loader_->start();
+    if (options_.loader_workers > 0)
+        loader_->start(options_.loader_workers);
+    else if (options_.loader_workers < 0 && !tree.platform().headless())
+        loader_->start(Loader::default_worker_count());
+    else if (options_.loader_workers < 0)
+        load_stepper_ = tree.frame_drawn.connect([this] { loader_->run_queued(); });
+    thread_load::install(loader_.get());
+    tree.set_service<ResourceCache>(resources_.get());
     if (app_.audio())
         app_.audio()->set_sources(resources_.get(), loader_.get());
 }
@@ -91,6 +109,23 @@ void Shell::register_scene() {
         auto screen = std::make_unique<MainScreen>(services);
         screen_ = NodeRef(screen.get());
         return screen;
+    });
+}
+
+void Shell::register_boot_scenes() {
+    app_.tree().register_scene(BOOT_SCENE, [this] {
+        open_ui();
+        auto boot = std::make_unique<BootLoader>(*clock_);
+        boot_ = NodeRef(boot.get());
+        return boot;
+    });
+    app_.tree().register_scene(LOADING_VIEW_SCENE, [this] {
+        open_ui();
+        if (!device_)
+            device_ = std::make_unique<SdlDevice>(*files_, app_.tree().platform().headless());
+        auto view = std::make_unique<LoadingView>(device_->display_name());
+        boot_ = NodeRef(view.get());
+        return view;
     });
 }
 

@@ -17,6 +17,7 @@
 class App;
 class Loader;
 class ResourceCache;
+class SdlDevice;
 class UiContext;
 
 struct ShellOptions {
@@ -26,12 +27,19 @@ struct ShellOptions {
     FileSystem *files = nullptr;
     const Clock *clock = nullptr;
     bool development = false;
+    // Workers of the resource loader. Below 0: in a window as many as suit the machine; headless
+    // none, and every load asked for in a frame is done at its end, so counted runs come out the
+    // same each time. 0: none, and a test steps the loads by hand (`Loader::run_queued`).
+    int loader_workers = -1;
 };
 
 class Shell {
 public:
-    // The name of the game screen's scene.
+    // The name of the game screen's scene, and of the boot scene that loads it and hands over.
     static constexpr const char *SCENE = "game";
+    static constexpr const char *BOOT_SCENE = "boot";
+    // The self-contained loading screen, for developers.
+    static constexpr const char *LOADING_VIEW_SCENE = "loading_view";
 
     Shell(App &app, ShellOptions options);
     ~Shell();
@@ -43,6 +51,8 @@ public:
     std::string check_data_dir();
     // Registers the game scene; the app starts it after it opened the window.
     void register_scene();
+    // Registers the boot scene (the game's first) and the loading screens beside it.
+    void register_boot_scenes();
     // The interface services, made once (the scene's factory calls it).
     void open_ui();
 
@@ -50,6 +60,9 @@ public:
     FileSystem &files() { return *files_; }
     FileSystem &pack() { return pack_; }
     UiContext *ui() const { return ui_.get(); }
+    // The art cache and its loader, once the interface is open (the cache is also the tree's service).
+    ResourceCache *resources() const { return resources_.get(); }
+    Loader *loader() const { return loader_.get(); }
 
 private:
     App &app_;
@@ -64,8 +77,11 @@ private:
     std::unique_ptr<TextRenderer> text_;
     TranslationService translations_;
     Connection language_link_;
+    ScopedConnection load_stepper_;
     std::unique_ptr<UiContext> ui_;
     std::unique_ptr<ResourceCache> resources_;
     std::unique_ptr<Loader> loader_;
+    std::unique_ptr<SdlDevice> device_;
     NodeRef screen_;
+    NodeRef boot_;
 };

@@ -11,8 +11,8 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "shell/audio_mixer.h"
 #include "shell/main_screen.h"
+#include "shell/proto_audio.h"
 #include "shell/toast_pill.h"
 #include "ui/ui_kit.h"
 

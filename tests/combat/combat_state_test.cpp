@@ -43,7 +43,7 @@ TEST(CombatStateRecord, EveryFightReadsBackFromItsRecord) {
              c.boss_telegraph.pattern_id = "p1";
              c.boss_telegraph.remaining = 0.75;
              c.boss_telegraph.companion = "ally";
-             c.boss_intro = Dict{};
+             c.boss_intro = BossIntro{};
          }},
         {"the hero falling",
          [](CombatState &c) {

@@ -1,5 +1,6 @@
-// The golden trace: the combat catalogue's stage 1 played for a fixed number of steps from a fixed
-// generator state, written as the sequence of combat events and one short state line per step, and
+// The golden trace: the combat catalogue's stage 1, with two skills on Auto, played for a fixed number of
+// steps from a fixed generator state, then a boss challenge on stage 10 (its intro, patterns, a knockback and
+// the fight to its end), written as the sequence of combat events and one short state line per step, and
 // compared line by line with the committed trace.
 //
 // When a rule change is meant to change the fight, rewrite the trace and review its diff:
@@ -7,7 +8,7 @@
 // (it runs this test with DRAVIK_REWRITE_TRACE=1). Never edit the trace by hand.
 
 #include "base/format.h"
-#include "support/combat_content.h"
+#include "support/skill_content.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,20 @@ using namespace test_support;
 namespace {
 
 constexpr int STEPS = 900;
+constexpr int BOSS_STEPS = 1500;
+
+// The fixture's boss made to hurt, so its knockback pattern throws the hero.
+void boss_content(fixture::Root &root) {
+    Dict &boss = root.doc("data/bosses.json")["bosses"].as_array()[0].as_object();
+    auto pattern = [](const char *id, Dict effect) {
+        return Dict{{"id", id}, {"name_en", id}, {"telegraph_seconds", 1.2}, {"effect", std::move(effect)}};
+    };
+    boss["patterns"] =
+        List{pattern("p1", Dict{{"kind", "strike"}, {"attack_coefficient", 1.0}}),
+             pattern("p2", Dict{{"kind", "volley"}, {"attack_coefficient", 0.4}, {"hits", 3}})};
+    boss["initial_pattern_delay_seconds"] = 3.0;
+    root.doc("data/combat/boss_knockback_v1.json") = Dict{{"distance_world_units", 120.0}};
+}
 const std::string TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace.txt";
 
 std::string state_line(int step, const GameState &g) {
@@ -33,8 +48,11 @@ std::string state_line(int step, const GameState &g) {
 }
 
 std::vector<std::string> play() {
-    CombatGame cg;
+    // Two catalogue skills on Auto: one on a cooldown, one counting normal attacks.
+    SkillGame cg(boss_content);
+    cg.learn_and_slot({"skill_bolt", "skill_count"});
     GameState &g = cg.g();
+    g.state["auto_skills"] = true;
     std::vector<std::string> lines;
     auto connection = g.combat_event.connect([&](const std::string &kind, const Dict &payload) {
         lines.push_back("  " + kind + " " + json::print_sorted(Value(payload)).text);
@@ -42,6 +60,14 @@ std::vector<std::string> play() {
     g.begin_stage(1);
     lines.push_back(state_line(0, g));
     for (int step = 1; step <= STEPS; ++step) {
+        g.tick(1.0 / 30.0);
+        lines.push_back(state_line(step, g));
+    }
+    g.state["highest_stage"] = 20;
+    g.begin_stage(10);
+    g.begin_stage_boss();
+    for (int step = STEPS + 1; step <= STEPS + BOSS_STEPS && g.combat.phase() == FightPhase::Fighting;
+         ++step) {
         g.tick(1.0 / 30.0);
         lines.push_back(state_line(step, g));
     }

@@ -258,3 +258,53 @@ TEST(SoftwareRender, FramesSaveAsPng) {
 }
 
 } // namespace
+namespace {
+
+// The quick paths of the software renderer draw what the slow ones would: an opaque picture is
+// copied rather than blended unless its colour makes it translucent, and a flat rectangle on whole
+// pixels is filled rather than rasterised.
+TEST(SoftwareRender, QuickPathsDrawWhatBlendingWould) {
+    Image spotted(8, 8, GREY);
+    spotted.set_pixel(0, 0, Color(0.4f, 0.4f, 0.4f, 0.5f));
+    EXPECT_TRUE(grey_texture(0.4f)->opaque());
+    EXPECT_FALSE(Texture::create(spotted)->opaque());
+    EXPECT_FALSE(Texture::create(Image())->opaque());
+
+    // Each case paints on a backend of its own: a fresh texture each, since an uploaded one lets go
+    // of its pixels.
+    const std::vector<PixelCase> cases = {
+        {"an opaque picture replaces what is below",
+         [](Canvas &c) {
+             c.draw_rect(Rect2(0, 0, 32, 32), RED);
+             c.draw_texture_rect(grey_texture(0.4f), Rect2(8, 8, 16, 16));
+         },
+         {},
+         {{4, 4, RED}, {12, 12, GREY}}},
+        {"an opaque picture at half alpha still blends",
+         [](Canvas &c) {
+             c.draw_rect(Rect2(0, 0, 32, 32), RED);
+             c.draw_texture_rect(grey_texture(0.4f), Rect2(8, 8, 16, 16), Color(1, 1, 1, 0.5f));
+         },
+         {},
+         {{12, 12, Color(0.7f, 0.2f, 0.2f, 1)}}},
+        {"a translucent rectangle on whole pixels blends and keeps its edges",
+         [](Canvas &c) {
+             c.draw_rect(Rect2(0, 0, 32, 32), RED);
+             c.draw_rect(Rect2(8, 8, 8, 8), Color(0, 0, 1, 0.5f));
+         },
+         {},
+         {{7, 8, RED}, {8, 8, Color(0.5f, 0, 0.5f, 1)}, {15, 15, Color(0.5f, 0, 0.5f, 1)}, {16, 16, RED}}},
+        {"a rectangle off the pixel grid is still drawn",
+         [](Canvas &c) { c.draw_rect(Rect2(4.5f, 4.5f, 10, 10), GREY); },
+         {},
+         {{9, 9, GREY}, {1, 1, CLEAR}, {20, 20, CLEAR}}},
+    };
+    for (const PixelCase &pc : cases) {
+        SCOPED_TRACE(pc.name);
+        Image img = paint(pc.draw, 32, 32, pc.state);
+        for (const Probe &p : pc.probes)
+            EXPECT_TRUE(near_color(img.get_pixel(p.x, p.y), p.want, 3)) << p.x << "," << p.y;
+    }
+}
+
+} // namespace

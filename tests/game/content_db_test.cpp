@@ -258,6 +258,8 @@ TEST(ContentLoad, EveryCatalogueCheckReportsInOneLoadInOrder) {
         "boss_b: invalid pattern or effect",
         "boss_b: loot weights must sum to one",
         "boss_c: invalid pattern or effect",
+        // Its summon names the default enemy_01, which this catalogue lacks.
+        "boss_c: summon names no enemy",
         "boss_c: invalid pattern or effect",
         "boss_c: invalid loot weight or empty pool",
         "boss_c: unknown item or rarity mismatch",

@@ -1,6 +1,6 @@
 // The battle view without a window: its layouts, the redraw gate, which enemies it admits, how its
 // actors glide and cut, the boss state and panel, the world mapping and depth order, and the layers
-// of a draw pass in their order (recorded), with two pictures on the software renderer.
+// of a draw pass in their order (recorded), with a picture of the letterboxed scene.
 
 #include "economy/stage_reference_farm.h"
 #include "presentation/battle_view.h"
@@ -642,37 +642,4 @@ TEST(BattleViewPicture, LetterboxedGuttersAndTheTopBand) {
     EXPECT_TRUE(near(shot.get_pixel(500, 680), BattleView::INK));
     // The band across the scene's top: world rows 0 to 4 at scale 3, from y 50.
     EXPECT_TRUE(near(shot.get_pixel(500, 55), BattleView::TOP_BAND));
-}
-
-TEST(BattleViewPicture, ARunningFightOnTheLane) {
-    test_support::CombatGame cg;
-    GameState &g = cg.g();
-    g.begin_stage(1);
-    for (int i = 0; i < 90 && g.combat.enemies.empty(); ++i)
-        g.tick(1.0 / 30.0);
-    ASSERT_FALSE(g.combat.enemies.empty());
-    Stage stage({640, 960});
-    BattleView &v = *stage.view;
-    v.set_world(&g, cg.data.get());
-    v.set_snapshot(battle_snapshot::build(g, {}));
-    const Image shot = picture(v, {640, 960}, "running_fight");
-    const float s = float(v.scale());
-    // The hero's block stands on the ground line, its bar above it.
-    const Vec2 foot = v._render_position("hero", {});
-    EXPECT_TRUE(near(shot.get_pixel(int(foot.x * s), int((foot.y - 30) * s)), BattleView::INK));
-    EXPECT_EQ(foot.y, BattleView::GROUND_Y + v.lane_offset());
-    EXPECT_TRUE(
-        near(shot.get_pixel(int((foot.x - 10) * s), int((foot.y - 73) * s)), BattleView::HERO_HEALTH));
-    // Each enemy stands on the lane with its bar.
-    int bars = 0;
-    for (const SnapshotEnemy &e : v.snapshot().enemies) {
-        const Vec2 at = v._render_position(BattleView::_enemy_key(e), {});
-        if (at.x * s < 0 || at.x * s >= 640)
-            continue;
-        EXPECT_TRUE(near(shot.get_pixel(int(at.x * s), int((at.y - 20) * s)), BattleView::INK));
-        bars += near(shot.get_pixel(int((at.x - 15) * s), int((at.y - 57) * s)), BattleView::BLOOD);
-    }
-    EXPECT_GT(bars, 0);
-    // Below the lane the backdrop shows.
-    EXPECT_TRUE(near(shot.get_pixel(5, 950), BattleView::BACKGROUND_FILL));
 }

@@ -10,7 +10,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/battle_view.h"
-#include "shell/audio_mixer.h"
+#include "shell/proto_audio.h"
 #include "shell/shell.h"
 #include "support/game_content.h"
 
@@ -66,10 +66,17 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
         Image battle = run.shot("battle_route");
         const Rect2 arena = run.find("CombatArena")->global_rect();
         EXPECT_GT(arena.size.y, 300);
-        // Below the lane the scene's backdrop shows.
-        EXPECT_TRUE(
-            near(battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + arena.size.y - 4)),
-                 BattleView::BACKGROUND_FILL));
+        // Below the lane the floor's bricks show.
+        const Color below =
+            battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + arena.size.y - 4));
+        bool brick = false;
+        for (const Color c :
+             {BattleView::MORTAR, BattleView::STONE_LIGHT.darkened(0.2f), BattleView::MOSS.darkened(0.2f)})
+            brick |= near(below, c);
+        for (int k = 0; k < 5; ++k)
+            brick |= near(below, BattleView::STONE.lightened(0.012f * float(k)));
+        EXPECT_TRUE(brick) << int(Color::to_byte(below.r)) << "," << int(Color::to_byte(below.g)) << ","
+                           << int(Color::to_byte(below.b));
         EXPECT_TRUE(fs::exists(data.path / GameState::SAVE_FILE_NAME));
     }
     GameRun second(data.str());
@@ -221,8 +228,8 @@ TEST(GameScreen, RoutesFoldAndTheFightKeepsItsShare) {
     auto &screen = run.screen();
     auto tabs = [&] {
         int n = 0;
-        for (const std::string &c : screen.find_child("AudioMixer")
-                                        ? static_cast<AudioMixer *>(screen.find_child("AudioMixer"))->cues()
+        for (const std::string &c : screen.find_child("ProtoAudio")
+                                        ? static_cast<ProtoAudio *>(screen.find_child("ProtoAudio"))->cues()
                                         : std::vector<std::string>{})
             n += c == "ui_tab";
         return n;
@@ -320,6 +327,22 @@ TEST(GameScreen, ASettingSurvivesARestartAndRollsBackWhenTheSaveFails) {
     EXPECT_FALSE(json::flag(run.game().state.at("settings").get_object(), "vibration"));
     EXPECT_FALSE(run.find<CheckBox>("Setting_vibration")->is_pressed());
     EXPECT_TRUE(run.visible("NotificationRow"));
+}
+
+TEST(GameScreen, AnOlderSavesSoundVolumeStillSetsTheEffects) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto *audio = static_cast<ProtoAudio *>(run.screen().find_child("ProtoAudio"));
+    ASSERT_TRUE(audio);
+    Dict &settings = run.game().state["settings"].as_object();
+    settings.erase("effects_volume");
+    settings["sound_volume"] = 0.3;
+    run.screen()._apply_settings();
+    EXPECT_DOUBLE_EQ(audio->settings().effects_volume, 0.3);
+    settings["effects_volume"] = 0.9;
+    run.screen()._apply_settings();
+    EXPECT_DOUBLE_EQ(audio->settings().effects_volume, 0.9) << "its own key wins";
 }
 
 TEST(GameScreen, QuitWaitsForTheSave) {
@@ -512,7 +535,7 @@ TEST(GameScreen, ToastsFollowTheirRules) {
 
     // `_perform`: a failure toasts its message (or the default) with the error cue; nothing counts
     // as a success.
-    auto *mixer = static_cast<AudioMixer *>(screen.find_child("AudioMixer"));
+    auto *mixer = static_cast<ProtoAudio *>(screen.find_child("ProtoAudio"));
     screen._perform([] { return Dict{{"ok", false}}; });
     EXPECT_EQ(toast->text(), MainScreen::DEFAULT_FAILURE);
     EXPECT_EQ(mixer->cues().back(), "error");

@@ -188,8 +188,9 @@ TEST(WindowKitInspect, EachRowTypeReachesTheScreenThatOwnsIt) {
         int backs = 0;
         wk::inspect(h.screen(), c.row, [&backs] { ++backs; });
         EXPECT_EQ(h.window_name(), c.window);
-        if (!c.title.empty())
+        if (!c.title.empty()) {
             EXPECT_EQ(h.screen().overlay_title(), c.title);
+        }
         ASSERT_TRUE(h.screen()._modal_back);
         h.run.frames(1);
         h.run.tap("WindowClose");
@@ -250,7 +251,10 @@ TEST(WindowKitInspect, AListCardsIconInspectsItsReward) {
 TEST(TouchAdapters, WhatEntersTheScreenGetsThem) {
     Host h;
     VBoxContainer *box = h.window();
-    wk::ButtonSpec plain{"PLAIN", [] {}, "PlainAction"};
+    wk::ButtonSpec plain;
+    plain.text = "PLAIN";
+    plain.call = [] {};
+    plain.name = "PlainAction";
     wk::action_row(h.screen(), *box, {plain});
     auto *target = box->make_child<PanelContainer>("Target");
     wk::tap_only(*target, [] {});

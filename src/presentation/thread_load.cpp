@@ -1,0 +1,94 @@
+#include "presentation/thread_load.h"
+
+#include "engine/tree.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace thread_load {
+
+namespace {
+
+Loader *loader_ = nullptr;
+// Requests opened through this table and not yet closed.
+std::set<std::string, std::less<>> open_;
+
+} // namespace
+
+void install(Loader *loader) {
+    loader_ = loader;
+    open_.clear();
+}
+
+Loader *installed() {
+    return loader_;
+}
+
+bool request(std::string_view path) {
+    if (path.empty() || !loader_)
+        return false;
+    if (open_.find(path) != open_.end())
+        return true;
+    if (!loader_->request(path))
+        return false;
+    open_.emplace(path);
+    return true;
+}
+
+bool is_open(std::string_view path) {
+    return open_.find(path) != open_.end();
+}
+
+LoadStatus status(std::string_view path, float *progress) {
+    if (!loader_ || !is_open(path))
+        return LoadStatus::Invalid;
+    float ratio = 0.0f;
+    const LoadStatus s = loader_->status(path, &ratio);
+    if (s == LoadStatus::InProgress && progress)
+        *progress = ratio;
+    return s;
+}
+
+bool ready(std::string_view path) {
+    return status(path) != LoadStatus::InProgress;
+}
+
+Resource take(std::string_view path) {
+    if (path.empty() || !loader_)
+        return Resource();
+    if (auto it = open_.find(path); it != open_.end()) {
+        open_.erase(it);
+        // The loader waits for a running load and falls back to a blocking one when it failed.
+        return loader_->take(path);
+    }
+    // Not ours to close: another module may still be collecting its own load of the path.
+    return loader_->load(path);
+}
+
+bool drop_if_done(std::string_view path) {
+    if (!is_open(path))
+        return true;
+    if (status(path) == LoadStatus::InProgress)
+        return false;
+    take(path);
+    return true;
+}
+
+void settle_all() {
+    const std::vector<std::string> paths(open_.begin(), open_.end());
+    for (const std::string &path : paths)
+        take(path);
+    open_.clear();
+}
+
+void quit(Tree &tree) {
+    settle_all();
+    tree.quit();
+}
+
+size_t open_count() {
+    return open_.size();
+}
+
+} // namespace thread_load
