@@ -1,10 +1,11 @@
 // Writes the equipment collection's documents from the constants below:
 //   gen_equipment_tables <output data folder> [<data folder to read>]
 // The contract, the copy goals, the greatsword art, the enhancement and awakening documents are
-// written whole. Of data/economy/rea700_tables.json only the collection's curve part is ours: the
-// other keys (the draw rows) are read from the committed file (in the read folder, by default the
-// output folder) and written back as they are. A test regenerates everything and compares byte for
-// byte, so change the constants here, never the files.
+// written whole. Of data/economy/rea700_tables.json the collection's curve and the draw rows (summon
+// levels, the eight cumulative draw rewards and their bindings) are ours: any other key is read from
+// the committed file (in the read folder, by default the output folder) and written back as it is. A
+// test regenerates everything and compares byte for byte, so change the constants here, never the
+// files.
 //
 // Every number is built from whole-number arithmetic, so the output is the same on every platform.
 
@@ -180,7 +181,51 @@ Dict awakening() {
     return d;
 }
 
-// The collection's part of the shared tables, then every other key of the committed file.
+// Summon levels: draws from each level to the next (the last is not used) and the rarity percents
+// in half percents, Common to Mythic; each row sums to 100. Level 7 begins at 98,150 draws, where the
+// repeat reward is described, and level 6 before the 70,650 draws of the seventh reward.
+constexpr const char *RARITY_COLUMNS[] = {"Common", "Great", "Rare", "Epic", "Legendary", "Mythic"};
+struct SummonLevel {
+    int64_t need;
+    int half_percents[6];
+};
+constexpr SummonLevel SUMMON_LEVELS[] = {
+    {100, {140, 50, 10, 0, 0, 0}},    {400, {120, 60, 18, 2, 0, 0}},   {1500, {100, 66, 28, 5, 1, 0}},
+    {3000, {80, 70, 38, 10, 2, 0}},   {10000, {60, 70, 48, 17, 4, 1}}, {25000, {44, 66, 56, 25, 7, 2}},
+    {58150, {30, 60, 62, 34, 10, 4}}, {0, {20, 52, 64, 43, 15, 6}},
+};
+// The eight cumulative draw rewards: a weapon by its index in the pool and the copies granted.
+struct DrawReward {
+    int index;
+    int count;
+};
+constexpr DrawReward DRAW_REWARDS[] = {{4, 5}, {8, 5}, {10, 5}, {12, 3}, {15, 3}, {16, 2}, {19, 2}, {23, 1}};
+// The repeat reward past the last cumulative reward shows the Mythic Grade 1 weapon.
+constexpr int REPEAT_SOURCE_INDEX = TYPES_PER_CATEGORY - 1;
+
+void draw_rows(Dict &d) {
+    List levels;
+    for (const SummonLevel &level : SUMMON_LEVELS) {
+        Dict row;
+        row["NeedGachaCount"] = level.need;
+        for (int r = 0; r < 6; ++r)
+            row[RARITY_COLUMNS[r]] = halves(level.half_percents[r]);
+        levels.emplace_back(std::move(row));
+    }
+    List rewards;
+    for (const DrawReward &reward : DRAW_REWARDS)
+        rewards.emplace_back(Dict{{"EquipmentIndex", reward.index}, {"Count", reward.count}});
+    Dict bindings;
+    for (int i = 0; i < TYPES_PER_CATEGORY; ++i)
+        bindings[std::to_string(i)] = type_id("weapon", i);
+    d["gacha_levels"] = std::move(levels);
+    d["gacha_rewards"] = std::move(rewards);
+    d["equipment_index_bindings"] = std::move(bindings);
+    d["gacha_repeat_display"] = Dict{{"source_index", REPEAT_SOURCE_INDEX}};
+}
+
+// The collection's part of the shared tables and the draw rows, then every other key of the committed
+// file.
 Dict tables(const Dict &committed) {
     List levels, entries, critical;
     for (int level = 0; level <= HIGHEST_CAP; ++level)
@@ -194,6 +239,7 @@ Dict tables(const Dict &committed) {
     Dict d;
     d["equipment_attack_curve"] = Dict{{"level_values", std::move(levels)}, {"entries", std::move(entries)}};
     d["equipment_owned_critical"] = std::move(critical);
+    draw_rows(d);
     for (const auto &kv : committed)
         if (!d.contains(kv.key()))
             d[kv.key()] = kv.value();

@@ -322,6 +322,8 @@ Dict to_json(const CombatState &c) {
     d["field_elapsed"] = c.field_elapsed;
     d["field_sample_valid"] = c.field_sample_valid;
     d["field_clear_beat"] = c.field_clear_beat;
+    if (c.field_reward_visual)
+        d["field_reward_visual"] = to_json(*c.field_reward_visual);
     if (c.hero_death_beat)
         d["hero_death_beat"] = *c.hero_death_beat;
     d["death_beat_shown"] = c.death_beat_shown;
@@ -330,6 +332,13 @@ Dict to_json(const CombatState &c) {
     d["trial"] = c.trial;
     d["dungeon"] = c.dungeon;
     d["advance"] = c.advance;
+    return d;
+}
+
+Dict to_json(const FieldRewardVisual &v) {
+    Dict d;
+    d["position"] = to_json(v.position);
+    d["uid"] = v.uid;
     return d;
 }
 
@@ -396,6 +405,10 @@ CombatState combat_state_from(const Dict &d) {
     c.field_elapsed = json::num(d, "field_elapsed");
     c.field_sample_valid = json::flag(d, "field_sample_valid");
     c.field_clear_beat = json::num(d, "field_clear_beat");
+    if (const Value *visual = d.if_contains("field_reward_visual"); visual && visual->is_object())
+        c.field_reward_visual =
+            FieldRewardVisual{point_from(json::rec(visual->get_object(), "position"), Point{}),
+                              json::text(visual->get_object(), "uid")};
     if (const Value *beat = d.if_contains("hero_death_beat"))
         if (auto seconds = json::number_of(*beat))
             c.hero_death_beat = *seconds;

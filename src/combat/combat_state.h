@@ -140,6 +140,15 @@ struct SpawnEntry {
     bool held = false;
 };
 
+// Where the last field chest broke, so the view can fly its reward from there.
+struct FieldRewardVisual {
+    Point position;
+    std::string uid;
+    bool operator==(const FieldRewardVisual &) const = default;
+};
+// {position, uid}.
+Dict to_json(const FieldRewardVisual &v);
+
 class CombatState {
 public:
     // The functions of the fight: the only writers of the two phases.
@@ -220,6 +229,8 @@ public:
     bool field_sample_valid = false;
     // Seconds of the pause after a field chest broke, 0 when none runs.
     double field_clear_beat = 0.0;
+    // Absent until a field chest broke in this fight.
+    std::optional<FieldRewardVisual> field_reward_visual;
     // Seconds left of the hero's fall; absent while the hero stands.
     std::optional<double> hero_death_beat;
     bool death_beat_shown = false;

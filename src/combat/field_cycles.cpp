@@ -1,11 +1,40 @@
-// Field cycles: one pass through a stage's waves counted as kills, closed by the field chest.
+// Field cycles: one pass through a stage's waves counted as kills, closed by the field chest. Every
+// counted kill pays its share of the cycle's gold and experience at once and rolls the per-kill drops;
+// the chest pays the rest and commits the cycle with a transaction save.
 
+#include "base/format.h"
+#include "combat/proto_perf.h"
+#include "economy/ad_items.h"
+#include "economy/engraving.h"
+#include "economy/equipment_collection.h"
+#include "economy/proposed_economy.h"
+#include "economy/quest_summon.h"
+#include "economy/regional_essence.h"
+#include "economy/stage_drop_reference.h"
+#include "economy/stage_equipment_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/bound_lanterns.h"
+#include "progression/catalogue_stage_curve.h"
+#include "progression/catalogue_stage_drops.h"
+#include "progression/companions_v2.h"
+#include "progression/constellation.h"
+#include "progression/familiars.h"
+#include "progression/guide_quests.h"
+#include "progression/oath_inscriptions.h"
+#include "progression/runes.h"
+#include "progression/seal_mantles.h"
+#include "progression/skill_progression.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
+
+constexpr size_t MAX_SAMPLES = 5;
+// `xp_paid` stops at the bound the saved-state check gives it.
+constexpr double XP_PAID_CAP = 1e15;
 
 // Enemies of one field cycle: every spawn of every wave.
 int64_t cycle_target(const Dict &stage) {
@@ -16,6 +45,82 @@ int64_t cycle_target(const Dict &stage) {
                 if (s.is_object())
                     target += std::clamp<int64_t>(json::whole(s.get_object(), "count"), 0, 100'000);
     return target;
+}
+
+double finite_or(double v, double def) {
+    return std::isfinite(v) ? v : def;
+}
+
+// The hero's reward bonuses as the kill and chest rewards use them: a broken figure counts as none.
+struct RewardBonuses {
+    double inscription_gold = 0.0;
+    double inscription_xp = 0.0;
+    double ad_gold = 1.0;
+    double ad_xp = 1.0;
+    double memory_ember = 1.0;
+    double splinter_gain = 0.0;
+};
+
+RewardBonuses reward_bonuses(const GameState &game) {
+    const HeroStats &stats = game._fight_stats();
+    RewardBonuses b;
+    b.inscription_gold = finite_or(stats.inscription_gold, 0.0);
+    b.inscription_xp = finite_or(stats.inscription_xp, 0.0);
+    b.ad_gold = finite_or(stats.ad_gold, 1.0);
+    b.ad_xp = finite_or(stats.ad_xp, 1.0);
+    b.memory_ember = finite_or(stats.memory_ember, 1.0);
+    b.splinter_gain = finite_or(companions_v2::bonus(game, "splinter_gain"), 0.0);
+    return b;
+}
+
+// A product of reward factors floored, never below 0 and never past the gold cap.
+double floored(double v) {
+    return std::isfinite(v) ? std::clamp(std::floor(v), 0.0, GameState::GOLD_CAP) : 0.0;
+}
+
+int64_t soul_splinters(const Dict &state) {
+    return std::clamp<int64_t>(json::whole(json::rec(state, EquipmentCollection::KEY), "cubes"), 0,
+                               GameState::CURRENCY_CAP);
+}
+
+// Adds Soul Splinters (the caller keeps within the room left) and answers the amount added.
+int64_t add_soul_splinters(GameState &game, int64_t amount) {
+    if (amount <= 0)
+        return 0;
+    game._equipment_collection->ensure(game.state);
+    Dict &collection = game.state[EquipmentCollection::KEY].get_object();
+    const int64_t held = soul_splinters(game.state);
+    const int64_t added = std::min(amount, GameState::CURRENCY_CAP - held);
+    collection["cubes"] = held + added;
+    return added;
+}
+
+// The payload of a kill's gain: Soul Splinters and Oath Sigils as whole numbers, gold and
+// experience as reals.
+Dict gain_payload(Value amount, int64_t stage, const Enemy &enemy) {
+    Dict p;
+    p["source"] = "normal_kill";
+    p["amount"] = std::move(amount);
+    p["stage"] = stage;
+    p["uid"] = enemy.uid;
+    p["position"] = to_json(enemy.position);
+    return p;
+}
+
+// The build fingerprint as it stands. Every recalculation checks the build against the combat sample
+// hash; while that check is fresh and the cheap fingerprint stands still, the hash it kept answers.
+std::string current_build_hash(GameState &g) {
+    if (!g._combat_snapshot_hash.empty() && !g._build_check_dirty &&
+        g._build_light_fingerprint() == g._build_light_key)
+        return g._combat_snapshot_hash;
+    return g._build_hash();
+}
+
+bool seen_token(const List &seen, std::string_view token) {
+    for (const Value &v : seen)
+        if (v.is_string() && v.get_string() == token)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -52,8 +157,140 @@ Dict GameState::field_cycle_snapshot() const {
     return snapshot;
 }
 
-// Kills are counted and paid once the kill rewards arrive.
-void GameState::_record_field_kill(const Enemy & /*enemy*/) {}
+const Dict &GameState::_kill_wave_reward(int64_t number) {
+    // A new best stage can change the gold factor, so it is part of the key.
+    const std::string key = fill("%d:%d", {number, json::whole(state, "highest_stage")});
+    if (key != _kill_wave_key || _kill_wave_cache.empty()) {
+        Dict wave = json::rec(stage_reward_plan(number), "wave_reward");
+        if (wave.empty())
+            wave = Dict{{"gold", 0.0}, {"xp", 0.0}};
+        _kill_wave_cache = std::move(wave);
+        _kill_wave_key = key;
+    }
+    return _kill_wave_cache;
+}
+
+double GameState::_field_kill_share(int64_t target) const {
+    if (target <= 0)
+        return 1.0;
+    const StageRecord held = _combat_stage();
+    const Dict &row = *held;
+    if (json::list(row, "catalogue_curve").empty() && json::rec(row, "catalogue_curve").empty())
+        return 1.0;
+    return double(target) / (double(target) + catalogue_stage_curve::CHEST_UNITS);
+}
+
+void GameState::_record_field_kill(const Enemy &enemy) {
+    if (enemy.alive() || combat.mode != FightMode::Field)
+        return;
+    Value *present = state.if_contains("field_cycle");
+    if (!present || !present->is_object())
+        return;
+    const int64_t stage = combat.stage;
+    const int64_t target = cycle_target(*_combat_stage());
+    int64_t before = 0;
+    {
+        Dict &cycle = present->get_object();
+        before = std::clamp<int64_t>(json::whole(cycle, "kills"), 0, target);
+        const int64_t run = json::whole(cycle, "run");
+        // A kill counts once, and only for the cycle the enemy was born in.
+        if (before >= target || enemy.field_stage != stage || enemy.field_run != run ||
+            enemy.field_cycle != json::whole(cycle, "cycle"))
+            return;
+        const std::string token = fill("%d:%s", {run, enemy.uid});
+        List &seen = json::list_mut(cycle, "seen");
+        if (seen_token(seen, token))
+            return;
+        seen.emplace_back(token);
+        cycle["kills"] = std::min(before + 1, target);
+    }
+    const int64_t kills = std::min(before + 1, target);
+    proto_perf::tick_lap("rd_loop");
+
+    const RewardBonuses bonus = reward_bonuses(*this);
+    const int stage_number = int(std::clamp<int64_t>(stage, 1, INT32_MAX));
+    const ServerClock *clock = services().server_clock;
+    const double now = clock ? clock->unix() : 0.0;
+
+    familiars::on_kill(*this);
+    // Both rolls are drawn at every counted kill, whatever they win.
+    const double splinter_roll = rng.randf();
+    if (splinter_roll * 100.0 <
+        json::num(_field_rules, "cube_gate_percent", catalogue_stage_drops::CUBE_GATE_PERCENT)) {
+        const int64_t room = CURRENCY_CAP - soul_splinters(state);
+        const int64_t base =
+            std::min(data ? catalogue_stage_drops::cube(data->files(), stage_number) : 0, room);
+        const double scaled =
+            std::floor(double(base) * (1.0 + bonus.splinter_gain) * ad_items::multiplier(state, "cube", now) *
+                       bonus.memory_ember * (1.0 + constellation::gain(state, "stage", "cube")));
+        const int64_t amount =
+            std::isfinite(scaled) ? std::clamp<int64_t>(json::saturate_int64(scaled), 0, room) : 0;
+        if (const int64_t added = add_soul_splinters(*this, amount); added > 0)
+            combat_event.emit("seal_ember_gain", gain_payload(added, stage, enemy));
+    }
+    const double sigil_roll = rng.randf();
+    if (sigil_roll * 100.0 <
+        json::num(_field_rules, "dice_gate_percent", catalogue_stage_drops::DICE_GATE_PERCENT)) {
+        if (const int64_t sigils = oath_inscriptions::earn(state, stage, "field", now); sigils > 0) {
+            event.emit(fill("+%d Oath Sigils", {sigils}));
+            combat_event.emit("oath_sigil_gain", gain_payload(sigils, stage, enemy));
+        }
+    }
+    proto_perf::tick_lap("rd_familiar_cube_dice");
+    if (const Dict drop = runes::on_kill(*this, stage); !drop.empty())
+        event.emit(runes::drop_text(drop));
+    proto_perf::tick_lap("rd_runes");
+    _essence_runtime->award_death(*this);
+    proto_perf::tick_lap("rd_essence");
+    engraving::on_kill(*this);
+    proto_perf::tick_lap("rd_engraving");
+    companions_v2::on_kill(*this);
+    proto_perf::tick_lap("rd_companions");
+    guide_quests::bump(state, "kill");
+    proto_perf::tick_lap("rd_guide");
+    combat_event.emit("field_progress", field_cycle_snapshot());
+    proto_perf::tick_lap("rd_progress_event");
+
+    // The differences of floors make the kills of one cycle pay exactly the cycle's budget between
+    // them, whatever the rounding of single kills.
+    const double share = _field_kill_share(target);
+    const Dict &wave = _kill_wave_reward(stage);
+    const double events = _event_mult();
+    const double t = double(target);
+    // The hooks above may have grown the state; look the cycle up again.
+    Dict &cycle = state["field_cycle"].get_object();
+    const double budget = floored(json::num(wave, "gold") * share);
+    const double gold_paid = std::clamp(finite_or(json::num(cycle, "gold_paid"), 0.0), 0.0, budget);
+    double nominal = std::floor(budget * double(kills) / t) - std::floor(budget * double(before) / t);
+    nominal = std::clamp(nominal, 0.0, budget - gold_paid);
+    const double base = floored(nominal * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
+    const double extra = finite_or(bound_lanterns::normal_gold_bonus(*this, enemy, base), 0.0);
+    proto_perf::tick_lap("rd_gold_calc");
+    const double gold_before = json::num(state, "gold");
+    _add_currency(base + extra, 0.0);
+    const double gold_gain = json::num(state, "gold") - gold_before;
+    state["field_cycle"].as_object()["gold_paid"] = std::floor(gold_paid + nominal);
+    proto_perf::tick_lap("rd_add_gold");
+
+    const double total =
+        floored(floored(json::num(wave, "xp") * share) * (1.0 + bonus.inscription_xp) * bonus.ad_xp * events);
+    const double xp_paid =
+        std::clamp(finite_or(json::num(state["field_cycle"].as_object(), "xp_paid"), 0.0), 0.0, XP_PAID_CAP);
+    double xp_share = std::floor(total * double(kills) / t) - std::floor(total * double(before) / t);
+    xp_share = std::clamp(xp_share, 0.0, std::max(0.0, total - xp_paid));
+    proto_perf::tick_lap("rd_xp_calc");
+    const double xp_before = json::num(state, "xp");
+    _add_xp(xp_share);
+    const double xp_gain = json::num(state, "xp") - xp_before;
+    state["field_cycle"].as_object()["xp_paid"] = std::min(XP_PAID_CAP, std::floor(xp_paid + xp_share));
+    proto_perf::tick_lap("rd_add_xp");
+    combat_event.emit("normal_xp_gain", gain_payload(xp_gain, stage, enemy));
+    proto_perf::tick_lap("rd_xp_event");
+
+    proposed->award_normal(*this);
+    proto_perf::tick_lap("rd_award_normal");
+    combat_event.emit("normal_gold_gain", gain_payload(gold_gain, stage, enemy));
+}
 
 void GameState::_spawn_field_chest() {
     combat.enter(EncounterPhase::Chest);
@@ -86,10 +323,166 @@ void GameState::_spawn_field_chest() {
     chest.resistances = Dict{};
 }
 
-// The chest's reward arrives with the kill rewards; the cycle closes with a full heal and the pause
-// after which the stage starts again.
-void GameState::_commit_field_cycle(const Enemy * /*chest*/) {
+void GameState::_commit_field_cycle(const Enemy *chest) {
+    const Dict &cycle_now = json::rec(state, "field_cycle");
+    if (chest && (!chest->is_field_chest() || chest->alive() || chest->field_stage != combat.stage ||
+                  chest->field_run != json::whole(cycle_now, "run") ||
+                  chest->field_cycle != json::whole(cycle_now, "cycle")))
+        return;
+    const Dict progress = field_cycle_snapshot();
+    const int64_t target = json::whole(progress, "target");
+    if (target <= 0 || json::whole(progress, "kills") != target)
+        return;
+    proto_perf::tick_lap("fc_enter");
+
+    const int64_t stage = combat.stage;
     combat.hero_hp = _hero_health_stat();
+    if (chest)
+        combat.field_reward_visual = FieldRewardVisual{chest->position, chest->uid};
+    // Only a commit that saves can roll back; a sandboxed game spares the deep copy.
+    auto snapshot = std::make_shared<Dict>(auto_save_enabled ? _path_transaction_snapshot() : Dict{});
+    const uint64_t old_rng = rng.state();
+    const int64_t old_uid = _uid;
+    const double gold_before = json::num(state, "gold");
+    const int64_t iron_before = json::whole(state, "ash_iron");
+    const double xp_before = json::num(state, "xp");
+    proto_perf::tick_lap("fc_snapshot");
+
+    // Taken fresh: the kills' cache may predate a change of the best stage.
+    Dict reward = json::rec(stage_reward_plan(stage), "wave_reward");
+    for (const char *key : {"gold", "ash_iron", "xp"})
+        if (!reward.contains(key))
+            reward[key] = 0.0;
+    const int64_t room = CURRENCY_CAP - soul_splinters(state);
+    const int64_t per_chest = json::whole(_field_rules, "seal_ember_per_mimic");
+    reward["seal_ember"] = add_soul_splinters(*this, std::clamp<int64_t>(per_chest, 0, room));
+    const Dict sample_reward = reward;
+    const Dict skills = skill_progression::earn_chest(*this);
+    reward["craft_leaves"] = json::whole(skills, "leaves");
+    reward["skill_card"] = json::text(skills, "card");
+    reward["skill_card_count"] = std::clamp<int64_t>(json::whole(skills, "card_count"), 0, 1);
+    reward["oath_sigils"] = 0;
+    reward["hollow_jade"] = 0;
+    proto_perf::tick_lap("fc_earn_chest");
+
+    const RewardBonuses bonus = reward_bonuses(*this);
+    const double events = _event_mult();
+    const Dict &cycle = state["field_cycle"].get_object();
+    const double xp_paid = std::max(0.0, finite_or(json::num(cycle, "xp_paid"), 0.0));
+    const double gold_paid = std::max(0.0, finite_or(json::num(cycle, "gold_paid"), 0.0));
+    double xp = floored(json::num(reward, "xp") * (1.0 + bonus.inscription_xp) * bonus.ad_xp * events);
+    const double xp_extra = std::max(0.0, finite_or(bound_lanterns::chest_xp_bonus(*this, xp), 0.0));
+    xp = std::max(0.0, xp - xp_paid) + xp_extra;
+    const double gold_left = std::max(0.0, json::num(reward, "gold") - gold_paid);
+    const double gold = floored(gold_left * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
+    _add_currency(gold, json::num(reward, "ash_iron"));
+    _add_xp(xp);
+    proto_perf::tick_lap("fc_pay");
+
+    List loot;
+    if (stage == 1 && !json::flag(state, "tutorial_item")) {
+        _collect_stage_item(loot, "item_002", 1, "tutorial");
+        state["tutorial_item"] = true;
+    }
+    {
+        Dict &live = state["field_cycle"].get_object();
+        live["cycle"] = std::max<int64_t>(0, json::whole(live, "cycle")) + 1;
+    }
+    _seal_mantles->record_field_cycle(*this);
+    _quest_summon->ensure(state);
+    Dict &quests = json::rec_mut(state, "quest_rewards");
+    quests["chests"] = std::min(CURRENCY_CAP, std::max<int64_t>(0, json::whole(quests, "chests")) + 1);
+    if (_equipment_collection->grant_first_weapon(state))
+        _recalculate();
+    proto_perf::tick_lap("fc_mantles");
+
+    {
+        Dict &live = state["field_cycle"].get_object();
+        live["kills"] = 0;
+        live["seen"] = List{};
+        live["gold_paid"] = 0;
+        live["xp_paid"] = 0;
+    }
+    if (combat.field_sample_valid && !_combat_snapshot_hash.empty() &&
+        current_build_hash(*this) == _combat_snapshot_hash) {
+        Dict sample;
+        sample["stage"] = stage;
+        sample["seconds"] = std::clamp(finite_or(combat.field_elapsed, 1.0), 1.0, 1'000'000.0);
+        sample["gold"] = std::clamp(json::num(sample_reward, "gold"), 0.0, GOLD_CAP);
+        sample["ash_iron"] = std::clamp(json::num(sample_reward, "ash_iron"), 0.0, 1'000'000.0);
+        sample["xp"] = std::clamp(std::floor(json::num(sample_reward, "xp")), 0.0, XP_PAID_CAP);
+        sample["build_hash"] = _combat_snapshot_hash;
+        List &samples = json::list_mut(state, "samples");
+        samples.emplace_back(std::move(sample));
+        while (samples.size() > MAX_SAMPLES)
+            samples.erase(samples.begin());
+    }
+    proto_perf::tick_lap("fc_samples");
+    // The sample hash is taken anew below, so the recalculation need not check the build itself.
+    _recalculate(true);
+    proto_perf::tick_lap("fc_recalc");
+    _sync_skills();
+    proto_perf::tick_lap("fc_sync_skills");
+
+    if (auto_save_enabled) {
+        Dict pending;
+        pending["pending_save"] = true;
+        pending["field_cycle"] = true;
+        pending["success"] = false;
+        pending["stage"] = stage;
+        auto rollback = [this, snapshot, old_rng, old_uid, pending] {
+            _rollback_transaction(std::move(*snapshot), old_rng, old_uid, pending, "");
+        };
+        if (!_commit_transaction_save(rollback))
+            return;
+    }
+    proto_perf::tick_lap("fc_save");
+
+    reward["gold"] = json::num(state, "gold") - gold_before;
+    reward["ash_iron"] = json::whole(state, "ash_iron") - iron_before;
+    reward["xp"] = json::num(state, "xp") - xp_before;
     combat.wave = 0;
     combat.field_clear_beat = FIELD_CLEAR_BEAT;
+    combat.field_resume_skip = 0;
+    combat.field_elapsed = 0.0;
+    combat.field_sample_valid = true;
+    _set_combat_snapshot_hash(current_build_hash(*this));
+    // The hash is the build's as it stands: the next step need not take it again.
+    _build_check_dirty = false;
+    _build_light_key = _build_light_fingerprint();
+    combat.last_result = Dict{};
+    proto_perf::tick_lap("fc_tail");
+
+    for (const Value &entry : loot)
+        _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
+    Dict payload;
+    payload["stage"] = stage;
+    payload["cycle"] = json::whole(json::rec(state, "field_cycle"), "cycle");
+    payload["reward"] = std::move(reward);
+    // A retry has no chest of its own to fly the reward from.
+    payload["visual"] = chest && combat.field_reward_visual ? to_json(*combat.field_reward_visual) : Dict{};
+    combat_event.emit("field_cycle_complete", payload);
+    changed.emit();
+    proto_perf::tick_lap("fc_emit");
+}
+
+Dict GameState::stage_equipment_drop_preview(int64_t number, bool equipment_buff_active) const {
+    if (!data)
+        return {};
+    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
+    Dict profile =
+        stage_equipment_drops::profile(data->files(), known ? int(number) : -1, equipment_buff_active);
+    if (!known)
+        profile["stage"] = number;
+    return profile;
+}
+
+Dict GameState::stage_drop_reference_metadata(int64_t number) const {
+    if (!data)
+        return {};
+    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
+    Dict metadata = stage_drop_reference::metadata(
+        data->files(), int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
+    metadata["stage"] = number;
+    return metadata;
 }

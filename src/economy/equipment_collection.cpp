@@ -966,6 +966,20 @@ bool EquipmentCollection::grant_first_weapon(Dict &state) const {
     return true;
 }
 
+int64_t EquipmentCollection::owned_copies(const Dict &state, std::string_view id) {
+    return copies_of(record_of(collection_of(state), id));
+}
+
+void EquipmentCollection::grant_copies(Dict &state, std::string_view id, int64_t copies) const {
+    ensure(state);
+    Dict &collection = state[KEY].get_object();
+    granted_record(collection, id, std::max<int64_t>(0, copies));
+}
+
+void EquipmentCollection::raise_revision(Dict &state) {
+    bump_revision(json::rec_mut(state, KEY));
+}
+
 Dict EquipmentCollection::claim_first_weapon(GameState &game, int64_t expected_revision) const {
     ensure(game.state);
     const Dict &collection = collection_of(game.state);

@@ -86,6 +86,13 @@ public:
     Dict equip_weapon(GameState &game, std::string_view id, int64_t expected_revision) const;
     Dict equip_talisman(GameState &game, std::string_view id, int64_t expected_revision) const;
     bool grant_first_weapon(Dict &state) const;
+    // Owned copies of a type, 0 without a record.
+    static int64_t owned_copies(const Dict &state, std::string_view id);
+    // Adds copies of a type (at most LIMIT in all) and marks it discovered, making the sub-state first
+    // when missing; the draws, the milestone rewards and the kill drops pay through it and then raise
+    // the revision once.
+    void grant_copies(Dict &state, std::string_view id, int64_t copies) const;
+    static void raise_revision(Dict &state);
     Dict claim_first_weapon(GameState &game, int64_t expected_revision) const;
     std::string material_name(std::string_view locale = "en") const;
 

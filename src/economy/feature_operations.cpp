@@ -2,8 +2,10 @@
 
 #include "cloud/social_rules.h"
 #include "economy/equipment_collection.h"
+#include "economy/proposed_economy.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
+#include "economy/summon_milestones.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
@@ -54,6 +56,49 @@ Dict GameState::combine_collection(std::string_view id, int64_t quantity, int64_
 
 Dict GameState::enhance_collection(std::string_view id, int64_t expected_revision) {
     return _equipment_collection->enhance(*this, id, expected_revision);
+}
+
+// Equipment and relic draws.
+
+Dict GameState::summon_collection_weapons(int64_t count, int64_t expected_sequence) {
+    return proposed->draw_weapon(*this, count, expected_sequence, "weapon");
+}
+
+Dict GameState::summon_collection_talismans(int64_t count, int64_t expected_sequence) {
+    return proposed->draw_weapon(*this, count, expected_sequence, "accessory");
+}
+
+Dict GameState::collection_summon_preview(int64_t count) {
+    return proposed->weapon_preview(*this, count, "weapon");
+}
+
+Dict GameState::talisman_summon_preview(int64_t count) {
+    return proposed->weapon_preview(*this, count, "accessory");
+}
+
+bool GameState::free_first_weapon_available() {
+    return proposed->free_first_available(state);
+}
+
+Dict GameState::summon_free_first_weapon() {
+    return proposed->draw_free_first(*this);
+}
+
+Dict GameState::summon_relics(int64_t count, int64_t expected_sequence, bool free) {
+    return proposed->draw_relic(*this, count, expected_sequence, free);
+}
+
+Dict GameState::relic_summon_preview(int64_t count) {
+    return proposed->relic_preview(*this, count);
+}
+
+Dict GameState::collection_milestone_preview(std::string_view category) {
+    return summon_milestones::preview(*this, category);
+}
+
+Dict GameState::claim_collection_milestone(std::string_view category, int64_t slot, int64_t sequence,
+                                           int64_t revision) {
+    return summon_milestones::claim(*this, category, slot, sequence, revision);
 }
 
 // The local profile.

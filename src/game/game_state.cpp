@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 
+#include "base/validator_kit.h"
 #include "cloud/broadcasts.h"
 #include "economy/ash_hour.h"
 #include "economy/engraving.h"
@@ -55,6 +56,21 @@ constexpr const char *ENCOUNTER_FLOW = "data/combat/encounter_flow.json";
 constexpr const char *FIELD_CYCLE = "data/combat/field_cycle.json";
 constexpr const char *REGION_QUESTS = "data/story/region_quests.json";
 
+// The field rules the kills and the chest read: a chest needs health to break, and the drop gates are
+// percents.
+void check_field_rules(const Dict &rules, std::vector<std::string> &errors) {
+    const std::string where = std::string("Invalid data: ") + FIELD_CYCLE + " ";
+    const Value *health = rules.if_contains("chest_health");
+    if (!validator_kit::number_in(health, 0.0, 1e300) || *json::number_of(*health) <= 0.0)
+        errors.push_back(where + "chest_health must be a number above 0");
+    for (const char *key : {"cube_gate_percent", "dice_gate_percent"})
+        if (const Value *gate = rules.if_contains(key); gate && !validator_kit::number_in(gate, 0.0, 100.0))
+            errors.push_back(where + key + " must be a percent from 0 to 100");
+    if (const Value *per = rules.if_contains("seal_ember_per_mimic");
+        per && !validator_kit::whole_in(per, 0.0, double(GameState::CURRENCY_CAP)))
+        errors.push_back(where + "seal_ember_per_mimic must be a whole number of at least 0");
+}
+
 ConstructionTables read_tables(FileSystem &pack) {
     using content_cache::read_required;
     ConstructionTables tables;
@@ -62,6 +78,8 @@ ConstructionTables read_tables(FileSystem &pack) {
     tables.normal_profiles = read_required(pack, NORMAL_ATTACK_PROFILES, tables.errors);
     tables.encounter_flow = read_required(pack, ENCOUNTER_FLOW, tables.errors);
     tables.field_rules = read_required(pack, FIELD_CYCLE, tables.errors);
+    if (!tables.field_rules.empty())
+        check_field_rules(tables.field_rules, tables.errors);
     tables.region_quests = read_required(pack, REGION_QUESTS, tables.errors);
     return tables;
 }
@@ -99,7 +117,7 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _field_rules = tables->field_rules;
     content_errors_ = tables->errors;
 
-    proposed = std::make_unique<ProposedEconomy>();
+    proposed = std::make_unique<ProposedEconomy>(services_.pack);
     _essence_runtime = std::make_unique<RegionalEssence>();
     _essence_runtime->configure(services_.pack);
     _equipment_collection = std::make_unique<EquipmentCollection>(services_.pack);
@@ -126,7 +144,7 @@ GameState::~GameState() {
 std::vector<std::string> GameState::content_errors() const {
     std::vector<std::string> errors = content_errors_;
     for (const std::vector<std::string> *more :
-         {&_seal_mantles->content_errors(), &_class_summons->content_errors(),
+         {&proposed->content_errors(), &_seal_mantles->content_errors(), &_class_summons->content_errors(),
           &_bound_lanterns->content_errors(), &_essence_runtime->content_errors(),
           &_equipment_collection->content_errors(), &_soul_runtime->content_errors(),
           &_engraving_rules->errors})

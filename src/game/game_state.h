@@ -281,6 +281,15 @@ public:
     void _record_field_kill(const Enemy &enemy);
     void _spawn_field_chest();
     void _commit_field_cycle(const Enemy *chest = nullptr);
+    // The wave part of the stage reward plan {gold, xp, ...}, kept while the stage and the best stage
+    // stay the same; {gold 0, xp 0} for a plan without one.
+    const Dict &_kill_wave_reward(int64_t number);
+    // The share of the wave reward the kills of a cycle pay; the chest pays the rest.
+    double _field_kill_share(int64_t target) const;
+    // Read-only drop previews for the screens: the equipment a normal kill may drop (for a stage the
+    // content lacks, the record of stage -1 with `stage` set) and the stored reference drop fields.
+    Dict stage_equipment_drop_preview(int64_t number, bool equipment_buff_active = false) const;
+    Dict stage_drop_reference_metadata(int64_t number) const;
 
     // Items: creation, rarity rolls and queries (src/economy/items.cpp).
     Dict _create_item(std::string_view id, int64_t fixed_level = -1, std::string_view source = "generated",
@@ -347,6 +356,20 @@ public:
     Dict claim_first_collection_weapon(int64_t expected_revision);
     Dict combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision);
     Dict enhance_collection(std::string_view id, int64_t expected_revision);
+
+    // Equipment and relic draws and the summon milestones for the screens
+    // (src/economy/feature_operations.cpp); each answers the draw economy's own result.
+    Dict summon_collection_weapons(int64_t count, int64_t expected_sequence);
+    Dict summon_collection_talismans(int64_t count, int64_t expected_sequence);
+    Dict collection_summon_preview(int64_t count);
+    Dict talisman_summon_preview(int64_t count);
+    bool free_first_weapon_available();
+    Dict summon_free_first_weapon();
+    Dict summon_relics(int64_t count, int64_t expected_sequence, bool free = false);
+    Dict relic_summon_preview(int64_t count);
+    Dict collection_milestone_preview(std::string_view category = "weapon");
+    Dict claim_collection_milestone(std::string_view category, int64_t slot, int64_t sequence,
+                                    int64_t revision);
 
     // A short-lived copy (src/game/game_preview.cpp) over the same content and a deep copy of the saved
     // state that never saves, writes no file and emits nothing anyone listens to; for stat previews.
@@ -540,6 +563,10 @@ public:
     int64_t _build_light_key = 0;
     // What the light fingerprint was last made from.
     mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
+
+    // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
+    std::string _kill_wave_key;
+    Dict _kill_wave_cache;
 
     // The last refusal of a restart, so a refusal repeated every step is reported once
     // (src/combat/tick.cpp).

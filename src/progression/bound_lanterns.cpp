@@ -51,3 +51,11 @@ double enemy_delta(const GameState & /*game*/, const Enemy & /*enemy*/, double d
 }
 
 } // namespace bound_lanterns
+
+double bound_lanterns::normal_gold_bonus(GameState & /*game*/, const Enemy & /*enemy*/, double /*base*/) {
+    return 0.0;
+}
+
+double bound_lanterns::chest_xp_bonus(GameState & /*game*/, double /*base*/) {
+    return 0.0;
+}

@@ -61,4 +61,8 @@ double damage_after_critical(GameState &game, const Enemy &enemy, double amount,
 std::optional<SpiritHpPlan> consume_hp_plan(GameState &game, std::string_view token);
 // The enemy's share of the step's time: less than dt while a spirit freezes its clock.
 double enemy_delta(const GameState &game, const Enemy &enemy, double dt);
+// In the field rewards: the extra gold of a recorded field kill, and the extra experience of a field
+// chest, that a doubling spirit adds.
+double normal_gold_bonus(GameState &game, const Enemy &enemy, double base);
+double chest_xp_bonus(GameState &game, double base);
 } // namespace bound_lanterns

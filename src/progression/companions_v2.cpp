@@ -28,6 +28,9 @@ Dict companions_v2::totals(const Dict & /*state*/) {
     return {};
 }
 
+// Stones drop once a companion has joined; none can join yet, so a kill rolls nothing.
+void companions_v2::on_kill(GameState & /*game*/) {}
+
 int64_t companions_v2::on_boss_clear(Dict &state, int64_t stage) {
     constexpr int64_t JADE_PER_BOSS_CLEAR = 2;
     constexpr int64_t JADE_PER_STAGES = 20;

@@ -24,6 +24,8 @@ double boss_factor(const GameState &game, const Enemy &enemy);
 // The factor of a hit on the hero from `source` (null for a debuff tick): the hero's damage
 // resistance and the companions' boss guard.
 double guard_factor(const GameState &game, const Enemy *source);
+// The element stone drop of one field kill.
+void on_kill(GameState &game);
 // Credits the Hollow Jade of a stage's first clear and returns it.
 int64_t on_boss_clear(Dict &state, int64_t stage);
 

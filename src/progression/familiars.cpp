@@ -4,6 +4,9 @@
 namespace familiars {
 // No familiar can be owned yet, so none has a strike plan.
 void tick(GameState & /*game*/, double /*dt*/) {}
+
+// No familiar can be owned yet, so a kill feeds no soul.
+void on_kill(GameState & /*game*/) {}
 } // namespace familiars
 
 void familiars::apply_to_stats(HeroStats & /*stats*/, const Dict & /*state*/) {}

@@ -16,6 +16,8 @@ void apply_to_stats(HeroStats &stats, const Dict &state);
 void tick(GameState &game, double dt);
 // A boss fight begins: the first familiar strike comes one full cooldown later.
 void on_boss_start(GameState &game);
+// The familiars' soul of one field kill.
+void on_kill(GameState &game);
 
 inline constexpr std::string_view KEY = "familiars";
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.

@@ -2,7 +2,19 @@
 
 #include "base/validator_kit.h"
 
+#include <algorithm>
+
 namespace guide_quests {
+
+void bump(Dict &state, std::string_view kind, int64_t amount) {
+    constexpr int64_t LIMIT = 1'000'000'000'000;
+    Value *present = state.if_contains(KEY);
+    if (!present || !present->is_object() || amount <= 0)
+        return;
+    Dict &counters = json::rec_mut(present->get_object(), "counters");
+    const int64_t held = std::clamp<int64_t>(json::whole(counters, kind), 0, LIMIT);
+    counters[kind] = std::min(LIMIT, held + std::min(amount, LIMIT));
+}
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);

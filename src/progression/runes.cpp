@@ -15,6 +15,11 @@ Dict runes::on_stage_clear(GameState & /*game*/, int64_t /*stage*/, bool /*first
 }
 
 // No blade holds sockets before the rune rules arrive, so there is nothing to move.
+// Runes stay locked until their altar opens, and a locked altar drops nothing.
+Dict runes::on_kill(GameState & /*game*/, int64_t /*stage*/) {
+    return {};
+}
+
 void runes::follow_blade(GameState & /*game*/, std::string_view /*from_id*/, std::string_view /*to_id*/) {}
 
 std::string runes::drop_text(const Dict &drop) {

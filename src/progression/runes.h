@@ -17,6 +17,8 @@ void apply(const GameState &game, HeroStats &stats);
 // The rune and Grave Salt drop of a stage clear, {runes, salt} or empty.
 Dict on_stage_clear(GameState &game, int64_t stage, bool first, std::string_view terminal_kind,
                     std::string_view boss_id);
+// The rune drop of one field kill, {runes, salt} or empty; drawn from the runes' own stream.
+Dict on_kill(GameState &game, int64_t stage);
 // "+… rune, +%d Grave Salt" for a drop; "" for an empty one.
 std::string drop_text(const Dict &drop);
 // Moves the runes socketed in the collection blade `from_id` to the newly equipped `to_id`.

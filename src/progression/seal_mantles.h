@@ -22,6 +22,8 @@ public:
     Dict snapshot(const Dict &state, int64_t published) const;
     // Puts mantle `id` on ("" removes it) when `revision` is the mantle record's; a result record.
     Dict equip(GameState &game, std::string_view id, int64_t revision) const;
+    // Counts a completed field cycle toward the daily weave; the weave arrives with the mantle rules.
+    void record_field_cycle(GameState & /*game*/) const {}
     // The worn and owned mantles' power; empty when none.
     Dict fingerprint(const Dict &state) const;
     // True without `seal_mantles`; false when the content failed and the key is present; otherwise

@@ -4,6 +4,10 @@
 
 namespace skill_progression {
 
+Dict earn_chest(GameState & /*game*/) {
+    return {};
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

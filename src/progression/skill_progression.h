@@ -7,9 +7,15 @@
 
 #include <string_view>
 
+class GameState;
+
 namespace skill_progression {
 
 inline constexpr std::string_view KEY = "skill_progression";
+
+// The skill reward of a field chest: {leaves, card, card_count, learned}, or empty while the skill
+// acquisition has no state to pay into (it arrives with the skill draws).
+Dict earn_chest(GameState &game);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

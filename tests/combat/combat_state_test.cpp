@@ -64,6 +64,7 @@ TEST(CombatStateRecord, EveryFightReadsBackFromItsRecord) {
              c.hold_reward(true);
              c.last_result = Dict{{"stage", 3}, {"pending_save", true}};
              c.field_clear_beat = 1.2;
+             c.field_reward_visual = FieldRewardVisual{{140.0, 160.0}, "e7"};
          }},
     };
     for (const Row &row : rows) {

@@ -446,6 +446,12 @@ TEST(RemoveDead, ABrokenFieldChestCompletesTheCycleWithoutADeath) {
     GameState &g = f.g();
     Enemy chest = foe("chest", HERO_X + 20.0, 0.0);
     chest.field_chest = true;
+    // The chest of the running cycle, broken once every enemy of the cycle was counted.
+    const Dict &cycle = json::rec(g.state, "field_cycle");
+    chest.field_stage = g.combat.stage;
+    chest.field_run = json::whole(cycle, "run");
+    chest.field_cycle = json::whole(cycle, "cycle");
+    g.state["field_cycle"].as_object()["kills"] = json::whole(g.field_cycle_snapshot(), "target");
     f.add(chest);
     f.add(foe("ghoul", HERO_X + 30.0, 0.0));
     g._remove_dead();

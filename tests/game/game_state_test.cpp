@@ -69,6 +69,48 @@ TEST(GameStateContent, MissingOrBrokenTablesAreContentErrors) {
     EXPECT_EQ(errors[1], "Missing data: data/combat/field_cycle.json");
 }
 
+TEST(GameStateContent, FieldRulesAreCheckedAtStartUp) {
+    struct Row {
+        const char *name;
+        Dict rules;
+        const char *error; // null: none
+    };
+    const Dict shipped = shipped_document("data/combat/field_cycle.json").as_object();
+    auto with = [&](const char *key, Value v) {
+        Dict d = shipped;
+        d[key] = std::move(v);
+        return d;
+    };
+    Dict no_health = shipped;
+    no_health.erase("chest_health");
+    const std::vector<Row> rows = {
+        {"as shipped", shipped, nullptr},
+        {"a chest that cannot break", with("chest_health", 0.0),
+         "Invalid data: data/combat/field_cycle.json chest_health must be a number above 0"},
+        {"no chest health", no_health,
+         "Invalid data: data/combat/field_cycle.json chest_health must be a number above 0"},
+        {"a gate above 100", with("cube_gate_percent", 120.0),
+         "Invalid data: data/combat/field_cycle.json cube_gate_percent must be a percent from 0 to 100"},
+        {"a fractional chest payment", with("seal_ember_per_mimic", 0.5),
+         "Invalid data: data/combat/field_cycle.json seal_ember_per_mimic must be a whole number of at least "
+         "0"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        fixture::Root root;
+        game_content(root);
+        root.files["data/combat/field_cycle.json"] = row.rules;
+        root.write();
+        GameFixture f(nullptr, &root.pack());
+        GameState game(f.services, std::make_shared<const ContentDB>(root.pack()));
+        const auto errors = game.content_errors();
+        if (!row.error)
+            EXPECT_TRUE(errors.empty()) << errors.front();
+        else
+            EXPECT_EQ(errors, std::vector<std::string>{row.error});
+    }
+}
+
 TEST(GameStateResult, SignalsFollowTheRecord) {
     struct Row {
         bool ok;
@@ -168,7 +210,7 @@ TEST(NewGame, BuildsTheNewCharacterAndSavesIt) {
         "promotion", "migrations_applied",
         // sub-states
         "regional_essence", "soul_weapons", "wallets", "quest_rewards", "weapon_summons",
-        "equipment_collection", "story", "new_path"};
+        "equipment_collection", "story", "new_path", "economy_balance_v2"};
     EXPECT_EQ(keys_of(game->state), expected);
     const Dict &s = game->state;
     EXPECT_EQ(json::whole(s, "uid_counter"), 2);

@@ -20,13 +20,11 @@ inline Value shipped_document(const std::string &path) {
 }
 
 // The equipment collection's documents as shipped.
-inline const char *const EQUIPMENT_DOCUMENTS[] = {"data/equipment/collection_contract.json",
-                                                  "data/equipment/normal_copy_goals.json",
-                                                  "data/equipment/greatsword_art_v1.json",
-                                                  "data/economy/equipment_enhance_v1.json",
-                                                  "data/economy/equipment_awakening_v1.json",
-                                                  "data/economy/rea700_tables.json",
-                                                  "data/localization.json"};
+inline const char *const EQUIPMENT_DOCUMENTS[] = {
+    "data/equipment/collection_contract.json",  "data/equipment/normal_copy_goals.json",
+    "data/equipment/greatsword_art_v1.json",    "data/economy/equipment_enhance_v1.json",
+    "data/economy/equipment_awakening_v1.json", "data/economy/rea700_tables.json",
+    "data/economy/economy_balance_v2.json",     "data/localization.json"};
 
 // The tables a game state is built from, copied as shipped into `root`, with the equipment
 // collection's documents (a saved collection cannot be judged without them).
