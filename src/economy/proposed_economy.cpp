@@ -80,6 +80,24 @@ List texts(const std::vector<std::string> &values) {
     return out;
 }
 
+// Saves a draw; on success the spend is reported (only once it is on disk) and the result's common
+// part is filled. A failed save puts the generator back.
+Dict commit_draw(GameState &game, Dict snapshot, uint64_t old_rng, int64_t cost, const char *tag,
+                 const std::vector<std::string> &ids) {
+    if (!game._commit_path_transaction(std::move(snapshot))) {
+        game.rng.set_state(old_rng);
+        return failure("save", UNSAVED);
+    }
+    game_analytics::spend("diamond", cost, tag);
+    Dict r;
+    r["ok"] = true;
+    r["ids"] = texts(ids);
+    r["cost"] = cost;
+    r["wallet"] = diamonds(game.state);
+    r["currency_label"] = "Diamonds";
+    return r;
+}
+
 // Locale-free fixed decimals.
 std::string fixed(double v, int decimals) {
     char buffer[400];
@@ -705,18 +723,9 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
     EquipmentCollection::raise_revision(state);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot))) {
-        game.rng.set_state(old_rng);
-        return failure("save", UNSAVED);
-    }
-    // Reported only once the spend is saved.
-    game_analytics::spend("diamond", cost, "gear_summon");
-    Dict r;
-    r["ok"] = true;
-    r["ids"] = texts(ids);
-    r["cost"] = cost;
-    r["wallet"] = diamonds(game.state);
-    r["currency_label"] = "Diamonds";
+    Dict r = commit_draw(game, std::move(snapshot), old_rng, cost, "gear_summon", ids);
+    if (!json::flag(r, "ok"))
+        return r;
     r["received"] = _weapon_results(game, ids);
     r["message"] = talisman ? "Talismans received." : "Weapons received.";
     return r;
@@ -758,17 +767,9 @@ Dict ProposedEconomy::draw_relic(GameState &game, int64_t count, int64_t sequenc
     Dict &ledger = state[KEY].get_object();
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
     game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot))) {
-        game.rng.set_state(old_rng);
-        return failure("save", UNSAVED);
-    }
-    game_analytics::spend("diamond", cost, "relic_summon");
-    Dict r;
-    r["ok"] = true;
-    r["ids"] = texts(ids);
-    r["cost"] = cost;
-    r["wallet"] = diamonds(game.state);
-    r["currency_label"] = "Diamonds";
+    Dict r = commit_draw(game, std::move(snapshot), old_rng, cost, "relic_summon", ids);
+    if (!json::flag(r, "ok"))
+        return r;
     r["received"] = _relic_results(game, ids, added);
     r["message"] = "Relics received.";
     return r;

@@ -119,7 +119,7 @@ inline constexpr float HELP_SIDE = 56;
 inline constexpr float WALLET_ICON = 36;
 inline constexpr float TAB_HEIGHT = 64;
 inline constexpr float SHEET_SIDE = 8; // a page sheet's side margins
-// A longer subtitle goes into the card's tooltip unless the spec keeps it.
+// A longer subtitle goes into the card's tooltip unless the card asks to keep it whole.
 inline constexpr size_t SUBTITLE_KEEP = 26;
 
 // A picture: a packaged path, or a texture made in code.
