@@ -8,12 +8,25 @@
 #include "progression/skill_stones.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+
+// What the acting list was last made from: the catalogue, the slots, the two inputs of the slot
+// capacity, and which slotless rows were learned.
+struct ActingSkillsMemo {
+    const catalogue_skill_runtime::Catalogue *catalogue = nullptr;
+    Value slots;
+    int64_t floor = 0;
+    int64_t level = 0;
+    std::vector<bool> learned;
+    std::vector<const catalogue_skill_runtime::Row *> acting;
+};
 
 namespace catalogue_skill_runtime {
 
 namespace {
+
+const Value NULL_VALUE;
 
 struct Named {
     std::string_view text;
@@ -291,8 +304,13 @@ struct BattleKey {
 BattleKey battle_key(const CombatState &combat) {
     BattleKey key;
     const std::string_view mode = text_of(combat.mode);
-    std::snprintf(key.text, sizeof key.text, "%lld:%.*s", static_cast<long long>(combat.stage),
-                  int(mode.size()), mode.data());
+    char *end = key.text + sizeof key.text - 1;
+    char *at = std::to_chars(key.text, end, static_cast<long long>(combat.stage)).ptr;
+    if (at < end)
+        *at++ = ':';
+    const size_t room = std::min(mode.size(), size_t(end - at));
+    at = std::copy_n(mode.data(), room, at);
+    *at = '\0';
     return key;
 }
 
@@ -495,11 +513,37 @@ double eff_mana(const GameState &game, std::string_view id) {
 }
 
 std::vector<const Row *> equipped(const GameState &game) {
-    std::vector<const Row *> out;
     const Catalogue &cat = catalogue(game);
     if (cat.rows.empty())
-        return out;
-    const List &slots = json::list(game.state, "skill_slots");
+        return {};
+    // It runs several times a step and its inputs seldom change: every input is compared with what
+    // the list was last made from, so a slot change, a load or a level-up makes it anew.
+    if (!game._acting_memo)
+        game._acting_memo = std::make_shared<ActingSkillsMemo>();
+    ActingSkillsMemo &memo = *game._acting_memo;
+    const Value *slots_at = game.state.if_contains("skill_slots");
+    const Value &slots_value = slots_at ? *slots_at : NULL_VALUE;
+    const int64_t floor = json::whole(game.state, "active_slot_floor", 1);
+    const int64_t hero_level = json::whole(game.state, "level", 1);
+    const Dict &ranks = json::rec(game.state, "skill_ranks");
+    bool same = memo.catalogue == &cat && memo.floor == floor && memo.level == hero_level &&
+                json::identical(slots_value, memo.slots);
+    size_t free_at = 0;
+    for (const Row &r : cat.rows) {
+        if (r.needs_slot)
+            continue;
+        const bool learned = ranks.contains(r.id);
+        if (!same)
+            break;
+        same = free_at < memo.learned.size() && memo.learned[free_at] == learned;
+        ++free_at;
+    }
+    if (same && free_at == memo.learned.size())
+        return memo.acting;
+
+    std::vector<const Row *> out;
+    const List empty;
+    const List &slots = slots_value.is_array() ? slots_value.get_array() : empty;
     const size_t shown = std::min(size_t(std::max<int64_t>(0, game.active_skill_capacity())), slots.size());
     for (size_t i = 0; i < shown; ++i) {
         const Value &slot = slots[i];
@@ -509,10 +553,20 @@ std::vector<const Row *> equipped(const GameState &game) {
         if (r && !listed(out, r->id))
             out.push_back(r);
     }
-    const Dict &ranks = json::rec(game.state, "skill_ranks");
-    for (const Row &r : cat.rows)
-        if (!r.needs_slot && ranks.contains(r.id) && !listed(out, r.id))
+    memo.learned.clear();
+    for (const Row &r : cat.rows) {
+        if (r.needs_slot)
+            continue;
+        const bool learned = ranks.contains(r.id);
+        memo.learned.push_back(learned);
+        if (learned && !listed(out, r.id))
             out.push_back(&r);
+    }
+    memo.catalogue = &cat;
+    memo.floor = floor;
+    memo.level = hero_level;
+    memo.slots = slots_value;
+    memo.acting = out;
     return out;
 }
 

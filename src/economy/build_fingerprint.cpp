@@ -215,6 +215,22 @@ int64_t GameState::_build_light_fingerprint() const {
     return fingerprint;
 }
 
+// Every recalculation checks the build against the combat sample hash; while that check is fresh and
+// the cheap fingerprint stands still, the hash it kept answers.
+std::string GameState::_current_build_hash() {
+    if (!_combat_snapshot_hash.empty() && !_build_check_dirty &&
+        _build_light_fingerprint() == _build_light_key)
+        return _combat_snapshot_hash;
+    return _build_hash();
+}
+
+void GameState::_take_combat_snapshot_hash() {
+    _set_combat_snapshot_hash(_current_build_hash());
+    // The hash is the build's as it stands: the next step need not take it again.
+    _build_check_dirty = false;
+    _build_light_key = _build_light_fingerprint();
+}
+
 void GameState::_set_combat_snapshot_hash(std::string hash) {
     _combat_snapshot_hash = std::move(hash);
     _build_check_dirty = true;

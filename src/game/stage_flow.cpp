@@ -77,7 +77,8 @@ Dict GameState::begin_stage(int64_t number) {
     combat.focus = mana_max();
     combat.mode = FightMode::Field;
     _ensure_field_cycle(number);
-    _set_combat_snapshot_hash(_build_hash());
+    // The recalculation above has just checked the build, so its hash is taken once.
+    _take_combat_snapshot_hash();
     _next_wave();
 
     emit_combat(combat_events::stage_boundary(number, json::text(terminal, "boss_id")));
