@@ -100,17 +100,23 @@ void tick(GameState &game, double dt) {
     CatalogueBattle &battle = _battle(game);
     const double before = battle.elapsed;
     battle.elapsed += dt;
-    _upkeep(game, battle, dt);
-    for (const Row *row : equipped(game)) {
-        CatalogueBattle &b = _battle(game);
+    const std::vector<const Row *> acting = equipped(game);
+    _upkeep(game, battle, dt, acting);
+    // Steps where nothing fires keep the record they started with.
+    bool acted = false;
+    for (const Row *row : acting) {
+        CatalogueBattle &b = acted ? _battle(game) : battle;
         const std::string &id = row->id;
         const double v = row->trigger_value;
         switch (row->trigger) {
         case Trigger::Cooldown: {
             const double left = _wait_left(game, b, id, v) - dt;
             b.cd[id] = left;
-            if (left <= 0.0 && _auto(game, id) && json::flag(fire(game, id), "ok"))
-                _battle(game).cd[id] = eff_cooldown(game, id, v);
+            if (left <= 0.0 && _auto(game, id)) {
+                acted = true;
+                if (json::flag(fire(game, id), "ok"))
+                    _battle(game).cd[id] = eff_cooldown(game, id, v);
+            }
             break;
         }
         case Trigger::DelayedCooldown: {
@@ -121,24 +127,36 @@ void tick(GameState &game, double dt) {
             }
             double &cd = b.cd[id];
             cd -= b.elapsed - std::max(before, d);
-            if (cd <= 0.0 && json::flag(fire(game, id), "ok"))
-                _battle(game).cd[id] = eff_cooldown(game, id, v);
+            if (cd <= 0.0) {
+                acted = true;
+                if (json::flag(fire(game, id), "ok"))
+                    _battle(game).cd[id] = eff_cooldown(game, id, v);
+            }
             break;
         }
         case Trigger::AttackCount:
-            if (!row->stacking && _auto(game, id) && charge(game, id) >= eff_strikes(game, id, v) &&
-                json::flag(fire(game, id), "ok"))
-                _battle(game).count[id] = 0;
+            // The strikes needed are at least one, so an empty count never fires.
+            if (!row->stacking && charge(game, id) > 0 && _auto(game, id) &&
+                charge(game, id) >= eff_strikes(game, id, v)) {
+                acted = true;
+                if (json::flag(fire(game, id), "ok"))
+                    _battle(game).count[id] = 0;
+            }
             break;
         case Trigger::AlwaysOn:
-            if (before < 0.8 && b.elapsed >= 0.8)
+            if (before < 0.8 && b.elapsed >= 0.8) {
+                acted = true;
                 _show(game, id);
+            }
             break;
         case Trigger::TimeRamp:
-            if (v > 0.0 && std::floor(b.elapsed / v) > std::floor(before / v))
+            if (v > 0.0 && std::floor(b.elapsed / v) > std::floor(before / v)) {
+                acted = true;
                 fire(game, id);
+            }
             break;
         case Trigger::RecordRelease:
+            acted = true;
             _tick_record(game, b, id, dt, eff_cooldown(game, id, v));
             break;
         }
@@ -151,8 +169,9 @@ void travel_tick(GameState &game, double dt) {
     if (game.combat.hero_hp <= 0.0)
         return;
     CatalogueBattle &battle = _battle(game);
-    _upkeep(game, battle, dt);
-    for (const Row *row : equipped(game)) {
+    const std::vector<const Row *> acting = equipped(game);
+    _upkeep(game, battle, dt, acting);
+    for (const Row *row : acting) {
         if (row->trigger != Trigger::Cooldown)
             continue;
         CatalogueBattle &b = _battle(game);
