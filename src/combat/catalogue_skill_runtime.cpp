@@ -12,8 +12,8 @@
 #include <cmath>
 
 // What the acting list was last made from: the catalogue, the slots (an id, or "" with `text` false
-// for an entry that is not text), the two inputs of the slot capacity, and which slotless rows were
-// learned; with where each saved key stood, since the check runs several times a step.
+// for an entry that is not text), the two saved inputs of the slot capacity, and which slotless rows
+// were learned; with where each saved key stood, since the check runs several times a step.
 struct ActingSkillsMemo {
     struct Slot {
         bool text = false;
@@ -26,7 +26,6 @@ struct ActingSkillsMemo {
     std::vector<Slot> slots;
     int64_t floor = 0;
     int64_t level = 0;
-    Value capacity_levels;
     // The rows that need no slot, in file order, and which of them were learned.
     std::vector<const catalogue_skill_runtime::Row *> free_rows;
     std::vector<bool> learned;
@@ -569,11 +568,8 @@ std::vector<const Row *> equipped(const GameState &game) {
                 memo.free_rows.push_back(&r);
         memo.learned.assign(memo.free_rows.size(), false);
     }
-    const Value *levels_at = game._active_slot_progression.if_contains("levels");
-    static const Value NO_LEVELS;
-    const Value &capacity_levels = levels_at ? *levels_at : NO_LEVELS;
-    bool same = memo.made && memo.floor == floor && memo.level == hero_level && same_slots(memo, slots_at) &&
-                json::identical(memo.capacity_levels, capacity_levels);
+    // The slot progression itself is content, read once with the game.
+    bool same = memo.made && memo.floor == floor && memo.level == hero_level && same_slots(memo, slots_at);
     for (size_t i = 0; same && i < memo.free_rows.size(); ++i)
         same = memo.learned[i] == ranks.contains(memo.free_rows[i]->id);
     if (same)
@@ -604,7 +600,6 @@ std::vector<const Row *> equipped(const GameState &game) {
     }
     memo.floor = floor;
     memo.level = hero_level;
-    memo.capacity_levels = capacity_levels;
     memo.acting = out;
     memo.made = true;
     return out;

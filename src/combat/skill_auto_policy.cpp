@@ -58,10 +58,14 @@ Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priori
 
 namespace catalogue_skill_runtime {
 
+// Asked several times a step: the two saved keys are looked for first where they stood last time.
 bool _auto(const GameState &game, std::string_view id) {
-    if (!json::flag(game.state, "auto_skills"))
+    thread_local size_t at_on = 0, at_policies = 0;
+    const Value *on = json::find_kept(game.state, "auto_skills", at_on);
+    if (!on || !on->is_bool() || !on->get_bool())
         return false;
-    const Value *entry = json::rec(game.state, "skill_auto").if_contains(id);
+    const Value *policies = json::find_kept(game.state, "skill_auto", at_policies);
+    const Value *entry = policies && policies->is_object() ? policies->get_object().if_contains(id) : nullptr;
     return !entry || !entry->is_object() || json::flag(entry->get_object(), "enabled", true);
 }
 

@@ -338,11 +338,14 @@ TEST(CatalogueActing, AKeptListFollowsEveryChangeOfItsInputs) {
     g.state["active_slot_floor"] = 4;
     EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack"}));
     g.state["active_slot_floor"] = 1;
-    g._active_slot_progression["levels"] = List{1, 1};
-    EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_a"}));
-    g.state["level"] = 40;
-    g._active_slot_progression["levels"] = List{1, 1, 40, 40, 40};
+    g.state["level"] = 1;
+    const int64_t opened = g.active_skill_capacity();
+    g.state["level"] = 99;
+    ASSERT_GT(g.active_skill_capacity(), opened);
     EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack"}));
+    g.state["level"] = 1;
+    EXPECT_EQ(cat::equipped(g).size(), size_t(std::min<int64_t>(opened, 4)));
+    g.state["level"] = 99;
     json::rec_mut(g.state, "skill_ranks")["skill_free"] = 1;
     EXPECT_EQ(ids(cat::equipped(g)),
               (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack", "skill_free"}));
