@@ -18,7 +18,7 @@
 namespace {
 
 // A packaged root of its own: two of the built sounds under a cue that any start may take a voice
-// for (priority 2, ten voices, no cooldown), so every start with ten busy voices steals one.
+// for (priority 2, no voice limit, no cooldown), so every start with ten busy voices steals one.
 struct StealRoot {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("dravik_sound_bench_" + std::to_string(::getpid()));
@@ -29,7 +29,7 @@ struct StealRoot {
         for (const char *name : {"boss_slam.wav", "crit.wav"})
             files.write_text(sounds + name, built.read_text(sounds + name).value_or(""));
         files.write_text(ProtoAudio::MANIFEST, R"({"sfx": {"stack": ["boss_slam.wav", "crit.wav"]},
-            "sfx_rules": {"stack": {"priority": 2, "max_voices": 10, "cooldown_ms": 0, "pitch": 0.05}}})");
+            "sfx_rules": {"stack": {"priority": 2, "max_voices": 20, "cooldown_ms": 0, "pitch": 0.05}}})");
     }
     ~StealRoot() { std::filesystem::remove_all(dir); }
 };
@@ -55,7 +55,9 @@ void BM_PlaySoundTenBusyVoices(benchmark::State &state) {
     for (int v = 0; v < ProtoAudio::VOICES; ++v)
         busy += engine.is_playing(v);
     if (busy != ProtoAudio::VOICES || audio.play_counter() < int64_t(state.iterations()))
-        state.SkipWithError("the voices were not all busy");
+        state.SkipWithError(("the voices were not all busy: " + std::to_string(busy) + " busy, " +
+                             std::to_string(audio.play_counter()) + " starts")
+                                .c_str());
 }
 BENCHMARK(BM_PlaySoundTenBusyVoices)->Unit(benchmark::kMicrosecond);
 

@@ -94,8 +94,9 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
     auto *atlas = dynamic_cast<AtlasAudio *>(audio);
     if (kind == "normal_attack_contact" && _battle)
         _battle->note_normal_contact(payload);
-    // A blow on the hero sounds as the creature that struck it, and starts its attack there.
-    if (kind == "hit" && game) {
+    // With the atlas mixer, a blow on the hero sounds as the creature that struck it and starts its
+    // attack there; a dark hit with a minion out is the minion's.
+    if (kind == "hit" && game && atlas) {
         const CombatState &c = game->combat;
         if (json::flag(payload, "is_hero")) {
             const std::string source = json::text(payload, "source_uid");
@@ -104,15 +105,13 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
             if (it != c.enemies.end()) {
                 if (_battle)
                     _battle->play_enemy_attack(source);
-                if (atlas)
-                    atlas->next_event_sound = attacker_sound(*it);
+                atlas->next_event_sound = attacker_sound(*it);
             }
         } else if (json::text(payload, "element") == "dark" &&
                    json::text(payload, "normal_action_uid").empty() && !c.minion.empty()) {
             if (_battle)
                 _battle->play_minion_attack();
-            if (atlas)
-                atlas->next_event_sound = "wraith_hit";
+            atlas->next_event_sound = "wraith_hit";
         }
     }
 
