@@ -15,6 +15,7 @@
 #include "game/player_profile.h"
 #include "progression/bound_lanterns.h"
 #include "progression/class_summons.h"
+#include "progression/content_unlocks.h"
 #include "progression/oath_companions.h"
 #include "progression/seal_mantles.h"
 #include "save/migrations.h"
@@ -116,6 +117,11 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _encounter_flow = tables->encounter_flow;
     _field_rules = tables->field_rules;
     content_errors_ = tables->errors;
+    if (services_.pack) {
+        static content_cache::PerRoot<std::vector<std::string>> gate_errors;
+        const auto more = gate_errors.get(*services_.pack, content_unlocks::doc_errors);
+        content_errors_.insert(content_errors_.end(), more->begin(), more->end());
+    }
 
     proposed = std::make_unique<ProposedEconomy>(services_.pack);
     _essence_runtime = std::make_unique<RegionalEssence>();

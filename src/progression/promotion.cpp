@@ -13,6 +13,10 @@ int64_t rank(const Dict &state) {
     return std::max<int64_t>(0, json::whole(json::rec(state, KEY), "rank", 0));
 }
 
+List ranks() {
+    return {};
+}
+
 // No promotion trial can be started yet.
 void before_remove(GameState & /*game*/) {}
 void after_remove(GameState & /*game*/) {}
