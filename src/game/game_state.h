@@ -316,6 +316,30 @@ public:
     };
     const std::vector<WornItem> &_worn_items() const;
 
+    // Legacy gear and training (src/economy/forge.cpp). Each state-changing one is a path transaction;
+    // the forge also puts the generator and the uid counter back after any refusal past the payment,
+    // so a repeat gives the same item.
+    Dict forge();
+    Dict equip(std::string_view uid);
+    Dict claim_overflow();
+    // The equipment collection type a legacy item counts as ("" when the content has no types).
+    std::string _overflow_collection_type(const Dict &item) const;
+    // One entry per item id {item_id, copies, uids, item}, in order of first appearance.
+    List legacy_equipment_catalogue() const;
+    // The hero stats with that item worn, from a preview copy (empty for an unknown uid). Each call
+    // copies the whole saved state: ask on a tap or a selected row, never for a list in one frame.
+    Dict preview_equip_stats(std::string_view uid) const;
+    Dict set_locked(std::string_view uid, bool value);
+    Dict salvage(std::string_view uid);
+    Dict salvage_common();
+    // {gold, ash_iron} of the item's next rank (rank 0 for an unknown uid).
+    Dict upgrade_cost(std::string_view uid) const;
+    Dict upgrade(std::string_view uid);
+    // One training rank of a gold-trained stat at its current rank; 0 for any other name.
+    double train_cost(std::string_view stat) const;
+    // Buys one rank of "level" or a gold-trained stat through the growth runtime.
+    Dict train(std::string_view stat);
+
     // Hero stats (src/economy/hero_stats.cpp). During a recalculation the readers answer from the
     // previous stats. A copy of the stats, recalculated first when there are none yet.
     void _recalculate(bool stats_only = false);
@@ -420,6 +444,9 @@ public:
     // `_join_reward_save` before its first edit, so a reward rollback can never discard it.
     Dict _path_transaction_snapshot();
     bool _commit_path_transaction(Dict previous);
+    // Puts a snapshot back whole: for operations that refuse after an edit, or save at once and
+    // roll back themselves.
+    void _restore_path_snapshot(Dict previous);
     bool _commit_transaction_save(std::function<void()> rollback);
     void _rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
                                std::string message);
