@@ -101,6 +101,8 @@ public:
     static const std::vector<std::string> CASTABLE_ACTIVE_SKILLS;
     static const std::vector<std::string> TARGETED_ACTIVE_SKILLS;
     static constexpr const char *SAVE_FILE_NAME = "dravik_sarnok_save.json";
+    // The answer of an operation whose feature has not arrived yet; it changes nothing.
+    static constexpr const char *NOT_AVAILABLE = "This feature is not available yet.";
 
     // Making the object (src/game/game_state.cpp). `data` may be null: a new database is then loaded
     // from the packaged root.
@@ -400,7 +402,8 @@ public:
     std::unique_ptr<GameState> make_preview() const;
 
     // Hooks of later features, in their owners' files: the normal action's in
-    // src/combat/normal_attack.cpp and the automatic talent nodes in src/economy/feature_operations.cpp.
+    // src/combat/normal_attack.cpp; the automatic talent nodes (src/economy/feature_operations.cpp) are
+    // granted after each victory and on load once they are available.
     void _cancel_normal_action(std::string_view reason);
     Dict _normal_action_payload(const NormalAction &action) const;
     void _auto_grant_nodes();
@@ -515,6 +518,46 @@ public:
     Dict soul_weapons_snapshot();
     Dict craft_soul_weapon(std::string_view id, const Dict &proposal);
     Dict equip_soul_weapon(std::string_view id);
+
+    // Forwarded feature operations for the screens (src/economy/feature_operations.cpp): each answers
+    // its module's result; a feature that has not arrived answers NOT_AVAILABLE and changes nothing.
+    Dict skill_upgrade_quote(std::string_view id);
+    Dict upgrade_skill(std::string_view id);
+    Dict skill_summon_quote(int64_t count);
+    Dict summon_skill_cards(int64_t count, int64_t revision);
+    Dict skill_effect_preview(std::string_view id) const;
+    Dict growth_points_spend(std::string_view stat, int64_t count = 1);
+    Dict growth_points_reset();
+    // {available, budget, spent, rules}; makes the growth points record first when missing.
+    Dict growth_points_summary();
+    Dict rune_socket(std::string_view weapon_id, int64_t index, std::string_view rune_id);
+    Dict rune_carve_word(std::string_view word_id);
+    Dict rune_temper(std::string_view rune_id);
+    Dict rune_combine(std::string_view rune_id);
+    Dict rune_summon(int64_t count, std::string_view funding);
+    Dict rune_shatter(std::string_view rune_id, int64_t count = 1);
+    Dict rune_transmute(std::string_view rune_id, std::string_view target_id);
+    Dict rune_reforge();
+    Dict rune_resonate(std::string_view word_id);
+    Dict promotion_info();
+    Dict promote();
+    List quest_reward_rows();
+    Dict claim_quest_reward(std::string_view id, int64_t expected_revision);
+
+    // The hero's body and worn garb (src/economy/feature_operations.cpp), saved at once; a failed save
+    // puts back what was there and answers the save's result.
+    Dict set_gender(std::string_view id);
+    Dict set_worn_garb(int64_t rank);
+    // The retired class paths: every class row with {available, reason}; choosing or evolving refuses.
+    List available_classes();
+    Dict _class_eligibility(std::string_view id) const;
+    Dict choose_class(std::string_view id);
+    Dict evolve(std::string_view id);
+    // The talent tree, retired as a source of power: no node is active, the points are the levels
+    // past the first, and `node_available` answers {ok, message}.
+    List _active_nodes() const;
+    int64_t unspent_points() const;
+    Dict node_available(std::string_view id) const;
 
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;

@@ -17,6 +17,14 @@ List ranks() {
     return {};
 }
 
+Dict next_info(GameState &game) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+
+Dict start_trial(GameState &game) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+
 // No promotion trial can be started yet.
 void before_remove(GameState & /*game*/) {}
 void after_remove(GameState & /*game*/) {}
