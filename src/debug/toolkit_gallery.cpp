@@ -10,8 +10,11 @@
 #include "ui/dungeon_kit.h"
 #include "ui/flow_chrome_kit.h"
 #include "ui/flow_scene_kit.h"
+#include "ui/full_tile_icon_frame.h"
+#include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/redesign_d_kit.h"
+#include "ui/relic_menu_controls.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -182,6 +185,9 @@ Control *chips_tiles_bars(MainScreen &host) {
                        {3, 3, "", {{wk::Icon(DIAMOND_ICON), "x200"}}},
                        {4, 10, "", {{wk::Icon(GOLD_ICON), "x1K"}}}},
                       "LadderRow");
+    // The screen-wide icon passes over the whole page.
+    full_tile_icon_frame::install(NodeRef(box));
+    icon_explain::install(NodeRef(box));
     return box;
 }
 
@@ -220,6 +226,7 @@ Control *page_kits(MainScreen &host) {
     if (lobby.bar)
         lobby.bar->add(host._small_button(
             "Close", [] {}, false, 160, 64));
+    relic_menu_controls::apply(NodeRef(box), "gear");
     icon_help::open(host, wk::Icon(DIAMOND_ICON), "Diamonds", "Spent in the shop and on summons.");
     return box;
 }

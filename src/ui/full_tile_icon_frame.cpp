@@ -48,20 +48,22 @@ bool wants_backing(const TextureRect &image) {
     return small >= MIN_SIDE && large <= small * 1.25f;
 }
 
-void install(const NodeRef &surface_ref) {
-    screen_pass::later(surface_ref, PENDING, [](Node &surface) {
-        screen_pass::walk(surface, [](Node &node) {
-            auto *image = dynamic_cast<TextureRect *>(&node);
-            if (!image || image->has_meta(SEEN))
-                return true;
-            if (!image->is_visible_in_tree())
-                return true;
-            image->set_meta(SEEN, true);
-            if (wants_backing(*image) && !image->find_child(BACKING))
-                image->make_child<TileBacking>();
+void back_now(Node &surface) {
+    screen_pass::walk(surface, [](Node &node) {
+        auto *image = dynamic_cast<TextureRect *>(&node);
+        if (!image || image->has_meta(SEEN))
             return true;
-        });
+        if (!image->is_visible_in_tree())
+            return true;
+        image->set_meta(SEEN, true);
+        if (wants_backing(*image) && !image->find_child(BACKING))
+            image->make_child<TileBacking>();
+        return true;
     });
+}
+
+void install(const NodeRef &surface_ref) {
+    screen_pass::later(surface_ref, PENDING, [](Node &surface) { back_now(surface); });
 }
 
 } // namespace full_tile_icon_frame

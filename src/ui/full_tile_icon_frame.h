@@ -44,6 +44,8 @@ protected:
 // At the end of the frame, after layout, backs every full-tile icon of the surface's live part;
 // nothing for a surface that is gone, out of the tree or parked.
 void install(const NodeRef &surface_ref);
+// The pass itself, now, on a laid-out surface.
+void back_now(Node &surface);
 // Whether the picture, at its present size, takes a backing.
 bool wants_backing(const TextureRect &image);
 

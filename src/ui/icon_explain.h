@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class Node;
 class NodeRef;
 class TextureRect;
 
@@ -50,6 +51,8 @@ inline constexpr float MIN_PX = 24, MAX_PX = 200;
 inline constexpr size_t SHORT_TIP = 40; // characters of a tooltip that can stand as the explanation
 inline constexpr std::string_view SEEN = "icon_explain_seen";
 void install(const NodeRef &surface_ref);
+// The pass itself, now, on a laid-out surface.
+void explain_now(Node &surface);
 // Whether the picture lies in a control that already answers taps (itself included).
 bool in_tappable(const TextureRect &image);
 

@@ -122,37 +122,40 @@ Button &icon(Button &button, bool selected, std::string_view tone) {
     return button;
 }
 
-void apply(const NodeRef &surface, std::string_view category) {
-    std::string variant(variant_of(category));
-    screen_pass::later(surface, APPLY_PENDING, [variant](Node &root) {
-        screen_pass::walk(root, [&](Node &node) {
-            auto *button = dynamic_cast<Button *>(&node);
-            if (!button)
-                return true;
-            switch (treatment(*button)) {
-            case Treatment::Leave:
-                break;
-            case Treatment::IconTile:
-                icon(*button);
-                break;
-            case Treatment::TextFloor:
-                button->make_child<ReadableTargetText>()->refresh();
-                break;
-            case Treatment::Plate: {
-                mobile_touch_targets::fit(*button);
-                auto plate = std::make_unique<CompactVisualPlate>();
-                plate->role = primary_look(*button) ? "primary" : "action";
-                plate->variant = variant;
-                auto *target = dynamic_cast<mobile_touch_targets::MobileTouchTarget *>(
-                    button->find_child(mobile_touch_targets::NODE_NAME));
-                plate->own_min = target ? target->own_min : button->custom_minimum_size();
-                button->add(std::move(plate))->refresh();
-                break;
-            }
-            }
+void apply_now(Node &root, std::string_view category) {
+    const std::string variant(variant_of(category));
+    screen_pass::walk(root, [&](Node &node) {
+        auto *button = dynamic_cast<Button *>(&node);
+        if (!button)
             return true;
-        });
+        switch (treatment(*button)) {
+        case Treatment::Leave:
+            break;
+        case Treatment::IconTile:
+            icon(*button);
+            break;
+        case Treatment::TextFloor:
+            button->make_child<ReadableTargetText>()->refresh();
+            break;
+        case Treatment::Plate: {
+            mobile_touch_targets::fit(*button);
+            auto plate = std::make_unique<CompactVisualPlate>();
+            plate->role = primary_look(*button) ? "primary" : "action";
+            plate->variant = variant;
+            auto *target = dynamic_cast<mobile_touch_targets::MobileTouchTarget *>(
+                button->find_child(mobile_touch_targets::NODE_NAME));
+            plate->own_min = target ? target->own_min : button->custom_minimum_size();
+            button->add(std::move(plate))->refresh();
+            break;
+        }
+        }
+        return true;
     });
+}
+
+void apply(const NodeRef &surface, std::string_view category) {
+    screen_pass::later(surface, APPLY_PENDING,
+                       [category = std::string(category)](Node &root) { apply_now(root, category); });
 }
 
 void reset_targets(const NodeRef &surface, bool confirmation) {

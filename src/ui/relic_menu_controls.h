@@ -64,6 +64,8 @@ float plate_height(const Button &button);
 int text_pixels(const Control &control, float sp);
 
 void apply(const NodeRef &surface, std::string_view category = "");
+// The plate pass itself, now, on a laid-out surface.
+void apply_now(Node &surface, std::string_view category = "");
 void reset_targets(const NodeRef &surface, bool confirmation = false);
 // Dresses the button as a framed icon tile (the gold frame when selected; `tone` "ember" or "gold"
 // tints the rim). Returns the button.
