@@ -29,26 +29,8 @@ namespace fs = std::filesystem;
 namespace wk = window_kit;
 
 // The game screen up over an empty data folder (the creation window shows; kit windows replace it).
-struct Run : HeadlessGame {
-    explicit Run(const std::string &data) : HeadlessGame(data) {
-        app.start();
-        app.frame(FIXED_STEP);
-        app.frame(FIXED_STEP);
-    }
-};
-
-Run &run() {
-    static const std::string dir = [] {
-        fs::path p = fs::temp_directory_path() / ("dravik_kit_bench_" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
-        return p.string();
-    }();
-    static std::unique_ptr<Run> r = [] {
-        dummy_video();
-        return std::make_unique<Run>(dir);
-    }();
-    return *r;
+HeadlessGame &run() {
+    return headless_game::started("window_kit");
 }
 
 // A window of 50 task rows, each with an icon, a title, a subtitle, a bar, a chip and an action.
@@ -81,7 +63,7 @@ int count_controls(Node &n) {
 }
 
 void BM_BuildWindowOf50ListCards(benchmark::State &state) {
-    Run &r = run();
+    HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     int controls = 0;
     for (auto _ : state) {
@@ -142,7 +124,7 @@ private:
 // on a fresh software renderer (no plate pictures kept from before); 1: on one that has drawn the
 // window before.
 void BM_FirstFrameOfWindowOf50ListCards(benchmark::State &state) {
-    Run &r = run();
+    HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
     const bool fresh = state.range(0) == 0;
@@ -185,7 +167,7 @@ BENCHMARK(BM_FirstFrameOfWindowOf50ListCards)->Arg(0)->Arg(1)->Unit(benchmark::k
 // Every frame of the open window drawn whole (forced), on a software renderer that drew it before:
 // what a window costs while it stays up and something in it keeps changing.
 void BM_FullFrameOfWindowOf50ListCards(benchmark::State &state) {
-    Run &r = run();
+    HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
     auto backend = SdlRenderBackend::software(720, 1280);
