@@ -18,7 +18,11 @@
 #include "presentation/battle_view_leaf.h"
 #include "shell/pages/shop_page.h"
 #include "ui/button_skin_v2.h"
+#include "ui/gear_category_chrome.h"
+#include "ui/icon_fill.h"
+#include "ui/relic_menu_controls.h"
 #include "ui/render_warmup.h"
+#include "ui/skill_menu_chrome.h"
 #include "ui/skills_density_layout.h"
 #include "ui/tutorial_director.h"
 #include "ui/ui_kit.h"
@@ -28,7 +32,15 @@
 
 namespace {
 
-constexpr int ROUTE_SHOP = 7;
+constexpr int ROUTE_GEAR = 1, ROUTE_SKILLS = 2, ROUTE_HERO = 5, ROUTE_SHOP = 7;
+
+void walk_images(Node &node, std::vector<TextureRect *> &out) {
+    for (Node *child : node.children()) {
+        if (auto *image = dynamic_cast<TextureRect *>(child))
+            out.push_back(image);
+        walk_images(*child, out);
+    }
+}
 
 struct Glyph {
     std::string_view caption;
@@ -76,6 +88,10 @@ void AtlasMain::_host_additions() {
     ad_service::boot();
     play_update::boot();
     play_review::boot();
+    std::vector<TextureRect *> images;
+    walk_images(*this, images);
+    for (TextureRect *image : images)
+        icon_fill::watch(*image);
     exited.connect([this] { _free_page_cache(); });
     if (_may_warm())
         add_child(std::make_unique<RenderWarmup>());
@@ -134,6 +150,7 @@ void AtlasMain::_style_bearer_creation(const NodeRef &window) {
     auto *surface = window.as<Control>();
     if (!surface || surface != overlay() || surface->queued_for_freeing())
         return;
+    relic_menu_controls::apply(window);
     skills_density_layout::apply(*surface);
 }
 
@@ -152,10 +169,25 @@ void AtlasMain::_apply_menu_material(const NodeRef &surface_ref, int route) {
     auto *surface = surface_ref.as<Control>();
     if (!surface || surface->queued_for_freeing() || !surface->inside_tree() || _page_index != route)
         return;
-    if (surface != _page && surface != overlay())
+    const bool window = surface == overlay();
+    if (surface != _page && !window)
         return;
-    if (route == 2)
+    // Windows that dress their own controls keep them.
+    if (window && _modal_box && (_modal_box->has_meta("window_kit") || _modal_box->has_meta("own_controls")))
+        return;
+    if (route == ROUTE_HERO)
+        relic_menu_controls::reset_targets(surface_ref, window);
+    else
+        relic_menu_controls::apply(surface_ref, "");
+    if (route == ROUTE_GEAR && !window)
+        gear_category_chrome::install(*surface);
+    if (route == ROUTE_SKILLS) {
+        skill_menu_chrome::install(*surface);
         skills_density_layout::apply(*surface);
+        if (_context_arena)
+            if (auto *automatic = dynamic_cast<Control *>(_context_arena->find("PanelBattleAuto")))
+                skills_density_layout::apply_control(*automatic);
+    }
 }
 
 // ---- Buttons ----

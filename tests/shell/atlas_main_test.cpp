@@ -18,6 +18,7 @@
 #include "shell/pages/shop_page.h"
 #include "shell/proto_audio.h"
 #include "ui/i18n.h"
+#include "ui/relic_menu_controls.h"
 #include "ui/render_warmup.h"
 #include "ui/ui_kit.h"
 
@@ -374,6 +375,46 @@ TEST(AtlasShell, AChangeOfRouteFadesThePageIn) {
         EXPECT_LT(page->modulate().a, 1.0f);
         run.frames(6); // 0.167 s in all
         EXPECT_FLOAT_EQ(page->modulate().a, 1.0f) << s.route;
+    }
+}
+
+TEST(AtlasShell, MenuMaterialDressesOnlyTheCurrentSurfaceOfItsRoute) {
+    struct Case {
+        const char *what;
+        int route;       // the route shown
+        int asked;       // the route the styling was queued for
+        bool window;     // a window rather than the page
+        bool kit_window; // the window's content box dresses its own controls
+        bool plated;
+    };
+    const Case cases[] = {
+        {"gear page", 1, 1, false, false, true},
+        {"a page left before the styling ran", 1, 2, false, false, false},
+        {"skills window", 2, 2, true, false, true},
+        {"a kit window", 2, 2, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch data;
+        GameRun run(data.str());
+        create(run);
+        AtlasMain &screen = host(run);
+        screen._navigate(c.route);
+        run.frames(1);
+        Control *surface = run.find("Page");
+        Control *parent = surface;
+        if (c.window) {
+            parent = screen._modal("PROBE WINDOW");
+            if (c.kit_window)
+                parent->set_meta("window_kit", true);
+            surface = screen.overlay();
+        }
+        auto *probe = parent->make_child<Button>("Probe", "PROBE");
+        probe->set_custom_minimum_size({200, 40});
+        run.frames(1);
+        screen._apply_menu_material(NodeRef(surface), c.asked);
+        run.frames(2);
+        EXPECT_EQ(probe->find_child(relic_menu_controls::PLATE_NAME) != nullptr, c.plated);
     }
 }
 
