@@ -227,6 +227,16 @@ TEST(AtlasStartUp, WarmWindowsNeedASavedGameAndHeadlessRunsDoNotWarm) {
     create(run);
     screen._warm_window("mail");
     EXPECT_EQ(screen.windows_warmed, 1);
+
+    // While the warm-up's windows are open no crumb names a screen the player never saw.
+    log_line::TestSink sink;
+    screen.boot_warming = true;
+    screen._navigate(1);
+    screen._modal("WARM WINDOW");
+    EXPECT_FALSE(sink.contains("MORVANE_CRUMB"));
+    screen.boot_warming = false;
+    screen._navigate(2);
+    EXPECT_TRUE(sink.contains("MORVANE_CRUMB"));
 }
 
 TEST(AtlasTheme, TheFourPackagedFontsFormTheChain) {
