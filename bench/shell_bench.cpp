@@ -208,10 +208,10 @@ void BM_FirstPageFrameAfterStartUp(benchmark::State &state) {
     state.SetLabel(warm ? "after the warm-up" : "no warm-up");
     fs::remove_all(dir);
 }
-// One frame of the battle page while the glyph prewarm runs: its step of one size and outline pair
-// and a full redraw of the screen at 720 x 1280 on the software renderer. A fresh run, so each
-// pair is rendered for the first time; the first pair goes when the prewarm starts, the 31 timed
-// frames take one pair each.
+// One frame of the battle page while the glyph prewarm runs (argument 1): its step of one size and
+// outline pair and a full redraw of the screen at 720 x 1280 on the software renderer. A fresh run,
+// so each pair is rendered for the first time; the first pair goes when the prewarm starts, the 31
+// timed frames take one pair each. Argument 0: the same frames without the prewarm.
 void BM_BattleFrameWithGlyphPrewarmStep(benchmark::State &state) {
     dummy_video();
     const std::string dir = scratch("prewarm");
@@ -222,7 +222,8 @@ void BM_BattleFrameWithGlyphPrewarmStep(benchmark::State &state) {
         run.app.frame(FIXED_STEP);
     auto &screen = *static_cast<AtlasMain *>(run.shell.screen());
     run.app.painter().set_full_redraws(true);
-    screen._prewarm_glyphs();
+    if (state.range(0) == 1)
+        screen._prewarm_glyphs();
     for (auto _ : state)
         run.app.frame(FIXED_STEP);
     state.counters["pairs_done"] = screen.glyphs_prewarmed;
@@ -230,14 +231,20 @@ void BM_BattleFrameWithGlyphPrewarmStep(benchmark::State &state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_BattleFrameWithGlyphPrewarmStep)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(AtlasMain::PREWARM_PAIRS - 1)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FirstPageFrameAfterStartUp)
-    ->Args({0, 0})
-    ->Args({1, 0})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({0, 5})
+    ->Args({1, 5})
+    ->Args({0, 6})
+    ->Args({1, 6})
     ->Args({0, 7})
     ->Args({1, 7})
     ->Iterations(5)
