@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "cloud/plugin.h"
+#include "debug/toolkit_gallery.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
 #include "engine/input.h"
@@ -204,6 +205,7 @@ int main(int argc, char **argv) {
     shell.register_scene();
     shell.register_boot_scenes();
     engine_check::register_scene(app.tree());
+    toolkit_gallery::register_scene(app.tree());
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())
@@ -211,7 +213,7 @@ int main(int argc, char **argv) {
         return usage_error("no scene named " + options.scene + "; known:" + known);
     }
     if (options.scene == Shell::BOOT_SCENE || options.scene == Shell::SCENE ||
-        options.scene == Shell::LOADING_VIEW_SCENE) {
+        options.scene == Shell::LOADING_VIEW_SCENE || options.scene == toolkit_gallery::SCENE) {
         if (std::string why = shell.check_data_dir(); !why.empty()) {
             std::fprintf(stderr, "dravik: %s; choose another with --data-dir DIR or DRAVIK_DATA_DIR\n",
                          why.c_str());
