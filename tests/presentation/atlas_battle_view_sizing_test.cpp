@@ -324,3 +324,32 @@ TEST(AtlasSizing, LocalBarAnchorAndHudTracking) {
         EXPECT_EQ(v._hud_tracked(v.snapshot().enemies[0]), row.tracked) << row.name;
     }
 }
+
+TEST(AtlasSizing, StageOffsetsStandBossesAtTheArenaShareAndAreShared) {
+    Manifest manifest;
+    // Hero at 79; an ordinary stop 51.2 in front of it; the stand point at 0.72 of the arena: 230.4.
+    SnapshotEnemy big = boss("b", "skeleton", 120);
+    SnapshotEnemy first = enemy("g1", "skeleton", 130);
+    first.enemy.display_scale = 1.3;
+    SnapshotEnemy second = enemy("g2", "skeleton", 140);
+    second.enemy.display_scale = 1.3;
+    second.enemy.contact_frontage = 60; // alone it would stand 27 units nearer
+    BattleSnapshot s = arena_fight({big, first, second}, SnapshotRect{0, 200, 960, 1000});
+    Stage stage(TALL_VIEW, s);
+    Atlas &v = *stage.view;
+    const double stop = 79 + 58 * 300.0 / 340.0;
+    EXPECT_NEAR(v._stage_offset("enemy:b", big.enemy), 230.4 - stop, 1e-4);
+    EXPECT_NEAR(v._stage_offset("enemy:g1", first.enemy), 230.4 - stop, 1e-4);
+    EXPECT_NEAR(v._stage_offset("enemy:g2", second.enemy), 230.4 - stop, 1e-4);
+    EXPECT_DOUBLE_EQ(v._stage_offset("enemy:e", enemy("e", "skeleton").enemy), 0.0);
+    // Kept through a new layout of a wider arena; worked out again once its enemy has left.
+    v.set_size(Vec2(990, 1600));
+    s.arena_rect = SnapshotRect{0, 200, 990, 1000};
+    v.set_snapshot(s);
+    EXPECT_NEAR(v._stage_offset("enemy:b", big.enemy), 230.4 - stop, 1e-4);
+    s.enemies = {first, second};
+    v.set_snapshot(s);
+    s.enemies = {big};
+    v.set_snapshot(s);
+    EXPECT_NEAR(v._stage_offset("enemy:b", big.enemy), 990 * 0.72 / 3 - stop, 1e-4);
+}
