@@ -325,10 +325,15 @@ struct AtlasManifest {
     ~AtlasManifest() { actor_manifest::forget(); }
 };
 
-// Each iteration forgets the arena body scale, so it is worked out again.
+// Each iteration forgets the arena body scale, so it is worked out again; `walk` also forgets the
+// tallest table actor, so all 138 rows are walked as on the first snapshot.
 class ColdAtlas : public AtlasBattleView {
 public:
-    void forget_scale() { _abs_inputs.reset(); }
+    void forget_scale(bool walk) {
+        _abs_inputs.reset();
+        if (walk)
+            _rosterless_tallest.reset();
+    }
 };
 
 void BM_AtlasSetSnapshot(benchmark::State &state) {
@@ -343,16 +348,25 @@ void BM_AtlasSetSnapshot(benchmark::State &state) {
 }
 BENCHMARK(BM_AtlasSetSnapshot)->Unit(benchmark::kMicrosecond);
 
-// Worked out against all 138 table rows (a stage without a roster), and answered from the cache.
-void BM_ArenaBodyScaleCold(benchmark::State &state) {
+// Worked out against all 138 table rows (a stage without a roster: the first snapshot), worked out
+// again for a new snapshot, and answered from the cache.
+void arena_body_scale(benchmark::State &state, bool walk) {
     AtlasManifest manifest;
     SceneOf<ColdAtlas> s({720, 1280});
     for (auto _ : state) {
-        s.view->forget_scale();
+        s.view->forget_scale(walk);
         benchmark::DoNotOptimize(s.view->_arena_body_scale());
     }
 }
+void BM_ArenaBodyScaleCold(benchmark::State &state) {
+    arena_body_scale(state, true);
+}
 BENCHMARK(BM_ArenaBodyScaleCold)->Unit(benchmark::kMicrosecond);
+
+void BM_ArenaBodyScaleNewSnapshot(benchmark::State &state) {
+    arena_body_scale(state, false);
+}
+BENCHMARK(BM_ArenaBodyScaleNewSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_ArenaBodyScaleCached(benchmark::State &state) {
     AtlasManifest manifest;

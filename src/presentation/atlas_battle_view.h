@@ -342,6 +342,13 @@ protected:
     mutable std::optional<ScaleInputs> _abs_inputs;
     mutable double _arena_available = 0.0;
     mutable int _abs_computations = 0;
+    // The tallest table actor as a boss, for the manifest object and actor count it was measured on.
+    struct RosterlessTallest {
+        const Dict *actors = nullptr;
+        size_t count = 0;
+        double tallest = 0.0;
+    };
+    mutable std::optional<RosterlessTallest> _rosterless_tallest;
     uint64_t _snapshot_serial = 0;
     double _epic_fit = 1.0;
     double _epic_lane_shift = 0.0;

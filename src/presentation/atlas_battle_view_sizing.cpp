@@ -8,6 +8,7 @@
 #include "combat/actor_footprint.h"
 #include "engine/canvas.h"
 #include "engine/tree.h"
+#include "presentation/actor_manifest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,13 +123,21 @@ double AtlasBattleView::_arena_body_scale_now() const {
                 std::max(tallest, double(_actor_pivot(_art_actor(name)).y) * _base_actor_size(name, enemy));
         }
     } else {
-        Enemy boss;
-        boss.boss = true;
-        for (const art_metrics::Row &row : art_metrics::ROWS()) {
-            const std::string name(row.name);
-            tallest =
-                std::max(tallest, double(_actor_pivot(_art_actor(name)).y) * _base_actor_size(name, boss));
+        // Every table actor as a boss: walked once per manifest, not per snapshot.
+        const Dict &actors = actor_manifest::cached_actors();
+        if (!_rosterless_tallest || _rosterless_tallest->actors != &actors ||
+            _rosterless_tallest->count != actors.size()) {
+            Enemy boss;
+            boss.boss = true;
+            double most = 0.0;
+            for (const art_metrics::Row &row : art_metrics::ROWS()) {
+                const Value *entry = actors.if_contains(row.name);
+                const Vec2 pivot = _actor_pivot(entry && entry->is_object() ? &entry->get_object() : nullptr);
+                most = std::max(most, double(pivot.y) * _base_actor_size(std::string(row.name), boss));
+            }
+            _rosterless_tallest = RosterlessTallest{&actors, actors.size(), most};
         }
+        tallest = std::max(tallest, _rosterless_tallest->tallest);
     }
     const double reserved = roster.empty() || _snapshot.stage_visual_envelope.boss_space ? 60.0 : 18.0;
     Rect2 reference = _arena_rect;
