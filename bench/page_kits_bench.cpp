@@ -1,7 +1,8 @@
-// The screen-wide passes and the toolkit gallery on the game screen, headless on the dummy video
-// driver: each pass over a laid-out page of 500 controls (rows of a captioned button, an icon, a
-// label and an empty button), and each gallery page built and drawn whole on the software renderer
-// (720 x 1280).
+// The toolkit gallery and the screen-wide passes on the game screen, headless on the dummy video
+// driver: each gallery page built and drawn whole on the software renderer (720 x 1280), then each
+// pass over a laid-out page of 500 controls (rows of a captioned button, an icon, a label and an
+// empty button). The gallery goes first and the passes run a fixed count: every window the game
+// screen opens and closes leaves memory behind, which slows the frames measured after it.
 #include "debug/toolkit_gallery.h"
 #include "engine/canvas_item.h"
 #include "engine/image.h"
@@ -62,7 +63,8 @@ int count_controls(Node &n) {
 // A window of 100 rows of five controls each, laid out.
 VBoxContainer *page_of_500(MainScreen &host) {
     VBoxContainer *box = window_kit::window(host, "PASSES", "PassPage");
-    TextureRef icon = Texture::create(Image(8, 8, WHITE));
+    // One picture for every page, as a screen's icons would be.
+    static const TextureRef icon = Texture::create(Image(8, 8, WHITE));
     for (int i = 0; i < 100; ++i) {
         auto *row = box->make_child<HBoxContainer>("Row");
         auto *b = row->make_child<Button>("Action", "UPGRADE");
@@ -79,39 +81,6 @@ VBoxContainer *page_of_500(MainScreen &host) {
         ui->run_layout();
     return box;
 }
-
-void pass_over_500(benchmark::State &state, const std::function<void(Node &)> &pass) {
-    Run &r = run();
-    MainScreen &host = *r.shell.screen();
-    int controls = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        VBoxContainer *box = page_of_500(host);
-        controls = count_controls(*box);
-        state.ResumeTiming();
-        pass(*box);
-        state.PauseTiming();
-        host._close_modal();
-        r.app.tree().flush_frees();
-        state.ResumeTiming();
-    }
-    state.counters["controls"] = controls;
-}
-
-void BM_RelicMenuControlsApply(benchmark::State &state) {
-    pass_over_500(state, [](Node &n) { relic_menu_controls::apply_now(n); });
-}
-BENCHMARK(BM_RelicMenuControlsApply)->Unit(benchmark::kMillisecond);
-
-void BM_FullTileIconFrameInstall(benchmark::State &state) {
-    pass_over_500(state, [](Node &n) { full_tile_icon_frame::back_now(n); });
-}
-BENCHMARK(BM_FullTileIconFrameInstall)->Unit(benchmark::kMillisecond);
-
-void BM_IconExplainInstall(benchmark::State &state) {
-    pass_over_500(state, [](Node &n) { icon_explain::explain_now(n); });
-}
-BENCHMARK(BM_IconExplainInstall)->Unit(benchmark::kMillisecond);
 
 // A gallery page built, laid out and drawn whole, as its first frame on the software renderer.
 void BM_GalleryPage(benchmark::State &state) {
@@ -140,5 +109,38 @@ void BM_GalleryPage(benchmark::State &state) {
     tree.set_render_pass({});
 }
 BENCHMARK(BM_GalleryPage)->DenseRange(1, toolkit_gallery::PAGES)->Unit(benchmark::kMillisecond);
+
+void pass_over_500(benchmark::State &state, const std::function<void(Node &)> &pass) {
+    Run &r = run();
+    MainScreen &host = *r.shell.screen();
+    int controls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VBoxContainer *box = page_of_500(host);
+        controls = count_controls(*box);
+        state.ResumeTiming();
+        pass(*box);
+        state.PauseTiming();
+        host._close_modal();
+        r.app.tree().flush_frees();
+        state.ResumeTiming();
+    }
+    state.counters["controls"] = controls;
+}
+
+void BM_RelicMenuControlsApply(benchmark::State &state) {
+    pass_over_500(state, [](Node &n) { relic_menu_controls::apply_now(n); });
+}
+BENCHMARK(BM_RelicMenuControlsApply)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_FullTileIconFrameInstall(benchmark::State &state) {
+    pass_over_500(state, [](Node &n) { full_tile_icon_frame::back_now(n); });
+}
+BENCHMARK(BM_FullTileIconFrameInstall)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_IconExplainInstall(benchmark::State &state) {
+    pass_over_500(state, [](Node &n) { icon_explain::explain_now(n); });
+}
+BENCHMARK(BM_IconExplainInstall)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -32,7 +32,7 @@ constexpr const char *USAGE =
     "  --shot FILE     write the last frame as a PNG (FILE ends in .png)\n"
     "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
-    "                  (the game at once), loading_view or engine_check\n"
+    "                  (the game at once), loading_view, engine_check or toolkit_gallery\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the program)\n"

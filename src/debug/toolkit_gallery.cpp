@@ -12,6 +12,7 @@
 #include "ui/flow_scene_kit.h"
 #include "ui/full_tile_icon_frame.h"
 #include "ui/icon_explain.h"
+#include "ui/icon_fill.h"
 #include "ui/icon_help.h"
 #include "ui/redesign_d_kit.h"
 #include "ui/relic_menu_controls.h"
@@ -186,6 +187,9 @@ Control *chips_tiles_bars(MainScreen &host) {
                        {4, 10, "", {{wk::Icon(GOLD_ICON), "x1K"}}}},
                       "LadderRow");
     // The screen-wide icon passes over the whole page.
+    for (Node *n : box->find_all("*"))
+        if (auto *art = dynamic_cast<TextureRect *>(n))
+            icon_fill::watch(*art);
     full_tile_icon_frame::install(NodeRef(box));
     icon_explain::install(NodeRef(box));
     return box;
