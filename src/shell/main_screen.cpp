@@ -194,7 +194,7 @@ void MainScreen::_build_shell() {
     closer->add_theme_stylebox_override("hover", ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     closer->add_theme_stylebox_override("pressed",
                                         ui_kit::flat(Color(0, 0, 0, 0.15f), Color(0, 0, 0, 0), 0, 0));
-    closer->pressed.connect([this] { _navigate(ROUTE_BATTLE); });
+    closer->gui_input.connect([this](const InputEvent &e) { _arena_strip_tap(e); });
     _context_arena->set_visible(false);
 
     _page_body = _root_box->make_child<PanelContainer>("PageBody");
@@ -230,6 +230,13 @@ void MainScreen::_build_shell() {
     }
     _nav_row->set_visible(false);
     _top_bar->set_visible(false);
+
+    // Dims the fight above an expanded catalogue; a tap on it folds the catalogue away.
+    auto dim = std::make_unique<ColorRect>("ExpandedPanelBattleDim", Color(0, 0, 0, 0.55f));
+    dim->set_top_layer(40);
+    dim->set_visible(false);
+    dim->gui_input.connect([this](const InputEvent &e) { _dim_tap(e); });
+    _expansion_dim = static_cast<Control *>(add_child(std::move(dim)));
 
     auto toast = std::make_unique<ToastPill>();
     _toast = static_cast<Label *>(add_child(std::move(toast)));
@@ -408,11 +415,15 @@ void MainScreen::_navigate(int index) {
 }
 
 void MainScreen::_rebuild_page() {
+    _forget_battle_page();
     while (_page->child_count() > 0)
         _page->remove_child(_page->child(-1)).reset();
-    _battle_space = nullptr;
     const bool battle = _page_index == ROUTE_BATTLE;
     _show_battle_context(_started && !battle);
+    const bool expanded = _started && !battle && _expanded_panel_route == _page_index;
+    _expansion_dim->set_visible(expanded);
+    if (Node *closer = _context_arena->find_child("ContextArenaCloser"))
+        static_cast<Control *>(closer)->set_visible(!expanded);
     // The quiet background covers the fight behind every page but the battle page.
     if (battle)
         _page_body->add_theme_stylebox_override("panel",
@@ -430,6 +441,7 @@ void MainScreen::_rebuild_page() {
     }
     _signature = _page_signature();
     _update_hud();
+    _fit_expansion_dim();
     page_rebuilt.emit();
 }
 
