@@ -29,6 +29,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool boss_up(HeadlessGame &run) {
+    for (const Enemy &e : run.shell.screen()->game->combat.enemies)
+        if (e.boss && e.alive())
+            return true;
+    return false;
+}
+
+// Calls the stage boss when none fights and makes it and the hero last, so the fight runs on.
+void keep_boss(HeadlessGame &run) {
+    GameState &game = *run.shell.screen()->game;
+    for (int i = 0; i < 900 && !boss_up(run); ++i) {
+        if (game.boss_challenge_ready())
+            game.begin_stage_boss();
+        run.app.frame(FIXED_STEP);
+    }
+    for (Enemy &e : game.combat.enemies)
+        if (e.boss && e.alive())
+            e.hp = e.max_hp = 1e12;
+    game.combat.hero_hp = game.combat.hero_max_hp = 1e12;
+    game.combat.terminal_elapsed = 0.0;
+}
+
 // A game on the battle page whose stage boss is fighting.
 HeadlessGame &boss_fight() {
     static const std::string dir = [] {
@@ -51,23 +73,13 @@ HeadlessGame &boss_fight() {
         r->app.start();
         for (int i = 0; i < 3; ++i)
             r->app.frame(FIXED_STEP);
-        MainScreen &screen = *r->shell.screen();
-        // Walk into the field, then call the boss and let it come on.
-        for (int i = 0; i < 600 && !screen.game->boss_challenge_ready(); ++i)
-            r->app.frame(FIXED_STEP);
-        screen.game->begin_stage_boss();
-        for (int i = 0; i < 240; ++i)
+        keep_boss(*r);
+        for (int i = 0; i < 30; ++i)
             r->app.frame(FIXED_STEP);
         return r;
     }();
+    keep_boss(*run);
     return *run;
-}
-
-bool boss_up(HeadlessGame &run) {
-    for (const Enemy &e : run.shell.screen()->game->combat.enemies)
-        if (e.boss && e.alive())
-            return true;
-    return false;
 }
 
 void BM_BuildBattlePageWithFirstLayout(benchmark::State &state) {
@@ -118,8 +130,15 @@ BENCHMARK(BM_DrawGaugesAndVeils)->Unit(benchmark::kMicrosecond);
 void BM_BattlePageFrame720x1280(benchmark::State &state) {
     HeadlessGame &run = boss_fight();
     run.app.painter().set_full_redraws(true);
-    for (auto _ : state)
+    int64_t n = 0;
+    for (auto _ : state) {
         run.app.frame(FIXED_STEP);
+        if (++n % 120 == 0) {
+            state.PauseTiming();
+            keep_boss(run);
+            state.ResumeTiming();
+        }
+    }
     run.app.painter().set_full_redraws(false);
     state.SetLabel(boss_up(run) ? "boss fighting" : "no boss");
 }

@@ -16,6 +16,7 @@
 #include "shell/route_pages.h"
 #include "shell/toast_pill.h"
 #include "ui/encounter_presentation.h"
+#include "ui/hud_gauges.h"
 #include "ui/player_top_bar.h"
 #include "ui/ui_kit.h"
 
@@ -204,7 +205,9 @@ void MainScreen::_build_shell() {
                                             ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     _scroll = _page_body->make_child<ScrollContainer>("PageScroll");
     _scroll->set_mouse_filter(MouseFilter::Pass);
-    _page = _scroll->make_child<VBoxContainer>("Page");
+    _page = _scroll->make_child<QuietPage>("Page");
+    // The page is at least as tall as its scroll area, so its quiet background reaches the bottom.
+    _scroll->resized.connect([this] { _page->set_custom_minimum_size({0, _scroll->size().y}); });
     _page->set_h_size_flags(EXPAND_FILL);
     _page->set_v_size_flags(EXPAND_FILL);
     _page->set_mouse_filter(MouseFilter::Ignore);
@@ -424,13 +427,20 @@ void MainScreen::_rebuild_page() {
     _expansion_dim->set_visible(expanded);
     if (Node *closer = _context_arena->find_child("ContextArenaCloser"))
         static_cast<Control *>(closer)->set_visible(!expanded);
-    // The quiet background covers the fight behind every page but the battle page.
+    // The quiet background covers the fight behind every page but the battle page: the body's
+    // fill reaches its edges, the page paints its backdrop over it.
     if (battle)
         _page_body->add_theme_stylebox_override("panel",
                                                 ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     else
         _page_body->add_theme_stylebox_override(
             "panel", ui_kit::flat(*Color::from_hex(QUIET_BACKGROUND), Color(0, 0, 0, 0), 0, 0));
+    if (auto *quiet = dynamic_cast<QuietPage *>(_page)) {
+        quiet->quiet_background = !battle;
+        quiet->backdrop = nullptr;
+        quiet->backdrop_tint = Color(0.62f, 0.58f, 0.55f, 1.0f);
+        quiet->queue_redraw();
+    }
     for (Button *b : _nav)
         b->set_disabled(json::whole(b->get_meta("page_id")) == _page_index);
     if (!_restore_cached_page()) {
