@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 bool boss_up(HeadlessGame &run) {
     for (const Enemy &e : run.shell.screen()->game->combat.enemies)
-        if (e.boss && e.alive())
+        if ((e.boss || e.terminal) && e.alive())
             return true;
     return false;
 }
@@ -45,13 +45,13 @@ void keep_boss(HeadlessGame &run) {
         run.app.frame(FIXED_STEP);
     }
     for (Enemy &e : game.combat.enemies)
-        if (e.boss && e.alive())
+        if ((e.boss || e.terminal) && e.alive())
             e.hp = e.max_hp = 1e12;
     game.combat.hero_hp = game.combat.hero_max_hp = 1e12;
     game.combat.terminal_elapsed = 0.0;
 }
 
-// A game on the battle page whose stage boss is fighting.
+// A game on the battle page whose stage boss (or terminal enemy) is fighting.
 HeadlessGame &boss_fight() {
     static const std::string dir = [] {
         fs::path p = fs::temp_directory_path() / ("dravik_battle_page_bench_" + std::to_string(::getpid()));

@@ -18,6 +18,7 @@
 #include "engine/input.h"
 #include "engine/style_box.h"
 #include "engine/widgets.h"
+#include "progression/auto_boss.h"
 
 #include <deque>
 #include <functional>
@@ -256,7 +257,11 @@ public:
     void _fit_expansion_dim();
     void _dim_tap(const InputEvent &event);
     void _toggle_catalogue_expansion();
-    Dict _auto_boss_lost;
+    std::optional<auto_boss::Loss> _auto_boss_lost;
+    static constexpr double AUTO_BOSS_EVERY = 0.5;
+    static constexpr int64_t AUTO_BOSS_DUE_MS = 4000;
+    // Seconds of the monotonic clock, on which losses are timed.
+    double _auto_boss_now() const;
     double _auto_boss_clock = 0.0;
     bool _auto_boss_attempt = false;
     bool _auto_boss_due = false;

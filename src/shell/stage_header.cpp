@@ -3,6 +3,7 @@
 // toggle; the first-use page hints; the tap on the arena strip that returns to the fight; the
 // expansion dim over an expanded catalogue; the element matchup chip of a skill's detail.
 
+#include "base/log.h"
 #include "combat/element_affinity.h"
 #include "engine/resources.h"
 #include "engine/translation.h"
@@ -10,6 +11,8 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/auto_boss.h"
+#include "progression/content_unlocks_ui.h"
 #include "shell/main_screen.h"
 #include "ui/hud_glyphs.h"
 #include "ui/icon_help.h"
@@ -493,17 +496,101 @@ void MainScreen::_toggle_catalogue_expansion() {
     _rebuild_page();
 }
 
-// The automatic boss challenge waits for its rules; until then it stays off and starts nothing.
 bool MainScreen::_auto_boss_enabled() const {
-    return false;
+    return game && !game->state.empty() && auto_boss::enabled(game->state);
 }
 
-void MainScreen::_auto_boss_pressed() {}
+// The switch is saved at once; a failed save leaves it in memory for the next one.
+void MainScreen::_auto_boss_pressed() {
+    if (!game || game->state.empty())
+        return;
+    const bool on = !auto_boss::enabled(game->state);
+    auto_boss::set_enabled(game->state, on);
+    auto_boss::clear_resume(game->state);
+    if (on)
+        _auto_boss_lost.reset();
+    _auto_boss_repaint();
+    _toast_message(on ? "Auto boss on" : "Auto boss off");
+    const Dict saved = game->save_game();
+    if (!json::flag(saved, "ok"))
+        log_line::warn("MORVANE_SAVE",
+                       "auto boss switch kept for the next save: " + json::text(saved, "message"));
+}
 
-void MainScreen::_auto_boss_tick(double /*delta*/) {}
+double MainScreen::_auto_boss_now() const {
+    return services_.clock ? services_.clock->monotonic_ms() / 1000.0 : 0.0;
+}
 
-void MainScreen::_auto_boss_on_event(const std::string & /*kind*/, const Dict & /*payload*/) {}
+void MainScreen::_auto_boss_on_event(const std::string &kind, const Dict & /*payload*/) {
+    if (kind != "field_cycle_complete")
+        return;
+    _auto_boss_due = true;
+    _auto_boss_due_at = services_.clock ? int64_t(services_.clock->monotonic_ms()) : 0;
+}
 
-void MainScreen::_auto_boss_after_result(const Dict & /*payload*/) {}
+void MainScreen::_auto_boss_tick(double delta) {
+    if (!game || game->state.empty())
+        return;
+    _auto_boss_clock += std::isfinite(delta) ? std::max(0.0, delta) : 0.0;
+    if (_auto_boss_clock < AUTO_BOSS_EVERY)
+        return;
+    _auto_boss_clock = 0.0;
+    if (!_auto_boss_link.connected())
+        _auto_boss_link = game->combat_event.connect(
+            [this](const std::string &kind, const Dict &payload) { _auto_boss_on_event(kind, payload); });
+    const int64_t now_ms = services_.clock ? int64_t(services_.clock->monotonic_ms()) : 0;
+    if (_auto_boss_due && now_ms - _auto_boss_due_at > AUTO_BOSS_DUE_MS)
+        _auto_boss_due = false;
+    if (game->combat.field_clear_beat > 0.0)
+        return;
+    if (auto_boss::try_resume(*game)) {
+        _auto_boss_lost.reset();
+        _auto_boss_repaint();
+        _toast_message("Auto boss on");
+    }
+    if (!auto_boss::enabled(game->state) || !auto_boss::field_cleared(*game) || !_auto_boss_due)
+        return;
+    auto shown = [this](const char *name) {
+        auto *c = dynamic_cast<CanvasItem *>(find_child(name));
+        return c && c->is_visible();
+    };
+    if (overlay() || find_child("ChatPanel") || !_story_active.empty() || shown("RewardReveal") ||
+        shown("DefeatPanel"))
+        return;
+    if (!auto_boss::retry_allowed(_auto_boss_lost, auto_boss::power(*game), _auto_boss_now()))
+        return;
+    _auto_boss_lost.reset();
+    _auto_boss_attempt = true;
+    _auto_boss_due = false;
+    _perform([this] { return game->begin_stage_boss(); }, "", false);
+}
 
-void MainScreen::_announce_unlocks() {}
+void MainScreen::_auto_boss_after_result(const Dict &payload) {
+    if (!game || game->state.empty())
+        return;
+    if (json::flag(payload, "success")) {
+        _auto_boss_attempt = false;
+        return;
+    }
+    const double power = auto_boss::power(*game);
+    _auto_boss_lost = auto_boss::Loss{power, _auto_boss_now()};
+    if (!json::rec(game->state, "settings").contains(auto_boss::SWITCH_KEY))
+        auto_boss::set_enabled(game->state, true);
+    if (!_auto_boss_attempt)
+        return;
+    _auto_boss_attempt = false;
+    auto_boss::pause_after_loss(game->state, power);
+    _auto_boss_repaint();
+    _toast_message("Auto boss off");
+    // The loss arrives inside the tick that ended the fight; the previous stage starts after it.
+    const int64_t stage = json::whole(payload, "stage", game->combat.stage);
+    if (stage > 1 && tree())
+        tree()->defer(this, [this, stage] {
+            if (game)
+                _perform([this, stage] { return game->begin_stage(stage - 1); });
+        });
+}
+
+void MainScreen::_announce_unlocks() {
+    content_unlocks_ui::announce(*this);
+}
