@@ -12,6 +12,7 @@
 #include "progression/content_unlocks.h"
 #include "progression/content_unlocks_ui.h"
 #include "shell/proto_audio.h"
+#include "shell/relic_theme.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
 #include "ui/icon_help.h"
@@ -525,6 +526,92 @@ TEST(BattlePageShot, StandInsShowOverABossFight) {
     EXPECT_TRUE(drawn_in(p.run.find("EncounterTimeSymbol")->global_rect(), ui_kit::BONE));
     const Color gear_tint = json::flag(game.state, "auto_skills") ? ui_kit::BONE : ui_kit::MUTED;
     EXPECT_TRUE(drawn_in(p.run.find("AutoGearPaint")->global_rect(), gear_tint));
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped pack with the battle page's pictures laid in from tests/fixtures/battle_page: every
+// packaged file is linked, the fixture's own pictures are copies.
+struct ArtPack {
+    Scratch root;
+    ArtPack() {
+        const fs::path shipped = DRAVIK_PACK_DIR;
+        const fs::path art = fs::path(DRAVIK_FIXTURES) / "battle_page";
+        fs::create_directory_symlink(shipped / "data", root.path / "data");
+        link_over(shipped / "assets", art / "assets", root.path / "assets");
+    }
+    // Copies what the fixture has under `mine` and links the rest of `shipped` beside it.
+    static void link_over(const fs::path &shipped, const fs::path &mine, const fs::path &out) {
+        fs::create_directories(out);
+        for (const auto &entry : fs::directory_iterator(mine)) {
+            const fs::path name = entry.path().filename();
+            if (entry.is_directory())
+                link_over(shipped / name, entry.path(), out / name);
+            else
+                fs::copy_file(entry.path(), out / name);
+        }
+        if (!fs::exists(shipped))
+            return;
+        for (const auto &entry : fs::directory_iterator(shipped)) {
+            const fs::path to = out / entry.path().filename();
+            if (fs::exists(to))
+                continue;
+            if (entry.is_directory())
+                fs::create_directory_symlink(entry.path(), to);
+            else
+                fs::create_symlink(entry.path(), to);
+        }
+    }
+};
+
+TEST(BattlePageArt, PackagedPicturesTakeThePlaceOfTheStandIns) {
+    ArtPack pack;
+    Scratch data;
+    GameRun run(data.str(), pack.root.str());
+    create(run);
+    auto *plate = run.find<PanelContainer>("BattleStageOverlay");
+    ASSERT_TRUE(plate);
+    EXPECT_TRUE(std::dynamic_pointer_cast<const StyleBoxTexture>(plate->panel_style()));
+    EXPECT_EQ(plate->panel_style()->expand_margins(), Sides(20, 10, 20, 10));
+    EXPECT_TRUE(run.find<Button>("StageMapButton")->icon());
+    EXPECT_FALSE(run.find("StageMapGlyph"));
+    EXPECT_TRUE(run.find("StageBossSkull"));
+    for (const char *name : {"EncounterTimeSymbol", "EncounterHealthSymbol"})
+        EXPECT_TRUE(run.find<TextureRect>(name)) << name;
+    auto *gear = dynamic_cast<GearPaint *>(run.find("AutoGearPaint"));
+    ASSERT_TRUE(gear);
+    EXPECT_TRUE(gear->art);
+    auto *mana = run.find<FocusGauge>("BattleManaGauge");
+    EXPECT_TRUE(mana->track && mana->fill);
+    auto *dock = run.find<PanelContainer>("BattleHudDock");
+    auto stone = std::dynamic_pointer_cast<const RelicTheme::StonePanel>(dock->panel_style());
+    ASSERT_TRUE(stone);
+    EXPECT_TRUE(std::dynamic_pointer_cast<const StyleBoxTexture>(stone->frame));
+}
+
+TEST(BattlePageArt, WithoutPicturesTheStandInsAreDrawn) {
+    Page p;
+    auto *plate = p.run.find<PanelContainer>("BattleStageOverlay");
+    auto flat = std::dynamic_pointer_cast<const StyleBoxFlat>(plate->panel_style());
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->bg_color, Color::bytes(0x2e, 0x22, 0x19));
+    EXPECT_EQ(flat->border_color, Color::bytes(0x8a, 0x6a, 0x45));
+    EXPECT_EQ(flat->expand_margins(), Sides(20, 10, 20, 10));
+    EXPECT_EQ(flat->content_margins(), Sides(6));
+    EXPECT_TRUE(p.run.find<DrawnGlyph>("StageMapGlyph"));
+    EXPECT_TRUE(p.run.find<DrawnGlyph>("EncounterHealthSymbol"));
+    auto *dock = p.run.find<PanelContainer>("BattleHudDock");
+    auto stone = std::dynamic_pointer_cast<const RelicTheme::StonePanel>(dock->panel_style());
+    ASSERT_TRUE(stone);
+    auto frame = std::dynamic_pointer_cast<const StyleBoxFlat>(stone->frame);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->bg_color, Color::bytes(0x24, 0x1a, 0x13));
+    EXPECT_FALSE(stone->tile); // without its tile the stone stops after the frame
+    EXPECT_FALSE(dynamic_cast<GearPaint *>(p.run.find("AutoGearPaint"))->art);
 }
 
 } // namespace
