@@ -3,12 +3,21 @@
 // draw pass on the software renderer at 720 by 1280 and 1080 by 1920 pixels. Then a busy pass (a
 // region boss among the enemies, its telegraph winding up and a full load of sparks) recorded and
 // on the software renderer, the backdrop planes repainted after a layout change, and the sky made
-// for a lane 189 units down.
+// for a lane 189 units down. Then the damage numbers: 200 hits in one frame against the twelve
+// (the caps cut them down), the readout's draw with twelve live numbers on the recording canvas,
+// and the whole battle page of a running game at 720 by 1280, drawn whole, with and without twelve
+// live numbers.
 #include "dummy_video.h"
 #include "engine/app.h"
+#include "engine/font.h"
 #include "engine/render_backend.h"
+#include "engine/text_draw.h"
+#include "engine/translation.h"
 #include "engine/tree.h"
+#include "engine/ui.h"
+#include "headless_game.h"
 #include "presentation/battle_view.h"
+#include "presentation/damage_readout.h"
 #include "support/combat_content.h"
 
 #include <benchmark/benchmark.h>
@@ -180,5 +189,107 @@ void BM_AtmosphereTexture189(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_AtmosphereTexture189)->Unit(benchmark::kMillisecond);
+
+// The scene with the game's fonts, so numbers are measured and drawn.
+struct NumberScene {
+    PackFileSystem pack{DRAVIK_PACK_DIR};
+    std::shared_ptr<FontLibrary> fonts = FontLibrary::create(std::make_unique<TtfFontBackend>(pack));
+    TextRenderer text{*fonts};
+    TranslationService translations;
+    Scene scene;
+    UiContext ui{scene.tree, fonts.get(), &text, &translations};
+    explicit NumberScene(Vec2i pixels) : scene(pixels) { scene.view->_update_damage_layout(); }
+    DamageReadout &readout() { return *scene.view->damage_readout(); }
+};
+
+// Twelve numbers, one per enemy, of every element, a few critical, spread over the band.
+void fill_numbers(DamageReadout &readout) {
+    readout.reset_encounter();
+    const Vec2 room = readout.size();
+    for (int i = 0; i < 12; ++i) {
+        Dict hit;
+        hit["amount"] = 1234.0 * (i + 1) * (i + 1);
+        hit["target_uid"] = "e" + std::to_string(i);
+        hit["element"] = DamageReadout::TAGS[size_t(i % 6)];
+        hit["is_critical"] = i % 4 == 0;
+        readout.accept_hit(hit, Vec2(room.x * float(i % 4 + 1) / 5.0f, room.y * float(i / 4 + 2) / 5.0f));
+    }
+}
+
+void BM_TwoHundredHitsOneFrame(benchmark::State &state) {
+    NumberScene n({720, 1280});
+    BattleView &v = *n.scene.view;
+    std::vector<Dict> hits;
+    for (int i = 0; i < 200; ++i) {
+        Dict hit;
+        hit["amount"] = 40.0 + i;
+        hit["target_uid"] = "e" + std::to_string(i % 12);
+        hit["position"] = Dict{{"x", 150.0 + 14.0 * (i % 12)}, {"y", 160.0}};
+        hit["element"] = i % 3 ? "physical" : "fire";
+        hit["is_critical"] = i % 7 == 0;
+        hits.push_back(std::move(hit));
+    }
+    for (auto _ : state) {
+        v.reset_damage_numbers();
+        // The frame's one damage layout, which the first hit of a frame runs.
+        v._update_damage_layout();
+        for (const Dict &hit : hits)
+            v.show_hit(hit);
+    }
+    state.counters["numbers"] = double(n.readout().entries().size());
+}
+BENCHMARK(BM_TwoHundredHitsOneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadoutDrawTwelveNumbersRecorded(benchmark::State &state) {
+    NumberScene n({720, 1280});
+    DamageReadout &r = n.readout();
+    fill_numbers(r);
+    if (r.entries().size() != 12)
+        return state.SkipWithError("the twelve numbers were not placed");
+    for (auto _ : state) {
+        r.queue_redraw();
+        r.update_draw_list();
+        benchmark::DoNotOptimize(r.draw_list());
+    }
+}
+BENCHMARK(BM_ReadoutDrawTwelveNumbersRecorded)->Unit(benchmark::kMicrosecond);
+
+// The running game's battle page, each frame drawn whole on the software renderer.
+void battle_page_frames(benchmark::State &state, bool numbers) {
+    dummy_video();
+    static const std::string dir = [] {
+        std::string d = headless_game::scratch("battle_numbers");
+        headless_game::write_save(d, 1);
+        return d;
+    }();
+    HeadlessGame run(dir);
+    run.app.start();
+    for (int i = 0; i < 90; ++i)
+        run.app.frame(FIXED_STEP);
+    MainScreen &screen = *run.shell.screen();
+    if (!screen.started() || !screen.battle_view())
+        return state.SkipWithError("the game did not start");
+    run.app.painter().set_full_redraws(true);
+    DamageReadout &readout = *screen.battle_view()->damage_readout();
+    size_t shown = 0;
+    for (auto _ : state) {
+        if (numbers) {
+            fill_numbers(readout);
+            shown = readout.entries().size();
+        }
+        run.app.frame(FIXED_STEP);
+    }
+    state.counters["numbers"] = double(shown);
+}
+
+void BM_BattlePageFrameSoftware720x1280(benchmark::State &state) {
+    battle_page_frames(state, false);
+}
+BENCHMARK(BM_BattlePageFrameSoftware720x1280)->Unit(benchmark::kMillisecond);
+
+void BM_BattlePageFrameTwelveNumbersSoftware720x1280(benchmark::State &state) {
+    battle_page_frames(state, true);
+}
+BENCHMARK(BM_BattlePageFrameTwelveNumbersSoftware720x1280)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,9 +1,17 @@
 #pragma once
 // One headless run of the game screen over a data folder, for the benchmarks that drive it.
+#include "base/clock.h"
+#include "base/files.h"
 #include "engine/app.h"
 #include "engine/input.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
 #include "shell/shell.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
 #include <string>
 
 struct HeadlessGame {
@@ -26,3 +34,33 @@ struct HeadlessGame {
     InputRouter input;
     Shell shell;
 };
+
+namespace headless_game {
+
+// An empty scratch folder of this name for the run's data.
+inline std::string scratch(const std::string &name) {
+    namespace fs = std::filesystem;
+    fs::path p =
+        fs::temp_directory_path() / ("dravik_shell_bench_" + std::to_string(::getpid()) + "_" + name);
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p.string();
+}
+
+// A save of a character whose best and selected stage is `best`.
+inline void write_save(const std::string &dir, int best) {
+    RealFileSystem files(dir);
+    PackFileSystem pack(DRAVIK_PACK_DIR);
+    SystemClock clock;
+    ServerClock server(clock);
+    GameServices services{&files, &pack, &clock, &server};
+    auto db = std::make_shared<ContentDB>(pack);
+    db->ensure_horizon(best);
+    GameState game(services, db);
+    game.new_game("female", "class_muhurcu");
+    game.state["highest_stage"] = best;
+    game.state["selected_stage"] = best;
+    game.save_game();
+}
+
+} // namespace headless_game

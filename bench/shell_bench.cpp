@@ -24,31 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string scratch(const std::string &name) {
-    fs::path p =
-        fs::temp_directory_path() / ("dravik_shell_bench_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p.string();
-}
-
 using Run = HeadlessGame;
 
-// A save of a character whose best and selected stage is `best`.
-void write_save(const std::string &dir, int best) {
-    RealFileSystem files(dir);
-    PackFileSystem pack(DRAVIK_PACK_DIR);
-    SystemClock clock;
-    ServerClock server(clock);
-    GameServices services{&files, &pack, &clock, &server};
-    auto db = std::make_shared<ContentDB>(pack);
-    db->ensure_horizon(best);
-    GameState game(services, db);
-    game.new_game("female", "class_muhurcu");
-    game.state["highest_stage"] = best;
-    game.state["selected_stage"] = best;
-    game.save_game();
-}
+using headless_game::scratch;
+using headless_game::write_save;
 
 void BM_StartToFirstFrameWithoutSave(benchmark::State &state) {
     dummy_video();

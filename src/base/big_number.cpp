@@ -59,6 +59,10 @@ std::string scientific_text(double m) {
 } // namespace
 
 std::string BigNumber::short_text(double value) {
+    return short_text(value, abbreviate);
+}
+
+std::string BigNumber::short_text(double value, bool abbreviated) {
     if (!std::isfinite(value))
         return std::string(INFINITY_TEXT);
     bool negative = value < 0;
@@ -72,7 +76,7 @@ std::string BigNumber::short_text(double value) {
         return with_sign(negative, std::to_string(int64_t(m)));
     if (scientific && m >= 1e6)
         return with_sign(negative, scientific_text(m));
-    if (!abbreviate && m < FULL_LIMIT)
+    if (!abbreviated && m < FULL_LIMIT)
         return grouped(value);
     int unit = exponent(m, 3);
     double in_unit = m / powers_of_ten()[size_t(unit * 3)];

@@ -22,6 +22,8 @@ public:
     // `FULL_LIMIT`) the grouped digits; otherwise the value in its largest unit of a thousand cut
     // to one decimal (".0" dropped) and "K", "M", "B", "T", then "aa", "ab" … "zz".
     static std::string short_text(double value);
+    // The same with the abbreviation switch given for this one call; `abbreviate` is not touched.
+    static std::string short_text(double value, bool abbreviated);
     // The whole part with "," between groups of three and "-" before a negative; from 1e15 on, 15
     // significant digits padded with zeros (a double holds no more). "∞" when not finite.
     static std::string grouped(double value);

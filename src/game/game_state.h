@@ -671,7 +671,13 @@ public:
     // True in development builds, where `debug_fail_next_commit` is honoured: what the services say.
     bool development_build() const { return services_.development; }
 
+    // A number no other game state of this process was given. Effect memories key on it rather
+    // than on the address, which a freed sandbox fight can hand on to the next one.
+    uint64_t identity() const { return identity_; }
+
 private:
+    static inline std::atomic<uint64_t> next_identity_{1};
+    const uint64_t identity_ = next_identity_.fetch_add(1);
     GameServices services_;
     std::vector<std::string> content_errors_;
 };

@@ -1,11 +1,12 @@
 // The battle view's frame: start-up, snapshot intake, layout, position targets and their glide,
-// the boss state and panel, the cues and the redraw gate.
+// the boss state and panel and the redraw gate.
 
 #include "presentation/battle_view.h"
 
 #include "economy/stage_reference_farm.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/damage_readout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,11 +49,7 @@ void BattleView::_start_up() {
     _floor_backdrop = plane("FloorBackdrop", {768.0f, 96.0f}, false, &BattleView::_paint_floor);
     _decor_backdrop = plane("DecorBackdrop", {768.0f, 200.0f}, false, &BattleView::_paint_decor);
     _ambient_backdrop = plane("AmbientBackdrop", WORLD_SIZE, true, &BattleView::_paint_ambient);
-    auto readout = std::make_unique<Control>("AuthoritativeDamageReadout");
-    readout->set_mouse_filter(MouseFilter::Ignore);
-    readout->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-    readout->set_clip_contents(true);
-    _damage_readout = add(std::move(readout));
+    _damage_readout = add(std::make_unique<DamageReadout>());
     set_process(true);
     _update_layout();
     queue_redraw();
@@ -416,37 +413,6 @@ void BattleView::_frame(double delta) {
     _redraw_accumulator = carried;
     if (redraw)
         queue_redraw();
-}
-
-// The cues of skills, hits, misses and numbers come with the damage readout; a pose change shows at
-// once, outside the redraw gate.
-void BattleView::play_skill(const Dict & /*payload*/) {}
-void BattleView::show_hit(const Dict & /*payload*/) {}
-void BattleView::show_miss(const Dict & /*payload*/) {}
-void BattleView::play_action(const std::string & /*action*/) {
-    queue_redraw();
-}
-void BattleView::reset_damage_numbers() {}
-void BattleView::_update_damage_layout() {}
-
-Vec2 BattleView::_skill_weapon_position(Vec2 position) const {
-    return position + _body_offset(Vec2(16.0f, -32.0f));
-}
-
-Vec2 BattleView::_body_offset(Vec2 offset, bool /*is_hero*/, const std::string & /*target_uid*/) const {
-    return offset;
-}
-
-Vec2 BattleView::_damage_anchor_offset(bool is_hero, const std::string &target_uid) const {
-    return _body_offset(Vec2(0.0f, -66.0f), is_hero, target_uid);
-}
-
-Vec2 BattleView::_minion_offset() const {
-    return Vec2(-28.0f, -5.0f);
-}
-
-double BattleView::_skill_target_body_scale(const Dict &payload) const {
-    return _body_offset(Vec2(1.0f, 1.0f), false, json::text(payload, "target_uid")).y;
 }
 
 void BattleView::play_enemy_attack(const std::string & /*source_uid*/) {}

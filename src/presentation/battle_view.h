@@ -10,8 +10,9 @@
 // `BattleView` is the base of the battle view chain: the sprite-atlas view and the presentation
 // layers derive from it and replace its virtual operations, declared below in the chain's order.
 // The draw pass and the world mapping live in battle_view_draw.cpp, the backdrop planes in
-// battle_view_backdrops.cpp, the procedural actors in battle_view_actors.cpp and the boss figure,
-// boss readout, telegraph and spells in battle_view_bosses.cpp.
+// battle_view_backdrops.cpp, the procedural actors in battle_view_actors.cpp, the boss figure,
+// boss readout, telegraph and spells in battle_view_bosses.cpp, and the cues of skills, poses, hits
+// and misses with the damage band in battle_view_cues.cpp.
 //
 // Coordinates: simulation units (the snapshot's positions; the lane at y 160), world units (y down,
 // the ground line at y 156 plus the lane offset) and view units (world units times the scale, from
@@ -22,6 +23,8 @@
 #include "engine/image.h"
 #include "engine/texture.h"
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,6 +34,7 @@
 #include <vector>
 
 class ContentDB;
+class DamageReadout;
 class GameState;
 class ResourceCache;
 
@@ -107,6 +111,17 @@ public:
     static constexpr const char *SIGIL_DOCUMENT = "data/presentation/boss_telegraph_sigils_v1.json";
     // Textures kept per height or per crop.
     static constexpr size_t TEXTURE_CACHE_SIZE = 3;
+    // Skill events already shown, newest kept.
+    static constexpr size_t SKILL_KEYS_KEPT = 64;
+    // The top HUD controls the damage band keeps clear of, found by name in the host.
+    static constexpr std::array<const char *, 10> TOP_HUD_NODES = {
+        "BattleStageOverlay", "FieldProgress",     "BattleGoldReadout", "ContextStageAccess",
+        "PanelFieldProgress", "PanelGoldReadout",  "EncounterGauges",   "PanelEncounterGauges",
+        "QuitEncounter",      "PanelQuitEncounter"};
+    // How long a search of the host that found none of them is trusted (view clock seconds).
+    static constexpr double HUD_MISS_SECONDS = 0.25;
+    // A control whose top lies below this share of the view's height is not a top control.
+    static constexpr double TOP_HUD_SHARE = 0.4;
 
     // A skill effect or a boss entrance, in world units.
     struct SpellEffect {
@@ -230,16 +245,27 @@ public:
     SigilEntry _telegraph_sigil(const std::string &style);
     SigilEntry _boss_sigil(const std::string &boss_id);
     // Where a spell aims, and a body offset fitted to the target it was cast at.
-    Vec2 _spell_target_position(const SpellEffect &spell) const;
-    Vec2 _spell_target_offset(const SpellEffect &spell, Vec2 offset) const;
+    virtual Vec2 _spell_target_position(const SpellEffect &spell) const;
+    virtual Vec2 _spell_target_offset(const SpellEffect &spell, Vec2 offset) const;
 
     // Offered to the host.
     // Redraws per second while the battle is covered (0: not covered), written every frame.
     double covered_hz = 0.0;
-    // Cues: the hero's pose, misses and numbers. The number readout arrives with the damage cues.
+    // Cues: the hero's pose, misses and numbers.
     void play_action(const std::string &action);
     void show_miss(const Dict &payload);
     void reset_damage_numbers();
+    static bool _valid_hit_payload(const Dict &payload);
+    // The lowest bottom (+4) of the top HUD controls in view units; -infinity when none counts.
+    double hud_clear_top();
+    // The arena (else the whole view) with its top lowered below the top HUD controls.
+    Rect2 flash_band() const;
+    // The host rebuilt its page: a search that found no HUD control is no longer trusted.
+    void note_page_rebuilt();
+    DamageReadout *damage_readout() const { return _damage_readout; }
+    const Rect2 &damage_safe_rect() const { return _damage_safe_rect; }
+    // Skill keys remembered, oldest first.
+    const std::deque<std::string> &skill_effect_seen() const { return _skill_effect_seen; }
     // The boss panel in view units.
     Rect2 boss_panel_canvas_rect() const;
     // (redraw now, time carried to the next frame) for `accumulated` seconds against a redraw step.
@@ -396,8 +422,22 @@ protected:
     std::optional<SnapshotEnemy> _region_boss;
     std::optional<SnapshotEnemy> _terminal_boss;
     std::string _region_boss_key;
-    Control *_damage_readout = nullptr;
+    DamageReadout *_damage_readout = nullptr;
     Rect2 _damage_safe_rect;
+    std::deque<std::string> _skill_effect_seen;
+    std::vector<NodeRef> _top_hud_cache;
+    // When a search of the host last found no top HUD control (view clock), if one did not.
+    std::optional<double> _top_hud_miss;
+    int64_t _hit_layout_frame = -1;
+    // The skill cue's key of a use, "" when it is never de-duplicated.
+    std::string _skill_key(const Dict &payload) const;
+    // Where a hit or miss stands, in world units.
+    Vec2 _hit_anchor(const Dict &payload) const;
+    // Runs the damage layout once per engine frame for hits and misses.
+    void _hit_layout();
+    bool _readout_shown() const;
+    // `rect` of a control in the view's own units, through every canvas transform.
+    Rect2 _rect_in_view(const Control &control) const;
     bool _clip_active = false;
     Rect2 _arena_bounds;
 

@@ -156,6 +156,10 @@ void MainScreen::_theme_setup() {
     view->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     view->set_mouse_filter(MouseFilter::Ignore);
     _battle = static_cast<BattleView *>(add_child(std::move(view)));
+    links_.push_back(page_rebuilt.connect([this] {
+        if (_battle)
+            _battle->note_page_rebuilt();
+    }));
     // The scenery is laid out before the first fight.
     BattleSnapshot scenery;
     scenery.fill_viewport = true;

@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/battle_view.h"
+#include "presentation/damage_readout.h"
 #include "shell/proto_audio.h"
 #include "shell/shell.h"
 #include "support/game_content.h"
@@ -35,6 +36,37 @@ bool near(Color got, Color want, int tolerance = 4) {
 
 float luminance(Color c) {
     return c.r + c.g + c.b;
+}
+
+// The fight as the player sees it: after a second and a half of it damage numbers stand in the
+// band, drawn in the colour of a physical hit (taken while one is fresh, before it fades).
+TEST(GameScreen, TheFightShowsDamageNumbersInTheBand) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    run.game().rng.set_state(20261231);
+    run.frames(90);
+    BattleView *view = run.screen().battle_view();
+    ASSERT_TRUE(view);
+    const DamageReadout &readout = *view->damage_readout();
+    ASSERT_TRUE(readout.is_visible_in_tree());
+    ASSERT_FALSE(readout.entries().empty());
+    auto fresh = [&] {
+        return std::any_of(readout.entries().begin(), readout.entries().end(),
+                           [](const DamageReadout::Entry *e) { return e->tag_index == 0 && e->age < 0.6; });
+    };
+    for (int i = 0; i < 120 && !fresh(); ++i)
+        run.frames(1);
+    ASSERT_TRUE(fresh());
+    Image shot = run.shot("damage_numbers");
+    const float px = float(shot.width()) / view->size().x;
+    const Rect2 band = view->damage_safe_rect();
+    const Color physical = *Color::from_hex("e1dacb");
+    int found = 0;
+    for (int y = int(band.top() * px); y < int(band.bottom() * px) && y < shot.height(); ++y)
+        for (int x = int(band.left() * px); x < int(band.right() * px) && x < shot.width(); ++x)
+            found += near(shot.get_pixel(x, y), physical, 3);
+    EXPECT_GT(found, 20);
 }
 
 TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
