@@ -143,10 +143,11 @@ TEST(BattlePage, AutoCastToggleAndGear) {
         EXPECT_EQ(caption->text(), row.caption);
         EXPECT_EQ(gear->tint, row.tint);
         EXPECT_EQ(automatic->tooltip, row.tip);
-        if (row.on)
+        if (row.on) {
             EXPECT_FLOAT_EQ(gear->turn, float(screen._auto_gear_phase));
-        else
+        } else {
             EXPECT_EQ(gear->turn, turned); // a gear that is off stands where it stopped
+        }
     }
 
     // A control carrying its own state spins while the switch is off.

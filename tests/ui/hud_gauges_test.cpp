@@ -252,8 +252,9 @@ TEST(HudStandIns, EachDrawsInsideItsControlUntilItsPictureIsThere) {
     EXPECT_TRUE(uses_texture(drawn));
     EXPECT_FALSE(has_fill(drawn, FocusGauge::STAND_IN_FILL));
     for (const auto &call : drawn)
-        if (call.kind == DrawKind::Texture && call.rect.size.x < 200)
+        if (call.kind == DrawKind::Texture && call.rect.size.x < 200) {
             EXPECT_NEAR(call.source.size.x, 64 * 0.4f, 1e-3); // the fill art cropped, not squeezed
+        }
 
     // The gear, the seal glyphs and the folded map.
     auto *gear = s.root->make_child<GearPaint>(nullptr);
