@@ -1,19 +1,22 @@
 // Draws the placeholder art into the build tree's packaged assets: artgen <source data folder>
-// <packaged root>. For now one icon per skill catalogue row, at assets/presentation/icons/<id>.png:
-// the element's colour, a rim in the rarity's colour and a glyph for what the skill does. The art is
-// not committed; the build runs this before it packs, so every test and the game find the icons.
+// <packaged root>. One icon per skill catalogue row, at assets/presentation/icons/<id>.png: the
+// element's colour, a rim in the rarity's colour and a glyph for what the skill does. And the
+// placeholder sound with its manifest under assets/audio/sonilo/ (placeholder_sounds.h). None of it
+// is committed; the build runs this before it packs, so every test and the game find it.
 //
 // Later placeholder art grows this tool.
 
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
+#include "placeholder_sounds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,7 @@ constexpr int ICON_SIZE = 64;
 constexpr int RIM = 4;
 constexpr const char *CATALOGUE = "combat/catalogue_skills_v1.json";
 constexpr const char *ICON_DIR = "assets/presentation/icons";
+constexpr const char *REGIONS = "regions.json";
 constexpr const char *STAMP = ".artgen";
 
 Color rgb(int r, int g, int b) {
@@ -100,6 +104,36 @@ Image icon(const Dict &row) {
     return image;
 }
 
+// A music and an ambient loop for every region of the table, whatever its state: generated regions
+// play the loops of the region they are made from.
+int write_sounds(FileSystem &source, const std::string &root) {
+    std::vector<std::string> regions;
+    if (const auto text = source.read_text(REGIONS)) {
+        const json::Parsed doc = json::parse_object(*text);
+        if (doc.ok())
+            for (const Value &v : json::list(doc.value.get_object(), "regions"))
+                if (const Dict *row = v.if_object())
+                    regions.push_back(json::text(*row, "id"));
+    }
+    if (regions.empty()) {
+        std::fprintf(stderr, "artgen: no regions in %s\n", REGIONS);
+        return 1;
+    }
+    RealFileSystem pack(root);
+    const placeholder_sounds::Set set = placeholder_sounds::make(regions);
+    std::string error = placeholder_sounds::write(pack, set);
+    if (error.empty()) {
+        FileResult stamped = pack.write_text(std::string(placeholder_sounds::DIR) + STAMP,
+                                             std::to_string(set.sounds.size()) + "\n");
+        error = stamped.error;
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "artgen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -134,10 +168,10 @@ int main(int argc, char **argv) {
         }
         ++drawn;
     }
-    RealFileSystem pack(out.string());
-    if (FileResult stamped = pack.write_text(STAMP, std::to_string(drawn) + "\n"); !stamped) {
+    RealFileSystem icons(out.string());
+    if (FileResult stamped = icons.write_text(STAMP, std::to_string(drawn) + "\n"); !stamped) {
         std::fprintf(stderr, "artgen: %s\n", stamped.error.c_str());
         return 1;
     }
-    return 0;
+    return write_sounds(files, argv[2]);
 }

@@ -304,11 +304,19 @@ std::optional<int64_t> RealFileSystem::mtime(std::string_view path) {
 std::string RealFileSystem::absolute(std::string_view path) {
     if (!dir_ok(path))
         return {};
+    std::lock_guard lock(absolute_mutex_);
+    for (const auto &[asked, made] : absolute_made_)
+        if (asked == path)
+            return made;
     std::error_code ec;
     const fs::path abs = fs::absolute(full(path), ec);
     if (ec)
         return {};
-    return abs.lexically_normal().string();
+    std::string made = abs.lexically_normal().string();
+    // A handful of folders are asked for; anything past that is made each time.
+    if (absolute_made_.size() < 8)
+        absolute_made_.emplace_back(std::string(path), made);
+    return made;
 }
 
 PackFileSystem::PackFileSystem(std::string root) : inner_(std::move(root)) {}

@@ -79,6 +79,10 @@ public:
 private:
     std::string full(std::string_view path) const;
     std::string root_;
+    // Absolute paths already made: the content caches ask for one on every lookup, and neither the
+    // root nor the working folder moves while the game runs.
+    std::mutex absolute_mutex_;
+    std::vector<std::pair<std::string, std::string>> absolute_made_;
 };
 
 // The packaged root (data/, assets/): reads pass through, every write is refused.

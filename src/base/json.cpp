@@ -198,6 +198,19 @@ bool identical_at(const Value &a, const Value &b, int depth) {
 
 } // namespace
 
+const Value *find_kept(const Dict &d, std::string_view key, size_t &at) {
+    if (at < d.size()) {
+        const auto &entry = d.begin()[at];
+        if (entry.key() == key)
+            return &entry.value();
+    }
+    const auto it = d.find(key);
+    if (it == d.end())
+        return nullptr;
+    at = size_t(it - d.begin());
+    return &it->value();
+}
+
 bool identical(const Value &a, const Value &b) {
     return identical_at(a, b, 0);
 }

@@ -45,6 +45,10 @@ int32_t saturate_int32(double x, int32_t if_nan = 0);
 // Boost's erase moves the last entry into the gap; this keeps the order of the rest.
 bool erase_stable(Dict &d, std::string_view key);
 
+// The value of `key`, looked for first at entry `at` (where it stood last time; updated when it
+// moved), or null. For checks that run every step against a large record.
+const Value *find_kept(const Dict &d, std::string_view key, size_t &at);
+
 // The same kinds, the same bits and the same order throughout, so that the two print alike in every
 // form. Stricter than ==: 42 and 42.0, 0.0 and -0.0, or keys in another order are not identical.
 bool identical(const Value &a, const Value &b);

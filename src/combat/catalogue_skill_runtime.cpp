@@ -8,8 +8,30 @@
 #include "progression/skill_stones.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+
+// What the acting list was last made from: the catalogue, the slots (an id, or "" with `text` false
+// for an entry that is not text), the two saved inputs of the slot capacity, and which slotless rows
+// were learned; with where each saved key stood, since the check runs several times a step.
+struct ActingSkillsMemo {
+    struct Slot {
+        bool text = false;
+        std::string id;
+    };
+    // Held, so that the rows below stay valid and a later catalogue is never mistaken for this one.
+    std::shared_ptr<const catalogue_skill_runtime::Catalogue> catalogue;
+    bool made = false;
+    bool slots_listed = false;
+    std::vector<Slot> slots;
+    int64_t floor = 0;
+    int64_t level = 0;
+    // The rows that need no slot, in file order, and which of them were learned.
+    std::vector<const catalogue_skill_runtime::Row *> free_rows;
+    std::vector<bool> learned;
+    std::vector<const catalogue_skill_runtime::Row *> acting;
+    size_t at_slots = 0, at_floor = 0, at_level = 0, at_ranks = 0;
+};
 
 namespace catalogue_skill_runtime {
 
@@ -291,8 +313,13 @@ struct BattleKey {
 BattleKey battle_key(const CombatState &combat) {
     BattleKey key;
     const std::string_view mode = text_of(combat.mode);
-    std::snprintf(key.text, sizeof key.text, "%lld:%.*s", static_cast<long long>(combat.stage),
-                  int(mode.size()), mode.data());
+    char *end = key.text + sizeof key.text - 1;
+    char *at = std::to_chars(key.text, end, static_cast<long long>(combat.stage)).ptr;
+    if (at < end)
+        *at++ = ':';
+    const size_t room = std::min(mode.size(), size_t(end - at));
+    at = std::copy_n(mode.data(), room, at);
+    *at = '\0';
     return key;
 }
 
@@ -494,25 +521,87 @@ double eff_mana(const GameState &game, std::string_view id) {
     return skill_mods::mana(game.state, id, r ? r->mp_cost : 0.0);
 }
 
+namespace {
+
+bool same_slots(const ActingSkillsMemo &memo, const Value *slots) {
+    const List *list = slots ? slots->if_array() : nullptr;
+    if (!list)
+        return !memo.slots_listed;
+    if (!memo.slots_listed || list->size() != memo.slots.size())
+        return false;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Value &v = (*list)[i];
+        const ActingSkillsMemo::Slot &kept = memo.slots[i];
+        if (v.is_string() != kept.text || (kept.text && v.get_string() != kept.id))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<const Row *> equipped(const GameState &game) {
+    const std::shared_ptr<const Catalogue> held = game.data ? game.data->catalogue_skills : nullptr;
+    if (!held || held->rows.empty())
+        return {};
+    const Catalogue &cat = *held;
+    // It runs several times a step and its inputs seldom change: every input is compared with what
+    // the list was last made from, so a slot change, a load or a level-up makes it anew.
+    if (!game._acting_memo)
+        game._acting_memo = std::make_shared<ActingSkillsMemo>();
+    ActingSkillsMemo &memo = *game._acting_memo;
+    const Dict &state = game.state;
+    const Value *slots_at = json::find_kept(state, "skill_slots", memo.at_slots);
+    const Value *floor_at = json::find_kept(state, "active_slot_floor", memo.at_floor);
+    const Value *level_at = json::find_kept(state, "level", memo.at_level);
+    const Value *ranks_at = json::find_kept(state, "skill_ranks", memo.at_ranks);
+    const int64_t floor = floor_at ? json::whole(*floor_at, 1) : 1;
+    const int64_t hero_level = level_at ? json::whole(*level_at, 1) : 1;
+    static const Dict NO_RANKS;
+    const Dict &ranks = ranks_at && ranks_at->is_object() ? ranks_at->get_object() : NO_RANKS;
+    if (memo.catalogue != held) {
+        memo.made = false;
+        memo.catalogue = held;
+        memo.free_rows.clear();
+        for (const Row &r : cat.rows)
+            if (!r.needs_slot)
+                memo.free_rows.push_back(&r);
+        memo.learned.assign(memo.free_rows.size(), false);
+    }
+    // The slot progression itself is content, read once with the game.
+    bool same = memo.made && memo.floor == floor && memo.level == hero_level && same_slots(memo, slots_at);
+    for (size_t i = 0; same && i < memo.free_rows.size(); ++i)
+        same = memo.learned[i] == ranks.contains(memo.free_rows[i]->id);
+    if (same)
+        return memo.acting;
+
     std::vector<const Row *> out;
-    const Catalogue &cat = catalogue(game);
-    if (cat.rows.empty())
-        return out;
-    const List &slots = json::list(game.state, "skill_slots");
-    const size_t shown = std::min(size_t(std::max<int64_t>(0, game.active_skill_capacity())), slots.size());
-    for (size_t i = 0; i < shown; ++i) {
-        const Value &slot = slots[i];
-        if (!slot.is_string())
-            continue;
-        const Row *r = cat.find(slot.get_string());
-        if (r && !listed(out, r->id))
+    const List *slots = slots_at ? slots_at->if_array() : nullptr;
+    memo.slots_listed = slots != nullptr;
+    memo.slots.clear();
+    if (slots) {
+        const size_t shown =
+            std::min(size_t(std::max<int64_t>(0, game.active_skill_capacity())), slots->size());
+        for (size_t i = 0; i < slots->size(); ++i) {
+            const Value &slot = (*slots)[i];
+            memo.slots.push_back({slot.is_string(), slot.is_string() ? std::string(slot.get_string()) : ""});
+            if (i >= shown || !slot.is_string())
+                continue;
+            const Row *r = cat.find(slot.get_string());
+            if (r && !listed(out, r->id))
+                out.push_back(r);
+        }
+    }
+    for (size_t i = 0; i < memo.free_rows.size(); ++i) {
+        const Row *r = memo.free_rows[i];
+        memo.learned[i] = ranks.contains(r->id);
+        if (memo.learned[i] && !listed(out, r->id))
             out.push_back(r);
     }
-    const Dict &ranks = json::rec(game.state, "skill_ranks");
-    for (const Row &r : cat.rows)
-        if (!r.needs_slot && ranks.contains(r.id) && !listed(out, r.id))
-            out.push_back(&r);
+    memo.floor = floor;
+    memo.level = hero_level;
+    memo.acting = out;
+    memo.made = true;
     return out;
 }
 
@@ -537,6 +626,11 @@ CatalogueBattle &_battle(GameState &game) {
 }
 
 void _upkeep(GameState &game, CatalogueBattle &battle, double dt) {
+    _upkeep(game, battle, dt, equipped(game));
+}
+
+void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
+             const std::vector<const Row *> &acting) {
     battle.evade = std::max(0.0, battle.evade - dt);
     for (CatalogueBuff &buff : battle.buffs)
         buff.time -= dt;
@@ -549,7 +643,6 @@ void _upkeep(GameState &game, CatalogueBattle &battle, double dt) {
             battle.dirty = true;
         return;
     }
-    const std::vector<const Row *> acting = equipped(game);
     std::erase_if(battle.buffs, [&](const CatalogueBuff &b) { return !listed(acting, b.id); });
     if (battle.buffs.size() != before)
         battle.dirty = true;

@@ -155,6 +155,8 @@ CatalogueBattle &_battle(GameState &game);
 // Start of every automatic step: buffs run down, skills no longer acting lose their stacks and
 // buffs, and their cooldowns keep running.
 void _upkeep(GameState &game, CatalogueBattle &battle, double dt);
+// The same with the acting list the step already holds.
+void _upkeep(GameState &game, CatalogueBattle &battle, double dt, const std::vector<const Row *> &acting);
 // End of every automatic step: the cooldowns go to the dock, and the stats follow changed buffs.
 void _publish(GameState &game);
 

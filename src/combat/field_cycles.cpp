@@ -107,15 +107,6 @@ Dict gain_payload(Value amount, int64_t stage, const Enemy &enemy) {
     return p;
 }
 
-// The build fingerprint as it stands. Every recalculation checks the build against the combat sample
-// hash; while that check is fresh and the cheap fingerprint stands still, the hash it kept answers.
-std::string current_build_hash(GameState &g) {
-    if (!g._combat_snapshot_hash.empty() && !g._build_check_dirty &&
-        g._build_light_fingerprint() == g._build_light_key)
-        return g._combat_snapshot_hash;
-    return g._build_hash();
-}
-
 bool seen_token(const List &seen, std::string_view token) {
     for (const Value &v : seen)
         if (v.is_string() && v.get_string() == token)
@@ -404,7 +395,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         live["xp_paid"] = 0;
     }
     if (combat.field_sample_valid && !_combat_snapshot_hash.empty() &&
-        current_build_hash(*this) == _combat_snapshot_hash) {
+        _current_build_hash() == _combat_snapshot_hash) {
         Dict sample;
         sample["stage"] = stage;
         sample["seconds"] = std::clamp(finite_or(combat.field_elapsed, 1.0), 1.0, 1'000'000.0);
@@ -446,10 +437,9 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     combat.field_resume_skip = 0;
     combat.field_elapsed = 0.0;
     combat.field_sample_valid = true;
-    _set_combat_snapshot_hash(current_build_hash(*this));
-    // The hash is the build's as it stands: the next step need not take it again.
-    _build_check_dirty = false;
-    _build_light_key = _build_light_fingerprint();
+    // The cycle's rewards may have moved the build where the cheap check does not look.
+    _build_check_dirty = true;
+    _take_combat_snapshot_hash();
     combat.last_result = Dict{};
     proto_perf::tick_lap("fc_tail");
 

@@ -58,10 +58,14 @@ Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priori
 
 namespace catalogue_skill_runtime {
 
+// Asked several times a step: the two saved keys are looked for first where they stood last time.
 bool _auto(const GameState &game, std::string_view id) {
-    if (!json::flag(game.state, "auto_skills"))
+    thread_local size_t at_on = 0, at_policies = 0;
+    const Value *on = json::find_kept(game.state, "auto_skills", at_on);
+    if (!on || !on->is_bool() || !on->get_bool())
         return false;
-    const Value *entry = json::rec(game.state, "skill_auto").if_contains(id);
+    const Value *policies = json::find_kept(game.state, "skill_auto", at_policies);
+    const Value *entry = policies && policies->is_object() ? policies->get_object().if_contains(id) : nullptr;
     return !entry || !entry->is_object() || json::flag(entry->get_object(), "enabled", true);
 }
 
@@ -100,17 +104,23 @@ void tick(GameState &game, double dt) {
     CatalogueBattle &battle = _battle(game);
     const double before = battle.elapsed;
     battle.elapsed += dt;
-    _upkeep(game, battle, dt);
-    for (const Row *row : equipped(game)) {
-        CatalogueBattle &b = _battle(game);
+    const std::vector<const Row *> acting = equipped(game);
+    _upkeep(game, battle, dt, acting);
+    // Steps where nothing fires keep the record they started with.
+    bool acted = false;
+    for (const Row *row : acting) {
+        CatalogueBattle &b = acted ? _battle(game) : battle;
         const std::string &id = row->id;
         const double v = row->trigger_value;
         switch (row->trigger) {
         case Trigger::Cooldown: {
             const double left = _wait_left(game, b, id, v) - dt;
             b.cd[id] = left;
-            if (left <= 0.0 && _auto(game, id) && json::flag(fire(game, id), "ok"))
-                _battle(game).cd[id] = eff_cooldown(game, id, v);
+            if (left <= 0.0 && _auto(game, id)) {
+                acted = true;
+                if (json::flag(fire(game, id), "ok"))
+                    _battle(game).cd[id] = eff_cooldown(game, id, v);
+            }
             break;
         }
         case Trigger::DelayedCooldown: {
@@ -121,24 +131,36 @@ void tick(GameState &game, double dt) {
             }
             double &cd = b.cd[id];
             cd -= b.elapsed - std::max(before, d);
-            if (cd <= 0.0 && json::flag(fire(game, id), "ok"))
-                _battle(game).cd[id] = eff_cooldown(game, id, v);
+            if (cd <= 0.0) {
+                acted = true;
+                if (json::flag(fire(game, id), "ok"))
+                    _battle(game).cd[id] = eff_cooldown(game, id, v);
+            }
             break;
         }
         case Trigger::AttackCount:
-            if (!row->stacking && _auto(game, id) && charge(game, id) >= eff_strikes(game, id, v) &&
-                json::flag(fire(game, id), "ok"))
-                _battle(game).count[id] = 0;
+            // The strikes needed are at least one, so an empty count never fires.
+            if (!row->stacking && charge(game, id) > 0 && _auto(game, id) &&
+                charge(game, id) >= eff_strikes(game, id, v)) {
+                acted = true;
+                if (json::flag(fire(game, id), "ok"))
+                    _battle(game).count[id] = 0;
+            }
             break;
         case Trigger::AlwaysOn:
-            if (before < 0.8 && b.elapsed >= 0.8)
+            if (before < 0.8 && b.elapsed >= 0.8) {
+                acted = true;
                 _show(game, id);
+            }
             break;
         case Trigger::TimeRamp:
-            if (v > 0.0 && std::floor(b.elapsed / v) > std::floor(before / v))
+            if (v > 0.0 && std::floor(b.elapsed / v) > std::floor(before / v)) {
+                acted = true;
                 fire(game, id);
+            }
             break;
         case Trigger::RecordRelease:
+            acted = true;
             _tick_record(game, b, id, dt, eff_cooldown(game, id, v));
             break;
         }
@@ -151,8 +173,9 @@ void travel_tick(GameState &game, double dt) {
     if (game.combat.hero_hp <= 0.0)
         return;
     CatalogueBattle &battle = _battle(game);
-    _upkeep(game, battle, dt);
-    for (const Row *row : equipped(game)) {
+    const std::vector<const Row *> acting = equipped(game);
+    _upkeep(game, battle, dt, acting);
+    for (const Row *row : acting) {
         if (row->trigger != Trigger::Cooldown)
             continue;
         CatalogueBattle &b = _battle(game);

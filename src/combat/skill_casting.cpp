@@ -6,6 +6,10 @@
 #include "combat/combat_events.h"
 #include "game/game_state.h"
 #include "progression/beasts.h"
+#include "progression/dungeons.h"
+#include "progression/guide_quests.h"
+#include "progression/skill_brands.h"
+#include "progression/skill_mastery.h"
 #include "progression/skill_mods.h"
 
 #include <algorithm>
@@ -182,6 +186,7 @@ void _control(GameState &game, const Row &row, const std::vector<std::string> &t
 std::string _emit(GameState &game, std::string_view id, const std::vector<std::string> &targets) {
     const Row *row = find(game, id);
     const std::string uid = "skill_" + std::to_string(++game._skill_sequence);
+    guide_quests::bump(game.state, "use_skill");
     if (row && row->kind == "active")
         beasts::on_trigger(game, "skill_casts");
     std::vector<const Enemy *> found;
@@ -251,8 +256,11 @@ Dict fire(GameState &game, std::string_view id) {
     switch (row->effect) {
     case Effect::Damage: {
         const size_t ramp = row->ramp.size();
-        const int64_t hits = ramp > 0 ? int64_t(ramp) : row->hits;
+        const int64_t hits =
+            (ramp > 0 ? int64_t(ramp) : row->hits) * skill_mastery::hits_multiplier(game.state, id);
+        const double mastery = skill_mastery::damage_multiplier(game.state, id);
         const std::string uid = _emit(game, id, targets);
+        const Dict brand = skill_brands::active(game, id);
         const std::string element = row->element.empty() ? "physical" : row->element;
         for (int64_t h = 0; h < hits; ++h) {
             if (dash) {
@@ -266,12 +274,20 @@ Dict fire(GameState &game, std::string_view id) {
                 Enemy *e = game._enemy_by_uid(t);
                 if (!e || !e->alive())
                     continue;
-                const double raw =
-                    game._fight_stats().attack * c / 100.0 * bonus * skill_mods::damage(game, id, *e);
-                game._damage_enemy(*e, raw, element, true, false, true, "", uid, id);
+                const double raw = game._fight_stats().attack * c / 100.0 * bonus *
+                                   skill_mods::damage(game, id, *e) * mastery;
+                const double dealt = game._damage_enemy(*e, raw, element, true, false, true, "", uid, id);
+                // The hit may have changed the enemy list: the target is found again.
+                e = game._enemy_by_uid(t);
+                if (e && hits > 1)
+                    dungeons::break_layer_now(game, *e);
+                if (e && !brand.empty() && dealt > 0.0)
+                    skill_brands::on_strike(game, brand, *e, dealt);
             }
         }
         _control(game, *row, targets);
+        if (!brand.empty())
+            skill_brands::on_cast(game, id, brand, targets);
         break;
     }
     case Effect::BuffAttack:

@@ -218,6 +218,10 @@ Dict GameState::clear_skill_slot(std::string_view id) {
 void GameState::_sync_skills(bool fill_empty_slots) {
     if (state.empty())
         return;
+    // Most calls change nothing: the build is checked only when the slots, ranks or capacity moved.
+    const Value slots_before = json::list(state, "skill_slots");
+    const int64_t floor_before = json::whole(state, "active_slot_floor", -1);
+    const size_t ranks_before = json::rec(state, "skill_ranks").size();
     _earn_active_skill_capacity();
     const int64_t capacity = active_skill_capacity();
     const size_t fill_capacity = size_t(std::min<int64_t>(DEFAULT_ACTIVE_SKILLS, capacity));
@@ -258,7 +262,10 @@ void GameState::_sync_skills(bool fill_empty_slots) {
     }
 
     state["skill_slots"] = slot_list(slots);
-    _invalidate_combat_sample();
+    if (!json::identical(slots_before, state["skill_slots"]) ||
+        floor_before != json::whole(state, "active_slot_floor", -1) ||
+        ranks_before != json::rec(state, "skill_ranks").size())
+        _invalidate_combat_sample();
 }
 
 bool GameState::skills_locked() const {

@@ -31,8 +31,16 @@ void count_down(Dict &timers, double dt) {
             value = std::max(0.0, *left - dt);
 }
 
-void add(Dict &d, std::string_view key, double dt) {
-    d[key] = json::num(d, key, 0.0) + dt;
+// A number of the saved state that every step moves, looked for first where it stood last step
+// (the hint is checked, so it is only ever a shortcut); its value set to `change(old)`, the old value
+// being 0 when it is missing or not a number.
+template <class Change> void move_number(Dict &state, std::string_view key, Change change) {
+    thread_local size_t at = 0;
+    if (Value *v = const_cast<Value *>(json::find_kept(state, key, at))) {
+        *v = change(json::number_of(*v).value_or(0.0));
+        return;
+    }
+    state[key] = change(0.0);
 }
 
 } // namespace
@@ -45,7 +53,7 @@ void GameState::tick(double delta) {
     // A clamp alone would let NaN through.
     const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, LONGEST_STEP) : 0.0;
 
-    add(state, "session_seconds", dt);
+    move_number(state, "session_seconds", [dt](double held) { return held + dt; });
     playtime_gifts::tick(state, dt, services_.server_clock ? services_.server_clock->unix() : 0.0);
     _quest_play += dt;
     if (_quest_play >= 1.0) {
@@ -54,7 +62,7 @@ void GameState::tick(double delta) {
         _quest_play -= whole;
         _offers_poll();
     }
-    state["forge_timer"] = std::max(0.0, json::num(state, "forge_timer") - dt);
+    move_number(state, "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });
     _advance_save_timers(dt);
     proto_perf::tick_lap("head");
 

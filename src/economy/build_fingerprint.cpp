@@ -40,20 +40,6 @@ constexpr size_t LIGHT_KEY_COUNT = LightFingerprintMemo::KEYS;
 constexpr std::array<std::string_view, LIGHT_KEY_COUNT> LIGHT_KEYS{"skill_slots", "auto_skills", "skill_auto",
                                                                    "equipped",    "level",       "class_id"};
 
-// The value of `key`, looked for first where it stood last time (`at`, updated when it moved).
-const Value *find_at(const Dict &state, std::string_view key, size_t &at) {
-    if (at < state.size()) {
-        const auto &entry = state.begin()[at];
-        if (entry.key() == key)
-            return &entry.value();
-    }
-    const auto it = state.find(key);
-    if (it == state.end())
-        return nullptr;
-    at = size_t(it - state.begin());
-    return &it->value();
-}
-
 constexpr const char *ECONOMY_REVISION = "economy_candidate_20261014";
 constexpr const char *POISON09_RULES = "card_pool_v1_rank1";
 
@@ -178,7 +164,7 @@ int64_t GameState::_build_light_fingerprint() const {
     std::array<const Value *, LIGHT_KEY_COUNT> now{};
     bool same = memo.made;
     for (size_t i = 0; i < LIGHT_KEY_COUNT; ++i) {
-        now[i] = find_at(state, LIGHT_KEYS[i], memo.at[i]);
+        now[i] = json::find_kept(state, LIGHT_KEYS[i], memo.at[i]);
         same = same && (now[i] != nullptr) == memo.present[i] &&
                (!now[i] || json::identical(*now[i], memo.values[i]));
     }
@@ -213,6 +199,22 @@ int64_t GameState::_build_light_fingerprint() const {
     memo.fingerprint = fingerprint;
     memo.made = true;
     return fingerprint;
+}
+
+// Every recalculation checks the build against the combat sample hash; while that check is fresh and
+// the cheap fingerprint stands still, the hash it kept answers.
+std::string GameState::_current_build_hash() {
+    if (!_combat_snapshot_hash.empty() && !_build_check_dirty &&
+        _build_light_fingerprint() == _build_light_key)
+        return _combat_snapshot_hash;
+    return _build_hash();
+}
+
+void GameState::_take_combat_snapshot_hash() {
+    _set_combat_snapshot_hash(_current_build_hash());
+    // The hash is the build's as it stands: the next step need not take it again.
+    _build_check_dirty = false;
+    _build_light_key = _build_light_fingerprint();
 }
 
 void GameState::_set_combat_snapshot_hash(std::string hash) {

@@ -581,6 +581,14 @@ size_t MixerAudio::pitched_bytes() const {
     return n;
 }
 
+size_t MixerAudio::decoded_bytes() const {
+    size_t n = 0;
+    for (const auto &w : made_)
+        if (auto s = w.lock())
+            n += static_cast<const MixerSound &>(*s).chunk->alen;
+    return n;
+}
+
 uint64_t MixerAudio::mixed_frames() const {
     std::lock_guard lock(limiter_->mutex);
     uint64_t n = limiter_->frames;

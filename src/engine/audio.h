@@ -200,9 +200,10 @@ public:
     ~MixerAudio() override;
     bool silent() const override { return !open_; }
 
-    // Pitched copies kept, and their bytes.
+    // Pitched copies kept, and their bytes; the bytes of the decoded sounds themselves.
     size_t pitched_copies() const;
     size_t pitched_bytes() const;
+    size_t decoded_bytes() const;
     // Frames of the buffers the mixer has begun since it opened.
     uint64_t mixed_frames() const;
     // Keeps the next `frames` frames of the final mix (after the limiter), for checks.

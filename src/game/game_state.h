@@ -46,6 +46,7 @@ class QuestProgress;
 struct SaveFlight;
 struct SpawnTemplate;
 struct LightFingerprintMemo;
+struct ActingSkillsMemo;
 namespace engraving {
 struct Rules;
 }
@@ -372,6 +373,10 @@ public:
     int64_t _paperdoll_garb() const;
     // The sample's build hash; a new one asks the cheap build check to look again.
     void _set_combat_snapshot_hash(std::string hash);
+    // The build hash, the kept one while the cheap check says nothing moved since it was taken.
+    std::string _current_build_hash();
+    // Takes the hash as the fight's sample hash, the cheap check starting from the build as it stands.
+    void _take_combat_snapshot_hash();
 
     // Equipment collection operations for the screens (src/economy/feature_operations.cpp); each
     // answers the collection's own result.
@@ -633,6 +638,8 @@ public:
     int64_t _build_light_key = 0;
     // What the light fingerprint was last made from.
     mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
+    // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp).
+    mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
 
     // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
     std::string _kill_wave_key;

@@ -64,7 +64,8 @@ Dict GameState::begin_stage(int64_t number) {
     const StageRecord held = data->stage(int(number));
     const Dict &stage = *held;
     state["selected_stage"] = number;
-    _recalculate();
+    // The build is checked once below, where the new fight's hash is taken.
+    _recalculate(true);
     _idle_combat();
 
     const Dict &terminal = json::rec(stage, "terminal");
@@ -77,7 +78,7 @@ Dict GameState::begin_stage(int64_t number) {
     combat.focus = mana_max();
     combat.mode = FightMode::Field;
     _ensure_field_cycle(number);
-    _set_combat_snapshot_hash(_build_hash());
+    _take_combat_snapshot_hash();
     _next_wave();
 
     emit_combat(combat_events::stage_boundary(number, json::text(terminal, "boss_id")));

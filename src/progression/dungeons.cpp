@@ -2,7 +2,10 @@
 
 #include "base/validator_kit.h"
 #include "combat/encounter_end.h"
+#include "combat/enemy.h"
 #include "game/game_state.h"
+
+#include <algorithm>
 
 namespace dungeons {
 
@@ -11,6 +14,16 @@ void tick(GameState & /*game*/, double /*dt*/) {}
 void before_remove(GameState & /*game*/) {}
 void after_remove(GameState & /*game*/) {}
 void on_damage(GameState & /*game*/, Enemy & /*enemy*/, double /*actual*/, double /*amount*/) {}
+
+void break_layer_now(GameState &game, Enemy &enemy) {
+    if (game.combat.mode != FightMode::Dungeon || enemy.hp > 0.0 || !enemy.layers || *enemy.layers <= 1 ||
+        json::text(game.combat.dungeon, "kind") != "crystal")
+        return;
+    Dict &run = game.combat.dungeon;
+    run["layers_broken"] = std::max<int64_t>(0, json::whole(run, "layers_broken")) + 1;
+    *enemy.layers -= 1;
+    enemy.hp = enemy.max_hp;
+}
 
 Dict enter(GameState &game, std::string_view /*id*/, int64_t /*mult*/, bool /*exp_drill*/,
            std::string_view /*reward*/) {

@@ -20,6 +20,9 @@ void after_remove(GameState &game);
 // A hit that took `actual` of `enemy`'s health out of `amount`: the run's damage and a world boss's
 // overflow into its next bar.
 void on_damage(GameState &game, Enemy &enemy, double actual, double amount);
+// A crystal run's layered enemy just brought to 0 health with more than one layer left loses a layer
+// and stands again at full health; the run counts the layer. Nothing otherwise.
+void break_layer_now(GameState &game, Enemy &enemy);
 // Entry from a field fight; a result record.
 Dict enter(GameState &game, std::string_view id, int64_t mult = 1, bool exp_drill = false,
            std::string_view reward = "");

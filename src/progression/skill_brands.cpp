@@ -6,6 +6,15 @@ namespace skill_brands {
 void tick_enemy(GameState & /*game*/, Enemy & /*enemy*/, double /*dt*/) {}
 void reflect(GameState & /*game*/, Enemy & /*source*/, double /*taken*/) {}
 
+Dict active(const GameState & /*game*/, std::string_view /*id*/) {
+    return {};
+}
+
+void on_strike(GameState & /*game*/, const Dict & /*brand*/, Enemy & /*enemy*/, double /*dealt*/) {}
+
+void on_cast(GameState & /*game*/, std::string_view /*id*/, const Dict & /*brand*/,
+             const std::vector<std::string> & /*targets*/) {}
+
 bool valid(const Dict &state, SaveCheck &check) {
     const Value *v = state.if_contains(KEY);
     if (v && !v->is_object())

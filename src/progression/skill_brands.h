@@ -5,7 +5,9 @@
 #include "base/json.h"
 #include "base/save_check.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 class GameState;
 struct Enemy;
@@ -16,6 +18,13 @@ namespace skill_brands {
 void tick_enemy(GameState &game, Enemy &enemy, double dt);
 // The thorns brand: a share of `taken` struck back at `source`.
 void reflect(GameState &game, Enemy &source, double taken);
+// The brand a catalogue skill carries into its cast, {kind, strength}; empty when it carries none.
+Dict active(const GameState &game, std::string_view id);
+// After one skill hit that took `dealt` from `enemy`.
+void on_strike(GameState &game, const Dict &brand, Enemy &enemy, double dealt);
+// Once per damage cast, with the uids of its last targets.
+void on_cast(GameState &game, std::string_view id, const Dict &brand,
+             const std::vector<std::string> &targets);
 
 inline constexpr std::string_view KEY = "skill_brands";
 

@@ -5,6 +5,14 @@ void skill_mastery::apply_stats(HeroStats & /*stats*/, const Dict & /*state*/) {
 
 namespace skill_mastery {
 
+int64_t hits_multiplier(const Dict & /*state*/, std::string_view /*id*/) {
+    return 1;
+}
+
+double damage_multiplier(const Dict & /*state*/, std::string_view /*id*/) {
+    return 1.0;
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

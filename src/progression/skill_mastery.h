@@ -10,6 +10,10 @@
 
 namespace skill_mastery {
 void apply_stats(HeroStats &stats, const Dict &state);
+// A damage skill's hits and damage as its element's awakening multiplies them; no awakening can be
+// reached yet, so both are 1.
+int64_t hits_multiplier(const Dict &state, std::string_view id);
+double damage_multiplier(const Dict &state, std::string_view id);
 
 inline constexpr std::string_view KEY = "skill_mastery";
 

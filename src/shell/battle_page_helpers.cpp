@@ -49,6 +49,23 @@ std::string MainScreen::_terminal_visual(int64_t stage) {
     return visual;
 }
 
+std::string MainScreen::_audio_context_key() const {
+    if (!audio_context.empty())
+        return audio_context;
+    if (!game)
+        return {};
+    switch (game->combat.mode) {
+    case FightMode::Arena:
+        return "arena_duel";
+    case FightMode::Dungeon:
+        return "dungeon_" + json::text(game->combat.dungeon, "id");
+    case FightMode::Trial:
+        return "promotion_trial";
+    default:
+        return {};
+    }
+}
+
 bool MainScreen::_epic_boss_fight() const {
     return false;
 }

@@ -23,9 +23,36 @@ void MainScreen::_update_hud() {
     if (_top_bar)
         _top_bar->refresh(game ? game->state : Dict());
     if (audio)
-        audio->set_menu_active(!_started);
+        _update_hud_audio();
     if (_started && game && !game->state.empty())
         _refresh_battle_hud();
+}
+
+// The music follows the stage's region (a generated region plays the loops of the one it is made
+// from), the side mode, the menu and a living boss; a level gained is heard once.
+void MainScreen::_update_hud_audio() {
+    std::string region = "region_01";
+    std::string boss;
+    if (game && db) {
+        const CombatState &c = game->combat;
+        const int stage = int(std::clamp<int64_t>(c.stage, 0, INT32_MAX));
+        const Dict row = db->region_for_stage(stage);
+        const std::string id = json::text(row, "id", region);
+        region = json::text(row, "template_region_id", id);
+        const bool boss_alive = std::any_of(c.enemies.begin(), c.enemies.end(), [](const Enemy &e) {
+            return e.alive() && ((e.terminal && e.boss) || e.region_boss);
+        });
+        if (boss_alive)
+            boss = std::string(text_of(c.terminal_kind));
+    }
+    audio->set_region(region);
+    audio->set_context(_audio_context_key());
+    audio->set_menu_active(!_started);
+    audio->set_boss_tier(boss);
+    const int64_t level = game && _started ? json::whole(game->state, "level") : 0;
+    if (_hud_level > 0 && level > _hud_level)
+        audio->play_sound("level_up");
+    _hud_level = level;
 }
 
 // The battle mana gauge follows the mana every frame, once a refresh has set its maximum.

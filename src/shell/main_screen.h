@@ -76,6 +76,8 @@ public:
     std::shared_ptr<const ContentDB> db;
     // Runs instead of closing the open window on a back request or its close button, when set.
     std::function<void()> _modal_back;
+    // A side mode's own music (the chronicle player's "story_chronicle"); empty: the fight decides.
+    std::string audio_context;
 
     bool started() const { return _started; }
     bool content_stopped() const { return _content_stopped; }
@@ -143,6 +145,7 @@ public:
     void _navigate(int index);
     virtual void _rebuild_page();
     void _update_hud();
+    void _update_hud_audio();
     // The back button: the first matching layer acts.
     void _handle_back();
     // The settings change of one key through a path transaction, then the settings applied.
@@ -202,6 +205,8 @@ public:
     std::string _battle_region_id() const;
     std::string _terminal_visual(int64_t stage);
     bool _epic_boss_fight() const;
+    // The mixer's context: `audio_context`, else the side mode's music key, else "" (the region's).
+    std::string _audio_context_key() const;
     std::vector<std::string> _hero_buff_stats() const;
     VisualEnvelope _stage_visual_envelope(int64_t stage);
     // The snapshot the battle view gets now.
@@ -416,6 +421,7 @@ private:
     std::deque<std::function<void()>> _deferred_results;
     std::map<int64_t, std::string> _terminal_visuals;
     int _ticks = 0;
+    int64_t _hud_level = 0; // the level the HUD last saw, for the level-up cue
     int _frame_cap_written = -1;
     std::string _signature;
     bool _settings_open = false;

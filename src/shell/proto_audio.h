@@ -66,6 +66,7 @@ public:
 
     // The cues asked for, played or not, newest last (diagnostics and tests).
     const std::vector<std::string> &cues() const { return asked_; }
+    void forget_cues() { asked_.clear(); }
     int64_t play_counter() const { return play_counter_; }
     void seed(uint64_t value) { rng_ = Rng(value); }
 

@@ -322,6 +322,42 @@ TEST(CatalogueActing, SlotsWithinTheCapacityThenSlotlessLearnedRows) {
     }
 }
 
+// The acting list is kept between calls, so every input it was made from is checked again: a slot
+// edited in place, a floor or a level that opens a slot, a slotless row learned, and a save loaded
+// over the running game all reach the next call.
+TEST(CatalogueActing, AKeptListFollowsEveryChangeOfItsInputs) {
+    using Ids = std::vector<std::string>;
+    SkillGame sg;
+    GameState &g = sg.g();
+    sg.saving_on();
+    sg.learn_and_slot({"skill_bolt", "skill_a", "skill_cap", "skill_stack"});
+    EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_a", "skill_cap"}));
+    g.state["skill_slots"].as_array()[1] = "skill_stack";
+    EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_stack", "skill_cap"}));
+    g.state["skill_slots"].as_array()[1] = "skill_a";
+    g.state["active_slot_floor"] = 4;
+    EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack"}));
+    g.state["active_slot_floor"] = 1;
+    g.state["level"] = 1;
+    const int64_t opened = g.active_skill_capacity();
+    g.state["level"] = 99;
+    ASSERT_GT(g.active_skill_capacity(), opened);
+    EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack"}));
+    g.state["level"] = 1;
+    EXPECT_EQ(cat::equipped(g).size(), size_t(std::min<int64_t>(opened, 4)));
+    g.state["level"] = 99;
+    json::rec_mut(g.state, "skill_ranks")["skill_free"] = 1;
+    EXPECT_EQ(ids(cat::equipped(g)),
+              (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack", "skill_free"}));
+
+    ASSERT_TRUE(json::flag(g.save_game(), "ok"));
+    g.state["skill_slots"] = List{"skill_cap"};
+    EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_cap", "skill_free"}));
+    ASSERT_TRUE(json::flag(g.load_game(false), "ok"));
+    EXPECT_EQ(ids(cat::equipped(g)),
+              (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack", "skill_free"}));
+}
+
 TEST(CatalogueBattleRecord, KeyedByStageAndModeAndReplacedOnAModeChange) {
     SkillGame sg;
     GameState &g = sg.g();

@@ -2,6 +2,7 @@
 // recording release, the dash, the automatic triggers and the auto-cast policy.
 
 #include "combat/catalogue_skill_runtime.h"
+#include "save/save_paths.h"
 
 #include "support/fight_setup.h"
 #include "support/skill_content.h"
@@ -42,6 +43,10 @@ List casting_rows() {
             Dict{{"base_percent", 10},
                  {"trigger", Dict{{"type", "delayed_cooldown"}, {"value", 12}, {"initial_delay", 5}}}}),
         catalogue_row("skill_weird", "cooldown", 5, Dict{{"effect", "stat_multiplier"}}),
+        catalogue_row(
+            "skill_keep", "record_release", 18,
+            Dict{{"effect", "record_release"}, {"base_percent", 50}, {"area", "all"}, {"range", 3}}),
+        catalogue_row("skill_twice", "cooldown", 5, Dict{{"base_percent", 100}, {"hits", 2}}),
     };
 }
 
@@ -244,6 +249,96 @@ TEST(CastSkill, RecordingReleasesSplitOrLoses) {
         false);
 }
 
+TEST(CastSkill, ARecordingSplitsItsReleaseOverItsTargets) {
+    CastFight f;
+    GameState &g = f.g();
+    f.slot({"skill_keep"});
+    f.add(foe("e1", 120));
+    f.add(foe("e2", 130));
+    // Out of the 144 reach of "all": no share.
+    f.add(foe("e3", 300));
+    cat::_battle(g).record["skill_keep"] = {0.0, 1000.0};
+    const Dict r = cat::_release(g, "skill_keep", cat::_battle(g).record["skill_keep"], false);
+    ASSERT_TRUE(json::flag(r, "ok"));
+    // 1000 stored × 50 % over two targets.
+    EXPECT_DOUBLE_EQ(f.taken("e1"), 250.0);
+    EXPECT_DOUBLE_EQ(f.taken("e2"), 250.0);
+    EXPECT_DOUBLE_EQ(f.taken("e3"), 0.0);
+    const std::vector<Dict> casts = f.events("skill");
+    ASSERT_EQ(casts.size(), 1u);
+    EXPECT_EQ(json::list(casts[0], "targets").size(), 2u);
+    EXPECT_DOUBLE_EQ(cat::_battle(g).record.at("skill_keep").stored, 0.0);
+}
+
+// Recharge takes its coefficient's share of each other acting skill's trigger value off its wait,
+// and adds it (rounded up) to a count, which stops at its need.
+TEST(CastSkill, RechargeRunsTheOtherSkillsOn) {
+    CastFight f;
+    GameState &g = f.g();
+    g.state["active_slot_floor"] = 5;
+    f.slot({"skill_boost", "skill_a", "skill_count", "skill_record", "skill_delay"});
+    CatalogueBattle &b = cat::_battle(g);
+    b.cd = {{"skill_boost", 0.0}, {"skill_a", 4.0}, {"skill_record", 10.0}, {"skill_delay", 8.0}};
+    b.count["skill_count"] = 1;
+    ASSERT_TRUE(json::flag(cat::fire(g, "skill_boost"), "ok"));
+    const CatalogueBattle &after = cat::_battle(g);
+    EXPECT_DOUBLE_EQ(after.cd.at("skill_boost"), 0.0);
+    EXPECT_DOUBLE_EQ(after.cd.at("skill_a"), 4.0 - 2.5);
+    EXPECT_DOUBLE_EQ(after.cd.at("skill_record"), 10.0 - 9.0);
+    EXPECT_DOUBLE_EQ(after.cd.at("skill_delay"), 8.0 - 6.0);
+    EXPECT_EQ(after.count.at("skill_count"), 1 + 3);
+    ASSERT_TRUE(json::flag(cat::fire(g, "skill_boost"), "ok"));
+    EXPECT_EQ(cat::_battle(g).count.at("skill_count"), 5);
+}
+
+// Every announced cast counts toward the guide's "use_skill" once the guide has begun; a layered
+// enemy of a crystal run that a skill of several hits brings down loses a layer and stands again.
+TEST(CastSkill, CastsCountForTheGuideAndBreakCrystalLayers) {
+    CastFight f;
+    GameState &g = f.g();
+    f.slot({"skill_a", "skill_twice"});
+    f.add(foe("e1", 120));
+    ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
+    EXPECT_FALSE(g.state.contains("guide_quests"));
+    g.state["guide_quests"] = Dict{{"version", 1}};
+    ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
+    ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
+    EXPECT_EQ(json::whole(json::rec(json::rec(g.state, "guide_quests"), "counters"), "use_skill"), 2);
+
+    struct Case {
+        const char *name;
+        FightMode mode;
+        const char *kind;
+        const char *skill;
+        int64_t layers;
+        int64_t layers_after;
+        int64_t broken;
+        bool standing;
+    } cases[] = {
+        // Each of the two hits of 100 brings the 60 health down.
+        {"two hits in a crystal run", FightMode::Dungeon, "crystal", "skill_twice", 3, 1, 2, true},
+        {"the last layer stays", FightMode::Dungeon, "crystal", "skill_twice", 2, 1, 1, false},
+        {"one hit breaks nothing", FightMode::Dungeon, "crystal", "skill_a", 3, 3, 0, false},
+        {"another run", FightMode::Dungeon, "training", "skill_twice", 3, 3, 0, false},
+        {"outside a dungeon", FightMode::Field, "crystal", "skill_twice", 3, 3, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g.combat.enemies.clear();
+        g.combat.mode = c.mode;
+        g.combat.dungeon = Dict{{"kind", c.kind}};
+        g.combat.focus = 100.0;
+        Enemy &e = f.add(foe("e9", 120, 60.0));
+        e.layers = c.layers;
+        ASSERT_TRUE(json::flag(cat::fire(g, c.skill), "ok"));
+        const Enemy *after = f.find("e9");
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->layers.value_or(-1), c.layers_after);
+        EXPECT_EQ(after->alive(), c.standing);
+        EXPECT_EQ(json::whole(g.combat.dungeon, "layers_broken"), c.broken);
+    }
+}
+
 TEST(CastSkill, ChargeSkillsCountEveryNormalAttack) {
     CastFight f;
     GameState &g = f.g();
@@ -395,6 +490,114 @@ TEST(AutoPolicy, ChangesAreCheckedAndSaved) {
     EXPECT_EQ(json::text(g.set_skill_auto("skill_a", false, 7), "message"), "Skill Auto preference saved.");
     EXPECT_EQ(g.skill_auto_policy("skill_a"), (Dict{{"enabled", false}, {"priority", 7}}));
     EXPECT_FALSE(cat::_auto(g, "skill_a"));
+}
+
+TEST(AutoPolicy, AFailedSaveRestoresTheState) {
+    SkillGame sg;
+    GameState &g = sg.g();
+    sg.saving_on();
+    sg.learn_and_slot({"skill_a"});
+    g.state["auto_skills"] = true;
+    ASSERT_TRUE(json::flag(g.save_game(), "ok"));
+    const Dict state = g.state;
+    const std::string tmp = SavePaths(GameState::SAVE_FILE_NAME).tmp();
+    sg.f->faulty.fail_on(FaultyFileSystem::Op::Rename, tmp);
+    const Dict r = g.set_skill_auto("skill_a", false, 7);
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_EQ(json::text(r, "message"), "Your Auto preference could not be saved. Please try again.");
+    EXPECT_EQ(g.state, state);
+    EXPECT_FALSE(sg.f->disk.exists(tmp));
+    EXPECT_TRUE(cat::_auto(g, "skill_a"));
+    sg.f->faulty.clear();
+    EXPECT_TRUE(json::flag(g.set_skill_auto("skill_a", false, 7), "ok"));
+}
+
+// The attempt snapshot of a failed stage: the hero's health only with a finite, positive health
+// stat and a finite current health; the boss's time and health only in the terminal phase for a
+// boss of the table, and only from the first enemy that is that boss.
+TEST(AttemptSnapshot, GivesEachFieldOnlyUnderItsConditions) {
+    struct Case {
+        const char *name;
+        double stat;
+        double hero_hp;
+        EncounterPhase phase;
+        const char *boss_id;
+        std::vector<std::pair<double, double>> bosses; // max, hp of each enemy that is the boss
+        bool hero;
+        bool time;
+        double boss_hp; // -1: no boss fields
+    } cases[] = {
+        {"hero clamped", 1000.0, 1500.0, EncounterPhase::Wave, "boss_a", {}, true, false, -1},
+        {"hero stat zero", 0.0, 500.0, EncounterPhase::Wave, "", {}, false, false, -1},
+        {"hero health not finite", 1000.0, NAN, EncounterPhase::Wave, "", {}, false, false, -1},
+        {"boss before the terminal",
+         1000.0,
+         500.0,
+         EncounterPhase::Wave,
+         "boss_a",
+         {{100, 40}},
+         true,
+         false,
+         -1},
+        {"unknown boss", 1000.0, 500.0, EncounterPhase::Terminal, "boss_zz", {{100, 40}}, true, false, -1},
+        {"boss clamped", 1000.0, 500.0, EncounterPhase::Terminal, "boss_a", {{100, 140}}, true, true, 100},
+        {"no boss standing", 1000.0, 500.0, EncounterPhase::Terminal, "boss_a", {}, true, true, -1},
+        {"first boss broken",
+         1000.0,
+         500.0,
+         EncounterPhase::Terminal,
+         "boss_a",
+         {{0, 40}, {100, 40}},
+         true,
+         true,
+         -1},
+        {"first boss counts",
+         1000.0,
+         500.0,
+         EncounterPhase::Terminal,
+         "boss_a",
+         {{100, 30}, {100, 40}},
+         true,
+         true,
+         30},
+    };
+    Fight f([](fixture::Root &root) {
+        root.doc("data/bosses.json")["bosses"].as_array()[0].as_object()["time_limit_seconds"] = 45;
+    });
+    GameState &g = f.g();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g.combat.enemies.clear();
+        f.add(foe("e1", 120));
+        int n = 0;
+        for (const auto &[max, hp] : c.bosses) {
+            Enemy &boss = f.add(foe("b" + std::to_string(++n), 150, max));
+            boss.hp = hp;
+            boss.boss = true;
+            boss.boss_id = "boss_a";
+        }
+        f.stats().health = c.stat;
+        g.combat.hero_hp = c.hero_hp;
+        g.combat.enter(c.phase);
+        const Dict snap = g._attempt_snapshot(Dict{{"boss_id", c.boss_id}});
+        EXPECT_EQ(json::text(snap, "phase_at_end"), text_of(c.phase));
+        EXPECT_TRUE(snap.contains("terminal_elapsed"));
+        EXPECT_EQ(snap.contains("hero_hp"), c.hero);
+        if (c.hero) {
+            EXPECT_DOUBLE_EQ(json::num(snap, "hero_hp"), std::min(c.hero_hp, c.stat));
+            EXPECT_DOUBLE_EQ(json::num(snap, "hero_max_hp"), c.stat);
+        }
+        EXPECT_EQ(snap.contains("time_limit_seconds"), c.time);
+        if (c.time) {
+            EXPECT_DOUBLE_EQ(json::num(snap, "time_limit_seconds"), 45.0);
+        }
+        EXPECT_EQ(snap.contains("boss_hp"), c.boss_hp >= 0);
+        if (c.boss_hp >= 0) {
+            EXPECT_DOUBLE_EQ(json::num(snap, "boss_hp"), c.boss_hp);
+            EXPECT_EQ(json::text(snap, "boss_uid"), "b1");
+            EXPECT_EQ(json::text(snap, "boss_id"), "boss_a");
+        }
+    }
 }
 
 } // namespace
