@@ -76,6 +76,8 @@ Dict GameState::forge() {
         return _result(false, "The forge is preparing.");
     if (json::num(state, "gold") < FORGE_GOLD || json::whole(state, "ash_iron") < FORGE_IRON)
         return _result(false, "Requires 15 Gold and 3 Ash Iron.");
+    if (!data)
+        return _result(false, "The forge pool is empty; your resources were refunded.");
 
     Dict snapshot = _path_transaction_snapshot();
     const uint64_t old_rng = rng.state();
