@@ -123,6 +123,8 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
         _snapshot_timer = 1.0;
     if (_encounter && game)
         _encounter->receive(kind, payload, game->combat);
+    if (kind == "result" && json::flag(payload, "boss"))
+        _auto_boss_after_result(payload);
     if (kind == "field_cycle_complete" && _battle)
         _battle->play_field_reward(payload);
     if (kind == "seal_ember_gain" && _battle)

@@ -30,6 +30,7 @@ void MainScreen::process(double dt) {
     _flush_deferred_results();
     proto_perf::lap("pre");
     const bool playing = game && _started && !game->state.empty();
+    _hint_frame = frame;
     if (playing && !overlay() && !tree()->platform().headless())
         first_use_hint();
     if (playing && !_suspended && !_boot_holding)
