@@ -5,6 +5,7 @@
 #include "game/game_state.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
+#include "shell/proto_perf_sampler.h"
 #include "ui/player_top_bar.h"
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 void MainScreen::_update_hud() {
     if (_top_bar)
         _top_bar->refresh(game ? game->state : Dict());
+    _perf->lap("hud_top_bar");
     if (audio)
         _update_hud_audio();
+    _perf->lap("hud_audio");
 }
 
 // The music follows the stage's region (a generated region plays the loops of the one it is made
