@@ -84,4 +84,45 @@ void BM_FinishStageVictory(benchmark::State &st) {
 }
 BENCHMARK(BM_FinishStageVictory);
 
+// The equip preview's probe alone (a preview copy of the whole saved state), then the whole preview
+// with the probe's recalculation, for an item not worn.
+std::string unworn_uid(GameState &g) {
+    for (const Value &v : json::list(g.state, "inventory"))
+        if (const std::string uid = json::text(v.as_object(), "uid"); !g.is_item_equipped(uid))
+            return uid;
+    return "";
+}
+
+void BM_EquipPreviewProbe(benchmark::State &st) {
+    GameState &g = *world().game;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(g.make_preview());
+}
+BENCHMARK(BM_EquipPreviewProbe);
+
+void BM_EquipPreview(benchmark::State &st) {
+    GameState &g = *world().game;
+    const std::string uid = unworn_uid(g);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(g.preview_equip_stats(uid));
+}
+BENCHMARK(BM_EquipPreview);
+
+// One forge with saves off; the forged item is taken back so the inventory keeps its size.
+void BM_Forge(benchmark::State &st) {
+    GameState &g = *world().game;
+    for (auto _ : st) {
+        st.PauseTiming();
+        g.state["forge_timer"] = 0.0;
+        g.state["gold"] = 1000.0;
+        g.state["ash_iron"] = 1000;
+        st.ResumeTiming();
+        benchmark::DoNotOptimize(g.forge());
+        st.PauseTiming();
+        g.state["inventory"].as_array().pop_back();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Forge);
+
 } // namespace

@@ -1,19 +1,41 @@
 // Feature operations of the game state.
 
+#include "base/format.h"
+#include "cloud/game_analytics.h"
 #include "cloud/social_rules.h"
+#include "combat/classic_skill_runtime.h"
+#include "combat/ice_binding_plan.h"
+#include "combat/supplemental_skill_runtime.h"
 #include "economy/equipment_collection.h"
 #include "economy/proposed_economy.h"
+#include "economy/quest_summon.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
 #include "economy/summon_milestones.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
+#include "progression/growth_points.h"
+#include "progression/promotion.h"
+#include "progression/runes.h"
+#include "progression/skill_progression.h"
+#include "progression/wardens_garb.h"
 
 #include <algorithm>
+#include <optional>
 
-// No talent node is active any more; granting waits for the talent rules.
-void GameState::_auto_grant_nodes() {}
+// Nodes marked `auto_grant` are given their first rank once they are available, in content order;
+// one whose gate is still closed waits for a later victory.
+void GameState::_auto_grant_nodes() {
+    if (state.empty() || !data)
+        return;
+    for (const auto &entry : data->nodes) {
+        if (!entry.value().is_object() || !json::flag(entry.value().get_object(), "auto_grant"))
+            continue;
+        if (json::flag(node_available(entry.key()), "ok"))
+            json::rec_mut(state, "tree_ranks")[entry.key()] = 1;
+    }
+}
 
 Dict GameState::exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision) {
     return _essence_runtime->exchange(*this, target, amount, expected_revision);
@@ -171,4 +193,275 @@ Dict GameState::craft_soul_weapon(std::string_view id, const Dict &proposal) {
 
 Dict GameState::equip_soul_weapon(std::string_view id) {
     return _soul_runtime->equip(*this, id);
+}
+
+// Skills, growth points, runes, promotion and quest rewards.
+
+Dict GameState::skill_upgrade_quote(std::string_view id) {
+    return skill_progression::upgrade_quote(*this, id);
+}
+
+Dict GameState::upgrade_skill(std::string_view id) {
+    return skill_progression::upgrade(*this, id);
+}
+
+Dict GameState::skill_summon_quote(int64_t count) {
+    return skill_progression::summon_quote(*this, count);
+}
+
+Dict GameState::summon_skill_cards(int64_t count, int64_t revision) {
+    return skill_progression::summon(*this, count, revision);
+}
+
+Dict GameState::skill_effect_preview(std::string_view id) const {
+    const bool classic = id == "skill_22" || id == "skill_23" || id == "skill_24" || id == "skill_25";
+    return classic ? classic_skill_runtime::rank_preview(*this, id)
+                   : supplemental_skill_runtime::rank_preview(*this, id);
+}
+
+Dict GameState::growth_points_spend(std::string_view stat, int64_t count) {
+    return growth_points::spend(*this, stat, count);
+}
+
+Dict GameState::growth_points_reset() {
+    return growth_points::reset(*this);
+}
+
+Dict GameState::growth_points_summary() {
+    growth_points::ensure(state);
+    Dict summary;
+    summary["available"] = growth_points::available(state);
+    summary["budget"] = growth_points::budget(state);
+    summary["spent"] = json::rec(json::rec(state, growth_points::KEY), "spent");
+    summary["rules"] = growth_points::rules();
+    return summary;
+}
+
+Dict GameState::rune_socket(std::string_view weapon_id, int64_t index, std::string_view rune_id) {
+    return runes::socket(*this, weapon_id, index, rune_id);
+}
+
+Dict GameState::rune_carve_word(std::string_view word_id) {
+    return runes::carve_word(*this, word_id);
+}
+
+Dict GameState::rune_temper(std::string_view rune_id) {
+    return runes::temper(*this, rune_id);
+}
+
+Dict GameState::rune_combine(std::string_view rune_id) {
+    return runes::combine(*this, rune_id);
+}
+
+Dict GameState::rune_summon(int64_t count, std::string_view funding) {
+    return runes::summon(*this, count, funding);
+}
+
+Dict GameState::rune_shatter(std::string_view rune_id, int64_t count) {
+    return runes::shatter(*this, rune_id, count);
+}
+
+Dict GameState::rune_transmute(std::string_view rune_id, std::string_view target_id) {
+    return runes::transmute(*this, rune_id, target_id);
+}
+
+Dict GameState::rune_reforge() {
+    return runes::reforge(*this);
+}
+
+Dict GameState::rune_resonate(std::string_view word_id) {
+    return runes::resonate(*this, word_id);
+}
+
+Dict GameState::promotion_info() {
+    return promotion::next_info(*this);
+}
+
+Dict GameState::promote() {
+    return promotion::start_trial(*this);
+}
+
+List GameState::quest_reward_rows() {
+    return _quest_summon->rows(state);
+}
+
+Dict GameState::claim_quest_reward(std::string_view id, int64_t expected_revision) {
+    return _quest_summon->claim(*this, id, expected_revision);
+}
+
+// The hero's body and garb.
+
+namespace {
+
+std::string_view default_avatar(std::string_view gender) {
+    return gender == "female" ? "avatar_ira" : "avatar_arel";
+}
+
+} // namespace
+
+Dict GameState::set_gender(std::string_view id) {
+    if (state.empty())
+        return _result(false, "Create a character first.");
+    if (id != "female" && id != "male")
+        return _result(false, "Invalid selection.");
+    const std::string current = json::text(state, "gender");
+    if (id == current)
+        return _result(true, "");
+    const int64_t cost = social_rules::GENDER_CHANGE_COST;
+    const int64_t diamonds = json::whole(json::rec(state, "wallets"), "diamond");
+    if (diamonds < cost)
+        return _result(false, "Not enough diamonds");
+
+    Dict snapshot = _path_transaction_snapshot();
+    json::rec_mut(state, "wallets")["diamond"] = diamonds - cost;
+    if (Value *profile = state.if_contains("player_profile"); profile && profile->is_object()) {
+        Dict &p = profile->get_object();
+        if (json::text(p, "avatar_id") == default_avatar(current))
+            p["avatar_id"] = std::string(default_avatar(id));
+    }
+    state["gender"] = std::string(id);
+    json::rec_mut(state, "character_identity")["gender"] = std::string(id);
+    _recalculate();
+    // Diamonds were spent: a change that could not be saved is not kept.
+    Dict saved = save_game(true);
+    if (!json::flag(saved, "ok")) {
+        _restore_path_snapshot(std::move(snapshot));
+        _discard_failed_save_temp();
+        return saved;
+    }
+    game_analytics::spend("diamond", cost, "body_change");
+    return _result(true, id == "female" ? "Ira awakens." : "Arel awakens.");
+}
+
+Dict GameState::set_worn_garb(int64_t rank) {
+    if (state.empty())
+        return _result(false, "Create a character first.");
+    if (rank != 0 && !wardens_garb::owns(state, rank))
+        return _result(false, "Earn this garb with a promotion first.");
+    _join_reward_save();
+    // What the save writes besides the profile is put back too, as it was.
+    Dict previous = state;
+    Dict profile =
+        player_profile::normalize(state.if_contains("player_profile"), json::text(state, "gender"));
+    player_profile::ensure_id(profile);
+    if (rank == 0)
+        json::erase_stable(profile, "worn_garb");
+    else
+        profile["worn_garb"] = rank;
+    state["player_profile"] = std::move(profile);
+    Dict saved = save_game(false);
+    if (!json::flag(saved, "ok")) {
+        state = std::move(previous);
+        return saved;
+    }
+    _worn_garb = wardens_garb::worn(state);
+    return _result(true, "");
+}
+
+// The retired class paths.
+
+Dict GameState::_class_eligibility(std::string_view id) const {
+    auto answer = [](bool available, std::string reason) {
+        return Dict{{"available", available}, {"reason", std::move(reason)}};
+    };
+    const Value *row = data ? data->classes.if_contains(id) : nullptr;
+    if (!row || !row->is_object())
+        return answer(false, "Mantle not found.");
+    if (state.empty())
+        return answer(false, "Create a character first.");
+    const std::string current = json::text(state, "class_id");
+    if (id == current)
+        return answer(false, "Your current path.");
+    const Dict &cls = row->get_object();
+    if (json::whole(cls, "tier") == 0)
+        return answer(false, "Your starting family was chosen at awakening.");
+    if (json::text(cls, "parent_class_id") != current)
+        return answer(false, "Continue from the preceding path in your chosen family.");
+    const Dict &unlock = json::rec(cls, "unlock");
+    const int64_t level_gate = json::whole(unlock, "level");
+    const int64_t stage_gate = ContentDB::stage_number(json::text(unlock, "stage_id"));
+    if (json::whole(state, "level", 1) < level_gate || json::whole(state, "highest_stage") < stage_gate)
+        return answer(false, fill("Requires level %d and stage %d.", {level_gate, stage_gate}));
+    const std::string root = json::text(cls, "root_class_id");
+    if (data->root_id(current) != root)
+        return answer(false, "Switch to this evolution's starting mantle first.");
+    int64_t points = 0;
+    for (const auto &entry : json::rec(state, "tree_ranks")) {
+        const Value *node = data->nodes.if_contains(entry.key());
+        if (!node || !node->is_object() || json::text(node->get_object(), "class_id") != root)
+            continue;
+        const int64_t rank = std::clamp<int64_t>(json::whole(entry.value()), 0, 1'000'000);
+        points += rank * std::clamp<int64_t>(json::whole(node->get_object(), "point_cost_per_rank", 1), 0,
+                                             1'000'000);
+    }
+    if (points < json::whole(unlock, "base_tree_points", 3))
+        return answer(false, "Spend 3 points in the starting mantle tree.");
+    return answer(true, "");
+}
+
+List GameState::available_classes() {
+    List rows;
+    if (!data)
+        return rows;
+    for (const auto &entry : data->classes) {
+        if (!entry.value().is_object())
+            continue;
+        Dict row = entry.value().get_object();
+        const Dict eligibility = _class_eligibility(entry.key());
+        row["available"] = eligibility.at("available");
+        row["reason"] = eligibility.at("reason");
+        rows.emplace_back(std::move(row));
+    }
+    return rows;
+}
+
+Dict GameState::choose_class(std::string_view /*id*/) {
+    return _result(false, "Profession paths have been retired.");
+}
+
+Dict GameState::evolve(std::string_view /*id*/) {
+    return _result(false, "Profession paths have been retired.");
+}
+
+// The talent tree.
+
+List GameState::_active_nodes() const {
+    return {};
+}
+
+int64_t GameState::unspent_points() const {
+    return std::max<int64_t>(0, json::whole(state, "level", 1) - 1);
+}
+
+Dict GameState::node_available(std::string_view id) const {
+    auto answer = [](bool ok, std::string message) {
+        return Dict{{"ok", ok}, {"message", std::move(message)}};
+    };
+    const Value *row = data ? data->nodes.if_contains(id) : nullptr;
+    if (!row || !row->is_object())
+        return answer(false, "Talent not found.");
+    const Dict &node = row->get_object();
+    if (id == "class_koz_node_7" &&
+        !ice_binding_plan::region_earned(data->stages, json::list(state, "first_clears")))
+        return answer(false, "Clear the first region's final boss to learn Frost Bind.");
+    const std::vector<std::string> lineage = data->lineage(json::text(state, "class_id"));
+    if (std::find(lineage.begin(), lineage.end(), json::text(node, "class_id")) == lineage.end())
+        return answer(false, "This talent belongs to another mantle path.");
+    const Dict &ranks = json::rec(state, "tree_ranks");
+    if (json::whole(ranks, id) >= json::whole(node, "rank_max", 1))
+        return answer(false, "This talent is complete.");
+    const int64_t level = json::whole(node, "requires_level");
+    if (json::whole(state, "level", 1) < level)
+        return answer(false, fill("Requires level %d.", {level}));
+    if (const std::string stage_id = json::text(node, "requires_stage_id"); !stage_id.empty()) {
+        const int64_t stage = ContentDB::stage_number(stage_id);
+        if (json::whole(state, "highest_stage") < stage)
+            return answer(false, fill("Requires stage %d.", {stage}));
+    }
+    for (const Value &need : json::list(node, "requires_node_ids"))
+        if (!need.is_string() || json::whole(ranks, need.get_string()) <= 0)
+            return answer(false, "Unlock the prerequisite talent first.");
+    if (unspent_points() < json::whole(node, "point_cost_per_rank", 1))
+        return answer(false, "Gain a level to earn another talent point.");
+    return answer(true, "");
 }

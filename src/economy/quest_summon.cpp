@@ -1,6 +1,7 @@
 #include "economy/quest_summon.h"
 
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 namespace {
 
@@ -57,4 +58,12 @@ bool QuestSummon::valid(const Dict &state, SaveCheck &check) const {
     }
     return record_or_absent(state, "quest_rewards", check) &&
            record_or_absent(state, "weapon_summons", check);
+}
+
+List QuestSummon::rows(const Dict & /*state*/) const {
+    return {};
+}
+
+Dict QuestSummon::claim(GameState &game, std::string_view /*id*/, int64_t /*expected_revision*/) const {
+    return game._result(false, GameState::NOT_AVAILABLE);
 }

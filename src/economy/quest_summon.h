@@ -5,6 +5,11 @@
 #include "base/json.h"
 #include "base/save_check.h"
 
+#include <cstdint>
+#include <string_view>
+
+class GameState;
+
 class QuestSummon {
 public:
     // Adds the wallets, quest rewards and weapon summon records when missing, and makes their
@@ -13,4 +18,8 @@ public:
     // When `wallets` is present it must hold `diamond` as a whole number from 0 to 1e12; then
     // `quest_rewards` and `weapon_summons`, where present, must be records.
     bool valid(const Dict &state, SaveCheck &check) const;
+    // The task rows and their claims; until the task rules arrive there are no rows and a claim
+    // answers that the feature is not available.
+    List rows(const Dict &state) const;
+    Dict claim(GameState &game, std::string_view id, int64_t expected_revision) const;
 };

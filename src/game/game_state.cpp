@@ -5,6 +5,7 @@
 #include "economy/ash_hour.h"
 #include "economy/engraving.h"
 #include "economy/equipment_collection.h"
+#include "economy/forge.h"
 #include "economy/new_path.h"
 #include "economy/proposed_economy.h"
 #include "economy/quest_summon.h"
@@ -15,6 +16,7 @@
 #include "game/player_profile.h"
 #include "progression/bound_lanterns.h"
 #include "progression/class_summons.h"
+#include "progression/content_unlocks.h"
 #include "progression/oath_companions.h"
 #include "progression/seal_mantles.h"
 #include "save/migrations.h"
@@ -116,6 +118,19 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _encounter_flow = tables->encounter_flow;
     _field_rules = tables->field_rules;
     content_errors_ = tables->errors;
+    if (services_.pack) {
+        static content_cache::PerRoot<std::vector<std::string>> gate_errors;
+        const auto more = gate_errors.get(*services_.pack, content_unlocks::doc_errors);
+        content_errors_.insert(content_errors_.end(), more->begin(), more->end());
+    }
+    if (services_.pack && data) {
+        // Kept per root: preview copies are made often and the check would only repeat itself.
+        static content_cache::PerRoot<std::vector<std::string>> forge_errors;
+        const ContentDB &db = *data;
+        const auto found =
+            forge_errors.get(*services_.pack, [&](FileSystem &) { return forge::content_errors(db); });
+        content_errors_.insert(content_errors_.end(), found->begin(), found->end());
+    }
 
     proposed = std::make_unique<ProposedEconomy>(services_.pack);
     _essence_runtime = std::make_unique<RegionalEssence>();

@@ -102,6 +102,8 @@ public:
     static const std::vector<std::string> CASTABLE_ACTIVE_SKILLS;
     static const std::vector<std::string> TARGETED_ACTIVE_SKILLS;
     static constexpr const char *SAVE_FILE_NAME = "dravik_sarnok_save.json";
+    // The answer of an operation whose feature has not arrived yet; it changes nothing.
+    static constexpr const char *NOT_AVAILABLE = "This feature is not available yet.";
 
     // Making the object (src/game/game_state.cpp). `data` may be null: a new database is then loaded
     // from the packaged root.
@@ -317,6 +319,30 @@ public:
     };
     const std::vector<WornItem> &_worn_items() const;
 
+    // Legacy gear and training (src/economy/forge.cpp). Each state-changing one is a path transaction;
+    // the forge also puts the generator and the uid counter back after any refusal past the payment,
+    // so a repeat gives the same item.
+    Dict forge();
+    Dict equip(std::string_view uid);
+    Dict claim_overflow();
+    // The equipment collection type a legacy item counts as ("" when the content has no types).
+    std::string _overflow_collection_type(const Dict &item) const;
+    // One entry per item id {item_id, copies, uids, item}, in order of first appearance.
+    List legacy_equipment_catalogue() const;
+    // The hero stats with that item worn, from a preview copy (empty for an unknown uid). Each call
+    // copies the whole saved state: ask on a tap or a selected row, never for a list in one frame.
+    Dict preview_equip_stats(std::string_view uid) const;
+    Dict set_locked(std::string_view uid, bool value);
+    Dict salvage(std::string_view uid);
+    Dict salvage_common();
+    // {gold, ash_iron} of the item's next rank (rank 0 for an unknown uid).
+    Dict upgrade_cost(std::string_view uid) const;
+    Dict upgrade(std::string_view uid);
+    // One training rank of a gold-trained stat at its current rank; 0 for any other name.
+    double train_cost(std::string_view stat) const;
+    // Buys one rank of "level" or a gold-trained stat through the growth runtime.
+    Dict train(std::string_view stat);
+
     // Hero stats (src/economy/hero_stats.cpp). During a recalculation the readers answer from the
     // previous stats. A copy of the stats, recalculated first when there are none yet.
     void _recalculate(bool stats_only = false);
@@ -381,7 +407,8 @@ public:
     std::unique_ptr<GameState> make_preview() const;
 
     // Hooks of later features, in their owners' files: the normal action's in
-    // src/combat/normal_attack.cpp and the automatic talent nodes in src/economy/feature_operations.cpp.
+    // src/combat/normal_attack.cpp; the automatic talent nodes (src/economy/feature_operations.cpp) are
+    // granted after each victory and on load once they are available.
     void _cancel_normal_action(std::string_view reason);
     Dict _normal_action_payload(const NormalAction &action) const;
     void _auto_grant_nodes();
@@ -425,6 +452,9 @@ public:
     // `_join_reward_save` before its first edit, so a reward rollback can never discard it.
     Dict _path_transaction_snapshot();
     bool _commit_path_transaction(Dict previous);
+    // Puts a snapshot back whole: for operations that refuse after an edit, or save at once and
+    // roll back themselves.
+    void _restore_path_snapshot(Dict previous);
     bool _commit_transaction_save(std::function<void()> rollback);
     void _rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
                                std::string message);
@@ -493,6 +523,46 @@ public:
     Dict soul_weapons_snapshot();
     Dict craft_soul_weapon(std::string_view id, const Dict &proposal);
     Dict equip_soul_weapon(std::string_view id);
+
+    // Forwarded feature operations for the screens (src/economy/feature_operations.cpp): each answers
+    // its module's result; a feature that has not arrived answers NOT_AVAILABLE and changes nothing.
+    Dict skill_upgrade_quote(std::string_view id);
+    Dict upgrade_skill(std::string_view id);
+    Dict skill_summon_quote(int64_t count);
+    Dict summon_skill_cards(int64_t count, int64_t revision);
+    Dict skill_effect_preview(std::string_view id) const;
+    Dict growth_points_spend(std::string_view stat, int64_t count = 1);
+    Dict growth_points_reset();
+    // {available, budget, spent, rules}; makes the growth points record first when missing.
+    Dict growth_points_summary();
+    Dict rune_socket(std::string_view weapon_id, int64_t index, std::string_view rune_id);
+    Dict rune_carve_word(std::string_view word_id);
+    Dict rune_temper(std::string_view rune_id);
+    Dict rune_combine(std::string_view rune_id);
+    Dict rune_summon(int64_t count, std::string_view funding);
+    Dict rune_shatter(std::string_view rune_id, int64_t count = 1);
+    Dict rune_transmute(std::string_view rune_id, std::string_view target_id);
+    Dict rune_reforge();
+    Dict rune_resonate(std::string_view word_id);
+    Dict promotion_info();
+    Dict promote();
+    List quest_reward_rows();
+    Dict claim_quest_reward(std::string_view id, int64_t expected_revision);
+
+    // The hero's body and worn garb (src/economy/feature_operations.cpp), saved at once; a failed save
+    // puts back what was there and answers the save's result.
+    Dict set_gender(std::string_view id);
+    Dict set_worn_garb(int64_t rank);
+    // The retired class paths: every class row with {available, reason}; choosing or evolving refuses.
+    List available_classes();
+    Dict _class_eligibility(std::string_view id) const;
+    Dict choose_class(std::string_view id);
+    Dict evolve(std::string_view id);
+    // The talent tree, retired as a source of power: no node is active, the points are the levels
+    // past the first, and `node_available` answers {ok, message}.
+    List _active_nodes() const;
+    int64_t unspent_points() const;
+    Dict node_available(std::string_view id) const;
 
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;

@@ -49,6 +49,10 @@ Dict GameState::_path_transaction_snapshot() {
     return snapshot;
 }
 
+void GameState::_restore_path_snapshot(Dict previous) {
+    put_back(*this, previous, true);
+}
+
 bool GameState::_commit_path_transaction(Dict previous) {
     if (debug_fail_next_commit && development_build()) {
         debug_fail_next_commit = false;

@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace player_profile {
@@ -94,8 +95,8 @@ Dict normalize(const Value *value, std::string_view gender) {
     if (const Value *nick = old.if_contains("nickname");
         nick && nick->is_string() && nickname_error(nick->get_string()).empty())
         p["nickname"] = std::string(trim(nick->get_string()));
-    // The two starting avatars are known to every build; the avatar table adds the rest.
-    if (const std::string a = json::text(old, "avatar_id"); a == "avatar_ira" || a == "avatar_arel")
+    if (const std::string a = json::text(old, "avatar_id");
+        std::find(AVATARS.begin(), AVATARS.end(), a) != AVATARS.end())
         p["avatar_id"] = a;
     if (validator_kit::number_in(old.if_contains("name_changes"), 0, 999'999))
         p["name_changes"] = json::whole(old, "name_changes");

@@ -1,5 +1,6 @@
 #include "progression/growth_points.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 #include <algorithm>
 
@@ -19,6 +20,52 @@ namespace growth_points {
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace growth_points
+
+namespace growth_points {
+
+namespace {
+constexpr int64_t POINTS_PER_LEVEL = 3;
+constexpr int64_t POINT_LIMIT = 1'000'000'000'000;
+} // namespace
+
+void ensure(Dict &state) {
+    Value *gp = state.if_contains(KEY);
+    if (!gp || !gp->is_object())
+        gp = &(state[KEY] = Dict{{"spent", Dict{}}, {"revision", 0}});
+    Dict &record = gp->get_object();
+    if (!record.contains("spent") || !record.at("spent").is_object())
+        record["spent"] = Dict{};
+    if (!record.contains("revision"))
+        record["revision"] = 0;
+}
+
+int64_t budget(const Dict &state) {
+    const int64_t level = std::clamp<int64_t>(json::whole(state, "level", 1), 1, POINT_LIMIT);
+    const int64_t refund =
+        std::clamp<int64_t>(json::whole(json::rec(state, KEY), "tree_refund"), 0, POINT_LIMIT);
+    return POINTS_PER_LEVEL * (level - 1) + refund;
+}
+
+int64_t available(const Dict &state) {
+    int64_t spent = 0;
+    for (const auto &entry : json::rec(json::rec(state, KEY), "spent"))
+        spent += std::clamp<int64_t>(json::whole(entry.value()), 0, POINT_LIMIT);
+    return std::max<int64_t>(0, budget(state) - spent);
+}
+
+Dict rules() {
+    return {};
+}
+
+Dict spend(GameState &game, std::string_view /*stat*/, int64_t /*count*/) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+
+Dict reset(GameState &game) {
+    return game._result(false, GameState::NOT_AVAILABLE);
 }
 
 } // namespace growth_points

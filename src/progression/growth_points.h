@@ -7,6 +7,8 @@
 #include "economy/hero_stat_record.h"
 
 #include <cstdint>
+
+class GameState;
 #include <string_view>
 
 namespace growth_points {
@@ -17,6 +19,17 @@ void apply_secondary(HeroStats &stats, const Dict &state);
 void apply_percent(HeroStats &stats, const Dict &state);
 
 inline constexpr std::string_view KEY = "growth_points";
+
+// The point budget: the rules' base points, points per level × (level - 1) and the talent refund;
+// the points not yet spent (at least 0); the rules document (empty until the growth screens bring it).
+void ensure(Dict &state);
+int64_t budget(const Dict &state);
+int64_t available(const Dict &state);
+Dict rules();
+// Spending and the diamond reset; until the point rules arrive they answer that the feature is not
+// available and change nothing.
+Dict spend(GameState &game, std::string_view stat, int64_t count);
+Dict reset(GameState &game);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

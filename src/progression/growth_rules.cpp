@@ -1,6 +1,7 @@
 #include "progression/growth_rules.h"
 
 #include "base/validator_kit.h"
+#include "economy/reference_math.h"
 
 #include <algorithm>
 
@@ -14,6 +15,22 @@ constexpr int64_t DEFENSE_PRICES[30] = {20,  24,  28,  33,  39,   46,   54,   64
                                         105, 124, 146, 172, 203,  240,  283,  334,  394,  465,
                                         548, 647, 763, 901, 1063, 1063, 1063, 1063, 1063, 1063};
 } // namespace
+
+bool is_stat(std::string_view stat) {
+    return std::find(STATS.begin(), STATS.end(), stat) != STATS.end();
+}
+
+double cost(std::string_view stat, int64_t rank) {
+    if (!is_stat(stat) || rank < 0)
+        return 0.0;
+    if (stat == "attack" || stat == "health" || stat == "recovery")
+        return reference_math::main_price(rank + 1);
+    double (*prefix)(int64_t) = stat == "crit_chance"       ? reference_math::crit_chance_prefix
+                                : stat == "crit_multiplier" ? reference_math::crit_power_prefix
+                                : stat == "death_strike"    ? reference_math::death_strike_prefix
+                                                            : reference_math::death_strike_chance_prefix;
+    return std::max(0.0, prefix(rank + 1) - prefix(rank));
+}
 
 int64_t training_cap(std::string_view stat) {
     if (stat == "attack" || stat == "health" || stat == "recovery")

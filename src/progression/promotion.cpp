@@ -13,6 +13,18 @@ int64_t rank(const Dict &state) {
     return std::max<int64_t>(0, json::whole(json::rec(state, KEY), "rank", 0));
 }
 
+List ranks() {
+    return {};
+}
+
+Dict next_info(GameState &game) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+
+Dict start_trial(GameState &game) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+
 // No promotion trial can be started yet.
 void before_remove(GameState & /*game*/) {}
 void after_remove(GameState & /*game*/) {}

@@ -18,6 +18,13 @@ void apply(const GameState &game, HeroStats &stats);
 void finish_trial(GameState &game, bool success, std::string_view cause);
 // The saved rank, at least 0.
 int64_t rank(const Dict &state);
+// The promotion ranks, each with `name_en`; empty until the rank table arrives, so every gate that
+// asks for a rank stays closed.
+List ranks();
+// The promotion page's next rank and the trial's start; until the rank table arrives they answer
+// that the feature is not available and change nothing.
+Dict next_info(GameState &game);
+Dict start_trial(GameState &game);
 // Trial hooks around the removal of the dead; they act only in mode "trial".
 void before_remove(GameState &game);
 void after_remove(GameState &game);

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 void runes::apply(const GameState & /*game*/, HeroStats &stats) {
     stats.rune_layers = Dict{};
@@ -41,6 +42,38 @@ namespace runes {
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace runes
+
+namespace runes {
+
+Dict socket(GameState &game, std::string_view, int64_t, std::string_view) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+Dict carve_word(GameState &game, std::string_view) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+Dict temper(GameState &game, std::string_view) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+Dict combine(GameState &game, std::string_view) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+Dict summon(GameState &game, int64_t, std::string_view) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+Dict shatter(GameState &game, std::string_view, int64_t) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+Dict transmute(GameState &game, std::string_view, std::string_view) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+Dict reforge(GameState &game) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+Dict resonate(GameState &game, std::string_view) {
+    return game._result(false, GameState::NOT_AVAILABLE);
 }
 
 } // namespace runes

@@ -24,6 +24,18 @@ std::string drop_text(const Dict &drop);
 // Moves the runes socketed in the collection blade `from_id` to the newly equipped `to_id`.
 void follow_blade(GameState &game, std::string_view from_id, std::string_view to_id);
 
+// The rune screens' operations; until the rune rules arrive each answers that the feature is not
+// available and changes nothing.
+Dict socket(GameState &game, std::string_view weapon_id, int64_t index, std::string_view rune_id);
+Dict carve_word(GameState &game, std::string_view word_id);
+Dict temper(GameState &game, std::string_view rune_id);
+Dict combine(GameState &game, std::string_view rune_id);
+Dict summon(GameState &game, int64_t count, std::string_view funding);
+Dict shatter(GameState &game, std::string_view rune_id, int64_t count);
+Dict transmute(GameState &game, std::string_view rune_id, std::string_view target_id);
+Dict reforge(GameState &game);
+Dict resonate(GameState &game, std::string_view word_id);
+
 inline constexpr std::string_view KEY = "runes";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.

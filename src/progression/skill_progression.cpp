@@ -1,6 +1,7 @@
 #include "progression/skill_progression.h"
 
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 namespace skill_progression {
 
@@ -10,6 +11,26 @@ Dict earn_chest(GameState & /*game*/) {
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace skill_progression
+
+namespace skill_progression {
+
+Dict upgrade_quote(GameState &game, std::string_view /*id*/) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+
+Dict upgrade(GameState &game, std::string_view /*id*/) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+
+Dict summon_quote(GameState &game, int64_t /*count*/) {
+    return game._result(false, GameState::NOT_AVAILABLE);
+}
+
+Dict summon(GameState &game, int64_t /*count*/, int64_t /*revision*/) {
+    return game._result(false, GameState::NOT_AVAILABLE);
 }
 
 } // namespace skill_progression

@@ -10,4 +10,6 @@
 namespace wardens_garb {
 // The profile's worn garb rank when the player owns it, else 0.
 int64_t worn(const Dict &state);
+// Whether the player owns the garb of that rank.
+bool owns(const Dict &state, int64_t rank);
 } // namespace wardens_garb

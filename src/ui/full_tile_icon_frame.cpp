@@ -1,6 +1,7 @@
 #include "ui/full_tile_icon_frame.h"
 
 #include "engine/canvas.h"
+#include "ui/screen_pass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,3 +22,48 @@ void UnknownGlyph::draw(Canvas &canvas) {
     canvas.draw_polyline(stem, MARK, stroke);
     canvas.draw_circle(at(0.5f, 0.76f), stroke * 0.7f, MARK, 12);
 }
+
+namespace full_tile_icon_frame {
+
+TileBacking::TileBacking() : Control(std::string(BACKING)) {
+    set_mouse_filter(MouseFilter::Ignore);
+    set_draw_behind_parent(true);
+    set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+}
+
+void TileBacking::draw(Canvas &canvas) {
+    const Rect2 r(Vec2(), size());
+    canvas.draw_rect(r, FILL);
+    canvas.draw_rect(r, EDGE, false, 2);
+}
+
+bool wants_backing(const TextureRect &image) {
+    if (screen_pass::marked(image, screen_pass::NO_TILE_BACKING) ||
+        screen_pass::marked(image, screen_pass::LIGHT_OVERLAY))
+        return false;
+    if (!image.texture() && !image.has_meta("art"))
+        return false;
+    const Vec2 s = image.size();
+    const float small = std::min(s.x, s.y), large = std::max(s.x, s.y);
+    return small >= MIN_SIDE && large <= small * 1.25f;
+}
+
+void back_now(Node &surface) {
+    screen_pass::walk(surface, [](Node &node) {
+        auto *image = dynamic_cast<TextureRect *>(&node);
+        if (!image || image->has_meta(SEEN))
+            return true;
+        if (!image->is_visible_in_tree())
+            return true;
+        image->set_meta(SEEN, true);
+        if (wants_backing(*image) && !image->find_child(BACKING))
+            image->make_child<TileBacking>();
+        return true;
+    });
+}
+
+void install(const NodeRef &surface_ref) {
+    screen_pass::later(surface_ref, PENDING, [](Node &surface) { back_now(surface); });
+}
+
+} // namespace full_tile_icon_frame

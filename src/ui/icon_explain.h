@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+class Node;
+class NodeRef;
+class TextureRect;
+
 namespace icon_explain {
 
 inline constexpr std::string_view PATH = "data/ui/icon_explanations_v1.json";
@@ -41,5 +45,15 @@ std::shared_ptr<const Table> table(FileSystem &pack);
 std::optional<Explanation> find(FileSystem &pack, std::string_view icon);
 // The icon of a reward type, or "".
 std::string reward_icon(FileSystem &pack, std::string_view type);
+
+// The pass over a surface's live part; nothing for a surface that is gone or out of the tree.
+inline constexpr float MIN_PX = 24, MAX_PX = 200;
+inline constexpr size_t SHORT_TIP = 40; // characters of a tooltip that can stand as the explanation
+inline constexpr std::string_view SEEN = "icon_explain_seen";
+void install(const NodeRef &surface_ref);
+// The pass itself, now, on a laid-out surface.
+void explain_now(Node &surface);
+// Whether the picture lies in a control that already answers taps (itself included).
+bool in_tappable(const TextureRect &image);
 
 } // namespace icon_explain

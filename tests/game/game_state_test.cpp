@@ -69,6 +69,27 @@ TEST(GameStateContent, MissingOrBrokenTablesAreContentErrors) {
     EXPECT_EQ(errors[1], "Missing data: data/combat/field_cycle.json");
 }
 
+// The feature gates and the forge's table are checked with the content: a gate with a fractional
+// level, and a forge table that can roll a rarity no forge item has.
+TEST(GameStateContent, GatesAndTheForgeTableAreCheckedAtStartUp) {
+    fixture::Root root;
+    game_content(root);
+    root.doc("data/progression/content_unlocks_v1.json")["gates"] =
+        Dict{{"cinder_mine", Dict{{"level", 2.5}}}};
+    root.doc("data/loot.json")["tables"] = Dict{{"forge_proto", Dict{{"common", 1.0}}}};
+    root.write();
+    GameFixture f(nullptr, &root.pack());
+    GameState game(f.services, std::make_shared<const ContentDB>(root.pack()));
+    EXPECT_EQ(
+        game.content_errors(),
+        (std::vector<std::string>{
+            "Invalid data: data/progression/content_unlocks_v1.json cinder_mine level must be a whole number "
+            "of at least 0",
+            "Invalid data: data/loot.json tables.forge_proto can roll epic but no item has the source forge",
+            "Invalid data: data/loot.json tables.forge_proto can roll common but no item has the source "
+            "forge"}));
+}
+
 TEST(GameStateContent, FieldRulesAreCheckedAtStartUp) {
     struct Row {
         const char *name;

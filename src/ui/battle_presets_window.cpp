@@ -1,0 +1,15 @@
+#include "ui/battle_presets_window.h"
+
+#include "shell/main_screen.h"
+#include "ui/window_kit.h"
+
+namespace battle_presets_window {
+
+void open(MainScreen &host, int z) {
+    VBoxContainer *box = window_kit::window(host, "BATTLE PRESETS", "BattlePresetsWindow");
+    if (Control *layer = host.overlay())
+        layer->set_z_index(z);
+    box->add(window_kit::_row_label("No battle presets yet."));
+}
+
+} // namespace battle_presets_window

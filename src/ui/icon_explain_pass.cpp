@@ -1,0 +1,61 @@
+#include "engine/resources.h"
+#include "engine/tree.h"
+#include "engine/utf8.h"
+#include "engine/widgets.h"
+#include "ui/icon_explain.h"
+#include "ui/screen_pass.h"
+#include "ui/window_kit.h"
+
+#include <algorithm>
+
+namespace icon_explain {
+
+namespace {
+
+constexpr std::string_view PENDING = "icon_explain_pending";
+
+// The picture's packaged path: its texture's, or the one its art is looked up by.
+std::string picture_path(const TextureRect &image) {
+    if (image.texture() && !image.texture()->path().empty())
+        return image.texture()->path();
+    return json::text(image.meta(), "art");
+}
+
+} // namespace
+
+bool in_tappable(const TextureRect &image) {
+    for (const Node *n = &image; n; n = n->parent()) {
+        if (dynamic_cast<const Button *>(n) || screen_pass::marked(*n, "tap_only") ||
+            screen_pass::marked(*n, window_kit::INSPECT_REWARD))
+            return true;
+    }
+    return false;
+}
+
+void explain_now(Node &surface) {
+    ResourceCache *files = surface.tree() ? surface.tree()->service<ResourceCache>() : nullptr;
+    screen_pass::walk(surface, [files](Node &node) {
+        auto *image = dynamic_cast<TextureRect *>(&node);
+        if (!image || image->has_meta(SEEN) || !image->is_visible_in_tree())
+            return true;
+        const Vec2 s = image->size();
+        if (std::min(s.x, s.y) < MIN_PX || std::max(s.x, s.y) > MAX_PX)
+            return true;
+        image->set_meta(SEEN, true);
+        if (in_tappable(*image))
+            return true;
+        const std::string path = picture_path(*image);
+        if (files && !path.empty() && find(files->files(), path))
+            window_kit::_explain_on_tap(*image, window_kit::Icon(path));
+        else if (!image->tooltip.empty() && utf8_length(image->tooltip) <= SHORT_TIP)
+            window_kit::tip(*image, window_kit::Icon(path), image->tooltip);
+        return true;
+    });
+}
+
+void install(const NodeRef &surface_ref) {
+    screen_pass::later(
+        surface_ref, PENDING, [](Node &surface) { explain_now(surface); }, 2);
+}
+
+} // namespace icon_explain

@@ -1,0 +1,131 @@
+#include "progression/content_unlocks.h"
+
+#include "game/game_state.h"
+#include "support/content_fixture.h"
+#include "support/game_content.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+Dict hero(int64_t level, int64_t best, Dict extra = {}) {
+    Dict s{{"level", level}, {"highest_stage", best}, {"settings", Dict{}}};
+    for (const auto &kv : extra)
+        s[kv.key()] = kv.value();
+    return s;
+}
+
+struct Gates {
+    fixture::Root root;
+    explicit Gates(Dict gates) {
+        root.doc(std::string(content_unlocks::PATH))["gates"] = std::move(gates);
+        root.write();
+    }
+    FileSystem &pack() { return root.pack(); }
+};
+
+TEST(ContentUnlocks, OpenMessageAndLabelFollowTheGate) {
+    Gates g(Dict{
+        {"both", Dict{{"name", "Cinder Mine"}, {"level", 10}, {"stage", 20}}},
+        {"ranked", Dict{{"name", "Seal Mantles"}, {"rank", 3}, {"level", 5}}},
+        {"far_rank", Dict{{"name", "Oaths"}, {"rank", 99}}},
+        {"kept", Dict{{"name", "Ledger"}, {"level", 40}, {"keep_if_state", "drill_ledger"}}},
+        {"stage_only", Dict{{"stage", 7}}},
+        {"level_only", Dict{{"name", "Errands"}, {"level", 4}}},
+    });
+    struct Row {
+        const char *id;
+        Dict state;
+        bool open;
+        const char *message;
+        const char *label;
+    };
+    const Row rows[] = {
+        {"both", hero(9, 20), false, "Reach Lv. 10 and clear Stage 20 to open Cinder Mine.",
+         "Lv. 10 · Stage 20"},
+        {"both", hero(10, 19), false, "Reach Lv. 10 and clear Stage 20 to open Cinder Mine.",
+         "Lv. 10 · Stage 20"},
+        {"both", hero(10, 20), true, "Reach Lv. 10 and clear Stage 20 to open Cinder Mine.",
+         "Lv. 10 · Stage 20"},
+        // No promotion rank is held yet, so a rank gate stays closed whatever the level.
+        {"ranked", hero(50, 100), false, "Promote to rank 3 to open Seal Mantles.", "Lv. 5"},
+        {"far_rank", hero(1, 0), false, "Promote to rank 99 to open Oaths.", "Locked"},
+        {"kept", hero(1, 0, Dict{{"drill_ledger", Dict{}}}), true, "Reach Lv. 40 to open Ledger.", "Lv. 40"},
+        {"kept", hero(39, 0), false, "Reach Lv. 40 to open Ledger.", "Lv. 40"},
+        {"stage_only", hero(1, 7), true, "Clear Stage 7 to open stage_only.", "Stage 7"},
+        {"level_only", Dict{{"highest_stage", 0}}, false, "Reach Lv. 4 to open Errands.", "Lv. 4"},
+        {"no_such_gate", hero(1, 0), true, "", "Locked"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(content_unlocks::open(g.pack(), row.state, row.id), row.open);
+        EXPECT_EQ(content_unlocks::message(g.pack(), row.id), row.message);
+        EXPECT_EQ(content_unlocks::label(g.pack(), row.id), row.label);
+    }
+}
+
+TEST(ContentUnlocks, FreshIsSilentFirstThenAnswersEachNewGateOnceInTableOrder) {
+    Gates g(Dict{{"early", Dict{{"level", 1}}},
+                 {"c", Dict{{"level", 5}}},
+                 {"a", Dict{{"level", 5}}},
+                 {"b", Dict{{"stage", 3}}},
+                 {"late", Dict{{"level", 9}}}});
+    Dict state = hero(1, 0);
+    EXPECT_TRUE(content_unlocks::fresh(g.pack(), state).empty());
+    EXPECT_EQ(json::list(json::rec(state, "settings"), "gates_seen"), (List{"early"}));
+    EXPECT_TRUE(content_unlocks::fresh(g.pack(), state).empty());
+
+    state["level"] = 5;
+    state["highest_stage"] = 3;
+    EXPECT_EQ(content_unlocks::fresh(g.pack(), state), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_TRUE(content_unlocks::fresh(g.pack(), state).empty());
+    EXPECT_EQ(json::list(json::rec(state, "settings"), "gates_seen"), (List{"early", "c", "a", "b"}));
+
+    Dict no_settings{{"level", 9}};
+    EXPECT_TRUE(content_unlocks::fresh(g.pack(), no_settings).empty());
+    EXPECT_FALSE(no_settings.contains("settings"));
+}
+
+TEST(ContentUnlocks, AMissingTableOpensEveryGateAndABrokenOneIsAContentError) {
+    fixture::Root missing;
+    missing.write();
+    EXPECT_TRUE(content_unlocks::open(missing.pack(), hero(1, 0), "cinder_mine"));
+    EXPECT_TRUE(content_unlocks::doc_errors(missing.pack()).empty());
+
+    Gates bad(Dict{{"a", Dict{{"level", -1}}},
+                   {"b", Dict{{"stage", 2.5}}},
+                   {"c", Dict{{"keep_if_state", 3}}},
+                   {"d", 4}});
+    EXPECT_EQ(content_unlocks::doc_errors(bad.pack()).size(), 4u);
+}
+
+TEST(ContentUnlocks, TheShippedTableGatesEveryPlacedFeatureCoherently) {
+    PackFileSystem pack(DRAVIK_SOURCE_DIR);
+    ASSERT_TRUE(pack.exists(content_unlocks::PATH));
+    EXPECT_EQ(content_unlocks::doc_errors(pack), std::vector<std::string>{});
+    const Dict &gates = json::rec(content_unlocks::doc(pack), "gates");
+    EXPECT_EQ(gates.size(), 17u);
+    for (const auto &entry : gates) {
+        const std::string id(entry.key());
+        SCOPED_TRACE(id);
+        const Dict &gate = entry.value().as_object();
+        EXPECT_FALSE(content_unlocks::where(id).empty());
+        EXPECT_TRUE(gate.contains("name"));
+        EXPECT_TRUE(gate.contains("level") || gate.contains("stage"));
+        EXPECT_EQ(gate.contains("rank"), content_unlocks::where(id) == "Hero · Promotion");
+    }
+    const Dict balance = test_support::shipped_document("data/economy/economy_balance_v2.json").as_object();
+    EXPECT_EQ(json::whole(json::rec(gates, "relic_summons"), "stage"),
+              json::whole(json::rec(balance, "relic"), "unlock_stage"));
+    const Dict souls = test_support::shipped_document("data/economy/soul_weapons.json").as_object();
+    int64_t first_blueprint = INT64_MAX;
+    for (const Value &recipe : json::list(souls, "recipes"))
+        first_blueprint = std::min(first_blueprint, json::whole(recipe.as_object(), "blueprint_stage"));
+    EXPECT_EQ(json::whole(json::rec(gates, "soul_forge"), "stage"), first_blueprint);
+    EXPECT_EQ(json::text(json::rec(gates, "soul_forge"), "keep_if_state"), "soul_weapons");
+}
+
+} // namespace
