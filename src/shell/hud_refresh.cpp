@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
+#include "shell/proto_perf_sampler.h"
 #include "ui/ad_gold_hud.h"
 #include "ui/hud_gauges.h"
 #include "ui/player_top_bar.h"
@@ -22,8 +23,10 @@
 void MainScreen::_update_hud() {
     if (_top_bar)
         _top_bar->refresh(game ? game->state : Dict());
+    _perf->lap("hud_top_bar");
     if (audio)
         _update_hud_audio();
+    _perf->lap("hud_audio");
     if (_started && game && !game->state.empty())
         _refresh_battle_hud();
 }

@@ -12,6 +12,7 @@
 #include "presentation/boot_cover.h"
 #include "presentation/thread_load.h"
 #include "shell/proto_audio.h"
+#include "shell/proto_perf_sampler.h"
 #include "shell/route_pages.h"
 #include "shell/toast_pill.h"
 #include "ui/encounter_presentation.h"
@@ -36,6 +37,8 @@ constexpr NavEntry NAV[] = {{0, "BATTLE"}, {1, "GEAR"}, {2, "SKILLS"},   {5, "HE
 } // namespace
 
 MainScreen::MainScreen(HostServices services) : Control("Main"), services_(std::move(services)) {
+    _perf = std::make_unique<ProtoPerf>(proto_perf::SAMPLED_BUILD, services_.clock);
+    _perf->figures = [this] { return tree() ? ProtoPerf::engine_figures(*tree()) : PerfFigures{}; };
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     set_mouse_filter(MouseFilter::Ignore);
     set_process_mode(ProcessMode::Always);
@@ -72,6 +75,7 @@ void MainScreen::notification(Notice notice) {
             game->save_game();
         }
         _suspended = true;
+        _perf->reset();
         if (audio)
             audio->suspend(true);
         break;
@@ -311,6 +315,7 @@ bool MainScreen::_load_content() {
     _boot_step("content");
     game_ = std::move(made);
     game = game_.get();
+    _chance_texts.bind(game_);
     game->defer_saves = true;
     _boot_step("game");
     return true;

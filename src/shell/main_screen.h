@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/signal.h"
+#include "combat/acc_dodge_pct.h"
 #include "combat/battle_snapshot.h"
 #include "combat/enemy.h"
 #include "engine/containers.h"
@@ -40,6 +41,7 @@ class ContentDB;
 class EncounterPresentation;
 class GameState;
 class PlayerTopBar;
+class ProtoPerf;
 class TextField;
 
 // What the host is made with.
@@ -186,6 +188,12 @@ public:
     double _foreground_presence_timer = 0.0;
     Dict _story_active;
     double _story_remaining = 0.0;
+    // The frame-time sampler, active only in a development build on the phone.
+    std::unique_ptr<ProtoPerf> _perf;
+    // The game the hit and dodge chance texts answer for: this screen's own, never a preview's or a
+    // trial's.
+    const acc_dodge_pct::Binding &chance_texts() const { return _chance_texts; }
+
     // The route whose panel is expanded over the arena (-1: none), and whether the toast shown is a
     // route gate's notice.
     int _expanded_panel_route = -1;
@@ -403,7 +411,8 @@ protected:
     Control *_expansion_dim = nullptr;
 
     HostServices services_;
-    std::unique_ptr<GameState> game_;
+    std::shared_ptr<GameState> game_;
+    acc_dodge_pct::Binding _chance_texts;
     std::vector<ScopedConnection> links_;
 
     BattleView *_battle = nullptr;
