@@ -175,8 +175,8 @@ void BM_OpenCloseWindowOf50ListCards(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_OpenCloseWindowOf50ListCards)
-    ->Args({100, 1})
-    ->Args({500, 0})
+    ->Args({50, 1})
+    ->Args({300, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
