@@ -65,8 +65,9 @@ TEST(AutoBoss, PauseAfterLossKeepsOnlyAFiniteThreshold) {
         EXPECT_FALSE(auto_boss::enabled(state));
         const Dict &settings = json::rec(state, "settings");
         EXPECT_EQ(settings.contains(auto_boss::RESUME_KEY), row.threshold);
-        if (row.threshold)
+        if (row.threshold) {
             EXPECT_DOUBLE_EQ(json::num(settings, auto_boss::RESUME_KEY), row.lost * 1.1);
+        }
     }
 }
 

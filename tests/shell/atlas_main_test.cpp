@@ -62,8 +62,9 @@ void fresh_process() {
 void make_save(const Scratch &data, bool offline = false, double effects_volume = -1) {
     GameRun run(data.str());
     create(run);
-    if (offline)
+    if (offline) {
         ASSERT_TRUE(json::flag(run.game().grant_offline_hours(2), "ok"));
+    }
     if (effects_volume >= 0)
         run.game().state["settings"].as_object()["effects_volume"] = effects_volume;
     ASSERT_TRUE(json::flag(run.game().save_game(), "ok"));
@@ -164,8 +165,9 @@ TEST(AtlasStartUp, TheWarmUpReportsItsFifteenStepsInOrderAndLeavesTheBattleRoute
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
     for (size_t i = 0; i < progress.size(); ++i) {
         EXPECT_NEAR(progress[i] * 15, std::round(progress[i] * 15), 1e-9);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(progress[i], progress[i - 1]);
+        }
     }
 
     run.frames(90);
@@ -290,8 +292,9 @@ TEST(AtlasButtons, CaptionsTakeTheirGlyphs) {
     for (const Case &c : cases) {
         bool nav = !c.navigation;
         EXPECT_EQ(AtlasMain::glyph_of(c.caption, &nav), c.glyph) << c.caption;
-        if (*c.glyph)
+        if (*c.glyph) {
             EXPECT_EQ(nav, c.navigation) << c.caption;
+        }
     }
 
     PackOver pack;
