@@ -20,14 +20,16 @@ struct HeadlessGame {
         o.headless = true;
         return o;
     }
-    static ShellOptions shell_options(const std::string &data) {
+    static ShellOptions shell_options(const std::string &data, bool software_display) {
         ShellOptions s;
+        s.software_display = software_display;
         s.data_dir = data;
         s.pack_dir = DRAVIK_PACK_DIR;
         return s;
     }
-    explicit HeadlessGame(const std::string &data)
-        : app(options()), input(app.tree(), &app), shell(app, shell_options(data)) {
+    // With `software_display` the software renderer counts as a display: the start-up warms up.
+    explicit HeadlessGame(const std::string &data, bool software_display = false)
+        : app(options()), input(app.tree(), &app), shell(app, shell_options(data, software_display)) {
         shell.register_scene();
     }
     App app;

@@ -8,6 +8,8 @@
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/loading_band.h"
+#include "shell/atlas_main.h"
 #include "shell/shell.h"
 
 #include "dummy_video.h"
@@ -16,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -113,5 +117,117 @@ void BM_ModalOpenClose(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ModalOpenClose)->Unit(benchmark::kMicrosecond);
+
+// A start-up that warms up as in a window (the software renderer counting as a display), run to
+// the cover's release; false when it never got there. No band value is handed over, as in a new
+// process.
+bool warm_start_up(Run &run, int extra_frames = 0) {
+    json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
+    run.app.start();
+    auto released = [&run] {
+        const auto &steps = run.shell.screen()->boot_steps;
+        return std::find(steps.begin(), steps.end(), "release") != steps.end();
+    };
+    for (int i = 0; i < 2000 && !released(); ++i)
+        run.app.frame(FIXED_STEP);
+    for (int i = 0; i < extra_frames; ++i)
+        run.app.frame(FIXED_STEP);
+    return released();
+}
+
+// The boot warm-up over the placeholder pages, from the start to the cover's release; the counters
+// are the warm-up's own report (milliseconds per step and in all).
+void BM_BootWarmUp(benchmark::State &state) {
+    dummy_video();
+    const std::string dir = scratch("warm");
+    write_save(dir, 1);
+    Dict report;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto run = std::make_unique<Run>(dir, true);
+        state.ResumeTiming();
+        if (!warm_start_up(*run))
+            state.SkipWithError("the start-up never released its cover");
+        state.PauseTiming();
+        report = static_cast<AtlasMain *>(run->shell.screen())->boot_warm_report;
+        run.reset();
+        state.ResumeTiming();
+    }
+    for (const auto &[label, ms] : report)
+        state.counters[std::string(label)] = json::num(report, label, 0.0);
+    state.counters.erase("since_start");
+    state.counters.erase("warm_start");
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_BootWarmUp)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The first frame of a page after start-up, on the run's own software renderer: argument 0 with no
+// warm-up (a headless start), 1 after the warm-up built the page once under the cover; argument 1
+// is the route. Timed: the frame after the page was built (layout, drawing the whole screen).
+void BM_FirstPageFrameAfterStartUp(benchmark::State &state) {
+    dummy_video();
+    const bool warm = state.range(0) == 1;
+    const int route = int(state.range(1));
+    const std::string dir = scratch("first_page_" + std::to_string(route));
+    write_save(dir, 1);
+    for (auto _ : state) {
+        auto run = std::make_unique<Run>(dir, warm);
+        // Until the cover has run out and gone.
+        if (!warm_start_up(*run, 90)) {
+            state.SkipWithError("the start-up never released its cover");
+            break;
+        }
+        run->shell.screen()->_navigate(route);
+        const auto start = std::chrono::steady_clock::now();
+        run->app.frame(FIXED_STEP);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.SetLabel(warm ? "after the warm-up" : "no warm-up");
+    fs::remove_all(dir);
+}
+// One frame of the battle page while the glyph prewarm runs (argument 1): its step of one size and
+// outline pair and a full redraw of the screen at 720 x 1280 on the software renderer. A fresh run,
+// so each pair is rendered for the first time; the first pair goes when the prewarm starts, the 31
+// timed frames take one pair each. Argument 0: the same frames without the prewarm.
+void BM_BattleFrameWithGlyphPrewarmStep(benchmark::State &state) {
+    dummy_video();
+    const std::string dir = scratch("prewarm");
+    write_save(dir, 1);
+    Run run(dir);
+    run.app.start();
+    for (int i = 0; i < 3; ++i)
+        run.app.frame(FIXED_STEP);
+    auto &screen = *static_cast<AtlasMain *>(run.shell.screen());
+    run.app.painter().set_full_redraws(true);
+    if (state.range(0) == 1)
+        screen._prewarm_glyphs();
+    for (auto _ : state)
+        run.app.frame(FIXED_STEP);
+    state.counters["pairs_done"] = screen.glyphs_prewarmed;
+    run.app.painter().set_full_redraws(false);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_BattleFrameWithGlyphPrewarmStep)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(AtlasMain::PREWARM_PAIRS - 1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_FirstPageFrameAfterStartUp)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({0, 5})
+    ->Args({1, 5})
+    ->Args({0, 6})
+    ->Args({1, 6})
+    ->Args({0, 7})
+    ->Args({1, 7})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

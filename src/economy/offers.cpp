@@ -10,6 +10,21 @@ void offers::note_clear(Dict & /*state*/) {}
 
 namespace offers {
 
+namespace {
+std::vector<std::string> &standing_timed() {
+    static std::vector<std::string> ids;
+    return ids;
+}
+} // namespace
+
+std::vector<std::string> timed_active(const Dict & /*state*/) {
+    return standing_timed();
+}
+
+void stand_in_timed(std::vector<std::string> ids) {
+    standing_timed() = std::move(ids);
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

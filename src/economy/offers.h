@@ -19,6 +19,11 @@ void note_clear(Dict &state);
 
 inline constexpr std::string_view KEY = "offers";
 
+// The ids of the timed offers active now. No offer is defined yet, so none is; a test stands ids
+// in with `stand_in_timed` (empty puts it back).
+std::vector<std::string> timed_active(const Dict &state);
+void stand_in_timed(std::vector<std::string> ids);
+
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
 } // namespace offers

@@ -8,7 +8,6 @@
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "presentation/atlas_audio.h"
 #include "presentation/battle_view.h"
 #include "presentation/boot_cover.h"
 #include "presentation/thread_load.h"
@@ -100,42 +99,71 @@ void MainScreen::_boot() {
     log_line::info("MORVANE_BOOT", "main_ready");
     _theme_setup();
     _build_shell();
+    _boot_step("shell");
     _create_audio();
+    _boot_step("audio");
     set_process(true);
-    if (!_load_content())
+    if (!_load_content()) {
+        _host_additions_once();
         return;
+    }
     _start_world_watchdog();
+    _boot_step("watchdog");
     _load_story_passages();
     auto encounter = std::make_unique<EncounterPresentation>();
     encounter->set_z_index(22);
     _encounter = add(std::move(encounter));
     _connect_game();
+    _boot_step("signals");
     // The online gate is not required until accounts exist.
     log_line::info("MORVANE_BOOT", "online");
     _set_boot_hold(true);
     // Up from the first frame, so the boot screen's bar carries straight on into the warm-up.
     if (_may_warm())
         _show_boot_cover();
+    // The start-up waits here for the boot hold's frame.
+    _host_additions_once();
     tree()->after_frames(this, 1, [this] {
+        _boot_step("load");
         _load_or_create();
+        _boot_step("local_save_ready");
         if (_started && _may_warm()) {
-            // Sounds settle under the cover, so the first cue of the fight does not stall.
-            if (audio)
-                audio->warm_all();
-            _boot_warm(_show_boot_cover());
-            if (BootCover *cover = boot_cover())
-                cover->release = true;
-        } else if (BootCover *cover = boot_cover()) {
+            _boot_step("warm_up");
+            _boot_warm(_show_boot_cover(), [this] { _finish_boot(); });
+            return;
+        }
+        if (BootCover *cover = boot_cover())
             // Nothing to warm: the creation window needs the player's touch now, not after the bar.
             cover->dismiss();
-        }
-        _set_boot_hold(false);
-        log_line::info("MORVANE_BOOT", "ready");
+        _finish_boot();
     });
 }
 
+void MainScreen::_host_additions_once() {
+    if (_host_added)
+        return;
+    _host_added = true;
+    _host_additions();
+    _boot_step("host_additions");
+}
+
+void MainScreen::_finish_boot() {
+    if (BootCover *cover = boot_cover())
+        cover->release = true;
+    _set_boot_hold(false);
+    _boot_step("release");
+    _boot_done = true;
+    log_line::info("MORVANE_BOOT", "ready");
+}
+
 bool MainScreen::_may_warm() const {
-    return tree() && !tree()->platform().headless() && tree()->current_scene() == this;
+    return tree() && (!tree()->platform().headless() || services_.software_display) &&
+           tree()->current_scene() == this;
+}
+
+void MainScreen::_crumb(const std::string &line) {
+    if (!boot_warming)
+        log_line::info("MORVANE_CRUMB", line);
 }
 
 BootCover *MainScreen::boot_cover() const {
@@ -164,6 +192,8 @@ void MainScreen::_theme_setup() {
     scenery.fill_viewport = true;
     scenery.environment_only = true;
     _battle->set_snapshot(std::move(scenery));
+    _boot_step("theme");
+    _boot_step("battle_view");
 }
 
 std::unique_ptr<BattleView> MainScreen::_create_battle_view() {
@@ -245,7 +275,7 @@ void MainScreen::_create_audio() {
     // Variant and pitch draw from the device's randomness, never from the saved game generator.
     std::random_device device;
     const uint64_t seed = (uint64_t(device()) << 32) ^ device();
-    audio = make_child<AtlasAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
+    audio = make_child<ProtoAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
                                    tree()->platform().headless(), seed);
 }
 
@@ -268,9 +298,11 @@ bool MainScreen::_load_content() {
         return false;
     }
     db = content;
+    _boot_step("content");
     game_ = std::move(made);
     game = game_.get();
     game->defer_saves = true;
+    _boot_step("game");
     return true;
 }
 
@@ -332,10 +364,13 @@ void MainScreen::_load_or_create() {
         game->defer_saves = false;
         _begin_play();
         game->begin_stage(std::max<int64_t>(1, json::whole(game->state, "selected_stage", 1)));
+        _boot_step("begin_stage");
         _show_offline();
+        _boot_step("offline");
         return;
     }
     _show_creation(json::flag(loaded, "corrupt"));
+    _boot_step("creation");
     log_line::info("MORVANE_BOOT", "creation_shown");
 }
 
@@ -345,8 +380,10 @@ void MainScreen::_begin_play() {
     _top_bar->set_visible(true);
     _nav_row->set_visible(true);
     _apply_settings();
+    _boot_step("settings");
     _page_index = -1;
     _navigate(ROUTE_BATTLE);
+    _boot_step("first_page");
 }
 
 void MainScreen::_set_boot_hold(bool on) {
@@ -395,7 +432,7 @@ void MainScreen::_navigate(int index) {
         index = 1;
     else if (index == 4)
         index = 8;
-    log_line::info("MORVANE_CRUMB", "page " + std::to_string(index));
+    _crumb("page " + std::to_string(index));
     if (index != _page_index && _page_index >= 0)
         play_ui_cue("ui_tab");
     if (_page_index == ROUTE_BATTLE && index != ROUTE_BATTLE) {

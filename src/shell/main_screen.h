@@ -26,6 +26,7 @@
 #include <vector>
 
 class ProtoAudio;
+struct AudioSettings;
 class BattleView;
 class BootCover;
 class ContentDB;
@@ -41,6 +42,8 @@ struct HostServices {
     const Clock *clock = nullptr;
     const ServerClock *server_clock = nullptr;
     bool development = false;
+    // The software renderer counts as a display, so a headless run warms up as a window does.
+    bool software_display = false;
     // The build's version, shown in the settings window.
     std::string version = "0.1.0";
 };
@@ -60,12 +63,22 @@ public:
     static constexpr int CONTENT_STOP_SHOWN = 5;
     static constexpr const char *QUIET_BACKGROUND = "3e3229";
     static constexpr const char *DEFAULT_FAILURE = "This action could not be completed.";
+    // The frame colour of a plain button.
+    static constexpr Color EDGE = Color::bytes(0x6e, 0x52, 0x35);
 
     explicit MainScreen(HostServices services);
     ~MainScreen() override;
 
     // Host fields screens read.
     GameState *game = nullptr;
+    // Set while the warm-up's windows are open: UI cues are silent, crumbs are not written and
+    // screens hold back their own prompts.
+    bool boot_warming = false;
+    // The start-up's steps in the order they ran.
+    std::vector<std::string> boot_steps;
+    // Screens that run over the host register here by key (the adventure map under
+    // "sealed_mine_ui") so others can find and close them.
+    std::map<std::string, NodeRef, std::less<>> host_marks;
     std::shared_ptr<const ContentDB> db;
     // Runs instead of closing the open window on a back request or its close button, when set.
     std::function<void()> _modal_back;
@@ -103,7 +116,8 @@ public:
     // Widgets.
     std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
                                   std::string_view role = "auto");
-    std::unique_ptr<Button> _button(std::string text, std::function<void()> action, Color accent = WHITE);
+    virtual std::unique_ptr<Button> _button(std::string text, std::function<void()> action,
+                                            Color accent = EDGE);
     // A plated button ("ember" when primary, else "iron") with a 20 px caption, at least `width` by
     // `height` (never below 48 high); a caption of one or two characters is drawn as a glyph on a
     // button at least as wide as high. A press plays "click", then runs the action.
@@ -120,7 +134,7 @@ public:
     void _fix_modal_height(float height);
     static constexpr float SMALL_BUTTON_MIN_HEIGHT = 48;
     virtual void _show_creation(bool corrupt);
-    void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
+    virtual void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
     virtual void _show_settings();
     void _show_offline();
     void _show_quit_confirm();
@@ -135,7 +149,11 @@ public:
     void play_ui_cue(std::string_view cue);
 
     // Routes and pages.
-    void _navigate(int index);
+    virtual void _navigate(int index);
+    // The live slot assignment for a skill; it comes with the skill screens.
+    virtual void _show_skill_slots(std::string_view id) { (void)id; }
+    // A navigation or window breadcrumb, kept out of the logs while the warm-up runs.
+    void _crumb(const std::string &line);
     virtual void _rebuild_page();
     void _update_hud();
     void _update_hud_audio();
@@ -144,6 +162,8 @@ public:
     // The settings change of one key through a path transaction, then the settings applied.
     bool _change_setting(const std::string &key, Value value);
     void _apply_settings();
+    // The sound settings of the saved `settings` (the defaults for what is missing).
+    AudioSettings _audio_settings() const;
     void _apply_frame_cap();
     void _cover_battle_redraw();
     void _set_boot_hold(bool on);
@@ -212,16 +232,31 @@ protected:
     // Seams the host's later layers replace.
     virtual std::unique_ptr<BattleView> _create_battle_view();
     virtual void _build_battle_page(VBoxContainer &page);
-    // Warms pages and windows under the boot cover, reporting to it; nothing here.
-    virtual void _boot_warm(BootCover *cover) { (void)cover; }
+    // Warms pages and windows under the boot cover, reporting to it, then calls `done`; here it
+    // calls it at once.
+    virtual void _boot_warm(BootCover *cover, std::function<void()> done) {
+        (void)cover;
+        done();
+    }
+    // What the host adds once the start-up first waits or ends.
+    virtual void _host_additions() {}
+    // Start-up steps the host's theme and audio replace.
+    virtual void _theme_setup();
+    virtual void _build_shell();
+    virtual void _create_audio();
+    // The warm-ups run only on a screen that is shown (not headless, unless the software renderer
+    // counts as a display) and is the current scene.
+    bool _may_warm() const;
+    void _boot_step(std::string label) {
+        if (!_boot_done)
+            boot_steps.push_back(std::move(label));
+    }
     virtual bool _restore_cached_page() { return false; }
 
-private:
     // Start-up, in order.
     void _boot();
-    void _theme_setup();
-    void _build_shell();
-    void _create_audio();
+    void _host_additions_once();
+    void _finish_boot();
     bool _load_content();
     void _stop_for_content(const std::vector<std::string> &content,
                            const std::vector<std::string> &game_errors);
@@ -231,9 +266,6 @@ private:
     void _begin_play();
     void _start_world_watchdog();
     void _close_request();
-    // The warm-up runs under the boot cover only on a screen that is shown (not headless) and is
-    // the current scene.
-    bool _may_warm() const;
     BootCover *_show_boot_cover();
 
     // Toast layout.
@@ -314,4 +346,6 @@ private:
     std::string _signature;
     bool _settings_open = false;
     bool _corrupt_shown = false;
+    bool _host_added = false;
+    bool _boot_done = false;
 };

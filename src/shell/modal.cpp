@@ -59,7 +59,7 @@ private:
 } // namespace
 
 VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
-    log_line::info("MORVANE_CRUMB", "window " + title);
+    _crumb("window " + title);
     const bool had = overlay() != nullptr;
     // A window opened again under the same title keeps where it was scrolled to.
     float keep_scroll = 0;

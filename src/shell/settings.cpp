@@ -82,9 +82,13 @@ void MainScreen::_apply_settings() {
     BigNumber::abbreviate = setting_flag(game, "abbreviate_large_numbers", true);
     _apply_frame_cap();
     if (audio)
-        audio->configure(AudioSettings{setting_flag(game, "sound", true), setting_flag(game, "music", true),
-                                       setting_volume(game, "music_volume", 0.45),
-                                       setting_volume(game, "effects_volume", 0.65)});
+        audio->configure(_audio_settings());
+}
+
+AudioSettings MainScreen::_audio_settings() const {
+    return AudioSettings{setting_flag(game, "sound", true), setting_flag(game, "music", true),
+                         setting_volume(game, "music_volume", 0.45),
+                         setting_volume(game, "effects_volume", 0.65)};
 }
 
 int MainScreen::wanted_frame_rate() const {

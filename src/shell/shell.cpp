@@ -10,6 +10,8 @@
 #include "presentation/boot_loader.h"
 #include "presentation/loading_view.h"
 #include "presentation/thread_load.h"
+#include "shell/atlas_main.h"
+#include "ui/i18n.h"
 #include "ui/ui_kit.h"
 
 #include <filesystem>
@@ -48,6 +50,7 @@ Shell::~Shell() {
     ui_.reset();
     language_link_.disconnect();
     ui_kit::release_faces();
+    i18n::release();
     text_.reset();
     fonts_.reset();
 }
@@ -106,7 +109,8 @@ void Shell::register_scene() {
         services.clock = clock_;
         services.server_clock = server_clock_.get();
         services.development = options_.development;
-        auto screen = std::make_unique<MainScreen>(services);
+        services.software_display = options_.software_display;
+        auto screen = std::make_unique<AtlasMain>(services);
         screen_ = NodeRef(screen.get());
         return screen;
     });

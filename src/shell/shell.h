@@ -31,6 +31,8 @@ struct ShellOptions {
     // none, and every load asked for in a frame is done at its end, so counted runs come out the
     // same each time. 0: none, and a test steps the loads by hand (`Loader::run_queued`).
     int loader_workers = -1;
+    // The software renderer counts as a display: a headless run warms up under the boot cover.
+    bool software_display = false;
 };
 
 class Shell {

@@ -325,6 +325,6 @@ void MainScreen::_perform(const std::function<Dict()> &action, std::string_view 
 }
 
 void MainScreen::play_ui_cue(std::string_view cue) {
-    if (audio && !_boot_holding)
+    if (audio && !_boot_holding && !boot_warming)
         audio->play_sound(cue);
 }

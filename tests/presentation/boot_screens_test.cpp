@@ -16,6 +16,8 @@
 #include "support/loading_art.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -318,9 +320,12 @@ TEST(BootScreens, TheMainScreenStartsUnderTheCoverWhichRunsOutAndGoes) {
     for (int x = int(status.position.x); x < int(status.right()); ++x)
         light += brightness(img.get_pixel(x, int(status.center().y))) > 1.5f;
     EXPECT_GT(light, 10);
-    // Released at once (nothing to warm yet), it runs to the end and goes.
-    run.frames(20);
+    // Released once the warm-up is done, it runs to the end and goes.
+    for (int i = 0; i < 200 && cover_ref.alive(); ++i)
+        run.frames(1);
     EXPECT_FALSE(cover_ref.alive());
+    const auto &steps = screen->boot_steps;
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "warm_up"), steps.end());
     EXPECT_EQ(screen->boot_cover(), nullptr);
     EXPECT_FALSE(Tree::process_store().contains(LoadingBand::HANDOFF_META));
     EXPECT_FALSE(screen->boot_holding());

@@ -51,11 +51,12 @@ inline std::string read_file(const fs::path &p) {
 // One run of the game: a headless app, its input and the game screen over a data folder.
 class GameRun {
 public:
-    // `clock` drives the screen's monotonic time by hand when given.
+    // `clock` drives the screen's monotonic time by hand when given; with `software_display` the
+    // software renderer counts as a display, so the start-up warms up as in a window.
     explicit GameRun(const std::string &data_dir, std::string pack_dir = DRAVIK_PACK_DIR,
-                     FileSystem *files = nullptr, const Clock *clock = nullptr)
+                     FileSystem *files = nullptr, const Clock *clock = nullptr, bool software_display = false)
         : app_(options()), input_(app_.tree(), &app_),
-          shell_(app_, shell_options(data_dir, pack_dir, files, clock)) {
+          shell_(app_, shell_options(data_dir, pack_dir, files, clock, software_display)) {
         shell_.register_scene();
         started_ = app_.start();
     }
@@ -108,8 +109,9 @@ private:
         return o;
     }
     static ShellOptions shell_options(const std::string &data, const std::string &pack, FileSystem *files,
-                                      const Clock *clock) {
+                                      const Clock *clock, bool software_display) {
         ShellOptions s;
+        s.software_display = software_display;
         s.data_dir = data;
         s.pack_dir = pack;
         s.files = files;

@@ -1,5 +1,17 @@
+#include "shell/pages/shop_page.h"
+
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
+
+std::string &shop_page::tab() {
+    static std::string open = DEFAULT_TAB;
+    return open;
+}
+
+std::string &shop_page::sub() {
+    static std::string open = DEFAULT_SUB;
+    return open;
+}
 
 void route_pages::build_shop(MainScreen &host, VBoxContainer &page) {
     heading(host, page, "SHOP");

@@ -1,0 +1,3 @@
+#include "economy/mailbox_ui.h"
+
+void mailbox_ui::show(MainScreen & /*host*/) {}

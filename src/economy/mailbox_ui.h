@@ -1,0 +1,9 @@
+#pragma once
+// The mailbox window (reused under the id "mail"). It is built with its feature; until then showing it opens
+// nothing.
+
+class MainScreen;
+
+namespace mailbox_ui {
+void show(MainScreen &host);
+} // namespace mailbox_ui

@@ -1,0 +1,9 @@
+#pragma once
+// The novice diary window (reused under the id "diary"). It is built with its feature; until then showing it
+// opens nothing.
+
+class MainScreen;
+
+namespace novice_diary_ui {
+void show(MainScreen &host);
+} // namespace novice_diary_ui

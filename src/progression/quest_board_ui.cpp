@@ -1,0 +1,3 @@
+#include "progression/quest_board_ui.h"
+
+void quest_board_ui::show(MainScreen & /*host*/) {}

@@ -1,0 +1,9 @@
+#pragma once
+// The quest board window (reused under the id "quests"). It is built with its feature; until then showing it
+// opens nothing.
+
+class MainScreen;
+
+namespace quest_board_ui {
+void show(MainScreen &host);
+} // namespace quest_board_ui

@@ -1,0 +1,3 @@
+#include "progression/raven_errands_ui.h"
+
+void raven_errands_ui::show(MainScreen & /*host*/) {}

@@ -1,0 +1,306 @@
+// The game screen's own start-up, navigation, creation styling and buttons.
+
+#include "shell/atlas_main.h"
+
+#include "base/format.h"
+#include "cloud/play_review.h"
+#include "cloud/play_update.h"
+#include "economy/ad_service.h"
+#include "economy/offers.h"
+#include "engine/audio.h"
+#include "engine/resources.h"
+#include "engine/tree.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "game/game_state.h"
+#include "presentation/atlas_audio.h"
+#include "presentation/battle_view.h"
+#include "presentation/battle_view_leaf.h"
+#include "shell/pages/shop_page.h"
+#include "ui/button_skin_v2.h"
+#include "ui/gear_category_chrome.h"
+#include "ui/icon_fill.h"
+#include "ui/relic_menu_controls.h"
+#include "ui/render_warmup.h"
+#include "ui/skill_menu_chrome.h"
+#include "ui/skills_density_layout.h"
+#include "ui/tutorial_director.h"
+#include "ui/ui_kit.h"
+
+#include <random>
+#include <utility>
+
+namespace {
+
+constexpr int ROUTE_GEAR = 1, ROUTE_SKILLS = 2, ROUTE_HERO = 5, ROUTE_SHOP = 7;
+
+void walk_images(Node &node, std::vector<TextureRect *> &out) {
+    for (Node *child : node.children()) {
+        if (auto *image = dynamic_cast<TextureRect *>(child))
+            out.push_back(image);
+        walk_images(*child, out);
+    }
+}
+
+struct Glyph {
+    std::string_view caption;
+    std::string_view glyph;
+};
+// The dock's captions carry their glyph at the left; action captions carry one too.
+constexpr Glyph NAV_GLYPHS[] = {
+    {"BATTLE", "battle"}, {"GEAR", "gear"}, {"SKILLS", "skills"}, {"FORGE", "forge"}, {"GOALS", "goals"}};
+constexpr Glyph ACTION_GLYPHS[] = {
+    {"EQUIPMENT", "gear"},      {"SKILL TREE", "tree"},      {"OPEN BAG", "bag"},
+    {"STAGE MAP", "map"},       {"AWAKEN THE SEAL", "seal"}, {"SAVE", "save"},
+    {"CLAIM REWARDS", "claim"}, {"CLAIM LOOT", "claim"},     {"INSPECT LOOT", "inspect"},
+    {"LOCK / PROTECT", "lock"}, {"UNLOCK", "lock"},          {"RESET POINTS · FREE", "retry"}};
+
+} // namespace
+
+AtlasMain::AtlasMain(HostServices services) : MainScreen(std::move(services)) {}
+
+AtlasMain::~AtlasMain() = default;
+
+TextureRect *AtlasMain::menu_background() const {
+    return _menu_background.as<TextureRect>();
+}
+
+std::unique_ptr<BattleView> AtlasMain::_create_battle_view() {
+    return make_leaf_battle_view();
+}
+
+void AtlasMain::_create_audio() {
+    // Variant and pitch draw from the device's randomness, never from the saved game generator.
+    std::random_device device;
+    const uint64_t seed = (uint64_t(device()) << 32) ^ device();
+    audio = make_child<AtlasAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
+                                   tree()->platform().headless(), seed);
+}
+
+// Run once, at the start-up's first wait or its end, whichever comes first.
+void AtlasMain::_host_additions() {
+    _show_menu_backdrop(!_started);
+    if (game && audio) {
+        // Nothing is loaded yet at the first wait: the defaults, until the settings are applied.
+        audio->configure(_audio_settings());
+        audio->suspend(_suspended);
+    }
+    ad_service::boot();
+    play_update::boot();
+    play_review::boot();
+    std::vector<TextureRect *> images;
+    walk_images(*this, images);
+    for (TextureRect *image : images)
+        icon_fill::watch(*image);
+    exited.connect([this] { _free_page_cache(); });
+    if (_may_warm())
+        add_child(std::make_unique<RenderWarmup>());
+}
+
+void AtlasMain::_free_page_cache() {}
+
+void AtlasMain::_show_menu_backdrop(bool on) {
+    if (TextureRect *backdrop = menu_background())
+        backdrop->set_visible(on);
+}
+
+void AtlasMain::_navigate(int index) {
+    const int before = _page_index;
+    if (index == ROUTE_SHOP && before != ROUTE_SHOP)
+        _shop_first_tab();
+    MainScreen::_navigate(index);
+    _show_menu_backdrop(!_started);
+    // On the request, so the map route, which opens the map without switching pages, fades too.
+    if (index != before && _started && _page)
+        _fade_page_in();
+}
+
+void AtlasMain::_fade_page_in() {
+    if (_page_fade)
+        _page_fade->kill();
+    _page->set_modulate(_page->modulate().with_alpha(0));
+    Control *page = _page;
+    _page_fade = tree()->create_tween(*page);
+    _page_fade->property([page] { return double(page->modulate().a); },
+                         [page](double a) { page->set_modulate(page->modulate().with_alpha(float(a))); }, 1.0,
+                         PAGE_FADE_SECONDS);
+}
+
+void AtlasMain::_shop_first_tab() {
+    if (_shop_tab_chosen || !_started || !game || game->state.empty())
+        return;
+    if (shop_page::tab() != shop_page::DEFAULT_TAB)
+        return;
+    if (!tutorial_director::active_id(*this).empty())
+        return;
+    if (offers::timed_active(game->state).empty())
+        return;
+    _shop_tab_chosen = true;
+    shop_page::tab() = "packs";
+}
+
+void AtlasMain::_show_creation(bool corrupt) {
+    MainScreen::_show_creation(corrupt);
+    NodeRef window(overlay());
+    tree()->defer(this, [this, window] { _style_bearer_creation(window); });
+    _show_menu_backdrop(true);
+}
+
+void AtlasMain::_style_bearer_creation(const NodeRef &window) {
+    auto *surface = window.as<Control>();
+    if (!surface || surface != overlay() || surface->queued_for_freeing())
+        return;
+    relic_menu_controls::apply(window);
+    skills_density_layout::apply(*surface);
+}
+
+void AtlasMain::_start_new(std::string_view gender, std::string_view class_id, std::string_view nickname) {
+    MainScreen::_start_new(gender, class_id, nickname);
+    _show_menu_backdrop(!_started);
+}
+
+void AtlasMain::_show_skill_slots(std::string_view id) {
+    MainScreen::_show_skill_slots(id);
+    if (Control *open = overlay(); open && open->name() == "LiveSkillSlotAssignment")
+        skills_density_layout::apply(*open);
+}
+
+void AtlasMain::_apply_menu_material(const NodeRef &surface_ref, int route) {
+    auto *surface = surface_ref.as<Control>();
+    if (!surface || surface->queued_for_freeing() || !surface->inside_tree() || _page_index != route)
+        return;
+    const bool window = surface == overlay();
+    if (surface != _page && !window)
+        return;
+    // Windows that dress their own controls keep them.
+    if (window && _modal_box && (_modal_box->has_meta("window_kit") || _modal_box->has_meta("own_controls")))
+        return;
+    if (route == ROUTE_HERO)
+        relic_menu_controls::reset_targets(surface_ref, window);
+    else
+        relic_menu_controls::apply(surface_ref, "");
+    if (route == ROUTE_GEAR && !window)
+        gear_category_chrome::install(*surface);
+    if (route == ROUTE_SKILLS) {
+        skill_menu_chrome::install(*surface);
+        skills_density_layout::apply(*surface);
+        if (_context_arena)
+            if (auto *automatic = dynamic_cast<Control *>(_context_arena->find("PanelBattleAuto")))
+                skills_density_layout::apply_control(*automatic);
+    }
+}
+
+// ---- Buttons ----
+
+std::string_view AtlasMain::glyph_of(std::string_view caption, bool *navigation) {
+    for (const Glyph &g : NAV_GLYPHS)
+        if (g.caption == caption) {
+            if (navigation)
+                *navigation = true;
+            return g.glyph;
+        }
+    if (navigation)
+        *navigation = false;
+    for (const Glyph &g : ACTION_GLYPHS)
+        if (g.caption == caption)
+            return g.glyph;
+    return {};
+}
+
+std::unique_ptr<Button> AtlasMain::_button(std::string text, std::function<void()> action, Color accent) {
+    const std::string caption = text;
+    std::unique_ptr<Button> button = MainScreen::_button(std::move(text), std::move(action), accent);
+    button->set_filter(CanvasItem::FilterMode::Nearest);
+    if (UiContext *context = ui())
+        if (FontRef font = context->default_font())
+            button->add_theme_font_override("font", font);
+    if (button_skin_v2::available()) {
+        button_skin_v2::apply(*button, accent == EDGE ? "iron" : "warm");
+    } else {
+        for (std::string_view state : {"normal", "hover", "pressed", "disabled", "focus"})
+            button->add_theme_stylebox_override(state, _relic_style(state));
+        button->add_theme_stylebox_override("hover_pressed", _relic_style("pressed"));
+        button->add_theme_color_override("font_color", BUTTON_TEXT);
+        button->add_theme_color_override("font_disabled_color", BUTTON_TEXT_DISABLED);
+        button->add_theme_color_override("font_outline_color", BUTTON_OUTLINE);
+        button->add_theme_constant_override("outline_size", BUTTON_OUTLINE_SIZE);
+    }
+    button->add_theme_color_override("icon_disabled_color", ICON_DISABLED);
+    button->add_theme_constant_override("h_separation", ICON_GAP);
+    button->add_theme_constant_override("icon_max_width", ICON_MAX);
+    bool navigation = false;
+    const std::string_view glyph = glyph_of(caption, &navigation);
+    if (glyph.empty())
+        return button;
+    // A glyph missing on both paths leaves the caption alone.
+    TextureRef picture = _relic_glyph(glyph);
+    if (!picture)
+        return button;
+    button->set_icon(picture);
+    if (navigation) {
+        button->add_theme_constant_override("icon_max_width", NAV_ICON_MAX);
+        button->add_theme_constant_override("h_separation", NAV_ICON_GAP);
+    }
+    return button;
+}
+
+// The relic pictures are not packaged; a texture box without its picture would leave the button
+// without a frame, so a missing picture takes the drawn plate of the same state.
+StyleBoxRef AtlasMain::_relic_style(std::string_view state) {
+    if (auto it = _relic_button_styles.find(state); it != _relic_button_styles.end())
+        return it->second;
+    StyleBoxRef style;
+    ResourceCache *resources = tree() ? tree()->service<ResourceCache>() : nullptr;
+    const std::string path = ::fill(RELIC_BUTTON, {std::string(state)});
+    if (resources && resources->exists(path))
+        if (TextureRef picture = resources->texture(path)) {
+            auto box = std::make_shared<StyleBoxTexture>();
+            box->texture = picture;
+            box->texture_margins = Sides(24, 24, 24, 24);
+            box->set_content_margins(Sides(10, 12, 10, 12));
+            box->draw_center = state != "focus";
+            style = box;
+        }
+    if (!style)
+        style = button_skin_v2::box("iron", state);
+    _relic_button_styles.emplace(std::string(state), style);
+    return style;
+}
+
+TextureRef AtlasMain::_relic_glyph(std::string_view name) {
+    if (auto it = _relic_glyphs.find(name); it != _relic_glyphs.end())
+        return it->second;
+    TextureRef picture;
+    if (ResourceCache *resources = tree() ? tree()->service<ResourceCache>() : nullptr)
+        for (const char *pattern : {GLYPH_PIXEL, GLYPH_VECTOR}) {
+            const std::string path = ::fill(pattern, {std::string(name)});
+            if (resources->exists(path) && (picture = resources->texture(path)))
+                break;
+        }
+    _relic_glyphs.emplace(std::string(name), picture);
+    return picture;
+}
+
+// ---- Shell ----
+
+void AtlasMain::_build_shell() {
+    MainScreen::_build_shell();
+    for (Button *b : _nav) {
+        b->add_theme_font_size_override("font_size", DOCK_FONT);
+        b->add_theme_constant_override("outline_size", DOCK_OUTLINE);
+    }
+    auto band = std::make_unique<PanelContainer>(STICKY_HEADER);
+    band->set_mouse_filter(MouseFilter::Ignore);
+    auto plain = ui_kit::flat(STICKY_FILL, Color(0, 0, 0, 0), 0, 0);
+    plain->set_content_margins(Sides(0, 2, 0, 4));
+    band->add_theme_stylebox_override("panel", plain);
+    auto *rows = band->make_child<VBoxContainer>(STICKY_ROWS);
+    rows->add_theme_constant_override("separation", 4);
+    band->set_visible(false);
+    // Directly above the scroll area's panel in the shell's column.
+    Node *scroll_panel = _scroll->parent();
+    const int at = scroll_panel && scroll_panel->parent() == _root_box ? scroll_panel->index() : -1;
+    Node *added = _root_box->add_child(std::move(band));
+    if (at >= 0)
+        _root_box->move_child(added, at);
+}

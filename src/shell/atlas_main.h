@@ -1,0 +1,145 @@
+#pragma once
+// The game screen the app makes: the base screen dressed in the game's art and made fast. It puts
+// in the atlas sound mixer and the most derived battle view, the packaged font chain and the menu
+// backdrop, relic-styled buttons with glyphs, the dock's caption sizes and the sticky header band;
+// and under the boot cover it warms every cacheable page and the heaviest windows once, so the
+// first visit of each costs no build. The files: this one's start-up, navigation and buttons;
+// `atlas_main_theme.cpp` the fonts, the backdrop and the glyph prewarm; `atlas_main_warm.cpp` the
+// boot warm-up.
+
+#include "base/json.h"
+#include "engine/style_box.h"
+#include "engine/texture.h"
+#include "shell/main_screen.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Tween;
+
+class AtlasMain : public MainScreen {
+public:
+    // Warm-up windows, in the order they open.
+    static constexpr std::array<std::string_view, 6> BOOT_WARM_WINDOWS = {"map",   "mail",    "quests",
+                                                                          "diary", "errands", "summon"};
+    // Routes the warm-up builds: gear, skills, hero, companions, shop.
+    static constexpr std::array<int, 5> BOOT_WARM_ROUTES = {1, 2, 5, 6, 7};
+    static constexpr int BOOT_WARM_STEPS =
+        2 + int(BOOT_WARM_ROUTES.size()) + 2 + int(BOOT_WARM_WINDOWS.size());
+    // Glyph prewarm pairs: each size with each outline, one pair a frame.
+    static constexpr std::array<int, 8> PREWARM_SIZES = {16, 18, 22, 24, 26, 30, 32, 48};
+    static constexpr std::array<int, 4> PREWARM_OUTLINES = {0, 1, 3, 4};
+    static constexpr int PREWARM_PAIRS = int(PREWARM_SIZES.size() * PREWARM_OUTLINES.size());
+    static constexpr const char *PREWARM_EXTRA = "…·×—–";
+    static constexpr const char *PREWARM_EXTRA_TR = "ÇçĞğİıÖöŞşÜüÂâÎîÛû…·×—–";
+    static constexpr double PAGE_FADE_SECONDS = 0.15;
+
+    static constexpr const char *MENU_BACKDROP = "assets/presentation/world/sanctuary.png";
+    static constexpr Color MENU_TINT{0.62f, 0.64f, 0.62f, 1.0f};
+    static constexpr const char *MENU_BACKGROUND_NAME = "MenuBackground";
+    static constexpr const char *RELIC_BUTTON = "assets/presentation/ui/button_%s.svg";
+    static constexpr const char *GLYPH_PIXEL = "assets/presentation/ui/icons_px/glyph_%s.png";
+    static constexpr const char *GLYPH_VECTOR = "assets/presentation/ui/glyph_%s.svg";
+
+    // Relic button captions and outline.
+    static constexpr Color BUTTON_TEXT = Color::bytes(0xee, 0xe3, 0xc9);
+    static constexpr Color BUTTON_TEXT_DISABLED = Color::bytes(0x9d, 0xa7, 0xa8);
+    static constexpr Color BUTTON_OUTLINE = Color::bytes(0x1e, 0x18, 0x14);
+    static constexpr int BUTTON_OUTLINE_SIZE = 2;
+    static constexpr Color ICON_DISABLED = Color::bytes(0x75, 0x81, 0x82);
+    static constexpr int ICON_MAX = 32, ICON_GAP = 8;
+    static constexpr int NAV_ICON_MAX = 24, NAV_ICON_GAP = 6;
+    static constexpr int DOCK_FONT = 24, DOCK_OUTLINE = 1;
+
+    // The sticky header band above the scroll area.
+    static constexpr const char *STICKY_HEADER = "PanelStickyHeader";
+    static constexpr const char *STICKY_ROWS = "StickyRows";
+    static constexpr Color STICKY_FILL{0.07f, 0.05f, 0.04f, 0.94f};
+
+    explicit AtlasMain(HostServices services);
+    ~AtlasMain() override;
+
+    // Milliseconds of each warm-up step by its label, in step order, then `total`, `since_start`
+    // and `warm_start`.
+    Dict boot_warm_report;
+    int windows_warmed = 0;
+    // 0: the glyph prewarm has not started; from -1 counting up while it runs; 32 once done.
+    int glyphs_prewarmed = 0;
+
+    bool shop_tab_chosen() const { return _shop_tab_chosen; }
+    TextureRect *menu_background() const;
+    const std::shared_ptr<Tween> &page_fade() const { return _page_fade; }
+
+    // Host operations.
+    std::unique_ptr<Button> _button(std::string text, std::function<void()> action,
+                                    Color accent = EDGE) override;
+    void _navigate(int index) override;
+    void _show_creation(bool corrupt) override;
+    void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname) override;
+    void _show_skill_slots(std::string_view id) override;
+
+    // The style box of a button state (made once) and a glyph picture (made once, none when it is
+    // not packaged).
+    StyleBoxRef _relic_style(std::string_view state);
+    TextureRef _relic_glyph(std::string_view name);
+    // The glyph a caption carries, and whether it is a navigation caption; "" for none.
+    static std::string_view glyph_of(std::string_view caption, bool *navigation = nullptr);
+
+    // The art theme over the base one.
+    void _install_art_theme();
+    // Switches the shop to its packs tab once a run, on a visit while a timed offer is up.
+    void _shop_first_tab();
+    // Relic menu styling of a freshly built page or window of `route`; run deferred.
+    void _apply_menu_material(const NodeRef &surface, int route);
+    // The creation window's relic styling; run deferred.
+    void _style_bearer_creation(const NodeRef &window);
+    // Renders the interface font's common glyphs at every prewarm size and outline, one pair a
+    // frame; once per app run.
+    void _prewarm_glyphs();
+
+    // One warm-up window opened and closed.
+    void _warm_window(std::string_view window);
+    void _warm_window_close();
+
+protected:
+    void _theme_setup() override;
+    void _build_shell() override;
+    void _create_audio() override;
+    std::unique_ptr<BattleView> _create_battle_view() override;
+    void _host_additions() override;
+    void _boot_warm(BootCover *cover, std::function<void()> done) override;
+    // Drops the cached pages when the host leaves the tree.
+    void _free_page_cache();
+
+private:
+    void _show_menu_backdrop(bool on);
+    void _fade_page_in();
+    void _prewarm_step(int pair);
+
+    // The warm-up, a list of steps run in order, each followed by the frames it waits.
+    struct WarmStep {
+        std::function<void()> act;
+        int wait = 0;
+    };
+    void _run_warm_step(size_t index);
+    void _warm_mark(const std::string &label);
+    void _warm_finish();
+
+    NodeRef _menu_background;
+    std::shared_ptr<Tween> _page_fade;
+    bool _shop_tab_chosen = false;
+    std::map<std::string, StyleBoxRef, std::less<>> _relic_button_styles;
+    std::map<std::string, TextureRef, std::less<>> _relic_glyphs;
+
+    std::vector<WarmStep> _warm_steps;
+    std::function<void()> _warm_done;
+    NodeRef _warm_cover;
+    double _warm_t0 = 0;
+    double _warm_step_start = 0;
+    int _warm_marks = 0;
+};

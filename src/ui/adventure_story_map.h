@@ -1,0 +1,22 @@
+#pragma once
+// The adventure story map: the full-screen adventure map opened over the host. It registers itself
+// on the host under `HOST_MARK` while open. The map is built with the adventure; until then
+// opening it opens nothing.
+
+#include "engine/control.h"
+
+class MainScreen;
+
+class AdventureStoryMap : public Control {
+public:
+    static constexpr const char *HOST_MARK = "sealed_mine_ui";
+
+    AdventureStoryMap() : Control("AdventureMapPrototype") {}
+
+    // Closes the open window and opens the map on the host; answers the map, or null when none
+    // opened.
+    static AdventureStoryMap *open(MainScreen &host);
+    // Leaves the host: kept detached for the next opening when it can, else freed; either way it
+    // unregisters.
+    void leave();
+};

@@ -1,0 +1,3 @@
+#include "ui/defeat_panel.h"
+
+void defeat_panel::prebuild(MainScreen & /*host*/) {}

@@ -1,0 +1,3 @@
+#include "ui/skill_menu_chrome.h"
+
+void skill_menu_chrome::install(Control & /*surface*/) {}
