@@ -15,4 +15,9 @@ void begin_main();
 void lap(std::string_view name);
 void sample(double frame_seconds, std::string_view phase);
 void end_main();
+
+// The longest page rebuild seen so far, in milliseconds, for the long-frame report.
+double &last_nav_ms();
+// Whether the sampler keeps time (development builds on the phone only).
+bool tick_on();
 } // namespace proto_perf

@@ -27,6 +27,7 @@
 #include "ui/tutorial_director.h"
 #include "ui/ui_kit.h"
 
+#include <cstdlib>
 #include <random>
 #include <utility>
 
@@ -57,9 +58,16 @@ constexpr Glyph ACTION_GLYPHS[] = {
 
 } // namespace
 
-AtlasMain::AtlasMain(HostServices services) : MainScreen(std::move(services)) {}
+AtlasMain::AtlasMain(HostServices services) : MainScreen(std::move(services)) {
+    register_page_ref(
+        "_battle_space", [this] { return static_cast<Node *>(_battle_space); },
+        [this](Node *node) { _battle_space = dynamic_cast<Control *>(node); });
+}
 
-AtlasMain::~AtlasMain() = default;
+AtlasMain::~AtlasMain() {
+    if (tree() && tree()->service<ActiveGameModal>() == &_active_modal)
+        tree()->set_service<ActiveGameModal>(nullptr);
+}
 
 TextureRect *AtlasMain::menu_background() const {
     return _menu_background.as<TextureRect>();
@@ -93,11 +101,11 @@ void AtlasMain::_host_additions() {
     for (TextureRect *image : images)
         icon_fill::watch(*image);
     exited.connect([this] { _free_page_cache(); });
+    tree()->set_service<ActiveGameModal>(&_active_modal);
+    _page_cache_debug = std::getenv("MORVANE_PAGE_CACHE_DEBUG") != nullptr;
     if (_may_warm())
         add_child(std::make_unique<RenderWarmup>());
 }
-
-void AtlasMain::_free_page_cache() {}
 
 void AtlasMain::_show_menu_backdrop(bool on) {
     if (TextureRect *backdrop = menu_background())
@@ -301,6 +309,7 @@ void AtlasMain::_build_shell() {
     Node *scroll_panel = _scroll->parent();
     const int at = scroll_panel && scroll_panel->parent() == _root_box ? scroll_panel->index() : -1;
     Node *added = _root_box->add_child(std::move(band));
+    _sticky_header = NodeRef(added);
     if (at >= 0)
         _root_box->move_child(added, at);
 }
