@@ -1,5 +1,6 @@
 #include "debug/page_cache_scene.h"
 
+#include "engine/tree.h"
 #include "shell/atlas_main.h"
 #include "ui/ui_kit.h"
 
@@ -37,6 +38,23 @@ void build_page(MainScreen &host, VBoxContainer &page) {
 
 void install(AtlasMain &host) {
     host.page_builders[ROUTE] = build_page;
+}
+
+void dress(AtlasMain &host) {
+    install(host);
+    AtlasMain *screen = &host;
+    host.page_rebuilt.connect([screen] {
+        if (!screen->started() || screen->page_index() == ROUTE || screen->has_meta("page_cache_scene"))
+            return;
+        screen->set_meta("page_cache_scene", true);
+        screen->tree()->defer(screen, [screen] {
+            screen->_navigate(ROUTE);
+            screen->tree()->after_frames(screen, 2, [screen] {
+                if (auto *scroll = dynamic_cast<ScrollContainer *>(screen->find("PageScroll")))
+                    scroll->set_scroll_vertical(SCROLL);
+            });
+        });
+    });
 }
 
 void show_window(AtlasMain &host) {

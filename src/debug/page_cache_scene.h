@@ -9,6 +9,9 @@ class VBoxContainer;
 
 namespace page_cache_scene {
 
+// The developer scene: the game, once in play, on the test page scrolled by `SCROLL` pixels.
+inline constexpr const char *SCENE = "page_cache";
+inline constexpr float SCROLL = 400;
 inline constexpr int ROUTE = 7;
 inline constexpr int CARDS = 24;
 
@@ -16,6 +19,8 @@ inline constexpr int CARDS = 24;
 void build_page(MainScreen &host, VBoxContainer &page);
 // Puts the page on its route of a running host.
 void install(AtlasMain &host);
+// Installs the page and, once play has begun, opens it and scrolls it.
+void dress(AtlasMain &host);
 // The window "PAGE CACHE", reused while nothing it shows has changed.
 void show_window(AtlasMain &host);
 
