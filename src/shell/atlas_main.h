@@ -248,6 +248,7 @@ private:
     bool _page_restored = false;
     std::vector<NodeRef> _restored_header;
     bool _page_cache_debug = false;
+    bool _prewarm_requested = false;
     NodeRef _sticky_header;
 
     NodeRef _menu_background;

@@ -362,8 +362,11 @@ void AtlasMain::_free_page_cache() {
 
 void AtlasMain::_rebuild_page() {
     const double t0 = services_.clock ? services_.clock->monotonic_ms() : 0;
-    if (_started && glyphs_prewarmed == 0)
+    // Once a run, and only on a screen that is shown, as the other warm-ups.
+    if (_started && glyphs_prewarmed == 0 && !_prewarm_requested && _may_warm()) {
+        _prewarm_requested = true;
         tree()->defer(this, [this] { _prewarm_glyphs(); });
+    }
     _stash_page_for_cache();
     _clear_sticky_header();
     MainScreen::_rebuild_page();

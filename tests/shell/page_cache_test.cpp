@@ -150,6 +150,26 @@ TEST(PageCache, ShopReturnsHitRefreshOrMiss) {
     EXPECT_FALSE(card_ref.alive());
 }
 
+// The boot warm-up leaves each warmed page in its slot, and its return to the battle page is a hit.
+TEST(PageCache, TheWarmUpFillsTheSlots) {
+    Scratch data;
+    {
+        GameRun first(data.str());
+        create(first);
+        ASSERT_TRUE(json::flag(first.game().save_game(), "ok"));
+    }
+    GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
+    AtlasMain &h = host(run);
+    for (int i = 0;
+         i < 400 && std::find(h.boot_steps.begin(), h.boot_steps.end(), "release") == h.boot_steps.end(); ++i)
+        run.frames(1);
+    ASSERT_NE(std::find(h.boot_steps.begin(), h.boot_steps.end(), "release"), h.boot_steps.end());
+    for (int slot : {2, 50, 6, 7})
+        EXPECT_TRUE(h.page_cached_in(slot)) << slot;
+    EXPECT_GE(h.page_cache_hits, 1);
+    EXPECT_EQ(h.page_index(), 0);
+}
+
 // ---- Parking ----
 
 TEST(PageCache, ParkedNodesHideTheirNamesAndRefsAndComeBackInOrder) {
