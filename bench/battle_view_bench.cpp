@@ -6,7 +6,8 @@
 // for a lane 189 units down. Then the damage numbers: 200 hits in one frame against the twelve
 // (the caps cut them down), the readout's draw with twelve live numbers on the recording canvas,
 // and the whole battle page of a running game at 720 by 1280, drawn whole, with and without twelve
-// live numbers.
+// live numbers. Last, the sprite-atlas view over a manifest of 20 actors: taking a snapshot of the
+// twelve, the arena body scale worked out and cached, and its whole pass on the software renderer.
 #include "dummy_video.h"
 #include "engine/app.h"
 #include "engine/font.h"
@@ -16,6 +17,8 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "headless_game.h"
+#include "presentation/actor_manifest.h"
+#include "presentation/atlas_battle_view.h"
 #include "presentation/battle_view.h"
 #include "presentation/damage_readout.h"
 #include "support/combat_content.h"
@@ -66,18 +69,18 @@ struct Fight {
 };
 
 // The battle view over the whole canvas of a phone screen, fed with the fight.
-struct Scene {
+template <class View = BattleView> struct SceneOf {
     Tree tree;
     Fight fight;
-    BattleView *view = nullptr;
+    View *view = nullptr;
     FixedPlatform platform;
-    explicit Scene(Vec2i pixels, bool busy = false) : fight(busy) {
+    explicit SceneOf(Vec2i pixels, bool busy = false) : fight(busy) {
         // The screen the canvas is stretched onto, as a running game reports it.
         platform.pixels = pixels;
         platform.view = view_size_for(pixels);
         tree.set_platform(&platform);
         const Vec2 canvas = platform.view;
-        view = tree.root().make_child<BattleView>();
+        view = tree.root().make_child<View>();
         view->set_size(canvas);
         view->set_world(&fight.game.g(), fight.game.data.get());
         view->set_snapshot(fight.snapshot());
@@ -85,6 +88,7 @@ struct Scene {
             view->_frame(1.0 / 60.0);
     }
 };
+using Scene = SceneOf<>;
 
 void BM_SnapshotBuildAndFrameHandler(benchmark::State &state) {
     Scene s({720, 1280});
@@ -291,5 +295,109 @@ void BM_BattlePageFrameTwelveNumbersSoftware720x1280(benchmark::State &state) {
     battle_page_frames(state, true);
 }
 BENCHMARK(BM_BattlePageFrameTwelveNumbersSoftware720x1280)->Unit(benchmark::kMillisecond);
+
+// The atlas view over a manifest of 20 actors, each with its six clips of four framed cells, as
+// the art generator writes them; the shared slot holds it for the benchmark's life.
+struct AtlasManifest {
+    AtlasManifest() {
+        Dict actors;
+        const char *names[] = {
+            "arel",          "ira",         "skeleton",      "hound",           "guardian",
+            "acolyte",       "wraith",      "bell_devourer", "ossuary_marshal", "iron_cantor",
+            "mire_reedgill", "mire_fetish", "mire_shaman",   "rime_ghoul",      "frost_sentinel",
+            "crypt_scribe",  "gloamtoad",   "stitchgut",     "kilnlord",        "vigil_shard"};
+        for (const char *name : names) {
+            Dict clips;
+            for (const char *clip : {"idle", "move", "attack", "cast", "hurt", "death"}) {
+                List frames;
+                for (int f = 0; f < 4; ++f)
+                    frames.push_back(Dict{{"alpha_bounds", List{4 + f, 6, 44, 58}}});
+                clips[clip] = Dict{{"row", 0}, {"count", 4}, {"fps", 8}, {"loop", true}, {"frames", frames}};
+            }
+            actors[name] = Dict{{"file", std::string("assets/presentation/actors/") + name + ".png"},
+                                {"cell", List{48, 64}},
+                                {"pivot", List{24, 58}},
+                                {"animations", clips}};
+        }
+        actor_manifest::forget();
+        Tree::process_store()[actor_manifest::META] = Dict{{"actors", actors}};
+    }
+    ~AtlasManifest() { actor_manifest::forget(); }
+};
+
+// Each iteration forgets the arena body scale, so it is worked out again; `walk` also forgets the
+// tallest table actor, so all 138 rows are walked as on the first snapshot.
+class ColdAtlas : public AtlasBattleView {
+public:
+    void forget_scale(bool walk) {
+        _abs_inputs.reset();
+        if (walk)
+            _rosterless_tallest.reset();
+    }
+};
+
+void BM_AtlasSetSnapshot(benchmark::State &state) {
+    AtlasManifest manifest;
+    SceneOf<AtlasBattleView> s({720, 1280});
+    const BattleSnapshot snapshot = s.fight.snapshot();
+    for (auto _ : state) {
+        BattleSnapshot copy = snapshot;
+        s.view->set_snapshot(std::move(copy));
+    }
+    state.counters["enemies"] = double(snapshot.enemies.size());
+}
+BENCHMARK(BM_AtlasSetSnapshot)->Unit(benchmark::kMicrosecond);
+
+// Worked out against all 138 table rows (a stage without a roster: the first snapshot), worked out
+// again for a new snapshot, and answered from the cache.
+void arena_body_scale(benchmark::State &state, bool walk) {
+    AtlasManifest manifest;
+    SceneOf<ColdAtlas> s({720, 1280});
+    for (auto _ : state) {
+        s.view->forget_scale(walk);
+        benchmark::DoNotOptimize(s.view->_arena_body_scale());
+    }
+}
+void BM_ArenaBodyScaleCold(benchmark::State &state) {
+    arena_body_scale(state, true);
+}
+BENCHMARK(BM_ArenaBodyScaleCold)->Unit(benchmark::kMicrosecond);
+
+void BM_ArenaBodyScaleNewSnapshot(benchmark::State &state) {
+    arena_body_scale(state, false);
+}
+BENCHMARK(BM_ArenaBodyScaleNewSnapshot)->Unit(benchmark::kMicrosecond);
+
+void BM_ArenaBodyScaleCached(benchmark::State &state) {
+    AtlasManifest manifest;
+    SceneOf<AtlasBattleView> s({720, 1280});
+    s.view->_arena_body_scale();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.view->_arena_body_scale());
+}
+BENCHMARK(BM_ArenaBodyScaleCached)->Unit(benchmark::kMicrosecond);
+
+// The atlas view's pass with the fight of twelve, drawn whole on the software renderer.
+void BM_AtlasDrawPass(benchmark::State &state) {
+    dummy_video();
+    AtlasManifest manifest;
+    const Vec2i pixels{720, 1280};
+    auto backend = SdlRenderBackend::software(pixels.x, pixels.y);
+    if (!backend) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    SceneOf<AtlasBattleView> s(pixels);
+    const float stretch = float(stretch_scale_for(pixels));
+    const Transform2D view = Transform2D::scaling({stretch, stretch});
+    for (auto _ : state) {
+        s.view->_frame(1.0 / 60.0);
+        s.view->queue_redraw();
+        backend->begin_frame(BLACK);
+        render_canvas(s.tree.root(), *backend, view);
+        backend->end_frame();
+    }
+}
+BENCHMARK(BM_AtlasDrawPass)->Unit(benchmark::kMillisecond);
 
 } // namespace

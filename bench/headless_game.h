@@ -8,6 +8,8 @@
 #include "game/game_state.h"
 #include "shell/shell.h"
 
+#include "dummy_video.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -63,6 +65,20 @@ inline void write_save(const std::string &dir, int best) {
     game.state["highest_stage"] = best;
     game.state["selected_stage"] = best;
     game.save_game();
+}
+
+// The game screen up over an empty scratch folder, made once for the program on the dummy video
+// driver and started with two frames (the creation window shows).
+inline HeadlessGame &started(const std::string &name) {
+    static std::unique_ptr<HeadlessGame> game = [&] {
+        dummy_video();
+        auto g = std::make_unique<HeadlessGame>(scratch(name));
+        g->app.start();
+        g->app.frame(FIXED_STEP);
+        g->app.frame(FIXED_STEP);
+        return g;
+    }();
+    return *game;
 }
 
 } // namespace headless_game

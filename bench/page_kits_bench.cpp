@@ -31,26 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run : HeadlessGame {
-    explicit Run(const std::string &data) : HeadlessGame(data) {
-        app.start();
-        app.frame(FIXED_STEP);
-        app.frame(FIXED_STEP);
-    }
-};
-
-Run &run() {
-    static const std::string dir = [] {
-        fs::path p = fs::temp_directory_path() / ("dravik_page_kits_bench_" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
-        return p.string();
-    }();
-    static std::unique_ptr<Run> r = [] {
-        dummy_video();
-        return std::make_unique<Run>(dir);
-    }();
-    return *r;
+HeadlessGame &run() {
+    return headless_game::started("page_kits");
 }
 
 int count_controls(Node &n) {
@@ -84,7 +66,7 @@ VBoxContainer *page_of_500(MainScreen &host) {
 
 // A gallery page built, laid out and drawn whole, as its first frame on the software renderer.
 void BM_GalleryPage(benchmark::State &state) {
-    Run &r = run();
+    HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
     auto backend = SdlRenderBackend::software(720, 1280);
@@ -111,7 +93,7 @@ void BM_GalleryPage(benchmark::State &state) {
 BENCHMARK(BM_GalleryPage)->DenseRange(1, toolkit_gallery::PAGES)->Unit(benchmark::kMillisecond);
 
 void pass_over_500(benchmark::State &state, const std::function<void(Node &)> &pass) {
-    Run &r = run();
+    HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     int controls = 0;
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/render_backend.h"
 #include "engine/tree.h"
+#include "engine/ui.h"
 #include "shell/shell.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -16,10 +17,13 @@
 #include "headless_game.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -29,26 +33,8 @@ namespace fs = std::filesystem;
 namespace wk = window_kit;
 
 // The game screen up over an empty data folder (the creation window shows; kit windows replace it).
-struct Run : HeadlessGame {
-    explicit Run(const std::string &data) : HeadlessGame(data) {
-        app.start();
-        app.frame(FIXED_STEP);
-        app.frame(FIXED_STEP);
-    }
-};
-
-Run &run() {
-    static const std::string dir = [] {
-        fs::path p = fs::temp_directory_path() / ("dravik_kit_bench_" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
-        return p.string();
-    }();
-    static std::unique_ptr<Run> r = [] {
-        dummy_video();
-        return std::make_unique<Run>(dir);
-    }();
-    return *r;
+HeadlessGame &run() {
+    return headless_game::started("window_kit");
 }
 
 // A window of 50 task rows, each with an icon, a title, a subtitle, a bar, a chip and an action.
@@ -81,7 +67,7 @@ int count_controls(Node &n) {
 }
 
 void BM_BuildWindowOf50ListCards(benchmark::State &state) {
-    Run &r = run();
+    HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     int controls = 0;
     for (auto _ : state) {
@@ -96,6 +82,85 @@ void BM_BuildWindowOf50ListCards(benchmark::State &state) {
     state.counters["controls"] = controls;
 }
 BENCHMARK(BM_BuildWindowOf50ListCards)->Unit(benchmark::kMillisecond);
+
+// Resident memory now, in MiB (0 where /proc is missing).
+double rss_mib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// A window of about 800 controls opened and closed, the first argument times over; with the
+// second argument 1 each is shown for a frame and a frame follows its closing, with 0 no frame
+// runs in between (windows replaced from one handler, a loop of tests). What stays behind: nodes in
+// the tree, live nodes, calls and layout requests still queued, memory; and how long the frame
+// that shows the window takes at the start and at the end, and the frame after the last closing.
+void BM_OpenCloseWindowOf50ListCards(benchmark::State &state) {
+    Run &r = run();
+    MainScreen &host = *r.shell.screen();
+    Tree &tree = r.app.tree();
+    const int cycles = int(state.range(0));
+    const bool frames = state.range(1) != 0;
+    double first_ms = 0, last_ms = 0, next_ms = 0, nodes = 0, objects = 0, rss = 0, calls = 0, layouts = 0;
+    int controls = 0;
+    for (auto _ : state) {
+        host._close_modal();
+        r.app.frame(FIXED_STEP);
+        const int64_t nodes_before = tree.node_count();
+        const int64_t objects_before = Node::live_count();
+        const double rss_before = rss_mib();
+        const int sample = std::max(1, cycles / 10);
+        first_ms = last_ms = 0;
+        for (int i = 0; i < cycles; ++i) {
+            VBoxContainer *box = task_window(host);
+            controls = count_controls(*host.overlay());
+            benchmark::DoNotOptimize(box);
+            if (frames) {
+                const auto start = std::chrono::steady_clock::now();
+                r.app.frame(FIXED_STEP);
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+                if (i < sample)
+                    first_ms += ms / sample;
+                if (i >= cycles - sample)
+                    last_ms += ms / sample;
+            }
+            host._close_modal();
+            if (frames)
+                r.app.frame(FIXED_STEP);
+            else
+                tree.flush_frees();
+        }
+        calls = double(tree.pending_calls());
+        layouts = double(host.ui() ? host.ui()->queued() : 0);
+        nodes = double(tree.node_count() - nodes_before);
+        objects = double(Node::live_count() - objects_before);
+        rss = rss_mib() - rss_before;
+        const auto start = std::chrono::steady_clock::now();
+        r.app.frame(FIXED_STEP);
+        next_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["controls"] = controls;
+    state.counters["nodes_left"] = nodes;
+    state.counters["objects_left"] = objects;
+    state.counters["calls_queued"] = calls;
+    state.counters["layouts_queued"] = layouts;
+    state.counters["rss_growth_MiB"] = rss;
+    state.counters["next_frame_ms"] = next_ms;
+    if (frames) {
+        state.counters["first_frame_ms"] = first_ms;
+        state.counters["last_frame_ms"] = last_ms;
+    }
+}
+BENCHMARK(BM_OpenCloseWindowOf50ListCards)
+    ->Args({50, 1})
+    ->Args({300, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Hands every call to the software renderer, timing the text apart from everything else.
 class SplitTiming : public RenderBackend {
@@ -142,7 +207,7 @@ private:
 // on a fresh software renderer (no plate pictures kept from before); 1: on one that has drawn the
 // window before.
 void BM_FirstFrameOfWindowOf50ListCards(benchmark::State &state) {
-    Run &r = run();
+    HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
     const bool fresh = state.range(0) == 0;
@@ -185,7 +250,7 @@ BENCHMARK(BM_FirstFrameOfWindowOf50ListCards)->Arg(0)->Arg(1)->Unit(benchmark::k
 // Every frame of the open window drawn whole (forced), on a software renderer that drew it before:
 // what a window costs while it stays up and something in it keeps changing.
 void BM_FullFrameOfWindowOf50ListCards(benchmark::State &state) {
-    Run &r = run();
+    HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
     auto backend = SdlRenderBackend::software(720, 1280);

@@ -58,6 +58,29 @@ public:
     virtual bool read_only() const { return false; }
 };
 
+// No files at all: reads find nothing and every write is refused with `why`.
+class EmptyFileSystem : public FileSystem {
+public:
+    explicit EmptyFileSystem(std::string why) : why_(std::move(why)) {}
+
+    std::optional<std::string> read_text(std::string_view) override { return std::nullopt; }
+    FileResult write_text(std::string_view, std::string_view) override { return refuse(); }
+    bool exists(std::string_view) override { return false; }
+    FileResult copy(std::string_view, std::string_view) override { return refuse(); }
+    FileResult remove(std::string_view) override { return refuse(); }
+    FileResult rename(std::string_view, std::string_view) override { return refuse(); }
+    FileResult sync_dir(std::string_view) override { return refuse(); }
+    std::optional<std::vector<std::string>> list(std::string_view) override { return std::nullopt; }
+    std::optional<int64_t> size(std::string_view) override { return std::nullopt; }
+    std::optional<int64_t> mtime(std::string_view) override { return std::nullopt; }
+    std::string absolute(std::string_view) override { return ""; }
+    bool read_only() const override { return true; }
+
+private:
+    FileResult refuse() const { return FileResult::fail(why_); }
+    std::string why_;
+};
+
 // The real disk under one root folder, created on first write if missing.
 class RealFileSystem : public FileSystem {
 public:

@@ -212,3 +212,15 @@ std::string fill(std::string_view tmpl, std::initializer_list<FormatArg> args) {
 std::string fill(std::string_view tmpl, const std::vector<FormatArg> &args) {
     return fill_impl(tmpl, args.data(), args.size());
 }
+
+std::string trimmed_decimal(double v, int decimals) {
+    std::string s;
+    put_fixed(s, FormatArg(v), std::clamp(decimals, 0, 6));
+    if (std::isfinite(v) && s.find('.') != std::string::npos) {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
+}

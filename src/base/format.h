@@ -35,3 +35,7 @@ struct FormatArg {
 
 std::string fill(std::string_view tmpl, std::initializer_list<FormatArg> args);
 std::string fill(std::string_view tmpl, const std::vector<FormatArg> &args);
+
+// `v` with `decimals` decimals (0 to 6), rounded, then trailing zeros and a trailing point dropped:
+// 1.25, 5, 10.1. A value that rounds to zero prints "0", never "-0"; NaN and infinities as above.
+std::string trimmed_decimal(double v, int decimals = 2);

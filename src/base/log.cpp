@@ -24,6 +24,11 @@ void write(Level level, std::string_view tag, std::string_view message) {
     std::string line(tag);
     line += ' ';
     line += message;
+    write_line(level, line);
+}
+
+void write_line(Level level, std::string_view text) {
+    std::string line(text);
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::replace(line.begin(), line.end(), '\r', ' ');
     const char *prefix = level == Level::Error ? "E " : level == Level::Warn ? "W " : "I ";

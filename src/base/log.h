@@ -13,6 +13,9 @@ enum class Level { Info, Warn, Error };
 
 // Newlines in the message are replaced so a log entry stays one line.
 void write(Level level, std::string_view tag, std::string_view message);
+// A line that carries its tag itself, with no blank after it, for reports tools read back
+// ("MORVANE_PERF={...}").
+void write_line(Level level, std::string_view line);
 inline void info(std::string_view tag, std::string_view message) {
     write(Level::Info, tag, message);
 }

@@ -275,14 +275,7 @@ Rules read_rules(const Dict &doc, std::vector<std::string> &errors) {
 
 // Up to two decimals, without trailing zeros: 35, 2.5, 0.12.
 std::string short_number(double v) {
-    std::string s = fill("%.2f", {v});
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0')
-            s.pop_back();
-        if (s.back() == '.')
-            s.pop_back();
-    }
-    return s == "-0" ? "0" : s;
+    return trimmed_decimal(v, 2);
 }
 
 std::string_view table_element(std::string_view element) {

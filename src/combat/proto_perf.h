@@ -1,23 +1,59 @@
 #pragma once
-// The battle page's performance sampler: the simulation marks the start of each step and names its
-// laps, and the main screen's frame loop marks the laps of each frame. It keeps time only in
-// development builds on the phone; everywhere else the marks cost nothing.
+// The static side of the battle page's performance sampler: the simulation marks the start of each
+// step and names its laps, and the leaf host notes its longest page navigation. Timing runs only in
+// development builds on the phone (`SAMPLED_BUILD`); everywhere else a mark is one flag test and no
+// clock read. The main screen's own sampler (src/shell/proto_perf_sampler.h) takes the laps at each
+// frame start. Main thread only, like the tick.
 
+#include "base/clock.h"
+
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 
 namespace proto_perf {
-void tick_begin();
-void tick_lap(std::string_view name);
 
-// A frame of the main screen: its start, a lap since the previous mark, the frame's interval and
-// combat phase, and its end (which closes a last lap "rest").
-void begin_main();
-void lap(std::string_view name);
-void sample(double frame_seconds, std::string_view phase);
-void end_main();
+#if defined(__ANDROID__) && !defined(NDEBUG)
+inline constexpr bool SAMPLED_BUILD = true;
+#else
+inline constexpr bool SAMPLED_BUILD = false;
+#endif
 
-// The longest page rebuild seen so far, in milliseconds, for the long-frame report.
-double &last_nav_ms();
-// Whether the sampler keeps time (development builds on the phone only).
-bool tick_on();
+// Name to milliseconds.
+using Laps = std::map<std::string, double, std::less<>>;
+
+namespace detail {
+extern bool tick_on;
+void timed_tick_begin();
+void timed_tick_lap(std::string_view name);
+} // namespace detail
+
+// Simulation laps: `tick_begin` starts the lap clock, `tick_lap` adds the time since the previous
+// mark to `name`.
+inline bool tick_on() {
+    return detail::tick_on;
+}
+inline void tick_begin() {
+    if (detail::tick_on)
+        detail::timed_tick_begin();
+}
+inline void tick_lap(std::string_view name) {
+    if (detail::tick_on)
+        detail::timed_tick_lap(name);
+}
+// Switches lap timing on or off over `clock` (null: the system's monotonic clock); switching empties
+// the laps.
+void set_tick_on(bool on, const Clock *clock = nullptr);
+// The laps gathered since the last take.
+const Laps &tick_laps();
+// Hands the gathered laps over (`into` loses what it held) and restarts the lap clock, so a lap
+// marked outside a step counts from the frame start.
+void take_tick_laps(Laps &into);
+
+// The longest page navigation in ms since the sampler's last long-frame line.
+double last_nav_ms();
+void note_nav_ms(double ms);
+void clear_nav_ms();
+
 } // namespace proto_perf

@@ -250,6 +250,7 @@ void Tree::defer(const Node *owner, std::function<void()> fn) {
     if (!fn)
         return;
     deferred_.push_back(Call{NodeRef(owner), owner != nullptr, std::move(fn)});
+    sweep_dead_calls();
 }
 
 void Tree::after_frames(const Node *owner, int frames, std::function<void()> fn) {
@@ -259,6 +260,7 @@ void Tree::after_frames(const Node *owner, int frames, std::function<void()> fn)
         return defer(owner, std::move(fn));
     frame_calls_.push_back(
         FrameCall{Call{NodeRef(owner), owner != nullptr, std::move(fn)}, frames_started_ + frames});
+    sweep_dead_calls();
 }
 
 void Tree::after_seconds(const Node *owner, double seconds, std::function<void()> fn) {
@@ -267,6 +269,20 @@ void Tree::after_seconds(const Node *owner, double seconds, std::function<void()
     if (!std::isfinite(seconds))
         seconds = 0.0;
     timed_calls_.push_back(TimedCall{Call{NodeRef(owner), owner != nullptr, std::move(fn)}, seconds});
+    sweep_dead_calls();
+}
+
+void Tree::sweep_dead_calls() {
+    // A call of a freed owner never runs, but it holds its slot (and the owner's handle) until it is
+    // reached; thousands of nodes made and freed between two frames would pile them up.
+    static constexpr size_t SWEEP_FROM = 1024;
+    const size_t waiting = pending_calls();
+    if (waiting < SWEEP_FROM || waiting < 2 * calls_swept_at_)
+        return;
+    std::erase_if(deferred_, [](const Call &c) { return !c.owner_alive(); });
+    std::erase_if(frame_calls_, [](const FrameCall &c) { return !c.call.owner_alive(); });
+    std::erase_if(timed_calls_, [](const TimedCall &c) { return !c.call.owner_alive(); });
+    calls_swept_at_ = pending_calls();
 }
 
 void Tree::post(std::function<void()> fn) {
@@ -306,9 +322,12 @@ bool Tree::run_deferred(int &budget) {
         std::vector<Call> batch;
         batch.swap(deferred_);
         size_t i = 0;
-        for (; i < batch.size() && budget > 0; ++i, --budget)
-            if (batch[i].owner_alive())
+        // Calls of freed owners are dropped without counting against the cap.
+        for (; i < batch.size() && budget > 0; ++i)
+            if (batch[i].owner_alive()) {
+                --budget;
                 batch[i].fn();
+            }
         if (i < batch.size()) {
             // Over the cap: the rest go first next frame.
             std::vector<Call> rest(std::make_move_iterator(batch.begin() + long(i)),

@@ -94,6 +94,9 @@ public:
     // (then it is destroyed at the end of that frame, never resumed). A null owner binds to nothing.
     void start_task(const Node *owner, Task task);
     int task_count() const { return int(tasks_.size()); }
+    // Calls waiting (deferred, after frames, after seconds), those of freed owners included until
+    // they are swept.
+    size_t pending_calls() const { return deferred_.size() + frame_calls_.size() + timed_calls_.size(); }
     // Safe from any thread: runs on the main thread at the start of the next frame.
     void post(std::function<void()> fn);
 
@@ -203,6 +206,9 @@ private:
     // False when the budget ran out with calls left.
     bool run_deferred(int &budget);
     void apply_scene_change();
+    // Drops the calls of freed owners once a queue has doubled since the last sweep, so windows
+    // opened and closed between frames leave nothing behind.
+    void sweep_dead_calls();
     void destroy(std::unique_ptr<Node> node);
     void update_stats(double dt, double frame_ms);
 
@@ -221,6 +227,7 @@ private:
     std::vector<Call> deferred_;
     std::vector<FrameCall> frame_calls_;
     std::vector<TimedCall> timed_calls_;
+    size_t calls_swept_at_ = 0;
     std::mutex posted_mutex_;
     std::vector<std::function<void()>> posted_;
     std::vector<NodeRef> free_queue_;

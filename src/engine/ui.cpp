@@ -69,6 +69,11 @@ void UiContext::theme_changed() {
 
 void UiContext::queue(Control *control) {
     queue_.emplace_back(control);
+    // Controls made and freed between two layouts would leave their entries here until the next.
+    if (queue_.size() >= 1024 && queue_.size() >= 2 * swept_at_) {
+        std::erase_if(queue_, [](const NodeRef &ref) { return !ref.alive(); });
+        swept_at_ = queue_.size();
+    }
 }
 
 bool UiContext::run_layout() {
@@ -110,6 +115,7 @@ bool UiContext::run_layout() {
         }
     }
     queue_ = std::move(later);
+    swept_at_ = queue_.size();
     if (rounds_ >= Tree::MAX_SETTLE_ROUNDS) {
         for (const NodeRef &ref : queue_) {
             auto *c = ref.as<Control>();

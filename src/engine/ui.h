@@ -55,6 +55,7 @@ private:
     TranslationService *translations_;
     Theme theme_;
     std::vector<NodeRef> queue_;
+    size_t swept_at_ = 0; // the queue's length after the last sweep of freed controls
     int64_t pass_ = 0;
     int64_t frame_ = -1;
     int rounds_ = 0;

@@ -39,6 +39,19 @@ const Dict *numbered_row(const Dict &table, std::string_view key, double number)
 // "Invalid data: <path>" to `errors` and reads as empty.
 Dict read_required(FileSystem &files, std::string_view path, std::vector<std::string> &errors);
 
+// A table parsed from one packaged document. A missing or broken document parses as an empty table
+// whose `errors` hold "<path>: file: missing" or "<path>: file: not a JSON record".
+template <class T, class Parse> T parse_document(FileSystem &files, std::string_view path, Parse &&parse) {
+    Document d = read_document(files, path);
+    if (!d.ok()) {
+        T t;
+        t.errors.push_back(std::string(path) + ": file: " +
+                           (d.status == Document::Status::Missing ? "missing" : "not a JSON record"));
+        return t;
+    }
+    return parse(d.doc);
+}
+
 // A per-root cache of one derived value. `get` builds the value on first request for a root; a value
 // that `keep` refuses is handed out but not stored, so the next request reads the files again.
 template <class T> class PerRoot {

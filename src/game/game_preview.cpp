@@ -6,28 +6,9 @@
 
 namespace {
 
-class RefusingFileSystem : public FileSystem {
-public:
-    std::optional<std::string> read_text(std::string_view) override { return std::nullopt; }
-    FileResult write_text(std::string_view, std::string_view) override { return refuse(); }
-    bool exists(std::string_view) override { return false; }
-    FileResult copy(std::string_view, std::string_view) override { return refuse(); }
-    FileResult remove(std::string_view) override { return refuse(); }
-    FileResult rename(std::string_view, std::string_view) override { return refuse(); }
-    FileResult sync_dir(std::string_view) override { return refuse(); }
-    std::optional<std::vector<std::string>> list(std::string_view) override { return std::nullopt; }
-    std::optional<int64_t> size(std::string_view) override { return std::nullopt; }
-    std::optional<int64_t> mtime(std::string_view) override { return std::nullopt; }
-    std::string absolute(std::string_view) override { return ""; }
-    bool read_only() const override { return true; }
-
-private:
-    static FileResult refuse() { return FileResult::fail("A preview never writes."); }
-};
-
 // The file system must exist before the game state is built over it.
 struct PreviewFiles {
-    RefusingFileSystem files;
+    EmptyFileSystem files{"A preview never writes."};
 };
 
 GameServices preview_services(const GameServices &main, FileSystem *files) {

@@ -142,6 +142,8 @@ public:
         double travel_seconds = 0.0;
         Vec2 weapon_origin;
         std::string skill_action_uid;
+        // A sealstrike whose end was moved onto its target's body.
+        bool sealstrike_bound = false;
         double age = 0.0;
         double duration = 0.0;
         // The visual camera and the lane offset when it was queued.

@@ -1,7 +1,7 @@
 #include "presentation/battle_view_leaf.h"
 
-#include "presentation/battle_view.h"
+#include "presentation/atlas_battle_view.h"
 
 std::unique_ptr<BattleView> make_leaf_battle_view() {
-    return std::make_unique<BattleView>();
+    return std::make_unique<AtlasBattleView>();
 }

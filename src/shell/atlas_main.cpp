@@ -17,8 +17,10 @@
 #include "presentation/battle_view.h"
 #include "presentation/battle_view_leaf.h"
 #include "shell/pages/shop_page.h"
+#include "ui/ad_gold_hud.h"
 #include "ui/button_skin_v2.h"
 #include "ui/gear_category_chrome.h"
+#include "ui/hud_gauges.h"
 #include "ui/icon_fill.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/render_warmup.h"
@@ -59,9 +61,22 @@ constexpr Glyph ACTION_GLYPHS[] = {
 } // namespace
 
 AtlasMain::AtlasMain(HostServices services) : MainScreen(std::move(services)) {
-    register_page_ref(
-        "_battle_space", [this] { return static_cast<Node *>(_battle_space); },
-        [this](Node *node) { _battle_space = dynamic_cast<Control *>(node); });
+    // The host's references into the battle page, put back when the page comes from the cache.
+    _page_ref("_battle_space", _battle_space);
+    _page_ref("_stage_number", _stage_number);
+    _page_ref("_stage_title", _stage_title);
+    _page_ref("_stage_detail", _stage_detail);
+    _page_ref("_stage_cast", _stage_cast);
+    _page_ref("_encounter_gauges", _encounter_gauges);
+    _page_ref("_encounter_quit", _encounter_quit);
+    _page_ref("_timed_status", _timed_status);
+    _page_ref("_battle_auto", _battle_auto);
+    _page_ref("_battle_level", _battle_level);
+    _page_ref("_battle_xp", _battle_xp);
+    _page_ref("_reward_retry_button", _reward_retry_button);
+    _page_ref("_ad_gold_hud", _ad_gold_hud);
+    _page_list("_skill_buttons", _skill_buttons);
+    _page_list("_skill_labels", _skill_labels);
 }
 
 AtlasMain::~AtlasMain() {

@@ -143,6 +143,9 @@ public:
     static bool _inside_roots(const Node *node, const std::vector<NodeRef> &roots);
     // A host field that points into a page: cleared while its page is parked, put back on a hit.
     void register_page_ref(std::string name, std::function<Node *()> get, std::function<void(Node *)> set);
+    // A host list of page nodes: copied at a stash (the rebuild empties it), written back on a hit.
+    void register_page_list(std::string name, std::function<std::vector<Node *>()> get,
+                            std::function<void(const std::vector<Node *> &)> set);
 
     VBoxContainer *_modal(const std::string &title, bool compact = false) override;
     void _close_modal() override;
@@ -235,6 +238,7 @@ private:
         std::string key, shape;
         std::vector<NodeRef> nodes, header;
         std::map<std::string, NodeRef> refs;
+        std::map<std::string, std::vector<NodeRef>> lists;
     };
     struct PageRef {
         std::string name;
@@ -242,7 +246,28 @@ private:
         std::function<void(Node *)> set;
     };
     std::map<int, PageCacheEntry> _page_cache;
+    struct PageList {
+        std::string name;
+        std::function<std::vector<Node *>()> get;
+        std::function<void(const std::vector<Node *> &)> set;
+    };
     std::vector<PageRef> _page_refs;
+    std::vector<PageList> _page_lists;
+    template <class T> void _page_ref(const char *name, T *&field) {
+        register_page_ref(
+            name, [&field] { return static_cast<Node *>(field); },
+            [&field](Node *node) { field = dynamic_cast<T *>(node); });
+    }
+    template <class T> void _page_list(const char *name, std::vector<T *> &field) {
+        register_page_list(
+            name, [&field] { return std::vector<Node *>(field.begin(), field.end()); },
+            [&field](const std::vector<Node *> &nodes) {
+                field.clear();
+                for (Node *node : nodes)
+                    if (auto *t = dynamic_cast<T *>(node))
+                        field.push_back(t);
+            });
+    }
     int _built_page_index = -1, _built_page_slot = -1;
     std::string _built_page_key, _built_page_shape;
     bool _page_restored = false;

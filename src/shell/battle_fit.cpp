@@ -3,6 +3,7 @@
 // 0, and the battle view then lays itself out on its own. The fit pass that sizes the arena strip
 // and places the battle page's controls comes with the battle page.
 
+#include "base/format.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
@@ -90,4 +91,13 @@ int64_t MainScreen::_boss_time_remaining() const {
         return 0;
     const double limit = game->stage_boss_time_limit();
     return std::max<int64_t>(0, json::saturate_int64(std::ceil(limit - game->combat.terminal_elapsed)));
+}
+
+std::string MainScreen::_focus_number(double value) {
+    const double v = std::isfinite(value) ? std::max(0.0, value) : 0.0;
+    if (v > 0.0 && v < 0.1)
+        return "<0.1";
+    if (std::abs(v - std::round(v)) < 1e-9)
+        return fill("%d", {std::round(v)});
+    return fill("%.1f", {std::floor(v * 10 + 0.000001) / 10});
 }

@@ -7,9 +7,11 @@
 #include "presentation/atlas_audio.h"
 #include "presentation/battle_view.h"
 #include "shell/main_screen.h"
+#include "shell/proto_perf_sampler.h"
 #include "ui/encounter_presentation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace {
@@ -87,7 +89,14 @@ std::string attacker_sound(const Enemy &e) {
 } // namespace
 
 void MainScreen::_combat_event_timed(const std::string &kind, const Dict &payload) {
+    if (!_perf->active()) {
+        _combat_event(kind, payload);
+        return;
+    }
+    // Charged in whole microseconds.
+    const double start = _perf->now_ms();
     _combat_event(kind, payload);
+    _perf->charge_event(kind, std::round((_perf->now_ms() - start) * 1000.0) / 1000.0);
 }
 
 void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
@@ -123,6 +132,8 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
         _snapshot_timer = 1.0;
     if (_encounter && game)
         _encounter->receive(kind, payload, game->combat);
+    if (kind == "result" && json::flag(payload, "boss"))
+        _auto_boss_after_result(payload);
     if (kind == "field_cycle_complete" && _battle)
         _battle->play_field_reward(payload);
     if (kind == "seal_ember_gain" && _battle)

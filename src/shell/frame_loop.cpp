@@ -6,12 +6,12 @@
 // 0.15 s, the HUD refresh and the page signature check.
 
 #include "cloud/plugin.h"
-#include "combat/proto_perf.h"
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
 #include "shell/main_screen.h"
+#include "shell/proto_perf_sampler.h"
 #include "ui/encounter_presentation.h"
 
 #include <cmath>
@@ -24,12 +24,13 @@ void MainScreen::process(double dt) {
     if (game)
         ++game->frame_serial;
 
-    proto_perf::begin_main();
+    _perf->begin_main();
     _expansion_dim_tap_guard();
     enforce_overlay_order();
     _flush_deferred_results();
-    proto_perf::lap("pre");
+    _perf->lap("pre");
     const bool playing = game && _started && !game->state.empty();
+    _hint_frame = frame;
     if (playing && !overlay() && !tree()->platform().headless())
         first_use_hint();
     if (playing && !_suspended && !_boot_holding)
@@ -62,13 +63,13 @@ void MainScreen::process(double dt) {
     }
 
     const Rect2 presentation = _encounter_presentation_inputs();
-    proto_perf::lap("pre2");
+    _perf->lap("pre2");
     if (_encounter) {
         const Dict &settings = json::rec(game->state, "settings");
         _encounter->step(frame, game->combat, presentation, json::flag(settings, "low_effects"),
                          json::flag(settings, "abbreviate_large_numbers", true));
     }
-    proto_perf::lap("encounter");
+    _perf->lap("encounter");
 
     bool ticked = false;
     _tick_accumulator += frame;
@@ -81,11 +82,11 @@ void MainScreen::process(double dt) {
         ticked = true;
         ++_ticks;
     }
-    proto_perf::lap("tick");
+    _perf->lap("tick");
 
     _sync_bars_fast();
-    proto_perf::lap("orbs_bars");
-    proto_perf::sample(frame, text_of(game->combat.phase()));
+    _perf->lap("orbs_bars");
+    _perf->sample(frame, text_of(game->combat.phase()));
 
     _refresh_timer += frame;
     _snapshot_timer += frame;
@@ -101,15 +102,15 @@ void MainScreen::process(double dt) {
         _snapshot_timer = 0.0;
         _battle->set_snapshot(_battle_snapshot());
     }
-    proto_perf::lap("snapshot");
+    _perf->lap("snapshot");
 
     if (_refresh_timer >= HUD_EVERY) {
         _refresh_timer = 0.0;
         _update_hud();
-        proto_perf::lap("hud");
+        _perf->lap("hud");
         _page_signature_check();
     }
-    proto_perf::end_main();
+    _perf->end_main();
 }
 
 BattleSnapshot MainScreen::_battle_snapshot() {

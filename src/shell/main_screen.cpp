@@ -12,9 +12,11 @@
 #include "presentation/boot_cover.h"
 #include "presentation/thread_load.h"
 #include "shell/proto_audio.h"
+#include "shell/proto_perf_sampler.h"
 #include "shell/route_pages.h"
 #include "shell/toast_pill.h"
 #include "ui/encounter_presentation.h"
+#include "ui/hud_gauges.h"
 #include "ui/page_parking.h"
 #include "ui/player_top_bar.h"
 #include "ui/screen_pass.h"
@@ -37,6 +39,8 @@ constexpr NavEntry NAV[] = {{0, "BATTLE"}, {1, "GEAR"}, {2, "SKILLS"},   {5, "HE
 } // namespace
 
 MainScreen::MainScreen(HostServices services) : Control("Main"), services_(std::move(services)) {
+    _perf = std::make_unique<ProtoPerf>(proto_perf::SAMPLED_BUILD, services_.clock);
+    _perf->figures = [this] { return tree() ? ProtoPerf::engine_figures(*tree()) : PerfFigures{}; };
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     set_mouse_filter(MouseFilter::Ignore);
     set_process_mode(ProcessMode::Always);
@@ -73,6 +77,7 @@ void MainScreen::notification(Notice notice) {
             game->save_game();
         }
         _suspended = true;
+        _perf->reset();
         if (audio)
             audio->suspend(true);
         break;
@@ -230,7 +235,7 @@ void MainScreen::_build_shell() {
     closer->add_theme_stylebox_override("hover", ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     closer->add_theme_stylebox_override("pressed",
                                         ui_kit::flat(Color(0, 0, 0, 0.15f), Color(0, 0, 0, 0), 0, 0));
-    closer->pressed.connect([this] { _navigate(ROUTE_BATTLE); });
+    closer->gui_input.connect([this](const InputEvent &e) { _arena_strip_tap(e); });
     _context_arena->set_visible(false);
 
     _page_body = _root_box->make_child<PanelContainer>("PageBody");
@@ -240,7 +245,9 @@ void MainScreen::_build_shell() {
                                             ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     _scroll = _page_body->make_child<ScrollContainer>("PageScroll");
     _scroll->set_mouse_filter(MouseFilter::Pass);
-    _page = _scroll->make_child<VBoxContainer>("Page");
+    _page = _scroll->make_child<QuietPage>("Page");
+    // The page is at least as tall as its scroll area, so its quiet background reaches the bottom.
+    _scroll->resized.connect([this] { _page->set_custom_minimum_size({0, _scroll->size().y}); });
     _page->set_h_size_flags(EXPAND_FILL);
     _page->set_v_size_flags(EXPAND_FILL);
     _page->set_mouse_filter(MouseFilter::Ignore);
@@ -266,6 +273,13 @@ void MainScreen::_build_shell() {
     }
     _nav_row->set_visible(false);
     _top_bar->set_visible(false);
+
+    // Dims the fight above an expanded catalogue; a tap on it folds the catalogue away.
+    auto dim = std::make_unique<ColorRect>("ExpandedPanelBattleDim", Color(0, 0, 0, 0.55f));
+    dim->set_top_layer(40);
+    dim->set_visible(false);
+    dim->gui_input.connect([this](const InputEvent &e) { _dim_tap(e); });
+    _expansion_dim = static_cast<Control *>(add_child(std::move(dim)));
 
     auto toast = std::make_unique<ToastPill>();
     _toast = static_cast<Label *>(add_child(std::move(toast)));
@@ -303,6 +317,7 @@ bool MainScreen::_load_content() {
     _boot_step("content");
     game_ = std::move(made);
     game = game_.get();
+    _chance_texts.bind(game_);
     game->defer_saves = true;
     _boot_step("game");
     return true;
@@ -451,20 +466,31 @@ void MainScreen::_navigate(int index) {
 }
 
 void MainScreen::_rebuild_page() {
+    _forget_battle_page();
     // Parked pages of the cache and the children kept across clears stay.
     for (Node *child : _page->children())
         if (!page_parking::parked(child) && !screen_pass::marked(*child, "keep_on_clear"))
             _page->remove_child(child).reset();
-    _battle_space = nullptr;
     const bool battle = _page_index == ROUTE_BATTLE;
     _show_battle_context(_started && !battle);
-    // The quiet background covers the fight behind every page but the battle page.
+    const bool expanded = _started && !battle && _expanded_panel_route == _page_index;
+    _expansion_dim->set_visible(expanded);
+    if (Node *closer = _context_arena->find_child("ContextArenaCloser"))
+        static_cast<Control *>(closer)->set_visible(!expanded);
+    // The quiet background covers the fight behind every page but the battle page: the body's
+    // fill reaches its edges, the page paints its backdrop over it.
     if (battle)
         _page_body->add_theme_stylebox_override("panel",
                                                 ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
     else
         _page_body->add_theme_stylebox_override(
             "panel", ui_kit::flat(*Color::from_hex(QUIET_BACKGROUND), Color(0, 0, 0, 0), 0, 0));
+    if (auto *quiet = dynamic_cast<QuietPage *>(_page)) {
+        quiet->quiet_background = !battle;
+        quiet->backdrop = nullptr;
+        quiet->backdrop_tint = Color(0.62f, 0.58f, 0.55f, 1.0f);
+        quiet->queue_redraw();
+    }
     for (Button *b : _nav)
         b->set_disabled(json::whole(b->get_meta("page_id")) == _page_index);
     if (!_restore_cached_page()) {
@@ -475,6 +501,7 @@ void MainScreen::_rebuild_page() {
     }
     _signature = _page_signature();
     _update_hud();
+    _fit_expansion_dim();
     page_rebuilt.emit();
 }
 

@@ -11,10 +11,15 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/signal.h"
+#include "combat/acc_dodge_pct.h"
 #include "combat/battle_snapshot.h"
+#include "combat/enemy.h"
 #include "engine/containers.h"
 #include "engine/control.h"
+#include "engine/input.h"
+#include "engine/style_box.h"
 #include "engine/widgets.h"
+#include "progression/auto_boss.h"
 
 #include <deque>
 #include <functional>
@@ -25,6 +30,9 @@
 #include <string_view>
 #include <vector>
 
+class AdGoldHud;
+class EncounterGauges;
+class FocusGauge;
 class ProtoAudio;
 struct AudioSettings;
 class BattleView;
@@ -33,6 +41,7 @@ class ContentDB;
 class EncounterPresentation;
 class GameState;
 class PlayerTopBar;
+class ProtoPerf;
 class TextField;
 
 // What the host is made with.
@@ -181,6 +190,12 @@ public:
     double _foreground_presence_timer = 0.0;
     Dict _story_active;
     double _story_remaining = 0.0;
+    // The frame-time sampler, active only in a development build on the phone.
+    std::unique_ptr<ProtoPerf> _perf;
+    // The game the hit and dodge chance texts answer for: this screen's own, never a preview's or a
+    // trial's.
+    const acc_dodge_pct::Binding &chance_texts() const { return _chance_texts; }
+
     // The route whose panel is expanded over the arena (-1: none), and whether the toast shown is a
     // route gate's notice.
     int _expanded_panel_route = -1;
@@ -226,6 +241,108 @@ public:
     VisualEnvelope _stage_visual_envelope(int64_t stage);
     // The snapshot the battle view gets now.
     BattleSnapshot _battle_snapshot();
+
+    // The battle page: its tree, the auto-cast control and toggle, the dock's stone, leaving an
+    // encounter and the character status sheet.
+    static constexpr float QUIT_PAD = 8;
+    StyleBoxRef dock_stone_style();
+    void _style_auto_control(Button &button);
+    void _toggle_skill_auto();
+    void _confirm_quit_encounter();
+    void _show_character_status();
+    static std::string _stat_value(double value);
+    // Whole-number text, the short form from 1000 up.
+    static std::string _number(double value);
+    // A packaged picture, or none when it is missing; asked once when a page is built.
+    TextureRef _hud_picture(std::string_view path);
+    // A picture `extent` square with nearest-pixel filtering that passes touches on; a drawn glyph
+    // stands in for a missing picture.
+    std::unique_ptr<Control> _hud_glyph(std::string_view path, float extent);
+    // Every style of a QUIT button gets the horizontal content margin `QUIT_PAD`.
+    static void tight_quit(Button &button);
+    void _fit_mana_caption(Label &label, const std::string &text);
+    double _auto_gear_phase = 0.0;
+
+    // The stage plate, the field gauge and the automatic boss challenge.
+    static constexpr float STAGE_SLOT = 76, STAGE_MAP_SLOT = 52, STAGE_SLOT_H = 48, STAGE_SLOT_EMPTY = 28;
+    static constexpr int STAGE_CAPTION_MAX = 20, STAGE_CAPTION_MIN = 16, STAGE_CAPTION_TWO_MIN = 16;
+    StyleBoxRef _stage_header_style();
+    std::unique_ptr<Button> _stage_access_button(const std::string &name);
+    std::unique_ptr<Button> _boss_access_button(const std::string &name);
+    void _fit_stage_number(Label &label);
+    void _stage_caption_weight(Label &label);
+    void _fit_stage_caption(Label &label, const std::string &caption);
+    void _refit_stage_caption(Label &label);
+    float _stage_caption_room(Label &label);
+    void _dungeon_hide(Button &button, bool hide);
+    void _stage_slot(Button &button, bool hidden);
+    void _dungeon_exit_for(Button &button, bool in_dungeon);
+    ProgressBar *_add_field_progress(Control &parent, const std::string &name);
+    Button *_add_auto_boss_toggle(ProgressBar &gauge);
+    void _auto_boss_repaint();
+    void _auto_boss_paint(Button &toggle);
+    StyleBoxRef _auto_boss_box(bool on);
+    void _auto_boss_pressed();
+    void _auto_boss_on_event(const std::string &kind, const Dict &payload);
+    // What a lost boss fight changes of the automatic challenge.
+    void _auto_boss_after_result(const Dict &payload);
+    void _add_matchup_chip(Control &chips, std::string_view skill_id);
+    void _drop_page_hint();
+    void _arena_strip_tap(const InputEvent &event);
+    void _fit_expansion_dim();
+    void _dim_tap(const InputEvent &event);
+    void _toggle_catalogue_expansion();
+    std::optional<auto_boss::Loss> _auto_boss_lost;
+    static constexpr double AUTO_BOSS_EVERY = 0.5;
+    static constexpr int64_t AUTO_BOSS_DUE_MS = 4000;
+    // Seconds of the monotonic clock, on which losses are timed.
+    double _auto_boss_now() const;
+    double _auto_boss_clock = 0.0;
+    bool _auto_boss_attempt = false;
+    bool _auto_boss_due = false;
+    int64_t _auto_boss_due_at = 0;
+    StyleBoxRef _auto_box_on, _auto_box_off;
+    int _hint_page = -1;
+    double _unlock_poll = 0.0;
+    static constexpr double UNLOCK_POLL_EVERY = 2.0;
+    // The frame time the hints gather toward the next announcement.
+    double _hint_frame = 0.0;
+    bool _auto_boss_enabled() const;
+    void _announce_unlocks();
+    // The stage selection and the stage efficiency window.
+    void _show_stages();
+    void _show_stage_efficiency();
+    bool _auto_boss_art_resolved = false;
+    TextureRef _auto_boss_on_art, _auto_boss_off_art;
+    ScopedConnection _auto_boss_link;
+
+    // The active skill slots and a tap on one.
+    void _build_active_slots(Control &parent, bool compact = false);
+    void _use_slot(int index);
+    // The battle page's readouts and the slots' states, from the game state.
+    void _refresh_battle_hud();
+    void _refresh_skill_slots();
+    bool _hud_was_in_fight = false;
+    // Short mana text: "<0.1", a whole number, or one decimal cut.
+    static std::string _focus_number(double value);
+    // The enemy a gauge row shows: the living boss or terminal enemy of a boss fight.
+    std::optional<Enemy> _fight_target(const Dict &field) const;
+
+    // The battle page's controls (none off the battle page).
+    Label *_stage_number = nullptr;
+    Label *_stage_title = nullptr;
+    Label *_stage_detail = nullptr;
+    Label *_stage_cast = nullptr;
+    EncounterGauges *_encounter_gauges = nullptr;
+    Button *_encounter_quit = nullptr;
+    Label *_timed_status = nullptr;
+    Button *_battle_auto = nullptr;
+    Label *_battle_level = nullptr;
+    FocusGauge *_battle_xp = nullptr;
+    Button *_reward_retry_button = nullptr;
+    AdGoldHud *_ad_gold_hud = nullptr;
+    std::vector<Button *> _skill_buttons;
+    std::vector<Label *> _skill_labels;
 
 protected:
     void notification(Notice notice) override;
@@ -293,9 +410,13 @@ protected:
     void _page_signature_check();
     void _refresh_settings_window();
     void _build_placeholder(VBoxContainer &page, int route);
+    // The battle page's controls are forgotten before the page box is cleared.
+    void _forget_battle_page();
+    Control *_expansion_dim = nullptr;
 
     HostServices services_;
-    std::unique_ptr<GameState> game_;
+    std::shared_ptr<GameState> game_;
+    acc_dodge_pct::Binding _chance_texts;
     std::vector<ScopedConnection> links_;
 
     BattleView *_battle = nullptr;

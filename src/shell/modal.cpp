@@ -69,6 +69,7 @@ VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
         keep_scroll = _last_modal_scroll;
     if (had)
         _close_modal();
+    _drop_page_hint();
 
     const Vec2 view = tree()->platform().view_size();
     auto made = std::make_unique<Control>("ModalOverlay");

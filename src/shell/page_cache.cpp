@@ -214,6 +214,17 @@ void AtlasMain::register_page_ref(std::string name, std::function<Node *()> get,
     _page_refs.push_back({std::move(name), std::move(get), std::move(set)});
 }
 
+void AtlasMain::register_page_list(std::string name, std::function<std::vector<Node *>()> get,
+                                   std::function<void(const std::vector<Node *> &)> set) {
+    for (PageList &list : _page_lists)
+        if (list.name == name) {
+            list.get = std::move(get);
+            list.set = std::move(set);
+            return;
+        }
+    _page_lists.push_back({std::move(name), std::move(get), std::move(set)});
+}
+
 // ---- Stash and restore ----
 
 void AtlasMain::_stash_page_for_cache() {
@@ -240,6 +251,11 @@ void AtlasMain::_stash_page_for_cache() {
             entry.refs[ref.name] = NodeRef(node);
             ref.set(nullptr);
         }
+    }
+    for (PageList &list : _page_lists) {
+        const std::vector<Node *> nodes = list.get ? list.get() : std::vector<Node *>();
+        if (!nodes.empty() && nodes.front() && _inside_roots(nodes.front(), roots))
+            entry.lists[list.name] = std::vector<NodeRef>(nodes.begin(), nodes.end());
     }
     _drop_page_cache(slot);
     for (const NodeRef &ref : roots)
@@ -299,6 +315,14 @@ bool AtlasMain::_restore_cached_page() {
     for (PageRef &ref : _page_refs)
         if (auto saved = entry.refs.find(ref.name); saved != entry.refs.end() && saved->second.alive())
             ref.set(saved->second.get());
+    for (PageList &list : _page_lists)
+        if (auto saved = entry.lists.find(list.name); saved != entry.lists.end()) {
+            std::vector<Node *> nodes;
+            for (const NodeRef &ref : saved->second)
+                if (Node *n = ref.get())
+                    nodes.push_back(n);
+            list.set(nodes);
+        }
     _page_restored = true;
     ++page_cache_hits;
     if (refresh) {
@@ -371,7 +395,7 @@ void AtlasMain::_rebuild_page() {
     _clear_sticky_header();
     MainScreen::_rebuild_page();
     const double ms = (services_.clock ? services_.clock->monotonic_ms() : 0) - t0;
-    proto_perf::last_nav_ms() = std::max(proto_perf::last_nav_ms(), ms);
+    proto_perf::note_nav_ms(ms);
     if (proto_perf::tick_on()) {
         Dict nav{{"page", _page_index},
                  {"key", _page_cache_key(_page_index)},

@@ -68,15 +68,8 @@ Table parse(const Dict &doc, std::string_view file) {
 
 std::shared_ptr<const Table> table(FileSystem &pack) {
     return g_tables.get(pack, [](FileSystem &files) {
-        content_cache::Document d = content_cache::read_document(files, PATH);
-        if (!d.ok()) {
-            Table t;
-            t.errors.push_back(problem(
-                PATH, "file",
-                d.status == content_cache::Document::Status::Missing ? "missing" : "not a JSON record"));
-            return t;
-        }
-        return parse(d.doc);
+        return content_cache::parse_document<Table>(files, PATH,
+                                                    [](const Dict &doc) { return parse(doc, PATH); });
     });
 }
 

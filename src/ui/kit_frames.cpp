@@ -12,28 +12,9 @@ namespace kit_frames {
 
 namespace {
 
-// No files at all: the painter falls back to its drawn frames.
-class NoFiles : public FileSystem {
-public:
-    std::optional<std::string> read_text(std::string_view) override { return std::nullopt; }
-    FileResult write_text(std::string_view, std::string_view) override { return refuse(); }
-    bool exists(std::string_view) override { return false; }
-    FileResult copy(std::string_view, std::string_view) override { return refuse(); }
-    FileResult remove(std::string_view) override { return refuse(); }
-    FileResult rename(std::string_view, std::string_view) override { return refuse(); }
-    FileResult sync_dir(std::string_view) override { return refuse(); }
-    std::optional<std::vector<std::string>> list(std::string_view) override { return std::nullopt; }
-    std::optional<int64_t> size(std::string_view) override { return std::nullopt; }
-    std::optional<int64_t> mtime(std::string_view) override { return std::nullopt; }
-    std::string absolute(std::string_view) override { return ""; }
-    bool read_only() const override { return true; }
-
-private:
-    static FileResult refuse() { return FileResult::fail("The kit frames read no files."); }
-};
-
 RelicTheme &own_theme() {
-    static NoFiles files;
+    // No files at all: the painter falls back to its drawn frames.
+    static EmptyFileSystem files("The kit frames read no files.");
     static ManualClock clock;
     static ResourceCache cache(files, clock, 0);
     static RelicTheme painter(cache);

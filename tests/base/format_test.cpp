@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -91,6 +92,18 @@ TEST(Fill, AcceptsEverySizeOfInteger) {
     long long big = 1LL << 40;
     unsigned u = 4000000000u;
     EXPECT_EQ(fill("%d %d %d %s", {count, big, u, 1.5f}), "3 1099511627776 4000000000 1.5");
+}
+
+TEST(TrimmedDecimal, DropsTrailingZerosAndThePoint) {
+    const std::tuple<double, int, const char *> rows[] = {
+        {1.25, 2, "1.25"}, {5.0, 2, "5"},   {10.1, 2, "10.1"}, {-0.3, 2, "-0.3"},
+        {-0.001, 2, "0"},  {0.999, 2, "1"}, {120.0, 0, "120"}, {1e20, 2, "100000000000000000000"},
+    };
+    for (const auto &[v, decimals, text] : rows) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(trimmed_decimal(v, decimals), text);
+    }
+    EXPECT_EQ(trimmed_decimal(std::nan(""), 2), "nan");
 }
 
 } // namespace

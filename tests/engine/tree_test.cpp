@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,6 +190,32 @@ TEST(Frame, ARunawayDeferredChainIsCappedAndResumesNextFrame) {
     EXPECT_EQ(ran, Tree::MAX_DEFERRED_PER_FRAME);
     tree.step(DT);
     EXPECT_EQ(ran, 2 * Tree::MAX_DEFERRED_PER_FRAME);
+}
+
+// Nodes made and freed many times between two frames: their calls never run, are swept while they
+// pile up and do not take the per-frame cap from the calls that do run.
+TEST(Frame, CallsOfFreedOwnersAreSweptAndLeaveTheCapToLiveOnes) {
+    Tree tree;
+    int live_runs = 0;
+    for (int i = 0; i < 20000; ++i) {
+        auto node = std::make_unique<Node>("Gone");
+        tree.defer(node.get(), [] { ADD_FAILURE() << "a freed owner's deferred call ran"; });
+        tree.after_frames(node.get(), 2, [] { ADD_FAILURE() << "a freed owner's frame call ran"; });
+        tree.after_seconds(node.get(), 0.0, [] { ADD_FAILURE() << "a freed owner's timed call ran"; });
+    }
+    EXPECT_LT(tree.pending_calls(), 4096u);
+    std::vector<std::unique_ptr<Node>> doomed;
+    for (int i = 0; i < Tree::MAX_DEFERRED_PER_FRAME; ++i) {
+        doomed.push_back(std::make_unique<Node>("Doomed"));
+        tree.defer(doomed.back().get(), [] {});
+    }
+    tree.defer(nullptr, [&] { ++live_runs; });
+    doomed.clear();
+    tree.step(DT);
+    EXPECT_EQ(live_runs, 1) << "dead calls used up the frame's cap";
+    tree.step(DT);
+    tree.step(DT);
+    EXPECT_EQ(tree.pending_calls(), 0u);
 }
 
 TEST(Frame, LayoutAndDeferredAlternateAtMostFourRounds) {

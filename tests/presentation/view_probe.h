@@ -68,8 +68,17 @@ struct Painted {
     }
 };
 
-class Probe : public BattleView {
+template <class Base = BattleView> class ProbeOf : public Base {
 public:
+    using Base::_action;
+    using Base::_action_duration;
+    using Base::_action_elapsed;
+    using Base::_action_time;
+    using Base::_canvas;
+    using Base::_snapshot;
+    using Base::_time;
+    using Base::_visual_positions;
+
     static constexpr float SHIFT = 2000.0f;
 
     // Runs `paint` on a fresh canvas and replays it onto the recording backend.
@@ -103,6 +112,7 @@ public:
     }
     void track(const std::string &key, Vec2 at) { _visual_positions[key] = at; }
 };
+using Probe = ProbeOf<>;
 
 // The packaged files of a root under tests/fixtures, as the game reads its own.
 struct Pack {

@@ -187,6 +187,10 @@ TEST(FrameLoopEncounter, WhatCountsTowardTheHudFloor) {
     MainScreen &screen = d.screen();
     Control *arena = d.run().find("CombatArena");
     ASSERT_TRUE(arena);
+    // The battle page's own controls step aside for the rows' stand-ins of the same names.
+    for (const char *name : {"QuitEncounter", "EncounterGauges", "BattleGoldReadout"})
+        if (Node *own = d.run().find(name))
+            own->set_name(std::string("Page") + name);
     struct Row {
         const char *name;
         std::function<void(RecordingGame &)> fight;

@@ -4,12 +4,14 @@
 #include "ui/window_kit.h"
 
 #include "engine/image.h"
+#include "engine/ui.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
 #include "ui/button_skin_v2.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,6 +119,69 @@ TEST(WindowKitWindows, TheWindowFrameAndItsToolsAreFoundByName) {
     EXPECT_EQ(wk::page_close(s), s.modal_close());
     EXPECT_EQ(box->find("BodySpacer")->index(), 0);
     EXPECT_TRUE(box->child(-1)->name().starts_with("BodySpacer"));
+}
+
+// A window of list cards, a few hundred controls.
+VBoxContainer *card_window(MainScreen &s) {
+    VBoxContainer *box = wk::window(s, "TASKS", "TaskWindow");
+    for (int i = 0; i < 20; ++i) {
+        wk::CardSpec c;
+        c.name = "Task" + std::to_string(i);
+        c.title = "Defeat " + std::to_string(20 + i) + " enemies";
+        c.subtitle = "Road of ash";
+        c.progress = std::make_pair(double(i), 20.0);
+        wk::ActionSpec a;
+        a.state = "go";
+        c.action = a;
+        wk::list_card(s, *box, c);
+    }
+    return box;
+}
+
+// Windows opened and closed all session long leave nothing behind: not in the tree, not alive, and
+// not as calls or layout requests queued for nodes that are gone, whether frames run in between
+// or many windows replace each other before the next frame.
+TEST(WindowKitWindows, OpeningAndClosingWindowsLeavesNothingBehind) {
+    for (bool frames : {true, false}) {
+        SCOPED_TRACE(frames ? "a frame after each" : "no frame in between");
+        Host h;
+        MainScreen &s = h.screen();
+        Tree &tree = h.run.app().tree();
+        s._close_modal();
+        h.run.frames(2);
+        const int64_t nodes = tree.node_count();
+        const int64_t objects = Node::live_count();
+        card_window(s);
+        h.run.frames(1);
+        const int64_t window_nodes = tree.node_count() - nodes;
+        ASSERT_GT(window_nodes, 200);
+        s._close_modal();
+        h.run.frames(1);
+        EXPECT_EQ(tree.node_count(), nodes);
+
+        constexpr int CYCLES = 250;
+        for (int i = 0; i < CYCLES; ++i) {
+            card_window(s);
+            if (frames)
+                h.run.frames(1);
+            s._close_modal();
+            if (frames)
+                h.run.frames(1);
+            else
+                tree.flush_frees();
+        }
+        EXPECT_EQ(tree.node_count(), nodes);
+        EXPECT_EQ(Node::live_count(), objects);
+        // What is still queued is at most a couple of windows' worth, never one entry per window.
+        const size_t bound = size_t(4 * window_nodes) + 2048;
+        EXPECT_LT(tree.pending_calls(), bound);
+        ASSERT_TRUE(s.ui());
+        EXPECT_LT(s.ui()->queued(), bound);
+        h.run.frames(1);
+        EXPECT_EQ(tree.pending_calls(), 0u);
+        EXPECT_EQ(s.ui()->queued(), 0u);
+        EXPECT_EQ(tree.node_count(), nodes);
+    }
 }
 
 TEST(WindowKitWindows, HelpGoesIntoTheHeaderOnceThenIntoARowOfItsParent) {

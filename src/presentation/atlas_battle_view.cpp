@@ -1,0 +1,689 @@
+// The atlas battle view's start-up, snapshot intake, skill cues and their routes through the effect
+// modules, deaths and the corpse pool, the rime bindings of the ice skill, the dash and the ageing
+// of this class's own state each frame.
+
+#include "presentation/atlas_battle_view.h"
+
+#include "base/device.h"
+#include "base/format.h"
+#include "engine/resources.h"
+#include "engine/tree.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "presentation/actor_manifest.h"
+#include "presentation/belfry_ambient_layer.h"
+#include "presentation/damage_readout.h"
+#include "presentation/mire_ambient_objects_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+Dict parsed_object(ResourceCache &files, std::string_view path) {
+    std::shared_ptr<const std::string> text = files.data(path);
+    if (!text)
+        return {};
+    json::Parsed parsed = json::parse_object(*text);
+    return parsed.ok() ? std::move(parsed.value.get_object()) : Dict{};
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+AtlasBattleView::AtlasBattleView() = default;
+AtlasBattleView::~AtlasBattleView() = default;
+
+double AtlasBattleView::corpse_life(double clip_seconds) {
+    return std::max(1.3, clip_seconds + CORPSE_REST);
+}
+
+const Dict &AtlasBattleView::_art() {
+    return actor_manifest::cached();
+}
+
+const Dict *AtlasBattleView::_art_actor(const std::string &name) {
+    return actor_manifest::cached_actor(name);
+}
+
+std::vector<AtlasBattleView::RimeFrame> AtlasBattleView::_read_rime_map(const Dict &map) {
+    std::vector<RimeFrame> frames;
+    for (const Value &v : json::list(map, "frames")) {
+        const Dict &frame = v.is_object() ? json::rec(v.get_object(), "frame") : json::rec(Dict{}, "");
+        frames.push_back({Rect2(float(json::num(frame, "x")), float(json::num(frame, "y")),
+                                float(json::num(frame, "w")), float(json::num(frame, "h")))});
+    }
+    return frames;
+}
+
+// The files the class reads once, before its first start-up: they need the tree's packaged root.
+void AtlasBattleView::_load_class_files() {
+    if (_classes_loaded)
+        return;
+    _classes_loaded = true;
+    ResourceCache *files = _files();
+    if (!files)
+        return;
+    if (files->exists(RIME_SHEET))
+        _rime_texture = files->texture(RIME_SHEET);
+    _rime_frames = _read_rime_map(parsed_object(*files, RIME_MAP));
+    _collection_weapon_art = parsed_object(*files, WEAPON_ART);
+}
+
+void AtlasBattleView::_start_up() {
+    _load_class_files();
+    legend_fx.attach(*this);
+    cindermoth_proc.attach(*this);
+    ResourceCache *files = _files();
+    if (files) {
+        _appearance_profiles = parsed_object(*files, APPEARANCE_RULES);
+        if (files->exists(ATTACHMENTS))
+            _attachments = parsed_object(*files, ATTACHMENTS);
+        if (files->exists(actor_manifest::PATH))
+            actor_manifest::doc(files->files());
+    }
+    for (const char *name : FIRST_ACTORS)
+        _art_request(name);
+    if (files && files->exists(SPELLS_ART))
+        if (TextureRef spells = files->texture(SPELLS_ART))
+            _art_textures["spells"] = spells;
+    for (const auto &[family, icon] : WEAPON_ICONS) {
+        const std::string path = std::string("assets/presentation/icons/") + icon + ".png";
+        if (files && files->exists(path))
+            if (TextureRef art = files->texture(path))
+                _art_textures[std::string("weapon_") + family] = art;
+    }
+    BattleView::_start_up();
+    belfry_ambient = add(std::make_unique<BelfryAmbientLayer>());
+    belfry_ambient->bind(*this);
+    mire_ambient_objects = add(std::make_unique<MireAmbientObjectsLayer>());
+    mire_ambient_objects->bind(*this);
+}
+
+void AtlasBattleView::_art_request(const std::string & /*name*/) {}
+
+bool AtlasBattleView::_art_ready(const std::string &name) const {
+    auto it = _art_textures.find(name);
+    return it != _art_textures.end() && it->second;
+}
+
+std::string AtlasBattleView::_appearance_actor(const SnapshotHero &hero) const {
+    const std::string gender = hero.gender == "male" ? "male" : "female";
+    const std::string fallback = gender == "male" ? "arel" : "ira";
+    for (const Value &v : json::list(_appearance_profiles, "profiles")) {
+        if (!v.is_object() || json::text(v.get_object(), "class_id") != hero.class_id)
+            continue;
+        const std::string actor = json::text(json::rec(v.get_object(), "runtime_actor_by_gender"), gender);
+        return !actor.empty() && _art_ready(actor) ? actor : fallback;
+    }
+    return fallback;
+}
+
+std::string AtlasBattleView::_enemy_art(const Enemy &enemy) const {
+    const std::string &visual = enemy.visual_id;
+    if (enemy.id == "boss_01" || visual == "boss_01" || visual == "bell_devourer")
+        return "bell_devourer";
+    if (!visual.empty() && _art_actor(visual) && _art_ready(visual))
+        return visual;
+    const std::string &fallback = enemy.fallback_enemy_id;
+    if (!fallback.empty()) {
+        if (fallback == "enemy_02")
+            return "hound";
+        if (fallback == "enemy_03")
+            return "guardian";
+        if (fallback == "enemy_04")
+            return "acolyte";
+        return "skeleton";
+    }
+    const EnemyKind kind =
+        enemy.type != EnemyKind::None ? enemy.type : enemy.role.value_or(EnemyKind::Normal);
+    switch (kind) {
+    case EnemyKind::Fast:
+        return "hound";
+    case EnemyKind::Tank:
+        return "guardian";
+    case EnemyKind::Ranged:
+        return "acolyte";
+    default:
+        return "skeleton";
+    }
+}
+
+const SnapshotEnemy *AtlasBattleView::_snapshot_enemy(std::string_view uid) const {
+    if (uid.empty())
+        return nullptr;
+    for (const SnapshotEnemy &e : _snapshot.enemies)
+        if (e.record && e.enemy.uid == uid)
+            return &e;
+    return nullptr;
+}
+
+void AtlasBattleView::_clear_field_state() {
+    _corpse_pool.clear();
+    _dead_uids.clear();
+    _actor_clocks.clear();
+    _forced_enemy_actions.clear();
+    _mimic_rewards.clear();
+    _mimic_seen.clear();
+    _ember_rewards.clear();
+}
+
+void AtlasBattleView::set_snapshot(BattleSnapshot snapshot) {
+    const BattleSnapshot &previous = _snapshot;
+    const bool stage_changed = snapshot.stage != previous.stage;
+
+    // The hero's walk, in pixels of its own sheet, drives its walk clip.
+    const double x = snapshot.hero.position ? snapshot.hero.position->x : 90.0;
+    if (_gait_last_world_x < 0.0 || x < _gait_last_world_x || stage_changed) {
+        _gait_native_distance = 0.0;
+    } else {
+        const double size = _actor_size(_appearance_actor(snapshot.hero), Enemy{});
+        _gait_native_distance +=
+            std::max(0.0, x - _gait_last_world_x) * POSITION_X_SCALE / std::max(0.01, size);
+    }
+    _gait_last_world_x = x;
+
+    std::string region = snapshot.region_id;
+    if (region.empty()) {
+        const int64_t stage = std::max<int64_t>(1, snapshot.stage);
+        region = fill("region_%02d", {int64_t(1 + (stage - 1) / 20)});
+    }
+    if (region == "dungeon_mourning_rift") {
+        std::string picked;
+        for (const SnapshotEnemy &e : snapshot.enemies) {
+            std::string_view id = e.enemy.id;
+            if (starts_with(id, "boss_rift_"))
+                id.remove_prefix(std::string_view("boss_rift_").size());
+            std::string candidate = "dungeon_rift_" + std::string(id);
+            if (_side_regions.contains(candidate))
+                picked = std::move(candidate);
+        }
+        if (picked.empty() && _db)
+            for (const SnapshotEnemy &e : snapshot.enemies) {
+                const Value *row = _db->bosses.if_contains(e.enemy.boss_id.value_or(e.enemy.id));
+                if (!row || !row->is_object())
+                    continue;
+                std::string own = json::text(row->get_object(), "region_id");
+                if (!own.empty() && _side_regions.contains(own))
+                    picked = std::move(own);
+            }
+        if (!picked.empty())
+            region = std::move(picked);
+    }
+    if (!_side_regions.contains(region) && !snapshot.fallback_region_id.empty())
+        region = snapshot.fallback_region_id;
+    Color tint = WHITE;
+    if (_db) {
+        auto it = _region_templates.find(region);
+        if (it == _region_templates.end()) {
+            const Dict row = _db->region(region);
+            RegionTemplate entry{json::text(row, "template_region_id"), WHITE};
+            if (!entry.template_id.empty())
+                entry.tint = Color::from_hex(json::text(row, "tint", "#ffffff")).value_or(WHITE);
+            if (_region_templates.size() >= 32)
+                _region_templates.clear();
+            it = _region_templates.emplace(region, std::move(entry)).first;
+        }
+        if (!it->second.template_id.empty()) {
+            tint = it->second.tint;
+            region = it->second.template_id;
+        }
+    }
+    if (_region_tint != tint) {
+        _region_tint = tint;
+        if (_backdrop)
+            _backdrop->set_modulate(tint);
+    }
+    bool region_changed = region != _side_region;
+    _side_region = std::move(region);
+
+    const bool knocked_back = snapshot.hero.knockback && !snapshot.hero.knockback->phase.empty();
+    const bool rewound = _camera_mode && snapshot.camera_offset &&
+                         snapshot.camera_offset->x < _target_camera_offset.x - CAMERA_CUT_REWIND &&
+                         !knocked_back;
+    if (stage_changed || rewound || snapshot.environment_only) {
+        if (snapshot.environment_only) {
+            _rime_bindings.clear();
+            poison_fx.clear();
+            elemental_fx.clear();
+            legend_fx.clear();
+            cindermoth_proc.clear_visuals();
+            spirit_pets.clear_visuals();
+        }
+        _clear_field_state();
+    }
+
+    if (json::num(previous.minion, "time") > 0.0 && json::num(snapshot.minion, "time") <= 0.0) {
+        _minion_dismiss_age = 0.0;
+        _minion_last_position = _render_position("hero", _hero_position(previous.hero)) + _minion_offset();
+    }
+    if (snapshot.hero.hp > 0.0)
+        _hero_dead_age = 0.0;
+
+    const bool intro = snapshot.encounter_phase == EncounterPhase::BossIntro;
+    const bool was_intro = previous.encounter_phase == EncounterPhase::BossIntro;
+    if (intro && !snapshot.enemies.empty() && (!was_intro || previous.enemies.empty())) {
+        _boss_reveal_age = 0.0;
+        skill_fx.boss_reveal(snapshot.low_effects, snapshot.screen_shake);
+    }
+
+    _snapshot_enemies_for_attack = &snapshot.enemies;
+    for (const SnapshotEnemy &e : snapshot.enemies)
+        if (e.record && e.enemy.windup.value_or(0.0) > 0.0 &&
+            !_forced_enemy_actions.contains("enemy:" + e.enemy.uid))
+            play_enemy_attack(e.enemy.uid);
+    _snapshot_enemies_for_attack = nullptr;
+
+    if (snapshot.stage != _art_stage)
+        _art_stage = snapshot.stage;
+
+    ++_snapshot_serial;
+    BattleView::set_snapshot(std::move(snapshot));
+
+    if (std::abs(_epic_lane_shift_wanted() - _epic_applied) > FIT_EPSILON ||
+        std::abs(_epic_fit_wanted() - _epic_fit) > FIT_EPSILON) {
+        _update_layout();
+        region_changed = true;
+    }
+    if (region_changed && _backdrop) {
+        _update_environment_offsets();
+        _backdrop->queue_redraw();
+    }
+}
+
+void AtlasBattleView::_hero_action_without_sparks(const std::string &action) {
+    const size_t kept = _sparks.size();
+    play_action(action);
+    if (_sparks.size() > kept)
+        _sparks.resize(kept);
+}
+
+void AtlasBattleView::play_skill(const Dict &payload) {
+    const std::string id = json::text(payload, "id");
+    if (json::text(payload, "movement") == "dash")
+        _dash_age = 0.0;
+    if (json::text(payload, "arena_by") == "d") {
+        if (skill_fx.cast(*this, payload))
+            queue_redraw();
+        return;
+    }
+    const bool own_route = id == "skill_02" || id == "skill_07" || id == "skill_08" || id == "skill_19";
+    const bool has_entry = !skill_fx.skill_entry(id).empty();
+    const bool legend_has = legend_fx.ready && legend_fx.manifest.contains(id);
+    if (json::flag(payload, "catalogue") && (skill_fx.replaces_legend(id) || has_entry || !legend_has) &&
+        (!own_route || has_entry)) {
+        if (skill_fx.cast(*this, payload)) {
+            const bool targeted = !json::list(payload, "targets").empty();
+            if (skill_fx.last_tier >= 0.5 && _snapshot.vibration && targeted)
+                if (Device *device = tree() ? tree()->service<Device>() : nullptr)
+                    device->vibrate(35);
+            _hero_action_without_sparks(targeted ? "attack" : "cast");
+            queue_redraw();
+            return;
+        }
+    }
+    if (legend_has) {
+        _prepare_rime_attempt();
+        legend_fx.cast(*this, payload);
+        _hero_action_without_sparks("cast");
+        queue_redraw();
+        return;
+    }
+    if (id == "skill_07" || id == "skill_08") {
+        _prepare_rime_attempt();
+        if (elemental_fx.accept(*this, payload)) {
+            _hero_action_without_sparks("cast");
+            queue_redraw();
+        }
+        return;
+    }
+    if (id == "skill_19" && sealstrike_fx.ready) {
+        const std::vector<Spark> sparks = _sparks;
+        BattleView::play_skill(payload);
+        const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
+        for (SpellEffect &effect : _spell_effects) {
+            if (effect.id != "skill_19" || effect.skill_action_uid != uid || effect.sealstrike_bound)
+                continue;
+            effect.target_final =
+                SpellEffect::Anchor{_render_position("enemy:" + effect.target_uid, effect.target),
+                                    _visual_camera_offset, _lane_offset};
+            effect.sealstrike_bound = true;
+        }
+        _sparks = sparks;
+        return;
+    }
+    if (id == "skill_09") {
+        _prepare_rime_attempt();
+        if (poison_fx.accept(*this, payload)) {
+            _hero_action_without_sparks("cast");
+            queue_redraw();
+        }
+        return;
+    }
+    if (id != "skill_02") {
+        BattleView::play_skill(payload);
+        return;
+    }
+
+    _prepare_rime_attempt();
+    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
+    const List &targets = json::list(payload, "targets");
+    if (uid.empty() || targets.empty() || json::text(payload, "element") != "ice")
+        return;
+    std::string key = _skill_key(payload);
+    if (std::find(_skill_effect_seen.begin(), _skill_effect_seen.end(), key) != _skill_effect_seen.end())
+        return;
+    _skill_effect_seen.push_back(std::move(key));
+    if (_skill_effect_seen.size() > SKILL_KEYS_KEPT)
+        _skill_effect_seen.pop_front();
+    const double clock = _rime_clock();
+    std::vector<std::string> bound;
+    for (const Value &v : targets) {
+        if (bound.size() >= RIME_TARGETS_PER_CAST)
+            break;
+        if (!v.is_object())
+            continue;
+        const Dict &target = v.get_object();
+        std::string target_uid = DamageReadout::key_text(target, "uid");
+        if (target_uid.empty() || std::find(bound.begin(), bound.end(), target_uid) != bound.end())
+            continue;
+        if (_rime_bindings.size() >= RIME_BINDINGS_MAX)
+            _rime_bindings.pop_front();
+        RimeBinding binding;
+        binding.skill_action_uid = uid;
+        binding.target_uid = target_uid;
+        binding.target =
+            _map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
+        binding.camera = _visual_camera_offset;
+        binding.lane_offset = _lane_offset;
+        binding.born = clock;
+        binding.expiry = clock + RIME_LIFE;
+        _rime_bindings.push_back(std::move(binding));
+        bound.push_back(std::move(target_uid));
+    }
+    _hero_action_without_sparks("cast");
+    queue_redraw();
+}
+
+void AtlasBattleView::play_skill_proc(const Dict &payload) {
+    if (!legend_fx.ready)
+        return;
+    _prepare_rime_attempt();
+    legend_fx.proc(*this, payload);
+    queue_redraw();
+}
+
+void AtlasBattleView::show_hit(const Dict &payload) {
+    if (!_valid_hit_payload(payload))
+        return;
+    const std::string skill = json::text(payload, "skill_id");
+    const bool guard = (legend_fx.ready && !skill.empty()) || skill == "skill_09" || skill == "skill_07" ||
+                       skill == "skill_08";
+    std::vector<Spark> kept;
+    if (guard)
+        kept = _sparks;
+    if (legend_fx.ready) {
+        _prepare_rime_attempt();
+        legend_fx.hit(*this, payload);
+    }
+    elemental_fx.hit(*this, payload);
+    skill_fx.hit(*this, payload);
+    poison_fx.hit(*this, payload);
+    note_rime_contact(payload);
+    const bool hero = json::flag(payload, "is_hero");
+    const std::string key = hero ? "hero" : "enemy:" + DamageReadout::key_text(payload, "target_uid");
+    if (!hero) {
+        if (skill == "skill_02")
+            _rime_hurt_timers[key] = 0.18;
+        else
+            _rime_hurt_timers.erase(key);
+    }
+    if (json::num(payload, "amount") > 0.0)
+        _hurt_timers[key] = 0.18;
+    BattleView::show_hit(payload);
+    if (guard)
+        _sparks = std::move(kept);
+    cindermoth_proc.hit(*this, payload);
+    spirit_pets.hit(*this, payload);
+}
+
+void AtlasBattleView::play_enemy_attack(const std::string &source_uid) {
+    const std::string key = "enemy:" + source_uid;
+    if (auto it = _forced_enemy_actions.find(key);
+        it != _forced_enemy_actions.end() && it->second.age < it->second.duration * 0.75)
+        return;
+    double duration = 0.4;
+    const SnapshotEnemy *found = nullptr;
+    if (_snapshot_enemies_for_attack)
+        for (const SnapshotEnemy &e : *_snapshot_enemies_for_attack)
+            if (e.record && e.enemy.uid == source_uid) {
+                found = &e;
+                break;
+            }
+    if (!found)
+        found = _snapshot_enemy(source_uid);
+    if (found)
+        if (const Dict *entry = _art_actor(_enemy_art(found->enemy))) {
+            const Value *clip = json::rec(*entry, "animations").if_contains("attack");
+            if (clip && clip->is_object())
+                duration = json::num(clip->get_object(), "count") /
+                           std::max(1.0, json::num(clip->get_object(), "fps"));
+        }
+    _forced_enemy_actions[key] = ForcedAction{0.0, duration};
+}
+
+void AtlasBattleView::play_minion_attack() {
+    _minion_attack_age = 0.0;
+}
+
+double AtlasBattleView::_death_seconds(const std::string &name) const {
+    const Dict *entry = _art_actor(name);
+    if (!entry)
+        return 0.0;
+    const Value *clip = json::rec(*entry, "animations").if_contains("death");
+    if (!clip || !clip->is_object())
+        return 0.0;
+    return json::num(clip->get_object(), "count", 0.0) /
+           std::max(1.0, json::num(clip->get_object(), "fps", 1.0));
+}
+
+void AtlasBattleView::play_death(const Dict &payload) {
+    const std::string uid = DamageReadout::key_text(payload, "uid");
+    if (uid.empty() || _dead_uids.contains(uid))
+        return;
+    const SnapshotEnemy *enemy = _snapshot_enemy(uid);
+    if (!enemy)
+        return;
+    Vec2 fallback(250.0f, 150.0f);
+    if (std::optional<Point> at = snapshot_point(payload.if_contains("position")))
+        fallback = _map_position(*at);
+    else if (enemy->has_position)
+        fallback = _map_position(enemy->enemy.position);
+    const Vec2 position = _render_position("enemy:" + uid, fallback);
+    if (_corpse_pool.size() >= CORPSE_MAX)
+        _corpse_pool.pop_front();
+    Corpse corpse;
+    corpse.data = *enemy;
+    corpse.life = corpse_life(_death_seconds(_enemy_art(enemy->enemy)));
+    corpse.position = position;
+    corpse.camera = _visual_camera_offset;
+    corpse.lane_offset = _lane_offset;
+    _corpse_pool.push_back(std::move(corpse));
+    // Effects in flight end where the enemy fell.
+    for (SpellEffect &effect : _spell_effects)
+        if (effect.target_uid == uid)
+            effect.target_final = SpellEffect::Anchor{position, _visual_camera_offset, _lane_offset};
+    _dead_uids.insert(uid);
+}
+
+void AtlasBattleView::_prepare_rime_attempt() {
+    if (!_game)
+        return;
+    const int64_t stage = _game->combat.stage;
+    const double elapsed = _game->combat.elapsed;
+    if (stage != _rime_stage_id || elapsed < _rime_last_elapsed - 0.0001) {
+        _rime_bindings.clear();
+        poison_fx.clear();
+        elemental_fx.clear();
+        legend_fx.clear();
+        cindermoth_proc.clear_attempt();
+        spirit_pets.clear_attempt();
+        _rime_hurt_timers.clear();
+        _rime_terminal_age = 0.0;
+    }
+    _rime_stage_id = stage;
+    _rime_last_elapsed = elapsed;
+}
+
+double AtlasBattleView::_rime_clock() const {
+    if (!_game)
+        return _time;
+    return _game->combat.elapsed + _rime_terminal_age;
+}
+
+Color AtlasBattleView::_rime_hurt_tint(const std::string &key) const {
+    auto it = _rime_hurt_timers.find(key);
+    return it != _rime_hurt_timers.end() && it->second > RIME_HURT_SHOWN ? RIME_HURT_TINT : WHITE;
+}
+
+void AtlasBattleView::note_rime_contact(const Dict &payload) {
+    if (json::text(payload, "skill_id") != "skill_02" || json::flag(payload, "is_hero"))
+        return;
+    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
+    const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
+    auto it = std::find_if(_rime_bindings.begin(), _rime_bindings.end(), [&](const RimeBinding &b) {
+        return b.skill_action_uid == uid && b.target_uid == target_uid;
+    });
+    if (it == _rime_bindings.end() || it->contact)
+        return;
+    const double clock = _rime_clock();
+    it->contact = true;
+    it->contact_pending = true;
+    it->contact_time = clock;
+    if (std::optional<Point> at = snapshot_point(payload.if_contains("position")))
+        it->target = _map_position(*at);
+    it->camera = _visual_camera_offset;
+    it->lane_offset = _lane_offset;
+    it->expiry = std::max(it->expiry, clock + RIME_CONTACT_LIFE);
+    queue_redraw();
+}
+
+int AtlasBattleView::rime_frame(const RimeBinding &binding) const {
+    const double clock = _rime_clock();
+    if (binding.contact) {
+        if (binding.contact_pending)
+            return 2;
+        const double since = std::max(0.0, clock - binding.contact_time);
+        return int(std::min(7.0, 2.0 + std::floor(since / RIME_FRAME_SECONDS)));
+    }
+    const double age = std::max(0.0, clock - binding.born);
+    if (age >= 0.35)
+        return 7;
+    return int(std::min(1.0, std::floor(age / RIME_FRAME_SECONDS)));
+}
+
+void AtlasBattleView::_draw_rime_bindings() {
+    legend_fx.draw(*this);
+    elemental_fx.draw(*this);
+    poison_fx.draw(*this);
+    if (!_canvas || !_rime_texture || _rime_frames.size() < size_t(RIME_FRAMES))
+        return;
+    const double side = 72.0 * _arena_body_scale();
+    const Color color = WHITE.with_alpha(_snapshot.low_effects ? 0.72f : 0.95f);
+    for (RimeBinding &binding : _rime_bindings) {
+        const int frame = rime_frame(binding);
+        Vec2 anchor = binding.target + _camera_shift(binding.camera, binding.lane_offset);
+        if (const SnapshotEnemy *e = _snapshot_enemy(binding.target_uid); e && e->enemy.hp > 0.0)
+            anchor = _render_position("enemy:" + binding.target_uid, anchor);
+        const Vec2 corner = anchor - Vec2(32.0f, 48.0f) * float(side / 64.0);
+        _canvas->draw_texture_region(_rime_texture, Rect2(corner, Vec2(float(side), float(side))),
+                                     _rime_frames[size_t(frame)].region, color);
+        ++_raster_fx_draws;
+        binding.contact_pending = false;
+    }
+}
+
+void AtlasBattleView::_draw_target_effects() {
+    if (_canvas)
+        _canvas->set_transform(Transform2D::make(_origin, 0.0f, Vec2(float(_scale), float(_scale))));
+    _draw_rime_bindings();
+}
+
+Vec2 AtlasBattleView::_hero_position(const SnapshotHero &hero) const {
+    Vec2 at = BattleView::_hero_position(hero);
+    if (_dash_age >= 0.0)
+        at.x +=
+            float(DASH_REACH * std::sin(std::numbers::pi * std::clamp(_dash_age / DASH_SECONDS, 0.0, 1.0)));
+    return at;
+}
+
+void AtlasBattleView::_frame(double delta) {
+    _prepare_rime_attempt();
+    const FightPhase phase = _game ? _game->combat.phase() : FightPhase::Idle;
+    if (phase == FightPhase::Won || phase == FightPhase::Failed) {
+        if (!_game->combat.paused)
+            _rime_terminal_age += delta;
+    } else {
+        _rime_terminal_age = 0.0;
+    }
+    BattleView::_frame(delta);
+    skill_fx.tick(delta);
+    const bool ceiling = covered_hz > 0.0;
+    if (_boss_reveal_age >= 0.0) {
+        _boss_reveal_age += delta;
+        if (_boss_reveal_age > BOSS_BANNER_SECONDS)
+            _boss_reveal_age = -1.0;
+        if (!ceiling)
+            queue_redraw();
+    }
+    if (_dash_age >= 0.0) {
+        _dash_age += delta;
+        if (_dash_age > DASH_SECONDS)
+            _dash_age = -1.0;
+        if (!ceiling)
+            queue_redraw();
+    }
+    region_ambient.advance(delta);
+    if (!ceiling && (skill_fx.active() || region_ambient.active(_side_region)))
+        queue_redraw();
+    if (belfry_ambient)
+        belfry_ambient->advance(delta);
+    if (mire_ambient_objects)
+        mire_ambient_objects->advance(delta);
+    if (companion_party.ready)
+        companion_party.step(*this, delta);
+    else
+        companion_follow.step(*this, delta);
+    spirit_pets.step(*this, delta);
+    cindermoth_proc.step(*this);
+    const double clock = _rime_clock();
+    poison_fx.prune(clock);
+    elemental_fx.prune(clock);
+    legend_fx.prune(clock);
+    std::erase_if(_rime_bindings, [clock](const RimeBinding &b) { return b.expiry <= clock; });
+    auto lower = [delta](std::map<std::string, double, std::less<>> &timers) {
+        for (auto it = timers.begin(); it != timers.end();) {
+            it->second = std::max(0.0, it->second - delta);
+            it = it->second <= 0.0 ? timers.erase(it) : std::next(it);
+        }
+    };
+    lower(_rime_hurt_timers);
+    _minion_attack_age += delta;
+    _minion_dismiss_age += delta;
+    for (auto it = _forced_enemy_actions.begin(); it != _forced_enemy_actions.end();) {
+        it->second.age += delta;
+        it = it->second.age >= it->second.duration ? _forced_enemy_actions.erase(it) : std::next(it);
+    }
+    if (_snapshot.hero.hp <= 0.0)
+        _hero_dead_age += delta;
+    for (auto &[key, clock_entry] : _actor_clocks)
+        clock_entry.second += delta;
+    lower(_hurt_timers);
+    for (Corpse &corpse : _corpse_pool)
+        corpse.age += delta;
+    std::erase_if(_corpse_pool, [](const Corpse &c) { return c.age > c.life; });
+}

@@ -1,0 +1,374 @@
+#pragma once
+// The sprite-atlas battle view: the second class of the battle view chain, over `BattleView`. It
+// sizes and places every actor by the actor manifest and the actor tables (so bodies fit the arena,
+// stay clear of the hero and of the HUD, and bosses stand where the HUD leaves room), keeps the
+// corpses of the enemies that died, the rime bindings of the ice skill and the dash of dash skills,
+// and owns the effect modules of the presentation layers. Without a manifest every actor is drawn
+// by the base's procedural painters.
+//
+// The host makes it through the chain's leaf, feeds it battle snapshots and routes combat events to
+// its cues. Sizing and placement live in atlas_battle_view_sizing.cpp; intake, cues, deaths and the
+// rime bindings in atlas_battle_view.cpp. Every operation the presentation layers refine is
+// virtual, so they stack on this class as one object.
+//
+// The manifest is the one shared document of actor_manifest, read through it at each use and never
+// copied: an actor a layer adds at run time is seen here at once.
+
+#include "combat/art_metrics.h"
+#include "presentation/battle_view.h"
+#include "presentation/catalogue_skill_fx.h"
+#include "presentation/cindermoth_proc_view.h"
+#include "presentation/companion_follow_view.h"
+#include "presentation/companion_party_view.h"
+#include "presentation/elemental_contact_view.h"
+#include "presentation/legend_skill_view.h"
+#include "presentation/poison_contact_view.h"
+#include "presentation/region_ambient_fx.h"
+#include "presentation/skill19_contact_fx.h"
+#include "presentation/spirit_pet_view.h"
+
+#include <array>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BelfryAmbientLayer;
+class MireAmbientObjectsLayer;
+
+class AtlasBattleView : public BattleView {
+public:
+    // Sizing and placement.
+    static constexpr double STAGE_SHIFT_X = 59.0;
+    static constexpr int ENEMY_BAR_WIDTH = 22;
+    static constexpr Vec2 ENEMY_BAR_OFFSET{-11.0f, 6.0f};
+    static constexpr double BOSS_GRANDEUR = 1.45;
+    static constexpr double EPIC_BOSS_FILL = 0.8;
+    static constexpr double EPIC_BOSS_X = 0.72;
+    static constexpr double MAX_ACTOR_TOP = 150.0;
+    static constexpr double EPIC_HUD_CLEAR = 10.0;
+    static constexpr double EPIC_BAND_CLEAR = 4.0;
+    static constexpr double EPIC_GROUND_MIN = 64.0;
+    static constexpr double BOSS_HERO_GAP = 10.0;
+    static constexpr double EPIC_FRONT_SHARE = 1.0;
+    static constexpr double SUMMON_HERO_GAP = 12.0;
+    static constexpr double SUMMON_HUD_EDGE = 64.0;
+    static constexpr double SUMMON_AWAY = 4000.0;
+    static constexpr double HERO_BODY_FRONT = 22.0;
+    static constexpr double HERO_BODY_GAP = 4.0;
+    // The foot point of a cell when the manifest gives none, and the frontage of an enemy without one.
+    static constexpr Vec2 DEFAULT_PIVOT{24.0f, 58.0f};
+    static constexpr double DEFAULT_FRONTAGE = 29.0;
+    // Fit values closer than this count as equal.
+    static constexpr double FIT_EPSILON = 1e-3;
+
+    // Deaths, the boss reveal, the dash and the rime bindings.
+    static constexpr double BOSS_BANNER_SECONDS = 1.4;
+    static constexpr double CORPSE_REST = 0.5;
+    static constexpr double CORPSE_FADE = 0.3;
+    static constexpr size_t CORPSE_MAX = 12;
+    static constexpr double DASH_SECONDS = 0.35;
+    static constexpr double DASH_REACH = 70.0;
+    static constexpr size_t RIME_BINDINGS_MAX = 12;
+    static constexpr size_t RIME_TARGETS_PER_CAST = 3;
+    static constexpr double RIME_LIFE = 0.4;
+    static constexpr double RIME_CONTACT_LIFE = 0.3;
+    static constexpr double RIME_FRAME_SECONDS = 0.05;
+    static constexpr int RIME_FRAMES = 8;
+    static constexpr double RIME_HURT_SHOWN = 0.1;
+    static constexpr Color RIME_HURT_TINT{0.74f, 0.92f, 1.0f, 1.0f};
+
+    // Packaged files the view reads; each may be missing.
+    static constexpr const char *RIME_SHEET = "assets/presentation/skill_fx/mourning_rime_v01_sheet.png";
+    static constexpr const char *RIME_MAP = "assets/presentation/skill_fx/mourning_rime_v01_sheet.json";
+    static constexpr const char *APPEARANCE_RULES = "data/appearance_rules.json";
+    static constexpr const char *ATTACHMENTS = "assets/presentation/actors/attachments.json";
+    static constexpr const char *WEAPON_ART = "data/equipment/weapon_art_v01.json";
+    static constexpr const char *SPELLS_ART = "assets/presentation/fx/spells.png";
+    // The actors asked for first, before any snapshot names them.
+    static constexpr std::array<const char *, 7> FIRST_ACTORS = {"ira",      "arel",    "skeleton", "hound",
+                                                                 "guardian", "acolyte", "wraith"};
+    // Weapon families and the icon that draws each.
+    static constexpr std::array<std::pair<const char *, const char *>, 4> WEAPON_ICONS = {
+        {{"sword", "item_001"}, {"axe", "item_003"}, {"staff", "item_004"}, {"dagger", "item_005"}}};
+
+    // One dead enemy left on the ground.
+    struct Corpse {
+        SnapshotEnemy data;
+        double age = 0.0;
+        double life = 0.0;
+        Vec2 position;
+        Vec2 camera;
+        float lane_offset = 0.0f;
+    };
+    // One target of one ice cast.
+    struct RimeBinding {
+        std::string skill_action_uid;
+        std::string target_uid;
+        Vec2 target;
+        Vec2 camera;
+        float lane_offset = 0.0f;
+        double born = 0.0;
+        double expiry = 0.0;
+        bool contact = false;
+        bool contact_pending = false;
+        double contact_time = 0.0;
+    };
+    // A rime frame's region of the sheet, in texture pixels.
+    struct RimeFrame {
+        Rect2 region;
+    };
+    struct ForcedAction {
+        double age = 0.0;
+        double duration = 0.0;
+    };
+
+    AtlasBattleView();
+    ~AtlasBattleView() override;
+
+    // The corpse's life for a death clip of that many seconds.
+    static double corpse_life(double clip_seconds);
+
+    // Overrides of the base chain.
+    void _start_up() override;
+    void set_snapshot(BattleSnapshot snapshot) override;
+    void _update_layout() override;
+    void _update_position_targets() override;
+    Vec2 _render_position(const std::string &key, Vec2 fallback) const override;
+    void play_skill(const Dict &payload) override;
+    void show_hit(const Dict &payload) override;
+    Vec2 _body_offset(Vec2 offset, bool is_hero = true, const std::string &target_uid = "") const override;
+    Vec2 _damage_anchor_offset(bool is_hero, const std::string &target_uid) const override;
+    Vec2 _minion_offset() const override;
+    double _skill_target_body_scale(const Dict &payload) const override;
+    void _frame(double delta) override;
+    void _draw_target_effects() override;
+    Vec2 _hero_position(const SnapshotHero &hero) const override;
+    void _ground_shadow(Vec2 position, int width, int height) override;
+    void play_death(const Dict &payload) override;
+    void play_skill_proc(const Dict &payload) override;
+    void play_enemy_attack(const std::string &source_uid) override;
+    void play_minion_attack() override;
+
+    // Cues of this class.
+    virtual void note_rime_contact(const Dict &payload);
+    virtual double _death_seconds(const std::string &name) const;
+    virtual void _prepare_rime_attempt();
+    virtual double _rime_clock() const;
+    virtual Color _rime_hurt_tint(const std::string &key) const;
+    virtual void _draw_rime_bindings();
+    // The rime frame drawn for a binding now (rules of the rime pass), before the draw clears
+    // `contact_pending`.
+    int rime_frame(const RimeBinding &binding) const;
+
+    // Actor choice: the hero's appearance actor and an enemy's sprite actor.
+    virtual std::string _appearance_actor(const SnapshotHero &hero) const;
+    virtual std::string _enemy_art(const Enemy &enemy) const;
+    // Whether an actor's sheet is in the art cache (the art cache fills it as sheets arrive).
+    virtual bool _art_ready(const std::string &name) const;
+
+    // Sizes, in world units unless named cell pixels.
+    virtual double _arena_body_scale() const;
+    virtual double _base_actor_size(const std::string &name, const Enemy &enemy) const;
+    virtual double _native_actor_size(const std::string &name, const Enemy &enemy) const;
+    virtual double _actor_size(const std::string &name, const Enemy &enemy) const;
+    virtual double _actor_top(const std::string &name) const;
+    virtual double _body_height(const std::string &name, const Enemy &enemy) const;
+    virtual double actor_half_width(const std::string &name, const Enemy &enemy) const;
+    // The highest sprite top of a stage roster, between 87 and 150 world units.
+    virtual double stage_sprite_top_extent(const VisualEnvelope &envelope);
+
+    // The epic boss layout.
+    virtual double _epic_fixed_size(const std::string &name, bool raw) const;
+    virtual double _epic_boss_body() const;
+    virtual double _epic_boss_drop_px() const;
+    virtual double _epic_foot_drop(const Enemy &enemy) const;
+    virtual double _epic_fit_wanted() const;
+    virtual double _epic_lane_shift_wanted() const;
+
+    // Placement.
+    virtual double _front_clearance(const Enemy &enemy) const;
+    virtual double _body_front_world(const std::string &name, const Enemy &enemy) const;
+    virtual double _stage_offset(const std::string &key, const Enemy &enemy) const;
+    virtual Vec2 _summon_offset(const std::string &key, const Enemy &enemy, Vec2 at) const;
+    struct Summon {
+        std::string key;
+        const SnapshotEnemy *entry = nullptr;
+    };
+    virtual void _layout_summons(const std::vector<Summon> &alive) const;
+
+    // Drawing aids for the actor painters.
+    void _begin_actor(Vec2 foot, double actor_scale);
+    void _end_actor();
+    void _contact_shadow(Vec2 position, const std::string &name);
+    virtual Vec2 _enemy_bar_offset(const std::string &name, const Enemy &enemy) const;
+    virtual bool _hud_tracked(const SnapshotEnemy &enemy) const;
+
+    // Screen points for effect modules and HUD widgets.
+    Vec2 hero_global_foot() const;
+    Vec2 enemy_global_point(const std::string &uid, Point world) const;
+    Rect2 enemy_global_rect(const std::string &uid) const;
+    double enemy_body_pixels(const std::string &uid) const;
+
+    // Set by the battle page while the battle is the compact arena of a side page.
+    bool compact_arena = false;
+
+    // The effect modules, one of each for the view's life.
+    SpiritPetView spirit_pets;
+    CindermothProcView cindermoth_proc;
+    CompanionFollowView companion_follow;
+    CompanionPartyView companion_party;
+    Skill19ContactFx sealstrike_fx;
+    PoisonContactView poison_fx;
+    LegendSkillView legend_fx;
+    CatalogueSkillFx skill_fx;
+    RegionAmbientFx region_ambient;
+    ElementalContactView elemental_fx;
+    // The two ambient layers, made at start-up.
+    BelfryAmbientLayer *belfry_ambient = nullptr;
+    MireAmbientObjectsLayer *mire_ambient_objects = nullptr;
+
+    // The side regions by id (filled when the region art is loaded) and the current one.
+    std::map<std::string, Dict, std::less<>> _side_regions;
+    std::string _side_region;
+    Color _region_tint = WHITE;
+
+    // What tests and the later layers read.
+    // The manifest document and one actor's entry (null without one), both shared.
+    static const Dict &_art();
+    static const Dict *_art_actor(const std::string &name);
+    const std::deque<Corpse> &corpse_pool() const { return _corpse_pool; }
+    const std::set<std::string, std::less<>> &dead_uids() const { return _dead_uids; }
+    const std::deque<RimeBinding> &rime_bindings() const { return _rime_bindings; }
+    double dash_age() const { return _dash_age; }
+    double boss_reveal_age() const { return _boss_reveal_age; }
+    double hero_dead_age() const { return _hero_dead_age; }
+    double minion_dismiss_age() const { return _minion_dismiss_age; }
+    Vec2 minion_last_position() const { return _minion_last_position; }
+    double gait_native_distance() const { return _gait_native_distance; }
+    double arena_available() const { return _arena_available; }
+    double epic_fit() const { return _epic_fit; }
+    double epic_applied() const { return _epic_applied; }
+    int raster_fx_draws() const { return _raster_fx_draws; }
+    const Dict &appearance_profiles() const { return _appearance_profiles; }
+    const Dict &attachments() const { return _attachments; }
+    const Dict &collection_weapon_art() const { return _collection_weapon_art; }
+    const std::map<std::string, TextureRef, std::less<>> &art_textures() const { return _art_textures; }
+    const std::vector<RimeFrame> &rime_map() const { return _rime_frames; }
+    // Arena body scale computations so far (the cache's misses).
+    int arena_scale_computations() const { return _abs_computations; }
+    // The serial number of the snapshot taken in last.
+    uint64_t snapshot_serial() const { return _snapshot_serial; }
+
+protected:
+    // Names the art cache asks for first; the cache itself fills `_art_textures`.
+    virtual void _art_request(const std::string &name);
+    // A hero action without the base's sparks: the module's visuals stand in for them.
+    void _hero_action_without_sparks(const std::string &action);
+    // The enemy of the current snapshot with that uid, or null.
+    const SnapshotEnemy *_snapshot_enemy(std::string_view uid) const;
+    // The enemy key's snapshot entry, or null.
+    const SnapshotEnemy *_enemy_of_key(std::string_view key) const;
+    // The first idle frame's visible box and the actor's pivot, in cell pixels, when both are known.
+    struct IdleBox {
+        Vec2 pivot;
+        std::array<double, 4> bounds{};
+    };
+    static std::optional<IdleBox> _idle_box(const std::string &name);
+    static Vec2 _actor_pivot(const Dict *entry);
+    // The hero's base displayed x (no stage offsets for the hero).
+    double _hero_base_x() const;
+    // Enemy record of a roster entry, as the actor choice reads it.
+    static Enemy _roster_enemy(const VisualEnvelope::Entry &entry);
+    // Whether the snapshot counts as an epic fight (the host's epic boss rule).
+    bool _epic() const { return _snapshot.epic_boss; }
+    Vec2 _view_to_screen(Vec2 view_point) const;
+
+    std::map<std::string, TextureRef, std::less<>> _art_textures;
+    std::map<std::string, std::pair<std::string, double>, std::less<>> _actor_clocks;
+    std::deque<Corpse> _corpse_pool;
+    std::set<std::string, std::less<>> _dead_uids;
+    std::map<std::string, double, std::less<>> _hurt_timers;
+    std::map<std::string, ForcedAction, std::less<>> _forced_enemy_actions;
+    const std::vector<SnapshotEnemy> *_snapshot_enemies_for_attack = nullptr;
+    double _hero_dead_age = 0.0;
+    double _boss_reveal_age = -1.0;
+    double _minion_attack_age = 10.0;
+    double _minion_dismiss_age = 10.0;
+    Vec2 _minion_last_position;
+    List _mimic_rewards;
+    std::set<std::string, std::less<>> _mimic_seen;
+    List _ember_rewards;
+    double _dash_age = -1.0;
+    double _gait_native_distance = 0.0;
+    double _gait_last_world_x = -1.0;
+    TextureRef _rime_texture;
+    std::vector<RimeFrame> _rime_frames;
+    std::deque<RimeBinding> _rime_bindings;
+    double _rime_terminal_age = 0.0;
+    int64_t _rime_stage_id = -1;
+    double _rime_last_elapsed = -1.0;
+    std::map<std::string, double, std::less<>> _rime_hurt_timers;
+    Dict _appearance_profiles;
+    Dict _attachments;
+    Dict _collection_weapon_art;
+    int64_t _art_stage = 0;
+    // Region rows' templates and tints, read once per region id.
+    struct RegionTemplate {
+        std::string template_id;
+        Color tint = WHITE;
+    };
+    std::map<std::string, RegionTemplate, std::less<>> _region_templates;
+    int _raster_fx_draws = 0;
+    bool _classes_loaded = false;
+
+    // Sizing state.
+    bool _measuring_top = false;
+    mutable std::map<std::string, double, std::less<>> _top_cache;
+    struct ScaleInputs {
+        Vec2 size;
+        double scale = 0.0;
+        bool arena_active = false;
+        Rect2 arena;
+        size_t textures = 0;
+        bool operator==(const ScaleInputs &) const = default;
+    };
+    mutable int64_t _abs_frame = -1;
+    mutable double _abs_value = 1.0;
+    mutable uint64_t _abs_snapshot = 0;
+    mutable std::optional<ScaleInputs> _abs_inputs;
+    mutable double _arena_available = 0.0;
+    mutable int _abs_computations = 0;
+    // The tallest table actor as a boss, for the manifest object and actor count it was measured on.
+    struct RosterlessTallest {
+        const Dict *actors = nullptr;
+        size_t count = 0;
+        double tallest = 0.0;
+    };
+    mutable std::optional<RosterlessTallest> _rosterless_tallest;
+    uint64_t _snapshot_serial = 0;
+    double _epic_fit = 1.0;
+    double _epic_lane_shift = 0.0;
+    double _epic_applied = 0.0;
+    bool _actor_frame_open = false;
+    double _actor_draw_scale = 1.0;
+    Vec2 _actor_draw_foot;
+    mutable std::map<std::string, double, std::less<>> _stage_offsets;
+    mutable std::map<std::string, std::string, std::less<>> _stage_group;
+    mutable std::map<std::string, Vec2, std::less<>> _summon_offsets;
+    mutable std::map<std::string, int, std::less<>> _summon_slots;
+    mutable std::string _summon_sig;
+    mutable std::map<std::string, double, std::less<>> _front_extent_px;
+    mutable std::map<std::string, double, std::less<>> _body_center_px;
+
+private:
+    void _load_class_files();
+    // The rime frame map's frames, in frame order.
+    static std::vector<RimeFrame> _read_rime_map(const Dict &map);
+    double _arena_body_scale_now() const;
+    double _actor_top_uncached(const std::string &name) const;
+    void _clear_field_state();
+};

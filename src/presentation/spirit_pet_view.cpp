@@ -1,0 +1,11 @@
+#include "presentation/spirit_pet_view.h"
+
+void SpiritPetView::clear_attempt() {}
+
+void SpiritPetView::clear_visuals() {}
+
+void SpiritPetView::step(AtlasBattleView & /*view*/, double /*delta*/) {}
+
+void SpiritPetView::hit(AtlasBattleView & /*view*/, const Dict & /*payload*/) {}
+
+void SpiritPetView::paint(AtlasBattleView & /*view*/) {}

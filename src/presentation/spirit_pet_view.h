@@ -1,0 +1,16 @@
+#pragma once
+// The bound lanterns' pets near the hero. Until their art is packaged they paint nothing.
+// The atlas battle view makes one and calls it from its cues, frame and draw pass.
+
+#include "base/json.h"
+
+class AtlasBattleView;
+
+class SpiritPetView {
+public:
+    void clear_attempt();
+    void clear_visuals();
+    void step(AtlasBattleView &view, double delta);
+    void hit(AtlasBattleView &view, const Dict &payload);
+    void paint(AtlasBattleView &view);
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The screen side of the feature gates: a refusal told to the player, and the announcement of
+// features that have just opened (a help card for the first, a toast naming the others).
+
+#include <string_view>
+
+class MainScreen;
+
+namespace content_unlocks_ui {
+
+// Whether the gate is open for the host's game; a closed one plays the error cue and toasts why.
+bool check(MainScreen &host, std::string_view id);
+// Shows the gates opened since the last look; nothing when none opened.
+void announce(MainScreen &host);
+
+} // namespace content_unlocks_ui

@@ -1,0 +1,94 @@
+#pragma once
+// What the atlas view tests share: a view whose sheets count as ready for every actor the manifest
+// lists, a manifest put into the shared slot for one test, and actor entries built inline.
+
+#include "presentation/actor_manifest.h"
+#include "presentation/atlas_battle_view.h"
+#include "view_probe.h"
+
+#include "engine/tree.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace atlas_test {
+
+class Atlas : public view_probe::ProbeOf<AtlasBattleView> {
+public:
+    using AtlasBattleView::_dash_age;
+    using AtlasBattleView::_rime_bindings;
+    using AtlasBattleView::_side_regions;
+    using AtlasBattleView::_summon_slots;
+    using BattleView::_lane_offset;
+    bool sheets_ready = true;
+    bool _art_ready(const std::string &name) const override {
+        return sheets_ready && _art_actor(name) != nullptr;
+    }
+    int summon_slot(const std::string &key) const {
+        auto it = _summon_slots.find(key);
+        return it == _summon_slots.end() ? -2 : it->second;
+    }
+};
+
+// The shared manifest for one test: {actors: ...}; none stored before or after.
+struct Manifest {
+    explicit Manifest(Dict actors = {}) {
+        actor_manifest::forget();
+        if (!actors.empty())
+            Tree::process_store()[actor_manifest::META] = Dict{{"actors", std::move(actors)}};
+    }
+    ~Manifest() { actor_manifest::forget(); }
+    Manifest(const Manifest &) = delete;
+    Manifest &operator=(const Manifest &) = delete;
+};
+
+inline List numbers(std::initializer_list<double> values) {
+    List out;
+    for (double v : values)
+        out.emplace_back(v);
+    return out;
+}
+
+// An actor with a pivot and, when given, an idle clip whose first frame has those bounds.
+inline Dict actor(std::initializer_list<double> pivot, std::optional<std::vector<double>> idle_bounds = {}) {
+    Dict entry{{"file", "assets/presentation/actors/fixture.png"}, {"cell", numbers({48, 64})}};
+    entry["pivot"] = numbers(pivot);
+    Dict idle{{"row", 0}, {"count", 1}, {"fps", 1}, {"loop", true}};
+    if (idle_bounds) {
+        List b;
+        for (double v : *idle_bounds)
+            b.emplace_back(v);
+        idle["frames"] = List{Dict{{"alpha_bounds", b}}};
+    }
+    entry["animations"] = Dict{{"idle", idle}};
+    return entry;
+}
+
+inline SnapshotEnemy enemy(const std::string &uid, const std::string &visual, double x = 200.0) {
+    SnapshotEnemy e = view_probe::foe(uid, x);
+    e.enemy.visual_id = visual;
+    return e;
+}
+
+inline SnapshotEnemy boss(const std::string &uid, const std::string &visual, double x = 250.0) {
+    SnapshotEnemy e = enemy(uid, visual, x);
+    e.enemy.boss = true;
+    return e;
+}
+
+inline BattleSnapshot fight(std::vector<SnapshotEnemy> enemies, bool fill = false) {
+    BattleSnapshot s;
+    s.fill_viewport = fill;
+    s.hero.hp = 100.0;
+    s.hero.max_hp = 100.0;
+    s.hero.position = Point{90.0, 160.0};
+    s.enemies = std::move(enemies);
+    s.stage = 3;
+    return s;
+}
+
+using Stage = view_probe::Stage<Atlas>;
+
+} // namespace atlas_test
