@@ -99,7 +99,7 @@ double rss_mib() {
 // the tree, live nodes, calls and layout requests still queued, memory; and how long the frame
 // that shows the window takes at the start and at the end, and the frame after the last closing.
 void BM_OpenCloseWindowOf50ListCards(benchmark::State &state) {
-    Run &r = run();
+    HeadlessGame &r = run();
     MainScreen &host = *r.shell.screen();
     Tree &tree = r.app.tree();
     const int cycles = int(state.range(0));

@@ -239,6 +239,8 @@ private:
         std::vector<NodeRef> nodes, header;
         std::map<std::string, NodeRef> refs;
         std::map<std::string, std::vector<NodeRef>> lists;
+        TextureRef backdrop;
+        Color backdrop_tint;
     };
     struct PageRef {
         std::string name;

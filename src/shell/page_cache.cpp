@@ -15,6 +15,7 @@
 #include "shell/pages/shop_page.h"
 #include "ui/drag_scroll_surface.h"
 #include "ui/full_tile_icon_frame.h"
+#include "ui/hud_gauges.h"
 #include "ui/icon_explain.h"
 #include "ui/page_parking.h"
 
@@ -252,6 +253,10 @@ void AtlasMain::_stash_page_for_cache() {
             ref.set(nullptr);
         }
     }
+    if (auto *quiet = dynamic_cast<QuietPage *>(_page)) {
+        entry.backdrop = quiet->backdrop;
+        entry.backdrop_tint = quiet->backdrop_tint;
+    }
     for (PageList &list : _page_lists) {
         const std::vector<Node *> nodes = list.get ? list.get() : std::vector<Node *>();
         if (!nodes.empty() && nodes.front() && _inside_roots(nodes.front(), roots))
@@ -311,6 +316,12 @@ bool AtlasMain::_restore_cached_page() {
         if (anchor && node->index() > anchor->index())
             _page->move_child(node, anchor->index());
         _unpark_cached_node(*node);
+    }
+    if (auto *quiet = dynamic_cast<QuietPage *>(_page);
+        quiet && (route == ROUTE_COMPANIONS || route == ROUTE_SHOP)) {
+        quiet->backdrop = entry.backdrop;
+        quiet->backdrop_tint = entry.backdrop_tint;
+        quiet->queue_redraw();
     }
     for (PageRef &ref : _page_refs)
         if (auto saved = entry.refs.find(ref.name); saved != entry.refs.end() && saved->second.alive())
