@@ -183,14 +183,13 @@ VBoxContainer *AtlasMain::_modal(const std::string &title, bool compact) {
     if (modal_floor > 0)
         open->set_z_index(modal_floor);
     _active_modal.overlay = NodeRef(open);
+    // The window's scroll area gets its drag-to-scroll surface and icon frames as it enters the
+    // tree (`_on_ui_scroll_added`).
     const NodeRef ref(open);
-    full_tile_icon_frame::install(ref);
-    drag_scroll_surface::install(ref);
-    icon_explain::install(ref);
     const int route = _page_index;
     if (route == ROUTE_GEAR || route == ROUTE_SKILLS ||
         (route == ROUTE_HERO && title == "RESET YOUR SKILL TREE"))
-        tree()->defer(this, [this, ref, route] { _apply_menu_material(ref, route); });
+        tree()->defer(open, [this, ref, route] { _apply_menu_material(ref, route); });
     return box;
 }
 
