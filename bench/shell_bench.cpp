@@ -3,6 +3,7 @@
 // closed.
 #include "base/clock.h"
 #include "base/files.h"
+#include "debug/page_cache_scene.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/tree.h"
@@ -117,6 +118,59 @@ void BM_ModalOpenClose(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ModalOpenClose)->Unit(benchmark::kMicrosecond);
+
+// A route switch to the test shop page and back: built fresh each time (the cache emptied, as
+// before the cache), against served from the cache.
+void BM_ShopPageSwitch(benchmark::State &state) {
+    Run &run = playing();
+    auto &screen = dynamic_cast<AtlasMain &>(*run.shell.screen());
+    const bool cached = state.range(0) != 0;
+    screen._close_modal();
+    page_cache_scene::install(screen);
+    screen._navigate(0);
+    for (auto _ : state) {
+        if (!cached)
+            screen._drop_page_cache();
+        screen._navigate(page_cache_scene::ROUTE);
+        screen._navigate(0);
+        run.app.frame(FIXED_STEP);
+    }
+    state.SetLabel(cached ? "cached" : "fresh");
+    screen.page_builders.clear();
+    screen._drop_page_cache();
+}
+BENCHMARK(BM_ShopPageSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The test window opened and closed: built each time, against shown again from the park.
+void BM_WindowReopen(benchmark::State &state) {
+    Run &run = playing();
+    auto &screen = dynamic_cast<AtlasMain &>(*run.shell.screen());
+    const bool reuse = state.range(0) != 0;
+    screen._close_modal();
+    screen.window_park_minute = 1;
+    for (auto _ : state) {
+        if (!reuse)
+            screen._window_park_drop("page_cache");
+        page_cache_scene::show_window(screen);
+        screen._close_modal();
+        run.app.tree().flush_frees();
+    }
+    state.SetLabel(reuse ? "reused" : "built");
+    screen._free_parked_windows();
+    screen.window_park_minute = -1;
+}
+BENCHMARK(BM_WindowReopen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The keys every rebuild and window open compute.
+void BM_PageAndWindowKeys(benchmark::State &state) {
+    Run &run = playing();
+    auto &screen = dynamic_cast<AtlasMain &>(*run.shell.screen());
+    const bool window = state.range(0) != 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(window ? screen._window_park_key("mail", {}) : screen._page_cache_key(7));
+    state.SetLabel(window ? "window key" : "route 7 key");
+}
+BENCHMARK(BM_PageAndWindowKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A start-up that warms up as in a window (the software renderer counting as a display), run to
 // the cover's release; false when it never got there. No band value is handed over, as in a new

@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "cloud/plugin.h"
+#include "debug/page_cache_scene.h"
 #include "debug/toolkit_gallery.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
@@ -32,7 +33,7 @@ constexpr const char *USAGE =
     "  --shot FILE     write the last frame as a PNG (FILE ends in .png)\n"
     "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
-    "                  (the game at once), loading_view, engine_check or toolkit_gallery\n"
+    "                  (the game at once), loading_view, engine_check, toolkit_gallery or page_cache\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the program)\n"
@@ -213,7 +214,8 @@ int main(int argc, char **argv) {
         return usage_error("no scene named " + options.scene + "; known:" + known);
     }
     if (options.scene == Shell::BOOT_SCENE || options.scene == Shell::SCENE ||
-        options.scene == Shell::LOADING_VIEW_SCENE || options.scene == toolkit_gallery::SCENE) {
+        options.scene == Shell::LOADING_VIEW_SCENE || options.scene == toolkit_gallery::SCENE ||
+        options.scene == page_cache_scene::SCENE) {
         if (std::string why = shell.check_data_dir(); !why.empty()) {
             std::fprintf(stderr, "dravik: %s; choose another with --data-dir DIR or DRAVIK_DATA_DIR\n",
                          why.c_str());

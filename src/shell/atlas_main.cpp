@@ -17,8 +17,10 @@
 #include "presentation/battle_view.h"
 #include "presentation/battle_view_leaf.h"
 #include "shell/pages/shop_page.h"
+#include "ui/ad_gold_hud.h"
 #include "ui/button_skin_v2.h"
 #include "ui/gear_category_chrome.h"
+#include "ui/hud_gauges.h"
 #include "ui/icon_fill.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/render_warmup.h"
@@ -27,6 +29,7 @@
 #include "ui/tutorial_director.h"
 #include "ui/ui_kit.h"
 
+#include <cstdlib>
 #include <random>
 #include <utility>
 
@@ -57,9 +60,29 @@ constexpr Glyph ACTION_GLYPHS[] = {
 
 } // namespace
 
-AtlasMain::AtlasMain(HostServices services) : MainScreen(std::move(services)) {}
+AtlasMain::AtlasMain(HostServices services) : MainScreen(std::move(services)) {
+    // The host's references into the battle page, put back when the page comes from the cache.
+    _page_ref("_battle_space", _battle_space);
+    _page_ref("_stage_number", _stage_number);
+    _page_ref("_stage_title", _stage_title);
+    _page_ref("_stage_detail", _stage_detail);
+    _page_ref("_stage_cast", _stage_cast);
+    _page_ref("_encounter_gauges", _encounter_gauges);
+    _page_ref("_encounter_quit", _encounter_quit);
+    _page_ref("_timed_status", _timed_status);
+    _page_ref("_battle_auto", _battle_auto);
+    _page_ref("_battle_level", _battle_level);
+    _page_ref("_battle_xp", _battle_xp);
+    _page_ref("_reward_retry_button", _reward_retry_button);
+    _page_ref("_ad_gold_hud", _ad_gold_hud);
+    _page_list("_skill_buttons", _skill_buttons);
+    _page_list("_skill_labels", _skill_labels);
+}
 
-AtlasMain::~AtlasMain() = default;
+AtlasMain::~AtlasMain() {
+    if (tree() && tree()->service<ActiveGameModal>() == &_active_modal)
+        tree()->set_service<ActiveGameModal>(nullptr);
+}
 
 TextureRect *AtlasMain::menu_background() const {
     return _menu_background.as<TextureRect>();
@@ -93,11 +116,11 @@ void AtlasMain::_host_additions() {
     for (TextureRect *image : images)
         icon_fill::watch(*image);
     exited.connect([this] { _free_page_cache(); });
+    tree()->set_service<ActiveGameModal>(&_active_modal);
+    _page_cache_debug = std::getenv("MORVANE_PAGE_CACHE_DEBUG") != nullptr;
     if (_may_warm())
         add_child(std::make_unique<RenderWarmup>());
 }
-
-void AtlasMain::_free_page_cache() {}
 
 void AtlasMain::_show_menu_backdrop(bool on) {
     if (TextureRect *backdrop = menu_background())
@@ -301,6 +324,7 @@ void AtlasMain::_build_shell() {
     Node *scroll_panel = _scroll->parent();
     const int at = scroll_panel && scroll_panel->parent() == _root_box ? scroll_panel->index() : -1;
     Node *added = _root_box->add_child(std::move(band));
+    _sticky_header = NodeRef(added);
     if (at >= 0)
         _root_box->move_child(added, at);
 }

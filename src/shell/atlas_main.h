@@ -13,6 +13,7 @@
 #include "shell/main_screen.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,12 @@
 #include <vector>
 
 class Tween;
+struct InputEvent;
+
+// The viewport's mark of the window the game has open, kept as the tree's service.
+struct ActiveGameModal {
+    NodeRef overlay;
+};
 
 class AtlasMain : public MainScreen {
 public:
@@ -61,8 +68,89 @@ public:
     static constexpr const char *STICKY_ROWS = "StickyRows";
     static constexpr Color STICKY_FILL{0.07f, 0.05f, 0.04f, 0.94f};
 
+    // Page rows that may stand in the sticky band above the scroll area.
+    static constexpr std::array<std::string_view, 6> STICKY_PAGE_HEADERS = {
+        "CharacterSections", "EquipmentCategoryTabs", "SkillPageHeading",
+        "CompanionHeader",   "ShopTabStrip",          "ShopSubTabs"};
+    // A disabled button's tap is a tap within this many pixels of its press.
+    static constexpr float DISABLED_TAP_SLOP = 16.0f;
+    // Saved keys that move on their own and never make a window stale.
+    static constexpr std::array<std::string_view, 7> WINDOW_PARK_DROP = {
+        "session_seconds", "rng_state",      "save_generation", "uid_counter",
+        "last_seen",       "bound_lanterns", "ad_gold"};
+
     explicit AtlasMain(HostServices services);
     ~AtlasMain() override;
+
+    // Above 0: the display order of every window opened from now on (a frame over the fight).
+    int modal_floor = 0;
+    // 0 or more: the minute window keys use instead of the clock's.
+    int64_t window_park_minute = -1;
+    int window_reuse_hits = 0;
+    int window_builds = 0;
+
+    // Window reuse. A window asks `window_reuse` before it builds (true: the parked one is shown
+    // again) and marks its new content box with `window_park_mark`; closing it then parks it.
+    bool window_reuse(const std::string &id, const List &extra = {});
+    void window_park_mark(const std::string &id, VBoxContainer *box, const List &extra = {});
+    std::string _window_park_key(std::string_view id, const List &extra) const;
+    void _window_park_drop(const std::string &id);
+    void _window_park_settle(const NodeRef &overlay, const std::string &id, const List &extra);
+    void _free_parked_windows();
+    bool window_parked(std::string_view id) const { return _window_park.count(id) > 0; }
+    // A stable decimal hash of a value's sorted printing; keys compare only within one run.
+    static std::string key_hash(const Value &value);
+
+    // The sticky band's rows and the touch handlers of every button under the host.
+    void _pin_page_header();
+    void _clear_sticky_header();
+    PanelContainer *sticky_header() const { return _sticky_header.as<PanelContainer>(); }
+    void _ui_tap();
+    void _disabled_tap(const InputEvent &event, Button &button);
+
+    // ---- The page cache ----
+    static constexpr std::array<int, 6> PAGE_CACHE_ROUTES = {0, 1, 2, 5, 6, 7};
+    static constexpr std::array<std::string_view, 9> PAGE_CACHE_FAST_KEYS = {
+        "ad_gold",   "bound_lanterns",  "session_seconds", "quest_board",   "last_seen",
+        "rng_state", "save_generation", "uid_counter",     "playtime_gifts"};
+    static constexpr std::array<std::string_view, 4> PAGE_CACHE_CYCLE_KEYS = {"gold", "xp", "field_cycle",
+                                                                              "guide_quests"};
+    static constexpr const char *KEEP_ON_CLEAR = "keep_on_clear";
+
+    // The page inputs the pages keep on the host: the hero page's tab, the gear page's collection
+    // and its category, the battle menu.
+    int _character_tab = 0;
+    bool _collection_open = false;
+    std::string _collection_category = "weapon";
+    bool battle_menu_expanded = false;
+
+    int page_builds = 0, page_cache_hits = 0, page_cache_parks = 0, page_cache_refreshes = 0;
+
+    int _cache_slot(int route) const;
+    std::string _page_cache_key(int route);
+    std::string _page_cache_shape(int route);
+    std::string _page_signature_for(int route);
+    // The saved state less what moves during play, hashed as a route's page sees it.
+    std::string _state_fingerprint(int route) const;
+    bool page_cached_in(int slot) const { return _page_cache.count(slot) > 0; }
+    const std::string &built_page_key() const { return _built_page_key; }
+    void _drop_page_cache(int slot = -1);
+    void _park_cached_node(Node &node);
+    void _unpark_cached_node(Node &node);
+    void _discard_cached_node(Node &node);
+    // Live children first, then parked ones, then kept ones.
+    void _sink_parked(Node &container);
+    static bool _inside_roots(const Node *node, const std::vector<NodeRef> &roots);
+    // A host field that points into a page: cleared while its page is parked, put back on a hit.
+    void register_page_ref(std::string name, std::function<Node *()> get, std::function<void(Node *)> set);
+    // A host list of page nodes: copied at a stash (the rebuild empties it), written back on a hit.
+    void register_page_list(std::string name, std::function<std::vector<Node *>()> get,
+                            std::function<void(const std::vector<Node *> &)> set);
+
+    VBoxContainer *_modal(const std::string &title, bool compact = false) override;
+    void _close_modal() override;
+    void _show_settings() override;
+    void _rebuild_page() override;
 
     // Milliseconds of each warm-up step by its label, in step order, then `total`, `since_start`
     // and `warm_start`.
@@ -115,6 +203,11 @@ protected:
     void _boot_warm(BootCover *cover, std::function<void()> done) override;
     // Drops the cached pages when the host leaves the tree.
     void _free_page_cache();
+    void _on_ui_scroll_added(Node *node) override;
+    bool _restore_cached_page() override;
+    void _stash_page_for_cache();
+    void _refresh_parked_page(int route);
+    void _refresh_collection_in_place();
 
 private:
     void _show_menu_backdrop(bool on);
@@ -129,6 +222,61 @@ private:
     void _run_warm_step(size_t index);
     void _warm_mark(const std::string &label);
     void _warm_finish();
+
+    // A window kept while closed, with the parts the open window is made of.
+    struct ParkedWindow {
+        std::unique_ptr<Node> overlay;
+        NodeRef frame, panel, column, header, title_text, close, scroll, box;
+        std::string title;
+        std::function<void()> back;
+        std::string key;
+    };
+    std::map<std::string, ParkedWindow, std::less<>> _window_park;
+    ActiveGameModal _active_modal;
+
+    struct PageCacheEntry {
+        std::string key, shape;
+        std::vector<NodeRef> nodes, header;
+        std::map<std::string, NodeRef> refs;
+        std::map<std::string, std::vector<NodeRef>> lists;
+        TextureRef backdrop;
+        Color backdrop_tint;
+    };
+    struct PageRef {
+        std::string name;
+        std::function<Node *()> get;
+        std::function<void(Node *)> set;
+    };
+    std::map<int, PageCacheEntry> _page_cache;
+    struct PageList {
+        std::string name;
+        std::function<std::vector<Node *>()> get;
+        std::function<void(const std::vector<Node *> &)> set;
+    };
+    std::vector<PageRef> _page_refs;
+    std::vector<PageList> _page_lists;
+    template <class T> void _page_ref(const char *name, T *&field) {
+        register_page_ref(
+            name, [&field] { return static_cast<Node *>(field); },
+            [&field](Node *node) { field = dynamic_cast<T *>(node); });
+    }
+    template <class T> void _page_list(const char *name, std::vector<T *> &field) {
+        register_page_list(
+            name, [&field] { return std::vector<Node *>(field.begin(), field.end()); },
+            [&field](const std::vector<Node *> &nodes) {
+                field.clear();
+                for (Node *node : nodes)
+                    if (auto *t = dynamic_cast<T *>(node))
+                        field.push_back(t);
+            });
+    }
+    int _built_page_index = -1, _built_page_slot = -1;
+    std::string _built_page_key, _built_page_shape;
+    bool _page_restored = false;
+    std::vector<NodeRef> _restored_header;
+    bool _page_cache_debug = false;
+    bool _prewarm_requested = false;
+    NodeRef _sticky_header;
 
     NodeRef _menu_background;
     std::shared_ptr<Tween> _page_fade;

@@ -17,7 +17,9 @@
 #include "shell/toast_pill.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gauges.h"
+#include "ui/page_parking.h"
 #include "ui/player_top_bar.h"
+#include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
 
 #include <cmath>
@@ -465,8 +467,10 @@ void MainScreen::_navigate(int index) {
 
 void MainScreen::_rebuild_page() {
     _forget_battle_page();
-    while (_page->child_count() > 0)
-        _page->remove_child(_page->child(-1)).reset();
+    // Parked pages of the cache and the children kept across clears stay.
+    for (Node *child : _page->children())
+        if (!page_parking::parked(child) && !screen_pass::marked(*child, "keep_on_clear"))
+            _page->remove_child(child).reset();
     const bool battle = _page_index == ROUTE_BATTLE;
     _show_battle_context(_started && !battle);
     const bool expanded = _started && !battle && _expanded_panel_route == _page_index;
@@ -502,6 +506,10 @@ void MainScreen::_rebuild_page() {
 }
 
 void MainScreen::_build_placeholder(VBoxContainer &page, int route) {
+    if (auto it = page_builders.find(route); it != page_builders.end() && it->second) {
+        it->second(*this, page);
+        return;
+    }
     switch (route) {
     case 1:
         route_pages::build_gear(*this, page);

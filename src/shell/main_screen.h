@@ -134,8 +134,8 @@ public:
                                           float width = 0, float height = 48);
 
     // Windows: one at a time. `_modal` closes the open one and answers the content box.
-    VBoxContainer *_modal(const std::string &title, bool compact = false);
-    void _close_modal();
+    virtual VBoxContainer *_modal(const std::string &title, bool compact = false);
+    virtual void _close_modal();
     void _dismiss_modal();
     // The open window over the whole screen with the larger close button and a page bar.
     void make_system_screen();
@@ -180,6 +180,8 @@ public:
     int wanted_frame_rate() const;
 
     Signal<> page_rebuilt;
+    // Builders that stand in for a route's own page (developer scenes and tests).
+    std::map<int, std::function<void(MainScreen &, VBoxContainer &)>> page_builders;
 
     // The frame loop's clocks and the story scene, which other code writes: a forced snapshot
     // (normal-attack events, the battle fit, a released world hold) sets `_snapshot_timer` to 1.
@@ -397,7 +399,9 @@ protected:
 
     // Touch adapters for what enters the screen: scroll areas become drag-to-scroll surfaces and
     // plain buttons get the scroll-aware tap, both at the end of the frame.
-    void _on_ui_scroll_added(Node *node);
+    virtual void _on_ui_scroll_added(Node *node);
+    // Forgets the open window's parts without freeing anything (its overlay has gone already).
+    void _forget_modal();
 
     void _show_battle_context(bool on);
     // The encounter presentation's rectangle, field gauge, HUD floor and screen mode.

@@ -184,6 +184,10 @@ void MainScreen::_close_modal() {
     _last_modal_scroll = _modal_scroll ? _modal_scroll->scroll_vertical() : 0;
     if (open->parent())
         tree()->free_later(open->parent()->remove_child(open));
+    _forget_modal();
+}
+
+void MainScreen::_forget_modal() {
     _overlay.reset();
     _overlay_title.clear();
     _modal_frame = nullptr;

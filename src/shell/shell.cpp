@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "base/log.h"
+#include "debug/page_cache_scene.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -101,7 +102,7 @@ void Shell::open_ui() {
 }
 
 void Shell::register_scene() {
-    app_.tree().register_scene(SCENE, [this] {
+    auto make = [this] {
         open_ui();
         HostServices services;
         services.files = files_;
@@ -112,6 +113,13 @@ void Shell::register_scene() {
         services.software_display = options_.software_display;
         auto screen = std::make_unique<AtlasMain>(services);
         screen_ = NodeRef(screen.get());
+        return screen;
+    };
+    app_.tree().register_scene(SCENE, make);
+    // The game with the page cache's test page on the shop route, opened and scrolled.
+    app_.tree().register_scene(page_cache_scene::SCENE, [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        page_cache_scene::dress(*screen);
         return screen;
     });
 }

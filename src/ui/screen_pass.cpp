@@ -3,6 +3,7 @@
 #include "engine/control.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
+#include "ui/page_parking.h"
 
 #include <string>
 
@@ -16,10 +17,7 @@ bool marked(const Node &node, std::string_view mark) {
 }
 
 bool parked(const Node &node) {
-    for (const Node *n = &node; n; n = n->parent())
-        if (marked(*n, PAGE_CACHED))
-            return true;
-    return false;
+    return page_parking::parked(&node);
 }
 
 bool live(const NodeRef &ref) {

@@ -16,7 +16,7 @@ inline constexpr std::string_view COMPACT_MARKER = "compact_marker";   // a butt
 inline constexpr std::string_view LIGHT_OVERLAY = "light_overlay";     // a light effect, not item art
 inline constexpr std::string_view ICON_FILL_OFF = "icon_fill_off";     // a picture icon filling leaves alone
 inline constexpr std::string_view NO_TILE_BACKING = "no_tile_backing"; // a picture without a backing tile
-inline constexpr std::string_view PAGE_CACHED = "page_cached";         // a page parked in the cache
+inline constexpr std::string_view PAGE_CACHED = "page_cached"; // a page parked in the cache (page_parking)
 // The plate height a density layout asked for, and the units it measured.
 inline constexpr std::string_view SKILLS_PLATE_HEIGHT = "skills_plate_height";
 inline constexpr std::string_view METRICS = "skills_android_metrics";

@@ -13,6 +13,16 @@ std::string &shop_page::sub() {
     return open;
 }
 
+// The shop page has no countdowns yet.
+void shop_page::refresh_counters(MainScreen & /*host*/, VBoxContainer & /*page*/) {
+    ++counter_refreshes();
+}
+
+int &shop_page::counter_refreshes() {
+    static int count = 0;
+    return count;
+}
+
 void route_pages::build_shop(MainScreen &host, VBoxContainer &page) {
     heading(host, page, "SHOP");
 }

@@ -4,9 +4,16 @@
 
 #include <string>
 
+class MainScreen;
+class VBoxContainer;
+
 namespace shop_page {
 inline constexpr const char *DEFAULT_TAB = "summon";
 inline constexpr const char *DEFAULT_SUB = "equipment";
 std::string &tab();
 std::string &sub();
+// Rewrites the page's clocks and countdowns in place (a page kept while its counters moved); the
+// number of such refreshes this run.
+void refresh_counters(MainScreen &host, VBoxContainer &page);
+int &counter_refreshes();
 } // namespace shop_page
