@@ -397,8 +397,9 @@ TEST(DisabledTap, TheReasonIsToastedOnlyForATap) {
         button->gui_input.emit(pointer(PointerPhase::Up, at + Vec2{c.moved, 0}));
         const bool shown = h.toast()->is_visible() && !h.toast()->text().empty();
         EXPECT_EQ(shown, c.toasted) << c.what;
-        if (c.toasted)
+        if (c.toasted) {
             EXPECT_EQ(h.toast()->text(), c.reason ? c.reason : c.tooltip) << c.what;
+        }
         if (c.in_window)
             h._close_modal();
         else
