@@ -76,14 +76,18 @@ std::shared_ptr<const Tables> tables(FileSystem &pack) {
     return cache.get(pack, read_tables);
 }
 
-std::string art_name(const Tables &t, const Enemy &enemy) {
-    const std::string &visual = enemy.visual_id;
-    if (!visual.empty() && t.body_heights.count(visual))
-        return visual;
+std::string stand_in_art(const Enemy &enemy) {
     if (!enemy.fallback_enemy_id.empty())
         return fallback_art(enemy.fallback_enemy_id);
     // A probe has no kind yet, only the role of its definition.
     return role_art(enemy.type != EnemyKind::None ? enemy.type : enemy.role.value_or(EnemyKind::Normal));
+}
+
+std::string art_name(const Tables &t, const Enemy &enemy) {
+    const std::string &visual = enemy.visual_id;
+    if (!visual.empty() && t.body_heights.count(visual))
+        return visual;
+    return stand_in_art(enemy);
 }
 
 double width_world(const Tables &t, const Enemy &enemy) {

@@ -37,6 +37,8 @@ struct Tables {
 // The battle view's tables with the foot reach file of `pack` (read once per root and kept).
 std::shared_ptr<const Tables> tables(FileSystem &pack);
 
+// The stock figure of an enemy without art of its own: by its fallback enemy, else by its kind.
+std::string stand_in_art(const Enemy &enemy);
 std::string art_name(const Tables &t, const Enemy &enemy);
 double width_world(const Tables &t, const Enemy &enemy);
 double front_world(const Tables &t, const Enemy &enemy);

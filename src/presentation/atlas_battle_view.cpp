@@ -4,6 +4,8 @@
 
 #include "presentation/atlas_battle_view.h"
 
+#include "combat/actor_footprint.h"
+
 #include "base/device.h"
 #include "base/format.h"
 #include "engine/resources.h"
@@ -129,28 +131,7 @@ std::string AtlasBattleView::_enemy_art(const Enemy &enemy) const {
         return "bell_devourer";
     if (!visual.empty() && _art_actor(visual) && _art_ready(visual))
         return visual;
-    const std::string &fallback = enemy.fallback_enemy_id;
-    if (!fallback.empty()) {
-        if (fallback == "enemy_02")
-            return "hound";
-        if (fallback == "enemy_03")
-            return "guardian";
-        if (fallback == "enemy_04")
-            return "acolyte";
-        return "skeleton";
-    }
-    const EnemyKind kind =
-        enemy.type != EnemyKind::None ? enemy.type : enemy.role.value_or(EnemyKind::Normal);
-    switch (kind) {
-    case EnemyKind::Fast:
-        return "hound";
-    case EnemyKind::Tank:
-        return "guardian";
-    case EnemyKind::Ranged:
-        return "acolyte";
-    default:
-        return "skeleton";
-    }
+    return actor_footprint::stand_in_art(enemy);
 }
 
 const SnapshotEnemy *AtlasBattleView::_snapshot_enemy(std::string_view uid) const {
