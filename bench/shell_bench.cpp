@@ -241,10 +241,19 @@ void BM_FirstPageFrameAfterStartUp(benchmark::State &state) {
     state.SetLabel(warm ? "after the warm-up" : "no warm-up");
     fs::remove_all(dir);
 }
-// One frame of the battle page while the glyph prewarm runs (argument 1): its step of one size and
+// One frame of the battle page while the glyph prewarm runs (argument 1): its slice of one size and
 // outline pair and a full redraw of the screen at 720 x 1280 on the software renderer. A fresh run,
-// so each pair is rendered for the first time; the first pair goes when the prewarm starts, the 31
-// timed frames take one pair each. Argument 0: the same frames without the prewarm.
+// so each slice is rendered for the first time; the first slice goes when the prewarm starts, the
+// timed frames take the rest. Argument 0: the same frames without the prewarm.
+constexpr int prewarm_frames() {
+    const int chars = (127 - 32) + 5; // printable ASCII and the five extra marks
+    int frames = 0;
+    for (int size : AtlasMain::PREWARM_SIZES) {
+        const int slice = AtlasMain::prewarm_slice(size);
+        frames += int(AtlasMain::PREWARM_OUTLINES.size()) * ((chars + slice - 1) / slice);
+    }
+    return frames;
+}
 void BM_BattleFrameWithGlyphPrewarmStep(benchmark::State &state) {
     dummy_video();
     const std::string dir = scratch("prewarm");
@@ -257,16 +266,23 @@ void BM_BattleFrameWithGlyphPrewarmStep(benchmark::State &state) {
     run.app.painter().set_full_redraws(true);
     if (state.range(0) == 1)
         screen._prewarm_glyphs();
-    for (auto _ : state)
+    double worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         run.app.frame(FIXED_STEP);
+        worst = std::max(
+            worst,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     state.counters["pairs_done"] = screen.glyphs_prewarmed;
+    state.counters["worst_ms"] = worst;
     run.app.painter().set_full_redraws(false);
     fs::remove_all(dir);
 }
 BENCHMARK(BM_BattleFrameWithGlyphPrewarmStep)
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(AtlasMain::PREWARM_PAIRS - 1)
+    ->Iterations(prewarm_frames() - 1)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FirstPageFrameAfterStartUp)

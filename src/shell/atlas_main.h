@@ -12,6 +12,7 @@
 #include "engine/texture.h"
 #include "shell/main_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -38,10 +39,13 @@ public:
     static constexpr std::array<int, 5> BOOT_WARM_ROUTES = {1, 2, 5, 6, 7};
     static constexpr int BOOT_WARM_STEPS =
         2 + int(BOOT_WARM_ROUTES.size()) + 2 + int(BOOT_WARM_WINDOWS.size());
-    // Glyph prewarm pairs: each size with each outline, one pair a frame.
+    // Glyph prewarm pairs: each size with each outline, a pair's characters spread over frames.
     static constexpr std::array<int, 8> PREWARM_SIZES = {16, 18, 22, 24, 26, 30, 32, 48};
     static constexpr std::array<int, 4> PREWARM_OUTLINES = {0, 1, 3, 4};
     static constexpr int PREWARM_PAIRS = int(PREWARM_SIZES.size() * PREWARM_OUTLINES.size());
+    // Characters a prewarm frame renders at a size: about the same pixel area each frame.
+    static constexpr int PREWARM_SLICE_AREA = 24 * 16 * 16;
+    static constexpr int prewarm_slice(int size) { return std::max(1, PREWARM_SLICE_AREA / (size * size)); }
     static constexpr const char *PREWARM_EXTRA = "…·×—–";
     static constexpr const char *PREWARM_EXTRA_TR = "ÇçĞğİıÖöŞşÜüÂâÎîÛû…·×—–";
     static constexpr double PAGE_FADE_SECONDS = 0.15;
@@ -156,7 +160,8 @@ public:
     // and `warm_start`.
     Dict boot_warm_report;
     int windows_warmed = 0;
-    // 0: the glyph prewarm has not started; from -1 counting up while it runs; 32 once done.
+    // 0: the glyph prewarm has not started; from -1 counting up a pair at a time, as each pair's
+    // last characters are rendered; 32 once done.
     int glyphs_prewarmed = 0;
 
     bool shop_tab_chosen() const { return _shop_tab_chosen; }
@@ -186,8 +191,8 @@ public:
     void _apply_menu_material(const NodeRef &surface, int route);
     // The creation window's relic styling; run deferred.
     void _style_bearer_creation(const NodeRef &window);
-    // Renders the interface font's common glyphs at every prewarm size and outline, one pair a
-    // frame; once per app run.
+    // Renders the interface font's common glyphs at every prewarm size and outline, a slice of
+    // characters a frame; once per app run.
     void _prewarm_glyphs();
 
     // One warm-up window opened and closed.
@@ -213,6 +218,7 @@ private:
     void _show_menu_backdrop(bool on);
     void _fade_page_in();
     void _prewarm_step(int pair);
+    size_t _prewarm_offset = 0; // byte offset of the current pair's next slice
 
     // The warm-up, a list of steps run in order, each followed by the frames it waits.
     struct WarmStep {

@@ -7,10 +7,12 @@
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
+#include "engine/utf8.h"
 #include "presentation/battle_view.h"
 #include "ui/i18n.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
 #include <string>
 
 void AtlasMain::_theme_setup() {
@@ -63,12 +65,14 @@ void AtlasMain::_prewarm_glyphs() {
     if (glyphs_prewarmed != 0)
         return;
     glyphs_prewarmed = -1;
+    _prewarm_offset = 0;
     UiContext *context = ui();
     if (!context || !context->default_font())
         return;
     _prewarm_step(0);
 }
 
+// One slice of a pair a frame: the whole set at once costs more than a page frame may take.
 void AtlasMain::_prewarm_step(int pair) {
     if (pair == PREWARM_PAIRS) {
         ++glyphs_prewarmed;
@@ -88,7 +92,17 @@ void AtlasMain::_prewarm_step(int pair) {
     chars += turkish ? PREWARM_EXTRA_TR : PREWARM_EXTRA;
     const int size = PREWARM_SIZES[size_t(pair) / PREWARM_OUTLINES.size()];
     const int outline = PREWARM_OUTLINES[size_t(pair) % PREWARM_OUTLINES.size()];
-    font->prerender(chars, size, outline);
-    ++glyphs_prewarmed;
-    tree()->after_frames(this, 1, [this, pair] { _prewarm_step(pair + 1); });
+    const size_t begin = std::min(_prewarm_offset, chars.size());
+    size_t end = begin;
+    for (int n = 0; end < chars.size() && n < prewarm_slice(size); ++n)
+        utf8_next(chars, end);
+    font->prerender(std::string_view(chars).substr(begin, end - begin), size, outline);
+    int next = pair;
+    _prewarm_offset = end;
+    if (end == chars.size()) {
+        ++glyphs_prewarmed;
+        _prewarm_offset = 0;
+        ++next;
+    }
+    tree()->after_frames(this, 1, [this, next] { _prewarm_step(next); });
 }

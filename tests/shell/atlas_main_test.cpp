@@ -9,6 +9,7 @@
 #include "engine/tree.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
+#include "engine/utf8.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/battle_view.h"
@@ -462,34 +463,99 @@ TEST(AtlasShop, ThePacksTabOpensOnceARunWhileATimedOfferIsUp) {
     shop_page::tab() = shop_page::DEFAULT_TAB;
 }
 
-TEST(AtlasGlyphs, ThePrewarmRendersOnePairAFrameAndStopsOffTheTree) {
+// The interface font swapped for a recording one, so each frame's prewarm share shows.
+struct RecordedPrewarm {
+    FakeFontBackend *fake;
+    std::shared_ptr<FontLibrary> library;
+    FontRef before;
+    UiContext *context;
+    explicit RecordedPrewarm(AtlasMain &screen) : context(screen.ui()) {
+        auto backend = std::make_unique<FakeFontBackend>();
+        fake = backend.get();
+        library = FontLibrary::create(std::move(backend));
+        FontRef font = library->load("fonts/recorded.ttf");
+        font->set_system_fallback(false);
+        before = context->default_font();
+        context->set_default_font(font);
+    }
+    ~RecordedPrewarm() { context->set_default_font(before); }
+    size_t warms() const { return fake->warmed().size(); }
+};
+
+TEST(AtlasGlyphs, ThePrewarmWarmsEveryPairAndCharacterInOrderASliceAFrame) {
     Scratch data;
     GameRun run(data.str());
     create(run);
     AtlasMain &screen = host(run);
+    RecordedPrewarm recorded(screen);
+    std::string chars;
+    for (char c = 32; c < 127; ++c)
+        chars += c;
+    chars += AtlasMain::PREWARM_EXTRA;
+
     screen._prewarm_glyphs();
-    EXPECT_EQ(screen.glyphs_prewarmed, 0) << "started, its first pair done";
-    for (int f = 1; f < AtlasMain::PREWARM_PAIRS; ++f) {
+    ASSERT_EQ(recorded.warms(), 1u) << "the first slice goes at once";
+    int frames = 0;
+    for (; screen.glyphs_prewarmed < AtlasMain::PREWARM_PAIRS && frames < 2000; ++frames) {
+        const size_t warms = recorded.warms();
+        const int pairs = screen.glyphs_prewarmed;
         run.frames(1);
-        EXPECT_EQ(screen.glyphs_prewarmed, f);
+        EXPECT_LE(recorded.warms(), warms + 1) << "one slice a frame";
+        EXPECT_LE(screen.glyphs_prewarmed, pairs + 1);
     }
-    run.frames(1);
-    EXPECT_EQ(screen.glyphs_prewarmed, AtlasMain::PREWARM_PAIRS);
+    ASSERT_EQ(screen.glyphs_prewarmed, AtlasMain::PREWARM_PAIRS);
+
+    // Consecutive slices of one size and outline join to the whole set, pairs in order.
+    const std::vector<FakeFontBackend::Warm> &warmed = recorded.fake->warmed();
+    size_t at = 0;
+    int expected_frames = 0;
+    for (int size : AtlasMain::PREWARM_SIZES) {
+        for (int outline : AtlasMain::PREWARM_OUTLINES) {
+            SCOPED_TRACE("size " + std::to_string(size) + " outline " + std::to_string(outline));
+            std::string joined;
+            int slices = 0;
+            for (; at < warmed.size() && warmed[at].style.px == size && warmed[at].style.outline == outline;
+                 ++at, ++slices) {
+                size_t pos = 0;
+                int count = 0;
+                for (; pos < warmed[at].chars.size(); ++count)
+                    utf8_next(warmed[at].chars, pos);
+                EXPECT_LE(count, AtlasMain::prewarm_slice(size));
+                joined += warmed[at].chars;
+            }
+            EXPECT_EQ(joined, chars);
+            EXPECT_GT(slices, 1) << "no pair in one frame";
+            expected_frames += slices;
+        }
+    }
+    EXPECT_EQ(at, warmed.size());
+    EXPECT_EQ(frames, expected_frames) << "the slices, then the frame that closes the count";
+    EXPECT_GT(AtlasMain::prewarm_slice(16), AtlasMain::prewarm_slice(48)) << "larger sizes take fewer";
+
     screen._prewarm_glyphs();
     run.frames(2);
     EXPECT_EQ(screen.glyphs_prewarmed, AtlasMain::PREWARM_PAIRS) << "once a run";
+    EXPECT_EQ(recorded.warms(), warmed.size());
+}
 
-    screen.glyphs_prewarmed = 0;
+TEST(AtlasGlyphs, ThePrewarmStopsOffTheTreeEvenInsideAPair) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    AtlasMain &screen = host(run);
+    RecordedPrewarm recorded(screen);
     screen._prewarm_glyphs();
     run.frames(2);
-    ASSERT_EQ(screen.glyphs_prewarmed, 2);
+    ASSERT_EQ(recorded.warms(), 3u);
+    const int pairs = screen.glyphs_prewarmed;
     Node *root = screen.parent();
     std::unique_ptr<Node> away = screen.detach();
     run.frames(3);
-    EXPECT_EQ(screen.glyphs_prewarmed, 2) << "stopped while the host is off the tree";
+    EXPECT_EQ(recorded.warms(), 3u) << "stopped while the host is off the tree";
     root->add_child(std::move(away));
     run.frames(3);
-    EXPECT_EQ(screen.glyphs_prewarmed, 2);
+    EXPECT_EQ(recorded.warms(), 3u);
+    EXPECT_EQ(screen.glyphs_prewarmed, pairs);
 }
 
 TEST(RenderWarmup, SkillEffectPathsComeOnceInTheOrderFirstNamed) {
