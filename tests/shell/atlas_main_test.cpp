@@ -614,3 +614,20 @@ TEST(RenderWarmup, WithoutTheContentFilesItStillDrawsTheSheetsAndTheEmitterForTh
 }
 
 } // namespace
+
+TEST(AtlasStartUp, TheTopBarAnswersTapsAfterTheWarmUp) {
+    Scratch data;
+    make_save(data);
+    fresh_process();
+    GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
+    AtlasMain &screen = host(run);
+    for (int i = 0; i < 400 && !has_step(screen, "release"); ++i)
+        run.frames(1);
+    ASSERT_TRUE(has_step(screen, "release"));
+    for (int i = 0; i < 120 && screen.boot_cover(); ++i)
+        run.frames(1);
+    ASSERT_FALSE(screen.boot_cover());
+    run.tap("TopMenuSettings");
+    run.frames(2);
+    EXPECT_EQ(screen.overlay_title(), "SETTINGS");
+}
