@@ -23,6 +23,8 @@ namespace artgen_actors {
 namespace {
 
 constexpr const char *STAMP = ".artgen";
+// Part of the stamp: raise it when the sheet layout or the rime drawing changes.
+constexpr int DRAWING_VERSION = 1;
 // Cell pixels kept clear around the union of an actor's frames (the frame tab sits in it).
 constexpr int MARGIN = 3;
 constexpr Color HURT_TINT{1.0f, 0.62f, 0.58f, 1.0f};
@@ -129,8 +131,10 @@ public:
                     _ground_rune(Vec2(), ICE, 12 + 2 * f);
                 _draw_minion(Vec2(), Dict{{"hp", 1.0}, {"max_hp", 1.0}});
                 // Its health bar is the last four rectangles the painter makes.
-                frame.list.commands.resize(frame.list.commands.size() -
-                                           std::min<size_t>(4, frame.list.commands.size()));
+                auto &commands = frame.list.commands;
+                for (int bar = 0; bar < 4 && !commands.empty() && commands.back().kind == DrawKind::Rect;
+                     ++bar)
+                    commands.pop_back();
                 break;
             }
             case Figure::Enemy:
@@ -209,7 +213,7 @@ template <class T> uint64_t fnv_value(uint64_t h, T value) {
 
 // What the sheets would show: every kept vertex and colour of every frame and its pose.
 uint64_t digest(const std::vector<Plan> &plans) {
-    uint64_t h = 14695981039346656037ull;
+    uint64_t h = fnv_value(14695981039346656037ull, DRAWING_VERSION);
     for (const Plan &p : plans) {
         h = fnv(h, p.actor.name.data(), p.actor.name.size());
         h = fnv_value(h, p.scale);
