@@ -545,15 +545,15 @@ int run(const std::string &data_dir, const std::string &root) {
     RealFileSystem pack(root);
     const std::string sheets_stamp = std::string(SHEET_DIR) + "/" + STAMP;
     const std::string rime_stamp = std::string(RIME_DIR) + "/" + STAMP;
-    // The same figures drawn before, and nothing removed since: nothing to draw.
-    if (pack.read_text(sheets_stamp) == std::optional<std::string>(stamp) &&
-        pack.read_text(rime_stamp) == std::optional<std::string>(stamp) && pack.exists(MANIFEST) &&
-        pack.exists(RIME_SHEET) && pack.exists(RIME_MAP) &&
-        std::all_of(actors.begin(), actors.end(), [&](const Actor &a) {
-            return pack.exists(std::string(SHEET_DIR) + "/" + a.name + ".png");
-        }))
-        return 0;
-    if (std::string error = write_plans(plans, root, {}); !error.empty()) {
+    // The same figures drawn before, and nothing removed since: nothing to draw. The stamps are
+    // written again either way, so the build sees them newer than what it ran for.
+    const bool current = pack.read_text(sheets_stamp) == std::optional<std::string>(stamp) &&
+                         pack.read_text(rime_stamp) == std::optional<std::string>(stamp) &&
+                         pack.exists(MANIFEST) && pack.exists(RIME_SHEET) && pack.exists(RIME_MAP) &&
+                         std::all_of(actors.begin(), actors.end(), [&](const Actor &a) {
+                             return pack.exists(std::string(SHEET_DIR) + "/" + a.name + ".png");
+                         });
+    if (std::string error = current ? "" : write_plans(plans, root, {}); !error.empty()) {
         std::fprintf(stderr, "artgen: %s\n", error.c_str());
         return 1;
     }

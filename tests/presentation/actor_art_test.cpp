@@ -208,3 +208,27 @@ TEST(ActorArt, TheShippedListHasEveryLookOnce) {
         EXPECT_TRUE(names.contains(name)) << name;
     EXPECT_EQ(actors[0].figure, artgen_actors::Figure::Hero);
 }
+
+// artgen redraws only what changed: a second run over the same figures leaves the sheets alone, and
+// a removed sheet or stamp brings the drawing back.
+TEST(ActorArt, ARunOverTheSameFiguresDrawsNothing) {
+    test_support::ScratchDir dir;
+    const std::string data = std::string(DRAVIK_SOURCE_DIR) + "/data";
+    RealFileSystem pack(dir.str());
+    ASSERT_EQ(artgen_actors::run(data, dir.str()), 0);
+    const std::string sheet = std::string(artgen_actors::SHEET_DIR) + "/skeleton.png";
+    const std::string stamp = std::string(artgen_actors::SHEET_DIR) + "/.artgen";
+    const auto drawn = pack.read_text(sheet);
+    ASSERT_TRUE(drawn);
+    ASSERT_TRUE(pack.write_text(sheet, "kept"));
+    ASSERT_EQ(artgen_actors::run(data, dir.str()), 0);
+    EXPECT_EQ(pack.read_text(sheet), std::optional<std::string>("kept"));
+    for (const std::string &removed : {std::string(artgen_actors::SHEET_DIR) + "/hound.png", stamp}) {
+        SCOPED_TRACE(removed);
+        ASSERT_TRUE(pack.write_text(sheet, "kept"));
+        ASSERT_TRUE(pack.remove(removed));
+        ASSERT_EQ(artgen_actors::run(data, dir.str()), 0);
+        EXPECT_EQ(pack.read_text(sheet), drawn);
+        EXPECT_TRUE(pack.exists(removed));
+    }
+}
