@@ -1,8 +1,7 @@
 // Draws the placeholder art into the build tree's packaged assets: artgen <source data folder>
 // <packaged root>. One icon per skill catalogue row, at assets/presentation/icons/<id>.png: the
 // element's colour, a rim in the rarity's colour and a glyph for what the skill does. And the
-// placeholder sound with its manifest under assets/audio/sonilo/ (placeholder_sounds.h). And the
-// battle actors' sheets, their manifest and the rime sheet (artgen_actors.h). None of it
+// placeholder sound with its manifest under assets/audio/sonilo/ (placeholder_sounds.h). None of it
 // is committed; the build runs this before it packs, so every test and the game find it.
 //
 // Later placeholder art grows this tool.
