@@ -12,6 +12,8 @@
 #include "base/json.h"
 #include "combat/enemy.h"
 #include "engine/geometry.h"
+#include "presentation/actor_manifest.h"
+#include "presentation/atlas_battle_view.h"
 
 #include <string>
 #include <utility>
@@ -19,13 +21,14 @@
 
 namespace artgen_actors {
 
-inline constexpr const char *MANIFEST = "assets/presentation/manifest.json";
+// Where the battle view looks for what this draws.
+inline const std::string MANIFEST(actor_manifest::PATH);
 inline constexpr const char *SHEET_DIR = "assets/presentation/actors";
-inline constexpr const char *RIME_SHEET = "assets/presentation/skill_fx/mourning_rime_v01_sheet.png";
-inline constexpr const char *RIME_MAP = "assets/presentation/skill_fx/mourning_rime_v01_sheet.json";
+inline constexpr const char *RIME_SHEET = AtlasBattleView::RIME_SHEET;
+inline constexpr const char *RIME_MAP = AtlasBattleView::RIME_MAP;
 inline constexpr const char *RIME_DIR = "assets/presentation/skill_fx";
 inline constexpr int RIME_CELL = 64;
-inline constexpr int RIME_FRAMES = 8;
+inline constexpr int RIME_FRAMES = AtlasBattleView::RIME_FRAMES;
 
 // The clips of every actor, in sheet order.
 struct Clip {

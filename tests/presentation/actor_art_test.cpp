@@ -92,7 +92,9 @@ TEST(ShippedActorArt, EveryActorTheShippedStagesDrawHasASheet) {
     const Dict manifest = manifest_of(pack);
     const Dict &actors = object_at(manifest, "actors");
     ASSERT_FALSE(actors.empty()) << "no actor manifest in the packaged root";
-    const std::set<std::string> drawn = drawn_actors(db);
+    std::set<std::string> drawn = drawn_actors(db);
+    // And the actors the view asks for before any snapshot names them.
+    drawn.insert(AtlasBattleView::FIRST_ACTORS.begin(), AtlasBattleView::FIRST_ACTORS.end());
     EXPECT_GT(drawn.size(), 10u);
     bool wrapped = false;
     for (const std::string &name : drawn) {
