@@ -10,7 +10,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +22,7 @@ namespace artgen_actors {
 namespace {
 
 constexpr const char *STAMP = ".artgen";
-// Part of the stamp: raise it when the sheet layout or the rime drawing changes.
+// Goes into the stamp: raise it when the sheet layout or the rime drawing changes.
 constexpr int DRAWING_VERSION = 1;
 // Cell pixels kept clear around the union of an actor's frames (the frame tab sits in it).
 constexpr int MARGIN = 3;
@@ -506,8 +505,8 @@ std::vector<Actor> shipped_actors(FileSystem &data) {
     for (const Value &v : bosses ? json::list(*bosses, "bosses") : List{})
         if (const Dict *row = v.if_object()) {
             const std::string id = json::text(*row, "id");
-            const bool numbered =
-                id.size() == 7 && id.starts_with("boss_") && std::isdigit(id[5]) && std::isdigit(id[6]);
+            auto digit = [](char c) { return c >= '0' && c <= '9'; };
+            const bool numbered = id.size() == 7 && id.starts_with("boss_") && digit(id[5]) && digit(id[6]);
             const std::string look = json::text(*row, "visual_id", id);
             if (numbered || region_bosses.contains(id)) {
                 add({look, Figure::Boss});
