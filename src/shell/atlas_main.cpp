@@ -367,8 +367,7 @@ void AtlasMain::_combat_event(const std::string &kind, const Dict &payload) {
                 atlas->next_event_sound = attacker_sound(*it);
             }
         } else if (json::text(payload, "element") == "dark" &&
-                   json::text(payload, "normal_action_uid").empty() && json::num(c.minion, "hp") > 0.0 &&
-                   json::num(c.minion, "time") > 0.0) {
+                   json::text(payload, "normal_action_uid").empty() && !c.minion.empty()) {
             if (_battle && _battle->offers("play_minion_attack"))
                 _battle->play_minion_attack();
             atlas->next_event_sound = "wraith_hit";

@@ -355,12 +355,9 @@ TEST_F(Router, TheMinionAndEveryCreatureLendTheirSound) {
     game->combat.minion = Dict{{"hp", 10.0}, {"time", 4.0}};
     EXPECT_EQ(route("hit", {{"element", "dark"}}),
               (Calls{"view.play_minion_attack", "encounter:hit", "view.show_hit", "sound:wraith_hit"}));
-    // A minion's dark hit only counts outside a swing; a minion out of time is gone.
+    // A minion's dark hit only counts outside a swing.
     EXPECT_EQ(route("hit", {{"element", "dark"}, {"normal_action_uid", "normal_2"}}),
               (Calls{"encounter:hit", "view.show_hit"}));
-    game->combat.minion = Dict{{"hp", 10.0}, {"time", 0.0}};
-    EXPECT_EQ(route("hit", {{"element", "dark"}}),
-              (Calls{"encounter:hit", "view.show_hit", "sound:blade_hit"}));
 
     struct Row {
         EnemyKind type;
