@@ -1,0 +1,11 @@
+#include "ui/arena_ui.h"
+
+#include "base/log.h"
+
+namespace arena_ui {
+
+void on_result(MainScreen & /*host*/, const Dict &payload) {
+    log_line::info("ARENA_RESULT", json::flag(payload, "success") ? "won" : "lost");
+}
+
+} // namespace arena_ui

@@ -1,0 +1,12 @@
+#pragma once
+// The guild screen's settlement of a guild boss attempt; until it arrives only logged.
+// It presents its own sheet after the host's result beat.
+
+#include "base/json.h"
+
+class MainScreen;
+
+namespace guild_ui {
+// A finished fight's result event, handed over whole.
+void on_result(MainScreen &host, const Dict &payload);
+} // namespace guild_ui

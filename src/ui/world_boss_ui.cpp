@@ -1,0 +1,11 @@
+#include "ui/world_boss_ui.h"
+
+#include "base/log.h"
+
+namespace world_boss_ui {
+
+void on_result(MainScreen & /*host*/, const Dict &payload) {
+    log_line::info("WORLD_BOSS_RESULT", json::flag(payload, "success") ? "won" : "lost");
+}
+
+} // namespace world_boss_ui
