@@ -129,7 +129,8 @@ void MainScreen::_refresh_battle_hud() {
         _ad_gold_hud->sync(json::num(state, "gold", 0.0));
 
     // The retry of a victory whose save failed.
-    if (_reward_retry_button && _reward_retry_button->is_visible() != (c.phase() == FightPhase::RewardPending)) {
+    if (_reward_retry_button &&
+        _reward_retry_button->is_visible() != (c.phase() == FightPhase::RewardPending)) {
         _reward_retry_button->set_visible(c.phase() == FightPhase::RewardPending);
         _schedule_battle_fit();
     }
@@ -197,6 +198,18 @@ void MainScreen::_refresh_battle_hud() {
             b->set_modulate(Color(1, 1, 1, b->disabled() && !in_dungeon ? 0.4f : 1.0f));
             b->tooltip = "Challenge this stage's guardian. Field chest progress is independent.";
         }
+
+    // The skills page's mana row.
+    if (_panel_chrome && _panel_chrome->is_visible()) {
+        const double most = g.mana_max();
+        const double now = std::clamp(c.focus, 0.0, most);
+        if (auto *value = dynamic_cast<Label *>(_panel_chrome->find("PanelManaValue")))
+            _fit_mana_caption(*value, fill("MP %d", {json::saturate_int64(std::floor(now))}));
+        if (auto *gauge = dynamic_cast<FocusGauge *>(_panel_chrome->find("PanelManaGauge"))) {
+            gauge->set_range(0, most);
+            gauge->set_value(now);
+        }
+    }
 
     const std::string description =
         stage_line + " · " + region + " · " + shown(_stage_title, json::text(*row, "name_en"));
@@ -291,14 +304,6 @@ void MainScreen::_refresh_battle_hud() {
         _battle_xp->set_value(focus);
         _battle_xp->tooltip = _battle_level ? _battle_level->accessible_name : std::string();
         _battle_xp->accessible_name = _battle_xp->tooltip;
-    }
-    if (_panel_chrome && _panel_chrome->is_visible()) {
-        if (auto *value = dynamic_cast<Label *>(_panel_chrome->find("PanelManaValue")))
-            _fit_mana_caption(*value, fill("MP %d", {json::saturate_int64(std::floor(focus))}));
-        if (auto *gauge = dynamic_cast<FocusGauge *>(_panel_chrome->find("PanelManaGauge"))) {
-            gauge->set_range(0, mana);
-            gauge->set_value(focus);
-        }
     }
     if (_timed_status)
         _timed_status->set_text("");
