@@ -75,6 +75,7 @@ void BM_BuildTenActiveSlots(benchmark::State &state) {
         auto *holder = screen.make_child<VBoxContainer>("SlotBench");
         screen._build_active_slots(*holder);
         state.PauseTiming();
+        state.counters["slots"] = double(screen._skill_buttons.size());
         screen._skill_buttons.clear();
         screen._skill_labels.clear();
         tree.free_later(screen.remove_child(holder));
