@@ -6,6 +6,7 @@
 //
 // Later placeholder art grows this tool.
 
+#include "artgen_gain_icons.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
@@ -173,5 +174,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "artgen: %s\n", stamped.error.c_str());
         return 1;
     }
+    if (const int failed = artgen_gain_icons::write(argv[2]))
+        return failed;
     return write_sounds(files, argv[2]);
 }
