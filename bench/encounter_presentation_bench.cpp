@@ -100,6 +100,8 @@ void BM_LayerRedrawRecorded(benchmark::State &state) {
 }
 BENCHMARK(BM_LayerRedrawRecorded)->Unit(benchmark::kMillisecond);
 
+// 0: the banner and three rows; 1: the banner alone; 2: the rows alone; 3: nothing (the frame's own
+// clear and finish).
 void BM_LayerRedrawSoftware1080x1920(benchmark::State &state) {
     HeadlessGame &run = showing();
     EncounterPresentation &layer = *run.shell.screen()->encounter_presentation();
@@ -108,6 +110,10 @@ void BM_LayerRedrawSoftware1080x1920(benchmark::State &state) {
         return state.SkipWithError("no software renderer");
     const float stretch = float(stretch_scale_for({1080, 1920}));
     const Transform2D view = Transform2D::scaling({stretch, stretch});
+    const PresentationState shown = layer.state;
+    layer.hide_gain_feed = state.range(0) == 1 || state.range(0) == 3;
+    if (state.range(0) >= 2)
+        layer.state = PresentationState::Field;
     for (auto _ : state) {
         layer.queue_redraw();
         backend->begin_frame(BLACK);
@@ -115,14 +121,18 @@ void BM_LayerRedrawSoftware1080x1920(benchmark::State &state) {
         backend->end_frame();
     }
     label(state, layer);
+    layer.hide_gain_feed = false;
+    layer.state = shown;
 }
-BENCHMARK(BM_LayerRedrawSoftware1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerRedrawSoftware1080x1920)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// The game's own frame, drawn whole; the result is paid out again before its rows expire.
+// The game's own frame, drawn whole, with the layer shown (0) or hidden (1); the result is paid
+// out again before its rows expire.
 void BM_BattlePageFrameWithBannerAndRows720x1280(benchmark::State &state) {
     HeadlessGame &run = showing();
     GameState &game = *run.shell.screen()->game;
     EncounterPresentation &layer = *run.shell.screen()->encounter_presentation();
+    layer.set_visible(state.range(0) == 0);
     run.app.painter().set_full_redraws(true);
     int64_t n = 0;
     for (auto _ : state) {
@@ -134,8 +144,11 @@ void BM_BattlePageFrameWithBannerAndRows720x1280(benchmark::State &state) {
         }
     }
     run.app.painter().set_full_redraws(false);
+    layer.set_visible(true);
     label(state, layer);
+    if (state.range(0) == 1)
+        state.SetLabel("layer hidden");
 }
-BENCHMARK(BM_BattlePageFrameWithBannerAndRows720x1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattlePageFrameWithBannerAndRows720x1280)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

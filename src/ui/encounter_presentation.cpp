@@ -94,6 +94,18 @@ bool finite_rect(const Rect2 &r) {
            std::isfinite(r.size.y);
 }
 
+// A horizontal gradient across `r`, from `left` to `right`. Its look is named by its size and
+// colours, so a renderer that keeps pictures draws each one once; every row of it is alike.
+void gradient(Canvas &canvas, const Rect2 &r, Color left, Color right) {
+    const Vec2 corners[4] = {r.position, {r.right(), r.top()}, r.end(), {r.left(), r.bottom()}};
+    const Color colors[4] = {left, right, right, left};
+    canvas.draw_quad(corners, colors);
+    std::string look = "gain_gradient";
+    for (float v : {r.size.x, r.size.y, left.r, left.g, left.b, left.a, right.r, right.g, right.b, right.a})
+        look.append(reinterpret_cast<const char *>(&v), sizeof v);
+    canvas.set_last_look(std::move(look), Rect2(r.left(), r.top(), 0.0f, r.size.y));
+}
+
 float clamp01(double v) {
     return std::isfinite(v) ? float(std::clamp(v, 0.0, 1.0)) : 0.0f;
 }
@@ -591,16 +603,11 @@ void EncounterPresentation::_draw_feed(Canvas &canvas) {
         const float y = f.top + float(i - first) * stride;
         const Color accent = accent_of(row.kind);
 
-        const Vec2 corners[4] = {{x, y}, {x + f.width, y}, {x + f.width, y + row_h}, {x, y + row_h}};
-        const Color shade[4] = {ROW_SHADE.with_alpha(0.62f * fade), ROW_SHADE.with_alpha(0.0f),
-                                ROW_SHADE.with_alpha(0.0f), ROW_SHADE.with_alpha(0.62f * fade)};
-        canvas.draw_quad(corners, shade);
-        const float strip_w = f.width * 0.75f, strip_top = y + row_h - 1.5f * s;
-        const Vec2 strip[4] = {
-            {x, strip_top}, {x + strip_w, strip_top}, {x + strip_w, y + row_h}, {x, y + row_h}};
-        const Color glow[4] = {accent.with_alpha(0.4f * fade), accent.with_alpha(0.0f),
-                               accent.with_alpha(0.0f), accent.with_alpha(0.4f * fade)};
-        canvas.draw_quad(strip, glow);
+        gradient(canvas, Rect2(x, y, f.width, row_h), ROW_SHADE.with_alpha(0.62f * fade),
+                 ROW_SHADE.with_alpha(0.0f));
+        const float strip_h = 1.5f * s;
+        gradient(canvas, Rect2(x, y + row_h - strip_h, f.width * 0.75f, strip_h),
+                 accent.with_alpha(0.4f * fade), accent.with_alpha(0.0f));
 
         const Rect2 icon_rect(x + 4.0f * s, y + (row_h - icon) / 2, icon, icon);
         canvas.draw_circle(icon_rect.center(), 0.62f * icon, accent.with_alpha(0.16f * fade), 24);

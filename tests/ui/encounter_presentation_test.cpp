@@ -61,7 +61,10 @@ struct Layer {
         combat.stage = 1;
         combat.start_fight();
     }
-    void step(double dt = 1.0 / 60.0, bool reduced = false) { p->step(dt, combat, arena, reduced, true); }
+    bool abbreviate = true;
+    void step(double dt = 1.0 / 60.0, bool reduced = false) {
+        p->step(dt, combat, arena, reduced, abbreviate);
+    }
     // Steps of 1/100 s for `seconds`.
     void run(double seconds, bool reduced = false) {
         for (int i = 0, n = int(std::lround(seconds * 100)); i < n; ++i)
@@ -701,12 +704,33 @@ TEST(FeedLayout, TheNumberShrinksToItsRoomDownToAFloor) {
         {2.0f, 40, 189.0f, 18}, // floor 18 at a scale of 2
         {0.85f, 40, 60.0f, 8},  // the floor is never below 8
     };
+    Layer l;
+    const FontRef font = l.screen.ui.theme().default_font;
+    ASSERT_TRUE(font);
     for (const Row &row : rows) {
         SCOPED_TRACE(std::to_string(row.chars) + " chars at " + std::to_string(row.scale));
-        const int got = EncounterPresentation::fit_gain_size(
-            row.scale, row.room, [&](int px) { return 0.5f * float(px) * float(row.chars); });
-        EXPECT_EQ(got, row.size);
+        const std::string text(size_t(row.chars), '8');
+        EXPECT_EQ(EncounterPresentation::fit_gain_size(row.scale, row.room,
+                                                       [&](int px) { return font->string_width(text, px); }),
+                  row.size);
     }
+    // Drawn: a full number in a row of scale 2 (room 174) comes down to its floor of 18.
+    auto sizes = [&] {
+        std::vector<float> out;
+        for (const DrawCommand &cmd : l.picture().commands)
+            if (cmd.kind == DrawKind::Text)
+                out.push_back(cmd.rect.size.y);
+        return out;
+    };
+    l.kill_gold(1234);
+    l.step(0.5);
+    ASSERT_FALSE(sizes().empty());
+    const float short_height = sizes().back();
+    l.abbreviate = false;
+    l.kill_gold(123456789012.0 - 1234);
+    l.step(0.5);
+    ASSERT_FALSE(sizes().empty());
+    EXPECT_NEAR(sizes().back() / short_height, 18.0f / 26.0f, 0.02f);
 }
 
 TEST(EncounterPicture, BannersAndVeilLandWhereTheyShould) {
