@@ -5,10 +5,12 @@
 #include "ui/encounter_presentation.h"
 
 #include "base/big_number.h"
+#include "base/clock.h"
 #include "base/files.h"
 #include "base/log.h"
 #include "engine/canvas.h"
 #include "engine/image.h"
+#include "engine/resources.h"
 #include "ui_test_screen.h"
 
 #include <gtest/gtest.h>
@@ -758,6 +760,71 @@ TEST(EncounterPicture, BannersAndVeilLandWhereTheyShould) {
     l.p->full_screen = true;
     EXPECT_EQ(fills(l.picture(), Color(0.015f, 0.018f, 0.019f, 1.0f)).front(), Rect2(Vec2(), l.p->size()));
     EXPECT_EQ(l.p->veil_rect(), Rect2(Vec2(), l.p->size()));
+}
+
+TEST(EncounterPicture, RowsShowTheirPackagedIconsOrOnlyTheirDisc) {
+    // The build's pack has the gain icons artgen draws; the scratch pack has none.
+    PackFileSystem shipped(DRAVIK_PACK_DIR);
+    Pack bare;
+    SystemClock clock;
+    for (FileSystem *root :
+         {static_cast<FileSystem *>(&shipped), static_cast<FileSystem *>(bare.files.get())}) {
+        const bool art = root == &shipped;
+        SCOPED_TRACE(art ? "shipped" : "bare");
+        log_line::TestSink quiet;
+        ResourceCache cache(*root, clock);
+        Layer l(root);
+        l.screen.tree.set_service(&cache);
+        l.kill_gold(5);
+        l.send("normal_xp_gain", {{"source", "normal_kill"}, {"amount", 2}});
+        l.step();
+        const DrawList &pic = l.picture();
+        EXPECT_EQ(count(pic, DrawKind::Circle), 2);
+        EXPECT_EQ(count(pic, DrawKind::Texture), art ? 2 : 0);
+        EXPECT_GE(count(pic, DrawKind::Text), 2) << "the numbers show either way";
+        l.screen.tree.set_service<ResourceCache>(nullptr);
+    }
+}
+
+TEST(EncounterPicture, TheSevenGainIconsAreDrawnApart) {
+    PackFileSystem shipped(DRAVIK_PACK_DIR);
+    EncounterPresentation layer;
+    std::vector<Image> icons;
+    std::vector<Color> means;
+    for (std::string_view kind : EncounterPresentation::GAIN_KINDS) {
+        SCOPED_TRACE(std::string(kind));
+        const std::string path = layer.icon_path(kind);
+        const auto bytes = shipped.read_text(path);
+        ASSERT_TRUE(bytes) << path;
+        const std::optional<Image> image = Image::decode(*bytes);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), 32);
+        EXPECT_EQ(image->height(), 32);
+        Color sum(0, 0, 0, 0);
+        int opaque = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (const Color c = image->get_pixel(x, y); c.a > 0.5f) {
+                    sum = Color(sum.r + c.r, sum.g + c.g, sum.b + c.b, 1);
+                    ++opaque;
+                }
+        EXPECT_GT(opaque, 100) << "a shape, not a speck";
+        EXPECT_LT(opaque, 32 * 32) << "a shape, not a square";
+        means.push_back(Color(sum.r / float(opaque), sum.g / float(opaque), sum.b / float(opaque)));
+        icons.push_back(*image);
+    }
+    for (size_t a = 0; a < icons.size(); ++a)
+        for (size_t b = a + 1; b < icons.size(); ++b) {
+            int shape_differs = 0;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    shape_differs +=
+                        (icons[a].get_pixel(x, y).a > 0.5f) != (icons[b].get_pixel(x, y).a > 0.5f);
+            const float colour_gap = std::abs(means[a].r - means[b].r) + std::abs(means[a].g - means[b].g) +
+                                     std::abs(means[a].b - means[b].b);
+            EXPECT_GT(shape_differs, 40) << a << " and " << b << " share a shape";
+            EXPECT_GT(colour_gap, 0.08f) << a << " and " << b << " share a colour";
+        }
 }
 
 TEST(EncounterPicture, ASnapshotIsAReadOnlyCopy) {
