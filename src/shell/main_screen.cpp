@@ -127,7 +127,7 @@ void MainScreen::_boot() {
     _start_world_watchdog();
     _boot_step("watchdog");
     _load_story_passages();
-    auto encounter = std::make_unique<EncounterPresentation>();
+    auto encounter = std::make_unique<EncounterPresentation>(services_.pack);
     encounter->set_z_index(22);
     _encounter = add(std::move(encounter));
     _connect_game();

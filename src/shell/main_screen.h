@@ -475,6 +475,7 @@ protected:
     // Toast layout.
     void _restore_notification_parent();
     void _fit_toast_to_window();
+    void _fit_toast_below_feed();
     // The top of a band of the window's frame free of readable parts, nearest its middle.
     std::optional<float> _toast_free_band(const Rect2 &frame, float height);
     float toast_safe_top() const;

@@ -14,6 +14,7 @@
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
 #include "shell/toast_pill.h"
+#include "ui/encounter_presentation.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -198,7 +199,33 @@ void MainScreen::_place_toast() {
         tree()->defer(this, [this] { _fit_toast_to_window(); });
     } else {
         _style_toast(false);
+        _fit_toast_below_feed();
     }
+}
+
+// Below the encounter's gain feed, so a toast never covers the gains; never above its default
+// place, and kept clear of the chat strip.
+void MainScreen::_fit_toast_below_feed() {
+    if (!_toast || !_encounter || !tree())
+        return;
+    const Vec2 view = tree()->platform().view_size();
+    const float host_top = global_position().y;
+    const float floor = _encounter->global_position().y + _encounter->feed_floor() + 8.0f;
+    const float base = host_top + view.y * 0.27f;
+    if (!(floor > base))
+        return;
+    const float h = std::max(44.0f, _toast->combined_minimum_size().y);
+    float top = std::min(floor, view.y - h - 8.0f);
+    if (auto *strip = dynamic_cast<Control *>(find_child("ChatStrip"));
+        strip && strip->is_visible_in_tree()) {
+        const Rect2 r = strip->global_rect();
+        if (top < r.bottom() && top + h > r.top())
+            top = std::max(base, r.top() - h - 6.0f);
+    }
+    const Sides placed = _toast->anchor_layout().offsets;
+    const float width = placed.right - placed.left;
+    _toast->set_anchors(Sides(0.5f, 0, 0.5f, 0));
+    _toast->set_offsets(Sides(-width / 2, top - host_top, width / 2, top - host_top + h));
 }
 
 // Over an open window: in a free band of the window when there is one, else just above it; a gain

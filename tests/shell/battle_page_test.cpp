@@ -13,6 +13,7 @@
 #include "progression/content_unlocks_ui.h"
 #include "shell/proto_audio.h"
 #include "shell/relic_theme.h"
+#include "ui/encounter_presentation.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
 #include "ui/icon_help.h"
@@ -498,6 +499,13 @@ TEST(BattlePageShot, StandInsShowOverABossFight) {
     ASSERT_TRUE(boss);
     game.combat.focus = game.mana_max() * 0.6;
     p.run.frames(12);
+    // The cut into the boss fight is veiled and the warning flashes; the stand-ins are looked at
+    // once both have passed.
+    const EncounterPresentation &encounter = *p.screen().encounter_presentation();
+    for (int i = 0; i < 120 && (encounter.veil > 0.0 ||
+                                (encounter.state == PresentationState::BossWarning && encounter.age < 0.6));
+         ++i)
+        p.run.frames(1);
     ASSERT_TRUE(p.run.visible("EncounterGauges"));
     ASSERT_TRUE(p.run.visible("QuitEncounter"));
     const Image shot = p.run.shot("battle_page_boss");

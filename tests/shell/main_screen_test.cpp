@@ -516,6 +516,8 @@ TEST(GameScreen, ToastsFollowTheirRules) {
     Label *toast = run.find<Label>("NotificationRow");
     ASSERT_TRUE(toast);
     const Rect2 spot = Rect2(300, 400, 4, 4);
+    // The welcome toast would stand where the test's own pill goes.
+    toast->set_visible(false);
     Image without = run.shot("no_toast");
 
     struct Case {
