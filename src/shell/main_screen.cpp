@@ -498,11 +498,24 @@ void MainScreen::_rebuild_page() {
             _build_battle_page(*_page);
         else
             _build_placeholder(*_page, _page_index);
+    } else if (_page_index == 2 || _page_index == 5) {
+        _finish_restored_panel_page();
     }
     _signature = _page_signature();
     _update_hud();
     _fit_expansion_dim();
     page_rebuilt.emit();
+}
+
+// The panel battle button, the skills element grid and the hero page's live timers come with their
+// screens; until then a restored page has nothing that went stale.
+void MainScreen::_finish_restored_panel_page() {}
+
+bool MainScreen::_in_parked_page_child(const Node *node) const {
+    for (const Node *n = node; n && n != _page; n = n->parent())
+        if (screen_pass::marked(*n, screen_pass::PAGE_CACHED) || screen_pass::marked(*n, "keep_on_clear"))
+            return true;
+    return false;
 }
 
 void MainScreen::_build_placeholder(VBoxContainer &page, int route) {

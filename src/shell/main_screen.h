@@ -145,6 +145,22 @@ public:
     virtual void _show_creation(bool corrupt);
     virtual void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
     virtual void _show_settings();
+    // The open settings window's guest-save reminder shows exactly while the account can still be
+    // linked.
+    void sync_guest_note();
+    // Window reuse for feature windows: a window asks `window_reuse` before it builds (true: a kept
+    // one was shown again, nothing to build) and marks its new content box with `window_park_mark`.
+    // This screen keeps no windows: it always builds, and a marked window closes as any other.
+    virtual bool window_reuse(const std::string &id, const List &extra = {}) {
+        (void)id;
+        (void)extra;
+        return false;
+    }
+    virtual void window_park_mark(const std::string &id, VBoxContainer *box, const List &extra = {}) {
+        (void)id;
+        (void)box;
+        (void)extra;
+    }
     void _show_offline();
     void _show_quit_confirm();
     void _quit_after_save();
@@ -371,6 +387,11 @@ protected:
             boot_steps.push_back(std::move(label));
     }
     virtual bool _restore_cached_page() { return false; }
+    // A restored skills or hero page catches up with what it shows live.
+    virtual void _finish_restored_panel_page();
+    // Whether the node or a node above it, below the page container, is parked or kept across
+    // clears: not part of the live page.
+    bool _in_parked_page_child(const Node *node) const;
 
     // Start-up, in order.
     void _boot();

@@ -1,5 +1,6 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
+#include "engine/ui.h"
 #include "engine/utf8.h"
 #include "engine/widgets.h"
 #include "ui/icon_explain.h"
@@ -51,6 +52,33 @@ void explain_now(Node &surface) {
             window_kit::tip(*image, window_kit::Icon(path), image->tooltip);
         return true;
     });
+}
+
+void PassQueue::add(const NodeRef &surface, int frames) {
+    std::erase_if(waiting_, [](const Waiting &w) { return !w.surface.alive(); });
+    if (surface.alive())
+        waiting_.push_back({surface, std::max(1, frames)});
+}
+
+void PassQueue::frame_drawn(const std::function<bool(const Node &)> &current) {
+    std::vector<NodeRef> due;
+    std::erase_if(waiting_, [&due](Waiting &w) {
+        if (!screen_pass::live(w.surface))
+            return true;
+        if (--w.frames > 0)
+            return false;
+        due.push_back(w.surface);
+        return true;
+    });
+    for (const NodeRef &ref : due) {
+        Node *surface = ref.get();
+        if (!surface || !screen_pass::live(ref) || (current && !current(*surface)))
+            continue;
+        if (auto *control = dynamic_cast<Control *>(surface))
+            if (UiContext *ui = control->ui())
+                ui->run_layout();
+        explain_now(*surface);
+    }
 }
 
 void install(const NodeRef &surface_ref) {
