@@ -144,6 +144,9 @@ public:
     bool page_cached_in(int slot) const { return _page_cache.count(slot) > 0; }
     const std::string &built_page_key() const { return _built_page_key; }
     void _drop_page_cache(int slot = -1);
+    // The counters of a kept page that came back with its structure unchanged, rewritten in place.
+    void _refresh_parked_page(int route);
+    void _refresh_collection_in_place();
     void _park_cached_node(Node &node);
     void _unpark_cached_node(Node &node);
     void _discard_cached_node(Node &node);
@@ -217,8 +220,6 @@ protected:
     void _on_ui_scroll_added(Node *node) override;
     bool _restore_cached_page() override;
     void _stash_page_for_cache();
-    void _refresh_parked_page(int route);
-    void _refresh_collection_in_place();
     void _finish_restored_panel_page() override;
     // The parts every page key and shape start with, and the playtime gifts' [n, claimable, claimed].
     List _page_view_parts(int route);

@@ -226,6 +226,9 @@ public:
     void _sync_bars_fast();
     void _finish_story_scene(std::string_view disposition);
     void _start_story_scene(std::string_view id, double seconds);
+    // Whether the node or a node above it, below the page container, is parked or kept across
+    // clears: not part of the live page.
+    bool _in_parked_page_child(const Node *node) const;
     // The page signature of the page as it should be built now.
     std::string _page_signature() const;
     // A control found by name under `where` and kept by `key`; a miss is not searched again for
@@ -389,9 +392,6 @@ protected:
     virtual bool _restore_cached_page() { return false; }
     // A restored skills or hero page catches up with what it shows live.
     virtual void _finish_restored_panel_page();
-    // Whether the node or a node above it, below the page container, is parked or kept across
-    // clears: not part of the live page.
-    bool _in_parked_page_child(const Node *node) const;
 
     // Start-up, in order.
     void _boot();
