@@ -286,16 +286,34 @@ TEST(WindowReuseOfExistingWindows, AReusedSettingsWindowHidesTheGuestReminder) {
     EXPECT_FALSE(note->is_visible()) << "no account can be linked yet";
 }
 
-// ---- The warm-up and the page hints ----
+// ---- The warm-up ----
+
+// A save of a new fighter, made in a run of its own.
+void make_save(const Scratch &data) {
+    GameRun first(data.str());
+    create(first);
+    ASSERT_TRUE(json::flag(first.game().save_game(), "ok"));
+}
+
+TEST(WarmUpSlots, WithTheCollectionOpenTheWarmUpLeavesTheGearPageCachedToo) {
+    Scratch data;
+    make_save(data);
+    json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
+    GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
+    AtlasMain &h = host(run);
+    h._collection_open = true;
+    for (int i = 0; i < 400 && h.boot_cover(); ++i)
+        run.frames(1);
+    ASSERT_FALSE(h.boot_cover());
+    for (int slot : {10, 2, 50, 6, 7})
+        EXPECT_TRUE(h.page_cached_in(slot)) << slot;
+    EXPECT_FALSE(h.page_cached_in(0)) << "the return to the battle page took its entry";
+    EXPECT_GE(h.page_cache_hits, 1);
+}
 
 TEST(WarmUpHints, TheWarmUpsPageVisitsSpendNoHintAndLeaveNoCardOverThePage) {
     Scratch data;
-    {
-        GameRun first(data.str());
-        create(first);
-        ASSERT_TRUE(json::flag(json::rec(first.game().state, "settings"), "first_hints"));
-        ASSERT_TRUE(json::flag(first.game().save_game(), "ok"));
-    }
+    make_save(data);
     json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
     GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
     MainScreen &s = run.screen();
@@ -306,6 +324,7 @@ TEST(WarmUpHints, TheWarmUpsPageVisitsSpendNoHintAndLeaveNoCardOverThePage) {
         run.frames(1);
     }
     ASSERT_FALSE(s.boot_cover());
+    ASSERT_TRUE(json::flag(json::rec(run.game().state, "settings"), "first_hints"));
     EXPECT_EQ(run.find("IconHelp"), nullptr);
     EXPECT_TRUE(json::list(json::rec(run.game().state, "settings"), "hints_seen").empty());
     run.tap("TopMenuSettings");
