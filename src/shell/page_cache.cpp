@@ -196,7 +196,8 @@ std::string AtlasMain::_page_cache_shape(int route) {
         const Value *overflow = state.if_contains("overflow_items");
         parts.push_back(!overflow || !overflow->is_array() || overflow->get_array().empty());
         if (category == "accessory") {
-            const Value *pending = umbral_orb::view(state).if_contains("pending");
+            const Dict orb = umbral_orb::view(state);
+            const Value *pending = orb.if_contains("pending");
             const bool waiting = pending && pending->is_array() && !pending->get_array().empty();
             parts.push_back(List{umbral_orb::unlocked(*game), umbral_orb::mana_ready(state) || waiting});
         } else {
