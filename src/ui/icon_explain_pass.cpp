@@ -4,6 +4,7 @@
 #include "engine/utf8.h"
 #include "engine/widgets.h"
 #include "ui/icon_explain.h"
+#include "ui/page_parking.h"
 #include "ui/screen_pass.h"
 #include "ui/window_kit.h"
 
@@ -35,23 +36,21 @@ bool in_tappable(const TextureRect &image) {
 
 void explain_now(Node &surface) {
     ResourceCache *files = surface.tree() ? surface.tree()->service<ResourceCache>() : nullptr;
-    screen_pass::walk(surface, [files](Node &node) {
-        auto *image = dynamic_cast<TextureRect *>(&node);
-        if (!image || image->has_meta(SEEN) || !image->is_visible_in_tree())
-            return true;
+    for (TextureRect *image : page_parking::live<TextureRect>(&surface)) {
+        if (image->has_meta(SEEN) || !image->is_visible_in_tree())
+            continue;
         const Vec2 s = image->size();
         if (std::min(s.x, s.y) < MIN_PX || std::max(s.x, s.y) > MAX_PX)
-            return true;
+            continue;
         image->set_meta(SEEN, true);
         if (in_tappable(*image))
-            return true;
+            continue;
         const std::string path = picture_path(*image);
         if (files && !path.empty() && find(files->files(), path))
             window_kit::_explain_on_tap(*image, window_kit::Icon(path));
         else if (!image->tooltip.empty() && utf8_length(image->tooltip) <= SHORT_TIP)
             window_kit::tip(*image, window_kit::Icon(path), image->tooltip);
-        return true;
-    });
+    }
 }
 
 void PassQueue::add(const NodeRef &surface, int frames) {
