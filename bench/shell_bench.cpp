@@ -195,9 +195,15 @@ void BM_PageAndWindowKeys(benchmark::State &state) {
         benchmark::DoNotOptimize(window ? screen._window_park_key("mail", {}) : screen._page_cache_key(7));
     if (late)
         screen.game->state = std::move(kept);
-    state.SetLabel(std::string(window ? "window key" : "route 7 key") + (late ? ", late game" : ", new game"));
+    state.SetLabel(std::string(window ? "window key" : "route 7 key") +
+                   (late ? ", late game" : ", new game"));
 }
-BENCHMARK(BM_PageAndWindowKeys)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageAndWindowKeys)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // A start-up that warms up as in a window (the software renderer counting as a display), run to
 // the cover's release; false when it never got there. No band value is handed over, as in a new

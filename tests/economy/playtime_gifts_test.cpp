@@ -19,8 +19,8 @@ TEST(PlaytimeGifts, AMilestoneIsClaimableOncePlayedAndUntilClaimed) {
         {"played exactly long enough", played, 10, true, false},
         {"not played long enough", played, 11, false, false},
         {"no gift record", Dict{}, 5, false, false},
-        {"a broken claimed list", Dict{{"playtime_gifts", Dict{{"seconds", 600.0}, {"claimed", "5"}}}}, 5, true,
-         false},
+        {"a broken claimed list", Dict{{"playtime_gifts", Dict{{"seconds", 600.0}, {"claimed", "5"}}}}, 5,
+         true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,4 +1,4 @@
-#include "progression/growth_points_panel.h"
+#include "ui/growth_points_panel.h"
 
 #include "engine/widgets.h"
 #include "game/game_state.h"
