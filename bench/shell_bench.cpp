@@ -14,6 +14,7 @@
 #include "shell/shell.h"
 
 #include "dummy_video.h"
+#include "full_collection.h"
 #include "headless_game.h"
 
 #include <benchmark/benchmark.h>
@@ -161,16 +162,48 @@ void BM_WindowReopen(benchmark::State &state) {
 }
 BENCHMARK(BM_WindowReopen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The keys every rebuild and window open compute.
+// A late game's saved state: the best stage far out and every collection type owned.
+Dict late_game_state() {
+    RealFileSystem files(scratch("late"));
+    PackFileSystem pack(DRAVIK_PACK_DIR);
+    SystemClock clock;
+    ServerClock server(clock);
+    GameServices services{&files, &pack, &clock, &server};
+    auto db = std::make_shared<ContentDB>(pack);
+    db->ensure_horizon(100000);
+    GameState game(services, db);
+    own_every_collection_type(game);
+    game.state["highest_stage"] = 100000;
+    game.state["selected_stage"] = 100000;
+    game.state["level"] = 4000;
+    return game.state;
+}
+
+// The keys every rebuild and window open compute, on a new game and on a late one.
 void BM_PageAndWindowKeys(benchmark::State &state) {
     Run &run = playing();
     auto &screen = dynamic_cast<AtlasMain &>(*run.shell.screen());
     const bool window = state.range(0) != 0;
+    const bool late = state.range(1) != 0;
+    Dict kept;
+    if (late) {
+        static const Dict late_state = late_game_state();
+        kept = screen.game->state;
+        screen.game->state = late_state;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(window ? screen._window_park_key("mail", {}) : screen._page_cache_key(7));
-    state.SetLabel(window ? "window key" : "route 7 key");
+    if (late)
+        screen.game->state = std::move(kept);
+    state.SetLabel(std::string(window ? "window key" : "route 7 key") +
+                   (late ? ", late game" : ", new game"));
 }
-BENCHMARK(BM_PageAndWindowKeys)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageAndWindowKeys)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // A start-up that warms up as in a window (the software renderer counting as a display), run to
 // the cover's release; false when it never got there. No band value is handed over, as in a new

@@ -11,6 +11,10 @@ namespace ad_summons {
 
 inline constexpr std::string_view KEY = "ad_summons";
 
+// Seconds until the next advert draw of "weapon" or "accessory" equipment; 0 when ready, as every
+// draw is until the advert cooldowns arrive.
+double gear_wait(const Dict &state, std::string_view category);
+
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
 

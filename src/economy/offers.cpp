@@ -25,6 +25,22 @@ void stand_in_timed(std::vector<std::string> ids) {
     standing_timed() = std::move(ids);
 }
 
+std::vector<std::string> shop_list(const Dict & /*state*/, const std::vector<std::string> & /*kinds*/) {
+    return {};
+}
+
+List all() {
+    return {};
+}
+
+bool active(const Dict & /*state*/, const Dict & /*offer*/) {
+    return false;
+}
+
+int64_t remaining(const Dict & /*state*/, const Dict & /*offer*/) {
+    return 0;
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

@@ -23,6 +23,13 @@ inline constexpr std::string_view KEY = "offers";
 // in with `stand_in_timed` (empty puts it back).
 std::vector<std::string> timed_active(const Dict &state);
 void stand_in_timed(std::vector<std::string> ids);
+// The offers the shop shows for the given kinds, every defined offer (records with `id` and
+// `kind`), and one offer's active flag and remaining seconds. Read for display only; with no offer
+// defined the lists are empty and nothing is active.
+std::vector<std::string> shop_list(const Dict &state, const std::vector<std::string> &kinds);
+List all();
+bool active(const Dict &state, const Dict &offer);
+int64_t remaining(const Dict &state, const Dict &offer);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

@@ -27,6 +27,26 @@ void tick(Dict &state, double dt, double unix_now) {
 
 namespace playtime_gifts {
 
+std::vector<int64_t> milestones() {
+    return {};
+}
+
+bool is_claimed(const Dict &state, int64_t minutes) {
+    const Dict &gifts = json::rec(state, KEY);
+    const Value *claimed = gifts.if_contains("claimed");
+    if (!claimed || !claimed->is_array())
+        return false;
+    for (const Value &v : claimed->get_array())
+        if (json::number_of(v) == double(minutes))
+            return true;
+    return false;
+}
+
+bool claimable(const Dict &state, int64_t minutes) {
+    return json::num(json::rec(state, KEY), "seconds", 0.0) >= double(minutes) * 60.0 &&
+           !is_claimed(state, minutes);
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

@@ -17,6 +17,15 @@ List ranks() {
     return {};
 }
 
+std::string row_state(const Dict &state, int64_t index) {
+    const int64_t at = rank(state);
+    return index < at ? "complete" : index == at ? "challenge" : "locked";
+}
+
+Dict trial_plan(int64_t /*index*/) {
+    return {};
+}
+
 Dict next_info(GameState &game) {
     return game._result(false, GameState::NOT_AVAILABLE);
 }

@@ -6,6 +6,7 @@
 #include "economy/hero_stat_record.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class GameState;
@@ -21,6 +22,11 @@ int64_t rank(const Dict &state);
 // The promotion ranks, each with `name_en`; empty until the rank table arrives, so every gate that
 // asks for a rank stays closed.
 List ranks();
+// A rank row's state: "complete" below the saved rank, "challenge" at it, "locked" above it.
+std::string row_state(const Dict &state, int64_t index);
+// The trial of a rank row (`shown_stage`, the stage from which its trial is shown); empty until
+// the rank table arrives.
+Dict trial_plan(int64_t index);
 // The promotion page's next rank and the trial's start; until the rank table arrives they answer
 // that the feature is not available and change nothing.
 Dict next_info(GameState &game);

@@ -1,5 +1,6 @@
 #include "progression/skill_mastery.h"
 #include "base/validator_kit.h"
+#include "progression/content_unlocks.h"
 
 void skill_mastery::apply_stats(HeroStats & /*stats*/, const Dict & /*state*/) {}
 
@@ -11,6 +12,10 @@ int64_t hits_multiplier(const Dict & /*state*/, std::string_view /*id*/) {
 
 double damage_multiplier(const Dict & /*state*/, std::string_view /*id*/) {
     return 1.0;
+}
+
+bool unlocked(const GameState &game) {
+    return content_unlocks::open(game, "skill_mastery");
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+class GameState;
+
 namespace skill_mastery {
 void apply_stats(HeroStats &stats, const Dict &state);
 // A damage skill's hits and damage as its element's awakening multiplies them; no awakening can be
@@ -16,6 +18,9 @@ int64_t hits_multiplier(const Dict &state, std::string_view id);
 double damage_multiplier(const Dict &state, std::string_view id);
 
 inline constexpr std::string_view KEY = "skill_mastery";
+
+// Whether the promotion rank reaches the mastery's unlock rank (its content gate).
+bool unlocked(const GameState &game);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

@@ -1,6 +1,7 @@
 #include "progression/skill_stones.h"
 
 #include "base/validator_kit.h"
+#include "progression/content_unlocks.h"
 
 namespace skill_stones {
 
@@ -13,6 +14,10 @@ double duration(const GameState & /*game*/, std::string_view /*id*/, double base
 }
 int64_t strikes(const GameState & /*game*/, std::string_view /*id*/, int64_t base) {
     return base;
+}
+
+bool is_open(const GameState &game) {
+    return content_unlocks::open(game, "skill_stone");
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

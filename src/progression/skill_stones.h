@@ -20,6 +20,9 @@ int64_t strikes(const GameState &game, std::string_view id, int64_t base);
 
 inline constexpr std::string_view KEY = "skill_stones";
 
+// Whether the stones are unlocked (their content gate).
+bool is_open(const GameState &game);
+
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
 

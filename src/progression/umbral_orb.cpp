@@ -1,6 +1,7 @@
 #include "progression/umbral_orb.h"
 #include "base/validator_kit.h"
 #include "combat/enemy.h"
+#include "progression/content_unlocks.h"
 
 double umbral_orb::target_factor(const HeroStats &stats, const Enemy &enemy) {
     return 1.0 + (enemy.boss || enemy.terminal ? stats.orb_boss_damage : stats.orb_normal_damage);
@@ -14,6 +15,19 @@ int64_t umbral_orb::grant_talisman_fragments(Dict & /*state*/, int64_t /*steps*/
 }
 
 namespace umbral_orb {
+
+bool unlocked(const GameState &game) {
+    return content_unlocks::open(game, "umbral_orb");
+}
+
+// The daily mana and the orb's rewards arrive with its rules: nothing is ready or waiting.
+bool mana_ready(const Dict & /*state*/) {
+    return false;
+}
+
+Dict view(const Dict & /*state*/) {
+    return Dict{{"pending", List{}}};
+}
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);

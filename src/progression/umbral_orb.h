@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+class GameState;
 struct Enemy;
 
 namespace umbral_orb {
@@ -22,6 +23,12 @@ void apply_to_stats(HeroStats &stats, const Dict &state);
 int64_t grant_talisman_fragments(Dict &state, int64_t steps = 1);
 
 inline constexpr std::string_view KEY = "umbral_orb";
+
+// Whether the orb is unlocked (its content gate), whether its daily mana is ready, and its view
+// record, whose `pending` list holds what waits to be taken.
+bool unlocked(const GameState &game);
+bool mana_ready(const Dict &state);
+Dict view(const Dict &state);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

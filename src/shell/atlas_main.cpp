@@ -309,6 +309,9 @@ TextureRef AtlasMain::_relic_glyph(std::string_view name) {
 
 void AtlasMain::_build_shell() {
     MainScreen::_build_shell();
+    links_.push_back(tree()->frame_drawn.connect([this] {
+        _window_icon_passes.frame_drawn([this](const Node &window) { return &window == overlay(); });
+    }));
     for (Button *b : _nav) {
         b->add_theme_font_size_override("font_size", DOCK_FONT);
         b->add_theme_constant_override("outline_size", DOCK_OUTLINE);

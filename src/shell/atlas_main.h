@@ -11,6 +11,7 @@
 #include "engine/style_box.h"
 #include "engine/texture.h"
 #include "shell/main_screen.h"
+#include "ui/icon_explain.h"
 
 #include <algorithm>
 #include <array>
@@ -95,8 +96,8 @@ public:
 
     // Window reuse. A window asks `window_reuse` before it builds (true: the parked one is shown
     // again) and marks its new content box with `window_park_mark`; closing it then parks it.
-    bool window_reuse(const std::string &id, const List &extra = {});
-    void window_park_mark(const std::string &id, VBoxContainer *box, const List &extra = {});
+    bool window_reuse(const std::string &id, const List &extra = {}) override;
+    void window_park_mark(const std::string &id, VBoxContainer *box, const List &extra = {}) override;
     std::string _window_park_key(std::string_view id, const List &extra) const;
     void _window_park_drop(const std::string &id);
     void _window_park_settle(const NodeRef &overlay, const std::string &id, const List &extra);
@@ -127,6 +128,10 @@ public:
     bool _collection_open = false;
     std::string _collection_category = "weapon";
     bool battle_menu_expanded = false;
+    // The skills page's section, the collection's selected entry and the inventory filter.
+    std::string _skills_section = "skills";
+    std::string _collection_selected;
+    std::string _inventory_filter = "all";
 
     int page_builds = 0, page_cache_hits = 0, page_cache_parks = 0, page_cache_refreshes = 0;
 
@@ -139,6 +144,9 @@ public:
     bool page_cached_in(int slot) const { return _page_cache.count(slot) > 0; }
     const std::string &built_page_key() const { return _built_page_key; }
     void _drop_page_cache(int slot = -1);
+    // The counters of a kept page that came back with its structure unchanged, rewritten in place.
+    void _refresh_parked_page(int route);
+    void _refresh_collection_in_place();
     void _park_cached_node(Node &node);
     void _unpark_cached_node(Node &node);
     void _discard_cached_node(Node &node);
@@ -153,6 +161,7 @@ public:
 
     VBoxContainer *_modal(const std::string &title, bool compact = false) override;
     void _close_modal() override;
+    size_t window_icon_passes_waiting() const { return _window_icon_passes.size(); }
     void _show_settings() override;
     void _rebuild_page() override;
 
@@ -217,8 +226,10 @@ protected:
     void _on_ui_scroll_added(Node *node) override;
     bool _restore_cached_page() override;
     void _stash_page_for_cache();
-    void _refresh_parked_page(int route);
-    void _refresh_collection_in_place();
+    void _finish_restored_panel_page() override;
+    // The parts every page key and shape start with, and the playtime gifts' [n, claimable, claimed].
+    List _page_view_parts(int route);
+    List _playtime_gift_parts() const;
 
 private:
     void _show_menu_backdrop(bool on);
@@ -245,6 +256,8 @@ private:
     };
     std::map<std::string, ParkedWindow, std::less<>> _window_park;
     ActiveGameModal _active_modal;
+    // The icon explanations of open windows, two frames after they open.
+    icon_explain::PassQueue _window_icon_passes;
 
     struct PageCacheEntry {
         std::string key, shape;

@@ -524,6 +524,8 @@ void MainScreen::_rebuild_page() {
             _build_battle_page(*_page);
         else
             _build_placeholder(*_page, _page_index);
+    } else if (_page_index == 2 || _page_index == 5) {
+        _finish_restored_panel_page();
     }
     // After the page, so a page restored from the cache points the slots at the live chrome.
     if (_started && (_page_index == 2 || _page_index == 5 || _page_index == 7))
@@ -534,6 +536,17 @@ void MainScreen::_rebuild_page() {
     _fit_expansion_dim();
     page_rebuilt.emit();
     _schedule_battle_fit();
+}
+
+// The panel battle button, the skills element grid and the hero page's live timers come with their
+// screens; until then a restored page has nothing that went stale.
+void MainScreen::_finish_restored_panel_page() {}
+
+bool MainScreen::_in_parked_page_child(const Node *node) const {
+    for (const Node *n = node; n && n != _page; n = n->parent())
+        if (screen_pass::marked(*n, screen_pass::PAGE_CACHED) || screen_pass::marked(*n, "keep_on_clear"))
+            return true;
+    return false;
 }
 
 void MainScreen::_build_placeholder(VBoxContainer &page, int route) {

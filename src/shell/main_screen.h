@@ -146,6 +146,22 @@ public:
     virtual void _show_creation(bool corrupt);
     virtual void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
     virtual void _show_settings();
+    // The open settings window's guest-save reminder shows exactly while the account can still be
+    // linked.
+    void sync_guest_note();
+    // Window reuse for feature windows: a window asks `window_reuse` before it builds (true: a kept
+    // one was shown again, nothing to build) and marks its new content box with `window_park_mark`.
+    // This screen keeps no windows: it always builds, and a marked window closes as any other.
+    virtual bool window_reuse(const std::string &id, const List &extra = {}) {
+        (void)id;
+        (void)extra;
+        return false;
+    }
+    virtual void window_park_mark(const std::string &id, VBoxContainer *box, const List &extra = {}) {
+        (void)id;
+        (void)box;
+        (void)extra;
+    }
     void _show_offline();
     void _show_quit_confirm();
     void _quit_after_save();
@@ -211,6 +227,9 @@ public:
     void _sync_bars_fast();
     void _finish_story_scene(std::string_view disposition);
     void _start_story_scene(std::string_view id, double seconds);
+    // Whether the node or a node above it, below the page container, is parked or kept across
+    // clears: not part of the live page.
+    bool _in_parked_page_child(const Node *node) const;
     // The page signature of the page as it should be built now.
     std::string _page_signature() const;
     // A control found by name under `where` and kept by `key`; a miss is not searched again for
@@ -456,6 +475,8 @@ protected:
             boot_steps.push_back(std::move(label));
     }
     virtual bool _restore_cached_page() { return false; }
+    // A restored skills or hero page catches up with what it shows live.
+    virtual void _finish_restored_panel_page();
 
     // Start-up, in order.
     void _boot();

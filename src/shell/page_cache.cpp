@@ -3,26 +3,40 @@
 // nodes back instead of building; one whose structure (its shape) is unchanged brings them back and
 // rewrites the counters; anything else throws them away and builds.
 
+#include "base/big_number.h"
 #include "base/format.h"
 #include "base/log.h"
 #include "combat/proto_perf.h"
+#include "economy/ad_summons.h"
+#include "economy/equipment_collection.h"
 #include "economy/offers.h"
+#include "economy/playtime_gifts.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/promotion.h"
+#include "progression/skill_mastery.h"
+#include "progression/skill_proficiency.h"
+#include "progression/skill_stones.h"
+#include "progression/umbral_orb.h"
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
 #include "ui/drag_scroll_surface.h"
+#include "ui/equipment_collection_slot.h"
 #include "ui/full_tile_icon_frame.h"
+#include "ui/growth_points_panel.h"
 #include "ui/hud_gauges.h"
 #include "ui/icon_explain.h"
 #include "ui/page_parking.h"
+#include "ui/ui_kit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -77,6 +91,22 @@ std::string AtlasMain::_state_fingerprint(int route) const {
     return key_hash(state);
 }
 
+// The route's own inputs of the page key and shape, listed once per key part.
+List AtlasMain::_page_view_parts(int route) {
+    const TranslationService *translations = ui() ? ui()->translations() : nullptr;
+    const Vec2 view = tree() ? tree()->platform().view_size() : Vec2();
+    return List{route, _expanded_panel_route, Value(translations ? translations->locale() : std::string()),
+                List{double(view.x), double(view.y)}};
+}
+
+List AtlasMain::_playtime_gift_parts() const {
+    List gifts;
+    for (int64_t n : playtime_gifts::milestones())
+        gifts.push_back(
+            List{n, playtime_gifts::claimable(game->state, n), playtime_gifts::is_claimed(game->state, n)});
+    return gifts;
+}
+
 std::string AtlasMain::_page_cache_key(int route) {
     if (!game || game->state.empty())
         return {};
@@ -84,18 +114,40 @@ std::string AtlasMain::_page_cache_key(int route) {
         return {};
     if (route == ROUTE_GEAR && !_collection_open)
         return {};
-    const TranslationService *translations = ui() ? ui()->translations() : nullptr;
-    const Vec2 view = tree() ? tree()->platform().view_size() : Vec2();
-    List parts{route, _expanded_panel_route, Value(translations ? translations->locale() : std::string()),
-               List{double(view.x), double(view.y)}, Value(_page_signature_for(route))};
+    List parts = _page_view_parts(route);
+    parts.push_back(Value(_page_signature_for(route)));
+    const Dict &state = game->state;
     switch (route) {
     case ROUTE_BATTLE:
         parts.push_back(battle_menu_expanded);
         break;
-    case ROUTE_HERO:
-        parts.push_back(_character_tab);
-        parts.push_back(json::whole(get_meta("growth_request"), 1));
+    case ROUTE_SKILLS:
+        parts.push_back(Value(_skills_section));
+        parts.push_back(skill_mastery::unlocked(*game));
+        parts.push_back(db ? skill_proficiency::points(state, *db) : int64_t(0));
         break;
+    case ROUTE_HERO: {
+        const int tab = std::clamp(_character_tab, 0, 2);
+        parts.push_back(tab);
+        if (tab == 2) {
+            parts.push_back(promotion::rank(state));
+            const List ranks = promotion::ranks();
+            const int64_t highest = json::whole(state, "highest_stage");
+            for (size_t i = 0; i < ranks.size(); ++i) {
+                const int64_t index = int64_t(i);
+                const int64_t shown = json::whole(promotion::trial_plan(index), "shown_stage", 0);
+                parts.push_back(
+                    List{Value(promotion::row_state(state, index)), index > 0 && highest >= shown});
+            }
+            parts.push_back(BigNumber::abbreviate);
+            parts.push_back(BigNumber::scientific);
+            break;
+        }
+        parts.push_back(json::whole(get_meta("growth_request"), 1));
+        if (tab == 1)
+            parts.push_back(Value(growth_points_panel::_structure(*this, game->growth_points_summary())));
+        break;
+    }
     case ROUTE_GEAR:
     case ROUTE_COMPANIONS:
     case ROUTE_SHOP:
@@ -104,8 +156,11 @@ std::string AtlasMain::_page_cache_key(int route) {
     default:
         break;
     }
-    if (route == ROUTE_GEAR)
+    if (route == ROUTE_GEAR) {
         parts.push_back(Value(_collection_category));
+        parts.push_back(Value(_collection_selected));
+        parts.push_back(Value(_inventory_filter));
+    }
     if (route == ROUTE_COMPANIONS || route == ROUTE_SHOP) {
         const int64_t minute =
             services_.clock ? int64_t(std::floor(services_.clock->unix_ms() / 60000.0)) : 0;
@@ -114,6 +169,9 @@ std::string AtlasMain::_page_cache_key(int route) {
     if (route == ROUTE_SHOP) {
         parts.push_back(Value(shop_page::tab()));
         parts.push_back(Value(shop_page::sub()));
+        parts.push_back(ad_summons::gear_wait(state, "weapon"));
+        parts.push_back(ad_summons::gear_wait(state, "accessory"));
+        parts.push_back(_playtime_gift_parts());
     }
     return key_hash(parts);
 }
@@ -122,27 +180,53 @@ std::string AtlasMain::_page_cache_shape(int route) {
     const bool collection = route == ROUTE_GEAR && _collection_open;
     if (!game || game->state.empty() || (!collection && route != ROUTE_SHOP))
         return {};
-    const TranslationService *translations = ui() ? ui()->translations() : nullptr;
-    const Vec2 view = tree() ? tree()->platform().view_size() : Vec2();
-    const Dict &settings = json::rec(game->state, "settings");
-    List parts{route,
-               _expanded_panel_route,
-               Value(translations ? translations->locale() : std::string()),
-               List{double(view.x), double(view.y)},
-               json::flag(settings, "abbreviate_numbers"),
-               json::flag(settings, "scientific_numbers")};
+    List parts = _page_view_parts(route);
+    parts.push_back(BigNumber::abbreviate);
+    parts.push_back(BigNumber::scientific);
+    const Dict &state = game->state;
     if (collection) {
-        parts.push_back(Value(_collection_category));
-        parts.push_back(Value(json::text(settings, "language", "en")));
+        const std::string &category = _collection_category;
+        parts.push_back(Value(category));
+        List rows;
+        for (const Value &row : game->equipment_collection_rows(category))
+            if (row.is_object())
+                rows.push_back(List{Value(json::text(row.get_object(), "id")),
+                                    json::flag(row.get_object(), "immortal", false)});
+        parts.push_back(std::move(rows));
+        const Value *overflow = state.if_contains("overflow_items");
+        parts.push_back(!overflow || !overflow->is_array() || overflow->get_array().empty());
+        if (category == "accessory") {
+            const Dict orb = umbral_orb::view(state);
+            const Value *pending = orb.if_contains("pending");
+            const bool waiting = pending && pending->is_array() && !pending->get_array().empty();
+            parts.push_back(List{umbral_orb::unlocked(*game), umbral_orb::mana_ready(state) || waiting});
+        } else {
+            parts.push_back(List{});
+        }
+        parts.push_back(category == "accessory" ? false : skill_stones::is_open(*game));
+        parts.push_back(Value(_collection_selected));
+        parts.push_back(Value(_inventory_filter));
+        parts.push_back(Value(json::text(json::rec(state, "settings"), "language", "en")));
     } else {
+        parts.push_back(_playtime_gift_parts());
         parts.push_back(Value(_page_signature_for(route)));
         parts.push_back(Value(_state_fingerprint(route)));
         parts.push_back(Value(shop_page::tab()));
         parts.push_back(Value(shop_page::sub()));
+        parts.push_back(ad_summons::gear_wait(state, "weapon") > 0);
+        parts.push_back(ad_summons::gear_wait(state, "accessory") > 0);
         if (shop_page::tab() == "packs" || shop_page::tab() == "keys") {
             List shown;
-            for (const std::string &id : offers::timed_active(game->state))
+            for (const std::string &id : offers::timed_active(state))
                 shown.push_back(Value(id));
+            for (const std::string &id : offers::shop_list(
+                     state, {"stage", "starter", "periodic", "diary_pass", "special", "key_shop"}))
+                shown.push_back(Value(id));
+            for (const Value &offer : offers::all())
+                if (offer.is_object() && json::text(offer.get_object(), "kind") == "promotion_pass")
+                    shown.push_back(List{Value(json::text(offer.get_object(), "id")),
+                                         offers::active(state, offer.get_object()),
+                                         offers::remaining(state, offer.get_object())});
             parts.push_back(std::move(shown));
         }
     }
@@ -353,15 +437,90 @@ void AtlasMain::_refresh_parked_page(int route) {
         shop_page::refresh_counters(*this, *_page);
 }
 
-// The collection's rows come with the gear screens; what the page shows of it so far is the ember
-// count.
+// A kept gear page catches up with the collection: the slots whose rows moved are redrawn, the
+// ember count, the overflow claim and the batch-combine plate are rewritten.
 void AtlasMain::_refresh_collection_in_place() {
     if (!_page || !game)
         return;
-    auto *label = dynamic_cast<Label *>(_page->find("SealEmberCount"));
-    if (!label || page_parking::parked(label))
+    const std::string &category = _collection_category;
+    std::map<std::string, Dict, std::less<>> rows;
+    for (const Value &row : game->equipment_collection_rows(category))
+        if (row.is_object())
+            rows[json::text(row.get_object(), "id")] = row.get_object();
+    const std::string_view prefix = EquipmentCollectionSlot::PREFIX;
+    Label *embers = nullptr;
+    Button *overflow = nullptr;
+    PanelContainer *combine = nullptr;
+    for (Node *node : page_parking::live(_page)) {
+        if (_in_parked_page_child(node))
+            continue;
+        const std::string &name = node->name();
+        if (name == "SealEmberCount")
+            embers = dynamic_cast<Label *>(node);
+        else if (name == "ClaimOverflowLoot")
+            overflow = dynamic_cast<Button *>(node);
+        else if (name == "BatchCombine")
+            combine = dynamic_cast<PanelContainer *>(node);
+        auto *slot = dynamic_cast<EquipmentCollectionSlot *>(node);
+        if (!slot || !name.starts_with(prefix))
+            continue;
+        auto row = rows.find(std::string_view(name).substr(prefix.size()));
+        if (row == rows.end())
+            continue;
+        const std::string stamp = key_hash(row->second);
+        if (const Value was = slot->get_meta("row_hash"); was.is_string() && was.as_string() == stamp)
+            continue;
+        slot->configure(row->second, row->first == _collection_selected);
+        slot->set_meta("row_hash", Value(stamp));
+    }
+    const Dict &collection = json::rec(game->state, "equipment_collection");
+    if (embers) {
+        const int64_t cubes = json::whole(collection, "cubes");
+        const double value = double(cubes);
+        // The wallet's figure: abbreviated as the settings ask, grouped otherwise.
+        embers->set_text(BigNumber::abbreviate || value >= BigNumber::FULL_LIMIT
+                             ? BigNumber::short_text(value, true)
+                             : BigNumber::grouped(value));
+        if (auto *parent = dynamic_cast<Control *>(embers->parent())) {
+            const std::string language = json::text(json::rec(game->state, "settings"), "language", "en");
+            const std::string material =
+                game->_equipment_collection ? game->_equipment_collection->material_name(language) : "";
+            parent->accessible_name = ::fill("%s: %d", {material, cubes});
+        }
+    }
+    if (overflow) {
+        const Value *items = game->state.if_contains("overflow_items");
+        const int64_t count = items && items->is_array() ? int64_t(items->get_array().size()) : 0;
+        overflow->set_text(::fill("CLAIM LOOT · %d", {count}));
+    }
+    if (combine) {
+        const bool ready = game->_equipment_collection &&
+                           game->_equipment_collection->can_batch_combine(game->state, category);
+        const Color orange = ui_kit::ORANGE;
+        const Color fill =
+            ready ? orange : Color(orange.r * 0.5f, orange.g * 0.5f, orange.b * 0.5f, orange.a);
+        const Color border = *Color::from_hex(ready ? "ffd27a" : "5a4030");
+        combine->add_theme_stylebox_override("panel", ui_kit::flat(fill, border, 2, 4));
+        for (Node *child : combine->children())
+            if (auto *label = dynamic_cast<Label *>(child)) {
+                label->set_font_color(ready ? WHITE : ui_kit::MUTED);
+                break;
+            }
+    }
+}
+
+// A kept hero page's growth card rewrites its texts; when its structure changed it cannot, and the
+// page is built again after this frame (the same slot, so that build is fresh).
+void AtlasMain::_finish_restored_panel_page() {
+    MainScreen::_finish_restored_panel_page();
+    if (_page_index != ROUTE_HERO || std::clamp(_character_tab, 0, 2) != 1 || !_page)
         return;
-    label->set_text(std::to_string(json::whole(json::rec(game->state, "equipment_collection"), "cubes")));
+    if (growth_points_panel::refresh(*this, *_page))
+        return;
+    tree()->after_frames(this, 1, [this] {
+        if (_page_index == ROUTE_HERO && std::clamp(_character_tab, 0, 2) == 1)
+            _rebuild_page();
+    });
 }
 
 void AtlasMain::_drop_page_cache(int slot) {

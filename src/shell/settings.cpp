@@ -181,6 +181,16 @@ void MainScreen::_show_settings() {
     box->add_child(std::move(version));
 }
 
+// The reminder lives in the account's section of the window; no account signs in yet, so none can be
+// linked and the reminder stays hidden.
+void MainScreen::sync_guest_note() {
+    if (!_settings_open || _overlay_title != "SETTINGS" || !_modal_box)
+        return;
+    constexpr bool linkable = false;
+    if (auto *note = dynamic_cast<CanvasItem *>(_modal_box->find("GuestSaveNote")))
+        note->set_visible(linkable);
+}
+
 // Shown again so each toggle reads what the saved state holds after the change (or its rollback).
 void MainScreen::_refresh_settings_window() {
     if (!_settings_open || _overlay_title != "SETTINGS")

@@ -411,7 +411,9 @@ void MainScreen::_add_matchup_chip(Control &chips, std::string_view skill_id) {
 
 void MainScreen::first_use_hint() {
     // No tutorial director runs yet, so the page hints and the feature announcements are shown here.
-    if (!game || game->state.empty())
+    // The boot warm-up's page visits under the cover are not the player's: no hint is shown or spent
+    // there, and none is left over the first page.
+    if (!game || game->state.empty() || _boot_holding)
         return;
     _unlock_poll += _hint_frame;
     if (_unlock_poll >= UNLOCK_POLL_EVERY) {

@@ -10,15 +10,20 @@
 void MainScreen::_show_stages() {
     if (!game || game->state.empty())
         return;
+    const int64_t stage = game->combat.stage;
+    // Shown again unbuilt while nothing it shows has changed, where the screen keeps windows.
+    const List extra{Value(_battle_region_id()), stage};
+    if (window_reuse("map", extra))
+        return;
     VBoxContainer *box = _modal("STAGE MAP", true);
     if (!box)
         return;
     box->set_name("StageMapWindow");
-    const int64_t stage = game->combat.stage;
     const std::string region = db ? db->region_name(int(std::clamp<int64_t>(stage, 1, INT32_MAX))) : "";
     box->add_child(_label(fill("Stage %d · %s", {stage, region}), ui_kit::FONT_BODY, ui_kit::BONE));
     box->add_child(_label(fill("Best cleared: Stage %d", {json::whole(game->state, "highest_stage")}),
                           ui_kit::FONT_BODY, ui_kit::MUTED));
+    window_park_mark("map", box, extra);
 }
 
 void MainScreen::_show_stage_efficiency() {

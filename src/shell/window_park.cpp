@@ -154,6 +154,7 @@ bool AtlasMain::window_reuse(const std::string &id, const List &extra) {
     _modal_back = parked.back;
     _settings_open = id == "settings";
     _active_modal.overlay = NodeRef(added);
+    _window_icon_passes.add(_active_modal.overlay);
     ++window_reuse_hits;
     return true;
 }
@@ -184,8 +185,9 @@ VBoxContainer *AtlasMain::_modal(const std::string &title, bool compact) {
         open->set_z_index(modal_floor);
     _active_modal.overlay = NodeRef(open);
     // The window's scroll area gets its drag-to-scroll surface and icon frames as it enters the
-    // tree (`_on_ui_scroll_added`).
+    // tree (`_on_ui_scroll_added`); its icons are explained two frames on, by the host's own queue.
     const NodeRef ref(open);
+    _window_icon_passes.add(ref);
     const int route = _page_index;
     if (route == ROUTE_GEAR || route == ROUTE_SKILLS ||
         (route == ROUTE_HERO && title == "RESET YOUR SKILL TREE"))
@@ -195,8 +197,10 @@ VBoxContainer *AtlasMain::_modal(const std::string &title, bool compact) {
 
 void AtlasMain::_show_settings() {
     List extra{invite_client::enabled(game ? &game->state : nullptr)};
-    if (_started && window_reuse("settings", extra))
+    if (_started && window_reuse("settings", extra)) {
+        sync_guest_note();
         return;
+    }
     MainScreen::_show_settings();
     if (_started)
         window_park_mark("settings", _modal_box, extra);

@@ -1,6 +1,7 @@
 #include "ui/full_tile_icon_frame.h"
 
 #include "engine/canvas.h"
+#include "ui/page_parking.h"
 #include "ui/screen_pass.h"
 
 #include <algorithm>
@@ -49,17 +50,13 @@ bool wants_backing(const TextureRect &image) {
 }
 
 void back_now(Node &surface) {
-    screen_pass::walk(surface, [](Node &node) {
-        auto *image = dynamic_cast<TextureRect *>(&node);
-        if (!image || image->has_meta(SEEN))
-            return true;
-        if (!image->is_visible_in_tree())
-            return true;
+    for (TextureRect *image : page_parking::live<TextureRect>(&surface)) {
+        if (image->has_meta(SEEN) || !image->is_visible_in_tree())
+            continue;
         image->set_meta(SEEN, true);
         if (wants_backing(*image) && !image->find_child(BACKING))
             image->make_child<TileBacking>();
-        return true;
-    });
+    }
 }
 
 void install(const NodeRef &surface_ref) {

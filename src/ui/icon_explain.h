@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/json.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-class Node;
-class NodeRef;
+#include "engine/node.h"
+
 class TextureRect;
 
 namespace icon_explain {
@@ -55,5 +56,24 @@ void install(const NodeRef &surface_ref);
 void explain_now(Node &surface);
 // Whether the picture lies in a control that already answers taps (itself included).
 bool in_tappable(const TextureRect &image);
+
+// Passes waited for by their owner frame by frame instead of queued in the tree, for surfaces that
+// come and go by the hundred (windows): a surface that closes before its pass leaves nothing
+// queued, and its entry goes with the next frame. The owner calls `frame_drawn` once a frame.
+class PassQueue {
+public:
+    static constexpr int FRAMES = 2;
+    // The pass runs once `frames` frames have been drawn, while the surface is live and `current`.
+    void add(const NodeRef &surface, int frames = FRAMES);
+    void frame_drawn(const std::function<bool(const Node &)> &current);
+    size_t size() const { return waiting_.size(); }
+
+private:
+    struct Waiting {
+        NodeRef surface;
+        int frames = 0;
+    };
+    std::vector<Waiting> waiting_;
+};
 
 } // namespace icon_explain

@@ -1,8 +1,10 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
+#include "engine/ui.h"
 #include "engine/utf8.h"
 #include "engine/widgets.h"
 #include "ui/icon_explain.h"
+#include "ui/page_parking.h"
 #include "ui/screen_pass.h"
 #include "ui/window_kit.h"
 
@@ -34,23 +36,48 @@ bool in_tappable(const TextureRect &image) {
 
 void explain_now(Node &surface) {
     ResourceCache *files = surface.tree() ? surface.tree()->service<ResourceCache>() : nullptr;
-    screen_pass::walk(surface, [files](Node &node) {
-        auto *image = dynamic_cast<TextureRect *>(&node);
-        if (!image || image->has_meta(SEEN) || !image->is_visible_in_tree())
-            return true;
+    for (TextureRect *image : page_parking::live<TextureRect>(&surface)) {
+        if (image->has_meta(SEEN) || !image->is_visible_in_tree())
+            continue;
         const Vec2 s = image->size();
         if (std::min(s.x, s.y) < MIN_PX || std::max(s.x, s.y) > MAX_PX)
-            return true;
+            continue;
         image->set_meta(SEEN, true);
         if (in_tappable(*image))
-            return true;
+            continue;
         const std::string path = picture_path(*image);
         if (files && !path.empty() && find(files->files(), path))
             window_kit::_explain_on_tap(*image, window_kit::Icon(path));
         else if (!image->tooltip.empty() && utf8_length(image->tooltip) <= SHORT_TIP)
             window_kit::tip(*image, window_kit::Icon(path), image->tooltip);
+    }
+}
+
+void PassQueue::add(const NodeRef &surface, int frames) {
+    std::erase_if(waiting_, [](const Waiting &w) { return !w.surface.alive(); });
+    if (surface.alive())
+        waiting_.push_back({surface, std::max(1, frames)});
+}
+
+void PassQueue::frame_drawn(const std::function<bool(const Node &)> &current) {
+    std::vector<NodeRef> due;
+    std::erase_if(waiting_, [&due](Waiting &w) {
+        if (!screen_pass::live(w.surface))
+            return true;
+        if (--w.frames > 0)
+            return false;
+        due.push_back(w.surface);
         return true;
     });
+    for (const NodeRef &ref : due) {
+        Node *surface = ref.get();
+        if (!surface || !screen_pass::live(ref) || (current && !current(*surface)))
+            continue;
+        if (auto *control = dynamic_cast<Control *>(surface))
+            if (UiContext *ui = control->ui())
+                ui->run_layout();
+        explain_now(*surface);
+    }
 }
 
 void install(const NodeRef &surface_ref) {

@@ -4,6 +4,7 @@
 #include "engine/tree.h"
 #include "ui/button_skin_v2.h"
 #include "ui/mobile_touch_targets.h"
+#include "ui/page_parking.h"
 #include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -124,10 +125,7 @@ Button &icon(Button &button, bool selected, std::string_view tone) {
 
 void apply_now(Node &root, std::string_view category) {
     const std::string variant(variant_of(category));
-    screen_pass::walk(root, [&](Node &node) {
-        auto *button = dynamic_cast<Button *>(&node);
-        if (!button)
-            return true;
+    for (Button *button : page_parking::live<Button>(&root)) {
         switch (treatment(*button)) {
         case Treatment::Leave:
             break;
@@ -149,8 +147,7 @@ void apply_now(Node &root, std::string_view category) {
             break;
         }
         }
-        return true;
-    });
+    }
 }
 
 void apply(const NodeRef &surface, std::string_view category) {
@@ -160,12 +157,9 @@ void apply(const NodeRef &surface, std::string_view category) {
 
 void reset_targets(const NodeRef &surface, bool confirmation) {
     screen_pass::later(surface, RESET_PENDING, [confirmation](Node &root) {
-        screen_pass::walk(root, [&](Node &node) {
-            if (auto *button = dynamic_cast<Button *>(&node))
-                if (confirmation || button->text().starts_with(RESET_CAPTION))
-                    mobile_touch_targets::fit(*button);
-            return true;
-        });
+        for (Button *button : page_parking::live<Button>(&root))
+            if (confirmation || button->text().starts_with(RESET_CAPTION))
+                mobile_touch_targets::fit(*button);
     });
 }
 

@@ -1,0 +1,32 @@
+// The playtime gifts as the shop reads them: a milestone is claimable once played long enough today
+// and only until it is claimed.
+
+#include "economy/playtime_gifts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlaytimeGifts, AMilestoneIsClaimableOncePlayedAndUntilClaimed) {
+    const Dict played{{"playtime_gifts", Dict{{"day", 1}, {"seconds", 600.0}, {"claimed", List{5}}}}};
+    struct Case {
+        const char *what;
+        Dict state;
+        int64_t minutes;
+        bool claimable, claimed;
+    } cases[] = {
+        {"played and claimed", played, 5, false, true},
+        {"played exactly long enough", played, 10, true, false},
+        {"not played long enough", played, 11, false, false},
+        {"no gift record", Dict{}, 5, false, false},
+        {"a broken claimed list", Dict{{"playtime_gifts", Dict{{"seconds", 600.0}, {"claimed", "5"}}}}, 5,
+         true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(playtime_gifts::claimable(c.state, c.minutes), c.claimable);
+        EXPECT_EQ(playtime_gifts::is_claimed(c.state, c.minutes), c.claimed);
+    }
+}
+
+} // namespace
