@@ -288,9 +288,9 @@ public:
     // The usable profiles of a profiles document, in file order. `exists` answers for packaged
     // paths that already passed the path check; refused or missing files skip their profile or
     // layer, as do non-finite or non-positive numbers. Each skip adds a line to `skipped`.
-    static std::vector<RegionProfile> read_world_profiles(const Dict &doc,
-                                                          const std::function<bool(const std::string &)> &exists,
-                                                          std::vector<std::string> *skipped = nullptr);
+    static std::vector<RegionProfile>
+    read_world_profiles(const Dict &doc, const std::function<bool(const std::string &)> &exists,
+                        std::vector<std::string> *skipped = nullptr);
     virtual void _load_side_regions();
     virtual void _materialize_region(const std::string &region_id);
     void _update_environment_offsets() override;
@@ -306,8 +306,9 @@ public:
     static void _scene_tile_transform(Canvas &canvas, int index, double width, bool mirrored);
     // A tile as that transform places it, drawn from a copy flipped beforehand where it mirrors: the
     // software renderer rotates a flipped picture, slowly and a pixel off.
-    static void _draw_scene_tile(Canvas &canvas, int index, double width, bool mirrored, const TextureRef &texture,
-                                 const TextureRef &mirror, const Rect2 &dest, const Rect2 &source);
+    static void _draw_scene_tile(Canvas &canvas, int index, double width, bool mirrored,
+                                 const TextureRef &texture, const TextureRef &mirror, const Rect2 &dest,
+                                 const Rect2 &source);
     virtual void _update_depth_planes(const RegionProfile &profile, double distance);
     CachedBackdrop *_depth_plane_node(size_t index, bool front);
     virtual void _paint_depth_plane(Canvas &canvas, size_t index);
@@ -323,7 +324,9 @@ public:
     bool has_side_regions() const { return !_region_profiles.empty(); }
     // The profile drawn now: the current region's, else the first region's; null without regions.
     const RegionProfile *current_profile() const;
-    const std::map<std::string, RegionProfile, std::less<>> &region_profiles() const { return _region_profiles; }
+    const std::map<std::string, RegionProfile, std::less<>> &region_profiles() const {
+        return _region_profiles;
+    }
     const std::vector<CachedBackdrop *> &depth_nodes() const { return _depth_nodes; }
     int scene_background_draws() const { return _scene_background_draws; }
     double _side_ground_y = 156.0;
@@ -340,7 +343,6 @@ protected:
     int _scene_background_draws = 0;
 
 public:
-
     // What tests and the later layers read.
     // The manifest document and one actor's entry (null without one), both shared.
     static const Dict &_art();

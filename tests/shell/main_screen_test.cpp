@@ -102,7 +102,8 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
         const Color below =
             battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + arena.size.y - 4));
         std::optional<Image> scene;
-        if (auto bytes = PackFileSystem(DRAVIK_PACK_DIR).read_text("assets/presentation/world/region_01_scene.png"))
+        if (auto bytes =
+                PackFileSystem(DRAVIK_PACK_DIR).read_text("assets/presentation/world/region_01_scene.png"))
             scene = Image::decode(*bytes);
         ASSERT_TRUE(scene);
         bool ground = false;
