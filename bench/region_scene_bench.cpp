@@ -149,6 +149,29 @@ void BM_DrawSceneOfTwoPlanes1080x1920(benchmark::State &state) {
 }
 BENCHMARK(BM_DrawSceneOfTwoPlanes1080x1920)->Unit(benchmark::kMillisecond);
 
+// The first region's authored scene alone, at the page's canvas.
+void BM_DrawFirstRegionScene720x1280(benchmark::State &state) {
+    dummy_video();
+    const Vec2i pixels{720, 1280};
+    auto backend = SdlRenderBackend::software(pixels.x, pixels.y);
+    if (!backend) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    RegionScene s(DRAVIK_PACK_DIR, pixels, "region_01");
+    double camera = 0.0;
+    for (auto _ : state) {
+        camera += 2.0;
+        s.view->set_snapshot(RegionScene::snapshot("region_01", camera));
+        s.view->_frame(1.0 / 60.0);
+        backend->begin_frame(BLACK);
+        render_canvas(s.tree.root(), *backend);
+        backend->end_frame();
+    }
+    state.counters["draw_calls"] = backend->stats().draw_calls;
+}
+BENCHMARK(BM_DrawFirstRegionScene720x1280)->Unit(benchmark::kMillisecond);
+
 // A running game on stage 21, the second region's first stage.
 HeadlessGame &second_region_fight() {
     static std::unique_ptr<HeadlessGame> run = [] {

@@ -264,10 +264,13 @@ public:
         int tail_px = 8;
         std::optional<int> tail_y;
         double below_ground = 26.0;
-        // Filled when the region is materialised; `texture` already carries a baked top fade, and
-        // `mirror` is it flipped left to right.
+        // Filled when the region is materialised; `texture` already carries a baked top fade,
+        // `band` is its `fill_below` band, and each `mirror` is flipped left to right. Each picture
+        // is drawn whole: the software renderer is slow to draw one picture in two ways.
         TextureRef texture;
         TextureRef mirror;
+        TextureRef band;
+        TextureRef band_mirror;
         double content_top = 0.0;
         bool top_fade = false;
     };
@@ -283,6 +286,11 @@ public:
         bool lazy = false;
         TextureRef scene;
         TextureRef scene_mirror;
+        // The scene's pixels, and its bottom tail made from them for the tail's row count.
+        std::optional<Image> scene_image;
+        int tail_rows = 0;
+        TextureRef tail;
+        TextureRef tail_mirror;
         std::vector<DepthPlane> planes;
     };
     // The usable profiles of a profiles document, in file order. `exists` answers for packaged

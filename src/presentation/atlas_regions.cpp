@@ -44,6 +44,22 @@ std::optional<double> optional_positive(const Dict &row, std::string_view key, b
     return n;
 }
 
+// A packaged picture read and decoded now, its pixels ours to copy (the cache keeps none of it:
+// the view holds the textures made from it, which draw far faster than ones that keep pixels).
+std::optional<Image> decoded(ResourceCache &files, const std::string &path) {
+    DecodedFile file = ResourceCache::decode_file(files.files(), path);
+    if (!file.ok() || !file.image || file.image->empty())
+        return std::nullopt;
+    return std::move(file.image);
+}
+
+// The rectangle from (left, top) to (right, bottom) grown to whole world units: on whole pixels the
+// software renderer fills it at memory speed, where a fractional edge is drawn as triangles.
+Rect2 whole_units(double left, double top, double right, double bottom) {
+    const double l = std::floor(left), t = std::floor(top);
+    return Rect2(float(l), float(t), float(std::ceil(right) - l), float(std::ceil(bottom) - t));
+}
+
 std::optional<Color> colour_of(const Dict &row, std::string_view key) {
     const Value *v = row.if_contains(key);
     if (!v || !v->is_string())
@@ -146,14 +162,15 @@ void AtlasBattleView::_load_side_regions() {
     ResourceCache *files = _files();
     if (!files || !files->exists(FIRST_REGION_SCENE))
         return;
-    const TextureRef first = files->texture(FIRST_REGION_SCENE, true);
-    if (!first || !first->image() || first->image()->empty())
+    std::optional<Image> first = decoded(*files, FIRST_REGION_SCENE);
+    if (!first)
         return;
     RegionProfile built_in;
     built_in.region_id = FIRST_REGION;
     built_in.file = FIRST_REGION_SCENE;
-    built_in.scene = first;
-    built_in.scene_mirror = Texture::create(first->image()->mirrored_x(), false, FIRST_REGION_SCENE);
+    built_in.scene = Texture::create(*first, false, FIRST_REGION_SCENE);
+    built_in.scene_mirror = Texture::create(first->mirrored_x(), false, FIRST_REGION_SCENE);
+    built_in.scene_image = *first;
     _region_profiles[FIRST_REGION] = built_in;
     _side_regions[FIRST_REGION] = Dict{{"region_id", FIRST_REGION},
                                        {"file", FIRST_REGION_SCENE},
@@ -187,8 +204,8 @@ void AtlasBattleView::_load_side_regions() {
     // The base counts a baked scene from here on: its floor and decor stay hidden, its layout asks
     // for the adaptive background (empty in this view) and makes no sky.
     const RegionProfile &region_01 = _region_profiles[FIRST_REGION];
-    _background_texture = region_01.scene ? region_01.scene : first;
-    _source_background_image = *first->image();
+    _background_texture = region_01.scene ? region_01.scene : _region_profiles[FIRST_REGION].scene;
+    _source_background_image = std::move(*first);
     _far_texture.reset();
     _floor_texture.reset();
     _extended_floor_texture.reset();
@@ -212,22 +229,22 @@ void AtlasBattleView::_materialize_region(const std::string &region_id) {
     ResourceCache *files = _files();
     if (!files)
         return;
-    if (!p.scene)
-        p.scene = files->texture(p.file, true);
-    if (p.scene && p.scene->image() && !p.scene->image()->empty())
-        p.scene_mirror = Texture::create(p.scene->image()->mirrored_x(), false, p.file);
-    else
+    if (std::optional<Image> scene = decoded(*files, p.file)) {
+        p.scene = Texture::create(*scene, false, p.file);
+        p.scene_mirror = Texture::create(scene->mirrored_x(), false, p.file);
+        p.scene_image = std::move(scene);
+    } else {
         log_line::warn(LOG_TAG, p.region_id + ": scene " + p.file + " did not load");
+    }
     p.planes.clear();
     for (const DepthPlane &layer : p.layers) {
         DepthPlane plane = layer;
-        // Kept with their pixels: the opaque top and the top row are read from them.
-        const TextureRef loaded = files->texture(plane.file, true);
-        const Image *image = loaded ? loaded->image() : nullptr;
-        if (!image || image->empty()) {
+        const std::optional<Image> loaded = decoded(*files, plane.file);
+        if (!loaded) {
             log_line::warn(LOG_TAG, p.region_id + ": plane " + plane.file + " did not load");
             continue;
         }
+        const Image *image = &*loaded;
         // At least one source column stays between the trims.
         plane.trim_x = std::min(plane.trim_x, std::floor(double(image->width() - 1) / 2.0));
         if (plane.tail_y)
@@ -243,8 +260,15 @@ void AtlasBattleView::_materialize_region(const std::string &region_id) {
             plane.top_fade = answer->second;
         }
         const Image shown = plane.top_fade ? _top_faded(*image) : *image;
-        plane.texture = plane.top_fade ? Texture::create(shown, false, plane.file) : loaded;
+        plane.texture = Texture::create(shown, false, plane.file);
         plane.mirror = Texture::create(shown.mirrored_x(), false, plane.file);
+        if (plane.fill_below) {
+            const int tail_y = plane.tail_y.value_or(std::max(0, image->height() - plane.tail_px));
+            const int rows = std::min(plane.tail_px, image->height() - tail_y);
+            const Image band = shown.cropped({0, tail_y, shown.width(), rows});
+            plane.band = Texture::create(band, false, plane.file);
+            plane.band_mirror = Texture::create(band.mirrored_x(), false, plane.file);
+        }
         p.planes.push_back(std::move(plane));
     }
 }
@@ -443,7 +467,7 @@ void AtlasBattleView::_paint_cached_background(Canvas &canvas) {
     const double height = image.y * zoom;
     const double top = ground - profile->foot_y * zoom;
     const float visible_h = _visible_world_size.y;
-    canvas.draw_rect(Rect2(float(-width), 0.0f, float(4.0 * width), visible_h), SCENE_FILL);
+    canvas.draw_rect(whole_units(-width, 0.0, 3.0 * width, visible_h), SCENE_FILL);
     if (!scene)
         return;
     const int last = int(std::ceil(_visible_world_size.x / width)) + 2;
@@ -455,10 +479,20 @@ void AtlasBattleView::_paint_cached_background(Canvas &canvas) {
     // The last rows repeat down to the bottom of a view taller than the scene.
     const int rows = std::clamp(int(std::lround(16.0 / profile->world_scale)), 1, int(image.y));
     const double tail = rows * zoom;
-    const Rect2 source(0.0f, image.y - float(rows), image.x, float(rows));
+    if (top + height < visible_h && profile->scene_image && profile->tail_rows != rows) {
+        const Image &pixels = *profile->scene_image;
+        const Image band = pixels.cropped({0, pixels.height() - rows, pixels.width(), rows});
+        profile->tail = Texture::create(band, false, profile->file);
+        profile->tail_mirror = Texture::create(band.mirrored_x(), false, profile->file);
+        profile->tail_rows = rows;
+    }
+    const TextureRef &band = profile->tail_rows == rows ? profile->tail : scene;
+    const Rect2 source = band == scene ? Rect2(0.0f, image.y - float(rows), image.x, float(rows))
+                                       : Rect2(0.0f, 0.0f, image.x, float(rows));
     for (double y = top + height; y < visible_h; y += tail)
         for (int i = -1; i <= last; ++i)
-            _draw_scene_tile(canvas, i, width, mirror, scene, profile->scene_mirror,
+            _draw_scene_tile(canvas, i, width, mirror, band,
+                             band == scene ? profile->scene_mirror : profile->tail_mirror,
                              Rect2(0.0f, float(y), float(width), float(tail)), source);
     canvas.reset_transform();
 }
@@ -484,19 +518,17 @@ void AtlasBattleView::_paint_depth_plane(Canvas &canvas, size_t index) {
     const float span = float(width * count);
     const float visible_h = _visible_world_size.y;
     if (plane.sky_fill && top > 0.0)
-        canvas.draw_rect(Rect2(0.0f, 0.0f, span, float(top + 1.0)), plane.sky_color);
+        canvas.draw_rect(whole_units(0.0, 0.0, span, top + 1.0), plane.sky_color);
     if (plane.fill_color)
-        canvas.draw_rect(Rect2(0.0f, float(ground + 4.0), span, visible_h), *plane.fill_color);
-    const int tail_y = plane.tail_y.value_or(std::max(0, int(image.y) - plane.tail_px));
-    const Rect2 band(float(trim), float(tail_y), source.size.x,
-                     float(std::min(plane.tail_px, std::max(1, int(image.y) - tail_y))));
+        canvas.draw_rect(whole_units(0.0, ground + 4.0, span, ground + 4.0 + visible_h), *plane.fill_color);
+    const Rect2 band = plane.band ? Rect2(float(trim), 0.0f, source.size.x, plane.band->size().y) : Rect2();
     const double band_h = plane.tail_px * zoom;
     for (int i = 0; i < count; ++i) {
         _draw_scene_tile(canvas, i, width, true, plane.texture, plane.mirror,
                          Rect2(0.0f, float(top), float(width), float(height)), source);
-        if (plane.fill_below)
+        if (plane.band)
             for (double y = top + height; y < visible_h; y += band_h)
-                _draw_scene_tile(canvas, i, width, true, plane.texture, plane.mirror,
+                _draw_scene_tile(canvas, i, width, true, plane.band, plane.band_mirror,
                                  Rect2(0.0f, float(y), float(width), float(band_h)), band);
     }
     canvas.reset_transform();

@@ -191,8 +191,10 @@ TEST(SceneBackdrop, DarkFillTailAndMirroredTiles) {
         ASSERT_FALSE(p.calls.empty());
         EXPECT_EQ(p.calls.front().kind, DrawKind::Rect);
         EXPECT_TRUE(p.has(Rect2(-100.0f, 0.0f, 400.0f, 200.0f), AV::SCENE_FILL));
+        const AV::RegionProfile &first = *v.current_profile();
         for (const auto *t : textures(p))
-            EXPECT_EQ(t->texture_id, v.current_profile()->scene->id());
+            EXPECT_TRUE(t->texture_id == first.scene->id() ||
+                        (first.tail && t->texture_id == first.tail->id()));
     }
     struct Row {
         const char *name;
@@ -209,11 +211,13 @@ TEST(SceneBackdrop, DarkFillTailAndMirroredTiles) {
         const Painted p = v.paint([&] { v._paint_cached_background(*v._canvas); });
         int tails = 0;
         for (const auto *t : textures(p))
-            if (t->source.size.y == float(row.tail_rows)) {
-                EXPECT_EQ(t->source.position.y, 200.0f - float(row.tail_rows));
+            if (t->texture_id == v.current_profile()->tail->id()) {
+                EXPECT_EQ(t->source.size.y, float(row.tail_rows));
                 ++tails;
             }
         EXPECT_GT(tails, 0);
+        // The tail is the scene's last rows.
+        EXPECT_EQ(v.current_profile()->tail_rows, row.tail_rows);
     }
     v._region_profiles["region_01"].world_scale = 1.0;
     v._visible_world_size = Vec2(320.0f, 200.0f);
@@ -229,9 +233,10 @@ TEST(SceneBackdrop, DarkFillTailAndMirroredTiles) {
     EXPECT_EQ(tiles[2]->texture_id, mirror);
     EXPECT_NEAR(tiles[0]->rect.position.x, -100.0f, 1e-3);
     // The flipped copy holds the picture's left column on its right.
-    const Image *picture = v.current_profile()->scene->image();
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->mirrored_x().get_pixel(89, 12), picture->get_pixel(10, 12));
+    const Image *flipped = v.current_profile()->scene_mirror->image();
+    ASSERT_TRUE(flipped);
+    EXPECT_EQ(flipped->get_pixel(89, 12), first_scene().get_pixel(10, 12));
+    EXPECT_NE(flipped->get_pixel(10, 12), first_scene().get_pixel(10, 12));
     v.set_snapshot(following(0.0));
     v.set_snapshot(following(300.0));
     v._visual_camera_offset = Vec2(300.0f, 0.0f);
@@ -358,8 +363,10 @@ TEST(DepthPlanes, PainterFillsAndTiles) {
     const double width = 64.0 * zoom, height = 60.0 * zoom;
     const double top = v.front_plane_top(front, zoom, height, 156.0);
     const int count = int(std::ceil((320.0 + 4.0 * width) / width)) + 1;
-    EXPECT_TRUE(p.has(Rect2(0.0f, 0.0f, float(width * count), float(top + 1.0)), AV::DEFAULT_SKY_COLOR));
-    EXPECT_TRUE(p.has(Rect2(0.0f, 160.0f, float(width * count), 200.0f), Color::bytes(0x11, 0x22, 0x33)));
+    // Fills are grown to whole units, so they land on whole pixels.
+    const float span = float(std::ceil(width * count));
+    EXPECT_TRUE(p.has(Rect2(0.0f, 0.0f, span, float(std::ceil(top + 1.0))), AV::DEFAULT_SKY_COLOR));
+    EXPECT_TRUE(p.has(Rect2(0.0f, 160.0f, span, 200.0f), Color::bytes(0x11, 0x22, 0x33)));
     const auto tiles = textures(p);
     ASSERT_GE(tiles.size(), size_t(count));
     // Alternate tiles mirrored, whatever the profile says.
