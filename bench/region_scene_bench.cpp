@@ -1,8 +1,9 @@
 // The atlas view's region scenes: materialising a region of three depth planes from a fixture pack
 // (the fixture profiles over artgen's pictures, read and decoded from files each time), one frame's
 // scroll update of a region drawn from planes, the draw of a scene of two planes on the software
-// renderer at 1080 by 1920, and the whole battle page of a running game on a second-region stage,
-// redrawn whole on the software renderer at 720 by 1280.
+// renderer at 1080 by 1920, the first region's authored scene alone at 720 by 1280, and the whole
+// battle page of a running game on a second-region stage, redrawn whole on the software renderer at
+// 720 by 1280.
 #include "base/clock.h"
 #include "base/files.h"
 #include "engine/app.h"
