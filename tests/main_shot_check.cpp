@@ -1,5 +1,6 @@
 // Reads the PNG the headless run wrote on an empty data folder: the creation window over the dimmed
-// scenery, its panel framed in gold down the middle of the frame.
+// scenery, its panel framed in gold down the middle of the frame. With the first region's scene as
+// the second argument the scenery is that scene, whose top row shows in the corner.
 #include "presentation/battle_view.h"
 
 #include <SDL.h>
@@ -21,7 +22,7 @@ void rgb_at(SDL_Surface *s, int x, int y, Uint8 &r, Uint8 &g, Uint8 &b) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
     SDL_Surface *loaded = IMG_Load(argv[1]);
     if (!loaded) {
@@ -38,7 +39,21 @@ int main(int argc, char **argv) {
         // window's 60% dim.
         Uint8 r, g, b;
         rgb_at(s, 5, 5, r, g, b);
-        const Color sky = BattleView::SKY_TOP, cloud = BattleView::SKY_TOP.lightened(0.18f);
+        Color sky = BattleView::SKY_TOP, cloud = BattleView::SKY_TOP.lightened(0.18f);
+        if (argc == 3) {
+            SDL_Surface *scene = IMG_Load(argv[2]);
+            SDL_Surface *rgba = scene ? SDL_ConvertSurfaceFormat(scene, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+            if (!rgba) {
+                std::fprintf(stderr, "cannot read the scene %s\n", argv[2]);
+                ok = false;
+            } else {
+                Uint8 sr, sg, sb;
+                rgb_at(rgba, 0, 0, sr, sg, sb);
+                sky = cloud = Color::bytes(sr, sg, sb);
+            }
+            SDL_FreeSurface(rgba);
+            SDL_FreeSurface(scene);
+        }
         auto within = [](int got, float lo, float hi) {
             return got >= int(lo * 255 * 0.4f) - 3 && got <= int(hi * 255 * 0.4f + 0.5f) + 3;
         };

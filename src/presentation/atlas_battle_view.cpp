@@ -100,6 +100,7 @@ void AtlasBattleView::_start_up() {
                 _art_textures[std::string("weapon_") + family] = art;
     }
     BattleView::_start_up();
+    _load_side_regions();
     belfry_ambient = add(std::make_unique<BelfryAmbientLayer>());
     belfry_ambient->bind(*this);
     mire_ambient_objects = add(std::make_unique<MireAmbientObjectsLayer>());

@@ -236,6 +236,121 @@ public:
     std::string _side_region;
     Color _region_tint = WHITE;
 
+    // Side regions (atlas_regions.cpp): each region is one authored side-on scene whose painted
+    // ground meets the ground line, tiled along the route and scrolled with the camera, or a set of
+    // depth planes scrolled at their own speeds, some in front of the actors. Every simulation point
+    // lands on the one ground line. Without the first region's scene the base's backdrops stay.
+    static constexpr const char *FIRST_REGION_SCENE = "assets/presentation/world/region_01_scene.png";
+    static constexpr const char *WORLD_PROFILES = "data/world_profiles.json";
+    static constexpr double FRONT_FOOT_CLEARANCE = 2.0;
+    // Share of a faded plane's height over which its top edge fades in.
+    static constexpr double TOP_FADE_SHARE = 0.16;
+    // Shows through the transparent parts of a scene.
+    static constexpr Color SCENE_FILL = Color::bytes(0x26, 0x28, 0x24);
+    static constexpr Color DEFAULT_SKY_COLOR = Color::bytes(0x2a, 0x2f, 0x36);
+    // One depth plane of a region: the description read from its profile, then its picture.
+    struct DepthPlane {
+        std::string file;
+        bool front = false;
+        double speed = 1.0;
+        std::optional<double> world_scale;
+        std::optional<double> foot_y;
+        double trim_x = 0.0;
+        Color shade = WHITE;
+        bool sky_fill = false;
+        Color sky_color = DEFAULT_SKY_COLOR;
+        std::optional<Color> fill_color;
+        bool fill_below = false;
+        int tail_px = 8;
+        std::optional<int> tail_y;
+        double below_ground = 26.0;
+        // Filled when the region is materialised; `texture` already carries a baked top fade,
+        // `band` is its `fill_below` band, and each `mirror` is flipped left to right. Each picture
+        // is drawn whole: the software renderer is slow to draw one picture in two ways.
+        TextureRef texture;
+        TextureRef mirror;
+        TextureRef band;
+        TextureRef band_mirror;
+        double content_top = 0.0;
+        bool top_fade = false;
+    };
+    struct RegionProfile {
+        std::string region_id;
+        std::string file;
+        double foot_y = 166.0;
+        double world_scale = 1.0;
+        bool mirror_repeat = false;
+        std::string source_sha256;
+        std::vector<DepthPlane> layers;
+        // True until the region is first shown; then its scene and planes are loaded.
+        bool lazy = false;
+        TextureRef scene;
+        TextureRef scene_mirror;
+        // The scene's pixels, and its bottom tail made from them for the tail's row count.
+        std::optional<Image> scene_image;
+        int tail_rows = 0;
+        TextureRef tail;
+        TextureRef tail_mirror;
+        std::vector<DepthPlane> planes;
+    };
+    // The usable profiles of a profiles document, in file order. `exists` answers for packaged
+    // paths that already passed the path check; refused or missing files skip their profile or
+    // layer, as do non-finite or non-positive numbers. Each skip adds a line to `skipped`.
+    static std::vector<RegionProfile>
+    read_world_profiles(const Dict &doc, const std::function<bool(const std::string &)> &exists,
+                        std::vector<std::string> *skipped = nullptr);
+    virtual void _load_side_regions();
+    virtual void _materialize_region(const std::string &region_id);
+    void _update_environment_offsets() override;
+    void _paint_cached_background(Canvas &canvas) override;
+    void _prepare_adaptive_background() override;
+    void _paint_floor(Canvas &canvas) override;
+    void _paint_decor(Canvas &canvas) override;
+    Vec2 _map_position(Point value) const override;
+    Vec2 _camera_neutral_position(Point value) const override;
+    static double _profile_zoom(const RegionProfile &profile, double ground);
+    // Places tile `index` of `width` world units; with `mirrored`, odd tiles (-1 too) are flipped.
+    // The ambient layers lay their sprites on the scene with it.
+    static void _scene_tile_transform(Canvas &canvas, int index, double width, bool mirrored);
+    // A tile as that transform places it, drawn from a copy flipped beforehand where it mirrors: the
+    // software renderer rotates a flipped picture, slowly and a pixel off.
+    static void _draw_scene_tile(Canvas &canvas, int index, double width, bool mirrored,
+                                 const TextureRef &texture, const TextureRef &mirror, const Rect2 &dest,
+                                 const Rect2 &source);
+    virtual void _update_depth_planes(const RegionProfile &profile, double distance);
+    CachedBackdrop *_depth_plane_node(size_t index, bool front);
+    virtual void _paint_depth_plane(Canvas &canvas, size_t index);
+    double _plane_zoom(const DepthPlane &plane, const RegionProfile &profile) const;
+    double front_plane_top(const DepthPlane &plane, double zoom, double height, double ground) const;
+    double _walk_surface_bottom() const;
+    static double _opaque_top(const Image *image);
+    // Whether a back plane's top row is more than about a tenth opaque (sampled every fourth column).
+    static bool _plane_needs_top_fade(const DepthPlane &plane, const Image *image);
+    // A copy whose alpha rises smoothly from 0 at the top edge to 1 at `TOP_FADE_SHARE` of the height.
+    static Image _top_faded(const Image &image);
+    virtual Dict debug_scene_state() const;
+    bool has_side_regions() const { return !_region_profiles.empty(); }
+    // The profile drawn now: the current region's, else the first region's; null without regions.
+    const RegionProfile *current_profile() const;
+    const std::map<std::string, RegionProfile, std::less<>> &region_profiles() const {
+        return _region_profiles;
+    }
+    const std::vector<CachedBackdrop *> &depth_nodes() const { return _depth_nodes; }
+    int scene_background_draws() const { return _scene_background_draws; }
+    double _side_ground_y = 156.0;
+    double _side_floor_offset = 0.0;
+    double _scene_zoom = 1.0;
+    double _scene_width = 1.0;
+    std::vector<CachedBackdrop *> _depth_nodes;
+
+protected:
+    RegionProfile *_current_profile_mut();
+    std::map<std::string, RegionProfile, std::less<>> _region_profiles;
+    std::vector<std::string> _depth_stamps;
+    std::map<std::string, bool, std::less<>> _top_fade_answers;
+    int _scene_background_draws = 0;
+
+public:
     // What tests and the later layers read.
     // The manifest document and one actor's entry (null without one), both shared.
     static const Dict &_art();

@@ -98,17 +98,20 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
         Image battle = run.shot("battle_route");
         const Rect2 arena = run.find("CombatArena")->global_rect();
         EXPECT_GT(arena.size.y, 300);
-        // Below the lane the floor's bricks show.
+        // Below the lane the first region's scene shows its ground: a colour of its lowest rows.
         const Color below =
             battle.get_pixel(int(arena.position.x + 4), int(arena.position.y + arena.size.y - 4));
-        bool brick = false;
-        for (const Color c :
-             {BattleView::MORTAR, BattleView::STONE_LIGHT.darkened(0.2f), BattleView::MOSS.darkened(0.2f)})
-            brick |= near(below, c);
-        for (int k = 0; k < 5; ++k)
-            brick |= near(below, BattleView::STONE.lightened(0.012f * float(k)));
-        EXPECT_TRUE(brick) << int(Color::to_byte(below.r)) << "," << int(Color::to_byte(below.g)) << ","
-                           << int(Color::to_byte(below.b));
+        std::optional<Image> scene;
+        if (auto bytes =
+                PackFileSystem(DRAVIK_PACK_DIR).read_text("assets/presentation/world/region_01_scene.png"))
+            scene = Image::decode(*bytes);
+        ASSERT_TRUE(scene);
+        bool ground = false;
+        for (int y = scene->height() - 16; y < scene->height(); ++y)
+            for (int x = 0; x < scene->width() && !ground; ++x)
+                ground |= near(below, scene->get_pixel(x, y), 2);
+        EXPECT_TRUE(ground) << int(Color::to_byte(below.r)) << "," << int(Color::to_byte(below.g)) << ","
+                            << int(Color::to_byte(below.b));
         EXPECT_TRUE(fs::exists(data.path / GameState::SAVE_FILE_NAME));
     }
     GameRun second(data.str());
