@@ -3,14 +3,14 @@
 // a minion attack and a boss banner going (five of the view's own timed cues); one whole pass of the
 // twelve drawn from their sheets on the software renderer at 1080 by 1920; and `_sample` of a
 // cross-fading clip.
-#include "dummy_video.h"
 #include "base/clock.h"
 #include "base/files.h"
+#include "dummy_video.h"
 #include "engine/app.h"
-#include "engine/resources.h"
-#include "game/game_state.h"
 #include "engine/render_backend.h"
+#include "engine/resources.h"
 #include "engine/tree.h"
+#include "game/game_state.h"
 #include "presentation/actor_manifest.h"
 #include "presentation/atlas_battle_view.h"
 #include "support/combat_content.h"
@@ -23,7 +23,8 @@
 
 namespace {
 
-const char *const NAMES[] = {"arel", "ira", "skeleton", "hound", "guardian", "acolyte", "wraith", "bell_devourer"};
+const char *const NAMES[] = {"arel",     "ira",     "skeleton", "hound",
+                             "guardian", "acolyte", "wraith",   "bell_devourer"};
 
 // A packaged root with a six-clip sheet per actor (solid cells), in a scratch folder.
 struct SheetPack {
@@ -39,14 +40,16 @@ struct SheetPack {
             Image sheet(48 * 4, 64 * 6);
             for (int r = 0; r < 6; ++r)
                 for (int f = 0; f < 4; ++f)
-                    sheet.fill_rect(Rect2i{48 * f + 8, 64 * r + 6, 32, 52}, Color::bytes(40 * f, 30 * r, 180));
+                    sheet.fill_rect(Rect2i{48 * f + 8, 64 * r + 6, 32, 52},
+                                    Color::bytes(40 * f, 30 * r, 180));
             const std::string file = std::string("assets/presentation/actors/") + name + ".png";
             sheet.save_png((root / file).string());
             Dict clips;
             int row = 0;
             for (const char *clip : {"idle", "move", "attack", "cast", "hurt", "death"})
                 clips[clip] = Dict{{"row", row++}, {"count", 4}, {"fps", 8}, {"loop", true}};
-            actors[name] = Dict{{"file", file}, {"cell", List{48, 64}}, {"pivot", List{24, 58}}, {"animations", clips}};
+            actors[name] =
+                Dict{{"file", file}, {"cell", List{48, 64}}, {"pivot", List{24, 58}}, {"animations", clips}};
         }
         actor_manifest::forget();
         Tree::process_store()[actor_manifest::META] = Dict{{"actors", actors}};
@@ -144,7 +147,8 @@ void BM_AtlasSpriteDrawPassSoftware1080x1920(benchmark::State &state) {
         render_canvas(s.tree.root(), *backend, view);
         backend->end_frame();
     }
-    state.counters["sprites"] = double(s.view->raster_draws()) / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["sprites"] =
+        double(s.view->raster_draws()) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["draw_calls"] = backend->stats().draw_calls;
 }
 BENCHMARK(BM_AtlasSpriteDrawPassSoftware1080x1920)->Unit(benchmark::kMillisecond);

@@ -61,7 +61,9 @@ void line(Image &img, double x0, double y0, double x1, double y1, double width, 
     for (int i = 0; i <= steps; ++i) {
         const double t = double(i) / steps;
         const int x = int(std::lround(x0 + (x1 - x0) * t)), y = int(std::lround(y0 + (y1 - y0) * t));
-        img.fill_rect(Rect2i{x - r, y - r, std::max(1, 2 * r + (int(width) % 2 ? 1 : 0)), std::max(1, 2 * r + (int(width) % 2 ? 1 : 0))}, c);
+        img.fill_rect(Rect2i{x - r, y - r, std::max(1, 2 * r + (int(width) % 2 ? 1 : 0)),
+                             std::max(1, 2 * r + (int(width) % 2 ? 1 : 0))},
+                      c);
     }
 }
 
@@ -103,10 +105,10 @@ Image weapon(std::string_view family) {
     return img;
 }
 
-constexpr Color SPELL_COLOURS[] = {
-    Color::bytes(0xe8, 0x8a, 0x3a), Color::bytes(0x8f, 0xd4, 0xea), Color::bytes(0xf0, 0xd2, 0x6a),
-    Color::bytes(0xb0, 0xb0, 0xb0), Color::bytes(0xa8, 0x70, 0xe0), Color::bytes(0x7c, 0xc0, 0x5a),
-    Color::bytes(0x4c, 0xa8, 0xa0), Color::bytes(0xd8, 0xcf, 0xb0)};
+constexpr Color SPELL_COLOURS[] = {Color::bytes(0xe8, 0x8a, 0x3a), Color::bytes(0x8f, 0xd4, 0xea),
+                                   Color::bytes(0xf0, 0xd2, 0x6a), Color::bytes(0xb0, 0xb0, 0xb0),
+                                   Color::bytes(0xa8, 0x70, 0xe0), Color::bytes(0x7c, 0xc0, 0x5a),
+                                   Color::bytes(0x4c, 0xa8, 0xa0), Color::bytes(0xd8, 0xcf, 0xb0)};
 
 // One row per skill, four frames of a glow that swells and thins, 64 by 64 each.
 Image spells() {
@@ -115,9 +117,9 @@ Image spells() {
         for (int f = 0; f < 4; ++f) {
             const Color c = SPELL_COLOURS[row];
             const float a = 1.0f - 0.2f * float(f);
-            const Image glow = Image::radial_gradient(
-                64, {{0.0f, c.lightened(0.5f).with_alpha(a)}, {0.25f + 0.15f * float(f), c.with_alpha(0.8f * a)},
-                     {0.55f + 0.12f * float(f), c.with_alpha(0.0f)}});
+            const Image glow = Image::radial_gradient(64, {{0.0f, c.lightened(0.5f).with_alpha(a)},
+                                                           {0.25f + 0.15f * float(f), c.with_alpha(0.8f * a)},
+                                                           {0.55f + 0.12f * float(f), c.with_alpha(0.0f)}});
             sheet.blit(glow, Rect2i{0, 0, 64, 64}, Vec2i{64 * f, 64 * row});
         }
     return sheet;
@@ -135,7 +137,8 @@ Image mimic() {
         const int lift = 7 * f;
         sheet.fill_rect(Rect2i{x + 10, foot - 36 - lift, 44, 10}, body.lightened(0.15f));
         if (f > 0)
-            sheet.fill_rect(Rect2i{x + 14, foot - 27 - lift / 2, 36, lift / 2 + 1}, Color::bytes(0xf2, 0xc8, 0x5a, 200));
+            sheet.fill_rect(Rect2i{x + 14, foot - 27 - lift / 2, 36, lift / 2 + 1},
+                            Color::bytes(0xf2, 0xc8, 0x5a, 200));
         sheet.fill_rect(Rect2i{x + 29, foot - 22, 6, 6}, Color::bytes(0xe8, 0x9b, 0x4a));
     }
     return sheet;
@@ -153,8 +156,9 @@ Image icon(int kind) {
         for (int y = 0; y < 18; ++y)
             for (int x = 0; x < 18; ++x)
                 if (std::abs(x - 8.5) * 1.6 + std::abs(y - 8.5) <= 8.5)
-                    img.set_pixel(x, y, std::abs(x - 8.5) + std::abs(y - 8.5) < 4 ? Color::bytes(0xff, 0xd8, 0x90)
-                                                                                   : Color::bytes(0xe8, 0x6b, 0x2a));
+                    img.set_pixel(x, y,
+                                  std::abs(x - 8.5) + std::abs(y - 8.5) < 4 ? Color::bytes(0xff, 0xd8, 0x90)
+                                                                            : Color::bytes(0xe8, 0x6b, 0x2a));
     }
     return img;
 }
@@ -224,9 +228,9 @@ std::string write(const std::string &root) {
     for (const auto &[family, path] : WEAPONS)
         if (std::string failed = save(path, weapon(family)); !failed.empty())
             return failed;
-    for (const auto &[path, img] : {std::pair{SPELLS, spells()}, std::pair{MIMIC, mimic()},
-                                    std::pair{GOLD_ICON, icon(0)}, std::pair{IRON_ICON, icon(1)},
-                                    std::pair{EMBER_ICON, icon(2)}})
+    for (const auto &[path, img] :
+         {std::pair{SPELLS, spells()}, std::pair{MIMIC, mimic()}, std::pair{GOLD_ICON, icon(0)},
+          std::pair{IRON_ICON, icon(1)}, std::pair{EMBER_ICON, icon(2)}})
         if (std::string failed = save(path, img); !failed.empty())
             return failed;
     return "";

@@ -19,10 +19,11 @@ inline constexpr const char *IRON_ICON = "assets/presentation/ui/icons_px/curren
 inline constexpr const char *EMBER_ICON = "assets/presentation/icons/soul_splinter_v2.png";
 inline constexpr const char *STAMP = "assets/presentation/fx/.artgen";
 // The family images, at the icon paths the battle view reads them from.
-inline constexpr std::pair<const char *, const char *> WEAPONS[] = {{"sword", "assets/presentation/icons/item_001.png"},
-                                                                     {"axe", "assets/presentation/icons/item_003.png"},
-                                                                     {"staff", "assets/presentation/icons/item_004.png"},
-                                                                     {"dagger", "assets/presentation/icons/item_005.png"}};
+inline constexpr std::pair<const char *, const char *> WEAPONS[] = {
+    {"sword", "assets/presentation/icons/item_001.png"},
+    {"axe", "assets/presentation/icons/item_003.png"},
+    {"staff", "assets/presentation/icons/item_004.png"},
+    {"dagger", "assets/presentation/icons/item_005.png"}};
 
 // The attachments document for the actors of a manifest document.
 Dict attachments(const Dict &manifest);

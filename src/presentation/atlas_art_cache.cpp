@@ -290,7 +290,8 @@ void AtlasBattleView::_draw_hero_backdrop(Vec2 foot, const SnapshotHero & /*hero
     const Dict &by_stat = json::rec(section, "by_stat");
     std::vector<std::string> kinds;
     for (const std::string &stat : _snapshot.hero_buffs) {
-        const std::string kind = stat == "evade" ? json::text(section, "evade", "ward") : json::text(by_stat, stat);
+        const std::string kind =
+            stat == "evade" ? json::text(section, "evade", "ward") : json::text(by_stat, stat);
         if (!kind.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
             kinds.push_back(kind);
     }
@@ -326,10 +327,7 @@ Dict AtlasBattleView::debug_art_state() const {
     Dict clocks;
     for (const auto &[key, clock] : _actor_clocks)
         clocks[key] = Dict{{"action", clock.first}, {"age", clock.second}};
-    return Dict{{"loaded_actors", std::move(loaded)},
-                {"actor_clocks", std::move(clocks)},
-                {"corpse_count", int64_t(_corpse_pool.size())},
-                {"raster_draws", int64_t(_raster_draws)},
-                {"raster_fx_draws", int64_t(_raster_fx_draws)},
-                {"hurt_count", int64_t(_hurt_timers.size())}};
+    return Dict{{"loaded_actors", std::move(loaded)},           {"actor_clocks", std::move(clocks)},
+                {"corpse_count", int64_t(_corpse_pool.size())}, {"raster_draws", int64_t(_raster_draws)},
+                {"raster_fx_draws", int64_t(_raster_fx_draws)}, {"hurt_count", int64_t(_hurt_timers.size())}};
 }

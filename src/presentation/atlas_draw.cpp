@@ -173,7 +173,8 @@ Vec2 AtlasBattleView::_attachment_point(const Value *cell) {
     return pair_at(cell).value_or(HERO_CELL_FOOT) - HERO_CELL_FOOT;
 }
 
-void AtlasBattleView::_draw_equipment(Vec2 p, const SnapshotHero &hero, const std::string &action, int frame) {
+void AtlasBattleView::_draw_equipment(Vec2 p, const SnapshotHero &hero, const std::string &action,
+                                      int frame) {
     const std::string body = hero.gender == "male" ? "arel" : "ira";
     const Dict *pose = _attachment_pose(body, action, frame);
     if (!pose)
@@ -272,7 +273,8 @@ AppearanceRecord AtlasBattleView::appearance_preview_data(const SnapshotHero &he
 void AtlasBattleView::_mirror_actor() {
     if (_canvas && _actor_frame_open) {
         const float s = float(_scale * _actor_draw_scale);
-        _canvas->set_transform(Transform2D::make(_origin + _actor_draw_foot * float(_scale), 0.0f, Vec2(-s, s)));
+        _canvas->set_transform(
+            Transform2D::make(_origin + _actor_draw_foot * float(_scale), 0.0f, Vec2(-s, s)));
     }
 }
 
@@ -291,7 +293,8 @@ std::string AtlasBattleView::_enemy_clip_name(const SnapshotEnemy &entry, bool t
         age = forced->second.age;
     } else if (telegraphing) {
         action = "cast";
-    } else if (_hurt_timers.contains(key) && e.action != EnemyAction::Attack && e.action != EnemyAction::Cast) {
+    } else if (_hurt_timers.contains(key) && e.action != EnemyAction::Attack &&
+               e.action != EnemyAction::Cast) {
         action = "hurt";
     } else {
         action = std::string(text_of(e.action));
@@ -337,8 +340,8 @@ void AtlasBattleView::_draw_enemy(Vec2 position, const SnapshotEnemy &entry) {
         return;
     double age = 0.0;
     // Any boss shows its cast while a telegraph runs; a forced attack still comes first.
-    const bool telegraph = e.boss && _snapshot.boss_telegraph.active &&
-                           !_forced_enemy_actions.contains(_enemy_key(entry));
+    const bool telegraph =
+        e.boss && _snapshot.boss_telegraph.active && !_forced_enemy_actions.contains(_enemy_key(entry));
     const std::string action = _enemy_clip_name(entry, telegraph, age);
     const int shadow = e.boss ? 40 : 30;
     const bool crypt = actor == "boss_crypt_sentry";
@@ -396,11 +399,13 @@ void AtlasBattleView::_draw_reed_archer_cue(Vec2 position, const SnapshotEnemy &
 
 void AtlasBattleView::_draw_boss(Vec2 position, const SnapshotEnemy &entry) {
     const std::string actor = "bell_devourer";
-    if (!_art_ready(actor)) {
+    const Enemy &e = entry.enemy;
+    // Another boss whose own sheet is missing comes here from the procedural enemy: it keeps the
+    // procedural boss rather than borrowing the bell's sheet.
+    if (_enemy_art(e) != actor || !_art_ready(actor)) {
         BattleView::_draw_boss(position, entry);
         return;
     }
-    const Enemy &e = entry.enemy;
     const double cue = _boss_authored_cue_scale(e);
     _begin_actor(position, cue);
     _ground_shadow(Vec2(), 72, 17);
@@ -482,8 +487,7 @@ void AtlasBattleView::_draw_spell(const SpellEffect &spell, bool ground_pass) {
     Canvas *canvas = _target();
     if (!canvas)
         return;
-    const double progress =
-        std::clamp(spell.duration > 0.0 ? spell.age / spell.duration : 1.0, 0.0, 0.999);
+    const double progress = std::clamp(spell.duration > 0.0 ? spell.age / spell.duration : 1.0, 0.0, 0.999);
     const Vec2 from = spell.position + _camera_shift(spell.camera, spell.lane_offset);
     const Vec2 target = _spell_target_position(spell);
     Vec2 point = ground ? from : target + _spell_target_offset(spell, TARGET_OFFSET);
@@ -591,8 +595,8 @@ void AtlasBattleView::_pop_text(const std::string &text, Vec2 baseline, Color co
     paint.color = colour.with_alpha(alpha);
     paint.outline = std::max(1, int(std::lround(3.0 * _scale)));
     paint.outline_color = POP_OUTLINE.with_alpha(alpha);
-    renderer->draw_text(*canvas, *font, text, world.apply(baseline).floor(), std::max(1, int(std::lround(15.0 * k))),
-                        paint);
+    renderer->draw_text(*canvas, *font, text, world.apply(baseline).floor(),
+                        std::max(1, int(std::lround(15.0 * k))), paint);
     canvas->set_transform(world);
 }
 
@@ -623,7 +627,8 @@ void AtlasBattleView::_draw_boss_banner() {
     paint.outline = 6;
     paint.outline_color = BLACK.with_alpha(alpha);
     const float width = font->string_width(text, size);
-    renderer->draw_text(*canvas, *font, text, Vec2(std::floor(centre.x - width / 2.0f), centre.y), size, paint);
+    renderer->draw_text(*canvas, *font, text, Vec2(std::floor(centre.x - width / 2.0f), centre.y), size,
+                        paint);
 }
 
 void AtlasBattleView::play_seal_ember_gain(const Dict &payload) {
@@ -660,7 +665,8 @@ void AtlasBattleView::play_field_reward(const Dict &payload) {
     }
     if (_mimic_rewards.size() >= MIMIC_MAX)
         _mimic_rewards.erase(_mimic_rewards.begin());
-    const Vec2 at = _map_position(snapshot_point(visual.if_contains("position")).value_or(Point{250.0, 160.0}));
+    const Vec2 at =
+        _map_position(snapshot_point(visual.if_contains("position")).value_or(Point{250.0, 160.0}));
     _mimic_rewards.push_back(Dict{{"position", pair(at)},
                                   {"age", 0.0},
                                   {"payout", json::rec(payload, "reward")},

@@ -60,13 +60,14 @@ Rect2 CharacterAppearanceView::native_bounds() const {
     body.position -= a.pivot;
     if (!a.weapon)
         return body;
-    Rect2 seen = a.weapon.visible_bounds.value_or(
-        Rect2(Vec2(), Vec2(float(a.weapon.side), float(a.weapon.side))));
+    Rect2 seen =
+        a.weapon.visible_bounds.value_or(Rect2(Vec2(), Vec2(float(a.weapon.side), float(a.weapon.side))));
     seen.position -= a.weapon.grip;
     const float c = float(std::cos(a.angle)), s = float(std::sin(a.angle));
     Vec2 lo = body.position, hi = body.position + body.size;
     const Vec2 far = seen.position + seen.size;
-    for (const Vec2 corner : {seen.position, Vec2(far.x, seen.position.y), far, Vec2(seen.position.x, far.y)}) {
+    for (const Vec2 corner :
+         {seen.position, Vec2(far.x, seen.position.y), far, Vec2(seen.position.x, far.y)}) {
         const Vec2 turned = Vec2(corner.x * c - corner.y * s, corner.x * s + corner.y * c) + a.socket;
         lo = Vec2(std::min(lo.x, turned.x), std::min(lo.y, turned.y));
         hi = Vec2(std::max(hi.x, turned.x), std::max(hi.y, turned.y));

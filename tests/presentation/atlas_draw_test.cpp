@@ -105,10 +105,8 @@ TEST(AtlasHero, WeaponFamiliesSidesAndGrips) {
     };
     const std::vector<Row> rows = {
         {"staff", "staff", 48, {12.0f, 37.5f}}, // no staff grip in the document: the default
-        {"dagger", "dagger", 28, {5.25f, 22.75f}},
-        {"sword", "sword", 40, {10.0f, 31.25f}},
-        {"axe", "axe", 40, {12.5f, 30.0f}},
-        {"axe_and_dagger", "axe", 40, {12.5f, 30.0f}},
+        {"dagger", "dagger", 28, {5.25f, 22.75f}}, {"sword", "sword", 40, {10.0f, 31.25f}},
+        {"axe", "axe", 40, {12.5f, 30.0f}},        {"axe_and_dagger", "axe", 40, {12.5f, 30.0f}},
         {"club", "sword", 40, {10.0f, 31.25f}},
     };
     for (const Row &row : rows) {
@@ -146,10 +144,11 @@ TEST(AtlasHero, WeaponFamiliesSidesAndGrips) {
 TEST(AtlasEnemies, ActorChoice) {
     SheetStage stage;
     SheetView &v = *stage.view;
-    const Dict sheet_actor{{"file", "assets/presentation/actors/skeleton.png"},
-                           {"cell", numbers({40, 48})},
-                           {"pivot", numbers({20, 44})},
-                           {"animations", Dict{{"idle", Dict{{"row", 0}, {"count", 1}, {"fps", 1}, {"loop", true}}}}}};
+    const Dict sheet_actor{
+        {"file", "assets/presentation/actors/skeleton.png"},
+        {"cell", numbers({40, 48})},
+        {"pivot", numbers({20, 44})},
+        {"animations", Dict{{"idle", Dict{{"row", 0}, {"count", 1}, {"fps", 1}, {"loop", true}}}}}};
     actor_manifest::add_actor(stage.folder.pack(), "vigil_shard", sheet_actor);
     Enemy shard;
     shard.visual_id = "vigil_shard";

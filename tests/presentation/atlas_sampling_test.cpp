@@ -59,8 +59,11 @@ Rect2 cell(int row, int frame) {
 TEST(AtlasSampling, FramesCrossFadesAndFallbacks) {
     Dict fading = clip(1, 4, 12, true);
     fading["crossfade"] = true;
-    Dict anims{{"idle", clip(0, 4, 8, true)},   {"fast", clip(1, 4, 12, true)}, {"fast_fade", fading},
-               {"once", clip(2, 6, 10, false)}, {"attack", clip(3, 4, 10, false)}};
+    Dict anims{{"idle", clip(0, 4, 8, true)},
+               {"fast", clip(1, 4, 12, true)},
+               {"fast_fade", fading},
+               {"once", clip(2, 6, 10, false)},
+               {"attack", clip(3, 4, 10, false)}};
     Dict quiet = actor(anims);
     quiet["crossfade"] = false;
     Sampler s(Dict{{"hero", actor(anims)}, {"acolyte", actor(anims)}, {"quiet", quiet}});
@@ -93,7 +96,8 @@ TEST(AtlasSampling, FramesCrossFadesAndFallbacks) {
         EXPECT_EQ(got.frame, row.frame);
         EXPECT_EQ(got.next_region.has_value(), row.next.has_value());
         if (row.next) {
-            const int clip_row = json::whole(json::rec(json::rec(actor(anims), "animations"), row.used), "row");
+            const int clip_row =
+                json::whole(json::rec(json::rec(actor(anims), "animations"), row.used), "row");
             EXPECT_EQ(*got.next_region, cell(clip_row, *row.next));
             EXPECT_NEAR(got.blend, row.blend, 1e-3);
         }
@@ -117,7 +121,8 @@ TEST(AtlasSampling, ClipScaleAndPivot) {
     big["pivot"] = numbers({10, 20});
     Dict pivot_only = clip(1, 1, 1, true);
     pivot_only["pivot"] = numbers({10, 20});
-    Sampler s(Dict{{"hero", actor(Dict{{"idle", clip(0, 1, 1, true)}, {"big", big}, {"shifted", pivot_only}})}});
+    Sampler s(
+        Dict{{"hero", actor(Dict{{"idle", clip(0, 1, 1, true)}, {"big", big}, {"shifted", pivot_only}})}});
     const view_probe::Painted scaled = s.view->paint([&] { s.view->_paint_actor("hero", "big", 0.0); });
     ASSERT_EQ(sources(scaled).size(), 1u);
     EXPECT_EQ(scaled.first(DrawKind::Texture)->rect, Rect2(-15, -30, 72, 96));
@@ -182,8 +187,9 @@ TEST(AtlasArtCache, HeadlessLoadsAtOnceAndAWindowOpensThreadedLoads) {
     EXPECT_FALSE(v.art_pending().contains("skeleton"));
     EXPECT_FALSE(thread_load::is_open("assets/presentation/actors/skeleton.png"));
     // A listed actor whose sheet is missing is marked once and never asked for again.
-    actor_manifest::add_actor(window.folder.pack(), "ghost",
-                              Dict{{"file", "assets/presentation/actors/ghost.png"}, {"cell", numbers({8, 8})}});
+    actor_manifest::add_actor(
+        window.folder.pack(), "ghost",
+        Dict{{"file", "assets/presentation/actors/ghost.png"}, {"cell", numbers({8, 8})}});
     EXPECT_FALSE(v._art_ready("ghost"));
     EXPECT_TRUE(v.art_missing("ghost"));
     v._art_request("ghost");

@@ -70,7 +70,8 @@ inline void write_pack(PackFolder &folder, bool mimic = true) {
     folder.put_image(AtlasBattleView::SPELLS_ART, sheet({64, 64}, 4, 8));
     if (mimic)
         folder.put_image(AtlasBattleView::MIMIC_ART, sheet({64, 80}, 4, 1));
-    for (const char *icon : {AtlasBattleView::GOLD_ICON, AtlasBattleView::IRON_ICON, AtlasBattleView::EMBER_ICON})
+    for (const char *icon :
+         {AtlasBattleView::GOLD_ICON, AtlasBattleView::IRON_ICON, AtlasBattleView::EMBER_ICON})
         folder.put_image(icon, Image(18, 18, WHITE));
 }
 

@@ -55,8 +55,9 @@ TEST(CreationPortraits, EachCardPaintsItsBearerFromTheSheets) {
     const Rect2 r = ira->global_rect();
     const List &painted = json::list(ira->draw_witness(), "painted_bounds");
     ASSERT_EQ(painted.size(), 4u);
-    const Vec2 at = r.position + Vec2(float(painted[0].to_number<double>()) + 5.0f,
-                                      float(painted[1].to_number<double>() + painted[3].to_number<double>()) - 5.0f);
+    const Vec2 at =
+        r.position + Vec2(float(painted[0].to_number<double>()) + 5.0f,
+                          float(painted[1].to_number<double>() + painted[3].to_number<double>()) - 5.0f);
     const Color middle = shot.get_pixel(int(at.x), int(at.y));
     const Color idle = atlas_sheets::cell_colour(0, 0);
     EXPECT_NEAR(middle.b, idle.b, 0.05f);
