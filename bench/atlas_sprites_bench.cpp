@@ -128,9 +128,9 @@ void BM_AtlasFrameHandlerTwelveEnemies(benchmark::State &state) {
 }
 BENCHMARK(BM_AtlasFrameHandlerTwelveEnemies)->Unit(benchmark::kMicrosecond);
 
-void BM_AtlasSpriteDrawPassSoftware1080x1920(benchmark::State &state) {
+void BM_AtlasSpriteDrawPassSoftware(benchmark::State &state) {
     dummy_video();
-    const Vec2i pixels{1080, 1920};
+    const Vec2i pixels{int(state.range(0)), int(state.range(1))};
     auto backend = SdlRenderBackend::software(pixels.x, pixels.y);
     if (!backend) {
         state.SkipWithError("no software renderer");
@@ -151,7 +151,7 @@ void BM_AtlasSpriteDrawPassSoftware1080x1920(benchmark::State &state) {
         double(s.view->raster_draws()) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["draw_calls"] = backend->stats().draw_calls;
 }
-BENCHMARK(BM_AtlasSpriteDrawPassSoftware1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtlasSpriteDrawPassSoftware)->Args({720, 1280})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
 void BM_AtlasSample(benchmark::State &state) {
     Scene s({720, 1280});
