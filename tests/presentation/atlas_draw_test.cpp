@@ -363,3 +363,32 @@ TEST(AtlasFallback, EveryPainterWithoutArtPaintsTheProceduralFigure) {
     }
     EXPECT_EQ(atlas.view->raster_draws(), 0);
 }
+
+TEST(AtlasRemnants, CorpsesFadeOnTheirDeathClipAndTheMinionStrikes) {
+    SheetStage stage(true, true, fight({atlas_test::enemy("e1", "skeleton")}));
+    SheetView &v = *stage.view;
+    v.play_death(Dict{{"uid", "e1"}, {"position", Dict{{"x", 200.0}, {"y", 160.0}}}});
+    ASSERT_EQ(v.corpse_pool().size(), 1u);
+    // The living painter leaves a dead uid to its corpse.
+    EXPECT_TRUE(v.paint([&] { v._draw_enemy(FOOT, v.snapshot().enemies[0]); }).calls.empty());
+    v._frame(0.2);
+    const view_probe::Painted young = v.paint([&] { v._draw_ground_remnants(); });
+    ASSERT_TRUE(first_source(young));
+    EXPECT_EQ(*first_source(young), skeleton_cell(5, 2));
+    EXPECT_GT(young.count(AtlasBattleView::BLOOD), 0); // the bar drains for 0.25 s
+    const double life = v.corpse_pool().front().life;
+    v._frame(life - 0.2 - 0.15);
+    const view_probe::Painted fading = v.paint([&] { v._draw_ground_remnants(); });
+    ASSERT_NE(fading.first(DrawKind::Texture), nullptr);
+    EXPECT_EQ(fading.first(DrawKind::Texture)->source, skeleton_cell(5, 5)); // the last frame held
+    EXPECT_NEAR(fading.first(DrawKind::Texture)->color.a, 0.5, 0.02);
+    EXPECT_EQ(fading.count(AtlasBattleView::BLOOD), 0);
+
+    // A minion sheet shows its attack for 0.4 s after the cue, then idles.
+    const Dict minion{{"hp", 5.0}, {"max_hp", 10.0}, {"time", 3.0}};
+    actor_manifest::add_actor(stage.folder.pack(), "wraith", *AtlasBattleView::_art_actor("skeleton"));
+    v.play_minion_attack();
+    EXPECT_EQ(first_source(v.paint([&] { v._draw_minion(FOOT, minion); })), skeleton_cell(2, 0));
+    v._frame(0.45);
+    EXPECT_EQ(first_source(v.paint([&] { v._draw_minion(FOOT, minion); }))->position.y, 0.0f);
+}
