@@ -176,6 +176,11 @@ TEST(AtlasArtCache, HeadlessLoadsAtOnceAndAWindowOpensThreadedLoads) {
         EXPECT_FALSE(headless.view->art_textures().contains("skeleton"));
         headless.view->paint([&] { headless.view->_draw_enemy(Vec2(200, 156), snap.enemies[0]); });
         EXPECT_TRUE(headless.view->art_textures().contains("skeleton"));
+        const Dict state = headless.view->debug_art_state();
+        const List &loaded = json::list(state, "loaded_actors");
+        EXPECT_NE(std::find(loaded.begin(), loaded.end(), Value("skeleton")), loaded.end());
+        EXPECT_EQ(json::whole(state, "raster_draws"), 1);
+        EXPECT_TRUE(json::rec(json::rec(state, "actor_clocks"), "enemy:e1").contains("age"));
     }
     SheetStage window(true, false, snap);
     SheetView &v = *window.view;
