@@ -6,6 +6,7 @@
 //
 // Later placeholder art grows this tool.
 
+#include "artgen_actors.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
@@ -173,5 +174,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "artgen: %s\n", stamped.error.c_str());
         return 1;
     }
+    if (int failed = artgen_actors::run(source.string(), argv[2]))
+        return failed;
     return write_sounds(files, argv[2]);
 }

@@ -38,6 +38,9 @@ TEST(AtlasBattleHost, TheFightIsDrawnByTheAtlasViewOverTheSharedManifest) {
     auto *view = dynamic_cast<AtlasBattleView *>(run.screen().battle_view());
     ASSERT_TRUE(view);
     EXPECT_EQ(&view->_art(), &actor_manifest::cached());
+    // The manifest artgen packs, with the hero bodies and the first enemies.
+    for (const char *name : {"ira", "arel", "skeleton", "hound"})
+        EXPECT_TRUE(view->_art_actor(name)) << name;
     const SnapshotEnemy *foe = nullptr;
     for (int i = 0; i < 240 && !foe; ++i) {
         for (const SnapshotEnemy &e : view->snapshot().enemies)
