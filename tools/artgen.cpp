@@ -7,6 +7,7 @@
 // Later placeholder art grows this tool.
 
 #include "artgen_actors.h"
+#include "artgen_gear.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
@@ -175,6 +176,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (int failed = artgen_actors::run(source.string(), argv[2]))
+        return failed;
+    if (int failed = artgen_gear::run(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }
