@@ -24,23 +24,28 @@ struct Grip {
     double angle; // radians the weapon turns forward
 };
 
-// How the hand carries the weapon in frame `f` of `count` of a clip.
+// The weapon images point up and forward at 45 degrees; the figures' own weapon stands upright.
+constexpr double UPRIGHT = -0.785;
+
+// How the hand carries the weapon in frame `f` of `count` of a clip: upright at rest, over the
+// figure's own weapon, swung forward in an attack.
 Grip grip_of(std::string_view clip, int f, int count) {
     const double t = count > 1 ? double(f) / double(count - 1) : 0.0;
     if (clip == "attack") {
         // Wound up, then swung through.
         constexpr Grip SWING[] = {{-4.0, -0.7}, {-2.0, -0.2}, {4.0, 1.1}, {3.0, 1.5}};
-        return SWING[std::min(f, 3)];
+        const Grip g = SWING[std::min(f, 3)];
+        return {g.arm, UPRIGHT + g.angle};
     }
     if (clip == "move")
-        return {f % 2 ? 1.0 : 0.0, 0.45 + 0.08 * std::sin(t * 6.283)};
+        return {f % 2 ? 1.0 : 0.0, UPRIGHT + 0.1 + 0.08 * std::sin(t * 6.283)};
     if (clip == "cast")
-        return {-3.0, -0.35};
+        return {-3.0, UPRIGHT - 0.35};
     if (clip == "hurt")
-        return {2.0, 0.8};
+        return {2.0, UPRIGHT + 0.4};
     if (clip == "death")
-        return {6.0 * t, 0.4 + 1.1 * t};
-    return {f % 2 ? 0.5 : 0.0, 0.4};
+        return {6.0 * t, UPRIGHT + 1.5 * t};
+    return {f % 2 ? 0.5 : 0.0, UPRIGHT};
 }
 
 std::optional<std::pair<double, double>> pair_of(const Dict &d, std::string_view key) {
