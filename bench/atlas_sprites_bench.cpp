@@ -151,7 +151,10 @@ void BM_AtlasSpriteDrawPassSoftware(benchmark::State &state) {
         double(s.view->raster_draws()) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["draw_calls"] = backend->stats().draw_calls;
 }
-BENCHMARK(BM_AtlasSpriteDrawPassSoftware)->Args({720, 1280})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtlasSpriteDrawPassSoftware)
+    ->Args({720, 1280})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AtlasSample(benchmark::State &state) {
     Scene s({720, 1280});
