@@ -9,6 +9,7 @@
 #include "artgen_actors.h"
 #include "artgen_gain_icons.h"
 #include "artgen_scenes.h"
+#include "artgen_gear.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
@@ -181,6 +182,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_gain_icons::write(argv[2]))
         return failed;
     if (const int failed = artgen_scenes::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_gear::run(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

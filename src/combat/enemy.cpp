@@ -173,6 +173,8 @@ Dict to_json(const Enemy &e) {
     if (e.rift_shield)
         d["rift_shield"] = text_of(*e.rift_shield);
     put(d, "layers", e.layers);
+    put(d, "layers_max", e.layers_max);
+    put(d, "mirror_x", e.mirror_x);
     put(d, "summoned", e.summoned);
     if (!e.trait_seen.empty()) {
         List seen;
@@ -253,6 +255,8 @@ Enemy enemy_from(const Dict &d) {
     if (d.contains("rift_shield"))
         e.rift_shield = element_from(json::text(d, "rift_shield"));
     e.layers = whole_if(d, "layers");
+    e.layers_max = whole_if(d, "layers_max");
+    e.mirror_x = flag_if(d, "mirror_x");
     e.physical_reduction_bonus = num_if(d, "physical_reduction_bonus");
     e.role = kind_if(d, "role");
     e.summoned = flag_if(d, "summoned");

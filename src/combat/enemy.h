@@ -103,6 +103,9 @@ struct Enemy {
     std::optional<double> dodge_all;
     std::optional<Element> rift_shield;
     std::optional<int64_t> layers;
+    std::optional<int64_t> layers_max;
+    // Drawn facing the other way (a rival standing in for a hero).
+    std::optional<bool> mirror_x;
     std::optional<double> physical_reduction_bonus;
     // The role of a footprint probe, read when `type` is empty.
     std::optional<EnemyKind> role;

@@ -101,17 +101,20 @@ void AtlasBattleView::_start_up() {
     }
     BattleView::_start_up();
     _load_side_regions();
+    auto glow = std::make_unique<CachedBackdrop>("SkillFxGlow");
+    glow->set_mouse_filter(MouseFilter::Ignore);
+    glow->set_additive(true);
+    glow->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    glow->paint = [this](Canvas &canvas) {
+        canvas.set_transform(Transform2D::make(_origin, 0.0f, Vec2(float(_scale), float(_scale))));
+        skill_fx.draw_glow(*this, canvas);
+        canvas.reset_transform();
+    };
+    _fx_glow = add(std::move(glow));
     belfry_ambient = add(std::make_unique<BelfryAmbientLayer>());
     belfry_ambient->bind(*this);
     mire_ambient_objects = add(std::make_unique<MireAmbientObjectsLayer>());
     mire_ambient_objects->bind(*this);
-}
-
-void AtlasBattleView::_art_request(const std::string & /*name*/) {}
-
-bool AtlasBattleView::_art_ready(const std::string &name) const {
-    auto it = _art_textures.find(name);
-    return it != _art_textures.end() && it->second;
 }
 
 std::string AtlasBattleView::_appearance_actor(const SnapshotHero &hero) const {
@@ -130,6 +133,12 @@ std::string AtlasBattleView::_enemy_art(const Enemy &enemy) const {
     const std::string &visual = enemy.visual_id;
     if (enemy.id == "boss_01" || visual == "boss_01" || visual == "bell_devourer")
         return "bell_devourer";
+    if (visual == "vigil_shard" && enemy.layers) {
+        const int64_t lost = std::clamp<int64_t>(enemy.layers_max.value_or(4) - *enemy.layers, 0, 3);
+        const std::string cracked = "vigil_shard_c" + std::to_string(lost);
+        if (lost > 0 && _art_actor(cracked) && _art_ready(cracked))
+            return cracked;
+    }
     if (!visual.empty() && _art_actor(visual) && _art_ready(visual))
         return visual;
     return actor_footprint::stand_in_art(enemy);
@@ -260,8 +269,12 @@ void AtlasBattleView::set_snapshot(BattleSnapshot snapshot) {
             play_enemy_attack(e.enemy.uid);
     _snapshot_enemies_for_attack = nullptr;
 
-    if (snapshot.stage != _art_stage)
+    _art_prefetch(snapshot);
+    _want_skill_art();
+    if (snapshot.stage != _art_stage) {
         _art_stage = snapshot.stage;
+        _art_evict();
+    }
 
     ++_snapshot_serial;
     BattleView::set_snapshot(std::move(snapshot));
@@ -593,6 +606,14 @@ void AtlasBattleView::_draw_target_effects() {
     if (_canvas)
         _canvas->set_transform(Transform2D::make(_origin, 0.0f, Vec2(float(_scale), float(_scale))));
     _draw_rime_bindings();
+    skill_fx.draw_world(*this);
+    if (companion_party.ready)
+        companion_party.paint_shots(*this);
+    // The glow repaints while the effects live, and once more to clear the last of it.
+    const bool live = skill_fx.active();
+    if (_fx_glow && (live || _fx_glow_was_live))
+        _fx_glow->queue_redraw();
+    _fx_glow_was_live = live;
 }
 
 Vec2 AtlasBattleView::_hero_position(const SnapshotHero &hero) const {
@@ -654,6 +675,7 @@ void AtlasBattleView::_frame(double delta) {
         }
     };
     lower(_rime_hurt_timers);
+    _age_rewards(delta);
     _minion_attack_age += delta;
     _minion_dismiss_age += delta;
     for (auto it = _forced_enemy_actions.begin(); it != _forced_enemy_actions.end();) {

@@ -17,6 +17,7 @@
 #include "combat/art_metrics.h"
 #include "presentation/battle_view.h"
 #include "presentation/catalogue_skill_fx.h"
+#include "presentation/character_appearance_view.h"
 #include "presentation/cindermoth_proc_view.h"
 #include "presentation/companion_follow_view.h"
 #include "presentation/companion_party_view.h"
@@ -351,6 +352,117 @@ protected:
     int _scene_background_draws = 0;
 
 public:
+    // The art cache, sheet sampling and the sprite painters (atlas_art_cache.cpp, atlas_draw.cpp).
+    static constexpr size_t ART_KEEP = 16;
+    static constexpr int64_t ART_PIN_STAGES = 10;
+    static constexpr double CROSSFADE_MAX_FPS = 8.0;
+    static constexpr double CROSSFADE_SPAN = 0.45;
+    static constexpr double GAIT_NATIVE_STEP = 24.706;
+    static constexpr size_t MIMIC_MAX = 3;
+    static constexpr size_t EMBER_MAX = 8;
+    static constexpr size_t MIMIC_TOKENS_KEPT = 64;
+    static constexpr double MIMIC_LIFE = 1.15;
+    static constexpr double EMBER_LIFE = 0.9;
+    static constexpr Color HURT_TINT{1.0f, 0.72f, 0.68f, 1.0f};
+    static constexpr const char *MIMIC_ART = "assets/presentation/mimic_v2/mimic_reward_opening_v2.png";
+    static constexpr const char *GOLD_ICON = "assets/presentation/ui/icons_px/currency_gold.png";
+    static constexpr const char *IRON_ICON = "assets/presentation/ui/icons_px/currency_iron.png";
+    static constexpr const char *EMBER_ICON = "assets/presentation/icons/soul_splinter_v2.png";
+    // One sampled cell; empty (no texture) when the actor cannot be drawn from a sheet.
+    struct Sample {
+        TextureRef texture;
+        Rect2 region;
+        Vec2 size;
+        Vec2 pivot;
+        int frame = 0;
+        std::string action;
+        std::optional<double> scale;
+        std::optional<Rect2> next_region;
+        double blend = 0.0;
+        explicit operator bool() const { return texture != nullptr; }
+    };
+    // A weapon image with its drawn edge and grip; empty without a texture.
+    struct WeaponArt {
+        std::string family;
+        std::string collection_id;
+        TextureRef texture;
+        double side = 0.0;
+        Vec2 grip;
+        explicit operator bool() const { return texture != nullptr; }
+    };
+    static Rect2 sheet_region(const Dict &info, int row, int frame);
+    virtual Sample _sample(const std::string &name, const std::string &action, double age) const;
+    virtual Sample _paint_actor(const std::string &name, const std::string &action, double age,
+                                Vec2 position = {}, Color tint = WHITE);
+    double _actor_age(const std::string &key, const std::string &action);
+    virtual void _art_prefetch(const BattleSnapshot &snapshot);
+    virtual void _want_skill_art();
+    virtual void _art_evict();
+    Dict debug_art_state() const;
+    void draw(Canvas &canvas) override;
+    void _draw_hero(Vec2 position, const SnapshotHero &hero) override;
+    void _draw_weapon(Vec2 position, const std::string &kind, bool attacking) override;
+    void _draw_enemy(Vec2 position, const SnapshotEnemy &enemy) override;
+    void _draw_boss(Vec2 position, const SnapshotEnemy &enemy) override;
+    void _draw_minion(Vec2 position, const Dict &minion) override;
+    void _draw_spell(const SpellEffect &spell, bool ground_pass) override;
+    void _draw_ground_remnants() override;
+    void _draw_hero_backdrop(Vec2 foot, const SnapshotHero &hero) override;
+    Vec2 _skill_weapon_position(Vec2 position) const override;
+    void play_field_reward(const Dict &payload) override;
+    void play_seal_ember_gain(const Dict &payload) override;
+    virtual void _draw_equipment(Vec2 p, const SnapshotHero &hero, const std::string &action, int frame);
+    const Dict *_attachment_pose(const std::string &body, const std::string &action, int frame) const;
+    static Vec2 _attachment_point(const Value *cell);
+    virtual WeaponArt _weapon_art_info(const std::string &kind);
+    // The look of a hero identity for a portrait; empty without its sheet, idle pose or weapon.
+    virtual AppearanceRecord appearance_preview_data(const SnapshotHero &hero);
+    virtual void _draw_reed_archer_cue(Vec2 position, const SnapshotEnemy &enemy);
+    double _boss_authored_cue_scale(const Enemy &enemy = {}) const;
+    double _crypt_authored_cue_scale(const Enemy &enemy = {}) const;
+    virtual void _draw_boss_banner();
+    virtual void _draw_mimic(Vec2 p, double jaw, double alpha, const Dict &payout = {});
+    virtual void _draw_mimic_payout(Vec2 p, double jaw, double alpha, const Dict &payout);
+    // The banner's font size for a flash band of that height.
+    static int banner_font_size(double band_height);
+    const Dict &attachment_witness() const { return _attachment_witness; }
+    const List &mimic_rewards() const { return _mimic_rewards; }
+    const List &ember_rewards() const { return _ember_rewards; }
+    int raster_draws() const { return _raster_draws; }
+    const std::map<std::string, std::string, std::less<>> &art_pending() const { return _art_pending; }
+    const std::map<std::string, int64_t, std::less<>> &art_used() const { return _art_used; }
+    bool art_missing(const std::string &name) const { return _art_missing.contains(name); }
+    Control *glow_layer() const { return _fx_glow; }
+
+protected:
+    // The sheet of a packaged path: the threaded load's result, else a blocking load.
+    TextureRef _take_art(const std::string &path) const;
+    // A packaged picture kept in the art cache under `key`; none when it cannot be had.
+    TextureRef _cached_picture(const std::string &key, const std::string &path);
+    void _age_rewards(double delta);
+    // The weapon record of a type, with that collection art when it is listed.
+    WeaponArt _weapon_record(const std::string &kind, const std::string &collection);
+    // The hero's clip and its age now, and an enemy's (which may drop a forced attack).
+    std::string _hero_clip_name(const SnapshotHero &hero, double &age);
+    std::string _enemy_clip_name(const SnapshotEnemy &entry, bool telegraphing, double &age);
+    Color _enemy_tint(const SnapshotEnemy &entry) const;
+    // Mirrors the open actor frame about the foot.
+    void _mirror_actor();
+    // A pop's icon (a square of the currency's colour without it) and its outlined text, in world units.
+    void _pop_icon(const char *path, Vec2 corner, Color colour, float alpha);
+    void _pop_text(const std::string &text, Vec2 baseline, Color colour, float alpha);
+    // Field-cycle tokens in the order they were seen, so the oldest is forgotten first.
+    std::deque<std::string> _mimic_seen_order;
+    mutable std::map<std::string, std::string, std::less<>> _art_pending;
+    mutable std::set<std::string, std::less<>> _art_missing;
+    mutable std::map<std::string, int64_t, std::less<>> _art_used;
+    int _raster_draws = 0;
+    Dict _attachment_witness;
+    double _weapon_angle = 0.0;
+    Control *_fx_glow = nullptr;
+    bool _fx_glow_was_live = true;
+
+public:
     // What tests and the later layers read.
     // The manifest document and one actor's entry (null without one), both shared.
     static const Dict &_art();
@@ -402,7 +514,7 @@ protected:
     bool _epic() const { return _snapshot.epic_boss; }
     Vec2 _view_to_screen(Vec2 view_point) const;
 
-    std::map<std::string, TextureRef, std::less<>> _art_textures;
+    mutable std::map<std::string, TextureRef, std::less<>> _art_textures;
     std::map<std::string, std::pair<std::string, double>, std::less<>> _actor_clocks;
     std::deque<Corpse> _corpse_pool;
     std::set<std::string, std::less<>> _dead_uids;

@@ -6,6 +6,8 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
+#include "presentation/atlas_battle_view.h"
+#include "presentation/character_appearance_view.h"
 #include "shell/main_screen.h"
 #include "ui/ui_kit.h"
 
@@ -18,6 +20,7 @@ struct Choice {
     std::string class_id;
     std::vector<Button *> cards;
     std::vector<Button *> classes;
+    std::vector<CharacterAppearanceView *> portraits;
 };
 
 // Starting classes (`tier` 0) in content order.
@@ -50,7 +53,16 @@ void MainScreen::_show_creation(bool corrupt) {
         box->add_child(std::move(note));
     }
     auto choice = std::make_shared<Choice>();
-    auto mark = [choice] {
+    auto mark = [this, choice] {
+        auto *atlas = dynamic_cast<AtlasBattleView *>(battle_view());
+        for (CharacterAppearanceView *portrait : choice->portraits) {
+            SnapshotHero identity;
+            identity.gender = std::string(portrait->get_meta("gender").as_string());
+            identity.class_id = choice->class_id;
+            identity.weapon_type = "sword";
+            identity.collection_weapon_art = "";
+            portrait->set_appearance(atlas ? atlas->appearance_preview_data(identity) : AppearanceRecord{});
+        }
         for (Button *b : choice->cards)
             b->set_pressed_no_signal(b->get_meta("gender").as_string() == choice->gender);
         for (Button *b : choice->classes)
@@ -59,13 +71,27 @@ void MainScreen::_show_creation(bool corrupt) {
     auto *cards = box->make_child<HBoxContainer>("BearerCards");
     cards->add_theme_constant_override("separation", ui_kit::GAP);
     for (auto [gender, caption] : {std::pair{"female", "IRA"}, std::pair{"male", "AREL"}}) {
-        auto card = _button(caption, nullptr, ui_kit::GOLD);
+        auto card = _button("", nullptr, ui_kit::GOLD);
         card->set_name(std::string("BearerCard_") + gender);
         card->set_toggle_mode(true);
         card->set_h_size_flags(EXPAND_FILL);
-        card->set_custom_minimum_size({0, 120});
+        card->set_custom_minimum_size({0, 360});
         card->set_meta("gender", gender);
-        ui_kit::as_name(*card);
+        // The bearer's look above the name; both let the tap through to the card.
+        auto *face = card->make_child<VBoxContainer>("BearerFace");
+        face->set_mouse_filter(MouseFilter::Ignore);
+        face->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 8);
+        auto *portrait = face->make_child<CharacterAppearanceView>(std::string("BearerPreview_") + gender);
+        portrait->set_custom_minimum_size({0, 280});
+        portrait->set_h_size_flags(EXPAND_FILL);
+        portrait->set_meta("gender", gender);
+        choice->portraits.push_back(portrait);
+        auto name = ui_kit::label(caption, ui_kit::FONT_BODY, ui_kit::BONE);
+        name->set_name(std::string("BearerName_") + gender);
+        name->set_h_size_flags(EXPAND_FILL);
+        name->set_horizontal_alignment(TextAlign::Center);
+        ui_kit::as_name(*name);
+        face->add_child(std::move(name));
         const std::string g = gender;
         card->pressed.connect([choice, g, mark] {
             choice->gender = g;

@@ -53,11 +53,12 @@ TEST(AtlasBattleHost, TheFightIsDrawnByTheAtlasViewOverTheSharedManifest) {
     const std::string uid = foe->enemy.uid;
     Image shot = run.shot("atlas_fight");
     const float px = float(shot.width()) / view->size().x;
-    // The hero's health bar and the enemy's, in blood red, about their bodies.
+    // The hero's health bar and the enemy's, in blood red, about their bodies (a sprite's bar sits
+    // just below its feet).
     EXPECT_GT(count_near(shot, px, view->hero_global_foot(), Rect2(-24, -80, 48, 96), view->scale(),
                          BattleView::HERO_HEALTH),
               10);
-    EXPECT_GT(count_near(shot, px, view->enemy_global_point(uid, Point{}), Rect2(-24, -60, 48, 90),
+    EXPECT_GT(count_near(shot, px, view->enemy_global_point(uid, Point{}), Rect2(-24, -60, 48, 120),
                          view->scale(), BattleView::BLOOD),
               10);
 }
