@@ -195,9 +195,11 @@ SDL_Texture *SdlRenderBackend::gpu(const Texture &texture, Filter filter) {
         entry.failed = true;
         return nullptr;
     }
-    // The software renderer draws a texture in its frame's format without converting each pixel,
-    // and stretches only such a texture without a converted copy: its pixels go up in that format.
-    const Uint32 format = software_ ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+    // The software renderer copies an opaque texture in its frame's format without converting each
+    // pixel, and stretches only such a texture without a converted copy: its pixels go up in that
+    // format. A translucent one stays as it is, where SDL blends it to the level its other looks
+    // (fills, triangles) have.
+    const Uint32 format = software_ && texture.opaque() ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
     SDL_Texture *t =
         SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, pixels->width(), pixels->height());
     if (!t) {
