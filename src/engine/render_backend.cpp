@@ -49,6 +49,7 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::software(int width, int heig
 
 SdlRenderBackend::~SdlRenderBackend() {
     drop_strips();
+    drop_scaled();
     if (scratch_renderer_)
         SDL_DestroyRenderer(scratch_renderer_);
     if (scratch_surface_)
@@ -194,14 +195,27 @@ SDL_Texture *SdlRenderBackend::gpu(const Texture &texture, Filter filter) {
         entry.failed = true;
         return nullptr;
     }
-    SDL_Texture *t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       pixels->width(), pixels->height());
+    // The software renderer copies an opaque texture in its frame's format without converting each
+    // pixel, and stretches only such a texture without a converted copy: its pixels go up in that
+    // format. A translucent one stays as it is, where SDL blends it to the level its other looks
+    // (fills, triangles) have.
+    const Uint32 format = software_ && texture.opaque() ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+    SDL_Texture *t =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, pixels->width(), pixels->height());
     if (!t) {
         log_line::warn("ENGINE", std::string("cannot upload a texture: ") + SDL_GetError());
         entry.failed = true;
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, pixels->data(), pixels->width() * 4);
+    const int pitch = pixels->width() * 4;
+    if (format == SDL_PIXELFORMAT_RGBA32) {
+        SDL_UpdateTexture(t, nullptr, pixels->data(), pitch);
+    } else {
+        std::vector<uint8_t> native(size_t(pitch) * size_t(pixels->height()));
+        SDL_ConvertPixels(pixels->width(), pixels->height(), SDL_PIXELFORMAT_RGBA32, pixels->data(), pitch,
+                          format, native.data(), pitch);
+        SDL_UpdateTexture(t, nullptr, native.data(), pitch);
+    }
     SDL_SetTextureScaleMode(t, filter == Filter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     entry.handle[slot] = t;
     entry.mode[slot] = filter;
@@ -268,7 +282,203 @@ std::optional<Rect2i> whole_pixel_quad(std::span<const Vertex> v, std::span<cons
     return Rect2i{int(l), int(t), int(r - l), int(b - t)};
 }
 
+// The rectangle a textured quad of four vertices and two triangles covers, with the texture
+// region it shows (shares of the texture) and its one colour, when it is drawn upright, unflipped
+// and evenly coloured; nullopt otherwise.
+struct UprightQuad {
+    Rect2 dest;
+    Vec2 uv0, uv1;
+    Color color;
+};
+std::optional<UprightQuad> upright_quad(std::span<const Vertex> v, std::span<const int> idx) {
+    if (v.size() != 4 || idx.size() != 6)
+        return std::nullopt;
+    float l = v[0].pos.x, r = l, t = v[0].pos.y, b = t;
+    for (const Vertex &p : v) {
+        if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || p.color != v[0].color)
+            return std::nullopt;
+        l = std::min(l, p.pos.x), r = std::max(r, p.pos.x);
+        t = std::min(t, p.pos.y), b = std::max(b, p.pos.y);
+    }
+    if (!(l < r && t < b))
+        return std::nullopt;
+    Vec2 uv0, uv1;
+    int corners = 0;
+    for (const Vertex &p : v) {
+        if ((p.pos.x != l && p.pos.x != r) || (p.pos.y != t && p.pos.y != b))
+            return std::nullopt;
+        const int corner = (p.pos.x == r ? 1 : 0) + (p.pos.y == b ? 2 : 0);
+        corners |= 1 << corner;
+        if (corner == 0)
+            uv0 = p.uv;
+        if (corner == 3)
+            uv1 = p.uv;
+    }
+    if (corners != 15 || !(uv0.x < uv1.x && uv0.y < uv1.y))
+        return std::nullopt;
+    // Every corner takes the texture coordinates of its sides.
+    for (const Vertex &p : v)
+        if (p.uv.x != (p.pos.x == l ? uv0.x : uv1.x) || p.uv.y != (p.pos.y == t ? uv0.y : uv1.y))
+            return std::nullopt;
+    // Two triangles sharing a diagonal cover the quad whole.
+    int in[2] = {0, 0};
+    for (int k = 0; k < 6; ++k) {
+        const int i = idx[size_t(k)];
+        if (i < 0 || i > 3 || (in[k / 3] & (1 << i)))
+            return std::nullopt;
+        in[k / 3] |= 1 << i;
+    }
+    const int alone0 = in[0] & ~in[1], alone1 = in[1] & ~in[0];
+    if ((in[0] | in[1]) != 15 || std::popcount(unsigned(alone0)) != 1 || std::popcount(unsigned(alone1)) != 1)
+        return std::nullopt;
+    const Vec2 a = v[size_t(std::countr_zero(unsigned(alone0)))].pos;
+    const Vec2 c = v[size_t(std::countr_zero(unsigned(alone1)))].pos;
+    if (a.x == c.x || a.y == c.y)
+        return std::nullopt;
+    return UprightQuad{Rect2(l, t, r - l, b - t), uv0, uv1, v[0].color};
+}
+
+// A share of a texture's side in whole texels, when it is one (within rounding).
+std::optional<int> whole_texels(float share, int side) {
+    const double texels = double(share) * side;
+    const double whole = std::round(texels);
+    if (std::fabs(texels - whole) > 1e-3 || whole < 0 || whole > side)
+        return std::nullopt;
+    return int(whole);
+}
+
 } // namespace
+
+bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
+    if (!software_ || !pictures_ || !call.texture)
+        return false;
+    // A renderer that scales what it draws would stretch the copy again.
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx != 1.0f || sy != 1.0f)
+        return false;
+    const std::optional<UprightQuad> quad = upright_quad(call.vertices, call.indices);
+    if (!quad)
+        return false;
+    const Texture &texture = *call.texture;
+    const std::optional<int> sx0 = whole_texels(quad->uv0.x, texture.width());
+    const std::optional<int> sy0 = whole_texels(quad->uv0.y, texture.height());
+    const std::optional<int> sx1 = whole_texels(quad->uv1.x, texture.width());
+    const std::optional<int> sy1 = whole_texels(quad->uv1.y, texture.height());
+    if (!sx0 || !sy0 || !sx1 || !sy1)
+        return false;
+    const SDL_Rect source{*sx0, *sy0, *sx1 - *sx0, *sy1 - *sy0};
+    // On whole pixels from the corner on: the copy's size stays the same wherever the quad lies, and
+    // the copy overlaps rather than leaves a gap where quads meet off the pixel grid.
+    const Rect2 &d = quad->dest;
+    if (std::fabs(d.position.x) > 1e6f || std::fabs(d.position.y) > 1e6f || d.size.x > 1e5f ||
+        d.size.y > 1e5f)
+        return false;
+    const int w = int(std::ceil(d.size.x - 1e-3f)), h = int(std::ceil(d.size.y - 1e-3f));
+    const SDL_Rect dest{int(std::floor(d.position.x + 1e-3f)), int(std::floor(d.position.y + 1e-3f)), w, h};
+    // Only a large stretched picture shown mostly whole (a backdrop, not a sheet's frame) is worth
+    // a copy; one drawn at its size is copied as it is anyway.
+    if (source.w <= 0 || source.h <= 0 || (source.w == w && source.h == h) ||
+        int64_t(w) * h < SCALED_MIN_PIXELS ||
+        int64_t(source.w) * source.h * 2 < int64_t(texture.width()) * texture.height())
+        return false;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (bytes > scaled_budget_)
+        return false;
+    // Nothing of it shows: nothing to make or draw.
+    const Vec2i screen = size();
+    if (dest.x >= screen.x || dest.y >= screen.y || dest.x + w <= 0 || dest.y + h <= 0)
+        return true;
+    const ScaledKey key{texture.id(), source.x, source.y, source.w,
+                        source.h,     w,        h,        call.filter == Filter::Nearest ? 0 : 1};
+    auto found = scaled_.find(key);
+    if (found == scaled_.end()) {
+        SDL_Texture *from = gpu(texture, call.filter);
+        if (!from)
+            return false;
+        SDL_Texture *copy = make_scaled(from, source, w, h);
+        apply_clip(call.clip);
+        if (!copy)
+            return false;
+        // What is not drawn this frame goes first to make room.
+        for (auto it = scaled_ages_.end();
+             scaled_bytes_ + bytes > scaled_budget_ && it != scaled_ages_.begin();) {
+            --it;
+            auto entry = scaled_.find(*it);
+            if (entry == scaled_.end() || entry->second.used == frame_number_)
+                continue;
+            scaled_bytes_ -= entry->second.bytes;
+            SDL_DestroyTexture(entry->second.texture);
+            scaled_.erase(entry);
+            it = scaled_ages_.erase(it);
+        }
+        scaled_ages_.push_front(key);
+        found = scaled_.emplace(key, ScaledCopy{copy, bytes, frame_number_, scaled_ages_.begin()}).first;
+        scaled_bytes_ += bytes;
+        ++scaled_made_;
+    } else {
+        scaled_ages_.splice(scaled_ages_.begin(), scaled_ages_, found->second.age);
+    }
+    ScaledCopy &copy = found->second;
+    copy.used = frame_number_;
+    const uint8_t r = Color::to_byte(quad->color.r), g = Color::to_byte(quad->color.g),
+                  b = Color::to_byte(quad->color.b), a = Color::to_byte(quad->color.a);
+    const bool additive = call.blend == BlendMode::Additive;
+    const bool opaque = !additive && texture.opaque() && a == 255;
+    SDL_SetTextureBlendMode(copy.texture, opaque     ? SDL_BLENDMODE_NONE
+                                          : additive ? SDL_BLENDMODE_ADD
+                                                     : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(copy.texture, r, g, b);
+    SDL_SetTextureAlphaMod(copy.texture, a);
+    SDL_RenderCopy(renderer_, copy.texture, nullptr, &dest);
+    return true;
+}
+
+SDL_Texture *SdlRenderBackend::make_scaled(SDL_Texture *from, const SDL_Rect &source, int w, int h) {
+    SDL_Texture *copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy)
+        return nullptr;
+    SDL_Texture *target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, copy) != 0) {
+        SDL_DestroyTexture(copy);
+        SDL_SetRenderTarget(renderer_, target);
+        return nullptr;
+    }
+    // The stretch the draw would have made, once: straight colour and alpha, nothing blended.
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    const SDL_Rect all{0, 0, w, h};
+    SDL_RenderCopy(renderer_, from, &source, &all);
+    SDL_SetRenderTarget(renderer_, target);
+    // A change of target drops the clip: the next draw sets its own again.
+    clip_set_ = true;
+    clip_ = Rect2i{-1, -1, -1, -1};
+    return copy;
+}
+
+void SdlRenderBackend::drop_scaled_of(uint64_t texture_id) {
+    for (auto it = scaled_ages_.begin(); it != scaled_ages_.end();) {
+        auto entry = scaled_.find(*it);
+        if (entry == scaled_.end() || it->texture != texture_id) {
+            ++it;
+            continue;
+        }
+        scaled_bytes_ -= entry->second.bytes;
+        SDL_DestroyTexture(entry->second.texture);
+        scaled_.erase(entry);
+        it = scaled_ages_.erase(it);
+    }
+}
+
+void SdlRenderBackend::drop_scaled() {
+    for (auto &[key, copy] : scaled_)
+        SDL_DestroyTexture(copy.texture);
+    scaled_.clear();
+    scaled_ages_.clear();
+    scaled_bytes_ = 0;
+}
 
 bool SdlRenderBackend::fill_rects(const DrawCall &call) {
     const size_t quads = call.vertices.size() / 4;
@@ -387,6 +597,8 @@ void SdlRenderBackend::draw(const DrawCall &call) {
     if (fill_rects(call))
         return;
     SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (draw_scaled_copy(call))
+        return;
     SDL_Texture *tex = nullptr;
     if (call.texture) {
         tex = gpu(*call.texture, call.filter);
@@ -677,6 +889,7 @@ std::optional<Image> SdlRenderBackend::rasterise(Vec2i size, const Rect2 &middle
 
 void SdlRenderBackend::textures_lost() {
     drop_strips();
+    drop_scaled();
     for (auto &[id, t] : textures_)
         for (SDL_Texture *h : t.handle)
             if (h)
@@ -715,6 +928,7 @@ void SdlRenderBackend::end_frame() {
 void SdlRenderBackend::release_unused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
+            drop_scaled_of(it->first);
             for (SDL_Texture *h : it->second.handle)
                 if (h)
                     SDL_DestroyTexture(h);

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -163,6 +164,15 @@ public:
     // The renderer lost its textures (a device reset): every GPU copy and cached look is dropped, and
     // made again on next use.
     void textures_lost();
+    // Large pictures stretched on the software renderer are drawn from a copy stretched once to
+    // their size on screen, kept while it is drawn, bounded by bytes (the least recently used go).
+    static constexpr size_t DEFAULT_SCALED_BUDGET = size_t(48) << 20;
+    static constexpr int64_t SCALED_MIN_PIXELS = 128 * 128;
+    void set_scaled_budget(size_t bytes) { scaled_budget_ = bytes; }
+    size_t scaled_bytes() const { return scaled_bytes_; }
+    size_t scaled_count() const { return scaled_.size(); }
+    // Stretched copies made so far (cache misses).
+    uint64_t scaled_made() const { return scaled_made_; }
     // Present at end_frame (off for the offscreen surface, whose pixels are read directly).
     void set_present(bool present) { present_ = present; }
     // Frees GPU copies of textures nobody holds any more (done at every end_frame).
@@ -192,6 +202,40 @@ private:
     std::optional<Image> rasterise(Vec2i size, const Rect2 &middle, std::span<const Vertex> vertices,
                                    std::span<const int> indices);
     void trim_pictures();
+    // A textured quad drawn upright from its stretched copy (made now if need be); false when the
+    // call is not such a quad or is not worth a copy.
+    bool draw_scaled_copy(const DrawCall &call);
+    SDL_Texture *make_scaled(SDL_Texture *from, const SDL_Rect &source, int w, int h);
+    void drop_scaled_of(uint64_t texture_id);
+    void drop_scaled();
+
+    // Stretched copies by texture, source texels and size on screen.
+    struct ScaledKey {
+        uint64_t texture = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        int width = 0, height = 0;
+        int filter = 0;
+        bool operator==(const ScaledKey &) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey &k) const {
+            size_t h = std::hash<uint64_t>()(k.texture);
+            for (int v : {k.x, k.y, k.w, k.h, k.width, k.height, k.filter})
+                h = h * 1000003u ^ std::hash<int>()(v);
+            return h;
+        }
+    };
+    struct ScaledCopy {
+        SDL_Texture *texture = nullptr;
+        size_t bytes = 0;
+        uint64_t used = 0;
+        std::list<ScaledKey>::iterator age;
+    };
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+    std::list<ScaledKey> scaled_ages_; // most recently used first
+    size_t scaled_bytes_ = 0;
+    size_t scaled_budget_ = DEFAULT_SCALED_BUDGET;
+    uint64_t scaled_made_ = 0;
 
     struct CachedPicture {
         TextureRef texture;

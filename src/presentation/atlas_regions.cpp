@@ -102,16 +102,19 @@ AtlasBattleView::read_world_profiles(const Dict &doc, const std::function<bool(c
             skip(name, "scene file missing or refused");
             continue;
         }
-        const Value *foot = row->if_contains("foot_y");
-        const Value *scale = row->if_contains("world_scale");
-        const std::optional<double> foot_y = foot ? json::number_of(*foot) : std::nullopt;
-        const std::optional<double> world_scale = scale ? json::number_of(*scale) : std::nullopt;
-        if (!foot_y || !world_scale || !usable(*foot_y) || !usable(*world_scale)) {
+        // An absent or non-numeric field reads as NaN, which `usable` refuses like any bad number.
+        auto number = [&](std::string_view key) {
+            const Value *v = row->if_contains(key);
+            return v ? json::number_of(*v).value_or(NAN) : NAN;
+        };
+        const double foot_y = number("foot_y");
+        const double world_scale = number("world_scale");
+        if (!usable(foot_y) || !usable(world_scale)) {
             skip(name, "foot_y and world_scale must be above 0");
             continue;
         }
-        p.foot_y = *foot_y;
-        p.world_scale = *world_scale;
+        p.foot_y = foot_y;
+        p.world_scale = world_scale;
         p.mirror_repeat = json::flag(*row, "mirror_repeat");
         p.source_sha256 = json::text(*row, "source_sha256");
         const List &layers = json::list(*row, "layers");

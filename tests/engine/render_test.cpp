@@ -396,3 +396,95 @@ TEST(SoftwareRender, QuickPathsDrawWhatBlendingWould) {
 }
 
 } // namespace
+
+namespace {
+
+// A smooth opaque picture (red across, green down), kept for uploads to several backends.
+TextureRef ramp_texture() {
+    Image img(64, 40);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.set_pixel(x, y, Color(float(x) / 63.0f, float(y) / 39.0f, 0.5f, 1.0f));
+    return Texture::create(img, true);
+}
+
+// The largest channel difference between two pictures over `area`.
+int largest_difference(const Image &a, const Image &b, const Rect2i &area) {
+    int worst = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+            for (float d : {p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a})
+                worst = std::max(worst, int(std::lround(std::fabs(d) * 255.0f)));
+        }
+    return worst;
+}
+
+} // namespace
+
+// A large stretched picture is drawn from a copy stretched once to its size on screen: it looks as
+// the stretch drawn each time does, and a new size on screen makes a new copy.
+TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
+    TextureRef tex = ramp_texture();
+    struct Case {
+        const char *name;
+        Rect2 dest;
+        Color modulate;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"off the pixel grid", Rect2(3.3f, 5.6f, 180.4f, 113.2f), WHITE, true},
+        {"at half alpha over the background", Rect2(10, 4, 150.5f, 120), Color(1, 1, 1, 0.5f), true},
+        {"tinted", Rect2(0, 0, 200, 150), Color(0.5f, 1, 1, 1), true},
+        {"small: drawn as it is", Rect2(4, 4, 40, 30), WHITE, false},
+        {"mirrored: drawn as it is", Rect2(200, 0, -180, 120), WHITE, false},
+    };
+    auto draw = [&](SdlRenderBackend &backend, const Rect2 &dest, Color modulate) {
+        DrawList list;
+        Canvas canvas(list);
+        canvas.draw_rect(Rect2(0, 0, 256, 160), RED);
+        canvas.draw_texture_rect(tex, dest, modulate);
+        backend.begin_frame(CLEAR);
+        replay(list, ReplayState{}, backend);
+        backend.end_frame();
+        return backend.read_pixels().value_or(Image());
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto copied = SdlRenderBackend::software(256, 160);
+        auto direct = SdlRenderBackend::software(256, 160);
+        ASSERT_TRUE(copied && direct);
+        direct->set_scaled_budget(0);
+        const Image want = draw(*direct, c.dest, c.modulate);
+        const Image got = draw(*copied, c.dest, c.modulate);
+        EXPECT_EQ(direct->scaled_count(), 0u);
+        EXPECT_EQ(copied->scaled_count(), c.copied ? 1u : 0u);
+        // Within a pixel at the edges, the same inside.
+        const Rect2 d = c.dest.abs();
+        const Rect2i inside{int(d.position.x) + 2, int(d.position.y) + 2, int(d.size.x) - 4,
+                            int(d.size.y) - 4};
+        EXPECT_LE(largest_difference(got, want, inside), 4);
+        // Drawn again, the copy is reused.
+        draw(*copied, c.dest, c.modulate);
+        EXPECT_EQ(copied->scaled_made(), c.copied ? 1u : 0u);
+    }
+
+    // A resize: the picture takes its new size from a new copy, and with room for one copy only
+    // the old one goes.
+    auto backend = SdlRenderBackend::software(256, 160);
+    auto direct = SdlRenderBackend::software(256, 160);
+    ASSERT_TRUE(backend && direct);
+    direct->set_scaled_budget(0);
+    const Rect2 small(2, 2, 150, 110), large(2, 2, 230, 150);
+    backend->set_scaled_budget(size_t(230) * 150 * 4);
+    draw(*backend, small, WHITE);
+    const Image got = draw(*backend, large, WHITE);
+    EXPECT_EQ(backend->scaled_made(), 2u);
+    EXPECT_EQ(backend->scaled_count(), 1u);
+    EXPECT_EQ(backend->scaled_bytes(), size_t(230) * 150 * 4);
+    EXPECT_LE(largest_difference(got, draw(*direct, large, WHITE), Rect2i{4, 4, 226, 146}), 4);
+    // The copies go with their texture.
+    tex.reset();
+    draw(*backend, small, WHITE);
+    EXPECT_EQ(backend->scaled_count(), 0u);
+}
