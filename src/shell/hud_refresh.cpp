@@ -100,8 +100,12 @@ void MainScreen::_refresh_nav_dots() {
 }
 
 void MainScreen::_update_hud() {
-    if (!_started || !game || game->state.empty())
+    if (!_started || !game || game->state.empty()) {
+        // Before play the readouts stay as they are; only the menu music is kept playing.
+        if (audio)
+            _update_hud_audio();
         return;
+    }
     _refresh_nav_dots();
     _perf->lap("hud_dots_boss");
     if (audio)
@@ -130,7 +134,7 @@ void MainScreen::_update_hud_audio() {
     }
     audio->set_region(region);
     audio->set_context(_audio_context_key());
-    audio->set_menu_active(false);
+    audio->set_menu_active(!_started);
     audio->set_boss_tier(boss);
     const int64_t level = game && _started ? json::whole(game->state, "level") : 0;
     if (_hud_level > 0 && level > _hud_level)
