@@ -19,7 +19,7 @@ inline constexpr std::string_view KEY = "wanted_hunts";
 bool valid(const Dict &state, SaveCheck &check);
 
 // Quest numerals, index 0 to 9.
-inline constexpr std::array<std::string_view, 10> ROMAN = {"I", "II", "III", "IV", "V",
+inline constexpr std::array<std::string_view, 10> ROMAN = {"I",  "II",  "III",  "IV", "V",
                                                            "VI", "VII", "VIII", "IX", "X"};
 // The hunt region (`name` and the rest) at `index`; empty out of range.
 Dict region(const GameState &game, int64_t index);

@@ -5,28 +5,28 @@
 #include "base/big_number.h"
 #include "base/format.h"
 #include "combat/element_affinity.h"
+#include "engine/text_layout.h"
+#include "engine/timer.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "shell/main_screen.h"
-#include "shell/proto_audio.h"
-#include "shell/proto_perf_sampler.h"
-#include "ui/ad_gold_hud.h"
-#include "ui/hud_gauges.h"
-#include "ui/hud_glyphs.h"
-#include "ui/hud_gate.h"
-#include "ui/player_top_bar.h"
-#include "ui/arena_ui.h"
-#include "ui/ui_kit.h"
-#include "engine/text_layout.h"
-#include "engine/timer.h"
 #include "progression/catalogue_stage_curve.h"
 #include "progression/drill_ledger.h"
 #include "progression/dungeons.h"
 #include "progression/growth_rules.h"
 #include "progression/wanted_hunts.h"
+#include "shell/main_screen.h"
+#include "shell/proto_audio.h"
+#include "shell/proto_perf_sampler.h"
+#include "ui/ad_gold_hud.h"
+#include "ui/arena_ui.h"
+#include "ui/hud_gate.h"
+#include "ui/hud_gauges.h"
+#include "ui/hud_glyphs.h"
+#include "ui/player_top_bar.h"
+#include "ui/ui_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +60,7 @@ Control *MainScreen::_hud_find(Node *root, std::string_view name) {
 bool MainScreen::_level_flash_active(bool ready) {
     const int64_t level = game ? json::whole(game->state, "level", 1) : 0;
     const bool seen = _level_flash_seen_level >= 0;
-    const bool trigger =
-        seen && (level > _level_flash_seen_level || (ready && !_level_flash_seen_ready));
+    const bool trigger = seen && (level > _level_flash_seen_level || (ready && !_level_flash_seen_ready));
     _level_flash_seen_level = level;
     _level_flash_seen_ready = ready;
     const double now = _hud_now_ms();
@@ -126,9 +125,10 @@ void MainScreen::_update_hud_audio() {
         const Dict row = db->region_for_stage(stage);
         const std::string id = json::text(row, "id", region);
         region = json::text(row, "template_region_id", id);
-        const bool boss_alive = c.phase() == FightPhase::Fighting && std::any_of(c.enemies.begin(), c.enemies.end(), [](const Enemy &e) {
-            return e.alive() && ((e.terminal && e.boss) || e.region_boss);
-        });
+        const bool boss_alive = c.phase() == FightPhase::Fighting &&
+                                std::any_of(c.enemies.begin(), c.enemies.end(), [](const Enemy &e) {
+                                    return e.alive() && ((e.terminal && e.boss) || e.region_boss);
+                                });
         if (boss_alive)
             boss = std::string(text_of(c.terminal_kind));
     }
@@ -156,7 +156,8 @@ void MainScreen::_sync_bars_fast() {
         _battle_xp->set_value(focus);
     if (!_panel_chrome)
         return;
-    const auto it = _hud_find_cache.find(std::pair<uint64_t, std::string>{_panel_chrome->id(), "PanelManaGauge"});
+    const auto it =
+        _hud_find_cache.find(std::pair<uint64_t, std::string>{_panel_chrome->id(), "PanelManaGauge"});
     if (it == _hud_find_cache.end())
         return;
     if (auto *bar = it->second.node.as<ProgressBar>(); bar && bar->is_visible_in_tree())
@@ -258,8 +259,7 @@ void MainScreen::_hud_header(const Dict &state) {
 
     if (_header_level) {
         Label &label = *_header_level;
-        const std::string number =
-            level >= 10000 ? BigNumber::grouped(double(level)) : std::to_string(level);
+        const std::string number = level >= 10000 ? BigNumber::grouped(double(level)) : std::to_string(level);
         const std::string key = std::to_string(level) + "|" + locale_of(&label);
         const std::string text = fill("Lv. %s", {number});
         if (key != _level_fit_key || label.text().empty()) {
@@ -306,8 +306,8 @@ void MainScreen::_hud_header(const Dict &state) {
     }
 
     const double xp = json::num(state, "xp", 0.0);
-    const double cost = g.data ? catalogue_stage_curve::level_cost(g.data->files(), std::max<int64_t>(0, level - 1))
-                               : 0.0;
+    const double cost =
+        g.data ? catalogue_stage_curve::level_cost(g.data->files(), std::max<int64_t>(0, level - 1)) : 0.0;
     const std::string described =
         fill("Lv. %d · %s/%s XP", {level, BigNumber::short_text(xp), BigNumber::short_text(cost)});
     if (_header_name)
@@ -383,8 +383,7 @@ void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line,
         area = json::text(def, "name", area);
         stage_line = fill("DEPTH %d", {json::whole(run, "level", 1)});
         if (kind == "crystal") {
-            stage_line +=
-                fill(" · WAVE %d/%d", {json::whole(run, "wave", 0), json::whole(def, "waves", 0)});
+            stage_line += fill(" · WAVE %d/%d", {json::whole(run, "wave", 0), json::whole(def, "waves", 0)});
         } else if (kind == "world_boss") {
             if (db) {
                 const Dict &boss = json::rec(db->bosses, json::text(run, "world_boss_id"));
@@ -673,9 +672,9 @@ void MainScreen::_refresh_skill_slots() {
         const double cd = id.empty() ? 0.0 : json::num(c.skills_cooldown, id, 0.0);
         const bool ready = !id.empty() && g.skill_is_ready(id);
         const double cost = id.empty() ? 0.0 : g.skill_cost(id);
-        bool disabled =
-            (locked && int64_t(i) != capacity) ||
-            (!locked && !pending && !id.empty() && (!in_combat || travel || !ready || cd > 0.0 || c.focus < cost));
+        bool disabled = (locked && int64_t(i) != capacity) ||
+                        (!locked && !pending && !id.empty() &&
+                         (!in_combat || travel || !ready || cd > 0.0 || c.focus < cost));
         const bool charge = !locked && !id.empty() && g.is_charge_skill(id);
         std::string detail = locked        ? g.active_slot_requirement(int64_t(i))
                              : cd > 0.0    ? fill("%.1f s", {cd})
@@ -724,9 +723,9 @@ void MainScreen::_refresh_skill_slots() {
         if (!badge && duel_locked) {
             constexpr std::string_view LOCK = "assets/presentation/ui/icons_px/glyph_lock.png";
             std::unique_ptr<Control> made =
-                _hud_picture(LOCK) ? _hud_glyph(LOCK, 32)
-                                   : std::make_unique<DrawnGlyph>("DuelLockBadge", DrawnGlyph::Kind::Padlock,
-                                                                  ui_kit::BONE);
+                _hud_picture(LOCK)
+                    ? _hud_glyph(LOCK, 32)
+                    : std::make_unique<DrawnGlyph>("DuelLockBadge", DrawnGlyph::Kind::Padlock, ui_kit::BONE);
             made->set_name("DuelLockBadge");
             made->set_anchors_preset(LayoutPreset::Center);
             made->set_offsets(Sides(-16, -16, 16, 16));

@@ -4,8 +4,8 @@
 #include "base/big_number.h"
 #include "base/clock.h"
 #include "base/format.h"
-#include "game/content_db.h"
 #include "engine/timer.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "progression/catalogue_stage_curve.h"
@@ -182,20 +182,44 @@ TEST(HudCaptions, EachKindOfFightNamesItsStage) {
         {"field", FightMode::Field, {}, {}, "STAGE 1", ""},
         {"a dungeon", FightMode::Dungeon, Dict{{"kind", "gold"}, {"level", 3}}, {}, "DEPTH 3", ""},
         {"a dungeon without depth", FightMode::Dungeon, Dict{{"kind", "gold"}}, {}, "DEPTH 1", ""},
-        {"a crystal run", FightMode::Dungeon, Dict{{"kind", "crystal"}, {"level", 2}, {"wave", 1}}, {},
-         "DEPTH 2 · WAVE 1/0", ""},
-        {"a world boss", FightMode::Dungeon, Dict{{"kind", "world_boss"}}, {}, "WORLD BOSS", ""},
-        {"a guild boss", FightMode::Dungeon, Dict{{"kind", "world_boss"}, {"guild", true}}, {}, "GUILD BOSS",
+        {"a crystal run",
+         FightMode::Dungeon,
+         Dict{{"kind", "crystal"}, {"level", 2}, {"wave", 1}},
+         {},
+         "DEPTH 2 · WAVE 1/0",
          ""},
-        {"a wanted boss", FightMode::Dungeon, Dict{{"kind", "wanted"}, {"quest", 3}, {"boss_up", true}}, {},
-         "WANTED IV · BOSS", ""},
-        {"a wanted wave", FightMode::Dungeon, Dict{{"kind", "wanted"}, {"quest", 0}, {"wave", 2}}, {},
-         "WANTED I · WAVE 2/5", ""},
-        {"a quest past X", FightMode::Dungeon, Dict{{"kind", "wanted"}, {"quest", 12}, {"boss_up", true}}, {},
-         "WANTED 13 · BOSS", ""},
+        {"a world boss", FightMode::Dungeon, Dict{{"kind", "world_boss"}}, {}, "WORLD BOSS", ""},
+        {"a guild boss",
+         FightMode::Dungeon,
+         Dict{{"kind", "world_boss"}, {"guild", true}},
+         {},
+         "GUILD BOSS",
+         ""},
+        {"a wanted boss",
+         FightMode::Dungeon,
+         Dict{{"kind", "wanted"}, {"quest", 3}, {"boss_up", true}},
+         {},
+         "WANTED IV · BOSS",
+         ""},
+        {"a wanted wave",
+         FightMode::Dungeon,
+         Dict{{"kind", "wanted"}, {"quest", 0}, {"wave", 2}},
+         {},
+         "WANTED I · WAVE 2/5",
+         ""},
+        {"a quest past X",
+         FightMode::Dungeon,
+         Dict{{"kind", "wanted"}, {"quest", 12}, {"boss_up", true}},
+         {},
+         "WANTED 13 · BOSS",
+         ""},
         {"a drill", FightMode::Dungeon, Dict{{"kind", "drill"}, {"damage", 5000}}, {}, "SP 0 / 0", ""},
-        {"a trial", FightMode::Trial, {}, Dict{{"name", "Ash knight"}, {"boss_name", "Sir Cinder"}},
-         "TRIAL · ASH KNIGHT", "Sir Cinder"},
+        {"a trial",
+         FightMode::Trial,
+         {},
+         Dict{{"name", "Ash knight"}, {"boss_name", "Sir Cinder"}},
+         "TRIAL · ASH KNIGHT",
+         "Sir Cinder"},
     };
     Hud h;
     MainScreen &s = h.screen();
@@ -234,17 +258,19 @@ struct SlotRow {
 
 TEST(HudSlots, StatesTextsAndVeils) {
     const SlotRow rows[] = {
-        {"the first locked slot", 1, List{ACTIVE}, 0, true, false, true, false, false, false, "", "", "Locked"},
+        {"the first locked slot", 1, List{ACTIVE}, 0, true, false, true, false, false, false, "", "",
+         "Locked"},
         {"a further locked slot", 1, List{ACTIVE}, 1, true, false, true, false, true, true, "", "", "Locked"},
-        {"an empty open slot", 2, List{ACTIVE, ""}, 1, false, false, true, false, false, false, "Choose skill",
-         "Choose an available skill", "Choose an available skill"},
-        {"a ready skill", 1, List{ACTIVE}, 0, false, false, true, false, false, false, " Mana", "cooldown", "Slot 1: "},
+        {"an empty open slot", 2, List{ACTIVE, ""}, 1, false, false, true, false, false, false,
+         "Choose skill", "Choose an available skill", "Choose an available skill"},
+        {"a ready skill", 1, List{ACTIVE}, 0, false, false, true, false, false, false, " Mana", "cooldown",
+         "Slot 1: "},
         {"a ready skill while moving", 1, List{ACTIVE}, 0, false, true, true, false, true, false, " Mana",
          " · Moving to next group", "Slot 1: "},
         {"a skill short of mana", 1, List{ACTIVE}, 0, false, false, false, false, true, true, " Mana",
          " · Insufficient Mana", "Slot 1: "},
-        {"a skill short of mana, one waiting", 1, List{ACTIVE}, 0, false, false, false, true, false, false, " Mana",
-         " · Insufficient Mana", "Slot 1: "},
+        {"a skill short of mana, one waiting", 1, List{ACTIVE}, 0, false, false, false, true, false, false,
+         " Mana", " · Insufficient Mana", "Slot 1: "},
         {"a passive skill", 1, List{PASSIVE}, 0, false, false, true, false, false, false, "PASSIVE",
          " · Passive while equipped", "Slot 1: "},
     };
@@ -268,8 +294,7 @@ TEST(HudSlots, StatesTextsAndVeils) {
         Label *l = s._skill_labels[size_t(index)];
         ASSERT_TRUE(b && l) << row.what;
         EXPECT_EQ(b->disabled(), row.disabled) << row.what;
-        const std::string want_detail =
-            row.detail.empty() ? g.active_slot_requirement(index) : row.detail;
+        const std::string want_detail = row.detail.empty() ? g.active_slot_requirement(index) : row.detail;
         EXPECT_NE(l->text().find(want_detail), std::string::npos) << row.what << ": " << l->text();
         const std::string tip_end = row.tip_end.empty() ? want_detail : row.tip_end;
         EXPECT_NE(b->tooltip.find(tip_end), std::string::npos) << row.what << ": " << b->tooltip;
