@@ -5,7 +5,10 @@
 #include "base/json.h"
 #include "base/save_check.h"
 
+#include <cstdint>
 #include <string_view>
+
+class GameState;
 
 namespace drill_ledger {
 
@@ -13,5 +16,10 @@ inline constexpr std::string_view KEY = "drill_ledger";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+
+// The ledger's rules (`sp_goal` and the rest); empty while none are authored.
+Dict doc(const GameState &game);
+// Training points earned by `damage` in a drill: whole, 0 to 1e12.
+int64_t sp_of(const GameState &game, double damage);
 
 } // namespace drill_ledger

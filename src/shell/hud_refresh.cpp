@@ -5,30 +5,113 @@
 #include "base/big_number.h"
 #include "base/format.h"
 #include "combat/element_affinity.h"
+#include "engine/text_layout.h"
+#include "engine/timer.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/catalogue_stage_curve.h"
+#include "progression/drill_ledger.h"
+#include "progression/dungeons.h"
+#include "progression/growth_rules.h"
+#include "progression/wanted_hunts.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
 #include "shell/proto_perf_sampler.h"
 #include "ui/ad_gold_hud.h"
+#include "ui/arena_ui.h"
+#include "ui/hud_gate.h"
 #include "ui/hud_gauges.h"
+#include "ui/hud_glyphs.h"
 #include "ui/player_top_bar.h"
+#include "ui/ui_kit.h"
 
 #include <algorithm>
 #include <cmath>
 
+double MainScreen::_hud_now_ms() const {
+    return services_.clock ? services_.clock->monotonic_ms() : 0.0;
+}
+
+Control *MainScreen::_hud_find(Node *root, std::string_view name) {
+    if (!root)
+        return nullptr;
+    const double now = _hud_now_ms();
+    std::pair<uint64_t, std::string> key{root->id(), std::string(name)};
+    if (auto it = _hud_find_cache.find(key); it != _hud_find_cache.end()) {
+        const HudFindEntry &e = it->second;
+        Node *node = e.node.get();
+        if (!node) {
+            // A miss, or a node freed since: trusted only on this page and for a second.
+            if (e.generation == _hud_find_generation && now - e.at_ms < HUD_MISS_MS)
+                return nullptr;
+        } else if (!e.node.queued_for_freeing() && e.node.inside_tree() && node->name() == name &&
+                   root->is_ancestor_of(node)) {
+            return dynamic_cast<Control *>(node);
+        }
+    }
+    auto *found = dynamic_cast<Control *>(root->find(name));
+    _hud_find_cache[std::move(key)] = HudFindEntry{NodeRef(found), _hud_find_generation, now};
+    return found;
+}
+
+bool MainScreen::_level_flash_active(bool ready) {
+    const int64_t level = game ? json::whole(game->state, "level", 1) : 0;
+    const bool seen = _level_flash_seen_level >= 0;
+    const bool trigger = seen && (level > _level_flash_seen_level || (ready && !_level_flash_seen_ready));
+    _level_flash_seen_level = level;
+    _level_flash_seen_ready = ready;
+    const double now = _hud_now_ms();
+    if (trigger) {
+        _level_flash_until_ms = now + double(LEVEL_FLASH_MS);
+        // The caption returns to the percentage once the flash is over, without waiting for a change.
+        auto *timer = make_child<Timer>("LevelFlashTimer", 2.25, true);
+        NodeRef self(this);
+        NodeRef ref(timer);
+        timer->timeout.connect([self, ref] {
+            auto *host = self.as<MainScreen>();
+            if (host && host->game)
+                host->_update_hud();
+            if (Node *t = ref.get())
+                t->queue_free();
+        });
+        timer->start();
+    }
+    return now < _level_flash_until_ms;
+}
+
+void MainScreen::_refresh_nav_dots() {
+    const double now = _hud_now_ms();
+    if (now - _nav_dots_at < 1000.0)
+        return;
+    _nav_dots_at = now;
+    // The shop's offers and the allies' summons raise no attention until those rules exist.
+    const bool shop = false;
+    const bool ally = false;
+    for (Button *b : _nav) {
+        if (!b)
+            continue;
+        if (auto *dot = dynamic_cast<CanvasItem *>(b->find_child("NavigationDot")))
+            dot->set_visible(json::whole(b->get_meta("page_id", int64_t(-1)), -1) == 7 ? shop : ally);
+    }
+}
+
 void MainScreen::_update_hud() {
-    if (_top_bar)
-        _top_bar->refresh(game ? game->state : Dict());
-    _perf->lap("hud_top_bar");
+    if (!_started || !game || game->state.empty()) {
+        // Before play the readouts stay as they are; only the menu music is kept playing.
+        if (audio)
+            _update_hud_audio();
+        return;
+    }
+    _refresh_nav_dots();
+    _perf->lap("hud_dots_boss");
     if (audio)
         _update_hud_audio();
     _perf->lap("hud_audio");
-    if (_started && game && !game->state.empty())
-        _refresh_battle_hud();
+    _hud_header(game->state);
+    _refresh_battle_hud();
 }
 
 // The music follows the stage's region (a generated region plays the loops of the one it is made
@@ -42,9 +125,10 @@ void MainScreen::_update_hud_audio() {
         const Dict row = db->region_for_stage(stage);
         const std::string id = json::text(row, "id", region);
         region = json::text(row, "template_region_id", id);
-        const bool boss_alive = std::any_of(c.enemies.begin(), c.enemies.end(), [](const Enemy &e) {
-            return e.alive() && ((e.terminal && e.boss) || e.region_boss);
-        });
+        const bool boss_alive = c.phase() == FightPhase::Fighting &&
+                                std::any_of(c.enemies.begin(), c.enemies.end(), [](const Enemy &e) {
+                                    return e.alive() && ((e.terminal && e.boss) || e.region_boss);
+                                });
         if (boss_alive)
             boss = std::string(text_of(c.terminal_kind));
     }
@@ -58,14 +142,26 @@ void MainScreen::_update_hud_audio() {
     _hud_level = level;
 }
 
-// The battle mana gauge follows the mana every frame, once a refresh has set its maximum.
+// Health and mana follow the fight every frame. A gauge whose maximum the last refresh has not set
+// yet waits for it; the panel gauge is only taken from the refresh's lookup, never searched.
 void MainScreen::_sync_bars_fast() {
-    if (!game || !_battle_xp || !_battle_xp->is_visible_in_tree())
+    if (!game)
         return;
+    const CombatState &c = game->combat;
+    if (_header_health && _header_health->is_visible())
+        _header_health->set_value(c.hero_hp);
     const double most = game->mana_max();
-    if (_battle_xp->max_value() != most)
+    const double focus = std::clamp(c.focus, 0.0, most);
+    if (_battle_xp && _battle_xp->is_visible_in_tree() && _battle_xp->max_value() == most)
+        _battle_xp->set_value(focus);
+    if (!_panel_chrome)
         return;
-    _battle_xp->set_value(std::clamp(game->combat.focus, 0.0, most));
+    const auto it =
+        _hud_find_cache.find(std::pair<uint64_t, std::string>{_panel_chrome->id(), "PanelManaGauge"});
+    if (it == _hud_find_cache.end())
+        return;
+    if (auto *bar = it->second.node.as<ProgressBar>(); bar && bar->is_visible_in_tree())
+        bar->set_value(focus);
 }
 
 // What the current page shows, so the page is rebuilt only when it changed. The battle page does
@@ -115,18 +211,152 @@ std::string shown(const Control *c, const std::string &text) {
     return tr ? tr->tr(text) : text;
 }
 
+std::string locale_of(const Control *c) {
+    UiContext *u = c ? c->ui() : nullptr;
+    TranslationService *tr = u ? u->translations() : nullptr;
+    return tr ? tr->locale() : std::string();
+}
+
 int stage_row(int64_t stage) {
     return int(std::clamp<int64_t>(stage, 1, INT32_MAX));
 }
 
+int64_t floor_whole(double v) {
+    return json::saturate_int64(std::floor(std::isfinite(v) ? v : 0.0));
+}
+
+// The Roman numeral of a hunt's quest index; past X (a newer or damaged save) the plain number.
+std::string quest_numeral(int64_t index) {
+    if (index >= 0 && index < int64_t(wanted_hunts::ROMAN.size()))
+        return std::string(wanted_hunts::ROMAN[size_t(index)]);
+    return std::to_string(index + 1);
+}
+
+std::string minutes_clock(double seconds) {
+    const int64_t secs = floor_whole(std::max(0.0, seconds));
+    char at[32];
+    std::snprintf(at, sizeof at, "%lld:%02lld", (long long)(secs / 60), (long long)(secs % 60));
+    return at;
+}
+
 } // namespace
 
-void MainScreen::_refresh_battle_hud() {
+// The player header: name, level, health and experience, the top bar and the wallets.
+void MainScreen::_hud_header(const Dict &state) {
     GameState &g = *game;
     const CombatState &c = g.combat;
-    const Dict &state = g.state;
+    const int64_t level = json::whole(state, "level", 1);
+    const Dict &profile = json::rec(state, "player_profile");
+    const std::string nickname = json::text(profile, "nickname");
+    std::string name = nickname;
+    if (_header_name) {
+        if (name.empty())
+            name = shown(_header_name, "Choose name");
+        _header_name->set_auto_translate(AutoTranslate::Off);
+        _header_name->set_text(name);
+        ui_kit::as_name(*_header_name);
+    }
+
+    if (_header_level) {
+        Label &label = *_header_level;
+        const std::string number = level >= 10000 ? BigNumber::grouped(double(level)) : std::to_string(level);
+        const std::string key = std::to_string(level) + "|" + locale_of(&label);
+        const std::string text = fill("Lv. %s", {number});
+        if (key != _level_fit_key || label.text().empty()) {
+            const FontRef font = label.theme_font();
+            std::string chosen = text;
+            if (label.size().x > 0 && font) {
+                _level_fit_key = key;
+                const StyleBoxRef box = label.theme_stylebox("normal");
+                const float room = label.size().x - (box ? box->minimum_size().x : 0.0f);
+                auto as_shown = [&](const std::string &t) {
+                    std::string out = shown(&label, t);
+                    if (label.uppercase())
+                        out = upper_case(out);
+                    return out;
+                };
+                int px = 16;
+                if (font->string_width(as_shown(chosen), px) > room)
+                    chosen = number;
+                while (px > 11 && font->string_width(as_shown(chosen), px) > room)
+                    --px;
+                label.add_theme_font_size_override("font_size", px);
+                const float w = font->string_width(as_shown(chosen), px);
+                float lip = 0.0f;
+                for (Node *up = label.parent(); up; up = up->parent())
+                    if (up->name() == "CompactPlayerHeader") {
+                        if (auto *header = dynamic_cast<Control *>(up))
+                            lip = (label.global_position().x + (room - w) / 2) -
+                                  (header->global_position().x + 2);
+                        break;
+                    }
+                label.set_horizontal_alignment(lip < 0 ? TextAlign::Right : TextAlign::Center);
+            }
+            label.set_text(chosen);
+        }
+    }
+
+    if (_header_health) {
+        _header_health->set_range(0, std::max(1.0, c.hero_max_hp));
+        _header_health->set_value(c.hero_hp);
+        _header_health->set_visible(_expanded_panel_route == _page_index);
+        _header_health->tooltip =
+            fill("Health %s/%s", {BigNumber::short_text(c.hero_hp), BigNumber::short_text(c.hero_max_hp)});
+        _header_health->accessible_name = _header_health->tooltip;
+    }
+
+    const double xp = json::num(state, "xp", 0.0);
+    const double cost =
+        g.data ? catalogue_stage_curve::level_cost(g.data->files(), std::max<int64_t>(0, level - 1)) : 0.0;
+    const std::string described =
+        fill("Lv. %d · %s/%s XP", {level, BigNumber::short_text(xp), BigNumber::short_text(cost)});
+    if (_header_name)
+        _header_name->tooltip = described;
+    _perf->lap("hud_header");
+
+    if (_top_bar)
+        _top_bar->refresh(state);
+    _perf->lap("hud_top_bar");
+
+    if (_header_name)
+        _header_name->accessible_name = name + " · " + described;
+
+    const double most = std::max(0.0, cost);
+    const double have = std::clamp(xp, 0.0, most);
+    const bool ready = xp >= most && level < growth_rules::LIMIT;
+    const bool flash = _level_flash_active(ready);
+    if (_header_xp) {
+        _header_xp->set_range(0, most);
+        _header_xp->set_value(have);
+        _header_xp->tooltip = described;
+        _header_xp->accessible_name = described;
+    }
+    if (_header_xp_percentage) {
+        Label &caption = *_header_xp_percentage;
+        caption.set_text(flash ? std::string("LEVEL UP!")
+                               : fill("%.2f%%", {100.0 * have / std::max(1.0, most)}));
+        caption.accessible_name = described;
+        caption.set_size(caption.combined_minimum_size());
+        if (auto *holder = dynamic_cast<Control *>(caption.parent()))
+            caption.set_position((holder->size() - caption.size()) / 2);
+    }
+
+    // Wallets.
+    const double gold = json::num(state, "gold", 0.0);
+    const Dict &wallets = json::rec(state, "wallets");
+    const double diamonds = json::num(wallets, "diamond", 0.0);
+    if (_gold) {
+        _gold->set_text(BigNumber::short_text(gold));
+        _gold->tooltip = "Gold: " + BigNumber::short_text(gold);
+        _gold->accessible_name = _gold->tooltip;
+    }
+    if (_iron) {
+        _iron->set_text(_number(diamonds));
+        _iron->tooltip = "Diamonds: " + _number(diamonds);
+        _iron->accessible_name = _iron->tooltip;
+    }
     if (_ad_gold_hud)
-        _ad_gold_hud->sync(json::num(state, "gold", 0.0));
+        _ad_gold_hud->sync(gold);
 
     // The retry of a victory whose save failed.
     if (_reward_retry_button &&
@@ -134,26 +364,112 @@ void MainScreen::_refresh_battle_hud() {
         _reward_retry_button->set_visible(c.phase() == FightPhase::RewardPending);
         _schedule_battle_fit();
     }
+    _perf->lap("hud_wallets");
+}
 
-    // Stage captions: area A, stage S, region R.
+// Area A, stage S and region R of the fight in progress.
+void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line, std::string &region) {
+    const CombatState &c = game->combat;
     const StageRecord row = db ? db->stage(stage_row(c.stage)) : StageRecord();
-    std::string region = db ? db->region_name(stage_row(c.stage)) : std::string();
+    region = db ? db->region_name(stage_row(c.stage)) : std::string();
     if (region.empty())
         region = "The Broken Belfry";
-    std::string area = json::text(*row, "name_en", region);
-    std::string stage_line = fill("STAGE %d", {c.stage});
+    area = json::text(*row, "name_en", region);
+    stage_line = fill("STAGE %d", {c.stage});
     if (c.mode == FightMode::Dungeon) {
-        const std::string name = json::text(c.dungeon, "name");
-        if (!name.empty())
-            area = name;
-        stage_line = fill("DEPTH %d", {json::whole(c.dungeon, "level", 1)});
+        const Dict &run = c.dungeon;
+        const std::string kind = json::text(run, "kind");
+        const Dict def = dungeons::def(*game, json::text(run, "id"));
+        area = json::text(def, "name", area);
+        stage_line = fill("DEPTH %d", {json::whole(run, "level", 1)});
+        if (kind == "crystal") {
+            stage_line += fill(" · WAVE %d/%d", {json::whole(run, "wave", 0), json::whole(def, "waves", 0)});
+        } else if (kind == "world_boss") {
+            if (db) {
+                const Dict &boss = json::rec(db->bosses, json::text(run, "world_boss_id"));
+                area = json::text(boss, "name_en", area);
+            }
+            stage_line = json::flag(run, "guild") ? "GUILD BOSS" : "WORLD BOSS";
+        } else if (kind == "wanted") {
+            const Dict hunt = wanted_hunts::region(*game, json::whole(run, "region", 0));
+            area = json::text(hunt, "name", area);
+            const std::string step =
+                json::flag(run, "boss_up")
+                    ? std::string("BOSS")
+                    : fill("WAVE %d/%d", {json::whole(run, "wave", 0), json::whole(run, "waves", 5)});
+            stage_line = fill("WANTED %s · %s", {quest_numeral(json::whole(run, "quest", 0)), step});
+        } else if (kind == "drill") {
+            const double points = double(drill_ledger::sp_of(*game, json::num(run, "damage", 0.0)));
+            const double goal = json::num(drill_ledger::doc(*game), "sp_goal", 0.0);
+            stage_line = fill("SP %s / %s", {_number(points), _number(goal)});
+        }
     } else if (c.mode == FightMode::Trial) {
-        const Dict &trial = json::rec(c.dungeon, "trial");
-        area = json::text(trial, "boss_name", area);
+        area = json::text(c.trial, "boss_name", area);
+        stage_line = fill("TRIAL · %s", {upper_case(json::text(c.trial, "name"))});
     }
+}
+
+// The arena strip above panel pages: its boss gauges, QUIT and mana row.
+void MainScreen::_hud_panel_readouts(const Dict &field) {
+    GameState &g = *game;
+    const CombatState &c = g.combat;
+    auto *gauges = dynamic_cast<EncounterGauges *>(_hud_find(_context_arena, "PanelEncounterGauges"));
+    if (gauges) {
+        gauges->set_visible(false);
+        std::optional<FightTarget> target;
+        if (_expanded_panel_route != _page_index)
+            target = _fight_target(field);
+        if (target) {
+            gauges->set_visible(true);
+            const int64_t left = _boss_time_remaining();
+            gauges->health_ratio = std::clamp(target->hp / std::max(1.0, target->max_hp), 0.0, 1.0);
+            // Whole seconds here; the battle page's bar runs smoothly.
+            gauges->time_ratio =
+                std::clamp(double(left) / std::max(0.01, g.stage_boss_time_limit()), 0.0, 1.0);
+            gauges->time_caption = fill(shown(gauges, "%d s"), {left});
+            gauges->health_caption = !target->caption.empty() ? target->caption
+                                                              : BigNumber::short_text(target->hp) + " / " +
+                                                                    BigNumber::short_text(target->max_hp);
+            gauges->tooltip = target->name + " · " + std::to_string(left) + " s";
+            gauges->accessible_name = gauges->tooltip;
+            _center_gauge_row(gauges, _hud_find(_context_arena, "PanelQuitEncounter"), _context_arena);
+            gauges->queue_redraw();
+        }
+    }
+    if (auto *quit = dynamic_cast<Button *>(_hud_find(_context_arena, "PanelQuitEncounter"))) {
+        quit->set_visible(gauges && gauges->is_visible());
+        quit->set_disabled(c.phase() != FightPhase::Fighting);
+    }
+    auto *gauge = dynamic_cast<ProgressBar *>(_hud_find(_panel_chrome, "PanelManaGauge"));
+    auto *value = dynamic_cast<Label *>(_hud_find(_panel_chrome, "PanelManaValue"));
+    if (gauge && value) {
+        const double most = g.mana_max();
+        const double focus = std::clamp(c.focus, 0.0, most);
+        gauge->set_range(0, most);
+        gauge->set_value(focus);
+        const int64_t whole = floor_whole(focus);
+        _fit_mana_caption(*value, "MP " + std::to_string(whole));
+        const std::string said = fill("Mana: %s / %s", {_focus_number(double(whole)), _focus_number(most)});
+        gauge->accessible_name = said;
+        gauge->tooltip = said;
+        value->accessible_name = said;
+    }
+    _perf->lap("hud_gauges");
+}
+
+void MainScreen::_refresh_battle_hud() {
+    GameState &g = *game;
+    const CombatState &c = g.combat;
+    std::string area, stage_line, region;
+    _hud_stage_captions(area, stage_line, region);
+    _perf->lap("hud_stage_text");
+
+    const Dict field = g.field_cycle_snapshot();
+    _hud_panel_readouts(field);
 
     // Field progress on the battle page and on the arena strip.
-    const Dict field = g.field_cycle_snapshot();
+    const int64_t target = std::max<int64_t>(1, json::whole(field, "target"));
+    const int64_t kills = json::whole(field, "kills");
     for (Control *where : {_context_arena, _battle_space}) {
         if (!where)
             continue;
@@ -161,8 +477,6 @@ void MainScreen::_refresh_battle_hud() {
             auto *bar = dynamic_cast<ProgressBar *>(where->find_child(name));
             if (!bar)
                 continue;
-            const int64_t target = std::max<int64_t>(1, json::whole(field, "target"));
-            const int64_t kills = json::whole(field, "kills");
             bar->set_range(0, double(target));
             bar->set_value(double(kills));
             bar->set_visible(json::text(field, "mode") == "field");
@@ -170,82 +484,97 @@ void MainScreen::_refresh_battle_hud() {
             bar->tooltip =
                 fill("Field cycle · %d / %d kills\nResets after the chest. Does not unlock the boss.",
                      {kills, target});
-            if (auto *clock = dynamic_cast<Label *>(bar->find_child("FieldCycleClock"))) {
-                const int64_t secs = json::saturate_int64(std::floor(std::max(0.0, c.field_elapsed)));
-                char at[32];
-                std::snprintf(at, sizeof at, "%lld:%02lld", (long long)(secs / 60), (long long)(secs % 60));
-                clock->set_text(fill("%d/%d · %s", {kills, target, std::string(at)}));
-            }
+            if (auto *clock = dynamic_cast<Label *>(bar->find_child("FieldCycleClock")))
+                clock->set_text(fill("%d/%d · %s", {kills, target, minutes_clock(c.field_elapsed)}));
         }
     }
 
     // A special fight hides the plate buttons; QUIT leaves it.
     const bool in_dungeon = c.mode == FightMode::Dungeon;
-    const bool in_fight = c.mode != FightMode::Field || c.encounter_phase() == EncounterPhase::Terminal;
+    const bool in_fight = hud_gate::special_fight(this);
     _hud_was_in_fight = in_fight;
     for (const char *name : {"StageMapButton", "PanelStageMapButton"})
-        if (auto *b = dynamic_cast<Button *>(_hud_search(this, name, name))) {
+        if (auto *b = dynamic_cast<Button *>(_hud_find(this, name))) {
             _dungeon_hide(*b, in_fight);
             b->set_disabled(c.mode != FightMode::Field && !in_dungeon);
             b->set_modulate(Color(1, 1, 1, b->disabled() ? 0.4f : 1.0f));
         }
     const bool boss_ready = g.boss_challenge_ready();
     for (const char *name : {"StageBossButton", "PanelStageBossButton"})
-        if (auto *b = dynamic_cast<Button *>(_hud_search(this, name, name))) {
+        if (auto *b = dynamic_cast<Button *>(_hud_find(this, name))) {
             _dungeon_hide(*b, in_fight);
             _dungeon_exit_for(*b, false);
             b->set_disabled(!boss_ready);
             b->set_modulate(Color(1, 1, 1, b->disabled() && !in_dungeon ? 0.4f : 1.0f));
             b->tooltip = "Challenge this stage's guardian. Field chest progress is independent.";
         }
+    _perf->lap("hud_buttons");
 
-    // The skills page's mana row.
-    if (_panel_chrome && _panel_chrome->is_visible()) {
-        const double most = g.mana_max();
-        const double now = std::clamp(c.focus, 0.0, most);
-        if (auto *value = dynamic_cast<Label *>(_panel_chrome->find("PanelManaValue")))
-            _fit_mana_caption(*value, fill("MP %d", {json::saturate_int64(std::floor(now))}));
-        if (auto *gauge = dynamic_cast<FocusGauge *>(_panel_chrome->find("PanelManaGauge"))) {
-            gauge->set_range(0, most);
-            gauge->set_value(now);
-        }
-    }
-
+    const StageRecord row = db ? db->stage(stage_row(c.stage)) : StageRecord();
     const std::string description =
         stage_line + " · " + region + " · " + shown(_stage_title, json::text(*row, "name_en"));
-    if (!_stage_title)
-        return;
-    if (_stage_number && _stage_number->text() != stage_line) {
-        _stage_number->set_text(stage_line);
-        _fit_stage_number(*_stage_number);
-    }
-    if (_stage_title->text() != area)
-        _fit_stage_caption(*_stage_title, area);
-    _stage_title->accessible_name = description;
-    const std::string detail = c.phase() == FightPhase::RewardPending
-                                   ? std::string("Victory awaiting save · keep the game open")
-                                   : std::string();
-    std::string cast;
-    if (c.encounter_phase() == EncounterPhase::Terminal && c.boss_telegraph.active) {
-        const std::string name =
-            !c.boss_telegraph.label.empty() ? c.boss_telegraph.label : std::string("Incoming attack");
-        const std::string hint = c.boss_telegraph.counter_hint.empty() ? std::string("Time your skills")
-                                                                       : c.boss_telegraph.counter_hint;
-        cast = fill("CAST · %s · %s", {name, hint});
-    }
-    if (_stage_detail)
-        _stage_detail->set_text(detail);
-    if (_stage_cast)
-        _stage_cast->set_text(cast);
-    std::string tip = shown(_stage_title, detail);
-    if (!cast.empty())
-        tip += " · " + shown(_stage_title, cast);
-    _stage_title->tooltip = description + "\n" + tip;
-    if (auto *map = dynamic_cast<Control *>(_hud_search(_page, "StageMapButton", "page:StageMapButton")))
-        map->tooltip = shown(map, area) + "\n" + shown(map, detail) +
-                       (cast.empty() ? std::string() : "\n" + shown(map, cast));
 
-    // The boss gauges and QUIT show while a boss fights.
+    // The arena strip's caption over panel pages.
+    if (auto *caption = dynamic_cast<Label *>(_hud_find(_context_arena, "PanelStageCaption"))) {
+        _fit_stage_caption(*caption, area);
+        caption->tooltip = description;
+        caption->accessible_name = description;
+    }
+    if (auto *number = dynamic_cast<Label *>(_hud_find(_context_arena, "PanelStageNumber"));
+        number && number->text() != stage_line) {
+        number->set_text(stage_line);
+        _fit_stage_number(*number);
+    }
+
+    if (_stage_title) {
+        if (_stage_number && _stage_number->text() != stage_line) {
+            _stage_number->set_text(stage_line);
+            _fit_stage_number(*_stage_number);
+        }
+        if (_stage_title->text() != area)
+            _fit_stage_caption(*_stage_title, area);
+        _stage_title->accessible_name = description;
+        const std::string detail = c.phase() == FightPhase::RewardPending
+                                       ? std::string("Victory awaiting save · keep the game open")
+                                       : _encounter_detail(c.stage);
+        std::string cast;
+        if (c.encounter_phase() == EncounterPhase::Terminal && c.boss_telegraph.active) {
+            const std::string name =
+                !c.boss_telegraph.label.empty() ? c.boss_telegraph.label : std::string("Incoming attack");
+            const std::string hint = c.boss_telegraph.counter_hint.empty() ? std::string("Time your skills")
+                                                                           : c.boss_telegraph.counter_hint;
+            cast = fill("CAST · %s · %s", {name, hint});
+        }
+        _stage_title->set_visible(true);
+        if (_stage_detail) {
+            _stage_detail->set_text(detail);
+            _stage_detail->set_visible(false);
+        }
+        if (_stage_cast) {
+            _stage_cast->set_text(cast);
+            _stage_cast->set_visible(false);
+        }
+        std::string tip = shown(_stage_title, detail);
+        if (!cast.empty())
+            tip += " · " + shown(_stage_title, cast);
+        _stage_title->tooltip = description + "\n" + tip;
+        _hud_battle_gauges(field);
+        if (auto *map = _hud_find(_page, "StageMapButton"))
+            map->tooltip = shown(map, _stage_title->text()) + "\n" + shown(map, detail) +
+                           (cast.empty() ? std::string() : "\n" + shown(map, cast));
+    }
+    arena_ui::sync_hud(*this);
+    _perf->lap("hud_stage_title");
+    _perf->lap("hud_orbs");
+    _refresh_skill_slots();
+    _perf->lap("hud_skill_buttons");
+}
+
+// The battle page's boss gauges, auto-cast toggle and mana row.
+void MainScreen::_hud_battle_gauges(const Dict &field) {
+    GameState &g = *game;
+    const CombatState &c = g.combat;
+    const bool in_dungeon = c.mode == FightMode::Dungeon;
     if (_encounter_gauges) {
         const std::optional<FightTarget> boss = _fight_target(field);
         _encounter_gauges->set_visible(boss.has_value());
@@ -262,13 +591,22 @@ void MainScreen::_refresh_battle_hud() {
             gauges.time_caption = fill(shown(&gauges, "%d s"), {left});
             gauges.health_layer = -1;
             gauges.layer_caption.clear();
-            if (auto *skull = dynamic_cast<Control *>(gauges.find_child("EncounterHealthSymbol")))
+            auto *skull = dynamic_cast<Control *>(gauges.find_child("EncounterHealthSymbol"));
+            if (skull)
                 skull->set_visible(true);
             gauges.health_caption = !boss->caption.empty() ? boss->caption
                                                            : BigNumber::short_text(boss->hp) + " / " +
                                                                  BigNumber::short_text(boss->max_hp);
             if (in_dungeon && c.dungeon.contains("lines"))
                 gauges.health_caption += fill(" ×%d", {json::whole(c.dungeon, "lines") + 1});
+            if (in_dungeon && json::text(c.dungeon, "kind") == "world_boss") {
+                const int64_t bars = std::max<int64_t>(0, json::whole(c.dungeon, "bars", 0));
+                gauges.health_layer = int(std::min<int64_t>(bars, INT32_MAX));
+                gauges.layer_caption = fill("×%d", {bars + 1});
+                if (skull)
+                    skull->set_visible(false);
+                gauges.health_caption = BigNumber::short_text(boss->hp);
+            }
             const std::string who = !boss->name.empty() ? boss->name : std::string("Boss");
             const std::string threat = !c.boss_telegraph.active ? std::string("No incoming cast")
                                                                 : (c.boss_telegraph.counter_hint.empty()
@@ -277,6 +615,7 @@ void MainScreen::_refresh_battle_hud() {
             gauges.tooltip = fill(
                 "%s · %s / %s Health · %d s remaining · %s",
                 {who, BigNumber::short_text(boss->hp), BigNumber::short_text(boss->max_hp), left, threat});
+            gauges.accessible_name = gauges.tooltip;
             if (services_.pack)
                 gauges.set_boss_element(*services_.pack,
                                         Value(element_affinity::defender_element(*services_.pack, *boss)));
@@ -285,29 +624,33 @@ void MainScreen::_refresh_battle_hud() {
         }
     }
 
-    const bool auto_on = json::flag(state, "auto_skills");
+    const bool auto_on = json::flag(g.state, "auto_skills");
     if (_battle_auto) {
         _battle_auto->tooltip = auto_on ? "Auto-cast enabled" : "Auto-cast disabled";
         _battle_auto->accessible_name = _battle_auto->tooltip;
         _battle_auto->set_modulate(WHITE);
+        const Color tone = auto_on ? ui_kit::BONE : ui_kit::MUTED;
+        _battle_auto->add_theme_color_override("font_color", tone);
+        _battle_auto->add_theme_color_override("icon_normal_color", tone);
     }
     const double mana = g.mana_max();
     const double focus = std::clamp(c.focus, 0.0, mana);
+    std::string said;
     if (_battle_level) {
-        _fit_mana_caption(*_battle_level, fill("MP %d", {json::saturate_int64(std::floor(focus))}));
+        _fit_mana_caption(*_battle_level, fill("MP %d", {floor_whole(focus)}));
         char exact[64];
         std::snprintf(exact, sizeof exact, "%.6g", std::isfinite(c.focus) ? c.focus : 0.0);
-        _battle_level->accessible_name = fill("Mana: %s / %s", {std::string(exact), _focus_number(mana)});
+        said = fill("Mana: %s / %s", {std::string(exact), _focus_number(mana)});
+        _battle_level->accessible_name = said;
     }
     if (_battle_xp) {
         _battle_xp->set_range(0, mana);
         _battle_xp->set_value(focus);
-        _battle_xp->tooltip = _battle_level ? _battle_level->accessible_name : std::string();
-        _battle_xp->accessible_name = _battle_xp->tooltip;
+        _battle_xp->tooltip = said;
+        _battle_xp->accessible_name = said;
     }
     if (_timed_status)
         _timed_status->set_text("");
-    _refresh_skill_slots();
 }
 
 void MainScreen::_refresh_skill_slots() {
@@ -317,6 +660,7 @@ void MainScreen::_refresh_skill_slots() {
     const int64_t capacity = g.active_skill_capacity();
     const bool in_combat = g.is_in_combat();
     const bool travel = c.encounter_phase() == EncounterPhase::Travel;
+    const bool pending = !_pending_skill_assignment.empty();
     for (size_t i = 0; i < _skill_buttons.size() && i < _skill_labels.size(); ++i) {
         Button *button = _skill_buttons[i];
         Label *label = _skill_labels[i];
@@ -328,9 +672,9 @@ void MainScreen::_refresh_skill_slots() {
         const double cd = id.empty() ? 0.0 : json::num(c.skills_cooldown, id, 0.0);
         const bool ready = !id.empty() && g.skill_is_ready(id);
         const double cost = id.empty() ? 0.0 : g.skill_cost(id);
-        bool disabled =
-            (locked && int64_t(i) != capacity) ||
-            (!locked && !id.empty() && (!in_combat || travel || !ready || cd > 0.0 || c.focus < cost));
+        bool disabled = (locked && int64_t(i) != capacity) ||
+                        (!locked && !pending && !id.empty() &&
+                         (!in_combat || travel || !ready || cd > 0.0 || c.focus < cost));
         const bool charge = !locked && !id.empty() && g.is_charge_skill(id);
         std::string detail = locked        ? g.active_slot_requirement(int64_t(i))
                              : cd > 0.0    ? fill("%.1f s", {cd})
@@ -360,6 +704,8 @@ void MainScreen::_refresh_skill_slots() {
             detail = "PASSIVE";
             description = g.skill_name(id) + " · Passive while equipped";
         }
+        // A passive slot works by being equipped; a tap on it only places a waiting skill.
+        button->set_mouse_filter(passive && !pending ? MouseFilter::Ignore : MouseFilter::Stop);
         const bool moving_ready =
             !locked && !id.empty() && in_combat && travel && ready && cd <= 0.0 && c.focus >= cost;
         const bool dim = disabled && !moving_ready;
@@ -372,6 +718,26 @@ void MainScreen::_refresh_skill_slots() {
         button->accessible_name = !id.empty() ? fill("Slot %d: %s", {int64_t(i + 1), g.skill_name(id)})
                                   : locked    ? std::string("Locked")
                                               : std::string("Choose an available skill");
+        const bool duel_locked = !locked && !id.empty() && g.duel_skill_locked(id);
+        auto *badge = dynamic_cast<Control *>(button->find_child("DuelLockBadge"));
+        if (!badge && duel_locked) {
+            constexpr std::string_view LOCK = "assets/presentation/ui/icons_px/glyph_lock.png";
+            std::unique_ptr<Control> made =
+                _hud_picture(LOCK)
+                    ? _hud_glyph(LOCK, 32)
+                    : std::make_unique<DrawnGlyph>("DuelLockBadge", DrawnGlyph::Kind::Padlock, ui_kit::BONE);
+            made->set_name("DuelLockBadge");
+            made->set_anchors_preset(LayoutPreset::Center);
+            made->set_offsets(Sides(-16, -16, 16, 16));
+            made->set_z_index(2);
+            made->set_mouse_filter(MouseFilter::Ignore);
+            badge = made.get();
+            button->add_child(std::move(made));
+        }
+        if (badge)
+            badge->set_visible(duel_locked);
+        if (auto *icon = dynamic_cast<CanvasItem *>(_hud_find(button, "EquippedSkillIcon")))
+            icon->set_modulate(dim ? Color(0.78f, 0.8f, 0.84f) : WHITE);
         if (auto *veil = dynamic_cast<SkillCooldownVeil *>(button->find_child("CooldownVeil"))) {
             veil->unavailable = dim;
             const bool charged = !locked && !id.empty() && g.is_charge_skill(id);

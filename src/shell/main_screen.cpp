@@ -489,6 +489,7 @@ void MainScreen::_navigate(int index) {
 }
 
 void MainScreen::_rebuild_page() {
+    ++_hud_find_generation;
     _forget_battle_page();
     // Parked pages of the cache and the children kept across clears stay.
     for (Node *child : _page->children())

@@ -372,6 +372,45 @@ public:
     void _refresh_battle_hud();
     void _refresh_skill_slots();
     bool _hud_was_in_fight = false;
+
+    // The HUD's node lookup: by root and name, a hit kept while it stays where it was found, a miss
+    // trusted for a second and never across a page rebuild.
+    Control *_hud_find(Node *root, std::string_view name);
+    // The "LEVEL UP!" flash: on for `LEVEL_FLASH_MS` after the level rose or the bar filled; the first
+    // call only records. A one-shot refresh brings the percentage back when it ends.
+    bool _level_flash_active(bool ready);
+    // The navigation bar's attention dots, at most once a second.
+    void _refresh_nav_dots();
+    static constexpr int64_t LEVEL_FLASH_MS = 2200;
+    static constexpr double HUD_MISS_MS = 1000.0;
+    struct HudFindEntry {
+        NodeRef node;
+        int64_t generation = 0;
+        double at_ms = 0.0;
+    };
+    std::map<std::pair<uint64_t, std::string>, HudFindEntry, std::less<>> _hud_find_cache;
+    int64_t _hud_find_generation = 0;
+    double _level_flash_until_ms = 0.0;
+    int64_t _level_flash_seen_level = -1;
+    bool _level_flash_seen_ready = false;
+    double _nav_dots_at = -1000000.0;
+    // A skill waiting to be placed into a slot; every unlocked slot takes it.
+    std::string _pending_skill_assignment;
+    // The header controls the top bar hands over (none until it does), and the level label's fit key.
+    Label *_header_name = nullptr;
+    Label *_header_level = nullptr;
+    Label *_header_xp_percentage = nullptr;
+    ProgressBar *_header_health = nullptr;
+    ProgressBar *_header_xp = nullptr;
+    Label *_gold = nullptr;
+    Label *_iron = nullptr;
+    std::string _level_fit_key;
+    // Readouts written in `_update_hud`, block by block.
+    void _hud_header(const Dict &state);
+    void _hud_stage_captions(std::string &area, std::string &stage_line, std::string &region);
+    void _hud_panel_readouts(const Dict &field);
+    void _hud_battle_gauges(const Dict &field);
+    double _hud_now_ms() const;
     // Short mana text: "<0.1", a whole number, or one decimal cut.
     static std::string _focus_number(double value);
     // The enemy a gauge row shows: the living boss or terminal enemy of a boss fight, else in a side

@@ -8,4 +8,6 @@ void on_result(MainScreen & /*host*/, const Dict &payload) {
     log_line::info("ARENA_RESULT", json::flag(payload, "success") ? "won" : "lost");
 }
 
+void sync_hud(MainScreen & /*host*/) {}
+
 } // namespace arena_ui

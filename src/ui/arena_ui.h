@@ -9,4 +9,6 @@ class MainScreen;
 namespace arena_ui {
 // A finished fight's result event, handed over whole.
 void on_result(MainScreen &host, const Dict &payload);
+// Brings the HUD in step with an arena duel; no duel runs here yet, so it leaves the HUD alone.
+void sync_hud(MainScreen &host);
 } // namespace arena_ui

@@ -1,0 +1,118 @@
+// The HUD refresh over a running boss fight on the battle page with all ten skill slots open, headless
+// at 720 by 1280: one whole refresh, the per-frame bars, and the HUD's node lookup hit and miss.
+#include "base/clock.h"
+#include "base/files.h"
+#include "engine/app.h"
+#include "engine/tree.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "shell/shell.h"
+
+#include "dummy_video.h"
+#include "headless_game.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool boss_up(MainScreen &screen) {
+    for (const Enemy &e : screen.game->combat.enemies)
+        if ((e.boss || e.terminal) && e.alive())
+            return true;
+    return false;
+}
+
+void keep_boss(HeadlessGame &run) {
+    MainScreen &screen = *run.shell.screen();
+    GameState &game = *screen.game;
+    for (int i = 0; i < 900 && !boss_up(screen); ++i) {
+        if (game.boss_challenge_ready())
+            game.begin_stage_boss();
+        run.app.frame(FIXED_STEP);
+    }
+    for (Enemy &e : game.combat.enemies)
+        if ((e.boss || e.terminal) && e.alive())
+            e.hp = e.max_hp = 1e12;
+    game.combat.hero_hp = game.combat.hero_max_hp = 1e12;
+    game.combat.terminal_elapsed = 0.0;
+}
+
+HeadlessGame &ten_slot_boss_fight() {
+    static const std::string dir = [] {
+        fs::path p = fs::temp_directory_path() / ("dravik_hud_refresh_bench_" + std::to_string(::getpid()));
+        fs::remove_all(p);
+        fs::create_directories(p);
+        RealFileSystem files(p.string());
+        PackFileSystem pack(DRAVIK_PACK_DIR);
+        SystemClock clock;
+        ServerClock server(clock);
+        GameServices services{&files, &pack, &clock, &server};
+        GameState game(services, std::make_shared<ContentDB>(pack));
+        game.new_game("female", "class_muhurcu");
+        game.state["active_slot_floor"] = GameState::ACTIVE_SKILL_CAP;
+        List slots;
+        Dict ranks;
+        for (int i = 1; i <= GameState::ACTIVE_SKILL_CAP; ++i) {
+            const std::string id = (i < 10 ? "skill_s0" : "skill_s") + std::to_string(i);
+            slots.push_back(Value(id));
+            ranks[id] = 3;
+        }
+        game.state["skill_slots"] = slots;
+        game.state["skill_ranks"] = ranks;
+        game.save_game();
+        return p.string();
+    }();
+    static std::unique_ptr<HeadlessGame> run = [] {
+        dummy_video();
+        auto r = std::make_unique<HeadlessGame>(dir);
+        r->app.start();
+        for (int i = 0; i < 3; ++i)
+            r->app.frame(FIXED_STEP);
+        keep_boss(*r);
+        for (int i = 0; i < 30; ++i)
+            r->app.frame(FIXED_STEP);
+        return r;
+    }();
+    keep_boss(*run);
+    return *run;
+}
+
+void BM_UpdateHudBossTenSlots(benchmark::State &state) {
+    HeadlessGame &run = ten_slot_boss_fight();
+    MainScreen &screen = *run.shell.screen();
+    for (auto _ : state)
+        screen._update_hud();
+    state.counters["slots"] = double(screen._skill_buttons.size());
+    state.SetLabel(boss_up(screen) ? "boss fighting" : "no boss");
+}
+BENCHMARK(BM_UpdateHudBossTenSlots)->Unit(benchmark::kMicrosecond);
+
+void BM_SyncBarsFast(benchmark::State &state) {
+    HeadlessGame &run = ten_slot_boss_fight();
+    MainScreen &screen = *run.shell.screen();
+    screen._update_hud();
+    for (auto _ : state)
+        screen._sync_bars_fast();
+}
+BENCHMARK(BM_SyncBarsFast)->Unit(benchmark::kMicrosecond);
+
+// 0: a node that is there, 1: one that is not (a remembered miss).
+void BM_HudFind(benchmark::State &state) {
+    HeadlessGame &run = ten_slot_boss_fight();
+    MainScreen &screen = *run.shell.screen();
+    const char *name = state.range(0) == 0 ? "StageBossButton" : "NoSuchHudNode";
+    screen._hud_find(&screen, name);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screen._hud_find(&screen, name));
+    state.SetLabel(state.range(0) == 0 ? "hit" : "miss");
+}
+BENCHMARK(BM_HudFind)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+} // namespace
