@@ -3,11 +3,40 @@
 #include "base/validator_kit.h"
 #include "combat/encounter_end.h"
 #include "combat/enemy.h"
+#include "game/content_cache.h"
 #include "game/game_state.h"
 
 #include <algorithm>
 
 namespace dungeons {
+
+namespace {
+struct Catalogue {
+    Dict entries;
+    bool read = false;
+};
+} // namespace
+
+Dict def(FileSystem &pack, std::string_view id) {
+    static content_cache::PerRoot<Catalogue> cache;
+    auto catalogue = cache.get(
+        pack,
+        [](FileSystem &files) {
+            Catalogue c;
+            content_cache::Document d = content_cache::read_document(files, PATH);
+            c.read = d.ok();
+            if (c.read)
+                c.entries = json::rec(d.doc, "dungeons");
+            return c;
+        },
+        [](const Catalogue &c) { return c.read; });
+    return json::rec(catalogue->entries, id);
+}
+
+Dict def(const GameState &game, std::string_view id) {
+    FileSystem *pack = game.services().pack;
+    return pack ? def(*pack, id) : Dict{};
+}
 
 // No dungeon content exists yet: nothing runs, so the steps have nothing to do.
 void tick(GameState & /*game*/, double /*dt*/) {}

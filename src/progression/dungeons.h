@@ -2,6 +2,7 @@
 // Daily dungeons and the world boss: entered from a field fight, hooked into its step, settled at
 // their end.
 
+#include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
 
@@ -13,6 +14,14 @@ class GameState;
 struct Enemy;
 
 namespace dungeons {
+inline constexpr std::string_view PATH = "data/progression/dungeons_v1.json";
+
+// A dungeon's catalogue entry (`name`, `waves` and the rest), empty for an id without one. The
+// catalogue is kept once it reads as a record; a missing or broken file finds nothing and is read
+// again on the next use.
+Dict def(FileSystem &pack, std::string_view id);
+Dict def(const GameState &game, std::string_view id);
+
 // Steps of a running dungeon, around the removal of the dead; mode "dungeon" only.
 void tick(GameState &game, double dt);
 void before_remove(GameState &game);
