@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "engine/tree.h"
+#include "engine/widgets.h"
 #include "ui/screen_pass.h"
 
 #include <algorithm>
