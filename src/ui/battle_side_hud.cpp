@@ -123,16 +123,23 @@ Control *BattleSideHud::battle_space() {
     return space;
 }
 
+bool BattleSideHud::shown_for(const Scene &scene) {
+    return scene.page == MainScreen::ROUTE_BATTLE && scene.started && scene.expanded_route != scene.page &&
+           !scene.modal_open && scene.space_visible && scene.space_height >= MIN_SPACE_HEIGHT;
+}
+
 bool BattleSideHud::may_show() {
-    if (host_->page_index() != MainScreen::ROUTE_BATTLE || !host_->started())
-        return false;
-    if (host_->_expanded_panel_route == host_->page_index())
-        return false;
+    Scene scene;
+    scene.page = host_->page_index();
+    scene.started = host_->started();
+    scene.expanded_route = host_->_expanded_panel_route;
     const Control *modal = host_->overlay();
-    if (modal && modal->is_visible_in_tree())
-        return false;
-    Control *space = battle_space();
-    return space && space->is_visible_in_tree() && space->global_rect().size.y >= MIN_SPACE_HEIGHT;
+    scene.modal_open = modal && modal->is_visible_in_tree();
+    if (Control *space = battle_space(); space && space->is_visible_in_tree()) {
+        scene.space_visible = true;
+        scene.space_height = space->global_rect().size.y;
+    }
+    return shown_for(scene);
 }
 
 void BattleSideHud::process(double dt) {

@@ -70,6 +70,18 @@ public:
     HBoxContainer *spirit_row() const { return spirit_row_; }
     const std::string &spirit_signature() const { return signature_; }
     int placements() const { return placements_; }
+    // What decides whether the widget shows at all: the battle page is current, the game has
+    // started, no panel is expanded over it, no window is open and the battle space is visible and
+    // at least `MIN_SPACE_HEIGHT` high.
+    struct Scene {
+        int page = 0;
+        bool started = false;
+        int expanded_route = -1;
+        bool modal_open = false;
+        bool space_visible = false;
+        float space_height = 0;
+    };
+    static bool shown_for(const Scene &scene);
     // The spirit row's signature for a saved state: "" when no version-2 record slots a spirit.
     static std::string signature_of(const Dict &state, std::vector<Dict> *records = nullptr);
 

@@ -110,29 +110,35 @@ double BuffTray::now() const {
     return clock ? clock->unix() : 0.0;
 }
 
-std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
+std::vector<BuffTray::Boost> BuffTray::boosts_of(const Dict &state, double now, bool main_page,
+                                                 std::optional<double> ash_left, const Dict &buff,
+                                                 double buff_now) {
     std::vector<Boost> out;
-    if (!host_ || !host_->game)
-        return out;
-    // Blessings are the main game's, even in the frame: the frame shows what the page shows.
-    const Dict &state = host_->game->state;
-    const double t = now();
     for (size_t i = 0; i < ad_items::ITEMS.size(); ++i) {
         const ad_items::Item &item = ad_items::ITEMS[i];
-        if (ad_items::active(state, item.id, t))
-            out.push_back({int(i), double(ad_items::remaining(state, item.id, t)), mult_text(item.mult)});
+        if (ad_items::active(state, item.id, now))
+            out.push_back({int(i), double(ad_items::remaining(state, item.id, now)), mult_text(item.mult)});
     }
-    if (frame_mode())
+    if (!main_page)
         return out; // trial fights pay neither the ash hour nor the event boost
-    if (ash_hour::active())
-        out.push_back({ASH_SLOT, double(ash_hour::seconds_to_change()), mult_text(ash_hour::MULT)});
-    const Dict buff = broadcasts::active_buff();
-    if (!buff.empty()) {
-        const ServerClock *clock = host_->services().server_clock;
-        const double at = clock ? broadcasts::now(*clock) : t;
-        out.push_back({EVENT_SLOT, event_left(buff, at), mult_text(event_mult(buff))});
-    }
+    if (ash_left)
+        out.push_back({ASH_SLOT, std::max(0.0, *ash_left), mult_text(ash_hour::MULT)});
+    if (!buff.empty())
+        out.push_back({EVENT_SLOT, event_left(buff, buff_now), mult_text(event_mult(buff))});
     return out;
+}
+
+std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
+    if (!host_ || !host_->game)
+        return {};
+    // Blessings are the main game's, even in the frame: the frame shows what the page shows.
+    const ServerClock *clock = host_->services().server_clock;
+    const double t = now();
+    std::optional<double> ash;
+    if (ash_hour::active())
+        ash = double(ash_hour::seconds_to_change());
+    return boosts_of(host_->game->state, t, !frame_mode(), ash, frame_mode() ? Dict() : broadcasts::active_buff(),
+                     clock ? broadcasts::now(*clock) : t);
 }
 
 Control *BuffTray::cell(int slot) const {
@@ -214,17 +220,23 @@ Control *BuffTray::make_cell(int slot) {
 }
 
 void BuffTray::update() {
+    present(live_boosts());
+}
+
+void BuffTray::present(const std::vector<Boost> &boosts) {
     ++updates_;
+    if (!host_)
+        return;
     Control *field = area();
     const Control *modal = host_->overlay();
-    const std::vector<Boost> boosts = live_boosts();
     if (!visible(field) || (modal && modal->is_visible_in_tree()) || boosts.empty()) {
         set_visible(false);
         return;
     }
     std::array<const Boost *, 6> live{};
     for (const Boost &b : boosts)
-        live[size_t(b.slot)] = &b;
+        if (b.slot >= 0 && b.slot < int(live.size()))
+            live[size_t(b.slot)] = &b;
     bool second_row = false;
     for (size_t i = 0; i < SLOTS.size(); ++i) {
         Control *c = cell(int(i));
@@ -316,7 +328,8 @@ void BuffTray::tap_cell(int slot) {
         left = event_left(buff, broadcasts::now(*host_->services().server_clock));
     const int64_t s = whole_seconds(left);
     const std::string hours = fill("%d:%02d", {s / 3600, (s / 60) % 60});
-    const std::string mult = mult_text(buff.empty() ? EVENT_MULT_DEFAULT : event_mult(buff)).substr(1);
+    const std::string &shown = mults_[size_t(slot)];
+    const std::string mult = shown.size() > 1 ? shown.substr(1) : mult_text(EVENT_MULT_DEFAULT).substr(1);
     icon_help::open(*host_, window_kit::Icon(EVENT_ICON), "Event boost",
                     fill(tr(*this, "Battle gold and EXP x%s for %s."), {mult, hours}));
 }

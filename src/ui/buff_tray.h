@@ -15,6 +15,7 @@
 #include "engine/widgets.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,9 +71,17 @@ public:
         double left = 0;
         std::string mult;
     };
+    // What runs for a saved state at `now`: the blessings, then on the main page the ash hour (when
+    // `ash_left` is set) and the broadcast buff `buff` (when not empty, timed on `buff_now`).
+    static std::vector<Boost> boosts_of(const Dict &state, double now, bool main_page,
+                                        std::optional<double> ash_left, const Dict &buff, double buff_now);
+    // The boosts of the main game running now.
     std::vector<Boost> live_boosts() const;
-    // The work of one throttled step (what `process` runs when the throttle lets it).
+    // The work of one throttled step (what `process` runs when the throttle lets it): the live
+    // boosts shown.
     void update();
+    // Shows `boosts`: cells made, kept, refitted or removed, then the tray placed.
+    void present(const std::vector<Boost> &boosts);
     int updates() const { return updates_; }
     Control *cell(int slot) const;
 
