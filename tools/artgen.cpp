@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
+#include "artgen_hud_icons.h"
 #include "placeholder_sounds.h"
 
 #include <algorithm>
@@ -173,5 +174,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "artgen: %s\n", stamped.error.c_str());
         return 1;
     }
+    if (!artgen_hud_icons::draw(files, argv[2]))
+        return 1;
     return write_sounds(files, argv[2]);
 }

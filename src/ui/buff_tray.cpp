@@ -13,7 +13,6 @@
 #include "shell/main_screen.h"
 #include "ui/hud_gate.h"
 #include "ui/icon_help.h"
-#include "ui/ui_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,15 +258,14 @@ void BuffTray::present(const std::vector<Boost> &boosts) {
         auto *time = dynamic_cast<Label *>(c->find_child("BoostTime"));
         const float room = time_room(int(i));
         const std::string text = time_text(live[i]->left);
-        const bool moved = rooms_[i] != room;
-        if (time && moved) {
+        if (time && (rooms_[i] != room || texts_[i] != text)) {
             rooms_[i] = room;
-            time->set_rect(Rect2((CELL.x - room) / 2, CELL.y - TIME_H, room, TIME_H));
-        }
-        if (time && (moved || texts_[i] != text)) {
             texts_[i] = text;
             time->set_text(text);
-            ui_kit::fit_font(*time, text, room, TEXT_PX, TEXT_PX);
+            time->set_font_size(TEXT_PX);
+            // Fixed at 16 px and never cut: a text wider than its room spreads evenly past it.
+            const float width = std::max(room, time->combined_minimum_size().x);
+            time->set_rect(Rect2((CELL.x - width) / 2, CELL.y - TIME_H, width, TIME_H));
         }
     }
     const int rows = second_row ? 2 : 1;
