@@ -6,10 +6,10 @@
 //
 // Later placeholder art grows this tool.
 
+#include "artgen_hud_icons.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
-#include "artgen_hud_icons.h"
 #include "placeholder_sounds.h"
 
 #include <algorithm>

@@ -33,7 +33,8 @@ Image token(Color fill, Color ink, const std::function<bool(float, float)> &mark
     const float half = float(SIZE) / 2.0f;
     for (int py = 0; py < SIZE; ++py)
         for (int px = 0; px < SIZE; ++px) {
-            const float x = (float(px) + 0.5f - half) / (half - 1), y = (float(py) + 0.5f - half) / (half - 1);
+            const float x = (float(px) + 0.5f - half) / (half - 1),
+                        y = (float(py) + 0.5f - half) / (half - 1);
             const float r = std::hypot(x, y);
             if (r > 1.0f)
                 continue;
@@ -60,30 +61,27 @@ struct Picture {
 std::vector<Picture> boost_icons() {
     const Color light = rgb(252, 244, 214);
     std::vector<Picture> out;
-    out.push_back({std::string(BLESSINGS) + "gold.png",
-                   token(rgb(214, 168, 56), light, [](float x, float y) {
+    out.push_back({std::string(BLESSINGS) + "gold.png", token(rgb(214, 168, 56), light, [](float x, float y) {
                        const float r = std::hypot(x, y);
                        return r > 0.38f && r < 0.54f; // a coin's ring
                    })});
-    out.push_back({std::string(BLESSINGS) + "xp.png",
-                   token(rgb(92, 150, 224), light, [](float x, float y) {
+    out.push_back({std::string(BLESSINGS) + "xp.png", token(rgb(92, 150, 224), light, [](float x, float y) {
                        return stroke(x, y, -0.4f, 0.2f, 0.0f, -0.3f, 0.13f) ||
                               stroke(x, y, 0.0f, -0.3f, 0.4f, 0.2f, 0.13f); // a chevron up
                    })});
-    out.push_back({std::string(BLESSINGS) + "cube.png",
-                   token(rgb(150, 92, 204), light, [](float x, float y) {
+    out.push_back({std::string(BLESSINGS) + "cube.png", token(rgb(150, 92, 204), light, [](float x, float y) {
                        return std::abs(x) + std::abs(y) < 0.5f && std::abs(x) + std::abs(y) > 0.3f;
                    })});
-    out.push_back({std::string(BLESSINGS) + "equip.png",
-                   token(rgb(120, 132, 140), light, [](float x, float y) {
-                       return stroke(x, y, -0.4f, 0.4f, 0.4f, -0.4f, 0.11f) ||
-                              stroke(x, y, -0.45f, 0.1f, -0.1f, 0.45f, 0.09f); // a blade
-                   })});
-    out.push_back({std::string(EVENTS) + "event_hud.png",
-                   token(rgb(196, 64, 52), light, [](float x, float y) {
-                       // A four-pointed star.
-                       return std::abs(x) + std::abs(y) * 3.0f < 0.62f || std::abs(y) + std::abs(x) * 3.0f < 0.62f;
-                   })});
+    out.push_back(
+        {std::string(BLESSINGS) + "equip.png", token(rgb(120, 132, 140), light, [](float x, float y) {
+             return stroke(x, y, -0.4f, 0.4f, 0.4f, -0.4f, 0.11f) ||
+                    stroke(x, y, -0.45f, 0.1f, -0.1f, 0.45f, 0.09f); // a blade
+         })});
+    out.push_back(
+        {std::string(EVENTS) + "event_hud.png", token(rgb(196, 64, 52), light, [](float x, float y) {
+             // A four-pointed star.
+             return std::abs(x) + std::abs(y) * 3.0f < 0.62f || std::abs(y) + std::abs(x) * 3.0f < 0.62f;
+         })});
     out.push_back({BELL, token(rgb(96, 64, 44), rgb(226, 184, 96), [](float x, float y) {
                        const bool dome = y > -0.45f && y < 0.3f && std::abs(x) < 0.2f + (y + 0.45f) * 0.35f;
                        return dome || std::hypot(x, y - 0.42f) < 0.1f;
@@ -108,9 +106,11 @@ std::vector<std::string> spirit_ids(FileSystem &source) {
         return ids;
     auto take = [&](const std::string &id) {
         // Ids name files: only plain ones are drawn (the content check reports the others).
-        if (!id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
-                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-            }) && std::find(ids.begin(), ids.end(), id) == ids.end())
+        if (!id.empty() && id.size() <= 64 &&
+            std::all_of(
+                id.begin(), id.end(),
+                [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }) &&
+            std::find(ids.begin(), ids.end(), id) == ids.end())
             ids.push_back(id);
     };
     const Dict &root = doc.value.get_object();
@@ -145,7 +145,8 @@ std::string write_all(const std::string &root, const std::vector<Picture> &pictu
             return "cannot write " + file.string();
     }
     RealFileSystem pack(root);
-    FileResult stamped = pack.write_text(std::string(stamp_dir) + STAMP, std::to_string(pictures.size()) + "\n");
+    FileResult stamped =
+        pack.write_text(std::string(stamp_dir) + STAMP, std::to_string(pictures.size()) + "\n");
     return stamped.error;
 }
 

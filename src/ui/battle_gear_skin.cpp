@@ -30,7 +30,8 @@ void button_role(Button &button, std::string_view role, bool selected) {
     button.add_theme_stylebox_override("focus", focus);
 
     const Color disabled_text = MUTED.darkened(0.25f);
-    for (const char *name : {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color"})
+    for (const char *name :
+         {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color"})
         button.add_theme_color_override(name, TEXT);
     button.add_theme_color_override("font_disabled_color", disabled_text);
     button.set_filter(CanvasItem::FilterMode::Nearest);

@@ -232,7 +232,8 @@ std::string BattleSideHud::signature_of(const Dict &state, std::vector<Dict> *re
             continue;
         const double stage = json::num(r, "evolution_stage", -1);
         ids += (first ? "" : "|") + id;
-        stages += (first ? "" : ",") + std::to_string(std::isfinite(stage) ? int64_t(std::clamp(stage, -1.0, 1e6)) : -1);
+        stages += (first ? "" : ",") +
+                  std::to_string(std::isfinite(stage) ? int64_t(std::clamp(stage, -1.0, 1e6)) : -1);
         first = false;
         if (records)
             records->push_back(r);

@@ -44,11 +44,23 @@ public:
         Vec2 cell;
     };
     static constexpr std::array<Door, 3> DOORS = {{
-        {"world_boss", "BattleShortcutBoss", "assets/presentation/icons/boss_bell.png", "BOSS", "World Boss",
+        {"world_boss",
+         "BattleShortcutBoss",
+         "assets/presentation/icons/boss_bell.png",
+         "BOSS",
+         "World Boss",
          {0, 0}},
-        {"arena", "BattleShortcutArena", "assets/presentation/ui/icons_px/glyph_seal.png", "ARENA", "Arena",
+        {"arena",
+         "BattleShortcutArena",
+         "assets/presentation/ui/icons_px/glyph_seal.png",
+         "ARENA",
+         "Arena",
          {0, 1}},
-        {"guild", "BattleShortcutGuild", "assets/presentation/ui/icons_px/glyph_character.png", "GUILD", "Guild",
+        {"guild",
+         "BattleShortcutGuild",
+         "assets/presentation/ui/icons_px/glyph_character.png",
+         "GUILD",
+         "Guild",
          {1, 1}},
     }};
 
@@ -85,7 +97,7 @@ public:
     // The spirit row's signature for a saved state: "" when no version-2 record slots a spirit.
     static std::string signature_of(const Dict &state, std::vector<Dict> *records = nullptr);
 
-protected:
+    // One frame's step: the lit chips counted down, then shown, hidden or placed.
     void process(double dt) override;
 
 private:

@@ -136,8 +136,8 @@ std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
     std::optional<double> ash;
     if (ash_hour::active())
         ash = double(ash_hour::seconds_to_change());
-    return boosts_of(host_->game->state, t, !frame_mode(), ash, frame_mode() ? Dict() : broadcasts::active_buff(),
-                     clock ? broadcasts::now(*clock) : t);
+    return boosts_of(host_->game->state, t, !frame_mode(), ash,
+                     frame_mode() ? Dict() : broadcasts::active_buff(), clock ? broadcasts::now(*clock) : t);
 }
 
 Control *BuffTray::cell(int slot) const {

@@ -36,7 +36,8 @@ public:
     static constexpr Color TIME_COLOR = Color::bytes(0xe8, 0xe2, 0xd0);
 
     // Cell kinds in their fixed slot order.
-    static constexpr std::array<std::string_view, 6> SLOTS = {"gold", "xp", "cube", "equip", "ash_hour", "event"};
+    static constexpr std::array<std::string_view, 6> SLOTS = {"gold",  "xp",       "cube",
+                                                              "equip", "ash_hour", "event"};
     static constexpr int ASH_SLOT = 4, EVENT_SLOT = 5;
     static constexpr const char *ASH_ICON = "assets/presentation/ui/icons_px/currency_gold.png";
     static constexpr const char *EVENT_ICON = "assets/presentation/icons/events/event_hud.png";

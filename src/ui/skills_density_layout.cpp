@@ -30,8 +30,7 @@ void SkillsDensity::refresh() {
         return;
     const double floor_px = SLOT_MIN_DP * units.dp;
     const auto recorded = json::number_of(control->get_meta(DOCK_EDGE));
-    const double edge_px =
-        recorded && std::isfinite(*recorded) ? std::max(*recorded, floor_px) : floor_px;
+    const double edge_px = recorded && std::isfinite(*recorded) ? std::max(*recorded, floor_px) : floor_px;
     const Vec2 scale = control->screen_scale();
     control->set_custom_minimum_size({float(edge_px / scale.x), float(edge_px / scale.y)});
 }

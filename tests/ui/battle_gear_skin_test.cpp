@@ -49,10 +49,10 @@ TEST(BattleGearSkin, EveryRoleAndSelectionGetsItsStateBoxes) {
         float width;
     };
     const Row rows[] = {
-        {"navigation", false, INK, INK, 1},  {"navigation", true, INK, GOLD, 2},
-        {"item", false, PANEL, EDGE, 1},     {"item", true, PANEL, ACTIVE, 2},
-        {"skill", false, PANEL, EDGE, 1},    {"skill", true, PANEL, ACTIVE, 2},
-        {"context", false, PANEL, EDGE, 1},  {"context", true, PANEL, ACTIVE, 2},
+        {"navigation", false, INK, INK, 1}, {"navigation", true, INK, GOLD, 2},
+        {"item", false, PANEL, EDGE, 1},    {"item", true, PANEL, ACTIVE, 2},
+        {"skill", false, PANEL, EDGE, 1},   {"skill", true, PANEL, ACTIVE, 2},
+        {"context", false, PANEL, EDGE, 1}, {"context", true, PANEL, ACTIVE, 2},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.role) + (row.selected ? " selected" : ""));

@@ -25,17 +25,16 @@ namespace {
 
 TEST(BuffTrayTexts, CountdownTextAroundItsBoundaries) {
     const std::pair<double, const char *> rows[] = {
-        {0, "0:00"},      {-5, "0:00"},    {-1e30, "0:00"}, {NAN, "0:00"},   {59.9, "0:59"},
-        {62, "1:02"},     {60, "1:00"},    {3599, "59:59"}, {3600, "1h"},    {7199, "1h"},
-        {7200, "2h"},     {1e300, "277777777h"},
+        {0, "0:00"},  {-5, "0:00"},    {-1e30, "0:00"}, {NAN, "0:00"}, {59.9, "0:59"}, {62, "1:02"},
+        {60, "1:00"}, {3599, "59:59"}, {3600, "1h"},    {7199, "1h"},  {7200, "2h"},   {1e300, "277777777h"},
     };
     for (auto [left, text] : rows)
         EXPECT_EQ(BuffTray::time_text(left), text) << left;
 }
 
 TEST(BuffTrayTexts, MultiplierTextDropsOnlyAWholeDecimal) {
-    const std::pair<double, const char *> rows[] = {{2.0, "x2"}, {2.5, "x2.5"}, {3, "x3"}, {1.25, "x1.2"},
-                                                    {10, "x10"}};
+    const std::pair<double, const char *> rows[] = {
+        {2.0, "x2"}, {2.5, "x2.5"}, {3, "x3"}, {1.25, "x1.2"}, {10, "x10"}};
     for (auto [mult, text] : rows)
         EXPECT_EQ(BuffTray::mult_text(mult), text) << mult;
 }
@@ -133,19 +132,26 @@ TEST(BattleSideHudRules, OnlyVersionTwoRecordsWithAnIdMakeChips) {
                    {"u2", Dict{{"id", "lantern_moth"}}},
                    {"u3", Dict{{"id", ""}}}};
     const Row rows[] = {
-        {"version 2", {{"version", 2}, {"slots", List{"u1", "u2", ""}}, {"instances", two}},
-         "lantern_ash|lantern_moth|2,-1", 2},
-        {"slot order", {{"version", 2}, {"slots", List{"u2", "", "u1"}}, {"instances", two}},
-         "lantern_moth|lantern_ash|-1,2", 2},
+        {"version 2",
+         {{"version", 2}, {"slots", List{"u1", "u2", ""}}, {"instances", two}},
+         "lantern_ash|lantern_moth|2,-1",
+         2},
+        {"slot order",
+         {{"version", 2}, {"slots", List{"u2", "", "u1"}}, {"instances", two}},
+         "lantern_moth|lantern_ash|-1,2",
+         2},
         {"version 1", {{"version", 1}, {"slots", List{"u1", "u2", ""}}, {"instances", two}}, "", 0},
         {"no version", {{"slots", List{"u1"}}, {"instances", two}}, "", 0},
-        {"an empty id and a missing uid", {{"version", 2}, {"slots", List{"u3", "u9", 7}}, {"instances", two}},
-         "", 0},
+        {"an empty id and a missing uid",
+         {{"version", 2}, {"slots", List{"u3", "u9", 7}}, {"instances", two}},
+         "",
+         0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         std::vector<Dict> records;
-        EXPECT_EQ(BattleSideHud::signature_of(Dict{{"bound_lanterns", row.lanterns}}, &records), row.signature);
+        EXPECT_EQ(BattleSideHud::signature_of(Dict{{"bound_lanterns", row.lanterns}}, &records),
+                  row.signature);
         EXPECT_EQ(records.size(), row.records);
     }
 }
@@ -172,8 +178,9 @@ protected:
         run_->game().combat.mode = FightMode::Field;
         // Every spirit has a portrait unless a case says otherwise: packaged art stands in for it.
         side()->portrait = [](const Dict &record) {
-            return json::text(record, "id") == "lantern_none" ? std::string()
-                                                               : std::string("assets/presentation/icons/skill_s01.png");
+            return json::text(record, "id") == "lantern_none"
+                       ? std::string()
+                       : std::string("assets/presentation/icons/skill_s01.png");
         };
         side()->doors_on_field = false;
         flags_on = true;
@@ -196,7 +203,8 @@ protected:
         Dict &items = state()["ad_items"].emplace_object();
         items["until"].emplace_object()[id] = now() + seconds_left;
     }
-    static void slot_spirits(int version, const std::string &first, const std::string &second, int stage = 0) {
+    static void slot_spirits(int version, const std::string &first, const std::string &second,
+                             int stage = 0) {
         state()["bound_lanterns"] =
             Dict{{"version", version},
                  {"slots", List{"u1", "u2", ""}},
@@ -425,18 +433,17 @@ TEST_F(BattleHud, ShotsShowTheLitChipAndTheTrayCell) {
     EXPECT_NEAR(brightness(probe(lit, other_rim)), brightness(probe(idle, other_rim)), 0.02f);
 
     // The tray's cell draws its icon over the fight: hiding the tray changes those pixels.
-    const Rect2 icon = run_->find("Buff_gold")->find_child("BoostIcon") ? dynamic_cast<Control *>(
-                                                                               run_->find("Buff_gold")->find_child("BoostIcon"))
-                                                                               ->global_rect()
-                                                                         : Rect2();
-    ASSERT_GT(icon.size.x, 0);
+    auto *art = dynamic_cast<Control *>(run_->find("Buff_gold")->find_child("BoostIcon"));
+    ASSERT_TRUE(art);
+    const Rect2 icon = art->global_rect();
     const Vec2 middle = icon.position + icon.size * 0.5f;
     tray()->set_process(false);
     tray()->set_visible(false);
     const Image bare = run_->shot("battle_hud_bare");
     tray()->set_process(true);
     const Color with = probe(lit, middle), without = probe(bare, middle);
-    EXPECT_GT(std::abs(with.r - without.r) + std::abs(with.g - without.g) + std::abs(with.b - without.b), 0.1f);
+    EXPECT_GT(std::abs(with.r - without.r) + std::abs(with.g - without.g) + std::abs(with.b - without.b),
+              0.1f);
 }
 
 } // namespace

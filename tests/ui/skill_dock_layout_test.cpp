@@ -117,7 +117,8 @@ TEST(SkillDockLayout, ThePanelScrollerTurnsFillOffAndIsOneSlotHighPlusItsBar) {
     SkillDockLayout *watcher = dock.install();
     dock.screen.frame();
     EXPECT_FALSE(watcher->last().fill);
-    EXPECT_FALSE(json::flag(Dict{{"f", dock.slot(1)->get_meta(skills_density_layout::DOCK_FILL)}}, "f", true));
+    EXPECT_FALSE(
+        json::flag(Dict{{"f", dock.slot(1)->get_meta(skills_density_layout::DOCK_FILL)}}, "f", true));
     const float bar = float(dock.scroller->theme_constant("indicator_width", 4));
     EXPECT_GT(bar, 0);
     EXPECT_FLOAT_EQ(dock.scroller->custom_minimum_size().y, 136 + bar);
@@ -145,7 +146,8 @@ TEST(SkillDockLayout, SpacingsInsetAndManaRowFollowTheDensity) {
         EXPECT_EQ(dock.mana_value->custom_minimum_size().x, 0) << "the value loses its fixed width";
         EXPECT_TRUE(skills_density_layout::adapter_of(*dock.mana_value));
         EXPECT_EQ(dock.mana_gauge->custom_minimum_size().y, row.gauge);
-        EXPECT_EQ(dock.lock->custom_minimum_size(), Vec2(float(row.gauge * 24 / 14), float(row.gauge * 24 / 14)));
+        EXPECT_EQ(dock.lock->custom_minimum_size(),
+                  Vec2(float(row.gauge * 24 / 14), float(row.gauge * 24 / 14)));
     }
 }
 
