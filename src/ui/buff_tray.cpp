@@ -66,11 +66,11 @@ float BuffTray::time_room(int i) {
     return i < PER_ROW ? FIRST_ROW_ROOM : SECOND_ROW_ROOM;
 }
 
-std::string BuffTray::time_text(double left) {
+std::string BuffTray::time_text(double left, const TranslationService *tr) {
     const int64_t s = whole_seconds(left);
     if (s < 3600)
         return fill("%d:%02d", {s / 60, s % 60});
-    return fill("%dh", {s / 3600});
+    return fill(tr ? tr->tr("%dh") : std::string("%dh"), {s / 3600});
 }
 
 int BuffTray::columns_for(int /*count*/, bool /*main_field*/) {
@@ -257,7 +257,7 @@ void BuffTray::present(const std::vector<Boost> &boosts) {
         }
         auto *time = dynamic_cast<Label *>(c->find_child("BoostTime"));
         const float room = time_room(int(i));
-        const std::string text = time_text(live[i]->left);
+        const std::string text = time_text(live[i]->left, ui() ? ui()->translations() : nullptr);
         if (time && (rooms_[i] != room || texts_[i] != text)) {
             rooms_[i] = room;
             texts_[i] = text;

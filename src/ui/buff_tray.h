@@ -21,6 +21,7 @@
 #include <vector>
 
 class GameState;
+class TranslationService;
 class MainScreen;
 
 class BuffTray : public Control {
@@ -57,8 +58,9 @@ public:
     // Cell place and countdown room of slot `i`, in the tray's units.
     static Vec2 slot_position(int i);
     static float time_room(int i);
-    // "%d:%02d" below an hour, then whole hours "%dh"; a negative time reads as 0.
-    static std::string time_text(double left);
+    // "%d:%02d" below an hour, then whole hours "%dh" (its template translated through `tr` when
+    // given); a negative time reads as 0.
+    static std::string time_text(double left, const TranslationService *tr = nullptr);
     static int columns_for(int count, bool main_field);
     // "x" and the multiplier with one decimal, ".0" dropped.
     static std::string mult_text(double mult);

@@ -5,6 +5,7 @@
 
 #include "combat/combat_state.h"
 #include "economy/ad_items_ui.h"
+#include "engine/translation.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
@@ -30,6 +31,14 @@ TEST(BuffTrayTexts, CountdownTextAroundItsBoundaries) {
     };
     for (auto [left, text] : rows)
         EXPECT_EQ(BuffTray::time_text(left), text) << left;
+    // The hours template is translated; a translation that asks for more than a number fills safely.
+    TranslationService tr;
+    auto turkish = std::make_shared<MapCatalogue>("tr");
+    turkish->add("%dh", "%d sa");
+    tr.add_catalogue(turkish);
+    tr.set_locale("tr");
+    EXPECT_EQ(BuffTray::time_text(7300, &tr), "2 sa");
+    EXPECT_EQ(BuffTray::time_text(62, &tr), "1:02");
 }
 
 TEST(BuffTrayTexts, MultiplierTextDropsOnlyAWholeDecimal) {
