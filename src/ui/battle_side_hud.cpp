@@ -146,8 +146,9 @@ void BattleSideHud::process(double dt) {
     if (!host_ || !host_->game || host_->game->state.empty())
         return;
     GameState *game = host_->game;
-    if (connected_ != game) {
-        // The main game's events only: trial games are never connected.
+    if (connected_ != game || !event_link_.connected()) {
+        // The main game's events only: trial games are never connected. A game made anew (a new
+        // character) is connected anew.
         connected_ = game;
         event_link_ = game->combat_event.connect(
             [this](const std::string &kind, const Dict &payload) { on_combat_event(kind, payload); });
