@@ -196,6 +196,47 @@ TEST(SkillDockLayout, ItRecomputesOnResizesAndOnNothingElse) {
     EXPECT_DOUBLE_EQ(watcher->last().edge_pixels, 106) << "53 drawing units at two pixels each";
 }
 
+TEST(SkillsDensity, SlotsBecomeSquaresOfAtLeastFortyEightDpAndSkippedControlsStayAsBuilt) {
+    ui_test::FakeScreen screen;
+    screen.platform.pixels = Vec2i(1440, 2560); // two pixels to the unit: a dp is one unit
+    const skills_density_layout::Metrics units = skills_density_layout::read_metrics(*screen.root);
+    EXPECT_DOUBLE_EQ(units.dp, 2);
+    EXPECT_DOUBLE_EQ(units.sp, 2.75);
+
+    auto *bare = screen.root->make_child<Button>("SkillSlot1");
+    skills_density_layout::apply_control(*bare);
+    EXPECT_EQ(bare->custom_minimum_size(), Vec2(48, 48)) << "no recorded edge: 48 dp";
+
+    auto *small = screen.root->make_child<Button>("SkillSlot2");
+    small->set_meta(skills_density_layout::DOCK_EDGE, 40.0);
+    skills_density_layout::apply_control(*small);
+    EXPECT_EQ(small->custom_minimum_size(), Vec2(48, 48)) << "40 pixels is under 48 dp";
+
+    auto *big = screen.root->make_child<Button>("SkillSlot3");
+    big->set_meta(skills_density_layout::DOCK_EDGE, 200.0);
+    skills_density_layout::SkillsDensity *adapter = skills_density_layout::apply_control(*big);
+    EXPECT_EQ(big->custom_minimum_size(), Vec2(100, 100));
+    EXPECT_EQ(skills_density_layout::apply_control(*big), adapter) << "one adapter per control";
+
+    auto *other = screen.root->make_child<Button>("AutoSkills");
+    other->set_custom_minimum_size({80, 30});
+    skills_density_layout::apply_control(*other);
+    EXPECT_EQ(other->custom_minimum_size(), Vec2(80, 30)) << "only slot buttons are squared";
+
+    auto *kept = screen.root->make_child<Button>("SkillSlot4");
+    kept->set_meta(skills_density_layout::SKIP, true);
+    EXPECT_FALSE(skills_density_layout::apply_control(*kept));
+    EXPECT_FALSE(skills_density_layout::adapter_of(*kept));
+    EXPECT_EQ(kept->custom_minimum_size(), Vec2(0, 0));
+
+    // A screen change refreshes the adapters: at one pixel to the unit 48 dp are 48 units again, and
+    // the recorded 200 pixels are 200 units.
+    screen.platform.pixels = Vec2i(720, 1280);
+    screen.tree.notify(Notice::ViewResized);
+    EXPECT_EQ(big->custom_minimum_size(), Vec2(200, 200));
+    EXPECT_GE(adapter->refreshes(), 3);
+}
+
 TEST(SkillDockLayout, ARemovedSurfaceIsLeftAlone) {
     Dock dock(1, 1, 0, 720);
     SkillDockLayout *watcher = dock.install();
