@@ -153,6 +153,8 @@ int main(int argc, char **argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
+    if (!artgen_hud_icons::draw(files, argv[2]))
+        return 1;
     int drawn = 0;
     for (const Value &v : json::list(doc.value.get_object(), "skills")) {
         const Dict *row = v.if_object();
@@ -174,7 +176,5 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "artgen: %s\n", stamped.error.c_str());
         return 1;
     }
-    if (!artgen_hud_icons::draw(files, argv[2]))
-        return 1;
     return write_sounds(files, argv[2]);
 }

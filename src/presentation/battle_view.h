@@ -254,9 +254,16 @@ public:
     // Redraws per second while the battle is covered (0: not covered), written every frame.
     double covered_hz = 0.0;
     // Cues: the hero's pose, misses and numbers.
-    void play_action(const std::string &action);
-    void show_miss(const Dict &payload);
+    virtual void play_action(const std::string &action);
+    virtual void show_miss(const Dict &payload);
     void reset_damage_numbers();
+    // Whether the view offers one of its optional event operations ("show_miss", "play_skill_proc",
+    // "play_field_reward", "play_seal_ember_gain", "play_enemy_attack", "play_minion_attack",
+    // "note_normal_contact"); a view that does not is skipped by the host.
+    virtual bool offers(std::string_view operation) const {
+        (void)operation;
+        return true;
+    }
     static bool _valid_hit_payload(const Dict &payload);
     // The lowest bottom (+4) of the top HUD controls in view units; -infinity when none counts.
     double hud_clear_top();

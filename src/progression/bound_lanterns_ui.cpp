@@ -1,5 +1,6 @@
 #include "progression/bound_lanterns_ui.h"
 
+#include "base/log.h"
 #include "ui/window_kit.h"
 
 namespace bound_lanterns_ui {
@@ -9,6 +10,10 @@ void _pet_detail(MainScreen &host, const std::string &id, int grade) {
     if (grade > 0)
         row["grade"] = grade;
     window_kit::reward_info(host, row, DETAIL_NAME);
+}
+
+void show(MainScreen & /*host*/) {
+    log_line::info("SPIRITS_SCREEN", "open");
 }
 
 } // namespace bound_lanterns_ui

@@ -10,4 +10,6 @@ namespace bound_lanterns_ui {
 inline constexpr const char *DETAIL_NAME = "SpiritPetDetail";
 // The detail of a spirit id; a grade above 0 previews the spirit at that grade.
 void _pet_detail(MainScreen &host, const std::string &id, int grade = 0);
+// Opens the spirits window; until it arrives, only logged.
+void show(MainScreen &host);
 } // namespace bound_lanterns_ui

@@ -31,6 +31,7 @@
 #include "ui/tutorial_director.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <utility>
@@ -336,4 +337,58 @@ void AtlasMain::_build_shell() {
     _sticky_header = NodeRef(added);
     if (at >= 0)
         _root_box->move_child(added, at);
+}
+
+// ---- The leaf steps around the combat-event router ----
+
+std::string AtlasMain::attacker_sound(const Enemy &enemy) {
+    if (enemy.boss)
+        return "boss_impact";
+    if (enemy.id == "enemy_mire_mudjaw")
+        return "hound_bite";
+    switch (enemy.type) {
+    case EnemyKind::Fast:
+        return "hound_bite";
+    case EnemyKind::Tank:
+        return "stone_impact";
+    case EnemyKind::Ranged:
+        return "lantern_cast";
+    default:
+        return "bone_step";
+    }
+}
+
+void AtlasMain::_combat_event(const std::string &kind, const Dict &payload) {
+    if (kind == "normal_attack_contact" && _battle && _battle->offers("note_normal_contact"))
+        _battle->note_normal_contact(payload);
+    // With the atlas mixer, a blow on the hero sounds as the creature that struck it and starts its
+    // attack there; a dark hit with a minion out is the minion's.
+    auto *atlas = dynamic_cast<AtlasAudio *>(audio);
+    if (kind == "hit" && game && atlas) {
+        const CombatState &c = game->combat;
+        if (json::flag(payload, "is_hero")) {
+            const std::string source = json::text(payload, "source_uid");
+            auto it = std::find_if(c.enemies.begin(), c.enemies.end(),
+                                   [&](const Enemy &e) { return !source.empty() && e.uid == source; });
+            if (it != c.enemies.end()) {
+                if (_battle && _battle->offers("play_enemy_attack"))
+                    _battle->play_enemy_attack(source);
+                atlas->next_event_sound = attacker_sound(*it);
+            }
+        } else if (json::text(payload, "element") == "dark" &&
+                   json::text(payload, "normal_action_uid").empty() && !c.minion.empty()) {
+            if (_battle && _battle->offers("play_minion_attack"))
+                _battle->play_minion_attack();
+            atlas->next_event_sound = "wraith_hit";
+        }
+    }
+
+    MainScreen::_combat_event(kind, payload);
+
+    if (kind == "death" && !json::flag(payload, "is_hero")) {
+        if (_battle)
+            _battle->play_death(payload);
+        if (audio)
+            audio->play_sound("enemy_death");
+    }
 }

@@ -199,6 +199,12 @@ public:
     void _warm_window(std::string_view window);
     void _warm_window_close();
 
+    // The router with the atlas view's and mixer's own steps around it: the creature that struck
+    // the hero starts its attack and lends the hit its sound; a slain enemy leaves its corpse.
+    void _combat_event(const std::string &kind, const Dict &payload) override;
+    // The cue an enemy's blow on the hero sounds as.
+    static std::string attacker_sound(const Enemy &enemy);
+
 protected:
     void _theme_setup() override;
     void _build_shell() override;

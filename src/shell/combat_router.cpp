@@ -1,18 +1,35 @@
-// The combat-event router: the one place where the main game's combat events reach the battle view
-// and the sound, and the overlay order kept every frame. So far it forces a snapshot on the
-// normal-attack events, hands the cues to the view and plays the fight's sounds; the result screens
-// join it with the battle HUD.
+// The combat-event router: the one place where the main game's combat events reach the encounter
+// presentation, the battle view, the story scenes, the result screens, the sound and the vibrator,
+// in a fixed order. Result screens wait for a beat after the last blow, then for the screen to be
+// free; overlay layers are kept on top every frame.
 
+#include "base/device.h"
+#include "base/format.h"
+#include "cloud/play_review.h"
+#include "engine/translation.h"
+#include "engine/tree.h"
+#include "engine/ui.h"
 #include "game/game_state.h"
 #include "presentation/atlas_audio.h"
 #include "presentation/battle_view.h"
+#include "progression/dungeons.h"
+#include "progression/dungeons_ui.h"
+#include "progression/promotion_ui.h"
 #include "shell/main_screen.h"
 #include "shell/proto_perf_sampler.h"
+#include "ui/arena_ui.h"
+#include "ui/chat_panel.h"
 #include "ui/encounter_presentation.h"
+#include "ui/guild_ui.h"
+#include "ui/reward_reveal.h"
+#include "ui/world_boss_ui.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -68,22 +85,14 @@ void route_audio(ProtoAudio &audio, const std::string &kind, const Dict &payload
     }
 }
 
-// Who struck the hero, by what it is.
-std::string attacker_sound(const Enemy &e) {
-    if (e.boss)
-        return "boss_impact";
-    if (e.id == "enemy_mire_mudjaw")
-        return "hound_bite";
-    switch (e.type) {
-    case EnemyKind::Fast:
-        return "hound_bite";
-    case EnemyKind::Tank:
-        return "stone_impact";
-    case EnemyKind::Ranged:
-        return "lantern_cast";
-    default:
-        return "bone_step";
-    }
+std::string translated(const Control &host, std::string_view text) {
+    const UiContext *ui = host.ui();
+    const TranslationService *translations = ui ? ui->translations() : nullptr;
+    return translations ? translations->tr(text) : std::string(text);
+}
+
+bool offered(const BattleView *view, std::string_view operation) {
+    return view && view->offers(operation);
 }
 
 } // namespace
@@ -100,31 +109,9 @@ void MainScreen::_combat_event_timed(const std::string &kind, const Dict &payloa
 }
 
 void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
-    auto *atlas = dynamic_cast<AtlasAudio *>(audio);
-    if (kind == "normal_attack_contact" && _battle)
-        _battle->note_normal_contact(payload);
-    // With the atlas mixer, a blow on the hero sounds as the creature that struck it and starts its
-    // attack there; a dark hit with a minion out is the minion's.
-    if (kind == "hit" && game && atlas) {
-        const CombatState &c = game->combat;
-        if (json::flag(payload, "is_hero")) {
-            const std::string source = json::text(payload, "source_uid");
-            auto it = std::find_if(c.enemies.begin(), c.enemies.end(),
-                                   [&](const Enemy &e) { return !source.empty() && e.uid == source; });
-            if (it != c.enemies.end()) {
-                if (_battle)
-                    _battle->play_enemy_attack(source);
-                atlas->next_event_sound = attacker_sound(*it);
-            }
-        } else if (json::text(payload, "element") == "dark" &&
-                   json::text(payload, "normal_action_uid").empty() && !c.minion.empty()) {
-            if (_battle)
-                _battle->play_minion_attack();
-            atlas->next_event_sound = "wraith_hit";
-        }
-    }
-
-    if (kind == "enemy_attack_start" && json::num(payload, "windup", 1.0) <= 0.0 && _battle)
+    // An attack with no wind-up starts its animation at once.
+    if (kind == "enemy_attack_start" && json::num(payload, "windup", 1.0) <= 0.0 &&
+        offered(_battle, "play_enemy_attack"))
         _battle->play_enemy_attack(json::text(payload, "source_uid"));
     // The view sees the swing's start, contact and end in the frame they happen.
     if (kind == "normal_attack_start" || kind == "normal_attack_contact" || kind == "normal_attack_end" ||
@@ -132,20 +119,65 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
         _snapshot_timer = 1.0;
     if (_encounter && game)
         _encounter->receive(kind, payload, game->combat);
-    if (kind == "result" && json::flag(payload, "boss"))
-        _auto_boss_after_result(payload);
-    if (kind == "field_cycle_complete" && _battle)
+    if (kind == "field_cycle_complete" && offered(_battle, "play_field_reward"))
         _battle->play_field_reward(payload);
-    if (kind == "seal_ember_gain" && _battle)
+    if (kind == "seal_ember_gain" && offered(_battle, "play_seal_ember_gain"))
         _battle->play_seal_ember_gain(payload);
+    if (kind == "stage_boundary")
+        _story_boundary(payload);
+
+    // Result screens of the side fights; the first matching kind wins.
+    if (kind == "dungeon_result") {
+        _dungeon_result(payload);
+    } else if (kind == "arena_result") {
+        arena_ui::on_result(*this, payload);
+    } else if (kind == "world_boss_result") {
+        world_boss_ui::on_result(*this, payload);
+    } else if (kind == "guild_boss_result") {
+        guild_ui::on_result(*this, payload);
+    } else if (kind == "advance_result") {
+        const bool success = json::flag(payload, "success");
+        ResultSheet sheet;
+        sheet.outcome = success ? "victory" : "defeat";
+        sheet.name = "duel_result";
+        sheet.rewards = json::list(payload, "rewards");
+        const std::string name = json::text(payload, "name");
+        sheet.sub = !name.empty() ? name : translated(*this, json::text(payload, "message"));
+        NodeRef self(this);
+        _after_battle_beat(success, [self, sheet = std::move(sheet)]() mutable {
+            if (auto *host = self.as<MainScreen>())
+                reward_reveal::present(*host, std::move(sheet));
+        });
+    }
+
+    if (kind == "trial_result") {
+        const std::string message = json::text(payload, "message");
+        NodeRef self(this);
+        if (json::flag(payload, "success") && message.starts_with("Promoted")) {
+            play_review::note("promotion");
+            const int64_t rank = json::whole(payload, "rank");
+            _after_battle_beat(true, [self, rank] {
+                if (auto *host = self.as<MainScreen>())
+                    promotion_ui::show_ceremony(*host, rank);
+            });
+        } else {
+            _after_battle_beat(false, [self, message] {
+                if (auto *host = self.as<MainScreen>())
+                    host->_toast_message(message);
+            });
+        }
+    }
+
     if (_battle) {
         if (kind == "hit")
             _battle->show_hit(payload);
-        else if (kind == "miss")
-            _battle->show_miss(payload);
-        else if (kind == "skill_proc")
-            _battle->play_skill_proc(payload);
-        else if (kind == "skill")
+        else if (kind == "miss") {
+            if (_battle->offers("show_miss"))
+                _battle->show_miss(payload);
+        } else if (kind == "skill_proc") {
+            if (_battle->offers("play_skill_proc"))
+                _battle->play_skill_proc(payload);
+        } else if (kind == "skill")
             _battle->play_skill(payload);
         else if (kind == "action")
             _battle->play_action(json::text(payload, "action", "attack"));
@@ -153,17 +185,111 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
     if (audio)
         route_audio(*audio, kind, payload);
 
-    if (kind == "death" && !json::flag(payload, "is_hero")) {
-        if (_battle)
-            _battle->play_death(payload);
-        if (audio)
-            audio->play_sound("enemy_death");
+    if (kind == "result" && json::flag(payload, "boss")) {
+        _auto_boss_after_result(payload);
+        // Each beat presents its own copy: a second result inside a running beat must not take the
+        // first one's place.
+        _boss_result_pending = payload;
+        NodeRef self(this);
+        _after_battle_beat(json::flag(payload, "success"), [self, record = payload] {
+            auto *host = self.as<MainScreen>();
+            if (!host || !host->tree())
+                return;
+            host->tree()->defer(host, [self, record] {
+                auto *late = self.as<MainScreen>();
+                if (!late)
+                    return;
+                if (late->_boss_result_pending == record)
+                    late->_boss_result_pending = Dict{};
+                late->_show_boss_result(record);
+            });
+        });
     }
+
+    if (kind == "telegraph" && _started && game &&
+        json::flag(json::rec(game->state, "settings"), "vibration", false))
+        if (Device *device = tree() ? tree()->service<Device>() : nullptr)
+            device->vibrate(TELEGRAPH_VIBRATION_MS);
 }
 
-// One deferred result screen a frame, once the screen is free.
+// The dungeon result sheet: what the run paid, how far a failed run got, and the way back to the
+// dungeon's lobby.
+void MainScreen::_dungeon_result(const Dict &payload) {
+    const std::string id = json::text(payload, "id");
+    const bool success = json::flag(payload, "success");
+    const Dict paid = json::rec(payload, "reward");
+    ResultSheet sheet;
+    sheet.rewards = reward_reveal::rows_from_wallet(paid);
+    if (!success && paid.contains("fraction")) {
+        // A relative nudge before the cut, so 0.29 reads 29% and not 28%.
+        double percent = json::num(paid, "fraction") * 100.0;
+        if (std::isfinite(percent)) {
+            percent = std::clamp(percent + std::abs(percent) * 1e-9, 0.0, 100.0);
+            sheet.badge = std::to_string(int64_t(std::trunc(percent))) + "%";
+        }
+    }
+    const Dict def = game ? dungeons::def(*game, id) : Dict{};
+    std::string sub = json::text(def, "name");
+    if (!sub.empty() && game) {
+        const Dict &live = game->combat.dungeon;
+        if (live.contains("level") && json::text(live, "id") == id)
+            sub += " · " + fill(translated(*this, "DEPTH %d"), {json::whole(live, "level")});
+    }
+    sheet.sub = std::move(sub);
+    const bool cleared = success || ((id == "hollow_cave" || id == "drill_yard") && !sheet.rewards.empty());
+    sheet.outcome = cleared ? "clear" : !sheet.rewards.empty() ? "defeat" : "abandoned";
+    sheet.name = "dungeon_result";
+    sheet.shortcuts = !cleared;
+    if (cleared)
+        _attach_x2(sheet, "dungeon", paid);
+    NodeRef self(this);
+    if (!def.empty())
+        sheet.on_close = [self, id] {
+            auto *host = self.as<MainScreen>();
+            if (!host)
+                return;
+            const RewardRevealSheet *reveal = reward_reveal::sheet(*host);
+            if ((reveal && !reveal->_queue().empty()) || !host->_boss_result_pending.empty() ||
+                host->overlay())
+                return;
+            dungeons_ui::show(*host, id);
+        };
+    _after_battle_beat(success, [self, sheet = std::move(sheet)]() mutable {
+        if (auto *host = self.as<MainScreen>())
+            reward_reveal::present(*host, std::move(sheet));
+    });
+}
+
+// The result beat: the last blow is seen first; a host that left the tree drops the presentation.
+void MainScreen::_after_battle_beat(bool won, std::function<void()> show) {
+    if (!result_beat_enabled || !inside_tree() || !tree()) {
+        _defer_result(std::move(show));
+        return;
+    }
+    // The beat runs on the tree's clock, not the host's: a host that leaves the tree before it ends
+    // drops the presentation, and one that was freed is never called.
+    NodeRef self(this);
+    tree()->after_seconds(nullptr, won ? RESULT_BEAT_WIN : RESULT_BEAT_LOSS, [self, show = std::move(show)] {
+        auto *host = self.as<MainScreen>();
+        if (host && host->inside_tree())
+            host->_defer_result(show);
+    });
+}
+
+// Presents now, or waits while a window is open.
+void MainScreen::_defer_result(std::function<void()> show) {
+    if (!show)
+        return;
+    if (overlay()) {
+        _deferred_results.push_back(std::move(show));
+        return;
+    }
+    show();
+}
+
+// One deferred result screen a frame, once no window and no result sheet is showing.
 void MainScreen::_flush_deferred_results() {
-    if (_deferred_results.empty() || overlay() || find_child("RewardReveal"))
+    if (_deferred_results.empty() || overlay() || reward_reveal::is_open(*this))
         return;
     std::function<void()> show = std::move(_deferred_results.front());
     _deferred_results.pop_front();
@@ -171,32 +297,49 @@ void MainScreen::_flush_deferred_results() {
         show();
 }
 
+void MainScreen::close_chat_for_result() {
+    if (find_child(chat_panel::PANEL_NAME))
+        chat_panel::close_panel(*this);
+}
+
 // Visible overlay layers stay last among the host's children, in ascending z order (ties keep
 // their order); nothing moves when they already are.
 void MainScreen::enforce_overlay_order() {
+    auto layer_z = [](Node *node) {
+        auto *c = dynamic_cast<CanvasItem *>(node);
+        return c && c->is_visible() && c->z_index() >= OVERLAY_Z ? c->z_index() : INT32_MIN;
+    };
+    // One pass that allocates nothing: the layers already are the last children in z order when
+    // no other child follows the first of them and their z never falls.
+    const int count = child_count();
+    bool seen = false, in_order = true;
+    int last_z = INT32_MIN;
+    for (int i = 0; i < count && in_order; ++i) {
+        const int z = layer_z(child(i));
+        if (z == INT32_MIN) {
+            in_order = !seen;
+        } else {
+            in_order = z >= last_z;
+            seen = true;
+            last_z = z;
+        }
+    }
+    if (!seen || in_order)
+        return;
     struct Layer {
         int z;
         int index;
         Node *node;
     };
     std::vector<Layer> layers;
-    for (Node *child : children()) {
-        auto *c = dynamic_cast<CanvasItem *>(child);
-        if (c && c->is_visible() && c->z_index() >= OVERLAY_Z)
-            layers.push_back({c->z_index(), child->index(), child});
-    }
-    if (layers.empty())
-        return;
-    std::vector<Layer> wanted = layers;
-    std::stable_sort(wanted.begin(), wanted.end(), [](const Layer &a, const Layer &b) {
+    for (int i = 0; i < count; ++i)
+        if (const int z = layer_z(child(i)); z != INT32_MIN)
+            layers.push_back({z, i, child(i)});
+    std::stable_sort(layers.begin(), layers.end(), [](const Layer &a, const Layer &b) {
         return std::tie(a.z, a.index) < std::tie(b.z, b.index);
     });
-    const int first = child_count() - int(wanted.size());
-    bool in_order = true;
-    for (size_t i = 0; i < wanted.size(); ++i)
-        in_order = in_order && wanted[i].node->index() == first + int(i);
-    if (in_order)
-        return;
-    for (const Layer &layer : wanted)
+    for (const Layer &layer : layers) {
         move_child(layer.node, -1);
+        ++overlay_moves;
+    }
 }

@@ -370,6 +370,8 @@ void MainScreen::_connect_game() {
     links_.emplace_back(game->changed.connect([this] { _refresh_timer = HUD_EVERY; }));
     links_.emplace_back(game->combat_event.connect(
         [this](const std::string &kind, const Dict &payload) { _combat_event_timed(kind, payload); }));
+    // Without a display nobody watches the last blow: results show at once.
+    result_beat_enabled = !tree()->platform().headless();
     if (_battle)
         _battle->set_world(game, db.get());
 }

@@ -41,6 +41,7 @@ class ContentDB;
 class EncounterPresentation;
 class GameState;
 class PlayerTopBar;
+struct ResultSheet;
 class ProtoPerf;
 class TextField;
 
@@ -223,6 +224,27 @@ public:
     void enforce_overlay_order();
     // Overlay layers: direct children drawn from this z index up stay last, in z order.
     static constexpr int OVERLAY_Z = 90;
+    // Result screens wait for the last blow to be seen: this long after a win or a loss, then until
+    // no window is open. Without a display they are shown at once.
+    static constexpr double RESULT_BEAT_WIN = 1.7;
+    static constexpr double RESULT_BEAT_LOSS = 0.6;
+    static constexpr int TELEGRAPH_VIBRATION_MS = 60;
+    bool result_beat_enabled = true;
+    // The newest boss result not yet presented; empty when none.
+    Dict _boss_result_pending;
+    void _after_battle_beat(bool won, std::function<void()> show);
+    void _defer_result(std::function<void()> show);
+    void close_chat_for_result();
+    int deferred_result_count() const { return int(_deferred_results.size()); }
+    // Overlay moves made by `enforce_overlay_order` so far.
+    int overlay_moves = 0;
+    // The boss result screen for one result record.
+    virtual void _show_boss_result(const Dict &record);
+    // Offers the doubled reward of `paid` on a result sheet when a double is available.
+    void _attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid);
+    // A stage (re)started: the story scene its boundary opens, if any.
+    void _story_boundary(const Dict &payload);
+    void _dungeon_result(const Dict &payload);
 
     // Where the fight shows, in the battle view's units (empty: nowhere).
     Rect2 _combat_arena_rect() const;
@@ -231,6 +253,14 @@ public:
     double _combat_epic_hud_bottom() const;
     double _combat_epic_band_top() const;
     int64_t _boss_time_remaining() const;
+    // The stage detail line, its terminal labels and the number texts of the battle page.
+    static std::string _terminal_label(std::string_view kind);
+    std::string _encounter_detail(int64_t stage) const;
+    std::string _wallet_number(double value) const;
+    void _show_bound_lanterns();
+    // Visual envelopes kept per stage: the cache empties before it would hold more than this.
+    static constexpr size_t VISUAL_ENVELOPES_KEPT = 33;
+    size_t visual_envelopes_cached() const { return _visual_envelopes.size(); }
     // What the snapshot carries of the stage.
     std::string _battle_region_id() const;
     std::string _terminal_visual(int64_t stage);
@@ -465,6 +495,7 @@ protected:
     std::map<std::string, double, std::less<>> _hud_misses; // key -> when the miss was seen (ms)
     std::deque<std::function<void()>> _deferred_results;
     std::map<int64_t, std::string> _terminal_visuals;
+    std::map<int64_t, VisualEnvelope> _visual_envelopes;
     int _ticks = 0;
     int64_t _hud_level = 0; // the level the HUD last saw, for the level-up cue
     int _frame_cap_written = -1;

@@ -22,3 +22,6 @@ void MainScreen::_finish_story_scene(std::string_view disposition) {
     }
     _signature.clear();
 }
+
+// The story scenes a stage's start opens arrive with the story; none opens yet.
+void MainScreen::_story_boundary(const Dict & /*payload*/) {}

@@ -1,14 +1,14 @@
 #include "ui/battle_side_hud.h"
 
-#include "cloud/arena_ui.h"
 #include "cloud/competitive_client.h"
-#include "cloud/guild_ui.h"
-#include "cloud/world_boss_ui.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "progression/spirit_portrait.h"
 #include "shell/main_screen.h"
+#include "ui/arena_ui.h"
+#include "ui/guild_ui.h"
 #include "ui/hud_gate.h"
+#include "ui/world_boss_ui.h"
 
 #include <algorithm>
 #include <cmath>

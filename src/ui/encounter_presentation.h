@@ -22,7 +22,7 @@ public:
     bool full_screen = false;
 
     void step(double delta, const CombatState &combat, const Rect2 &rect, bool reduced, bool abbreviate);
-    void receive(const std::string &kind, const Dict &payload, const CombatState &combat);
+    virtual void receive(const std::string &kind, const Dict &payload, const CombatState &combat);
 
     // The arena of the last step, in the host's units.
     const Rect2 &arena() const { return arena_; }

@@ -1,8 +1,12 @@
-#include "cloud/arena_ui.h"
+#include "ui/arena_ui.h"
 
 #include "base/log.h"
 
 namespace arena_ui {
+
+void on_result(MainScreen & /*host*/, const Dict &payload) {
+    log_line::info("ARENA_RESULT", json::flag(payload, "success") ? "won" : "lost");
+}
 
 void show(MainScreen & /*host*/) {
     log_line::info("MORVANE_ONLINE", "arena_ui: the arena screen is not available yet");

@@ -1,8 +1,12 @@
-#include "cloud/guild_ui.h"
+#include "ui/guild_ui.h"
 
 #include "base/log.h"
 
 namespace guild_ui {
+
+void on_result(MainScreen & /*host*/, const Dict &payload) {
+    log_line::info("GUILD_BOSS_RESULT", json::flag(payload, "success") ? "won" : "lost");
+}
 
 void show(MainScreen & /*host*/) {
     log_line::info("MORVANE_ONLINE", "guild_ui: the guild screen is not available yet");

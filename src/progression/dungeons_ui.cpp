@@ -1,0 +1,11 @@
+#include "progression/dungeons_ui.h"
+
+#include "base/log.h"
+
+namespace dungeons_ui {
+
+void show(MainScreen & /*host*/, std::string_view id) {
+    log_line::info("DUNGEON_LOBBY", id);
+}
+
+} // namespace dungeons_ui

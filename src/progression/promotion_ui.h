@@ -1,0 +1,11 @@
+#pragma once
+// The promotion screens. Until the ceremony arrives, starting it is only logged.
+
+#include <cstdint>
+
+class MainScreen;
+
+namespace promotion_ui {
+// Closes any window and plays the ceremony of promotion rank index `rank`.
+void show_ceremony(MainScreen &host, int64_t rank);
+} // namespace promotion_ui

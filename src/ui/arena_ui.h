@@ -1,0 +1,14 @@
+#pragma once
+// The arena's result, settled by the arena screen; until it arrives only logged.
+// It presents its own sheet after the host's result beat.
+
+#include "base/json.h"
+
+class MainScreen;
+
+namespace arena_ui {
+// A finished fight's result event, handed over whole.
+void on_result(MainScreen &host, const Dict &payload);
+// Opens the arena screen; until it arrives only logged.
+void show(MainScreen &host);
+} // namespace arena_ui

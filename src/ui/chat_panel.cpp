@@ -1,0 +1,12 @@
+#include "ui/chat_panel.h"
+
+#include "shell/main_screen.h"
+
+namespace chat_panel {
+
+void close_panel(MainScreen &host) {
+    if (Node *panel = host.find_child(PANEL_NAME); panel && !panel->queued_for_freeing())
+        panel->queue_free();
+}
+
+} // namespace chat_panel

@@ -1,0 +1,14 @@
+#pragma once
+// The guild screen's settlement of a guild boss attempt; until it arrives only logged.
+// It presents its own sheet after the host's result beat.
+
+#include "base/json.h"
+
+class MainScreen;
+
+namespace guild_ui {
+// A finished fight's result event, handed over whole.
+void on_result(MainScreen &host, const Dict &payload);
+// Opens the guild screen; until it arrives only logged.
+void show(MainScreen &host);
+} // namespace guild_ui

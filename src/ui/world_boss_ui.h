@@ -1,0 +1,14 @@
+#pragma once
+// The world boss screen's result; until it arrives only logged.
+// It presents its own sheet after the host's result beat.
+
+#include "base/json.h"
+
+class MainScreen;
+
+namespace world_boss_ui {
+// A finished fight's result event, handed over whole.
+void on_result(MainScreen &host, const Dict &payload);
+// Opens the world boss screen; until it arrives only logged.
+void show(MainScreen &host);
+} // namespace world_boss_ui
