@@ -2,6 +2,7 @@
 // Skill brands: brands set on skills and their advert uses. For now only its saved-state check; the feature's
 // rules grow this module.
 
+#include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
 
@@ -27,6 +28,11 @@ void on_cast(GameState &game, std::string_view id, const Dict &brand,
              const std::vector<std::string> &targets);
 
 inline constexpr std::string_view KEY = "skill_brands";
+inline constexpr std::string_view PATH = "data/progression/skill_brands_v1.json";
+
+// The brand set on a skill ("" for none) and a brand's picture ("" when its row names none).
+std::string brand_of(const Dict &state, std::string_view id);
+std::string icon_of(FileSystem &pack, std::string_view brand);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). The reason is the
 // key alone.

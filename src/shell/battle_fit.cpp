@@ -1,14 +1,24 @@
 // Where the fight shows and what it must keep clear: the arena rectangles and heights every battle
 // snapshot carries, in the battle view's own units. A missing control gives the empty rectangle or
-// 0, and the battle view then lays itself out on its own. The fit pass that sizes the arena strip
-// and places the battle page's controls comes with the battle page.
+// 0, and the battle view then lays itself out on its own. Also the battle fit pass with its
+// scheduler, which sizes the arena strip for the page and places the battle page's AUTO and QUIT at
+// the arena's edges (it never makes a control, and skips the ones that are missing), and the enemy
+// the encounter gauges show.
 
+#include "base/big_number.h"
 #include "base/format.h"
+#include "engine/platform.h"
+#include "engine/translation.h"
 #include "engine/tree.h"
+#include "engine/ui.h"
 #include "game/game_state.h"
+#include "presentation/atlas_battle_view.h"
 #include "presentation/battle_view.h"
+#include "progression/dungeons.h"
 #include "shell/main_screen.h"
+#include "ui/hud_gauges.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -100,4 +110,261 @@ std::string MainScreen::_focus_number(double value) {
     if (std::abs(v - std::round(v)) < 1e-9)
         return fill("%d", {std::round(v)});
     return fill("%.1f", {std::floor(v * 10 + 0.000001) / 10});
+}
+
+// ---- The enemy the encounter gauges show ----
+
+namespace {
+
+std::string translated(const Control &host, const std::string &text) {
+    UiContext *u = host.ui();
+    TranslationService *tr = u ? u->translations() : nullptr;
+    return tr ? tr->tr(text) : text;
+}
+
+} // namespace
+
+std::optional<MainScreen::FightTarget> MainScreen::_fight_target(const Dict &field) {
+    if (!game)
+        return std::nullopt;
+    const CombatState &c = game->combat;
+    const bool boss_mode = json::text(field, "mode") == "boss";
+    for (const Enemy &e : c.enemies) {
+        if (!e.alive() || !(e.boss || (e.terminal && boss_mode)))
+            continue;
+        FightTarget target{e, {}};
+        // A slain boss kept standing for its fall shows as slain.
+        if (e.is_held_for_show())
+            target.hp = 0.0;
+        return target;
+    }
+    if (c.mode != FightMode::Dungeon && c.mode != FightMode::Trial && c.mode != FightMode::Advance)
+        return std::nullopt;
+    double pool_hp = 0.0, pool_max = 0.0;
+    const Enemy *lead = nullptr;
+    for (const Enemy &e : c.enemies) {
+        if (!e.alive())
+            continue;
+        if (!lead)
+            lead = &e;
+        const int64_t layers = e.layers.value_or(0);
+        const double left = e.layers ? double(std::max<int64_t>(0, layers - 1)) : 0.0;
+        const double all = e.layers ? double(std::max<int64_t>(1, layers)) : 1.0;
+        const double most = e.max_hp > 0.0 ? e.max_hp : e.hp;
+        pool_hp += e.hp + left * most;
+        pool_max += most * all;
+    }
+    if (!lead)
+        return std::nullopt;
+    FightTarget target{*lead, {}};
+    target.hp = pool_hp;
+    target.max_hp = std::max(pool_hp, pool_max);
+    target.uid = "field_pool";
+    if (c.mode == FightMode::Dungeon) {
+        const Dict &run = c.dungeon;
+        const std::string kind = json::text(run, "kind");
+        if (kind == "crystal") {
+            const int64_t waves =
+                std::max<int64_t>(1, json::whole(dungeons::def(*game, "vigil_grove"), "waves", 10));
+            _wave_run_bar(target, std::clamp<int64_t>(json::whole(run, "wave", 1), 1, waves), waves, pool_hp,
+                          pool_max, run);
+        } else if (kind == "training" || kind == "drill") {
+            target.caption =
+                translated(*this, "Kills") + " " + BigNumber::short_text(double(json::whole(run, "kills")));
+        } else if (kind == "wanted") {
+            const int64_t waves = std::max<int64_t>(1, json::whole(run, "waves", 1));
+            _wave_run_bar(target, std::clamp<int64_t>(json::whole(run, "wave", 1), 1, waves), waves, pool_hp,
+                          pool_max, run);
+        }
+    }
+    return target;
+}
+
+void MainScreen::_wave_run_bar(FightTarget &out, int64_t wave, int64_t waves, double pool_hp, double pool_max,
+                               const Dict &run) {
+    const double left = pool_max > 0.0 ? pool_hp / pool_max : 0.0;
+    const double value =
+        std::clamp((double(waves - wave) + left) / double(std::max<int64_t>(1, waves)), 0.0, 1.0);
+    // The run record is rebuilt for every run; its id, kind, depth and multiplier tell runs apart,
+    // and a run seen over before a fighting one is a new run even when they match.
+    const std::string stamp = json::text(run, "id") + "|" + json::text(run, "kind") + "|" +
+                              std::to_string(json::whole(run, "level", 1)) + "|" +
+                              std::to_string(json::whole(run, "mult", 1));
+    const bool over = game && game->combat.phase() != FightPhase::Fighting;
+    if (wave < _wave_bar_wave || stamp != _wave_bar_run || (_wave_bar_run_over && !over))
+        _wave_bar_low = 1.0;
+    _wave_bar_run = stamp;
+    _wave_bar_wave = wave;
+    _wave_bar_run_over = over;
+    _wave_bar_low = std::min(_wave_bar_low, value);
+    out.hp = _wave_bar_low;
+    out.max_hp = 1.0;
+    out.caption =
+        fill(translated(*this, "WAVE %d/%d"), {wave, waves}) + " · " + BigNumber::short_text(pool_hp);
+}
+
+// The gauge row's bars end as far from the screen's right edge as the quit control's right side
+// plus 10 is from its left; the row's symbols take the 44 units before the bars.
+void MainScreen::_center_gauge_row(Control *row, Control *quit, Control *area) {
+    if (!row || !quit || !area || !tree())
+        return;
+    const float reach = EncounterGauges::SEAL + 6;
+    const float left = area->global_position().x;
+    const float margin = left + quit->anchor_layout().offsets.right + 10;
+    const float width = tree()->platform().view_size().x;
+    row->set_anchors(Sides(0, row->anchor_layout().anchors.top, 1, row->anchor_layout().anchors.bottom));
+    Sides offsets = row->anchor_layout().offsets;
+    offsets.left = margin + reach - left;
+    offsets.right = (width - margin) - (left + area->size().x);
+    row->set_offsets(offsets);
+}
+
+// ---- The battle fit ----
+
+double MainScreen::page_battle_share(int route) {
+    if (route == 5 || route == 6)
+        return 0.5;
+    if (route == 1)
+        return 0.44;
+    return 0.34;
+}
+
+float MainScreen::_touch_target() const {
+    const double s = std::max(0.01, double(screen_scale().x));
+    return float(std::ceil(48.0 / s));
+}
+
+void MainScreen::_schedule_battle_fit() {
+    if (_battle_fit_pending || !tree())
+        return;
+    _battle_fit_pending = true;
+    Tree *t = tree();
+    const bool spent = t->frame() == _battle_fit_frame && _battle_fit_frame_runs >= BATTLE_FITS_PER_FRAME;
+    if (_battle_fit_running || spent)
+        t->after_frames(this, 1, [this] {
+            if (tree())
+                tree()->defer(this, [this] { _battle_fit_run(); });
+        });
+    else
+        t->defer(this, [this] { _battle_fit_run(); });
+}
+
+void MainScreen::_battle_fit_run() {
+    if (!_battle_fit_pending || !tree())
+        return;
+    const int64_t frame = tree()->frame();
+    if (frame != _battle_fit_frame) {
+        _battle_fit_frame = frame;
+        _battle_fit_frame_runs = 0;
+    }
+    if (_battle_fit_frame_runs >= BATTLE_FITS_PER_FRAME) {
+        _battle_fit_pending = false;
+        _schedule_battle_fit();
+        return;
+    }
+    _battle_fit_pending = false;
+    ++_battle_fit_frame_runs;
+    ++_battle_fit_count;
+    _battle_fit_running = true;
+    _fit_battle_layout();
+    _battle_fit_running = false;
+}
+
+double MainScreen::_context_combat_minimum_height() {
+    if (!_started || !_battle || !game)
+        return 180.0;
+    double top = 87.0;
+    if (auto *atlas = dynamic_cast<AtlasBattleView *>(_battle))
+        top = std::max(top, atlas->stage_sprite_top_extent(_stage_visual_envelope(game->combat.stage)));
+    const double scale = std::max(1.0, std::floor(_battle->size().x / 320.0));
+    double hud_bottom = 220.0;
+    if (_context_arena)
+        if (auto *quit = dynamic_cast<Control *>(_context_arena->find("PanelQuitEncounter")))
+            hud_bottom = std::max(hud_bottom, double(quit->anchor_layout().offsets.bottom));
+    const double body = hud_bottom + top * scale + 16.0;
+    // The strip above the ground line then holds the HUD, the tallest sprite and a margin.
+    return std::ceil(std::max(body + 40.0, body / (1.0 - BattleView::GROUND_GAP_SHARE)));
+}
+
+void MainScreen::_fit_battle_layout() {
+    if (!tree())
+        return;
+    _fit_header_target();
+    const Vec2 viewport = tree()->platform().view_size();
+    const bool expanded = _expanded_panel_route >= 0 && _expanded_panel_route == _page_index;
+    if (_context_arena) {
+        double height;
+        if (expanded) {
+            height = std::max(100.0, viewport.y * 0.1);
+        } else if (_page_index == 2) {
+            // Where the chat strip begins on the skills page.
+            const double chat = std::round(0.59 * viewport.y - 84.0 * viewport.x / 320.0);
+            height =
+                std::max(_context_combat_minimum_height(), chat - _context_arena->global_position().y - 6.0);
+        } else {
+            height = std::floor(viewport.y * page_battle_share(_page_index));
+        }
+        _context_arena->set_custom_minimum_size({_context_arena->custom_minimum_size().x, float(height)});
+        if (auto *atlas = dynamic_cast<AtlasBattleView *>(_battle)) {
+            if (_page_index != 2)
+                atlas->compact_arena = false;
+            else if (!expanded)
+                atlas->compact_arena = true;
+        }
+    }
+    if (_page_index != ROUTE_BATTLE || !_root_box)
+        return;
+    auto *arena = dynamic_cast<Control *>(_root_box->find("CombatArena"));
+    auto *host = dynamic_cast<Control *>(_root_box->find("FixedBattleHost"));
+    if (!arena || !host)
+        return;
+    const float target = _touch_target();
+    const Vec2 origin = arena->global_position();
+    const Rect2 shown = canvas_rect(*arena).intersection(canvas_rect(*host));
+    if (auto *automatic = dynamic_cast<Control *>(arena->find_child("AutoSkills"))) {
+        automatic->set_custom_minimum_size({target, target});
+        const Vec2 need = automatic->combined_minimum_size();
+        const float side = std::max({64.0f, target, need.x, need.y});
+        automatic->set_custom_minimum_size({side, side});
+        const float left = std::max(0.0f, shown.right() - origin.x - side - 6);
+        const float top = std::max(0.0f, shown.bottom() - origin.y - side - 6);
+        automatic->set_anchors(Sides(0, 0, 0, 0));
+        automatic->set_offsets(Sides(left, top, left + side, top + side));
+    }
+    if (auto *quit = dynamic_cast<Control *>(arena->find_child("QuitEncounter"))) {
+        const float w = std::max(QUIT_W, target), h = std::max(QUIT_SIDE, target);
+        quit->set_custom_minimum_size({w, h});
+        quit->set_anchors(Sides(0, 0, 0, 0));
+        quit->set_offsets(Sides(12, QUIT_TOP, 12 + w, QUIT_TOP + h));
+    }
+    _snapshot_timer = 1.0;
+}
+
+// The menu and profile buttons of the top bar at least a finger wide; the menu button is pushed
+// below the unsafe top band.
+void MainScreen::_fit_header_target() {
+    if (!_root_box || !tree())
+        return;
+    auto *menu = dynamic_cast<Control *>(_root_box->find("HamburgerMenu"));
+    if (!menu)
+        return;
+    const Platform &platform = tree()->platform();
+    double physical = 48.0;
+    if (platform.platform_name() == "Android")
+        physical = 48.0 * std::max(1.0, platform.screen_density() / 160.0);
+    const double s = std::max(0.01, double(screen_scale().x));
+    const float side = float(std::max(54.0, std::ceil(physical / s)));
+    const float half = side / 2;
+    menu->set_custom_minimum_size({side, side});
+    float shift = 0;
+    if (auto *parent = dynamic_cast<Control *>(menu->parent())) {
+        const float centred_top = parent->global_position().y + parent->size().y / 2 - half;
+        const float safe_top = _safe_area ? _safe_area->margins().top : 0.0f;
+        shift = std::max(0.0f, safe_top - centred_top);
+    }
+    menu->set_offsets(Sides(-half, -half + shift, half, half + shift));
+    if (auto *profile = dynamic_cast<Control *>(_root_box->find("PlayerProfileButton"))) {
+        profile->set_custom_minimum_size({side, side});
+        profile->set_offsets(Sides(-half, -half, half, half));
+    }
 }

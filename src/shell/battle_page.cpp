@@ -121,6 +121,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     host->set_v_size_flags(EXPAND_FILL);
     host->set_mouse_filter(MouseFilter::Ignore);
     host->set_clip_contents(true);
+    host->resized.connect([this] { _schedule_battle_fit(); });
     auto *box = host->make_child<VBoxContainer>("BattlePageBox");
     box->set_v_size_flags(EXPAND_FILL);
     box->set_mouse_filter(MouseFilter::Ignore);
@@ -354,6 +355,7 @@ void MainScreen::_toggle_skill_auto() {
     _perform([this] { return game->save_game(); });
     _update_hud();
     _sync_auto_gear(0);
+    _paint_slot_auto_tags();
 }
 
 void MainScreen::_confirm_quit_encounter() {

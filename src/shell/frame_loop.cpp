@@ -101,6 +101,9 @@ void MainScreen::process(double dt) {
     if (due && _battle) {
         _snapshot_timer = 0.0;
         _battle->set_snapshot(_battle_snapshot());
+    } else if (ticked) {
+        // A forced snapshot may have moved the cadence off the ticks: the frame after a tick sends.
+        _snapshot_timer = std::max(_snapshot_timer, 1.0 / 30.0 - FRAME_SLACK);
     }
     _perf->lap("snapshot");
 

@@ -121,21 +121,6 @@ int stage_row(int64_t stage) {
 
 } // namespace
 
-std::optional<Enemy> MainScreen::_fight_target(const Dict &field) const {
-    if (!game)
-        return std::nullopt;
-    const bool boss_mode = json::text(field, "mode") == "boss";
-    for (const Enemy &e : game->combat.enemies) {
-        if (!e.alive() || !(e.boss || (e.terminal && boss_mode)))
-            continue;
-        Enemy target = e;
-        if (e.is_held_for_show())
-            target.hp = 0.0;
-        return target;
-    }
-    return std::nullopt;
-}
-
 void MainScreen::_refresh_battle_hud() {
     GameState &g = *game;
     const CombatState &c = g.combat;
@@ -144,8 +129,11 @@ void MainScreen::_refresh_battle_hud() {
         _ad_gold_hud->sync(json::num(state, "gold", 0.0));
 
     // The retry of a victory whose save failed.
-    if (_reward_retry_button)
+    if (_reward_retry_button &&
+        _reward_retry_button->is_visible() != (c.phase() == FightPhase::RewardPending)) {
         _reward_retry_button->set_visible(c.phase() == FightPhase::RewardPending);
+        _schedule_battle_fit();
+    }
 
     // Stage captions: area A, stage S, region R.
     const StageRecord row = db ? db->stage(stage_row(c.stage)) : StageRecord();
@@ -211,6 +199,18 @@ void MainScreen::_refresh_battle_hud() {
             b->tooltip = "Challenge this stage's guardian. Field chest progress is independent.";
         }
 
+    // The skills page's mana row.
+    if (_panel_chrome && _panel_chrome->is_visible()) {
+        const double most = g.mana_max();
+        const double now = std::clamp(c.focus, 0.0, most);
+        if (auto *value = dynamic_cast<Label *>(_panel_chrome->find("PanelManaValue")))
+            _fit_mana_caption(*value, fill("MP %d", {json::saturate_int64(std::floor(now))}));
+        if (auto *gauge = dynamic_cast<FocusGauge *>(_panel_chrome->find("PanelManaGauge"))) {
+            gauge->set_range(0, most);
+            gauge->set_value(now);
+        }
+    }
+
     const std::string description =
         stage_line + " · " + region + " · " + shown(_stage_title, json::text(*row, "name_en"));
     if (!_stage_title)
@@ -247,7 +247,7 @@ void MainScreen::_refresh_battle_hud() {
 
     // The boss gauges and QUIT show while a boss fights.
     if (_encounter_gauges) {
-        const std::optional<Enemy> boss = _fight_target(field);
+        const std::optional<FightTarget> boss = _fight_target(field);
         _encounter_gauges->set_visible(boss.has_value());
         if (_encounter_quit) {
             _encounter_quit->set_visible(boss.has_value());
@@ -264,8 +264,9 @@ void MainScreen::_refresh_battle_hud() {
             gauges.layer_caption.clear();
             if (auto *skull = dynamic_cast<Control *>(gauges.find_child("EncounterHealthSymbol")))
                 skull->set_visible(true);
-            gauges.health_caption =
-                BigNumber::short_text(boss->hp) + " / " + BigNumber::short_text(boss->max_hp);
+            gauges.health_caption = !boss->caption.empty() ? boss->caption
+                                                           : BigNumber::short_text(boss->hp) + " / " +
+                                                                 BigNumber::short_text(boss->max_hp);
             if (in_dungeon && c.dungeon.contains("lines"))
                 gauges.health_caption += fill(" ×%d", {json::whole(c.dungeon, "lines") + 1});
             const std::string who = !boss->name.empty() ? boss->name : std::string("Boss");
@@ -279,6 +280,7 @@ void MainScreen::_refresh_battle_hud() {
             if (services_.pack)
                 gauges.set_boss_element(*services_.pack,
                                         Value(element_affinity::defender_element(*services_.pack, *boss)));
+            _center_gauge_row(&gauges, _encounter_quit, _battle_space);
             gauges.queue_redraw();
         }
     }

@@ -95,6 +95,16 @@ void MainScreen::notification(Notice notice) {
         _window_focused = false;
         _apply_frame_cap();
         break;
+    case Notice::ViewResized:
+        if (_safe_area && tree()) {
+            const Platform &platform = tree()->platform();
+            const double scale = std::max(0.01, platform.stretch_scale());
+            const SafeArea area = platform.safe_area();
+            _safe_area->set_margins(Sides(float(area.left / scale), float(area.top / scale),
+                                          float(area.right / scale), float(area.bottom / scale)));
+            _schedule_battle_fit();
+        }
+        break;
     default:
         break;
     }
@@ -237,6 +247,14 @@ void MainScreen::_build_shell() {
                                         ui_kit::flat(Color(0, 0, 0, 0.15f), Color(0, 0, 0, 0), 0, 0));
     closer->gui_input.connect([this](const InputEvent &e) { _arena_strip_tap(e); });
     _context_arena->set_visible(false);
+    // The dim over an expanded catalogue follows the strip as the battle fit sizes it.
+    _context_arena->resized.connect([this] { _fit_expansion_dim(); });
+
+    // The skills page's battle chrome, filled by the page rebuild.
+    _panel_chrome = _root_box->make_child<VBoxContainer>("PanelBattleChrome");
+    _panel_chrome->add_theme_constant_override("separation", 0);
+    _panel_chrome->set_mouse_filter(MouseFilter::Ignore);
+    _panel_chrome->set_visible(false);
 
     _page_body = _root_box->make_child<PanelContainer>("PageBody");
     _page_body->set_v_size_flags(EXPAND_FILL);
@@ -247,7 +265,10 @@ void MainScreen::_build_shell() {
     _scroll->set_mouse_filter(MouseFilter::Pass);
     _page = _scroll->make_child<QuietPage>("Page");
     // The page is at least as tall as its scroll area, so its quiet background reaches the bottom.
-    _scroll->resized.connect([this] { _page->set_custom_minimum_size({0, _scroll->size().y}); });
+    _scroll->resized.connect([this] {
+        _page->set_custom_minimum_size({0, _scroll->size().y});
+        _schedule_battle_fit();
+    });
     _page->set_h_size_flags(EXPAND_FILL);
     _page->set_v_size_flags(EXPAND_FILL);
     _page->set_mouse_filter(MouseFilter::Ignore);
@@ -475,6 +496,9 @@ void MainScreen::_rebuild_page() {
             _page->remove_child(child).reset();
     const bool battle = _page_index == ROUTE_BATTLE;
     _show_battle_context(_started && !battle);
+    if (tree())
+        _context_arena->set_custom_minimum_size(
+            {0, std::floor(tree()->platform().view_size().y * float(BATTLE_STRIP_SHARE))});
     const bool expanded = _started && !battle && _expanded_panel_route == _page_index;
     _expansion_dim->set_visible(expanded);
     if (Node *closer = _context_arena->find_child("ContextArenaCloser"))
@@ -501,10 +525,15 @@ void MainScreen::_rebuild_page() {
         else
             _build_placeholder(*_page, _page_index);
     }
+    // After the page, so a page restored from the cache points the slots at the live chrome.
+    if (_started && (_page_index == 2 || _page_index == 5 || _page_index == 7))
+        _rebuild_panel_chrome();
+    _panel_chrome->set_visible(_started && _page_index == 2);
     _signature = _page_signature();
     _update_hud();
     _fit_expansion_dim();
     page_rebuilt.emit();
+    _schedule_battle_fit();
 }
 
 void MainScreen::_build_placeholder(VBoxContainer &page, int route) {

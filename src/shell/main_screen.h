@@ -355,8 +355,63 @@ public:
     bool _hud_was_in_fight = false;
     // Short mana text: "<0.1", a whole number, or one decimal cut.
     static std::string _focus_number(double value);
-    // The enemy a gauge row shows: the living boss or terminal enemy of a boss fight.
-    std::optional<Enemy> _fight_target(const Dict &field) const;
+    // The enemy a gauge row shows: the living boss or terminal enemy of a boss fight, else in a side
+    // run the living enemies pooled into one bar (with the run's caption); none without either.
+    // A wave run's bar is remembered, so it never rises within a run.
+    struct FightTarget : Enemy {
+        std::string caption;
+    };
+    std::optional<FightTarget> _fight_target(const Dict &field);
+    void _wave_run_bar(FightTarget &out, int64_t wave, int64_t waves, double pool_hp, double pool_max,
+                       const Dict &run);
+    double _wave_bar_low = 1.0;
+    int64_t _wave_bar_wave = 0;
+    // The run the bar last saw, told apart by its id, kind, depth and multiplier, and whether it
+    // had ended then.
+    std::string _wave_bar_run;
+    bool _wave_bar_run_over = false;
+
+    // The battle fit: the arena strip's height for the page, the compact arena, AUTO and QUIT at the
+    // arena's edges and the header's touch targets. Requests merge into one run at the end of the
+    // frame, at most `BATTLE_FITS_PER_FRAME` runs a frame; a request made during a run, or past the
+    // frame's runs, waits for the next frame.
+    static constexpr int BATTLE_FITS_PER_FRAME = 4;
+    static constexpr float GAUGE_SIDE = 12, QUIT_TOP = 150, QUIT_W = 88, QUIT_SIDE = 78;
+    // Share of the viewport height the arena strip takes above a route's page.
+    static double page_battle_share(int route);
+    void _schedule_battle_fit();
+    void _fit_battle_layout();
+    void _fit_header_target();
+    // 48 screen pixels in canvas units, by the main window's on-screen scale.
+    float _touch_target() const;
+    double _context_combat_minimum_height();
+    void _center_gauge_row(Control *row, Control *quit, Control *area);
+    int battle_fit_runs() const { return _battle_fit_count; }
+    bool battle_fit_pending() const { return _battle_fit_pending; }
+
+    // The panel battle chrome of the skills page (the mana row, the slot row in one scrolling line
+    // and the expand control) with its own AUTO in the arena strip; rebuilt only when its key
+    // changes. Also the slot row's corner chips and tags.
+    void _build_panel_battle_chrome();
+    void _build_panel_expand();
+    std::string _panel_chrome_key();
+    // The chrome step of a page rebuild for routes 2, 5 and 7.
+    void _rebuild_panel_chrome();
+    std::string _panel_chrome_built_key;
+    std::vector<Button *> _panel_chrome_buttons;
+    std::vector<Label *> _panel_chrome_labels;
+    int panel_chrome_builds = 0;
+    VBoxContainer *panel_battle_chrome() const { return _panel_chrome; }
+    static constexpr int SLOT_CHIP_FONT = 15;
+    static constexpr float SLOT_CHIP_INSET = 0.17f, PASSIVE_TAG_W = 86;
+    void _paint_slot_auto_tag(Control &tag);
+    void _paint_slot_auto_tags();
+    StyleBoxRef _slot_chip_style();
+    void _fit_slot_chip(Control &chip, bool top);
+    void _fit_slot_auto_tag(Control &tag);
+    static std::unique_ptr<PanelContainer> passive_slot_tag(MainScreen &host);
+    // The element a skill is shown in: its catalogue or table element, "physical" by default.
+    std::string _skill_presentation_element(std::string_view id) const;
 
     // The battle page's controls (none off the battle page).
     Label *_stage_number = nullptr;
@@ -443,6 +498,17 @@ protected:
     // The battle page's controls are forgotten before the page box is cleared.
     void _forget_battle_page();
     Control *_expansion_dim = nullptr;
+
+    // The battle fit's scheduler.
+    void _battle_fit_run();
+    bool _battle_fit_pending = false;
+    bool _battle_fit_running = false;
+    int64_t _battle_fit_frame = -1;
+    int _battle_fit_frame_runs = 0;
+    int _battle_fit_count = 0;
+    VBoxContainer *_panel_chrome = nullptr;
+    NodeRef _panel_chrome_first;
+    StyleBoxRef _slot_chip_box;
 
     HostServices services_;
     std::shared_ptr<GameState> game_;

@@ -4,6 +4,7 @@
 
 #include "engine/canvas.h"
 #include "engine/widgets.h"
+#include "ui/ui_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,26 @@ void DrawnGlyph::draw(Canvas &canvas) {
         canvas.draw_polyline(outline, color_, 2, true);
         canvas.draw_line(at(0.36f, 0.12f), at(0.36f, 0.78f), color_, 2);
         canvas.draw_line(at(0.64f, 0.22f), at(0.64f, 0.88f), color_, 2);
+        break;
+    }
+    case Kind::Padlock: {
+        const float lock = side / 3;
+        const Vec2 c = o + Vec2(side / 2, side / 2);
+        const Rect2 body(c + Vec2(-lock / 2, -lock * 0.1f), Vec2(lock, lock * 0.6f));
+        canvas.draw_arc(Vec2(c.x, body.position.y), lock * 0.3f, float(std::numbers::pi),
+                        float(2 * std::numbers::pi), 13, color_, 2);
+        for (float x : {c.x - lock * 0.3f, c.x + lock * 0.3f})
+            canvas.draw_line(Vec2(x, body.position.y), Vec2(x, body.position.y + 1), color_, 2);
+        canvas.draw_rect(body, ui_kit::MUTED);
+        canvas.draw_circle(c + Vec2(0, lock * 0.18f), std::max(1.0f, lock * 0.08f), ink);
+        break;
+    }
+    case Kind::Plus:
+    case Kind::Minus: {
+        const Vec2 c = o + Vec2(side / 2, side / 2);
+        canvas.draw_line(c - Vec2(8, 0), c + Vec2(8, 0), color_, 2);
+        if (kind_ == Kind::Plus)
+            canvas.draw_line(c - Vec2(0, 8), c + Vec2(0, 8), color_, 2);
         break;
     }
     }

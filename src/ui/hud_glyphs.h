@@ -11,7 +11,9 @@
 
 class DrawnGlyph : public Control {
 public:
-    enum class Kind : uint8_t { Hourglass, Skull, FoldedMap };
+    // Padlock: a shackle arc in the glyph's colour over a filled muted body, a third of the glyph's
+    // side (it stands for a lock picture over a whole slot). Plus and Minus: 16 units, 2 thick.
+    enum class Kind : uint8_t { Hourglass, Skull, FoldedMap, Padlock, Plus, Minus };
     DrawnGlyph(std::string name, Kind kind, Color color);
     Kind kind() const { return kind_; }
     // The kind a picture path stands for (the hourglass unless it names a skull or a map).

@@ -1,0 +1,74 @@
+#pragma once
+// A headless run of the game on a screen of a given pixel size, its clock driven by hand, with a
+// character created and fighting on the battle page.
+
+#include "base/clock.h"
+#include "engine/app.h"
+#include "engine/input.h"
+#include "engine/tree.h"
+#include "game/game_state.h"
+#include "game_run.h"
+#include "shell/main_screen.h"
+#include "shell/shell.h"
+
+namespace sized_run {
+
+class Phone {
+public:
+    explicit Phone(Vec2i pixels)
+        : app_(options(pixels)), input_(app_.tree(), &app_), shell_(app_, shell(data_, clock_)) {
+        shell_.register_scene();
+        app_.start();
+        frames(2);
+        if (Control *awaken = find("AWAKEN")) {
+            const Rect2 r = awaken->global_rect();
+            input_.pointer_down(r.position + r.size * 0.5f);
+            input_.pointer_up(r.position + r.size * 0.5f);
+        }
+        frames(3);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            app_.frame(FIXED_STEP);
+    }
+    App &app() { return app_; }
+    Tree &tree() { return app_.tree(); }
+    MainScreen &screen() { return *shell_.screen(); }
+    GameState &game() { return *shell_.screen()->game; }
+    template <class T = Control> T *find(std::string_view name) {
+        Node *n = shell_.screen() ? shell_.screen()->find(name) : nullptr;
+        return n ? dynamic_cast<T *>(n) : nullptr;
+    }
+    // Saves the frame as a PNG and answers its pixels.
+    Image shot(const std::string &name) {
+        bool saved = false;
+        app_.capture(game_run::shot_path(name), [&](bool ok) { saved = ok; });
+        frames(1);
+        EXPECT_TRUE(saved) << name;
+        return app_.render_backend()->read_pixels().value_or(Image());
+    }
+
+private:
+    static AppOptions options(Vec2i pixels) {
+        AppOptions o;
+        o.headless = true;
+        o.size = pixels;
+        return o;
+    }
+    static ShellOptions shell(const game_run::Scratch &data, const ManualClock &clock) {
+        ShellOptions s;
+        s.data_dir = data.str();
+        s.pack_dir = DRAVIK_PACK_DIR;
+        s.clock = &clock;
+        return s;
+    }
+
+    game_run::Scratch data_;
+    ManualClock clock_;
+    App app_;
+    InputRouter input_;
+    Shell shell_;
+};
+
+} // namespace sized_run
