@@ -193,7 +193,9 @@ void SkillDockLayout::recompute() {
         gauge = find_control(*surface, PANEL_MANA_GAUGE);
     }
     if (value) {
-        value->set_custom_minimum_size({0, value->custom_minimum_size().y});
+        // A caption held at a reserved width shows nothing without it: it keeps that width.
+        if (!value->has_meta("mana_caption_width"))
+            value->set_custom_minimum_size({0, value->custom_minimum_size().y});
         skills_density_layout::apply_control(*value);
     }
     if (gauge)
