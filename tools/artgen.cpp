@@ -8,8 +8,9 @@
 
 #include "artgen_actors.h"
 #include "artgen_gain_icons.h"
-#include "artgen_scenes.h"
 #include "artgen_gear.h"
+#include "artgen_hud_icons.h"
+#include "artgen_scenes.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
@@ -156,6 +157,8 @@ int main(int argc, char **argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
+    if (!artgen_hud_icons::draw(files, argv[2]))
+        return 1;
     int drawn = 0;
     for (const Value &v : json::list(doc.value.get_object(), "skills")) {
         const Dict *row = v.if_object();

@@ -7,4 +7,12 @@ double mult() {
     return 1.0;
 }
 
+Dict active_buff() {
+    return {};
+}
+
+double now(const ServerClock &clock) {
+    return clock.unix();
+}
+
 } // namespace broadcasts

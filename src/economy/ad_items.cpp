@@ -11,6 +11,15 @@ bool ad_items::active(const Dict &state, std::string_view id, double now) {
     return t && *t > now;
 }
 
+int64_t ad_items::remaining(const Dict &state, std::string_view id, double now) {
+    const Value *end = json::rec(json::rec(state, "ad_items"), "until").if_contains(id);
+    const auto t = end ? json::number_of(*end) : std::nullopt;
+    if (!t || std::isnan(*t) || !std::isfinite(now) || !(*t > now))
+        return 0;
+    // A stored end far in the future still reads as a bounded whole number.
+    return int64_t(std::ceil(std::min(*t - now, 1e12)));
+}
+
 double ad_items::multiplier(const Dict &state, std::string_view id, double now) {
     if (id != "gold" && id != "xp" && id != "cube")
         return 1.0;

@@ -3,8 +3,16 @@
 namespace ash_hour {
 
 // The ash hour is switched off until its schedule is configured.
+bool active() {
+    return false;
+}
+
+int64_t seconds_to_change() {
+    return 0;
+}
+
 double mult() {
-    return 1.0;
+    return active() ? MULT : 1.0;
 }
 
 } // namespace ash_hour

@@ -16,6 +16,7 @@
 #include "ui/drag_scroll_surface.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
+#include "ui/skill_dock_layout.h"
 #include "ui/skill_element_grid.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
@@ -354,9 +355,10 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
         _skill_buttons.push_back(slot);
         _skill_labels.push_back(label);
     }
-    // The skill dock layout's install call belongs here, once per surface: the chrome in the compact
-    // form, the dock column (the parent's parent) in the normal form, with the root column as the
-    // width reference.
+    // Five touchable squares across any phone: the chrome in the compact form, the dock column (the
+    // parent's parent) in the normal form, measured against the root column.
+    if (Control *surface = compact ? &parent : parent.parent_control())
+        skill_dock_layout::install(*surface, _root_box);
     if (compact)
         drag_scroll_surface::install(NodeRef(holder));
 }

@@ -18,6 +18,8 @@
 #include "presentation/battle_view_leaf.h"
 #include "shell/pages/shop_page.h"
 #include "ui/ad_gold_hud.h"
+#include "ui/battle_side_hud.h"
+#include "ui/buff_tray.h"
 #include "ui/button_skin_v2.h"
 #include "ui/gear_category_chrome.h"
 #include "ui/hud_gauges.h"
@@ -121,6 +123,13 @@ void AtlasMain::_host_additions() {
     _page_cache_debug = std::getenv("MORVANE_PAGE_CACHE_DEBUG") != nullptr;
     if (_may_warm())
         add_child(std::make_unique<RenderWarmup>());
+    // The battle HUD's widgets over the fight: the spirit chips and doors, and the boost tray.
+    auto side_hud = std::make_unique<BattleSideHud>();
+    side_hud->setup(*this);
+    add_child(std::move(side_hud));
+    auto tray = std::make_unique<BuffTray>();
+    tray->setup(*this);
+    add_child(std::move(tray));
 }
 
 void AtlasMain::_show_menu_backdrop(bool on) {

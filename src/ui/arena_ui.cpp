@@ -10,4 +10,8 @@ void on_result(MainScreen & /*host*/, const Dict &payload) {
 
 void sync_hud(MainScreen & /*host*/) {}
 
+void show(MainScreen & /*host*/) {
+    log_line::info("MORVANE_ONLINE", "arena_ui: the arena screen is not available yet");
+}
+
 } // namespace arena_ui

@@ -11,4 +11,6 @@ namespace arena_ui {
 void on_result(MainScreen &host, const Dict &payload);
 // Brings the HUD in step with an arena duel; no duel runs here yet, so it leaves the HUD alone.
 void sync_hud(MainScreen &host);
+// Opens the arena screen; until it arrives only logged.
+void show(MainScreen &host);
 } // namespace arena_ui

@@ -8,4 +8,8 @@ void on_result(MainScreen & /*host*/, const Dict &payload) {
     log_line::info("GUILD_BOSS_RESULT", json::flag(payload, "success") ? "won" : "lost");
 }
 
+void show(MainScreen & /*host*/) {
+    log_line::info("MORVANE_ONLINE", "guild_ui: the guild screen is not available yet");
+}
+
 } // namespace guild_ui

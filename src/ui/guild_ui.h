@@ -9,4 +9,6 @@ class MainScreen;
 namespace guild_ui {
 // A finished fight's result event, handed over whole.
 void on_result(MainScreen &host, const Dict &payload);
+// Opens the guild screen; until it arrives only logged.
+void show(MainScreen &host);
 } // namespace guild_ui

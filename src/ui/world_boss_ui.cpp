@@ -8,4 +8,8 @@ void on_result(MainScreen & /*host*/, const Dict &payload) {
     log_line::info("WORLD_BOSS_RESULT", json::flag(payload, "success") ? "won" : "lost");
 }
 
+void show(MainScreen & /*host*/) {
+    log_line::info("MORVANE_ONLINE", "world_boss_ui: the world boss screen is not available yet");
+}
+
 } // namespace world_boss_ui

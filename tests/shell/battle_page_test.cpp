@@ -89,7 +89,7 @@ TEST(BattlePage, BuildsTheNamedTreeInOrder) {
     EXPECT_TRUE(p.run.find("AdGoldHud")->find_child("BattleGoldReadout"));
     const auto dock = names(p.run.find("BattleDockColumn"));
     EXPECT_EQ(dock, (std::vector<std::string>{"GuideStripSlot", "BattleFocusMargin", "SkillDockInset",
-                                              "DockSpacer"}));
+                                              "SkillDockLayout", "DockSpacer"}));
     EXPECT_TRUE(p.run.find("BattleFocusProgress"));
     EXPECT_TRUE(p.run.find("SkillDockInset")->find_child("ActiveSkillDock"));
     EXPECT_TRUE(p.run.find("SkillSlot1"));

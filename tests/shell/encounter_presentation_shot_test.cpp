@@ -98,7 +98,10 @@ TEST(EncounterFeed, TheFrameLoopFeedsTheLayerABuffTrayIncluded) {
     EXPECT_EQ(layer.field_gauge_rect,
               Rect2(gauge->global_position() - screen.global_position(), gauge->size()));
 
-    // A tray reaching below the feed's own top moves the feed, and the toast, down with it.
+    // A tray reaching below the feed's own top moves the feed, and the toast, down with it. The
+    // game's own tray places itself, so a stand-in at a chosen place takes its name.
+    if (Node *real = screen.find_child("BuffTray"))
+        screen.remove_child(real).reset();
     const EncounterPresentation::FeedLayout before = layer.feed_layout();
     const float s = before.scale;
     const float tray_bottom = before.top + 60.0f;

@@ -188,7 +188,7 @@ TEST(FrameLoopEncounter, WhatCountsTowardTheHudFloor) {
     Control *arena = d.run().find("CombatArena");
     ASSERT_TRUE(arena);
     // The battle page's own controls step aside for the rows' stand-ins of the same names.
-    for (const char *name : {"QuitEncounter", "EncounterGauges", "BattleGoldReadout"})
+    for (const char *name : {"QuitEncounter", "EncounterGauges", "BattleGoldReadout", "BuffTray"})
         if (Node *own = d.run().find(name))
             own->set_name(std::string("Page") + name);
     struct Row {
