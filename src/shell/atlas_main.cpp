@@ -17,6 +17,7 @@
 #include "presentation/battle_view.h"
 #include "presentation/battle_view_leaf.h"
 #include "shell/pages/shop_page.h"
+#include "ui/power_saving_button.h"
 #include "ui/ad_gold_hud.h"
 #include "ui/button_skin_v2.h"
 #include "ui/gear_category_chrome.h"
@@ -121,6 +122,7 @@ void AtlasMain::_host_additions() {
     _page_cache_debug = std::getenv("MORVANE_PAGE_CACHE_DEBUG") != nullptr;
     if (_may_warm())
         add_child(std::make_unique<RenderWarmup>());
+    power_saving_button::setup(*this);
 }
 
 void AtlasMain::_show_menu_backdrop(bool on) {
