@@ -145,7 +145,8 @@ void MainScreen::_handle_back() {
         reveal->_confirm();
         return;
     }
-    if (free_child(*this, "IconHelp") || free_child(*this, "HelpLayer") || free_child(*this, "PlayerInfoLayer"))
+    if (free_child(*this, "IconHelp") || free_child(*this, "HelpLayer") ||
+        free_child(*this, "PlayerInfoLayer"))
         return;
     if (overlay()) {
         _dismiss_modal();
@@ -241,7 +242,8 @@ std::string MainScreen::world_watchdog_check() {
             game->combat.paused = false;
         repaired = name;
         world_recoveries.push_back(name);
-        const std::string line = "world_stall_recovered:" + name + " stage=" + std::to_string(game->combat.stage) +
+        const std::string line = "world_stall_recovered:" + name +
+                                 " stage=" + std::to_string(game->combat.stage) +
                                  " phase=" + std::string(text_of(game->combat.encounter_phase()));
         log_line::info("MORVANE_WATCHDOG", line);
         crash_log(tree(), line);
@@ -255,5 +257,6 @@ void MainScreen::_crumb(const std::string &line) {
     log_line::info("MORVANE_CRUMB", line);
     crash_log(tree(), truncate_chars(line, CRUMB_CHARS));
     if (services_.files)
-        game_analytics::note_screen(*services_.files, truncate_chars(line, game_analytics::LAST_SCREEN_CHARS));
+        game_analytics::note_screen(*services_.files,
+                                    truncate_chars(line, game_analytics::LAST_SCREEN_CHARS));
 }

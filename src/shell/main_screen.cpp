@@ -551,4 +551,3 @@ void MainScreen::_build_placeholder(VBoxContainer &page, int route) {
 void MainScreen::_show_battle_context(bool on) {
     _context_arena->set_visible(on);
 }
-

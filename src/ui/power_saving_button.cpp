@@ -55,7 +55,8 @@ void PowerSavingButton::sync() {
         return;
     if (hud_gate::settled(this, host))
         return;
-    Control *arena = host->page_index() == MainScreen::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
+    Control *arena =
+        host->page_index() == MainScreen::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
     const bool blocked = (host->overlay() && host->overlay()->is_visible_in_tree()) ||
                          host->_expanded_panel_route == host->page_index();
     const bool shown = arena && arena->is_visible_in_tree() && !blocked && host->started();

@@ -158,7 +158,8 @@ TEST_F(PowerSaving, TheClockStageAndBatteryTexts) {
         else
             run().game().state.erase("selected_stage");
         device_.battery = -1;
-        auto *overlay = dynamic_cast<PowerSavingOverlay *>(host().find_child(power_saving_overlay::NODE_NAME));
+        auto *overlay =
+            dynamic_cast<PowerSavingOverlay *>(host().find_child(power_saving_overlay::NODE_NAME));
         overlay->step(1.0);
         EXPECT_EQ(in_overlay<Label>("PowerSavingStage")->text(), s.shown);
         EXPECT_FALSE(in_overlay("PowerSavingBattery")->is_visible());
