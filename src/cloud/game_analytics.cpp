@@ -1,5 +1,8 @@
 #include "cloud/game_analytics.h"
 
+#include "base/files.h"
+#include "base/log.h"
+
 #include <string>
 
 namespace game_analytics {
@@ -38,6 +41,13 @@ void spend(std::string_view currency, int64_t amount, std::string_view system) {
 void offline_claimed(int64_t seconds, int64_t bonus_percent) {
     if (live)
         live->offline_claimed(seconds, bonus_percent);
+}
+
+bool note_screen(FileSystem &data, std::string_view line) {
+    FileResult written = data.write_text(LAST_SCREEN_FILE, line);
+    if (!written)
+        log_line::warn("MORVANE_CRUMB", "last screen not kept: " + written.error);
+    return written.ok;
 }
 
 } // namespace game_analytics

@@ -2,8 +2,11 @@
 // Analytics events of the game. Every call does nothing while no recorder is live; the cloud layer
 // installs one when the player's analytics run, and tests install their own.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+class FileSystem;
 
 namespace game_analytics {
 
@@ -29,5 +32,12 @@ void earn(std::string_view currency, int64_t amount, std::string_view reason);
 void spend(std::string_view currency, int64_t amount, std::string_view system);
 // "offline_reward_claimed": the claimed seconds and the advert bonus.
 void offline_claimed(int64_t seconds, int64_t bonus_percent);
+
+// The last screen the player saw, for a crash report: "last_screen.txt" in the data folder holds
+// the line, which the caller has cut to its first `LAST_SCREEN_CHARS` characters (the character
+// cut lives with the text helpers, above this layer). Answers whether the file was written.
+inline constexpr const char *LAST_SCREEN_FILE = "last_screen.txt";
+inline constexpr size_t LAST_SCREEN_CHARS = 40;
+bool note_screen(FileSystem &data, std::string_view line);
 
 } // namespace game_analytics

@@ -274,9 +274,11 @@ void App::handle(const SDL_Event &e) {
         ask_close();
         return;
     case SDL_APP_WILLENTERBACKGROUND:
+        backgrounded_ = true;
         tree.notify(Notice::AppPaused);
         return;
     case SDL_APP_DIDENTERFOREGROUND:
+        backgrounded_ = false;
         tree.notify(Notice::AppResumed);
         return;
     case SDL_KEYDOWN:

@@ -111,6 +111,7 @@ public:
     int frame_cap() const override { return frame_cap_; }
     void set_frame_cap(int fps) override;
     bool headless() const override { return options_.headless; }
+    bool in_foreground() const override { return !minimised_ && !backgrounded_; }
     const std::vector<std::string> &arguments() const override { return options_.arguments; }
     const std::vector<std::string> &user_arguments() const override { return options_.user_arguments; }
     std::optional<std::string> env(std::string_view name) const override;
@@ -146,6 +147,7 @@ private:
     std::string no_display_;
     bool signals_installed_ = false;
     bool minimised_ = false;
+    bool backgrounded_ = false;
     bool close_asked_ = false;
     Color clear_color_ = BLACK;
     DrawPass draw_pass_;

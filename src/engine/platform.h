@@ -49,6 +49,8 @@ public:
     virtual void set_frame_cap(int fps) = 0;
 
     virtual bool headless() const = 0;
+    // The app is shown: not minimised on the desktop, not in the background on the phone.
+    virtual bool in_foreground() const { return true; }
     // Command-line arguments before the "--" separator (without the program name), and after it.
     virtual const std::vector<std::string> &arguments() const = 0;
     virtual const std::vector<std::string> &user_arguments() const = 0;
@@ -73,6 +75,7 @@ public:
     bool vsync_on = false;
     int cap = 60;
     bool is_headless = true;
+    bool foreground = true;
     std::vector<std::string> args;
     std::vector<std::string> user_args;
     std::map<std::string, std::string, std::less<>> environment;
@@ -91,6 +94,7 @@ public:
     int frame_cap() const override { return cap; }
     void set_frame_cap(int fps) override { cap = fps; }
     bool headless() const override { return is_headless; }
+    bool in_foreground() const override { return foreground; }
     const std::vector<std::string> &arguments() const override { return args; }
     const std::vector<std::string> &user_arguments() const override { return user_args; }
     std::optional<std::string> env(std::string_view key) const override {

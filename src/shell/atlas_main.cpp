@@ -24,6 +24,7 @@
 #include "ui/gear_category_chrome.h"
 #include "ui/hud_gauges.h"
 #include "ui/icon_fill.h"
+#include "ui/power_saving_button.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/render_warmup.h"
 #include "ui/skill_menu_chrome.h"
@@ -130,6 +131,7 @@ void AtlasMain::_host_additions() {
     auto tray = std::make_unique<BuffTray>();
     tray->setup(*this);
     add_child(std::move(tray));
+    power_saving_button::setup(*this);
 }
 
 void AtlasMain::_show_menu_backdrop(bool on) {

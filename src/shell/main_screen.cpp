@@ -44,6 +44,7 @@ MainScreen::MainScreen(HostServices services) : Control("Main"), services_(std::
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     set_mouse_filter(MouseFilter::Ignore);
     set_process_mode(ProcessMode::Always);
+    device = services_.device;
 }
 
 MainScreen::~MainScreen() {
@@ -66,34 +67,14 @@ void MainScreen::notification(Notice notice) {
         _boot();
         break;
     case Notice::BackRequest:
-        _handle_back();
-        break;
     case Notice::CloseRequest:
-        _close_request();
-        break;
     case Notice::AppPaused:
-        if (game && _started && !game->state.empty()) {
-            game->record_foreground_presence();
-            game->save_game();
-        }
-        _suspended = true;
-        _perf->reset();
-        if (audio)
-            audio->suspend(true);
-        break;
     case Notice::AppResumed:
-        _suspended = false;
-        _tick_accumulator = 0.0;
-        if (audio)
-            audio->suspend(false);
-        break;
     case Notice::FocusIn:
-        _window_focused = true;
-        _apply_frame_cap();
-        break;
     case Notice::FocusOut:
-        _window_focused = false;
-        _apply_frame_cap();
+    case Notice::LanguageChanged:
+    case Notice::Predelete:
+        _application_event(notice);
         break;
     case Notice::ViewResized:
         if (_safe_area && tree()) {
@@ -176,11 +157,6 @@ void MainScreen::_finish_boot() {
 bool MainScreen::_may_warm() const {
     return tree() && (!tree()->platform().headless() || services_.software_display) &&
            tree()->current_scene() == this;
-}
-
-void MainScreen::_crumb(const std::string &line) {
-    if (!boot_warming)
-        log_line::info("MORVANE_CRUMB", line);
 }
 
 BootCover *MainScreen::boot_cover() const {
@@ -380,12 +356,6 @@ void MainScreen::_load_story_passages() {
     log_line::info("MORVANE_STORY", std::to_string(count) + " story passages");
 }
 
-void MainScreen::_start_world_watchdog() {
-    auto watchdog = std::make_unique<Node>("WorldWatchdog");
-    watchdog->set_process_mode(ProcessMode::Always);
-    add_child(std::move(watchdog));
-}
-
 void MainScreen::_connect_game() {
     links_.emplace_back(game->event.connect([this](const std::string &message) { _toast_message(message); }));
     links_.emplace_back(game->changed.connect([this] { _refresh_timer = HUD_EVERY; }));
@@ -581,34 +551,4 @@ void MainScreen::_build_placeholder(VBoxContainer &page, int route) {
 
 void MainScreen::_show_battle_context(bool on) {
     _context_arena->set_visible(on);
-}
-
-// The back button: the first layer that is up acts. Layers not built yet never match.
-void MainScreen::_handle_back() {
-    if (_content_stopped)
-        return;
-    if (overlay()) {
-        _dismiss_modal();
-        return;
-    }
-    if (!_started)
-        return;
-    if (_page_index != ROUTE_BATTLE) {
-        _navigate(ROUTE_BATTLE);
-        return;
-    }
-    _show_quit_confirm();
-}
-
-// Closing the window saves once; a failure is logged and the game quits anyway, since the player
-// asked the window to go.
-void MainScreen::_close_request() {
-    if (!game || !_started || game->state.empty())
-        return;
-    tree()->hold_quit();
-    game->record_foreground_presence();
-    Dict saved = game->save_game();
-    if (!json::flag(saved, "ok"))
-        log_line::error("MORVANE_SAVE", "save on close failed: " + json::text(saved, "message"));
-    thread_load::quit(*tree());
 }

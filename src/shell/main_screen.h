@@ -38,6 +38,7 @@ struct AudioSettings;
 class BattleView;
 class BootCover;
 class ContentDB;
+class Device;
 class EncounterPresentation;
 class GameState;
 class PlayerTopBar;
@@ -56,6 +57,8 @@ struct HostServices {
     bool software_display = false;
     // The build's version, shown in the settings window.
     std::string version = "0.1.0";
+    // The phone's battery and local time; null: unknown.
+    Device *device = nullptr;
 };
 
 class MainScreen : public Control {
@@ -114,6 +117,9 @@ public:
     bool system_screen() const;
     const std::string &overlay_title() const { return _overlay_title; }
     BattleView *battle_view() const { return _battle; }
+    // The battle page's arena and the strip over the other routes' pages.
+    Control *battle_space() const { return _battle_space; }
+    Control *context_arena() const { return _context_arena; }
     Label *toast() const { return _toast; }
     double toast_time() const { return _toast_time; }
     int ticks() const { return _ticks; }
@@ -178,8 +184,10 @@ public:
     virtual void _navigate(int index);
     // The live slot assignment for a skill; it comes with the skill screens.
     virtual void _show_skill_slots(std::string_view id) { (void)id; }
-    // A navigation or window breadcrumb, kept out of the logs while the warm-up runs.
+    // A navigation or window breadcrumb, kept out of the logs while the warm-up runs: the crash log
+    // gets its first `CRUMB_CHARS` characters, the last-screen file its first 40.
     void _crumb(const std::string &line);
+    static constexpr size_t CRUMB_CHARS = 80;
     virtual void _rebuild_page();
     void _update_hud();
     void _update_hud_audio();
@@ -195,6 +203,29 @@ public:
     void _set_boot_hold(bool on);
     // The frame rate the settings and the screen ask for now.
     int wanted_frame_rate() const;
+
+    // Life on the phone: background and resume, and the watchdog that repairs a stalled world.
+    static constexpr double WATCH_EVERY = 2.0;
+    static constexpr int WATCH_STRIKES = 2;
+    static constexpr const char *RESTORE_FAILED =
+        "Saved data could not be restored. Your current session is still available.";
+    // The cause this check repaired ("" when none); the watchdog's timer calls it every 2 s.
+    std::string world_watchdog_check();
+    void _resume_from_background();
+    // The share sheet's and the community link's rewards when the player comes back; nothing to
+    // pay until those rewards exist.
+    void _share_returned() {}
+    void _discord_returned() {}
+    bool suspended() const { return _suspended; }
+    bool window_focused() const { return _window_focused; }
+    int64_t last_touch_ms() const { return _last_touch_ms; }
+    // Every repair the watchdog made, in order.
+    std::vector<std::string> world_recoveries;
+    // Whether an advert covers the app; null asks the advert service.
+    std::function<bool()> advert_showing;
+    bool _advert_showing() const;
+    // The device for the battery and the clock; starts as the services' one.
+    Device *device = nullptr;
 
     Signal<> page_rebuilt;
     // Builders that stand in for a route's own page (developer scenes and tests).
@@ -530,6 +561,8 @@ protected:
     void _begin_play();
     void _start_world_watchdog();
     void _close_request();
+    // The application events (pause, resume, focus, language, close, back, deletion) in their order.
+    void _application_event(Notice notice);
     BootCover *_show_boot_cover();
 
     // Toast layout.
@@ -613,6 +646,10 @@ protected:
     bool _content_stopped = false;
     bool _boot_holding = false;
     bool _window_focused = true;
+    int64_t _last_touch_ms = 0;
+    std::map<std::string, int, std::less<>> _watch_strikes;
+    // The pause save's failure, kept so the resume retries it before reloading an older file.
+    bool _pause_save_failed = false;
     double _tick_accumulator = 0.0;
     double _toast_time = 0.0;
     double _context_body_height_fraction = 0.38;

@@ -111,6 +111,9 @@ void Shell::register_scene() {
         services.server_clock = server_clock_.get();
         services.development = options_.development;
         services.software_display = options_.software_display;
+        if (!device_)
+            device_ = std::make_unique<SdlDevice>(*files_, app_.tree().platform().headless());
+        services.device = device_.get();
         auto screen = std::make_unique<AtlasMain>(services);
         screen_ = NodeRef(screen.get());
         return screen;

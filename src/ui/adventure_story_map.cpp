@@ -9,3 +9,7 @@ AdventureStoryMap *AdventureStoryMap::open(MainScreen & /*host*/) {
 void AdventureStoryMap::leave() {
     queue_free();
 }
+
+bool AdventureStoryMap::handle_notification(Notice /*notice*/) {
+    return false;
+}

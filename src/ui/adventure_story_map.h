@@ -19,4 +19,7 @@ public:
     // Leaves the host: kept detached for the next opening when it can, else freed; either way it
     // unregisters.
     void leave();
+    // True when the map has handled an application event (pause, resume, back, close) itself; the
+    // map has no fight or story of its own yet, so the host handles them all.
+    bool handle_notification(Notice notice);
 };

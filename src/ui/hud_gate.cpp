@@ -114,4 +114,8 @@ float band_bottom(const Rect2 &view, const Rect2 &arena) {
     return std::min(arena.bottom(), view.bottom()) - CHAT_H - CHAT_GAP;
 }
 
+Vec2 corner_position(const Control &control, const Rect2 &view, float arena_top) {
+    return {view.right() - 8.0f - control.size().x, std::max(arena_top, view.top()) + 2.0f};
+}
+
 } // namespace hud_gate

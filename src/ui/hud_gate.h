@@ -8,6 +8,7 @@
 
 #include <string>
 
+class Control;
 class MainScreen;
 class Node;
 
@@ -46,5 +47,8 @@ std::string layout_signature(const MainScreen &host);
 float spirits_left(const Rect2 &view);
 float analysis_left(const Rect2 &view);
 float band_bottom(const Rect2 &view, const Rect2 &arena);
+// A corner button's place: 8 px in from the view's right edge, 2 px below the arena's top or the
+// view's top, whichever is lower.
+Vec2 corner_position(const Control &control, const Rect2 &view, float arena_top);
 
 } // namespace hud_gate

@@ -1,0 +1,79 @@
+#include "ui/power_saving_button.h"
+
+#include "engine/style_box.h"
+#include "engine/tree.h"
+#include "game/game_state.h"
+#include "shell/main_screen.h"
+#include "ui/hud_gate.h"
+#include "ui/power_saving_overlay.h"
+#include "ui/ui_kit.h"
+
+PowerSavingButton::PowerSavingButton(MainScreen &host_screen) : Button(NODE_NAME), host(&host_screen) {
+    set_custom_minimum_size({SIZE, SIZE});
+    set_size({SIZE, SIZE});
+    // Flat: the glyph and the caption are the whole button.
+    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled"})
+        add_theme_stylebox_override(state, std::make_shared<StyleBoxEmpty>());
+    tooltip = "Power saving";
+    accessible_name = "Power saving";
+    set_visible(false);
+    set_z_index(Z);
+
+    auto *glyph = make_child<TextureRect>("PowerSavingGlyph");
+    glyph->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    glyph->set_ignore_texture_size(true);
+    glyph->set_stretch_mode(StretchMode::KeepAspectCentered);
+    glyph->set_filter(CanvasItem::FilterMode::Nearest);
+    glyph->set_mouse_filter(MouseFilter::Ignore);
+    if (TextureRef art = host->_hud_picture(GLYPH))
+        glyph->set_texture(std::move(art));
+
+    auto caption = host->_label("Saver", 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
+    caption->set_name("PowerSavingCaption");
+    caption->set_outline(5, BLACK);
+    caption->set_horizontal_alignment(TextAlign::Center);
+    caption->set_autowrap(TextWrap::None);
+    caption->set_mouse_filter(MouseFilter::Ignore);
+    caption->set_position({-14, 50});
+    caption->set_size({92, 18});
+    ui_kit::fit_font(*caption, "Saver", 90, 16, 16);
+    add(std::move(caption));
+
+    pressed.connect([this] {
+        host->play_ui_cue("click");
+        power_saving_overlay::enter(*host);
+    });
+    set_process(true);
+}
+
+void PowerSavingButton::process(double /*dt*/) {
+    sync();
+}
+
+void PowerSavingButton::sync() {
+    if (!host || !host->game || host->game->state.empty())
+        return;
+    if (hud_gate::settled(this, host))
+        return;
+    Control *arena =
+        host->page_index() == MainScreen::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
+    const bool blocked = (host->overlay() && host->overlay()->is_visible_in_tree()) ||
+                         host->_expanded_panel_route == host->page_index();
+    const bool shown = arena && arena->is_visible_in_tree() && !blocked && host->started();
+    set_visible(shown);
+    if (!shown)
+        return;
+    const Vec2 view = tree() ? tree()->platform().view_size() : host->size();
+    set_position(hud_gate::corner_position(*this, Rect2({0, 0}, view), arena->global_rect().top()));
+    set_z_index(Z);
+}
+
+namespace power_saving_button {
+
+PowerSavingButton *setup(MainScreen &host) {
+    if (auto *up = dynamic_cast<PowerSavingButton *>(host.find_child(PowerSavingButton::NODE_NAME)))
+        return up;
+    return host.add(std::make_unique<PowerSavingButton>(host));
+}
+
+} // namespace power_saving_button
