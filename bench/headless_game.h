@@ -51,20 +51,30 @@ inline std::string scratch(const std::string &name) {
     return p.string();
 }
 
-// A save of a character whose best and selected stage is `best`.
-inline void write_save(const std::string &dir, int best) {
+// A save of a new character; with a `best` above 0 its best and selected stage is `best`.
+inline void write_save(const std::string &dir, int best = 0) {
     RealFileSystem files(dir);
     PackFileSystem pack(DRAVIK_PACK_DIR);
     SystemClock clock;
     ServerClock server(clock);
     GameServices services{&files, &pack, &clock, &server};
     auto db = std::make_shared<ContentDB>(pack);
-    db->ensure_horizon(best);
+    if (best > 0)
+        db->ensure_horizon(best);
     GameState game(services, db);
     game.new_game("female", "class_muhurcu");
-    game.state["highest_stage"] = best;
-    game.state["selected_stage"] = best;
+    if (best > 0) {
+        game.state["highest_stage"] = best;
+        game.state["selected_stage"] = best;
+    }
     game.save_game();
+}
+
+// An empty scratch folder of this name holding the save of a new character.
+inline std::string new_game_save(const std::string &name) {
+    const std::string dir = scratch(name);
+    write_save(dir);
+    return dir;
 }
 
 // The game screen up over an empty scratch folder, made once for the program on the dummy video
