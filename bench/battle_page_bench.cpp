@@ -29,43 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool boss_up(HeadlessGame &run) {
-    for (const Enemy &e : run.shell.screen()->game->combat.enemies)
-        if ((e.boss || e.terminal) && e.alive())
-            return true;
-    return false;
-}
-
-// Calls the stage boss when none fights and makes it and the hero last, so the fight runs on.
-void keep_boss(HeadlessGame &run) {
-    GameState &game = *run.shell.screen()->game;
-    for (int i = 0; i < 900 && !boss_up(run); ++i) {
-        if (game.boss_challenge_ready())
-            game.begin_stage_boss();
-        run.app.frame(FIXED_STEP);
-    }
-    for (Enemy &e : game.combat.enemies)
-        if ((e.boss || e.terminal) && e.alive())
-            e.hp = e.max_hp = 1e12;
-    game.combat.hero_hp = game.combat.hero_max_hp = 1e12;
-    game.combat.terminal_elapsed = 0.0;
-}
-
 // A game on the battle page whose stage boss (or terminal enemy) is fighting.
 HeadlessGame &boss_fight() {
     static const std::string dir = headless_game::new_game_save("battle_page");
-    static std::unique_ptr<HeadlessGame> run = [] {
-        dummy_video();
-        auto r = std::make_unique<HeadlessGame>(dir);
-        r->app.start();
-        for (int i = 0; i < 3; ++i)
-            r->app.frame(FIXED_STEP);
-        keep_boss(*r);
-        for (int i = 0; i < 30; ++i)
-            r->app.frame(FIXED_STEP);
-        return r;
-    }();
-    keep_boss(*run);
+    static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
+    headless_game::keep_boss(*run);
     return *run;
 }
 
@@ -89,7 +57,7 @@ void BM_HudRefresh(benchmark::State &state) {
     MainScreen &screen = *run.shell.screen();
     for (auto _ : state)
         screen._update_hud();
-    state.SetLabel(boss_up(run) ? "boss fighting" : "no boss");
+    state.SetLabel(headless_game::boss_up(run) ? "boss fighting" : "no boss");
 }
 BENCHMARK(BM_HudRefresh)->Unit(benchmark::kMicrosecond);
 
@@ -122,12 +90,12 @@ void BM_BattlePageFrame720x1280(benchmark::State &state) {
         run.app.frame(FIXED_STEP);
         if (++n % 120 == 0) {
             state.PauseTiming();
-            keep_boss(run);
+            headless_game::keep_boss(run);
             state.ResumeTiming();
         }
     }
     run.app.painter().set_full_redraws(false);
-    state.SetLabel(boss_up(run) ? "boss fighting" : "no boss");
+    state.SetLabel(headless_game::boss_up(run) ? "boss fighting" : "no boss");
 }
 BENCHMARK(BM_BattlePageFrame720x1280)->Unit(benchmark::kMillisecond);
 

@@ -91,4 +91,40 @@ inline HeadlessGame &started(const std::string &name) {
     return *game;
 }
 
+// Whether the stage boss (or a terminal enemy) is fighting.
+inline bool boss_up(HeadlessGame &run) {
+    for (const Enemy &e : run.shell.screen()->game->combat.enemies)
+        if ((e.boss || e.terminal) && e.alive())
+            return true;
+    return false;
+}
+
+// Calls the stage boss when none fights and makes it and the hero last, so the fight runs on.
+inline void keep_boss(HeadlessGame &run) {
+    GameState &game = *run.shell.screen()->game;
+    for (int i = 0; i < 900 && !boss_up(run); ++i) {
+        if (game.boss_challenge_ready())
+            game.begin_stage_boss();
+        run.app.frame(FIXED_STEP);
+    }
+    for (Enemy &e : game.combat.enemies)
+        if ((e.boss || e.terminal) && e.alive())
+            e.hp = e.max_hp = 1e12;
+    game.combat.hero_hp = game.combat.hero_max_hp = 1e12;
+    game.combat.terminal_elapsed = 0.0;
+}
+
+// The game screen started over the save in `dir`, its stage boss fighting for 30 frames.
+inline std::unique_ptr<HeadlessGame> in_boss_fight(const std::string &dir) {
+    dummy_video();
+    auto r = std::make_unique<HeadlessGame>(dir);
+    r->app.start();
+    for (int i = 0; i < 3; ++i)
+        r->app.frame(FIXED_STEP);
+    keep_boss(*r);
+    for (int i = 0; i < 30; ++i)
+        r->app.frame(FIXED_STEP);
+    return r;
+}
+
 } // namespace headless_game

@@ -22,28 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool boss_up(MainScreen &screen) {
-    for (const Enemy &e : screen.game->combat.enemies)
-        if ((e.boss || e.terminal) && e.alive())
-            return true;
-    return false;
-}
-
-void keep_boss(HeadlessGame &run) {
-    MainScreen &screen = *run.shell.screen();
-    GameState &game = *screen.game;
-    for (int i = 0; i < 900 && !boss_up(screen); ++i) {
-        if (game.boss_challenge_ready())
-            game.begin_stage_boss();
-        run.app.frame(FIXED_STEP);
-    }
-    for (Enemy &e : game.combat.enemies)
-        if ((e.boss || e.terminal) && e.alive())
-            e.hp = e.max_hp = 1e12;
-    game.combat.hero_hp = game.combat.hero_max_hp = 1e12;
-    game.combat.terminal_elapsed = 0.0;
-}
-
 HeadlessGame &ten_slot_boss_fight() {
     static const std::string dir = [] {
         fs::path p = fs::temp_directory_path() / ("dravik_hud_refresh_bench_" + std::to_string(::getpid()));
@@ -69,18 +47,8 @@ HeadlessGame &ten_slot_boss_fight() {
         game.save_game();
         return p.string();
     }();
-    static std::unique_ptr<HeadlessGame> run = [] {
-        dummy_video();
-        auto r = std::make_unique<HeadlessGame>(dir);
-        r->app.start();
-        for (int i = 0; i < 3; ++i)
-            r->app.frame(FIXED_STEP);
-        keep_boss(*r);
-        for (int i = 0; i < 30; ++i)
-            r->app.frame(FIXED_STEP);
-        return r;
-    }();
-    keep_boss(*run);
+    static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
+    headless_game::keep_boss(*run);
     return *run;
 }
 
@@ -90,7 +58,7 @@ void BM_UpdateHudBossTenSlots(benchmark::State &state) {
     for (auto _ : state)
         screen._update_hud();
     state.counters["slots"] = double(screen._skill_buttons.size());
-    state.SetLabel(boss_up(screen) ? "boss fighting" : "no boss");
+    state.SetLabel(headless_game::boss_up(run) ? "boss fighting" : "no boss");
 }
 BENCHMARK(BM_UpdateHudBossTenSlots)->Unit(benchmark::kMicrosecond);
 
