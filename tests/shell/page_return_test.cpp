@@ -9,6 +9,7 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "page_cache_fixture.h"
 #include "presentation/loading_band.h"
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
@@ -28,28 +29,8 @@ namespace {
 
 using namespace game_run;
 
-AtlasMain &host(GameRun &run) {
-    return dynamic_cast<AtlasMain &>(run.screen());
-}
-
-struct Fixture {
-    Scratch data;
-    ManualClock clock;
-    GameRun run{data.str(), DRAVIK_PACK_DIR, nullptr, &clock};
-    Fixture() {
-        create(run);
-        page_cache_scene::install(host(run));
-        shop_page::tab() = shop_page::DEFAULT_TAB;
-        shop_page::sub() = shop_page::DEFAULT_SUB;
-    }
-    AtlasMain &screen() { return host(run); }
-    Dict &state() { return run.game().state; }
-    VBoxContainer *page() { return run.find<VBoxContainer>("Page"); }
-    void go(int route) {
-        screen()._navigate(route);
-        run.frames(1);
-    }
-};
+using page_cache_fixture::Fixture;
+using page_cache_fixture::host;
 
 // ---- The key's inputs ----
 
