@@ -16,6 +16,8 @@
 #include "shell/route_pages.h"
 #include "shell/toast_pill.h"
 #include "ui/encounter_presentation.h"
+#include "ui/battle_analysis.h"
+#include "ui/defeat_panel.h"
 #include "ui/hud_gauges.h"
 #include "ui/page_parking.h"
 #include "ui/player_top_bar.h"
@@ -130,6 +132,8 @@ void MainScreen::_boot() {
     auto encounter = std::make_unique<EncounterPresentation>(services_.pack);
     encounter->set_z_index(22);
     _encounter = add(std::move(encounter));
+    // The battle analysis button listens to the game's fights itself.
+    add(std::make_unique<BattleAnalysisButton>())->setup(*this);
     _connect_game();
     _boot_step("signals");
     // The online gate is not required until accounts exist.
@@ -588,6 +592,10 @@ void MainScreen::_handle_back() {
         return;
     if (overlay()) {
         _dismiss_modal();
+        return;
+    }
+    if (DefeatPanel *defeat = defeat_panel::panel(*this); defeat && defeat->is_visible()) {
+        defeat->dismiss();
         return;
     }
     if (!_started)
