@@ -311,8 +311,7 @@ std::string DefeatPanel::train_mode() const {
     const int64_t level = json::whole(json::rec(game->state, "training"), "attack");
     if (level >= growth_rules::training_cap("attack"))
         return "";
-    const double gold = json::num(json::rec(game->state, "wallets"), "gold");
-    if (gold >= game->train_cost("attack"))
+    if (json::num(game->state, "gold") >= game->train_cost("attack"))
         return "train";
     if (!offers::ad_free(game->state) && ad_gold::defeat_ready(game->state, today_of(*host_)))
         return "ad";

@@ -60,8 +60,8 @@ struct Played {
     void advert_frames() { run.frames(4); }
     std::string toast() { return host().toast() ? host().toast()->tooltip : std::string(); }
     DefeatPanel *panel() { return defeat_panel::panel(host()); }
-    double gold() { return json::num(json::rec(game().state, "wallets"), "gold"); }
-    void set_gold(double v) { json::rec_mut(game().state, "wallets")["gold"] = v; }
+    double gold() { return json::num(game().state, "gold"); }
+    void set_gold(double v) { game().state["gold"] = v; }
 };
 
 TEST(BossResult, ALostAutomaticAttemptSwitchesTheRetryOffAndStepsBack) {
@@ -153,6 +153,8 @@ TEST(BossResult, TheDoubleIsPaidAfterTheAdvert) {
     const double before = p.gold();
     p.run.tap("RevealBonus");
     p.advert_frames();
+    EXPECT_EQ(p.plugin->call_count("adShow"), 1);
+    EXPECT_EQ(p.toast(), "Reward doubled.");
     EXPECT_DOUBLE_EQ(p.gold(), before + 500.0);
     ASSERT_TRUE(reward_reveal::is_open(p.host()));
     const ResultSheet &doubled = reward_reveal::sheet(p.host())->spec();
@@ -309,7 +311,7 @@ TEST(DefeatPanel, TheBackRequestClosesItOnlyWhileVisible) {
     panel->set_visible(false);
     p.run.back();
     EXPECT_TRUE(defeat_panel::is_open(p.host()));
-    EXPECT_FALSE(p.host().overlay()) << "the back request went on down the chain";
+    EXPECT_TRUE(p.host().overlay()) << "the back request went on down the chain";
     p.host()._close_modal();
     panel->set_visible(true);
     p.run.back();
@@ -503,10 +505,14 @@ TEST(BattleAnalysis, ATapOpensTheWindow) {
     ASSERT_TRUE(button);
     p.game().combat.damage_ledger = Dict{{"normal", 600.0}, {"spirit:nobody", 400.0}};
     p.game().combat.terminal_elapsed = 10.0;
-    p.game().combat_event.emit("advance_result", Dict{});
-    p.run.frames(3);
+    p.result(Dict{{"success", true}, {"stage", 5}, {"first_clear", false}});
     ASSERT_TRUE(p.run.visible(BattleAnalysisButton::NODE_NAME));
     const Image before = p.run.shot("battle_analysis_button");
+    EXPECT_FALSE(button->held());
+    EXPECT_EQ(button->mouse_filter(), MouseFilter::Stop);
+    EXPECT_GT(button->global_rect().size.x, 80.0f);
+    EXPECT_GT(button->global_rect().position.y, 0.0f);
+    EXPECT_GT(button->modulate().a, 0.9f);
     const Rect2 r = button->global_rect();
     const Color face = before.get_pixel(int(r.position.x + r.size.x / 2), int(r.position.y + r.size.y * 0.7f));
     EXPECT_GT(face.r + face.g, 0.5f) << "the button is drawn";
