@@ -54,7 +54,8 @@ std::map<std::string, double, std::less<>> &sent_at() {
 }
 } // namespace
 
-bool throttled(std::string_view key, double seconds, std::string_view event_name, const Dict &params, double now) {
+bool throttled(std::string_view key, double seconds, std::string_view event_name, const Dict &params,
+               double now) {
     auto &sent = sent_at();
     if (auto it = sent.find(key); it != sent.end() && now - it->second < seconds)
         return false;

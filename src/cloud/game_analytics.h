@@ -34,7 +34,8 @@ void offline_claimed(int64_t seconds, int64_t bonus_percent);
 
 // Sends `event_name` with `params` unless `key` was sent less than `seconds` before `now` (seconds of
 // the monotonic clock); answers whether it was sent. Sent events are logged.
-bool throttled(std::string_view key, double seconds, std::string_view event_name, const Dict &params, double now);
+bool throttled(std::string_view key, double seconds, std::string_view event_name, const Dict &params,
+               double now);
 // "rewarded_offer" for a rewarded-advert offer shown at `placement`, at most once per 1800 s per
 // placement and never for a player with the ad-free benefit.
 bool ad_offer(std::string_view placement, bool ad_free, double now);

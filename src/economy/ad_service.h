@@ -11,7 +11,8 @@ class PluginRegistry;
 namespace ad_service {
 // Plays a rewarded advert for `placement` and calls `on_reward` once it is earned: at once for a
 // player with the ad-free benefit, never when no advert can be shown.
-void show_at(PluginRegistry *plugins, std::string_view placement, bool ad_free, std::function<void()> on_reward);
+void show_at(PluginRegistry *plugins, std::string_view placement, bool ad_free,
+             std::function<void()> on_reward);
 void boot();
 // An advert covers the app.
 bool showing();

@@ -134,7 +134,8 @@ void MainScreen::_show_boss_result(const Dict &record) {
     play_review::note("region_boss");
     std::function<void()> after;
     if (stage == REGION_STAGE && has_passage(services_.pack, BELL_SCENE)) {
-        const Dict reserved = game->reserve_story_scene(BELL_SCENE, Dict{{"kind", "victory"}, {"result", record}});
+        const Dict reserved =
+            game->reserve_story_scene(BELL_SCENE, Dict{{"kind", "victory"}, {"result", record}});
         if (json::flag(reserved, "reserved")) {
             game->finish_story_scene(BELL_SCENE, "completed");
             NodeRef self(this);
@@ -224,18 +225,21 @@ void MainScreen::_show_attribute_info() {
         return;
     box->set_name("AttributeInfo");
     FileSystem *pack = services_.pack;
-    const std::vector<std::string> elements = pack ? element_affinity::elements(*pack) : std::vector<std::string>{};
+    const std::vector<std::string> elements =
+        pack ? element_affinity::elements(*pack) : std::vector<std::string>{};
     for (const std::string &attacker : elements)
         for (const std::string &defender : elements) {
             if (element_affinity::relation(*pack, Value(attacker), Value(defender)) != "strong")
                 continue;
-            auto line = ui_kit::label(fill(tr_text(*this, "%s is strong against %s"),
-                                           {tr_text(*this, upper(attacker)), tr_text(*this, upper(defender))}),
-                                      ui_kit::FONT_BODY, ui_kit::BONE);
+            auto line =
+                ui_kit::label(fill(tr_text(*this, "%s is strong against %s"),
+                                   {tr_text(*this, upper(attacker)), tr_text(*this, upper(defender))}),
+                              ui_kit::FONT_BODY, ui_kit::BONE);
             line->set_auto_translate(AutoTranslate::Off);
             box->add(std::move(line));
         }
-    box->add(_small_button("BACK", [this] { _close_modal(); }, false, 140, 56));
+    box->add(_small_button(
+        "BACK", [this] { _close_modal(); }, false, 140, 56));
 }
 
 void MainScreen::_add_passage_text(Control &box, const std::string &speaker, const std::string &text) {
@@ -274,8 +278,8 @@ void MainScreen::_change_gender(const std::string &id, std::function<void()> aft
     art->set_ignore_texture_size(true);
     art->set_stretch_mode(StretchMode::KeepAspectCentered);
     art->set_texture(_hud_picture(DIAMOND_ICON));
-    auto cost = ui_kit::label(BigNumber::short_text(double(social_rules::GENDER_CHANGE_COST)), ui_kit::FONT_BODY,
-                              ui_kit::BONE);
+    auto cost = ui_kit::label(BigNumber::short_text(double(social_rules::GENDER_CHANGE_COST)),
+                              ui_kit::FONT_BODY, ui_kit::BONE);
     cost->set_name("GenderChangeCostValue");
     cost->set_auto_translate(AutoTranslate::Off);
     chip->add(std::move(cost));

@@ -261,7 +261,8 @@ public:
     virtual void _show_boss_result(const Dict &record);
     // Offers the doubled reward of `paid` on a result sheet when a double is available.
     // Its tap closes the sheet (or runs `after` when the sheet is gone), then plays the advert.
-    void _attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid, std::function<void()> after = {});
+    void _attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid,
+                    std::function<void()> after = {});
     // The toast shown is a flavour toast ("%s defeated").
     bool _toast_is_flavor = false;
     // The arena containers: the battle page's and the panel pages' (none while absent).

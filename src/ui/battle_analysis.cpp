@@ -140,7 +140,8 @@ void BattleAnalysisButton::step(double dt) {
     held_ = false;
     if (_left <= 0.0)
         return;
-    const bool covered = !arena || host_->overlay() || reward_reveal::is_open(*host_) || defeat_panel::is_open(*host_);
+    const bool covered =
+        !arena || host_->overlay() || reward_reveal::is_open(*host_) || defeat_panel::is_open(*host_);
     if (covered) {
         // The face goes, the artwork stays drawn beneath the covering screen.
         held_ = true;
@@ -228,7 +229,8 @@ std::string share_text(double share) {
     // Tenths of a percent, halves away from zero; the nudge keeps 12.25 from reading 12.2 when the
     // product lands a hair below it.
     const double tenths = share * 1000.0;
-    const double rounded = std::round(tenths + (tenths >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::abs(tenths)));
+    const double rounded =
+        std::round(tenths + (tenths >= 0 ? 1e-9 : -1e-9) * std::max(1.0, std::abs(tenths)));
     const int64_t whole = int64_t(rounded);
     const int64_t magnitude = whole < 0 ? -whole : whole;
     return std::string(whole < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
@@ -311,7 +313,8 @@ VBoxContainer *open(MainScreen &host, const Dict &book, double seconds, bool dri
     const Cell cells[] = {
         {"total", ATTACK_ICON, "Total damage", BigNumber::short_text(sum), WHITE},
         {"time", CLOCK_ICON, "Time",
-         seconds >= 1.0 ? fill(tr_text(host, "%ds"), {int64_t(std::llround(seconds))}) : std::string("-"), WHITE},
+         seconds >= 1.0 ? fill(tr_text(host, "%ds"), {int64_t(std::llround(seconds))}) : std::string("-"),
+         WHITE},
         {"dps", SPEED_ICON, "DPS", rate > 0 ? BigNumber::short_text(rate) : std::string("-"), BAR_FILL},
     };
     for (const Cell &cell : cells) {

@@ -100,7 +100,8 @@ TEST(BossResult, WinsShowTheSheetOnlyForAFirstRegionClear) {
     EXPECT_FALSE(reward_reveal::is_open(p.host())) << "a repeated win shows nothing";
 
     // The shipped story has no passage reserved for this clear: the sheet comes without a window.
-    p.result(Dict{{"success", true}, {"stage", 20}, {"terminal_name", "Bell Warden"}, {"gold", 500.0}, {"xp", 40}});
+    p.result(Dict{
+        {"success", true}, {"stage", 20}, {"terminal_name", "Bell Warden"}, {"gold", 500.0}, {"xp", 40}});
     ASSERT_TRUE(reward_reveal::is_open(p.host()));
     const ResultSheet &sheet = reward_reveal::sheet(p.host())->spec();
     EXPECT_EQ(sheet.outcome, "clear");
@@ -118,7 +119,8 @@ TEST(BossResult, WinsShowTheSheetOnlyForAFirstRegionClear) {
     const Image shot = p.run.shot("boss_result_region_sheet");
     const Color mid = shot.get_pixel(int(r.position.x + r.size.x / 2), int(r.position.y + r.size.y / 2));
     const Color fill = RewardRevealSheet::FILL;
-    EXPECT_FALSE(std::abs(mid.r - fill.r) < 0.02f && std::abs(mid.g - fill.g) < 0.02f) << "the button is drawn";
+    EXPECT_FALSE(std::abs(mid.r - fill.r) < 0.02f && std::abs(mid.g - fill.g) < 0.02f)
+        << "the button is drawn";
 }
 
 TEST(BossResult, AnUnlockedRegionNamesTheBadge) {
@@ -429,8 +431,8 @@ TEST(DefeatPanel, AShotAfterALostBossFight) {
 }
 
 TEST(BattleAnalysis, FiguresOfALedger) {
-    const Dict book{{"normal", 500.0}, {"fireball", 300.0}, {"spirit:ember", 200.0}, {"beast", 0.0},
-                    {"other", -5.0}};
+    const Dict book{
+        {"normal", 500.0}, {"fireball", 300.0}, {"spirit:ember", 200.0}, {"beast", 0.0}, {"other", -5.0}};
     const auto rows = battle_analysis::rows(nullptr, book);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].key, "normal");
@@ -514,7 +516,8 @@ TEST(BattleAnalysis, ATapOpensTheWindow) {
     EXPECT_GT(button->global_rect().position.y, 0.0f);
     EXPECT_GT(button->modulate().a, 0.9f);
     const Rect2 r = button->global_rect();
-    const Color face = before.get_pixel(int(r.position.x + r.size.x / 2), int(r.position.y + r.size.y * 0.7f));
+    const Color face =
+        before.get_pixel(int(r.position.x + r.size.x / 2), int(r.position.y + r.size.y * 0.7f));
     EXPECT_GT(face.r + face.g, 0.5f) << "the button is drawn";
     p.run.tap(BattleAnalysisButton::NODE_NAME);
     p.run.frames(1);
