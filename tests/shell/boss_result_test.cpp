@@ -281,8 +281,9 @@ TEST(DefeatPanel, TrainModeFollowsCapGoldAndTheAdvertOffer) {
         p.run.frames(1);
         EXPECT_EQ(p.run.visible("DefeatTrainBox"), std::string(row.mode) != "");
         EXPECT_TRUE(p.run.find("DefeatTrainRoom")) << "the enhance row keeps its room";
-        if (std::string(row.mode) == "short")
+        if (std::string(row.mode) == "short") {
             EXPECT_TRUE(panel->train_button()->disabled());
+        }
         EXPECT_EQ(p.run.visible("DefeatTrainPlay"), std::string(row.mode) == "ad");
     }
 }
