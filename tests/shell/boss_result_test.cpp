@@ -568,3 +568,23 @@ TEST(BattleAnalysis, AShortFightShowsNoTime) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChangeBody, TheDeveloperSceneOpensTheWindowOverTheRunningGame) {
+    Scratch data;
+    GameRun run(data.str());
+    ASSERT_TRUE(run.app().tree().change_scene("change_body"));
+    create(run);
+    run.frames(3);
+    ASSERT_TRUE(run.find("GenderChangeConfirm"));
+    auto *confirm = run.find<Button>("GenderChangeConfirmButton");
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(confirm->disabled()) << "a new hero has no 5000 diamonds";
+    const Rect2 r = run.find("GenderChangeCancel")->global_rect();
+    const Image shot = run.shot("change_body");
+    const Color mid = shot.get_pixel(int(r.position.x + r.size.x / 2), int(r.position.y + 4));
+    EXPECT_GT(mid.r + mid.g + mid.b, 0.2f) << "the cancel button is drawn";
+}
+
+} // namespace
