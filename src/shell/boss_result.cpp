@@ -200,12 +200,14 @@ void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dic
             late->_update_hud();
             const List rows = json::list(claim, "rows");
             if (json::flag(claim, "ok") && !rows.empty()) {
-                ResultSheet doubled;
-                doubled.outcome = "victory";
-                doubled.name = "x2";
-                doubled.rewards = rows;
-                doubled.badge = "x2";
-                reward_reveal::present(*late, std::move(doubled));
+                reward_reveal::present(*late, ResultSheet{.outcome = "victory",
+                                                          .name = "x2",
+                                                          .rewards = rows,
+                                                          .badge = "x2",
+                                                          .sub = {},
+                                                          .shortcuts = false,
+                                                          .on_close = {},
+                                                          .bonus = std::nullopt});
             } else {
                 late->_toast_message(json::text(claim, "message", "The reward could not be saved."));
             }
