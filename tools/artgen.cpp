@@ -10,6 +10,7 @@
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
+#include "artgen_result_art.h"
 #include "artgen_scenes.h"
 #include "base/files.h"
 #include "base/json.h"
@@ -187,6 +188,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_scenes::write(argv[2]))
         return failed;
     if (const int failed = artgen_gear::run(argv[2]))
+        return failed;
+    if (const int failed = artgen_result_art::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

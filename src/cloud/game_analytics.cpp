@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/log.h"
 
+#include <map>
 #include <string>
 
 namespace game_analytics {
@@ -48,6 +49,38 @@ bool note_screen(FileSystem &data, std::string_view line) {
     if (!written)
         log_line::warn("MORVANE_CRUMB", "last screen not kept: " + written.error);
     return written.ok;
+}
+
+} // namespace game_analytics
+
+namespace game_analytics {
+
+namespace {
+std::map<std::string, double, std::less<>> &sent_at() {
+    static std::map<std::string, double, std::less<>> sent;
+    return sent;
+}
+} // namespace
+
+bool throttled(std::string_view key, double seconds, std::string_view event_name, const Dict &params,
+               double now) {
+    auto &sent = sent_at();
+    if (auto it = sent.find(key); it != sent.end() && now - it->second < seconds)
+        return false;
+    sent[std::string(key)] = now;
+    log_line::info("MORVANE_ANALYTICS", std::string(event_name) + " " + json::print(params).text);
+    return true;
+}
+
+bool ad_offer(std::string_view placement, bool ad_free, double now) {
+    if (ad_free)
+        return false;
+    return throttled("rewarded_offer:" + std::string(placement), 1800.0, "rewarded_offer",
+                     Dict{{"placement", std::string(placement)}}, now);
+}
+
+void reset_throttle() {
+    sent_at().clear();
 }
 
 } // namespace game_analytics

@@ -2,6 +2,8 @@
 // Analytics events of the game. Every call does nothing while no recorder is live; the cloud layer
 // installs one when the player's analytics run, and tests install their own.
 
+#include "base/json.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -39,5 +41,15 @@ void offline_claimed(int64_t seconds, int64_t bonus_percent);
 inline constexpr const char *LAST_SCREEN_FILE = "last_screen.txt";
 inline constexpr size_t LAST_SCREEN_CHARS = 40;
 bool note_screen(FileSystem &data, std::string_view line);
+
+// Sends `event_name` with `params` unless `key` was sent less than `seconds` before `now` (seconds of
+// the monotonic clock); answers whether it was sent. Sent events are logged.
+bool throttled(std::string_view key, double seconds, std::string_view event_name, const Dict &params,
+               double now);
+// "rewarded_offer" for a rewarded-advert offer shown at `placement`, at most once per 1800 s per
+// placement and never for a player with the ad-free benefit.
+bool ad_offer(std::string_view placement, bool ad_free, double now);
+// Forgets what was sent (tests).
+void reset_throttle();
 
 } // namespace game_analytics

@@ -25,6 +25,21 @@ void stand_in_timed(std::vector<std::string> ids) {
     standing_timed() = std::move(ids);
 }
 
+namespace {
+bool &standing_ad_free() {
+    static bool owned = false;
+    return owned;
+}
+} // namespace
+
+bool ad_free(const Dict &state) {
+    return !state.empty() && standing_ad_free();
+}
+
+void stand_in_ad_free(bool owned) {
+    standing_ad_free() = owned;
+}
+
 std::vector<std::string> shop_list(const Dict & /*state*/, const std::vector<std::string> & /*kinds*/) {
     return {};
 }

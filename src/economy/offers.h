@@ -31,6 +31,11 @@ List all();
 bool active(const Dict &state, const Dict &offer);
 int64_t remaining(const Dict &state, const Dict &offer);
 
+// The player owns an offer that carries the ad-free benefit. No offer carries it yet; a test stands
+// the benefit in with `stand_in_ad_free`.
+bool ad_free(const Dict &state);
+void stand_in_ad_free(bool owned);
+
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
 } // namespace offers

@@ -145,6 +145,10 @@ void MainScreen::_handle_back() {
         reveal->_confirm();
         return;
     }
+    if (DefeatPanel *defeat = defeat_panel::panel(*this); defeat && defeat->is_visible()) {
+        defeat->dismiss();
+        return;
+    }
     if (free_child(*this, "IconHelp") || free_child(*this, "HelpLayer") ||
         free_child(*this, "PlayerInfoLayer"))
         return;

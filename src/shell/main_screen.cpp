@@ -15,6 +15,8 @@
 #include "shell/proto_perf_sampler.h"
 #include "shell/route_pages.h"
 #include "shell/toast_pill.h"
+#include "ui/battle_analysis.h"
+#include "ui/defeat_panel.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gauges.h"
 #include "ui/page_parking.h"
@@ -111,6 +113,8 @@ void MainScreen::_boot() {
     auto encounter = std::make_unique<EncounterPresentation>(services_.pack);
     encounter->set_z_index(22);
     _encounter = add(std::move(encounter));
+    // The battle analysis button listens to the game's fights itself.
+    add(std::make_unique<BattleAnalysisButton>())->setup(*this);
     _connect_game();
     _boot_step("signals");
     // The online gate is not required until accounts exist.

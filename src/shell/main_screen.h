@@ -291,7 +291,23 @@ public:
     // The boss result screen for one result record.
     virtual void _show_boss_result(const Dict &record);
     // Offers the doubled reward of `paid` on a result sheet when a double is available.
-    void _attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid);
+    // Its tap closes the sheet (or runs `after` when the sheet is gone), then plays the advert.
+    void _attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid,
+                    std::function<void()> after = {});
+    // The toast shown is a flavour toast ("%s defeated").
+    bool _toast_is_flavor = false;
+    // The defeat panel kept built between defeats (none while it shows).
+    std::unique_ptr<Node> _defeat_panel_cache;
+    // Emptied, the page is rebuilt at the next signature check.
+    void clear_page_signature() { _signature.clear(); }
+    // The character page on one of its tabs (0 "Enhance", 2 "Promotion").
+    virtual void _open_character_section(int section);
+    // "Attribute Info": the element matchups, with BACK.
+    virtual void _show_attribute_info();
+    // One line of a story passage in a window box: the speaker, then the text.
+    void _add_passage_text(Control &box, const std::string &speaker, const std::string &text);
+    // The body change window for "female" or "male"; `after` runs on confirm and on cancel.
+    void _change_gender(const std::string &id, std::function<void()> after = {});
     // A stage (re)started: the story scene its boundary opens, if any.
     void _story_boundary(const Dict &payload);
     void _dungeon_result(const Dict &payload);

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "base/log.h"
+#include "debug/change_body_scene.h"
 #include "debug/page_cache_scene.h"
 #include "engine/app.h"
 #include "engine/audio.h"
@@ -123,6 +124,12 @@ void Shell::register_scene() {
     app_.tree().register_scene(page_cache_scene::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();
         page_cache_scene::dress(*screen);
+        return screen;
+    });
+    // The game with the body change window open over it.
+    app_.tree().register_scene(change_body_scene::SCENE, [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        change_body_scene::dress(*screen);
         return screen;
     });
 }
