@@ -30,8 +30,11 @@ template <class V> struct ChainStage {
     Tree tree;
     V *view = nullptr;
 
-    explicit ChainStage(BattleSnapshot first, bool front_frames = false) {
+    explicit ChainStage(BattleSnapshot first, bool front_frames = false, bool arc_frames = false) {
         write_pack(folder);
+        if (arc_frames)
+            for (int i = 0; i < ArcSkillView::ARC_FRAME_COUNT; ++i)
+                folder.put_image(ArcSkillView::arc_frame_path(i), Image(50 + i, 50 + i, WHITE));
         // Each jaw frame a size of its own, so a drawn texture's source tells which one it was.
         if (front_frames)
             for (size_t i = 0; i < FrontMimicView::FRONT_FRAMES.size(); ++i)
@@ -217,4 +220,94 @@ TEST(FrontMimic, JawFramesFootAndFallback) {
     ASSERT_NE(side.first(DrawKind::Texture), nullptr);
     EXPECT_EQ(side.first(DrawKind::Texture)->source, Rect2(0, 0, 64, 80));
     EXPECT_TRUE(bare.view->front_mimic_witness().empty());
+}
+
+namespace {
+
+Dict arc_event(const std::string &uid, double travel = -1.0) {
+    Dict e{{"id", ArcSkillView::ARC_SKILL}, {"target_uid", "e1"}, {"skill_action_uid", uid}};
+    if (travel >= 0.0)
+        e["travel_seconds"] = travel;
+    return e;
+}
+
+} // namespace
+
+TEST(ArcSkill, EventsAreDeduplicatedWithoutSparks) {
+    ChainStage<LeafView> stage(fight({atlas_test::enemy("e1", "skeleton")}), false, true);
+    LeafView &v = *stage.view;
+    v.play_skill(arc_event("a1"));
+    EXPECT_EQ(v.spell_effects().size(), 1u);
+    EXPECT_TRUE(v.sparks().empty());
+    EXPECT_EQ(v._action, "cast");
+    v.play_skill(arc_event("a1"));
+    EXPECT_EQ(v.spell_effects().size(), 1u);
+    EXPECT_EQ(v.arc_duplicates(), 1);
+    // An empty uid is never taken for a repeat; an event without a target is dropped.
+    v.play_skill(arc_event(""));
+    v.play_skill(Dict{{"skill_id", ArcSkillView::ARC_SKILL}, {"target_uid", "e1"}});
+    EXPECT_EQ(v.spell_effects().size(), 3u);
+    v.play_skill(Dict{{"id", ArcSkillView::ARC_SKILL}, {"skill_action_uid", "a9"}});
+    EXPECT_EQ(v.spell_effects().size(), 3u);
+    EXPECT_EQ(v.arc_event_count(), 3);
+    EXPECT_EQ(v.arc_duplicates(), 1);
+    EXPECT_TRUE(v.sparks().empty());
+    // Another skill with the same uid goes to the layer below untouched.
+    v.play_skill(Dict{{"id", "skill_01"}, {"target_uid", "e1"}, {"skill_action_uid", "a1"}});
+    EXPECT_EQ(v.spell_effects().size(), 4u);
+    EXPECT_EQ(v.arc_event_count(), 3);
+}
+
+TEST(ArcSkill, FramesTravelSideAndFade) {
+    for (const auto &[age, frame] : std::vector<std::pair<double, int>>{
+             {0.0, 0}, {0.066, 0}, {0.07, 1}, {0.3, 4}, {0.59, 8}, {0.6, 8}, {2.0, 8}}) {
+        SCOPED_TRACE(age);
+        EXPECT_EQ(ArcSkillView::arc_frame(age, 0.6), frame);
+    }
+
+    ChainStage<LeafView> stage(fight({atlas_test::enemy("e1", "skeleton")}), false, true);
+    LeafView &v = *stage.view;
+    v.play_skill(arc_event("t1", 0.25));
+    ASSERT_EQ(v.spell_effects().size(), 1u);
+    BattleView::SpellEffect spell = v.spell_effects()[0];
+    EXPECT_DOUBLE_EQ(spell.duration, 0.6);
+    const double body = v._arena_body_scale();
+    auto draw = [&](double age, bool ground = false) {
+        spell.age = age;
+        return v.paint([&] { v._draw_spell(spell, ground); });
+    };
+    EXPECT_TRUE(draw(0.1, true).calls.empty());
+    struct Row {
+        double age;
+        double travel;
+        double alpha;
+        int frame;
+    };
+    const Row rows[] = {{0.0, 0.0, 0.88, 0},
+                        {0.125, 0.5, 0.88, 1},
+                        {0.25, 1.0, 0.88, 3},
+                        {0.45, 1.0, 0.88, 6},
+                        {0.525, 1.0, 0.44, 7}};
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.age);
+        const view_probe::Painted p = draw(r.age);
+        const auto *image = p.first(DrawKind::Texture);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->source.size.x, float(50 + r.frame));
+        const double side = (28.0 + 50.0 * r.travel) * body;
+        EXPECT_NEAR(image->rect.size.x, side, 0.01);
+        EXPECT_NEAR(image->color.a, r.alpha, 0.01);
+        EXPECT_NEAR(json::num(v.arc_draw_witness(), "travel"), r.travel, 1e-9);
+    }
+    // At the target once travelled: centred 0.18 of the side left of the target's body point.
+    const view_probe::Painted at = draw(0.3);
+    const Vec2 target = spell.target_final->position + Vec2(0.0f, float(-25.0 * spell.target_body_scale));
+    const double side = 78.0 * body;
+    EXPECT_NEAR(at.first(DrawKind::Texture)->rect.position.x, target.x - 0.18 * side - side / 2, 0.05);
+    EXPECT_NEAR(at.first(DrawKind::Texture)->rect.position.y, target.y - side / 2, 0.05);
+    EXPECT_TRUE(draw(0.6).calls.empty());
+    // A travel time of 0 puts the image at the target at once.
+    spell.travel_seconds = 0.0;
+    draw(0.0);
+    EXPECT_DOUBLE_EQ(json::num(v.arc_draw_witness(), "travel"), 1.0);
 }
