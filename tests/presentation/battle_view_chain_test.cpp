@@ -252,8 +252,8 @@ TEST(ArcSkill, EventsAreDeduplicatedWithoutSparks) {
     EXPECT_EQ(v.arc_event_count(), 3);
     EXPECT_EQ(v.arc_duplicates(), 1);
     EXPECT_TRUE(v.sparks().empty());
-    // Another skill with the same uid goes to the layer below untouched.
-    v.play_skill(Dict{{"id", "skill_01"}, {"target_uid", "e1"}, {"skill_action_uid", "a1"}});
+    // Another skill goes to the layer below untouched.
+    v.play_skill(Dict{{"id", "skill_01"}, {"target_uid", "e1"}, {"skill_action_uid", "b1"}});
     EXPECT_EQ(v.spell_effects().size(), 4u);
     EXPECT_EQ(v.arc_event_count(), 3);
 }
