@@ -241,11 +241,14 @@ void GameState::_tick_build_check() {
 }
 
 bool GameState::_paperdoll_on() const {
-    return paperdoll_look::available(json::text(state, "gender", "female"));
+    return services_.pack &&
+           paperdoll_look::available(*services_.pack, json::text(state, "gender", "female"));
 }
 
 std::string GameState::_paperdoll_sword() const {
-    return paperdoll_look::resolve_sword(state, _equipment_collection->active_weapon(state));
+    if (!services_.pack)
+        return "";
+    return paperdoll_look::resolve_sword(*services_.pack, state, _equipment_collection->active_weapon(state));
 }
 
 int64_t GameState::_paperdoll_garb() const {

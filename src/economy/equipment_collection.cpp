@@ -517,7 +517,7 @@ EquipmentCollection::EquipmentCollection(FileSystem *pack, const Dict *swords)
         content_ = std::move(empty);
         return;
     }
-    const Dict &ready = swords ? *swords : paperdoll_look::swords();
+    const Dict &ready = swords ? *swords : paperdoll_look::swords(*pack);
     content_ = shared_content().get(*pack, [&](FileSystem &files) { return build(files, ready); });
 }
 

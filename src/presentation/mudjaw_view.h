@@ -1,0 +1,15 @@
+#pragma once
+// The mudjaw layer of the battle view chain. It adds nothing yet and calls down for every operation
+// it takes part in.
+
+#include "presentation/front_mimic_view.h"
+
+class MudjawView : public FrontMimicView {
+public:
+    void _start_up() override;
+    void set_snapshot(BattleSnapshot snapshot) override;
+    void show_hit(const Dict &payload) override;
+    void _frame(double delta) override;
+    void _draw_enemy(Vec2 position, const SnapshotEnemy &enemy) override;
+    void draw(Canvas &canvas) override;
+};
