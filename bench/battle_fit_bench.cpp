@@ -22,19 +22,10 @@ namespace {
 
 HeadlessGame &battle_page() {
     static std::unique_ptr<HeadlessGame> run = [] {
-        const std::string dir = headless_game::scratch("battle_fit");
-        {
-            RealFileSystem files(dir);
-            PackFileSystem pack(DRAVIK_PACK_DIR);
-            SystemClock clock;
-            ServerClock server(clock);
-            GameServices services{&files, &pack, &clock, &server};
-            GameState game(services, std::make_shared<ContentDB>(pack));
-            game.new_game("female", "class_muhurcu");
-            game.state["active_slot_floor"] = GameState::ACTIVE_SKILL_CAP;
-            game.state["skill_slots"] = List{"skill_s01", "skill_s02", "skill_s03", "skill_s30", "skill_s05"};
-            game.save_game();
-        }
+        const std::string dir = headless_game::new_game_save("battle_fit", [](Dict &state) {
+            state["active_slot_floor"] = GameState::ACTIVE_SKILL_CAP;
+            state["skill_slots"] = List{"skill_s01", "skill_s02", "skill_s03", "skill_s30", "skill_s05"};
+        });
         dummy_video();
         auto r = std::make_unique<HeadlessGame>(dir);
         r->app.start();

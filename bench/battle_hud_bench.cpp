@@ -30,17 +30,7 @@ namespace {
 HeadlessGame &battle() {
     static std::unique_ptr<HeadlessGame> run = [] {
         dummy_video();
-        const std::string dir = headless_game::scratch("battle_hud");
-        {
-            RealFileSystem files(dir);
-            PackFileSystem pack(DRAVIK_PACK_DIR);
-            SystemClock clock;
-            ServerClock server(clock);
-            GameServices services{&files, &pack, &clock, &server};
-            GameState game(services, std::make_shared<ContentDB>(pack));
-            game.new_game("female", "class_muhurcu");
-            game.save_game();
-        }
+        const std::string dir = headless_game::new_game_save("battle_hud");
         auto r = std::make_unique<HeadlessGame>(dir);
         r->app.start();
         for (int i = 0; i < 3; ++i)

@@ -26,20 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 HeadlessGame &running() {
-    static const std::string dir = [] {
-        fs::path p = fs::temp_directory_path() / ("dravik_boss_result_bench_" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
-        RealFileSystem files(p.string());
-        PackFileSystem pack(DRAVIK_PACK_DIR);
-        SystemClock clock;
-        ServerClock server(clock);
-        GameServices services{&files, &pack, &clock, &server};
-        GameState game(services, std::make_shared<ContentDB>(pack));
-        game.new_game("female", "class_muhurcu");
-        game.save_game();
-        return p.string();
-    }();
+    static const std::string dir = headless_game::new_game_save("boss_result");
     static std::unique_ptr<HeadlessGame> run = [] {
         dummy_video();
         auto r = std::make_unique<HeadlessGame>(dir);

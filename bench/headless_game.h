@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,8 +52,9 @@ inline std::string scratch(const std::string &name) {
     return p.string();
 }
 
-// A save of a new character; with a `best` above 0 its best and selected stage is `best`.
-inline void write_save(const std::string &dir, int best = 0) {
+// A save of a new character; with a `best` above 0 its best and selected stage is `best`, and `edit`
+// changes its state before it is written.
+inline void write_save(const std::string &dir, int best = 0, const std::function<void(Dict &)> &edit = {}) {
     RealFileSystem files(dir);
     PackFileSystem pack(DRAVIK_PACK_DIR);
     SystemClock clock;
@@ -67,13 +69,16 @@ inline void write_save(const std::string &dir, int best = 0) {
         game.state["highest_stage"] = best;
         game.state["selected_stage"] = best;
     }
+    if (edit)
+        edit(game.state);
     game.save_game();
 }
 
-// An empty scratch folder of this name holding the save of a new character.
-inline std::string new_game_save(const std::string &name) {
+// An empty scratch folder of this name holding the save of a new character, its state changed by
+// `edit` first.
+inline std::string new_game_save(const std::string &name, const std::function<void(Dict &)> &edit = {}) {
     const std::string dir = scratch(name);
-    write_save(dir);
+    write_save(dir, 0, edit);
     return dir;
 }
 

@@ -23,18 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 HeadlessGame &ten_slot_boss_fight() {
-    static const std::string dir = [] {
-        fs::path p = fs::temp_directory_path() / ("dravik_hud_refresh_bench_" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
-        RealFileSystem files(p.string());
-        PackFileSystem pack(DRAVIK_PACK_DIR);
-        SystemClock clock;
-        ServerClock server(clock);
-        GameServices services{&files, &pack, &clock, &server};
-        GameState game(services, std::make_shared<ContentDB>(pack));
-        game.new_game("female", "class_muhurcu");
-        game.state["active_slot_floor"] = GameState::ACTIVE_SKILL_CAP;
+    static const std::string dir = headless_game::new_game_save("hud_refresh", [](Dict &state) {
+        state["active_slot_floor"] = GameState::ACTIVE_SKILL_CAP;
         List slots;
         Dict ranks;
         for (int i = 1; i <= GameState::ACTIVE_SKILL_CAP; ++i) {
@@ -42,11 +32,9 @@ HeadlessGame &ten_slot_boss_fight() {
             slots.push_back(Value(id));
             ranks[id] = 3;
         }
-        game.state["skill_slots"] = slots;
-        game.state["skill_ranks"] = ranks;
-        game.save_game();
-        return p.string();
-    }();
+        state["skill_slots"] = slots;
+        state["skill_ranks"] = ranks;
+    });
     static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
     headless_game::keep_boss(*run);
     return *run;
