@@ -242,6 +242,25 @@ void SdlRenderBackend::prepare(const Texture &texture, Filter filter) {
 
 namespace {
 
+// Whether two triangles (six indices into four vertices, the first numbered `first`) cover the
+// quad of those vertices whole: each triangle has distinct vertices, they share a diagonal, and the
+// two corners each has alone are opposite.
+bool covers_quad(std::span<const Vertex> v, std::span<const int> idx, int first) {
+    int in[2] = {0, 0};
+    for (int k = 0; k < 6; ++k) {
+        const int i = idx[size_t(k)] - first;
+        if (i < 0 || i > 3 || (in[k / 3] & (1 << i)))
+            return false;
+        in[k / 3] |= 1 << i;
+    }
+    const int alone0 = in[0] & ~in[1], alone1 = in[1] & ~in[0];
+    if ((in[0] | in[1]) != 15 || std::popcount(unsigned(alone0)) != 1 || std::popcount(unsigned(alone1)) != 1)
+        return false;
+    const Vec2 a = v[size_t(std::countr_zero(unsigned(alone0)))].pos;
+    const Vec2 c = v[size_t(std::countr_zero(unsigned(alone1)))].pos;
+    return a.x != c.x && a.y != c.y;
+}
+
 // The rectangle of four vertices that two triangles (six indices into them) cover whole, when its
 // corners lie on whole pixels; nullopt otherwise. SDL fills such a quad exactly over [l, r) x [t, b).
 std::optional<Rect2i> whole_pixel_quad(std::span<const Vertex> v, std::span<const int> idx, int first) {
@@ -264,20 +283,7 @@ std::optional<Rect2i> whole_pixel_quad(std::span<const Vertex> v, std::span<cons
     }
     if (corners != 15)
         return std::nullopt;
-    // Two triangles of distinct vertices sharing a diagonal: the ones each has alone are opposite.
-    int in[2] = {0, 0};
-    for (int k = 0; k < 6; ++k) {
-        const int i = idx[size_t(k)] - first;
-        if (i < 0 || i > 3 || (in[k / 3] & (1 << i)))
-            return std::nullopt;
-        in[k / 3] |= 1 << i;
-    }
-    const int alone0 = in[0] & ~in[1], alone1 = in[1] & ~in[0];
-    if ((in[0] | in[1]) != 15 || std::popcount(unsigned(alone0)) != 1 || std::popcount(unsigned(alone1)) != 1)
-        return std::nullopt;
-    const Vec2 a = v[size_t(std::countr_zero(unsigned(alone0)))].pos;
-    const Vec2 c = v[size_t(std::countr_zero(unsigned(alone1)))].pos;
-    if (a.x == c.x || a.y == c.y)
+    if (!covers_quad(v, idx, first))
         return std::nullopt;
     return Rect2i{int(l), int(t), int(r - l), int(b - t)};
 }
@@ -320,20 +326,7 @@ std::optional<UprightQuad> upright_quad(std::span<const Vertex> v, std::span<con
     for (const Vertex &p : v)
         if (p.uv.x != (p.pos.x == l ? uv0.x : uv1.x) || p.uv.y != (p.pos.y == t ? uv0.y : uv1.y))
             return std::nullopt;
-    // Two triangles sharing a diagonal cover the quad whole.
-    int in[2] = {0, 0};
-    for (int k = 0; k < 6; ++k) {
-        const int i = idx[size_t(k)];
-        if (i < 0 || i > 3 || (in[k / 3] & (1 << i)))
-            return std::nullopt;
-        in[k / 3] |= 1 << i;
-    }
-    const int alone0 = in[0] & ~in[1], alone1 = in[1] & ~in[0];
-    if ((in[0] | in[1]) != 15 || std::popcount(unsigned(alone0)) != 1 || std::popcount(unsigned(alone1)) != 1)
-        return std::nullopt;
-    const Vec2 a = v[size_t(std::countr_zero(unsigned(alone0)))].pos;
-    const Vec2 c = v[size_t(std::countr_zero(unsigned(alone1)))].pos;
-    if (a.x == c.x || a.y == c.y)
+    if (!covers_quad(v, idx, 0))
         return std::nullopt;
     return UprightQuad{Rect2(l, t, r - l, b - t), uv0, uv1, v[0].color};
 }
