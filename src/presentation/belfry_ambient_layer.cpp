@@ -240,8 +240,8 @@ void AmbientSceneLayer::for_each_tile(Canvas &canvas, const ambient_scene::Profi
 
 void AmbientSceneLayer::draw_object(Canvas &canvas, const ambient_scene::SceneObject &object, int64_t frame,
                                     double zoom, double top) const {
-    const Rect2 dest = ambient_scene::object_rect(object.anchor, object.pivot, object.source_scale, object.cell,
-                                                  zoom, top);
+    const Rect2 dest =
+        ambient_scene::object_rect(object.anchor, object.pivot, object.source_scale, object.cell, zoom, top);
     canvas.draw_texture_region(object.texture, dest,
                                Rect2(float(frame) * object.cell.x, 0.0f, object.cell.x, object.cell.y));
 }
@@ -277,7 +277,8 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
                     n[k] = json::number_of((*r)[k]);
             if (!std::all_of(std::begin(n), std::end(n), [](auto &x) { return x && std::isfinite(*x); }))
                 continue;
-            source_rects_.emplace_back(float(*n[0]), float(*n[1]), float(*n[2] - *n[0]), float(*n[3] - *n[1]));
+            source_rects_.emplace_back(float(*n[0]), float(*n[1]), float(*n[2] - *n[0]),
+                                       float(*n[3] - *n[1]));
         }
         if (std::optional<Dict> lantern = ambient_scene::enabled_doc(*files, LANTERN)) {
             ambient_scene::SceneObject o;
@@ -325,14 +326,9 @@ void BelfryAmbientLayer::advance(double delta) {
     const BattleSnapshot &snap = v->snapshot();
     std::vector<double> geometry;
     if (on)
-        geometry = {v->_side_ground_y,
-                    v->_scene_zoom,
-                    v->_scene_width,
-                    double(v->visible_world_size().x),
-                    double(v->visible_world_size().y),
-                    snap.low_effects ? 1.0 : 0.0,
-                    ambient_scene::tick_of(age_, props_fps_),
-                    double(snap.stage),
+        geometry = {v->_side_ground_y, v->_scene_zoom, v->_scene_width, double(v->visible_world_size().x),
+                    double(v->visible_world_size().y), snap.low_effects ? 1.0 : 0.0,
+                    ambient_scene::tick_of(age_, props_fps_), double(snap.stage),
                     // The props stand only in some fights: a change of fight redraws them.
                     v->world_game() ? double(int(v->world_game()->combat.mode)) : -1.0};
     settle(on, double(frame_), std::move(geometry));
@@ -350,20 +346,22 @@ void BelfryAmbientLayer::paint(Canvas &canvas) {
     const float alpha = float(snap.low_effects ? low_alpha_ : alpha_);
     const Color patch_tint(1.0f, 1.0f, 1.0f, alpha);
     const bool lantern = lantern_ && lantern_scene_ == p->file;
-    const int64_t lantern_frame = lantern ? ambient_scene::cycle_frame(age_, lantern_->fps, lantern_->frame_count) : 0;
+    const int64_t lantern_frame =
+        lantern ? ambient_scene::cycle_frame(age_, lantern_->fps, lantern_->frame_count) : 0;
     const GameState *game = v->world_game();
-    const bool fight = game && (game->combat.mode == FightMode::Field || game->combat.mode == FightMode::Boss);
+    const bool fight =
+        game && (game->combat.mode == FightMode::Field || game->combat.mode == FightMode::Boss);
     const bool props_here = fight && p->file == props_scene_ && p->source_sha256 == props_sha_;
     for_each_tile(canvas, *p, [&] {
         for (size_t k = 0; k < source_rects_.size(); ++k) {
             const Rect2 &r = source_rects_[k];
             const int64_t atlas_frame =
                 ((k == 0 ? frame_ + FIRST_PATCH_LEAD : frame_) % PATCH_FRAMES + PATCH_FRAMES) % PATCH_FRAMES;
-            const Rect2 dest(float(r.position.x * zoom), float(top + r.position.y * zoom), float(r.size.x * zoom),
-                             float(r.size.y * zoom));
-            canvas.draw_texture_region(patches_, dest,
-                                       Rect2(PATCH_CELL.x * float(atlas_frame), 0.0f, PATCH_CELL.x, PATCH_CELL.y),
-                                       patch_tint);
+            const Rect2 dest(float(r.position.x * zoom), float(top + r.position.y * zoom),
+                             float(r.size.x * zoom), float(r.size.y * zoom));
+            canvas.draw_texture_region(
+                patches_, dest, Rect2(PATCH_CELL.x * float(atlas_frame), 0.0f, PATCH_CELL.x, PATCH_CELL.y),
+                patch_tint);
         }
         if (lantern)
             draw_object(canvas, *lantern_, lantern_frame, zoom, top);
@@ -372,7 +370,8 @@ void BelfryAmbientLayer::paint(Canvas &canvas) {
         for (const ambient_scene::SceneObject &prop : props_) {
             if (!ambient_scene::listed(prop.stages, snap.stage))
                 continue;
-            draw_object(canvas, prop, ambient_scene::cycle_frame(age_, prop.fps, prop.frame_count), zoom, top);
+            draw_object(canvas, prop, ambient_scene::cycle_frame(age_, prop.fps, prop.frame_count), zoom,
+                        top);
             props_drawn_.push_back(prop.id);
         }
     });

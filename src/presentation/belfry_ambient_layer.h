@@ -99,7 +99,8 @@ protected:
     // Visibility, and a redraw when it flips or when `index` or `geometry` differ from the last.
     void settle(bool visible, double index, std::vector<double> geometry);
     // Draws `paint` once per scene tile under the view's tile transform, in scene space.
-    void for_each_tile(Canvas &canvas, const ambient_scene::Profile &profile, const std::function<void()> &paint);
+    void for_each_tile(Canvas &canvas, const ambient_scene::Profile &profile,
+                       const std::function<void()> &paint);
     void draw_object(Canvas &canvas, const ambient_scene::SceneObject &object, int64_t frame, double zoom,
                      double top) const;
     void draw(Canvas &canvas) final;

@@ -72,14 +72,14 @@ bool empty_text(const Dict &d, std::string_view key) {
 } // namespace
 
 std::optional<CindermothProcView::Config> CindermothProcView::read_config(const Dict &doc,
-                                                                         std::vector<std::string> &faults) {
+                                                                          std::vector<std::string> &faults) {
     const size_t before = faults.size();
     const Value *enabled = field(doc, "enabled");
     if (!enabled || !enabled->is_bool() || !enabled->get_bool())
         faults.push_back("enabled is not true");
-    static constexpr const char *REQUIRED[] = {"atlas_size",          "rects",        "pivot",       "duration",
-                                               "fps",                 "uniform_world_scale",
-                                               "anchor_height_ratio", "alpha_normal", "alpha_lowfx"};
+    static constexpr const char *REQUIRED[] = {
+        "atlas_size",          "rects",        "pivot",      "duration", "fps", "uniform_world_scale",
+        "anchor_height_ratio", "alpha_normal", "alpha_lowfx"};
     for (const char *key : REQUIRED)
         if (!field(doc, key))
             faults.push_back(std::string(key) + " is missing");
