@@ -234,8 +234,6 @@ public:
     // What the ambient layers and the cinder moth view read of the fight and the packaged files.
     const GameState *world_game() const { return _game; }
     ResourceCache *packaged_files() const { return _files(); }
-    // Set by the host while the app is in the background: the ambient clocks stand still.
-    bool host_suspended = false;
 
     // The side regions by id (filled when the region art is loaded) and the current one.
     std::map<std::string, Dict, std::less<>> _side_regions;

@@ -6,6 +6,7 @@
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
+#include "shell/main_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,8 +190,15 @@ Rect2 AmbientSceneLayer::clip_rect() const {
 
 void AmbientSceneLayer::run_clock(double delta) {
     const AtlasBattleView *v = view();
-    if (!v || v->host_suspended)
+    if (!v)
         return;
+    // The host holding the view stands the clocks still while the app is in the background.
+    for (const Node *n = v->parent(); n; n = n->parent())
+        if (const auto *host = dynamic_cast<const MainScreen *>(n)) {
+            if (host->suspended())
+                return;
+            break;
+        }
     if (const GameState *game = v->world_game(); game && game->combat.paused)
         return;
     if (std::isfinite(delta) && delta > 0.0)

@@ -176,3 +176,23 @@ TEST(AmbientShots, ACinderMothHitBurnsOnItsEnemy) {
     EXPECT_TRUE(near(got, artgen_ambient::frame_tab(0), 0.08f))
         << "burn tab at " << at.x << "," << at.y << ": " << got.r << " " << got.g << " " << got.b;
 }
+
+TEST(AmbientShots, TheLayersClockStandsWhileTheAppIsInTheBackground) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    run.frames(10);
+    auto *view = dynamic_cast<AtlasBattleView *>(run.screen().battle_view());
+    ASSERT_TRUE(view && view->belfry_ambient);
+    const BelfryAmbientLayer &layer = *view->belfry_ambient;
+    const double before = layer.age();
+    EXPECT_GT(before, 0.0);
+    run.app().tree().notify(Notice::AppPaused);
+    ASSERT_TRUE(run.screen().suspended());
+    view->_frame(0.05);
+    run.frames(5);
+    EXPECT_DOUBLE_EQ(layer.age(), before);
+    run.app().tree().notify(Notice::AppResumed);
+    run.frames(5);
+    EXPECT_GT(layer.age(), before);
+}
