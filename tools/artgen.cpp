@@ -7,6 +7,7 @@
 // Later placeholder art grows this tool.
 
 #include "artgen_actors.h"
+#include "artgen_ambient.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
@@ -186,6 +187,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_gain_icons::write(argv[2]))
         return failed;
     if (const int failed = artgen_scenes::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_ambient::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_gear::run(argv[2]))
         return failed;

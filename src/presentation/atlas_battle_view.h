@@ -231,6 +231,9 @@ public:
     // The two ambient layers, made at start-up.
     BelfryAmbientLayer *belfry_ambient = nullptr;
     MireAmbientObjectsLayer *mire_ambient_objects = nullptr;
+    // What the ambient layers and the cinder moth view read of the fight and the packaged files.
+    const GameState *world_game() const { return _game; }
+    ResourceCache *packaged_files() const { return _files(); }
 
     // The side regions by id (filled when the region art is loaded) and the current one.
     std::map<std::string, Dict, std::less<>> _side_regions;
