@@ -1,0 +1,35 @@
+#pragma once
+// The placeholder art of the battle view's hero layers: the sword of every row of the sword catalogue
+// (each angle, its animated variants and its icon), the catalogue's slash and glint sheets and the
+// event looks' icons. Every path drawn is one the packaged documents name, so the shipped rows are
+// ready. Frames that tests and shots tell apart carry a small tab whose colour encodes the index.
+//
+// artgen calls `run`; tests call `write` on a scratch root.
+
+#include "base/json.h"
+#include "engine/geometry.h"
+
+#include <string>
+
+namespace artgen_combo {
+
+inline constexpr const char *SWORDS = "equipment/paperdoll_swords_v1.json";
+inline constexpr const char *EVENT_LOOKS = "equipment/paperdoll_event_looks_v1.json";
+inline constexpr const char *STAMP = "assets/presentation/paperdoll/.artgen";
+// Every sword image is this square.
+inline constexpr int SWORD_SIDE = 128;
+inline constexpr int TAB_SIDE = 6;
+
+// The tab colour of frame `index`: one distinct, fully opaque colour per index from 0 to 15.
+Color tab_colour(int index);
+// Which index a pixel's colour is the tab of, or -1.
+int tab_index(Color c);
+
+// Writes every piece under the packaged root, reading the documents from the source data folder.
+// "" on success, else what failed.
+std::string write(const std::string &source_data, const std::string &root);
+
+// artgen's part, with its stamp. The exit status.
+int run(const std::string &source_data, const std::string &root);
+
+} // namespace artgen_combo
