@@ -411,7 +411,7 @@ Image mimic_frame(int jaw) {
     img.fill_rect(Rect2i{cx - 34, foot - 56 - lift, 68, 16}, body.lightened(0.1f));
     img.fill_rect(Rect2i{cx - 34, foot - 50 - lift, 68, 4}, CHEST_BAND);
     img.fill_rect(Rect2i{cx - 12, foot - 1, 24, 3}, WOOD_DARK);
-    pen.tab(j);
+    pen.tab(j, cx + MIMIC_TAB_FROM_FOOT.x, foot + MIMIC_TAB_FROM_FOOT.y);
     return img;
 }
 

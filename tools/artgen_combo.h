@@ -29,6 +29,8 @@ inline constexpr int FRAME_TAB_SIDE = 8;
 inline constexpr Vec2i NATIVE_TAB_FROM_FOOT{-4, -50};
 inline constexpr int ARC_SIDE = 96;
 inline constexpr int MIMIC_SIDE = 128;
+// The corner of a front mimic frame's tab, on the box's front, from the frame's foot pixel.
+inline constexpr Vec2i MIMIC_TAB_FROM_FOOT{-24, -20};
 
 // The tab colour of frame `index`: one distinct, fully opaque colour per index from 0 to 15.
 Color tab_colour(int index);
