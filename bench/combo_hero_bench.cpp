@@ -108,8 +108,10 @@ BENCHMARK(BM_ComboLayerDrawPassRecorded)->Unit(benchmark::kMicrosecond);
 
 // A male sword hero on the battle page, the stage boss fighting.
 HeadlessGame &male_sword_fight() {
-    static const std::string dir =
-        headless_game::new_game_save("combo_page", [](Dict &state) { state["gender"] = "male"; });
+    static const std::string dir = headless_game::new_game_save("combo_page", [](Dict &state) {
+        state["gender"] = "male";
+        json::rec_mut(state, "character_identity")["gender"] = "male";
+    });
     static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
     headless_game::keep_boss(*run);
     return *run;
