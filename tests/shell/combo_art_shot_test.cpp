@@ -82,3 +82,39 @@ TEST(ComboArtShots, AMaleSwordHeroInNativeFramesAndAFrontFacingChest) {
         << "chest tab at " << chest_tab.x << "," << chest_tab.y << " is " << at_chest.r << "," << at_chest.g
         << "," << at_chest.b;
 }
+
+TEST(ComboArtShots, EveryFrameCarriesItsOwnTab) {
+    // Sixteen tab colours, each read back as its own index and no other.
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(artgen_combo::tab_index(artgen_combo::tab_colour(i)), i);
+    }
+    EXPECT_EQ(artgen_combo::tab_index(Color(0.5f, 0.5f, 0.5f)), -1);
+    EXPECT_EQ(artgen_combo::tab_index(artgen_combo::tab_colour(3).with_alpha(0.2f)), -1);
+
+    // Run frames tab 0 to 7 and attack frames 8 to 15 on the belt; each holds its foot and grips.
+    for (int f = 0; f < ComboHeroView::NATIVE_FRAMES; ++f) {
+        SCOPED_TRACE(f);
+        for (bool attack : {false, true}) {
+            const Image img = artgen_combo::native_frame(attack, f);
+            const Vec2 foot = attack ? ComboHeroView::ATTACK_ROOT : ComboHeroView::RUN_ROOT;
+            const Vec2 grip =
+                attack ? ComboHeroView::ATTACK_GRIPS[size_t(f)] : ComboHeroView::RUN_GRIPS[size_t(f)];
+            ASSERT_GT(img.width(), int(std::max(foot.x, grip.x)));
+            ASSERT_GT(img.height(), int(std::max(foot.y, grip.y)));
+            const Vec2i tab{int(foot.x) + artgen_combo::NATIVE_TAB_FROM_FOOT.x + 4,
+                            int(foot.y) + artgen_combo::NATIVE_TAB_FROM_FOOT.y + 4};
+            EXPECT_EQ(artgen_combo::tab_index(img.get_pixel(tab.x, tab.y)), f + (attack ? 8 : 0));
+            // The hand is painted where the grip says.
+            EXPECT_GT(img.get_pixel(int(grip.x), int(grip.y)).a, 0.9f);
+        }
+    }
+    for (int f = 0; f < ArcSkillView::ARC_FRAME_COUNT; ++f)
+        EXPECT_EQ(artgen_combo::tab_index(artgen_combo::arc_frame(f).get_pixel(3, 3)), f) << f;
+    for (int jaw = 0; jaw < 4; ++jaw) {
+        const Vec2i tab{62 + artgen_combo::MIMIC_TAB_FROM_FOOT.x + 3,
+                        113 + artgen_combo::MIMIC_TAB_FROM_FOOT.y + 3};
+        EXPECT_EQ(artgen_combo::tab_index(artgen_combo::mimic_frame(jaw).get_pixel(tab.x, tab.y)), jaw)
+            << jaw;
+    }
+}
