@@ -178,9 +178,8 @@ void ComboHeroView::_load_native_art() {
     const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
     if (!doc.ok())
         return;
-    int n = 0;
     _approved = approved_clips(doc.value.get_object(), [&](const std::string &path) {
-        return _cached_picture("native_combo_" + std::to_string(n++) + ":" + path, path);
+        return _cached_picture("native_combo:" + path, path);
     });
 }
 
@@ -194,10 +193,15 @@ Dict ComboHeroView::sample_normal_frame(const SnapshotHero &hero) {
         hero.gender == "male" && is_sword(hero.weapon_type) && json::text(action, "weapon_type") == "sword";
     const auto clip = sword_body ? _approved.find(int(step)) : _approved.end();
     const bool approved = clip != _approved.end();
-    const double age = json::num(action, "age");
-    const double duration = json::num(action, "duration");
+    // A record from elsewhere may carry anything: what is not a finite number reads as its default.
+    auto number = [&](std::string_view key, double fallback) {
+        const double v = json::num(action, key, fallback);
+        return std::isfinite(v) ? v : fallback;
+    };
+    const double age = number("age", 0.0);
+    const double duration = number("duration", 0.0);
     const double progress = std::clamp(age / std::max(0.01, duration), 0.0, 1.0);
-    const double contact = std::clamp(json::num(action, "contact_ratio", DEFAULT_CONTACT_RATIO), 0.01, 0.99);
+    const double contact = std::clamp(number("contact_ratio", DEFAULT_CONTACT_RATIO), 0.01, 0.99);
     const bool committed = json::flag(action, "contact_fired");
     Dict out{{"normal_action_uid", json::text(action, "uid")}};
     int frame = 0;

@@ -156,6 +156,7 @@ TEST(ComboHero, SamplesOfANormalAction) {
         {"ratio 1 reads 0.99", "male", "sword", swing(0.995, true, 1, 1.0), true, 5, "recover"},
         {"duration 0 reads 0.01", "male", "sword", swing(0.005, false, 1, 0.4, 0.0), true, 1, "windup"},
         {"no ratio reads 0.35", "male", "sword", swing(0.15, false, 1, std::nullopt), true, 0, "windup"},
+        {"an age that is no number reads 0", "male", "sword", swing(NAN, false), true, 0, "windup"},
         {"female", "female", "sword", swing(0.1, false), false, 0, "windup"},
         {"female later", "female", "sword", swing(0.3, false), false, 2, "windup"},
         {"female held", "female", "sword", swing(0.9, false), false, 2, "windup"},
