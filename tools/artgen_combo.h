@@ -43,7 +43,7 @@ Image native_frame(bool attack, int frame);
 Image arc_frame(int frame);
 Image mimic_frame(int jaw);
 
-// Writes every piece under the packaged root, reading the documents from the source data folder.
+// Writes all of it under the packaged root, reading the documents from the source data folder.
 // "" on success, else what failed.
 std::string write(const std::string &source_data, const std::string &root);
 
