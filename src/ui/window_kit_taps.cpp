@@ -160,7 +160,8 @@ void inspect(MainScreen &host, const Dict &row, std::function<void()> back) {
         equipment_detail_ui::show(host, item);
     } else if (type == "mantle" && !item.empty()) {
         seal_mantles_ui::show(host);
-    } else if (type == "look" && !item.empty() && paperdoll_look::swords().contains(item)) {
+    } else if (FileSystem *pack = pack_of(host);
+               type == "look" && !item.empty() && pack && paperdoll_look::swords(*pack).contains(item)) {
         look_preview_ui::show(host, item);
     } else {
         reward_info(host, row);
