@@ -7,6 +7,7 @@
 // Later placeholder art grows this tool.
 
 #include "artgen_actors.h"
+#include "artgen_boss_fx.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
@@ -190,6 +191,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_gear::run(argv[2]))
         return failed;
     if (const int failed = artgen_result_art::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_boss_fx::run(source.string(), argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }
