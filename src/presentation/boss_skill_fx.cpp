@@ -532,8 +532,11 @@ void BossSkillFx::update_vignette(const Rect2 &arena, bool hot) {
 
 void BossSkillFx::drop_plate() {
     hud_.clear();
-    if (Node *plate = plate_.get())
+    if (Node *plate = plate_.get()) {
+        // It goes at the end of the frame; its name is free for a plate built before then.
+        plate->set_name("BossSkillWarningGone");
         plate->queue_free();
+    }
     plate_.reset();
     balloon_ = nullptr;
     tail_ = nullptr;
