@@ -66,7 +66,8 @@ Image edge_vignette() {
         for (int x = 0; x < S; ++x) {
             const float edge = float(std::min({x, y, S - 1 - x, S - 1 - y})) / float(S);
             const float a = std::pow(std::clamp(1.0f - edge / 0.2f, 0.0f, 1.0f), 1.6f);
-            img.set_pixel(x, y, VIGNETTE.with_alpha(a));
+            // Premultiplied, so an additive pass that ignores alpha still leaves the middle alone.
+            img.set_pixel(x, y, Color(VIGNETTE.r * a, VIGNETTE.g * a, VIGNETTE.b * a, a));
         }
     return img;
 }
