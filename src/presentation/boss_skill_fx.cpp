@@ -302,6 +302,10 @@ TextureRef BossSkillFx::art(std::string_view path) {
 }
 
 void BossSkillFx::process(double dt) {
+    step(dt);
+}
+
+void BossSkillFx::step(double dt) {
     clock_ += std::max(0.0, dt);
     if (host_) {
         std::weak_ptr<GameState> main = host_->game_handle();

@@ -152,6 +152,8 @@ public:
     void watch(std::weak_ptr<GameState> source, BattleView *view = nullptr);
     // Starts the burst of a "boss_skill" payload; the sprite, or null when nothing plays.
     Control *play(const Dict &payload, BattleView *battle, const Rect2 &arena);
+    // The frame's work: the clock, the main game watched, the plate updated.
+    void step(double dt);
 
     // What tests and diagnostics read.
     const std::string &plate_key() const { return key_; }

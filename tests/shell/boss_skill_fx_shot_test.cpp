@@ -24,7 +24,9 @@ using namespace boss_skill_fx;
 namespace fs = std::filesystem;
 
 bool near(Color got, Color want, int tolerance) {
-    auto d = [&](float a, float b) { return std::abs(int(Color::to_byte(a)) - int(Color::to_byte(b))) <= tolerance; };
+    auto d = [&](float a, float b) {
+        return std::abs(int(Color::to_byte(a)) - int(Color::to_byte(b))) <= tolerance;
+    };
     return d(got.r, want.r) && d(got.g, want.g) && d(got.b, want.b);
 }
 
@@ -59,10 +61,11 @@ struct RootWithoutArt {
         const fs::path from = DRAVIK_PACK_DIR;
         fs::create_directory_symlink(from / "data", dir.path / "data");
         const std::string skip[] = {"assets/presentation/boss_fx", WARNING_GLYPH, PIP_SKULL};
-        for (auto it = fs::recursive_directory_iterator(from / "assets"); it != fs::recursive_directory_iterator();
-             ++it) {
+        for (auto it = fs::recursive_directory_iterator(from / "assets");
+             it != fs::recursive_directory_iterator(); ++it) {
             const std::string rel = fs::relative(it->path(), from).generic_string();
-            if (std::any_of(std::begin(skip), std::end(skip), [&](const std::string &s) { return rel == s; })) {
+            if (std::any_of(std::begin(skip), std::end(skip),
+                            [&](const std::string &s) { return rel == s; })) {
                 if (it->is_directory())
                     it.disable_recursion_pending();
                 continue;
@@ -80,7 +83,8 @@ struct Telegraphing {
     Scratch data;
     ManualClock clock;
     GameRun run;
-    explicit Telegraphing(const std::string &pack = DRAVIK_PACK_DIR) : run(data.str(), pack, nullptr, &clock) {
+    explicit Telegraphing(const std::string &pack = DRAVIK_PACK_DIR)
+        : run(data.str(), pack, nullptr, &clock) {
         create(run);
     }
     GameState &game() { return run.game(); }
@@ -94,7 +98,8 @@ struct Telegraphing {
     }
     // The boss's uid once it stands in the arena.
     std::string boss_fight() {
-        if (!until([&] { return game().boss_challenge_ready(); }) || !json::flag(game().begin_stage_boss(), "ok"))
+        if (!until([&] { return game().boss_challenge_ready(); }) ||
+            !json::flag(game().begin_stage_boss(), "ok"))
             return "";
         std::string uid;
         until([&] {
@@ -148,7 +153,8 @@ TEST(BossSkillShots, TheBalloonStandsByTheBossWithItsIconNameAndPips) {
     const Rect2 balloon = r.part("BossSkillBalloon")->global_rect();
     EXPECT_GT(count_if(shot, balloon, [](Color c) { return near(c, artgen_boss_fx::BALLOON_FILL, 8); }),
               int(balloon.size.x * balloon.size.y * 0.2f));
-    EXPECT_GT(count_if(shot, r.part("BossSkillName")->global_rect(), [](Color c) { return near(c, NAME_COLOR, 30); }),
+    EXPECT_GT(count_if(shot, r.part("BossSkillName")->global_rect(),
+                       [](Color c) { return near(c, NAME_COLOR, 30); }),
               20);
     EXPECT_GT(count_if(shot, r.part("BossSkillIcon")->global_rect(),
                        [](Color c) { return near(c, artgen_boss_fx::BALLOON_RIM, 30); }),
@@ -180,14 +186,18 @@ TEST(BossSkillShots, WithoutTheArtThePlateIsDrawnWithStandIns) {
     const Rect2 balloon = r.part("BossSkillBalloon")->global_rect();
     EXPECT_GT(count_if(shot, balloon, [](Color c) { return near(c, STAND_IN_FILL, 8); }),
               int(balloon.size.x * balloon.size.y * 0.2f));
-    EXPECT_GT(count_if(shot, balloon, [](Color c) { return near(c, STAND_IN_BORDER, 20); }), 100) << "its border";
+    EXPECT_GT(count_if(shot, balloon, [](Color c) { return near(c, STAND_IN_BORDER, 20); }), 100)
+        << "its border";
     const Rect2 tail = r.part("BossSkillTail")->global_rect();
-    EXPECT_GT(count_if(shot, Rect2(tail.left(), balloon.bottom() + 2, tail.size.x, tail.bottom() - balloon.bottom() - 2),
-                       [](Color c) { return near(c, STAND_IN_FILL, 8); }),
-              50)
+    EXPECT_GT(
+        count_if(shot,
+                 Rect2(tail.left(), balloon.bottom() + 2, tail.size.x, tail.bottom() - balloon.bottom() - 2),
+                 [](Color c) { return near(c, STAND_IN_FILL, 8); }),
+        50)
         << "the drawn tail below the balloon";
     EXPECT_GT(count_if(shot, r.part("Pip0")->global_rect(), ember), 5) << "a lit disc";
-    EXPECT_GT(count_if(shot, r.part("BossSkillName")->global_rect(), [](Color c) { return near(c, NAME_COLOR, 30); }),
+    EXPECT_GT(count_if(shot, r.part("BossSkillName")->global_rect(),
+                       [](Color c) { return near(c, NAME_COLOR, 30); }),
               20);
 }
 
@@ -205,7 +215,8 @@ TEST(BossSkillArt, EveryShippedPatternHasItsIconAndBurstInTheBuild) {
         EXPECT_TRUE(fs::exists(pack / (sheet_path(id) + ".json")));
     }
     for (std::string_view element : artgen_boss_fx::ELEMENTS)
-        EXPECT_TRUE(fs::exists(pack / (std::string(COMPANION_STEM) + std::string(element) + ".png"))) << element;
+        EXPECT_TRUE(fs::exists(pack / (std::string(COMPANION_STEM) + std::string(element) + ".png")))
+            << element;
     for (const char *path : {BALLOON_BODY, BALLOON_TAIL, EDGE_VIGNETTE, WARNING_GLYPH, PIP_SKULL})
         EXPECT_TRUE(fs::exists(pack / path)) << path;
     EXPECT_TRUE(fs::exists(pack / (std::string(boss_knockback_fx::DUST) + ".json")));
