@@ -104,6 +104,11 @@ void BM_BattlePageFrameTelegraphing720x1280(benchmark::State &state) {
     if (!held)
         return state.SkipWithError("no boss");
     GameState &game = *run.shell.screen()->game;
+    // 1: under low effects, without the vignette.
+    const bool low = state.range(0) == 1;
+    if (!game.state["settings"].is_object())
+        game.state["settings"] = Dict{};
+    game.state["settings"].as_object()["low_effects"] = low;
     run.app.painter().set_full_redraws(true);
     int64_t n = 0;
     for (auto _ : state) {
@@ -119,9 +124,11 @@ void BM_BattlePageFrameTelegraphing720x1280(benchmark::State &state) {
         }
     }
     run.app.painter().set_full_redraws(false);
+    game.state["settings"].as_object()["low_effects"] = false;
     BossSkillFx *fx = warnings(run);
-    state.SetLabel(fx && !fx->plate_key().empty() ? "plate up" : "no plate");
+    state.SetLabel(std::string(fx && !fx->plate_key().empty() ? "plate up" : "no plate") +
+                   (low ? ", low effects" : ", vignette"));
 }
-BENCHMARK(BM_BattlePageFrameTelegraphing720x1280)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattlePageFrameTelegraphing720x1280)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -58,14 +58,16 @@ Image balloon_tail() {
     return img;
 }
 
-// Red at the edges fading to nothing a third of the way in; drawn additively over the arena.
+// Red at the edges fading to nothing over the vignette's border, clear inside; drawn additively over
+// the arena.
 Image edge_vignette() {
-    constexpr int S = 128;
+    constexpr int S = 96;
+    const float border = boss_skill_fx::VIGNETTE_EDGE;
     Image img(S, S);
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            const float edge = float(std::min({x, y, S - 1 - x, S - 1 - y})) / float(S);
-            const float a = std::pow(std::clamp(1.0f - edge / 0.2f, 0.0f, 1.0f), 1.6f);
+            const float edge = float(std::min({x, y, S - 1 - x, S - 1 - y}));
+            const float a = std::pow(std::clamp(1.0f - edge / border, 0.0f, 1.0f), 1.6f);
             // Premultiplied, so an additive pass that ignores alpha still leaves the middle alone.
             img.set_pixel(x, y, Color(VIGNETTE.r * a, VIGNETTE.g * a, VIGNETTE.b * a, a));
         }

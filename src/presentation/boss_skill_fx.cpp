@@ -506,17 +506,21 @@ void BossSkillFx::set_pips(double progress) {
 }
 
 void BossSkillFx::update_vignette(const Rect2 &arena, bool hot) {
-    TextureRect *vignette = vignette_.as<TextureRect>();
+    auto *vignette = vignette_.as<NinePatchRect>();
     if (!vignette) {
         TextureRef edge = art(EDGE_VIGNETTE);
         if (!edge)
             return;
-        auto picture = std::make_unique<TextureRect>("BossSkillVignette");
-        picture->set_texture(std::move(edge));
+        auto picture = std::make_unique<NinePatchRect>("BossSkillVignette");
+        // Art smaller than its two fading borders is stretched whole.
+        const Vec2 texels = edge->size();
+        const bool sliced = texels.x > 2.0f * VIGNETTE_EDGE && texels.y > 2.0f * VIGNETTE_EDGE;
+        picture->patch_margins = sliced ? Sides(VIGNETTE_EDGE) : Sides(0.0f);
+        picture->draw_center = !sliced;
+        picture->texture = std::move(edge);
+        picture->changed();
         picture->set_additive(true);
         picture->set_filter(CanvasItem::FilterMode::Linear);
-        picture->set_ignore_texture_size(true);
-        picture->set_stretch_mode(StretchMode::Scale);
         picture->set_mouse_filter(MouseFilter::Ignore);
         vignette = add(std::move(picture));
         vignette_ = NodeRef(vignette);

@@ -70,6 +70,9 @@ inline constexpr const char *WARNING_GLYPH = "assets/presentation/ui/glyphs_v110
 inline constexpr const char *BALLOON_BODY = "assets/presentation/boss_fx/warning_balloon/balloon_body.png";
 inline constexpr const char *BALLOON_TAIL = "assets/presentation/boss_fx/warning_balloon/balloon_tail.png";
 inline constexpr const char *EDGE_VIGNETTE = "assets/presentation/boss_fx/warning_balloon/edge_vignette.png";
+// The vignette's art fades over this many texels from each edge and is clear inside; it is drawn
+// as a nine-slice with its clear middle left out, so a frame pays for the arena's rim only.
+inline constexpr float VIGNETTE_EDGE = 36.0f;
 inline constexpr const char *PIP_SKULL = "assets/presentation/ui/boss_skull_v2.png";
 // The HUD pieces the plate keeps below; the first three belong to the battle page, the others to
 // the special battle frame.

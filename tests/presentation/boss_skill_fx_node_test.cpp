@@ -189,7 +189,9 @@ TEST_F(Warnings, ThePlateFollowsTheTelegraphFrameByFrame) {
     EXPECT_EQ(part<TextureRect>("BossSkillIcon")->texture(), cache.texture(icon_path("toad_slam")));
     EXPECT_EQ(part<TextureRect>("BossSkillTail")->size(), TAIL_SIZE);
     EXPECT_EQ(fx()->find_child("BossSkillVignette")->index(), 0) << "behind the plate";
-    EXPECT_TRUE(part<TextureRect>("BossSkillVignette")->additive());
+    ASSERT_TRUE(part<NinePatchRect>("BossSkillVignette"));
+    EXPECT_TRUE(part<NinePatchRect>("BossSkillVignette")->additive());
+    EXPECT_FALSE(part<NinePatchRect>("BossSkillVignette")->draw_center) << "its clear middle is skipped";
     EXPECT_EQ(part("BossSkillVignette")->global_rect(), space->global_rect());
 
     // A third of the way through, the last pip is ash.

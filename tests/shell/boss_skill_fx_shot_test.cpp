@@ -168,7 +168,9 @@ TEST(BossSkillShots, TheBalloonStandsByTheBossWithItsIconNameAndPips) {
     // The vignette lights the arena's edges and leaves its middle.
     const Rect2 arena = r.run.screen().battle_space()->global_rect();
     const Rect2 left_edge(arena.left(), arena.center().y - 40, 6, 80);
-    const Rect2 right_edge(arena.right() - 6, arena.center().y - 40, 6, 80);
+    // The arena may reach past the screen's right edge.
+    const float right = std::min(arena.right(), float(shot.width()));
+    const Rect2 right_edge(right - 6, arena.center().y - 40, 6, 80);
     EXPECT_GT(red(shot, left_edge), red(before, left_edge) + 0.1);
     EXPECT_GT(red(shot, right_edge), red(before, right_edge) + 0.1);
 }
