@@ -235,7 +235,8 @@ TEST_F(Warnings, TheMainGameWinsOverATrialAndATrialShowsInItsOwnView) {
     trial_view->set_snapshot(atlas_test::fight({atlas_test::boss("t1", "boss_visual")}));
     fx()->watch(trial, trial_view);
     fx()->watch(trial, trial_view);
-    EXPECT_EQ(fx()->watched(), 2u) << "watched once";
+    fx()->watch(std::weak_ptr<GameState>(), trial_view);
+    EXPECT_EQ(fx()->watched(), 2u) << "watched once; no game, nothing watched";
 
     main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
     trial->combat.boss_telegraph = telegraph("t1", "bog_volley", "Bog Volley");
@@ -446,6 +447,35 @@ TEST_F(Warnings, ACoveredToastGoesAndOneElsewhereStays) {
         frame();
         EXPECT_EQ(toast_label->is_visible(), row.stays);
         EXPECT_EQ(host->toast_time() > 0.0, row.stays);
+    }
+}
+
+TEST_F(Warnings, TheHudPiecesOfThePageAndOfTheSpecialFrameKeepThePlateBelowThem) {
+    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
+    const Vec2 chest = view->enemy_global_point("b1", Point{250.0, 160.0});
+    for (std::string_view name : HUD_NODES) {
+        SCOPED_TRACE(name);
+        // Reaching just below the chest: the plate cannot stand over the boss.
+        auto *piece = host->make_child<Control>(std::string(name));
+        piece->set_position({0, 150});
+        piece->set_size({720, chest.y - 140});
+        frame();
+        ASSERT_TRUE(part("BossSkillWarning"));
+        const Rect2 plate = part("BossSkillWarning")->global_rect();
+        EXPECT_NEAR(plate.top(), piece->global_rect().bottom() + 6, 0.5);
+        const float body = float(view->enemy_body_pixels("b1"));
+        const float left =
+            std::max(space->global_rect().left() + 16, chest.x - 0.42f * body - plate.size.x - 6);
+        EXPECT_NEAR(plate.left(), left, 0.5) << "beside the boss, to its left as far as the arena allows";
+        // Hidden, it counts no more.
+        piece->set_visible(false);
+        frame();
+        EXPECT_LT(part("BossSkillWarning")->global_rect().top(), piece->global_rect().bottom());
+        host->remove_child(piece).reset();
+        // The pieces are looked up again for the next plate.
+        main->combat.boss_telegraph.active = false;
+        frame();
+        main->combat.boss_telegraph.active = true;
     }
 }
 
