@@ -8,6 +8,7 @@
 
 #include "artgen_actors.h"
 #include "artgen_ambient.h"
+#include "artgen_boss_fx.h"
 #include "artgen_combo.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
@@ -196,6 +197,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_result_art::write(argv[2]))
         return failed;
     if (const int failed = artgen_combo::run(source.string(), argv[2]))
+        return failed;
+    if (const int failed = artgen_boss_fx::run(source.string(), argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -14,6 +14,7 @@
 #include "shell/main_screen.h"
 #include "shell/relic_theme.h"
 #include "ui/ad_gold_hud.h"
+#include "ui/familiar_portrait.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
 #include "ui/ui_kit.h"
@@ -269,6 +270,8 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     });
     retry->set_visible(game && game->combat.phase() == FightPhase::RewardPending);
     _reward_retry_button = box->add(std::move(retry));
+
+    familiar_portrait::setup(*this);
 }
 
 StyleBoxRef MainScreen::dock_stone_style() {

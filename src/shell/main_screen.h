@@ -122,6 +122,14 @@ public:
     Control *context_arena() const { return _context_arena; }
     Label *toast() const { return _toast; }
     double toast_time() const { return _toast_time; }
+    // The toast goes at once, as when its time runs out (a notice it would cover takes its place).
+    void hide_toast() {
+        _toast_time = 0.0;
+        if (_toast)
+            _toast->set_visible(false);
+    }
+    // The screen's own game without keeping it alive; empty before start-up makes it.
+    std::weak_ptr<GameState> game_handle() const { return game_; }
     int ticks() const { return _ticks; }
     EncounterPresentation *encounter_presentation() const { return _encounter; }
     double context_body_height_fraction() const { return _context_body_height_fraction; }

@@ -612,7 +612,8 @@ TEST(BattlePageArt, WithoutPicturesTheStandInsAreDrawn) {
     EXPECT_EQ(flat->expand_margins(), Sides(20, 10, 20, 10));
     EXPECT_EQ(flat->content_margins(), Sides(6));
     EXPECT_TRUE(p.run.find<DrawnGlyph>("StageMapGlyph"));
-    EXPECT_TRUE(p.run.find<DrawnGlyph>("EncounterHealthSymbol"));
+    // The gauges' skull is artgen's now (the boss warnings' pips share it): a picture in the build.
+    EXPECT_TRUE(p.run.find<TextureRect>("EncounterHealthSymbol"));
     auto *dock = p.run.find<PanelContainer>("BattleHudDock");
     auto stone = std::dynamic_pointer_cast<const RelicTheme::StonePanel>(dock->panel_style());
     ASSERT_TRUE(stone);
