@@ -8,6 +8,7 @@
 
 #include "artgen_actors.h"
 #include "artgen_combo.h"
+#include "artgen_two_hand.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
@@ -193,6 +194,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_result_art::write(argv[2]))
         return failed;
     if (const int failed = artgen_combo::run(source.string(), argv[2]))
+        return failed;
+    if (const int failed = artgen_two_hand::run(source.string(), argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -269,6 +269,7 @@ public:
     void set_snapshot(BattleSnapshot snapshot) override;
     void note_normal_contact(const Dict &payload) override;
     void show_hit(const Dict &payload) override;
+    Vec2 _damage_anchor_offset(bool is_hero, const std::string &target_uid) const override;
     Sample _two_hand_sample(const SnapshotHero &hero);
     static RigTimeline rig_timeline(double d, double tc);
     // The polygon of a quad clipped to y <= floor: corners with their atlas coordinates.

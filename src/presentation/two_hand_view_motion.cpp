@@ -1,5 +1,8 @@
 #include "presentation/two_hand_view.h"
 
+#include "game/game_state.h"
+#include "presentation/damage_readout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -120,13 +123,14 @@ void TwoHandView::show_hit(const Dict &payload) {
     FrontMimicView::show_hit(payload);
     if (!_drawing_hero())
         return;
-    const std::string uid = json::text(payload, "normal_action_uid");
-    const std::string target = json::text(payload, "target_uid");
+    const std::string uid = DamageReadout::key_text(payload, "normal_action_uid");
+    const std::string target = DamageReadout::key_text(payload, "target_uid");
     const double amount = json::num(payload, "amount", 0.0);
     if (json::flag(payload, "is_hero") || uid.empty() || target.empty() || !(amount > 0.0) ||
         !std::isfinite(amount))
         return;
-    const std::string key = uid + ":" + target;
+    // Keyed by the game as well, so a sandboxed fight's uids never silence the main fight's.
+    const std::string key = (_game ? std::to_string(_game->identity()) + ":" : std::string()) + uid + ":" + target;
     if (std::find(_hit_keys.begin(), _hit_keys.end(), key) != _hit_keys.end())
         return;
     _hit_keys.push_back(key);
@@ -431,6 +435,12 @@ void TwoHandView::_draw_trail(const Sample &sample, Vec2 hand_world, double b, d
     const double floor_line = std::max(double(foot.y), _walk_surface_bottom());
     _draw_two_hand_effect(clip->fx, frame, hand_world, b * clip->fx_scale,
                           hands_angle - M_PI / 2.0 - clip->fx_contact_angle_rad, TRAIL_ALPHA, floor_line);
+}
+
+Vec2 TwoHandView::_damage_anchor_offset(bool is_hero, const std::string &target_uid) const {
+    if (!is_hero || !_drawing_hero())
+        return FrontMimicView::_damage_anchor_offset(is_hero, target_uid);
+    return Vec2(0.0f, -66.0f) * float(_two_hand->body_height_world * _arena_body_scale() / 56.0);
 }
 
 void TwoHandView::_draw_contact_sparks() {
