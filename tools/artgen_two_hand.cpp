@@ -206,7 +206,8 @@ std::string write_manifest(Writer &out, const std::string &source, const std::st
             if (!img)
                 return "cannot read a body frame back";
             if (options.frame_tabs)
-                img->fill_rect(Rect2i{1, 1, TAB_SIDE, TAB_SIDE}, frame_tab(int(i)));
+                img->fill_rect(Rect2i{int(foot.x) + TAB_AT.x, int(foot.y) + TAB_AT.y, TAB_SIDE, TAB_SIDE},
+                               frame_tab(int(i)));
             if (std::string failed = out.save(body, *img); !failed.empty())
                 return failed;
             const std::string mask = json::text(*f, "nearHandMaskPng");

@@ -26,9 +26,11 @@ inline constexpr float FIGURE_SCALE = 2.0f;
 // A painted hand this far from its grip pixel is a mismatch.
 inline constexpr float GRIP_TOLERANCE = 1.5f;
 inline constexpr int TAB_SIDE = 6;
+// A tab's corner from the frame's foot pixel: beside the feet, where the figure never reaches.
+inline constexpr Vec2i TAB_AT{-44, -12};
 
 struct Options {
-    // A tab in each body frame's top-left corner whose colour encodes the clip and the frame.
+    // A tab beside each body frame's feet whose colour encodes the frame's index in its clip.
     bool frame_tabs = false;
 };
 

@@ -246,15 +246,6 @@ Dict tables(const Dict &committed) {
     return d;
 }
 
-// The held greatsword art: the bare-hands blade keeps its collection picture, with the tip and
-// pommel pixels of that picture, so the paper-doll hero's authored swing has its one row.
-Dict greatsword_art() {
-    Dict row{{"texture", "assets/equipment/weapon_common_g1.png"},
-             {"tipPx", List{58, 6}},
-             {"pommelPx", List{8, 56}}};
-    return Dict{{"weapons", Dict{{"weapon_common_g1", std::move(row)}}}};
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -275,7 +266,7 @@ int main(int argc, char **argv) {
     }
     bool ok = write_document(out, "equipment/collection_contract.json", contract()) &&
               write_document(out, "equipment/normal_copy_goals.json", Dict{{"goals", Dict{}}}) &&
-              write_document(out, "equipment/greatsword_art_v1.json", greatsword_art()) &&
+              write_document(out, "equipment/greatsword_art_v1.json", Dict{{"weapons", Dict{}}}) &&
               write_document(out, "economy/equipment_enhance_v1.json", enhance()) &&
               write_document(out, "economy/equipment_awakening_v1.json", awakening()) &&
               write_document(out, "economy/rea700_tables.json", tables(committed));

@@ -321,6 +321,8 @@ public:
     const Witness &two_hand_witness() const { return _witness; }
     const Sample &_two_hand_last_pose() const { return _last_sample; }
     const PainterWitness &pd_witness() const { return _pd_witness; }
+    // The foot pixel of the body frame last drawn for the hero.
+    Vec2 two_hand_last_pivot() const { return _drawn_pivot; }
     const std::string &active_gender() const { return _active_gender; }
     const std::string &active_path() const { return _active_path; }
     const std::map<std::string, Effect, std::less<>> &effect_table() const { return _effects; }
@@ -415,5 +417,6 @@ protected:
     Witness _witness;
     PainterWitness _pd_witness;
     std::string _last_sword;
+    Vec2 _drawn_pivot;
     bool _drew_hero_this_pass = false;
 };

@@ -295,6 +295,7 @@ bool TwoHandView::_draw_swing(const Frame &, Vec2, const Dict &sword, const Samp
         return false;
     const Frame &shown = at.u < 0.5 ? *first : *second;
     const Vec2 pivot = shown.foot_pivot;
+    _drawn_pivot = pivot;
     const Vec2 grip = first->grip + (second->grip - first->grip) * float(at.u);
 
     const Dict &angles = json::rec(sword, "angles");
@@ -371,6 +372,8 @@ void TwoHandView::_draw_paperdoll(const Frame &pose, Vec2 pivot, const std::stri
         return;
 
     TextureRef body = _texture(pose.body_png);
+    if (keep_records)
+        _drawn_pivot = pivot;
     const Vec2 grip = pose.grip;
     const bool behind = pose.sword_behind;
     _pd_witness.grip = grip;

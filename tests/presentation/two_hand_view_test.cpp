@@ -855,3 +855,45 @@ TEST(PaperdollDiscs, OnlyTheDiscsPixelsSurvive) {
     EXPECT_EQ(handle.get_pixel(12, 12).a, 0.0f);
     EXPECT_TRUE(paperdoll_discs::disc_mask(Image(), {0, 0}, 3).empty());
 }
+
+// The shipped manifests against the packaged root artgen drew: both bases validate, every image
+// they name is there, and the garbs fall back to nothing broken.
+TEST(TwoHandShipped, BothBaseManifestsValidateWithTheirArt) {
+    PackFileSystem pack(DRAVIK_PACK_DIR);
+    ManualClock clock;
+    ResourceCache cache(pack, clock);
+    Tree tree;
+    FixedPlatform platform;
+    tree.set_platform(&platform);
+    tree.set_service<ResourceCache>(&cache);
+    Leaf *v = tree.root().make_child<Leaf>();
+    v->set_size({320, 200});
+    for (const char *path : {paperdoll_look::MALE_BASE, paperdoll_look::FEMALE_BASE, "data/combat/paperdoll/hero_pd_4.json",
+                             "data/combat/paperdoll/hero_pd_f4.json"}) {
+        SCOPED_TRACE(path);
+        const std::optional<std::string> text = pack.read_text(path);
+        ASSERT_TRUE(text);
+        const json::Parsed parsed = json::parse_object(*text);
+        ASSERT_TRUE(parsed.ok());
+        const Dict &doc = parsed.value.get_object();
+        EXPECT_TRUE(v->validate_two_hand(as_candidate(doc)).empty());
+        const TwoHandView::Entry *entry = v->_pd_model(path);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_DOUBLE_EQ(entry->model.body_height_world, 56.0);
+        for (const auto &clip : entry->model.clips)
+            for (const TwoHandView::Frame &f : clip.second.frames) {
+                EXPECT_TRUE(pack.exists(f.body_png)) << f.body_png;
+                EXPECT_TRUE(pack.exists(f.near_hand_mask)) << f.near_hand_mask;
+            }
+        for (const auto &kv : json::rec(doc, "effects")) {
+            EXPECT_TRUE(pack.exists(json::text(kv.value().as_object(), "texture")));
+            EXPECT_TRUE(pack.exists(json::text(kv.value().as_object(), "metadata")));
+        }
+    }
+    // The shipped male sword hero is drawn by this layer, with a ready sword.
+    BattleSnapshot s = PdStage::hero_fight();
+    v->set_snapshot(s);
+    EXPECT_TRUE(v->_uses_two_hand(v->snapshot().hero));
+    EXPECT_FALSE(v->_pd_sword_of(v->snapshot().hero).empty());
+    tree.set_service<ResourceCache>(nullptr);
+}
