@@ -55,8 +55,9 @@ struct Scene {
         snapshot.hero.gender = "male";
         snapshot.hero.weapon_type = "sword";
         snapshot.hero.paperdoll_sword = "";
-        snapshot.hero.normal_action = Dict{{"uid", "n1"},          {"age", 0.15},  {"duration", 0.5},
-                                           {"contact_ratio", 0.4}, {"combo_index", 2}, {"contact_fired", false}};
+        snapshot.hero.normal_action =
+            Dict{{"uid", "n1"},          {"age", 0.15},      {"duration", 0.5},
+                 {"contact_ratio", 0.4}, {"combo_index", 2}, {"contact_fired", false}};
         view->set_snapshot(snapshot);
         for (int i = 0; i < 30; ++i)
             view->_frame(1.0 / 60.0);

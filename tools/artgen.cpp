@@ -8,12 +8,12 @@
 
 #include "artgen_actors.h"
 #include "artgen_combo.h"
-#include "artgen_two_hand.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
+#include "artgen_two_hand.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"

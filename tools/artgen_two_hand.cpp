@@ -57,7 +57,7 @@ public:
             hero.hp = frame >= 2 ? 0.0 : 1.0;
         } else {
             const double phase = count == int(COMBO_PHASES.size()) ? COMBO_PHASES[size_t(frame)]
-                                                                    : (frame + 0.5) / std::max(1, count);
+                                                                   : (frame + 0.5) / std::max(1, count);
             hero.action = "attack";
             _action = "attack";
             _action_duration = 0.4;
@@ -72,7 +72,8 @@ public:
     }
 };
 
-constexpr std::array<const char *, 7> CLIP_ORDER = {"ready", "idle", "run", "death", "combo1", "combo2", "combo3"};
+constexpr std::array<const char *, 7> CLIP_ORDER = {"ready",  "idle",   "run",   "death",
+                                                    "combo1", "combo2", "combo3"};
 
 Vec2 pair_of(const Dict &d, std::string_view key) {
     const List &l = json::list(d, key);
@@ -162,8 +163,8 @@ std::string write_effect(Writer &out, const std::string &name, const std::string
     return out.save_text(metadata, json::print(Value(Dict{{"frames", std::move(records)}})).text + "\n");
 }
 
-std::string write_manifest(Writer &out, const std::string &source, const std::string &file, BodyPainter &painter,
-                           SdlRenderBackend &backend, const Options &options) {
+std::string write_manifest(Writer &out, const std::string &source, const std::string &file,
+                           BodyPainter &painter, SdlRenderBackend &backend, const Options &options) {
     RealFileSystem files(source);
     const auto text = files.read_text(file);
     const json::Parsed parsed = text ? json::parse_object(*text) : json::Parsed{};
@@ -190,8 +191,9 @@ std::string write_manifest(Writer &out, const std::string &source, const std::st
                 const Vec2 grip = pair_of(*f, "gripPx");
                 if ((expected - grip).length() > GRIP_TOLERANCE) {
                     char line[200];
-                    std::snprintf(line, sizeof line, "%s: %s frame %zu paints its hand at (%g, %g), not its grip",
-                                  file.c_str(), name, i, double(expected.x), double(expected.y));
+                    std::snprintf(line, sizeof line,
+                                  "%s: %s frame %zu paints its hand at (%g, %g), not its grip", file.c_str(),
+                                  name, i, double(expected.x), double(expected.y));
                     return line;
                 }
             }
@@ -226,7 +228,8 @@ std::string write_manifest(Writer &out, const std::string &source, const std::st
         const std::string texture = json::text(*e, "texture");
         if (!out.fresh(texture))
             continue;
-        if (std::string failed = write_effect(out, std::string(kv.key()), texture, json::text(*e, "metadata"));
+        if (std::string failed =
+                write_effect(out, std::string(kv.key()), texture, json::text(*e, "metadata"));
             !failed.empty())
             return failed;
     }
@@ -250,7 +253,8 @@ std::string write(const std::string &source_data, const std::string &root, const
     BodyPainter painter;
     Writer out{root, {}};
     for (const char *file : MANIFESTS)
-        if (std::string failed = write_manifest(out, source_data, file, painter, *backend, options); !failed.empty())
+        if (std::string failed = write_manifest(out, source_data, file, painter, *backend, options);
+            !failed.empty())
             return failed;
     return "";
 }

@@ -18,8 +18,8 @@ namespace artgen_two_hand {
 
 // The manifests drawn, relative to the source data folder.
 inline constexpr std::array<const char *, 4> MANIFESTS = {
-    "combat/paperdoll/hero_pd_base.json", "combat/paperdoll/hero_pd_f_base.json", "combat/paperdoll/hero_pd_4.json",
-    "combat/paperdoll/hero_pd_f4.json"};
+    "combat/paperdoll/hero_pd_base.json", "combat/paperdoll/hero_pd_f_base.json",
+    "combat/paperdoll/hero_pd_4.json", "combat/paperdoll/hero_pd_f4.json"};
 inline constexpr const char *STAMP = "assets/presentation/paperdoll/bodies/.artgen";
 // Frame pixels per figure unit.
 inline constexpr float FIGURE_SCALE = 2.0f;

@@ -79,7 +79,8 @@ size_t drop_done_under(std::string_view prefix) {
     if (prefix.empty())
         return 0;
     std::vector<std::string> under;
-    for (auto it = open_.lower_bound(prefix); it != open_.end() && std::string_view(*it).substr(0, prefix.size()) == prefix; ++it)
+    for (auto it = open_.lower_bound(prefix);
+         it != open_.end() && std::string_view(*it).substr(0, prefix.size()) == prefix; ++it)
         under.push_back(*it);
     size_t kept = 0;
     for (const std::string &path : under)

@@ -215,13 +215,13 @@ public:
         int frame;
     };
     static constexpr std::array<SwingPose, 8> PD_SWING_POSES = {{{"hold", "run", 2},
-                                                                  {"back", "combo3", 3},
-                                                                  {"back2", "combo3", 4},
-                                                                  {"mid", "combo3", 5},
-                                                                  {"front", "combo3", 7},
-                                                                  {"follow", "combo3", 8},
-                                                                  {"wind", "combo1", 7},
-                                                                  {"over", "combo2", 3}}};
+                                                                 {"back", "combo3", 3},
+                                                                 {"back2", "combo3", 4},
+                                                                 {"mid", "combo3", 5},
+                                                                 {"front", "combo3", 7},
+                                                                 {"follow", "combo3", 8},
+                                                                 {"wind", "combo1", 7},
+                                                                 {"over", "combo2", 3}}};
     static constexpr std::array<SwingKey, 9> PD_SWEEP_KEYS = {{{0, "hold", 180},
                                                                {90, "back", 180},
                                                                {150, "back2", 165},

@@ -72,8 +72,8 @@ double TwoHandView::sweep_scale(double value_deg) {
     return (c > 0.0 ? 1.0 : -1.0) * std::max(0.18, std::abs(c));
 }
 
-TwoHandView::SlashAt TwoHandView::swing_slash(const Dict &slash, bool overhead, double progress, double contact,
-                                              double duration) {
+TwoHandView::SlashAt TwoHandView::swing_slash(const Dict &slash, bool overhead, double progress,
+                                              double contact, double duration) {
     SlashAt out;
     const Value *row = json::rec(slash, "combos").if_contains(overhead ? "combo2" : "combo1");
     if (!row || !row->is_object())
@@ -85,7 +85,8 @@ TwoHandView::SlashAt TwoHandView::swing_slash(const Dict &slash, bool overhead, 
     const double u = since / span;
     const int shown = int(std::max<int64_t>(1, json::whole(slash, "shown_frames", 4)));
     out.shown = true;
-    out.cell = int(json::whole(slash, "first_sheet_frame", 1)) + std::min(shown - 1, int(std::floor(u * shown)));
+    out.cell =
+        int(json::whole(slash, "first_sheet_frame", 1)) + std::min(shown - 1, int(std::floor(u * shown)));
     out.flip = json::flag(row->get_object(), "flip_v");
     out.alpha = u < 1.0 - SLASH_FADE ? 1.0 : (1.0 - u) / SLASH_FADE;
     return out;
@@ -94,7 +95,8 @@ TwoHandView::SlashAt TwoHandView::swing_slash(const Dict &slash, bool overhead, 
 TwoHandView::GlintCell TwoHandView::glint_cell(const Dict &glint, const Dict &sword, const Dict &angle_row,
                                                double clock) {
     GlintCell out;
-    if (glint.empty() || json::list(angle_row, "tip").size() != 2 || json::list(angle_row, "grip").size() != 2)
+    if (glint.empty() || json::list(angle_row, "tip").size() != 2 ||
+        json::list(angle_row, "grip").size() != 2)
         return out;
     const double rank = std::clamp(json::num(sword, "rarity_row", -1.0) / 6.0, 0.0, 1.0);
     double period = GLINT_PERIOD_LOW + (GLINT_PERIOD_HIGH - GLINT_PERIOD_LOW) * rank;
@@ -197,12 +199,10 @@ void TwoHandView::_draw_hero(Vec2 position, const SnapshotHero &hero) {
     _witness.combo_index = sample.combo_index;
     _witness.contact_fired = sample.contact_fired;
     _witness.contact_event_position = sample.contact_event_position;
-    _attachment_witness = Dict{{"body", model.actor_identity},
-                               {"action", sample.action},
-                               {"frame", sample.frame},
-                               {"grip", List{hand.x - pivot.x, hand.y - pivot.y}},
-                               {"foot", List{foot.x, foot.y}},
-                               {"scale", b}};
+    _attachment_witness =
+        Dict{{"body", model.actor_identity}, {"action", sample.action},
+             {"frame", sample.frame},        {"grip", List{hand.x - pivot.x, hand.y - pivot.y}},
+             {"foot", List{foot.x, foot.y}}, {"scale", b}};
     if (sample.action == "attack" && !sample.clip.empty())
         _draw_trail(sample, foot + hand_local, b, hands_angle, foot);
     if (sample.contact_only)
@@ -211,13 +211,14 @@ void TwoHandView::_draw_hero(Vec2 position, const SnapshotHero &hero) {
         _hero_bars(foot, hero);
 }
 
-void TwoHandView::_draw_disc(const TextureRef &image, Vec2 centre, double radius, Vec2 at, Color tint, int &rows) {
+void TwoHandView::_draw_disc(const TextureRef &image, Vec2 centre, double radius, Vec2 at, Color tint,
+                             int &rows) {
     Canvas *canvas = _target();
     if (!canvas || !image)
         return;
     const Vec2 size = image->size();
-    for (const paperdoll_look::RowRect &row : paperdoll_look::disc_rows(
-             {centre.x, centre.y}, radius, int(size.x), int(size.y))) {
+    for (const paperdoll_look::RowRect &row :
+         paperdoll_look::disc_rows({centre.x, centre.y}, radius, int(size.x), int(size.y))) {
         const Rect2 source(float(row.x), float(row.y), float(row.w), float(row.h));
         canvas->draw_texture_region(image, Rect2(at + source.position, source.size), source, tint);
         ++rows;
@@ -240,7 +241,8 @@ void TwoHandView::_draw_slash_cell(const Dict &sword, int cell, bool flip, Vec2 
     const Vec2 anchor_px = pair_or(_slash, "anchor", Vec2(74.0f, 92.0f));
     const Vec2 anchor = fist + pair_or(_slash, "fist_offset", Vec2(16.0f, -8.0f));
     const Rect2 source(float(cell % columns) * size.x, float(cell / columns) * size.y, size.x, size.y);
-    Color tint = own_sheet ? WHITE : Color::from_hex(json::text(sword, "slash_color", "#ffffff")).value_or(WHITE);
+    Color tint =
+        own_sheet ? WHITE : Color::from_hex(json::text(sword, "slash_color", "#ffffff")).value_or(WHITE);
     tint = tint * alpha_tint;
     const Transform2D kept = canvas->transform();
     canvas->set_transform(kept * Transform2D::make(anchor, 0.0f, Vec2(1.0f, flip ? -1.0f : 1.0f)));
@@ -331,10 +333,9 @@ bool TwoHandView::_draw_swing(const Frame &, Vec2, const Dict &sword, const Samp
         const Vec2 art_grip = pair_or(row, "grip", Vec2());
         _pd_witness.art = image;
         if (TextureRef art = _texture(image)) {
-            const Transform2D placed = transform * Transform2D::translation(grip - pivot) *
-                                       Transform2D::rotation(float(turn)) *
-                                       Transform2D::scaling(Vec2(float(sx), 1.0f)) *
-                                       Transform2D::translation(-art_grip);
+            const Transform2D placed =
+                transform * Transform2D::translation(grip - pivot) * Transform2D::rotation(float(turn)) *
+                Transform2D::scaling(Vec2(float(sx), 1.0f)) * Transform2D::translation(-art_grip);
             canvas->set_transform(placed);
             canvas->draw_texture(art, Vec2(), tint);
             _draw_glint(sword, row, Vec2(), tint);
@@ -347,8 +348,9 @@ bool TwoHandView::_draw_swing(const Frame &, Vec2, const Dict &sword, const Samp
     return true;
 }
 
-void TwoHandView::_draw_paperdoll(const Frame &pose, Vec2 pivot, const std::string &sword_id, const Sample &sample,
-                                  Color tint, const Transform2D &transform, bool keep_records) {
+void TwoHandView::_draw_paperdoll(const Frame &pose, Vec2 pivot, const std::string &sword_id,
+                                  const Sample &sample, Color tint, const Transform2D &transform,
+                                  bool keep_records) {
     Canvas *canvas = _target();
     if (keep_records && sword_id != _last_sword) {
         if (!_last_sword.empty() && !rival_swords.contains(_last_sword))
@@ -397,7 +399,8 @@ void TwoHandView::_draw_paperdoll(const Frame &pose, Vec2 pivot, const std::stri
             const int64_t at = sample.action == "move" ? sample.frame : int64_t(std::floor(_clock * 12.0));
             const Value &entry = run_fx[size_t(((at % n) + n) % n)];
             if (entry.is_string())
-                if (FileSystem *pack = _pack(); pack && path_ok(entry.as_string()) && pack->exists(entry.as_string()))
+                if (FileSystem *pack = _pack();
+                    pack && path_ok(entry.as_string()) && pack->exists(entry.as_string()))
                     image = std::string(entry.as_string());
         }
         art = _texture(image);
@@ -416,11 +419,10 @@ void TwoHandView::_draw_paperdoll(const Frame &pose, Vec2 pivot, const std::stri
             canvas->draw_texture(body, -pivot, tint);
         return;
     }
-    const paperdoll_look::Pixel origin_px =
-        paperdoll_look::art_origin({grip.x, grip.y}, [&] {
-            const Vec2 g = pair_or(row, "grip", Vec2());
-            return paperdoll_look::Pixel{g.x, g.y};
-        }());
+    const paperdoll_look::Pixel origin_px = paperdoll_look::art_origin({grip.x, grip.y}, [&] {
+        const Vec2 g = pair_or(row, "grip", Vec2());
+        return paperdoll_look::Pixel{g.x, g.y};
+    }());
     const Vec2 art_origin = Vec2(float(origin_px.x), float(origin_px.y)) - pivot;
     const Vec2 art_grip = pair_or(row, "grip", Vec2());
     _pd_witness.art_origin = art_origin;

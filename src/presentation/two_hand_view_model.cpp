@@ -90,7 +90,8 @@ std::optional<TwoHandView::SwingRig> read_rig(const Dict &doc) {
         const Dict *t = kv.value().if_object();
         if (!t)
             continue;
-        out.types[std::string(kv.key())] = {read_phase(json::rec(*t, "raise")), read_phase(json::rec(*t, "strike")),
+        out.types[std::string(kv.key())] = {read_phase(json::rec(*t, "raise")),
+                                            read_phase(json::rec(*t, "strike")),
                                             read_phase(json::rec(*t, "follow"))};
     }
     return out;
@@ -154,7 +155,9 @@ void TwoHandView::_start_up() {
 std::vector<std::string> TwoHandView::validate_two_hand(const Dict &candidate) {
     std::vector<std::string> errors;
     FileSystem *pack = _pack();
-    auto exists = [&](const std::string &path) { return pack && !path.empty() && path_ok(path) && pack->exists(path); };
+    auto exists = [&](const std::string &path) {
+        return pack && !path.empty() && path_ok(path) && pack->exists(path);
+    };
     auto image = [&](const std::string &path) { return is_image_path(path) && exists(path); };
 
     const Value *schema = candidate.if_contains("schema_version");
@@ -232,7 +235,8 @@ bool TwoHandView::configure_two_hand(const Dict &candidate) {
         return false;
     }
     FileSystem *pack = _pack();
-    _two_hand = read_model(candidate, candidate.contains("paperdoll") && pack && paperdoll_look::enabled(*pack));
+    _two_hand =
+        read_model(candidate, candidate.contains("paperdoll") && pack && paperdoll_look::enabled(*pack));
     _active_gender = _two_hand->gender;
     _effects.clear();
     for (const auto &kv : json::rec(candidate, "effects")) {
@@ -251,10 +255,10 @@ bool TwoHandView::configure_two_hand(const Dict &candidate) {
                     continue;
                 const Dict &r = json::rec(*f, "frame");
                 const Dict &p = json::rec(*f, "pivot");
-                effect.frames.push_back(EffectFrame{
-                    Rect2(float(json::num(r, "x")), float(json::num(r, "y")), float(json::num(r, "w")),
-                          float(json::num(r, "h"))),
-                    Vec2(float(json::num(p, "x", 0.5)), float(json::num(p, "y", 0.5)))});
+                effect.frames.push_back(
+                    EffectFrame{Rect2(float(json::num(r, "x")), float(json::num(r, "y")),
+                                      float(json::num(r, "w")), float(json::num(r, "h"))),
+                                Vec2(float(json::num(p, "x", 0.5)), float(json::num(p, "y", 0.5)))});
             }
         _effects[std::string(kv.key())] = std::move(effect);
     }

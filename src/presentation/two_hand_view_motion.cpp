@@ -130,7 +130,8 @@ void TwoHandView::show_hit(const Dict &payload) {
         !std::isfinite(amount))
         return;
     // Keyed by the game as well, so a sandboxed fight's uids never silence the main fight's.
-    const std::string key = (_game ? std::to_string(_game->identity()) + ":" : std::string()) + uid + ":" + target;
+    const std::string key =
+        (_game ? std::to_string(_game->identity()) + ":" : std::string()) + uid + ":" + target;
     if (std::find(_hit_keys.begin(), _hit_keys.end(), key) != _hit_keys.end())
         return;
     _hit_keys.push_back(key);
@@ -141,8 +142,9 @@ void TwoHandView::show_hit(const Dict &payload) {
     const std::optional<Point> at = snapshot_point(payload.if_contains("position"));
     if (!at)
         return;
-    _contact_sparks.push_back(ContactSpark{_map_position(*at) + _body_offset(Vec2(0.0f, -25.0f), false, target),
-                                           _visual_camera_offset, _lane_offset, 0.0});
+    _contact_sparks.push_back(
+        ContactSpark{_map_position(*at) + _body_offset(Vec2(0.0f, -25.0f), false, target),
+                     _visual_camera_offset, _lane_offset, 0.0});
 }
 
 TwoHandView::Sample TwoHandView::_clip_sample(const std::string &action, const std::string &clip_name,
@@ -176,7 +178,8 @@ TwoHandView::RigTimeline TwoHandView::rig_timeline(double d, double tc) {
 bool TwoHandView::_rig_on(const SnapshotHero &hero) const {
     if (!_two_hand || !_two_hand->swing_rig || _two_hand->weapon_mode != "baked")
         return false;
-    const std::string art = hero.collection_weapon_art.empty() ? "weapon_common_g1" : hero.collection_weapon_art;
+    const std::string art =
+        hero.collection_weapon_art.empty() ? "weapon_common_g1" : hero.collection_weapon_art;
     return json::rec(_greatsword, "weapons").contains(art);
 }
 
@@ -264,7 +267,8 @@ TwoHandView::Sample TwoHandView::_two_hand_sample(const SnapshotHero &hero) {
                 s.normal_action_uid = _pending_contact->uid;
                 s.contact_fired = true;
                 s.contact_only = true;
-                s.contact_event_position = _pending_contact->position ? _pending_contact->position : hero.position;
+                s.contact_event_position =
+                    _pending_contact->position ? _pending_contact->position : hero.position;
                 return s;
             }
         }
@@ -286,7 +290,8 @@ TwoHandView::Sample TwoHandView::_two_hand_sample(const SnapshotHero &hero) {
             } else if (action.uid == _contact_uid && _clock <= _contact_hold) {
                 frame = cf;
             } else {
-                frame = cf + std::clamp(int(std::floor((p - c) / (1.0 - c) * (count - cf))), 0, count - cf - 1);
+                frame =
+                    cf + std::clamp(int(std::floor((p - c) / (1.0 - c) * (count - cf))), 0, count - cf - 1);
             }
             Sample s = _clip_sample("attack", clip_name, frame);
             s.clip = clip_name;
@@ -331,8 +336,9 @@ TwoHandView::Sample TwoHandView::_two_hand_sample(const SnapshotHero &hero) {
 void TwoHandView::_build_recovery(const NormalAction &ended) {
     if (!_two_hand)
         return;
-    const int combo = clamp_combo(ended.combo_index > 0 ? ended.combo_index
-                                                        : (_last_sample.combo_index > 0 ? _last_sample.combo_index : 1));
+    const int combo =
+        clamp_combo(ended.combo_index > 0 ? ended.combo_index
+                                          : (_last_sample.combo_index > 0 ? _last_sample.combo_index : 1));
     const Clip *clip = _two_hand->clip("combo" + std::to_string(combo));
     if (!clip || clip->frames.empty())
         return;
@@ -397,7 +403,8 @@ void TwoHandView::_draw_two_hand_effect(const std::string &name, int index, Vec2
     const std::array<Vec2, 4> local = {origin, origin + Vec2(f.rect.size.x, 0.0f), origin + f.rect.size,
                                        origin + Vec2(0.0f, f.rect.size.y)};
     const std::array<Vec2, 4> atlas = {f.rect.position, f.rect.position + Vec2(f.rect.size.x, 0.0f),
-                                       f.rect.position + f.rect.size, f.rect.position + Vec2(0.0f, f.rect.size.y)};
+                                       f.rect.position + f.rect.size,
+                                       f.rect.position + Vec2(0.0f, f.rect.size.y)};
     std::array<ClipPoint, 4> quad;
     for (size_t i = 0; i < 4; ++i)
         quad[i] = ClipPoint{place.apply(local[i]), Vec2(atlas[i].x / tex.x, atlas[i].y / tex.y)};
@@ -417,7 +424,8 @@ void TwoHandView::_draw_two_hand_effect(const std::string &name, int index, Vec2
     ++_raster_fx_draws;
 }
 
-void TwoHandView::_draw_trail(const Sample &sample, Vec2 hand_world, double b, double hands_angle, Vec2 foot) {
+void TwoHandView::_draw_trail(const Sample &sample, Vec2 hand_world, double b, double hands_angle,
+                              Vec2 foot) {
     const Clip *clip = _two_hand ? _two_hand->clip(sample.clip) : nullptr;
     if (!clip || clip->fx.empty())
         return;
@@ -449,6 +457,6 @@ void TwoHandView::_draw_contact_sparks() {
     const double b = _two_hand->body_height_world / _two_hand->nominal_body_height_px * _arena_body_scale();
     for (const ContactSpark &spark : _contact_sparks)
         _draw_two_hand_effect("contact-spark", int(std::floor(spark.age * SPARK_FPS)),
-                              spark.position + _camera_shift(spark.camera, spark.lane_offset), b * SPARK_SCALE, 0.0,
-                              1.0, std::nullopt);
+                              spark.position + _camera_shift(spark.camera, spark.lane_offset),
+                              b * SPARK_SCALE, 0.0, 1.0, std::nullopt);
 }

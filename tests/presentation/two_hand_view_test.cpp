@@ -32,13 +32,8 @@ struct ClipShape {
     const char *name;
     int frames;
 };
-constexpr std::array<ClipShape, 7> CLIPS = {{{"ready", 3},
-                                             {"idle", 2},
-                                             {"run", 4},
-                                             {"death", 4},
-                                             {"combo1", 8},
-                                             {"combo2", 8},
-                                             {"combo3", 10}}};
+constexpr std::array<ClipShape, 7> CLIPS = {
+    {{"ready", 3}, {"idle", 2}, {"run", 4}, {"death", 4}, {"combo1", 8}, {"combo2", 8}, {"combo3", 10}}};
 
 std::string body_path(const std::string &set, const std::string &clip, int frame) {
     return "assets/presentation/paperdoll/bodies/" + set + "/" + clip + "/" + std::to_string(frame) + ".png";
@@ -89,8 +84,9 @@ Dict manifest(const std::string &set, const std::string &gender) {
     }
     Dict effects;
     for (const char *name : TwoHandView::REQUIRED_EFFECTS)
-        effects[name] = Dict{{"texture", std::string("assets/presentation/paperdoll/effects/") + name + ".png"},
-                             {"metadata", std::string("assets/presentation/paperdoll/effects/") + name + ".json"}};
+        effects[name] =
+            Dict{{"texture", std::string("assets/presentation/paperdoll/effects/") + name + ".png"},
+                 {"metadata", std::string("assets/presentation/paperdoll/effects/") + name + ".json"}};
     return Dict{{"paperdoll", true},
                 {"schema_version", 2},
                 {"acceptance", TwoHandView::ACCEPTED},
@@ -119,19 +115,17 @@ Dict swords_doc() {
     swords["common_blade"] = sword_row("common_blade", 0, 3, "Iron Blade");
     swords["rare_blade"] = sword_row("rare_blade", 2, 1, "Rare Blade");
     return Dict{{"swords", std::move(swords)},
-                {"slash",
-                 Dict{{"sheet", "assets/presentation/paperdoll/slash_sheet.png"},
-                      {"cell", List{16, 16}},
-                      {"columns", 3},
-                      {"combos", Dict{{"combo1", Dict{{"start_frame", 1}}},
-                                      {"combo2", Dict{{"start_frame", 2}, {"flip_v", true}}},
-                                      {"combo3", Dict{{"start_frame", 1}}}}}}},
-                {"glint",
-                 Dict{{"sheet", "assets/presentation/paperdoll/glint_sheet.png"},
-                      {"cell", List{8, 8}},
-                      {"columns", 3},
-                      {"fps", 16},
-                      {"frames", 8}}}};
+                {"slash", Dict{{"sheet", "assets/presentation/paperdoll/slash_sheet.png"},
+                               {"cell", List{16, 16}},
+                               {"columns", 3},
+                               {"combos", Dict{{"combo1", Dict{{"start_frame", 1}}},
+                                               {"combo2", Dict{{"start_frame", 2}, {"flip_v", true}}},
+                                               {"combo3", Dict{{"start_frame", 1}}}}}}},
+                {"glint", Dict{{"sheet", "assets/presentation/paperdoll/glint_sheet.png"},
+                               {"cell", List{8, 8}},
+                               {"columns", 3},
+                               {"fps", 16},
+                               {"frames", 8}}}};
 }
 
 void put_json(PackFolder &folder, const std::string &path, const Dict &doc) {
@@ -160,7 +154,8 @@ void put_common(PackFolder &folder) {
     for (const auto &sword : json::rec(doc, "swords"))
         for (const auto &row : json::rec(sword.value().as_object(), "angles"))
             folder.put_image(json::text(row.value().as_object(), "png"),
-                             Image(TwoHandView::SWORD_IMAGE_SIDE, TwoHandView::SWORD_IMAGE_SIDE, Color(0.6f, 0.62f, 0.66f)));
+                             Image(TwoHandView::SWORD_IMAGE_SIDE, TwoHandView::SWORD_IMAGE_SIDE,
+                                   Color(0.6f, 0.62f, 0.66f)));
     put_json(folder, SWORDS, doc);
     folder.put_image("assets/presentation/paperdoll/slash_sheet.png", Image(48, 48, WHITE));
     folder.put_image("assets/presentation/paperdoll/glint_sheet.png", Image(24, 24, WHITE));
@@ -217,12 +212,15 @@ Dict as_candidate(Dict doc) {
 }
 
 TEST(TwoHandModel, EachFaultHasItsOwnText) {
-    PdStage stage([](PackFolder &f) { f.put_image("assets/presentation/actors/outside.png", Image(4, 4, WHITE)); });
+    PdStage stage(
+        [](PackFolder &f) { f.put_image("assets/presentation/actors/outside.png", Image(4, 4, WHITE)); });
     Leaf &v = stage.v();
     ASSERT_NE(v.two_hand(), nullptr) << (v.two_hand_errors().empty() ? "" : v.two_hand_errors().front());
     EXPECT_TRUE(v.validate_two_hand(as_candidate(manifest("male_base", "male"))).empty());
 
-    auto clip = [](Dict &d, const char *name) -> Dict & { return json::rec_mut(json::rec_mut(d, "clips"), name); };
+    auto clip = [](Dict &d, const char *name) -> Dict & {
+        return json::rec_mut(json::rec_mut(d, "clips"), name);
+    };
     auto frame0 = [&](Dict &d, const char *name) -> Dict & {
         return json::list_mut(clip(d, name), "frames")[0].as_object();
     };
@@ -241,24 +239,30 @@ TEST(TwoHandModel, EachFaultHasItsOwnText) {
              d.erase("acceptance");
          },
          "Gameplay acceptance is required before enabling this actor.", false},
-        {"missing clip", [&](Dict &d) { json::list_mut(clip(d, "combo2"), "frames").clear(); }, "Missing clip: combo2"},
+        {"missing clip", [&](Dict &d) { json::list_mut(clip(d, "combo2"), "frames").clear(); },
+         "Missing clip: combo2"},
         {"missing body",
          [&](Dict &d) { frame0(d, "run")["body_png"] = "assets/presentation/paperdoll/bodies/none.png"; },
          "Missing body: assets/presentation/paperdoll/bodies/none.png"},
         {"body outside the body folders",
-         [&](Dict &d) { frame0(d, "run")["body_png"] = "assets/presentation/actors/outside.png"; },
-         ""},
-        {"anchor", [&](Dict &d) { frame0(d, "ready")["footPivotPx"] = List{1}; }, "Invalid frame anchor: footPivotPx"},
+         [&](Dict &d) { frame0(d, "run")["body_png"] = "assets/presentation/actors/outside.png"; }, ""},
+        {"anchor", [&](Dict &d) { frame0(d, "ready")["footPivotPx"] = List{1}; },
+         "Invalid frame anchor: footPivotPx"},
         {"hand mask",
          [&](Dict &d) { frame0(d, "ready")["nearHandMaskPng"] = "assets/presentation/paperdoll/none.png"; },
          "Missing hand mask: assets/presentation/paperdoll/none.png"},
         {"contact at the frame count", [&](Dict &d) { clip(d, "combo1")["contact_frame"] = 8; },
          "Invalid contact frame: combo1"},
-        {"contact at 0", [&](Dict &d) { clip(d, "combo3")["contact_frame"] = 0; }, "Invalid contact frame: combo3"},
+        {"contact at 0", [&](Dict &d) { clip(d, "combo3")["contact_frame"] = 0; },
+         "Invalid contact frame: combo3"},
         {"stride", [&](Dict &d) { clip(d, "run")["stride_world"] = 0; }, "Invalid run stride."},
         {"death release", [&](Dict &d) { clip(d, "death")["release_frame"] = 4; }, "Invalid death release."},
         {"death fps", [&](Dict &d) { clip(d, "death").erase("fps"); }, "Invalid death release."},
-        {"held weapon", [](Dict &d) { d["weapons"] = Dict{{"w", Dict{{"fixed_ratio", 1}}}}; }, "Invalid held weapon."},
+        {"held weapon",
+         [](Dict &d) {
+             d["weapons"] = Dict{{"w", Dict{{"fixed_ratio", 1}}}};
+         },
+         "Invalid held weapon."},
         {"no spark atlas", [](Dict &d) { json::rec_mut(d, "effects").erase("contact-spark"); },
          "Missing effect atlas: contact-spark"},
         {"atlas without frames",
@@ -354,7 +358,8 @@ TEST(TwoHandSelection, SwordHeroesOnlyAndBackToTheGarbWithMotionCleared) {
 
     s.hero.worn_garb = 4;
     v.set_snapshot(s);
-    v.show_hit(Dict{{"normal_action_uid", "a1"}, {"target_uid", "e1"}, {"amount", 3}, {"position", List{200, 160}}});
+    v.show_hit(
+        Dict{{"normal_action_uid", "a1"}, {"target_uid", "e1"}, {"amount", 3}, {"position", List{200, 160}}});
     ASSERT_EQ(v.hit_keys().size(), 1u);
 
     s.hero.weapon_type = "staff";
@@ -502,8 +507,12 @@ TEST(TwoHandMotion, RigTimelineShrinksShortAttacks) {
 namespace {
 
 Dict action(const std::string &uid, double age, double duration, bool fired, int combo = 1) {
-    return Dict{{"uid", uid},         {"age", age},           {"duration", duration}, {"contact_ratio", 0.4},
-                {"contact_fired", fired}, {"combo_index", combo}};
+    return Dict{{"uid", uid},
+                {"age", age},
+                {"duration", duration},
+                {"contact_ratio", 0.4},
+                {"contact_fired", fired},
+                {"combo_index", combo}};
 }
 
 } // namespace
@@ -520,8 +529,8 @@ TEST(TwoHandMotion, AttackFramesFollowTheAction) {
     };
     // combo1: 8 frames, contact at 3, contact ratio 0.4 of 0.5 s.
     for (const Case &c : {Case{"start", 0.0, false, 0}, Case{"half way to contact", 0.1, false, 1},
-                          Case{"late contact holds before it", 0.3, false, 2}, Case{"just fired", 0.2, true, 3},
-                          Case{"recovering", 0.4, true, 6}}) {
+                          Case{"late contact holds before it", 0.3, false, 2},
+                          Case{"just fired", 0.2, true, 3}, Case{"recovering", 0.4, true, 6}}) {
         SCOPED_TRACE(c.name);
         s.hero.normal_action = action("a1", c.age, 0.5, c.fired);
         v.set_snapshot(s);
@@ -532,7 +541,8 @@ TEST(TwoHandMotion, AttackFramesFollowTheAction) {
         ASSERT_TRUE(sample.progress);
     }
     // A shown hit holds the contact frame for a thirtieth of a second.
-    v.show_hit(Dict{{"normal_action_uid", "a1"}, {"target_uid", "e1"}, {"amount", 3}, {"position", List{200, 160}}});
+    v.show_hit(
+        Dict{{"normal_action_uid", "a1"}, {"target_uid", "e1"}, {"amount", 3}, {"position", List{200, 160}}});
     EXPECT_EQ(v._two_hand_sample(v.snapshot().hero).frame, 3);
     v._frame(0.05);
     EXPECT_EQ(v._two_hand_sample(v.snapshot().hero).frame, 6);
@@ -560,8 +570,10 @@ TEST(TwoHandMotion, ACutOffAttackUnwindsOrCommits) {
         s.hero.normal_action = action("a1", c.age, c.duration, c.fired);
         v.set_snapshot(s);
         if (c.hit_first)
-            v.show_hit(
-                Dict{{"normal_action_uid", "a1"}, {"target_uid", "e1"}, {"amount", 3}, {"position", List{200, 160}}});
+            v.show_hit(Dict{{"normal_action_uid", "a1"},
+                            {"target_uid", "e1"},
+                            {"amount", 3},
+                            {"position", List{200, 160}}});
         stage.draw_hero();
         const int shown = v._two_hand_last_pose().frame;
         s.hero.normal_action = Dict{};
@@ -582,7 +594,8 @@ TEST(TwoHandMotion, OneSparkPerActionAndEnemyAndDelayedHitsWaitTheirTurn) {
     PdStage stage;
     Leaf &v = stage.v();
     auto hit = [](const char *uid, const char *target) {
-        return Dict{{"normal_action_uid", uid}, {"target_uid", target}, {"amount", 3}, {"position", List{200, 160}}};
+        return Dict{
+            {"normal_action_uid", uid}, {"target_uid", target}, {"amount", 3}, {"position", List{200, 160}}};
     };
     v.show_hit(hit("a1", "e1"));
     v.show_hit(hit("a1", "e1"));
@@ -649,7 +662,8 @@ TEST(TwoHandMotion, RunCycleRestartsWalkingBackOrOnANewStage) {
 TEST(TwoHandMotion, AContactNoteShowsTheContactFrameOnceWhereTheHeroStood) {
     PdStage stage;
     Leaf &v = stage.v();
-    v.note_normal_contact(Dict{{"normal_action_uid", "a1"}, {"combo_index", 7}, {"position", List{120, 160}}});
+    v.note_normal_contact(
+        Dict{{"normal_action_uid", "a1"}, {"combo_index", 7}, {"position", List{120, 160}}});
     const view_probe::Painted p = stage.draw_hero();
     EXPECT_EQ(v._two_hand_last_pose().clip, "combo3");
     EXPECT_TRUE(v._two_hand_last_pose().contact_only);
@@ -665,7 +679,8 @@ TEST(TwoHandMotion, AContactNoteShowsTheContactFrameOnceWhereTheHeroStood) {
 
 TEST(TwoHandTrails, TheFloorClipDropsWhatLiesBelowTheFoot) {
     using CP = TwoHandView::ClipPoint;
-    const std::array<CP, 4> quad = {CP{{0, 0}, {0, 0}}, CP{{10, 0}, {1, 0}}, CP{{10, 10}, {1, 1}}, CP{{0, 10}, {0, 1}}};
+    const std::array<CP, 4> quad = {CP{{0, 0}, {0, 0}}, CP{{10, 0}, {1, 0}}, CP{{10, 10}, {1, 1}},
+                                    CP{{0, 10}, {0, 1}}};
     const std::vector<CP> half = TwoHandView::clip_below_floor(quad, 4.0);
     ASSERT_EQ(half.size(), 4u);
     for (const CP &p : half)
@@ -728,8 +743,9 @@ TEST(TwoHandDrawing, SlashStartsBeforeContactAndFades) {
         int cell;
         double alpha;
     };
-    for (const Case &c : {Case{0.3, false, 0, 1.0}, Case{0.3202, true, 1, 1.0}, Case{0.32 + 0.44 * 0.5, true, 3, 1.0},
-                          Case{0.32 + 0.44 * 0.8, true, 4, 0.5}, Case{0.32 + 0.44 + 0.001, false, 0, 1.0}}) {
+    for (const Case &c :
+         {Case{0.3, false, 0, 1.0}, Case{0.3202, true, 1, 1.0}, Case{0.32 + 0.44 * 0.5, true, 3, 1.0},
+          Case{0.32 + 0.44 * 0.8, true, 4, 0.5}, Case{0.32 + 0.44 + 0.001, false, 0, 1.0}}) {
         SCOPED_TRACE(c.p);
         const TwoHandView::SlashAt at = TwoHandView::swing_slash(slash, false, c.p, 0.4, 0.5);
         EXPECT_EQ(at.shown, c.shown);
@@ -751,7 +767,8 @@ TEST(TwoHandDrawing, GlintPeriodsFollowRarityAndGrade) {
         int grade;
         double period;
     };
-    for (const Case &c : {Case{"Common", 0, 0, 3.4}, Case{"Immortal", 6, 3, 0.88}, Case{"Epic", 3, 2, 2.25}}) {
+    for (const Case &c :
+         {Case{"Common", 0, 0, 3.4}, Case{"Immortal", 6, 3, 0.88}, Case{"Epic", 3, 2, 2.25}}) {
         SCOPED_TRACE(c.name);
         const Dict sword{{"name", c.name}, {"rarity_row", c.rarity}, {"grade_col", c.grade}};
         const double phase = std::fmod(double(digest::fnv1a32(c.name)) * 0.001, c.period);
@@ -761,7 +778,8 @@ TEST(TwoHandDrawing, GlintPeriodsFollowRarityAndGrade) {
         ASSERT_TRUE(first.found);
         EXPECT_EQ(first.frame, 0);
         EXPECT_FALSE(TwoHandView::glint_cell(glint, sword, row, start + 0.6).found);
-        const TwoHandView::GlintCell again = TwoHandView::glint_cell(glint, sword, row, start + c.period + 0.07);
+        const TwoHandView::GlintCell again =
+            TwoHandView::glint_cell(glint, sword, row, start + c.period + 0.07);
         ASSERT_TRUE(again.found);
         EXPECT_EQ(again.frame, 1);
         EXPECT_GE(again.at.x, 64.0f + 0.45f * 56.0f - 1e-3f);
@@ -868,8 +886,9 @@ TEST(TwoHandShipped, BothBaseManifestsValidateWithTheirArt) {
     tree.set_service<ResourceCache>(&cache);
     Leaf *v = tree.root().make_child<Leaf>();
     v->set_size({320, 200});
-    for (const char *path : {paperdoll_look::MALE_BASE, paperdoll_look::FEMALE_BASE, "data/combat/paperdoll/hero_pd_4.json",
-                             "data/combat/paperdoll/hero_pd_f4.json"}) {
+    for (const char *path :
+         {paperdoll_look::MALE_BASE, paperdoll_look::FEMALE_BASE, "data/combat/paperdoll/hero_pd_4.json",
+          "data/combat/paperdoll/hero_pd_f4.json"}) {
         SCOPED_TRACE(path);
         const std::optional<std::string> text = pack.read_text(path);
         ASSERT_TRUE(text);

@@ -115,11 +115,14 @@ TEST(TwoHandShots, TheShippedMaleSwordHeroThroughAFullCombo) {
     EXPECT_TRUE(near(seen, painted) || near(seen, painted * TwoHandView::HURT_FLASH))
         << "body pixel at " << at.x << "," << at.y;
     // The sword's colour along its blade, away from the fist and clear of the body.
-    const Vec2i blade = uniform_spot(*art, Vec2i{100, 64}, [&](Vec2i a) {
-        const Vec2 frame = pd.art_origin + pivot + Vec2(float(a.x), float(a.y));
-        return body->get_pixel(int(frame.x), int(frame.y)).a == 0.0f &&
-               (Vec2(float(a.x), float(a.y)) - Vec2(64, 64)).length() > 20.0f;
-    }, 1);
+    const Vec2i blade = uniform_spot(
+        *art, Vec2i{100, 64},
+        [&](Vec2i a) {
+            const Vec2 frame = pd.art_origin + pivot + Vec2(float(a.x), float(a.y));
+            return body->get_pixel(int(frame.x), int(frame.y)).a == 0.0f &&
+                   (Vec2(float(a.x), float(a.y)) - Vec2(64, 64)).length() > 20.0f;
+        },
+        1);
     ASSERT_GE(blade.x, 0);
     const Vec2 blade_at = figure_pixel(*view, pd.art_origin + Vec2(float(blade.x), float(blade.y)));
     const Color steel = shot.get_pixel(int(blade_at.x), int(blade_at.y));
@@ -161,8 +164,9 @@ TEST(TwoHandShots, TabbedFramesShowTheComboSequence) {
             continue;
         const std::optional<Image> pixels = run.app().render_backend()->read_pixels();
         ASSERT_TRUE(pixels);
-        const Vec2 tab = figure_pixel(*view, Vec2(float(artgen_two_hand::TAB_AT.x), float(artgen_two_hand::TAB_AT.y)) +
-                                                 Vec2(3.0f, 3.0f));
+        const Vec2 tab =
+            figure_pixel(*view, Vec2(float(artgen_two_hand::TAB_AT.x), float(artgen_two_hand::TAB_AT.y)) +
+                                    Vec2(3.0f, 3.0f));
         const int seen = artgen_two_hand::tab_frame(pixels->get_pixel(int(tab.x), int(tab.y)));
         const int painted = frame_of_path(view->pd_witness().body);
         // The screen shows the frame the painter says it drew (a slash or a spark may cover the tab).
