@@ -2,11 +2,15 @@
 
 #include "base/files.h"
 #include "engine/image.h"
+#include "presentation/arc_skill_view.h"
+#include "presentation/combo_hero_view.h"
+#include "presentation/front_mimic_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace artgen_combo {
@@ -166,6 +170,79 @@ Image garb_icon(Color c) {
     return img;
 }
 
+constexpr Color SKIN = Color::bytes(0xd8, 0xb0, 0x8c);
+constexpr Color TUNIC = Color::bytes(0x4a, 0x5a, 0x78);
+constexpr Color TROUSERS = Color::bytes(0x3a, 0x33, 0x2c);
+constexpr Color HAIR = Color::bytes(0x5a, 0x3a, 0x22);
+constexpr Color EMBER = Color::bytes(0xe8, 0x9b, 0x4a);
+constexpr Color WOOD_DARK = Color::bytes(0x4a, 0x30, 0x1c);
+constexpr Color CHEST_BAND = Color::bytes(0x85, 0x8b, 0x8a);
+
+// A stroke with its dark outline.
+void limb(const Pen &pen, Vec2 a, Vec2 b, double width, Color c) {
+    pen.line(a.x, a.y, b.x, b.y, width + 2.0, OUTLINE);
+    pen.line(a.x, a.y, b.x, b.y, width, c);
+}
+
+// The hero standing on `foot`, its sword hand on `hand`; `stride` swings the legs (-1 to 1).
+void figure(Image &img, Vec2 foot, Vec2 hand, double stride, double lean) {
+    const Pen pen{img};
+    const Vec2 hip = foot + Vec2(float(lean * 4.0), -48.0f);
+    const Vec2 shoulder = foot + Vec2(float(2.0 + lean * 8.0), -84.0f);
+    const Vec2 head = foot + Vec2(float(3.0 + lean * 9.0), -100.0f);
+    const float step = float(14.0 * stride);
+    // The far leg and arm first, darker.
+    limb(pen, hip, foot + Vec2(-step - 3.0f, -1.0f), 8.0, TROUSERS.darkened(0.3f));
+    limb(pen, shoulder, shoulder + Vec2(-10.0f, 26.0f), 6.0, TUNIC.darkened(0.35f));
+    limb(pen, hip, foot + Vec2(step + 3.0f, -1.0f), 8.0, TROUSERS);
+    limb(pen, hip + Vec2(0.0f, -2.0f), shoulder, 18.0, TUNIC);
+    pen.disc(head.x, head.y, 12.0, OUTLINE);
+    pen.disc(head.x, head.y, 11.0, SKIN);
+    pen.line(head.x - 9, head.y - 7, head.x + 7, head.y - 9, 6.0, HAIR);
+    pen.disc(head.x + 5, head.y - 1, 1.5, OUTLINE);
+    // The sword arm bends at the elbow on its way to the hand.
+    const Vec2 elbow = (shoulder + hand) * 0.5f + Vec2(-4.0f, 6.0f);
+    limb(pen, shoulder, elbow, 6.0, TUNIC.lightened(0.1f));
+    limb(pen, elbow, hand, 5.0, SKIN);
+    pen.disc(hand.x, hand.y, 3.5, SKIN.darkened(0.1f));
+}
+
+Image sheet_of(Vec2i cell, const std::function<void(Image &, int)> &paint) {
+    Image sheet(cell.x * 2, cell.y * 2);
+    for (int i = 0; i < 4; ++i) {
+        Image c(cell.x, cell.y);
+        paint(c, i);
+        sheet.blit(c, Rect2i{0, 0, cell.x, cell.y}, Vec2i{cell.x * (i % 2), cell.y * (i / 2)});
+    }
+    return sheet;
+}
+
+// The trail: a pale streak that thins and fades over its four cells.
+Image trail_sheet() {
+    return sheet_of(Vec2i{34, 32}, [](Image &c, int i) {
+        const float a = 1.0f - 0.22f * float(i);
+        for (int s = 0; s <= 24; ++s) {
+            const double t = s / 24.0, ang = -2.3 + 1.9 * t;
+            const double w = (5.0 - i) * std::sin(PI * t) + 0.5;
+            Pen{c}.disc(11 + 14 * std::cos(ang) + 4, 21 + 14 * std::sin(ang), w / 2.0,
+                        Color(1.0f, 0.96f, 0.84f, a));
+        }
+    });
+}
+
+// The contact: a starburst that opens and fades.
+Image contact_sheet() {
+    return sheet_of(Vec2i{23, 21}, [](Image &c, int i) {
+        const double r = 3.0 + 2.2 * i;
+        const Color col = Color(1.0f, 0.9f, 0.6f, 1.0f - 0.2f * float(i));
+        for (int k = 0; k < 6; ++k) {
+            const double a = k * PI / 3.0 + i * 0.3;
+            Pen{c}.line(11, 10, 11 + r * std::cos(a), 10 + r * std::sin(a), 2.0, col);
+        }
+        Pen{c}.disc(11, 10, std::max(1.0, 3.0 - 0.6 * i), Color(1, 1, 1, 1));
+    });
+}
+
 struct Writer {
     std::string root;
     std::set<std::string> done;
@@ -280,6 +357,64 @@ int tab_index(Color c) {
     return -1;
 }
 
+Image native_frame(bool attack, int frame) {
+    using V = ComboHeroView;
+    const int f = std::clamp(frame, 0, V::NATIVE_FRAMES - 1);
+    Image img(NATIVE_SIDE, NATIVE_SIDE);
+    const Vec2 foot = attack ? V::ATTACK_ROOT : V::RUN_ROOT;
+    const Vec2 hand = attack ? V::ATTACK_GRIPS[size_t(f)] : V::RUN_GRIPS[size_t(f)];
+    const double stride = attack ? 0.8 : std::sin(f * 2.0 * PI / V::NATIVE_FRAMES);
+    const double lean = attack ? (f >= 2 && f <= 4 ? 0.8 : f == 1 ? -0.6 : 0.2) : 0.5;
+    figure(img, foot, hand, stride, lean);
+    const Vec2i tab{int(foot.x) + NATIVE_TAB_FROM_FOOT.x, int(foot.y) + NATIVE_TAB_FROM_FOOT.y};
+    img.fill_rect(Rect2i{tab.x - 1, tab.y - 1, FRAME_TAB_SIDE + 2, FRAME_TAB_SIDE + 2}, OUTLINE);
+    img.fill_rect(Rect2i{tab.x, tab.y, FRAME_TAB_SIDE, FRAME_TAB_SIDE}, tab_colour(f + (attack ? 8 : 0)));
+    return img;
+}
+
+Image arc_frame(int frame) {
+    Image img(ARC_SIDE, ARC_SIDE);
+    const Pen pen{img};
+    const double grow = (frame + 1) / 9.0;
+    const float fade = float(1.0 - 0.06 * frame);
+    for (int s = 0; s <= 40; ++s) {
+        const double t = s / 40.0, a = -1.3 + 2.6 * t;
+        const double w = (6.0 + 14.0 * grow) * std::sin(PI * t) + 1.0;
+        const Vec2 p(float(48 + 34 * std::cos(a)), float(48 + 34 * std::sin(a)));
+        pen.disc(p.x, p.y, w / 2.0 + 1.0, EMBER.darkened(0.35f).with_alpha(fade));
+        pen.disc(p.x, p.y, w / 3.0, EMBER.lightened(0.5f).with_alpha(fade));
+    }
+    pen.disc(60, 48, 6.0 * grow + 2.0, Color(1.0f, 0.95f, 0.8f, fade));
+    pen.tab(frame);
+    return img;
+}
+
+Image mimic_frame(int jaw) {
+    const int j = std::clamp(jaw, 0, 3);
+    Image img(MIMIC_SIDE, MIMIC_SIDE);
+    const Pen pen{img};
+    const int foot = int(FrontMimicView::FRONT_PIVOT.y), cx = int(FrontMimicView::FRONT_PIVOT.x);
+    const Color body = Color::bytes(0x64, 0x44, 0x2a);
+    // The box faces the viewer; the lid rises with the jaw and shows the teeth and the dark mouth.
+    img.fill_rect(Rect2i{cx - 34, foot - 40, 68, 40}, OUTLINE);
+    img.fill_rect(Rect2i{cx - 32, foot - 38, 64, 37}, body);
+    img.fill_rect(Rect2i{cx - 32, foot - 30, 64, 5}, CHEST_BAND);
+    img.fill_rect(Rect2i{cx - 4, foot - 34, 8, 10}, Color::bytes(0xc8, 0x9b, 0x45));
+    const int lift = 8 * j;
+    if (j > 0) {
+        img.fill_rect(Rect2i{cx - 30, foot - 40 - lift, 60, lift}, Color::bytes(0x2a, 0x0c, 0x10));
+        for (int t = 0; t < 6; ++t)
+            pen.line(cx - 26 + t * 10, foot - 40 - lift, cx - 23 + t * 10, foot - 40 - lift + 6, 3.0,
+                     Color::bytes(0xe8, 0xe0, 0xc8));
+    }
+    img.fill_rect(Rect2i{cx - 36, foot - 58 - lift, 72, 20}, OUTLINE);
+    img.fill_rect(Rect2i{cx - 34, foot - 56 - lift, 68, 16}, body.lightened(0.1f));
+    img.fill_rect(Rect2i{cx - 34, foot - 50 - lift, 68, 4}, CHEST_BAND);
+    img.fill_rect(Rect2i{cx - 12, foot - 1, 24, 3}, WOOD_DARK);
+    pen.tab(j, cx + MIMIC_TAB_FROM_FOOT.x, foot + MIMIC_TAB_FROM_FOOT.y);
+    return img;
+}
+
 std::string write(const std::string &source_data, const std::string &root) {
     std::string failed;
     const std::optional<Dict> catalogue = read_doc(source_data, SWORDS, failed);
@@ -289,6 +424,24 @@ std::string write(const std::string &source_data, const std::string &root) {
     if (!looks)
         return failed;
     Writer out{root, {}};
+    for (int i = 0; i < ComboHeroView::NATIVE_FRAMES; ++i) {
+        for (const auto &[path, img] :
+             {std::pair{ComboHeroView::run_frame_path(i), native_frame(false, i)},
+              std::pair{ComboHeroView::attack_frame_path(i), native_frame(true, i)}})
+            if (std::string f = out.save(path, img); !f.empty())
+                return f;
+    }
+    for (const auto &[path, img] :
+         {std::pair{std::string(ComboHeroView::MELEE_TRAIL_SHEET), trail_sheet()},
+          std::pair{std::string(ComboHeroView::MELEE_CONTACT_SHEET), contact_sheet()}})
+        if (std::string f = out.save(path, img); !f.empty())
+            return f;
+    for (int i = 0; i < ArcSkillView::ARC_FRAME_COUNT; ++i)
+        if (std::string f = out.save(ArcSkillView::arc_frame_path(i), arc_frame(i)); !f.empty())
+            return f;
+    for (size_t i = 0; i < FrontMimicView::FRONT_FRAMES.size(); ++i)
+        if (std::string f = out.save(FrontMimicView::FRONT_FRAMES[i], mimic_frame(int(i))); !f.empty())
+            return f;
     if (std::string f = write_swords(out, *catalogue); !f.empty())
         return f;
     return write_looks(out, *looks);

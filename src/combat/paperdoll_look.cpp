@@ -192,6 +192,47 @@ std::string sword_for_weapon(FileSystem &pack, std::string_view weapon_id) {
     return sword_for_weapon(weapon_id, swords(pack));
 }
 
+namespace {
+
+// The sword a granted look owns: its row's `sword_id`, else the look id itself.
+std::string look_sword(const Dict &looks, const std::string &look) {
+    if (const Value *row = looks.if_contains(look); row && row->is_object()) {
+        std::string named = json::text(row->get_object(), "sword_id");
+        if (!named.empty())
+            return named;
+    }
+    return look;
+}
+
+const Dict *collection_types(const Dict &state) {
+    const Value *ec = state.if_contains("equipment_collection");
+    if (!ec || !ec->is_object())
+        return nullptr;
+    const Value *types = ec->get_object().if_contains("types");
+    return types && types->is_object() ? &types->get_object() : nullptr;
+}
+
+// Whether `sword` is among the owned swords, without listing and sorting them all: the snapshot asks
+// this every time it is built.
+bool owns(FileSystem &pack, const Dict &state, std::string_view sword) {
+    const Dict &ready = swords(pack);
+    if (!ready.contains(sword))
+        return false;
+    const Dict &looks = json::rec(event_doc(pack), "looks");
+    for (const std::string &look : granted(state))
+        if (look_sword(looks, look) == sword)
+            return true;
+    if (const Dict *types = collection_types(state))
+        for (const auto &kv : *types) {
+            const Dict *row = kv.value().if_object();
+            if (row && discovered(*row) && sword_for_weapon(kv.key(), ready) == sword)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
 std::vector<std::string> owned_swords(FileSystem &pack, const Dict &state) {
     const Dict &ready = swords(pack);
     std::vector<std::string> owned;
@@ -199,26 +240,16 @@ std::vector<std::string> owned_swords(FileSystem &pack, const Dict &state) {
         if (!id.empty() && std::find(owned.begin(), owned.end(), id) == owned.end())
             owned.push_back(id);
     };
-    if (const Value *ec = state.if_contains("equipment_collection"); ec && ec->is_object()) {
-        if (const Value *types = ec->get_object().if_contains("types"); types && types->is_object()) {
-            for (const auto &kv : types->get_object()) {
-                const Dict *row = kv.value().if_object();
-                if (row && discovered(*row))
-                    add(sword_for_weapon(kv.key(), ready));
-            }
+    if (const Dict *types = collection_types(state))
+        for (const auto &kv : *types) {
+            const Dict *row = kv.value().if_object();
+            if (row && discovered(*row))
+                add(sword_for_weapon(kv.key(), ready));
         }
-    }
     const Dict &looks = json::rec(event_doc(pack), "looks");
-    for (const std::string &look : granted(state)) {
-        std::string sword = look;
-        if (const Value *row = looks.if_contains(look); row && row->is_object()) {
-            const std::string named = json::text(row->get_object(), "sword_id");
-            if (!named.empty())
-                sword = named;
-        }
-        if (ready.contains(sword))
+    for (const std::string &look : granted(state))
+        if (std::string sword = look_sword(looks, look); ready.contains(sword))
             add(sword);
-    }
     auto order = [&](const std::string &id) {
         const Dict &s = json::rec(ready, id);
         return json::whole(s, "rarity_row", 0) * 10 + json::whole(s, "grade_col", 0);
@@ -236,11 +267,8 @@ std::string look_weapon(const Dict &state) {
 
 std::string resolve_sword(FileSystem &pack, const Dict &state, std::string_view active_weapon_id) {
     const std::string chosen = look_weapon(state);
-    if (!chosen.empty()) {
-        const std::vector<std::string> owned = owned_swords(pack, state);
-        if (std::find(owned.begin(), owned.end(), chosen) != owned.end())
-            return chosen;
-    }
+    if (!chosen.empty() && owns(pack, state, chosen))
+        return chosen;
     return sword_for_weapon(pack, active_weapon_id.empty() ? BARE_HANDS_WEAPON : active_weapon_id);
 }
 
@@ -248,11 +276,8 @@ Dict set_look_weapon(GameState *game, std::string_view sword_id) {
     if (!game || game->state.empty() || !game->services().pack)
         return Dict{{"ok", false}, {"message", "Create a character first."}};
     FileSystem &pack = *game->services().pack;
-    if (!sword_id.empty()) {
-        const std::vector<std::string> owned = owned_swords(pack, game->state);
-        if (std::find(owned.begin(), owned.end(), sword_id) == owned.end())
-            return Dict{{"ok", false}, {"message", "Not owned."}};
-    }
+    if (!sword_id.empty() && !owns(pack, game->state, sword_id))
+        return Dict{{"ok", false}, {"message", "Not owned."}};
     std::optional<Value> kept;
     if (const Value *p = game->state.if_contains("player_profile"))
         kept = *p;

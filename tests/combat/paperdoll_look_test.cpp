@@ -128,6 +128,15 @@ TEST(PaperdollLookSwords, ResolveOwnedAndLookWeapon) {
         {"chosen, no longer owned", state_with(Dict{{"look_weapon", "lost_blade"}}), "weapon_rare_g3",
          "rare_c1"},
         {"nothing equipped", state_with(Dict{{"look_weapon", "lost_blade"}}), "", "common_c3"},
+        {"chosen, owned through a found weapon",
+         state_with(Dict{{"look_weapon", "rare_c3"}}, Dict{{"weapon_rare_g1", Dict{{"copies", 1}}}}),
+         "weapon_rare_g3", "rare_c3"},
+        {"chosen, its weapon not found yet",
+         state_with(Dict{{"look_weapon", "rare_c3"}}, Dict{{"weapon_rare_g1", Dict{{"copies", 0}}}}),
+         "weapon_rare_g3", "rare_c1"},
+        {"chosen, a broken sword",
+         state_with(Dict{{"look_weapon", "rare_broken"}, {"looks_owned", List{"rare_broken"}}}),
+         "weapon_rare_g3", "rare_c1"},
         {"not text", state_with(Dict{{"look_weapon", 4}}), "weapon_rare_g2", "rare_c3"},
     };
     for (const Case &c : cases) {

@@ -1,7 +1,7 @@
 // The battle view chain above the sprite-atlas view: the leaf the host makes, every layer calling
 // down, the ordinary enemies' idle and hurt rule and the front-facing mimic.
 
-#include "atlas_sheets.h"
+#include "chain_stage.h"
 #include "presentation/battle_view_leaf.h"
 #include "presentation/reed_archer_battle_view.h"
 
@@ -12,46 +12,10 @@
 
 using namespace atlas_sheets;
 using atlas_test::fight;
+using chain_test::ChainStage;
+using chain_test::LeafView;
 
 namespace {
-
-class LeafView : public view_probe::ProbeOf<ReedArcherBattleView> {
-public:
-    using AtlasBattleView::_forced_enemy_actions;
-    using AtlasBattleView::_hurt_timers;
-};
-
-// A view of type V over the atlas fixture pack, as the atlas tests stage theirs.
-template <class V> struct ChainStage {
-    atlas_test::Manifest clean;
-    PackFolder folder;
-    std::unique_ptr<Loads> loads;
-    FixedPlatform platform;
-    Tree tree;
-    V *view = nullptr;
-
-    explicit ChainStage(BattleSnapshot first, bool front_frames = false, bool arc_frames = false) {
-        write_pack(folder);
-        if (arc_frames)
-            for (int i = 0; i < ArcSkillView::ARC_FRAME_COUNT; ++i)
-                folder.put_image(ArcSkillView::arc_frame_path(i), Image(50 + i, 50 + i, WHITE));
-        // Each jaw frame a size of its own, so a drawn texture's source tells which one it was.
-        if (front_frames)
-            for (size_t i = 0; i < FrontMimicView::FRONT_FRAMES.size(); ++i)
-                folder.put_image(FrontMimicView::FRONT_FRAMES[i], Image(100 + int(i), 100 + int(i), WHITE));
-        loads = std::make_unique<Loads>(folder.pack());
-        platform.is_headless = true;
-        tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&loads->cache);
-        view = tree.root().make_child<V>();
-        view->set_size({320, 200});
-        view->set_snapshot(std::move(first));
-    }
-    ~ChainStage() {
-        tree.set_service<ResourceCache>(nullptr);
-        actor_manifest::forget();
-    }
-};
 
 const Vec2 FOOT(100.0f, 156.0f);
 

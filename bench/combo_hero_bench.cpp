@@ -1,0 +1,139 @@
+// The hero layers over the packaged data and artgen's art: `resolve_sword` of a player who has found
+// every weapon and chose an event look; one draw pass of the battle view chain recorded, the male
+// sword hero mid-swing in native frames with eight contact flashes up and twelve enemies on the lane;
+// and the whole battle page frame with a male sword hero fighting the stage boss, fully redrawn on
+// the software renderer at 720 by 1280.
+#include "base/clock.h"
+#include "base/files.h"
+#include "combat/battle_snapshot.h"
+#include "combat/paperdoll_look.h"
+#include "engine/app.h"
+#include "engine/resources.h"
+#include "engine/tree.h"
+#include "game/game_state.h"
+#include "presentation/actor_manifest.h"
+#include "presentation/reed_archer_battle_view.h"
+#include "support/combat_content.h"
+
+#include "dummy_video.h"
+#include "headless_game.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+void BM_ResolveSword(benchmark::State &state) {
+    PackFileSystem pack(DRAVIK_PACK_DIR);
+    Dict types;
+    for (std::string_view rarity : paperdoll_look::RARITIES)
+        for (int g = 1; g <= 4; ++g)
+            types["weapon_" + std::string(rarity) + "_g" + std::to_string(g)] = Dict{{"copies", 1}};
+    const Dict player{{"look_weapon", "hollowfrost"}, {"looks_owned", List{"look_emberwake", "hollowfrost"}}};
+    const Dict saved{{"player_profile", player}, {"equipment_collection", Dict{{"types", types}}}};
+    paperdoll_look::swords(pack); // the catalogue parsed and filtered once, as on the first snapshot
+    for (auto _ : state)
+        benchmark::DoNotOptimize(paperdoll_look::resolve_sword(pack, saved, "weapon_rare_g2"));
+    state.SetLabel(paperdoll_look::resolve_sword(pack, saved, "weapon_rare_g2"));
+}
+BENCHMARK(BM_ResolveSword)->Unit(benchmark::kMicrosecond);
+
+struct Chain {
+    PackFileSystem pack{DRAVIK_PACK_DIR};
+    ManualClock clock;
+    ResourceCache cache{pack, clock};
+    Tree tree;
+    test_support::CombatGame game;
+    FixedPlatform platform;
+    ReedArcherBattleView *view = nullptr;
+    Chain() {
+        actor_manifest::forget();
+        GameState &g = game.g();
+        g.begin_stage(1);
+        g.combat.enemies.clear();
+        for (int i = 0; i < 12; ++i) {
+            Enemy e;
+            e.uid = "e" + std::to_string(i);
+            e.id = "enemy_01";
+            e.hp = 50.0;
+            e.max_hp = 100.0;
+            e.position = {150.0 + 14.0 * i, 160.0};
+            e.visual_id = i % 2 ? "skeleton" : "hound";
+            g.combat.enemies.push_back(e);
+        }
+        platform.pixels = {720, 1280};
+        platform.view = view_size_for(platform.pixels);
+        tree.set_platform(&platform);
+        tree.set_service<ResourceCache>(&cache);
+        view = tree.root().make_child<ReedArcherBattleView>();
+        view->set_size(platform.view);
+        view->set_world(&g, game.data.get());
+        SnapshotScene scene;
+        scene.arena_rect = SnapshotRect{0, 64, double(platform.view.x), double(platform.view.y) * 0.7};
+        BattleSnapshot snapshot = battle_snapshot::build(g, scene);
+        snapshot.hero.gender = "male";
+        snapshot.hero.weapon_type = "sword";
+        snapshot.hero.hp = snapshot.hero.max_hp = 100.0;
+        snapshot.hero.normal_action =
+            Dict{{"uid", "normal_1"},     {"age", 0.45},      {"duration", 1.0},       {"contact_ratio", 0.4},
+                 {"contact_fired", true}, {"combo_index", 3}, {"weapon_type", "sword"}};
+        view->set_snapshot(std::move(snapshot));
+        for (int i = 0; i < 30; ++i)
+            view->_frame(1.0 / 60.0);
+        for (int i = 0; i < 8; ++i)
+            view->show_hit(Dict{{"amount", 5},
+                                {"target_uid", "e" + std::to_string(i)},
+                                {"normal_action_uid", "normal_1"},
+                                {"normal_weapon_type", "sword"},
+                                {"position", List{150.0 + 14.0 * i, 160.0}}});
+    }
+    ~Chain() {
+        tree.set_service<ResourceCache>(nullptr);
+        actor_manifest::forget();
+    }
+};
+
+void BM_ComboLayerDrawPassRecorded(benchmark::State &state) {
+    Chain c;
+    for (auto _ : state) {
+        c.view->queue_redraw();
+        c.view->update_draw_list();
+    }
+    state.counters["flashes"] = double(c.view->melee_flashes().size());
+    state.SetLabel(json::flag(c.view->normal_frame_witness(), "native") ? "native swing" : "atlas swing");
+}
+BENCHMARK(BM_ComboLayerDrawPassRecorded)->Unit(benchmark::kMicrosecond);
+
+// A male sword hero on the battle page, the stage boss fighting.
+HeadlessGame &male_sword_fight() {
+    static const std::string dir = headless_game::new_game_save("combo_page", [](Dict &state) {
+        state["gender"] = "male";
+        json::rec_mut(state, "character_identity")["gender"] = "male";
+    });
+    static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
+    headless_game::keep_boss(*run);
+    return *run;
+}
+
+void BM_BattlePageFrameComboHero720x1280(benchmark::State &state) {
+    HeadlessGame &run = male_sword_fight();
+    run.app.painter().set_full_redraws(true);
+    int64_t n = 0;
+    for (auto _ : state) {
+        run.app.frame(FIXED_STEP);
+        if (++n % 120 == 0) {
+            state.PauseTiming();
+            headless_game::keep_boss(run);
+            state.ResumeTiming();
+        }
+    }
+    run.app.painter().set_full_redraws(false);
+    const auto *view = dynamic_cast<const ComboHeroView *>(run.shell.screen()->battle_view());
+    state.SetLabel(view && json::text(view->attachment_witness(), "body") == "arel" ? "native hero"
+                                                                                    : "atlas hero");
+}
+BENCHMARK(BM_BattlePageFrameComboHero720x1280)->Unit(benchmark::kMillisecond);
+
+} // namespace
