@@ -313,7 +313,7 @@ public:
     static SlashAt swing_slash(const Dict &slash, bool overhead, double progress, double contact,
                                double duration);
     Vec2 _skill_weapon_position(Vec2 position) const override;
-    int _combo3_foreground_frame() const;
+    int _combo3_foreground_frame() override;
 
     // Records other layers read.
     const Model *two_hand() const { return _two_hand ? &*_two_hand : nullptr; }
@@ -346,6 +346,8 @@ protected:
     bool _rig_on(const SnapshotHero &hero) const;
     void _build_recovery(const NormalAction &ended);
     void _draw_contact_sparks();
+    // The figure's record as the combo layer keeps its normal and run records.
+    Dict _witness_record() const;
     void _draw_disc(const TextureRef &image, Vec2 centre, double radius, Vec2 at, Color tint, int &rows);
     bool _draw_swing(const Frame &pose, Vec2 pivot, const Dict &sword, const Sample &sample, Color tint,
                      const Transform2D &transform);

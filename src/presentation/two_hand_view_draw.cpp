@@ -152,6 +152,8 @@ void TwoHandView::_draw_hero(Vec2 position, const SnapshotHero &hero) {
         return;
     }
     _drew_hero_this_pass = true;
+    _normal_witness = Dict{};
+    _run_witness = Dict{};
     Vec2 foot = position;
     if (sample.contact_only && sample.contact_event_position)
         foot = _map_position(*sample.contact_event_position);
@@ -203,8 +205,13 @@ void TwoHandView::_draw_hero(Vec2 position, const SnapshotHero &hero) {
         Dict{{"body", model.actor_identity}, {"action", sample.action},
              {"frame", sample.frame},        {"grip", List{hand.x - pivot.x, hand.y - pivot.y}},
              {"foot", List{foot.x, foot.y}}, {"scale", b}};
-    if (sample.action == "attack" && !sample.clip.empty())
-        _draw_trail(sample, foot + hand_local, b, hands_angle, foot);
+    if (sample.action == "attack") {
+        _normal_witness = _witness_record();
+        if (!sample.clip.empty())
+            _draw_trail(sample, foot + hand_local, b, hands_angle, foot);
+    } else if (sample.action == "move") {
+        _run_witness = _witness_record();
+    }
     if (sample.contact_only)
         _pending_contact.reset();
     if (sample.action != "death" && !_snapshot.hide_player_resource_bars)
@@ -447,7 +454,29 @@ Vec2 TwoHandView::_skill_weapon_position(Vec2 position) const {
     return FrontMimicView::_skill_weapon_position(position);
 }
 
-int TwoHandView::_combo3_foreground_frame() const {
+int TwoHandView::_combo3_foreground_frame() {
     // The combo layer draws no foreground sword over a figure this layer draws.
-    return -1;
+    if (_drawing_hero())
+        return -1;
+    return FrontMimicView::_combo3_foreground_frame();
+}
+
+Dict TwoHandView::_witness_record() const {
+    const Witness &w = _witness;
+    Dict out{{"body", w.body},
+             {"action", w.action},
+             {"frame", w.frame},
+             {"pose_path", w.pose_path},
+             {"foot", List{w.foot.x, w.foot.y}},
+             {"body_scale", w.body_scale},
+             {"scale", w.body_scale},
+             {"weapon_scale", w.weapon_scale},
+             {"angle", w.angle},
+             {"right_hand_local", List{w.right_hand_local.x, w.right_hand_local.y}},
+             {"normal_action_uid", w.normal_action_uid},
+             {"combo_index", w.combo_index},
+             {"contact_fired", w.contact_fired}};
+    if (w.contact_event_position)
+        out["contact_event_position"] = List{w.contact_event_position->x, w.contact_event_position->y};
+    return out;
 }

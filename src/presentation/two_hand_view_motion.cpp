@@ -120,9 +120,26 @@ void TwoHandView::show_hit(const Dict &payload) {
             return;
         }
     }
+    // The combo layer's contact flash gives way to this layer's spark while it draws the hero.
+    const size_t flashes = _melee_flashes.size();
+    const std::optional<MeleeFlash> oldest =
+        _melee_flashes.empty() ? std::nullopt : std::optional<MeleeFlash>(_melee_flashes.front());
+    const std::optional<MeleeFlash> newest =
+        _melee_flashes.empty() ? std::nullopt : std::optional<MeleeFlash>(_melee_flashes.back());
     FrontMimicView::show_hit(payload);
     if (!_drawing_hero())
         return;
+    auto same = [](const MeleeFlash &a, const MeleeFlash &b) {
+        return a.position == b.position && a.age == b.age && a.camera == b.camera &&
+               a.lane_offset == b.lane_offset;
+    };
+    if (_melee_flashes.size() > flashes) {
+        _melee_flashes.resize(flashes);
+    } else if (newest && !_melee_flashes.empty() && !same(_melee_flashes.back(), *newest)) {
+        // At the cap the newest pushed the oldest out: put it back.
+        _melee_flashes.pop_back();
+        _melee_flashes.push_front(*oldest);
+    }
     const std::string uid = DamageReadout::key_text(payload, "normal_action_uid");
     const std::string target = DamageReadout::key_text(payload, "target_uid");
     const double amount = json::num(payload, "amount", 0.0);

@@ -22,6 +22,7 @@ namespace {
 class Leaf : public view_probe::ProbeOf<ReedArcherBattleView> {
 public:
     using AtlasBattleView::_hurt_timers;
+    using ComboHeroView::_melee_flashes;
     using TwoHandView::_pending_contact;
 };
 
@@ -388,6 +389,14 @@ TEST(TwoHandSelection, AFemaleHeroWithOnlyMaleFilesIsLeftToTheLowerLayers) {
     EXPECT_EQ(v.active_gender(), "male");
     stage.draw_hero();
     EXPECT_FALSE(v.two_hand_witness().drawn);
+    // Its hits keep the lower layer's contact flash and make no spark.
+    v.show_hit(Dict{{"normal_action_uid", "a1"},
+                    {"target_uid", "e1"},
+                    {"amount", 3},
+                    {"position", List{200, 160}},
+                    {"normal_weapon_type", "sword"}});
+    EXPECT_EQ(v.melee_flashes().size(), 1u);
+    EXPECT_EQ(v.contact_spark_count(), 0u);
 }
 
 TEST(TwoHandSelection, AFemaleModelServesAFemaleHero) {
@@ -594,12 +603,17 @@ TEST(TwoHandMotion, OneSparkPerActionAndEnemyAndDelayedHitsWaitTheirTurn) {
     PdStage stage;
     Leaf &v = stage.v();
     auto hit = [](const char *uid, const char *target) {
-        return Dict{
-            {"normal_action_uid", uid}, {"target_uid", target}, {"amount", 3}, {"position", List{200, 160}}};
+        return Dict{{"normal_action_uid", uid},
+                    {"target_uid", target},
+                    {"amount", 3},
+                    {"position", List{200, 160}},
+                    {"normal_weapon_type", "sword"}};
     };
     v.show_hit(hit("a1", "e1"));
     v.show_hit(hit("a1", "e1"));
     EXPECT_EQ(v.contact_spark_count(), 1u);
+    // The spark stands in for the combo layer's contact flash.
+    EXPECT_TRUE(v.melee_flashes().empty());
     v.show_hit(hit("a1", "e2"));
     EXPECT_EQ(v.contact_spark_count(), 2u);
     // No spark for a hit on the hero, without an action or without damage.
@@ -637,6 +651,22 @@ TEST(TwoHandMotion, OneSparkPerActionAndEnemyAndDelayedHitsWaitTheirTurn) {
     const size_t sparks = v.contact_spark_count();
     v.show_hit(hit("a4", "e1"));
     EXPECT_EQ(v.contact_spark_count(), sparks);
+}
+
+TEST(TwoHandMotion, TheComboLayersFlashesStayAsTheyWereWhenFull) {
+    PdStage stage;
+    Leaf &v = stage.v();
+    for (int i = 0; i < int(ComboHeroView::FLASH_MAX); ++i)
+        v._melee_flashes.push_back(ComboHeroView::MeleeFlash{Vec2(float(i), 0.0f), Vec2(), 0.0f, 0.01});
+    v.show_hit(Dict{{"normal_action_uid", "a1"},
+                    {"target_uid", "e1"},
+                    {"amount", 3},
+                    {"position", List{200, 160}},
+                    {"normal_weapon_type", "sword"}});
+    EXPECT_EQ(v.contact_spark_count(), 1u);
+    ASSERT_EQ(v.melee_flashes().size(), ComboHeroView::FLASH_MAX);
+    EXPECT_EQ(v.melee_flashes().front().position, Vec2(0.0f, 0.0f));
+    EXPECT_EQ(v.melee_flashes().back().position, Vec2(float(ComboHeroView::FLASH_MAX - 1), 0.0f));
 }
 
 TEST(TwoHandMotion, RunCycleRestartsWalkingBackOrOnANewStage) {
