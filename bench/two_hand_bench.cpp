@@ -1,7 +1,7 @@
 // The two-hand paper-doll hero over the shipped manifests and artgen's art: checking one base
 // manifest, one frame's sample during a combo, one figure painted mid keyed swing into a draw list,
-// the battle view's whole frame with the figure mid combo redrawn on the software renderer at
-// 720 by 1280, and the disc prewarm of both genders' bodies and every sword.
+// the whole battle page frame with the paper-doll hero fighting the stage boss, fully redrawn on the
+// software renderer at 720 by 1280, and the disc prewarm of both genders' bodies and every sword.
 #include "base/clock.h"
 #include "base/files.h"
 #include "dummy_video.h"
@@ -10,6 +10,7 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
+#include "headless_game.h"
 #include "presentation/reed_archer_battle_view.h"
 #include "support/combat_content.h"
 
@@ -114,37 +115,36 @@ void BM_TwoHandPaperdollDrawSwingRecording(benchmark::State &state) {
 }
 BENCHMARK(BM_TwoHandPaperdollDrawSwingRecording)->Unit(benchmark::kMicrosecond);
 
-void BM_TwoHandBattleFrameSoftware(benchmark::State &state) {
-    dummy_video();
-    const Vec2i pixels{720, 1280};
-    auto backend = SdlRenderBackend::software(pixels.x, pixels.y);
-    if (!backend) {
-        state.SkipWithError("no software renderer");
-        return;
-    }
-    Scene s(pixels);
-    if (!s.drawn()) {
-        state.SkipWithError("the hero is not drawn by the two-hand layer");
-        return;
-    }
-    const float stretch = float(stretch_scale_for(pixels));
-    const Transform2D view = Transform2D::scaling({stretch, stretch});
-    double age = 0.0;
-    for (auto _ : state) {
-        // The combo runs on: each frame a new moment of the swing.
-        age = std::fmod(age + 1.0 / 60.0, 0.5);
-        s.snapshot.hero.normal_action["age"] = age;
-        s.snapshot.hero.normal_action["contact_fired"] = age >= 0.2;
-        s.view->set_snapshot(s.snapshot);
-        s.view->_frame(1.0 / 60.0);
-        s.view->queue_redraw();
-        backend->begin_frame(BLACK);
-        render_canvas(s.tree.root(), *backend, view);
-        backend->end_frame();
-    }
-    state.counters["draw_calls"] = backend->stats().draw_calls;
+// A male sword hero on the battle page, the stage boss fighting: his combo runs frame after frame.
+HeadlessGame &male_sword_fight() {
+    static const std::string dir = headless_game::new_game_save("two_hand_page", [](Dict &state) {
+        state["gender"] = "male";
+        json::rec_mut(state, "character_identity")["gender"] = "male";
+    });
+    static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
+    headless_game::keep_boss(*run);
+    return *run;
 }
-BENCHMARK(BM_TwoHandBattleFrameSoftware)->Unit(benchmark::kMillisecond);
+
+void BM_TwoHandBattlePageFrame720x1280(benchmark::State &state) {
+    HeadlessGame &run = male_sword_fight();
+    run.app.painter().set_full_redraws(true);
+    int64_t n = 0;
+    int64_t paperdoll = 0;
+    const auto *view = dynamic_cast<const TwoHandView *>(run.shell.screen()->battle_view());
+    for (auto _ : state) {
+        run.app.frame(FIXED_STEP);
+        paperdoll += view && view->two_hand_witness().drawn;
+        if (++n % 120 == 0) {
+            state.PauseTiming();
+            headless_game::keep_boss(run);
+            state.ResumeTiming();
+        }
+    }
+    run.app.painter().set_full_redraws(false);
+    state.counters["paperdoll_share"] = double(paperdoll) / double(std::max<int64_t>(1, n));
+}
+BENCHMARK(BM_TwoHandBattlePageFrame720x1280)->Unit(benchmark::kMillisecond);
 
 void BM_TwoHandDiscPrewarmBothGenders(benchmark::State &state) {
     Scene s({720, 1280});
