@@ -946,3 +946,63 @@ TEST(TwoHandShipped, BothBaseManifestsValidateWithTheirArt) {
     EXPECT_FALSE(v->_pd_sword_of(v->snapshot().hero).empty());
     tree.set_service<ResourceCache>(nullptr);
 }
+
+// An authored swing rig plays only for a baked figure whose held blade has greatsword art; its
+// phases follow the rig timeline and its follow-through outlives the simulation's action.
+TEST(TwoHandMotion, TheSwingRigFollowsItsTimeline) {
+    auto rig_pack = [](bool art) {
+        return [art](PackFolder &f) {
+            Dict doc = manifest("male_base", "male");
+            auto phase = [](const char *clip, int frame, int x) {
+                return Dict{{"body", List{clip, frame}}, {"hilt", List{x, 100}}};
+            };
+            doc["swing_rig"] = Dict{{"rest", phase("ready", 0, 10)},
+                                    {"types", Dict{{"combo1", Dict{{"raise", phase("combo1", 1, 20)},
+                                                                   {"strike", phase("combo1", 4, 30)},
+                                                                   {"follow", phase("combo1", 6, 40)}}}}}};
+            put_json(f, paperdoll_look::MALE_BASE, doc);
+            put_json(
+                f, TwoHandView::GREATSWORD_ART,
+                Dict{{"weapons", art ? Dict{{"weapon_common_g1", Dict{{"texture", "x.png"}}}} : Dict{}}});
+        };
+    };
+    {
+        PdStage stage(rig_pack(false));
+        Leaf &v = stage.v();
+        BattleSnapshot s = PdStage::hero_fight();
+        s.hero.normal_action = action("a1", 0.05, 0.5, false, 3);
+        v.set_snapshot(s);
+        EXPECT_FALSE(v._two_hand_sample(v.snapshot().hero).rig);
+    }
+    PdStage stage(rig_pack(true));
+    Leaf &v = stage.v();
+    BattleSnapshot s = PdStage::hero_fight();
+    struct Case {
+        double age;
+        float hilt;
+        const char *action;
+    };
+    // d 0.5, contact 0.4: raise to 0.12 (the rest pose for its first eased 0.3), hold to 0.13,
+    // strike to 0.2, follow to 0.3, return to 0.44; combo 3 has no rig of its own and takes combo1's.
+    for (const Case &c : {Case{0.0, 10, "attack"}, Case{0.06, 20, "attack"}, Case{0.125, 20, "attack"},
+                          Case{0.15, 30, "attack"}, Case{0.25, 40, "attack"}}) {
+        SCOPED_TRACE(c.age);
+        s.hero.normal_action = action("a1", c.age, 0.5, c.age >= 0.2, 3);
+        v.set_snapshot(s);
+        const TwoHandView::Sample sample = v._two_hand_sample(v.snapshot().hero);
+        ASSERT_TRUE(sample.rig);
+        EXPECT_EQ(sample.pose.grip.x, c.hilt);
+        EXPECT_EQ(sample.action, c.action);
+        EXPECT_EQ(sample.contact_fired, c.age >= 0.2);
+    }
+    // The action ends at 0.25 s: the return plays on the layer clock, then the rig lets go.
+    s.hero.normal_action = Dict{};
+    v.set_snapshot(s);
+    v._frame(0.15);
+    TwoHandView::Sample after = v._two_hand_sample(v.snapshot().hero);
+    ASSERT_TRUE(after.rig);
+    EXPECT_EQ(after.action, "recover");
+    EXPECT_EQ(after.pose.grip.x, 10.0f);
+    v._frame(0.1);
+    EXPECT_FALSE(v._two_hand_sample(v.snapshot().hero).rig);
+}
