@@ -555,6 +555,21 @@ TEST(TwoHandMotion, AttackFramesFollowTheAction) {
     EXPECT_EQ(v._two_hand_sample(v.snapshot().hero).frame, 3);
     v._frame(0.05);
     EXPECT_EQ(v._two_hand_sample(v.snapshot().hero).frame, 6);
+
+    // The trail (the only polygon of the figure) shows once contact fired, from its peak frame at
+    // twice the clip's pace, and nothing past the atlas's four frames.
+    struct Trail {
+        double age;
+        bool fired;
+        int polygons;
+    };
+    for (const Trail &t :
+         {Trail{0.1, false, 0}, Trail{0.2, true, 1}, Trail{0.3, true, 1}, Trail{0.4, true, 0}}) {
+        SCOPED_TRACE(t.age);
+        s.hero.normal_action = action("a2", t.age, 0.5, t.fired);
+        v.set_snapshot(s);
+        EXPECT_EQ(stage.draw_hero().count(DrawKind::Polygon), t.polygons);
+    }
 }
 
 TEST(TwoHandMotion, ACutOffAttackUnwindsOrCommits) {
