@@ -2,8 +2,8 @@
 
 #include "base/log.h"
 #include "debug/change_body_scene.h"
-#include "debug/special_battle_scene.h"
 #include "debug/page_cache_scene.h"
+#include "debug/special_battle_scene.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/device.h"
