@@ -224,6 +224,7 @@ void SpecialBattleFrame::build_dock() {
     value->set_name("SpecialManaValue");
     value->set_autowrap(TextWrap::None);
     value->set_custom_minimum_size({56, 0});
+    value->set_h_size_flags(SizeFlags{Place::Begin, false});
     value->set_mouse_filter(MouseFilter::Ignore);
     mana_value = row->add(std::move(value));
     mana_gauge = row->make_child<FocusGauge>("SpecialManaGauge");
