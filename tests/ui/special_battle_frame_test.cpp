@@ -127,13 +127,14 @@ TEST_F(Frame, SlotsFollowTheTrialsCapacityWithLocksAndEmptySlots) {
             EXPECT_EQ(bool(slot.button->find("EquippedSkillIcon")), skill);
             EXPECT_EQ(bool(slot.button->find_child("CooldownVeil")), skill);
             EXPECT_EQ(slot.id, skill ? "skill_22" : "");
-            if (locked)
+            if (locked) {
                 EXPECT_EQ(slot.button->tooltip, "Locked slot");
-            else if (!skill)
+            } else if (!skill) {
                 EXPECT_EQ(slot.button->tooltip, "Empty slot");
-            else
+            } else {
                 EXPECT_EQ(slot.button->accessible_name,
                           "Slot " + std::to_string(i + 1) + ": " + g.skill_name("skill_22"));
+            }
             EXPECT_EQ(slot.button->disabled(), !skill);
         }
         probe_->queue_free();
@@ -572,12 +573,14 @@ TEST_F(Frame, RouteEventReachesTheViewAndTheMixer) {
             frame.route_event(row.kind, row.payload);
             const bool cued = row.cue && audio;
             EXPECT_EQ(!mixer->cues().empty(), cued);
-            if (cued)
+            if (cued) {
                 EXPECT_EQ(mixer->cues().front(), row.cue);
+            }
             const bool changed = view->sparks().size() != sparks || view->dead_uids().size() != bodies;
             EXPECT_EQ(changed, row.drawn);
-            if (std::string(row.kind) == "death" && row.drawn)
+            if (std::string(row.kind) == "death" && row.drawn) {
                 EXPECT_TRUE(view->dead_uids().contains(dead));
+            }
         }
     }
 }
@@ -630,6 +633,7 @@ TEST_F(Frame, TheNavigationSpotSaysFinishFirstAboveAnOpenWindow) {
 }
 
 TEST_F(Frame, TheDeveloperSceneFightsOverAHeldWorld) {
+    const Image before = run_->shot("special_battle_before");
     Control *scene = special_battle_scene::open(atlas());
     ASSERT_TRUE(scene);
     EXPECT_TRUE(world_hold::held(&host()));
@@ -658,10 +662,18 @@ TEST_F(Frame, TheDeveloperSceneFightsOverAHeldWorld) {
         const Vec2 p = (r.position + r.size * at) * stretch;
         return shot.get_pixel(int(p.x), int(p.y));
     };
-    // The banner's plate, the gauges' time bar, the dock plate between its slots and a lock.
-    const Color plate = probe("SpecialStageBanner", {0.1f, 0.5f});
-    EXPECT_GT(plate.a, 0.9f);
-    EXPECT_NE(plate, SpecialBattleFrame::BACKING);
+    auto apart = [](Color a, Color b) {
+        return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    };
+    // The backing shows in the gutter beside the dock plate; the banner, the field's fight and the
+    // dock plate stand out from it.
+    const Rect2 dock = run_->find("SpecialBattleDockPlate")->global_rect();
+    const Vec2 gutter = Vec2(2, dock.position.y + dock.size.y * 0.5f) * stretch;
+    const Color backing = shot.get_pixel(int(gutter.x), int(gutter.y));
+    EXPECT_LT(apart(backing, SpecialBattleFrame::BACKING), 0.02f);
+    EXPECT_GT(apart(probe("SpecialStageBanner", {0.1f, 0.5f}), backing), 0.05f);
+    EXPECT_GT(apart(probe("SpecialBattleView", {0.5f, 0.6f}), backing), 0.05f);
+    EXPECT_GT(apart(probe("SpecialBattleDockPlate", {0.5f, 0.02f}), backing), 0.02f);
     {
         auto *gauges = run_->find<EncounterGauges>("SpecialEncounterGauges");
         ASSERT_TRUE(gauges);
@@ -673,18 +685,22 @@ TEST_F(Frame, TheDeveloperSceneFightsOverAHeldWorld) {
         const Color bar = shot.get_pixel(int(at.x), int(at.y));
         EXPECT_GT(bar.r, bar.b + 0.2f) << "the health bar is red";
     }
-    EXPECT_TRUE(run_->find("SpecialSkillSlot5")->find("SlotLock"));
+    // The five-slot dock with the trial's locked slots.
     EXPECT_TRUE(run_->find("SpecialSkillSlot5"));
     EXPECT_FALSE(run_->find("SpecialSkillSlot6"));
-    // The main page's header and navigation dock are not covered by the backing.
-    const Rect2 backing = run_->find("SpecialBattleBacking")->global_rect();
-    EXPECT_GE(backing.top() + 0.5f, run_->find("PlayerTopBar")->global_rect().bottom());
-    EXPECT_LE(backing.bottom() - 0.5f, run_->find("NavigationBar")->global_rect().top());
-    EXPECT_NE(probe("PlayerTopBar", {0.5f, 0.5f}), SpecialBattleFrame::BACKING);
-    EXPECT_NE(probe("NavigationBar", {0.5f, 0.5f}), SpecialBattleFrame::BACKING);
-    // The field shows the trial's own fight, not the plain backing.
-    const Color fight = probe("SpecialBattleView", {0.5f, 0.6f});
-    EXPECT_NE(fight, SpecialBattleFrame::BACKING);
+    EXPECT_TRUE(run_->find("SpecialSkillSlot5")->find("SlotLock"));
+    // The main page's header and navigation dock look as they did before the frame came.
+    const Rect2 covered = run_->find("SpecialBattleBacking")->global_rect();
+    EXPECT_GE(covered.top() + 0.5f, run_->find("PlayerTopBar")->global_rect().bottom());
+    EXPECT_LE(covered.bottom() - 0.5f, run_->find("NavigationBar")->global_rect().top());
+    for (auto [name, at] :
+         {std::pair{"PlayerTopBar", Vec2(0.5f, 0.1f)}, std::pair{"NavigationBar", Vec2(0.3f, 0.1f)},
+          std::pair{"NavigationBar", Vec2(0.9f, 0.9f)}}) {
+        SCOPED_TRACE(name);
+        const Rect2 r = run_->find(name)->global_rect();
+        const Vec2 p = (r.position + r.size * at) * stretch;
+        EXPECT_LT(apart(shot.get_pixel(int(p.x), int(p.y)), before.get_pixel(int(p.x), int(p.y))), 0.02f);
+    }
 
     run_->tap(special_battle_scene::QUIT);
     run_->frames(1);
