@@ -114,6 +114,7 @@ void SpecialBattleFrame::push(const Dict &extra) {
 }
 
 void SpecialBattleFrame::refresh() {
+    follow_touch_spots();
     if (!trial || !mana_gauge)
         return;
     const CombatState &c = trial->combat;

@@ -637,8 +637,9 @@ void SpecialBattleFrame::add_touch_spots() {
 
 void SpecialBattleFrame::place_touch_spots() {
     if (menu_spot) {
-        Control *menu = host_part({"MenuSpace", "TopMenuSettings"}, true);
-        menu_spot->set_visible(menu != nullptr);
+        Control *menu = host_part({"MenuSpace", "TopMenuSettings"}, false);
+        menu_target_ = NodeRef(menu);
+        menu_spot->set_visible(menu && menu->is_visible_in_tree());
         if (menu) {
             Rect2 r = in_frame(*menu);
             r.position -= Vec2(SPOT_GROW, SPOT_GROW);
@@ -647,11 +648,23 @@ void SpecialBattleFrame::place_touch_spots() {
         }
     }
     if (nav_spot) {
-        Control *nav = host_part({"SharedNavigationDock", "NavigationBar"}, true);
-        nav_spot->set_visible(nav != nullptr);
+        Control *nav = host_part({"SharedNavigationDock", "NavigationBar"}, false);
+        nav_target_ = NodeRef(nav);
+        nav_spot->set_visible(nav && nav->is_visible_in_tree());
         if (nav)
             put(*nav_spot, in_frame(*nav));
     }
+}
+
+void SpecialBattleFrame::follow_touch_spots() {
+    // A spot shows exactly while its target does; the layout places it again when that changes.
+    auto shown = [](const NodeRef &target) {
+        const auto *c = target.as<Control>();
+        return c && c->is_visible_in_tree();
+    };
+    if ((menu_spot && menu_spot->is_visible() != shown(menu_target_)) ||
+        (nav_spot && nav_spot->is_visible() != shown(nav_target_)))
+        lay_out();
 }
 
 void SpecialBattleFrame::nav_note(const InputEvent &event) {
@@ -700,6 +713,10 @@ void SpecialBattleFrame::toggle_auto() {
 
 void SpecialBattleFrame::notification(Notice notice) {
     Control::notification(notice);
+    // Windows open above the frame while it is on screen, also after it comes back.
+    if (notice == Notice::Enter && field)
+        if (auto *atlas = dynamic_cast<AtlasMain *>(host_ref_.get()))
+            atlas->modal_floor = MODAL_FLOOR;
     if (notice == Notice::Exited)
         if (auto *atlas = dynamic_cast<AtlasMain *>(host_ref_.get()))
             atlas->modal_floor = 0;

@@ -152,6 +152,7 @@ private:
     void build_slots();
     void add_touch_spots();
     void place_touch_spots();
+    void follow_touch_spots();
     void make_gauges();
     void match_main_page();
     void schedule_match();
@@ -166,6 +167,7 @@ private:
     WaveMemory wave_memory_;
     std::vector<Slot> slots_;
     NodeRef host_ref_;
+    NodeRef menu_target_, nav_target_;
     bool match_pending_ = false;
     int layouts_ = 0;
 };

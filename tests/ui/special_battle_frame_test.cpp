@@ -626,6 +626,22 @@ TEST_F(Frame, TheNavigationSpotSaysFinishFirstAboveAnOpenWindow) {
     EXPECT_EQ(host().toast()->text(), "Something else");
     host()._close_modal();
 
+    // The spot follows its dock: hidden with it, back with it.
+    auto *frame = dynamic_cast<SpecialBattleFrame *>(probe_->find("SpecialBattleFrame"));
+    ASSERT_TRUE(frame);
+    Control *dock = run_->find("NavigationBar");
+    dock->set_visible(false);
+    frame->refresh();
+    EXPECT_FALSE(spot->is_visible());
+    dock->set_visible(true);
+    frame->refresh();
+    EXPECT_TRUE(spot->is_visible());
+
+    // Off screen the floor goes back to 0; back on screen it is the frame's again.
+    std::unique_ptr<Node> parked = probe_->detach();
+    EXPECT_EQ(atlas().modal_floor, 0);
+    host().add_child(std::move(parked));
+    EXPECT_EQ(atlas().modal_floor, SpecialBattleFrame::MODAL_FLOOR);
     probe_->queue_free();
     probe_ = nullptr;
     run_->frames(1);
