@@ -126,14 +126,6 @@ public:
     Control *context_arena() const { return _context_arena; }
     Label *toast() const { return _toast; }
     double toast_time() const { return _toast_time; }
-    // A screen that holds the world counts the toast down in place of the stopped loop.
-    void count_toast_down(double dt) {
-        if (_toast_time <= 0.0)
-            return;
-        _toast_time = std::max(0.0, _toast_time - dt);
-        if (_toast_time <= 0.0 && _toast)
-            _toast->set_visible(false);
-    }
     int ticks() const { return _ticks; }
     EncounterPresentation *encounter_presentation() const { return _encounter; }
     double context_body_height_fraction() const { return _context_body_height_fraction; }
@@ -186,6 +178,14 @@ public:
 
     // Feedback.
     void _toast_message(const std::string &message);
+    // A screen that holds the world counts the toast down in place of the stopped loop.
+    void count_toast_down(double dt) {
+        if (_toast_time <= 0.0)
+            return;
+        _toast_time = std::max(0.0, _toast_time - dt);
+        if (_toast_time <= 0.0 && _toast)
+            _toast->set_visible(false);
+    }
     // Runs a player action: a failure is toasted with the "error" cue, a success plays the cue. An
     // action without a result (empty function) counts as a success.
     void _perform(const std::function<Dict()> &action, std::string_view success_cue = "",
