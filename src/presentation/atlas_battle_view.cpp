@@ -79,6 +79,7 @@ void AtlasBattleView::_load_class_files() {
 void AtlasBattleView::_start_up() {
     _load_class_files();
     legend_fx.attach(*this);
+    skill_fx.load(_files(), !tree() || tree()->platform().headless());
     cindermoth_proc.attach(*this);
     ResourceCache *files = _files();
     if (files) {
