@@ -9,6 +9,7 @@
 #include "artgen_actors.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
+#include "artgen_skill_fx.h"
 #include "artgen_hud_icons.h"
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
@@ -188,6 +189,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_scenes::write(argv[2]))
         return failed;
     if (const int failed = artgen_gear::run(argv[2]))
+        return failed;
+    if (const int failed = artgen_skill_fx::run(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_result_art::write(argv[2]))
         return failed;
