@@ -85,8 +85,9 @@ void line(Image &img, const Rect2i &cell, double x0, double y0, double x1, doubl
     }
 }
 
-// Frame f's tabs: f + 1 marks two pixels wide along the cell's bottom edge.
+// Frame f's tabs: f + 1 marks two pixels wide along the cell's bottom edge, on a clear band.
 void tabs(Image &img, const Rect2i &cell, int frame) {
+    img.fill_rect(Rect2i{cell.x, cell.y + cell.h - 3, cell.w, 3}, Color(0, 0, 0, 0));
     for (int i = 0; i <= frame; ++i)
         img.fill_rect(Rect2i{cell.x + 1 + 3 * i, cell.y + cell.h - 2, 2, 2}, TAB);
 }
