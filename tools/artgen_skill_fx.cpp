@@ -193,8 +193,9 @@ Image contact(Color colour, bool thorn) {
             disc(img, r, cx, cy, 12.0 + 10.0 * t, colour.with_alpha(float(0.95 - 0.6 * t)));
             for (int k = 0; k < (thorn ? 5 : 8); ++k) {
                 const double a = TAU * k / (thorn ? 5.0 : 8.0);
-                line(img, r, cx, cy, cx + std::cos(a) * (16.0 + 12.0 * t), cy + std::sin(a) * (16.0 + 12.0 * t),
-                     thorn ? 3.0 : 1.5, colour.with_alpha(float(1.0 - 0.5 * t)));
+                line(img, r, cx, cy, cx + std::cos(a) * (16.0 + 12.0 * t),
+                     cy + std::sin(a) * (16.0 + 12.0 * t), thorn ? 3.0 : 1.5,
+                     colour.with_alpha(float(1.0 - 0.5 * t)));
             }
         }
         tabs(img, r, f);
@@ -284,7 +285,8 @@ std::string write(const Dict &effects, const std::string &root) {
     }
     for (const auto &[kind, v] : json::rec(json::rec(effects, "buff_auras"), "kinds"))
         if (const Dict *k = v.if_object())
-            if (std::string failed = save(json::text(*k, "texture"), halo(cells_of(*k), light_of(*k, "tint", WHITE)));
+            if (std::string failed =
+                    save(json::text(*k, "texture"), halo(cells_of(*k), light_of(*k, "tint", WHITE)));
                 !failed.empty())
                 return failed;
     RealFileSystem files(root);

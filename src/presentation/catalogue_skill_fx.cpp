@@ -314,8 +314,8 @@ void CatalogueSkillFx::want(const std::vector<std::string> &skill_ids) {
     for (auto &[id, s] : sheets_) {
         if (!s.taken || wanted_.contains(id))
             continue;
-        const bool drawn = std::any_of(impacts_.begin(), impacts_.end(),
-                                       [&id](const Impact &i) { return i.sheet == id; });
+        const bool drawn =
+            std::any_of(impacts_.begin(), impacts_.end(), [&id](const Impact &i) { return i.sheet == id; });
         if (drawn)
             continue;
         s.texture = nullptr;

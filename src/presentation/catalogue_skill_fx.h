@@ -36,7 +36,7 @@ public:
         {{"slash", "assets/presentation/combat_fx/hit_v3/morvane-hit-slash-steel"},
          {"spark", "assets/presentation/combat_fx/hit_v3/morvane-hit-spark-steel"}}};
     // Catalogue rarities, rising; a rarity's tier is its index / 6.
-    static constexpr std::array<std::string_view, 7> TIERS = {"Common", "Great",  "Rare",    "Epic",
+    static constexpr std::array<std::string_view, 7> TIERS = {"Common",    "Great",  "Rare",    "Epic",
                                                               "Legendary", "Mythic", "Immortal"};
     static constexpr size_t MAX_IMPACTS = 28;
     static constexpr size_t MAX_HITS = 12;

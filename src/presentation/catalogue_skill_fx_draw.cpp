@@ -33,11 +33,11 @@ Rect2 mirrored(const Rect2 &r) {
 } // namespace
 
 TextureRef CatalogueSkillFx::bloom_texture() {
-    static const TextureRef bloom = Texture::create(
-        Image::radial_gradient(BLOOM_SIZE, {{0.0f, Color(1.0f, 1.0f, 1.0f, 1.0f)},
-                                            {0.35f, Color(1.0f, 1.0f, 1.0f, 0.45f)},
-                                            {1.0f, Color(1.0f, 1.0f, 1.0f, 0.0f)}}),
-        false, "skill_fx_bloom");
+    static const TextureRef bloom =
+        Texture::create(Image::radial_gradient(BLOOM_SIZE, {{0.0f, Color(1.0f, 1.0f, 1.0f, 1.0f)},
+                                                            {0.35f, Color(1.0f, 1.0f, 1.0f, 0.45f)},
+                                                            {1.0f, Color(1.0f, 1.0f, 1.0f, 0.0f)}}),
+                        false, "skill_fx_bloom");
     return bloom;
 }
 
@@ -122,9 +122,8 @@ void CatalogueSkillFx::draw_buff_auras(AtlasBattleView &view, Vec2 foot, double 
     }
 }
 
-std::optional<CatalogueSkillFx::Placed> CatalogueSkillFx::place_impact(AtlasBattleView &view,
-                                                                       const Impact &impact, double body,
-                                                                       double extra_scale) {
+std::optional<CatalogueSkillFx::Placed>
+CatalogueSkillFx::place_impact(AtlasBattleView &view, const Impact &impact, double body, double extra_scale) {
     Placed p;
     const Entry *entry = impact.entry;
     if (entry) {
@@ -186,8 +185,7 @@ void CatalogueSkillFx::draw_sky_bolt(Canvas &canvas, const Placed &p, const Impa
         }
     }
     if (impact.age >= SKY_FALL_SECONDS) {
-        const Rect2 source(cell.position.x, cell.position.y + float(cut), cell.size.x,
-                           float(l.cell.y - cut));
+        const Rect2 source(cell.position.x, cell.position.y + float(cut), cell.size.x, float(l.cell.y - cut));
         const Rect2 dest(float(p.centre.x - l.anchor.x * g), float(ground), float(l.cell.x * g),
                          float((l.cell.y - cut) * g));
         canvas.draw_texture_region(p.texture, dest, source, tint);
@@ -210,7 +208,8 @@ void CatalogueSkillFx::draw_world(AtlasBattleView &view) {
             if (frame >= sheet.frames.size())
                 continue;
             const Rect2 &region = sheet.frames[frame];
-            const double height = h.height * (i == 0 ? SLASH_SHARE : SPARK_SHARE) * (h.crit ? CRIT_SCALE : 1.0);
+            const double height =
+                h.height * (i == 0 ? SLASH_SHARE : SPARK_SHARE) * (h.crit ? CRIT_SCALE : 1.0);
             const float s = float(height / region.size.y);
             const Vec2 size = region.size * s;
             Rect2 dest(centre - Vec2(sheet.pivot.x * size.x, sheet.pivot.y * size.y), size);
@@ -232,7 +231,8 @@ void CatalogueSkillFx::draw_world(AtlasBattleView &view) {
             const double fade = clamp01(6.0 * a.age) * clamp01(3.0 * (a.seconds - a.age));
             const float s = float(aura_.world_size * body / aura_.cell.x);
             canvas->draw_texture_region(e->aura_texture, Rect2(foot - aura_.anchor * s, aura_.cell * s),
-                                        aura_.region(frame), WHITE.with_alpha(float(fade * (low ? 0.5 : 0.72))));
+                                        aura_.region(frame),
+                                        WHITE.with_alpha(float(fade * (low ? 0.5 : 0.72))));
             view.count_raster_fx_draw();
         }
     }
@@ -261,7 +261,8 @@ void CatalogueSkillFx::draw_screen(AtlasBattleView &view, const Rect2 &rect) {
         flash_.flat = false;
         return;
     }
-    const double a = std::min(FLASH_ALPHA_CAP, flash_.alpha) * clamp01(flash_.timer / std::max(0.01, flash_.length));
+    const double a =
+        std::min(FLASH_ALPHA_CAP, flash_.alpha) * clamp01(flash_.timer / std::max(0.01, flash_.length));
     if (flash_.flat)
         return;
     Canvas *canvas = view.effect_canvas();

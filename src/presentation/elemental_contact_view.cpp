@@ -65,7 +65,8 @@ bool ElementalContactView::accept(AtlasBattleView &view, const Dict &payload) {
     const double now = view._rime_clock();
     const double contact = finite_or(payload, "contact_seconds", 0.1);
     const double hop = finite_or(payload, "hop_seconds", 0.0);
-    Vec2 previous = view._map_position(snapshot_point(payload.if_contains("position")).value_or(Point{90.0, 160.0}));
+    Vec2 previous =
+        view._map_position(snapshot_point(payload.if_contains("position")).value_or(Point{90.0, 160.0}));
     int i = 0;
     for (const Value &v : targets) {
         if (!v.is_object())
@@ -76,7 +77,8 @@ bool ElementalContactView::accept(AtlasBattleView &view, const Dict &payload) {
         b.cast_uid = uid;
         b.target_uid = DamageReadout::key_text(target, "uid");
         b.snapshot = enemy_from(target);
-        b.target = view._map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
+        b.target =
+            view._map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
         b.previous = previous;
         b.camera = view.visual_camera_offset();
         b.lane_offset = view.lane_offset();
@@ -160,22 +162,25 @@ void ElementalContactView::draw(AtlasBattleView &view) {
                 enemy = &e.enemy;
                 break;
             }
-        const Vec2 centre = foot - Vec2(0.0f, float(view._body_height(view._enemy_art(*enemy), *enemy) / 2.0));
+        const Vec2 centre =
+            foot - Vec2(0.0f, float(view._body_height(view._enemy_art(*enemy), *enemy) / 2.0));
         Witness w{b.id, b.cast_uid, b.target_uid, frame, {}, centre, side, b.contact, {}};
         if (b.id == RELAY && b.contact && now - b.contact_time < LINE_SECONDS) {
-            const Vec2 start = b.previous + view._camera_shift(b.camera, b.lane_offset) -
-                               Vec2(0.0f, float(0.4 * side));
+            const Vec2 start =
+                b.previous + view._camera_shift(b.camera, b.lane_offset) - Vec2(0.0f, float(0.4 * side));
             const std::array<Vec2, 5> line = relay_line(start, centre);
             if (canvas)
                 canvas->draw_polyline(line, LINE_COLOUR.with_alpha(low ? 0.65f : 0.9f), 1.0f);
             w.line.assign(line.begin(), line.end());
         }
-        w.source = Rect2(float(CELL * (frame % COLUMNS)), float(CELL * (frame / COLUMNS)), float(CELL), float(CELL));
+        w.source =
+            Rect2(float(CELL * (frame % COLUMNS)), float(CELL * (frame / COLUMNS)), float(CELL), float(CELL));
         const TextureRef &sheet = b.id == RELAY ? relay_ : detonation_;
         if (canvas && sheet) {
-            canvas->draw_texture_region(sheet, Rect2(centre - Vec2(float(side / 2.0), float(side / 2.0)),
-                                                     Vec2(float(side), float(side))),
-                                        w.source, WHITE.with_alpha(low ? 0.72f : 0.95f));
+            canvas->draw_texture_region(
+                sheet,
+                Rect2(centre - Vec2(float(side / 2.0), float(side / 2.0)), Vec2(float(side), float(side))),
+                w.source, WHITE.with_alpha(low ? 0.72f : 0.95f));
             view.count_raster_fx_draw();
         }
         witness_.push_back(std::move(w));

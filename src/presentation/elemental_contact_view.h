@@ -21,8 +21,10 @@ class ElementalContactView {
 public:
     static constexpr const char *DETONATION = "skill_07";
     static constexpr const char *RELAY = "skill_08";
-    static constexpr const char *DETONATION_SHEET = "assets/presentation/skill_fx/inner_detonation_v01_sheet.png";
-    static constexpr const char *RELAY_SHEET = "assets/presentation/skill_fx/bellfracture_relay_v01_sheet.png";
+    static constexpr const char *DETONATION_SHEET =
+        "assets/presentation/skill_fx/inner_detonation_v01_sheet.png";
+    static constexpr const char *RELAY_SHEET =
+        "assets/presentation/skill_fx/bellfracture_relay_v01_sheet.png";
     static constexpr size_t KEYS_KEPT = 64;
     static constexpr size_t BINDINGS_MAX = 24;
     static constexpr double TAIL = 0.32;

@@ -41,7 +41,8 @@ void PoisonContactView::load(AtlasBattleView &view) {
 bool PoisonContactView::accept(AtlasBattleView &view, const Dict &payload) {
     const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
     const Value *target_value = payload.if_contains("target");
-    if (uid.empty() || !target_value || !target_value->is_object() || json::text(payload, "element") != "poison")
+    if (uid.empty() || !target_value || !target_value->is_object() ||
+        json::text(payload, "element") != "poison")
         return false;
     const Dict &target = target_value->get_object();
     const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
@@ -60,7 +61,8 @@ bool PoisonContactView::accept(AtlasBattleView &view, const Dict &payload) {
     b.cast_uid = uid;
     b.target_uid = target_uid;
     b.snapshot = enemy_from(target);
-    b.target = view._map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
+    b.target =
+        view._map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
     b.camera = view.visual_camera_offset();
     b.lane_offset = view.lane_offset();
     b.born = now;
@@ -132,13 +134,14 @@ void PoisonContactView::draw(AtlasBattleView &view) {
         const Rect2 source(float(CELL * (frame % COLUMNS)), float(CELL * (frame / COLUMNS)), float(CELL),
                            float(CELL));
         if (canvas && sheet_) {
-            canvas->draw_texture_region(sheet_, Rect2(centre - Vec2(float(side / 2.0), float(side / 2.0)),
-                                                      Vec2(float(side), float(side))),
-                                        source, WHITE.with_alpha(low ? 0.72f : 0.95f));
+            canvas->draw_texture_region(
+                sheet_,
+                Rect2(centre - Vec2(float(side / 2.0), float(side / 2.0)), Vec2(float(side), float(side))),
+                source, WHITE.with_alpha(low ? 0.72f : 0.95f));
             view.count_raster_fx_draw();
         }
-        witness_.push_back(
-            Witness{b.cast_uid, b.target_uid, frame, source, centre, foot, side, b.contact, b.contact_pending, age});
+        witness_.push_back(Witness{b.cast_uid, b.target_uid, frame, source, centre, foot, side, b.contact,
+                                   b.contact_pending, age});
         b.contact_pending = false;
     }
 }

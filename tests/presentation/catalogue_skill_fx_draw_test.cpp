@@ -84,7 +84,8 @@ TEST(SkillFxDraw, TheGlowSkipsACrowdedFieldAndLightsTheThreeOldest) {
                 copies.push_back(c);
         ASSERT_EQ(copies.size(), row.impact_glows);
         for (size_t i = 0; i < copies.size(); ++i)
-            EXPECT_NEAR(copies[i].rect.position.x + copies[i].rect.size.x / 2.0f, fx.impacts()[i].foot.x, 0.01f);
+            EXPECT_NEAR(copies[i].rect.position.x + copies[i].rect.size.x / 2.0f, fx.impacts()[i].foot.x,
+                        0.01f);
     }
     FxStage low;
     low.view->snap().low_effects = true;
@@ -122,7 +123,8 @@ TEST(SkillFxDraw, ASkyBoltFallsToTheGroundLineBeforeItsBurst) {
     EXPECT_DOUBLE_EQ(bolt.top_x, 4.5);
     EXPECT_DOUBLE_EQ(bolt.bottom_x, 10.5);
     auto burst = [](const std::vector<RecordingBackend::Call> &calls) {
-        return std::count_if(calls.begin(), calls.end(), [](const auto &c) { return c.source.position.y >= 20.0f; });
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const auto &c) { return c.source.position.y >= 20.0f; });
     };
 
     fx.tick(0.06);
@@ -197,7 +199,9 @@ TEST(SkillFxDraw, SteelHitsPlayTheirFramesOnceEvenWithTheModuleOff) {
     FxView &v = *stage.view;
     CatalogueSkillFx &fx = stage.fx();
     ASSERT_FALSE(fx.ready);
-    fx.hit(v, Dict{{"amount", 3.0}, {"normal_action_uid", "n1"}, {"is_critical", true},
+    fx.hit(v, Dict{{"amount", 3.0},
+                   {"normal_action_uid", "n1"},
+                   {"is_critical", true},
                    {"position", List{200.0, 160.0}}});
     fx.tick(0.06); // 50 ms frames: the second
     const auto drawn = textures(world(stage));
@@ -232,7 +236,8 @@ TEST(SkillFxDraw, BuffAurasFollowTheHerosBuffs) {
         FxView &v = *stage.view;
         v.snap().hero_buffs = row.buffs;
         v.snap().low_effects = row.low;
-        const auto drawn = textures(v.paint([&] { v._draw_hero_backdrop(Vec2(100, 150), v.snapshot().hero); }));
+        const auto drawn =
+            textures(v.paint([&] { v._draw_hero_backdrop(Vec2(100, 150), v.snapshot().hero); }));
         ASSERT_EQ(drawn.size(), row.drawn);
         if (row.drawn) {
             // 16-pixel cells drawn 32 units high from the foot less the anchor.

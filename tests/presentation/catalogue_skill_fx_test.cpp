@@ -178,8 +178,8 @@ TEST(SkillFxCast, ShakeAndFlashFollowTargetsClassesAndLowEffects) {
         FxStage stage;
         stage.view->snap().low_effects = row.low;
         CatalogueSkillFx &fx = stage.fx();
-        ASSERT_TRUE(fx.cast(*stage.view, cast("skill_plain", "u1", targets(row.targets),
-                                              Dict{{"shake", row.shake_class}})));
+        ASSERT_TRUE(fx.cast(
+            *stage.view, cast("skill_plain", "u1", targets(row.targets), Dict{{"shake", row.shake_class}})));
         EXPECT_NEAR(fx.shake().strength, row.strength, 1e-9);
         EXPECT_NEAR(fx.shake().timer, 0.3, 1e-9);
         EXPECT_NEAR(fx.flash().alpha, row.alpha, 1e-9);
@@ -209,7 +209,8 @@ TEST(SkillFxFile, AMissingDisabledOrWindlessFileLeavesTheModuleOff) {
         {"the test file", [](Dict &) {}, true},
         {"disabled", [](Dict &d) { d["enabled"] = false; }, false},
         {"without wind", [](Dict &d) { d["elements"].as_object().erase("wind"); }, false},
-        {"sheets alone", [](Dict &d) {
+        {"sheets alone",
+         [](Dict &d) {
              for (auto &[k, v] : d["elements"].as_object())
                  v.as_object()["impact"] = "assets/fx/none.png", v.as_object()["aura"] = "assets/fx/none.png";
          },
@@ -268,7 +269,9 @@ TEST(SkillFxFile, SheetsComeAndGoWithTheEquippedSkills) {
 }
 
 TEST(SkillFxHit, OnlyPositiveNormalHitsOnEnemiesAddHitRecords) {
-    const Dict good{{"amount", 5.0}, {"normal_action_uid", "normal_1"}, {"target_uid", "a"},
+    const Dict good{{"amount", 5.0},
+                    {"normal_action_uid", "normal_1"},
+                    {"target_uid", "a"},
                     {"position", List{200.0, 160.0}}};
     auto with = [&good](const char *key, Value value) {
         Dict d = good;

@@ -40,12 +40,8 @@ Dict elemental_cast(const char *id, const std::string &uid, int n, double hop) {
     List hit;
     for (int i = 0; i < n; ++i)
         hit.push_back(target(std::string(1, char('A' + i)), 200.0 + 30.0 * i));
-    return Dict{{"id", id},
-                {"skill_action_uid", uid},
-                {"position", List{90.0, 160.0}},
-                {"targets", hit},
-                {"contact_seconds", 0.1},
-                {"hop_seconds", hop}};
+    return Dict{{"id", id},       {"skill_action_uid", uid}, {"position", List{90.0, 160.0}},
+                {"targets", hit}, {"contact_seconds", 0.1},  {"hop_seconds", hop}};
 }
 
 Dict poison_cast(const std::string &uid, const std::string &target_uid = "A") {
@@ -224,10 +220,11 @@ TEST(ContactSheets, SheetsFollowMovingTargetsAndStayWhereTheDeadFell) {
 TEST(ElementalContact, ATwentyFifthBindingDropsTheOldest) {
     Contacts c;
     for (int i = 0; i < 25; ++i)
-        ASSERT_TRUE(c.elemental().accept(*c.view, elemental_cast("skill_07", "d" + std::to_string(i), 1, 0.0)));
+        ASSERT_TRUE(
+            c.elemental().accept(*c.view, elemental_cast("skill_07", "d" + std::to_string(i), 1, 0.0)));
     ASSERT_EQ(c.elemental().bindings().size(), ElementalContactView::BINDINGS_MAX);
     EXPECT_EQ(c.elemental().bindings().front().cast_uid, "d1");
-    EXPECT_FALSE(c.elemental().accept(*c.view, Dict{{"id", "skill_09"}, {"skill_action_uid", "x"},
-                                                     {"targets", List{target("A", 200)}}}));
+    EXPECT_FALSE(c.elemental().accept(
+        *c.view, Dict{{"id", "skill_09"}, {"skill_action_uid", "x"}, {"targets", List{target("A", 200)}}}));
     EXPECT_FALSE(c.elemental().accept(*c.view, elemental_cast("skill_07", "e", 0, 0.0)));
 }

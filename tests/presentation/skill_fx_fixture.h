@@ -36,28 +36,53 @@ inline Dict effects() {
     const std::string d = "assets/fx/";
     return Dict{
         {"enabled", true},
-        {"elements", Dict{{"wind", Dict{{"impact", d + "impact_wind.png"},
-                                        {"aura", d + "aura_wind.png"},
-                                        {"light", "#80ff80"}}},
-                          {"fire", Dict{{"impact", d + "impact_fire.png"},
-                                        {"aura", d + "aura_fire.png"},
-                                        {"light", "#ff8000"}}}}},
-        {"impact", Dict{{"frames", 4}, {"fps", 10}, {"cell", pair(32, 32)}, {"columns", 2},
-                        {"anchor", pair(16, 16)}, {"world_size", 20}}},
-        {"aura", Dict{{"frames", 4}, {"fps", 10}, {"cell", pair(32, 32)}, {"columns", 2},
-                      {"anchor", pair(16, 28)}, {"world_size", 32}, {"seconds", 1.0}}},
+        {"elements",
+         Dict{
+             {"wind",
+              Dict{{"impact", d + "impact_wind.png"}, {"aura", d + "aura_wind.png"}, {"light", "#80ff80"}}},
+             {"fire",
+              Dict{{"impact", d + "impact_fire.png"}, {"aura", d + "aura_fire.png"}, {"light", "#ff8000"}}}}},
+        {"impact", Dict{{"frames", 4},
+                        {"fps", 10},
+                        {"cell", pair(32, 32)},
+                        {"columns", 2},
+                        {"anchor", pair(16, 16)},
+                        {"world_size", 20}}},
+        {"aura", Dict{{"frames", 4},
+                      {"fps", 10},
+                      {"cell", pair(32, 32)},
+                      {"columns", 2},
+                      {"anchor", pair(16, 28)},
+                      {"world_size", 32},
+                      {"seconds", 1.0}}},
         {"sheets",
-         Dict{{"lance", Dict{{"texture", d + "lance.png"}, {"frames", 4}, {"fps", 10}, {"cell", pair(32, 16)},
-                             {"columns", 4}, {"anchor", pair(4, 12)}}},
-              {"burst", Dict{{"texture", d + "burst.png"}, {"frames", 12}, {"fps", 24}, {"cell", pair(16, 16)},
-                             {"columns", 4}, {"anchor", pair(8, 14)}}},
-              {"bolt", Dict{{"texture", d + "bolt.png"}, {"frames", 2}, {"fps", 4}, {"cell", pair(16, 32)},
-                            {"columns", 2}, {"anchor", pair(8, 30)}, {"ground_y", 20}}},
-              {"ghost", Dict{{"texture", d + "ghost.png"}, {"frames", 2}, {"fps", 10}, {"cell", pair(16, 16)}}}}},
+         Dict{{"lance", Dict{{"texture", d + "lance.png"},
+                             {"frames", 4},
+                             {"fps", 10},
+                             {"cell", pair(32, 16)},
+                             {"columns", 4},
+                             {"anchor", pair(4, 12)}}},
+              {"burst", Dict{{"texture", d + "burst.png"},
+                             {"frames", 12},
+                             {"fps", 24},
+                             {"cell", pair(16, 16)},
+                             {"columns", 4},
+                             {"anchor", pair(8, 14)}}},
+              {"bolt", Dict{{"texture", d + "bolt.png"},
+                            {"frames", 2},
+                            {"fps", 4},
+                            {"cell", pair(16, 32)},
+                            {"columns", 2},
+                            {"anchor", pair(8, 30)},
+                            {"ground_y", 20}}},
+              {"ghost",
+               Dict{{"texture", d + "ghost.png"}, {"frames", 2}, {"fps", 10}, {"cell", pair(16, 16)}}}}},
         {"per_skill",
-         Dict{{"skill_lance", Dict{{"sheet", "lance"}, {"place", "hero"}, {"world_height", 16}, {"front", 30}}},
+         Dict{{"skill_lance",
+               Dict{{"sheet", "lance"}, {"place", "hero"}, {"world_height", 16}, {"front", 30}}},
               {"skill_burst", Dict{{"sheet", "burst"}, {"place", "foot"}, {"world_height", 16}}},
-              {"skill_once", Dict{{"sheet", "burst"}, {"place", "body"}, {"once", true}, {"world_height", 16}}},
+              {"skill_once",
+               Dict{{"sheet", "burst"}, {"place", "body"}, {"once", true}, {"world_height", 16}}},
               {"skill_bolt", Dict{{"sheet", "bolt"}, {"place", "foot"}, {"sky", true}, {"world_height", 32}}},
               {"skill_self", Dict{{"sheet", "burst"}, {"place", "self"}, {"world_height", 16}}},
               {"skill_tinted", Dict{{"sheet", "burst"},
@@ -71,14 +96,21 @@ inline Dict effects() {
         {"replace_legend", List{"skill_forced"}},
         {"flash", Dict{{"seconds", 0.2}, {"alpha", 0.3}}},
         {"shake", Dict{{"single", 2.0}, {"multi", 4.0}, {"seconds", 0.3}}},
-        {"buff_auras",
-         Dict{{"by_stat", Dict{{"attack", "fury"}}},
-              {"kinds", Dict{{"ward", Dict{{"texture", d + "ward.png"}, {"cell", pair(16, 16)}, {"fps", 4},
-                                           {"frames", 2}, {"columns", 2}, {"world_height", 32},
-                                           {"anchor", pair(8, 16)}}},
-                             {"fury", Dict{{"texture", d + "fury.png"}, {"cell", pair(16, 16)}, {"fps", 4},
-                                           {"frames", 2}, {"columns", 2}, {"world_height", 32},
-                                           {"anchor", pair(8, 16)}}}}}}}};
+        {"buff_auras", Dict{{"by_stat", Dict{{"attack", "fury"}}},
+                            {"kinds", Dict{{"ward", Dict{{"texture", d + "ward.png"},
+                                                         {"cell", pair(16, 16)},
+                                                         {"fps", 4},
+                                                         {"frames", 2},
+                                                         {"columns", 2},
+                                                         {"world_height", 32},
+                                                         {"anchor", pair(8, 16)}}},
+                                           {"fury", Dict{{"texture", d + "fury.png"},
+                                                         {"cell", pair(16, 16)},
+                                                         {"fps", 4},
+                                                         {"frames", 2},
+                                                         {"columns", 2},
+                                                         {"world_height", 32},
+                                                         {"anchor", pair(8, 16)}}}}}}}};
 }
 
 // Steel hit sheets of `frames` 20-pixel frames, 50 ms each.
@@ -129,12 +161,12 @@ inline void catalogue_rows(fixture::Root &root) {
                           {"effect", effect},
                           {"base_percent", 100}});
     };
-    root.doc("data/combat/catalogue_skills_v1.json") =
-        Dict{{"rules", Dict{{"shake_px", Dict{{"heavy", 9.0}}}}},
-             {"skills", List{row("skill_a", "common", "damage"), row("skill_plain", "Common", "damage"),
-                             row("skill_top", "Immortal", "damage"), row("skill_epic", "Epic", "damage"),
-                             row("skill_buff", "Rare", "buff_attack"), row("skill_mana", "Rare", "mana_regen"),
-                             row("skill_burst", "Common", "damage")}}};
+    root.doc("data/combat/catalogue_skills_v1.json") = Dict{
+        {"rules", Dict{{"shake_px", Dict{{"heavy", 9.0}}}}},
+        {"skills", List{row("skill_a", "common", "damage"), row("skill_plain", "Common", "damage"),
+                        row("skill_top", "Immortal", "damage"), row("skill_epic", "Epic", "damage"),
+                        row("skill_buff", "Rare", "buff_attack"), row("skill_mana", "Rare", "mana_regen"),
+                        row("skill_burst", "Common", "damage")}}};
 }
 
 // An atlas view of 320 by 200 over the effects root, with a game and a recording device.
@@ -149,7 +181,8 @@ struct FxStage {
     FxView *view = nullptr;
 
     explicit FxStage(const Dict &doc = effects(), bool art = true, bool headless = true,
-                     BattleSnapshot first = atlas_test::fight({view_probe::foe("a", 200), view_probe::foe("b", 230)})) {
+                     BattleSnapshot first = atlas_test::fight({view_probe::foe("a", 200),
+                                                               view_probe::foe("b", 230)})) {
         if (art)
             write_effects(folder, doc);
         loads = std::make_unique<Loads>(folder.pack());
@@ -178,13 +211,14 @@ inline Dict target(const std::string &uid, double x) {
 inline List targets(int n, double from = 200.0) {
     List out;
     for (int i = 0; i < n; ++i)
-        out.push_back(target(i < 2 ? std::string(1, char('a' + i)) : "t" + std::to_string(i), from + 10.0 * i));
+        out.push_back(
+            target(i < 2 ? std::string(1, char('a' + i)) : "t" + std::to_string(i), from + 10.0 * i));
     return out;
 }
 
 inline Dict cast(const std::string &id, const std::string &uid, List hit = {}, Dict extra = {}) {
-    Dict p{{"id", id},         {"skill_action_uid", uid}, {"action", "cast"}, {"element", "fire"},
-           {"catalogue", true}, {"targets", std::move(hit)}};
+    Dict p{{"id", id},          {"skill_action_uid", uid}, {"action", "cast"},
+           {"element", "fire"}, {"catalogue", true},       {"targets", std::move(hit)}};
     for (const auto &kv : extra)
         p[kv.key()] = kv.value();
     return p;

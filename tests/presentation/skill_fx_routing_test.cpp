@@ -46,22 +46,23 @@ TEST(SkillRouting, EachCastReachesExactlyOneModule) {
     spell["target_uid"] = "a";
     const Row rows[] = {
         {"an arena rival's cast goes to the catalogue effects alone",
-         cast("skill_01", "u1", targets(1), Dict{{"arena_by", "d"}, {"catalogue", false}}), "catalogue", "idle"},
-        {"a catalogue skill with its own sheet", cast("skill_burst", "u1", targets(2), catalogue), "catalogue",
-         "attack"},
+         cast("skill_01", "u1", targets(1), Dict{{"arena_by", "d"}, {"catalogue", false}}), "catalogue",
+         "idle"},
+        {"a catalogue skill with its own sheet", cast("skill_burst", "u1", targets(2), catalogue),
+         "catalogue", "attack"},
         {"a catalogue skill the legend view lacks gets the generic effects",
          cast("skill_plain", "u1", targets(1), catalogue), "catalogue", "attack"},
-        {"an untargeted catalogue cast plays the cast pose", cast("skill_mana", "u1", {}, catalogue), "catalogue",
-         "cast"},
-        {"a catalogue skill the legend view draws", cast("skill_legend", "u1", targets(1), catalogue), "legend",
-         "cast"},
+        {"an untargeted catalogue cast plays the cast pose", cast("skill_mana", "u1", {}, catalogue),
+         "catalogue", "cast"},
+        {"a catalogue skill the legend view draws", cast("skill_legend", "u1", targets(1), catalogue),
+         "legend", "cast"},
         {"a replaced legend skill", cast("skill_forced", "u1", targets(1), catalogue), "catalogue", "attack"},
-        {"an own-route skill with a sheet", cast("skill_07", "u1", targets(2), catalogue), "catalogue", "attack"},
+        {"an own-route skill with a sheet", cast("skill_07", "u1", targets(2), catalogue), "catalogue",
+         "attack"},
         {"an own-route skill without a sheet goes to its contact sheet",
          cast("skill_08", "u1", targets(2), catalogue), "elemental", "cast"},
         {"the poison skill", poison, "poison", "cast"},
-        {"a skill outside the catalogue takes the base spell record", spell,
-         "spell", "cast"},
+        {"a skill outside the catalogue takes the base spell record", spell, "spell", "cast"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -112,11 +113,18 @@ TEST(SkillRouting, HitsReachTheContactSheetsAndTheSteelHits) {
     poison["target"] = target("a", 200);
     v.play_skill(poison);
     ASSERT_EQ(v.poison_fx.bindings().size(), 1u);
-    v.show_hit(Dict{{"amount", 4.0}, {"absorbed", 0.0}, {"skill_id", "skill_09"}, {"skill_action_uid", "p1"},
-                    {"target_uid", "a"}, {"position", List{200.0, 160.0}}});
+    v.show_hit(Dict{{"amount", 4.0},
+                    {"absorbed", 0.0},
+                    {"skill_id", "skill_09"},
+                    {"skill_action_uid", "p1"},
+                    {"target_uid", "a"},
+                    {"position", List{200.0, 160.0}}});
     EXPECT_TRUE(v.poison_fx.bindings()[0].contact);
     EXPECT_TRUE(v.skill_fx.hits().empty());
-    v.show_hit(Dict{{"amount", 4.0}, {"absorbed", 0.0}, {"normal_action_uid", "n1"}, {"target_uid", "a"},
+    v.show_hit(Dict{{"amount", 4.0},
+                    {"absorbed", 0.0},
+                    {"normal_action_uid", "n1"},
+                    {"target_uid", "a"},
                     {"position", List{200.0, 160.0}}});
     EXPECT_EQ(v.skill_fx.hits().size(), 1u);
     // A payload the view refuses reaches no module.

@@ -43,7 +43,8 @@ void expect_sheet(const Shipped &s, const std::string &path, const Dict &layout)
     const List &cell = json::list(layout, "cell");
     ASSERT_EQ(cell.size(), 2u);
     const int w = int(json::whole(cell[0])), h = int(json::whole(cell[1]));
-    const int columns = int(json::whole(layout, "columns", 1)), frames = int(json::whole(layout, "frames", 1));
+    const int columns = int(json::whole(layout, "columns", 1)),
+              frames = int(json::whole(layout, "frames", 1));
     EXPECT_EQ(img->width(), w * columns);
     EXPECT_GE(img->height(), h * ((frames + columns - 1) / columns));
     for (int f = 0; f < frames; ++f)
