@@ -68,6 +68,9 @@ struct Scene {
         view->set_snapshot(s);
         view->skill_fx.want(EQUIPPED);
         fill();
+        // Every impact started, none yet run out.
+        view->skill_fx.tick(0.23);
+        fill();
     }
     ~Scene() { tree.set_service<ResourceCache>(nullptr); }
     void fill() {
@@ -82,20 +85,24 @@ struct Scene {
                                {"normal_action_uid", "n" + std::to_string(serial++)},
                                {"target_uid", "e1"},
                                {"position", List{164.0, 160.0}}});
-        // Every impact started, none yet run out.
-        fx.tick(0.23);
     }
-    void passes(Canvas &canvas) {
+    // The passes of `mask`: 1 the buff auras, 2 the world, 4 the glow, 8 the screen.
+    void passes(Canvas &canvas, int mask = 15) {
         CatalogueSkillFx &fx = view->skill_fx;
         view->_canvas = &canvas;
         canvas.set_transform(
             Transform2D::make(view->origin(), 0.0f, Vec2(float(view->scale()), float(view->scale()))));
-        view->_draw_hero_backdrop(view->_render_position("hero", view->_hero_position(view->snapshot().hero)),
-                                  view->snapshot().hero);
-        fx.draw_world(*view);
-        fx.draw_glow(*view, canvas);
+        if (mask & 1)
+            view->_draw_hero_backdrop(
+                view->_render_position("hero", view->_hero_position(view->snapshot().hero)),
+                view->snapshot().hero);
+        if (mask & 2)
+            fx.draw_world(*view);
+        if (mask & 4)
+            fx.draw_glow(*view, canvas);
         canvas.reset_transform();
-        fx.draw_screen(*view, view->flash_band());
+        if (mask & 8)
+            fx.draw_screen(*view, view->flash_band());
         view->_canvas = nullptr;
     }
 };
@@ -147,14 +154,20 @@ void BM_SkillFxPassesSoftware1080x1920(benchmark::State &state) {
     for (auto _ : state) {
         list.clear();
         Canvas canvas(list);
-        s.passes(canvas);
+        s.passes(canvas, int(state.range(0)));
         backend->begin_frame(BLACK);
         ReplayState replay_state;
         replay(list, replay_state, *backend);
         backend->end_frame();
     }
 }
-BENCHMARK(BM_SkillFxPassesSoftware1080x1920)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkillFxPassesSoftware1080x1920)
+    ->Arg(15)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond);
 
 // The game's own frame with 28 impacts held in the battle view, fully redrawn.
 void BM_BattlePageFrameDuringCast720x1280(benchmark::State &state) {

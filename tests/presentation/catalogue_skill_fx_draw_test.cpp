@@ -144,9 +144,11 @@ TEST(SkillFxDraw, ASkyBoltFallsToTheGroundLineBeforeItsBurst) {
         if (c.source.position.y < 20.0f)
             touches = touches || std::abs(c.rect.position.y + c.rect.size.y - ground) < 0.01f;
     EXPECT_TRUE(touches);
-    for (const auto &c : landed)
-        if (c.source.position.y >= 20.0f)
+    for (const auto &c : landed) {
+        if (c.source.position.y >= 20.0f) {
             EXPECT_FLOAT_EQ(c.rect.position.y, ground);
+        }
+    }
 }
 
 TEST(SkillFxDraw, TheFlashBandIsCappedAndSkippedInTheRevealWindow) {

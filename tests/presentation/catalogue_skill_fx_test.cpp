@@ -114,8 +114,9 @@ TEST(SkillFxCast, UntargetedCastsFlashAndShowAurasByEffect) {
         EXPECT_EQ(fx.impacts().size(), row.impacts);
         EXPECT_NEAR(fx.flash().timer / fx.flash().length, row.timer_share, 1e-9);
         EXPECT_EQ(fx.shake().timer, 0.0);
-        if (row.auras)
+        if (row.auras) {
             EXPECT_DOUBLE_EQ(fx.auras()[0].seconds, 1.0);
+        }
         // The element's light, never the entry's.
         EXPECT_TRUE(view_probe::Painted::near(fx.flash().colour, *Color::from_hex("#ff8000")));
     }
