@@ -4,6 +4,7 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "engine/resources.h"
+#include "game/content_cache.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/thread_load.h"
@@ -138,15 +139,13 @@ void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
     loaded_ = true;
     files_ = files;
     headless_ = headless;
-    if (!files || !files->exists(PATH))
+    if (!files)
         return;
-    std::shared_ptr<const std::string> text = files->data(PATH);
-    if (!text)
+    // Read once per packaged root; a missing or broken file reads as an empty record.
+    const std::shared_ptr<const Dict> read = content_cache::document(files->files(), PATH);
+    if (!read || read->empty() || !json::flag(*read, "enabled", true))
         return;
-    json::Parsed parsed = json::parse_object(*text);
-    if (!parsed.ok() || !json::flag(parsed.value.get_object(), "enabled", true))
-        return;
-    doc = std::move(parsed.value.get_object());
+    doc = *read;
 
     for (const auto &[name, v] : json::rec(doc, "elements")) {
         if (!v.is_object())
