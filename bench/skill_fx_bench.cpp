@@ -70,21 +70,30 @@ struct Scene {
         fill();
         // Every impact started, none yet run out.
         view->skill_fx.tick(0.23);
-        fill();
+        full = fill();
+    }
+    bool full = false;
+    std::string why() const {
+        return "the skill effects are off in the packaged root (ready " +
+               std::to_string(view->skill_fx.ready) + ", " + std::to_string(view->skill_fx.impacts().size()) +
+               " impacts, " + std::to_string(view->skill_fx.hits().size()) + " hits)";
     }
     ~Scene() { tree.set_service<ResourceCache>(nullptr); }
-    void fill() {
+    // False when the effects are off, or take no cast or hit.
+    bool fill() {
         CatalogueSkillFx &fx = view->skill_fx;
-        while (fx.impacts().size() < CatalogueSkillFx::MAX_IMPACTS) {
-            fx.cast(*view, cast_at(EQUIPPED[size_t(serial % 4)], 6, serial));
-            ++serial;
+        for (int i = 0; i < 64 && fx.impacts().size() < CatalogueSkillFx::MAX_IMPACTS; ++i) {
+            const std::string &id = EQUIPPED[size_t(serial % 4)];
+            fx.cast(*view, cast_at(id, 6, serial++));
         }
         fx.cast(*view, cast_at("skill_s23", 0, serial++));
-        while (fx.hits().size() < CatalogueSkillFx::MAX_HITS)
+        for (int i = 0; i < 64 && fx.hits().size() < CatalogueSkillFx::MAX_HITS; ++i)
             fx.hit(*view, Dict{{"amount", 1.0},
                                {"normal_action_uid", "n" + std::to_string(serial++)},
                                {"target_uid", "e1"},
                                {"position", List{164.0, 160.0}}});
+        return fx.impacts().size() == CatalogueSkillFx::MAX_IMPACTS &&
+               fx.hits().size() == CatalogueSkillFx::MAX_HITS;
     }
     // The passes of `mask`: 1 the buff auras, 2 the world, 4 the glow, 8 the screen.
     void passes(Canvas &canvas, int mask = 15) {
@@ -109,6 +118,10 @@ struct Scene {
 
 void BM_SkillFxWantSameSet(benchmark::State &state) {
     Scene s({720, 1280});
+    if (!s.full) {
+        state.SkipWithError(s.why().c_str());
+        return;
+    }
     for (auto _ : state)
         s.view->skill_fx.want(EQUIPPED);
 }
@@ -116,6 +129,10 @@ BENCHMARK(BM_SkillFxWantSameSet)->Unit(benchmark::kMicrosecond);
 
 void BM_SkillFxTickFull(benchmark::State &state) {
     Scene s({720, 1280});
+    if (!s.full) {
+        state.SkipWithError(s.why().c_str());
+        return;
+    }
     int64_t n = 0;
     for (auto _ : state) {
         s.view->skill_fx.tick(1e-6);
@@ -131,6 +148,10 @@ BENCHMARK(BM_SkillFxTickFull)->Unit(benchmark::kMicrosecond);
 
 void BM_SkillFxPassesRecorded(benchmark::State &state) {
     Scene s({1080, 1920});
+    if (!s.full) {
+        state.SkipWithError(s.why().c_str());
+        return;
+    }
     DrawList list;
     for (auto _ : state) {
         list.clear();
@@ -150,6 +171,10 @@ void BM_SkillFxPassesSoftware1080x1920(benchmark::State &state) {
         return;
     }
     Scene s({1080, 1920});
+    if (!s.full) {
+        state.SkipWithError(s.why().c_str());
+        return;
+    }
     DrawList list;
     for (auto _ : state) {
         list.clear();
@@ -182,7 +207,7 @@ void BM_BattlePageFrameDuringCast720x1280(benchmark::State &state) {
     r.app.painter().set_full_redraws(true);
     int serial = 0;
     auto refill = [&] {
-        while (view->skill_fx.impacts().size() < CatalogueSkillFx::MAX_IMPACTS)
+        for (int i = 0; i < 64 && view->skill_fx.impacts().size() < CatalogueSkillFx::MAX_IMPACTS; ++i)
             view->skill_fx.cast(*view, cast_at("skill_s11", 6, 100000 + serial++));
     };
     refill();
