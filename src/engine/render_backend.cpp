@@ -502,6 +502,67 @@ bool SdlRenderBackend::fill_rects(const DrawCall &call) {
     return true;
 }
 
+bool SdlRenderBackend::fill_vertical_fade(const DrawCall &call) {
+    if (!software_ || !pictures_ || call.texture || call.blend != BlendMode::Normal ||
+        call.vertices.size() != 4 || call.indices.size() != 6)
+        return false;
+    const std::span<const Vertex> v = call.vertices;
+    float l = v[0].pos.x, r = l, t = v[0].pos.y, b = t;
+    for (const Vertex &p : v) {
+        if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || std::fabs(p.pos.x) > 1e6f ||
+            std::fabs(p.pos.y) > 1e6f)
+            return false;
+        l = std::min(l, p.pos.x), r = std::max(r, p.pos.x);
+        t = std::min(t, p.pos.y), b = std::max(b, p.pos.y);
+    }
+    if (!(l < r && t < b))
+        return false;
+    int corners = 0;
+    int top_alpha = -1, bottom_alpha = -1;
+    const uint8_t cr = Color::to_byte(v[0].color.r), cg = Color::to_byte(v[0].color.g),
+                  cb = Color::to_byte(v[0].color.b);
+    for (const Vertex &p : v) {
+        if ((p.pos.x != l && p.pos.x != r) || (p.pos.y != t && p.pos.y != b))
+            return false;
+        corners |= 1 << ((p.pos.x == r ? 1 : 0) + (p.pos.y == b ? 2 : 0));
+        if (Color::to_byte(p.color.r) != cr || Color::to_byte(p.color.g) != cg ||
+            Color::to_byte(p.color.b) != cb)
+            return false;
+        int &edge = p.pos.y == t ? top_alpha : bottom_alpha;
+        const int a = Color::to_byte(p.color.a);
+        if (edge >= 0 && edge != a)
+            return false;
+        edge = a;
+    }
+    if (corners != 15 || !covers_quad(v, call.indices, 0))
+        return false;
+    // The pixels whose centres lie inside, as the rasteriser takes them; only rows that can show.
+    const int x0 = int(std::ceil(l - 0.5f)), x1 = int(std::ceil(r - 0.5f));
+    int y0 = int(std::ceil(t - 0.5f)), y1 = int(std::ceil(b - 0.5f));
+    int lo = 0, hi = size().y;
+    if (clip_set_)
+        lo = std::max(lo, clip_.y), hi = std::min(hi, clip_.y + clip_.h);
+    y0 = std::max(y0, lo), y1 = std::min(y1, hi);
+    if (x0 >= x1)
+        return true;
+    const uint32_t rgb = uint32_t(cr) << 16 | uint32_t(cg) << 8 | uint32_t(cb);
+    const double height = double(b) - double(t);
+    auto alpha_at = [&](int y) {
+        const double share = std::clamp((double(y) + 0.5 - double(t)) / height, 0.0, 1.0);
+        return uint8_t(std::lround(top_alpha + (bottom_alpha - top_alpha) * share));
+    };
+    for (int y = y0; y < y1;) {
+        const uint8_t a = alpha_at(y);
+        int end = y + 1;
+        while (end < y1 && alpha_at(end) == a)
+            ++end;
+        if (a > 0)
+            fill(Rect2i{x0, y, x1 - x0, end - y}, rgb, a);
+        y = end;
+    }
+    return true;
+}
+
 void SdlRenderBackend::fill(const Rect2i &r, uint32_t rgb, uint8_t alpha) {
     // Only the part that can show is drawn: within the screen and the clip.
     const Vec2i screen = size();
@@ -587,7 +648,7 @@ void SdlRenderBackend::draw(const DrawCall &call) {
     if (call.vertices.empty() || call.indices.empty())
         return;
     apply_clip(call.clip);
-    if (fill_rects(call))
+    if (fill_rects(call) || fill_vertical_fade(call))
         return;
     SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (draw_scaled_copy(call))

@@ -192,6 +192,10 @@ private:
     // Rects on whole pixels in one colour are filled, which the software renderer does far faster
     // than it rasterises their triangles; false when the call is not such rects.
     bool fill_rects(const DrawCall &call);
+    // An upright quad of one colour whose alpha changes only down its height is filled in bands of
+    // rows, one alpha each; the software renderer shades such a quad pixel by pixel, several times
+    // slower. False when the call is not such a quad.
+    bool fill_vertical_fade(const DrawCall &call);
     // One rect of one colour (RGB) and alpha, on the software renderer mostly as unscaled copies of
     // a strip of the colour.
     void fill(const Rect2i &rect, uint32_t rgb, uint8_t alpha);

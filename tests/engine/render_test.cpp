@@ -208,7 +208,7 @@ TEST(SoftwareRender, ATextureDrawnWithBothFiltersKeepsEach) {
 // Rects on whole pixels in one colour are filled (translucent ones as blended copies of a strip of
 // their colour) instead of rasterised as triangles: the pixels must stay where the triangles put
 // them, opaque ones exactly, translucent ones within SDL's blending rounding.
-TEST(SoftwareRender, WholePixelRectsFillWhereTheirTrianglesDid) {
+TEST(SoftwareRender, QuickFillsDrawWhereTheirTrianglesDid) {
     // A ground of every grey level, so blending is tried over many colours.
     Image ramp(64, 64);
     for (int y = 0; y < 64; ++y)
@@ -279,6 +279,35 @@ TEST(SoftwareRender, WholePixelRectsFillWhereTheirTrianglesDid) {
         {"a translucent rect under a clip and a faded item",
          [](Canvas &c) { c.draw_rect(Rect2(0, 0, 64, 64), Color(0.9f, 0.2f, 0.1f, 0.96f)); },
          ReplayState{.transform = {}, .modulate = Color(1, 1, 1, 0.5f), .clip = Rect2(6, 9, 40, 30)}, 2},
+        {"bands fading down, as a screen flash draws them, meeting off the pixel grid",
+         [](Canvas &c) {
+             const Color clear(1.0f, 0.8f, 0.3f, 0.0f), full(1.0f, 0.8f, 0.3f, 0.42f),
+                 low(1.0f, 0.8f, 0.3f, 0.23f);
+             c.draw_quad({Vec2(0, 0), Vec2(64, 0), Vec2(64, 44.8f), Vec2(0, 44.8f)},
+                         {clear, clear, full, full});
+             c.draw_quad({Vec2(0, 44.8f), Vec2(64, 44.8f), Vec2(64, 64), Vec2(0, 64)},
+                         {full, full, low, low});
+         },
+         {},
+         4}, // the rasteriser shades in whole bytes along each triangle, a band once per row
+        {"a fade off the pixel grid, past the screen's edges and under a clip",
+         [](Canvas &c) {
+             const Color top(0.2f, 0.4f, 0.9f, 0.9f), bottom(0.2f, 0.4f, 0.9f, 0.05f);
+             c.draw_quad({Vec2(-7.3f, -3.6f), Vec2(50.6f, -3.6f), Vec2(50.6f, 70.2f), Vec2(-7.3f, 70.2f)},
+                         {top, top, bottom, bottom});
+             c.draw_quad({Vec2(12.25f, 5.5f), Vec2(40.75f, 5.5f), Vec2(40.75f, 6.25f), Vec2(12.25f, 6.25f)},
+                         {top, top, bottom, bottom}); // thinner than a row
+         },
+         clipped, 3},
+        {"fades the quick fill leaves to the triangles: across, in colour, or turned",
+         [](Canvas &c) {
+             const Color a(1, 0, 0, 0.8f), b(1, 0, 0, 0.1f), g(0, 1, 0, 0.5f);
+             c.draw_quad({Vec2(2, 2), Vec2(30, 2), Vec2(30, 30), Vec2(2, 30)}, {a, b, b, a});
+             c.draw_quad({Vec2(34, 2), Vec2(62, 2), Vec2(62, 30), Vec2(34, 30)}, {a, a, g, g});
+             c.draw_quad({Vec2(20, 34), Vec2(40, 44), Vec2(30, 62), Vec2(10, 52)}, {a, a, b, b});
+         },
+         {},
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
