@@ -130,9 +130,14 @@ void BM_BattlePageFrameComboHero720x1280(benchmark::State &state) {
         }
     }
     run.app.painter().set_full_redraws(false);
+    // The paper-doll layer above draws a sword hero whenever its manifests ship.
+    const auto *two_hand = dynamic_cast<const TwoHandView *>(run.shell.screen()->battle_view());
     const auto *view = dynamic_cast<const ComboHeroView *>(run.shell.screen()->battle_view());
-    state.SetLabel(view && json::text(view->attachment_witness(), "body") == "arel" ? "native hero"
-                                                                                    : "atlas hero");
+    if (two_hand && two_hand->two_hand() && !two_hand->pd_witness().sword.empty())
+        state.SetLabel("paper-doll hero");
+    else
+        state.SetLabel(view && json::text(view->attachment_witness(), "body") == "arel" ? "native hero"
+                                                                                        : "atlas hero");
 }
 BENCHMARK(BM_BattlePageFrameComboHero720x1280)->Unit(benchmark::kMillisecond);
 

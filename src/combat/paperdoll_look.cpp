@@ -135,11 +135,6 @@ const Dict &swords(FileSystem &pack) {
     return *a.ready;
 }
 
-const Dict &swords() {
-    static const Dict none;
-    return none;
-}
-
 const Dict &event_doc(FileSystem &pack) {
     return document(pack, EVENT_LOOKS_PATH);
 }

@@ -70,8 +70,6 @@ const Dict &swords_doc(FileSystem &pack);
 // The ready swords by id, in document order: every angle row's image exists and its grip has two
 // numbers.
 const Dict &swords(FileSystem &pack);
-// No packaged root given: no swords.
-const Dict &swords();
 const Dict &event_doc(FileSystem &pack);
 
 // Rarity row and grade column of an equipment weapon; (-1, -1) for any other id.
