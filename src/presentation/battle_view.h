@@ -57,6 +57,10 @@ private:
 
 class BattleView : public Control {
 public:
+    // An effect's key: the game it belongs to and the use's uid, so two fights never share one
+    // (a game's address can be reused once it is freed; its identity is not). The uid alone
+    // without a game.
+    std::string effect_key(const std::string &uid) const;
     static constexpr Vec2 WORLD_SIZE{320.0f, 200.0f};
     // Share of the arena height kept below the ground line.
     static constexpr double GROUND_GAP_SHARE = 0.22;

@@ -50,11 +50,15 @@ std::optional<Point> payload_point(const Dict &payload, std::string_view key) {
 
 } // namespace
 
-std::string BattleView::_skill_key(const Dict &payload) const {
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    if (uid.empty() || !_game)
+std::string BattleView::effect_key(const std::string &uid) const {
+    if (!_game)
         return uid;
     return std::to_string(_game->identity()) + ":" + uid;
+}
+
+std::string BattleView::_skill_key(const Dict &payload) const {
+    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
+    return uid.empty() ? uid : effect_key(uid);
 }
 
 void BattleView::play_skill(const Dict &payload) {

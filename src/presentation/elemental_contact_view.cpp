@@ -7,15 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
-
-std::string cast_key(const AtlasBattleView &view, const std::string &uid) {
-    char game[32];
-    std::snprintf(game, sizeof game, "%p", static_cast<const void *>(view.effect_game()));
-    return std::string(game) + ":" + uid;
-}
 
 bool own_skill(std::string_view id) {
     return id == ElementalContactView::DETONATION || id == ElementalContactView::RELAY;
@@ -54,7 +47,7 @@ bool ElementalContactView::accept(AtlasBattleView &view, const Dict &payload) {
     const List &targets = json::list(payload, "targets");
     if (!own_skill(id) || uid.empty() || targets.empty())
         return false;
-    std::string key = cast_key(view, uid);
+    std::string key = view.effect_key(uid);
     if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) {
         ++duplicates;
         return false;

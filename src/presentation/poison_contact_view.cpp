@@ -7,18 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-
-namespace {
-
-// Casts are keyed by the game that made them, so two fights never share a uid.
-std::string cast_key(const AtlasBattleView &view, const std::string &uid) {
-    char game[32];
-    std::snprintf(game, sizeof game, "%p", static_cast<const void *>(view.effect_game()));
-    return std::string(game) + ":" + uid;
-}
-
-} // namespace
 
 void PoisonContactView::clear() {
     bindings_.clear();
@@ -48,7 +36,7 @@ bool PoisonContactView::accept(AtlasBattleView &view, const Dict &payload) {
     const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
     if (target_uid.empty() || DamageReadout::key_text(target, "uid") != target_uid)
         return false;
-    std::string key = cast_key(view, uid);
+    std::string key = view.effect_key(uid);
     if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) {
         ++duplicate_count;
         return false;
