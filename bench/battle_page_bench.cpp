@@ -84,17 +84,7 @@ BENCHMARK(BM_DrawGaugesAndVeils)->Unit(benchmark::kMicrosecond);
 
 void BM_BattlePageFrame720x1280(benchmark::State &state) {
     HeadlessGame &run = boss_fight();
-    run.app.painter().set_full_redraws(true);
-    int64_t n = 0;
-    for (auto _ : state) {
-        run.app.frame(FIXED_STEP);
-        if (++n % 120 == 0) {
-            state.PauseTiming();
-            headless_game::keep_boss(run);
-            state.ResumeTiming();
-        }
-    }
-    run.app.painter().set_full_redraws(false);
+    headless_game::page_frames(state, run);
     state.SetLabel(headless_game::boss_up(run) ? "boss fighting" : "no boss");
 }
 BENCHMARK(BM_BattlePageFrame720x1280)->Unit(benchmark::kMillisecond);

@@ -109,21 +109,12 @@ void BM_BattlePageFrameTelegraphing720x1280(benchmark::State &state) {
     if (!game.state["settings"].is_object())
         game.state["settings"] = Dict{};
     game.state["settings"].as_object()["low_effects"] = low;
-    run.app.painter().set_full_redraws(true);
-    int64_t n = 0;
-    for (auto _ : state) {
-        game.combat.boss_telegraph = *held;
-        run.app.frame(FIXED_STEP);
-        if (++n % 120 == 0) {
-            state.PauseTiming();
-            headless_game::keep_boss(run);
+    headless_game::page_frames(
+        state, run, [&] { game.combat.boss_telegraph = *held; },
+        [&] {
             held = charging(run);
-            state.ResumeTiming();
-            if (!held)
-                break;
-        }
-    }
-    run.app.painter().set_full_redraws(false);
+            return held != nullptr;
+        });
     game.state["settings"].as_object()["low_effects"] = false;
     BossSkillFx *fx = warnings(run);
     state.SetLabel(std::string(fx && !fx->plate_key().empty() ? "plate up" : "no plate") +

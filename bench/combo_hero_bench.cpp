@@ -108,10 +108,7 @@ BENCHMARK(BM_ComboLayerDrawPassRecorded)->Unit(benchmark::kMicrosecond);
 
 // A male sword hero on the battle page, the stage boss fighting.
 HeadlessGame &male_sword_fight() {
-    static const std::string dir = headless_game::new_game_save("combo_page", [](Dict &state) {
-        state["gender"] = "male";
-        json::rec_mut(state, "character_identity")["gender"] = "male";
-    });
+    static const std::string dir = headless_game::male_hero_save("combo_page");
     static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
     headless_game::keep_boss(*run);
     return *run;
@@ -119,17 +116,7 @@ HeadlessGame &male_sword_fight() {
 
 void BM_BattlePageFrameComboHero720x1280(benchmark::State &state) {
     HeadlessGame &run = male_sword_fight();
-    run.app.painter().set_full_redraws(true);
-    int64_t n = 0;
-    for (auto _ : state) {
-        run.app.frame(FIXED_STEP);
-        if (++n % 120 == 0) {
-            state.PauseTiming();
-            headless_game::keep_boss(run);
-            state.ResumeTiming();
-        }
-    }
-    run.app.painter().set_full_redraws(false);
+    headless_game::page_frames(state, run);
     // The paper-doll layer above draws a sword hero whenever its manifests ship.
     const auto *two_hand = dynamic_cast<const TwoHandView *>(run.shell.screen()->battle_view());
     const auto *view = dynamic_cast<const ComboHeroView *>(run.shell.screen()->battle_view());

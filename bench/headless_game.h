@@ -2,6 +2,7 @@
 // One headless run of the game screen over a data folder, for the benchmarks that drive it.
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/json.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "game/content_db.h"
@@ -9,6 +10,8 @@
 #include "shell/shell.h"
 
 #include "dummy_video.h"
+
+#include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
@@ -130,6 +133,38 @@ inline std::unique_ptr<HeadlessGame> in_boss_fight(const std::string &dir) {
     for (int i = 0; i < 30; ++i)
         r->app.frame(FIXED_STEP);
     return r;
+}
+
+// A new character's save with a male hero (his character identity says so too, or the save's
+// check refuses it).
+inline std::string male_hero_save(const std::string &name) {
+    return new_game_save(name, [](Dict &state) {
+        state["gender"] = "male";
+        json::rec_mut(state, "character_identity")["gender"] = "male";
+    });
+}
+
+// The benchmark's frames of the whole page, fully redrawn. Every 120 frames, untimed, the stage
+// boss is kept up and `refill` runs; it answers false to end the run early. Answers the frames run.
+inline int64_t page_frames(benchmark::State &state, HeadlessGame &run, const std::function<void()> &each = {},
+                           const std::function<bool()> &refill = {}) {
+    run.app.painter().set_full_redraws(true);
+    int64_t n = 0;
+    for (auto _ : state) {
+        if (each)
+            each();
+        run.app.frame(FIXED_STEP);
+        if (++n % 120 == 0) {
+            state.PauseTiming();
+            keep_boss(run);
+            const bool go_on = !refill || refill();
+            state.ResumeTiming();
+            if (!go_on)
+                break;
+        }
+    }
+    run.app.painter().set_full_redraws(false);
+    return n;
 }
 
 } // namespace headless_game

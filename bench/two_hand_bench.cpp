@@ -117,10 +117,7 @@ BENCHMARK(BM_TwoHandPaperdollDrawSwingRecording)->Unit(benchmark::kMicrosecond);
 
 // A male sword hero on the battle page, the stage boss fighting: his combo runs frame after frame.
 HeadlessGame &male_sword_fight() {
-    static const std::string dir = headless_game::new_game_save("two_hand_page", [](Dict &state) {
-        state["gender"] = "male";
-        json::rec_mut(state, "character_identity")["gender"] = "male";
-    });
+    static const std::string dir = headless_game::male_hero_save("two_hand_page");
     static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
     headless_game::keep_boss(*run);
     return *run;
@@ -128,21 +125,13 @@ HeadlessGame &male_sword_fight() {
 
 void BM_TwoHandBattlePageFrame720x1280(benchmark::State &state) {
     HeadlessGame &run = male_sword_fight();
-    run.app.painter().set_full_redraws(true);
-    int64_t n = 0;
     int64_t paperdoll = 0;
     const auto *view = dynamic_cast<const TwoHandView *>(run.shell.screen()->battle_view());
-    for (auto _ : state) {
-        run.app.frame(FIXED_STEP);
-        paperdoll += view && view->two_hand_witness().drawn;
-        if (++n % 120 == 0) {
-            state.PauseTiming();
-            headless_game::keep_boss(run);
-            state.ResumeTiming();
-        }
-    }
-    run.app.painter().set_full_redraws(false);
-    state.counters["paperdoll_share"] = double(paperdoll) / double(std::max<int64_t>(1, n));
+    // Whether the frame before drew the paper doll.
+    auto counted = [&] { paperdoll += view && view->two_hand_witness().drawn; };
+    const int64_t n = headless_game::page_frames(state, run, counted);
+    counted();
+    state.counters["paperdoll_share"] = double(paperdoll) / double(n + 1); // the frame before the run too
 }
 BENCHMARK(BM_TwoHandBattlePageFrame720x1280)->Unit(benchmark::kMillisecond);
 
