@@ -16,21 +16,6 @@ namespace {
 
 using BV = BattleView;
 
-Image shoot(Tree &tree, Vec2i size, const std::string &name) {
-    auto backend = SdlRenderBackend::software(size.x, size.y);
-    EXPECT_TRUE(backend);
-    if (!backend)
-        return Image();
-    backend->set_pictures(false);
-    backend->begin_frame(BLACK);
-    render_canvas(tree.root(), *backend);
-    backend->end_frame();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "dravik_battle_view";
-    std::filesystem::create_directories(dir);
-    backend->save_png((dir / (name + ".png")).string());
-    return backend->read_pixels().value_or(Image());
-}
-
 // The fight on screen: a view filling `size` fed one snapshot of `game`.
 struct Shot {
     view_probe::Stage<> stage;
@@ -39,7 +24,8 @@ struct Shot {
         : stage(Vec2(float(size.x), float(size.y)), view_probe::fill_layout()) {
         stage.view->set_world(&game, db);
         stage.view->set_snapshot(battle_snapshot::build(game, {}));
-        image = shoot(stage.tree, size, name);
+        image = view_probe::shoot(stage.tree, size, name);
+        EXPECT_FALSE(image.empty()) << "no software renderer";
     }
     BattleView &view() { return *stage.view; }
     // The pixel at the middle of a world unit.

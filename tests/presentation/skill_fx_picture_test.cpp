@@ -3,6 +3,7 @@
 // with the glow layer hidden, saved as PNGs and probed at the target.
 
 #include "atlas_fixture.h"
+#include "view_probe.h"
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -13,21 +14,6 @@
 #include <filesystem>
 
 namespace {
-
-Image shoot(Tree &tree, Vec2i size, const std::string &name) {
-    auto backend = SdlRenderBackend::software(size.x, size.y);
-    EXPECT_TRUE(backend);
-    if (!backend)
-        return Image();
-    backend->set_pictures(false);
-    backend->begin_frame(BLACK);
-    render_canvas(tree.root(), *backend);
-    backend->end_frame();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "dravik_battle_view";
-    std::filesystem::create_directories(dir);
-    backend->save_png((dir / (name + ".png")).string());
-    return backend->read_pixels().value_or(Image());
-}
 
 // The summed channels of a square of pixels around a world point.
 double light(const Image &img, const AtlasBattleView &v, Vec2 world, int half = 3) {
@@ -56,7 +42,8 @@ TEST(SkillFxPicture, ACatalogueCastShowsItsSheetAtTheTargetAndItsGlow) {
     ASSERT_TRUE(v.skill_fx.ready);
     for (int i = 0; i < 6; ++i)
         v._frame(1.0 / 60.0);
-    const Image before = shoot(stage.tree, size, "skill_fx_before");
+    const Image before = view_probe::shoot(stage.tree, size, "skill_fx_before");
+    ASSERT_FALSE(before.empty()) << "no software renderer";
 
     // The shipped tide burst stands at the target's feet; its first frame's disc is 4.7 units up.
     v.play_skill(Dict{{"id", "skill_s11"},
@@ -69,10 +56,10 @@ TEST(SkillFxPicture, ACatalogueCastShowsItsSheetAtTheTargetAndItsGlow) {
     ASSERT_EQ(impact.sheet, "tide_burst");
     const Vec2 disc = impact.foot - Vec2(0.0f, 4.7f);
     const Vec2 halo = impact.foot - Vec2(0.0f, 24.0f);
-    const Image glowing = shoot(stage.tree, size, "skill_fx_cast");
+    const Image glowing = view_probe::shoot(stage.tree, size, "skill_fx_cast");
     ASSERT_NE(v.glow_layer(), nullptr);
     v.glow_layer()->set_visible(false);
-    const Image plain = shoot(stage.tree, size, "skill_fx_cast_without_glow");
+    const Image plain = view_probe::shoot(stage.tree, size, "skill_fx_cast_without_glow");
 
     EXPECT_GT(std::abs(light(plain, v, disc) - light(before, v, disc)), 1.0) << "the sheet at the target";
     // The glow only adds light, and plenty of it around the impact.

@@ -7,10 +7,12 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "engine/canvas_item.h"
 #include "engine/render_backend.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -150,6 +152,22 @@ inline SnapshotEnemy foe(const std::string &uid, double x, double y = 160.0, dou
     e.enemy.max_hp = 10.0;
     e.enemy.position = {x, y};
     return e;
+}
+
+// The tree drawn on the software renderer with the triangles as they come (no quick fills), kept
+// as a PNG under the temporary folder for looking at; empty when no software renderer opens.
+inline Image shoot(Tree &tree, Vec2i size, const std::string &name) {
+    auto backend = SdlRenderBackend::software(size.x, size.y);
+    if (!backend)
+        return Image();
+    backend->set_pictures(false);
+    backend->begin_frame(BLACK);
+    render_canvas(tree.root(), *backend);
+    backend->end_frame();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "dravik_battle_view";
+    std::filesystem::create_directories(dir);
+    backend->save_png((dir / (name + ".png")).string());
+    return backend->read_pixels().value_or(Image());
 }
 
 } // namespace view_probe
