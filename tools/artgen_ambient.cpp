@@ -88,6 +88,24 @@ void paint(Image &img, Look look, Rect2i r, int i, int count) {
     img.fill_rect({r.x, r.y, tab, tab}, frame_tab(i));
 }
 
+// A lit window of the scene, one frame of its candle flicker: warm light, brightest in the middle,
+// its edge softened so it sits in the painted window, and the frame's tab in the corner.
+void paint_window_light(Image &img, Rect2i r, int i, int count) {
+    const double phase = count > 0 ? 6.283 * double(i) / double(count) : 0.0;
+    const double flicker = 0.94 + 0.03 * std::sin(phase) + 0.03 * std::sin(3.0 * phase + 1.3);
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const double u = std::fabs((x + 0.5 - r.x) / r.w * 2.0 - 1.0);
+            const double v = std::fabs((y + 0.5 - r.y) / r.h * 2.0 - 1.0);
+            const double edge = std::max(u, v);
+            const double a = edge < 0.7 ? 1.0 : std::max(0.35, 1.0 - (edge - 0.7) / 0.3 * 0.65);
+            const double warm = flicker * (1.0 - 0.12 * edge);
+            img.set_pixel(x, y, Color(float(0.98 * warm), float(0.64 * warm), float(0.27 * warm), float(a)));
+        }
+    const int tab = tab_side(r.w, r.h);
+    img.fill_rect({r.x, r.y, tab, tab}, frame_tab(i));
+}
+
 // Frames side by side, `cell` each, as many as fill `size`.
 std::vector<Frame> strip(Vec2i size, Vec2i cell) {
     std::vector<Frame> out;
@@ -152,7 +170,7 @@ public:
         Image img(size.x, size.y);
         const std::vector<Frame> frames = strip(size, cell);
         for (size_t i = 0; i < frames.size(); ++i)
-            img.fill_rect(frames[i].rect, frame_tab(int(i)));
+            paint_window_light(img, frames[i].rect, int(i), int(frames.size()));
         pictures_.push_back({path, std::move(img)});
     }
 
@@ -198,7 +216,7 @@ Color frame_tab(int frame) {
 }
 
 int tab_side(int width, int height) {
-    return std::max(2, std::min(width, height) / 4);
+    return std::max(2, std::min(width, height) / 10);
 }
 
 int write(const std::string &source, const std::string &root) {

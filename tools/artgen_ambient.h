@@ -2,8 +2,8 @@
 // The placeholder art of the region ambient layers and of the cinder moth's burn, drawn into the
 // packaged root's assets/presentation/ambient/ at the sizes their documents under data/presentation/
 // give: the belfry patch atlas, the lantern atlas, the belfry props, the mire objects and the burn
-// atlas. Every frame carries a tab in its top-left corner whose colour encodes the frame index (a
-// patch frame is the tab colour whole: it is drawn small), so pictures can be probed by frame.
+// atlas. Every frame carries a small tab in its top-left corner whose colour encodes the frame index,
+// so pictures can be probed by frame.
 
 #include "engine/image.h"
 
