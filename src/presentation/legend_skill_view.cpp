@@ -292,6 +292,34 @@ LegendSkillView::Content LegendSkillView::read_content(const Dict &doc,
     return c;
 }
 
+std::vector<std::string> LegendSkillView::prefetch_paths(ResourceCache &files) {
+    std::vector<std::string> out;
+    if (!files.exists(PATH))
+        return out;
+    const std::shared_ptr<const std::string> text = files.data(PATH);
+    const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
+    if (!doc.ok() || !doc.value.is_object())
+        return out;
+    const Dict &d = doc.value.get_object();
+    const Value *enabled = d.if_contains("enabled");
+    if (!enabled || !enabled->is_bool() || !enabled->get_bool())
+        return out;
+    for (const char *table : {"skills", "variants"}) {
+        const Value *rows = d.if_contains(table);
+        if (!rows || !rows->is_object())
+            continue;
+        for (const auto &[id, row] : rows->get_object()) {
+            if (!row.is_object())
+                continue;
+            for (const char *key : {"path", "curtain_path", "giant_path", "strike_path", "prepare_path"})
+                if (std::optional<std::string> p = text_value(row.get_object(), key);
+                    p && std::find(out.begin(), out.end(), *p) == out.end() && files.exists(*p))
+                    out.push_back(*p);
+        }
+    }
+    return out;
+}
+
 void LegendSkillView::attach(AtlasBattleView &view) {
     if (attached_ && overlay_)
         return;

@@ -110,6 +110,9 @@ public:
         std::map<std::string, Row, std::less<>> variants;
         std::map<std::string, ArtFiles, std::less<>> paths;
     };
+    // The art files the boot prefetch asks for: every sheet of every skill and variant row of an
+    // enabled content file, in file order, without repeats; none when the file is off or unreadable.
+    static std::vector<std::string> prefetch_paths(ResourceCache &files);
     // Reads a parsed content file; `exists` answers for packaged paths (and refuses unsafe ones).
     static Content read_content(const Dict &doc, const std::function<bool(const std::string &)> &exists);
 

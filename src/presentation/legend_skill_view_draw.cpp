@@ -8,7 +8,9 @@
 #include "combat/battle_snapshot.h"
 #include "engine/canvas.h"
 #include "engine/control.h"
+#include "engine/resources.h"
 #include "presentation/atlas_battle_view.h"
+#include "presentation/two_hand_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,7 +161,28 @@ Rect2 LegendSkillView::_hero_clear_rect(const Pass &pass) {
     const double w = 40.0 * pass.body;
     const double h = view._body_height(view._appearance_actor(hero), Enemy{}) * view.scale();
     const Rect2 base(float(foot.x - w / 2.0), float(foot.y - 3.0 - h), float(w), float(h));
-    return base;
+    // The paper-doll hero as last drawn: its body image's opaque bounds, placed on its drawn foot.
+    const auto *two_hand = dynamic_cast<const TwoHandView *>(&view);
+    if (!two_hand || !files_)
+        return base;
+    const TwoHandView::Witness &witness = two_hand->two_hand_witness();
+    const TwoHandView::Sample &pose = two_hand->_two_hand_last_pose();
+    if (!witness.drawn || !pose.valid || pose.pose.body_png.empty() || !(witness.body_scale > 0.0))
+        return base;
+    auto cached = hero_opaque_bounds_.find(pose.pose.body_png);
+    if (cached == hero_opaque_bounds_.end()) {
+        Rect2 bounds;
+        if (files_->exists(pose.pose.body_png))
+            if (std::optional<Rect2i> b = files_->opaque_bounds(pose.pose.body_png); b && !b->empty())
+                bounds = Rect2(float(b->x), float(b->y), float(b->w), float(b->h));
+        cached = hero_opaque_bounds_.emplace(pose.pose.body_png, bounds).first;
+    }
+    if (cached->second.empty())
+        return base;
+    const float k = float(witness.body_scale * view.scale());
+    const Vec2 drawn_foot = view.origin() + witness.foot * float(view.scale()) - pass.overlay_at;
+    const Rect2 body(drawn_foot + (cached->second.position - pose.pose.foot_pivot) * k, cached->second.size * k);
+    return base.merged(body).grown(1.0f);
 }
 
 void LegendSkillView::draw(AtlasBattleView &view) {
