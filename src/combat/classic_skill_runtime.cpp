@@ -35,7 +35,8 @@ Dict rank_preview(const GameState &game, std::string_view id) {
 double blizzard_radius(const GameState &game) {
     if (game.data)
         if (const Value *entry = game.data->skills.if_contains("skill_23"); entry && entry->is_object()) {
-            const double r = json::num(json::rec(entry->get_object(), "params"), "radius", BLIZZARD_RADIUS_FALLBACK);
+            const double r =
+                json::num(json::rec(entry->get_object(), "params"), "radius", BLIZZARD_RADIUS_FALLBACK);
             if (std::isfinite(r) && r > 0.0)
                 return r;
         }

@@ -5,8 +5,8 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
-#include "presentation/loading_backdrop.h"
 #include "presentation/legend_skill_view.h"
+#include "presentation/loading_backdrop.h"
 #include "presentation/loading_band.h"
 #include "presentation/thread_load.h"
 

@@ -224,8 +224,8 @@ std::vector<std::string> LegendSkillView::ArtFiles::all() const {
     return out;
 }
 
-LegendSkillView::Content LegendSkillView::read_content(const Dict &doc,
-                                                       const std::function<bool(const std::string &)> &exists) {
+LegendSkillView::Content
+LegendSkillView::read_content(const Dict &doc, const std::function<bool(const std::string &)> &exists) {
     Content c;
     const Value *enabled = doc.if_contains("enabled");
     if (!enabled || !enabled->is_bool() || !enabled->get_bool()) {
@@ -259,8 +259,9 @@ LegendSkillView::Content LegendSkillView::read_content(const Dict &doc,
             }
             files.giant = *giant;
         }
-        for (auto [key, out] : {std::pair{"curtain_path", &files.curtain}, std::pair{"strike_path", &files.strike},
-                                std::pair{"prepare_path", &files.prepare}})
+        for (auto [key, out] :
+             {std::pair{"curtain_path", &files.curtain}, std::pair{"strike_path", &files.strike},
+              std::pair{"prepare_path", &files.prepare}})
             if (const std::optional<std::string> v = text_value(row, key); v && exists(*v))
                 *out = *v;
         Row parsed;
@@ -337,7 +338,8 @@ void LegendSkillView::attach(AtlasBattleView &view) {
                 content = read_content(doc.value.get_object(),
                                        [files](const std::string &p) { return files->exists(p); });
             if (!content.ready)
-                log_line::warn(LOG_TAG, std::string(PATH) + ": " + content.fault + "; the legend visuals stay off");
+                log_line::warn(LOG_TAG,
+                               std::string(PATH) + ": " + content.fault + "; the legend visuals stay off");
         }
         Tree *tree = view.tree();
         headless = !tree || tree->platform().headless();
@@ -430,6 +432,19 @@ void LegendSkillView::_ensure(const std::string &art_id) {
     }
 }
 
+TextureRef LegendSkillView::sheet(std::string_view kind, std::string_view art_id) const {
+    const std::map<std::string, TextureRef, std::less<>> *m = kind == "main"      ? &textures_
+                                                              : kind == "giant"   ? &giant_textures_
+                                                              : kind == "curtain" ? &curtain_textures_
+                                                              : kind == "strike"  ? &strike_textures_
+                                                              : kind == "prepare" ? &prepare_textures_
+                                                                                  : nullptr;
+    if (!m)
+        return nullptr;
+    const auto it = m->find(art_id);
+    return it == m->end() ? nullptr : it->second;
+}
+
 void LegendSkillView::_evict(const std::string &art_id) {
     for (auto *m : {&textures_, &giant_textures_, &curtain_textures_, &strike_textures_, &prepare_textures_})
         m->erase(art_id);
@@ -466,7 +481,8 @@ void LegendSkillView::want(const std::vector<std::string> &skill_ids) {
                     pending_.insert(f);
         }
     std::set<std::string, std::less<>> loaded;
-    for (const auto *m : {&textures_, &giant_textures_, &curtain_textures_, &strike_textures_, &prepare_textures_})
+    for (const auto *m :
+         {&textures_, &giant_textures_, &curtain_textures_, &strike_textures_, &prepare_textures_})
         for (const auto &[art, t] : *m)
             loaded.insert(art);
     for (const std::string &art : loaded) {
@@ -483,7 +499,8 @@ const GameState *LegendSkillView::_game_of(const AtlasBattleView &view) {
     return view.world_game();
 }
 
-LegendSkillView::Params LegendSkillView::_params_of(const AtlasBattleView &view, std::string_view skill_id) const {
+LegendSkillView::Params LegendSkillView::_params_of(const AtlasBattleView &view,
+                                                    std::string_view skill_id) const {
     const Dict *skills = nullptr;
     if (const GameState *game = _game_of(view); game && game->data)
         skills = &game->data->skills;
@@ -554,7 +571,8 @@ LegendSkillView::Binding *LegendSkillView::_bind(AtlasBattleView &view, const st
     bindings_.push_back(std::move(b));
     bool kept = true;
     while (bindings_.size() > BINDINGS_MAX) {
-        auto it = std::find_if(bindings_.begin(), bindings_.end(), [](const Binding &o) { return !o.blizzard_field(); });
+        auto it = std::find_if(bindings_.begin(), bindings_.end(),
+                               [](const Binding &o) { return !o.blizzard_field(); });
         if (it == bindings_.end())
             it = bindings_.begin();
         kept = kept && std::next(it) != bindings_.end();
@@ -602,7 +620,8 @@ void LegendSkillView::cast(AtlasBattleView &view, const Dict &payload) {
         const Row *row = row_of(id);
         if (row && row->beam_corridor_v4) {
             const Params p = _params_of(view, id);
-            beam_casts_[uid] = BeamCast{position, p.range_world, view._rime_clock() + p.contact_seconds + row->duration};
+            beam_casts_[uid] =
+                BeamCast{position, p.range_world, view._rime_clock() + p.contact_seconds + row->duration};
         }
     } else if (id == "skill_25") {
         if (Binding *b = _bind(view, id, target, "aim:" + uid, uid + ":aim", false, false, {}, false)) {
@@ -628,7 +647,8 @@ void LegendSkillView::hit(AtlasBattleView &view, const Dict &payload) {
     const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
     const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
     const Point at = snapshot_point(payload.if_contains("position")).value_or(Point{});
-    const bool giant = skill != "skill_22" && skill != "skill_23" && skill != "skill_24" && skill != "skill_25";
+    const bool giant =
+        skill != "skill_22" && skill != "skill_23" && skill != "skill_24" && skill != "skill_25";
     Binding *b = _bind(view, skill, at, target_uid, uid + ":" + target_uid + ":" + skill, false, false,
                        json::text(payload, "element"), giant);
     if (b && skill == "skill_25" && strike_textures_.contains(b->art_id))

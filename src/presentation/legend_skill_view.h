@@ -56,8 +56,9 @@ public:
     static constexpr Rect2 GLINT_CELL{140.0f, 44.0f, 8.0f, 8.0f};
     // The battle page widgets the blizzard keeps clear of.
     static constexpr const char *HUD_PARTS[] = {
-        "BattleStageOverlay",    "FieldProgress", "BattleGoldReadout",  "EncounterGauges", "EncounterTimeSymbol",
-        "EncounterHealthSymbol", "QuitEncounter", "PanelQuitEncounter", "AutoSkills"};
+        "BattleStageOverlay", "FieldProgress",       "BattleGoldReadout",
+        "EncounterGauges",    "EncounterTimeSymbol", "EncounterHealthSymbol",
+        "QuitEncounter",      "PanelQuitEncounter",  "AutoSkills"};
 
     // One art set's files, by kind; `main` is always set.
     struct ArtFiles {
@@ -223,8 +224,8 @@ public:
     static std::vector<Rect2> _clear_pieces(const Rect2 &rect, const Rect2 &cut);
     // The pieces of `dest` (showing `source`) cut to the canvas width, to the band above `floor_y`
     // and around each cut rectangle in turn; empty when the pieces would pass `PIECES_MAX`.
-    static std::vector<Piece> _cut_region(const Rect2 &dest, const Rect2 &source, float canvas_w, double floor_y,
-                                          const std::vector<Rect2> &cuts);
+    static std::vector<Piece> _cut_region(const Rect2 &dest, const Rect2 &source, float canvas_w,
+                                          double floor_y, const std::vector<Rect2> &cuts);
     // Frame `index` of a frame list, clamped to it; an empty rectangle for an empty list.
     static Rect2 _source_rect(const std::vector<Rect2> &rects, int64_t index);
     // The ice tint at an age of its record (white once it ended).
@@ -253,6 +254,9 @@ public:
     const std::set<std::string, std::less<>> &wanted() const { return want_; }
     const std::set<std::string, std::less<>> &pending() const { return pending_; }
     bool has_texture(std::string_view art_id) const { return textures_.contains(art_id); }
+    // A loaded sheet of an art id by kind ("main", "giant", "curtain", "strike", "prepare"); null when not
+    // loaded.
+    TextureRef sheet(std::string_view kind, std::string_view art_id) const;
     const Content &content() const { return content_; }
     const Row *row_of(std::string_view art_id) const;
     Control *overlay() const;
@@ -295,9 +299,9 @@ public:
     Rect2 _hero_clear_rect(const Pass &pass);
 
 private:
-    Binding *_bind(AtlasBattleView &view, const std::string &id, Point position, const std::string &target_uid,
-                   const std::string &key, bool passive = false, bool hero = false, std::string_view element = {},
-                   bool allow_giant = true);
+    Binding *_bind(AtlasBattleView &view, const std::string &id, Point position,
+                   const std::string &target_uid, const std::string &key, bool passive = false,
+                   bool hero = false, std::string_view element = {}, bool allow_giant = true);
     void _ensure(const std::string &art_id);
     void _evict(const std::string &art_id);
     void _request_redraw();
@@ -326,8 +330,8 @@ private:
     Content content_;
     ResourceCache *files_ = nullptr;
     Node *overlay_ = nullptr;
-    std::map<std::string, TextureRef, std::less<>> textures_, giant_textures_, curtain_textures_, strike_textures_,
-        prepare_textures_;
+    std::map<std::string, TextureRef, std::less<>> textures_, giant_textures_, curtain_textures_,
+        strike_textures_, prepare_textures_;
     std::set<std::string, std::less<>> want_;
     std::set<std::string, std::less<>> pending_;
     std::deque<Binding> bindings_;

@@ -39,7 +39,8 @@ Color mix(Color a, Color b, double t) {
 
 } // namespace
 
-LegendSkillView::Fragment LegendSkillView::fragment(size_t i, double interval, double emission_end, size_t shapes) {
+LegendSkillView::Fragment LegendSkillView::fragment(size_t i, double interval, double emission_end,
+                                                    size_t shapes) {
     Fragment f;
     const double n = double(i);
     f.a = frac(0.61803398875 * n + 0.17);
@@ -86,7 +87,8 @@ void LegendSkillView::_record_ice_tint(AtlasBattleView &view, const Dict &payloa
     if (target.empty())
         return;
     const double now = view._rime_clock();
-    ice_feedback_[target] = IceTint{now, now + ICE_TINT_SECONDS, it->center, cast_uid, json::num(payload, "amount")};
+    ice_feedback_[target] =
+        IceTint{now, now + ICE_TINT_SECONDS, it->center, cast_uid, json::num(payload, "amount")};
 }
 
 void LegendSkillView::_pulse_update(AtlasBattleView &view, const Dict &payload) {
@@ -165,8 +167,10 @@ bool LegendSkillView::_blizzard_paint_region(const Pass &pass, const TextureRef 
     return !pieces.empty();
 }
 
-std::vector<LegendSkillView::PulseTarget> LegendSkillView::_blizzard_target_plan(const Pass &pass, const Binding &b,
-                                                                                bool &active, Point &center) const {
+std::vector<LegendSkillView::PulseTarget> LegendSkillView::_blizzard_target_plan(const Pass &pass,
+                                                                                 const Binding &b,
+                                                                                 bool &active,
+                                                                                 Point &center) const {
     const GameState *game = _game_of(*pass.view);
     const ClassicEffect *effect = _blizzard_effect(game, b);
     active = effect != nullptr;
@@ -280,14 +284,17 @@ void LegendSkillView::_draw_blizzard_impact(const Pass &pass, const Binding &b, 
     const double t = age / IMPACT_SECONDS;
     if (const auto tex = curtain_textures_.find(b.art_id);
         tex != curtain_textures_.end() && !row.natural_fragment_rects.empty()) {
-        const double scale = row.giant_world_size * pass.body / std::max(1e-6, row.curtain_visible_span) * 0.48;
+        const double scale =
+            row.giant_world_size * pass.body / std::max(1e-6, row.curtain_visible_span) * 0.48;
         const int n = impact_fragments(pass.low);
         const float opacity = float((pass.low ? 0.72 : 0.94) * (1.0 - t));
         for (int i = 0; i < n; ++i) {
-            const Rect2 &shape = row.natural_fragment_rects[size_t(5 * i) % row.natural_fragment_rects.size()];
+            const Rect2 &shape =
+                row.natural_fragment_rects[size_t(5 * i) % row.natural_fragment_rects.size()];
             const Vec2 size = shape.size * float(scale);
             const double angle = double(i) * 2.3999632297;
-            const Vec2 at = a.center + Vec2(float(std::cos(angle)), float(std::sin(angle))) * float(t * 25.0 * pass.body);
+            const Vec2 at =
+                a.center + Vec2(float(std::cos(angle)), float(std::sin(angle))) * float(t * 25.0 * pass.body);
             const Rect2 dest(at - size * 0.5f, size);
             if (_blizzard_paint_region(pass, tex->second, dest, shape, WHITE.with_alpha(opacity), a.foot.y))
                 pass.view->count_raster_fx_draws(1);
@@ -296,7 +303,8 @@ void LegendSkillView::_draw_blizzard_impact(const Pass &pass, const Binding &b, 
     if (const auto glint = textures_.find("skill_02"); glint != textures_.end()) {
         const double side = (pass.low ? 14.0 : 20.0) * pass.body;
         const double pulse = 1.0 - smoothstep(0.0, 0.16, age);
-        const Rect2 dest(a.center - Vec2(float(side / 2.0), float(side / 2.0)), Vec2(float(side), float(side)));
+        const Rect2 dest(a.center - Vec2(float(side / 2.0), float(side / 2.0)),
+                         Vec2(float(side), float(side)));
         if (_blizzard_paint_region(pass, glint->second, dest, GLINT_CELL,
                                    WHITE.with_alpha(float(pulse * (pass.low ? 0.65 : 0.95))), a.foot.y))
             pass.view->count_raster_fx_draws(1);

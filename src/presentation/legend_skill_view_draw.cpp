@@ -107,8 +107,8 @@ std::vector<LegendSkillView::Piece> LegendSkillView::_cut_region(const Rect2 &de
     return out;
 }
 
-void LegendSkillView::_paint(const Pass &pass, const TextureRef &texture, const Rect2 &rect, const Rect2 &source,
-                             Color colour, double floor_y) {
+void LegendSkillView::_paint(const Pass &pass, const TextureRef &texture, const Rect2 &rect,
+                             const Rect2 &source, Color colour, double floor_y) {
     if (!texture || !pass.canvas || rect.size.y <= 0.0f)
         return;
     const double visible = std::min(double(rect.size.y), floor_y - rect.top());
@@ -156,7 +156,8 @@ LegendSkillView::Anchors LegendSkillView::_anchors(const Pass &pass, const Bindi
 Rect2 LegendSkillView::_hero_clear_rect(const Pass &pass) {
     AtlasBattleView &view = *pass.view;
     const SnapshotHero &hero = view.snapshot().hero;
-    const Vec2 foot = view.origin() + view._render_position("hero", view._hero_position(hero)) * float(view.scale()) -
+    const Vec2 foot = view.origin() +
+                      view._render_position("hero", view._hero_position(hero)) * float(view.scale()) -
                       pass.overlay_at;
     const double w = 40.0 * pass.body;
     const double h = view._body_height(view._appearance_actor(hero), Enemy{}) * view.scale();
@@ -181,7 +182,8 @@ Rect2 LegendSkillView::_hero_clear_rect(const Pass &pass) {
         return base;
     const float k = float(witness.body_scale * view.scale());
     const Vec2 drawn_foot = view.origin() + witness.foot * float(view.scale()) - pass.overlay_at;
-    const Rect2 body(drawn_foot + (cached->second.position - pose.pose.foot_pivot) * k, cached->second.size * k);
+    const Rect2 body(drawn_foot + (cached->second.position - pose.pose.foot_pivot) * k,
+                     cached->second.size * k);
     return base.merged(body).grown(1.0f);
 }
 
@@ -197,7 +199,8 @@ void LegendSkillView::draw(AtlasBattleView &view) {
         overlay->set_size(view.visible_world_size() * float(view.scale()));
     }
     overlay->set_visible(ready);
-    const bool live = ready && (!bindings_.empty() || wash_amount(view._rime_clock() - pulse_born_, pulse_strength_) > 0.0);
+    const bool live =
+        ready && (!bindings_.empty() || wash_amount(view._rime_clock() - pulse_born_, pulse_strength_) > 0.0);
     if (live || had_live_)
         overlay->queue_redraw();
     had_live_ = live;
@@ -230,7 +233,8 @@ void LegendSkillView::draw_into(AtlasBattleView &view, Canvas &canvas) {
         for (const Rect2 &r : _clear_pieces(Rect2(0.0f, 0.0f, pass.overlay_size.x, bottom), hero_safe_))
             canvas.draw_rect(r, colour);
     }
-    const bool blizzard = std::any_of(bindings_.begin(), bindings_.end(), [](const Binding &b) { return b.id == "skill_23"; });
+    const bool blizzard =
+        std::any_of(bindings_.begin(), bindings_.end(), [](const Binding &b) { return b.id == "skill_23"; });
     if (blizzard)
         pass.hud = _blizzard_hud_rects(pass);
     for (Binding &b : bindings_) {
@@ -253,14 +257,15 @@ void LegendSkillView::_draw_classic(const Pass &pass, const Binding &b, const Ro
     if (b.prepare) {
         const double rx = 72.0 * pass.body * (0.7 + 0.3 * std::min(1.0, age / 0.4));
         const double ry = rx * 0.22;
-        ellipse_outline(canvas, a.foot - Vec2(0.0f, float(ry)), Vec2(float(rx), float(ry)), tint.with_alpha(0.5f), 2.0f,
-                        48);
+        ellipse_outline(canvas, a.foot - Vec2(0.0f, float(ry)), Vec2(float(rx), float(ry)),
+                        tint.with_alpha(0.5f), 2.0f, 48);
         pass.view->count_raster_fx_draws(1);
         return;
     }
     Vec2 shake;
     if (!pass.low && !b.passive && age < 0.14)
-        shake = Vec2(float(std::sin(90.0 * age)), float(std::cos(70.0 * age))) * float(2.3 * (1.0 - age / 0.14));
+        shake =
+            Vec2(float(std::sin(90.0 * age)), float(std::cos(70.0 * age))) * float(2.3 * (1.0 - age / 0.14));
     bool painted = false;
     if (age < BURST_SECONDS && !b.cast_visual) {
         if (const auto tex = textures_.find(b.art_id); tex != textures_.end()) {
@@ -277,11 +282,13 @@ void LegendSkillView::_draw_classic(const Pass &pass, const Binding &b, const Ro
         const auto tex = giant_textures_.find(b.art_id);
         if (tex != giant_textures_.end() && !row.giant_rects.empty()) {
             const double duration = b.duration;
-            const double envelope = smoothstep(0.0, 0.1, age) * (1.0 - smoothstep(duration - 0.5, duration, age));
+            const double envelope =
+                smoothstep(0.0, 0.1, age) * (1.0 - smoothstep(duration - 0.5, duration, age));
             const double giant_side = row.giant_world_size * pass.body * (pass.low ? 0.82 : 1.0);
             const int64_t last = int64_t(row.giant_rects.size()) - 1;
             auto place = [&](double at_age, double grow) {
-                const Rect2 src = _source_rect(row.giant_rects, std::min(last, int64_t(std::floor(at_age * row.giant_fps))));
+                const Rect2 src = _source_rect(row.giant_rects,
+                                               std::min(last, int64_t(std::floor(at_age * row.giant_fps))));
                 const double k = fit_scale(src, giant_side) * grow;
                 const Vec2 size = src.size * float(k);
                 Vec2 corner;
@@ -308,7 +315,8 @@ void LegendSkillView::_draw_classic(const Pass &pass, const Binding &b, const Ro
                     if (age < delays[i])
                         continue;
                     auto [dest, src] = place(age - delays[i], grows[i]);
-                    _paint(pass, tex->second, dest, src, tint.with_alpha(float(envelope * echo_alpha[i])), a.foot.y);
+                    _paint(pass, tex->second, dest, src, tint.with_alpha(float(envelope * echo_alpha[i])),
+                           a.foot.y);
                 }
             }
             const double g = 1.0 - std::min(1.0, age / 0.25);
@@ -370,12 +378,14 @@ void LegendSkillView::_draw_morvane(const Pass &pass, Binding &b, const Row &row
         dest = Rect2(a.foot - Vec2(float(64.0 * k), float(112.0 * k)), Vec2(float(side), float(side)));
         opacity = 0.3;
     } else {
-        const double side = (b.giant ? row.giant_world_size : row.contact_world_size) * pass.body * (pass.low ? 0.9 : 1.0);
-        const int64_t frame =
-            std::min<int64_t>(std::max(1, row.effective_frames) - 1, int64_t(std::floor(age * row.giant_fps)));
+        const double side =
+            (b.giant ? row.giant_world_size : row.contact_world_size) * pass.body * (pass.low ? 0.9 : 1.0);
+        const int64_t frame = std::min<int64_t>(std::max(1, row.effective_frames) - 1,
+                                                int64_t(std::floor(age * row.giant_fps)));
         source = _source_rect(row.giant_rects, frame);
         const double k = fit_scale(source, side);
-        const Vec2 pivot(float(row.giant_front_x.value_or(64.0) * k), float(row.giant_ground_y.value_or(source.size.y) * k));
+        const Vec2 pivot(float(row.giant_front_x.value_or(64.0) * k),
+                         float(row.giant_ground_y.value_or(source.size.y) * k));
         dest = Rect2(a.foot - pivot + shake, source.size * float(k));
     }
     _paint_morvane(pass, tex->second, dest, source, WHITE.with_alpha(float(opacity)), a.foot.y);

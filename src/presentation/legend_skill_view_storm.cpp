@@ -109,8 +109,8 @@ void LegendSkillView::_draw_strike(const Pass &pass, Binding &b, const Row &row,
         b.target = view._render_position("enemy:" + b.target_uid, view._map_position(e.enemy.position));
         b.camera = view.visual_camera_offset();
         b.lane_offset = view.lane_offset();
-        b.strike_body_height = view._body_height(view._enemy_art(e.enemy), e.enemy) /
-                               std::max(0.001, view._arena_body_scale());
+        b.strike_body_height =
+            view._body_height(view._enemy_art(e.enemy), e.enemy) / std::max(0.001, view._arena_body_scale());
         break;
     }
     const Vec2 foot_world = b.target + view._camera_shift(b.camera, b.lane_offset);
@@ -141,13 +141,14 @@ void LegendSkillView::_draw_beam(const Pass &pass, const Binding &b, const Row &
         const int64_t frame = std::min<int64_t>(std::max(1, row.effective_frames) - 1,
                                                 int64_t(std::floor(age * row.giant_fps)));
         const Rect2 source = _source_rect(row.giant_rects, frame);
-        const Vec2 first = view.origin() + view._map_position(*b.beam_origin) * float(view.scale()) - pass.overlay_at;
+        const Vec2 first =
+            view.origin() + view._map_position(*b.beam_origin) * float(view.scale()) - pass.overlay_at;
         const Vec2 last = view.origin() +
                           view._map_position(Point{b.beam_origin->x + b.beam_range, b.beam_origin->y}) *
                               float(view.scale()) -
                           pass.overlay_at;
-        const double scale =
-            std::abs(last.x - first.x) / std::max(1.0, double(row.beam_source_end.x - row.beam_source_start.x));
+        const double scale = std::abs(last.x - first.x) /
+                             std::max(1.0, double(row.beam_source_end.x - row.beam_source_start.x));
         // Source points are within the frame, as every pivot of the rows is.
         const Vec2 pivot(float(row.beam_source_start.x * scale),
                          float(row.giant_ground_y.value_or(source.size.y) * scale));
