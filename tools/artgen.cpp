@@ -16,6 +16,7 @@
 #include "artgen_legend_fx.h"
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
+#include "artgen_skill_fx.h"
 #include "artgen_two_hand.h"
 #include "base/files.h"
 #include "base/json.h"
@@ -195,6 +196,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_ambient::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_gear::run(argv[2]))
+        return failed;
+    if (const int failed = artgen_skill_fx::run(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_result_art::write(argv[2]))
         return failed;

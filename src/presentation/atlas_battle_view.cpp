@@ -79,6 +79,7 @@ void AtlasBattleView::_load_class_files() {
 void AtlasBattleView::_start_up() {
     _load_class_files();
     legend_fx.attach(*this);
+    skill_fx.load(_files(), !tree() || tree()->platform().headless());
     cindermoth_proc.attach(*this);
     ResourceCache *files = _files();
     if (files) {
@@ -421,13 +422,12 @@ void AtlasBattleView::show_hit(const Dict &payload) {
     std::vector<Spark> kept;
     if (guard)
         kept = _sparks;
-    if (legend_fx.ready) {
-        _prepare_rime_attempt();
+    _prepare_rime_attempt();
+    if (legend_fx.ready)
         legend_fx.hit(*this, payload);
-    }
     elemental_fx.hit(*this, payload);
-    skill_fx.hit(*this, payload);
     poison_fx.hit(*this, payload);
+    skill_fx.hit(*this, payload);
     note_rime_contact(payload);
     const bool hero = json::flag(payload, "is_hero");
     const std::string key = hero ? "hero" : "enemy:" + DamageReadout::key_text(payload, "target_uid");

@@ -214,6 +214,12 @@ public:
     Rect2 enemy_global_rect(const std::string &uid) const;
     double enemy_body_pixels(const std::string &uid) const;
 
+    // What the skill effect and contact modules read of the view while it draws and takes cues.
+    Canvas *effect_canvas() const { return _target(); }
+    const GameState *effect_game() const { return _game; }
+    ResourceCache *effect_files() const { return _files(); }
+    void count_raster_fx_draw() { ++_raster_fx_draws; }
+
     // Set by the battle page while the battle is the compact arena of a side page.
     bool compact_arena = false;
 

@@ -1,39 +1,609 @@
+// The catalogue skill effects' data, sheet residency, casts, hits, ageing, shake and boss reveal.
+
 #include "presentation/catalogue_skill_fx.h"
 
-bool CatalogueSkillFx::cast(AtlasBattleView & /*view*/, const Dict & /*payload*/) {
-    return false;
+#include "combat/catalogue_skill_runtime.h"
+#include "engine/resources.h"
+#include "game/content_cache.h"
+#include "game/game_state.h"
+#include "presentation/atlas_battle_view.h"
+#include "presentation/thread_load.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+std::optional<Vec2> pair_of(const Dict &d, std::string_view key) {
+    const List &p = json::list(d, key);
+    if (p.size() < 2)
+        return std::nullopt;
+    const std::optional<double> x = json::number_of(p[0]);
+    const std::optional<double> y = json::number_of(p[1]);
+    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
+        return std::nullopt;
+    return Vec2(float(*x), float(*y));
 }
 
-bool CatalogueSkillFx::replaces_legend(std::string_view /*id*/) const {
-    return false;
+// A finite number of the record, else the default; `floor` bounds it from below.
+double number(const Dict &d, std::string_view key, double def, double floor = -1e9) {
+    const Value *v = d.if_contains(key);
+    const std::optional<double> n = v ? json::number_of(*v) : std::nullopt;
+    if (!n || !std::isfinite(*n))
+        return def;
+    return std::max(floor, *n);
 }
 
-const Dict &CatalogueSkillFx::skill_entry(std::string_view /*id*/) const {
+int count(const Dict &d, std::string_view key, int def) {
+    return int(std::clamp<int64_t>(json::whole(d, key, def), 1, 4096));
+}
+
+Color colour(const Dict &d, std::string_view key, Color def) {
+    const Value *v = d.if_contains(key);
+    if (!v || !v->is_string())
+        return def;
+    return Color::from_hex(std::string_view(v->get_string())).value_or(def);
+}
+
+std::optional<Color> optional_colour(const Dict &d, std::string_view key) {
+    const Value *v = d.if_contains(key);
+    if (!v || !v->is_string())
+        return std::nullopt;
+    return Color::from_hex(std::string_view(v->get_string()));
+}
+
+CatalogueSkillFx::Layout read_layout(const Dict &d) {
+    CatalogueSkillFx::Layout l;
+    l.texture = json::text(d, "texture");
+    l.frames = count(d, "frames", 1);
+    l.fps = number(d, "fps", 12.0, 0.01);
+    if (std::optional<Vec2> cell = pair_of(d, "cell"); cell && cell->x >= 1.0f && cell->y >= 1.0f)
+        l.cell = *cell;
+    l.columns = count(d, "columns", 1);
+    l.anchor = pair_of(d, "anchor").value_or(Vec2(l.cell.x / 2.0f, l.cell.y / 2.0f));
+    if (d.if_contains("ground_y"))
+        l.ground_y = std::clamp(number(d, "ground_y", 0.0), 0.0, double(l.cell.y));
+    l.world_size = number(d, "world_size", 48.0, 0.0);
+    l.seconds = number(d, "seconds", 1.4, 0.0);
+    return l;
+}
+
+CatalogueSkillFx::Entry read_entry(const std::string &id, const Dict &d) {
+    CatalogueSkillFx::Entry e;
+    e.id = id;
+    e.sheet = json::text(d, "sheet");
+    e.place = json::text(d, "place");
+    e.front = number(d, "front", 34.0);
+    e.hero_body = json::flag(d, "hero_body");
+    e.ground = json::flag(d, "ground");
+    e.once = json::flag(d, "once");
+    e.stagger = number(d, "stagger", 0.045, 0.0);
+    e.lead = number(d, "lead", 0.0);
+    e.max = int(std::clamp<int64_t>(json::whole(d, "max", 6), 0, int64_t(CatalogueSkillFx::MAX_IMPACTS)));
+    if (d.if_contains("world_height"))
+        e.world_height = number(d, "world_height", 0.0, 0.0);
+    e.body_lift = number(d, "body_lift", 0.45);
+    e.tint = colour(d, "tint", WHITE);
+    e.light = optional_colour(d, "light");
+    e.flash = optional_colour(d, "flash");
+    e.flash_alpha = number(d, "flash_alpha", 0.5, 0.0);
+    e.flash_seconds = number(d, "flash_seconds", 0.6, 0.0);
+    e.sky = json::flag(d, "sky");
+    e.ground_scale = number(d, "ground_scale", 1.0, 0.0);
+    e.raw = d;
+    return e;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool untargeted_buff(catalogue_skill_runtime::Effect effect) {
+    using catalogue_skill_runtime::Effect;
+    return effect == Effect::BuffAttack || effect == Effect::BuffAttackSpeed ||
+           effect == Effect::BuffMoveSpeed || effect == Effect::Dodge || effect == Effect::RecordRelease;
+}
+
+} // namespace
+
+CatalogueSkillFx::CatalogueSkillFx() = default;
+
+Rect2 CatalogueSkillFx::Layout::region(int frame) const {
+    const int f = std::max(0, frame);
+    const int c = std::max(1, columns);
+    return Rect2(cell.x * float(f % c), cell.y * float(f / c), cell.x, cell.y);
+}
+
+double CatalogueSkillFx::tier_of(std::string_view rarity) {
+    const std::string wanted = lower(rarity);
+    for (size_t i = 0; i < TIERS.size(); ++i)
+        if (lower(TIERS[i]) == wanted)
+            return double(i) / 6.0;
+    return 0.0;
+}
+
+double CatalogueSkillFx::tier(const GameState *game, std::string_view id) {
+    if (!game)
+        return 0.0;
+    const catalogue_skill_runtime::Row *row = catalogue_skill_runtime::find(*game, id);
+    return row ? tier_of(row->rarity) : 0.0;
+}
+
+void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
+    if (loaded_ && files == files_)
+        return;
+    loaded_ = true;
+    files_ = files;
+    headless_ = headless;
+    if (!files)
+        return;
+    // Read once per packaged root; a missing or broken file reads as an empty record.
+    const std::shared_ptr<const Dict> read = content_cache::document(files->files(), PATH);
+    if (!read || read->empty() || !json::flag(*read, "enabled", true))
+        return;
+    doc = *read;
+
+    for (const auto &[name, v] : json::rec(doc, "elements")) {
+        if (!v.is_object())
+            continue;
+        Element e;
+        e.impact = json::text(v.get_object(), "impact");
+        e.aura = json::text(v.get_object(), "aura");
+        e.light = colour(v.get_object(), "light", WHITE);
+        if (!e.impact.empty() && files->exists(e.impact))
+            e.impact_texture = files->texture(e.impact);
+        if (!e.aura.empty() && files->exists(e.aura))
+            e.aura_texture = files->texture(e.aura);
+        elements_.emplace(std::string(name), std::move(e));
+    }
+    for (const auto &[id, v] : json::rec(doc, "sheets")) {
+        if (!v.is_object())
+            continue;
+        Layout layout = read_layout(v.get_object());
+        if (!layout.texture.empty() && files->exists(layout.texture))
+            sheets_[std::string(id)].path = layout.texture;
+        layouts_.emplace(std::string(id), std::move(layout));
+    }
+    impact_ = read_layout(json::rec(doc, "impact"));
+    aura_ = read_layout(json::rec(doc, "aura"));
+    for (const auto &[id, v] : json::rec(doc, "per_skill"))
+        if (v.is_object())
+            entries_.emplace(std::string(id), read_entry(std::string(id), v.get_object()));
+    for (const Value &v : json::list(doc, "replace_legend"))
+        if (v.is_string())
+            replace_legend_.emplace(v.get_string());
+    // The table calls the flash required; a file without one still gets the usual quick flash.
+    const Dict &flash = json::rec(doc, "flash");
+    flash_seconds_ = number(flash, "seconds", 0.16, 0.0);
+    flash_alpha_ = std::clamp(number(flash, "alpha", 0.22), 0.0, FLASH_ALPHA_CAP);
+    const Dict &shake = json::rec(doc, "shake");
+    shake_single_ = number(shake, "single", 3.0, 0.0);
+    shake_multi_ = number(shake, "multi", 3.0, 0.0);
+    shake_seconds_ = number(shake, "seconds", 0.28, 0.0);
+    glow_scale_ = number(doc, "scale", 1.6, 0.0);
+    for (const auto &[kind, v] : json::rec(json::rec(doc, "buff_auras"), "kinds")) {
+        if (!v.is_object())
+            continue;
+        const Dict &d = v.get_object();
+        AuraKind k;
+        k.texture = json::text(d, "texture");
+        if (std::optional<Vec2> cell = pair_of(d, "cell"); cell && cell->x >= 1.0f && cell->y >= 1.0f)
+            k.cell = *cell;
+        k.fps = number(d, "fps", 8.0, 0.0);
+        k.frames = count(d, "frames", 1);
+        k.columns = count(d, "columns", 1);
+        k.world_height = number(d, "world_height", 40.0, 0.0);
+        k.anchor = pair_of(d, "anchor").value_or(Vec2(k.cell.x / 2.0f, k.cell.y));
+        k.tint = colour(d, "tint", WHITE);
+        k.alpha = number(d, "alpha", 0.85, 0.0);
+        aura_kinds_.emplace(std::string(kind), std::move(k));
+    }
+
+    // The wind is every unknown element's stand-in: without it the module stays off.
+    const bool wind = elements_.contains("wind");
+    bool usable = false;
+    for (const auto &[name, e] : elements_)
+        usable = usable || e.impact_texture || e.aura_texture;
+    usable = usable || !sheets_.empty();
+    ready = wind && usable;
+    if (ready)
+        bloom_texture();
+
+    for (size_t i = 0; i < HIT_SHEETS.size(); ++i) {
+        const std::string base = HIT_SHEETS[i].second;
+        if (!files->exists(base + ".png") || !files->exists(base + ".json"))
+            continue;
+        std::shared_ptr<const std::string> frames_text = files->data(base + ".json");
+        if (!frames_text)
+            continue;
+        json::Parsed frames = json::parse_object(*frames_text);
+        if (!frames.ok())
+            continue;
+        HitSheet sheet;
+        sheet.texture = files->texture(base + ".png");
+        if (!sheet.texture)
+            continue;
+        bool first = true;
+        for (const Value &f : json::list(frames.value.get_object(), "frames")) {
+            if (!f.is_object())
+                continue;
+            const Dict &rec = f.get_object();
+            const Dict &r = json::rec(rec, "frame");
+            const Rect2 rect(float(number(r, "x", 0.0)), float(number(r, "y", 0.0)),
+                             float(number(r, "w", 0.0, 0.0)), float(number(r, "h", 0.0, 0.0)));
+            if (rect.size.x <= 0.0f || rect.size.y <= 0.0f)
+                continue;
+            if (first) {
+                const Dict &pivot = json::rec(rec, "pivot");
+                sheet.pivot = Vec2(float(number(pivot, "x", 0.5)), float(number(pivot, "y", 0.5)));
+                sheet.frame_time = std::max(0.001, number(rec, "duration", 63.0) / 1000.0);
+                first = false;
+            }
+            sheet.frames.push_back(rect);
+        }
+        if (!sheet.frames.empty())
+            hit_sheets_[i] = std::move(sheet);
+    }
+}
+
+const CatalogueSkillFx::Layout *CatalogueSkillFx::sheet_layout(std::string_view id) const {
+    auto it = layouts_.find(id);
+    return it == layouts_.end() ? nullptr : &it->second;
+}
+
+const CatalogueSkillFx::Element *CatalogueSkillFx::element(std::string_view name) const {
+    auto it = elements_.find(name);
+    if (it == elements_.end())
+        it = elements_.find("wind");
+    return it == elements_.end() ? nullptr : &it->second;
+}
+
+bool CatalogueSkillFx::sheet_resident(std::string_view id) const {
+    auto it = sheets_.find(id);
+    return it != sheets_.end() && it->second.taken && it->second.texture;
+}
+
+bool CatalogueSkillFx::sheet_started(std::string_view id) const {
+    auto it = sheets_.find(id);
+    return it != sheets_.end() && it->second.started;
+}
+
+TextureRef CatalogueSkillFx::take_sheet(std::string_view id) {
+    auto it = sheets_.find(id);
+    if (it == sheets_.end())
+        return nullptr;
+    SheetState &s = it->second;
+    if (!s.taken) {
+        if (thread_load::installed())
+            s.texture = thread_load::take(s.path).texture;
+        if (!s.texture && files_)
+            s.texture = files_->texture(s.path);
+        s.taken = true;
+        s.started = false;
+    }
+    return s.texture;
+}
+
+void CatalogueSkillFx::want(const std::vector<std::string> &skill_ids) {
+    std::set<std::string, std::less<>> wanted;
+    for (const std::string &id : skill_ids) {
+        auto e = entries_.find(id);
+        if (e != entries_.end() && sheets_.contains(e->second.sheet))
+            wanted.insert(e->second.sheet);
+    }
+    if (wanted == wanted_) {
+        for (const std::string &id : wanted_) {
+            SheetState &s = sheets_.find(id)->second;
+            if (!s.taken && s.started && thread_load::ready(s.path))
+                take_sheet(id);
+        }
+        return;
+    }
+    wanted_ = std::move(wanted);
+    if (!headless_)
+        for (const std::string &id : wanted_) {
+            SheetState &s = sheets_.find(id)->second;
+            if (!s.taken && !s.started && thread_load::installed())
+                s.started = thread_load::request(s.path);
+        }
+    for (auto &[id, s] : sheets_) {
+        if (!s.taken || wanted_.contains(id))
+            continue;
+        const bool drawn =
+            std::any_of(impacts_.begin(), impacts_.end(), [&id](const Impact &i) { return i.sheet == id; });
+        if (drawn)
+            continue;
+        s.texture = nullptr;
+        s.taken = false;
+    }
+}
+
+const CatalogueSkillFx::Entry *CatalogueSkillFx::entry_for(std::string_view id) {
+    auto it = entries_.find(id);
+    if (it == entries_.end() || !layouts_.contains(it->second.sheet))
+        return nullptr;
+    return take_sheet(it->second.sheet) ? &it->second : nullptr;
+}
+
+const Dict &CatalogueSkillFx::skill_entry(std::string_view id) {
     static const Dict none;
-    return none;
+    const Entry *e = entry_for(id);
+    return e ? e->raw : none;
 }
 
-void CatalogueSkillFx::boss_reveal(bool /*low_effects*/, bool /*screen_shake*/) {}
+bool CatalogueSkillFx::replaces_legend(std::string_view id) const {
+    return replace_legend_.contains(id);
+}
 
-void CatalogueSkillFx::tick(double /*delta*/) {}
+Vec2 CatalogueSkillFx::hero_foot(const AtlasBattleView &view) const {
+    return view._render_position("hero", view._hero_position(view.snapshot().hero));
+}
+
+Vec2 CatalogueSkillFx::target_point(const AtlasBattleView &view, const Dict &target, Vec2 fallback) const {
+    Vec2 point = fallback;
+    if (std::optional<Point> at = snapshot_point(target.if_contains("position")))
+        point = view._map_position(*at);
+    const std::string uid = json::text(target, "uid");
+    if (!uid.empty())
+        point = view._render_position("enemy:" + uid, point);
+    return point;
+}
+
+void CatalogueSkillFx::set_element_flash(const std::string &element_name, double timer_share) {
+    const Element *e = element(element_name);
+    flash_.colour = e ? e->light : WHITE;
+    flash_.length = flash_seconds_;
+    flash_.timer = timer_share * flash_.length;
+    flash_.alpha = flash_alpha_;
+}
+
+void CatalogueSkillFx::stamp(const AtlasBattleView &view) {
+    for (Impact &i : impacts_) {
+        if (i.stamped)
+            continue;
+        i.stamped = true;
+        i.follow_camera = i.camera.has_value();
+        if (!i.camera)
+            i.camera = view.visual_camera_offset();
+        if (!i.lane_offset)
+            i.lane_offset = view.lane_offset();
+        i.camera_mode = view.camera_mode();
+    }
+}
+
+void CatalogueSkillFx::apply_tier(const GameState *game, std::string_view id, bool low) {
+    const double t = tier(game, id);
+    for (Impact &i : impacts_)
+        if (!i.tier_scale)
+            i.tier_scale = tier_scale(t);
+    flash_.alpha = std::max(flash_.alpha, 0.22 + 0.16 * t) * (low ? 0.6 : 1.0);
+    flash_.timer *= 1.0 + 0.5 * t;
+    flash_.length *= 1.0 + 0.5 * t;
+    if (shake_.timer > 0.0)
+        shake_.strength *= 0.8 + 0.7 * t;
+    last_tier = t;
+}
+
+bool CatalogueSkillFx::cast(AtlasBattleView &view, const Dict &payload) {
+    if (!ready)
+        return false;
+    const std::string uid = json::text(payload, "skill_action_uid");
+    if (!uid.empty()) {
+        if (std::find(casts_seen_.begin(), casts_seen_.end(), uid) != casts_seen_.end())
+            return false;
+        casts_seen_.push_back(uid);
+        if (casts_seen_.size() > CASTS_KEPT)
+            casts_seen_.pop_front();
+    }
+    const std::string id = json::text(payload, "id");
+    std::string element_name = json::text(payload, "element");
+    if (!elements_.contains(element_name))
+        element_name = "wind";
+    const BattleSnapshot &snap = view.snapshot();
+    const bool low = snap.low_effects;
+    std::vector<const Dict *> targets;
+    for (const Value &v : json::list(payload, "targets"))
+        if (v.is_object())
+            targets.push_back(&v.get_object());
+    const Vec2 foot = hero_foot(view);
+    const bool multi = targets.size() > 1;
+    const Entry *entry = entry_for(id);
+    const GameState *game = view.effect_game();
+
+    auto add = [this](Impact impact) {
+        impacts_.push_back(std::move(impact));
+        while (impacts_.size() > MAX_IMPACTS)
+            impacts_.pop_front();
+    };
+    auto sheet_impact = [&](Vec2 at) {
+        Impact i;
+        i.element = element_name;
+        i.foot = at;
+        if (entry) {
+            i.sheet = entry->sheet;
+            i.entry = entry;
+        }
+        return i;
+    };
+
+    if (entry && entry->place == "hero") {
+        Impact launch = sheet_impact(foot + Vec2(float(entry->front), 0.0f));
+        launch.from_hero = true;
+        launch.at_body = entry->hero_body;
+        add(std::move(launch));
+        if (targets.empty()) {
+            stamp(view);
+            apply_tier(game, id, low);
+            return true;
+        }
+    }
+    if (targets.empty()) {
+        if (entry && (entry->place == "self" || entry->place == "selfbody")) {
+            add(sheet_impact(foot));
+            set_element_flash(element_name, 0.4);
+            stamp(view);
+            apply_tier(game, id, low);
+            return true;
+        }
+        const catalogue_skill_runtime::Row *row = game ? catalogue_skill_runtime::find(*game, id) : nullptr;
+        if (!row || !untargeted_buff(row->effect))
+            auras_.push_back(Aura{element_name, 0.0, aura_.seconds});
+        set_element_flash(element_name, 0.6);
+        apply_tier(game, id, low);
+        return true;
+    }
+
+    const double gap = entry ? entry->stagger : 0.045;
+    const double lead = entry ? entry->lead : 0.0;
+    const size_t cap = size_t(entry ? entry->max : 6);
+    if (entry && entry->once) {
+        Vec2 sum;
+        for (const Dict *t : targets)
+            sum += target_point(view, *t, foot);
+        Impact i = sheet_impact(sum / float(targets.size()));
+        i.age = lead;
+        i.camera = view.visual_camera_offset();
+        i.lane_offset = view.lane_offset();
+        add(std::move(i));
+    } else {
+        size_t made = 0;
+        for (const Dict *t : targets) {
+            if (made >= cap)
+                break;
+            Impact i = sheet_impact(target_point(view, *t, foot));
+            const std::string target_uid = json::text(*t, "uid");
+            for (const SnapshotEnemy &e : snap.enemies)
+                if (e.record && !target_uid.empty() && e.enemy.uid == target_uid) {
+                    i.height = view._body_height(view._enemy_art(e.enemy), e.enemy);
+                    break;
+                }
+            i.age = lead - gap * double(made);
+            i.camera = view.visual_camera_offset();
+            i.lane_offset = view.lane_offset();
+            if (entry && entry->place == "hero") {
+                i.clip_x = foot.x + entry->front;
+                i.at_body = !entry->ground;
+            }
+            add(std::move(i));
+            ++made;
+        }
+    }
+    stamp(view);
+
+    double strength = (multi ? shake_multi_ : shake_single_) * (low ? 0.5 : 1.0);
+    const std::string shake_class = json::text(payload, "shake");
+    if (game && !shake_class.empty()) {
+        const Value table = catalogue_skill_runtime::rule(*game, "shake_px", Value());
+        if (table.is_object())
+            if (const Value *px = table.get_object().if_contains(shake_class))
+                if (std::optional<double> n = json::number_of(*px); n && std::isfinite(*n))
+                    strength = std::max(strength, *n * (low ? 0.5 : 1.0));
+    }
+    shake_.strength = strength;
+    shake_.length = shake_seconds_;
+    shake_.timer = shake_seconds_;
+
+    const Element *e = element(element_name);
+    if (entry && entry->flash) {
+        flash_.colour = *entry->flash;
+        flash_.alpha = entry->flash_alpha;
+        flash_.length = entry->flash_seconds;
+    } else {
+        flash_.colour = entry && entry->light ? *entry->light : (e ? e->light : WHITE);
+        flash_.alpha = flash_alpha_;
+        flash_.length = flash_seconds_;
+    }
+    flash_.timer = flash_.length;
+    apply_tier(game, id, low);
+    return true;
+}
+
+void CatalogueSkillFx::hit(AtlasBattleView &view, const Dict &payload) {
+    if (!hit_sheets_[0].texture && !hit_sheets_[1].texture)
+        return;
+    if (json::flag(payload, "is_hero") || json::text(payload, "normal_action_uid").empty() ||
+        !json::text(payload, "skill_id").empty() || !(json::num(payload, "amount") > 0.0))
+        return;
+    Hit h;
+    if (std::optional<Point> at = snapshot_point(payload.if_contains("position")))
+        h.foot = view._map_position(*at);
+    else
+        h.foot = Vec2(250.0f, 156.0f + view.lane_offset());
+    const std::string uid = json::text(payload, "target_uid");
+    for (const SnapshotEnemy &e : view.snapshot().enemies)
+        if (e.record && !uid.empty() && e.enemy.uid == uid) {
+            h.foot = view._render_position("enemy:" + uid, h.foot);
+            h.height = view._body_height(view._enemy_art(e.enemy), e.enemy);
+            break;
+        }
+    h.crit = json::flag(payload, "is_critical");
+    h.flip = rng.randf() < 0.5;
+    hits_.push_back(h);
+    while (hits_.size() > MAX_HITS)
+        hits_.pop_front();
+}
+
+void CatalogueSkillFx::boss_reveal(bool low_effects, bool screen_shake) {
+    flash_.timer = REVEAL_FLASH_SECONDS;
+    flash_.length = REVEAL_FLASH_SECONDS;
+    flash_.flat = true;
+    if (screen_shake) {
+        shake_.timer = REVEAL_SHAKE_SECONDS;
+        shake_.length = REVEAL_SHAKE_SECONDS;
+        shake_.strength = low_effects ? REVEAL_SHAKE / 2.0 : REVEAL_SHAKE;
+    }
+}
+
+const CatalogueSkillFx::Layout &CatalogueSkillFx::layout_of(const Impact &impact) const {
+    if (!impact.sheet.empty())
+        if (const Layout *l = sheet_layout(impact.sheet))
+            return *l;
+    return impact_;
+}
+
+void CatalogueSkillFx::tick(double delta) {
+    while (impacts_.size() > MAX_IMPACTS)
+        impacts_.pop_front();
+    for (Hit &h : hits_)
+        h.age += delta;
+    std::erase_if(hits_, [](const Hit &h) { return h.age > HIT_LIFE; });
+    if (ready) {
+        for (Impact &i : impacts_)
+            i.age += delta;
+        std::erase_if(impacts_, [this](const Impact &i) { return i.age > layout_of(i).length(); });
+        for (Aura &a : auras_)
+            a.age += delta;
+        std::erase_if(auras_, [](const Aura &a) { return a.age > a.seconds; });
+    }
+    shake_.timer = std::max(0.0, shake_.timer - delta);
+    flash_.timer = std::max(0.0, flash_.timer - delta);
+}
 
 bool CatalogueSkillFx::active() const {
-    return false;
+    return !impacts_.empty() || !auras_.empty() || !hits_.empty() || shake_.timer > 0.0 || flash_.timer > 0.0;
 }
 
-void CatalogueSkillFx::hit(AtlasBattleView & /*view*/, const Dict & /*payload*/) {}
-
-void CatalogueSkillFx::want(const std::vector<std::string> & /*skill_ids*/) {}
-
-void CatalogueSkillFx::draw_world(AtlasBattleView & /*view*/) {}
-
-void CatalogueSkillFx::draw_glow(AtlasBattleView & /*view*/, Canvas & /*canvas*/) {}
-
-void CatalogueSkillFx::draw_screen(AtlasBattleView & /*view*/, const Rect2 & /*rect*/) {}
-
-Vec2 CatalogueSkillFx::shake_offset(double /*time*/) const {
-    return Vec2();
+Vec2 CatalogueSkillFx::shake_offset(double time) const {
+    if (shake_.timer <= 0.0 || shake_.length <= 0.0)
+        return Vec2();
+    const double k = shake_.timer / shake_.length;
+    const double s = shake_.strength * k * k;
+    return Vec2(float(std::sin(91.0 * time) * s), float(std::cos(73.0 * time) * s));
 }
 
-void CatalogueSkillFx::draw_buff_auras(AtlasBattleView & /*view*/, Vec2 /*foot*/, double /*body_scale*/,
-                                       const std::vector<std::string> & /*kinds*/, double /*time*/) {}
+Vec2 CatalogueSkillFx::frame_shift(const AtlasBattleView &view, const Impact &impact) const {
+    Vec2 shift(0.0f, view.lane_offset() - impact.lane_offset.value_or(view.lane_offset()));
+    if (impact.follow_camera && view.camera_mode() && impact.camera_mode)
+        shift.x = -float((view.visual_camera_offset().x - impact.camera.value_or(Vec2()).x) *
+                         AtlasBattleView::POSITION_X_SCALE);
+    return shift;
+}
+
+int CatalogueSkillFx::impact_frame(const Layout &layout, double age) {
+    const double f = std::floor(std::max(0.0, age) * layout.fps);
+    return int(std::min(double(layout.frames - 1), f));
+}

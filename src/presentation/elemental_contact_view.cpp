@@ -1,13 +1,189 @@
 #include "presentation/elemental_contact_view.h"
 
-void ElementalContactView::clear() {}
+#include "engine/canvas.h"
+#include "engine/resources.h"
+#include "presentation/atlas_battle_view.h"
+#include "presentation/damage_readout.h"
 
-bool ElementalContactView::accept(AtlasBattleView & /*view*/, const Dict & /*payload*/) {
-    return false;
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string cast_key(const AtlasBattleView &view, const std::string &uid) {
+    char game[32];
+    std::snprintf(game, sizeof game, "%p", static_cast<const void *>(view.effect_game()));
+    return std::string(game) + ":" + uid;
 }
 
-void ElementalContactView::draw(AtlasBattleView & /*view*/) {}
+bool own_skill(std::string_view id) {
+    return id == ElementalContactView::DETONATION || id == ElementalContactView::RELAY;
+}
 
-void ElementalContactView::prune(double /*clock*/) {}
+double finite_or(const Dict &d, std::string_view key, double def) {
+    const double v = json::num(d, key, def);
+    return std::isfinite(v) ? std::clamp(v, 0.0, 10.0) : def;
+}
 
-void ElementalContactView::hit(AtlasBattleView & /*view*/, const Dict & /*payload*/) {}
+} // namespace
+
+void ElementalContactView::clear() {
+    bindings_.clear();
+    seen_.clear();
+    witness_.clear();
+}
+
+void ElementalContactView::load(AtlasBattleView &view) {
+    if (loaded_)
+        return;
+    ResourceCache *files = view.effect_files();
+    if (!files)
+        return;
+    loaded_ = true;
+    if (files->exists(DETONATION_SHEET))
+        detonation_ = files->texture(DETONATION_SHEET);
+    if (files->exists(RELAY_SHEET))
+        relay_ = files->texture(RELAY_SHEET);
+    ready = detonation_ || relay_;
+}
+
+bool ElementalContactView::accept(AtlasBattleView &view, const Dict &payload) {
+    const std::string id = json::text(payload, "id");
+    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
+    const List &targets = json::list(payload, "targets");
+    if (!own_skill(id) || uid.empty() || targets.empty())
+        return false;
+    std::string key = cast_key(view, uid);
+    if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) {
+        ++duplicates;
+        return false;
+    }
+    seen_.push_back(std::move(key));
+    if (seen_.size() > KEYS_KEPT)
+        seen_.pop_front();
+    const double now = view._rime_clock();
+    const double contact = finite_or(payload, "contact_seconds", 0.1);
+    const double hop = finite_or(payload, "hop_seconds", 0.0);
+    Vec2 previous =
+        view._map_position(snapshot_point(payload.if_contains("position")).value_or(Point{90.0, 160.0}));
+    int i = 0;
+    for (const Value &v : targets) {
+        if (!v.is_object())
+            continue;
+        const Dict &target = v.get_object();
+        Binding b;
+        b.id = id;
+        b.cast_uid = uid;
+        b.target_uid = DamageReadout::key_text(target, "uid");
+        b.snapshot = enemy_from(target);
+        b.target =
+            view._map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
+        b.previous = previous;
+        b.camera = view.visual_camera_offset();
+        b.lane_offset = view.lane_offset();
+        b.born = now;
+        b.delay = contact + double(i) * hop;
+        b.expiry = now + b.delay + TAIL;
+        previous = b.target;
+        bindings_.push_back(std::move(b));
+        ++i;
+    }
+    while (bindings_.size() > BINDINGS_MAX)
+        bindings_.pop_front();
+    return true;
+}
+
+void ElementalContactView::hit(AtlasBattleView &view, const Dict &payload) {
+    if (json::flag(payload, "is_hero") || !own_skill(json::text(payload, "skill_id")))
+        return;
+    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
+    const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
+    auto it = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding &b) {
+        return !b.contact && b.cast_uid == uid && b.target_uid == target_uid;
+    });
+    if (it == bindings_.end())
+        return;
+    const double now = view._rime_clock();
+    it->contact = true;
+    it->contact_pending = true;
+    it->contact_time = now;
+    if (std::optional<Point> at = snapshot_point(payload.if_contains("position")))
+        it->target = view._map_position(*at);
+    it->camera = view.visual_camera_offset();
+    it->lane_offset = view.lane_offset();
+    it->expiry = now + CONTACT_LIFE;
+}
+
+void ElementalContactView::prune(double now) {
+    std::erase_if(bindings_, [now](const Binding &b) { return b.expiry <= now; });
+}
+
+int ElementalContactView::frame_at(const Binding &b, double now) {
+    const double age = std::max(0.0, now - b.born);
+    const double precontact = age - std::max(0.0, b.delay - SHOW_BEFORE);
+    if (precontact < 0.0)
+        return -1;
+    if (b.contact) {
+        if (b.contact_pending)
+            return 2;
+        return int(std::min(7.0, 2.0 + std::floor(std::max(0.0, now - b.contact_time) / FRAME_SECONDS)));
+    }
+    if (age >= b.delay + MISS_GRACE)
+        return -1;
+    return int(std::min(1.0, std::floor(precontact / FRAME_SECONDS)));
+}
+
+std::array<Vec2, 5> ElementalContactView::relay_line(Vec2 start, Vec2 centre) {
+    const Vec2 axis = centre - start;
+    const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y);
+    Vec2 n;
+    if (length > 0.0f)
+        n = Vec2(axis.y, -axis.x) * (std::min(4.0f, length * 0.08f) / length);
+    return {start, start + axis * 0.25f + n, start + axis * 0.5f - n, start + axis * 0.75f + n, centre};
+}
+
+void ElementalContactView::draw(AtlasBattleView &view) {
+    load(view);
+    witness_.clear();
+    Canvas *canvas = view.effect_canvas();
+    const double now = view._rime_clock();
+    const bool low = view.snapshot().low_effects;
+    const double side = CELL * view._arena_body_scale();
+    for (Binding &b : bindings_) {
+        const int frame = frame_at(b, now);
+        if (frame < 0)
+            continue;
+        Vec2 foot = b.target + view._camera_shift(b.camera, b.lane_offset);
+        const Enemy *enemy = &b.snapshot;
+        for (const SnapshotEnemy &e : view.snapshot().enemies)
+            if (e.record && !b.target_uid.empty() && e.enemy.uid == b.target_uid && e.enemy.hp > 0.0) {
+                foot = view._render_position("enemy:" + b.target_uid, foot);
+                enemy = &e.enemy;
+                break;
+            }
+        const Vec2 centre =
+            foot - Vec2(0.0f, float(view._body_height(view._enemy_art(*enemy), *enemy) / 2.0));
+        Witness w{b.id, b.cast_uid, b.target_uid, frame, {}, centre, side, b.contact, {}};
+        if (b.id == RELAY && b.contact && now - b.contact_time < LINE_SECONDS) {
+            const Vec2 start =
+                b.previous + view._camera_shift(b.camera, b.lane_offset) - Vec2(0.0f, float(0.4 * side));
+            const std::array<Vec2, 5> line = relay_line(start, centre);
+            if (canvas)
+                canvas->draw_polyline(line, LINE_COLOUR.with_alpha(low ? 0.65f : 0.9f), 1.0f);
+            w.line.assign(line.begin(), line.end());
+        }
+        w.source =
+            Rect2(float(CELL * (frame % COLUMNS)), float(CELL * (frame / COLUMNS)), float(CELL), float(CELL));
+        const TextureRef &sheet = b.id == RELAY ? relay_ : detonation_;
+        if (canvas && sheet) {
+            canvas->draw_texture_region(
+                sheet,
+                Rect2(centre - Vec2(float(side / 2.0), float(side / 2.0)), Vec2(float(side), float(side))),
+                w.source, WHITE.with_alpha(low ? 0.72f : 0.95f));
+            view.count_raster_fx_draw();
+        }
+        witness_.push_back(std::move(w));
+        b.contact_pending = false;
+    }
+}

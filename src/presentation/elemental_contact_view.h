@@ -1,19 +1,93 @@
 #pragma once
-// The contact effects of the two elemental chain skills: each target is bound with its own
-// contact delay. Until its art is packaged it takes no cast.
-// The atlas battle view makes one and calls it from its cues, frame and draw pass.
+// The contact sheets of the two elemental skills: a detonation inside every target at once, and a
+// relay that hops from target to target with a jagged line from where it came. Each target's sheet
+// shows shortly before its planned contact, plays on when the fight's hit on it arrives, and
+// vanishes when the hit never comes. Time runs on the view's effect clock.
+// The atlas battle view owns one and calls it from its cues, its frame and its target-effects pass.
 
 #include "base/json.h"
+#include "combat/enemy.h"
+#include "engine/geometry.h"
+#include "engine/texture.h"
+
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
 
 class AtlasBattleView;
 
 class ElementalContactView {
 public:
+    static constexpr const char *DETONATION = "skill_07";
+    static constexpr const char *RELAY = "skill_08";
+    static constexpr const char *DETONATION_SHEET =
+        "assets/presentation/skill_fx/inner_detonation_v01_sheet.png";
+    static constexpr const char *RELAY_SHEET =
+        "assets/presentation/skill_fx/bellfracture_relay_v01_sheet.png";
+    static constexpr size_t KEYS_KEPT = 64;
+    static constexpr size_t BINDINGS_MAX = 24;
+    static constexpr double TAIL = 0.32;
+    static constexpr double CONTACT_LIFE = 0.3;
+    static constexpr double SHOW_BEFORE = 0.1;
+    static constexpr double MISS_GRACE = 0.02;
+    static constexpr double FRAME_SECONDS = 0.05;
+    static constexpr double LINE_SECONDS = 0.08;
+    static constexpr int CELL = 64;
+    static constexpr int COLUMNS = 3;
+    static constexpr Color LINE_COLOUR{0.94f, 0.76f, 0.42f, 1.0f};
+
+    struct Binding {
+        std::string id;
+        std::string cast_uid;
+        std::string target_uid;
+        Enemy snapshot;
+        Vec2 target;
+        Vec2 previous;
+        Vec2 camera;
+        float lane_offset = 0.0f;
+        double born = 0.0;
+        double delay = 0.0;
+        double expiry = 0.0;
+        bool contact = false;
+        bool contact_pending = false;
+        double contact_time = 0.0;
+    };
+    struct Witness {
+        std::string id;
+        std::string cast_uid;
+        std::string target_uid;
+        int frame = 0;
+        Rect2 source;
+        Vec2 centre;
+        double size = 0.0;
+        bool contact = false;
+        // The relay line's points, when one was drawn.
+        std::vector<Vec2> line;
+    };
+
     bool ready = false;
 
     void clear();
     bool accept(AtlasBattleView &view, const Dict &payload);
-    void draw(AtlasBattleView &view);
-    void prune(double clock);
     void hit(AtlasBattleView &view, const Dict &payload);
+    void prune(double now);
+    void draw(AtlasBattleView &view);
+    // The frame a binding shows at `now`; -1 while it is hidden.
+    static int frame_at(const Binding &binding, double now);
+    // The relay's jagged line from `start` to `centre`.
+    static std::array<Vec2, 5> relay_line(Vec2 start, Vec2 centre);
+
+    const std::deque<Binding> &bindings() const { return bindings_; }
+    const std::vector<Witness> &witness() const { return witness_; }
+    int duplicates = 0;
+
+private:
+    void load(AtlasBattleView &view);
+    bool loaded_ = false;
+    TextureRef detonation_;
+    TextureRef relay_;
+    std::deque<Binding> bindings_;
+    std::deque<std::string> seen_;
+    std::vector<Witness> witness_;
 };

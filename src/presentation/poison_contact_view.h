@@ -1,19 +1,81 @@
 #pragma once
-// The poison skill's contact effect: a cast binds its target, the hit marks the contact.
-// Until its art is packaged it takes no cast.
-// The atlas battle view makes one and calls it from its cues, frame and draw pass.
+// The poison skill's contact sheet: each cast binds its one target, shows a short approach, waits
+// for the fight's hit on that target and then plays the contact frames on the target's body
+// wherever it has moved; an approach that never gets its hit fizzles out. Time runs on the view's
+// effect clock, so the sheet pauses with the fight.
+// The atlas battle view owns one and calls it from its cues, its frame and its target-effects pass.
 
 #include "base/json.h"
+#include "combat/enemy.h"
+#include "engine/geometry.h"
+#include "engine/texture.h"
+
+#include <deque>
+#include <string>
+#include <vector>
 
 class AtlasBattleView;
 
 class PoisonContactView {
 public:
+    static constexpr const char *SHEET = "assets/presentation/skill_fx/graveglass_thorn_v01_sheet.png";
+    static constexpr const char *SKILL = "skill_09";
+    static constexpr size_t KEYS_KEPT = 64;
+    static constexpr double LIFE = 0.4;
+    static constexpr double CONTACT_LIFE = 0.3;
+    static constexpr double FRAME_SECONDS = 0.05;
+    static constexpr double FIZZLE_AT = 0.35;
+    static constexpr int CELL = 64;
+    static constexpr int COLUMNS = 3;
+
+    struct Binding {
+        std::string cast_uid;
+        std::string target_uid;
+        Enemy snapshot;
+        Vec2 target;
+        Vec2 camera;
+        float lane_offset = 0.0f;
+        double born = 0.0;
+        double expiry = 0.0;
+        bool contact = false;
+        bool contact_pending = false;
+        double contact_time = 0.0;
+    };
+    // One drawn binding, for outside inspection.
+    struct Witness {
+        std::string cast_uid;
+        std::string target_uid;
+        int frame = 0;
+        Rect2 source;
+        Vec2 centre;
+        Vec2 foot;
+        double size = 0.0;
+        bool contact = false;
+        bool pending = false;
+        double age = 0.0;
+    };
+
+    // The sheet, from the view's packaged root on first need; a missing one draws nothing.
     bool ready = false;
 
     void clear();
     bool accept(AtlasBattleView &view, const Dict &payload);
-    void draw(AtlasBattleView &view);
-    void prune(double clock);
     void hit(AtlasBattleView &view, const Dict &payload);
+    void prune(double now);
+    void draw(AtlasBattleView &view);
+    Vec2 body_point(AtlasBattleView &view, const Enemy &enemy, Vec2 foot) const;
+    // The frame a binding shows at `now` (before the draw clears its pending contact).
+    static int frame_at(const Binding &binding, double now);
+
+    const std::deque<Binding> &bindings() const { return bindings_; }
+    const std::vector<Witness> &witness() const { return witness_; }
+    int duplicate_count = 0;
+
+private:
+    void load(AtlasBattleView &view);
+    bool loaded_ = false;
+    TextureRef sheet_;
+    std::deque<Binding> bindings_;
+    std::deque<std::string> seen_;
+    std::vector<Witness> witness_;
 };

@@ -20,7 +20,9 @@
 #include "engine/style_box.h"
 #include "engine/widgets.h"
 #include "progression/auto_boss.h"
+#include "ui/world_hold.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -61,7 +63,7 @@ struct HostServices {
     Device *device = nullptr;
 };
 
-class MainScreen : public Control {
+class MainScreen : public Control, public WorldHoldTable {
 public:
     // The simulation step the per-frame handler waits for, less the slack that keeps a 30 Hz tick
     // from missing a frame.
@@ -117,6 +119,8 @@ public:
     bool system_screen() const;
     const std::string &overlay_title() const { return _overlay_title; }
     BattleView *battle_view() const { return _battle; }
+    // The sound node, for screens that route a fight of their own (none before start-up).
+    ProtoAudio *audio_mixer() const { return audio; }
     // The battle page's arena and the strip over the other routes' pages.
     Control *battle_space() const { return _battle_space; }
     Control *context_arena() const { return _context_arena; }
@@ -182,6 +186,14 @@ public:
 
     // Feedback.
     void _toast_message(const std::string &message);
+    // A screen that holds the world counts the toast down in place of the stopped loop.
+    void count_toast_down(double dt) {
+        if (_toast_time <= 0.0)
+            return;
+        _toast_time = std::max(0.0, _toast_time - dt);
+        if (_toast_time <= 0.0 && _toast)
+            _toast->set_visible(false);
+    }
     // Runs a player action: a failure is toasted with the "error" cue, a success plays the cue. An
     // action without a result (empty function) counts as a success.
     void _perform(const std::function<Dict()> &action, std::string_view success_cue = "",
@@ -280,6 +292,9 @@ public:
     virtual void _combat_event(const std::string &kind, const Dict &payload);
     void _flush_deferred_results();
     void enforce_overlay_order();
+    // While the world is held the keeper runs the overlay order in place of the stopped loop.
+    bool offers_overlay_order() const override { return true; }
+    void keep_overlay_order() override { enforce_overlay_order(); }
     // Overlay layers: direct children drawn from this z index up stay last, in z order.
     static constexpr int OVERLAY_Z = 90;
     // Result screens wait for the last blow to be seen: this long after a win or a loss, then until

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "debug/change_body_scene.h"
 #include "debug/page_cache_scene.h"
+#include "debug/special_battle_scene.h"
 #include "engine/app.h"
 #include "engine/audio.h"
 #include "engine/device.h"
@@ -130,6 +131,12 @@ void Shell::register_scene() {
     app_.tree().register_scene(change_body_scene::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();
         change_body_scene::dress(*screen);
+        return screen;
+    });
+    // The game with a sandboxed trial fighting in the special battle frame over it.
+    app_.tree().register_scene(special_battle_scene::SCENE, [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        special_battle_scene::dress(*screen);
         return screen;
     });
 }

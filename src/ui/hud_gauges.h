@@ -88,6 +88,10 @@ public:
     int health_layer = -1;
     std::string layer_caption;
     std::string boss_element;
+    // How far a telegraphed boss attack has wound up (0..1) and how to answer it; a frame over a
+    // side mode's fight sets them, empty without a telegraph.
+    double tell_ratio = 0.0;
+    std::string counter_hint;
 
     Rect2 bar_rect(int i) const;
     Vec2 seal_center(int i) const;

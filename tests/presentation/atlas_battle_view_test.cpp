@@ -351,7 +351,8 @@ TEST(AtlasCues, SkillRoutes) {
         {"an arena rival's cast never falls through",
          cast("skill_01", Dict{{"arena_by", "d"}, {"catalogue", true}}), 0, "idle"},
         {"a refused poison cast plays nothing", cast("skill_09", Dict{{"element", "poison"}}), 0, "idle"},
-        {"a refused elemental cast plays nothing", cast("skill_07"), 0, "idle"},
+        {"an elemental cast binds its targets and plays the cast pose", cast("skill_07"), 0, "cast"},
+        {"a refused elemental cast plays nothing", cast("skill_08", Dict{{"targets", List{}}}), 0, "idle"},
         {"the sealstrike without its art takes the base cue", cast("skill_19"), 1, "attack"},
         {"any other skill takes the base cue", cast("skill_04"), 1, "attack"},
     };

@@ -89,12 +89,15 @@ struct PackOver {
             fs::create_symlink(entry.path(), path / "data/presentation" / entry.path().filename());
     }
     ~PackOver() { fs::remove_all(path); }
+    // A file of the test's own replaces the link to the build's file, never writes through it.
     void picture(const std::string &rel, Color c = Color(1, 0, 0, 1)) const {
         fs::create_directories((path / rel).parent_path());
+        fs::remove(path / rel);
         Image(8, 8, c).save_png((path / rel).string());
     }
     void text(const std::string &rel, const std::string &body) const {
         fs::create_directories((path / rel).parent_path());
+        fs::remove(path / rel);
         std::ofstream(path / rel) << body;
     }
     void font(const std::string &rel) const {
