@@ -706,6 +706,7 @@ void LegendSkillView::prune(double now) {
             bindings_.erase(bindings_.begin() + std::ptrdiff_t(i));
         }
     }
-    if (aim_dropped)
+    // The overlay repaints while visuals live, also on frames the view itself does not redraw.
+    if (aim_dropped || !bindings_.empty())
         _request_redraw();
 }
