@@ -13,6 +13,7 @@
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
+#include "artgen_legend_fx.h"
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
 #include "artgen_skill_fx.h"
@@ -205,6 +206,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_boss_fx::run(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_two_hand::run(source.string(), argv[2]))
+        return failed;
+    if (const int failed = artgen_legend_fx::write(source.string(), argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -4,6 +4,7 @@
 #include "game/game_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace classic_skill_runtime {
 
@@ -29,6 +30,32 @@ Dict rank_preview(const GameState &game, std::string_view id) {
     d["damage_growth_percent_per_rank"] = GROWTH_PERCENT_PER_RANK;
     d["bonus_percent"] = (scale - 1.0) * 100.0;
     return d;
+}
+
+double blizzard_radius(const GameState &game) {
+    if (game.data)
+        if (const Value *entry = game.data->skills.if_contains("skill_23"); entry && entry->is_object()) {
+            const double r =
+                json::num(json::rec(entry->get_object(), "params"), "radius", BLIZZARD_RADIUS_FALLBACK);
+            if (std::isfinite(r) && r > 0.0)
+                return r;
+        }
+    return BLIZZARD_RADIUS_FALLBACK;
+}
+
+bool blizzard_target_is_eligible(const GameState &game, const Enemy &enemy, Point center) {
+    if (!(enemy.hp > 0.0))
+        return false;
+    const double r = blizzard_radius(game);
+    return std::hypot(enemy.position.x - center.x, enemy.position.y - center.y) <= r;
+}
+
+std::vector<const Enemy *> blizzard_targets(const GameState &game, Point center) {
+    std::vector<const Enemy *> out;
+    for (const Enemy &e : game.combat.enemies)
+        if (blizzard_target_is_eligible(game, e, center))
+            out.push_back(&e);
+    return out;
 }
 
 } // namespace classic_skill_runtime

@@ -17,6 +17,18 @@
 #include <string_view>
 #include <vector>
 
+// A classic area skill waiting on the field: its cast uid, the stage and wave it belongs to, the
+// hero's position at the cast and the target's. The battle view reads these to know what is pending.
+struct ClassicEffect {
+    std::string id;
+    std::string uid;
+    int64_t stage = 0;
+    int64_t wave = 0;
+    Point origin;
+    Point center;
+    bool operator==(const ClassicEffect &) const = default;
+};
+
 // Where the fight as a whole stands.
 enum class FightPhase { Idle, Fighting, Won, Failed, RewardPending };
 // Where the encounter in progress stands.
@@ -192,6 +204,7 @@ public:
     double shield = 0.0;
     double shield_time = 0.0;
     std::vector<Enemy> enemies;
+    std::vector<ClassicEffect> classic_effects;
     std::string target_uid;
     double attack_timer = 0.0;
     double spawn_timer = 0.0;

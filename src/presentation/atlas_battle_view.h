@@ -489,6 +489,8 @@ public:
     double epic_fit() const { return _epic_fit; }
     double epic_applied() const { return _epic_applied; }
     int raster_fx_draws() const { return _raster_fx_draws; }
+    // The legend visuals count their painted bindings and fragments here.
+    void count_raster_fx_draws(int n) { _raster_fx_draws += n; }
     const Dict &appearance_profiles() const { return _appearance_profiles; }
     const Dict &attachments() const { return _attachments; }
     const Dict &collection_weapon_art() const { return _collection_weapon_art; }

@@ -1,8 +1,11 @@
 #include "presentation/boot_loader.h"
 
 #include "base/log.h"
+#include "engine/platform.h"
+#include "engine/resources.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "presentation/legend_skill_view.h"
 #include "presentation/loading_backdrop.h"
 #include "presentation/loading_band.h"
 #include "presentation/thread_load.h"
@@ -58,6 +61,11 @@ void BootLoader::_start() {
     failure->set_visible(false);
     _failure = failure;
     set_process(true);
+    // The legend visuals' sheets load on the workers while the main scene comes up.
+    if (tree() && !tree()->platform().headless())
+        if (ResourceCache *files = tree()->service<ResourceCache>())
+            for (const std::string &path : LegendSkillView::prefetch_paths(*files))
+                thread_load::request(path);
     // Refused when the scene is in memory already, missing, or the loader will not take it.
     if (!thread_load::request(MAIN_SCENE))
         _load_now();

@@ -1,0 +1,188 @@
+// The legendary skill visuals with the shipped content file and artgen's art: `want` with the same
+// equipped set (every snapshot), one overlay pass with 24 bindings, one of them a blizzard at full
+// emission and nine HUD widgets to keep clear of, recorded and drawn on the software renderer at
+// 1080 by 1920 (with the blizzard's pieces per frame), and the whole battle page frame with that
+// overlay on the software renderer at 720 by 1280, fully redrawn.
+#include "base/clock.h"
+#include "base/files.h"
+#include "dummy_video.h"
+#include "engine/control.h"
+#include "engine/render_backend.h"
+#include "engine/resources.h"
+#include "engine/tree.h"
+#include "headless_game.h"
+#include "presentation/atlas_battle_view.h"
+#include "support/combat_content.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const std::vector<std::string> EQUIPPED = {"skill_23", "skill_01", "skill_11", "skill_25"};
+
+Dict at(Point p) {
+    return to_json(p);
+}
+
+// One blizzard field and 23 other bindings on six enemies, the field's storm emitting.
+int fill(AtlasBattleView &view, GameState &game, int serial) {
+    LegendSkillView &fx = view.legend_fx;
+    const std::string field = "skill_" + std::to_string(serial++);
+    game.combat.classic_effects.clear();
+    game.combat.classic_effects.push_back(ClassicEffect{"skill_23", field, game.combat.stage,
+                                                        game.combat.wave, Point{90, 160}, Point{190, 160}});
+    fx.cast(view, Dict{{"id", "skill_23"},
+                       {"skill_action_uid", field},
+                       {"position", at({90, 160})},
+                       {"target_position", at({190, 160})}});
+    for (int i = 0; i < 64 && fx.bindings().size() < LegendSkillView::BINDINGS_MAX; ++i) {
+        const std::string target = "e" + std::to_string(i % 6);
+        fx.hit(view, Dict{{"skill_id", i % 2 ? "skill_01" : "skill_23"},
+                          {"skill_action_uid", "skill_" + std::to_string(serial++) + ":snow:1"},
+                          {"target_uid", target},
+                          {"position", at({150.0 + 14.0 * (i % 6), 160})},
+                          {"amount", 5.0}});
+    }
+    return serial;
+}
+
+struct Scene {
+    PackFileSystem files{DRAVIK_PACK_DIR};
+    ManualClock clock;
+    ResourceCache cache{files, clock};
+    FixedPlatform platform;
+    Tree tree;
+    test_support::CombatGame cg;
+    AtlasBattleView *view = nullptr;
+    int serial = 0;
+    explicit Scene(Vec2i pixels) {
+        platform.pixels = pixels;
+        platform.view = view_size_for(pixels);
+        tree.set_platform(&platform);
+        tree.set_service<ResourceCache>(&cache);
+        view = tree.root().make_child<AtlasBattleView>();
+        view->set_size(platform.view);
+        // The nine widgets the storm keeps clear of, spread over the arena's top.
+        for (int i = 0; i < 9; ++i) {
+            auto *c = tree.root().make_child<Control>(LegendSkillView::HUD_PARTS[i]);
+            c->set_position(Vec2(float(20 + (i % 3) * 120), float(40 + (i / 3) * 60)));
+            c->set_size(Vec2(90, 36));
+        }
+        GameState &g = cg.g();
+        g.combat.stage = 3;
+        g.combat.wave = 1;
+        g.combat.elapsed = 2.0;
+        g.combat.start_fight();
+        g.combat.hero_hp = 100.0;
+        BattleSnapshot s;
+        s.fill_viewport = true;
+        s.stage = 3;
+        s.hero.hp = s.hero.max_hp = 100.0;
+        s.hero.position = Point{90.0, 160.0};
+        g.combat.enemies.clear();
+        for (int i = 0; i < 6; ++i) {
+            SnapshotEnemy e;
+            e.enemy.uid = "e" + std::to_string(i);
+            e.enemy.id = "enemy_01";
+            e.enemy.hp = e.enemy.max_hp = 10.0;
+            e.enemy.position = {150.0 + 14.0 * i, 160.0};
+            s.enemies.push_back(e);
+            g.combat.enemies.push_back(e.enemy);
+        }
+        view->set_snapshot(s);
+        view->set_world(&g, nullptr);
+        view->_frame(0.0);
+        view->legend_fx.want(EQUIPPED);
+        serial = fill(*view, g, serial);
+        // The field a second and a half into its storm, the contacts fresh.
+        g.combat.elapsed = 3.5;
+        for (auto &b : view->legend_fx.bindings_mut())
+            if (!b.blizzard_field())
+                b.born = 3.45;
+        view->legend_fx.draw(*view);
+    }
+    ~Scene() { tree.set_service<ResourceCache>(nullptr); }
+    bool full() const {
+        return view->legend_fx.ready && view->legend_fx.bindings().size() == LegendSkillView::BINDINGS_MAX;
+    }
+    void record() {
+        Control *overlay = view->legend_fx.overlay();
+        overlay->queue_redraw();
+        overlay->update_draw_list();
+    }
+};
+
+void BM_LegendWantSameSet(benchmark::State &state) {
+    Scene s({720, 1280});
+    if (!s.full())
+        return state.SkipWithError("the legend visuals are off in the packaged root");
+    for (auto _ : state)
+        s.view->legend_fx.want(EQUIPPED);
+}
+BENCHMARK(BM_LegendWantSameSet)->Unit(benchmark::kMicrosecond);
+
+void BM_LegendOverlayRecorded(benchmark::State &state) {
+    Scene s({1080, 1920});
+    if (!s.full())
+        return state.SkipWithError("the legend visuals are off in the packaged root");
+    for (auto _ : state)
+        s.record();
+    state.counters["commands"] = double(s.view->legend_fx.overlay()->draw_list().commands.size());
+    state.counters["blizzard_pieces"] = double(s.view->legend_fx.last_blizzard_pieces());
+}
+BENCHMARK(BM_LegendOverlayRecorded)->Unit(benchmark::kMicrosecond);
+
+void BM_LegendOverlaySoftware1080x1920(benchmark::State &state) {
+    dummy_video();
+    auto backend = SdlRenderBackend::software(1080, 1920);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    Scene s({1080, 1920});
+    if (!s.full())
+        return state.SkipWithError("the legend visuals are off in the packaged root");
+    Control *overlay = s.view->legend_fx.overlay();
+    for (auto _ : state) {
+        s.record();
+        backend->begin_frame(BLACK);
+        ReplayState replay_state;
+        replay_state.transform = overlay->global_transform();
+        replay(overlay->draw_list(), replay_state, *backend);
+        backend->end_frame();
+    }
+    state.counters["blizzard_pieces"] = double(s.view->legend_fx.last_blizzard_pieces());
+}
+BENCHMARK(BM_LegendOverlaySoftware1080x1920)->Unit(benchmark::kMillisecond);
+
+// The game's own frame with the overlay full, fully redrawn.
+void BM_BattlePageFrameWithLegendOverlay720x1280(benchmark::State &state) {
+    static const std::string dir = headless_game::new_game_save("legend_fx_frame");
+    static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
+    HeadlessGame &r = *run;
+    auto *view = dynamic_cast<AtlasBattleView *>(r.shell.screen()->battle_view());
+    if (!view)
+        return state.SkipWithError("no atlas battle view");
+    GameState &game = *r.shell.screen()->game;
+    r.app.painter().set_full_redraws(true);
+    int serial = 100000;
+    view->legend_fx.want(EQUIPPED);
+    serial = fill(*view, game, serial);
+    int64_t n = 0;
+    for (auto _ : state) {
+        r.app.frame(FIXED_STEP);
+        if (++n % 8 == 0) {
+            state.PauseTiming();
+            headless_game::keep_boss(r);
+            view->legend_fx.clear();
+            serial = fill(*view, game, serial);
+            state.ResumeTiming();
+        }
+    }
+    r.app.painter().set_full_redraws(false);
+    state.counters["bindings"] = double(view->legend_fx.bindings().size());
+    state.SetLabel(view->legend_fx.ready ? "visuals on" : "visuals off");
+}
+BENCHMARK(BM_BattlePageFrameWithLegendOverlay720x1280)->Unit(benchmark::kMillisecond);
+
+} // namespace
