@@ -120,12 +120,15 @@ TEST(AmbientShots, AFirstRegionFieldStageShowsPatchesLanternAndItsProp) {
         ++listed;
         const double s = json::num(item, "uniform_source_scale");
         const float prop_tab = float(artgen_ambient::tab_side(128, 128));
-        const Vec2 at = pair_of(item, "source_anchor") - pair_of(item, "raw_pivot") * float(s) +
-                        Vec2(prop_tab, prop_tab) * float(s / 2);
+        const Vec2 corner = pair_of(item, "source_anchor") - pair_of(item, "raw_pivot") * float(s);
         const int frames = int(pair_of(item, "atlas_size").x / 128);
-        EXPECT_GT(probe_tiles(shot, *view, layer, at, [&](Color c) { return tab_of_some_frame(c, frames); }),
-                  0)
-            << json::text(item, "id");
+        // A few points across the tab: a damage number or a passing enemy may cover one of them.
+        int seen = 0;
+        for (const Vec2 share : {Vec2(0.5f, 0.5f), Vec2(0.25f, 0.25f), Vec2(0.75f, 0.25f), Vec2(0.25f, 0.75f),
+                                 Vec2(0.75f, 0.75f)})
+            seen += probe_tiles(shot, *view, layer, corner + share * (prop_tab * float(s)),
+                                [&](Color c) { return tab_of_some_frame(c, frames); });
+        EXPECT_GT(seen, 0) << json::text(item, "id");
     }
     EXPECT_GT(listed, 0) << "the first stage lists a prop";
 }
