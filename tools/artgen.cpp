@@ -15,6 +15,7 @@
 #include "artgen_hud_icons.h"
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
+#include "artgen_two_hand.h"
 #include "base/files.h"
 #include "base/json.h"
 #include "engine/image.h"
@@ -199,6 +200,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_combo::run(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_boss_fx::run(source.string(), argv[2]))
+        return failed;
+    if (const int failed = artgen_two_hand::run(source.string(), argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -217,6 +217,22 @@ void ResourceCache::trim() {
     }
 }
 
+size_t ResourceCache::release_prefix(std::string_view prefix) {
+    if (prefix.empty())
+        return 0;
+    size_t dropped = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (std::string_view(it->first).substr(0, prefix.size()) != prefix) {
+            ++it;
+            continue;
+        }
+        bytes_ -= it->second.bytes;
+        it = entries_.erase(it);
+        ++dropped;
+    }
+    return dropped;
+}
+
 void ResourceCache::release_unpinned() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (pinned(it->second)) {

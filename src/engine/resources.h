@@ -84,6 +84,10 @@ public:
     void trim();
     // Drops every unpinned entry (a stage change, memory pressure).
     void release_unpinned();
+    // Forgets every cached entry whose path begins with `prefix` (an art set no longer shown);
+    // holders keep theirs. Loads still running are not in the cache and are untouched. Answers how
+    // many entries went; an empty prefix drops nothing.
+    size_t release_prefix(std::string_view prefix);
 
     FileSystem &files() { return pack_; }
     const Clock &clock() const { return clock_; }

@@ -2,9 +2,9 @@
 // The mudjaw layer of the battle view chain. It adds nothing yet and calls down for every operation
 // it takes part in.
 
-#include "presentation/front_mimic_view.h"
+#include "presentation/two_hand_view.h"
 
-class MudjawView : public FrontMimicView {
+class MudjawView : public TwoHandView {
 public:
     void _start_up() override;
     void set_snapshot(BattleSnapshot snapshot) override;

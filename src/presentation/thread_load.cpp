@@ -75,6 +75,19 @@ bool drop_if_done(std::string_view path) {
     return true;
 }
 
+size_t drop_done_under(std::string_view prefix) {
+    if (prefix.empty())
+        return 0;
+    std::vector<std::string> under;
+    for (auto it = open_.lower_bound(prefix);
+         it != open_.end() && std::string_view(*it).substr(0, prefix.size()) == prefix; ++it)
+        under.push_back(*it);
+    size_t kept = 0;
+    for (const std::string &path : under)
+        kept += drop_if_done(path) ? 0 : 1;
+    return kept;
+}
+
 void settle_all() {
     const std::vector<std::string> paths(open_.begin(), open_.end());
     for (const std::string &path : paths)

@@ -38,6 +38,9 @@ Resource take(std::string_view path);
 // True when no request is left open: a finished one is taken and its resource dropped. Never
 // waits: a load in progress answers false and stays open.
 bool drop_if_done(std::string_view path);
+// `drop_if_done` for every open request whose path begins with `prefix`; loads in progress stay
+// open. Answers how many stay open.
+size_t drop_done_under(std::string_view prefix);
 // Takes every open request (waiting for each) and drops the resources.
 void settle_all();
 // Collects every open load, then asks the tree to quit.

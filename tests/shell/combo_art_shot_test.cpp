@@ -15,6 +15,30 @@ using namespace game_run;
 
 namespace {
 
+// `from` mirrored into `to` by links, leaving out `skip` (a path below `from`).
+void link_all_but(const fs::path &from, const fs::path &to, const fs::path &skip) {
+    fs::create_directories(to);
+    for (const auto &entry : fs::directory_iterator(from)) {
+        if (entry.path() == skip)
+            continue;
+        const std::string s = skip.string(), e = entry.path().string();
+        if (s.rfind(e + "/", 0) == 0)
+            link_all_but(entry.path(), to / entry.path().filename(), skip);
+        else
+            fs::create_symlink(entry.path(), to / entry.path().filename());
+    }
+}
+
+// The shipped root without the paper-doll body manifests: the layer above would draw the sword
+// hero as a paper doll, so the native frames show only without them.
+struct RootWithoutPaperdoll {
+    Scratch root;
+    RootWithoutPaperdoll() {
+        const fs::path pack(DRAVIK_PACK_DIR);
+        link_all_but(pack, root.path, pack / "data" / "combat" / "paperdoll");
+    }
+};
+
 Vec2 screen_of(const AtlasBattleView &view, Vec2 world) {
     return view.global_transform().apply(view.origin() + world * float(view.scale()));
 }
@@ -22,8 +46,9 @@ Vec2 screen_of(const AtlasBattleView &view, Vec2 world) {
 } // namespace
 
 TEST(ComboArtShots, AMaleSwordHeroInNativeFramesAndAFrontFacingChest) {
+    RootWithoutPaperdoll pack;
     Scratch data;
-    GameRun run(data.str());
+    GameRun run(data.str(), pack.root.str());
     create(run);
     GameState &game = run.game();
     // The same bearer as a man, as the creation window would have made it.
