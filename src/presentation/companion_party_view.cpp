@@ -318,12 +318,13 @@ std::string CompanionPartyView::worn_actor(const Dict &state, std::string_view i
     return "";
 }
 
-std::string CompanionPartyView::cached_worn_actor(const Dict &state, std::string_view id, double clock_seconds) {
+std::string CompanionPartyView::cached_worn_actor(uint64_t game, const Dict &state, std::string_view id,
+                                                  double clock_seconds) {
     const int64_t revision = companion_options::revision(state);
-    if (&state != worn_state_ || revision != worn_revision_ ||
+    if (worn_game_ != game || revision != worn_revision_ ||
         (clock_seconds - worn_emptied_) * 1000.0 >= double(WORN_REFRESH_MS) || clock_seconds < worn_emptied_) {
         worn_.clear();
-        worn_state_ = &state;
+        worn_game_ = game;
         worn_revision_ = revision;
         worn_emptied_ = clock_seconds;
     }
@@ -408,7 +409,7 @@ void CompanionPartyView::step(AtlasBattleView &view, double delta) {
         s.record = s.projection.step(combat.hero_position, combat.elapsed, combat.stage, delta, joined, frozen,
                                      own_duel, false, settings);
         s.hero_world = combat.hero_position;
-        s.actor = cached_worn_actor(game->state, m.id, view.time());
+        s.actor = cached_worn_actor(game->identity(), game->state, m.id, view.time());
     }
 }
 

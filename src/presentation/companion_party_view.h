@@ -144,9 +144,9 @@ public:
     // Where the swing sound goes; unset, to the host's sound node.
     std::function<void(std::string_view)> sound;
 
-    // The worn actor through the battle's cache (emptied for another state object, another options
-    // revision, or after `WORN_REFRESH_MS` of the view clock).
-    std::string cached_worn_actor(const Dict &state, std::string_view id, double clock_seconds);
+    // The worn actor through the battle's cache (emptied for another game, another options revision,
+    // or after `WORN_REFRESH_MS` of the view clock); `game` is the game's identity.
+    std::string cached_worn_actor(uint64_t game, const Dict &state, std::string_view id, double clock_seconds);
     int worn_computations() const { return worn_computations_; }
 
     // What tests read.
@@ -202,7 +202,7 @@ private:
     bool fx_off_ = false;
     std::vector<Figure> figures_;
     // The worn-actor cache.
-    const Dict *worn_state_ = nullptr;
+    std::optional<uint64_t> worn_game_;
     int64_t worn_revision_ = -1;
     double worn_emptied_ = -std::numeric_limits<double>::infinity();
     std::map<std::string, std::string, std::less<>> worn_;
