@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "presentation/actor_manifest.h"
 #include "presentation/atlas_battle_view.h"
+#include "presentation/thread_load.h"
 #include "progression/companions_v2.h"
 #include "progression/witness_support.h"
 #include "shell/main_screen.h"
@@ -251,6 +252,23 @@ std::optional<CompanionPartyView::Action> CompanionPartyView::battle_action(doub
     return a;
 }
 
+std::vector<std::string> CompanionPartyView::boot_sheets(FileSystem &pack) {
+    std::vector<std::string> out;
+    const std::optional<std::string> text = pack.read_text(PATH);
+    const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
+    if (!doc.ok() || !doc.value.is_object() || !json::flag(doc.value.get_object(), "enabled"))
+        return out;
+    const Dict &actors = actor_manifest::actors(pack);
+    for (const Value &m : json::list(doc.value.get_object(), "members"))
+        for (const Value &a : m.is_object() ? json::list(m.get_object(), "actors") : List{}) {
+            const Value *entry = a.is_string() ? actors.if_contains(a.get_string()) : nullptr;
+            const std::string file = entry && entry->is_object() ? json::text(entry->get_object(), "file") : "";
+            if (!file.empty() && path_ok(file) && std::find(out.begin(), out.end(), file) == out.end())
+                out.push_back(file);
+        }
+    return out;
+}
+
 void CompanionPartyView::load(ResourceCache *files) {
     if (loaded_)
         return;
@@ -341,8 +359,15 @@ TextureRef CompanionPartyView::texture(const std::string &actor) {
     if (row == available_.end() || !files_)
         return nullptr;
     auto it = textures_.find(actor);
-    if (it == textures_.end())
-        it = textures_.emplace(actor, files_->texture(row->second.file)).first;
+    if (it == textures_.end()) {
+        // A sheet the boot prefetch asked for is handed over; any other loads now.
+        TextureRef sheet;
+        if (thread_load::installed() && thread_load::is_open(row->second.file))
+            sheet = thread_load::take(row->second.file).texture;
+        if (!sheet)
+            sheet = files_->texture(row->second.file);
+        it = textures_.emplace(actor, sheet).first;
+    }
     return it->second;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 class AtlasBattleView;
+class FileSystem;
 class ResourceCache;
 
 class CompanionPartyView {
@@ -124,6 +125,10 @@ public:
     // The member's action at a beat counter, or none.
     static std::optional<Action> battle_action(double beat, size_t place, std::string_view id, const ActorRow &row,
                                                bool running, bool enemies, bool travel);
+
+    // The sheet files of every member's `actors` in the actor manifest, for the boot prefetch; none
+    // when the document is missing or switched off.
+    static std::vector<std::string> boot_sheets(FileSystem &pack);
 
     // Reads the document, the manifest's actors and the shot images once; later calls keep the answer.
     void load(ResourceCache *files);
