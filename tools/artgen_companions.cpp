@@ -119,7 +119,8 @@ constexpr ClipPlan COMPANION_CLIPS[] = {
     {"idle", IDLE, 4, 6.0}, {"move", MOVE, 6, 10.0}, {"attack", ATTACK, 5, 10.0}, {"cast", CAST, 4, 8.0}};
 
 // One companion actor's sheet and its manifest entry.
-std::string draw_actor(const std::string &name, Color cloak, bool cast, const std::string &root, Dict &entry) {
+std::string draw_actor(const std::string &name, Color cloak, bool cast, const std::string &root,
+                       Dict &entry) {
     const int rows = cast ? 4 : 3;
     Image sheet(CELL_W * 6, CELL_H * rows);
     Dict animations;
@@ -176,7 +177,8 @@ std::string draw_party(const Dict &doc, const std::string &root, int &drawn) {
             if (!plain(names[i]) || !named.insert(names[i]).second)
                 continue;
             Dict entry;
-            const Color shade(cloak.r * float(1.0 - 0.15 * double(i)), cloak.g * float(1.0 - 0.15 * double(i)),
+            const Color shade(cloak.r * float(1.0 - 0.15 * double(i)),
+                              cloak.g * float(1.0 - 0.15 * double(i)),
                               cloak.b * float(1.0 - 0.15 * double(i)), 1.0f);
             if (std::string error = draw_actor(names[i], shade, id == "neral" && i == 0, root, entry);
                 !error.empty())

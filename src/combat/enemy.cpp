@@ -269,8 +269,9 @@ Enemy enemy_from(const Dict &d) {
     if (const Value *look = d.if_contains("arena_look"); look && look->is_object()) {
         const Dict &l = look->get_object();
         const Value *garb = l.if_contains("garb");
-        e.arena_look = Enemy::ArenaLook{json::text(l, "gender"),
-                                        garb ? json::number_of(*garb).value_or(0.0) : 0.0, json::text(l, "weapon")};
+        e.arena_look =
+            Enemy::ArenaLook{json::text(l, "gender"), garb ? json::number_of(*garb).value_or(0.0) : 0.0,
+                             json::text(l, "weapon")};
     }
     e.swing_combo = whole_if(d, "swing_combo");
     e.physical_reduction_bonus = num_if(d, "physical_reduction_bonus");

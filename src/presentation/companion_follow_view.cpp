@@ -32,8 +32,8 @@ bool host_suspended(const AtlasBattleView &view) {
 
 } // namespace
 
-std::optional<CompanionFollowView::Config> CompanionFollowView::read_config(const Dict &doc,
-                                                                            std::vector<std::string> &faults) {
+std::optional<CompanionFollowView::Config>
+CompanionFollowView::read_config(const Dict &doc, std::vector<std::string> &faults) {
     const size_t before = faults.size();
     const Value *enabled = doc.if_contains("enabled");
     if (!enabled || !enabled->is_bool() || !enabled->get_bool())
@@ -49,7 +49,8 @@ std::optional<CompanionFollowView::Config> CompanionFollowView::read_config(cons
     auto number = [&](const char *key, double &out, bool positive) {
         const std::optional<double> n = finite_number(doc, key);
         if (!n || (positive ? !(*n > 0.0) : *n < 0.0))
-            faults.push_back(std::string(key) + (positive ? " must be above 0" : " must be a number of at least 0"));
+            faults.push_back(std::string(key) +
+                             (positive ? " must be above 0" : " must be a number of at least 0"));
         else
             out = *n;
     };
@@ -127,8 +128,8 @@ void CompanionFollowView::step(AtlasBattleView &view, double delta) {
     const bool own_duel = combat.mode == FightMode::CompanionDuel || combat.mode == FightMode::Advance;
     const bool support = json::num(combat.minion, "hp") > 0.0 && json::num(combat.minion, "time") > 0.0;
     hero_world_ = combat.hero_position;
-    record_ = projection_.step(combat.hero_position, combat.elapsed, combat.stage, delta, joined, frozen, own_duel,
-                               support, config_->follow);
+    record_ = projection_.step(combat.hero_position, combat.elapsed, combat.stage, delta, joined, frozen,
+                               own_duel, support, config_->follow);
 }
 
 void CompanionFollowView::paint(AtlasBattleView &view) {

@@ -186,7 +186,8 @@ std::optional<CompanionPartyView::ActorRow> CompanionPartyView::read_actor(const
 
 std::string CompanionPartyView::shot_path(std::string_view pattern, std::string_view kind) {
     const size_t at = pattern.find("%s");
-    if (at == std::string_view::npos || pattern.find("%s", at + 2) != std::string_view::npos || !short_id(kind))
+    if (at == std::string_view::npos || pattern.find("%s", at + 2) != std::string_view::npos ||
+        !short_id(kind))
         return "";
     std::string path(pattern.substr(0, at));
     path += kind;
@@ -194,8 +195,10 @@ std::string CompanionPartyView::shot_path(std::string_view pattern, std::string_
     return path_ok(path) ? path : "";
 }
 
-int64_t CompanionPartyView::tier(const Dict &state, std::string_view id, const std::vector<int64_t> &thresholds) {
-    const int64_t total = std::max(companion_options::rank_total(state, id), companions_v2::passive_total(state, id));
+int64_t CompanionPartyView::tier(const Dict &state, std::string_view id,
+                                 const std::vector<int64_t> &thresholds) {
+    const int64_t total =
+        std::max(companion_options::rank_total(state, id), companions_v2::passive_total(state, id));
     int64_t t = 0;
     for (size_t i = 0; i < thresholds.size(); ++i)
         if (total >= thresholds[i])
@@ -213,8 +216,9 @@ double CompanionPartyView::foot_x(double hero_x, double offset, double rest_gap,
     return std::max(min_x, std::min(hero_x - rest_gap, hero_x + offset));
 }
 
-std::vector<double> CompanionPartyView::party_line(const std::vector<double> &feet, const std::vector<double> &rests,
-                                                   double hero_x, double spacing, double min_x) {
+std::vector<double> CompanionPartyView::party_line(const std::vector<double> &feet,
+                                                   const std::vector<double> &rests, double hero_x,
+                                                   double spacing, double min_x) {
     const size_t n = feet.size();
     std::vector<double> out(n);
     double ahead = std::numeric_limits<double>::infinity();
@@ -262,7 +266,8 @@ std::vector<std::string> CompanionPartyView::boot_sheets(FileSystem &pack) {
     for (const Value &m : json::list(doc.value.get_object(), "members"))
         for (const Value &a : m.is_object() ? json::list(m.get_object(), "actors") : List{}) {
             const Value *entry = a.is_string() ? actors.if_contains(a.get_string()) : nullptr;
-            const std::string file = entry && entry->is_object() ? json::text(entry->get_object(), "file") : "";
+            const std::string file =
+                entry && entry->is_object() ? json::text(entry->get_object(), "file") : "";
             if (!file.empty() && path_ok(file) && std::find(out.begin(), out.end(), file) == out.end())
                 out.push_back(file);
         }
@@ -301,8 +306,8 @@ void CompanionPartyView::load(ResourceCache *files) {
                 names.push_back(look.actor);
         for (const std::string &name : names) {
             const Value *entry = actors.if_contains(name);
-            const std::optional<ActorRow> row = entry && entry->is_object() ? read_actor(entry->get_object())
-                                                                            : std::nullopt;
+            const std::optional<ActorRow> row =
+                entry && entry->is_object() ? read_actor(entry->get_object()) : std::nullopt;
             if (row && files->exists(row->file))
                 available_.emplace(name, *row);
         }
@@ -325,11 +330,12 @@ std::string CompanionPartyView::worn_actor(const Dict &state, std::string_view i
                                      [&](const Member &m) { return m.id == id; });
     if (member == config_.members.end())
         return "";
-    if (const std::optional<companion_options::Costume> look = companion_options::worn(state, id, member->looks);
+    if (const std::optional<companion_options::Costume> look =
+            companion_options::worn(state, id, member->looks);
         look && available_.contains(look->actor))
         return look->actor;
-    const int64_t top = std::min<int64_t>(tier(state, id, config_.tier_thresholds),
-                                          int64_t(member->actors.size()) - 1);
+    const int64_t top =
+        std::min<int64_t>(tier(state, id, config_.tier_thresholds), int64_t(member->actors.size()) - 1);
     for (int64_t i = top; i >= 0; --i)
         if (available_.contains(member->actors[size_t(i)]))
             return member->actors[size_t(i)];
@@ -340,7 +346,8 @@ std::string CompanionPartyView::cached_worn_actor(uint64_t game, const Dict &sta
                                                   double clock_seconds) {
     const int64_t revision = companion_options::revision(state);
     if (worn_game_ != game || revision != worn_revision_ ||
-        (clock_seconds - worn_emptied_) * 1000.0 >= double(WORN_REFRESH_MS) || clock_seconds < worn_emptied_) {
+        (clock_seconds - worn_emptied_) * 1000.0 >= double(WORN_REFRESH_MS) ||
+        clock_seconds < worn_emptied_) {
         worn_.clear();
         worn_game_ = game;
         worn_revision_ = revision;
@@ -431,8 +438,8 @@ void CompanionPartyView::step(AtlasBattleView &view, double delta) {
         settings.gap = m.gap;
         settings.visible_support_gap = m.gap + 4.0;
         const bool joined = witness_support::joined(game->state, m.id);
-        s.record = s.projection.step(combat.hero_position, combat.elapsed, combat.stage, delta, joined, frozen,
-                                     own_duel, false, settings);
+        s.record = s.projection.step(combat.hero_position, combat.elapsed, combat.stage, delta, joined,
+                                     frozen, own_duel, false, settings);
         s.hero_world = combat.hero_position;
         s.actor = cached_worn_actor(game->identity(), game->state, m.id, view.time());
     }
@@ -458,7 +465,8 @@ void CompanionPartyView::launch(AtlasBattleView &view, State &state, const Membe
     for (const SnapshotEnemy &e : snap.enemies) {
         if (!e.record || !(e.enemy.hp > 0.0))
             continue;
-        const double x = view._render_position("enemy:" + e.enemy.uid, view._map_position(e.enemy.position)).x;
+        const double x =
+            view._render_position("enemy:" + e.enemy.uid, view._map_position(e.enemy.position)).x;
         if (!wanted.empty() && e.enemy.uid == wanted) {
             target = &e;
             break;
@@ -512,7 +520,8 @@ void CompanionPartyView::paint(AtlasBattleView &view) {
         rests.push_back(rest);
         line.push_back({&m, i, &s, 0.0});
     }
-    const std::vector<double> xs = party_line(feet, rests, hero_foot.x, config_.body_spacing, config_.min_screen_x);
+    const std::vector<double> xs =
+        party_line(feet, rests, hero_foot.x, config_.body_spacing, config_.min_screen_x);
     for (size_t i = 0; i < line.size(); ++i)
         line[i].x = xs[i];
     std::stable_sort(line.begin(), line.end(),
@@ -546,7 +555,8 @@ void CompanionPartyView::paint(AtlasBattleView &view) {
             const double stride = RUN_STRIDE * std::max(0.2, body);
             frame = int(int64_t(std::floor(std::fmod(g.d, stride) / stride * clip->count)) % clip->count);
         }
-        const std::optional<Action> action = battle_action(beat_, p.place, m.id, row, running, enemies, travel);
+        const std::optional<Action> action =
+            battle_action(beat_, p.place, m.id, row, running, enemies, travel);
         if (action) {
             clip_name = action->clip;
             clip = row.clip(clip_name);
@@ -608,7 +618,8 @@ void CompanionPartyView::paint_shots(AtlasBattleView &view) {
         const auto image = shot_images_.find(shot.kind);
         if (!canvas || image == shot_images_.end())
             continue;
-        canvas->set_transform(Transform2D::make(view.origin() + point * scale, float(angle), Vec2(scale, scale)));
+        canvas->set_transform(
+            Transform2D::make(view.origin() + point * scale, float(angle), Vec2(scale, scale)));
         canvas->draw_texture_region(image->second, Rect2(-side / 2.0f, -side / 2.0f, side, side),
                                     Rect2(Vec2(), image->second->size()));
     }

@@ -123,8 +123,8 @@ public:
     static std::vector<double> party_line(const std::vector<double> &feet, const std::vector<double> &rests,
                                           double hero_x, double spacing, double min_x);
     // The member's action at a beat counter, or none.
-    static std::optional<Action> battle_action(double beat, size_t place, std::string_view id, const ActorRow &row,
-                                               bool running, bool enemies, bool travel);
+    static std::optional<Action> battle_action(double beat, size_t place, std::string_view id,
+                                               const ActorRow &row, bool running, bool enemies, bool travel);
 
     // The sheet files of every member's `actors` in the actor manifest, for the boot prefetch; none
     // when the document is missing or switched off.
@@ -151,7 +151,8 @@ public:
 
     // The worn actor through the battle's cache (emptied for another game, another options revision,
     // or after `WORN_REFRESH_MS` of the view clock); `game` is the game's identity.
-    std::string cached_worn_actor(uint64_t game, const Dict &state, std::string_view id, double clock_seconds);
+    std::string cached_worn_actor(uint64_t game, const Dict &state, std::string_view id,
+                                  double clock_seconds);
     int worn_computations() const { return worn_computations_; }
 
     // What tests read.

@@ -327,7 +327,7 @@ public:
     static beasts::RideRow mount_row(FileSystem &pack, int64_t index);
     // The sword a rival's weapon id carries: a plain id's sword, else the bare hands' one.
     static std::string arena_sword(FileSystem &pack, std::string_view weapon);
-    // A rival's look made safe: gender "male" or "female", garb a rank from 0 to 999, weapon a plain id or "".
+    // A rival's look made safe: gender "male" or "female", garb a rank 0 to 999, weapon a plain id or "".
     static Enemy::ArenaLook safe_arena_look(const Enemy::ArenaLook &look);
     void _ride_step(double delta);
     void _arena_step(double delta);

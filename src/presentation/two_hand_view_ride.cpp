@@ -80,7 +80,8 @@ void TwoHandView::_arena_step(double delta) {
         const Enemy::ArenaLook look = safe_arena_look(*e.enemy.arena_look);
         const std::string key = look.gender + ":" + std::to_string(int64_t(look.garb));
         if (pack && _rival_warmed.insert(key).second)
-            if (const Entry *entry = _pd_model(paperdoll_look::manifest_path(*pack, int64_t(look.garb), look.gender)))
+            if (const Entry *entry =
+                    _pd_model(paperdoll_look::manifest_path(*pack, int64_t(look.garb), look.gender)))
                 _warm_candidate(entry->model);
     }
     if (!last || last->enemy.hp > 0.0) {
@@ -107,7 +108,9 @@ void TwoHandView::_draw_ride_beast() {
         return;
     auto sheet = _ride_sheets.find(row.sheet);
     if (sheet == _ride_sheets.end())
-        sheet = _ride_sheets.emplace(row.sheet, files->exists(row.sheet) ? files->texture(row.sheet) : nullptr).first;
+        sheet =
+            _ride_sheets.emplace(row.sheet, files->exists(row.sheet) ? files->texture(row.sheet) : nullptr)
+                .first;
     if (!sheet->second)
         return;
 
@@ -139,7 +142,8 @@ void TwoHandView::_draw_ride_beast() {
             frame = int(std::floor(std::fmod(walked, stride) / stride * clip->frames)) % clip->frames;
     } else if (clip->frames > 0) {
         const int64_t tick = int64_t(std::floor(_clock * clip->fps));
-        frame = clip->order.empty() ? int(tick % clip->frames) : clip->order[size_t(tick % int64_t(clip->order.size()))];
+        frame = clip->order.empty() ? int(tick % clip->frames)
+                                    : clip->order[size_t(tick % int64_t(clip->order.size()))];
     }
     if (clip->frames <= 0)
         return;
@@ -152,7 +156,8 @@ void TwoHandView::_draw_ride_beast() {
     _end_actor();
     const float side = float(row.cell * k);
     const Rect2 dest(follow + Vec2(float(-row.seat_x * k + slide), float(-row.foot_y * k)), Vec2(side, side));
-    const Rect2 source(float(frame * row.cell), float(clip->row * row.cell), float(row.cell), float(row.cell));
+    const Rect2 source(float(frame * row.cell), float(clip->row * row.cell), float(row.cell),
+                       float(row.cell));
     _canvas->draw_texture_region(sheet->second, dest, source, WHITE.with_alpha(alpha));
     ++_raster_draws;
     _ride_witness = RideWitness{true, _ride_beast, name, frame, dest, source, alpha, follow};
@@ -218,7 +223,8 @@ void TwoHandView::_draw_arena_rival(Vec2 foot, const SnapshotEnemy &entry) {
         action = "attack";
         clip = model.clip(clip_name);
         if (clip && !clip->frames.empty())
-            frame = clip_frame(forced->second.age / std::max(0.001, forced->second.duration), int(clip->frames.size()));
+            frame = clip_frame(forced->second.age / std::max(0.001, forced->second.duration),
+                               int(clip->frames.size()));
     } else {
         clip_name = model.clip("idle") ? "idle" : "ready";
         clip = model.clip(clip_name);

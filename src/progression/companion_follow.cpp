@@ -19,7 +19,8 @@ Record Projection::step(Point hero, double elapsed, int64_t stage, double delta,
         hero = started_ ? Point{record_.position.x + record_.gap, record_.position.y} : Point{};
     elapsed = finite_or(elapsed, started_ ? elapsed_ : 0.0);
     const double gap = finite_or(visible_support ? settings.visible_support_gap : settings.gap, 0.0);
-    const double arrival = finite_or(visible_support ? settings.visible_support_arrival : settings.arrival, 0.0);
+    const double arrival =
+        finite_or(visible_support ? settings.visible_support_arrival : settings.arrival, 0.0);
     const double goal = hero.x - gap;
 
     Record r = record_;

@@ -24,14 +24,14 @@ struct Settings {
 
 // The follower as last stepped.
 struct Record {
-    Point position;            // only x follows the hero; y is the hero's at the last jump
-    std::string role;          // "run" while catching up, else "static_stop"
-    double age = 0.0;          // the run clock
-    int frame = -1;            // run frame while running, else -1
-    double gap = 0.0;          // the rest distance used
-    bool visible = false;      // joined and not in the companion's own duel
+    Point position;       // only x follows the hero; y is the hero's at the last jump
+    std::string role;     // "run" while catching up, else "static_stop"
+    double age = 0.0;     // the run clock
+    int frame = -1;       // run frame while running, else -1
+    double gap = 0.0;     // the rest distance used
+    bool visible = false; // joined and not in the companion's own duel
     bool frozen = false;
-    bool reset = false;        // put on its goal this step
+    bool reset = false; // put on its goal this step
     double distance_step = 0.0;
 };
 
@@ -40,8 +40,8 @@ inline constexpr double MAX_STEP = 0.1;
 
 class Projection {
 public:
-    Record step(Point hero, double elapsed, int64_t stage, double delta, bool joined, bool frozen, bool own_duel,
-                bool visible_support, const Settings &settings);
+    Record step(Point hero, double elapsed, int64_t stage, double delta, bool joined, bool frozen,
+                bool own_duel, bool visible_support, const Settings &settings);
     bool started() const { return started_; }
     const Record &last() const { return record_; }
 

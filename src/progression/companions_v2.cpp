@@ -61,7 +61,8 @@ bool valid(const Dict &state, SaveCheck &check) {
 
 int64_t companions_v2::passive_total(const Dict &state, std::string_view id) {
     const Value *record = state.if_contains(KEY);
-    const Value *levels = record && record->is_object() ? record->get_object().if_contains("levels") : nullptr;
+    const Value *levels =
+        record && record->is_object() ? record->get_object().if_contains("levels") : nullptr;
     const Value *mine = levels && levels->is_object() ? levels->get_object().if_contains(id) : nullptr;
     if (!mine || !mine->is_object())
         return 0;

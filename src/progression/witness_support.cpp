@@ -71,8 +71,8 @@ const Dict *support_record(const Dict &state) {
             if (!tracks->is_object())
                 return nullptr;
             for (const auto &[track, value] : tracks->get_object()) {
-                const bool known = track == "affinity" ||
-                                   std::find(def->tracks.begin(), def->tracks.end(), track) != def->tracks.end();
+                const bool known = track == "affinity" || std::find(def->tracks.begin(), def->tracks.end(),
+                                                                    track) != def->tracks.end();
                 if (!known || !whole_in(value, 0, RANK_MAX))
                     return nullptr;
             }

@@ -42,7 +42,8 @@ TEST(ShippedCompanions, BothViewsAreReadyOnTheShippedArt) {
         EXPECT_EQ(party.worn_actor(Dict{}, m.id), m.actors[0]);
         if (!m.projectile.empty()) {
             ++shooters;
-            EXPECT_TRUE(pack.exists(CompanionPartyView::shot_path(party.config().projectiles->path, m.projectile)));
+            EXPECT_TRUE(
+                pack.exists(CompanionPartyView::shot_path(party.config().projectiles->path, m.projectile)));
         }
     }
     EXPECT_EQ(shooters, 2);
@@ -51,7 +52,8 @@ TEST(ShippedCompanions, BothViewsAreReadyOnTheShippedArt) {
     const std::vector<std::string> sheets = CompanionPartyView::boot_sheets(pack);
     for (const CompanionPartyView::Member &m : party.config().members)
         for (const std::string &actor : m.actors)
-            EXPECT_NE(std::find(sheets.begin(), sheets.end(), party.actor_row(actor)->file), sheets.end()) << actor;
+            EXPECT_NE(std::find(sheets.begin(), sheets.end(), party.actor_row(actor)->file), sheets.end())
+                << actor;
 
     for (int64_t index : {1, 2}) {
         SCOPED_TRACE(index);
@@ -60,7 +62,8 @@ TEST(ShippedCompanions, BothViewsAreReadyOnTheShippedArt) {
         const TextureRef sheet = cache.texture(row.sheet);
         ASSERT_TRUE(sheet);
         EXPECT_GE(sheet->size().y, float(row.cell * 3));
-        EXPECT_GE(sheet->size().x, float(row.cell * std::max({row.idle.frames, row.run.frames, row.attack.frames})));
+        EXPECT_GE(sheet->size().x,
+                  float(row.cell * std::max({row.idle.frames, row.run.frames, row.attack.frames})));
     }
     actor_manifest::forget();
 }

@@ -41,7 +41,10 @@ Dict manifest_actor(const std::string &file, bool cast) {
                     {"attack", Dict{{"row", 2}, {"count", 5}, {"fps", 10}}}};
     if (cast)
         animations["cast"] = Dict{{"row", 3}, {"count", 4}, {"fps", 10}};
-    return Dict{{"file", file}, {"cell", numbers({48, 64})}, {"pivot", numbers({24, 60})}, {"animations", animations}};
+    return Dict{{"file", file},
+                {"cell", numbers({48, 64})},
+                {"pivot", numbers({24, 60})},
+                {"animations", animations}};
 }
 
 Dict party_doc() {
@@ -52,13 +55,14 @@ Dict party_doc() {
     List members{member("mara_bellwatch", List{"mara_a", "mara_b"}, 24, 2, ""),
                  member("veyra", List{"veyra_a", "veyra_b", "veyra_c"}, 44, 0, "arrow"),
                  member("neral", List{"neral_a"}, 64, 4, "orb"), member("sera", List{"sera_a"}, 84, 1, "")};
-    return Dict{{"enabled", true},
-                {"members", members},
-                {"tier_thresholds", numbers({0, 10, 30})},
-                {"catchup_speed", 60},
-                {"world_height", 40},
-                {"body_heights", Dict{{"veyra_a", 40}}},
-                {"projectiles", Dict{{"path", "assets/presentation/companions/shot_%s.png"}, {"flight", 0.25}}}};
+    return Dict{
+        {"enabled", true},
+        {"members", members},
+        {"tier_thresholds", numbers({0, 10, 30})},
+        {"catchup_speed", 60},
+        {"world_height", 40},
+        {"body_heights", Dict{{"veyra_a", 40}}},
+        {"projectiles", Dict{{"path", "assets/presentation/companions/shot_%s.png"}, {"flight", 0.25}}}};
 }
 
 // The actors the pack has sheets for; `veyra_b` is listed by the manifest but has no sheet.
@@ -96,8 +100,9 @@ struct Scene {
         bool mara = true;
         bool veyra = true;
     };
-    static Options with(std::optional<Dict> party, std::optional<Dict> follow = std::nullopt, bool mara = true,
-                        Vec2 run_size = Follow::RUN_SIZE, Vec2 still_size = Follow::STILL_SIZE) {
+    static Options with(std::optional<Dict> party, std::optional<Dict> follow = std::nullopt,
+                        bool mara = true, Vec2 run_size = Follow::RUN_SIZE,
+                        Vec2 still_size = Follow::STILL_SIZE) {
         Options o;
         o.party = std::move(party);
         o.follow = std::move(follow);
@@ -131,7 +136,8 @@ struct Scene {
         g.combat.stage = 3;
         g.combat.elapsed = 2.0;
         g.combat.hero_position = Point{90.0, 160.0};
-        stage = std::make_unique<Stage>(Vec2(320, 200), fight({view_probe::foe("e1", 200.0)}, true), cache.get());
+        stage =
+            std::make_unique<Stage>(Vec2(320, 200), fight({view_probe::foe("e1", 200.0)}, true), cache.get());
         view().set_world(&g, nullptr);
         party().sound = [this](std::string_view) { sounds.push_back(view().time()); };
     }
@@ -204,7 +210,11 @@ TEST(PartyRules, TheLineKeepsSpacingAndTheLeftEdgesRoom) {
     const Row rows[] = {
         {"at rest", {100, 80, 60}, {20, 40, 60}, 120, {100, 80, 60}},
         {"a lagging member keeps the next one back", {100, 70, 65}, {20, 40, 60}, 120, {100, 70, 50}},
-        {"pushed to the edge: room for the ones after", {10, 10, 10, 10}, {20, 40, 60, 80}, 200, {70, 50, 30, 10}},
+        {"pushed to the edge: room for the ones after",
+         {10, 10, 10, 10},
+         {20, 40, 60, 80},
+         200,
+         {70, 50, 30, 10}},
         {"a rest left of the edge's room stands there", {10, 10, 10}, {20, 40, 60}, 60, {40, 20, 0}},
     };
     for (const Row &row : rows) {
@@ -228,8 +238,8 @@ TEST(PartyRules, MembersSwingAQuarterBeatApartAndIdleTheLastShare) {
         bool released;
     };
     const Row rows[] = {
-        {0.0, 0, true, 0, false},  {0.0, 1, true, 1, false}, {0.0, 2, true, 2, false},
-        {0.0, 3, true, 4, true},   {0.5, 0, true, 2, false}, {0.51, 0, true, 3, true},
+        {0.0, 0, true, 0, false},  {0.0, 1, true, 1, false},   {0.0, 2, true, 2, false},
+        {0.0, 3, true, 4, true},   {0.5, 0, true, 2, false},   {0.51, 0, true, 3, true},
         {0.849, 0, true, 4, true}, {0.86, 0, false, 0, false}, {0.61, 1, false, 0, false},
     };
     for (const Row &r : rows) {
@@ -256,7 +266,7 @@ TEST(PartyRules, NeralCastsOnOddBeatsOnlyWithACastClip) {
         const char *clip;
     };
     const Row rows[] = {
-        {"neral", true, 0.1, "attack"}, {"neral", true, 1.1, "cast"},   {"neral", true, 2.1, "attack"},
+        {"neral", true, 0.1, "attack"},  {"neral", true, 1.1, "cast"},   {"neral", true, 2.1, "attack"},
         {"neral", false, 1.1, "attack"}, {"veyra", true, 1.1, "attack"},
     };
     for (const Row &r : rows) {
@@ -273,9 +283,10 @@ TEST(PartyRules, NeralCastsOnOddBeatsOnlyWithACastClip) {
 TEST(PartyRules, TierIsTheTrainingThresholdOrTheOptionStep) {
     auto state = [](double affliction, double passive, double step) {
         Dict s;
-        s[witness_support::KEY] = Dict{
-            {"version", 1},
-            {"members", Dict{{"sera", Dict{{"joined", true}, {"tracks", Dict{{"affliction", affliction}}}}}}}};
+        s[witness_support::KEY] =
+            Dict{{"version", 1},
+                 {"members",
+                  Dict{{"sera", Dict{{"joined", true}, {"tracks", Dict{{"affliction", affliction}}}}}}}};
         s["companions_v2"] = Dict{{"levels", Dict{{"sera", Dict{{"p", passive}}}}}};
         s["companion_options"] = Dict{{"members", Dict{{"sera", Dict{{"step", step}}}}}};
         return s;
@@ -287,8 +298,10 @@ TEST(PartyRules, TierIsTheTrainingThresholdOrTheOptionStep) {
         int64_t tier;
     };
     const Row rows[] = {
-        {"nothing yet", state(0, 0, 0), 0},     {"training", state(12, 0, 0), 1},
-        {"passives", state(3, 31, 0), 2},       {"the step, at most 3", state(0, 0, 49), 3},
+        {"nothing yet", state(0, 0, 0), 0},
+        {"training", state(12, 0, 0), 1},
+        {"passives", state(3, 31, 0), 2},
+        {"the step, at most 3", state(0, 0, 49), 3},
         {"the step under training", state(31, 0, 7), 2},
     };
     for (const Row &r : rows) {
@@ -349,7 +362,8 @@ TEST(PartyView, OnlyJoinedCompanionsWalkAndTheLineClosesUp) {
     Scene scene(Scene::without_mara());
     scene.frame(0.05);
     ASSERT_EQ(scene.party().figures().size(), 1u);
-    const Vec2 hero = scene.view()._render_position("hero", scene.view()._hero_position(scene.view().snapshot().hero));
+    const Vec2 hero =
+        scene.view()._render_position("hero", scene.view()._hero_position(scene.view().snapshot().hero));
     const Party::Figure &veyra = scene.party().figures()[0];
     EXPECT_EQ(veyra.id, "veyra");
     EXPECT_NEAR(veyra.foot.x, hero.x - 44.0, 1e-3);
@@ -457,7 +471,8 @@ TEST(PartyView, AShotFliesToItsTargetsStoredPointEvenWhenItDies) {
     const Party::Shot shot = *scene.party().shot("veyra");
     ASSERT_TRUE(shot.active);
     EXPECT_EQ(shot.uid, "e1");
-    EXPECT_LT(shot.to.y, scene.view()._render_position("enemy:e1", scene.view()._map_position(Point{200, 160})).y);
+    EXPECT_LT(shot.to.y,
+              scene.view()._render_position("enemy:e1", scene.view()._map_position(Point{200, 160})).y);
     scene.snapshot([](BattleSnapshot &s) { s.enemies[0].enemy.hp = 0.0; });
     scene.frame(0.05);
     EXPECT_TRUE(scene.party().shot("veyra")->active);
@@ -502,8 +517,10 @@ TEST(FollowView, StandsItsGapBehindWithTheStandingImageAndRunsToCatchUp) {
     Scene scene(Scene::with(std::nullopt, follow_doc()));
     scene.frame(0.05);
     ASSERT_TRUE(scene.follow().painted());
-    const Vec2 hero = scene.view()._render_position("hero", scene.view()._hero_position(scene.view().snapshot().hero));
-    const float gap = scene.view()._map_position(Point{90, 160}).x - scene.view()._map_position(Point{66, 160}).x;
+    const Vec2 hero =
+        scene.view()._render_position("hero", scene.view()._hero_position(scene.view().snapshot().hero));
+    const float gap =
+        scene.view()._map_position(Point{90, 160}).x - scene.view()._map_position(Point{66, 160}).x;
     Follow::Painted p = *scene.follow().painted();
     EXPECT_TRUE(p.still);
     EXPECT_EQ(p.source, Rect2(0, 0, 92, 92));

@@ -29,7 +29,8 @@ struct RideStage {
     Tree tree;
     Leaf *view = nullptr;
 
-    explicit RideStage(int64_t mount, std::vector<SnapshotEnemy> enemies = {atlas_test::enemy("e1", "skeleton")}) {
+    explicit RideStage(int64_t mount,
+                       std::vector<SnapshotEnemy> enemies = {atlas_test::enemy("e1", "skeleton")}) {
         platform.is_headless = true;
         tree.set_platform(&platform);
         tree.set_service<ResourceCache>(&cache);
@@ -191,9 +192,11 @@ TEST(ArenaRival, DrawnMirroredWithItsSwordAndHeldDeadWithoutABar) {
             body = &call;
             continue;
         }
-        if (body && call.texture_id == body->texture_id && call.source.position.x > 140.0f && call.source.size.y == 1.0f) {
+        if (body && call.texture_id == body->texture_id && call.source.position.x > 140.0f &&
+            call.source.size.y == 1.0f) {
             ++fist_rows;
-            mirrored_rows += call.rect.position.x + call.rect.size.x < body->rect.position.x + body->rect.size.x / 2;
+            mirrored_rows +=
+                call.rect.position.x + call.rect.size.x < body->rect.position.x + body->rect.size.x / 2;
         }
     }
     ASSERT_NE(body, nullptr);

@@ -39,8 +39,8 @@ struct Frame {
 };
 
 Record run(Projection &p, const Frame &f, const Settings &s = follow_settings()) {
-    return p.step(Point{f.hero_x, f.hero_y}, f.elapsed, f.stage, f.delta, f.joined, f.frozen, f.own_duel, f.support,
-                  s);
+    return p.step(Point{f.hero_x, f.hero_y}, f.elapsed, f.stage, f.delta, f.joined, f.frozen, f.own_duel,
+                  f.support, s);
 }
 
 } // namespace

@@ -56,13 +56,17 @@ TEST(WitnessSupportReaders, AMalformedRecordReadsAsNoRanks) {
         {"members no record", [](Dict &r) { r["members"] = List{}; }},
         {"an unknown companion", [](Dict &r) { json::rec_mut(r, "members")["stranger"] = Dict{}; }},
         {"another companion's track",
-         [](Dict &r) { json::rec_mut(json::rec_mut(json::rec_mut(r, "members"), "veyra"), "tracks")["mana"] = 1; }},
+         [](Dict &r) {
+             json::rec_mut(json::rec_mut(json::rec_mut(r, "members"), "veyra"), "tracks")["mana"] = 1;
+         }},
         {"a rank too high",
          [](Dict &r) {
              json::rec_mut(json::rec_mut(json::rec_mut(r, "members"), "veyra"), "tracks")["attack"] = 1000001;
          }},
         {"a broken rank",
-         [](Dict &r) { json::rec_mut(json::rec_mut(json::rec_mut(r, "members"), "veyra"), "tracks")["attack"] = 1.5; }},
+         [](Dict &r) {
+             json::rec_mut(json::rec_mut(json::rec_mut(r, "members"), "veyra"), "tracks")["attack"] = 1.5;
+         }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -110,9 +114,11 @@ TEST(CompanionOptionsReaders, TheWornLookIsTheChosenOpenOneElseTheLastOpen) {
         {"step 7 opens the second", R"({"companion_options": {"members": {"veyra": {"step": 8}}}})", "veyra",
          "veyra_b"},
         {"the chosen open look",
-         R"({"companion_options": {"members": {"veyra": {"step": 14, "look": "veyra_a"}}}})", "veyra", "veyra_a"},
+         R"({"companion_options": {"members": {"veyra": {"step": 14, "look": "veyra_a"}}}})", "veyra",
+         "veyra_a"},
         {"a chosen look no longer open",
-         R"({"companion_options": {"members": {"veyra": {"step": 7, "look": "veyra_c"}}}})", "veyra", "veyra_b"},
+         R"({"companion_options": {"members": {"veyra": {"step": 7, "look": "veyra_c"}}}})", "veyra",
+         "veyra_b"},
         {"training opens a costume before its grade",
          R"({"witness_support_v1": {"version": 1, "members": {"sera": {"joined": true,
              "tracks": {"affliction": 4, "dodge": 3, "gold": 3}}}}})",
