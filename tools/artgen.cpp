@@ -10,6 +10,7 @@
 #include "artgen_ambient.h"
 #include "artgen_boss_fx.h"
 #include "artgen_combo.h"
+#include "artgen_companions.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
@@ -208,6 +209,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_two_hand::run(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_legend_fx::write(source.string(), argv[2]))
+        return failed;
+    if (const int failed = artgen_companions::write(source.string(), argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -2,6 +2,8 @@
 
 #include "combat/enum_texts.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr EnumTexts<EnemyKind, 7> KINDS{{{EnemyKind::None, ""},
@@ -175,6 +177,13 @@ Dict to_json(const Enemy &e) {
     put(d, "layers", e.layers);
     put(d, "layers_max", e.layers_max);
     put(d, "mirror_x", e.mirror_x);
+    if (e.arena_look) {
+        Dict look{{"gender", e.arena_look->gender}, {"weapon", e.arena_look->weapon}};
+        if (std::isfinite(e.arena_look->garb))
+            look["garb"] = e.arena_look->garb;
+        d["arena_look"] = std::move(look);
+    }
+    put(d, "swing_combo", e.swing_combo);
     put(d, "summoned", e.summoned);
     if (!e.trait_seen.empty()) {
         List seen;
@@ -257,6 +266,14 @@ Enemy enemy_from(const Dict &d) {
     e.layers = whole_if(d, "layers");
     e.layers_max = whole_if(d, "layers_max");
     e.mirror_x = flag_if(d, "mirror_x");
+    if (const Value *look = d.if_contains("arena_look"); look && look->is_object()) {
+        const Dict &l = look->get_object();
+        const Value *garb = l.if_contains("garb");
+        e.arena_look =
+            Enemy::ArenaLook{json::text(l, "gender"), garb ? json::number_of(*garb).value_or(0.0) : 0.0,
+                             json::text(l, "weapon")};
+    }
+    e.swing_combo = whole_if(d, "swing_combo");
     e.physical_reduction_bonus = num_if(d, "physical_reduction_bonus");
     e.role = kind_if(d, "role");
     e.summoned = flag_if(d, "summoned");

@@ -106,6 +106,16 @@ struct Enemy {
     std::optional<int64_t> layers_max;
     // Drawn facing the other way (a rival standing in for a hero).
     std::optional<bool> mirror_x;
+    // An arena rival's look as another player's snapshot gives it, unchecked: the view reads it
+    // safely. `swing_combo` is the combo step (1 to 3) of its next swing.
+    struct ArenaLook {
+        std::string gender;
+        double garb = 0.0;
+        std::string weapon;
+        bool operator==(const ArenaLook &) const = default;
+    };
+    std::optional<ArenaLook> arena_look;
+    std::optional<int64_t> swing_combo;
     std::optional<double> physical_reduction_bonus;
     // The role of a footprint probe, read when `type` is empty.
     std::optional<EnemyKind> role;

@@ -89,6 +89,10 @@ void AtlasBattleView::_start_up() {
         if (files->exists(actor_manifest::PATH))
             actor_manifest::doc(files->files());
     }
+    // The party view needs the manifest read first; the follower stands in only while it is off.
+    companion_party.load(files);
+    if (!companion_party.ready)
+        companion_follow.load(files);
     for (const char *name : FIRST_ACTORS)
         _art_request(name);
     if (files && files->exists(SPELLS_ART))

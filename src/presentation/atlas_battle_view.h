@@ -240,6 +240,8 @@ public:
     // What the ambient layers and the cinder moth view read of the fight and the packaged files.
     const GameState *world_game() const { return _game; }
     ResourceCache *packaged_files() const { return _files(); }
+    // The canvas of the draw pass running now (null outside one), for the companion views.
+    Canvas *draw_canvas() const { return _canvas; }
 
     // The side regions by id (filled when the region art is loaded) and the current one.
     std::map<std::string, Dict, std::less<>> _side_regions;

@@ -12,6 +12,7 @@
 
 #include "combat/paperdoll_look.h"
 #include "presentation/front_mimic_view.h"
+#include "progression/beasts.h"
 
 #include <array>
 #include <deque>
@@ -315,6 +316,52 @@ public:
     Vec2 _skill_weapon_position(Vec2 position) const override;
     int _combo3_foreground_frame() override;
 
+    // --- Ride beast and arena rival (two_hand_view_ride.cpp) ---
+    static constexpr double RIDE_BLEND_SECONDS = 0.24;
+    static constexpr Vec2 BESIDE_WORLD{-30.0f, 0.0f};
+    static constexpr double RIDE_BACK_CLEAR = 16.0;
+    static constexpr double RIDE_SLIDE = 26.0;
+    static constexpr double RIDE_REFERENCE_BODY = 44.5;
+    static constexpr Color RIVAL_HURT{1.0f, 0.72f, 0.68f, 1.0f};
+    // The ride art of a beast index; an empty row for a beast without it.
+    static beasts::RideRow mount_row(FileSystem &pack, int64_t index);
+    // The sword a rival's weapon id carries: a plain id's sword, else the bare hands' one.
+    static std::string arena_sword(FileSystem &pack, std::string_view weapon);
+    // A rival's look made safe: gender "male" or "female", garb a rank 0 to 999, weapon a plain id or "".
+    static Enemy::ArenaLook safe_arena_look(const Enemy::ArenaLook &look);
+    void _ride_step(double delta);
+    void _arena_step(double delta);
+    void _draw_ground_remnants() override;
+    void _draw_enemy(Vec2 position, const SnapshotEnemy &enemy) override;
+    double _front_clearance(const Enemy &enemy) const override;
+    void _draw_ride_beast();
+    void _draw_arena_rival(Vec2 foot, const SnapshotEnemy &enemy);
+    // The beast and the rival as last drawn.
+    struct RideWitness {
+        bool drawn = false;
+        int64_t beast = 0;
+        std::string clip;
+        int frame = 0;
+        Rect2 dest;
+        Rect2 source;
+        float alpha = 0.0f;
+        Vec2 follow;
+    };
+    struct RivalWitness {
+        bool drawn = false;
+        std::string model;
+        std::string clip;
+        int frame = 0;
+        std::string sword;
+        bool paperdoll = false;
+        bool bar = false;
+    };
+    double ride_blend() const { return _ride_t; }
+    int64_t ride_beast() const { return _ride_beast; }
+    double rival_death_clock() const { return _rival_death; }
+    const RideWitness &ride_witness() const { return _ride_witness; }
+    const RivalWitness &rival_witness() const { return _rival_witness; }
+
     // Records other layers read.
     const Model *two_hand() const { return _two_hand ? &*_two_hand : nullptr; }
     const std::vector<std::string> &two_hand_errors() const { return _two_hand_errors; }
@@ -414,6 +461,15 @@ protected:
     };
     std::optional<RigMemory> _rig;
     std::optional<RigPhase> _rig_last_shown;
+
+    // Ride and rival state.
+    double _ride_t = -1.0;
+    int64_t _ride_beast = 0;
+    std::map<std::string, TextureRef, std::less<>> _ride_sheets;
+    double _rival_death = 0.0;
+    std::set<std::string, std::less<>> _rival_warmed;
+    RideWitness _ride_witness;
+    RivalWitness _rival_witness;
 
     // Drawing records.
     Witness _witness;

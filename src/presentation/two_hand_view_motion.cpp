@@ -70,6 +70,8 @@ void TwoHandView::_frame(double delta) {
     for (ContactSpark &spark : _contact_sparks)
         spark.age += step;
     std::erase_if(_contact_sparks, [](const ContactSpark &s) { return s.age > SPARK_LIFE_2H; });
+    _ride_step(step);
+    _arena_step(step);
 }
 
 void TwoHandView::set_snapshot(BattleSnapshot snapshot) {

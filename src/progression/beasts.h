@@ -8,10 +8,12 @@
 #include "economy/hero_stat_record.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class FileSystem;
 class GameState;
 
 namespace beasts {
@@ -26,6 +28,34 @@ void tick(GameState &game, double dt);
 void on_trigger(GameState &game, std::string_view kind);
 // Walking speed bonus as a fraction; 0 when no beast gives one.
 double move_speed_bonus(const Dict &state, const CombatState &combat);
+
+// How a mounted beast is drawn, from the packaged ride art document. A clip is a sheet row of
+// `frames` cells; the idle clip plays the frames of `order` at `fps`.
+inline constexpr std::string_view RIDE_PATH = "data/presentation/beast_mounts_v1.json";
+struct RideClip {
+    int row = 0;
+    int frames = 0;
+    double fps = 6.0;
+    std::vector<int> order;
+};
+struct RideRow {
+    std::string sheet;
+    double cell = 0.0;
+    double scale = 1.0;
+    RideClip idle, run, attack;
+    double stride_world = 60.0;
+    double seat_x = 0.0, seat_y = 0.0;
+    double foot_y = 0.0;
+    double shadow = 0.0;
+    std::optional<double> front_px;
+    // False for a beast without ride art.
+    bool present() const { return !sheet.empty() && cell > 0.0; }
+};
+// The row of a beast index; an empty row when the document, the row or its sheet path is missing or
+// malformed. The document is read once per packaged root.
+RideRow ride_row(FileSystem &pack, int64_t index);
+// The same over a parsed document.
+RideRow ride_row(const Dict &doc, int64_t index);
 
 inline constexpr std::string_view KEY = "beasts";
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.

@@ -7,7 +7,12 @@
 #include "economy/hero_stat_record.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+class FileSystem;
 
 class GameState;
 
@@ -19,6 +24,37 @@ void finish_duel(GameState &game, bool success);
 void dress_duel_cast(GameState &game, BossTelegraph &telegraph);
 
 inline constexpr std::string_view KEY = "companion_options";
+// The party's presentation document, whose members list each companion's looks.
+inline constexpr std::string_view PARTY_PATH = "data/presentation/companion_party_v1.json";
+
+// One look a companion can wear: the actor drawn, the duel grade that opens it, its name, and the
+// training total that opens it sooner (when set).
+struct Costume {
+    std::string actor;
+    int64_t grade = 0;
+    std::string name;
+    std::optional<int64_t> ranks;
+    bool operator==(const Costume &) const = default;
+};
+// The saved options of one companion; a companion without a record reads as step 0 and no look.
+struct Member {
+    int64_t step = 0;
+    std::string look;
+};
+Member member(const Dict &state, std::string_view id);
+// Raised with every change of looks and options; 0 without the record.
+int64_t revision(const Dict &state);
+// The companion's looks in file order: its `costumes`, else one per tier actor (grade 7 per tier,
+// named by `tier_names`). Rows without an actor are left out.
+std::vector<Costume> costumes(const Dict &party_doc, std::string_view id);
+std::vector<Costume> costumes(FileSystem &pack, std::string_view id);
+// The companion's training total over its support tracks.
+int64_t rank_total(const Dict &state, std::string_view id);
+bool costume_open(const Dict &state, std::string_view id, const Costume &row);
+// The look the companion wears: the chosen one while it is open, else the last open one; none when no
+// look is open.
+std::optional<Costume> worn(const Dict &state, std::string_view id, const std::vector<Costume> &rows);
+std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_view id);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

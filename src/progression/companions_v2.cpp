@@ -3,7 +3,9 @@
 #include "base/validator_kit.h"
 #include "game/game_state.h"
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 // No companion has joined yet: the totals are empty.
 void companions_v2::apply(HeroStats &stats, const Dict & /*state*/) {
@@ -56,3 +58,21 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace companions_v2
+
+int64_t companions_v2::passive_total(const Dict &state, std::string_view id) {
+    const Value *record = state.if_contains(KEY);
+    const Value *levels =
+        record && record->is_object() ? record->get_object().if_contains("levels") : nullptr;
+    const Value *mine = levels && levels->is_object() ? levels->get_object().if_contains(id) : nullptr;
+    if (!mine || !mine->is_object())
+        return 0;
+    // Each level is bounded well below the sum's range, so a hostile save cannot overflow it.
+    constexpr int64_t LEVEL_MAX = 1000000000;
+    int64_t total = 0;
+    for (const auto &[passive, level] : mine->get_object()) {
+        const std::optional<double> n = json::number_of(level);
+        if (n && std::isfinite(*n) && *n > 0.0)
+            total += int64_t(std::min(std::floor(*n), double(LEVEL_MAX)));
+    }
+    return total;
+}

@@ -29,6 +29,9 @@ void on_kill(GameState &game);
 // Credits the Hollow Jade of a stage's first clear and returns it.
 int64_t on_boss_clear(Dict &state, int64_t stage);
 
+// The sum of the companion's saved passive levels; 0 when none.
+int64_t passive_total(const Dict &state, std::string_view id);
+
 inline constexpr std::string_view KEY = "companions_v2";
 // The wallet entries the companions spend; each is absent or a whole number of at least 0.
 inline constexpr std::string_view WALLETS[] = {"cinderstone", "tidestone", "galestone", "barrowstone",

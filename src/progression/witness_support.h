@@ -6,6 +6,7 @@
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +21,26 @@ void opening(GameState &game, Enemy &enemy);
 // The factor of a hit of reference element `element` (from a skill when `skill_id` is not empty):
 // the affinity and amplify bonuses of that element and the skill damage bonus.
 double damage_multiplier(const HeroStats &stats, std::string_view element, std::string_view skill_id);
+
+// The four support companions in roster order, each with its three training tracks.
+struct Definition {
+    std::string_view id;
+    std::array<std::string_view, 3> tracks;
+};
+inline constexpr std::array<Definition, 4> DEFINITIONS = {{
+    {"mara_bellwatch", {"attack", "health", "crit"}},
+    {"veyra", {"accuracy", "attack", "opening"}},
+    {"neral", {"mana_regen", "mana", "skill_damage"}},
+    {"sera", {"affliction", "dodge", "gold"}},
+}};
+// The companion's definition, or null for an id that is no support companion.
+const Definition *definition(std::string_view id);
+// Whether the companion has joined: Mara through the oath companion record's `owned`, the others
+// through their own support record.
+bool joined(const Dict &state, std::string_view id);
+// The companion's training rank on a track; 0 for an unknown id, a companion that has not joined or
+// a support record that is not well formed.
+int64_t rank(const Dict &state, std::string_view id, std::string_view track);
 
 inline constexpr std::string_view KEY = "witness_support_v1";
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.

@@ -9,6 +9,8 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "presentation/boot_cover.h"
+#include "presentation/companion_party_view.h"
+#include "presentation/thread_load.h"
 #include "progression/novice_diary_ui.h"
 #include "progression/quest_board_ui.h"
 #include "progression/raven_errands_ui.h"
@@ -41,6 +43,14 @@ void AtlasMain::_boot_warm(BootCover *cover, std::function<void()> done) {
             _warm_mark("audio");
         },
         1);
+    // The companions' sheets load on the workers while the cover is up; the party view takes them.
+    step(
+        [this] {
+            if (services_.pack && tree() && !tree()->platform().headless())
+                for (const std::string &sheet : CompanionPartyView::boot_sheets(*services_.pack))
+                    thread_load::request(sheet);
+        },
+        0);
     // The boot prefetch service, whose pending pictures this step would take, is not there yet.
     step([this] { _warm_mark("textures"); }, 1);
     for (int route : BOOT_WARM_ROUTES) {

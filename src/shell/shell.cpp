@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "base/log.h"
+#include "debug/arena_rival_scene.h"
 #include "debug/change_body_scene.h"
 #include "debug/page_cache_scene.h"
 #include "debug/special_battle_scene.h"
@@ -137,6 +138,12 @@ void Shell::register_scene() {
     app_.tree().register_scene(special_battle_scene::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();
         special_battle_scene::dress(*screen);
+        return screen;
+    });
+    // The game with an arena rival standing in for its enemies.
+    app_.tree().register_scene(arena_rival_scene::SCENE, [make] {
+        std::unique_ptr<AtlasMain> screen = make();
+        arena_rival_scene::dress(*screen);
         return screen;
     });
 }

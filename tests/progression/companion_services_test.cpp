@@ -1,0 +1,169 @@
+// What the companion views read of the saved state and the packaged files: who has joined, training
+// ranks, the worn look, passive totals and a beast's ride art. Hostile saves read as nothing.
+
+#include "base/json.h"
+#include "progression/beasts.h"
+#include "progression/companion_options.h"
+#include "progression/companions_v2.h"
+#include "progression/witness_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+Dict parse(std::string_view text) {
+    json::Parsed p = json::parse_object(text);
+    EXPECT_TRUE(p.ok()) << p.error;
+    return p.value.is_object() ? p.value.get_object() : Dict{};
+}
+
+// Mara owned through her oath, Veyra joined with trained tracks, Neral met but not joined.
+Dict support_state() {
+    return parse(R"({
+        "oath_companions": {"owned": true, "rank": 1},
+        "witness_support_v1": {"version": 1, "revision": 3, "members": {
+            "mara_bellwatch": {"joined": false, "tracks": {"attack": 4, "crit": 2}},
+            "veyra": {"joined": true, "tracks": {"accuracy": 5, "attack": 7, "opening": 1}},
+            "neral": {"joined": false, "tracks": {"mana": 9}}}}})");
+}
+
+} // namespace
+
+TEST(WitnessSupportReaders, JoinedAndRankFollowTheSavedRecords) {
+    const Dict state = support_state();
+    EXPECT_TRUE(witness_support::joined(state, "mara_bellwatch")); // her oath, not her support record
+    EXPECT_TRUE(witness_support::joined(state, "veyra"));
+    EXPECT_FALSE(witness_support::joined(state, "neral"));
+    EXPECT_FALSE(witness_support::joined(state, "sera"));
+    EXPECT_FALSE(witness_support::joined(state, "nobody"));
+    EXPECT_EQ(witness_support::rank(state, "mara_bellwatch", "attack"), 4);
+    EXPECT_EQ(witness_support::rank(state, "veyra", "attack"), 7);
+    EXPECT_EQ(witness_support::rank(state, "veyra", "health"), 0);
+    EXPECT_EQ(witness_support::rank(state, "neral", "mana"), 0); // not joined
+    EXPECT_EQ(witness_support::rank(state, "nobody", "attack"), 0);
+    EXPECT_EQ(witness_support::DEFINITIONS[2].id, "neral");
+}
+
+TEST(WitnessSupportReaders, AMalformedRecordReadsAsNoRanks) {
+    struct Row {
+        const char *name;
+        std::function<void(Dict &)> edit;
+    };
+    const Row rows[] = {
+        {"another version", [](Dict &r) { r["version"] = 2; }},
+        {"members no record", [](Dict &r) { r["members"] = List{}; }},
+        {"an unknown companion", [](Dict &r) { json::rec_mut(r, "members")["stranger"] = Dict{}; }},
+        {"another companion's track",
+         [](Dict &r) {
+             json::rec_mut(json::rec_mut(json::rec_mut(r, "members"), "veyra"), "tracks")["mana"] = 1;
+         }},
+        {"a rank too high",
+         [](Dict &r) {
+             json::rec_mut(json::rec_mut(json::rec_mut(r, "members"), "veyra"), "tracks")["attack"] = 1000001;
+         }},
+        {"a broken rank",
+         [](Dict &r) {
+             json::rec_mut(json::rec_mut(json::rec_mut(r, "members"), "veyra"), "tracks")["attack"] = 1.5;
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Dict state = support_state();
+        row.edit(json::rec_mut(state, witness_support::KEY));
+        EXPECT_EQ(witness_support::rank(state, "veyra", "accuracy"), 0);
+        EXPECT_EQ(witness_support::rank(state, "mara_bellwatch", "attack"), 0);
+    }
+}
+
+TEST(CompanionOptionsReaders, MemberAndRevisionDefaultToNothing) {
+    EXPECT_EQ(companion_options::member(Dict{}, "veyra").step, 0);
+    EXPECT_EQ(companion_options::revision(Dict{}), 0);
+    const Dict state = parse(R"({"companion_options": {"version": 1, "revision": 12, "members": {
+        "veyra": {"step": 9, "look": "veyra_b"}, "sera": {"step": -4}, "neral": {"step": 1e300}}}})");
+    EXPECT_EQ(companion_options::member(state, "veyra").step, 9);
+    EXPECT_EQ(companion_options::member(state, "veyra").look, "veyra_b");
+    EXPECT_EQ(companion_options::member(state, "sera").step, 0);
+    EXPECT_EQ(companion_options::member(state, "neral").step, 0);
+    EXPECT_EQ(companion_options::revision(state), 12);
+}
+
+TEST(CompanionOptionsReaders, TheWornLookIsTheChosenOpenOneElseTheLastOpen) {
+    const Dict party = parse(R"({"members": [
+        {"id": "veyra", "actors": ["veyra_a", "veyra_b", "veyra_c"], "tier_names": ["Scout", "Ranger"]},
+        {"id": "sera", "actors": ["sera_a"], "costumes": [
+            {"actor": "sera_a", "grade": 0, "name": "Ember"},
+            {"actor": "sera_b", "grade": 7, "name": "Blaze", "ranks": 10},
+            {"actor": "sera_c", "grade": 14, "name": "Pyre"}]}]})");
+    const std::vector<companion_options::Costume> veyra = companion_options::costumes(party, "veyra");
+    ASSERT_EQ(veyra.size(), 3u);
+    EXPECT_EQ(veyra[1], (companion_options::Costume{"veyra_b", 7, "Ranger", std::nullopt}));
+    EXPECT_EQ(veyra[2].name, "");
+    const std::vector<companion_options::Costume> sera = companion_options::costumes(party, "sera");
+    ASSERT_EQ(sera.size(), 3u);
+
+    struct Row {
+        const char *name;
+        const char *state;
+        const char *id;
+        const char *actor;
+    };
+    const Row rows[] = {
+        {"no options: the first look", "{}", "veyra", "veyra_a"},
+        {"step 7 opens the second", R"({"companion_options": {"members": {"veyra": {"step": 8}}}})", "veyra",
+         "veyra_b"},
+        {"the chosen open look",
+         R"({"companion_options": {"members": {"veyra": {"step": 14, "look": "veyra_a"}}}})", "veyra",
+         "veyra_a"},
+        {"a chosen look no longer open",
+         R"({"companion_options": {"members": {"veyra": {"step": 7, "look": "veyra_c"}}}})", "veyra",
+         "veyra_b"},
+        {"training opens a costume before its grade",
+         R"({"witness_support_v1": {"version": 1, "members": {"sera": {"joined": true,
+             "tracks": {"affliction": 4, "dodge": 3, "gold": 3}}}}})",
+         "sera", "sera_b"},
+        {"training short of it", R"({"witness_support_v1": {"version": 1, "members": {"sera": {"joined": true,
+             "tracks": {"affliction": 4, "dodge": 3, "gold": 2}}}}})",
+         "sera", "sera_a"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const Dict state = parse(row.state);
+        const auto worn = companion_options::worn(state, row.id, companion_options::costumes(party, row.id));
+        ASSERT_TRUE(worn);
+        EXPECT_EQ(worn->actor, row.actor);
+    }
+    EXPECT_FALSE(companion_options::worn(Dict{}, "neral", companion_options::costumes(party, "neral")));
+}
+
+TEST(CompanionLevels, PassiveTotalSumsTheSavedLevels) {
+    const Dict state = parse(R"({"companions_v2": {"levels": {
+        "veyra": {"a": 3, "b": 4.0, "c": -2, "d": "x"}, "sera": 5}}})");
+    EXPECT_EQ(companions_v2::passive_total(state, "veyra"), 7);
+    EXPECT_EQ(companions_v2::passive_total(state, "sera"), 0);
+    EXPECT_EQ(companions_v2::passive_total(Dict{}, "neral"), 0);
+}
+
+TEST(BeastRideArt, ARowReadsWholeOrAsNoArt) {
+    const Dict doc = parse(R"({"beasts": {
+        "3": {"sheet": "assets/presentation/beasts/boar.png", "cell": 64, "scale": 0.9,
+              "clips": {"idle": {"row": 0, "frames": 4, "fps": 5, "order": [0, 1, 2, 1, 9]},
+                        "run": {"row": 1, "frames": 6}, "attack": {"row": 2, "frames": 4}},
+              "stride_world": 70, "seat": [30, 20], "foot_y": 60, "shadow": 30, "front_px": 58},
+        "4": {"sheet": "../outside.png", "cell": 64},
+        "5": {"sheet": "assets/presentation/beasts/elk.png", "cell": "big"}}})");
+    const beasts::RideRow row = beasts::ride_row(doc, 3);
+    ASSERT_TRUE(row.present());
+    EXPECT_EQ(row.sheet, "assets/presentation/beasts/boar.png");
+    EXPECT_EQ(row.idle.order, (std::vector<int>{0, 1, 2, 1})); // a frame past the clip is dropped
+    EXPECT_DOUBLE_EQ(row.idle.fps, 5.0);
+    EXPECT_EQ(row.run.row, 1);
+    EXPECT_EQ(row.attack.frames, 4);
+    EXPECT_DOUBLE_EQ(row.seat_x, 30.0);
+    EXPECT_EQ(row.front_px, 58.0);
+    for (int64_t index : {0, 4, 5, 9}) {
+        SCOPED_TRACE(index);
+        EXPECT_FALSE(beasts::ride_row(doc, index).present());
+    }
+}
