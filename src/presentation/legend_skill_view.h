@@ -18,6 +18,7 @@
 #include "engine/geometry.h"
 #include "engine/texture.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -26,6 +27,25 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Shapes the legend painters share.
+namespace legend_fx {
+
+// 0 below `a`, 1 above `b`, the smooth step between; a step at `a` when the edges meet or cross.
+inline double smoothstep(double a, double b, double x) {
+    if (b <= a)
+        return x < a ? 0.0 : 1.0;
+    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// The scale that makes the longer side of `source` measure `side`.
+inline double fit_scale(const Rect2 &source, double side) {
+    const double longer = std::max(source.size.x, source.size.y);
+    return longer > 0.0 ? side / longer : 0.0;
+}
+
+} // namespace legend_fx
 
 class AtlasBattleView;
 class Canvas;

@@ -15,14 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+using legend_fx::smoothstep;
 
-double smoothstep(double a, double b, double x) {
-    if (b <= a)
-        return x < a ? 0.0 : 1.0;
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
+namespace {
 
 double frac(double x) {
     return x - std::floor(x);

@@ -16,19 +16,10 @@
 #include <cmath>
 #include <numbers>
 
+using legend_fx::fit_scale;
+using legend_fx::smoothstep;
+
 namespace {
-
-double smoothstep(double a, double b, double x) {
-    if (b <= a)
-        return x < a ? 0.0 : 1.0;
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
-
-double fit_scale(const Rect2 &source, double side) {
-    const double longer = std::max(source.size.x, source.size.y);
-    return longer > 0.0 ? side / longer : 0.0;
-}
 
 constexpr float CELL = 96.0f;
 constexpr Color GILDED = Color::bytes(0xf3, 0xcf, 0x87);

@@ -11,22 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-double smoothstep(double a, double b, double x) {
-    if (b <= a)
-        return x < a ? 0.0 : 1.0;
-    const double t = std::clamp((x - a) / (b - a), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
-
-// A frame of `source` scaled so that its longer side measures `side`.
-double fit_scale(const Rect2 &source, double side) {
-    const double longer = std::max(source.size.x, source.size.y);
-    return longer > 0.0 ? side / longer : 0.0;
-}
-
-} // namespace
+using legend_fx::fit_scale;
+using legend_fx::smoothstep;
 
 bool LegendSkillView::_stormfall_prepare_pending(const GameState *game, const Binding &b) const {
     if (!game || game->combat.phase() != FightPhase::Fighting || !(game->combat.hero_hp > 0.0))

@@ -402,22 +402,6 @@ TEST(CindermothDraw, PiecesStayAboveTheFootLineAndAroundTheHero) {
     }
 }
 
-namespace {
-
-Image software_frame(Scene &scene, Vec2i size) {
-    auto backend = SdlRenderBackend::software(size.x, size.y);
-    EXPECT_TRUE(backend);
-    if (!backend)
-        return Image();
-    backend->set_pictures(false);
-    backend->begin_frame(BLACK);
-    render_canvas(scene.stage->tree.root(), *backend);
-    backend->end_frame();
-    return backend->read_pixels().value_or(Image());
-}
-
-} // namespace
-
 TEST(CindermothPicture, ABurnNeverTouchesThePixelsBelowTheFeetOrInsideTheHero) {
     // An enemy standing right in front of the hero, so the burn crosses the hero's body box.
     const Vec2i size{640, 400};
@@ -425,11 +409,12 @@ TEST(CindermothPicture, ABurnNeverTouchesThePixelsBelowTheFeetOrInsideTheHero) {
     Atlas &v = scene.view();
     Burn &burn = scene.burn();
     burn.step(v);
-    software_frame(scene, size); // the first frame settles the layout
-    const Image before = software_frame(scene, size);
+    view_probe::shoot(scene.stage->tree, size); // the first frame settles the layout
+    const Image before = view_probe::shoot(scene.stage->tree, size);
+    ASSERT_FALSE(before.empty()) << "no software renderer";
     ASSERT_TRUE(burn.hit(v, burn_hit("p1", "e1", 100.0)));
     burn.step(v);
-    const Image after = software_frame(scene, size);
+    const Image after = view_probe::shoot(scene.stage->tree, size);
     ASSERT_EQ(before.width(), size.x);
     ASSERT_EQ(after.width(), size.x);
 

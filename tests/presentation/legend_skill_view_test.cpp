@@ -679,22 +679,6 @@ TEST(LegendDraw, TheWashIsFainterAfterAProcFadesWithinItsTimeAndStopsAtTheHighes
     EXPECT_NEAR(fx.pulse_floor(), highest, 1e-3) << "keeps its last floor";
 }
 
-namespace {
-
-Image software_frame(Scene &scene, Vec2i size) {
-    auto backend = SdlRenderBackend::software(size.x, size.y);
-    EXPECT_TRUE(backend);
-    if (!backend)
-        return Image();
-    backend->set_pictures(false);
-    backend->begin_frame(BLACK);
-    render_canvas(scene.stage->tree.root(), *backend);
-    backend->end_frame();
-    return backend->read_pixels().value_or(Image());
-}
-
-} // namespace
-
 TEST(LegendPicture, NothingThirdGenerationTouchesTheHeroOrAVisibleHudWidget) {
     const Vec2i size{480, 320};
     // Enemies right at the hero, so the storm and the contacts cross the hero's rectangle.
@@ -705,16 +689,17 @@ TEST(LegendPicture, NothingThirdGenerationTouchesTheHeroOrAVisibleHudWidget) {
     gauge->set_size(Vec2(120, 40));
     Atlas &v = scene.view();
     Fx &fx = scene.fx();
-    software_frame(scene, size);
+    view_probe::shoot(scene.stage->tree, size);
     fx.draw(v);
-    const Image before = software_frame(scene, size);
+    const Image before = view_probe::shoot(scene.stage->tree, size);
+    ASSERT_FALSE(before.empty()) << "no software renderer";
     scene.pending("skill_23", "skill_3", {110, 160});
     fx.cast(v, cast_event("skill_23", "skill_3", {110, 160}));
     fx.hit(v, hit_event("skill_23", "skill_3:snow:1", "e1", {100, 160}));
     fx.hit(v, hit_event("skill_25", "skill_4:storm", "e2", {140, 160}));
     scene.at(2.3);
     fx.draw(v);
-    const Image after = software_frame(scene, size);
+    const Image after = view_probe::shoot(scene.stage->tree, size);
     ASSERT_EQ(after.width(), size.x);
     const float s = float(v.scale());
     const Vec2 hero_foot = v.origin() + v._render_position("hero", v._hero_position(v.snapshot().hero)) * s;

@@ -155,8 +155,9 @@ inline SnapshotEnemy foe(const std::string &uid, double x, double y = 160.0, dou
 }
 
 // The tree drawn on the software renderer with the triangles as they come (no quick fills), kept
-// as a PNG under the temporary folder for looking at; empty when no software renderer opens.
-inline Image shoot(Tree &tree, Vec2i size, const std::string &name) {
+// as a PNG under the temporary folder for looking at when named; empty when no software renderer
+// opens.
+inline Image shoot(Tree &tree, Vec2i size, const std::string &name = {}) {
     auto backend = SdlRenderBackend::software(size.x, size.y);
     if (!backend)
         return Image();
@@ -164,9 +165,11 @@ inline Image shoot(Tree &tree, Vec2i size, const std::string &name) {
     backend->begin_frame(BLACK);
     render_canvas(tree.root(), *backend);
     backend->end_frame();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "dravik_battle_view";
-    std::filesystem::create_directories(dir);
-    backend->save_png((dir / (name + ".png")).string());
+    if (!name.empty()) {
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "dravik_battle_view";
+        std::filesystem::create_directories(dir);
+        backend->save_png((dir / (name + ".png")).string());
+    }
     return backend->read_pixels().value_or(Image());
 }
 
