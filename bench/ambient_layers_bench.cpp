@@ -127,23 +127,10 @@ void BM_CindermothDrawFourBurns(benchmark::State &state) {
 }
 BENCHMARK(BM_CindermothDrawFourBurns)->Unit(benchmark::kMicrosecond);
 
-// A running game on stage 3, a first-region stage whose belfry props stand.
-HeadlessGame &first_region_fight() {
-    static std::unique_ptr<HeadlessGame> run = [] {
-        const std::string dir = headless_game::scratch("ambient_layers");
-        headless_game::write_save(dir, 3);
-        dummy_video();
-        auto r = std::make_unique<HeadlessGame>(dir);
-        r->app.start();
-        for (int i = 0; i < 60; ++i)
-            r->app.frame(FIXED_STEP);
-        return r;
-    }();
-    return *run;
-}
-
 void BM_BattlePageFrameFirstRegionWithFourBurns720x1280(benchmark::State &state) {
-    HeadlessGame &run = first_region_fight();
+    // Stage 3, a first-region stage whose belfry props stand.
+    static const std::unique_ptr<HeadlessGame> fight = headless_game::fighting_on("ambient_layers", 3);
+    HeadlessGame &run = *fight;
     GameState &game = *run.shell.screen()->game;
     auto *view = dynamic_cast<AtlasBattleView *>(run.shell.screen()->battle_view());
     if (!view) {

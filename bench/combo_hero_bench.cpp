@@ -106,16 +106,10 @@ void BM_ComboLayerDrawPassRecorded(benchmark::State &state) {
 }
 BENCHMARK(BM_ComboLayerDrawPassRecorded)->Unit(benchmark::kMicrosecond);
 
-// A male sword hero on the battle page, the stage boss fighting.
-HeadlessGame &male_sword_fight() {
-    static const std::string dir = headless_game::male_hero_save("combo_page");
-    static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
-    headless_game::keep_boss(*run);
-    return *run;
-}
-
 void BM_BattlePageFrameComboHero720x1280(benchmark::State &state) {
-    HeadlessGame &run = male_sword_fight();
+    static const std::unique_ptr<HeadlessGame> fight = headless_game::male_hero_boss_fight("combo_page");
+    HeadlessGame &run = *fight;
+    headless_game::keep_boss(run);
     headless_game::page_frames(state, run);
     // The paper-doll layer above draws a sword hero whenever its manifests ship.
     const auto *two_hand = dynamic_cast<const TwoHandView *>(run.shell.screen()->battle_view());

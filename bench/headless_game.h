@@ -144,17 +144,17 @@ inline std::string male_hero_save(const std::string &name) {
     });
 }
 
-// The benchmark's frames of the whole page, fully redrawn. Every 120 frames, untimed, the stage
+// The benchmark's frames of the whole page, fully redrawn. Every `every` frames, untimed, the stage
 // boss is kept up and `refill` runs; it answers false to end the run early. Answers the frames run.
 inline int64_t page_frames(benchmark::State &state, HeadlessGame &run, const std::function<void()> &each = {},
-                           const std::function<bool()> &refill = {}) {
+                           const std::function<bool()> &refill = {}, int every = 120) {
     run.app.painter().set_full_redraws(true);
     int64_t n = 0;
     for (auto _ : state) {
         if (each)
             each();
         run.app.frame(FIXED_STEP);
-        if (++n % 120 == 0) {
+        if (++n % every == 0) {
             state.PauseTiming();
             keep_boss(run);
             const bool go_on = !refill || refill();
@@ -165,6 +165,25 @@ inline int64_t page_frames(benchmark::State &state, HeadlessGame &run, const std
     }
     run.app.painter().set_full_redraws(false);
     return n;
+}
+
+// A male hero's game screen, its stage boss fighting. Callers keep it in a function's static, made
+// after the statics the game itself makes, so it is torn down before them.
+inline std::unique_ptr<HeadlessGame> male_hero_boss_fight(const std::string &name) {
+    return in_boss_fight(male_hero_save(name));
+}
+
+// The game screen over a save whose best stage is `best`, started and run 60 frames into its
+// fight (kept as `male_hero_boss_fight` is).
+inline std::unique_ptr<HeadlessGame> fighting_on(const std::string &name, int best) {
+    const std::string dir = scratch(name);
+    write_save(dir, best);
+    dummy_video();
+    auto run = std::make_unique<HeadlessGame>(dir);
+    run->app.start();
+    for (int i = 0; i < 60; ++i)
+        run->app.frame(FIXED_STEP);
+    return run;
 }
 
 } // namespace headless_game

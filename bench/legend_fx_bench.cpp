@@ -164,22 +164,17 @@ void BM_BattlePageFrameWithLegendOverlay720x1280(benchmark::State &state) {
     if (!view)
         return state.SkipWithError("no atlas battle view");
     GameState &game = *r.shell.screen()->game;
-    r.app.painter().set_full_redraws(true);
     int serial = 100000;
     view->legend_fx.want(EQUIPPED);
     serial = fill(*view, game, serial);
-    int64_t n = 0;
-    for (auto _ : state) {
-        r.app.frame(FIXED_STEP);
-        if (++n % 8 == 0) {
-            state.PauseTiming();
-            headless_game::keep_boss(r);
+    headless_game::page_frames(
+        state, r, {},
+        [&] {
             view->legend_fx.clear();
             serial = fill(*view, game, serial);
-            state.ResumeTiming();
-        }
-    }
-    r.app.painter().set_full_redraws(false);
+            return true;
+        },
+        8);
     state.counters["bindings"] = double(view->legend_fx.bindings().size());
     state.SetLabel(view->legend_fx.ready ? "visuals on" : "visuals off");
 }

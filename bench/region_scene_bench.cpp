@@ -173,23 +173,10 @@ void BM_DrawFirstRegionScene720x1280(benchmark::State &state) {
 }
 BENCHMARK(BM_DrawFirstRegionScene720x1280)->Unit(benchmark::kMillisecond);
 
-// A running game on stage 21, the second region's first stage.
-HeadlessGame &second_region_fight() {
-    static std::unique_ptr<HeadlessGame> run = [] {
-        const std::string dir = headless_game::scratch("region_scene");
-        headless_game::write_save(dir, 21);
-        dummy_video();
-        auto r = std::make_unique<HeadlessGame>(dir);
-        r->app.start();
-        for (int i = 0; i < 60; ++i)
-            r->app.frame(FIXED_STEP);
-        return r;
-    }();
-    return *run;
-}
-
 void BM_BattlePageFrameSecondRegion720x1280(benchmark::State &state) {
-    HeadlessGame &run = second_region_fight();
+    // Stage 21, the second region's first stage.
+    static const std::unique_ptr<HeadlessGame> fight = headless_game::fighting_on("region_scene", 21);
+    HeadlessGame &run = *fight;
     GameState &game = *run.shell.screen()->game;
     run.app.painter().set_full_redraws(true);
     for (auto _ : state) {

@@ -204,24 +204,14 @@ void BM_BattlePageFrameDuringCast720x1280(benchmark::State &state) {
         state.SkipWithError("no atlas battle view");
         return;
     }
-    r.app.painter().set_full_redraws(true);
     int serial = 0;
     auto refill = [&] {
         for (int i = 0; i < 64 && view->skill_fx.impacts().size() < CatalogueSkillFx::MAX_IMPACTS; ++i)
             view->skill_fx.cast(*view, cast_at("skill_s11", 6, 100000 + serial++));
+        return true;
     };
     refill();
-    int64_t n = 0;
-    for (auto _ : state) {
-        r.app.frame(FIXED_STEP);
-        if (++n % 8 == 0) {
-            state.PauseTiming();
-            headless_game::keep_boss(r);
-            refill();
-            state.ResumeTiming();
-        }
-    }
-    r.app.painter().set_full_redraws(false);
+    headless_game::page_frames(state, r, {}, refill, 8);
     state.counters["impacts"] = double(view->skill_fx.impacts().size());
     state.SetLabel(view->skill_fx.ready ? "effects on" : "effects off");
 }

@@ -115,16 +115,10 @@ void BM_TwoHandPaperdollDrawSwingRecording(benchmark::State &state) {
 }
 BENCHMARK(BM_TwoHandPaperdollDrawSwingRecording)->Unit(benchmark::kMicrosecond);
 
-// A male sword hero on the battle page, the stage boss fighting: his combo runs frame after frame.
-HeadlessGame &male_sword_fight() {
-    static const std::string dir = headless_game::male_hero_save("two_hand_page");
-    static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
-    headless_game::keep_boss(*run);
-    return *run;
-}
-
 void BM_TwoHandBattlePageFrame720x1280(benchmark::State &state) {
-    HeadlessGame &run = male_sword_fight();
+    static const std::unique_ptr<HeadlessGame> fight = headless_game::male_hero_boss_fight("two_hand_page");
+    HeadlessGame &run = *fight;
+    headless_game::keep_boss(run);
     int64_t paperdoll = 0;
     const auto *view = dynamic_cast<const TwoHandView *>(run.shell.screen()->battle_view());
     // Whether the frame before drew the paper doll.
