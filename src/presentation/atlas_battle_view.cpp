@@ -3,6 +3,7 @@
 // of this class's own state each frame.
 
 #include "presentation/atlas_battle_view.h"
+#include "shell/main_screen.h"
 
 #include "combat/actor_footprint.h"
 
@@ -694,4 +695,11 @@ void AtlasBattleView::_frame(double delta) {
     for (Corpse &corpse : _corpse_pool)
         corpse.age += delta;
     std::erase_if(_corpse_pool, [](const Corpse &c) { return c.age > c.life; });
+}
+
+const MainScreen *AtlasBattleView::host_screen() const {
+    for (const Node *n = parent(); n; n = n->parent())
+        if (const auto *host = dynamic_cast<const MainScreen *>(n))
+            return host;
+    return nullptr;
 }

@@ -193,12 +193,8 @@ void AmbientSceneLayer::run_clock(double delta) {
     if (!v)
         return;
     // The host holding the view stands the clocks still while the app is in the background.
-    for (const Node *n = v->parent(); n; n = n->parent())
-        if (const auto *host = dynamic_cast<const MainScreen *>(n)) {
-            if (host->suspended())
-                return;
-            break;
-        }
+    if (const MainScreen *host = v->host_screen(); host && host->suspended())
+        return;
     if (const GameState *game = v->world_game(); game && game->combat.paused)
         return;
     if (std::isfinite(delta) && delta > 0.0)

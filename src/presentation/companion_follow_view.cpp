@@ -24,10 +24,8 @@ std::optional<double> finite_number(const Dict &doc, const char *key) {
 }
 
 bool host_suspended(const AtlasBattleView &view) {
-    for (const Node *n = view.parent(); n; n = n->parent())
-        if (const auto *host = dynamic_cast<const MainScreen *>(n))
-            return host->suspended();
-    return false;
+    const MainScreen *host = view.host_screen();
+    return host && host->suspended();
 }
 
 } // namespace

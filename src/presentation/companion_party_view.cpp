@@ -57,13 +57,6 @@ bool short_id(std::string_view text) {
     });
 }
 
-const MainScreen *host_of(const AtlasBattleView &view) {
-    for (const Node *n = view.parent(); n; n = n->parent())
-        if (const auto *host = dynamic_cast<const MainScreen *>(n))
-            return host;
-    return nullptr;
-}
-
 } // namespace
 
 const CompanionPartyView::Clip *CompanionPartyView::ActorRow::clip(std::string_view name) const {
@@ -409,7 +402,7 @@ void CompanionPartyView::step(AtlasBattleView &view, double delta) {
     if (!std::isfinite(delta) || delta < 0.0)
         delta = 0.0;
     const CombatState &combat = game->combat;
-    const MainScreen *host = host_of(view);
+    const MainScreen *host = view.host_screen();
     const bool frozen = combat.paused || (host && host->suspended());
     const bool own_duel = combat.mode == FightMode::CompanionDuel || combat.mode == FightMode::Advance;
     const BattleSnapshot &snap = view.snapshot();
@@ -450,8 +443,8 @@ void CompanionPartyView::play_sound(AtlasBattleView &view) {
         sound(SWING_SOUND);
         return;
     }
-    if (const MainScreen *host = host_of(view))
-        if (ProtoAudio *mixer = host->mixer())
+    if (const MainScreen *host = view.host_screen())
+        if (ProtoAudio *mixer = host->audio_mixer())
             mixer->play_sound(SWING_SOUND);
 }
 

@@ -237,8 +237,6 @@ public:
     void _share_returned() {}
     void _discord_returned() {}
     bool suspended() const { return _suspended; }
-    // The sound node, for the battle layers' own cues; null before start-up makes it.
-    ProtoAudio *mixer() const { return audio; }
     bool window_focused() const { return _window_focused; }
     int64_t last_touch_ms() const { return _last_touch_ms; }
     // Every repair the watchdog made, in order.
