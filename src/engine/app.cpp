@@ -46,10 +46,35 @@ void restore_stop_signals() {
     stop_signal = 0;
 }
 
+// The GL_RENDERER text of an OpenGL renderer's context; empty for other renderers.
+std::string gl_renderer_name(SDL_Renderer *renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0 ||
+        !SDL_GL_GetCurrentContext())
+        return {};
+#if defined(_WIN32)
+    using GetString = const unsigned char *(__stdcall *)(unsigned int);
+#else
+    using GetString = const unsigned char *(*)(unsigned int);
+#endif
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01; // GL_RENDERER
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char *text = get_string ? get_string(GL_RENDERER_NAME) : nullptr;
+    return text ? std::string(reinterpret_cast<const char *>(text)) : std::string();
+}
+
 } // namespace
 
 bool is_displayless_driver(std::string_view driver) {
     return driver == "offscreen" || driver == "dummy";
+}
+
+bool is_software_gl(std::string_view gl_renderer) {
+    static constexpr std::string_view NAMES[] = {"llvmpipe", "softpipe",    "Software Rasterizer",
+                                                 "SWR",      "GDI Generic", "Apple Software Renderer"};
+    return std::any_of(std::begin(NAMES), std::end(NAMES), [&](std::string_view name) {
+        return gl_renderer.find(name) != std::string_view::npos;
+    });
 }
 
 FrameClock system_frame_clock() {
@@ -195,6 +220,16 @@ bool App::open_window() {
         return false;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // OpenGL rasterised on the CPU spends a core and more on every frame's blending across a pool
+    // of threads; SDL's own software renderer into the window's shared-memory picture costs a
+    // fraction of that. A render driver the user named is left alone.
+    if (renderer_ && !env("SDL_RENDER_DRIVER") && is_software_gl(gl_renderer_name(renderer_))) {
+        log_line::info("ENGINE", "OpenGL here draws on the CPU (" + gl_renderer_name(renderer_) +
+                                     "): drawing with the software renderer instead");
+        SDL_DestroyRenderer(renderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = nullptr;
+    }
     if (!renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {

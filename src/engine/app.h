@@ -42,6 +42,8 @@ inline constexpr const char *FORCE_WINDOW_ENV = "DRAVIK_FORCE_WINDOW";
 
 // Whether SDL's video driver of this name has no display behind it.
 bool is_displayless_driver(std::string_view driver);
+// Whether an OpenGL driver that names itself so draws on the CPU (Mesa's llvmpipe and kin).
+bool is_software_gl(std::string_view gl_renderer);
 
 // The frame loop's clock in seconds, and its wait. Tests drive both by hand.
 struct FrameClock {

@@ -358,6 +358,24 @@ TEST(AppWindow, RefusesDriversWithoutADisplayUnlessForced) {
     EXPECT_FALSE(is_displayless_driver("wayland"));
 }
 
+TEST(SoftwareGl, KnowsTheRasterisersThatDrawOnTheCpu) {
+    struct Case {
+        const char *renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 Software Rasterizer", true},
+        {"GDI Generic", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(is_software_gl(c.renderer), c.software) << c.renderer;
+}
+
 TEST_F(DummyWindow, OpensAPortraitWindowAndCapturesFromTheRenderer) {
     AppOptions o;
     o.size = {450, 800};
