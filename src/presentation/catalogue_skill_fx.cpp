@@ -108,7 +108,37 @@ bool untargeted_buff(catalogue_skill_runtime::Effect effect) {
            effect == Effect::BuffMoveSpeed || effect == Effect::Dodge || effect == Effect::RecordRelease;
 }
 
+// A picture a worker may have loaded already (the start-up prefetch); else loaded here.
+TextureRef take_texture(ResourceCache &files, const std::string &path) {
+    TextureRef texture;
+    if (thread_load::installed())
+        texture = thread_load::take(path).texture;
+    return texture ? texture : files.texture(path);
+}
+
 } // namespace
+
+std::vector<std::string> CatalogueSkillFx::prefetch_paths(ResourceCache &files) {
+    std::vector<std::string> out;
+    const std::shared_ptr<const Dict> doc = content_cache::document(files.files(), PATH);
+    if (!doc || doc->empty() || !json::flag(*doc, "enabled", true))
+        return out;
+    auto add = [&](const std::string &path) {
+        if (!path.empty() && std::find(out.begin(), out.end(), path) == out.end() && files.exists(path))
+            out.push_back(path);
+    };
+    for (const auto &[name, v] : json::rec(*doc, "elements"))
+        if (v.is_object()) {
+            add(json::text(v.get_object(), "impact"));
+            add(json::text(v.get_object(), "aura"));
+        }
+    for (const auto &[id, v] : json::rec(*doc, "sheets"))
+        if (v.is_object())
+            add(json::text(v.get_object(), "texture"));
+    for (const auto &[name, base] : HIT_SHEETS)
+        add(std::string(base) + ".png");
+    return out;
+}
 
 CatalogueSkillFx::CatalogueSkillFx() = default;
 
@@ -155,9 +185,9 @@ void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
         e.aura = json::text(v.get_object(), "aura");
         e.light = colour(v.get_object(), "light", WHITE);
         if (!e.impact.empty() && files->exists(e.impact))
-            e.impact_texture = files->texture(e.impact);
+            e.impact_texture = take_texture(*files, e.impact);
         if (!e.aura.empty() && files->exists(e.aura))
-            e.aura_texture = files->texture(e.aura);
+            e.aura_texture = take_texture(*files, e.aura);
         elements_.emplace(std::string(name), std::move(e));
     }
     for (const auto &[id, v] : json::rec(doc, "sheets")) {
@@ -224,7 +254,7 @@ void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
         if (!frames.ok())
             continue;
         HitSheet sheet;
-        sheet.texture = files->texture(base + ".png");
+        sheet.texture = take_texture(*files, base + ".png");
         if (!sheet.texture)
             continue;
         bool first = true;
@@ -278,10 +308,8 @@ TextureRef CatalogueSkillFx::take_sheet(std::string_view id) {
         return nullptr;
     SheetState &s = it->second;
     if (!s.taken) {
-        if (thread_load::installed())
-            s.texture = thread_load::take(s.path).texture;
-        if (!s.texture && files_)
-            s.texture = files_->texture(s.path);
+        if (files_)
+            s.texture = take_texture(*files_, s.path);
         s.taken = true;
         s.started = false;
     }

@@ -177,6 +177,10 @@ public:
     // Reads the effects file and the hit sheets from the packaged root; the view calls it once at
     // start-up. Without a display no worker loads are started.
     void load(ResourceCache *files, bool headless);
+    // The pictures `load` takes and the skill sheets `want` takes, for worker loads at start-up:
+    // every element's impact and aura, every sheet and the two steel hit sheets. None when the
+    // file is off or missing.
+    static std::vector<std::string> prefetch_paths(ResourceCache &files);
 
     // Residency and lookup.
     void want(const std::vector<std::string> &skill_ids);

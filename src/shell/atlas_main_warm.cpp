@@ -51,7 +51,7 @@ void AtlasMain::_boot_warm(BootCover *cover, std::function<void()> done) {
                     thread_load::request(sheet);
         },
         0);
-    // The boot prefetch service, whose pending pictures this step would take, is not there yet.
+    // The pictures the boot loader asked the workers for are taken by the modules that draw them.
     step([this] { _warm_mark("textures"); }, 1);
     for (int route : BOOT_WARM_ROUTES) {
         step([this, route] { _navigate(route); }, 2);

@@ -3,7 +3,11 @@
 
 #include "skill_fx_fixture.h"
 
+#include "presentation/thread_load.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace skill_fx_test;
 
@@ -267,6 +271,46 @@ TEST(SkillFxFile, SheetsComeAndGoWithTheEquippedSkills) {
     FxStage headless;
     headless.fx().want({"skill_burst"});
     EXPECT_FALSE(headless.fx().sheet_started("burst"));
+}
+
+TEST(SkillFxFile, TheStartUpPrefetchIsTakenByTheModule) {
+    PackFolder folder;
+    write_effects(folder, effects());
+    Loads loads(folder.pack());
+    const std::vector<std::string> paths = CatalogueSkillFx::prefetch_paths(loads.cache);
+    const std::string d = "assets/fx/";
+    std::vector<std::string> expected = {d + "impact_fire.png", d + "aura_fire.png", d + "impact_wind.png",
+                                         d + "aura_wind.png",   d + "bolt.png",      d + "burst.png",
+                                         d + "lance.png"}; // the ghost's picture is missing
+    for (const auto &[name, base] : CatalogueSkillFx::HIT_SHEETS)
+        expected.push_back(std::string(base) + ".png");
+    EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()),
+              std::set<std::string>(expected.begin(), expected.end()));
+    EXPECT_EQ(paths.size(), expected.size()) << "each picture once";
+
+    for (const std::string &path : paths)
+        ASSERT_TRUE(thread_load::request(path)) << path;
+    loads.loader.run_queued();
+    CatalogueSkillFx fx;
+    fx.load(&loads.cache, false);
+    ASSERT_TRUE(fx.ready);
+    // The elements and hit sheets are taken at once, a skill's sheet when it is equipped.
+    EXPECT_FALSE(thread_load::is_open(d + "impact_wind.png"));
+    EXPECT_FALSE(thread_load::is_open(d + "aura_fire.png"));
+    EXPECT_FALSE(thread_load::is_open(std::string(CatalogueSkillFx::HIT_SHEETS[0].second) + ".png"));
+    EXPECT_TRUE(thread_load::is_open(d + "burst.png"));
+    fx.want({"skill_burst"});
+    fx.want({"skill_burst"});
+    EXPECT_TRUE(fx.sheet_resident("burst"));
+    EXPECT_FALSE(thread_load::is_open(d + "burst.png"));
+    thread_load::settle_all();
+
+    Dict off = effects();
+    off["enabled"] = false;
+    PackFolder disabled;
+    write_effects(disabled, off);
+    Loads again(disabled.pack());
+    EXPECT_TRUE(CatalogueSkillFx::prefetch_paths(again.cache).empty());
 }
 
 TEST(SkillFxHit, OnlyPositiveNormalHitsOnEnemiesAddHitRecords) {
