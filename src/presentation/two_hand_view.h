@@ -290,6 +290,8 @@ public:
     // Paints the figure in frame pixels under `transform` (foot at `pivot`); true when it drew a body.
     void _draw_paperdoll(const Frame &pose, Vec2 pivot, const std::string &sword_id, const Sample &sample,
                          Color tint, const Transform2D &transform, bool keep_records = true);
+    void _paint_paperdoll(const Frame &pose, Vec2 pivot, const std::string &sword_id, const Sample &sample,
+                          Color tint, const Transform2D &transform, bool keep_records);
     static GlintCell glint_cell(const Dict &glint, const Dict &sword, const Dict &angle_row, double clock);
     static Color glint_colour(const Dict &sword);
     // The swing's step for a progress and a contact share, and its key pair.

@@ -358,6 +358,20 @@ bool TwoHandView::_draw_swing(const Frame &, Vec2, const Dict &sword, const Samp
 void TwoHandView::_draw_paperdoll(const Frame &pose, Vec2 pivot, const std::string &sword_id,
                                   const Sample &sample, Color tint, const Transform2D &transform,
                                   bool keep_records) {
+    if (keep_records) {
+        _paint_paperdoll(pose, pivot, sword_id, sample, tint, transform, true);
+        return;
+    }
+    // A figure painted without records (the arena rival) leaves the painter record the hero's:
+    // the clear rectangle of the skill visuals is read from it.
+    PainterWitness hero = _pd_witness;
+    _paint_paperdoll(pose, pivot, sword_id, sample, tint, transform, false);
+    _pd_witness = std::move(hero);
+}
+
+void TwoHandView::_paint_paperdoll(const Frame &pose, Vec2 pivot, const std::string &sword_id,
+                                   const Sample &sample, Color tint, const Transform2D &transform,
+                                   bool keep_records) {
     Canvas *canvas = _target();
     if (keep_records && sword_id != _last_sword) {
         if (!_last_sword.empty() && !rival_swords.contains(_last_sword))

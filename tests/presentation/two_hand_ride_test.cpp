@@ -228,3 +228,17 @@ TEST(ArenaRival, DrawnMirroredWithItsSwordAndHeldDeadWithoutABar) {
     stage.v()._frame(0.05);
     EXPECT_DOUBLE_EQ(stage.v().rival_death_clock(), 0.0);
 }
+
+TEST(ArenaRival, PaintingTheRivalLeavesTheHerosPainterRecord) {
+    SnapshotEnemy rival = atlas_test::enemy("r1", "skeleton", 220);
+    rival.enemy.mirror_x = true;
+    rival.enemy.arena_look = Enemy::ArenaLook{"female", 0.0, ""};
+    RideStage stage(0, {rival});
+    stage.v().paint([&] { stage.v()._draw_hero(Vec2(100, 156), stage.v().snapshot().hero); });
+    const TwoHandView::PainterWitness hero = stage.v().pd_witness();
+    ASSERT_FALSE(hero.body.empty());
+    stage.v().paint([&] { stage.v()._draw_enemy(Vec2(220, 156), rival); });
+    ASSERT_TRUE(stage.v().rival_witness().drawn);
+    EXPECT_EQ(stage.v().pd_witness().body, hero.body);
+    EXPECT_EQ(stage.v().pd_witness().sword, hero.sword);
+}
