@@ -563,6 +563,105 @@ bool SdlRenderBackend::fill_vertical_fade(const DrawCall &call) {
     return true;
 }
 
+bool SdlRenderBackend::fill_flat_spans(const DrawCall &call) {
+    if (!software_ || !pictures_ || call.texture || call.blend != BlendMode::Normal ||
+        (call.kind != DrawKind::Circle && call.kind != DrawKind::Polygon) || call.vertices.empty() ||
+        call.indices.empty() || call.indices.size() % 3 != 0)
+        return false;
+    // A renderer that scales what it draws would move the corners first.
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx != 1.0f || sy != 1.0f)
+        return false;
+    const Color &first = call.vertices[0].color;
+    const uint8_t cr = Color::to_byte(first.r), cg = Color::to_byte(first.g), cb = Color::to_byte(first.b),
+                  ca = Color::to_byte(first.a);
+    float t = std::trunc(call.vertices[0].pos.y), b = t;
+    for (const Vertex &v : call.vertices) {
+        if (!std::isfinite(v.pos.x) || !std::isfinite(v.pos.y) || std::fabs(v.pos.x) > 1e6f ||
+            std::fabs(v.pos.y) > 1e6f)
+            return false;
+        if (Color::to_byte(v.color.r) != cr || Color::to_byte(v.color.g) != cg ||
+            Color::to_byte(v.color.b) != cb || Color::to_byte(v.color.a) != ca)
+            return false;
+        t = std::min(t, std::trunc(v.pos.y)), b = std::max(b, std::trunc(v.pos.y));
+    }
+    for (int i : call.indices)
+        if (i < 0 || size_t(i) >= call.vertices.size())
+            return false;
+    // Blending nothing leaves the pixels as they are.
+    if (ca == 0)
+        return true;
+    // Only the rows that can show: within the screen and the clip.
+    int lo = 0, hi = size().y;
+    if (clip_set_)
+        lo = std::max(lo, clip_.y), hi = std::min(hi, clip_.y + clip_.h);
+    const int top = std::max(lo, int(std::ceil(t - 0.5f))), bottom = std::min(hi, int(std::ceil(b - 0.5f)));
+    spans_.clear();
+    for (size_t k = 0; k < call.indices.size(); k += 3) {
+        // The software renderer takes each corner at its whole pixel, cut toward zero.
+        Vec2 p[3];
+        for (size_t j = 0; j < 3; ++j) {
+            const Vec2 at = call.vertices[size_t(call.indices[k + j])].pos;
+            p[j] = Vec2(std::trunc(at.x), std::trunc(at.y));
+        }
+        const float ty = std::min({p[0].y, p[1].y, p[2].y}), by = std::max({p[0].y, p[1].y, p[2].y});
+        const int y0 = std::max(top, int(std::ceil(ty - 0.5f))),
+                  y1 = std::min(bottom, int(std::ceil(by - 0.5f)));
+        for (int y = y0; y < y1; ++y) {
+            const double yc = double(y) + 0.5;
+            double xs[2];
+            int hits = 0;
+            for (int e = 0; e < 3 && hits < 2; ++e) {
+                Vec2 a = p[e], c = p[(e + 1) % 3];
+                // An edge shared by two triangles gives both the same crossing.
+                if (c.y < a.y || (c.y == a.y && c.x < a.x))
+                    std::swap(a, c);
+                if (a.y == c.y || yc < double(a.y) || yc >= double(c.y))
+                    continue;
+                xs[hits++] = double(a.x) +
+                             (yc - double(a.y)) * (double(c.x) - double(a.x)) / (double(c.y) - double(a.y));
+            }
+            if (hits != 2)
+                continue;
+            const int x0 = int(std::ceil(std::min(xs[0], xs[1]) - 0.5)),
+                      x1 = int(std::ceil(std::max(xs[0], xs[1]) - 0.5));
+            if (x0 < x1)
+                spans_.push_back(Span{y, x0, x1});
+        }
+    }
+    std::sort(spans_.begin(), spans_.end());
+    // Spans of a row that meet become one; translucent ones that overlap would have shown the
+    // overlap twice, which the triangles draw as they are.
+    size_t out = 0;
+    for (size_t i = 0; i < spans_.size(); ++i) {
+        if (out > 0 && spans_[out - 1].y == spans_[i].y && spans_[i].x0 <= spans_[out - 1].x1) {
+            if (spans_[i].x0 < spans_[out - 1].x1 && ca != 255)
+                return false;
+            spans_[out - 1].x1 = std::max(spans_[out - 1].x1, spans_[i].x1);
+            continue;
+        }
+        spans_[out++] = spans_[i];
+    }
+    spans_.resize(out);
+    const uint32_t rgb = uint32_t(cr) << 16 | uint32_t(cg) << 8 | uint32_t(cb);
+    // Rows with the same single span are one rectangle.
+    auto alone = [&](size_t j) {
+        return (j == 0 || spans_[j - 1].y != spans_[j].y) &&
+               (j + 1 == spans_.size() || spans_[j + 1].y != spans_[j].y);
+    };
+    for (size_t i = 0; i < spans_.size();) {
+        size_t end = i + 1;
+        if (alone(i))
+            while (end < spans_.size() && alone(end) && spans_[end].y == spans_[end - 1].y + 1 &&
+                   spans_[end].x0 == spans_[i].x0 && spans_[end].x1 == spans_[i].x1)
+                ++end;
+        fill(Rect2i{spans_[i].x0, spans_[i].y, spans_[i].x1 - spans_[i].x0, int(end - i)}, rgb, ca);
+        i = end;
+    }
+    return true;
+}
+
 void SdlRenderBackend::fill(const Rect2i &r, uint32_t rgb, uint8_t alpha) {
     // Only the part that can show is drawn: within the screen and the clip.
     const Vec2i screen = size();
@@ -648,7 +747,7 @@ void SdlRenderBackend::draw(const DrawCall &call) {
     if (call.vertices.empty() || call.indices.empty())
         return;
     apply_clip(call.clip);
-    if (fill_rects(call) || fill_vertical_fade(call))
+    if (fill_rects(call) || fill_vertical_fade(call) || fill_flat_spans(call))
         return;
     SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (draw_scaled_copy(call))

@@ -196,6 +196,11 @@ private:
     // rows, one alpha each; the software renderer shades such a quad pixel by pixel, several times
     // slower. False when the call is not such a quad.
     bool fill_vertical_fade(const DrawCall &call);
+    // A circle or polygon of one colour is filled row by row as spans of the pixels whose centres
+    // lie inside its triangles; the software renderer scans each thin triangle of a fan over its
+    // whole bounding box. False when the call is not such a shape, or when its triangles overlap
+    // where a translucent colour would show the overlap.
+    bool fill_flat_spans(const DrawCall &call);
     // One rect of one colour (RGB) and alpha, on the software renderer mostly as unscaled copies of
     // a strip of the colour.
     void fill(const Rect2i &rect, uint32_t rgb, uint8_t alpha);
@@ -281,6 +286,11 @@ private:
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<Rect2i> rects_;
+    struct Span {
+        int y, x0, x1;
+        auto operator<=>(const Span &) const = default;
+    };
+    std::vector<Span> spans_;
     bool software_ = false; // SDL's software renderer: blending fills is slow, copies are fast
 
     // Strips of one colour for fills (by RGB and opacity), bounded by bytes, the least recently

@@ -299,6 +299,23 @@ TEST(SoftwareRender, QuickFillsDrawWhereTheirTrianglesDid) {
                          {top, top, bottom, bottom}); // thinner than a row
          },
          clipped, 3},
+        {"circles, ellipses and polygons of one colour, off the pixel grid and past the edges",
+         [](Canvas &c) {
+             c.draw_circle(Vec2(20.3f, 18.7f), 14.2f, Color(0.1f, 0.9f, 0.4f, 0.35f));
+             c.draw_ellipse(Vec2(40.5f, 44.25f), Vec2(30.6f, 5.4f), Color(1, 1, 1, 0.04f), 48);
+             c.draw_ellipse(Vec2(36, 50), Vec2(40, 9), Color(0.9f, 0.3f, 0.2f, 0.6f));
+             const Vec2 notch[] = {Vec2(34, 4), Vec2(62.5f, 6), Vec2(60, 30.2f), Vec2(48, 14),
+                                   Vec2(36.7f, 28)};
+             c.draw_colored_polygon(notch, Color(0.2f, 0.3f, 1.0f, 0.5f)); // concave
+         },
+         {},
+         3}, // three translucent shapes over each other, each rounded on its own
+        {"an opaque circle and a translucent one under a clip",
+         [](Canvas &c) {
+             c.draw_circle(Vec2(31.5f, 30.2f), 20.7f, Color(1, 0.5f, 0, 1), 40);
+             c.draw_circle(Vec2(8, 40), 25, Color(0, 0, 1, 0.3f));
+         },
+         clipped, 2},
         {"fades the quick fill leaves to the triangles: across, in colour, or turned",
          [](Canvas &c) {
              const Color a(1, 0, 0, 0.8f), b(1, 0, 0, 0.1f), g(0, 1, 0, 0.5f);
