@@ -2,7 +2,8 @@
 // equipped set (every snapshot), one overlay pass with 24 bindings, one of them a blizzard at full
 // emission and nine HUD widgets to keep clear of, recorded and drawn on the software renderer at
 // 1080 by 1920 (with the blizzard's pieces per frame), and the whole battle page frame with that
-// overlay on the software renderer at 720 by 1280, fully redrawn.
+// overlay, and with the busiest overlay a fight makes, on the software renderer at 720 by 1280,
+// fully redrawn.
 #include "base/clock.h"
 #include "base/files.h"
 #include "dummy_video.h"
@@ -45,6 +46,35 @@ int fill(AtlasBattleView &view, GameState &game, int serial) {
                           {"position", at({150.0 + 14.0 * (i % 6), 160})},
                           {"amount", 5.0}});
     }
+    return serial;
+}
+
+// What a fight shows at its busiest: one blizzard field whose first three pulses struck six
+// enemies, and one other cast that struck three of them.
+int fill_one_field(AtlasBattleView &view, GameState &game, int serial) {
+    LegendSkillView &fx = view.legend_fx;
+    const std::string field = "skill_" + std::to_string(serial++);
+    game.combat.classic_effects.clear();
+    game.combat.classic_effects.push_back(ClassicEffect{"skill_23", field, game.combat.stage,
+                                                        game.combat.wave, Point{90, 160}, Point{190, 160}});
+    fx.cast(view, Dict{{"id", "skill_23"},
+                       {"skill_action_uid", field},
+                       {"position", at({90, 160})},
+                       {"target_position", at({190, 160})}});
+    for (int pulse = 1; pulse <= 3; ++pulse)
+        for (int i = 0; i < 6; ++i)
+            fx.hit(view, Dict{{"skill_id", "skill_23"},
+                              {"skill_action_uid", field + ":snow:" + std::to_string(pulse)},
+                              {"target_uid", "e" + std::to_string(i)},
+                              {"position", at({150.0 + 14.0 * i, 160})},
+                              {"amount", 5.0}});
+    const std::string other = "skill_" + std::to_string(serial++);
+    for (int i = 0; i < 3; ++i)
+        fx.hit(view, Dict{{"skill_id", "skill_01"},
+                          {"skill_action_uid", other},
+                          {"target_uid", "e" + std::to_string(i)},
+                          {"position", at({150.0 + 14.0 * i, 160})},
+                          {"amount", 5.0}});
     return serial;
 }
 
@@ -179,5 +209,30 @@ void BM_BattlePageFrameWithLegendOverlay720x1280(benchmark::State &state) {
     state.SetLabel(view->legend_fx.ready ? "visuals on" : "visuals off");
 }
 BENCHMARK(BM_BattlePageFrameWithLegendOverlay720x1280)->Unit(benchmark::kMillisecond);
+
+// The same page with the busiest overlay a fight makes: one field and one other cast.
+void BM_BattlePageFrameWithOneBlizzard720x1280(benchmark::State &state) {
+    static const std::string dir = headless_game::new_game_save("legend_fx_field_frame");
+    static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
+    HeadlessGame &r = *run;
+    auto *view = dynamic_cast<AtlasBattleView *>(r.shell.screen()->battle_view());
+    if (!view)
+        return state.SkipWithError("no atlas battle view");
+    GameState &game = *r.shell.screen()->game;
+    int serial = 100000;
+    view->legend_fx.want(EQUIPPED);
+    serial = fill_one_field(*view, game, serial);
+    headless_game::page_frames(
+        state, r, {},
+        [&] {
+            view->legend_fx.clear();
+            serial = fill_one_field(*view, game, serial);
+            return true;
+        },
+        8);
+    state.counters["bindings"] = double(view->legend_fx.bindings().size());
+    state.SetLabel(view->legend_fx.ready ? "visuals on" : "visuals off");
+}
+BENCHMARK(BM_BattlePageFrameWithOneBlizzard720x1280)->Unit(benchmark::kMillisecond);
 
 } // namespace
