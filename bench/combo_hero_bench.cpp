@@ -17,6 +17,7 @@
 
 #include "dummy_video.h"
 #include "headless_game.h"
+#include "packed_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,14 +41,8 @@ void BM_ResolveSword(benchmark::State &state) {
 }
 BENCHMARK(BM_ResolveSword)->Unit(benchmark::kMicrosecond);
 
-struct Chain {
-    PackFileSystem pack{DRAVIK_PACK_DIR};
-    ManualClock clock;
-    ResourceCache cache{pack, clock};
-    Tree tree;
+struct Chain : PackedView<ReedArcherBattleView> {
     test_support::CombatGame game;
-    FixedPlatform platform;
-    ReedArcherBattleView *view = nullptr;
     Chain() {
         actor_manifest::forget();
         GameState &g = game.g();
@@ -63,12 +58,7 @@ struct Chain {
             e.visual_id = i % 2 ? "skeleton" : "hound";
             g.combat.enemies.push_back(e);
         }
-        platform.pixels = {720, 1280};
-        platform.view = view_size_for(platform.pixels);
-        tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&cache);
-        view = tree.root().make_child<ReedArcherBattleView>();
-        view->set_size(platform.view);
+        open({720, 1280});
         view->set_world(&g, game.data.get());
         SnapshotScene scene;
         scene.arena_rect = SnapshotRect{0, 64, double(platform.view.x), double(platform.view.y) * 0.7};
@@ -89,10 +79,7 @@ struct Chain {
                                 {"normal_weapon_type", "sword"},
                                 {"position", List{150.0 + 14.0 * i, 160.0}}});
     }
-    ~Chain() {
-        tree.set_service<ResourceCache>(nullptr);
-        actor_manifest::forget();
-    }
+    ~Chain() { actor_manifest::forget(); }
 };
 
 void BM_ComboLayerDrawPassRecorded(benchmark::State &state) {

@@ -11,6 +11,7 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "headless_game.h"
+#include "packed_view.h"
 #include "presentation/reed_archer_battle_view.h"
 #include "progression/witness_support.h"
 #include "support/combat_content.h"
@@ -32,30 +33,18 @@ void join_all(Dict &state) {
     state[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
 }
 
-struct Scene {
-    PackFileSystem pack{DRAVIK_PACK_DIR};
-    ManualClock clock;
-    ResourceCache cache{pack, clock};
-    Tree tree;
+struct Scene : PackedView<Probe> {
     test_support::CombatGame game;
-    FixedPlatform platform;
-    Probe *view = nullptr;
     Scene() {
         GameState &g = game.g();
         g.begin_stage(1);
         join_all(g.state);
-        platform.pixels = {720, 1280};
-        platform.view = view_size_for(platform.pixels);
-        tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&cache);
-        view = tree.root().make_child<Probe>();
-        view->set_size(platform.view);
+        open({720, 1280});
         view->set_world(&g, game.data.get());
         view->set_snapshot(battle_snapshot::build(g, SnapshotScene{}));
         for (int i = 0; i < 30; ++i)
             view->_frame(1.0 / 60.0);
     }
-    ~Scene() { tree.set_service<ResourceCache>(nullptr); }
 };
 
 void BM_CompanionPartyStepPaintFourMembers(benchmark::State &state) {

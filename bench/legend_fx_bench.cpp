@@ -12,6 +12,7 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "headless_game.h"
+#include "packed_view.h"
 #include "presentation/atlas_battle_view.h"
 #include "support/combat_content.h"
 
@@ -27,17 +28,23 @@ Dict at(Point p) {
     return to_json(p);
 }
 
-// One blizzard field and 23 other bindings on six enemies, the field's storm emitting.
-int fill(AtlasBattleView &view, GameState &game, int serial) {
-    LegendSkillView &fx = view.legend_fx;
+// A blizzard field cast from the hero at 90 on the enemies round 190; answers its uid.
+std::string cast_field(AtlasBattleView &view, GameState &game, int &serial) {
     const std::string field = "skill_" + std::to_string(serial++);
     game.combat.classic_effects.clear();
     game.combat.classic_effects.push_back(ClassicEffect{"skill_23", field, game.combat.stage,
                                                         game.combat.wave, Point{90, 160}, Point{190, 160}});
-    fx.cast(view, Dict{{"id", "skill_23"},
-                       {"skill_action_uid", field},
-                       {"position", at({90, 160})},
-                       {"target_position", at({190, 160})}});
+    view.legend_fx.cast(view, Dict{{"id", "skill_23"},
+                                   {"skill_action_uid", field},
+                                   {"position", at({90, 160})},
+                                   {"target_position", at({190, 160})}});
+    return field;
+}
+
+// One blizzard field and 23 other bindings on six enemies, the field's storm emitting.
+int fill(AtlasBattleView &view, GameState &game, int serial) {
+    LegendSkillView &fx = view.legend_fx;
+    cast_field(view, game, serial);
     for (int i = 0; i < 64 && fx.bindings().size() < LegendSkillView::BINDINGS_MAX; ++i) {
         const std::string target = "e" + std::to_string(i % 6);
         fx.hit(view, Dict{{"skill_id", i % 2 ? "skill_01" : "skill_23"},
@@ -53,14 +60,7 @@ int fill(AtlasBattleView &view, GameState &game, int serial) {
 // enemies, and one other cast that struck three of them.
 int fill_one_field(AtlasBattleView &view, GameState &game, int serial) {
     LegendSkillView &fx = view.legend_fx;
-    const std::string field = "skill_" + std::to_string(serial++);
-    game.combat.classic_effects.clear();
-    game.combat.classic_effects.push_back(ClassicEffect{"skill_23", field, game.combat.stage,
-                                                        game.combat.wave, Point{90, 160}, Point{190, 160}});
-    fx.cast(view, Dict{{"id", "skill_23"},
-                       {"skill_action_uid", field},
-                       {"position", at({90, 160})},
-                       {"target_position", at({190, 160})}});
+    const std::string field = cast_field(view, game, serial);
     for (int pulse = 1; pulse <= 3; ++pulse)
         for (int i = 0; i < 6; ++i)
             fx.hit(view, Dict{{"skill_id", "skill_23"},
@@ -78,22 +78,11 @@ int fill_one_field(AtlasBattleView &view, GameState &game, int serial) {
     return serial;
 }
 
-struct Scene {
-    PackFileSystem files{DRAVIK_PACK_DIR};
-    ManualClock clock;
-    ResourceCache cache{files, clock};
-    FixedPlatform platform;
-    Tree tree;
+struct Scene : PackedView<AtlasBattleView> {
     test_support::CombatGame cg;
-    AtlasBattleView *view = nullptr;
     int serial = 0;
     explicit Scene(Vec2i pixels) {
-        platform.pixels = pixels;
-        platform.view = view_size_for(pixels);
-        tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&cache);
-        view = tree.root().make_child<AtlasBattleView>();
-        view->set_size(platform.view);
+        open(pixels);
         // The nine widgets the storm keeps clear of, spread over the arena's top.
         for (int i = 0; i < 9; ++i) {
             auto *c = tree.root().make_child<Control>(LegendSkillView::HUD_PARTS[i]);
@@ -133,7 +122,6 @@ struct Scene {
                 b.born = 3.45;
         view->legend_fx.draw(*view);
     }
-    ~Scene() { tree.set_service<ResourceCache>(nullptr); }
     bool full() const {
         return view->legend_fx.ready && view->legend_fx.bindings().size() == LegendSkillView::BINDINGS_MAX;
     }
@@ -185,8 +173,10 @@ void BM_LegendOverlaySoftware1080x1920(benchmark::State &state) {
 }
 BENCHMARK(BM_LegendOverlaySoftware1080x1920)->Unit(benchmark::kMillisecond);
 
-// The game's own frame with the overlay full, fully redrawn.
-void BM_BattlePageFrameWithLegendOverlay720x1280(benchmark::State &state) {
+// The game's own frame, fully redrawn, with the overlay refilled by `filler` every 8 frames: full
+// (24 bindings), or the busiest a fight makes (one field and one other cast).
+void BM_BattlePageFrameWithLegendOverlay720x1280(benchmark::State &state,
+                                                 int (*filler)(AtlasBattleView &, GameState &, int)) {
     static const std::string dir = headless_game::new_game_save("legend_fx_frame");
     static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
     HeadlessGame &r = *run;
@@ -196,43 +186,21 @@ void BM_BattlePageFrameWithLegendOverlay720x1280(benchmark::State &state) {
     GameState &game = *r.shell.screen()->game;
     int serial = 100000;
     view->legend_fx.want(EQUIPPED);
-    serial = fill(*view, game, serial);
+    view->legend_fx.clear();
+    serial = filler(*view, game, serial);
     headless_game::page_frames(
         state, r, {},
         [&] {
             view->legend_fx.clear();
-            serial = fill(*view, game, serial);
+            serial = filler(*view, game, serial);
             return true;
         },
         8);
     state.counters["bindings"] = double(view->legend_fx.bindings().size());
     state.SetLabel(view->legend_fx.ready ? "visuals on" : "visuals off");
 }
-BENCHMARK(BM_BattlePageFrameWithLegendOverlay720x1280)->Unit(benchmark::kMillisecond);
-
-// The same page with the busiest overlay a fight makes: one field and one other cast.
-void BM_BattlePageFrameWithOneBlizzard720x1280(benchmark::State &state) {
-    static const std::string dir = headless_game::new_game_save("legend_fx_field_frame");
-    static std::unique_ptr<HeadlessGame> run = headless_game::in_boss_fight(dir);
-    HeadlessGame &r = *run;
-    auto *view = dynamic_cast<AtlasBattleView *>(r.shell.screen()->battle_view());
-    if (!view)
-        return state.SkipWithError("no atlas battle view");
-    GameState &game = *r.shell.screen()->game;
-    int serial = 100000;
-    view->legend_fx.want(EQUIPPED);
-    serial = fill_one_field(*view, game, serial);
-    headless_game::page_frames(
-        state, r, {},
-        [&] {
-            view->legend_fx.clear();
-            serial = fill_one_field(*view, game, serial);
-            return true;
-        },
-        8);
-    state.counters["bindings"] = double(view->legend_fx.bindings().size());
-    state.SetLabel(view->legend_fx.ready ? "visuals on" : "visuals off");
-}
-BENCHMARK(BM_BattlePageFrameWithOneBlizzard720x1280)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BattlePageFrameWithLegendOverlay720x1280, full, fill)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BattlePageFrameWithLegendOverlay720x1280, one_blizzard, fill_one_field)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

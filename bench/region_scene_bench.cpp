@@ -15,6 +15,7 @@
 
 #include "dummy_video.h"
 #include "headless_game.h"
+#include "packed_view.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -62,23 +63,10 @@ const std::string &fixture_pack() {
 }
 
 // A view filling a phone's canvas over a pack, on a region of its choice.
-struct RegionScene {
-    PackFileSystem files;
-    ManualClock clock;
-    ResourceCache cache{files, clock};
-    FixedPlatform platform;
-    Tree tree;
-    Regions *view = nullptr;
-    RegionScene(const std::string &root, Vec2i pixels, const std::string &region) : files(root) {
-        platform.pixels = pixels;
-        platform.view = view_size_for(pixels);
-        tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&cache);
-        view = tree.root().make_child<Regions>();
-        view->set_size(platform.view);
-        view->set_snapshot(snapshot(region, 0.0));
+struct RegionScene : PackedView<Regions> {
+    RegionScene(const std::string &root, Vec2i pixels, const std::string &region) : PackedView(root) {
+        open(pixels).set_snapshot(snapshot(region, 0.0));
     }
-    ~RegionScene() { tree.set_service<ResourceCache>(nullptr); }
     static BattleSnapshot snapshot(const std::string &region, double camera) {
         BattleSnapshot s;
         s.fill_viewport = true;

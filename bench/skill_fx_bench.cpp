@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "headless_game.h"
+#include "packed_view.h"
 #include "presentation/atlas_battle_view.h"
 
 #include <benchmark/benchmark.h>
@@ -37,21 +38,10 @@ Dict cast_at(const std::string &id, int n, int serial) {
 }
 
 // A view over the build's packaged root with 28 impacts, 12 hits, an aura and the buff auras up.
-struct Scene {
-    PackFileSystem files{DRAVIK_PACK_DIR};
-    ManualClock clock;
-    ResourceCache cache{files, clock};
-    FixedPlatform platform;
-    Tree tree;
-    Probe *view = nullptr;
+struct Scene : PackedView<Probe> {
     int serial = 0;
     explicit Scene(Vec2i pixels) {
-        platform.pixels = pixels;
-        platform.view = view_size_for(pixels);
-        tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&cache);
-        view = tree.root().make_child<Probe>();
-        view->set_size(platform.view);
+        open(pixels);
         BattleSnapshot s;
         s.fill_viewport = true;
         s.hero.hp = s.hero.max_hp = 100.0;
@@ -78,7 +68,6 @@ struct Scene {
                std::to_string(view->skill_fx.ready) + ", " + std::to_string(view->skill_fx.impacts().size()) +
                " impacts, " + std::to_string(view->skill_fx.hits().size()) + " hits)";
     }
-    ~Scene() { tree.set_service<ResourceCache>(nullptr); }
     // False when the effects are off, or take no cast or hit.
     bool fill() {
         CatalogueSkillFx &fx = view->skill_fx;

@@ -11,6 +11,7 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "headless_game.h"
+#include "packed_view.h"
 #include "presentation/reed_archer_battle_view.h"
 #include "support/combat_content.h"
 
@@ -31,24 +32,13 @@ Dict as_candidate(Dict doc) {
     return doc;
 }
 
-struct Scene {
-    PackFileSystem pack{DRAVIK_PACK_DIR};
-    ManualClock clock;
-    ResourceCache cache{pack, clock};
-    Tree tree;
+struct Scene : PackedView<Probe> {
     test_support::CombatGame game;
-    FixedPlatform platform;
-    Probe *view = nullptr;
     BattleSnapshot snapshot;
     explicit Scene(Vec2i pixels) {
         GameState &g = game.g();
         g.begin_stage(1);
-        platform.pixels = pixels;
-        platform.view = view_size_for(pixels);
-        tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&cache);
-        view = tree.root().make_child<Probe>();
-        view->set_size(platform.view);
+        open(pixels);
         view->set_world(&g, game.data.get());
         SnapshotScene scene;
         scene.arena_rect = SnapshotRect{0, 64, double(platform.view.x), double(platform.view.y) * 0.7};
@@ -63,13 +53,12 @@ struct Scene {
         for (int i = 0; i < 30; ++i)
             view->_frame(1.0 / 60.0);
     }
-    ~Scene() { tree.set_service<ResourceCache>(nullptr); }
     bool drawn() const { return view->_uses_two_hand(view->snapshot().hero); }
 };
 
 void BM_TwoHandValidateBaseManifest(benchmark::State &state) {
     Scene s({720, 1280});
-    const std::optional<std::string> text = s.pack.read_text(paperdoll_look::MALE_BASE);
+    const std::optional<std::string> text = s.files.read_text(paperdoll_look::MALE_BASE);
     const json::Parsed parsed = json::parse_object(text.value_or(""));
     if (!parsed.ok()) {
         state.SkipWithError("no male base manifest");
