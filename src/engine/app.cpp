@@ -223,8 +223,9 @@ bool App::open_window() {
     // OpenGL rasterised on the CPU spends a core and more on every frame's blending across a pool
     // of threads; SDL's own software renderer into the window's shared-memory picture costs a
     // fraction of that. A render driver the user named is left alone.
-    if (renderer_ && !env("SDL_RENDER_DRIVER") && is_software_gl(gl_renderer_name(renderer_))) {
-        log_line::info("ENGINE", "OpenGL here draws on the CPU (" + gl_renderer_name(renderer_) +
+    if (const std::string gl = renderer_ ? gl_renderer_name(renderer_) : std::string();
+        !env("SDL_RENDER_DRIVER") && is_software_gl(gl)) {
+        log_line::info("ENGINE", "OpenGL here draws on the CPU (" + gl +
                                      "): drawing with the software renderer instead");
         SDL_DestroyRenderer(renderer_);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

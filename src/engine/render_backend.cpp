@@ -242,6 +242,24 @@ void SdlRenderBackend::prepare(const Texture &texture, Filter filter) {
 
 namespace {
 
+// The one colour all vertices share, as bytes: RGB packed and the alpha; nullopt when they differ.
+struct FlatColour {
+    uint32_t rgb;
+    uint8_t alpha;
+};
+std::optional<FlatColour> flat_colour(std::span<const Vertex> v) {
+    if (v.empty())
+        return std::nullopt;
+    const Color &first = v[0].color;
+    const uint8_t r = Color::to_byte(first.r), g = Color::to_byte(first.g), b = Color::to_byte(first.b),
+                  a = Color::to_byte(first.a);
+    for (const Vertex &p : v)
+        if (Color::to_byte(p.color.r) != r || Color::to_byte(p.color.g) != g ||
+            Color::to_byte(p.color.b) != b || Color::to_byte(p.color.a) != a)
+            return std::nullopt;
+    return FlatColour{uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b), a};
+}
+
 // Whether two triangles (six indices into four vertices, the first numbered `first`) cover the
 // quad of those vertices whole: each triangle has distinct vertices, they share a diagonal, and the
 // two corners each has alone are opposite.
@@ -478,13 +496,9 @@ bool SdlRenderBackend::fill_rects(const DrawCall &call) {
     if (!pictures_ || call.texture || call.blend != BlendMode::Normal || quads == 0 ||
         call.vertices.size() != quads * 4 || call.indices.size() != quads * 6)
         return false;
-    const Color &first = call.vertices[0].color;
-    const uint8_t cr = Color::to_byte(first.r), cg = Color::to_byte(first.g), cb = Color::to_byte(first.b),
-                  ca = Color::to_byte(first.a);
-    for (const Vertex &v : call.vertices)
-        if (Color::to_byte(v.color.r) != cr || Color::to_byte(v.color.g) != cg ||
-            Color::to_byte(v.color.b) != cb || Color::to_byte(v.color.a) != ca)
-            return false;
+    const std::optional<FlatColour> colour = flat_colour(call.vertices);
+    if (!colour)
+        return false;
     rects_.clear();
     for (size_t q = 0; q < quads; ++q) {
         std::optional<Rect2i> r =
@@ -494,11 +508,10 @@ bool SdlRenderBackend::fill_rects(const DrawCall &call) {
         rects_.push_back(*r);
     }
     // Blending nothing leaves the pixels as they are.
-    if (ca == 0)
+    if (colour->alpha == 0)
         return true;
-    const uint32_t rgb = uint32_t(cr) << 16 | uint32_t(cg) << 8 | uint32_t(cb);
     for (const Rect2i &r : rects_)
-        fill(r, rgb, ca);
+        fill(r, colour->rgb, colour->alpha);
     return true;
 }
 
@@ -573,16 +586,14 @@ bool SdlRenderBackend::fill_flat_spans(const DrawCall &call) {
     SDL_RenderGetScale(renderer_, &sx, &sy);
     if (sx != 1.0f || sy != 1.0f)
         return false;
-    const Color &first = call.vertices[0].color;
-    const uint8_t cr = Color::to_byte(first.r), cg = Color::to_byte(first.g), cb = Color::to_byte(first.b),
-                  ca = Color::to_byte(first.a);
+    const std::optional<FlatColour> colour = flat_colour(call.vertices);
+    if (!colour)
+        return false;
+    const uint8_t ca = colour->alpha;
     float t = std::trunc(call.vertices[0].pos.y), b = t;
     for (const Vertex &v : call.vertices) {
         if (!std::isfinite(v.pos.x) || !std::isfinite(v.pos.y) || std::fabs(v.pos.x) > 1e6f ||
             std::fabs(v.pos.y) > 1e6f)
-            return false;
-        if (Color::to_byte(v.color.r) != cr || Color::to_byte(v.color.g) != cg ||
-            Color::to_byte(v.color.b) != cb || Color::to_byte(v.color.a) != ca)
             return false;
         t = std::min(t, std::trunc(v.pos.y)), b = std::max(b, std::trunc(v.pos.y));
     }
@@ -644,7 +655,6 @@ bool SdlRenderBackend::fill_flat_spans(const DrawCall &call) {
         spans_[out++] = spans_[i];
     }
     spans_.resize(out);
-    const uint32_t rgb = uint32_t(cr) << 16 | uint32_t(cg) << 8 | uint32_t(cb);
     // Rows with the same single span are one rectangle.
     auto alone = [&](size_t j) {
         return (j == 0 || spans_[j - 1].y != spans_[j].y) &&
@@ -656,7 +666,7 @@ bool SdlRenderBackend::fill_flat_spans(const DrawCall &call) {
             while (end < spans_.size() && alone(end) && spans_[end].y == spans_[end - 1].y + 1 &&
                    spans_[end].x0 == spans_[i].x0 && spans_[end].x1 == spans_[i].x1)
                 ++end;
-        fill(Rect2i{spans_[i].x0, spans_[i].y, spans_[i].x1 - spans_[i].x0, int(end - i)}, rgb, ca);
+        fill(Rect2i{spans_[i].x0, spans_[i].y, spans_[i].x1 - spans_[i].x0, int(end - i)}, colour->rgb, ca);
         i = end;
     }
     return true;

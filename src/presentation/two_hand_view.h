@@ -287,9 +287,11 @@ public:
     // --- Drawing (two_hand_view_draw.cpp) ---
     void draw(Canvas &canvas) override;
     void _draw_hero(Vec2 position, const SnapshotHero &hero) override;
-    // Paints the figure in frame pixels under `transform` (foot at `pivot`); true when it drew a body.
+    // Paints the figure in frame pixels under `transform` (foot at `pivot`); without `keep_records`
+    // (the arena rival) the hero's painter record and sword state stay as they were.
     void _draw_paperdoll(const Frame &pose, Vec2 pivot, const std::string &sword_id, const Sample &sample,
                          Color tint, const Transform2D &transform, bool keep_records = true);
+    // The painting itself, writing the painter record as it goes.
     void _paint_paperdoll(const Frame &pose, Vec2 pivot, const std::string &sword_id, const Sample &sample,
                           Color tint, const Transform2D &transform, bool keep_records);
     static GlintCell glint_cell(const Dict &glint, const Dict &sword, const Dict &angle_row, double clock);
