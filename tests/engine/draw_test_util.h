@@ -14,12 +14,17 @@
 
 namespace draw_test {
 
-// Colours compared in bytes, within `tolerance` per channel.
+// Colours within `tolerance` bytes per channel; cheap enough to scan a whole picture with.
+inline bool close_bytes(const Color &got, const Color &want, int tolerance = 3) {
+    auto b = [](float v) { return int(Color::to_byte(v)); };
+    return std::max({std::abs(b(got.r) - b(want.r)), std::abs(b(got.g) - b(want.g)),
+                     std::abs(b(got.b) - b(want.b)), std::abs(b(got.a) - b(want.a))}) <= tolerance;
+}
+
+// Colours compared in bytes, within `tolerance` per channel, saying both when they differ.
 inline ::testing::AssertionResult near_color(const Color &got, const Color &want, int tolerance = 3) {
     auto b = [](float v) { return int(Color::to_byte(v)); };
-    int d = std::max({std::abs(b(got.r) - b(want.r)), std::abs(b(got.g) - b(want.g)),
-                      std::abs(b(got.b) - b(want.b)), std::abs(b(got.a) - b(want.a))});
-    if (d <= tolerance)
+    if (close_bytes(got, want, tolerance))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "got (" << b(got.r) << "," << b(got.g) << "," << b(got.b) << "," << b(got.a) << ") want ("

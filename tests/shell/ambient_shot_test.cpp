@@ -5,6 +5,7 @@
 
 #include "artgen_ambient.h"
 #include "combat/combat_events.h"
+#include "draw_test_util.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/atlas_battle_view.h"
@@ -18,15 +19,10 @@ using namespace game_run;
 
 namespace {
 
-bool near(Color got, Color want, float tolerance) {
-    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-           std::abs(got.b - want.b) <= tolerance;
-}
-
 // Whether the pixel is the tab of one of the first `frames` frames.
-bool tab_of_some_frame(Color c, int frames, float tolerance = 0.02f) {
+bool tab_of_some_frame(Color c, int frames, int tolerance = 5) {
     for (int k = 0; k < frames; ++k)
-        if (near(c, artgen_ambient::frame_tab(k), tolerance))
+        if (draw_test::close_bytes(c, artgen_ambient::frame_tab(k), tolerance))
             return true;
     return false;
 }
@@ -176,7 +172,7 @@ TEST(AmbientShots, ACinderMothHitBurnsOnItsEnemy) {
     const float tab = float(artgen_ambient::tab_side(int(frame.size.x), int(frame.size.y)));
     const Vec2 at = anchor - config.pivot * factor + Vec2(tab, tab) * (factor / 2);
     const Color got = pixel(shot, view->global_transform().apply(at));
-    EXPECT_TRUE(near(got, artgen_ambient::frame_tab(0), 0.08f))
+    EXPECT_TRUE(draw_test::near_color(got, artgen_ambient::frame_tab(0), 20))
         << "burn tab at " << at.x << "," << at.y << ": " << got.r << " " << got.g << " " << got.b;
 }
 

@@ -4,6 +4,7 @@
 // pixels.
 
 #include "artgen_ambient.h"
+#include "draw_test_util.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "presentation/atlas_battle_view.h"
@@ -16,11 +17,6 @@ using namespace game_run;
 
 namespace {
 
-bool near(Color got, Color want, float tolerance) {
-    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-           std::abs(got.b - want.b) <= tolerance;
-}
-
 // Pixels inside `rect` that show one of the first `frames` fragment tabs.
 int tab_pixels(const Image &shot, const Rect2 &rect, int frames) {
     int n = 0;
@@ -29,7 +25,7 @@ int tab_pixels(const Image &shot, const Rect2 &rect, int frames) {
         for (int x = std::max(0, int(rect.left())); x < std::min(shot.width(), int(std::ceil(rect.right())));
              ++x)
             for (int k = 0; k < frames; ++k)
-                if (near(shot.get_pixel(x, y), artgen_ambient::frame_tab(k), 0.1f)) {
+                if (draw_test::close_bytes(shot.get_pixel(x, y), artgen_ambient::frame_tab(k), 25)) {
                     ++n;
                     break;
                 }
