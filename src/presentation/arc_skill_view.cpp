@@ -38,14 +38,9 @@ void ArcSkillView::play_skill(const Dict &payload) {
     if (json::text(payload, "target_uid").empty())
         return;
     const std::string key = _skill_key(payload);
-    if (!key.empty()) {
-        if (std::find(_arc_seen.begin(), _arc_seen.end(), key) != _arc_seen.end()) {
-            ++_arc_duplicates;
-            return;
-        }
-        _arc_seen.push_back(key);
-        if (_arc_seen.size() > ARC_SEEN_MAX)
-            _arc_seen.pop_front();
+    if (!key.empty() && !_arc_seen.add(key)) {
+        ++_arc_duplicates;
+        return;
     }
     // The impact image stands in for the generic cast sparks; the hero's cast pose stays.
     const size_t sparks = _sparks.size();

@@ -3,6 +3,7 @@
 // weapon to its committed target, instead of the procedural arc, its repeated events ignored and its
 // cast sparks left out. Every other skill goes to the layer below.
 
+#include "base/recent_keys.h"
 #include "presentation/ordinary_enemy_view.h"
 
 #include <array>
@@ -36,7 +37,7 @@ private:
     void _load_arc_frames();
     std::array<TextureRef, ARC_FRAME_COUNT> _arc_frames{};
     bool _arc_loaded = false;
-    std::deque<std::string> _arc_seen;
+    RecentKeys _arc_seen{ARC_SEEN_MAX};
     int _arc_event_count = 0;
     int _arc_duplicates = 0;
     Dict _arc_witness;

@@ -375,12 +375,8 @@ void AtlasBattleView::play_skill(const Dict &payload) {
     const List &targets = json::list(payload, "targets");
     if (uid.empty() || targets.empty() || json::text(payload, "element") != "ice")
         return;
-    std::string key = _skill_key(payload);
-    if (std::find(_skill_effect_seen.begin(), _skill_effect_seen.end(), key) != _skill_effect_seen.end())
+    if (!_skill_effect_seen.add(_skill_key(payload)))
         return;
-    _skill_effect_seen.push_back(std::move(key));
-    if (_skill_effect_seen.size() > SKILL_KEYS_KEPT)
-        _skill_effect_seen.pop_front();
     const double clock = _rime_clock();
     std::vector<std::string> bound;
     for (const Value &v : targets) {
@@ -395,7 +391,7 @@ void AtlasBattleView::play_skill(const Dict &payload) {
         if (_rime_bindings.size() >= RIME_BINDINGS_MAX)
             _rime_bindings.pop_front();
         RimeBinding binding;
-        binding.skill_action_uid = uid;
+        binding.cast_uid = uid;
         binding.target_uid = target_uid;
         binding.target =
             _map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
@@ -553,37 +549,19 @@ Color AtlasBattleView::_rime_hurt_tint(const std::string &key) const {
 void AtlasBattleView::note_rime_contact(const Dict &payload) {
     if (json::text(payload, "skill_id") != "skill_02" || json::flag(payload, "is_hero"))
         return;
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
-    auto it = std::find_if(_rime_bindings.begin(), _rime_bindings.end(), [&](const RimeBinding &b) {
-        return b.skill_action_uid == uid && b.target_uid == target_uid;
-    });
-    if (it == _rime_bindings.end() || it->contact)
+    RimeBinding *b =
+        contact_sheet::waiting(_rime_bindings, DamageReadout::key_text(payload, "skill_action_uid"),
+                               DamageReadout::key_text(payload, "target_uid"));
+    if (!b)
         return;
     const double clock = _rime_clock();
-    it->contact = true;
-    it->contact_pending = true;
-    it->contact_time = clock;
-    if (std::optional<Point> at = snapshot_point(payload.if_contains("position")))
-        it->target = _map_position(*at);
-    it->camera = _visual_camera_offset;
-    it->lane_offset = _lane_offset;
-    it->expiry = std::max(it->expiry, clock + RIME_CONTACT_LIFE);
+    contact_sheet::take_hit(*this, *b, payload, clock);
+    b->expiry = std::max(b->expiry, clock + RIME_CONTACT_LIFE);
     queue_redraw();
 }
 
 int AtlasBattleView::rime_frame(const RimeBinding &binding) const {
-    const double clock = _rime_clock();
-    if (binding.contact) {
-        if (binding.contact_pending)
-            return 2;
-        const double since = std::max(0.0, clock - binding.contact_time);
-        return int(std::min(7.0, 2.0 + std::floor(since / RIME_FRAME_SECONDS)));
-    }
-    const double age = std::max(0.0, clock - binding.born);
-    if (age >= 0.35)
-        return 7;
-    return int(std::min(1.0, std::floor(age / RIME_FRAME_SECONDS)));
+    return contact_sheet::frame(binding, _rime_clock(), RIME_FRAME_SECONDS, RIME_FIZZLE_AT);
 }
 
 void AtlasBattleView::_draw_rime_bindings() {
@@ -596,9 +574,7 @@ void AtlasBattleView::_draw_rime_bindings() {
     const Color color = WHITE.with_alpha(_snapshot.low_effects ? 0.72f : 0.95f);
     for (RimeBinding &binding : _rime_bindings) {
         const int frame = rime_frame(binding);
-        Vec2 anchor = binding.target + _camera_shift(binding.camera, binding.lane_offset);
-        if (const SnapshotEnemy *e = _snapshot_enemy(binding.target_uid); e && e->enemy.hp > 0.0)
-            anchor = _render_position("enemy:" + binding.target_uid, anchor);
+        const Vec2 anchor = contact_sheet::foot(*this, binding);
         const Vec2 corner = anchor - Vec2(32.0f, 48.0f) * float(side / 64.0);
         _canvas->draw_texture_region(_rime_texture, Rect2(corner, Vec2(float(side), float(side))),
                                      _rime_frames[size_t(frame)].region, color);

@@ -21,6 +21,7 @@
 #include "presentation/cindermoth_proc_view.h"
 #include "presentation/companion_follow_view.h"
 #include "presentation/companion_party_view.h"
+#include "presentation/contact_sheet.h"
 #include "presentation/elemental_contact_view.h"
 #include "presentation/legend_skill_view.h"
 #include "presentation/poison_contact_view.h"
@@ -79,6 +80,8 @@ public:
     static constexpr double RIME_LIFE = 0.4;
     static constexpr double RIME_CONTACT_LIFE = 0.3;
     static constexpr double RIME_FRAME_SECONDS = 0.05;
+    // An approach that never got its hit shows its last frame from here.
+    static constexpr double RIME_FIZZLE_AT = 0.35;
     static constexpr int RIME_FRAMES = 8;
     static constexpr double RIME_HURT_SHOWN = 0.1;
     static constexpr Color RIME_HURT_TINT{0.74f, 0.92f, 1.0f, 1.0f};
@@ -107,18 +110,7 @@ public:
         float lane_offset = 0.0f;
     };
     // One target of one ice cast.
-    struct RimeBinding {
-        std::string skill_action_uid;
-        std::string target_uid;
-        Vec2 target;
-        Vec2 camera;
-        float lane_offset = 0.0f;
-        double born = 0.0;
-        double expiry = 0.0;
-        bool contact = false;
-        bool contact_pending = false;
-        double contact_time = 0.0;
-    };
+    using RimeBinding = ContactBinding;
     // A rime frame's region of the sheet, in texture pixels.
     struct RimeFrame {
         Rect2 region;
@@ -466,7 +458,6 @@ protected:
     void _pop_icon(const char *path, Vec2 corner, Color colour, float alpha);
     void _pop_text(const std::string &text, Vec2 baseline, Color colour, float alpha);
     // Field-cycle tokens in the order they were seen, so the oldest is forgotten first.
-    std::deque<std::string> _mimic_seen_order;
     mutable std::map<std::string, std::string, std::less<>> _art_pending;
     mutable std::set<std::string, std::less<>> _art_missing;
     mutable std::map<std::string, int64_t, std::less<>> _art_used;
@@ -484,6 +475,8 @@ public:
     const std::deque<Corpse> &corpse_pool() const { return _corpse_pool; }
     const std::set<std::string, std::less<>> &dead_uids() const { return _dead_uids; }
     const std::deque<RimeBinding> &rime_bindings() const { return _rime_bindings; }
+    // The enemy of the current snapshot with that uid, or null.
+    const SnapshotEnemy *_snapshot_enemy(std::string_view uid) const;
     double dash_age() const { return _dash_age; }
     double boss_reveal_age() const { return _boss_reveal_age; }
     double hero_dead_age() const { return _hero_dead_age; }
@@ -511,8 +504,6 @@ protected:
     virtual void _art_request(const std::string &name);
     // A hero action without the base's sparks: the module's visuals stand in for them.
     void _hero_action_without_sparks(const std::string &action);
-    // The enemy of the current snapshot with that uid, or null.
-    const SnapshotEnemy *_snapshot_enemy(std::string_view uid) const;
     // The enemy key's snapshot entry, or null.
     const SnapshotEnemy *_enemy_of_key(std::string_view key) const;
     // The first idle frame's visible box and the actor's pivot, in cell pixels, when both are known.
@@ -543,7 +534,7 @@ protected:
     double _minion_dismiss_age = 10.0;
     Vec2 _minion_last_position;
     List _mimic_rewards;
-    std::set<std::string, std::less<>> _mimic_seen;
+    RecentKeys _mimic_seen{MIMIC_TOKENS_KEPT};
     List _ember_rewards;
     double _dash_age = -1.0;
     double _gait_native_distance = 0.0;

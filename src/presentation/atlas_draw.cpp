@@ -652,17 +652,8 @@ void AtlasBattleView::play_field_reward(const Dict &payload) {
     if (visual.empty())
         return;
     const std::string token = whole_text(payload, "stage") + ":" + whole_text(payload, "cycle");
-    // The intake forgets the tokens on a new scene; the order goes with them.
-    if (_mimic_seen.empty())
-        _mimic_seen_order.clear();
-    if (_mimic_seen.contains(token))
+    if (!_mimic_seen.add(token))
         return;
-    _mimic_seen.insert(token);
-    _mimic_seen_order.push_back(token);
-    if (_mimic_seen_order.size() > MIMIC_TOKENS_KEPT) {
-        _mimic_seen.erase(_mimic_seen_order.front());
-        _mimic_seen_order.pop_front();
-    }
     if (_mimic_rewards.size() >= MIMIC_MAX)
         _mimic_rewards.erase(_mimic_rewards.begin());
     const Vec2 at =

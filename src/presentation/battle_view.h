@@ -18,6 +18,7 @@
 // the ground line at y 156 plus the lane offset) and view units (world units times the scale, from
 // the origin).
 
+#include "base/recent_keys.h"
 #include "combat/battle_snapshot.h"
 #include "engine/control.h"
 #include "engine/image.h"
@@ -278,7 +279,7 @@ public:
     DamageReadout *damage_readout() const { return _damage_readout; }
     const Rect2 &damage_safe_rect() const { return _damage_safe_rect; }
     // Skill keys remembered, oldest first.
-    const std::deque<std::string> &skill_effect_seen() const { return _skill_effect_seen; }
+    const RecentKeys &skill_effect_seen() const { return _skill_effect_seen; }
     // The boss panel in view units.
     Rect2 boss_panel_canvas_rect() const;
     // (redraw now, time carried to the next frame) for `accumulated` seconds against a redraw step.
@@ -294,6 +295,11 @@ public:
     float lane_offset() const { return _lane_offset; }
     const Rect2 &arena_rect() const { return _arena_rect; }
     bool arena_active() const { return _arena_active; }
+    // Where an effect overlay over the fight goes, in the view's pixels: the arena while one is
+    // shown, else the whole visible world.
+    Rect2 effect_overlay_rect() const {
+        return _arena_active ? _arena_rect : Rect2(_origin, _visible_world_size * float(_scale));
+    }
     float background_scene_y() const { return _background_scene_y; }
     bool camera_mode() const { return _camera_mode; }
     Vec2 visual_camera_offset() const { return _visual_camera_offset; }
@@ -437,7 +443,7 @@ protected:
     std::string _region_boss_key;
     DamageReadout *_damage_readout = nullptr;
     Rect2 _damage_safe_rect;
-    std::deque<std::string> _skill_effect_seen;
+    RecentKeys _skill_effect_seen{SKILL_KEYS_KEPT};
     std::vector<NodeRef> _top_hud_cache;
     // When a search of the host last found no top HUD control (view clock), if one did not.
     std::optional<double> _top_hud_miss;

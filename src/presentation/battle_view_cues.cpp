@@ -71,13 +71,8 @@ void BattleView::play_skill(const Dict &payload) {
     const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
     if (cue->needs_target && target_uid.empty())
         return;
-    if (std::string key = _skill_key(payload); !key.empty()) {
-        if (std::find(_skill_effect_seen.begin(), _skill_effect_seen.end(), key) != _skill_effect_seen.end())
-            return;
-        _skill_effect_seen.push_back(std::move(key));
-        if (_skill_effect_seen.size() > SKILL_KEYS_KEPT)
-            _skill_effect_seen.pop_front();
-    }
+    if (std::string key = _skill_key(payload); !key.empty() && !_skill_effect_seen.add(std::move(key)))
+        return;
 
     const Vec2 from = _render_position("hero", _hero_position(_snapshot.hero));
     std::optional<Point> aim = payload_point(payload, "target_position");

@@ -420,13 +420,8 @@ bool CatalogueSkillFx::cast(AtlasBattleView &view, const Dict &payload) {
     if (!ready)
         return false;
     const std::string uid = json::text(payload, "skill_action_uid");
-    if (!uid.empty()) {
-        if (std::find(casts_seen_.begin(), casts_seen_.end(), uid) != casts_seen_.end())
-            return false;
-        casts_seen_.push_back(uid);
-        if (casts_seen_.size() > CASTS_KEPT)
-            casts_seen_.pop_front();
-    }
+    if (!uid.empty() && !casts_seen_.add(uid))
+        return false;
     const std::string id = json::text(payload, "id");
     std::string element_name = json::text(payload, "element");
     if (!elements_.contains(element_name))

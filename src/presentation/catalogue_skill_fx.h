@@ -10,6 +10,7 @@
 // draw passes in catalogue_skill_fx_draw.cpp. Nothing here changes the fight.
 
 #include "base/json.h"
+#include "base/recent_keys.h"
 #include "base/rng.h"
 #include "engine/geometry.h"
 #include "engine/texture.h"
@@ -290,7 +291,7 @@ private:
     double glow_scale_ = 1.6;
     std::array<HitSheet, 2> hit_sheets_;
     std::set<std::string, std::less<>> wanted_;
-    std::deque<std::string> casts_seen_;
+    RecentKeys casts_seen_{CASTS_KEPT};
     std::deque<Impact> impacts_;
     std::vector<Aura> auras_;
     std::deque<Hit> hits_;

@@ -311,13 +311,9 @@ void CindermothProcView::step(AtlasBattleView &view) {
         const double duration = config_->duration;
         std::erase_if(bindings_, [&](const Binding &b) { return clock - b.born >= duration; });
     }
-    if (view.arena_active()) {
-        overlay->set_position(view.arena_rect().position);
-        overlay->set_size(view.arena_rect().size);
-    } else {
-        overlay->set_position(view.origin());
-        overlay->set_size(view.visible_world_size() * float(view.scale()));
-    }
+    const Rect2 over = view.effect_overlay_rect();
+    overlay->set_position(over.position);
+    overlay->set_size(over.size);
     overlay->set_visible(ready && view._combat_foreground_visible() && !view.snapshot().environment_only);
     if (!bindings_.empty() || had_bindings_)
         overlay->queue_redraw();

@@ -459,14 +459,8 @@ void ComboHeroView::show_hit(const Dict &payload) {
     std::string key = action_uid + ":" + target_uid;
     if (_game)
         key = std::to_string(_game->identity()) + ":" + key;
-    if (_flashed.contains(key))
+    if (!_flashed.add(std::move(key)))
         return;
-    _flashed.insert(key);
-    _flashed_order.push_back(key);
-    if (_flashed_order.size() > FLASH_KEYS_MAX) {
-        _flashed.erase(_flashed_order.front());
-        _flashed_order.pop_front();
-    }
     const Vec2 position = _map_position(*at) + _body_offset(Vec2(0.0f, -25.0f), false, target_uid);
     _melee_flashes.push_back(MeleeFlash{position, _visual_camera_offset, _lane_offset, 0.0});
     if (_melee_flashes.size() > FLASH_MAX)

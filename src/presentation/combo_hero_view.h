@@ -9,6 +9,7 @@
 // non-sword attack, a dead hero, missing art) keeps the atlas drawing, whose attack clip is then
 // driven frame by frame from the same normal action.
 
+#include "base/recent_keys.h"
 #include "presentation/atlas_battle_view.h"
 
 #include <array>
@@ -127,8 +128,7 @@ protected:
     bool _attack_ready = false;
     std::map<int, ApprovedClip> _approved;
     std::deque<MeleeFlash> _melee_flashes;
-    std::deque<std::string> _flashed_order;
-    std::set<std::string, std::less<>> _flashed;
+    RecentKeys _flashed{FLASH_KEYS_MAX};
     double _weapon_brightness = 1.0;
     Dict _normal_witness;
     Dict _run_witness;

@@ -47,14 +47,10 @@ bool ElementalContactView::accept(AtlasBattleView &view, const Dict &payload) {
     const List &targets = json::list(payload, "targets");
     if (!own_skill(id) || uid.empty() || targets.empty())
         return false;
-    std::string key = view.effect_key(uid);
-    if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) {
+    if (!seen_.add(view.effect_key(uid))) {
         ++duplicates;
         return false;
     }
-    seen_.push_back(std::move(key));
-    if (seen_.size() > KEYS_KEPT)
-        seen_.pop_front();
     const double now = view._rime_clock();
     const double contact = finite_or(payload, "contact_seconds", 0.1);
     const double hop = finite_or(payload, "hop_seconds", 0.0);
@@ -90,22 +86,13 @@ bool ElementalContactView::accept(AtlasBattleView &view, const Dict &payload) {
 void ElementalContactView::hit(AtlasBattleView &view, const Dict &payload) {
     if (json::flag(payload, "is_hero") || !own_skill(json::text(payload, "skill_id")))
         return;
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
-    auto it = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding &b) {
-        return !b.contact && b.cast_uid == uid && b.target_uid == target_uid;
-    });
-    if (it == bindings_.end())
+    Binding *b = contact_sheet::waiting(bindings_, DamageReadout::key_text(payload, "skill_action_uid"),
+                                        DamageReadout::key_text(payload, "target_uid"));
+    if (!b)
         return;
     const double now = view._rime_clock();
-    it->contact = true;
-    it->contact_pending = true;
-    it->contact_time = now;
-    if (std::optional<Point> at = snapshot_point(payload.if_contains("position")))
-        it->target = view._map_position(*at);
-    it->camera = view.visual_camera_offset();
-    it->lane_offset = view.lane_offset();
-    it->expiry = now + CONTACT_LIFE;
+    contact_sheet::take_hit(view, *b, payload, now);
+    b->expiry = now + CONTACT_LIFE;
 }
 
 void ElementalContactView::prune(double now) {
@@ -117,11 +104,8 @@ int ElementalContactView::frame_at(const Binding &b, double now) {
     const double precontact = age - std::max(0.0, b.delay - SHOW_BEFORE);
     if (precontact < 0.0)
         return -1;
-    if (b.contact) {
-        if (b.contact_pending)
-            return 2;
-        return int(std::min(7.0, 2.0 + std::floor(std::max(0.0, now - b.contact_time) / FRAME_SECONDS)));
-    }
+    if (b.contact)
+        return contact_sheet::contact_frame(b, now, FRAME_SECONDS);
     if (age >= b.delay + MISS_GRACE)
         return -1;
     return int(std::min(1.0, std::floor(precontact / FRAME_SECONDS)));
@@ -147,14 +131,8 @@ void ElementalContactView::draw(AtlasBattleView &view) {
         const int frame = frame_at(b, now);
         if (frame < 0)
             continue;
-        Vec2 foot = b.target + view._camera_shift(b.camera, b.lane_offset);
         const Enemy *enemy = &b.snapshot;
-        for (const SnapshotEnemy &e : view.snapshot().enemies)
-            if (e.record && !b.target_uid.empty() && e.enemy.uid == b.target_uid && e.enemy.hp > 0.0) {
-                foot = view._render_position("enemy:" + b.target_uid, foot);
-                enemy = &e.enemy;
-                break;
-            }
+        const Vec2 foot = contact_sheet::foot(view, b, &enemy);
         const Vec2 centre =
             foot - Vec2(0.0f, float(view._body_height(view._enemy_art(*enemy), *enemy) / 2.0));
         Witness w{b.id, b.cast_uid, b.target_uid, frame, {}, centre, side, b.contact, {}};
@@ -166,8 +144,7 @@ void ElementalContactView::draw(AtlasBattleView &view) {
                 canvas->draw_polyline(line, LINE_COLOUR.with_alpha(low ? 0.65f : 0.9f), 1.0f);
             w.line.assign(line.begin(), line.end());
         }
-        w.source =
-            Rect2(float(CELL * (frame % COLUMNS)), float(CELL * (frame / COLUMNS)), float(CELL), float(CELL));
+        w.source = contact_sheet::cell(frame, CELL, COLUMNS);
         const TextureRef &sheet = b.id == RELAY ? relay_ : detonation_;
         if (canvas && sheet) {
             canvas->draw_texture_region(

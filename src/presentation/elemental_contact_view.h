@@ -6,9 +6,11 @@
 // The atlas battle view owns one and calls it from its cues, its frame and its target-effects pass.
 
 #include "base/json.h"
+#include "base/recent_keys.h"
 #include "combat/enemy.h"
 #include "engine/geometry.h"
 #include "engine/texture.h"
+#include "presentation/contact_sheet.h"
 
 #include <array>
 #include <deque>
@@ -37,21 +39,11 @@ public:
     static constexpr int COLUMNS = 3;
     static constexpr Color LINE_COLOUR{0.94f, 0.76f, 0.42f, 1.0f};
 
-    struct Binding {
+    struct Binding : ContactBinding {
         std::string id;
-        std::string cast_uid;
-        std::string target_uid;
         Enemy snapshot;
-        Vec2 target;
         Vec2 previous;
-        Vec2 camera;
-        float lane_offset = 0.0f;
-        double born = 0.0;
         double delay = 0.0;
-        double expiry = 0.0;
-        bool contact = false;
-        bool contact_pending = false;
-        double contact_time = 0.0;
     };
     struct Witness {
         std::string id;
@@ -88,6 +80,6 @@ private:
     TextureRef detonation_;
     TextureRef relay_;
     std::deque<Binding> bindings_;
-    std::deque<std::string> seen_;
+    RecentKeys seen_{KEYS_KEPT};
     std::vector<Witness> witness_;
 };

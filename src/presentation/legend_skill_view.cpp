@@ -390,7 +390,6 @@ const LegendSkillView::Row *LegendSkillView::row_of(std::string_view art_id) con
 void LegendSkillView::clear() {
     bindings_.clear();
     seen_.clear();
-    seen_index_.clear();
     beam_casts_.clear();
     ice_feedback_.clear();
     pulse_born_ = -10.0;
@@ -532,14 +531,8 @@ LegendSkillView::Binding *LegendSkillView::_bind(AtlasBattleView &view, const st
         _ensure(art);
     if (!textures_.contains(id))
         return nullptr;
-    if (seen_index_.contains(key))
+    if (!seen_.add(key))
         return nullptr;
-    seen_.push_back(key);
-    seen_index_.insert(key);
-    if (seen_.size() > KEYS_KEPT) {
-        seen_index_.erase(seen_.front());
-        seen_.pop_front();
-    }
     std::string art_id = id;
     if (id == "skill_01" && element == "ice")
         art_id = content_.variants.contains(ICE_VARIANT) ? ICE_VARIANT : "skill_02";

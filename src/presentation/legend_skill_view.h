@@ -14,6 +14,7 @@
 // stormfall aim and strikes and the pale beam. legend_skill_view_blizzard.cpp: the blizzard.
 
 #include "base/json.h"
+#include "base/recent_keys.h"
 #include "combat/point.h"
 #include "engine/geometry.h"
 #include "engine/texture.h"
@@ -268,7 +269,7 @@ public:
     // What tests and diagnostics read.
     const std::deque<Binding> &bindings() const { return bindings_; }
     std::deque<Binding> &bindings_mut() { return bindings_; }
-    const std::deque<std::string> &seen() const { return seen_; }
+    const RecentKeys &seen() const { return seen_; }
     const std::map<std::string, BeamCast, std::less<>> &beam_casts() const { return beam_casts_; }
     const std::map<std::string, IceTint, std::less<>> &ice_feedback() const { return ice_feedback_; }
     const std::set<std::string, std::less<>> &wanted() const { return want_; }
@@ -355,8 +356,7 @@ private:
     std::set<std::string, std::less<>> want_;
     std::set<std::string, std::less<>> pending_;
     std::deque<Binding> bindings_;
-    std::deque<std::string> seen_;
-    std::set<std::string, std::less<>> seen_index_;
+    RecentKeys seen_{KEYS_KEPT};
     int64_t serial_ = 0;
     std::map<std::string, BeamCast, std::less<>> beam_casts_;
     std::map<std::string, IceTint, std::less<>> ice_feedback_;

@@ -182,13 +182,9 @@ void LegendSkillView::draw(AtlasBattleView &view) {
     Control *overlay = this->overlay();
     if (!overlay)
         return;
-    if (view.arena_active()) {
-        overlay->set_position(view.arena_rect().position);
-        overlay->set_size(view.arena_rect().size);
-    } else {
-        overlay->set_position(view.origin());
-        overlay->set_size(view.visible_world_size() * float(view.scale()));
-    }
+    const Rect2 over = view.effect_overlay_rect();
+    overlay->set_position(over.position);
+    overlay->set_size(over.size);
     overlay->set_visible(ready);
     const bool live =
         ready && (!bindings_.empty() || wash_amount(view._rime_clock() - pulse_born_, pulse_strength_) > 0.0);

@@ -36,14 +36,10 @@ bool PoisonContactView::accept(AtlasBattleView &view, const Dict &payload) {
     const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
     if (target_uid.empty() || DamageReadout::key_text(target, "uid") != target_uid)
         return false;
-    std::string key = view.effect_key(uid);
-    if (std::find(seen_.begin(), seen_.end(), key) != seen_.end()) {
+    if (!seen_.add(view.effect_key(uid))) {
         ++duplicate_count;
         return false;
     }
-    seen_.push_back(std::move(key));
-    if (seen_.size() > KEYS_KEPT)
-        seen_.pop_front();
     const double now = view._rime_clock();
     Binding b;
     b.cast_uid = uid;
@@ -62,22 +58,13 @@ bool PoisonContactView::accept(AtlasBattleView &view, const Dict &payload) {
 void PoisonContactView::hit(AtlasBattleView &view, const Dict &payload) {
     if (json::flag(payload, "is_hero") || json::text(payload, "skill_id") != SKILL)
         return;
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
-    auto it = std::find_if(bindings_.begin(), bindings_.end(), [&](const Binding &b) {
-        return !b.contact && b.cast_uid == uid && b.target_uid == target_uid;
-    });
-    if (it == bindings_.end())
+    Binding *b = contact_sheet::waiting(bindings_, DamageReadout::key_text(payload, "skill_action_uid"),
+                                        DamageReadout::key_text(payload, "target_uid"));
+    if (!b)
         return;
     const double now = view._rime_clock();
-    it->contact = true;
-    it->contact_pending = true;
-    it->contact_time = now;
-    if (std::optional<Point> at = snapshot_point(payload.if_contains("position")))
-        it->target = view._map_position(*at);
-    it->camera = view.visual_camera_offset();
-    it->lane_offset = view.lane_offset();
-    it->expiry = std::max(it->expiry, now + CONTACT_LIFE);
+    contact_sheet::take_hit(view, *b, payload, now);
+    b->expiry = std::max(b->expiry, now + CONTACT_LIFE);
 }
 
 void PoisonContactView::prune(double now) {
@@ -85,19 +72,7 @@ void PoisonContactView::prune(double now) {
 }
 
 int PoisonContactView::frame_at(const Binding &b, double now) {
-    if (b.contact) {
-        if (b.contact_pending)
-            return 2;
-        return int(std::min(7.0, 2.0 + std::floor(std::max(0.0, now - b.contact_time) / FRAME_SECONDS)));
-    }
-    const double age = std::max(0.0, now - b.born);
-    if (age >= FIZZLE_AT)
-        return 7;
-    return int(std::min(1.0, std::floor(age / FRAME_SECONDS)));
-}
-
-Vec2 PoisonContactView::body_point(AtlasBattleView &view, const Enemy &enemy, Vec2 foot) const {
-    return foot - Vec2(0.0f, float(view._body_height(view._enemy_art(enemy), enemy) / 2.0));
+    return contact_sheet::frame(b, now, FRAME_SECONDS, FIZZLE_AT);
 }
 
 void PoisonContactView::draw(AtlasBattleView &view) {
@@ -110,17 +85,11 @@ void PoisonContactView::draw(AtlasBattleView &view) {
     for (Binding &b : bindings_) {
         const double age = std::max(0.0, now - b.born);
         const int frame = frame_at(b, now);
-        Vec2 foot = b.target + view._camera_shift(b.camera, b.lane_offset);
         const Enemy *enemy = &b.snapshot;
-        for (const SnapshotEnemy &e : view.snapshot().enemies)
-            if (e.record && e.enemy.uid == b.target_uid && e.enemy.hp > 0.0) {
-                foot = view._render_position("enemy:" + b.target_uid, foot);
-                enemy = &e.enemy;
-                break;
-            }
-        const Vec2 centre = body_point(view, *enemy, foot);
-        const Rect2 source(float(CELL * (frame % COLUMNS)), float(CELL * (frame / COLUMNS)), float(CELL),
-                           float(CELL));
+        const Vec2 foot = contact_sheet::foot(view, b, &enemy);
+        const Vec2 centre =
+            foot - Vec2(0.0f, float(view._body_height(view._enemy_art(*enemy), *enemy) / 2.0));
+        const Rect2 source = contact_sheet::cell(frame, CELL, COLUMNS);
         if (canvas && sheet_) {
             canvas->draw_texture_region(
                 sheet_,

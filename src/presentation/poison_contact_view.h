@@ -6,9 +6,11 @@
 // The atlas battle view owns one and calls it from its cues, its frame and its target-effects pass.
 
 #include "base/json.h"
+#include "base/recent_keys.h"
 #include "combat/enemy.h"
 #include "engine/geometry.h"
 #include "engine/texture.h"
+#include "presentation/contact_sheet.h"
 
 #include <deque>
 #include <string>
@@ -28,18 +30,8 @@ public:
     static constexpr int CELL = 64;
     static constexpr int COLUMNS = 3;
 
-    struct Binding {
-        std::string cast_uid;
-        std::string target_uid;
+    struct Binding : ContactBinding {
         Enemy snapshot;
-        Vec2 target;
-        Vec2 camera;
-        float lane_offset = 0.0f;
-        double born = 0.0;
-        double expiry = 0.0;
-        bool contact = false;
-        bool contact_pending = false;
-        double contact_time = 0.0;
     };
     // One drawn binding, for outside inspection.
     struct Witness {
@@ -63,7 +55,6 @@ public:
     void hit(AtlasBattleView &view, const Dict &payload);
     void prune(double now);
     void draw(AtlasBattleView &view);
-    Vec2 body_point(AtlasBattleView &view, const Enemy &enemy, Vec2 foot) const;
     // The frame a binding shows at `now` (before the draw clears its pending contact).
     static int frame_at(const Binding &binding, double now);
 
@@ -76,6 +67,6 @@ private:
     bool loaded_ = false;
     TextureRef sheet_;
     std::deque<Binding> bindings_;
-    std::deque<std::string> seen_;
+    RecentKeys seen_{KEYS_KEPT};
     std::vector<Witness> witness_;
 };

@@ -10,6 +10,7 @@
 // the combat events and the trails in two_hand_view_motion.cpp; the painter in
 // two_hand_view_draw.cpp.
 
+#include "base/recent_keys.h"
 #include "combat/paperdoll_look.h"
 #include "presentation/front_mimic_view.h"
 #include "progression/beasts.h"
@@ -378,7 +379,7 @@ public:
     const std::string &active_path() const { return _active_path; }
     const std::map<std::string, Effect, std::less<>> &effect_table() const { return _effects; }
     const std::map<std::string, TextureRef, std::less<>> &texture_cache() const { return _textures; }
-    const std::deque<std::string> &hit_keys() const { return _hit_keys; }
+    const RecentKeys &hit_keys() const { return _hit_keys; }
     size_t contact_spark_count() const { return _contact_sparks.size(); }
     size_t delayed_hit_count() const { return _delayed_hits.size(); }
     double layer_clock() const { return _clock; }
@@ -441,7 +442,7 @@ protected:
     double _recovery_duration = RECOVERY_DEFAULT;
     Sample _last_sample;
     bool _sample_drawn = false;
-    std::deque<std::string> _hit_keys;
+    RecentKeys _hit_keys{HIT_KEYS_KEPT};
     struct ContactSpark {
         Vec2 position;
         Vec2 camera;

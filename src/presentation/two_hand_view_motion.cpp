@@ -150,11 +150,8 @@ void TwoHandView::show_hit(const Dict &payload) {
     // Keyed by the game as well, so a sandboxed fight's uids never silence the main fight's.
     const std::string key =
         (_game ? std::to_string(_game->identity()) + ":" : std::string()) + uid + ":" + target;
-    if (std::find(_hit_keys.begin(), _hit_keys.end(), key) != _hit_keys.end())
+    if (!_hit_keys.add(key))
         return;
-    _hit_keys.push_back(key);
-    while (_hit_keys.size() > HIT_KEYS_KEPT)
-        _hit_keys.pop_front();
     _contact_uid = uid;
     _contact_hold = _clock + CONTACT_HOLD;
     const std::optional<Point> at = snapshot_point(payload.if_contains("position"));

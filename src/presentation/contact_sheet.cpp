@@ -1,0 +1,48 @@
+#include "presentation/contact_sheet.h"
+
+#include "presentation/atlas_battle_view.h"
+
+#include <cmath>
+
+namespace contact_sheet {
+
+int contact_frame(const ContactBinding &b, double now, double frame_seconds) {
+    if (b.contact_pending)
+        return 2;
+    return int(std::min(7.0, 2.0 + std::floor(std::max(0.0, now - b.contact_time) / frame_seconds)));
+}
+
+int frame(const ContactBinding &b, double now, double frame_seconds, double fizzle_at) {
+    if (b.contact)
+        return contact_frame(b, now, frame_seconds);
+    const double age = std::max(0.0, now - b.born);
+    if (age >= fizzle_at)
+        return 7;
+    return int(std::min(1.0, std::floor(age / frame_seconds)));
+}
+
+void take_hit(AtlasBattleView &view, ContactBinding &b, const Dict &hit, double now) {
+    b.contact = true;
+    b.contact_pending = true;
+    b.contact_time = now;
+    if (std::optional<Point> at = snapshot_point(hit.if_contains("position")))
+        b.target = view._map_position(*at);
+    b.camera = view.visual_camera_offset();
+    b.lane_offset = view.lane_offset();
+}
+
+Vec2 foot(const AtlasBattleView &view, const ContactBinding &b, const Enemy **live) {
+    const Vec2 left = b.target + view._camera_shift(b.camera, b.lane_offset);
+    const SnapshotEnemy *e = view._snapshot_enemy(b.target_uid);
+    if (!e || !(e->enemy.hp > 0.0))
+        return left;
+    if (live)
+        *live = &e->enemy;
+    return view._render_position("enemy:" + b.target_uid, left);
+}
+
+Rect2 cell(int index, int side, int columns) {
+    return Rect2(float(side * (index % columns)), float(side * (index / columns)), float(side), float(side));
+}
+
+} // namespace contact_sheet
