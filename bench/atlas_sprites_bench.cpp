@@ -11,6 +11,7 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
+#include "lane_enemies.h"
 #include "presentation/actor_manifest.h"
 #include "presentation/atlas_battle_view.h"
 #include "support/combat_content.h"
@@ -92,18 +93,7 @@ struct Scene {
     explicit Scene(Vec2i pixels) {
         GameState &g = game.g();
         g.begin_stage(1);
-        g.combat.enemies.clear();
-        for (int i = 0; i < 12; ++i) {
-            Enemy e;
-            e.uid = "e" + std::to_string(i);
-            e.id = "enemy_01";
-            e.hp = 50.0;
-            e.max_hp = 100.0;
-            e.position = {150.0 + 14.0 * i, 160.0};
-            e.visual_id = i % 2 ? "skeleton" : "hound";
-            e.mirror_x = i % 3 == 0;
-            g.combat.enemies.push_back(e);
-        }
+        line_up_enemies(g, true);
         platform.pixels = pixels;
         platform.view = view_size_for(pixels);
         tree.set_platform(&platform);

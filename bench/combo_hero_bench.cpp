@@ -17,6 +17,7 @@
 
 #include "dummy_video.h"
 #include "headless_game.h"
+#include "lane_enemies.h"
 #include "packed_view.h"
 
 #include <benchmark/benchmark.h>
@@ -47,17 +48,7 @@ struct Chain : PackedView<ReedArcherBattleView> {
         actor_manifest::forget();
         GameState &g = game.g();
         g.begin_stage(1);
-        g.combat.enemies.clear();
-        for (int i = 0; i < 12; ++i) {
-            Enemy e;
-            e.uid = "e" + std::to_string(i);
-            e.id = "enemy_01";
-            e.hp = 50.0;
-            e.max_hp = 100.0;
-            e.position = {150.0 + 14.0 * i, 160.0};
-            e.visual_id = i % 2 ? "skeleton" : "hound";
-            g.combat.enemies.push_back(e);
-        }
+        line_up_enemies(g);
         open({720, 1280});
         view->set_world(&g, game.data.get());
         SnapshotScene scene;

@@ -4,8 +4,7 @@
 // below the foot line and around the hero, and on the software renderer the guarantee that a burn
 // never changes a pixel below its target's feet or inside the hero's body box.
 
-#include "atlas_fixture.h"
-#include "pack_fixture.h"
+#include "packed_fight.h"
 
 #include "combat/combat_events.h"
 #include "engine/canvas_item.h"
@@ -58,39 +57,24 @@ Enemy live(const std::string &uid, double x) {
 }
 
 // A view over a pack with the burn's document and atlas, showing a fight of the combat fixture.
-struct Scene {
-    Manifest manifest;
-    PackFolder folder;
-    ManualClock clock;
-    std::unique_ptr<ResourceCache> cache;
-    test_support::CombatGame cg;
-    std::unique_ptr<Stage> stage;
-
+struct Scene : PackedFight {
     explicit Scene(std::optional<Dict> doc = burn_doc(), Image atlas = Image(192, 64, FLAME),
                    std::vector<SnapshotEnemy> foes = {view_probe::foe("e1", 200.0)}, Vec2 size = {320, 200}) {
         if (doc)
             folder.put(Burn::PATH, json::print(Value(*doc)).text);
         folder.put_image(TEXTURE, atlas);
-        cache = std::make_unique<ResourceCache>(folder.pack(), clock);
-        GameState &g = cg.g();
+        GameState &g = game();
         g.combat.stage = 3;
         g.combat.wave = 1;
         g.combat.elapsed = 2.0;
         g.combat.enemies.clear();
         for (const SnapshotEnemy &f : foes)
             g.combat.enemies.push_back(f.enemy);
-        stage = std::make_unique<Stage>(size, fight(foes, true), cache.get());
-        view().set_world(&g, nullptr);
+        open(size, fight(foes, true));
         // The view's first frame takes in the fight's attempt.
         view()._frame(0.0);
     }
-    ~Scene() {
-        stage.reset();
-        cache.reset();
-    }
-    Atlas &view() { return *stage->view; }
-    Burn &burn() { return stage->view->cindermoth_proc; }
-    GameState &game() { return cg.g(); }
+    Burn &burn() { return view().cindermoth_proc; }
     void snapshot(std::vector<SnapshotEnemy> foes, bool low = false) {
         BattleSnapshot s = fight(std::move(foes), true);
         s.low_effects = low;

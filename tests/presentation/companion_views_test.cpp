@@ -3,8 +3,7 @@
 // are off, which look each companion wears, the swing sound's throttle, shots and their target, and
 // the single follower's sheets and standing image.
 
-#include "atlas_fixture.h"
-#include "pack_fixture.h"
+#include "packed_fight.h"
 
 #include "progression/witness_support.h"
 #include "support/combat_content.h"
@@ -72,7 +71,7 @@ std::string sheet_path(const std::string &actor) {
     return "assets/presentation/actors/" + actor + ".png";
 }
 
-Dict manifest() {
+Dict party_manifest() {
     Dict actors;
     for (const char *a : SHEETS)
         actors[a] = manifest_actor(sheet_path(a), std::string(a) == "neral_a");
@@ -83,13 +82,7 @@ Dict manifest() {
 
 // A battle view over a pack with the party's (or the follower's) files, fighting one enemy, with
 // Mara and Veyra joined.
-struct Scene {
-    Manifest manifest_slot;
-    PackFolder folder;
-    ManualClock clock;
-    std::unique_ptr<ResourceCache> cache;
-    test_support::CombatGame cg;
-    std::unique_ptr<Stage> stage;
+struct Scene : PackedFight {
     std::vector<double> sounds;
 
     struct Options {
@@ -113,7 +106,7 @@ struct Scene {
     }
     static Options without_mara() { return with(party_doc(), std::nullopt, false); }
     Scene() : Scene(Options{}) {}
-    explicit Scene(Options o) : manifest_slot(manifest()) {
+    explicit Scene(Options o) : PackedFight(party_manifest()) {
         if (o.party)
             folder.put(Party::PATH, json::print(Value(*o.party)).text);
         for (const char *a : SHEETS)
@@ -128,7 +121,6 @@ struct Scene {
             folder.put_image("assets/presentation/companions/follow_still.png",
                              Image(int(o.still_size.x), int(o.still_size.y), Color(0.6f, 0.2f, 0.2f, 1.0f)));
         }
-        cache = std::make_unique<ResourceCache>(folder.pack(), clock);
         GameState &g = game();
         g.state["oath_companions"] = Dict{{"owned", o.mara}, {"rank", o.mara ? 1 : 0}};
         g.state[witness_support::KEY] =
@@ -136,19 +128,11 @@ struct Scene {
         g.combat.stage = 3;
         g.combat.elapsed = 2.0;
         g.combat.hero_position = Point{90.0, 160.0};
-        stage =
-            std::make_unique<Stage>(Vec2(320, 200), fight({view_probe::foe("e1", 200.0)}, true), cache.get());
-        view().set_world(&g, nullptr);
+        open(Vec2(320, 200), fight({view_probe::foe("e1", 200.0)}, true));
         party().sound = [this](std::string_view) { sounds.push_back(view().time()); };
     }
-    ~Scene() {
-        stage.reset();
-        cache.reset();
-    }
-    Atlas &view() { return *stage->view; }
     Party &party() { return view().companion_party; }
     Follow &follow() { return view().companion_follow; }
-    GameState &game() { return cg.g(); }
     // One frame of the view, then the ground pass and the shots as the draw pass calls them.
     void frame(double delta) {
         view()._frame(delta);

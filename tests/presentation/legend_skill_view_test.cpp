@@ -5,8 +5,7 @@
 // generation art, the wash and the blizzard never change a pixel inside the hero's clear rectangle
 // or a visible HUD widget.
 
-#include "atlas_fixture.h"
-#include "pack_fixture.h"
+#include "packed_fight.h"
 
 #include "engine/canvas_item.h"
 #include "engine/control.h"
@@ -110,13 +109,7 @@ std::vector<std::string> sheet_paths(const Dict &doc) {
 }
 
 // A view over a pack with the content file and its sheets, showing a running fight.
-struct Scene {
-    Manifest manifest;
-    PackFolder folder;
-    ManualClock clock;
-    std::unique_ptr<ResourceCache> cache;
-    test_support::CombatGame cg;
-    std::unique_ptr<Stage> stage;
+struct Scene : PackedFight {
     std::vector<SnapshotEnemy> foes;
 
     explicit Scene(Dict doc = content_doc(),
@@ -125,25 +118,17 @@ struct Scene {
         folder.put(Fx::PATH, json::print(Value(doc)).text);
         for (const std::string &p : sheet_paths(doc))
             folder.put_image(p, Image(256, 128, Color(0.2f, 0.9f, 1.0f, 1.0f)));
-        cache = std::make_unique<ResourceCache>(folder.pack(), clock);
-        GameState &g = cg.g();
+        GameState &g = game();
         g.combat.stage = 3;
         g.combat.wave = 1;
         g.combat.elapsed = 2.0;
         g.combat.start_fight();
         g.combat.hero_hp = 100.0;
         set_foes(std::move(enemies));
-        stage = std::make_unique<Stage>(size, fight(foes, true), cache.get());
-        view().set_world(&g, nullptr);
+        open(size, fight(foes, true));
         view()._frame(0.0);
     }
-    ~Scene() {
-        stage.reset();
-        cache.reset();
-    }
-    Atlas &view() { return *stage->view; }
-    Fx &fx() { return stage->view->legend_fx; }
-    GameState &game() { return cg.g(); }
+    Fx &fx() { return view().legend_fx; }
     void set_foes(std::vector<SnapshotEnemy> enemies) {
         foes = std::move(enemies);
         cg.g().combat.enemies.clear();

@@ -5,8 +5,7 @@
 // alone, the placement copied from the backdrop with the arena clip, and redraws that come from a
 // frame change and never from scrolling.
 
-#include "atlas_fixture.h"
-#include "pack_fixture.h"
+#include "packed_fight.h"
 
 #include "engine/canvas_item.h"
 #include "engine/render_backend.h"
@@ -149,29 +148,14 @@ BattleSnapshot shown(const std::string &region, int64_t stage, bool low = false,
     return s;
 }
 
-struct Scene {
-    Manifest manifest;
-    PackFolder folder;
-    ManualClock clock;
-    std::unique_ptr<ResourceCache> cache;
-    test_support::CombatGame cg;
-    std::unique_ptr<Stage> stage;
-
+struct Scene : PackedFight {
     explicit Scene(const PackSetup &setup = {}, const std::string &region = "region_01",
                    int64_t stage_number = 3, FightMode mode = FightMode::Field) {
         write_pack(folder, setup);
-        cache = std::make_unique<ResourceCache>(folder.pack(), clock);
         game().combat.mode = mode;
-        stage = std::make_unique<Stage>(Vec2(320, 200), shown(region, stage_number), cache.get());
-        view().set_world(&game(), nullptr);
+        open(Vec2(320, 200), shown(region, stage_number));
         show(region, stage_number);
     }
-    ~Scene() {
-        stage.reset();
-        cache.reset();
-    }
-    Atlas &view() { return *stage->view; }
-    GameState &game() { return cg.g(); }
     Belfry &belfry() { return *view().belfry_ambient; }
     Mire &mire() { return *view().mire_ambient_objects; }
     void show(const std::string &region, int64_t stage_number, bool low = false, double camera_x = 0.0) {
