@@ -84,16 +84,7 @@ struct Scene : PackedFight {
 
 // The texture draws of the overlay's picture, in overlay pixels.
 std::vector<RecordingBackend::Call> overlay_draws(Scene &scene) {
-    Control *overlay = scene.burn().overlay();
-    overlay->update_draw_list();
-    RecordingBackend rec(Vec2i{2000, 2000});
-    rec.begin_frame(BLACK);
-    replay(overlay->draw_list(), ReplayState{}, rec);
-    std::vector<RecordingBackend::Call> out;
-    for (const auto &call : rec.calls())
-        if (call.kind == DrawKind::Texture)
-            out.push_back(call);
-    return out;
+    return texture_draws(*scene.burn().overlay());
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include "atlas_fixture.h"
 #include "pack_fixture.h"
 
+#include "engine/control.h"
+#include "engine/render_backend.h"
 #include "support/combat_content.h"
 
 #include <memory>
+#include <vector>
 
 namespace atlas_test {
 
@@ -30,5 +33,18 @@ struct PackedFight {
     Atlas &view() { return *stage->view; }
     GameState &game() { return cg.g(); }
 };
+
+// The texture draws of an overlay's picture as it records now, in overlay pixels.
+inline std::vector<RecordingBackend::Call> texture_draws(Control &overlay) {
+    overlay.update_draw_list();
+    RecordingBackend rec(Vec2i{2000, 2000});
+    rec.begin_frame(BLACK);
+    replay(overlay.draw_list(), ReplayState{}, rec);
+    std::vector<RecordingBackend::Call> out;
+    for (const auto &call : rec.calls())
+        if (call.kind == DrawKind::Texture)
+            out.push_back(call);
+    return out;
+}
 
 } // namespace atlas_test
