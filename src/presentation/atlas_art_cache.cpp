@@ -54,13 +54,7 @@ void AtlasBattleView::_art_request(const std::string &name) {
 }
 
 TextureRef AtlasBattleView::_take_art(const std::string &path) const {
-    if (thread_load::installed())
-        if (Resource r = thread_load::take(path); r.texture)
-            return r.texture;
-    ResourceCache *files = _files();
-    if (!files || !files->exists(path))
-        return nullptr;
-    return files->texture(path);
+    return thread_load::take_texture(path, _files());
 }
 
 bool AtlasBattleView::_art_ready(const std::string &name) const {

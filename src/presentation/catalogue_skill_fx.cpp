@@ -108,14 +108,6 @@ bool untargeted_buff(catalogue_skill_runtime::Effect effect) {
            effect == Effect::BuffMoveSpeed || effect == Effect::Dodge || effect == Effect::RecordRelease;
 }
 
-// A picture a worker may have loaded already (the start-up prefetch); else loaded here.
-TextureRef take_texture(ResourceCache &files, const std::string &path) {
-    TextureRef texture;
-    if (thread_load::installed())
-        texture = thread_load::take(path).texture;
-    return texture ? texture : files.texture(path);
-}
-
 } // namespace
 
 std::vector<std::string> CatalogueSkillFx::prefetch_paths(ResourceCache &files) {
@@ -185,9 +177,9 @@ void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
         e.aura = json::text(v.get_object(), "aura");
         e.light = colour(v.get_object(), "light", WHITE);
         if (!e.impact.empty() && files->exists(e.impact))
-            e.impact_texture = take_texture(*files, e.impact);
+            e.impact_texture = thread_load::take_texture(e.impact, files);
         if (!e.aura.empty() && files->exists(e.aura))
-            e.aura_texture = take_texture(*files, e.aura);
+            e.aura_texture = thread_load::take_texture(e.aura, files);
         elements_.emplace(std::string(name), std::move(e));
     }
     for (const auto &[id, v] : json::rec(doc, "sheets")) {
@@ -254,7 +246,7 @@ void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
         if (!frames.ok())
             continue;
         HitSheet sheet;
-        sheet.texture = take_texture(*files, base + ".png");
+        sheet.texture = thread_load::take_texture(base + ".png", files);
         if (!sheet.texture)
             continue;
         bool first = true;
@@ -309,7 +301,7 @@ TextureRef CatalogueSkillFx::take_sheet(std::string_view id) {
     SheetState &s = it->second;
     if (!s.taken) {
         if (files_)
-            s.texture = take_texture(*files_, s.path);
+            s.texture = thread_load::take_texture(s.path, files_);
         s.taken = true;
         s.started = false;
     }

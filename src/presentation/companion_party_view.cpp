@@ -361,12 +361,7 @@ TextureRef CompanionPartyView::texture(const std::string &actor) {
     auto it = textures_.find(actor);
     if (it == textures_.end()) {
         // A sheet the boot prefetch asked for is handed over; any other loads now.
-        TextureRef sheet;
-        if (thread_load::installed() && thread_load::is_open(row->second.file))
-            sheet = thread_load::take(row->second.file).texture;
-        if (!sheet)
-            sheet = files_->texture(row->second.file);
-        it = textures_.emplace(actor, sheet).first;
+        it = textures_.emplace(actor, thread_load::take_texture(row->second.file, files_)).first;
     }
     return it->second;
 }

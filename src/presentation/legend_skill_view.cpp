@@ -360,14 +360,7 @@ void LegendSkillView::adopt(Content content, ResourceCache *files) {
     if (!file_ready)
         file_ready = [](const std::string &p) { return thread_load::ready(p); };
     if (!take_file)
-        take_file = [this](const std::string &p) -> TextureRef {
-            if (thread_load::installed() || thread_load::is_open(p))
-                if (Resource r = thread_load::take(p); r.texture)
-                    return r.texture;
-            if (!files_ || !files_->exists(p))
-                return nullptr;
-            return files_->texture(p);
-        };
+        take_file = [this](const std::string &p) { return thread_load::take_texture(p, files_); };
 }
 
 Control *LegendSkillView::overlay() const {

@@ -66,6 +66,15 @@ Resource take(std::string_view path) {
     return loader_->load(path);
 }
 
+TextureRef take_texture(std::string_view path, ResourceCache *files) {
+    if (loader_)
+        if (Resource r = take(path); r.texture)
+            return r.texture;
+    if (!files || !files->exists(path))
+        return nullptr;
+    return files->texture(path);
+}
+
 bool drop_if_done(std::string_view path) {
     if (!is_open(path))
         return true;

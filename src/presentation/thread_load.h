@@ -35,6 +35,9 @@ bool ready(std::string_view path);
 // The resource, closing the request: waits for a load still in progress; a failed load, or no
 // open request, is made good by a blocking load. None when the file cannot be had.
 Resource take(std::string_view path);
+// A picture a module may find prefetched: through the table when a loader is installed (an open
+// request is handed over), else read from `files` now; none when the file cannot be had.
+TextureRef take_texture(std::string_view path, ResourceCache *files);
 // True when no request is left open: a finished one is taken and its resource dropped. Never
 // waits: a load in progress answers false and stays open.
 bool drop_if_done(std::string_view path);
