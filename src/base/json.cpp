@@ -42,6 +42,17 @@ std::optional<double> number_of(const Value &v) {
     }
 }
 
+std::optional<double> finite_of(const Value *v) {
+    const std::optional<double> n = v ? number_of(*v) : std::nullopt;
+    if (!n || !std::isfinite(*n))
+        return std::nullopt;
+    return n;
+}
+
+std::optional<double> finite_of(const Dict &d, std::string_view key) {
+    return finite_of(find(d, key));
+}
+
 double num(const Dict &d, std::string_view key, double def) {
     const Value *v = find(d, key);
     if (!v)

@@ -21,6 +21,9 @@ namespace json {
 // which may be an infinity read from an overflowing literal: callers clamp to their caps.
 bool is_number(const Value &v);
 std::optional<double> number_of(const Value &v);
+// A number that content may use as is: null, non-numbers, NaN and infinities give nullopt.
+std::optional<double> finite_of(const Value *v);
+std::optional<double> finite_of(const Dict &d, std::string_view key);
 double num(const Dict &d, std::string_view key, double def = 0.0);
 // A count that may come back from a save as a real: truncated toward zero, clamped to int64;
 // NaN, infinities and non-numbers give `def`.

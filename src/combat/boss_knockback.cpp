@@ -30,11 +30,6 @@ struct Rules {
     double landing = 0.35;
 };
 
-double number(const Dict &d, std::string_view key, double def) {
-    const double v = json::num(d, key, def);
-    return std::isfinite(v) ? v : def;
-}
-
 const Rules &rules(const GameState &game) {
     static const Rules off;
     FileSystem *pack = game.services().pack;
@@ -48,15 +43,15 @@ const Rules &rules(const GameState &game) {
         read_from = doc;
         made = Rules{};
         if (doc) {
-            made.distance = number(*doc, "distance_world_units", 0.0);
+            made.distance = json::finite_of(*doc, "distance_world_units").value_or(0.0);
             made.patterns = json::rec(*doc, "patterns");
-            made.first_after = number(*doc, "first_knockback_after_seconds", 0.0);
-            made.cooldown = number(*doc, "cooldown_seconds", 12.0);
-            made.dodge_scale = number(*doc, "dodge_scale", 1.0);
-            made.camera_room = number(*doc, "camera_room_world_units", 110.0);
-            made.epic_distance = number(*doc, "epic_distance_world_units", made.distance);
-            made.flight = number(*doc, "flight_seconds", 0.45);
-            made.landing = number(*doc, "landing_seconds", 0.35);
+            made.first_after = json::finite_of(*doc, "first_knockback_after_seconds").value_or(0.0);
+            made.cooldown = json::finite_of(*doc, "cooldown_seconds").value_or(12.0);
+            made.dodge_scale = json::finite_of(*doc, "dodge_scale").value_or(1.0);
+            made.camera_room = json::finite_of(*doc, "camera_room_world_units").value_or(110.0);
+            made.epic_distance = json::finite_of(*doc, "epic_distance_world_units").value_or(made.distance);
+            made.flight = json::finite_of(*doc, "flight_seconds").value_or(0.45);
+            made.landing = json::finite_of(*doc, "landing_seconds").value_or(0.35);
         }
     }
     return made;

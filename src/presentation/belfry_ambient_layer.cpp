@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "engine/canvas.h"
+#include "engine/json_geometry.h"
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
@@ -14,22 +15,6 @@
 namespace {
 
 constexpr const char *LOG_TAG = "MORVANE_AMBIENT";
-
-std::optional<Vec2> pair_of(const Dict &d, std::string_view key) {
-    const Value *v = d.if_contains(key);
-    if (!v || !v->is_array() || v->get_array().size() != 2)
-        return std::nullopt;
-    const std::optional<double> x = json::number_of(v->get_array()[0]);
-    const std::optional<double> y = json::number_of(v->get_array()[1]);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-        return std::nullopt;
-    return Vec2(float(*x), float(*y));
-}
-
-double finite_num(const Dict &d, std::string_view key, double def) {
-    const double n = json::num(d, key, def);
-    return std::isfinite(n) ? n : def;
-}
 
 int64_t count_of(const Dict &d, std::string_view key, int64_t def) {
     const double n = json::num(d, key, double(def));
@@ -72,13 +57,13 @@ std::optional<SceneObject> read_object(ResourceCache &files, const Dict &row, Ve
         why = "no id";
         return std::nullopt;
     }
-    const std::optional<Vec2> atlas = pair_of(row, "atlas_size");
+    const std::optional<Vec2> atlas = vec2_of(row.if_contains("atlas_size"));
     if (!atlas) {
         why = "atlas_size is not a pair";
         return std::nullopt;
     }
     if (cell == Vec2()) {
-        const std::optional<Vec2> own = pair_of(row, "cell");
+        const std::optional<Vec2> own = vec2_of(row.if_contains("cell"));
         if (!own || !(own->x > 0.0f) || !(own->y > 0.0f)) {
             why = "cell is not a pair of sizes";
             return std::nullopt;
@@ -91,10 +76,10 @@ std::optional<SceneObject> read_object(ResourceCache &files, const Dict &row, Ve
         return std::nullopt;
     }
     o.cell = cell;
-    o.anchor = pair_of(row, "source_anchor").value_or(Vec2());
-    o.pivot = pair_of(row, "raw_pivot").value_or(Vec2());
-    o.source_scale = finite_num(row, "uniform_source_scale", 1.0);
-    o.fps = finite_num(row, "fps", fps_default);
+    o.anchor = vec2_of(row.if_contains("source_anchor")).value_or(Vec2());
+    o.pivot = vec2_of(row.if_contains("raw_pivot")).value_or(Vec2());
+    o.source_scale = json::finite_of(row, "uniform_source_scale").value_or(1.0);
+    o.fps = json::finite_of(row, "fps").value_or(fps_default);
     o.frame_count = count_of(row, "frame_count", 1);
     o.stages = stage_list(row, "stages");
     return o;
@@ -166,7 +151,7 @@ std::optional<ambient_scene::Profile> AmbientSceneLayer::profile() const {
     const Dict &row = it->second;
     ambient_scene::Profile p;
     p.file = json::text(row, "file");
-    p.foot_y = finite_num(row, "foot_y", 166.0);
+    p.foot_y = json::finite_of(row, "foot_y").value_or(166.0);
     p.mirror_repeat = json::flag(row, "mirror_repeat");
     p.source_sha256 = json::text(row, "source_sha256");
     return p;
@@ -269,10 +254,10 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
                                                        "layer stays off");
     if (patches_) {
         scene_ = json::text(*main, "scene");
-        fps_ = finite_num(*main, "fps", 0.0);
+        fps_ = json::finite_of(*main, "fps").value_or(0.0);
         frame_count_ = count_of(*main, "frame_count", PATCH_FRAMES);
-        alpha_ = finite_num(*main, "alpha", 1.0);
-        low_alpha_ = finite_num(*main, "low_alpha", alpha_);
+        alpha_ = json::finite_of(*main, "alpha").value_or(1.0);
+        low_alpha_ = json::finite_of(*main, "low_alpha").value_or(alpha_);
         for (const Value &v : json::list(*main, "source_rects")) {
             const List *r = v.if_array();
             std::optional<double> n[4];
@@ -290,10 +275,10 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
             o.texture = ambient_scene::exact_texture(*files, json::text(*lantern, "texture"), LANTERN_ATLAS);
             if (o.texture) {
                 o.cell = LANTERN_CELL;
-                o.anchor = pair_of(*lantern, "source_anchor").value_or(Vec2());
-                o.pivot = pair_of(*lantern, "raw_pivot").value_or(Vec2());
-                o.source_scale = finite_num(*lantern, "uniform_source_scale", 1.0);
-                o.fps = finite_num(*lantern, "fps", 0.0);
+                o.anchor = vec2_of(lantern->if_contains("source_anchor")).value_or(Vec2());
+                o.pivot = vec2_of(lantern->if_contains("raw_pivot")).value_or(Vec2());
+                o.source_scale = json::finite_of(*lantern, "uniform_source_scale").value_or(1.0);
+                o.fps = json::finite_of(*lantern, "fps").value_or(0.0);
                 o.frame_count = count_of(*lantern, "frame_count", 1);
                 lantern_ = std::move(o);
                 lantern_scene_ = json::text(*lantern, "source_scene");
@@ -304,7 +289,7 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
         if (std::optional<Dict> objects = ambient_scene::enabled_doc(*files, OBJECTS)) {
             props_scene_ = json::text(*objects, "source_scene");
             props_sha_ = json::text(*objects, "source_scene_sha256");
-            props_fps_ = finite_num(*objects, "fps", PROPS_FPS);
+            props_fps_ = json::finite_of(*objects, "fps").value_or(PROPS_FPS);
             props_ = ambient_scene::read_objects(*files, *objects, OBJECTS, PROP_CELL, 0.0);
         }
     }

@@ -5,6 +5,7 @@
 #include "combat/battle_snapshot.h"
 #include "engine/canvas.h"
 #include "engine/control.h"
+#include "engine/json_geometry.h"
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
@@ -36,16 +37,6 @@ private:
     CindermothProcView &module_;
     NodeRef view_;
 };
-
-std::optional<Vec2> pair_of(const Value *v) {
-    if (!v || !v->is_array() || v->get_array().size() != 2)
-        return std::nullopt;
-    const List &l = v->get_array();
-    const std::optional<double> x = json::number_of(l[0]), y = json::number_of(l[1]);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-        return std::nullopt;
-    return Vec2(float(*x), float(*y));
-}
 
 std::string trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r\n\f\v");
@@ -94,8 +85,8 @@ std::optional<CindermothProcView::Config> CindermothProcView::read_config(const 
         const Value *v = field(doc, key);
         if (!v)
             return;
-        const std::optional<double> n = json::number_of(*v);
-        if (!n || !std::isfinite(*n) || (positive && !(*n > 0.0)))
+        const std::optional<double> n = json::finite_of(v);
+        if (!n || (positive && !(*n > 0.0)))
             faults.push_back(std::string(key) + (positive ? " must be above 0" : " must be a number"));
         else
             out = *n;
@@ -107,14 +98,14 @@ std::optional<CindermothProcView::Config> CindermothProcView::read_config(const 
     number("alpha_normal", c.alpha_normal, false);
     number("alpha_lowfx", c.alpha_lowfx, false);
     if (field(doc, "atlas_size")) {
-        const std::optional<Vec2> size = pair_of(field(doc, "atlas_size"));
+        const std::optional<Vec2> size = vec2_of(field(doc, "atlas_size"));
         if (!size || !(size->x > 0.0f) || !(size->y > 0.0f))
             faults.push_back("atlas_size must be a pair of sizes");
         else
             c.atlas_size = *size;
     }
     if (field(doc, "pivot")) {
-        if (const std::optional<Vec2> pivot = pair_of(field(doc, "pivot")))
+        if (const std::optional<Vec2> pivot = vec2_of(field(doc, "pivot")))
             c.pivot = *pivot;
         else
             faults.push_back("pivot must be a pair of numbers");
@@ -155,8 +146,8 @@ bool CindermothProcView::accepts(std::string_view kind, const Dict &payload) {
     if (!hero || !hero->is_bool() || hero->get_bool())
         return false;
     const Value *amount = field(payload, "amount");
-    const std::optional<double> n = amount ? json::number_of(*amount) : std::nullopt;
-    if (!n || !std::isfinite(*n) || !(*n > 0.0))
+    const std::optional<double> n = json::finite_of(amount);
+    if (!n || !(*n > 0.0))
         return false;
     for (const char *key : {"plan_uid", "target_uid"}) {
         const Value *v = field(payload, key);

@@ -1,6 +1,7 @@
 #include "presentation/combo_hero_view.h"
 
 #include "combat/run_pose_phase.h"
+#include "engine/json_geometry.h"
 #include "engine/resources.h"
 #include "game/game_state.h"
 
@@ -18,23 +19,6 @@ Vec2 turned(Vec2 v, double radians) {
 
 List pair(Vec2 v) {
     return List{double(v.x), double(v.y)};
-}
-
-std::optional<double> finite_number(const Value &v) {
-    const std::optional<double> n = json::number_of(v);
-    if (!n || !std::isfinite(*n))
-        return std::nullopt;
-    return n;
-}
-
-std::optional<Vec2> finite_pair(const Value &v) {
-    if (!v.is_array() || v.get_array().size() != 2)
-        return std::nullopt;
-    const std::optional<double> x = finite_number(v.get_array()[0]);
-    const std::optional<double> y = finite_number(v.get_array()[1]);
-    if (!x || !y)
-        return std::nullopt;
-    return Vec2(float(*x), float(*y));
 }
 
 // A list of exactly eight entries, or null.
@@ -56,19 +40,19 @@ clip_of(const Dict &entry, const std::function<TextureRef(const std::string &)> 
     const Value *root = entry.if_contains("foot_pivot");
     if (clip.id.empty() || !frames || !grips || !angles || !behind || !root)
         return std::nullopt;
-    const std::optional<Vec2> foot = finite_pair(*root);
+    const std::optional<Vec2> foot = vec2_of(root);
     if (!foot)
         return std::nullopt;
     clip.root = *foot;
     if (const Value *guard = entry.if_contains("guard_weapon_brightness")) {
-        const std::optional<double> b = finite_number(*guard);
+        const std::optional<double> b = json::finite_of(guard);
         if (!b || *b < 1.0 || *b > 1.3)
             return std::nullopt;
         clip.guard_brightness = *b;
     }
     for (size_t i = 0; i < 8; ++i) {
-        const std::optional<Vec2> grip = finite_pair((*grips)[i]);
-        const std::optional<double> angle = finite_number((*angles)[i]);
+        const std::optional<Vec2> grip = vec2_of(&(*grips)[i]);
+        const std::optional<double> angle = json::finite_of(&(*angles)[i]);
         if (!grip || !angle || !(*behind)[i].is_bool())
             return std::nullopt;
         clip.grips[i] = *grip;
@@ -131,7 +115,7 @@ ComboHeroView::approved_clips(const Dict &manifest,
                               const std::function<TextureRef(const std::string &)> &texture) {
     std::map<int, ApprovedClip> out;
     const Value *version = manifest.if_contains("schema_version");
-    const std::optional<double> v = version ? finite_number(*version) : std::nullopt;
+    const std::optional<double> v = json::finite_of(version);
     const Value *clips = manifest.if_contains("clips");
     if (!v || *v != 1.0 || json::text(manifest, "actor") != "arel" ||
         json::text(manifest, "weapon_type") != "sword" || !clips || !clips->is_array())
@@ -139,7 +123,7 @@ ComboHeroView::approved_clips(const Dict &manifest,
     for (const Value &item : clips->get_array()) {
         const Dict *entry = item.if_object();
         const Value *index = entry ? entry->if_contains("combo_index") : nullptr;
-        const std::optional<double> step = index ? finite_number(*index) : std::nullopt;
+        const std::optional<double> step = json::finite_of(index);
         if (!step || *step != std::floor(*step) || *step < 1.0 || *step > 3.0)
             continue;
         if (std::optional<ApprovedClip> clip = clip_of(*entry, texture))

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "engine/canvas.h"
+#include "engine/json_geometry.h"
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
@@ -14,14 +15,6 @@
 namespace {
 
 constexpr const char *LOG_TAG = "MORVANE_COMPANION";
-
-std::optional<double> finite_number(const Dict &doc, const char *key) {
-    const Value *v = doc.if_contains(key);
-    const std::optional<double> n = v ? json::number_of(*v) : std::nullopt;
-    if (!n || !std::isfinite(*n))
-        return std::nullopt;
-    return n;
-}
 
 bool host_suspended(const AtlasBattleView &view) {
     const MainScreen *host = view.host_screen();
@@ -45,7 +38,7 @@ CompanionFollowView::read_config(const Dict &doc, std::vector<std::string> &faul
             *out = path;
     }
     auto number = [&](const char *key, double &out, bool positive) {
-        const std::optional<double> n = finite_number(doc, key);
+        const std::optional<double> n = json::finite_of(doc, key);
         if (!n || (positive ? !(*n > 0.0) : *n < 0.0))
             faults.push_back(std::string(key) +
                              (positive ? " must be above 0" : " must be a number of at least 0"));
@@ -67,16 +60,10 @@ CompanionFollowView::read_config(const Dict &doc, std::vector<std::string> &faul
         else
             c.follow.frames = int(frames);
     }
-    const List &pivot = json::list(doc, "pivot");
-    std::optional<double> px, py;
-    if (pivot.size() == 2) {
-        px = json::number_of(pivot[0]);
-        py = json::number_of(pivot[1]);
-    }
-    if (!px || !py || !std::isfinite(*px) || !std::isfinite(*py))
-        faults.push_back("pivot must be a pair of numbers");
+    if (const std::optional<Vec2> pivot = vec2_of(doc.if_contains("pivot")))
+        c.pivot = *pivot;
     else
-        c.pivot = Vec2(float(*px), float(*py));
+        faults.push_back("pivot must be a pair of numbers");
     if (faults.size() != before)
         return std::nullopt;
     return c;

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "engine/canvas.h"
+#include "engine/json_geometry.h"
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/actor_manifest.h"
@@ -21,29 +22,10 @@ namespace {
 
 constexpr const char *LOG_TAG = "MORVANE_COMPANION";
 
-std::optional<double> finite_number(const Dict &doc, std::string_view key) {
-    const Value *v = doc.if_contains(key);
-    const std::optional<double> n = v ? json::number_of(*v) : std::nullopt;
-    if (!n || !std::isfinite(*n))
-        return std::nullopt;
-    return n;
-}
-
-std::optional<Vec2> pair_of(const Value *v) {
-    const List *l = v ? v->if_array() : nullptr;
-    if (!l || l->size() != 2)
-        return std::nullopt;
-    const std::optional<double> x = json::number_of((*l)[0]), y = json::number_of((*l)[1]);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-        return std::nullopt;
-    return Vec2(float(*x), float(*y));
-}
-
 std::map<std::string, double, std::less<>> number_table(const Dict &doc, std::string_view key) {
     std::map<std::string, double, std::less<>> out;
     for (const auto &[name, value] : json::rec(doc, key)) {
-        const std::optional<double> n = json::number_of(value);
-        if (n && std::isfinite(*n))
+        if (const std::optional<double> n = json::finite_of(&value))
             out.emplace(std::string(name), *n);
     }
     return out;
@@ -96,27 +78,27 @@ std::optional<CompanionPartyView::Config> CompanionPartyView::read_config(const 
                 continue;
             }
             member.looks = companion_options::costumes(doc, member.id);
-            const std::optional<double> gap = finite_number(*m, "gap");
+            const std::optional<double> gap = json::finite_of(*m, "gap");
             if (!gap || *gap < 0.0) {
                 faults.push_back(at + ": gap must be a number of at least 0");
                 continue;
             }
             member.gap = *gap;
-            member.screen_gap = finite_number(*m, "screen_gap").value_or(member.gap);
-            member.depth = finite_number(*m, "depth").value_or(0.0);
+            member.screen_gap = json::finite_of(*m, "screen_gap").value_or(member.gap);
+            member.depth = json::finite_of(*m, "depth").value_or(0.0);
             member.projectile = json::text(*m, "projectile");
             c.members.push_back(std::move(member));
         }
     for (const Value &t : json::list(doc, "tier_thresholds")) {
-        const std::optional<double> n = json::number_of(t);
-        if (!n || !std::isfinite(*n) || *n != std::floor(*n) || *n < 0.0 || *n > 1e12) {
+        const std::optional<double> n = json::finite_of(&t);
+        if (!n || *n != std::floor(*n) || *n < 0.0 || *n > 1e12) {
             faults.push_back("tier_thresholds must hold whole numbers");
             break;
         }
         c.tier_thresholds.push_back(int64_t(*n));
     }
     auto number = [&](std::string_view key, double &out, bool required) {
-        const std::optional<double> n = finite_number(doc, key);
+        const std::optional<double> n = json::finite_of(doc, key);
         if (n && *n >= 0.0)
             out = *n;
         else if (required || doc.if_contains(key))
@@ -127,7 +109,7 @@ std::optional<CompanionPartyView::Config> CompanionPartyView::read_config(const 
     number("min_screen_x", c.min_screen_x, false);
     number("body_spacing", c.body_spacing, false);
     if (doc.if_contains("uniform_body_height")) {
-        const std::optional<double> n = finite_number(doc, "uniform_body_height");
+        const std::optional<double> n = json::finite_of(doc, "uniform_body_height");
         if (n && *n > 0.0)
             c.uniform_body_height = n;
         else
@@ -138,9 +120,9 @@ std::optional<CompanionPartyView::Config> CompanionPartyView::read_config(const 
         const Dict &d = p->get_object();
         Shots s;
         s.path = json::text(d, "path");
-        if (const std::optional<double> n = finite_number(d, "flight"); n && *n > 0.0)
+        if (const std::optional<double> n = json::finite_of(d, "flight"); n && *n > 0.0)
             s.flight = *n;
-        if (const std::optional<double> n = finite_number(d, "size"); n && *n > 0.0)
+        if (const std::optional<double> n = json::finite_of(d, "size"); n && *n > 0.0)
             s.size = *n;
         s.arc = number_table(d, "arc");
         s.sprite_angle = number_table(d, "sprite_angle");
@@ -154,18 +136,18 @@ std::optional<CompanionPartyView::Config> CompanionPartyView::read_config(const 
 std::optional<CompanionPartyView::ActorRow> CompanionPartyView::read_actor(const Dict &entry) {
     ActorRow row;
     row.file = json::text(entry, "file");
-    const std::optional<Vec2> cell = pair_of(entry.if_contains("cell"));
+    const std::optional<Vec2> cell = vec2_of(entry.if_contains("cell"));
     if (row.file.empty() || !path_ok(row.file) || !cell || !(cell->x > 0.0f) || !(cell->y > 0.0f))
         return std::nullopt;
     row.cell = *cell;
-    row.pivot = pair_of(entry.if_contains("pivot")).value_or(Vec2(cell->x / 2.0f, cell->y));
+    row.pivot = vec2_of(entry.if_contains("pivot")).value_or(Vec2(cell->x / 2.0f, cell->y));
     for (const auto &[name, value] : json::rec(entry, "animations")) {
         const Dict *a = value.if_object();
         if (!a)
             continue;
         Clip clip;
-        const std::optional<double> row_n = finite_number(*a, "row"), count = finite_number(*a, "count"),
-                                    fps = finite_number(*a, "fps");
+        const std::optional<double> row_n = json::finite_of(*a, "row"), count = json::finite_of(*a, "count"),
+                                    fps = json::finite_of(*a, "fps");
         if (row_n && *row_n >= 0.0 && *row_n < 4096.0)
             clip.row = int(*row_n);
         if (count && *count >= 1.0 && *count < 4096.0)

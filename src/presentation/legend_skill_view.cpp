@@ -4,6 +4,7 @@
 #include "combat/battle_snapshot.h"
 #include "combat/classic_skill_runtime.h"
 #include "engine/control.h"
+#include "engine/json_geometry.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/content_cache.h"
@@ -40,15 +41,6 @@ private:
     NodeRef owner_view_;
 };
 
-std::optional<double> finite_number(const Value *v) {
-    if (!v)
-        return std::nullopt;
-    std::optional<double> n = json::number_of(*v);
-    if (!n || !std::isfinite(*n))
-        return std::nullopt;
-    return n;
-}
-
 // A list of [x, y, w, h] rectangles; nullopt when any entry is malformed or not positive in size.
 std::optional<std::vector<Rect2>> rect_list(const Value *v) {
     if (!v || !v->is_array())
@@ -59,7 +51,7 @@ std::optional<std::vector<Rect2>> rect_list(const Value *v) {
             return std::nullopt;
         double n[4];
         for (size_t i = 0; i < 4; ++i) {
-            std::optional<double> x = finite_number(&item.get_array()[i]);
+            std::optional<double> x = json::finite_of(&item.get_array()[i]);
             if (!x)
                 return std::nullopt;
             n[i] = *x;
@@ -69,15 +61,6 @@ std::optional<std::vector<Rect2>> rect_list(const Value *v) {
         out.emplace_back(float(n[0]), float(n[1]), float(n[2]), float(n[3]));
     }
     return out;
-}
-
-std::optional<Vec2> pair_of(const Value *v) {
-    if (!v || !v->is_array() || v->get_array().size() != 2)
-        return std::nullopt;
-    std::optional<double> x = finite_number(&v->get_array()[0]), y = finite_number(&v->get_array()[1]);
-    if (!x || !y)
-        return std::nullopt;
-    return Vec2(float(*x), float(*y));
 }
 
 // Reads a row's renderer keys; answers the first fault, empty when the row is usable.
@@ -92,7 +75,7 @@ std::string read_row(const Dict &d, LegendSkillView::Row &row, bool giant_named)
         const Value *v = d.if_contains(key);
         if (!v)
             return true;
-        std::optional<double> n = finite_number(v);
+        std::optional<double> n = json::finite_of(v);
         if (!n || (positive && !(*n > 0.0)) || *n < 0.0)
             return false;
         out = *n;
@@ -142,7 +125,7 @@ std::string read_row(const Dict &d, LegendSkillView::Row &row, bool giant_named)
             return std::string(k.key) + " is not a usable number";
     for (const char *key : {"giant_ground_y", "giant_front_x"}) {
         if (const Value *v = d.if_contains(key)) {
-            std::optional<double> n = finite_number(v);
+            std::optional<double> n = json::finite_of(v);
             if (!n)
                 return std::string(key) + " is not a number";
             (std::string_view(key) == "giant_ground_y" ? row.giant_ground_y : row.giant_front_x) = *n;
@@ -165,7 +148,7 @@ std::string read_row(const Dict &d, LegendSkillView::Row &row, bool giant_named)
         if (!v->is_array())
             return "strike_ground_y_by_frame is not a list";
         for (const Value &item : v->get_array()) {
-            std::optional<double> n = finite_number(&item);
+            std::optional<double> n = json::finite_of(&item);
             if (!n)
                 return "strike_ground_y_by_frame holds no number";
             row.strike_ground_y_by_frame.push_back(*n);
@@ -173,7 +156,7 @@ std::string read_row(const Dict &d, LegendSkillView::Row &row, bool giant_named)
     }
     for (const char *key : {"beam_source_start", "beam_source_end"})
         if (const Value *v = d.if_contains(key)) {
-            std::optional<Vec2> p = pair_of(v);
+            std::optional<Vec2> p = vec2_of(v);
             if (!p)
                 return std::string(key) + " is not [x, y]";
             (std::string_view(key) == "beam_source_start" ? row.beam_source_start : row.beam_source_end) = *p;

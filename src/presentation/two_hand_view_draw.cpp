@@ -1,22 +1,12 @@
 #include "presentation/two_hand_view.h"
 
 #include "base/digest.h"
+#include "engine/json_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-Vec2 pair_or(const Dict &d, std::string_view key, Vec2 fallback) {
-    const List &l = json::list(d, key);
-    if (l.size() != 2)
-        return fallback;
-    const std::optional<double> x = json::number_of(l[0]);
-    const std::optional<double> y = json::number_of(l[1]);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-        return fallback;
-    return Vec2(float(*x), float(*y));
-}
 
 // Into -180 to 180 degrees.
 double wrap_degrees(double a) {
@@ -110,8 +100,8 @@ TwoHandView::GlintCell TwoHandView::glint_cell(const Dict &glint, const Dict &sw
         return out;
     const double s = std::sin(k * 12.9898 + rank * 78.233) * 43758.5453;
     const double u = 0.45 + 0.5 * (s - std::floor(s));
-    const Vec2 grip = pair_or(angle_row, "grip", Vec2());
-    const Vec2 tip = pair_or(angle_row, "tip", grip);
+    const Vec2 grip = vec2_of(angle_row.if_contains("grip")).value_or(Vec2());
+    const Vec2 tip = vec2_of(angle_row.if_contains("tip")).value_or(grip);
     out.found = true;
     out.frame = frame;
     out.at = grip + (tip - grip) * float(u);
@@ -243,10 +233,10 @@ void TwoHandView::_draw_slash_cell(const Dict &sword, int cell, bool flip, Vec2 
         sheet = _texture(json::text(_slash, "sheet"));
     if (!sheet)
         return;
-    const Vec2 size = pair_or(_slash, "cell", Vec2(164.0f, 160.0f));
+    const Vec2 size = vec2_of(_slash.if_contains("cell")).value_or(Vec2(164.0f, 160.0f));
     const int columns = int(std::max<int64_t>(1, json::whole(_slash, "columns", 3)));
-    const Vec2 anchor_px = pair_or(_slash, "anchor", Vec2(74.0f, 92.0f));
-    const Vec2 anchor = fist + pair_or(_slash, "fist_offset", Vec2(16.0f, -8.0f));
+    const Vec2 anchor_px = vec2_of(_slash.if_contains("anchor")).value_or(Vec2(74.0f, 92.0f));
+    const Vec2 anchor = fist + vec2_of(_slash.if_contains("fist_offset")).value_or(Vec2(16.0f, -8.0f));
     const Rect2 source(float(cell % columns) * size.x, float(cell / columns) * size.y, size.x, size.y);
     Color tint =
         own_sheet ? WHITE : Color::from_hex(json::text(sword, "slash_color", "#ffffff")).value_or(WHITE);
@@ -267,7 +257,7 @@ void TwoHandView::_draw_glint(const Dict &sword, const Dict &row, Vec2 art_origi
     TextureRef sheet = _texture(json::text(_glint, "sheet"));
     if (!sheet)
         return;
-    const Vec2 size = pair_or(_glint, "cell", Vec2(16.0f, 16.0f));
+    const Vec2 size = vec2_of(_glint.if_contains("cell")).value_or(Vec2(16.0f, 16.0f));
     const int columns = int(std::max<int64_t>(1, json::whole(_glint, "columns", 3)));
     const Rect2 source(float(g.frame % columns) * size.x, float(g.frame / columns) * size.y, size.x, size.y);
     const Vec2 shown = size * float(GLINT_SCALE);
@@ -337,7 +327,7 @@ bool TwoHandView::_draw_swing(const Frame &, Vec2, const Dict &sword, const Samp
     _pd_witness.grip = grip;
     if (!key.empty()) {
         const std::string image = paperdoll_look::angle_png(row, _clock);
-        const Vec2 art_grip = pair_or(row, "grip", Vec2());
+        const Vec2 art_grip = vec2_of(row.if_contains("grip")).value_or(Vec2());
         _pd_witness.art = image;
         if (TextureRef art = _texture(image)) {
             const Transform2D placed =
@@ -441,11 +431,11 @@ void TwoHandView::_paint_paperdoll(const Frame &pose, Vec2 pivot, const std::str
         return;
     }
     const paperdoll_look::Pixel origin_px = paperdoll_look::art_origin({grip.x, grip.y}, [&] {
-        const Vec2 g = pair_or(row, "grip", Vec2());
+        const Vec2 g = vec2_of(row.if_contains("grip")).value_or(Vec2());
         return paperdoll_look::Pixel{g.x, g.y};
     }());
     const Vec2 art_origin = Vec2(float(origin_px.x), float(origin_px.y)) - pivot;
-    const Vec2 art_grip = pair_or(row, "grip", Vec2());
+    const Vec2 art_grip = vec2_of(row.if_contains("grip")).value_or(Vec2());
     _pd_witness.art_origin = art_origin;
     if (behind) {
         canvas->draw_texture(art, art_origin, tint);

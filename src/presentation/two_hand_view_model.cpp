@@ -1,5 +1,6 @@
 #include "presentation/two_hand_view.h"
 
+#include "engine/json_geometry.h"
 #include "engine/tree.h"
 #include "game/content_cache.h"
 #include "presentation/thread_load.h"
@@ -8,31 +9,6 @@
 
 namespace {
 
-bool finite_pair(const Value *v) {
-    if (!v || !v->is_array() || v->get_array().size() != 2)
-        return false;
-    for (const Value &n : v->get_array()) {
-        const std::optional<double> x = json::number_of(n);
-        if (!x || !std::isfinite(*x))
-            return false;
-    }
-    return true;
-}
-
-Vec2 pair_of(const Value *v, Vec2 fallback = {}) {
-    if (!finite_pair(v))
-        return fallback;
-    const List &l = v->get_array();
-    return Vec2(float(*json::number_of(l[0])), float(*json::number_of(l[1])));
-}
-
-std::optional<Vec2> optional_pair(const Dict &d, std::string_view key) {
-    const Value *v = d.if_contains(key);
-    if (!finite_pair(v))
-        return std::nullopt;
-    return pair_of(v);
-}
-
 bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -40,12 +16,12 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 TwoHandView::Frame read_frame(const Dict &f) {
     TwoHandView::Frame out;
     out.body_png = json::text(f, "body_png", json::text(f, "body_noblade_png"));
-    out.foot_pivot = pair_of(f.if_contains("footPivotPx"));
-    out.grip = pair_of(f.if_contains("gripPx"));
+    out.foot_pivot = vec2_of(f.if_contains("footPivotPx")).value_or(Vec2());
+    out.grip = vec2_of(f.if_contains("gripPx")).value_or(Vec2());
     out.sword_angle_deg = json::num(f, "swordAngleDeg", 0.0);
     out.sword_behind = json::flag(f, "swordBehind");
-    out.right_hand = optional_pair(f, "rightHandGripPx");
-    out.left_hand = optional_pair(f, "leftHandGripPx");
+    out.right_hand = vec2_of(f.if_contains("rightHandGripPx"));
+    out.left_hand = vec2_of(f.if_contains("leftHandGripPx"));
     out.near_hand_mask = json::text(f, "nearHandMaskPng");
     return out;
 }
@@ -75,7 +51,7 @@ TwoHandView::RigPhase read_phase(const Dict &p) {
         out.clip = std::string(body[0].as_string());
         out.frame = int(json::whole(body[1], 0));
     }
-    out.hilt = pair_of(p.if_contains("hilt"));
+    out.hilt = vec2_of(p.if_contains("hilt")).value_or(Vec2());
     return out;
 }
 
@@ -185,7 +161,7 @@ std::vector<std::string> TwoHandView::validate_two_hand(const Dict &candidate) {
             for (const char *key : {"footPivotPx", "rightHandGripPx", "leftHandGripPx"}) {
                 if (baked && std::string_view(key) != "footPivotPx")
                     break;
-                if (!finite_pair(frame.if_contains(key)))
+                if (!vec2_of(frame.if_contains(key)))
                     errors.push_back(std::string("Invalid frame anchor: ") + key);
             }
             const std::string mask = json::text(frame, "nearHandMaskPng");
@@ -209,8 +185,8 @@ std::vector<std::string> TwoHandView::validate_two_hand(const Dict &candidate) {
     }
     for (const auto &kv : json::rec(candidate, "weapons")) {
         const Dict *w = kv.value().if_object();
-        if (!w || !image(json::text(*w, "texture")) || !finite_pair(w->if_contains("rightHiltPx")) ||
-            !finite_pair(w->if_contains("leftHiltPx")) || !(json::num(*w, "fixed_ratio", 0.0) > 0.0))
+        if (!w || !image(json::text(*w, "texture")) || !vec2_of(w->if_contains("rightHiltPx")) ||
+            !vec2_of(w->if_contains("leftHiltPx")) || !(json::num(*w, "fixed_ratio", 0.0) > 0.0))
             errors.emplace_back("Invalid held weapon.");
     }
     const Dict &effects = json::rec(candidate, "effects");
@@ -440,7 +416,7 @@ void TwoHandView::_pd_prewarm_discs(const Model &model) {
             const Dict *a = angle.value().if_object();
             if (!a)
                 continue;
-            const Vec2 grip = pair_of(a->if_contains("grip"));
+            const Vec2 grip = vec2_of(a->if_contains("grip")).value_or(Vec2());
             paperdoll_look::disc_rows({grip.x, grip.y}, paperdoll_look::HANDLE_RADIUS, SWORD_IMAGE_SIDE,
                                       SWORD_IMAGE_SIDE);
         }
@@ -495,7 +471,7 @@ AppearanceRecord TwoHandView::appearance_preview_data(const SnapshotHero &hero) 
             record.weapon.family = "sword";
             record.weapon.texture = art;
             record.weapon.side = art->size().x;
-            record.weapon.grip = pair_of(row.if_contains("grip"));
+            record.weapon.grip = vec2_of(row.if_contains("grip")).value_or(Vec2());
         }
     }
     return record;

@@ -3,8 +3,6 @@
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
 
-#include <cmath>
-
 namespace beasts {
 // No beast can be owned yet: no step, no trigger, no speed.
 void tick(GameState & /*game*/, double /*dt*/) {}
@@ -33,16 +31,8 @@ namespace beasts {
 
 namespace {
 
-std::optional<double> finite(const Dict &d, std::string_view key) {
-    const Value *v = d.if_contains(key);
-    const std::optional<double> n = v ? json::number_of(*v) : std::nullopt;
-    if (!n || !std::isfinite(*n))
-        return std::nullopt;
-    return n;
-}
-
 int small_whole(const Dict &d, std::string_view key, int fallback) {
-    const std::optional<double> n = finite(d, key);
+    const std::optional<double> n = json::finite_of(d, key);
     return n && *n >= 0.0 && *n <= 4096.0 ? int(*n) : fallback;
 }
 
@@ -51,11 +41,11 @@ RideClip clip_of(const Dict &clips, std::string_view name) {
     const Dict &d = json::rec(clips, name);
     c.row = small_whole(d, "row", 0);
     c.frames = small_whole(d, "frames", 0);
-    if (const std::optional<double> fps = finite(d, "fps"); fps && *fps > 0.0)
+    if (const std::optional<double> fps = json::finite_of(d, "fps"); fps && *fps > 0.0)
         c.fps = *fps;
     for (const Value &v : json::list(d, "order")) {
-        const std::optional<double> n = json::number_of(v);
-        if (n && std::isfinite(*n) && *n >= 0.0 && *n < double(c.frames))
+        const std::optional<double> n = json::finite_of(&v);
+        if (n && *n >= 0.0 && *n < double(c.frames))
             c.order.push_back(int(*n));
     }
     return c;
@@ -67,30 +57,30 @@ RideRow ride_row(const Dict &doc, int64_t index) {
     RideRow r;
     const Dict &row = json::rec(json::rec(doc, "beasts"), std::to_string(index));
     const std::string sheet = json::text(row, "sheet");
-    const std::optional<double> cell = finite(row, "cell");
+    const std::optional<double> cell = json::finite_of(row, "cell");
     if (sheet.empty() || !path_ok(sheet) || !cell || !(*cell > 0.0))
         return r;
     r.sheet = sheet;
     r.cell = *cell;
-    if (const std::optional<double> scale = finite(row, "scale"); scale && *scale > 0.0)
+    if (const std::optional<double> scale = json::finite_of(row, "scale"); scale && *scale > 0.0)
         r.scale = *scale;
     const Dict &clips = json::rec(row, "clips");
     r.idle = clip_of(clips, "idle");
     r.run = clip_of(clips, "run");
     r.attack = clip_of(clips, "attack");
-    if (const std::optional<double> stride = finite(row, "stride_world"); stride && *stride > 0.0)
+    if (const std::optional<double> stride = json::finite_of(row, "stride_world"); stride && *stride > 0.0)
         r.stride_world = *stride;
     const List &seat = json::list(row, "seat");
     if (seat.size() == 2) {
-        const std::optional<double> x = json::number_of(seat[0]), y = json::number_of(seat[1]);
-        if (x && y && std::isfinite(*x) && std::isfinite(*y)) {
+        const std::optional<double> x = json::finite_of(&seat[0]), y = json::finite_of(&seat[1]);
+        if (x && y) {
             r.seat_x = *x;
             r.seat_y = *y;
         }
     }
-    r.foot_y = finite(row, "foot_y").value_or(0.0);
-    r.shadow = std::max(0.0, finite(row, "shadow").value_or(0.0));
-    r.front_px = finite(row, "front_px");
+    r.foot_y = json::finite_of(row, "foot_y").value_or(0.0);
+    r.shadow = std::max(0.0, json::finite_of(row, "shadow").value_or(0.0));
+    r.front_px = json::finite_of(row, "front_px");
     return r;
 }
 

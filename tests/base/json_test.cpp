@@ -69,6 +69,40 @@ TEST(JsonReaders, ReadWhatIsThere) {
     EXPECT_FALSE(json::number_of(d.at("none")).has_value());
 }
 
+TEST(JsonReaders, FiniteOfRefusesNonNumbersAndInfinities) {
+    const struct {
+        const char *text;
+        std::optional<double> want;
+    } cases[] = {
+        {"null", std::nullopt},
+        {"true", std::nullopt},
+        {"\"3\"", std::nullopt},
+        {"[3]", std::nullopt},
+        {"3", 3.0},
+        {"-2.5", -2.5},
+        {"1e300", 1e300},
+        {"18446744073709551615", 18446744073709551615.0},
+        {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const json::Parsed p = json::parse(c.text);
+        ASSERT_TRUE(p.ok());
+        EXPECT_EQ(json::finite_of(&p.value), c.want);
+    }
+    EXPECT_EQ(json::finite_of(nullptr), std::nullopt);
+    const Value nan(NaN);
+    EXPECT_EQ(json::finite_of(&nan), std::nullopt);
+    Dict d = sample();
+    EXPECT_EQ(json::finite_of(d, "int"), 42.0);
+    EXPECT_EQ(json::finite_of(d, "real"), 2.75);
+    for (const char *key : {"missing", "over", "name", "none", "list"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(json::finite_of(d, key), std::nullopt);
+    }
+}
+
 TEST(JsonReaders, WholeTruncatesRealsAndClampsToInt64) {
     Dict d = sample();
     EXPECT_EQ(json::whole(d, "int"), 42);
