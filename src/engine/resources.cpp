@@ -165,6 +165,34 @@ std::shared_ptr<const std::string> ResourceCache::data(std::string_view path) {
     return get(path).data;
 }
 
+ResourceCache::JsonObject ResourceCache::json_object(std::string_view path) {
+    JsonObject out;
+    if (!exists(path))
+        return out;
+    out.fault = JsonObject::Fault::NotAnObject;
+    const std::shared_ptr<const std::string> text = data(path);
+    if (!text)
+        return out;
+    json::Parsed parsed = json::parse_object(*text);
+    if (!parsed.ok() || !parsed.value.is_object())
+        return out;
+    out.fault = JsonObject::Fault::None;
+    out.object = std::move(parsed.value.get_object());
+    return out;
+}
+
+const char *ResourceCache::JsonObject::fault_text() const {
+    switch (fault) {
+    case Fault::None:
+        return "";
+    case Fault::Missing:
+        return "missing";
+    case Fault::NotAnObject:
+        break;
+    }
+    return "not a JSON object";
+}
+
 std::optional<Rect2i> ResourceCache::opaque_bounds(std::string_view path, float alpha_threshold) {
     if (!is_image_path(path))
         return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/json.h"
 #include "engine/geometry.h"
 #include "engine/image.h"
 #include "engine/texture.h"
@@ -60,6 +61,16 @@ public:
     // its pixels go is read again).
     TextureRef texture(std::string_view path, bool keep_image = false);
     std::shared_ptr<const std::string> data(std::string_view path);
+    // A packaged document that must be one JSON object, read through the cache.
+    struct JsonObject {
+        enum class Fault { None, Missing, NotAnObject };
+        Fault fault = Fault::Missing;
+        Dict object;
+        bool ok() const { return fault == Fault::None; }
+        // "missing" or "not a JSON object", as the modules report it; empty when read.
+        const char *fault_text() const;
+    };
+    JsonObject json_object(std::string_view path);
 
     // Only what is in memory; no file access.
     Resource find(std::string_view path);

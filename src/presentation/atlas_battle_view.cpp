@@ -25,11 +25,7 @@
 namespace {
 
 Dict parsed_object(ResourceCache &files, std::string_view path) {
-    std::shared_ptr<const std::string> text = files.data(path);
-    if (!text)
-        return {};
-    json::Parsed parsed = json::parse_object(*text);
-    return parsed.ok() ? std::move(parsed.value.get_object()) : Dict{};
+    return files.json_object(path).object;
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) {

@@ -182,11 +182,10 @@ void AtlasBattleView::_load_side_regions() {
                                        {"mirror_repeat", false}};
 
     if (files->exists(WORLD_PROFILES)) {
-        const std::shared_ptr<const std::string> text = files->data(WORLD_PROFILES);
-        const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
-        if (doc.ok() && doc.value.is_object()) {
+        const ResourceCache::JsonObject doc = files->json_object(WORLD_PROFILES);
+        if (doc.ok()) {
             std::vector<std::string> skipped;
-            const Dict &rows = doc.value.get_object();
+            const Dict &rows = doc.object;
             std::vector<RegionProfile> profiles = read_world_profiles(
                 rows, [files](const std::string &path) { return files->exists(path); }, &skipped);
             for (const std::string &line : skipped)

@@ -26,18 +26,17 @@ int64_t count_of(const Dict &d, std::string_view key, int64_t def) {
 namespace ambient_scene {
 
 std::optional<Dict> enabled_doc(ResourceCache &files, std::string_view path) {
-    if (!files.exists(path))
+    ResourceCache::JsonObject doc = files.json_object(path);
+    if (doc.fault == ResourceCache::JsonObject::Fault::Missing)
         return std::nullopt;
-    const std::shared_ptr<const std::string> text = files.data(path);
-    json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
-    if (!doc.ok() || !doc.value.is_object()) {
+    if (!doc.ok()) {
         log_line::warn(LOG_TAG, std::string(path) + " is not a JSON object; its layer stays off");
         return std::nullopt;
     }
-    const Value *enabled = doc.value.get_object().if_contains("enabled");
+    const Value *enabled = doc.object.if_contains("enabled");
     if (!enabled || !enabled->is_bool() || !enabled->get_bool())
         return std::nullopt;
-    return std::move(doc.value.get_object());
+    return std::move(doc.object);
 }
 
 TextureRef exact_texture(ResourceCache &files, std::string_view path, Vec2 size) {

@@ -198,16 +198,11 @@ void CindermothProcView::attach(AtlasBattleView &view) {
         return;
     attached_ = true;
     ResourceCache *files = view.packaged_files();
-    if (files && files->exists(PATH)) {
-        const std::shared_ptr<const std::string> text = files->data(PATH);
-        const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
-        if (!doc.ok() || !doc.value.is_object())
-            faults_.push_back("not a JSON object");
-        else
-            config_ = read_config(doc.value.get_object(), faults_);
-    } else {
-        faults_.push_back("missing");
-    }
+    const ResourceCache::JsonObject doc = files ? files->json_object(PATH) : ResourceCache::JsonObject{};
+    if (doc.ok())
+        config_ = read_config(doc.object, faults_);
+    else
+        faults_.push_back(doc.fault_text());
     if (config_) {
         texture_ = files->exists(config_->texture) ? files->texture(config_->texture) : nullptr;
         if (!texture_)

@@ -78,16 +78,15 @@ void CompanionFollowView::load(ResourceCache *files) {
     if (loaded_)
         return;
     loaded_ = true;
-    if (!files || !files->exists(PATH)) {
-        faults_.push_back("missing");
+    const ResourceCache::JsonObject doc = files ? files->json_object(PATH) : ResourceCache::JsonObject{};
+    if (doc.fault == ResourceCache::JsonObject::Fault::Missing) {
+        faults_.push_back(doc.fault_text());
         return;
     }
-    const std::shared_ptr<const std::string> text = files->data(PATH);
-    const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
-    if (!doc.ok() || !doc.value.is_object())
-        faults_.push_back("not a JSON object");
+    if (!doc.ok())
+        faults_.push_back(doc.fault_text());
     else
-        config_ = read_config(doc.value.get_object(), faults_);
+        config_ = read_config(doc.object, faults_);
     if (config_) {
         run_ = files->exists(config_->run) ? files->texture(config_->run) : nullptr;
         still_ = files->exists(config_->static_stop) ? files->texture(config_->static_stop) : nullptr;

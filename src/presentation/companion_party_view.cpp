@@ -254,17 +254,16 @@ void CompanionPartyView::load(ResourceCache *files) {
         return;
     loaded_ = true;
     files_ = files;
-    if (!files || !files->exists(PATH)) {
-        faults_.push_back("missing");
+    const ResourceCache::JsonObject doc = files ? files->json_object(PATH) : ResourceCache::JsonObject{};
+    if (doc.fault == ResourceCache::JsonObject::Fault::Missing) {
+        faults_.push_back(doc.fault_text());
         return;
     }
-    const std::shared_ptr<const std::string> text = files->data(PATH);
-    const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
     std::optional<Config> config;
-    if (!doc.ok() || !doc.value.is_object())
-        faults_.push_back("not a JSON object");
+    if (!doc.ok())
+        faults_.push_back(doc.fault_text());
     else
-        config = read_config(doc.value.get_object(), faults_);
+        config = read_config(doc.object, faults_);
     const Dict &actors = actor_manifest::actors(files->files());
     if (config && actors.empty())
         faults_.push_back("the actor manifest is empty");

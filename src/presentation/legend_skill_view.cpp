@@ -278,13 +278,10 @@ LegendSkillView::read_content(const Dict &doc, const std::function<bool(const st
 
 std::vector<std::string> LegendSkillView::prefetch_paths(ResourceCache &files) {
     std::vector<std::string> out;
-    if (!files.exists(PATH))
+    const ResourceCache::JsonObject doc = files.json_object(PATH);
+    if (!doc.ok())
         return out;
-    const std::shared_ptr<const std::string> text = files.data(PATH);
-    const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
-    if (!doc.ok() || !doc.value.is_object())
-        return out;
-    const Dict &d = doc.value.get_object();
+    const Dict &d = doc.object;
     const Value *enabled = d.if_contains("enabled");
     if (!enabled || !enabled->is_bool() || !enabled->get_bool())
         return out;
@@ -313,13 +310,12 @@ void LegendSkillView::attach(AtlasBattleView &view) {
         ResourceCache *files = view.packaged_files();
         Content content;
         if (files && files->exists(PATH)) {
-            const std::shared_ptr<const std::string> text = files->data(PATH);
-            const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
-            if (!doc.ok() || !doc.value.is_object())
-                content.fault = "not a JSON object";
+            const ResourceCache::JsonObject doc = files->json_object(PATH);
+            if (!doc.ok())
+                content.fault = doc.fault_text();
             else
-                content = read_content(doc.value.get_object(),
-                                       [files](const std::string &p) { return files->exists(p); });
+                content =
+                    read_content(doc.object, [files](const std::string &p) { return files->exists(p); });
             if (!content.ready)
                 log_line::warn(LOG_TAG,
                                std::string(PATH) + ": " + content.fault + "; the legend visuals stay off");

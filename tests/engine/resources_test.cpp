@@ -73,6 +73,30 @@ TEST_F(ResourceCacheTest, LoadsImagesAsTexturesAndOtherFilesAsText) {
     EXPECT_EQ(cache.bytes(), 16u * 8 * 4 + text->size());
 }
 
+TEST_F(ResourceCacheTest, JsonDocumentsAreObjectsOrSayWhyNot) {
+    writer_->write_text("data/list.json", "[1, 2]");
+    writer_->write_text("data/cut.json", "{\"rows\": [");
+    ResourceCache cache(*faulty_, clock_);
+    using Fault = ResourceCache::JsonObject::Fault;
+    const struct {
+        const char *path;
+        Fault fault;
+        const char *text;
+    } cases[] = {
+        {"data/table.json", Fault::None, ""},
+        {"data/absent.json", Fault::Missing, "missing"},
+        {"data/list.json", Fault::NotAnObject, "not a JSON object"},
+        {"data/cut.json", Fault::NotAnObject, "not a JSON object"},
+        {"assets/a.png", Fault::NotAnObject, "not a JSON object"},
+    };
+    for (const auto &c : cases) {
+        const ResourceCache::JsonObject doc = cache.json_object(c.path);
+        EXPECT_EQ(doc.fault, c.fault) << c.path;
+        EXPECT_STREQ(doc.fault_text(), c.text) << c.path;
+        EXPECT_EQ(doc.ok(), doc.object.contains("rows")) << c.path;
+    }
+}
+
 TEST_F(ResourceCacheTest, RefusesBadPathsAndRemembersMissesForASecond) {
     ResourceCache cache(*faulty_, clock_);
     struct Case {
