@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double GUARD_CAP = 0.5;
+constexpr double TRAIT_GUARD_CAP = 0.5;
 constexpr double REGROW_CAP = 0.1;
 // A long fight casts many skills; past this many the guard's memory starts over.
 constexpr size_t SEEN_LIMIT = 64;
@@ -47,7 +47,7 @@ double incoming_factor(GameState &game, Enemy &enemy, std::string_view skill_act
     if (enemy.trait_seen.size() > SEEN_LIMIT)
         enemy.trait_seen.clear();
     enemy.trait_seen.emplace_back(skill_action_uid);
-    return 1.0 - std::clamp(json::num(trait, "reduction", 0.0), 0.0, GUARD_CAP);
+    return 1.0 - std::clamp(json::num(trait, "reduction", 0.0), 0.0, TRAIT_GUARD_CAP);
 }
 
 void after_damage(GameState &game, Enemy &enemy) {

@@ -28,7 +28,7 @@ namespace {
 
 constexpr double RESISTANCE_FLOOR = -0.5;
 constexpr double RESISTANCE_CAP = 0.7;
-constexpr double GUARD_CAP = 0.7;
+constexpr double DAMAGE_GUARD_CAP = 0.7;
 constexpr double RIFT_SHIELD_FACTOR = 0.5;
 constexpr double LEECH_POWER_SHARE = 0.03;
 constexpr double CRIT_LEECH_SHARE = 0.06;
@@ -136,7 +136,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
         resistance += target->physical_reduction_bonus.value_or(0.0);
     amount *= 1.0 - std::clamp(resistance, RESISTANCE_FLOOR, RESISTANCE_CAP);
     if (target->guard_time > 0.0)
-        amount *= 1.0 - std::clamp(target->guard_reduction, 0.0, GUARD_CAP);
+        amount *= 1.0 - std::clamp(target->guard_reduction, 0.0, DAMAGE_GUARD_CAP);
     if (target->vuln_time.value_or(0.0) > 0.0)
         amount *= target->vuln_multiplier.value_or(1.0);
     amount *= boss_traits::incoming_factor(*this, *target, skill_action_uid);

@@ -27,11 +27,11 @@ constexpr int64_t MAX_UPGRADE = 10;
 constexpr std::array<int64_t, MAX_UPGRADE> UPGRADE_GOLD = {30, 39, 50, 63, 81, 104, 132, 169, 217, 277};
 constexpr std::array<int64_t, MAX_UPGRADE> UPGRADE_IRON = {5, 7, 8, 10, 12, 14, 17, 21, 25, 30};
 constexpr const char *PENDING = "Save pending reward first.";
-const Dict EMPTY;
+const Dict NO_FORGE_RECORD;
 
-const Dict &definition(const ContentDB *db, std::string_view id) {
+const Dict &item_definition(const ContentDB *db, std::string_view id) {
     const Value *def = db ? db->items.if_contains(id) : nullptr;
-    return def && def->is_object() ? def->get_object() : EMPTY;
+    return def && def->is_object() ? def->get_object() : NO_FORGE_RECORD;
 }
 
 bool reward_pending(const GameState &game) {
@@ -44,7 +44,7 @@ int64_t upgrade_rank(const Dict &item) {
 
 std::string item_name(const ContentDB *db, const Dict &item) {
     const std::string id = json::text(item, "item_id");
-    return json::text(definition(db, id), "name_en", id);
+    return json::text(item_definition(db, id), "name_en", id);
 }
 
 } // namespace
@@ -111,7 +111,7 @@ Dict GameState::forge() {
         return _result(false, "The forge could not save your item. Your resources were kept.");
     }
     _emit_created_item(item, "forge");
-    const Dict &def = definition(data.get(), json::text(item, "item_id"));
+    const Dict &def = item_definition(data.get(), json::text(item, "item_id"));
     return _result(
         true,
         fill("%s · %s", {ContentDB::rarity_name(json::text(def, "rarity")), item_name(data.get(), item)}),
@@ -123,7 +123,7 @@ Dict GameState::equip(std::string_view uid) {
         return _result(false, PENDING);
     const Dict *item = inventory_item(uid);
     const std::string slot =
-        item ? json::text(definition(data.get(), json::text(*item, "item_id")), "slot") : "";
+        item ? json::text(item_definition(data.get(), json::text(*item, "item_id")), "slot") : "";
     if (!item || (slot != "weapon" && slot != "armor" && slot != "talisman"))
         return _result(false, "Item not found.");
     if (slot == "armor" && json::text(json::rec(state, "equipped"), "armor") != uid)
@@ -171,7 +171,7 @@ Dict GameState::claim_overflow() {
 
 std::string GameState::_overflow_collection_type(const Dict &item) const {
     const bool talisman =
-        json::text(definition(data.get(), json::text(item, "item_id")), "slot") == "talisman";
+        json::text(item_definition(data.get(), json::text(item, "item_id")), "slot") == "talisman";
     const std::string category = talisman ? "accessory" : "weapon";
     if (!data)
         return "";
@@ -214,7 +214,7 @@ Dict GameState::preview_equip_stats(std::string_view uid) const {
     const Dict *item = const_cast<GameState *>(this)->inventory_item(uid);
     if (!item)
         return {};
-    const std::string slot = json::text(definition(data.get(), json::text(*item, "item_id")), "slot");
+    const std::string slot = json::text(item_definition(data.get(), json::text(*item, "item_id")), "slot");
     if (slot.empty())
         return {};
     std::unique_ptr<GameState> probe = make_preview();

@@ -43,7 +43,7 @@ namespace {
 
 constexpr double STAT_MAX = 1e300;
 constexpr double CRIT_MULTIPLIER_MAX = 1'000'000.0;
-const Dict EMPTY;
+const Dict NO_STATS_RECORD;
 
 double bounded(double v, double lo = 0.0, double hi = STAT_MAX) {
     if (std::isnan(v))
@@ -225,7 +225,7 @@ void GameState::_recalculate(bool stats_only) {
         stats.health += json::num(stat, "health");
         stats.element_power += json::num(stat, "element_power");
         const Value *defv = data ? data->items.if_contains(json::text(*item, "item_id")) : nullptr;
-        const Dict &def = defv && defv->is_object() ? defv->get_object() : EMPTY;
+        const Dict &def = defv && defv->is_object() ? defv->get_object() : NO_STATS_RECORD;
         if (std::string_view(slot) == "weapon")
             stats.weapon_type = json::text(def, "weapon_type", "sword");
         else if (std::string_view(slot) == "armor")
@@ -271,7 +271,7 @@ void GameState::_recalculate(bool stats_only) {
     mul(stats.defense, 1.0 + defense_pct);
     mul(stats.element_power, 1.0 + element_pct);
 
-    const Dict &weapon_types = data ? json::rec(data->balance, "weapon_types") : EMPTY;
+    const Dict &weapon_types = data ? json::rec(data->balance, "weapon_types") : NO_STATS_RECORD;
     const Dict *weapon_row = &json::rec(weapon_types, stats.weapon_type);
     if (weapon_row->empty())
         weapon_row = &json::rec(weapon_types, "sword");

@@ -16,11 +16,11 @@ constexpr int64_t PITY_RARE = 20;
 constexpr int64_t PITY_EPIC = 60;
 constexpr int64_t MAX_AFFIXES = 3;
 constexpr double MAX_AFFIX_VALUE = 1000.0;
-const Dict EMPTY;
+const Dict NO_ITEM_RECORD;
 
 const Dict &definition(const ContentDB *db, std::string_view id) {
     const Value *def = db ? db->items.if_contains(id) : nullptr;
-    return def && def->is_object() ? def->get_object() : EMPTY;
+    return def && def->is_object() ? def->get_object() : NO_ITEM_RECORD;
 }
 
 double round_thousandth(double v) {
@@ -68,7 +68,7 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
         const int64_t index = rng.randi_range(0, int64_t(pool.size()) - 1);
         const Value entry = pool[size_t(index)];
         pool.erase(pool.begin() + index);
-        const Dict &row = entry.is_object() ? entry.get_object() : EMPTY;
+        const Dict &row = entry.is_object() ? entry.get_object() : NO_ITEM_RECORD;
         const double lo = json::num(row, "min");
         const double hi = json::num(row, "max");
         const double value = round_thousandth(lo + rng.randf() * (hi - lo));

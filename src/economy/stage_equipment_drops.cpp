@@ -39,12 +39,12 @@ std::shared_ptr<const Sources> loaded(FileSystem &files) {
 }
 
 // "weapon_common_g1" -> ("weapon", "Common", 1); false for anything not shaped like that.
-struct Piece {
+struct DropPiece {
     std::string category;
     std::string rarity;
     int64_t grade = 0;
 };
-bool split_type_id(std::string_view id, Piece &out) {
+bool split_type_id(std::string_view id, DropPiece &out) {
     const size_t first = id.find('_');
     if (first == std::string_view::npos)
         return false;
@@ -115,7 +115,7 @@ Dict profile(FileSystem &files, int number, bool equipment_buff_active) {
     const int64_t index = json::whole(drop, "index");
     const std::string category = json::text(drop, "category");
     const std::string type_id = type_for(files, index, category);
-    Piece piece;
+    DropPiece piece;
     if (!split_type_id(type_id, piece))
         return out;
 

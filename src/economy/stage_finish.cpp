@@ -25,7 +25,7 @@ namespace {
 constexpr const char *PENDING_MESSAGE =
     "Your victory could not be saved. Keep the game open and use Retry Save in Battle.";
 constexpr size_t MAX_SAMPLES = 5;
-const Dict EMPTY;
+const Dict NO_FINISH_RECORD;
 
 struct Part {
     double gold = 0.0, ash_iron = 0.0, xp = 0.0;
@@ -227,7 +227,7 @@ void GameState::_finish_victory(bool is_boss) {
     const FightMode mode = combat.mode;
     const int64_t stage = combat.stage;
     // The finish works on its own copy of the record.
-    const Dict row = data && stage >= 1 && stage <= INT32_MAX ? *data->stage(int(stage)) : EMPTY;
+    const Dict row = data && stage >= 1 && stage <= INT32_MAX ? *data->stage(int(stage)) : NO_FINISH_RECORD;
     const Dict &terminal = json::rec(row, "terminal");
     const std::string kind = json::text(terminal, "kind");
     const std::string boss_id = json::text(terminal, "boss_id");

@@ -9,7 +9,7 @@ namespace {
 
 // A tiled fill never emits more quads than this; past it the tiles are stretched to fit.
 constexpr int MAX_TILES = 4096;
-constexpr float PI = std::numbers::pi_v<float>;
+constexpr float CANVAS_PI = std::numbers::pi_v<float>;
 
 // Odd whole widths sit on the unit square right-below their point; others are centred on it.
 Vec2 line_offset(float width) {
@@ -388,7 +388,7 @@ void Canvas::draw_ellipse(Vec2 center, Vec2 radii, Color color, int segments) {
     DrawCommand &cmd = begin(DrawKind::Circle, color);
     vertex(center, color);
     for (int i = 0; i < segments; ++i) {
-        float a = 2 * PI * float(i) / float(segments);
+        float a = 2 * CANVAS_PI * float(i) / float(segments);
         Vec2 p = center + Vec2(std::cos(a) * radii.x, std::sin(a) * radii.y);
         vertex(p, color);
         point(p);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double PI = std::numbers::pi;
+constexpr double TWEEN_PI = std::numbers::pi;
 // How far back overshoots (about 10% past the end).
 constexpr double BACK = 1.70158;
 // A step may wrap an endless tween this often; a very long manual step stops there.
@@ -17,7 +17,7 @@ double ease_in(Trans trans, double t) {
     case Trans::Linear:
         return t;
     case Trans::Sine:
-        return 1.0 - std::cos(t * PI / 2.0);
+        return 1.0 - std::cos(t * TWEEN_PI / 2.0);
     case Trans::Quad:
         return t * t;
     case Trans::Cubic:
@@ -27,7 +27,7 @@ double ease_in(Trans trans, double t) {
     case Trans::Elastic:
         if (t <= 0.0 || t >= 1.0)
             return t;
-        return -std::pow(2.0, 10.0 * t - 10.0) * std::sin((10.0 * t - 10.75) * (2.0 * PI / 3.0));
+        return -std::pow(2.0, 10.0 * t - 10.0) * std::sin((10.0 * t - 10.75) * (2.0 * TWEEN_PI / 3.0));
     }
     return t;
 }

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "engine/control.h"
 #include "engine/font.h"
+#include "engine/translation.h"
 
 #include <algorithm>
 
@@ -128,4 +129,10 @@ bool UiContext::run_layout() {
         }
     }
     return changed;
+}
+
+std::string translated(const Control &c, std::string_view text) {
+    const UiContext *ui = c.ui();
+    const TranslationService *t = ui ? ui->translations() : nullptr;
+    return t ? t->tr(text) : std::string(text);
 }

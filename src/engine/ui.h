@@ -10,6 +10,8 @@
 #include "engine/tree.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class Control;
@@ -61,3 +63,6 @@ private:
     int rounds_ = 0;
     ScopedConnection resize_link_;
 };
+
+// `text` in the language of the tree `c` lives in, unchanged outside a tree or without translations.
+std::string translated(const Control &c, std::string_view text);

@@ -2,6 +2,7 @@
 // the sampling of a sheet cell for an actor, clip and age, painting a sampled cell at an actor's
 // foot, the action clocks, the buff auras behind the hero and the diagnostic read-out.
 
+#include "engine/json_geometry.h"
 #include "presentation/atlas_battle_view.h"
 
 #include "engine/resources.h"
@@ -13,17 +14,6 @@
 #include <cmath>
 
 namespace {
-
-std::optional<Vec2> pair_of(const Dict &d, std::string_view key) {
-    const Value *v = d.if_contains(key);
-    if (!v || !v->is_array() || v->get_array().size() < 2)
-        return std::nullopt;
-    const std::optional<double> x = json::number_of(v->get_array()[0]);
-    const std::optional<double> y = json::number_of(v->get_array()[1]);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-        return std::nullopt;
-    return Vec2(float(*x), float(*y));
-}
 
 bool pinned(std::string_view name) {
     return std::find(AtlasBattleView::FIRST_ACTORS.begin(), AtlasBattleView::FIRST_ACTORS.end(), name) !=
@@ -178,7 +168,7 @@ void AtlasBattleView::_art_evict() {
 Rect2 AtlasBattleView::sheet_region(const Dict &info, int row, int frame) {
     const Value *ts_value = info.if_contains("texel_scale");
     const double ts = ts_value ? json::num(info, "texel_scale", 1.0) : 1.0;
-    const Vec2 cell = pair_of(info, "cell").value_or(Vec2()) * float(ts);
+    const Vec2 cell = leading_vec2_of(info, "cell").value_or(Vec2()) * float(ts);
     const int columns = ts_value ? whole_int(info, "columns", 0) : 0;
     if (columns > 0) {
         row += frame / columns;
@@ -196,7 +186,7 @@ AtlasBattleView::Sample AtlasBattleView::_sample(const std::string &name, const 
     auto texture = _art_textures.find(name);
     if (!entry || texture == _art_textures.end() || !texture->second)
         return {};
-    const std::optional<Vec2> cell = pair_of(*entry, "cell");
+    const std::optional<Vec2> cell = leading_vec2_of(*entry, "cell");
     if (!cell)
         return {};
     std::string_view clip_name = action;
@@ -226,12 +216,12 @@ AtlasBattleView::Sample AtlasBattleView::_sample(const std::string &name, const 
     out.texture = texture->second;
     out.region = sheet_region(*entry, row, frame);
     out.size = *cell;
-    out.pivot = pair_of(*entry, "pivot").value_or(DEFAULT_PIVOT);
+    out.pivot = leading_vec2_of(*entry, "pivot").value_or(DEFAULT_PIVOT);
     out.frame = frame;
     out.action = std::string(clip_name);
     if (const Value *s = clip.if_contains("scale"); s && json::number_of(*s)) {
         out.scale = *json::number_of(*s);
-        if (std::optional<Vec2> pivot = pair_of(clip, "pivot"))
+        if (std::optional<Vec2> pivot = leading_vec2_of(clip, "pivot"))
             out.pivot = *pivot;
     }
     if (loop && count > 1) {

@@ -3,6 +3,7 @@
 // epic boss fit, the epic lane shift, front clearances, stage offsets, summon slots, the shadows,
 // the local bar anchor, HUD tracking and the screen points other layers ask for.
 
+#include "engine/json_geometry.h"
 #include "presentation/atlas_battle_view.h"
 
 #include "combat/actor_footprint.h"
@@ -33,16 +34,6 @@ std::optional<std::array<double, 4>> four_bounds(const Dict &frame) {
     return std::nullopt;
 }
 
-std::optional<Vec2> pair_of(const Dict &d, std::string_view key) {
-    const List &p = json::list(d, key);
-    if (p.size() < 2)
-        return std::nullopt;
-    const std::optional<double> x = json::number_of(p[0]), y = json::number_of(p[1]);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-        return std::nullopt;
-    return Vec2(float(*x), float(*y));
-}
-
 bool starts_with_enemy(std::string_view key) {
     return key.substr(0, 6) == "enemy:";
 }
@@ -57,14 +48,14 @@ double lookup(const std::map<std::string, double, std::less<>> &m, std::string_v
 Vec2 AtlasBattleView::_actor_pivot(const Dict *entry) {
     if (!entry)
         return DEFAULT_PIVOT;
-    return pair_of(*entry, "pivot").value_or(DEFAULT_PIVOT);
+    return leading_vec2_of(*entry, "pivot").value_or(DEFAULT_PIVOT);
 }
 
 std::optional<AtlasBattleView::IdleBox> AtlasBattleView::_idle_box(const std::string &name) {
     const Dict *entry = _art_actor(name);
     if (!entry)
         return std::nullopt;
-    const std::optional<Vec2> pivot = pair_of(*entry, "pivot");
+    const std::optional<Vec2> pivot = leading_vec2_of(*entry, "pivot");
     if (!pivot)
         return std::nullopt;
     const Value *idle = json::rec(*entry, "animations").if_contains("idle");
@@ -182,7 +173,7 @@ double AtlasBattleView::_actor_top_uncached(const std::string &name) const {
             if (!clip_value.is_object())
                 continue;
             const Dict &clip = clip_value.get_object();
-            const double clip_pivot_y = pair_of(clip, "pivot").value_or(pivot).y;
+            const double clip_pivot_y = leading_vec2_of(clip, "pivot").value_or(pivot).y;
             const double scale = json::num(clip, "scale", 1.0);
             for (const Value &frame : json::list(clip, "frames"))
                 if (frame.is_object())
@@ -602,7 +593,8 @@ void AtlasBattleView::_contact_shadow(Vec2 position, const std::string &name) {
     if (!canvas)
         return;
     const Dict *entry = _art_actor(name);
-    const double cell_width = entry ? pair_of(*entry, "cell").value_or(Vec2(128.0f, 128.0f)).x : 128.0;
+    const double cell_width =
+        entry ? leading_vec2_of(*entry, "cell").value_or(Vec2(128.0f, 128.0f)).x : 128.0;
     const double radius = cell_width * 0.34;
     const double depth = std::max(3.0, radius * 0.09);
     constexpr std::array<std::pair<double, float>, 3> rings = {{{1.0, 0.22f}, {0.72, 0.30f}, {0.45, 0.34f}}};

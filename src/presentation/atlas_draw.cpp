@@ -4,6 +4,7 @@
 // record of a hero's look for the portraits. Every painter whose sheet is not in the art cache
 // paints the base's procedural figure instead.
 
+#include "engine/json_geometry.h"
 #include "presentation/atlas_battle_view.h"
 
 #include "base/big_number.h"
@@ -28,20 +29,6 @@ constexpr Color POP_OUTLINE{0.02f, 0.02f, 0.02f, 1.0f};
 // The foot point of a hero cell, which attachment poses are measured from.
 constexpr Vec2 HERO_CELL_FOOT{24.0f, 58.0f};
 constexpr Vec2 TARGET_OFFSET{0.0f, -27.0f};
-
-std::optional<Vec2> pair_at(const Value *v) {
-    if (!v || !v->is_array() || v->get_array().size() < 2)
-        return std::nullopt;
-    const std::optional<double> x = json::number_of(v->get_array()[0]);
-    const std::optional<double> y = json::number_of(v->get_array()[1]);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-        return std::nullopt;
-    return Vec2(float(*x), float(*y));
-}
-
-std::optional<Vec2> pair_of(const Dict &d, std::string_view key) {
-    return pair_at(d.if_contains(key));
-}
 
 List pair(Vec2 v) {
     return List{double(v.x), double(v.y)};
@@ -170,7 +157,7 @@ const Dict *AtlasBattleView::_attachment_pose(const std::string &body, const std
 }
 
 Vec2 AtlasBattleView::_attachment_point(const Value *cell) {
-    return pair_at(cell).value_or(HERO_CELL_FOOT) - HERO_CELL_FOOT;
+    return leading_vec2_of(cell).value_or(HERO_CELL_FOOT) - HERO_CELL_FOOT;
 }
 
 void AtlasBattleView::_draw_equipment(Vec2 p, const SnapshotHero &hero, const std::string &action,
@@ -226,7 +213,8 @@ AtlasBattleView::WeaponArt AtlasBattleView::_weapon_record(const std::string &ki
                 out.collection_id = collection;
                 out.texture = std::move(texture);
                 out.side = std::clamp(json::num(r, "side", 40.0), 1.0, 512.0);
-                out.grip = pair_of(r, "grip_normalized").value_or(Vec2(0.25f, 0.78f)) * float(out.side);
+                out.grip =
+                    leading_vec2_of(r, "grip_normalized").value_or(Vec2(0.25f, 0.78f)) * float(out.side);
                 return out;
             }
         }
@@ -238,7 +226,7 @@ AtlasBattleView::WeaponArt AtlasBattleView::_weapon_record(const std::string &ki
     out.texture = it->second;
     out.side = weapon_side(out.family);
     const Dict &family = json::rec(json::rec(_attachments, "weapons"), out.family);
-    out.grip = pair_of(family, "grip").value_or(Vec2(8.0f, 25.0f)) * float(out.side / 32.0);
+    out.grip = leading_vec2_of(family, "grip").value_or(Vec2(8.0f, 25.0f)) * float(out.side / 32.0);
     return out;
 }
 
@@ -426,13 +414,13 @@ void AtlasBattleView::_draw_boss(Vec2 position, const SnapshotEnemy &entry) {
 
 double AtlasBattleView::_boss_authored_cue_scale(const Enemy &enemy) const {
     const Dict *entry = _art_actor("bell_devourer");
-    const double width = entry ? pair_of(*entry, "cell").value_or(Vec2(96.0f, 96.0f)).x : 96.0;
+    const double width = entry ? leading_vec2_of(*entry, "cell").value_or(Vec2(96.0f, 96.0f)).x : 96.0;
     return _actor_size("bell_devourer", enemy) * width / 96.0;
 }
 
 double AtlasBattleView::_crypt_authored_cue_scale(const Enemy &enemy) const {
     const Dict *entry = _art_actor("boss_crypt_sentry");
-    const double width = entry ? pair_of(*entry, "cell").value_or(Vec2(96.0f, 96.0f)).x : 96.0;
+    const double width = entry ? leading_vec2_of(*entry, "cell").value_or(Vec2(96.0f, 96.0f)).x : 96.0;
     return _actor_size("boss_crypt_sentry", enemy) * width / 96.0;
 }
 
@@ -457,7 +445,7 @@ void AtlasBattleView::_draw_minion(Vec2 position, const Dict &minion) {
 Vec2 AtlasBattleView::_skill_weapon_position(Vec2 position) const {
     if (_attachment_witness.empty())
         return BattleView::_skill_weapon_position(position);
-    const Vec2 grip = pair_of(_attachment_witness, "grip").value_or(Vec2());
+    const Vec2 grip = leading_vec2_of(_attachment_witness, "grip").value_or(Vec2());
     return position + grip * float(json::num(_attachment_witness, "scale", 1.0));
 }
 
@@ -546,8 +534,8 @@ void AtlasBattleView::_draw_ground_remnants() {
             continue;
         const Dict &reward = v.get_object();
         const double age = json::num(reward, "age");
-        const Vec2 at = pair_of(reward, "position").value_or(Vec2()) +
-                        _camera_shift(pair_of(reward, "camera").value_or(Vec2()),
+        const Vec2 at = leading_vec2_of(reward, "position").value_or(Vec2()) +
+                        _camera_shift(leading_vec2_of(reward, "camera").value_or(Vec2()),
                                       float(json::num(reward, "lane_offset")));
         const double jaw = _snapshot.low_effects ? 0.85 : std::clamp(age / 0.22, 0.0, 1.0);
         _draw_mimic(at, jaw, std::clamp((MIMIC_LIFE - age) / 0.3, 0.0, 1.0), json::rec(reward, "payout"));
@@ -558,8 +546,8 @@ void AtlasBattleView::_draw_ground_remnants() {
         const Dict &reward = v.get_object();
         const double age = json::num(reward, "age");
         const float opacity = float(std::clamp((EMBER_LIFE - age) / 0.25, 0.0, 1.0));
-        const Vec2 at = pair_of(reward, "position").value_or(Vec2()) +
-                        _camera_shift(pair_of(reward, "camera").value_or(Vec2()),
+        const Vec2 at = leading_vec2_of(reward, "position").value_or(Vec2()) +
+                        _camera_shift(leading_vec2_of(reward, "camera").value_or(Vec2()),
                                       float(json::num(reward, "lane_offset")));
         const Vec2 corner = at - Vec2(12.0f, float(87.0 + 15.0 * age));
         _pop_icon(EMBER_ICON, corner, FIRE, opacity);

@@ -21,15 +21,15 @@
 namespace {
 
 using BV = BattleView;
-constexpr double PI = std::numbers::pi;
+constexpr double BOSS_PI = std::numbers::pi;
 
-struct Piece {
+struct BossPiece {
     float x, y, w, h;
     Color color;
 };
 
 // The boss figure relative to its bobbing anchor; it spans 85 units across and 90 up.
-constexpr Piece BOSS_UPPER[] = {
+constexpr BossPiece BOSS_UPPER[] = {
     // mantle
     {-27, -73, 58, 48, BV::INK},
     {-26, -72, 55, 41, BV::LEATHER.darkened(0.28f)},
@@ -57,7 +57,7 @@ constexpr Piece BOSS_UPPER[] = {
     // spine
     {-1, -45, 3, 33, BV::BONE},
 };
-constexpr Piece BOSS_LOWER[] = {
+constexpr BossPiece BOSS_LOWER[] = {
     // belt
     {-30, -38, 62, 8, BV::INK},
     {-29, -37, 60, 5, BV::IRON.darkened(0.25f)},
@@ -95,7 +95,7 @@ constexpr Piece BOSS_LOWER[] = {
 constexpr Color BOSS_TROUGH = Color::bytes(0x35, 0x2b, 0x32);
 constexpr Color TELEGRAPH_DARK{0.055f, 0.025f, 0.025f, 0.94f};
 
-int64_t step(double value) {
+int64_t boss_step(double value) {
     return json::saturate_int64(std::floor(value));
 }
 
@@ -125,7 +125,7 @@ std::string BattleView::_tr(std::string_view text) const {
 
 void BattleView::_draw_boss(Vec2 foot, const SnapshotEnemy &entry) {
     const Enemy &e = entry.enemy;
-    const Vec2 p = foot - Vec2(0.0f, float(step(_time * 2.0) % 2));
+    const Vec2 p = foot - Vec2(0.0f, float(boss_step(_time * 2.0) % 2));
     if (_is_region_boss(entry)) {
         const double ratio = std::clamp(e.hp / std::max(1.0, e.max_hp), 0.0, 1.0);
         const bool critical = ratio <= 0.3;
@@ -136,21 +136,21 @@ void BattleView::_draw_boss(Vec2 foot, const SnapshotEnemy &entry) {
         if (critical) {
             const int count = _snapshot.low_effects ? 2 : 4;
             for (int k = 0; k < count; ++k) {
-                const double theta = 2.0 * PI * k / count;
+                const double theta = 2.0 * BOSS_PI * k / count;
                 const Vec2 at = foot + Vec2(float(39.0 * std::cos(theta)), float(10.0 * std::sin(theta)));
                 _r(at, -1.0f, -6.0f - std::floor(2.0f * u), 2.0f, 5.0f, aura);
             }
         }
     }
     _ground_shadow(foot, 75, 19);
-    for (const Piece &piece : BOSS_UPPER)
+    for (const BossPiece &piece : BOSS_UPPER)
         _r(p, piece.x, piece.y, piece.w, piece.h, piece.color);
     for (int k = 0; k < 4; ++k) {
         const float f = float(k);
         _r(p, -11.0f - f, -39.0f + 6.0f * f, 25.0f + 2.0f * f, 3.0f, BONE_DARK);
         _r(p, -9.0f - f, -40.0f + 6.0f * f, 20.0f + 2.0f * f, 2.0f, BONE);
     }
-    for (const Piece &piece : BOSS_LOWER)
+    for (const BossPiece &piece : BOSS_LOWER)
         _r(p, piece.x, piece.y, piece.w, piece.h, piece.color);
 }
 
@@ -354,7 +354,7 @@ void BattleView::_draw_telegraph(Vec2 anchor, double progress) {
         return;
     }
     const Color c = FIRE.blended(BLOOD.lightened(0.18f), float(t));
-    const float k = float(step(_time * 8.0) % 2);
+    const float k = float(boss_step(_time * 8.0) % 2);
     const float pr = float(progress);
     auto at = [&](float x, float y) { return (anchor + Vec2(x, y)).floor(); };
     auto line = [&](float x0, float y0, float x1, float y1, Color color, float width) {
@@ -365,13 +365,13 @@ void BattleView::_draw_telegraph(Vec2 anchor, double progress) {
         std::vector<Vec2> ring;
         ring.reserve(size_t(n) + 1);
         for (int i = 0; i <= n; ++i) {
-            const double theta = 2.0 * PI * i / n;
+            const double theta = 2.0 * BOSS_PI * i / n;
             ring.push_back(at(float(32.0 * std::cos(theta)), float(7.04 * std::sin(theta))));
         }
         canvas->draw_polyline(ring, TELEGRAPH_DARK, 5.0f);
         canvas->draw_polyline(ring, Color(0.76f, 0.43f, 0.31f, 0.92f), 2.0f);
         for (int i = 0; i < 24 && double(i) / 24.0 <= t; ++i) {
-            const double theta = 2.0 * PI * i / 24.0;
+            const double theta = 2.0 * BOSS_PI * i / 24.0;
             const Vec2 q = anchor + Vec2(float(31.0 * std::cos(theta)), float(6.6 * std::sin(theta)));
             const Vec2 end = q + Vec2(float(3.0 * std::cos(theta)), float(0.75 * std::sin(theta)));
             canvas->draw_line(q.floor(), end.floor(), TELEGRAPH_DARK, 4.0f);
@@ -520,7 +520,7 @@ void BattleView::_draw_spell(const SpellEffect &spell, bool ground_pass) {
             _ellipse_ring(e, 5.0 + 12.0 * iota, bolt, 0.8);
             const int shards = low ? 4 : 7;
             for (int j = 0; j < shards; ++j) {
-                const double phi = 2.0 * PI * j / shards;
+                const double phi = 2.0 * BOSS_PI * j / shards;
                 const Vec2 at = e + Vec2(float(std::cos(phi)), float(std::sin(phi))) * (7.0f + 14.0f * iota);
                 rect(at, -1.0f, -2.0f, 2.0f, ice ? 3.0f : 2.0f, bolt);
             }
@@ -553,7 +553,7 @@ void BattleView::_draw_spell(const SpellEffect &spell, bool ground_pass) {
         rect(end, -6.0f, -1.0f, 10.0f, 3.0f, silver);
         const Vec2 hit = b + _spell_target_offset(spell, Vec2(0.0f, -28.0f));
         for (int j = 0; j < 4; ++j) {
-            const double angle = 0.3 + j * PI / 2.0;
+            const double angle = 0.3 + j * BOSS_PI / 2.0;
             const Vec2 at =
                 hit + Vec2(float(std::cos(angle)), float(std::sin(angle))) * float(10.0 + 15.0 * p);
             rect(at, -2.0f, -1.0f, 4.0f, 2.0f, silver);
@@ -564,23 +564,23 @@ void BattleView::_draw_spell(const SpellEffect &spell, bool ground_pass) {
         _ellipse_ring(a, std::max(2.0, r - 6.0), Color(0.85f, 0.87f, 0.7f, 0.8f * f), 0.38);
         const int streaks = low ? 3 : 6;
         for (int j = 0; j < streaks; ++j) {
-            const double phi = 2.0 * PI * j / streaks;
+            const double phi = 2.0 * BOSS_PI * j / streaks;
             const Vec2 at = a + Vec2(float(r * std::cos(phi)), float(0.38 * r * std::sin(phi)));
             rect(at, -1.0f, -4.0f, 2.0f, 7.0f, Color(0.85f, 0.87f, 0.7f, f));
         }
     } else if (spell.id == "skill_06") {
         const Vec2 portal = a + _minion_offset();
-        const double rho = 10.0 + 12.0 * std::sin(PI * p);
+        const double rho = 10.0 + 12.0 * std::sin(BOSS_PI * p);
         Vec2 disc[12];
         for (int j = 0; j < 12; ++j) {
-            const double phi = 2.0 * PI * j / 12.0;
+            const double phi = 2.0 * BOSS_PI * j / 12.0;
             disc[j] = (portal + Vec2(float(rho * std::cos(phi)), float(0.38 * rho * std::sin(phi)))).floor();
         }
         canvas->draw_colored_polygon(disc, Color(0.11f, 0.13f, 0.18f, 0.85f * f));
         _ellipse_ring(portal, rho, Color(0.47f, 0.56f, 0.42f, f), 0.4);
         const int wisps = low ? 1 : 3;
         for (int j = 0; j < wisps; ++j) {
-            const Vec2 at = portal + Vec2(float(6.0 * (j - 1) + 2.0 * std::sin(2.0 * PI * p + j)),
+            const Vec2 at = portal + Vec2(float(6.0 * (j - 1) + 2.0 * std::sin(2.0 * BOSS_PI * p + j)),
                                           float(-26.0 * p - 4.0));
             rect(at, 0.0f, -5.0f, 2.0f, 7.0f, Color(0.47f, 0.61f, 0.44f, 0.8f * f));
             rect(at, 1.0f, -8.0f, 1.0f, 3.0f, Color(0.7f, 0.73f, 0.59f, 0.6f * f));

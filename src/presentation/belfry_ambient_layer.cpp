@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char *LOG_TAG = "MORVANE_AMBIENT";
+constexpr const char *BELFRY_AMBIENT_LAYER_LOG = "MORVANE_AMBIENT";
 
 int64_t count_of(const Dict &d, std::string_view key, int64_t def) {
     const double n = json::num(d, key, double(def));
@@ -30,7 +30,8 @@ std::optional<Dict> enabled_doc(ResourceCache &files, std::string_view path) {
     if (doc.fault == ResourceCache::JsonObject::Fault::Missing)
         return std::nullopt;
     if (!doc.ok()) {
-        log_line::warn(LOG_TAG, std::string(path) + " is not a JSON object; its layer stays off");
+        log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
+                       std::string(path) + " is not a JSON object; its layer stays off");
         return std::nullopt;
     }
     const Value *enabled = doc.object.if_contains("enabled");
@@ -96,7 +97,8 @@ std::vector<SceneObject> read_objects(ResourceCache &files, const Dict &doc, std
         if (o)
             out.push_back(std::move(*o));
         else
-            log_line::warn(LOG_TAG, std::string(path) + " items[" + std::to_string(i) + "] skipped: " + why);
+            log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
+                           std::string(path) + " items[" + std::to_string(i) + "] skipped: " + why);
     }
     return out;
 }
@@ -249,8 +251,9 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
     if (main)
         patches_ = ambient_scene::exact_texture(*files, json::text(*main, "texture"), PATCH_ATLAS);
     if (main && !patches_)
-        log_line::warn(LOG_TAG, std::string(AMBIENT) + ": the patch atlas must measure 2176 x 64; the belfry "
-                                                       "layer stays off");
+        log_line::warn(BELFRY_AMBIENT_LAYER_LOG, std::string(AMBIENT) +
+                                                     ": the patch atlas must measure 2176 x 64; the belfry "
+                                                     "layer stays off");
     if (patches_) {
         scene_ = json::text(*main, "scene");
         fps_ = json::finite_of(*main, "fps").value_or(0.0);
@@ -282,7 +285,8 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
                 lantern_ = std::move(o);
                 lantern_scene_ = json::text(*lantern, "source_scene");
             } else {
-                log_line::warn(LOG_TAG, std::string(LANTERN) + ": the lantern atlas must measure 1728 x 192");
+                log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
+                               std::string(LANTERN) + ": the lantern atlas must measure 1728 x 192");
             }
         }
         if (std::optional<Dict> objects = ambient_scene::enabled_doc(*files, OBJECTS)) {

@@ -1,6 +1,7 @@
 // The catalogue skill effects' data, sheet residency, casts, hits, ageing, shake and boss reveal.
 
 #include "presentation/catalogue_skill_fx.h"
+#include "engine/json_geometry.h"
 
 #include "combat/catalogue_skill_runtime.h"
 #include "engine/resources.h"
@@ -14,17 +15,6 @@
 #include <cmath>
 
 namespace {
-
-std::optional<Vec2> pair_of(const Dict &d, std::string_view key) {
-    const List &p = json::list(d, key);
-    if (p.size() < 2)
-        return std::nullopt;
-    const std::optional<double> x = json::number_of(p[0]);
-    const std::optional<double> y = json::number_of(p[1]);
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
-        return std::nullopt;
-    return Vec2(float(*x), float(*y));
-}
 
 // A finite number of the record, else the default; `floor` bounds it from below.
 double number(const Dict &d, std::string_view key, double def, double floor = -1e9) {
@@ -58,10 +48,10 @@ CatalogueSkillFx::Layout read_layout(const Dict &d) {
     l.texture = json::text(d, "texture");
     l.frames = count(d, "frames", 1);
     l.fps = number(d, "fps", 12.0, 0.01);
-    if (std::optional<Vec2> cell = pair_of(d, "cell"); cell && cell->x >= 1.0f && cell->y >= 1.0f)
+    if (std::optional<Vec2> cell = leading_vec2_of(d, "cell"); cell && cell->x >= 1.0f && cell->y >= 1.0f)
         l.cell = *cell;
     l.columns = count(d, "columns", 1);
-    l.anchor = pair_of(d, "anchor").value_or(Vec2(l.cell.x / 2.0f, l.cell.y / 2.0f));
+    l.anchor = leading_vec2_of(d, "anchor").value_or(Vec2(l.cell.x / 2.0f, l.cell.y / 2.0f));
     if (d.if_contains("ground_y"))
         l.ground_y = std::clamp(number(d, "ground_y", 0.0), 0.0, double(l.cell.y));
     l.world_size = number(d, "world_size", 48.0, 0.0);
@@ -213,13 +203,13 @@ void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
         const Dict &d = v.get_object();
         AuraKind k;
         k.texture = json::text(d, "texture");
-        if (std::optional<Vec2> cell = pair_of(d, "cell"); cell && cell->x >= 1.0f && cell->y >= 1.0f)
+        if (std::optional<Vec2> cell = leading_vec2_of(d, "cell"); cell && cell->x >= 1.0f && cell->y >= 1.0f)
             k.cell = *cell;
         k.fps = number(d, "fps", 8.0, 0.0);
         k.frames = count(d, "frames", 1);
         k.columns = count(d, "columns", 1);
         k.world_height = number(d, "world_height", 40.0, 0.0);
-        k.anchor = pair_of(d, "anchor").value_or(Vec2(k.cell.x / 2.0f, k.cell.y));
+        k.anchor = leading_vec2_of(d, "anchor").value_or(Vec2(k.cell.x / 2.0f, k.cell.y));
         k.tint = colour(d, "tint", WHITE);
         k.alpha = number(d, "alpha", 0.85, 0.0);
         aura_kinds_.emplace(std::string(kind), std::move(k));

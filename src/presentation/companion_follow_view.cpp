@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char *LOG_TAG = "MORVANE_COMPANION";
+constexpr const char *COMPANION_FOLLOW_VIEW_LOG = "MORVANE_COMPANION";
 
 bool host_suspended(const AtlasBattleView &view) {
     const MainScreen *host = view.host_screen();
@@ -98,7 +98,8 @@ void CompanionFollowView::load(ResourceCache *files) {
     ready = config_ && faults_.empty();
     if (!ready)
         for (const std::string &fault : faults_)
-            log_line::warn(LOG_TAG, std::string(PATH) + ": " + fault + "; the follower stays off");
+            log_line::warn(COMPANION_FOLLOW_VIEW_LOG,
+                           std::string(PATH) + ": " + fault + "; the follower stays off");
 }
 
 void CompanionFollowView::step(AtlasBattleView &view, double delta) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char *LOG_TAG = "MORVANE_COMPANION";
+constexpr const char *COMPANION_PARTY_VIEW_LOG = "MORVANE_COMPANION";
 
 std::map<std::string, double, std::less<>> number_table(const Dict &doc, std::string_view key) {
     std::map<std::string, double, std::less<>> out;
@@ -269,7 +269,8 @@ void CompanionPartyView::load(ResourceCache *files) {
         faults_.push_back("the actor manifest is empty");
     if (!config || !faults_.empty()) {
         for (const std::string &fault : faults_)
-            log_line::warn(LOG_TAG, std::string(PATH) + ": " + fault + "; the party stays off");
+            log_line::warn(COMPANION_PARTY_VIEW_LOG,
+                           std::string(PATH) + ": " + fault + "; the party stays off");
         return;
     }
     config_ = std::move(*config);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char *LOG_TAG = "MORVANE_LEGEND_FX";
+constexpr const char *LEGEND_SKILL_VIEW_LOG = "MORVANE_LEGEND_FX";
 
 // The overlay over the view's actors, clipped to itself; it paints the module while the view lives.
 class LegendSkillOverlay : public Control {
@@ -317,7 +317,7 @@ void LegendSkillView::attach(AtlasBattleView &view) {
                 content =
                     read_content(doc.object, [files](const std::string &p) { return files->exists(p); });
             if (!content.ready)
-                log_line::warn(LOG_TAG,
+                log_line::warn(LEGEND_SKILL_VIEW_LOG,
                                std::string(PATH) + ": " + content.fault + "; the legend visuals stay off");
         }
         Tree *tree = view.tree();

@@ -23,7 +23,7 @@ double frac(double x) {
     return x - std::floor(x);
 }
 
-double lerp(double a, double b, double t) {
+double blizzard_lerp(double a, double b, double t) {
     return a + (b - a) * t;
 }
 
@@ -236,14 +236,15 @@ void LegendSkillView::_draw_blizzard_storm(const Pass &pass, Binding &b, const R
         const double t = since / f.life;
         const Rect2 &shape = row.natural_fragment_rects[f.shape];
         const Vec2 size = shape.size * float(scale * f.size_factor);
-        double x = lerp(left, right, (f.a + f.e) / 2.0) + (f.d - 0.5) * (right - left) * 0.1 * (t - 0.5);
+        double x =
+            blizzard_lerp(left, right, (f.a + f.e) / 2.0) + (f.d - 0.5) * (right - left) * 0.1 * (t - 0.5);
         double floor_y = field.foot.y;
         if (i % 4 == 0 && !aims.empty()) {
             const Aim &aim = aims[(i / 4) % aims.size()];
             x = aim.foot.x + (f.d - 0.5) * aim.half_width * 0.7;
             floor_y = aim.foot.y;
         }
-        const double bottom = lerp(-size.y, floor_y, 0.85 * t + 0.15 * t * t);
+        const double bottom = blizzard_lerp(-size.y, floor_y, 0.85 * t + 0.15 * t * t);
         const Rect2 dest(float(x - size.x / 2.0), float(bottom - size.y), size.x, size.y);
         const double opacity =
             base * smoothstep(0.0, 0.025, since) * (1.0 - smoothstep(f.life - 0.055, f.life, since));

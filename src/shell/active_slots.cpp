@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr Color ICE = Color::bytes(0x8f, 0xcf, 0xe3);
+constexpr Color ACTIVE_SLOTS_ICE = Color::bytes(0x8f, 0xcf, 0xe3);
 constexpr Color PASSIVE_TEXT = Color::bytes(0x9f, 0xd3, 0xff);
 constexpr Color AUTO_OFF_TINT{0.72f, 0.72f, 0.72f, 1.0f};
 constexpr float SLOT_SIDE = 110;
@@ -226,7 +226,7 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
         const bool locked = i >= open;
         const bool equipped = !locked && !id.empty();
         auto made = _button(
-            "", [this, i] { _use_slot(i); }, ICE);
+            "", [this, i] { _use_slot(i); }, ACTIVE_SLOTS_ICE);
         made->set_name(fill("SkillSlot%d", {i + 1}));
         made->set_text("");
         made->set_custom_minimum_size({SLOT_SIDE, SLOT_SIDE});

@@ -114,15 +114,7 @@ std::string MainScreen::_focus_number(double value) {
 
 // ---- The enemy the encounter gauges show ----
 
-namespace {
-
-std::string translated(const Control &host, const std::string &text) {
-    UiContext *u = host.ui();
-    TranslationService *tr = u ? u->translations() : nullptr;
-    return tr ? tr->tr(text) : text;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::optional<MainScreen::FightTarget> MainScreen::_fight_target(const Dict &field) {
     if (!game)

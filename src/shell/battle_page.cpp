@@ -28,7 +28,6 @@ namespace {
 
 constexpr Color INK = Color::bytes(0x1e, 0x16, 0x11);
 constexpr Color EDGE = Color::bytes(0x6e, 0x52, 0x35);
-constexpr Color ICE = Color::bytes(0x8f, 0xcf, 0xe3);
 constexpr Color MANA_TEXT = Color::bytes(0x8f, 0xc8, 0xff);
 constexpr Color DOCK_FILL = Color::bytes(0x24, 0x1a, 0x13);
 

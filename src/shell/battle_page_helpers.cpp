@@ -35,12 +35,6 @@ std::string lower(std::string text) {
     return text;
 }
 
-std::string translated(const Control &host, std::string_view text) {
-    const UiContext *ui = host.ui();
-    const TranslationService *translations = ui ? ui->translations() : nullptr;
-    return translations ? translations->tr(text) : std::string(text);
-}
-
 std::string_view attempt_title(std::string_view cause) {
     if (cause == "hero_death")
         return "You fell";

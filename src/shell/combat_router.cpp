@@ -85,12 +85,6 @@ void route_audio(ProtoAudio &audio, const std::string &kind, const Dict &payload
     }
 }
 
-std::string translated(const Control &host, std::string_view text) {
-    const UiContext *ui = host.ui();
-    const TranslationService *translations = ui ? ui->translations() : nullptr;
-    return translations ? translations->tr(text) : std::string(text);
-}
-
 bool offered(const BattleView *view, std::string_view operation) {
     return view && view->offers(operation);
 }

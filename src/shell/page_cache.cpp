@@ -40,7 +40,8 @@
 
 namespace {
 
-constexpr int ROUTE_GEAR = 1, ROUTE_SKILLS = 2, ROUTE_HERO = 5, ROUTE_COMPANIONS = 6, ROUTE_SHOP = 7;
+constexpr int PAGE_CACHE_ROUTE_GEAR = 1, PAGE_CACHE_ROUTE_SKILLS = 2, PAGE_CACHE_ROUTE_HERO = 5,
+              PAGE_CACHE_ROUTE_COMPANIONS = 6, PAGE_CACHE_ROUTE_SHOP = 7;
 constexpr std::string_view MODE_MARK = "pc_mode", VISIBLE_MARK = "pc_visible", NAME_MARK = "pc_name";
 
 bool kept(const Node &node) {
@@ -51,9 +52,9 @@ bool kept(const Node &node) {
 } // namespace
 
 int AtlasMain::_cache_slot(int route) const {
-    if (route == ROUTE_HERO)
+    if (route == PAGE_CACHE_ROUTE_HERO)
         return 50 + std::clamp(_character_tab, 0, 2);
-    if (route == ROUTE_GEAR && _collection_open)
+    if (route == PAGE_CACHE_ROUTE_GEAR && _collection_open)
         return _collection_category == "accessory" ? 11 : 10;
     return route;
 }
@@ -74,10 +75,10 @@ std::string AtlasMain::_state_fingerprint(int route) const {
         state.erase(key);
     for (std::string_view key : PAGE_CACHE_CYCLE_KEYS)
         state.erase(key);
-    if (route == ROUTE_GEAR || route == ROUTE_COMPANIONS)
+    if (route == PAGE_CACHE_ROUTE_GEAR || route == PAGE_CACHE_ROUTE_COMPANIONS)
         for (std::string_view key : {"offers", "ad_items", "mailbox"})
             state.erase(key);
-    if (route == ROUTE_COMPANIONS || route == ROUTE_SHOP)
+    if (route == PAGE_CACHE_ROUTE_COMPANIONS || route == PAGE_CACHE_ROUTE_SHOP)
         state.erase("regional_essence");
     if (const Value *ledger = state.if_contains("economy_balance_v2");
         ledger && ledger->is_object() && !ledger->as_object().empty()) {
@@ -112,7 +113,7 @@ std::string AtlasMain::_page_cache_key(int route) {
         return {};
     if (std::find(PAGE_CACHE_ROUTES.begin(), PAGE_CACHE_ROUTES.end(), route) == PAGE_CACHE_ROUTES.end())
         return {};
-    if (route == ROUTE_GEAR && !_collection_open)
+    if (route == PAGE_CACHE_ROUTE_GEAR && !_collection_open)
         return {};
     List parts = _page_view_parts(route);
     parts.push_back(Value(_page_signature_for(route)));
@@ -121,12 +122,12 @@ std::string AtlasMain::_page_cache_key(int route) {
     case ROUTE_BATTLE:
         parts.push_back(battle_menu_expanded);
         break;
-    case ROUTE_SKILLS:
+    case PAGE_CACHE_ROUTE_SKILLS:
         parts.push_back(Value(_skills_section));
         parts.push_back(skill_mastery::unlocked(*game));
         parts.push_back(db ? skill_proficiency::points(state, *db) : int64_t(0));
         break;
-    case ROUTE_HERO: {
+    case PAGE_CACHE_ROUTE_HERO: {
         const int tab = std::clamp(_character_tab, 0, 2);
         parts.push_back(tab);
         if (tab == 2) {
@@ -148,25 +149,25 @@ std::string AtlasMain::_page_cache_key(int route) {
             parts.push_back(Value(growth_points_panel::_structure(*this, game->growth_points_summary())));
         break;
     }
-    case ROUTE_GEAR:
-    case ROUTE_COMPANIONS:
-    case ROUTE_SHOP:
+    case PAGE_CACHE_ROUTE_GEAR:
+    case PAGE_CACHE_ROUTE_COMPANIONS:
+    case PAGE_CACHE_ROUTE_SHOP:
         parts.push_back(Value(_state_fingerprint(route)));
         break;
     default:
         break;
     }
-    if (route == ROUTE_GEAR) {
+    if (route == PAGE_CACHE_ROUTE_GEAR) {
         parts.push_back(Value(_collection_category));
         parts.push_back(Value(_collection_selected));
         parts.push_back(Value(_inventory_filter));
     }
-    if (route == ROUTE_COMPANIONS || route == ROUTE_SHOP) {
+    if (route == PAGE_CACHE_ROUTE_COMPANIONS || route == PAGE_CACHE_ROUTE_SHOP) {
         const int64_t minute =
             services_.clock ? int64_t(std::floor(services_.clock->unix_ms() / 60000.0)) : 0;
         parts.push_back(minute);
     }
-    if (route == ROUTE_SHOP) {
+    if (route == PAGE_CACHE_ROUTE_SHOP) {
         parts.push_back(Value(shop_page::tab()));
         parts.push_back(Value(shop_page::sub()));
         parts.push_back(ad_summons::gear_wait(state, "weapon"));
@@ -177,8 +178,8 @@ std::string AtlasMain::_page_cache_key(int route) {
 }
 
 std::string AtlasMain::_page_cache_shape(int route) {
-    const bool collection = route == ROUTE_GEAR && _collection_open;
-    if (!game || game->state.empty() || (!collection && route != ROUTE_SHOP))
+    const bool collection = route == PAGE_CACHE_ROUTE_GEAR && _collection_open;
+    if (!game || game->state.empty() || (!collection && route != PAGE_CACHE_ROUTE_SHOP))
         return {};
     List parts = _page_view_parts(route);
     parts.push_back(BigNumber::abbreviate);
@@ -402,7 +403,7 @@ bool AtlasMain::_restore_cached_page() {
         _unpark_cached_node(*node);
     }
     if (auto *quiet = dynamic_cast<QuietPage *>(_page);
-        quiet && (route == ROUTE_COMPANIONS || route == ROUTE_SHOP)) {
+        quiet && (route == PAGE_CACHE_ROUTE_COMPANIONS || route == PAGE_CACHE_ROUTE_SHOP)) {
         quiet->backdrop = entry.backdrop;
         quiet->backdrop_tint = entry.backdrop_tint;
         quiet->queue_redraw();
@@ -431,9 +432,9 @@ bool AtlasMain::_restore_cached_page() {
 }
 
 void AtlasMain::_refresh_parked_page(int route) {
-    if (route == ROUTE_GEAR)
+    if (route == PAGE_CACHE_ROUTE_GEAR)
         _refresh_collection_in_place();
-    else if (route == ROUTE_SHOP && _page)
+    else if (route == PAGE_CACHE_ROUTE_SHOP && _page)
         shop_page::refresh_counters(*this, *_page);
 }
 
@@ -513,12 +514,12 @@ void AtlasMain::_refresh_collection_in_place() {
 // page is built again after this frame (the same slot, so that build is fresh).
 void AtlasMain::_finish_restored_panel_page() {
     MainScreen::_finish_restored_panel_page();
-    if (_page_index != ROUTE_HERO || std::clamp(_character_tab, 0, 2) != 1 || !_page)
+    if (_page_index != PAGE_CACHE_ROUTE_HERO || std::clamp(_character_tab, 0, 2) != 1 || !_page)
         return;
     if (growth_points_panel::refresh(*this, *_page))
         return;
     tree()->after_frames(this, 1, [this] {
-        if (_page_index == ROUTE_HERO && std::clamp(_character_tab, 0, 2) == 1)
+        if (_page_index == PAGE_CACHE_ROUTE_HERO && std::clamp(_character_tab, 0, 2) == 1)
             _rebuild_page();
     });
 }
@@ -617,7 +618,7 @@ void AtlasMain::_rebuild_page() {
     drag_scroll_surface::install(page);
     icon_explain::install(page);
     const int route = _page_index;
-    if (route == ROUTE_GEAR || route == ROUTE_SKILLS || route == ROUTE_HERO)
+    if (route == PAGE_CACHE_ROUTE_GEAR || route == PAGE_CACHE_ROUTE_SKILLS || route == PAGE_CACHE_ROUTE_HERO)
         tree()->defer(this, [this, page, route] { _apply_menu_material(page, route); });
     _sink_parked(*_page);
     tree()->defer(this, [this] { _pin_page_header(); });

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr Color ICE = Color::bytes(0x8f, 0xcf, 0xe3);
+constexpr Color PANEL_BATTLE_CHROME_ICE = Color::bytes(0x8f, 0xcf, 0xe3);
 constexpr Color MANA_TEXT = Color::bytes(0x8f, 0xc8, 0xff);
 constexpr const char *EXPAND_ART = "assets/presentation/ui/reference_compact/expand_16.svg";
 constexpr const char *COLLAPSE_ART = "assets/presentation/ui/reference_compact/collapse_16.svg";
@@ -105,7 +105,7 @@ void MainScreen::_build_panel_battle_chrome() {
                 _toggle_skill_auto();
                 _rebuild_page();
             },
-            auto_on ? ICE : ui_kit::MUTED);
+            auto_on ? PANEL_BATTLE_CHROME_ICE : ui_kit::MUTED);
         made->set_name("PanelBattleAuto");
         _style_auto_control(*made);
         made->tooltip = auto_on ? "Auto-cast enabled" : "Auto-cast disabled";

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int ROUTE_GEAR = 1, ROUTE_SKILLS = 2, ROUTE_HERO = 5;
+constexpr int WINDOW_PARK_ROUTE_GEAR = 1, WINDOW_PARK_ROUTE_SKILLS = 2, WINDOW_PARK_ROUTE_HERO = 5;
 // Kept by the quest board's key only, and by the mailbox's.
 constexpr std::string_view QUEST_KEYS[] = {"gold",         "xp",          "field_cycle", "regional_essence",
                                            "guide_quests", "quest_board", "offers",      "ad_items"};
@@ -189,8 +189,8 @@ VBoxContainer *AtlasMain::_modal(const std::string &title, bool compact) {
     const NodeRef ref(open);
     _window_icon_passes.add(ref);
     const int route = _page_index;
-    if (route == ROUTE_GEAR || route == ROUTE_SKILLS ||
-        (route == ROUTE_HERO && title == "RESET YOUR SKILL TREE"))
+    if (route == WINDOW_PARK_ROUTE_GEAR || route == WINDOW_PARK_ROUTE_SKILLS ||
+        (route == WINDOW_PARK_ROUTE_HERO && title == "RESET YOUR SKILL TREE"))
         tree()->defer(open, [this, ref, route] { _apply_menu_material(ref, route); });
     return box;
 }

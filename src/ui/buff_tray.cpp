@@ -25,12 +25,6 @@ constexpr float SECOND_ROW_ROOM = 84;
 constexpr float SECOND_ROW_STEP = 88, SECOND_ROW_SHIFT = 22;
 constexpr float TIME_H = 18, MULT_W = 41, MULT_ABOVE = 3;
 
-std::string tr(const Control &c, std::string_view text) {
-    const UiContext *ui = c.ui();
-    const TranslationService *t = ui ? ui->translations() : nullptr;
-    return t ? t->tr(text) : std::string(text);
-}
-
 bool visible(const Control *c) {
     return c && !c->queued_for_freeing() && c->is_visible_in_tree();
 }
@@ -329,5 +323,5 @@ void BuffTray::tap_cell(int slot) {
     const std::string &shown = mults_[size_t(slot)];
     const std::string mult = shown.size() > 1 ? shown.substr(1) : mult_text(EVENT_MULT_DEFAULT).substr(1);
     icon_help::open(*host_, window_kit::Icon(EVENT_ICON), "Event boost",
-                    fill(tr(*this, "Battle gold and EXP x%s for %s."), {mult, hours}));
+                    fill(translated(*this, "Battle gold and EXP x%s for %s."), {mult, hours}));
 }

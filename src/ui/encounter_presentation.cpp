@@ -480,21 +480,7 @@ int EncounterPresentation::fit_gain_size(float scale, float room, const std::fun
     return std::max(size, floor);
 }
 
-namespace {
-
-FontRef label_font(const Control &c) {
-    if (FontRef f = c.theme_font())
-        return f;
-    return ui_kit::body_font();
-}
-
-std::string translated(const Control &c, const std::string &text) {
-    UiContext *u = c.ui();
-    TranslationService *tr = u ? u->translations() : nullptr;
-    return tr ? tr->tr(text) : text;
-}
-
-} // namespace
+namespace {} // namespace
 
 TextureRef EncounterPresentation::_icon_texture(const std::string &kind) {
     auto held = textures_.find(kind);
@@ -563,7 +549,7 @@ void EncounterPresentation::_draw_banner(Canvas &canvas) {
 
     UiContext *u = ui();
     TextRenderer *text = u ? u->text() : nullptr;
-    const FontRef font = label_font(*this);
+    const FontRef font = ui_kit::label_font(*this);
     if (!text || !font)
         return;
     const float cx = arena_.center().x;
@@ -593,7 +579,7 @@ void EncounterPresentation::_draw_feed(Canvas &canvas) {
     const float room = f.width - icon - 11.0f * s;
     UiContext *u = ui();
     TextRenderer *text = u ? u->text() : nullptr;
-    const FontRef font = label_font(*this);
+    const FontRef font = ui_kit::label_font(*this);
     const size_t first = _gain_rows.size() > size_t(f.fit) ? _gain_rows.size() - size_t(f.fit) : 0;
     for (size_t i = first; i < _gain_rows.size(); ++i) {
         const GainRow &row = _gain_rows[i];

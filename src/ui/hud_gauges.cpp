@@ -28,21 +28,9 @@ constexpr Color VEIL_LIGHT = Color::bytes(0xef, 0xe3, 0xc4);
 constexpr Color TRACK_FILL = Color::bytes(0x23, 0x1c, 0x17);
 constexpr Color TRACK_EDGE = Color::bytes(0x6b, 0x56, 0x47);
 
-FontRef label_font(const Control &c) {
-    if (FontRef f = c.theme_font())
-        return f;
-    return ui_kit::body_font();
-}
-
 TextRenderer *renderer(const Control &c) {
     UiContext *u = c.ui();
     return u ? u->text() : nullptr;
-}
-
-std::string translated(const Control &c, const std::string &text) {
-    UiContext *u = c.ui();
-    TranslationService *tr = u ? u->translations() : nullptr;
-    return tr ? tr->tr(text) : text;
 }
 
 // One outlined line, centred at `center_x` on `baseline`.
@@ -134,7 +122,7 @@ void SkillCooldownVeil::draw(Canvas &canvas) {
         if (h < s.y - 4)
             canvas.draw_line(Vec2(0, h), Vec2(s.x, h), Color(1, 0.9f, 0.6f, 0.4f), 2);
         TextRenderer *text = renderer(*this);
-        const FontRef font = label_font(*this);
+        const FontRef font = ui_kit::label_font(*this);
         if (text && font) {
             const std::string caption =
                 hud_gauges::veil_caption(remaining_seconds, charge_count, charge_needed);
@@ -283,7 +271,7 @@ void EncounterGauges::draw_row(Canvas &canvas, int i) {
         canvas.draw_circle(c, 16.5f, SEAL_INNER);
     }
     TextRenderer *text = renderer(*this);
-    const FontRef font = label_font(*this);
+    const FontRef font = ui_kit::label_font(*this);
     if (!text || !font)
         return;
     const float mid = r.center().y;

@@ -29,12 +29,6 @@ int64_t floor_whole(double x) {
     return json::to_int64(std::clamp(std::floor(x), -9.0e18, 9.0e18)).value_or(0);
 }
 
-std::string tr(const Control &c, std::string_view text) {
-    const UiContext *ui = c.ui();
-    const TranslationService *t = ui ? ui->translations() : nullptr;
-    return t ? t->tr(text) : std::string(text);
-}
-
 } // namespace
 
 BattleSnapshot SpecialBattleFrame::snapshot() const {
@@ -96,7 +90,8 @@ void SpecialBattleFrame::push(const Dict &extra) {
         if (tel.active) {
             const double ratio = 1.0 - tel.remaining / std::max(0.1, tel.duration);
             gauges->tell_ratio = std::isfinite(ratio) ? std::clamp(ratio, 0.0, 1.0) : 0.0;
-            gauges->counter_hint = tr(*this, tel.counter_hint.empty() ? "Incoming attack" : tel.counter_hint);
+            gauges->counter_hint =
+                translated(*this, tel.counter_hint.empty() ? "Incoming attack" : tel.counter_hint);
         } else {
             gauges->tell_ratio = 0.0;
             gauges->counter_hint.clear();

@@ -38,12 +38,6 @@ std::shared_ptr<StyleBoxEmpty> empty_box() {
     return std::make_shared<StyleBoxEmpty>();
 }
 
-std::string tr(const Control &c, std::string_view text) {
-    const UiContext *ui = c.ui();
-    const TranslationService *t = ui ? ui->translations() : nullptr;
-    return t ? t->tr(text) : std::string(text);
-}
-
 // A whole number of a double that may be anything; out of range reads as the nearest bound.
 int64_t whole(double x) {
     if (std::isnan(x))
@@ -428,7 +422,7 @@ bool SpecialBattleFrame::set_guardian_gauges(GameState *game_ref) {
         return false;
     const double limit = game_ref->stage_boss_time_limit();
     const double remaining = std::max(0.0, limit - game_ref->combat.terminal_elapsed);
-    const std::string time_caption = fill(tr(*this, "%d s"), {whole(std::ceil(remaining))});
+    const std::string time_caption = fill(translated(*this, "%d s"), {whole(std::ceil(remaining))});
     const double time_ratio = remaining / std::max(0.01, limit);
     const Enemy *guardian = guardian_of(game_ref);
     if (!guardian) {
@@ -469,7 +463,7 @@ void SpecialBattleFrame::set_wave_gauges(GameState *game_ref, int64_t total_wave
     wave_memory_.wave = wave;
     wave_memory_.trial = game_ref->identity();
     wave_memory_.best = std::max(wave_memory_.best, progress);
-    const std::string caption = fill(tr(*this, "WAVE %d/%d"), {wave, waves});
+    const std::string caption = fill(translated(*this, "WAVE %d/%d"), {wave, waves});
     const Enemy *guardian = guardian_of(game_ref);
     if (guardian && guardian->hp > 0) {
         const double ghp = guardian->hp;

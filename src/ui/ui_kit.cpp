@@ -351,6 +351,12 @@ FontRef body_font() {
     return faces_store().faces.body;
 }
 
+FontRef label_font(const Control &c) {
+    if (FontRef f = c.theme_font())
+        return f;
+    return body_font();
+}
+
 FontRef face(float weight, float glyph_spacing, float space_spacing) {
     FaceStore &store = faces_store();
     if (!store.faces.heading)

@@ -69,6 +69,8 @@ Faces install_faces(std::shared_ptr<FontLibrary> library, const FacePaths &paths
 void release_faces();
 // The body font of the installed faces, or none.
 FontRef body_font();
+// The control's theme font, else the body font.
+FontRef label_font(const Control &c);
 // The interface face with a weight (above 0: emboldened, the fonts have no weight axes) and extra
 // glyph and space spacing; one font per argument set, kept for the process. None before
 // `install_faces` or when no face is there.

@@ -7,7 +7,7 @@ namespace sdr = stage_drop_reference;
 namespace {
 
 PackFileSystem &fixture() {
-    static PackFileSystem files(DRAVIK_FIXTURES "/stage_drop_references");
+    static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
     return files;
 }
 
@@ -50,7 +50,7 @@ TEST(StageDropReference, StoredRowIsReportedNeverGranted) {
 
 TEST(StageDropReference, StageWithoutARowIsUnknown) {
     PackFileSystem shipped(DRAVIK_PACK_DIR);
-    PackFileSystem nothing(DRAVIK_FIXTURES "/no_such_root");
+    PackFileSystem nothing(std::string(DRAVIK_FIXTURES) + "/no_such_root");
     struct Case {
         FileSystem *files;
         int number;

@@ -15,7 +15,7 @@ constexpr double INF = std::numeric_limits<double>::infinity();
 // Twelve table rows: 0 % at stage 3, 60 % at stage 4, 100 % at stage 6, an index past the weapon
 // list at stage 12.
 PackFileSystem &fixture() {
-    static PackFileSystem files(DRAVIK_FIXTURES "/stage_drop_references");
+    static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
     return files;
 }
 
@@ -25,7 +25,7 @@ PackFileSystem &shipped() {
 }
 
 PackFileSystem &nothing() {
-    static PackFileSystem files(DRAVIK_FIXTURES "/no_such_root");
+    static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/no_such_root");
     return files;
 }
 

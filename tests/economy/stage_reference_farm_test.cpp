@@ -25,19 +25,19 @@ const std::string NINE_SPAWNS = "reference_farm requires exactly nine ordinary s
 
 // The farm table has one row: stage 700, "stage_700", nine enemies, ten passes.
 PackFileSystem &fixture() {
-    static PackFileSystem files(DRAVIK_FIXTURES "/stage_drop_references");
+    static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
     return files;
 }
 
 PackFileSystem &nothing() {
-    static PackFileSystem files(DRAVIK_FIXTURES "/no_such_root");
+    static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/no_such_root");
     return files;
 }
 
 // Ten passes of five goblins and four wolves.
 Dict valid_record() {
     static const Dict record = [] {
-        PackFileSystem root(DRAVIK_FIXTURES "/stage_drop_references");
+        PackFileSystem root(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
         return json::parse_object(*root.read_text("farm_stage_700.json")).value.as_object();
     }();
     return record;

@@ -10,7 +10,7 @@ namespace {
 
 // Twelve rows; equipment_prob [1.5, 2, 0, 60, ...7.5], equipment_index [0, 1, ... 10, 99].
 PackFileSystem &fixture() {
-    static PackFileSystem files(DRAVIK_FIXTURES "/stage_drop_references");
+    static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
     return files;
 }
 
@@ -50,7 +50,7 @@ TEST(CatalogueStageDrops, EquipmentColumnIsClampedIntoTheTable) {
 }
 
 TEST(CatalogueStageDrops, MissingDocumentReadsZero) {
-    PackFileSystem nothing(DRAVIK_FIXTURES "/no_such_root");
+    PackFileSystem nothing(std::string(DRAVIK_FIXTURES) + "/no_such_root");
     EXPECT_TRUE(csd::doc(nothing).empty());
     EXPECT_EQ(csd::_rows(nothing), 0);
     const Dict e = csd::equipment(nothing, 7);
