@@ -11,8 +11,8 @@
 
 namespace {
 
-const double INF = std::numeric_limits<double>::infinity();
-const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double JSON_INF = std::numeric_limits<double>::infinity();
+const double JSON_NAN = std::numeric_limits<double>::quiet_NaN();
 const int64_t I64_MAX = std::numeric_limits<int64_t>::max();
 const int64_t I64_MIN = std::numeric_limits<int64_t>::min();
 const int32_t I32_MAX = std::numeric_limits<int32_t>::max();
@@ -32,7 +32,7 @@ TEST(JsonReaders, NumAcceptsIntegersAndRealsAlike) {
     EXPECT_EQ(json::num(d, "big"), 18446744073709551615.0);
     EXPECT_EQ(json::num(d, "real"), 2.75);
     EXPECT_EQ(json::num(d, "huge"), 1e300);
-    EXPECT_EQ(json::num(d, "over"), INF); // what was stored; callers clamp
+    EXPECT_EQ(json::num(d, "over"), JSON_INF); // what was stored; callers clamp
 }
 
 TEST(JsonReaders, MissingKeysAndWrongTypesGiveTheDefault) {
@@ -92,7 +92,7 @@ TEST(JsonReaders, FiniteOfRefusesNonNumbersAndInfinities) {
         EXPECT_EQ(json::finite_of(&p.value), c.want);
     }
     EXPECT_EQ(json::finite_of(nullptr), std::nullopt);
-    const Value nan(NaN);
+    const Value nan(JSON_NAN);
     EXPECT_EQ(json::finite_of(&nan), std::nullopt);
     Dict d = sample();
     EXPECT_EQ(json::finite_of(d, "int"), 42.0);
@@ -113,8 +113,8 @@ TEST(JsonReaders, WholeTruncatesRealsAndClampsToInt64) {
     EXPECT_EQ(json::whole(d, "huge"), I64_MAX);
     EXPECT_EQ(json::whole(d, "over", 5), 5);
     EXPECT_EQ(json::whole(Value(-1e300)), I64_MIN);
-    EXPECT_EQ(json::whole(Value(NaN), 3), 3);
-    EXPECT_EQ(json::whole(Value(-INF), 3), 3);
+    EXPECT_EQ(json::whole(Value(JSON_NAN), 3), 3);
+    EXPECT_EQ(json::whole(Value(-JSON_INF), 3), 3);
     EXPECT_EQ(json::whole(Value(9.2233720368547758e18)), I64_MAX);
 }
 
@@ -163,19 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Conversion{-9.2233720368547758e18, I64_MIN, I64_MIN},
                     Conversion{-9223372036854777856.0, std::nullopt, I64_MIN},
                     Conversion{1e300, std::nullopt, I64_MAX}, Conversion{-1e300, std::nullopt, I64_MIN},
-                    Conversion{INF, std::nullopt, I64_MAX}, Conversion{-INF, std::nullopt, I64_MIN},
-                    Conversion{NaN, std::nullopt, 77}));
+                    Conversion{JSON_INF, std::nullopt, I64_MAX}, Conversion{-JSON_INF, std::nullopt, I64_MIN},
+                    Conversion{JSON_NAN, std::nullopt, 77}));
 
 TEST(BoundedConversion, Int32Edges) {
     EXPECT_EQ(json::to_int32(2147483647.9), I32_MAX);
     EXPECT_EQ(json::to_int32(-2147483648.9), I32_MIN);
     EXPECT_EQ(json::to_int32(2147483648.0), std::nullopt);
     EXPECT_EQ(json::to_int32(-2147483649.0), std::nullopt);
-    EXPECT_EQ(json::to_int32(NaN), std::nullopt);
+    EXPECT_EQ(json::to_int32(JSON_NAN), std::nullopt);
     EXPECT_EQ(json::saturate_int32(2147483648.0), I32_MAX);
     EXPECT_EQ(json::saturate_int32(-1e300), I32_MIN);
-    EXPECT_EQ(json::saturate_int32(INF), I32_MAX);
-    EXPECT_EQ(json::saturate_int32(NaN, -1), -1);
+    EXPECT_EQ(json::saturate_int32(JSON_INF), I32_MAX);
+    EXPECT_EQ(json::saturate_int32(JSON_NAN, -1), -1);
     EXPECT_EQ(json::saturate_int32(-7.5), -7);
 }
 
@@ -259,7 +259,7 @@ TEST(Parse, NumbersKeepTheirKinds) {
     EXPECT_TRUE(a[3].is_double());
     EXPECT_TRUE(a[4].is_double());
     EXPECT_TRUE(a[5].is_int64());
-    EXPECT_EQ(a[6].as_double(), INF);
+    EXPECT_EQ(a[6].as_double(), JSON_INF);
 }
 
 // A fixture of everything a save holds, so the key order in the printed text is the sorted one.
@@ -316,20 +316,20 @@ TEST(PrintSorted, CanonicalFormIsTheSameForIntegersAndWholeReals) {
 TEST(Print, RefusesNonFiniteNumbersWithTheirPath) {
     Dict save;
     json::rec_mut(json::rec_mut(save, "state"), "wallets")["diamond"] = 5;
-    json::rec_mut(save, "state")["gold"] = INF;
+    json::rec_mut(save, "state")["gold"] = JSON_INF;
     EXPECT_EQ(json::print_sorted(save).error, "non-finite number at state.gold");
     EXPECT_EQ(json::print(save).error, "non-finite number at state.gold");
     EXPECT_TRUE(json::print_sorted(save).text.empty());
 
     Dict d;
     List &l = json::list_mut(d, "list");
-    for (double x : {1.0, 2.0, 3.0, NaN})
+    for (double x : {1.0, 2.0, 3.0, JSON_NAN})
         l.push_back(x);
     EXPECT_EQ(json::print(d, json::Reals::Canonical).error, "non-finite number at list[3]");
 
     Value nested = json::parse(R"({"a": [[0, {"b c": [1e400]}]]})").value;
     EXPECT_EQ(json::print_sorted(nested).error, "non-finite number at a[0][1].b c[0]");
-    EXPECT_EQ(json::print(Value(-INF)).error, "non-finite number at the top level");
+    EXPECT_EQ(json::print(Value(-JSON_INF)).error, "non-finite number at the top level");
 }
 
 TEST(Print, RefusesNestingTheParserWouldRefuse) {

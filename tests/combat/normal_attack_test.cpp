@@ -12,16 +12,16 @@ using namespace test_support;
 
 namespace {
 
-constexpr double STEP = 1.0 / 30.0;
-constexpr double HERO_X = 90.0;
+constexpr double ATTACK_STEP = 1.0 / 30.0;
+constexpr double ATTACK_HERO_X = 90.0;
 
 // Steps the hero alone `n` times by `dt`.
-void hero_steps(GameState &g, int n, double dt = STEP) {
+void hero_steps(GameState &g, int n, double dt = ATTACK_STEP) {
     for (int i = 0; i < n; ++i)
         g._hero_tick(dt);
 }
 
-void enemy_steps(GameState &g, double seconds, double dt = STEP) {
+void enemy_steps(GameState &g, double seconds, double dt = ATTACK_STEP) {
     for (int i = 0, n = int(std::lround(seconds / dt)); i < n; ++i)
         g._enemy_tick(dt);
 }
@@ -52,11 +52,11 @@ TEST(HeroSwing, ReachDecidesBetweenSwingingAndWalking) {
         Fight f;
         GameState &g = f.g();
         f.stats().weapon_type = row.weapon;
-        Enemy e = foe("e1", HERO_X + row.distance + 12.0);
+        Enemy e = foe("e1", ATTACK_HERO_X + row.distance + 12.0);
         e.contact_frontage = 12.0;
         f.add(e);
         g.combat.attack_timer = 0.0;
-        g._hero_tick(STEP);
+        g._hero_tick(ATTACK_STEP);
         EXPECT_EQ(g.combat.normal_action.has_value(), row.swings);
         EXPECT_EQ(g.combat.hero_action, row.swings ? HeroAction::Attack : HeroAction::Move);
         EXPECT_EQ(f.events("normal_attack_start").size(), row.swings ? 1u : 0u);
@@ -64,7 +64,7 @@ TEST(HeroSwing, ReachDecidesBetweenSwingingAndWalking) {
             continue;
         // The walk stops where the weapon reaches, never further.
         const double reach = std::string(row.weapon) == "staff" ? 65.0 : 29.0;
-        EXPECT_GT(g.combat.hero_position.x, HERO_X);
+        EXPECT_GT(g.combat.hero_position.x, ATTACK_HERO_X);
         EXPECT_LE(g.combat.hero_position.x, e.position.x - e.contact_frontage - reach + 1e-9);
     }
 }
@@ -73,7 +73,7 @@ TEST(HeroSwing, ContactFallsAtItsRatioAndTheComboCyclesOverLandedSwings) {
     Fight f(contact_ratios(List{0.4, 0.5, 0.6}));
     GameState &g = f.g();
     f.stats().attack_speed = 2.0;
-    f.add(foe("e1", HERO_X + 10.0));
+    f.add(foe("e1", ATTACK_HERO_X + 10.0));
     g.combat.attack_timer = 0.0;
     const double dt = 0.05;
     // Steps from each start to its contact, and the combo index of each start.
@@ -117,14 +117,14 @@ TEST(HeroSwing, ContactFallsAtItsRatioAndTheComboCyclesOverLandedSwings) {
 TEST(HeroSwing, ContactAndEndInOneStepWhenTheRatioIsOne) {
     Fight f(contact_ratios(List{1.0, 1.0, 1.0}));
     GameState &g = f.g();
-    f.add(foe("e1", HERO_X + 10.0));
+    f.add(foe("e1", ATTACK_HERO_X + 10.0));
     g.combat.attack_timer = 0.0;
-    g._hero_tick(STEP);
+    g._hero_tick(ATTACK_STEP);
     ASSERT_TRUE(g.combat.normal_action);
     f.cg.f->rec = Recorded{};
     hero_steps(g, 29);
     EXPECT_TRUE(f.events("normal_attack_contact").empty());
-    g._hero_tick(STEP);
+    g._hero_tick(ATTACK_STEP);
     // The swing's hit, its contact and its end, in that order, in the one step.
     const std::vector<std::string> kinds = f.kinds();
     ASSERT_GE(kinds.size(), 3u);
@@ -149,7 +149,7 @@ TEST(HeroSwing, CancelReasonsAndWhichOnesGiveTheSwingBack) {
          "target_invalid", true},
         {"a weapon change shortens the reach", false,
          [](Fight &f) {
-             f.find("e1")->position.x = HERO_X + 40.0;
+             f.find("e1")->position.x = ATTACK_HERO_X + 40.0;
              f.stats().weapon_type = "sword";
          },
          "target_invalid", true},
@@ -163,19 +163,19 @@ TEST(HeroSwing, CancelReasonsAndWhichOnesGiveTheSwingBack) {
         Fight f;
         GameState &g = f.g();
         f.stats().weapon_type = "staff";
-        f.add(foe("e1", HERO_X + 20.0));
+        f.add(foe("e1", ATTACK_HERO_X + 20.0));
         g.combat.attack_timer = 0.0;
-        g._hero_tick(STEP);
+        g._hero_tick(ATTACK_STEP);
         ASSERT_TRUE(g.combat.normal_action);
         if (row.after_contact) {
             while (!g.combat.normal_action->contact_fired)
-                g._hero_tick(STEP);
+                g._hero_tick(ATTACK_STEP);
         }
         row.disturb(f);
         const double cooldown = g.combat.attack_timer;
         f.cg.f->rec = Recorded{};
         while (f.events("normal_attack_cancel").empty() && g.combat.normal_action)
-            g._advance_normal_action(STEP);
+            g._advance_normal_action(ATTACK_STEP);
         const std::vector<Dict> cancels = f.events("normal_attack_cancel");
         ASSERT_EQ(cancels.size(), 1u);
         EXPECT_EQ(json::text(cancels[0], "reason"), row.reason);
@@ -205,10 +205,10 @@ TEST(HeroSwing, AStaffAddsAnElementStrikeDarkForItsOwnLine) {
         GameState &g = f.g();
         g.state["class_id"] = row.class_id;
         f.stats().weapon_type = "staff";
-        f.add(foe("e1", HERO_X + 40.0));
+        f.add(foe("e1", ATTACK_HERO_X + 40.0));
         g.combat.attack_timer = 0.0;
         while (f.events("normal_attack_contact").empty())
-            g._hero_tick(STEP);
+            g._hero_tick(ATTACK_STEP);
         const std::vector<Dict> hits = f.events("hit");
         ASSERT_EQ(hits.size(), 2u);
         EXPECT_EQ(json::text(hits[0], "element"), "physical");
@@ -247,15 +247,15 @@ TEST(HeroSwing, AnAxeSplashesTheFirstOtherLivingEnemyInReach) {
             g.state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
         }
         f.stats().weapon_type = "axe";
-        f.add(foe("target", HERO_X + 10.0));
-        Enemy fallen = foe("fallen", HERO_X + 12.0, 0.0);
+        f.add(foe("target", ATTACK_HERO_X + 10.0));
+        Enemy fallen = foe("fallen", ATTACK_HERO_X + 12.0, 0.0);
         f.add(fallen);
-        f.add(foe("beyond", HERO_X + 40.0));
-        f.add(foe("first", HERO_X + 25.0));
-        f.add(foe("second", HERO_X + 20.0));
+        f.add(foe("beyond", ATTACK_HERO_X + 40.0));
+        f.add(foe("first", ATTACK_HERO_X + 25.0));
+        f.add(foe("second", ATTACK_HERO_X + 20.0));
         g.combat.attack_timer = 0.0;
         while (f.events("normal_attack_contact").empty())
-            g._hero_tick(STEP);
+            g._hero_tick(ATTACK_STEP);
         const std::vector<Dict> hits = f.events("hit");
         ASSERT_EQ(hits.size(), 2u);
         EXPECT_EQ(json::text(hits[0], "target_uid"), "target");
@@ -274,7 +274,7 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
     };
     const std::vector<Row> rows = {
         {"a melee enemy winds up for 0.35 s, then strikes", [](Fight &, Enemy &e) { e.attack_timer = 0.01; },
-         STEP,
+         ATTACK_STEP,
          [](Fight &f) {
              const Enemy &e = *f.find("e1");
              ASSERT_TRUE(e.windup);
@@ -296,7 +296,7 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
         {"a ranged enemy reaches 110 from centre to centre and channels 1.2 s",
          [](Fight &, Enemy &e) {
              e.combat_role = EnemyKind::Ranged;
-             e.position.x = HERO_X + 110.05;
+             e.position.x = ATTACK_HERO_X + 110.05;
              e.contact_frontage = 30.0;
              e.attack_timer = 0.05;
              e.channel_debuff = EnemyDebuff{"poison", 0.12, 4.0, 0};
@@ -316,7 +316,7 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
         {"beyond the reach slack nothing moves",
          [](Fight &, Enemy &e) {
              e.combat_role = EnemyKind::Ranged;
-             e.position.x = HERO_X + 110.2;
+             e.position.x = ATTACK_HERO_X + 110.2;
              e.attack_timer = 0.05;
          },
          1.0,
@@ -327,15 +327,15 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
         {"a windup waits while the hero is out of reach",
          [](Fight &f, Enemy &e) {
              e.windup = 0.2;
-             f.g().combat.hero_position.x = HERO_X - 40.0;
+             f.g().combat.hero_position.x = ATTACK_HERO_X - 40.0;
          },
          1.0,
          [](Fight &f) {
              EXPECT_DOUBLE_EQ(*f.find("e1")->windup, 0.2);
-             f.g().combat.hero_position.x = HERO_X;
+             f.g().combat.hero_position.x = ATTACK_HERO_X;
              enemy_steps(f.g(), 0.1);
              EXPECT_EQ(f.g().combat.hero_hp, 1000.0);
-             enemy_steps(f.g(), 0.1 + STEP);
+             enemy_steps(f.g(), 0.1 + ATTACK_STEP);
              EXPECT_DOUBLE_EQ(f.g().combat.hero_hp, 990.0);
          }},
         {"a staggered enemy stands still", [](Fight &, Enemy &e) { e.stagger = 0.5; }, 0.4,
@@ -357,7 +357,7 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
              e.enrage_bonus = 0.5;
              e.basic_hit_debuff = EnemyDebuff{"poison", 0.1, 4.0, 1};
          },
-         STEP,
+         ATTACK_STEP,
          [](Fight &f) {
              EXPECT_DOUBLE_EQ(f.g().combat.hero_hp, 985.0);
              ASSERT_EQ(f.g().combat.debuffs.size(), 1u);
@@ -374,7 +374,7 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Fight f;
-        Enemy &e = f.add(foe("e1", HERO_X + 10.0));
+        Enemy &e = f.add(foe("e1", ATTACK_HERO_X + 10.0));
         row.setup(f, e);
         enemy_steps(f.g(), row.seconds);
         row.check(f);
@@ -387,7 +387,7 @@ TEST(RemoveDead, ASlainBossIsHeldUntilItHasBeenShown) {
     g.combat.mode = FightMode::Boss;
     g.combat.enter(EncounterPhase::Terminal);
     g.combat.terminal_elapsed = 0.5;
-    Enemy boss = foe("boss", HERO_X + 20.0);
+    Enemy boss = foe("boss", ATTACK_HERO_X + 20.0);
     boss.boss = true;
     f.add(boss).hp = 0.0;
     g._remove_dead();
@@ -401,7 +401,7 @@ TEST(RemoveDead, ASlainBossIsHeldUntilItHasBeenShown) {
     g.combat.terminal_elapsed = 1.25;
     g.combat.attack_timer = 0.0;
     for (int i = 0; i < 300 && f.find("boss"); ++i)
-        g.tick(STEP);
+        g.tick(ATTACK_STEP);
     EXPECT_EQ(f.events("death").size(), 1u);
     EXPECT_EQ(g.combat.terminal_kills, 1);
 }
@@ -416,12 +416,12 @@ TEST(RemoveDead, WhoIsHeldForShow) {
         bool held;
     };
     const std::vector<Row> rows = {
-        {"a boss in a boss fight", FightMode::Boss, true, HERO_X + 20.0, false, true},
-        {"a boss among adds in a trial", FightMode::Trial, true, HERO_X + 20.0, true, true},
-        {"a lone leader in a dungeon", FightMode::Dungeon, false, HERO_X + 20.0, false, true},
-        {"a leader among adds", FightMode::Boss, false, HERO_X + 20.0, true, false},
-        {"a boss behind the hero", FightMode::Boss, true, HERO_X - 30.0, false, false},
-        {"a boss in the field", FightMode::Field, true, HERO_X + 20.0, false, false},
+        {"a boss in a boss fight", FightMode::Boss, true, ATTACK_HERO_X + 20.0, false, true},
+        {"a boss among adds in a trial", FightMode::Trial, true, ATTACK_HERO_X + 20.0, true, true},
+        {"a lone leader in a dungeon", FightMode::Dungeon, false, ATTACK_HERO_X + 20.0, false, true},
+        {"a leader among adds", FightMode::Boss, false, ATTACK_HERO_X + 20.0, true, false},
+        {"a boss behind the hero", FightMode::Boss, true, ATTACK_HERO_X - 30.0, false, false},
+        {"a boss in the field", FightMode::Field, true, ATTACK_HERO_X + 20.0, false, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -435,7 +435,7 @@ TEST(RemoveDead, WhoIsHeldForShow) {
         e.terminal = true;
         f.add(e);
         if (row.crowd)
-            f.add(foe("add", HERO_X + 40.0));
+            f.add(foe("add", ATTACK_HERO_X + 40.0));
         g._remove_dead();
         EXPECT_EQ(f.find("guard") != nullptr, row.held);
     }
@@ -444,7 +444,7 @@ TEST(RemoveDead, WhoIsHeldForShow) {
 TEST(RemoveDead, ABrokenFieldChestCompletesTheCycleWithoutADeath) {
     Fight f;
     GameState &g = f.g();
-    Enemy chest = foe("chest", HERO_X + 20.0, 0.0);
+    Enemy chest = foe("chest", ATTACK_HERO_X + 20.0, 0.0);
     chest.field_chest = true;
     // The chest of the running cycle, broken once every enemy of the cycle was counted.
     const Dict &cycle = json::rec(g.state, "field_cycle");
@@ -453,7 +453,7 @@ TEST(RemoveDead, ABrokenFieldChestCompletesTheCycleWithoutADeath) {
     chest.field_cycle = json::whole(cycle, "cycle");
     g.state["field_cycle"].as_object()["kills"] = json::whole(g.field_cycle_snapshot(), "target");
     f.add(chest);
-    f.add(foe("ghoul", HERO_X + 30.0, 0.0));
+    f.add(foe("ghoul", ATTACK_HERO_X + 30.0, 0.0));
     g._remove_dead();
     EXPECT_TRUE(f.cg.enemies().empty());
     EXPECT_GT(g.combat.field_clear_beat, 0.0);
@@ -466,16 +466,16 @@ TEST(DebugOneHit, EnemiesFallAtTheFirstHitAndTheHeroTakesNothing) {
     Fight f;
     GameState &g = f.g();
     g.debug_one_hit = true;
-    Enemy &e = f.add(foe("e1", HERO_X + 10.0, 1e9));
+    Enemy &e = f.add(foe("e1", ATTACK_HERO_X + 10.0, 1e9));
     e.windup = 0.01;
     e.resistances = Dict{{"physical", 0.7}};
     e.guard_time = 5.0;
     e.guard_reduction = 0.7;
     g.combat.attack_timer = 0.0;
-    g._enemy_tick(STEP);
+    g._enemy_tick(ATTACK_STEP);
     EXPECT_EQ(g.combat.hero_hp, 1000.0);
     while (f.events("normal_attack_contact").empty())
-        g._hero_tick(STEP);
+        g._hero_tick(ATTACK_STEP);
     EXPECT_FALSE(f.find("e1")->alive());
     EXPECT_EQ(f.events("hit").size(), 1u);
 }
@@ -485,7 +485,7 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
     {
         Fight f;
         GameState &g = f.g();
-        Enemy &e = f.add(foe("e1", HERO_X + 60.0));
+        Enemy &e = f.add(foe("e1", ATTACK_HERO_X + 60.0));
         e.combat_role = EnemyKind::Ranged;
         e.channel = 0.01;
         e.channel_debuff = EnemyDebuff{"poison", 0.12, 4.0, 0};
@@ -494,7 +494,7 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
             if (kind == "hit" && json::flag(p, "is_hero"))
                 g.begin_stage(6);
         });
-        g._enemy_tick(STEP);
+        g._enemy_tick(ATTACK_STEP);
         EXPECT_GT(g.combat_generation, before);
         EXPECT_TRUE(g.combat.debuffs.empty());
     }
@@ -502,7 +502,7 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
     {
         Fight f;
         GameState &g = f.g();
-        f.add(foe("e1", HERO_X + 10.0));
+        f.add(foe("e1", ATTACK_HERO_X + 10.0));
         g.combat.attack_timer = 0.0;
         bool restarted = false;
         ScopedConnection c = g.combat_event.connect([&](const std::string &kind, const Dict &p) {
@@ -512,7 +512,7 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
             }
         });
         for (int i = 0; i < 60 && !restarted; ++i)
-            g._hero_tick(STEP);
+            g._hero_tick(ATTACK_STEP);
         ASSERT_TRUE(restarted);
         EXPECT_EQ(g.combat.normal_hits, 0);
         EXPECT_FALSE(g.combat.normal_action);
@@ -539,7 +539,7 @@ TEST(Reentry, ABossContextEndsWithTheBossTheHeroOrTheFight) {
         SCOPED_TRACE(row.name);
         Fight f;
         GameState &g = f.g();
-        Enemy boss = foe("boss", HERO_X + 20.0);
+        Enemy boss = foe("boss", ATTACK_HERO_X + 20.0);
         boss.boss = true;
         f.add(boss);
         const int64_t context = g.combat_generation;

@@ -10,15 +10,15 @@ using engraving::Cell;
 
 namespace {
 
-constexpr const char *DOC = "data/economy/engraving_v1.json";
+constexpr const char *ENGRAVING_DOC = "data/economy/engraving_v1.json";
 constexpr const char *BOARD = "soul_gloomreaver"; // ###, #.#, ###
-const std::string TMP = std::string(GameState::SAVE_FILE_NAME) + ".tmp";
+const std::string ENGRAVING_TMP = std::string(GameState::SAVE_FILE_NAME) + ".tmp";
 
-std::string sorted(const Value &v) {
+std::string engraving_sorted(const Value &v) {
     return json::print_sorted(v, json::Reals::Canonical).text;
 }
 
-Dict &at(Dict &d, std::string_view key) {
+Dict &engraving_at(Dict &d, std::string_view key) {
     return d[key].as_object();
 }
 
@@ -28,8 +28,8 @@ struct Engraved : EconomyGame {
     std::unique_ptr<GameState> open() {
         auto game = make();
         game->_soul_runtime->ensure(game->state);
-        Dict &souls = at(game->state, "soul_weapons");
-        at(souls, "owned")[BOARD] = 1;
+        Dict &souls = engraving_at(game->state, "soul_weapons");
+        engraving_at(souls, "owned")[BOARD] = 1;
         souls["equipped"] = BOARD;
         game->state["engraving"] = engraving::empty();
         game->_recalculate();
@@ -38,7 +38,7 @@ struct Engraved : EconomyGame {
 };
 
 Dict &eg(GameState &g) {
-    return at(g.state, "engraving");
+    return engraving_at(g.state, "engraving");
 }
 
 // Puts a gem straight into the pouch.
@@ -47,7 +47,7 @@ std::string gem(GameState &g, const char *shape, int64_t rarity = 0, int64_t lev
     const int64_t seq = json::whole(e, "seq") + 1;
     e["seq"] = seq;
     const std::string uid = "gem_" + std::to_string(seq);
-    at(e, "pieces")[uid] = Dict{{"shape", shape}, {"rarity", rarity}, {"level", level}};
+    engraving_at(e, "pieces")[uid] = Dict{{"shape", shape}, {"rarity", rarity}, {"level", level}};
     e["inventory"].as_array().emplace_back(uid);
     return uid;
 }
@@ -67,7 +67,7 @@ const engraving::Rules &rules(GameState &g) {
     return engraving::rules(g);
 }
 
-bool valid(GameState &g, std::string *reason = nullptr) {
+bool engraving_valid(GameState &g, std::string *reason = nullptr) {
     SaveCheck check;
     check.game = &g;
     const bool ok = engraving::valid(g.state, check);
@@ -89,7 +89,7 @@ TEST(EngravingContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
         EXPECT_EQ(fed.size(), engraving::STAT_COUNT) << "every stat is fed by a shape";
         EXPECT_EQ(rules(*game).chaos_kill_gate, 10);
         EXPECT_EQ(rules(*game).piece_drop_kills, 25);
-        EXPECT_TRUE(valid(*game));
+        EXPECT_TRUE(engraving_valid(*game));
     }
     struct Case {
         const char *name;
@@ -97,30 +97,39 @@ TEST(EngravingContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
         const char *error;
     };
     const Case cases[] = {
-        {"drop every 0 kills", [](fixture::Root &r) { r.doc(DOC)["piece_drop_kills"] = 0; },
+        {"drop every 0 kills", [](fixture::Root &r) { r.doc(ENGRAVING_DOC)["piece_drop_kills"] = 0; },
          "piece_drop_kills must be a whole number of at least 1"},
-        {"unknown stat", [](fixture::Root &r) { at(at(r.doc(DOC), "shapes"), "shard")["stat"] = "luck"; },
+        {"unknown stat",
+         [](fixture::Root &r) {
+             engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "shapes"), "shard")["stat"] = "luck";
+         },
          "shape shard stat luck is not a stat key"},
         {"board of no recipe",
          [](fixture::Root &r) {
-             at(r.doc(DOC), "boards")["soul_x"] = Dict{{"mask", List{"#"}}, {"chaos_souls", 1}};
+             engraving_at(r.doc(ENGRAVING_DOC), "boards")["soul_x"] =
+                 Dict{{"mask", List{"#"}}, {"chaos_souls", 1}};
          },
          "board soul_x belongs to no soul weapon recipe"},
         {"odds short",
-         [](fixture::Root &r) { r.doc(DOC)["chaos_levels"].as_array()[0].as_object()["odds"] = List{1}; },
+         [](fixture::Root &r) {
+             r.doc(ENGRAVING_DOC)["chaos_levels"].as_array()[0].as_object()["odds"] = List{1};
+         },
          "chaos_levels[0] odds needs one weight per rarity with a positive sum"},
         {"factors short",
          [](fixture::Root &r) {
-             r.doc(DOC)["rarity_factor"] = List{1, 2};
+             r.doc(ENGRAVING_DOC)["rarity_factor"] = List{1, 2};
          },
          "rarity_factor needs one number per rarity with a positive sum"},
         {"broken cells",
          [](fixture::Root &r) {
-             at(at(r.doc(DOC), "shapes"), "shard")["cells"] = List{List{0.5, 0}};
+             engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "shapes"), "shard")["cells"] =
+                 List{List{0.5, 0}};
          },
          "shape shard needs cells of whole [x, y] pairs"},
         {"refused gem path",
-         [](fixture::Root &r) { at(at(r.doc(DOC), "shapes"), "shard")["gem"] = "/etc/passwd"; },
+         [](fixture::Root &r) {
+             engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "shapes"), "shard")["gem"] = "/etc/passwd";
+         },
          "shape shard gem is not a packaged path"},
     };
     for (const Case &c : cases) {
@@ -133,7 +142,7 @@ TEST(EngravingContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
         EXPECT_NE(std::find(game->content_errors().begin(), game->content_errors().end(), errors.front()),
                   game->content_errors().end());
         std::string reason;
-        EXPECT_FALSE(valid(*game, &reason));
+        EXPECT_FALSE(engraving_valid(*game, &reason));
         EXPECT_EQ(reason, "engraving: its content did not load");
     }
 }
@@ -158,11 +167,13 @@ TEST(EngravingGeometry, QuarterTurnsShiftToZeroAndRotationsWrap) {
         EXPECT_EQ(json::whole(eg(*game)["boards"].as_object()[BOARD].as_array().back().as_object(), "rot"),
                   c.stored);
     }
-    EXPECT_TRUE(valid(*game));
+    EXPECT_TRUE(engraving_valid(*game));
 }
 
 TEST(EngravingGeometry, ATwoRowMaskIsWholeWhenItsThreeCellsAreCovered) {
-    Engraved g([](fixture::Root &r) { at(at(r.doc(DOC), "boards"), BOARD)["mask"] = List{"##", "#."}; });
+    Engraved g([](fixture::Root &r) {
+        engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "boards"), BOARD)["mask"] = List{"##", "#."};
+    });
     auto game = g.open();
     const auto &r = rules(*game);
     EXPECT_EQ(engraving::board_cells(r, BOARD).size(), 3u);
@@ -189,38 +200,38 @@ TEST(EngravingKills, TheDailyPaymentComesOnceAfterTheGateAndWaitsForABoard) {
         EXPECT_EQ(payments(), kill >= 10 ? 1 : 0);
         EXPECT_EQ(chaos(*game), kill >= 10 ? 100 : 0);
     }
-    EXPECT_EQ(sorted(g.f->rec.combat.back().second), R"({"chaos":100})");
+    EXPECT_EQ(engraving_sorted(g.f->rec.combat.back().second), R"({"chaos":100})");
     // A new day starts the count again at 1.
     g.f->clock.advance_seconds(86400);
     engraving::on_kill(*game);
     EXPECT_EQ(json::whole(eg(*game), "day_kills"), 1);
     EXPECT_EQ(json::whole(eg(*game), "kill_day"), engraving::today(*game));
     // Reaching the gate without a board in hand pays at the first later kill with one.
-    at(game->state, "soul_weapons")["equipped"] = "";
+    engraving_at(game->state, "soul_weapons")["equipped"] = "";
     for (int kill = 2; kill <= 12; ++kill)
         engraving::on_kill(*game);
     EXPECT_EQ(payments(), 1);
-    at(game->state, "soul_weapons")["equipped"] = BOARD;
+    engraving_at(game->state, "soul_weapons")["equipped"] = BOARD;
     engraving::on_kill(*game);
     EXPECT_EQ(payments(), 2);
     EXPECT_EQ(chaos(*game), 200);
-    EXPECT_TRUE(valid(*game));
+    EXPECT_TRUE(engraving_valid(*game));
 }
 
 TEST(EngravingKills, GemsDropEveryNthKillUnlessThePouchIsFull) {
-    Engraved g([](fixture::Root &r) { r.doc(DOC)["inventory_slots"] = 1; });
+    Engraved g([](fixture::Root &r) { r.doc(ENGRAVING_DOC)["inventory_slots"] = 1; });
     auto game = g.open();
     for (int kill = 1; kill <= 25; ++kill)
         engraving::on_kill(*game);
-    EXPECT_EQ(sorted(eg(*game)["inventory"]), R"(["gem_1"])");
+    EXPECT_EQ(engraving_sorted(eg(*game)["inventory"]), R"(["gem_1"])");
     EXPECT_EQ(json::whole(eg(*game)["pieces"].as_object()["gem_1"].as_object(), "level"), 1);
     for (int kill = 26; kill <= 50; ++kill)
         engraving::on_kill(*game);
     EXPECT_EQ(json::whole(eg(*game), "kills"), 50) << "the count moves on";
     EXPECT_EQ(json::whole(eg(*game), "seq"), 1) << "a full pouch drops nothing";
     // Nothing is counted while engraving is closed.
-    at(at(game->state, "soul_weapons"), "owned").erase(BOARD);
-    at(game->state, "soul_weapons")["equipped"] = "";
+    engraving_at(engraving_at(game->state, "soul_weapons"), "owned").erase(BOARD);
+    engraving_at(game->state, "soul_weapons")["equipped"] = "";
     engraving::on_kill(*game);
     EXPECT_EQ(json::whole(eg(*game), "kills"), 50);
 }
@@ -234,8 +245,8 @@ TEST(EngravingOperations, RefusalsInOrder) {
     const Case cases[] = {
         {"forge while closed",
          [](GameState &g) {
-             at(g.state, "soul_weapons")["owned"] = Dict{};
-             at(g.state, "soul_weapons")["equipped"] = "";
+             engraving_at(g.state, "soul_weapons")["owned"] = Dict{};
+             engraving_at(g.state, "soul_weapons")["equipped"] = "";
              return engraving::forge_piece(g);
          },
          "Forge a board weapon first."},
@@ -346,7 +357,7 @@ TEST(EngravingOperations, ForgePlaceLevelLiftAndShatter) {
     ASSERT_TRUE(json::flag(engraving::forge_piece(*game), "ok"));
     EXPECT_TRUE(eg(*game)["pieces"].as_object().contains("gem_3"));
     EXPECT_FALSE(eg(*game)["pieces"].as_object().contains("gem_1"));
-    EXPECT_TRUE(valid(*game));
+    EXPECT_TRUE(engraving_valid(*game));
 }
 
 TEST(EngravingStats, AWholeBoardInHandAddsItsBonusAndTheRecalculationAppliesIt) {
@@ -369,22 +380,24 @@ TEST(EngravingStats, AWholeBoardInHandAddsItsBonusAndTheRecalculationAppliesIt) 
     EXPECT_DOUBLE_EQ(json::num(t, "attack_percent"), 0.05);
     EXPECT_DOUBLE_EQ(game->_stats->attack, base_attack * 1.05);
     EXPECT_DOUBLE_EQ(game->_stats->accuracy, base_accuracy);
-    EXPECT_EQ(sorted(game->_stats->engraving), sorted(t));
+    EXPECT_EQ(engraving_sorted(game->_stats->engraving), engraving_sorted(t));
 
     // Lifting one bar breaks the board.
     ASSERT_TRUE(json::flag(engraving::lift(*game, BOARD, "gem_4"), "ok"));
     EXPECT_DOUBLE_EQ(game->_stats->attack, base_attack) << "no longer whole";
 
     // The board counts only while its weapon is in hand.
-    at(at(game->state, "soul_weapons"), "owned")["soul_ashfang"] = 1;
-    at(game->state, "soul_weapons")["equipped"] = "soul_ashfang";
+    engraving_at(engraving_at(game->state, "soul_weapons"), "owned")["soul_ashfang"] = 1;
+    engraving_at(game->state, "soul_weapons")["equipped"] = "soul_ashfang";
     t = engraving::totals(*game, game->state);
     EXPECT_DOUBLE_EQ(json::num(t, "health_percent"), 0.0);
     EXPECT_EQ(json::whole(t, "complete"), 0);
 }
 
 TEST(EngravingStats, AccuracyPointsAddToTheHundredOfAHeroWithout) {
-    Engraved g([](fixture::Root &r) { at(at(r.doc(DOC), "boards"), BOARD)["mask"] = List{".#.", "###"}; });
+    Engraved g([](fixture::Root &r) {
+        engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "boards"), BOARD)["mask"] = List{".#.", "###"};
+    });
     auto game = g.open();
     EXPECT_EQ(json::text(engraving::place(*game, BOARD, gem(*game, "eye"), {0, 0}, 0), "message"),
               "The board is whole.");
@@ -403,11 +416,11 @@ TEST(EngravingValidation, RefusesBrokenSubStates) {
         const char *reason; // "" when valid
     };
     auto placed = [](GameState &g, const char *uid, int64_t x, int64_t y, int64_t rot) {
-        json::list_mut(at(eg(g), "boards"), BOARD)
+        json::list_mut(engraving_at(eg(g), "boards"), BOARD)
             .emplace_back(Dict{{"uid", uid}, {"x", x}, {"y", y}, {"rot", rot}});
     };
     auto piece = [](GameState &g, const char *uid, const char *shape) {
-        at(eg(g), "pieces")[uid] = Dict{{"shape", shape}, {"rarity", 0}, {"level", 1}};
+        engraving_at(eg(g), "pieces")[uid] = Dict{{"shape", shape}, {"rarity", 0}, {"level", 1}};
     };
     const Case cases[] = {
         {"fresh", [](GameState &) {}, ""},
@@ -452,7 +465,7 @@ TEST(EngravingValidation, RefusesBrokenSubStates) {
              eg(g)["inventory"] = List{"gem_1", "gem_1"};
          },
          "inventory names a missing gem or one gem twice"},
-        {"unknown board", [](GameState &g) { at(eg(g), "boards")["soul_ashfang"] = List{}; },
+        {"unknown board", [](GameState &g) { engraving_at(eg(g), "boards")["soul_ashfang"] = List{}; },
          "board soul_ashfang has no board in the content"},
         {"chaos level 0", [](GameState &g) { eg(g)["chaos_level"] = 0; },
          "chaos_level must lie within the chaos levels"},
@@ -463,7 +476,7 @@ TEST(EngravingValidation, RefusesBrokenSubStates) {
         {"level above max",
          [&](GameState &g) {
              piece(g, "gem_1", "shard");
-             at(at(eg(g), "pieces"), "gem_1")["level"] = 16;
+             engraving_at(engraving_at(eg(g), "pieces"), "gem_1")["level"] = 16;
          },
          "gem gem_1 needs a known shape, rarity and level"},
         {"day before time", [](GameState &g) { eg(g)["kill_day"] = -2; },
@@ -475,7 +488,7 @@ TEST(EngravingValidation, RefusesBrokenSubStates) {
         auto game = g.open();
         c.edit(*game);
         std::string reason;
-        EXPECT_EQ(valid(*game, &reason), std::string(c.reason).empty());
+        EXPECT_EQ(engraving_valid(*game, &reason), std::string(c.reason).empty());
         if (*c.reason) {
             EXPECT_EQ(reason, std::string("engraving: ") + c.reason);
         }
@@ -507,14 +520,15 @@ TEST(EngravingSaves, AFailedSaveRestoresTheStateButNotTheGenerator) {
         gem(*game, "shard");
         eg(*game)["chaos"] = 10'000;
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats));
+        const std::string state = engraving_sorted(game->state),
+                          stats = engraving_sorted(to_json(game->_stats));
         const uint64_t generator = game->rng.state();
-        g.f->faulty.fail_on(Op::Write, TMP);
+        g.f->faulty.fail_on(Op::Write, ENGRAVING_TMP);
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), "The engraving could not be saved. Nothing changed.");
-        EXPECT_EQ(sorted(game->state), state);
-        EXPECT_EQ(sorted(to_json(game->_stats)), stats);
+        EXPECT_EQ(engraving_sorted(game->state), state);
+        EXPECT_EQ(engraving_sorted(to_json(game->_stats)), stats);
         EXPECT_EQ(game->rng.state() != generator, c.draws) << "the generator keeps its advance";
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));

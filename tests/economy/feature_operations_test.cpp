@@ -14,7 +14,7 @@ using namespace economy_test;
 
 namespace {
 
-const std::string TMP = std::string(GameState::SAVE_FILE_NAME) + ".tmp";
+const std::string OPERATIONS_TMP = std::string(GameState::SAVE_FILE_NAME) + ".tmp";
 
 void set_avatar(GameState &game, const char *avatar) {
     game.state["player_profile"] = Dict{{"avatar_id", avatar}};
@@ -71,7 +71,7 @@ TEST(SetGender, AFailedSaveKeepsDiamondsBodyAndAvatar) {
     json::rec_mut(game->state, "wallets")["diamond"] = 6000;
     set_avatar(*game, "avatar_ira");
     const Dict before = game->state;
-    g.f->faulty.fail_on(FaultyFileSystem::Op::Write, TMP);
+    g.f->faulty.fail_on(FaultyFileSystem::Op::Write, OPERATIONS_TMP);
     Dict r = game->set_gender("male");
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_FALSE(json::text(r, "message").empty());
@@ -94,7 +94,7 @@ TEST(SetWornGarb, RankZeroTakesItOffAndAFailedSaveKeepsTheProfile) {
 
     json::erase_stable(game->state, "player_profile");
     const Dict before = game->state;
-    g.f->faulty.fail_on(FaultyFileSystem::Op::Write, TMP);
+    g.f->faulty.fail_on(FaultyFileSystem::Op::Write, OPERATIONS_TMP);
     EXPECT_FALSE(json::flag(game->set_worn_garb(0), "ok"));
     EXPECT_EQ(game->state, before);
 }

@@ -12,7 +12,7 @@ using namespace economy_test;
 
 namespace {
 
-std::string sorted(const Value &v) {
+std::string record_sorted(const Value &v) {
     return json::print_sorted(v, json::Reals::Canonical).text;
 }
 
@@ -51,7 +51,7 @@ TEST(HeroStatRecord, EveryHeroReadsBackFromItsRecord) {
         row.make(stats);
         const Dict record = to_json(stats);
         EXPECT_EQ(hero_stats_from(record), stats);
-        EXPECT_EQ(sorted(to_json(hero_stats_from(record))), sorted(record));
+        EXPECT_EQ(record_sorted(to_json(hero_stats_from(record))), record_sorted(record));
         EXPECT_EQ(hero_stats_if(to_json(std::optional(stats))), stats);
     }
     EXPECT_EQ(hero_stats_if(to_json(std::optional<HeroStats>())), std::nullopt);

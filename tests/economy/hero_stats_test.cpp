@@ -9,7 +9,7 @@ using Op = FaultyFileSystem::Op;
 
 namespace {
 
-std::string sorted(const Value &v) {
+std::string stats_sorted(const Value &v) {
     return json::print_sorted(v, json::Reals::Canonical).text;
 }
 
@@ -102,11 +102,11 @@ TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
     EXPECT_EQ(log, slot_order());
     // Without a character only the garb is read and the stats stay as they were.
     log.clear();
-    const std::string stats = sorted(to_json(game->_stats));
+    const std::string stats = stats_sorted(to_json(game->_stats));
     game->state = Dict{};
     game->_recalculate();
     EXPECT_EQ(log, std::vector<std::string>{"worn_garb"});
-    EXPECT_EQ(sorted(to_json(game->_stats)), stats);
+    EXPECT_EQ(stats_sorted(to_json(game->_stats)), stats);
 }
 
 // The portrait draws the worn garb of the game it shows: a sandbox recalculating beside the main game
@@ -142,7 +142,7 @@ TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
     EXPECT_EQ(game->_stats->ad_gold, 1.0);
     EXPECT_EQ(game->_stats->promotion_multiplier, 1.0);
     // The class's signature skill is given when no skill has a rank.
-    EXPECT_EQ(sorted(json::rec(game->state, "skill_ranks")), R"({"skill_a":1})");
+    EXPECT_EQ(stats_sorted(json::rec(game->state, "skill_ranks")), R"({"skill_a":1})");
 }
 
 // The snapshot's mana maximum is the one the fight fills focus to, even for a broken stat.
@@ -215,7 +215,7 @@ TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
     EXPECT_EQ(game->_stats->weapon_type, "sword");
     // (10 base + 10 armour) × 1.5, then 8 × 1.5, then the relics double it.
     EXPECT_EQ(game->_stats->attack, 84.0);
-    EXPECT_EQ(sorted(game->_stats->collection_weapon_bonus), sorted(collection));
+    EXPECT_EQ(stats_sorted(game->_stats->collection_weapon_bonus), stats_sorted(collection));
 }
 
 TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
@@ -337,12 +337,12 @@ TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
     game->state["skill_ranks"] = Dict{};
     json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
     game->_recalculate();
-    const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats)),
-                      combat = sorted(to_json(game->combat));
+    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->_stats)),
+                      combat = stats_sorted(to_json(game->combat));
     game->_recalculate();
-    EXPECT_EQ(sorted(game->state), state);
-    EXPECT_EQ(sorted(to_json(game->_stats)), stats);
-    EXPECT_EQ(sorted(to_json(game->combat)), combat);
+    EXPECT_EQ(stats_sorted(game->state), state);
+    EXPECT_EQ(stats_sorted(to_json(game->_stats)), stats);
+    EXPECT_EQ(stats_sorted(to_json(game->combat)), combat);
 }
 
 TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
@@ -350,15 +350,15 @@ TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
     auto game = g.make();
     game->state["skill_ranks"] = Dict{};
     json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
-    const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats));
+    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->_stats));
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     Dict snapshot = game->_path_transaction_snapshot();
     game->state["training"].as_object()["attack"] = 5;
     game->_recalculate();
-    ASSERT_NE(sorted(game->state), state);
+    ASSERT_NE(stats_sorted(game->state), state);
     EXPECT_FALSE(game->_commit_path_transaction(std::move(snapshot)));
-    EXPECT_EQ(sorted(game->state), state);
-    EXPECT_EQ(sorted(to_json(game->_stats)), stats);
+    EXPECT_EQ(stats_sorted(game->state), state);
+    EXPECT_EQ(stats_sorted(to_json(game->_stats)), stats);
 }
 
 TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
@@ -374,7 +374,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats));
+    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->_stats));
     const uint64_t rng = game->rng.state();
     const auto before_files = files();
     g.f->rec = {};
@@ -395,8 +395,8 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     EXPECT_TRUE(preview->save_path.empty());
     EXPECT_EQ(preview->data, game->data);
 
-    EXPECT_EQ(sorted(game->state), state);
-    EXPECT_EQ(sorted(to_json(game->_stats)), stats);
+    EXPECT_EQ(stats_sorted(game->state), state);
+    EXPECT_EQ(stats_sorted(to_json(game->_stats)), stats);
     EXPECT_EQ(game->rng.state(), rng);
     EXPECT_EQ(files(), before_files);
     EXPECT_TRUE(g.f->rec.events.empty());

@@ -32,7 +32,7 @@ void two_tone_levels(fixture::Root &root) {
     }
 }
 
-std::string sorted(const Value &v) {
+std::string economy_sorted(const Value &v) {
     return json::print_sorted(v, json::Reals::Canonical).text;
 }
 
@@ -174,8 +174,8 @@ TEST(DrawEconomyQuote, PackPricesDecideTheCounts) {
         });
         auto game = player(g);
         const Dict q = game->collection_summon_preview(1);
-        EXPECT_EQ(sorted(json::list(q, "public_counts")), row.public_counts);
-        EXPECT_EQ(sorted(json::list(q, "supported_counts")), row.supported_counts);
+        EXPECT_EQ(economy_sorted(json::list(q, "public_counts")), row.public_counts);
+        EXPECT_EQ(economy_sorted(json::list(q, "supported_counts")), row.supported_counts);
     }
     EconomyGame g;
     auto game = player(g);
@@ -246,7 +246,8 @@ TEST(DrawEconomyPreview, OutcomesAreKeptForAFrameAndFollowTheCollection) {
     // Copies handed out are the caller's: changing one leaves the next preview alone.
     Dict mine = first;
     mine["outcomes"].as_array()[0].as_object()["copies"] = 99;
-    EXPECT_EQ(sorted(game->collection_summon_preview(10)["outcomes"]), sorted(first.at("outcomes")));
+    EXPECT_EQ(economy_sorted(game->collection_summon_preview(10)["outcomes"]),
+              economy_sorted(first.at("outcomes")));
     // A piece gained without a draw shows once the collection's revision moves.
     game->_equipment_collection->grant_copies(game->state, "weapon_common_g4", 2);
     EquipmentCollection::raise_revision(game->state);
@@ -338,7 +339,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         auto game = player(g);
         test_support::AnalyticsRecorder analytics;
         row.setup(*game);
-        const std::string before = sorted(game->state);
+        const std::string before = economy_sorted(game->state);
         const uint64_t rng = game->rng.state();
         const int64_t seq = sequence(*game) + (row.stale ? 1 : 0);
         const Dict r = std::string(row.category) == "accessory"
@@ -347,7 +348,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "reason"), row.reason);
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(sorted(game->state), before);
+        EXPECT_EQ(economy_sorted(game->state), before);
         EXPECT_EQ(game->rng.state(), rng);
         EXPECT_TRUE(analytics.events.empty());
     }
@@ -358,7 +359,7 @@ TEST(DrawEconomyDraw, AnUnsavedDrawGivesEverythingBack) {
     auto game = player(g);
     test_support::AnalyticsRecorder analytics;
     set_diamonds(*game, 1000);
-    const std::string before = sorted(game->state);
+    const std::string before = economy_sorted(game->state);
     const uint64_t rng = game->rng.state();
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     const Dict r = game->summon_collection_weapons(11, sequence(*game));
@@ -366,7 +367,7 @@ TEST(DrawEconomyDraw, AnUnsavedDrawGivesEverythingBack) {
     EXPECT_EQ(json::text(r, "reason"), "save");
     EXPECT_EQ(json::text(r, "message"),
               "The summon could not be saved. Your Diamonds and rewards are unchanged.");
-    EXPECT_EQ(sorted(game->state), before);
+    EXPECT_EQ(economy_sorted(game->state), before);
     EXPECT_EQ(game->rng.state(), rng);
     EXPECT_TRUE(analytics.events.empty());
     // Once the disk works again the same quote goes through.
@@ -515,11 +516,11 @@ TEST(DrawEconomyRelics, EnhancementRefusals) {
         auto game = player(g);
         game->proposed->ensure(game->state);
         json::rec_mut(ledger(*game), "relics")["relic_cinder"] = row.row;
-        const std::string before = sorted(game->state);
+        const std::string before = economy_sorted(game->state);
         const Dict r = game->proposed->relic_enhance(*game, row.id);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(sorted(game->state), before);
+        EXPECT_EQ(economy_sorted(game->state), before);
     }
 }
 

@@ -9,12 +9,12 @@ namespace sed = stage_equipment_drops;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double DROPS_NAN = std::numeric_limits<double>::quiet_NaN();
+constexpr double DROPS_INF = std::numeric_limits<double>::infinity();
 
 // Twelve table rows: 0 % at stage 3, 60 % at stage 4, 100 % at stage 6, an index past the weapon
 // list at stage 12.
-PackFileSystem &fixture() {
+PackFileSystem &drops_fixture() {
     static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
     return files;
 }
@@ -59,13 +59,13 @@ TEST(StageEquipmentDrops, TypeForClampsTheIndex) {
         {10, "something", "weapon_rare_g2"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(sed::type_for(fixture(), c.index, c.category), c.out) << c.index;
+        EXPECT_EQ(sed::type_for(drops_fixture(), c.index, c.category), c.out) << c.index;
     EXPECT_EQ(sed::type_for(nothing(), 3, "weapon"), "");
 }
 
 TEST(StageEquipmentDrops, StagesWithoutAChanceAreNotEligible) {
     for (int number : {0, -1, -700, 3, std::numeric_limits<int>::min()}) {
-        const Dict p = sed::profile(fixture(), number, true);
+        const Dict p = sed::profile(drops_fixture(), number, true);
         EXPECT_FALSE(p.at("eligible").as_bool()) << number;
         EXPECT_EQ(p.at("stage").as_int64(), number);
         EXPECT_EQ(p.at("source_status").as_string(), "unknown");
@@ -111,7 +111,7 @@ TEST(StageEquipmentDrops, EveryFifthStageDropsAnAccessory) {
         {15, "accessory", "accessory_mythic_g1", "Mythic", 1, 99, 0.075, true},
     };
     for (const Case &c : cases) {
-        const Dict p = sed::profile(fixture(), c.number);
+        const Dict p = sed::profile(drops_fixture(), c.number);
         ASSERT_TRUE(p.at("eligible").as_bool()) << c.number;
         EXPECT_EQ(p.at("source_status").as_string(), "verified");
         EXPECT_EQ(p.at("stage").as_int64(), c.number);
@@ -131,37 +131,37 @@ TEST(StageEquipmentDrops, EveryFifthStageDropsAnAccessory) {
 }
 
 TEST(StageEquipmentDrops, TheBuffDoublesWithoutACap) {
-    const Dict sixty = sed::profile(fixture(), 4, true);
+    const Dict sixty = sed::profile(drops_fixture(), 4, true);
     EXPECT_EQ(sixty.at("base_probability").as_double(), 0.6);
     EXPECT_EQ(effective(sixty), 1.2);
     EXPECT_EQ(sixty.at("buff_multiplier").as_int64(), 2);
     for (double roll : {0.0, 0.5, 0.999, 1.0})
         EXPECT_TRUE(sed::roll_succeeds(sixty, roll)) << roll;
 
-    const Dict full = sed::profile(fixture(), 6);
+    const Dict full = sed::profile(drops_fixture(), 6);
     EXPECT_EQ(effective(full), 1.0);
     EXPECT_TRUE(sed::roll_succeeds(full, 0.999));
     EXPECT_FALSE(sed::roll_succeeds(full, 1.0));
-    EXPECT_EQ(effective(sed::profile(fixture(), 6, true)), 2.0);
+    EXPECT_EQ(effective(sed::profile(drops_fixture(), 6, true)), 2.0);
 }
 
 TEST(StageEquipmentDrops, RollsOutsideTheUnitRangeAlwaysFail) {
-    const Dict sixty = sed::profile(fixture(), 4, true);
-    for (double roll : {-0.0001, 1.0001, -INF, INF, NaN})
+    const Dict sixty = sed::profile(drops_fixture(), 4, true);
+    for (double roll : {-0.0001, 1.0001, -DROPS_INF, DROPS_INF, DROPS_NAN})
         EXPECT_FALSE(sed::roll_succeeds(sixty, roll)) << roll;
 
-    const Dict low = sed::profile(fixture(), 1);
+    const Dict low = sed::profile(drops_fixture(), 1);
     EXPECT_TRUE(sed::roll_succeeds(low, 0.0149));
     EXPECT_FALSE(sed::roll_succeeds(low, 0.015));
 
     // A preview that is not eligible, or lost its chance, never succeeds.
-    EXPECT_FALSE(sed::roll_succeeds(sed::profile(fixture(), 3, true), 0.0));
-    Dict tampered = sed::profile(fixture(), 4, true);
+    EXPECT_FALSE(sed::roll_succeeds(sed::profile(drops_fixture(), 3, true), 0.0));
+    Dict tampered = sed::profile(drops_fixture(), 4, true);
     tampered["effective_probability"] = nullptr;
     EXPECT_FALSE(sed::roll_succeeds(tampered, 0.0));
     tampered.erase("effective_probability");
     EXPECT_FALSE(sed::roll_succeeds(tampered, 0.0));
-    tampered = sed::profile(fixture(), 4, true);
+    tampered = sed::profile(drops_fixture(), 4, true);
     tampered["eligible"] = false;
     EXPECT_FALSE(sed::roll_succeeds(tampered, 0.0));
     EXPECT_FALSE(sed::roll_succeeds(Dict{}, 0.0));

@@ -24,12 +24,12 @@ const std::string COUNT = "reference_farm invalid positive integer spawn count o
 const std::string NINE_SPAWNS = "reference_farm requires exactly nine ordinary spawn attempts per pass";
 
 // The farm table has one row: stage 700, "stage_700", nine enemies, ten passes.
-PackFileSystem &fixture() {
+PackFileSystem &farm_fixture() {
     static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
     return files;
 }
 
-PackFileSystem &nothing() {
+PackFileSystem &farm_nothing() {
     static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/no_such_root");
     return files;
 }
@@ -53,12 +53,12 @@ List &spawns(Dict &record, size_t i) {
 } // namespace
 
 TEST(StageReferenceFarm, TableRowsAndMarker) {
-    const Dict row = srf::profile(fixture(), 700);
+    const Dict row = srf::profile(farm_fixture(), 700);
     EXPECT_EQ(json::text(row, "stage_id"), "stage_700");
     EXPECT_EQ(json::whole(row, "monster_count"), 9);
     EXPECT_EQ(json::whole(row, "normal_passes"), 10);
-    EXPECT_TRUE(srf::profile(fixture(), 699).empty());
-    EXPECT_TRUE(srf::profile(nothing(), 700).empty());
+    EXPECT_TRUE(srf::profile(farm_fixture(), 699).empty());
+    EXPECT_TRUE(srf::profile(farm_nothing(), 700).empty());
     EXPECT_EQ(srf::ID, "rea700_normal_stage_farm_v1");
 
     EXPECT_TRUE(srf::has_marker(valid_record()));
@@ -67,14 +67,14 @@ TEST(StageReferenceFarm, TableRowsAndMarker) {
 }
 
 TEST(StageReferenceFarm, ValidRecordIsAFieldStage) {
-    EXPECT_EQ(srf::validation_errors(fixture(), valid_record(), 700), Texts{});
-    EXPECT_TRUE(srf::is_field(fixture(), valid_record(), 700, "field"));
-    EXPECT_FALSE(srf::is_field(fixture(), valid_record(), 700, "boss"));
-    EXPECT_FALSE(srf::is_field(fixture(), valid_record(), 699, "field"));
-    EXPECT_FALSE(srf::is_field(nothing(), valid_record(), 700, "field"));
+    EXPECT_EQ(srf::validation_errors(farm_fixture(), valid_record(), 700), Texts{});
+    EXPECT_TRUE(srf::is_field(farm_fixture(), valid_record(), 700, "field"));
+    EXPECT_FALSE(srf::is_field(farm_fixture(), valid_record(), 700, "boss"));
+    EXPECT_FALSE(srf::is_field(farm_fixture(), valid_record(), 699, "field"));
+    EXPECT_FALSE(srf::is_field(farm_nothing(), valid_record(), 700, "field"));
     Dict unmarked = valid_record();
     unmarked.erase("reference_farm");
-    EXPECT_FALSE(srf::is_field(fixture(), unmarked, 700, "field"));
+    EXPECT_FALSE(srf::is_field(farm_fixture(), unmarked, 700, "field"));
 }
 
 TEST(StageReferenceFarm, FaultsComeInOrderWithTheirTexts) {
@@ -161,14 +161,14 @@ TEST(StageReferenceFarm, FaultsComeInOrderWithTheirTexts) {
     for (const Case &c : cases) {
         Dict record = valid_record();
         c.spoil(record);
-        EXPECT_EQ(srf::validation_errors(fixture(), record, 700), c.errors) << c.what;
+        EXPECT_EQ(srf::validation_errors(farm_fixture(), record, 700), c.errors) << c.what;
     }
     // A valid record for a stage the table does not hold.
-    EXPECT_EQ(srf::validation_errors(fixture(), valid_record(), 1), Texts{MARKER});
+    EXPECT_EQ(srf::validation_errors(farm_fixture(), valid_record(), 1), Texts{MARKER});
 }
 
 TEST(StageReferenceFarm, PassPlanHonoursSkips) {
-    const Dict plan = srf::pass_plan(fixture(), valid_record(), 700, 3, 2);
+    const Dict plan = srf::pass_plan(farm_fixture(), valid_record(), 700, 3, 2);
     EXPECT_EQ(json::whole(plan, "pass_index"), 3);
     EXPECT_EQ(json::whole(plan, "skip_remaining"), 0);
     const List &entries = json::list(plan, "spawns");
@@ -179,21 +179,21 @@ TEST(StageReferenceFarm, PassPlanHonoursSkips) {
         EXPECT_FALSE(e.at("elite").as_bool());
     }
 
-    EXPECT_EQ(json::list(srf::pass_plan(fixture(), valid_record(), 700, 0, 0), "spawns").size(), 9u);
-    const Dict over = srf::pass_plan(fixture(), valid_record(), 700, 9, 12);
+    EXPECT_EQ(json::list(srf::pass_plan(farm_fixture(), valid_record(), 700, 0, 0), "spawns").size(), 9u);
+    const Dict over = srf::pass_plan(farm_fixture(), valid_record(), 700, 9, 12);
     EXPECT_TRUE(json::list(over, "spawns").empty());
     EXPECT_EQ(json::whole(over, "skip_remaining"), 3);
-    EXPECT_EQ(json::whole(srf::pass_plan(fixture(), valid_record(), 700, 9, 90), "skip_remaining"), 81);
+    EXPECT_EQ(json::whole(srf::pass_plan(farm_fixture(), valid_record(), 700, 9, 90), "skip_remaining"), 81);
 }
 
 TEST(StageReferenceFarm, PassPlanIsEmptyOutOfRangeOrForAFaultyRecord) {
     constexpr int64_t BIG = std::numeric_limits<int64_t>::max();
     const int64_t bad[][2] = {{-1, 0}, {10, 0}, {0, -1}, {0, 91}, {BIG, 0}, {0, BIG}, {-BIG, -BIG}};
     for (const auto &b : bad)
-        EXPECT_TRUE(srf::pass_plan(fixture(), valid_record(), 700, b[0], b[1]).empty()) << b[0];
+        EXPECT_TRUE(srf::pass_plan(farm_fixture(), valid_record(), 700, b[0], b[1]).empty()) << b[0];
     Dict record = valid_record();
     wave(record, 4)["elite_last_enemy"] = true;
-    EXPECT_TRUE(srf::pass_plan(fixture(), record, 700, 0, 0).empty());
-    EXPECT_TRUE(srf::pass_plan(fixture(), valid_record(), 699, 0, 0).empty());
-    EXPECT_TRUE(srf::pass_plan(nothing(), valid_record(), 700, 0, 0).empty());
+    EXPECT_TRUE(srf::pass_plan(farm_fixture(), record, 700, 0, 0).empty());
+    EXPECT_TRUE(srf::pass_plan(farm_fixture(), valid_record(), 699, 0, 0).empty());
+    EXPECT_TRUE(srf::pass_plan(farm_nothing(), valid_record(), 700, 0, 0).empty());
 }

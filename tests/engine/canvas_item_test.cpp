@@ -13,7 +13,7 @@ using draw_test::Probe;
 
 namespace {
 
-const Color RED{1, 0, 0, 1};
+const Color CANVAS_ITEM_TEST_RED{1, 0, 0, 1};
 const Color GREEN{0, 1, 0, 1};
 const Color BLUE{0, 0, 1, 1};
 const Color CLEAR{0, 0, 0, 1};
@@ -71,19 +71,19 @@ TEST(CanvasItemRender, PixelProbes) {
     const std::vector<ItemCase> cases = {
         {"a later sibling draws on top",
          [](Scene &s) {
-             s.box(s.root(), "A", Rect2(0, 0, 32, 32), RED);
+             s.box(s.root(), "A", Rect2(0, 0, 32, 32), CANVAS_ITEM_TEST_RED);
              s.box(s.root(), "B", Rect2(16, 16, 32, 32), GREEN);
          },
-         {{20, 20, GREEN}, {8, 8, RED}}},
+         {{20, 20, GREEN}, {8, 8, CANVAS_ITEM_TEST_RED}}},
         {"a higher z draws on top of a later sibling",
          [](Scene &s) {
-             s.box(s.root(), "A", Rect2(0, 0, 32, 32), RED)->set_z_index(1);
+             s.box(s.root(), "A", Rect2(0, 0, 32, 32), CANVAS_ITEM_TEST_RED)->set_z_index(1);
              s.box(s.root(), "B", Rect2(16, 16, 32, 32), GREEN);
          },
-         {{20, 20, RED}, {40, 40, GREEN}}},
+         {{20, 20, CANVAS_ITEM_TEST_RED}, {40, 40, GREEN}}},
         {"relative z adds the parent's; absolute z does not",
          [](Scene &s) {
-             Box *a = s.box(s.root(), "A", Rect2(0, 0, 8, 8), RED);
+             Box *a = s.box(s.root(), "A", Rect2(0, 0, 8, 8), CANVAS_ITEM_TEST_RED);
              a->set_z_index(5);
              Box *child = s.box(*a, "Child", Rect2(0, 0, 32, 32), BLUE);
              child->set_z_index(-1); // 4 overall: still above B at 3
@@ -96,27 +96,31 @@ TEST(CanvasItemRender, PixelProbes) {
          {{20, 20, BLUE}, {44, 44, GREEN}, {58, 58, WHITE}}},
         {"behind the parent draws under the parent's picture",
          [](Scene &s) {
-             Box *p = s.box(s.root(), "P", Rect2(0, 0, 32, 32), RED);
+             Box *p = s.box(s.root(), "P", Rect2(0, 0, 32, 32), CANVAS_ITEM_TEST_RED);
              s.box(*p, "Front", Rect2(8, 8, 8, 8), GREEN);
              s.box(*p, "Back", Rect2(20, 20, 30, 30), BLUE)->set_draw_behind_parent(true);
          },
-         {{10, 10, GREEN}, {24, 24, RED}, {40, 40, BLUE}}},
+         {{10, 10, GREEN}, {24, 24, CANVAS_ITEM_TEST_RED}, {40, 40, BLUE}}},
         {"a clipped child paints nothing outside its parent's rect",
          [](Scene &s) {
              Box *p = s.box(s.root(), "P", Rect2(10, 10, 20, 20), Color(0.2f, 0.2f, 0.2f, 1));
              p->set_clip_children(true);
-             s.box(*p, "Big", Rect2(0, 0, 64, 64), RED);
+             s.box(*p, "Big", Rect2(0, 0, 64, 64), CANVAS_ITEM_TEST_RED);
          },
-         {{15, 15, RED}, {29, 29, RED}, {5, 5, CLEAR}, {35, 20, CLEAR}, {20, 35, CLEAR}}},
+         {{15, 15, CANVAS_ITEM_TEST_RED},
+          {29, 29, CANVAS_ITEM_TEST_RED},
+          {5, 5, CLEAR},
+          {35, 20, CLEAR},
+          {20, 35, CLEAR}}},
         {"nested clips intersect",
          [](Scene &s) {
              Box *p = s.box(s.root(), "P", Rect2(0, 0, 32, 32), CLEAR);
              p->set_clip_children(true);
              Box *q = s.box(*p, "Q", Rect2(16, 16, 40, 40), CLEAR);
              q->set_clip_children(true);
-             s.box(*q, "Big", Rect2(0, 0, 64, 64), RED);
+             s.box(*q, "Big", Rect2(0, 0, 64, 64), CANVAS_ITEM_TEST_RED);
          },
-         {{20, 20, RED}, {40, 20, CLEAR}, {8, 8, CLEAR}}},
+         {{20, 20, CANVAS_ITEM_TEST_RED}, {40, 20, CLEAR}, {8, 8, CLEAR}}},
         {"the multiplier passes to children, the self multiplier does not",
          [](Scene &s) {
              Box *p = s.box(s.root(), "P", Rect2(0, 0, 16, 16), WHITE);
@@ -132,8 +136,8 @@ TEST(CanvasItemRender, PixelProbes) {
           {40, 40, WHITE}}},
         {"an invisible parent hides its subtree",
          [](Scene &s) {
-             Box *p = s.box(s.root(), "P", Rect2(0, 0, 16, 16), RED);
-             s.box(*p, "Child", Rect2(32, 32, 16, 16), RED);
+             Box *p = s.box(s.root(), "P", Rect2(0, 0, 16, 16), CANVAS_ITEM_TEST_RED);
+             s.box(*p, "Child", Rect2(32, 32, 16, 16), CANVAS_ITEM_TEST_RED);
              p->hide();
          },
          {{8, 8, CLEAR}, {40, 40, CLEAR}}},
@@ -141,10 +145,10 @@ TEST(CanvasItemRender, PixelProbes) {
          [](Scene &s) {
              Box *overlay = s.box(s.root(), "Overlay", Rect2(0, 0, 32, 32), BLUE);
              overlay->set_top_layer(1);
-             Box *high = s.box(s.root(), "High", Rect2(16, 16, 32, 32), RED);
+             Box *high = s.box(s.root(), "High", Rect2(16, 16, 32, 32), CANVAS_ITEM_TEST_RED);
              high->set_z_index(100);
          },
-         {{20, 20, BLUE}, {40, 40, RED}}},
+         {{20, 20, BLUE}, {40, 40, CANVAS_ITEM_TEST_RED}}},
         {"an additive subtree brightens what is under it",
          [](Scene &s) {
              s.box(s.root(), "Base", Rect2(0, 0, 64, 64), Color(0.4f, 0.4f, 0.4f, 1));
@@ -157,14 +161,14 @@ TEST(CanvasItemRender, PixelProbes) {
           {40, 40, Color(0.4f, 0.4f, 0.4f, 1)}}},
         {"transforms compose: position, scale and a mirrored child",
          [](Scene &s) {
-             Box *p = s.box(s.root(), "P", Rect2(0, 0, 4, 4), RED);
+             Box *p = s.box(s.root(), "P", Rect2(0, 0, 4, 4), CANVAS_ITEM_TEST_RED);
              p->set_position({8, 8});
              p->set_scale({2, 2});
              Box *m = s.box(*p, "Mirror", Rect2(0, 0, 4, 4), GREEN);
              m->set_position({20, 0});
              m->set_scale({-1, 1}); // covers local x 16..20, screen 40..48
          },
-         {{10, 10, RED}, {17, 10, CLEAR}, {44, 10, GREEN}, {50, 10, CLEAR}}},
+         {{10, 10, CANVAS_ITEM_TEST_RED}, {17, 10, CLEAR}, {44, 10, GREEN}, {50, 10, CLEAR}}},
     };
     for (const ItemCase &c : cases) {
         Scene scene;
@@ -192,12 +196,12 @@ TEST(CanvasItemRender, MultiplierAboveOneBrightensATextureAndClampsAtWhite) {
 
 TEST(CanvasItemRender, AnItemNotAskedToRedrawKeepsItsPicture) {
     Scene scene;
-    Box *a = scene.box(scene.root(), "A", Rect2(0, 0, 16, 16), RED);
-    EXPECT_TRUE(near_color(scene.frame().get_pixel(8, 8), RED));
+    Box *a = scene.box(scene.root(), "A", Rect2(0, 0, 16, 16), CANVAS_ITEM_TEST_RED);
+    EXPECT_TRUE(near_color(scene.frame().get_pixel(8, 8), CANVAS_ITEM_TEST_RED));
     EXPECT_EQ(a->draws, 1);
     a->color = GREEN;
     Image kept = scene.frame();
-    EXPECT_TRUE(near_color(kept.get_pixel(8, 8), RED));
+    EXPECT_TRUE(near_color(kept.get_pixel(8, 8), CANVAS_ITEM_TEST_RED));
     EXPECT_EQ(a->draws, 1);
     a->queue_redraw();
     EXPECT_TRUE(near_color(scene.frame().get_pixel(8, 8), GREEN));
@@ -220,11 +224,11 @@ TEST(CanvasItemRender, AnItemNotAskedToRedrawKeepsItsPicture) {
 
 TEST(CanvasItemRender, CountersCountDrawnItemsAndSkipCulledOnes) {
     Scene scene;
-    scene.box(scene.root(), "On", Rect2(0, 0, 16, 16), RED);
-    scene.box(scene.root(), "Off", Rect2(100, 100, 16, 16), RED);
-    Box *clipper = scene.box(scene.root(), "Clip", Rect2(0, 0, 8, 8), RED);
+    scene.box(scene.root(), "On", Rect2(0, 0, 16, 16), CANVAS_ITEM_TEST_RED);
+    scene.box(scene.root(), "Off", Rect2(100, 100, 16, 16), CANVAS_ITEM_TEST_RED);
+    Box *clipper = scene.box(scene.root(), "Clip", Rect2(0, 0, 8, 8), CANVAS_ITEM_TEST_RED);
     clipper->set_clip_children(true);
-    scene.box(*clipper, "Outside", Rect2(30, 30, 8, 8), RED);
+    scene.box(*clipper, "Outside", Rect2(30, 30, 8, 8), CANVAS_ITEM_TEST_RED);
     scene.frame();
     EXPECT_EQ(scene.backend().stats().items, 2);
     EXPECT_EQ(scene.backend().stats().draw_calls, 2);
@@ -233,14 +237,14 @@ TEST(CanvasItemRender, CountersCountDrawnItemsAndSkipCulledOnes) {
 
 TEST(CanvasItemOrder, DrawOrderAndInheritedState) {
     Node root("root");
-    auto *a = root.make_child<Box>("A", Rect2(0, 0, 1, 1), RED);
+    auto *a = root.make_child<Box>("A", Rect2(0, 0, 1, 1), CANVAS_ITEM_TEST_RED);
     auto *plain = root.make_child<Node>("Plain");
-    auto *b = plain->make_child<Box>("B", Rect2(0, 0, 1, 1), RED);
-    auto *behind = a->make_child<Box>("Behind", Rect2(0, 0, 1, 1), RED);
+    auto *b = plain->make_child<Box>("B", Rect2(0, 0, 1, 1), CANVAS_ITEM_TEST_RED);
+    auto *behind = a->make_child<Box>("Behind", Rect2(0, 0, 1, 1), CANVAS_ITEM_TEST_RED);
     behind->set_draw_behind_parent(true);
-    auto *top = a->make_child<Box>("Top", Rect2(0, 0, 1, 1), RED);
+    auto *top = a->make_child<Box>("Top", Rect2(0, 0, 1, 1), CANVAS_ITEM_TEST_RED);
     top->set_top_layer(2);
-    auto *in_top = top->make_child<Box>("InTop", Rect2(0, 0, 1, 1), RED);
+    auto *in_top = top->make_child<Box>("InTop", Rect2(0, 0, 1, 1), CANVAS_ITEM_TEST_RED);
     a->set_filter(CanvasItem::FilterMode::Nearest);
     a->set_position({5, 0});
     a->set_modulate(Color(0.5f, 1, 1, 1));
@@ -266,7 +270,7 @@ TEST(CanvasItemOrder, DrawOrderAndInheritedState) {
 
 TEST(CanvasItemOrder, FullMatrixShearsAndSettersReplaceIt) {
     Node root("root");
-    auto *a = root.make_child<Box>("A", Rect2(0, 0, 1, 1), RED);
+    auto *a = root.make_child<Box>("A", Rect2(0, 0, 1, 1), CANVAS_ITEM_TEST_RED);
     Transform2D shear({1, 0}, {0.5f, 1}, {3, 4});
     a->set_transform(shear);
     EXPECT_EQ(a->global_transform().apply({0, 2}), Vec2(4, 6));

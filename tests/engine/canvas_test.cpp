@@ -10,7 +10,7 @@
 
 namespace {
 
-const Color RED{1, 0, 0, 1};
+const Color CANVAS_TEST_RED{1, 0, 0, 1};
 
 // Records one list under a plain replay and returns the calls.
 std::vector<RecordingBackend::Call> record(const DrawList &list, const ReplayState &state = {}) {
@@ -65,7 +65,7 @@ TEST(CanvasRecording, DashedPolylineGivesTheExpectedDashes) {
     for (const DashCase &c : cases) {
         DrawList list;
         Canvas canvas(list);
-        canvas.draw_dashed_polyline(c.line, RED, 2.0f, c.dash, c.gap);
+        canvas.draw_dashed_polyline(c.line, CANVAS_TEST_RED, 2.0f, c.dash, c.gap);
         auto calls = record(list);
         ASSERT_EQ(calls.size(), 1u) << c.name;
         EXPECT_EQ(calls[0].kind, DrawKind::DashedPolyline);
@@ -224,8 +224,8 @@ TEST(CanvasRecording, TiledTextureRepeatsAndCutsTheLastTile) {
 TEST(CanvasReplay, CulledItemsRecordNothing) {
     DrawList list;
     Canvas canvas(list);
-    canvas.draw_rect(Rect2(0, 0, 10, 10), RED);
-    canvas.draw_circle(Vec2(5, 5), 4, RED);
+    canvas.draw_rect(Rect2(0, 0, 10, 10), CANVAS_TEST_RED);
+    canvas.draw_circle(Vec2(5, 5), 4, CANVAS_TEST_RED);
 
     struct Case {
         const char *name;
@@ -256,8 +256,8 @@ TEST(CanvasReplay, CulledItemsRecordNothing) {
     // A command outside the clip is skipped even when the list is drawn.
     DrawList two;
     Canvas c2(two);
-    c2.draw_rect(Rect2(0, 0, 10, 10), RED);
-    c2.draw_rect(Rect2(300, 300, 10, 10), RED);
+    c2.draw_rect(Rect2(0, 0, 10, 10), CANVAS_TEST_RED);
+    c2.draw_rect(Rect2(300, 300, 10, 10), CANVAS_TEST_RED);
     ReplayState s;
     s.clip = Rect2(0, 0, 100, 100);
     auto calls = record(two, s);
@@ -270,14 +270,15 @@ TEST(CanvasReplay, EachCallIndexesItsOwnVertices) {
     // Commands after the first start further into the list; their calls still count from 0.
     DrawList list;
     Canvas canvas(list);
-    canvas.draw_circle({20, 20}, 8, RED, 12);
-    canvas.draw_polyline(std::vector<Vec2>{{0, 0}, {30, 0}, {30, 30}}, RED, 3.0f);
+    canvas.draw_circle({20, 20}, 8, CANVAS_TEST_RED, 12);
+    canvas.draw_polyline(std::vector<Vec2>{{0, 0}, {30, 0}, {30, 30}}, CANVAS_TEST_RED, 3.0f);
     const Vec2 notch[] = {{40, 40}, {60, 40}, {60, 60}, {50, 50}, {40, 60}};
-    canvas.draw_colored_polygon(notch, RED);
-    const Vertex tri[] = {{{0, 0}, RED, {}}, {{10, 0}, RED, {}}, {{0, 10}, RED, {}}};
+    canvas.draw_colored_polygon(notch, CANVAS_TEST_RED);
+    const Vertex tri[] = {
+        {{0, 0}, CANVAS_TEST_RED, {}}, {{10, 0}, CANVAS_TEST_RED, {}}, {{0, 10}, CANVAS_TEST_RED, {}}};
     const int tri_indices[] = {0, 1, 2};
     canvas.draw_geometry(DrawKind::Text, tri, tri_indices, nullptr, Rect2(0, 0, 10, 10), Rect2());
-    canvas.draw_rect(Rect2(70, 10, 12, 5), RED);
+    canvas.draw_rect(Rect2(70, 10, 12, 5), CANVAS_TEST_RED);
     auto calls = record(list);
     ASSERT_EQ(calls.size(), 5u);
     for (const auto &call : calls) {
@@ -350,9 +351,9 @@ TEST(CanvasReplay, RecordingLogDescribesEachCallOfTheFrame) {
 TEST(CanvasReplay, AdditiveStateAndCanvasBlendReachTheBackend) {
     DrawList list;
     Canvas canvas(list);
-    canvas.draw_rect(Rect2(0, 0, 4, 4), RED);
+    canvas.draw_rect(Rect2(0, 0, 4, 4), CANVAS_TEST_RED);
     canvas.set_blend(BlendMode::Additive);
-    canvas.draw_rect(Rect2(0, 0, 4, 4), RED);
+    canvas.draw_rect(Rect2(0, 0, 4, 4), CANVAS_TEST_RED);
     auto normal = record(list);
     ASSERT_EQ(normal.size(), 2u);
     EXPECT_EQ(normal[0].blend, BlendMode::Normal);
@@ -368,9 +369,9 @@ TEST(CanvasReplay, TransformsApplyToPointsRectsAndClips) {
     Canvas canvas(list);
     canvas.set_transform(Vec2(10, 0), 0.0f, Vec2(2, 2));
     canvas.push_clip(Rect2(0, 0, 5, 5));
-    canvas.draw_rect(Rect2(1, 1, 2, 3), RED);
+    canvas.draw_rect(Rect2(1, 1, 2, 3), CANVAS_TEST_RED);
     canvas.pop_clip();
-    canvas.draw_rect(Rect2(0, 0, 1, 1), RED);
+    canvas.draw_rect(Rect2(0, 0, 1, 1), CANVAS_TEST_RED);
     ReplayState s;
     s.transform = Transform2D::translation({100, 50});
     auto calls = record(list, s);
@@ -431,7 +432,7 @@ TEST(CanvasGeometry, EarClippingCoversConcaveOutlinesExactly) {
 TEST(CanvasGeometry, PolygonsCarryPerVertexColoursAndTextureCoordinates) {
     TextureRef tex = solid_texture(4, 4);
     std::vector<Vec2> pts = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    std::vector<Color> colors = {RED, WHITE, BLACK, RED};
+    std::vector<Color> colors = {CANVAS_TEST_RED, WHITE, BLACK, CANVAS_TEST_RED};
     std::vector<Vec2> uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     DrawList list;
     Canvas canvas(list);
@@ -453,33 +454,33 @@ TEST(CanvasGeometry, StrokesAndShapesHaveTheirOutline) {
         Rect2 bounds;
     };
     const Case cases[] = {
-        {"rect outline", [](Canvas &c) { c.draw_rect(Rect2(0, 0, 10, 6), RED, false, 2); },
+        {"rect outline", [](Canvas &c) { c.draw_rect(Rect2(0, 0, 10, 6), CANVAS_TEST_RED, false, 2); },
          DrawKind::RectOutline, 8, Rect2(0, 0, 10, 6)},
         {"1-wide line on whole pixels",
          [](Canvas &c) {
-             c.draw_line({0, 2}, {10, 2}, RED, 1);
+             c.draw_line({0, 2}, {10, 2}, CANVAS_TEST_RED, 1);
          },
          DrawKind::Line, 2, Rect2(0.5f, 2, 10, 1)},
         {"polyline with a join",
          [](Canvas &c) {
              Vec2 p[3] = {{0, 0}, {10, 0}, {10, 10}};
-             c.draw_polyline(p, RED, 2);
+             c.draw_polyline(p, CANVAS_TEST_RED, 2);
          },
          DrawKind::Polyline, 5, Rect2(-0.0f, -1, 11, 11)},
         {"circle",
          [](Canvas &c) {
-             c.draw_circle({20, 20}, 5, RED, 16);
+             c.draw_circle({20, 20}, 5, CANVAS_TEST_RED, 16);
          },
          DrawKind::Circle, 16, Rect2(15, 15, 10, 10)},
         {"arc",
          [](Canvas &c) {
-             c.draw_arc({0, 0}, 10, 0, 1.5707964f, 9, RED, 2);
+             c.draw_arc({0, 0}, 10, 0, 1.5707964f, 9, CANVAS_TEST_RED, 2);
          },
          DrawKind::Arc, 16, Rect2(-1, -1, 12, 12)},
         {"quad",
          [](Canvas &c) {
              Vec2 p[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
-             Color k[4] = {RED, RED, WHITE, WHITE};
+             Color k[4] = {CANVAS_TEST_RED, CANVAS_TEST_RED, WHITE, WHITE};
              c.draw_quad(p, k);
          },
          DrawKind::Quad, 2, Rect2(0, 0, 4, 4)},
@@ -504,14 +505,14 @@ TEST(CanvasGeometry, NothingToDrawRecordsNothing) {
     TextureRef tex = solid_texture(4, 4);
     DrawList list;
     Canvas canvas(list);
-    canvas.draw_rect(Rect2(0, 0, 0, 5), RED);
-    canvas.draw_line({1, 1}, {1, 1}, RED);
-    canvas.draw_circle({0, 0}, 0, RED);
+    canvas.draw_rect(Rect2(0, 0, 0, 5), CANVAS_TEST_RED);
+    canvas.draw_line({1, 1}, {1, 1}, CANVAS_TEST_RED);
+    canvas.draw_circle({0, 0}, 0, CANVAS_TEST_RED);
     canvas.draw_texture(nullptr, {0, 0});
     canvas.draw_texture_rect(tex, Rect2(0, 0, 0, 10));
     Vec2 one[1] = {{0, 0}};
-    canvas.draw_polyline(one, RED);
-    canvas.draw_dashed_polyline(one, RED);
+    canvas.draw_polyline(one, CANVAS_TEST_RED);
+    canvas.draw_dashed_polyline(one, CANVAS_TEST_RED);
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(list.vertices.empty());
     EXPECT_TRUE(list.points.empty());

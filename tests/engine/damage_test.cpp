@@ -16,14 +16,15 @@
 
 namespace {
 
-const Color RED{1, 0, 0, 1};
-const Color GREEN{0, 1, 0, 1};
-const Color BLUE{0, 0, 1, 1};
-const Color CLEAR{0, 0, 0, 1};
+const Color DAMAGE_TEST_RED{1, 0, 0, 1};
+const Color DAMAGE_TEST_GREEN{0, 1, 0, 1};
+const Color DAMAGE_TEST_BLUE{0, 0, 1, 1};
+const Color DAMAGE_TEST_CLEAR{0, 0, 0, 1};
 
-class Box : public CanvasItem {
+class DamageBox : public CanvasItem {
 public:
-    Box(std::string name, Rect2 rect, Color color) : CanvasItem(std::move(name)), rect(rect), color(color) {}
+    DamageBox(std::string name, Rect2 rect, Color color)
+        : CanvasItem(std::move(name)), rect(rect), color(color) {}
     Rect2 rect;
     Color color;
 
@@ -47,22 +48,25 @@ std::string text(const std::vector<Rect2i> &areas) {
 // Three boxes side by side, apart from each other, each in its own colour.
 struct Row {
     Node root{"root"};
-    Box *a = root.make_child<Box>("A", Rect2(10, 10, 20, 20), RED);
-    Box *b = root.make_child<Box>("B", Rect2(60, 10, 20, 20), GREEN);
-    Box *c = root.make_child<Box>("C", Rect2(110, 10, 20, 20), BLUE);
+    DamageBox *a = root.make_child<DamageBox>("A", Rect2(10, 10, 20, 20), DAMAGE_TEST_RED);
+    DamageBox *b = root.make_child<DamageBox>("B", Rect2(60, 10, 20, 20), DAMAGE_TEST_GREEN);
+    DamageBox *c = root.make_child<DamageBox>("C", Rect2(110, 10, 20, 20), DAMAGE_TEST_BLUE);
     RecordingBackend backend{{200, 100}};
     CanvasPainter painter;
     std::unique_ptr<Node> removed; // taken out of the tree, alive until the row goes
 
     void frame() {
-        painter.paint(root, backend, CLEAR);
+        painter.paint(root, backend, DAMAGE_TEST_CLEAR);
         backend.end_frame();
     }
     // The colours the frame's calls drew, naming the boxes redrawn.
     std::set<std::string> drawn() const {
         std::set<std::string> out;
         for (const auto &call : backend.calls())
-            out.insert(call.color == RED ? "A" : call.color == GREEN ? "B" : call.color == BLUE ? "C" : "?");
+            out.insert(call.color == DAMAGE_TEST_RED     ? "A"
+                       : call.color == DAMAGE_TEST_GREEN ? "B"
+                       : call.color == DAMAGE_TEST_BLUE  ? "C"
+                                                         : "?");
         return out;
     }
 };
@@ -99,7 +103,7 @@ TEST(CanvasPainter, AChangedItemRedrawsWhereItWasAndWhereItIsAndNothingElse) {
          {{10, 10, 20, 20}},
          {"A"}},
         {"raised by its z", [](Row &r) { r.b->set_z_index(1); }, {{60, 10, 20, 20}}, {"B"}},
-        {"redrawn the same", [](Row &r) { r.c->repaint(BLUE); }, {}, {}},
+        {"redrawn the same", [](Row &r) { r.c->repaint(DAMAGE_TEST_BLUE); }, {}, {}},
         {"nothing", [](Row &) {}, {}, {}},
     };
     for (const Case &c : cases) {
@@ -149,13 +153,13 @@ TEST(CanvasPainter, WholeFramesWhenForcedFirstAfterInvalidationAndWhenMostOfTheS
     EXPECT_TRUE(row.painter.last_was_full());
 
     // A box over most of the screen.
-    row.root.make_child<Box>("Big", Rect2(0, 0, 180, 90), WHITE);
+    row.root.make_child<DamageBox>("Big", Rect2(0, 0, 180, 90), WHITE);
     row.frame();
     EXPECT_TRUE(row.painter.last_was_full());
     EXPECT_EQ(text(row.painter.redrawn()), text({{0, 0, 200, 100}}));
 
     // Another clear colour is another picture.
-    row.painter.paint(row.root, row.backend, BLUE);
+    row.painter.paint(row.root, row.backend, DAMAGE_TEST_BLUE);
     EXPECT_TRUE(row.painter.last_was_full());
 }
 
@@ -166,11 +170,11 @@ TEST(CanvasPainter, PartialFramesLeaveThePixelsAWholeFrameWouldDraw) {
     auto whole = SdlRenderBackend::software(96, 64);
     ASSERT_TRUE(partial && whole);
     Node root{"root"};
-    Box *back = root.make_child<Box>("Back", Rect2(4, 4, 80, 50), Color(0.2f, 0.3f, 0.4f, 1));
-    Box *glass = root.make_child<Box>("Glass", Rect2(20, 10, 30, 30), Color(1, 1, 1, 0.5f));
-    Box *clipper = root.make_child<Box>("Clipper", Rect2(50, 20, 30, 30), GREEN);
+    DamageBox *back = root.make_child<DamageBox>("Back", Rect2(4, 4, 80, 50), Color(0.2f, 0.3f, 0.4f, 1));
+    DamageBox *glass = root.make_child<DamageBox>("Glass", Rect2(20, 10, 30, 30), Color(1, 1, 1, 0.5f));
+    DamageBox *clipper = root.make_child<DamageBox>("Clipper", Rect2(50, 20, 30, 30), DAMAGE_TEST_GREEN);
     clipper->set_clip_children(true);
-    Box *inner = clipper->make_child<Box>("Inner", Rect2(40, 30, 40, 40), RED);
+    DamageBox *inner = clipper->make_child<DamageBox>("Inner", Rect2(40, 30, 40, 40), DAMAGE_TEST_RED);
     CanvasPainter painter, full;
     full.set_full_redraws(true);
     const std::vector<std::pair<const char *, std::function<void()>>> steps = {
@@ -195,9 +199,9 @@ TEST(CanvasPainter, PartialFramesLeaveThePixelsAWholeFrameWouldDraw) {
     for (const auto &[name, change] : steps) {
         SCOPED_TRACE(name);
         change();
-        painter.paint(root, *partial, CLEAR);
+        painter.paint(root, *partial, DAMAGE_TEST_CLEAR);
         partial->end_frame();
-        full.paint(root, *whole, CLEAR);
+        full.paint(root, *whole, DAMAGE_TEST_CLEAR);
         whole->end_frame();
         Image a = partial->read_pixels().value_or(Image());
         Image b = whole->read_pixels().value_or(Image());
@@ -233,19 +237,19 @@ TEST(CanvasPainter, WholeFramesLeaveOutWhatAnOpaqueRectOverTheScreenHides) {
         int drawn; // items, of the four
     };
     const std::vector<Case> cases = {
-        {"an opaque rect over the screen", Rect2(0, 0, 96, 64), GREEN, 3},
-        {"one past the screen's edges", Rect2(-6.5f, -3, 110.5f, 80), GREEN, 3},
-        {"one a pixel short of the right edge", Rect2(0, 0, 95, 64), GREEN, 4},
-        {"one short of the bottom by part of a pixel", Rect2(0, 0, 96, 63.5f), GREEN, 4},
+        {"an opaque rect over the screen", Rect2(0, 0, 96, 64), DAMAGE_TEST_GREEN, 3},
+        {"one past the screen's edges", Rect2(-6.5f, -3, 110.5f, 80), DAMAGE_TEST_GREEN, 3},
+        {"one a pixel short of the right edge", Rect2(0, 0, 95, 64), DAMAGE_TEST_GREEN, 4},
+        {"one short of the bottom by part of a pixel", Rect2(0, 0, 96, 63.5f), DAMAGE_TEST_GREEN, 4},
         {"a translucent one", Rect2(0, 0, 96, 64), Color(0, 1, 0, 0.5f), 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Node root{"root"};
-        root.make_child<Box>("Under", Rect2(10, 10, 30, 30), RED);
-        root.make_child<Box>("Cover", c.cover, c.color);
-        root.make_child<Box>("Glass", Rect2(20, 20, 40, 30), Color(0, 0, 1, 0.5f));
-        root.make_child<Box>("Top", Rect2(70, 5, 10, 50), RED);
+        root.make_child<DamageBox>("Under", Rect2(10, 10, 30, 30), DAMAGE_TEST_RED);
+        root.make_child<DamageBox>("Cover", c.cover, c.color);
+        root.make_child<DamageBox>("Glass", Rect2(20, 20, 40, 30), Color(0, 0, 1, 0.5f));
+        root.make_child<DamageBox>("Top", Rect2(70, 5, 10, 50), DAMAGE_TEST_RED);
         auto skipping = SdlRenderBackend::software(96, 64), drawing = SdlRenderBackend::software(96, 64);
         ASSERT_TRUE(skipping && drawing);
         Everything everything(*drawing);
@@ -253,11 +257,11 @@ TEST(CanvasPainter, WholeFramesLeaveOutWhatAnOpaqueRectOverTheScreenHides) {
         CanvasPainter a, b, r;
         for (CanvasPainter *p : {&a, &b, &r})
             p->set_full_redraws(true);
-        a.paint(root, *skipping, BLUE);
+        a.paint(root, *skipping, DAMAGE_TEST_BLUE);
         skipping->end_frame();
-        b.paint(root, everything, BLUE);
+        b.paint(root, everything, DAMAGE_TEST_BLUE);
         everything.end_frame();
-        r.paint(root, recorder, BLUE);
+        r.paint(root, recorder, DAMAGE_TEST_BLUE);
         EXPECT_EQ(skipping->stats().items, c.drawn);
         EXPECT_EQ(recorder.calls().size(), 4u);
         Image got = skipping->read_pixels().value_or(Image()),
@@ -281,8 +285,8 @@ TEST(CanvasPainter, AWindowKeepsItsFrameInATextureSoOnlyChangesAreDrawnThereToo)
         auto whole = SdlRenderBackend::software(96, 64);
         ASSERT_TRUE(whole);
         Node root{"root"};
-        Box *a = root.make_child<Box>("A", Rect2(4, 4, 30, 30), RED);
-        root.make_child<Box>("B", Rect2(20, 20, 40, 30), Color(0, 1, 0, 0.5f));
+        DamageBox *a = root.make_child<DamageBox>("A", Rect2(4, 4, 30, 30), DAMAGE_TEST_RED);
+        root.make_child<DamageBox>("B", Rect2(20, 20, 40, 30), Color(0, 1, 0, 0.5f));
         CanvasPainter painter, full;
         full.set_full_redraws(true);
         EXPECT_FALSE(backend.keeps_frame()); // nothing drawn yet
@@ -290,14 +294,14 @@ TEST(CanvasPainter, AWindowKeepsItsFrameInATextureSoOnlyChangesAreDrawnThereToo)
             SCOPED_TRACE(step);
             if (step == 1)
                 a->set_position({10, 6});
-            painter.paint(root, backend, CLEAR);
+            painter.paint(root, backend, DAMAGE_TEST_CLEAR);
             EXPECT_EQ(painter.last_was_full(), step == 0);
             EXPECT_EQ(painter.redrawn().empty(), step == 2);
             // Read before presenting: the kept frame.
             Image kept = backend.read_pixels().value_or(Image());
             backend.end_frame();
             EXPECT_TRUE(backend.keeps_frame());
-            full.paint(root, *whole, CLEAR);
+            full.paint(root, *whole, DAMAGE_TEST_CLEAR);
             Image want = whole->read_pixels().value_or(Image());
             whole->end_frame();
             ASSERT_EQ(kept.width(), want.width());

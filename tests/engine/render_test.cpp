@@ -15,7 +15,7 @@ using draw_test::Probe;
 
 namespace {
 
-const Color RED{1, 0, 0, 1};
+const Color RENDER_TEST_RED{1, 0, 0, 1};
 const Color GREY{0.4f, 0.4f, 0.4f, 1};
 const Color CLEAR{0, 0, 0, 1};
 
@@ -44,10 +44,15 @@ TEST(SoftwareRender, PixelProbes) {
         {"concave L leaves its notch empty",
          [](Canvas &c) {
              Vec2 ell[6] = {{0, 0}, {40, 0}, {40, 16}, {16, 16}, {16, 40}, {0, 40}};
-             c.draw_colored_polygon(ell, RED);
+             c.draw_colored_polygon(ell, RENDER_TEST_RED);
          },
          {},
-         {{5, 5, RED}, {35, 8, RED}, {8, 35, RED}, {30, 30, CLEAR}, {20, 20, CLEAR}, {45, 5, CLEAR}}},
+         {{5, 5, RENDER_TEST_RED},
+          {35, 8, RENDER_TEST_RED},
+          {8, 35, RENDER_TEST_RED},
+          {30, 30, CLEAR},
+          {20, 20, CLEAR},
+          {45, 5, CLEAR}}},
         {"additive rect brightens what is below",
          [](Canvas &c) {
              c.draw_rect(Rect2(0, 0, 32, 32), GREY);
@@ -79,26 +84,31 @@ TEST(SoftwareRender, PixelProbes) {
          {},
          {{8, 8, Color(1, 0.5f, 0.5f, 1)}}},
         {"clip paints nothing outside",
-         [](Canvas &c) { c.draw_rect(Rect2(0, 0, 64, 64), RED); },
+         [](Canvas &c) { c.draw_rect(Rect2(0, 0, 64, 64), RENDER_TEST_RED); },
          clipped,
-         {{15, 15, RED}, {10, 10, RED}, {29, 29, RED}, {9, 15, CLEAR}, {30, 15, CLEAR}, {15, 30, CLEAR}}},
+         {{15, 15, RENDER_TEST_RED},
+          {10, 10, RENDER_TEST_RED},
+          {29, 29, RENDER_TEST_RED},
+          {9, 15, CLEAR},
+          {30, 15, CLEAR},
+          {15, 30, CLEAR}}},
         {"canvas clip inside the list",
          [](Canvas &c) {
              c.push_clip(Rect2(0, 0, 8, 64));
-             c.draw_rect(Rect2(0, 0, 64, 64), RED);
+             c.draw_rect(Rect2(0, 0, 64, 64), RENDER_TEST_RED);
              c.pop_clip();
              c.draw_rect(Rect2(0, 40, 64, 8), WHITE);
          },
          {},
-         {{4, 4, RED}, {20, 4, CLEAR}, {50, 44, WHITE}}},
+         {{4, 4, RENDER_TEST_RED}, {20, 4, CLEAR}, {50, 44, WHITE}}},
         {"rotated square covers its centre but not the corners",
-         [](Canvas &c) { c.draw_rect(Rect2(-10, -10, 20, 20), RED); },
+         [](Canvas &c) { c.draw_rect(Rect2(-10, -10, 20, 20), RENDER_TEST_RED); },
          rotated,
-         {{32, 32, RED}, {32, 19, RED}, {21, 21, CLEAR}, {43, 43, CLEAR}}},
+         {{32, 32, RENDER_TEST_RED}, {32, 19, RENDER_TEST_RED}, {21, 21, CLEAR}, {43, 43, CLEAR}}},
         {"quad with per-corner colours",
          [](Canvas &c) {
              Vec2 p[4] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
-             Color k[4] = {RED, RED, Color(0, 0, 1, 1), Color(0, 0, 1, 1)};
+             Color k[4] = {RENDER_TEST_RED, RENDER_TEST_RED, Color(0, 0, 1, 1), Color(0, 0, 1, 1)};
              c.draw_quad(p, k);
          },
          {},
@@ -125,25 +135,27 @@ TEST(SoftwareRender, AFilledRectangleCoversWhatItsTrianglesWould) {
     ReplayState clipped;
     clipped.clip = Rect2(0, 0, 9, 64);
     for (const ReplayState &state : {ReplayState{}, clipped}) {
-        const Image filled = paint([](Canvas &c) { c.draw_rect(Rect2(3, 5, 10, 7), RED); }, 20, 20, state);
+        const Image filled =
+            paint([](Canvas &c) { c.draw_rect(Rect2(3, 5, 10, 7), RENDER_TEST_RED); }, 20, 20, state);
         // Not quite opaque: drawn from its triangles.
         const Image rasterised =
-            paint([](Canvas &c) { c.draw_rect(Rect2(3, 5, 10, 7), RED.with_alpha(0.999f)); }, 20, 20, state);
+            paint([](Canvas &c) { c.draw_rect(Rect2(3, 5, 10, 7), RENDER_TEST_RED.with_alpha(0.999f)); }, 20,
+                  20, state);
         ASSERT_EQ(filled.width(), 20);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) {
                 SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
                 EXPECT_EQ(filled.get_pixel(x, y).r > 0.5f, rasterised.get_pixel(x, y).r > 0.5f);
             }
-        EXPECT_TRUE(near_color(filled.get_pixel(3, 5), RED));
+        EXPECT_TRUE(near_color(filled.get_pixel(3, 5), RENDER_TEST_RED));
         EXPECT_TRUE(near_color(filled.get_pixel(2, 5), CLEAR));
-        EXPECT_TRUE(near_color(filled.get_pixel(8, 11), RED));
+        EXPECT_TRUE(near_color(filled.get_pixel(8, 11), RENDER_TEST_RED));
         EXPECT_TRUE(near_color(filled.get_pixel(8, 12), CLEAR));
     }
 }
 
 TEST(SoftwareRender, MirroredTextureShowsItsOtherSide) {
-    Image halves(8, 8, RED);
+    Image halves(8, 8, RENDER_TEST_RED);
     halves.fill_rect({4, 0, 4, 8}, WHITE);
     TextureRef tex = Texture::create(halves);
     ReplayState nearest;
@@ -154,10 +166,10 @@ TEST(SoftwareRender, MirroredTextureShowsItsOtherSide) {
             c.draw_texture_rect(tex, Rect2(64, 32, -32, 32));
         },
         64, 64, nearest);
-    EXPECT_TRUE(near_color(img.get_pixel(4, 4), RED));
+    EXPECT_TRUE(near_color(img.get_pixel(4, 4), RENDER_TEST_RED));
     EXPECT_TRUE(near_color(img.get_pixel(28, 4), WHITE));
     EXPECT_TRUE(near_color(img.get_pixel(36, 36), WHITE));
-    EXPECT_TRUE(near_color(img.get_pixel(60, 36), RED));
+    EXPECT_TRUE(near_color(img.get_pixel(60, 36), RENDER_TEST_RED));
 }
 
 TEST(SoftwareRender, NearestAndLinearFilteringDiffer) {
@@ -253,7 +265,7 @@ TEST(SoftwareRender, QuickFillsDrawWhereTheirTrianglesDid) {
     const std::vector<Case> cases = {
         {"opaque rects, outlines and one past the edges",
          [](Canvas &c) {
-             c.draw_rect(Rect2(3, 4, 20, 9), RED);
+             c.draw_rect(Rect2(3, 4, 20, 9), RENDER_TEST_RED);
              c.draw_rect(Rect2(30, 2, 25, 30), WHITE, false, 3);
              c.draw_rect(Rect2(-5, 40, 80, 6), GREY);
              c.draw_rect(Rect2(10.5f, 50.25f, 7, 5), Color(0, 1, 0, 1)); // fractional: triangles
@@ -262,7 +274,7 @@ TEST(SoftwareRender, QuickFillsDrawWhereTheirTrianglesDid) {
          0},
         {"opaque rects under a clip",
          [](Canvas &c) {
-             c.draw_rect(Rect2(0, 0, 64, 64), RED);
+             c.draw_rect(Rect2(0, 0, 64, 64), RENDER_TEST_RED);
              c.draw_rect(Rect2(20, 20, 10, 40), WHITE);
          },
          clipped, 0},
@@ -345,7 +357,7 @@ TEST(SoftwareRender, CountersAndTextureMemory) {
     TextureRef tex = Texture::create(Image(16, 8, WHITE));
     DrawList list;
     Canvas canvas(list);
-    canvas.draw_rect(Rect2(0, 0, 4, 4), RED);
+    canvas.draw_rect(Rect2(0, 0, 4, 4), RENDER_TEST_RED);
     canvas.draw_texture(tex, {10, 10});
     backend->begin_frame(CLEAR);
     replay(list, {}, *backend);
@@ -368,7 +380,7 @@ TEST(SoftwareRender, FramesSaveAsPng) {
     ASSERT_TRUE(backend);
     DrawList list;
     Canvas canvas(list);
-    canvas.draw_rect(Rect2(0, 0, 16, 16), RED);
+    canvas.draw_rect(Rect2(0, 0, 16, 16), RENDER_TEST_RED);
     backend->begin_frame(CLEAR);
     replay(list, {}, *backend);
     backend->end_frame();
@@ -387,7 +399,7 @@ TEST(SoftwareRender, FramesSaveAsPng) {
     std::optional<Image> back = Image::decode(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width(), 32);
-    EXPECT_TRUE(near_color(back->get_pixel(4, 4), RED));
+    EXPECT_TRUE(near_color(back->get_pixel(4, 4), RENDER_TEST_RED));
     EXPECT_TRUE(near_color(back->get_pixel(20, 4), CLEAR));
 }
 
@@ -409,25 +421,28 @@ TEST(SoftwareRender, QuickPathsDrawWhatBlendingWould) {
     const std::vector<PixelCase> cases = {
         {"an opaque picture replaces what is below",
          [](Canvas &c) {
-             c.draw_rect(Rect2(0, 0, 32, 32), RED);
+             c.draw_rect(Rect2(0, 0, 32, 32), RENDER_TEST_RED);
              c.draw_texture_rect(grey_texture(0.4f), Rect2(8, 8, 16, 16));
          },
          {},
-         {{4, 4, RED}, {12, 12, GREY}}},
+         {{4, 4, RENDER_TEST_RED}, {12, 12, GREY}}},
         {"an opaque picture at half alpha still blends",
          [](Canvas &c) {
-             c.draw_rect(Rect2(0, 0, 32, 32), RED);
+             c.draw_rect(Rect2(0, 0, 32, 32), RENDER_TEST_RED);
              c.draw_texture_rect(grey_texture(0.4f), Rect2(8, 8, 16, 16), Color(1, 1, 1, 0.5f));
          },
          {},
          {{12, 12, Color(0.7f, 0.2f, 0.2f, 1)}}},
         {"a translucent rectangle on whole pixels blends and keeps its edges",
          [](Canvas &c) {
-             c.draw_rect(Rect2(0, 0, 32, 32), RED);
+             c.draw_rect(Rect2(0, 0, 32, 32), RENDER_TEST_RED);
              c.draw_rect(Rect2(8, 8, 8, 8), Color(0, 0, 1, 0.5f));
          },
          {},
-         {{7, 8, RED}, {8, 8, Color(0.5f, 0, 0.5f, 1)}, {15, 15, Color(0.5f, 0, 0.5f, 1)}, {16, 16, RED}}},
+         {{7, 8, RENDER_TEST_RED},
+          {8, 8, Color(0.5f, 0, 0.5f, 1)},
+          {15, 15, Color(0.5f, 0, 0.5f, 1)},
+          {16, 16, RENDER_TEST_RED}}},
         {"a rectangle off the pixel grid is still drawn",
          [](Canvas &c) { c.draw_rect(Rect2(4.5f, 4.5f, 10, 10), GREY); },
          {},
@@ -488,7 +503,7 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
     auto draw = [&](SdlRenderBackend &backend, const Rect2 &dest, Color modulate) {
         DrawList list;
         Canvas canvas(list);
-        canvas.draw_rect(Rect2(0, 0, 256, 160), RED);
+        canvas.draw_rect(Rect2(0, 0, 256, 160), RENDER_TEST_RED);
         canvas.draw_texture_rect(tex, dest, modulate);
         backend.begin_frame(CLEAR);
         replay(list, ReplayState{}, backend);

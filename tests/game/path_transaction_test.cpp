@@ -8,8 +8,8 @@ using Op = FaultyFileSystem::Op;
 
 namespace {
 
-const std::string SAVE = GameState::SAVE_FILE_NAME;
-const std::string TMP = SAVE + ".tmp";
+const std::string TX_SAVE = GameState::SAVE_FILE_NAME;
+const std::string TMP = TX_SAVE + ".tmp";
 constexpr const char *PENDING_MESSAGE =
     "Your victory could not be saved. Keep the game open and use Retry Save in Battle.";
 
@@ -120,7 +120,7 @@ TEST(PathTransaction, CommitBranches) {
         game->async_transaction_saves = row.mode == Mode::Async;
         game->debug_fail_next_commit = row.mode == Mode::DevFail || row.mode == Mode::ShippedFlag;
         if (row.outcome == Outcome::Fail)
-            f.faulty.fail_on(Op::Rename, SAVE);
+            f.faulty.fail_on(Op::Rename, TX_SAVE);
         const int writes = f.faulty.calls(Op::Write);
         f.rec = {};
 
@@ -175,7 +175,7 @@ TEST(PathTransaction, CommitBranches) {
             EXPECT_EQ(now.uid, after_edit.uid);
         }
         EXPECT_EQ(game->_save_pending, row.marked);
-        EXPECT_EQ(generation_of(f.disk, SAVE), row.written ? 2 : 1);
+        EXPECT_EQ(generation_of(f.disk, TX_SAVE), row.written ? 2 : 1);
         EXPECT_FALSE(f.disk.exists(TMP));
         if (row.mode == Mode::Off || row.mode == Mode::Deferred) {
             EXPECT_EQ(f.faulty.calls(Op::Write), writes);
@@ -192,7 +192,7 @@ TEST(PathTransaction, DeferredCommitNeedsNoSnapshot) {
     EXPECT_TRUE(game->_commit_path_transaction(Dict{}));
     EXPECT_TRUE(game->_save_pending);
     EXPECT_EQ(game->_save_idle, 0.0);
-    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(TX_SAVE));
 }
 
 TEST(PathTransaction, UnwritableFolderWithSavesOffStillCommits) {
@@ -221,7 +221,7 @@ TEST(PathTransaction, DevFailureOnlyHitsTheNextCommit) {
     snap = game->_path_transaction_snapshot();
     game->state["gold"] = 2.0;
     EXPECT_TRUE(game->_commit_path_transaction(std::move(snap)));
-    EXPECT_EQ(generation_of(f.disk, SAVE), 1);
+    EXPECT_EQ(generation_of(f.disk, TX_SAVE), 1);
 }
 
 TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
@@ -229,7 +229,7 @@ TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
     auto game = f.make();
     prepare(*game);
     const Before b = remember(*game);
-    f.faulty.fail_on(Op::Rename, SAVE);
+    f.faulty.fail_on(Op::Rename, TX_SAVE);
     game->async_transaction_saves = false;
     Dict snap = game->_path_transaction_snapshot();
     edit(*game, false);
@@ -251,7 +251,7 @@ TEST(PathTransaction, FailedAsyncRewardLosesNoLaterOperation) {
     prepare(*game);
     game->defer_saves = true;
     const Before b = remember(*game);
-    f.faulty.fail_on(Op::Rename, SAVE);
+    f.faulty.fail_on(Op::Rename, TX_SAVE);
     Dict snap = game->_path_transaction_snapshot();
     edit(*game, false);
     EXPECT_TRUE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, false)));
@@ -274,7 +274,7 @@ TEST(PathTransaction, TickWaitsForARewardSave) {
     auto game = f.make();
     prepare(*game);
     const Before b = remember(*game);
-    f.faulty.fail_on(Op::Rename, SAVE);
+    f.faulty.fail_on(Op::Rename, TX_SAVE);
     Dict snap = game->_path_transaction_snapshot();
     edit(*game, false);
     game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, false));

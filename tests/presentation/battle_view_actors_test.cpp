@@ -27,7 +27,7 @@ Rect2 at(Vec2 anchor, float x, float y, float w, float h) {
     return Rect2(anchor + Vec2(x, y), Vec2(w, h));
 }
 
-const Vec2 FOOT(100, 150);
+const Vec2 ACTORS_FOOT(100, 150);
 // At time 0 the hero's idle bob holds it one unit up.
 const Vec2 BODY(100, 149);
 
@@ -53,22 +53,23 @@ TEST(ProceduralHero, ClassMarksByAppearanceClass) {
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.class_id) + "/" + row.evolution_id);
         Probe v;
-        const Painted p = v.paint([&] { v._draw_hero(FOOT, hero_of(row.class_id, row.evolution_id)); });
+        const Painted p =
+            v.paint([&] { v._draw_hero(ACTORS_FOOT, hero_of(row.class_id, row.evolution_id)); });
         EXPECT_TRUE(p.has(
             at(BODY, row.mark.position.x, row.mark.position.y, row.mark.size.x, row.mark.size.y), row.color));
     }
     // The seal bearer has no mark of its own.
     Probe v;
-    const Painted plain = v.paint([&] { v._draw_hero(FOOT, hero_of("class_muhurcu")); });
+    const Painted plain = v.paint([&] { v._draw_hero(ACTORS_FOOT, hero_of("class_muhurcu")); });
     for (const Row &row : rows)
         EXPECT_FALSE(plain.has(
             at(BODY, row.mark.position.x, row.mark.position.y, row.mark.size.x, row.mark.size.y), row.color))
             << row.class_id;
     // Mages wear the hat, summoners the charm, in the garment tone of their class.
     const Color ember_garment = BV::_class_color("class_ocak").darkened(0.25f);
-    const Painted mage = v.paint([&] { v._draw_hero(FOOT, hero_of("class_ocak")); });
+    const Painted mage = v.paint([&] { v._draw_hero(ACTORS_FOOT, hero_of("class_ocak")); });
     EXPECT_TRUE(mage.has(at(BODY, -6, -59, 12, 4), ember_garment));
-    const Painted summoner = v.paint([&] { v._draw_hero(FOOT, hero_of("class_golge")); });
+    const Painted summoner = v.paint([&] { v._draw_hero(ACTORS_FOOT, hero_of("class_golge")); });
     EXPECT_TRUE(summoner.has(at(BODY, 6, -57, 2, 3), BV::BONE));
     EXPECT_FALSE(plain.has(at(BODY, 6, -57, 2, 3), BV::BONE));
 }
@@ -76,17 +77,17 @@ TEST(ProceduralHero, ClassMarksByAppearanceClass) {
 TEST(ProceduralHero, EvolvedMarksAndTheCrown) {
     Probe v;
     // A wall-keeper's evolved line wears the crown and the evolved marks, over its own rune.
-    const Painted kale = v.paint([&] { v._draw_hero(FOOT, hero_of("class_duvar", "class_kale")); });
+    const Painted kale = v.paint([&] { v._draw_hero(ACTORS_FOOT, hero_of("class_duvar", "class_kale")); });
     const Color klass = BV::_class_color("class_kale");
     EXPECT_TRUE(kale.has(at(BODY, -12, -47, 3, 3), klass.lightened(0.3f)));
     EXPECT_TRUE(kale.has(at(BODY, 9, -42, 3, 10), klass.darkened(0.25f).lightened(0.2f)));
     EXPECT_TRUE(kale.has(at(BODY, -6, -63, 13, 2), BV::IRON));
-    EXPECT_TRUE(kale.has(at(FOOT, -19, -1, 5, 2), klass.darkened(0.25f))); // the rune's left stud
+    EXPECT_TRUE(kale.has(at(ACTORS_FOOT, -19, -1, 5, 2), klass.darkened(0.25f))); // the rune's left stud
     // An evolution without a crowned name has the marks only; an unevolved hero neither.
-    const Painted ayaz = v.paint([&] { v._draw_hero(FOOT, hero_of("class_firtina", "class_ayaz")); });
+    const Painted ayaz = v.paint([&] { v._draw_hero(ACTORS_FOOT, hero_of("class_firtina", "class_ayaz")); });
     EXPECT_FALSE(ayaz.has(at(BODY, -6, -63, 13, 2), BV::IRON));
     EXPECT_TRUE(ayaz.has_rect(at(BODY, -12, -47, 3, 3)));
-    const Painted same = v.paint([&] { v._draw_hero(FOOT, hero_of("class_duvar", "class_duvar")); });
+    const Painted same = v.paint([&] { v._draw_hero(ACTORS_FOOT, hero_of("class_duvar", "class_duvar")); });
     EXPECT_FALSE(same.has_rect(at(BODY, -12, -47, 3, 3)));
 }
 
@@ -109,7 +110,7 @@ TEST(ProceduralHero, ChestAndHairByGender) {
         Probe v;
         SnapshotHero h = hero_of("class_muhurcu");
         h.gender = row.gender;
-        const Painted p = v.paint([&] { v._draw_hero(FOOT, h); });
+        const Painted p = v.paint([&] { v._draw_hero(ACTORS_FOOT, h); });
         EXPECT_TRUE(
             p.has(at(BODY, row.chest.position.x, row.chest.position.y, row.chest.size.x, row.chest.size.y),
                   BV::INK));
@@ -139,7 +140,7 @@ TEST(ProceduralHero, ArmourColourByArmourType) {
         Probe v;
         SnapshotHero h = hero_of("class_muhurcu");
         h.armor_type = row.armor_type;
-        const Painted p = v.paint([&] { v._draw_hero(FOOT, h); });
+        const Painted p = v.paint([&] { v._draw_hero(ACTORS_FOOT, h); });
         EXPECT_TRUE(p.has(at(BODY, -9, -43, 18, 20), row.torso));
     }
 }
@@ -196,9 +197,9 @@ TEST(ProceduralHero, AttackPhasesByElapsedTime) {
             v.pose("attack", 0.4, row.elapsed);
         else
             h.action = "attack";
-        const Painted p = v.paint([&] { v._draw_hero(FOOT, h); });
+        const Painted p = v.paint([&] { v._draw_hero(ACTORS_FOOT, h); });
         // No idle bob while attacking: the body stands on the foot's line.
-        const Vec2 body = FOOT + Vec2(row.shift, 0);
+        const Vec2 body = ACTORS_FOOT + Vec2(row.shift, 0);
         EXPECT_TRUE(p.has(at(body, -10, -23, 21, 4), BV::INK)); // the belt
         EXPECT_TRUE(p.has(at(body, 9, -41 + row.arm, 7, 15), BV::INK));
         const Vec2 grip = body + Vec2(14, -25 + row.arm);
@@ -210,29 +211,29 @@ TEST(ProceduralHero, AttackPhasesByElapsedTime) {
 TEST(ProceduralHero, TheDeadLieWithoutABarAndTheLivingCarryOne) {
     Probe v;
     SnapshotHero h = hero_of("class_muhurcu");
-    const Painted alive = v.paint([&] { v._draw_hero(FOOT, h); });
-    EXPECT_TRUE(alive.has(at(FOOT, -21, -75, 42, 5), BV::INK));
-    EXPECT_TRUE(alive.has(at(FOOT, -20, -74, 40, 3), BV::HERO_HEALTH));
+    const Painted alive = v.paint([&] { v._draw_hero(ACTORS_FOOT, h); });
+    EXPECT_TRUE(alive.has(at(ACTORS_FOOT, -21, -75, 42, 5), BV::INK));
+    EXPECT_TRUE(alive.has(at(ACTORS_FOOT, -20, -74, 40, 3), BV::HERO_HEALTH));
     h.hp = 0.0;
     h.action = "attack";
-    const Painted dead = v.paint([&] { v._draw_hero(FOOT, h); });
-    EXPECT_TRUE(dead.has(at(FOOT, -16, -9, 32, 8), BV::INK));
-    EXPECT_TRUE(dead.has(at(FOOT, -24, -4, 20, 2), BV::IRON));
+    const Painted dead = v.paint([&] { v._draw_hero(ACTORS_FOOT, h); });
+    EXPECT_TRUE(dead.has(at(ACTORS_FOOT, -16, -9, 32, 8), BV::INK));
+    EXPECT_TRUE(dead.has(at(ACTORS_FOOT, -24, -4, 20, 2), BV::IRON));
     EXPECT_EQ(dead.count(BV::HERO_HEALTH), 0);
     EXPECT_EQ(dead.count(DrawKind::Polygon), 0);
     // A chronicle's hero hides its bar.
     h.hp = 50.0;
     v.snap().hide_player_resource_bars = true;
-    const Painted hidden = v.paint([&] { v._draw_hero(FOOT, h); });
+    const Painted hidden = v.paint([&] { v._draw_hero(ACTORS_FOOT, h); });
     EXPECT_EQ(hidden.count(BV::HERO_HEALTH), 0);
 }
 
 TEST(ProceduralActors, MinionAndTheFourEnemyKinds) {
     Probe v;
-    const Painted minion = v.paint([&] { v._draw_minion(FOOT, Dict{{"hp", 4.0}, {"max_hp", 4.0}}); });
+    const Painted minion = v.paint([&] { v._draw_minion(ACTORS_FOOT, Dict{{"hp", 4.0}, {"max_hp", 4.0}}); });
     // It floats two units up.
-    EXPECT_TRUE(minion.has(at(FOOT + Vec2(0, -2), -6, -27, 12, 8), Color::bytes(0x48, 0x52, 0x4c)));
-    EXPECT_TRUE(minion.has(at(FOOT, -11, -39, 22, 3), Color::bytes(0x87, 0x9b, 0x71).darkened(0.15f)));
+    EXPECT_TRUE(minion.has(at(ACTORS_FOOT + Vec2(0, -2), -6, -27, 12, 8), Color::bytes(0x48, 0x52, 0x4c)));
+    EXPECT_TRUE(minion.has(at(ACTORS_FOOT, -11, -39, 22, 3), Color::bytes(0x87, 0x9b, 0x71).darkened(0.15f)));
     EXPECT_EQ(minion.count(DrawKind::Polygon), 1);
 
     struct Row {
@@ -352,9 +353,9 @@ TEST(ProceduralActors, BarsWithAnEmptyMaximumOrATinyShare) {
     SnapshotHero h = hero_of("class_muhurcu");
     h.mana = 50.0;
     h.max_mana = 100.0;
-    const Painted feet = v.paint([&] { v._hero_bars(FOOT, h); });
-    EXPECT_TRUE(feet.has(at(FOOT, -16, 6, 32, 3), BV::HERO_HEALTH));
-    EXPECT_TRUE(feet.has(at(FOOT, -16, 10, 16, 3), BV::HERO_MANA));
+    const Painted feet = v.paint([&] { v._hero_bars(ACTORS_FOOT, h); });
+    EXPECT_TRUE(feet.has(at(ACTORS_FOOT, -16, 6, 32, 3), BV::HERO_HEALTH));
+    EXPECT_TRUE(feet.has(at(ACTORS_FOOT, -16, 10, 16, 3), BV::HERO_MANA));
 }
 
 TEST(ProceduralActors, SparkLimitsWithAndWithoutLowEffects) {

@@ -28,7 +28,7 @@ SnapshotEnemy foe(const std::string &uid, double x, double hp = 10.0) {
     return e;
 }
 
-BattleSnapshot fight() {
+BattleSnapshot cue_fight() {
     BattleSnapshot s;
     s.hero.hp = 100.0;
     s.hero.max_hp = 100.0;
@@ -43,7 +43,7 @@ struct Host {
     Tree tree;
     Control *host = nullptr;
     BattleView *view = nullptr;
-    explicit Host(Vec2 size = {320, 200}, BattleSnapshot first = fight()) {
+    explicit Host(Vec2 size = {320, 200}, BattleSnapshot first = cue_fight()) {
         host = tree.root().make_child<Control>("Host");
         host->set_size(size);
         view = host->make_child<BattleView>();
@@ -79,7 +79,7 @@ Dict hit(double amount, const std::string &target = "e1") {
     return d;
 }
 
-bool near(Color a, Color b) {
+bool cue_near(Color a, Color b) {
     auto d = [](float x, float y) { return std::abs(int(Color::to_byte(x)) - int(Color::to_byte(y))) <= 1; };
     return d(a.r, b.r) && d(a.g, b.g) && d(a.b, b.b);
 }
@@ -122,9 +122,9 @@ TEST(SkillCues, EachIdGivesItsLengthPoseAndSparks) {
             // The pose's own sparks first (4 for an attack, 8 for a cast), then the skill's six.
             const size_t pose_sparks = std::string(row.pose) == "attack" ? 4 : 8;
             ASSERT_EQ(v.sparks().size(), pose_sparks + 6);
-            EXPECT_TRUE(near(v.sparks().back().color, ice ? BV::ICE : row.spark));
+            EXPECT_TRUE(cue_near(v.sparks().back().color, ice ? BV::ICE : row.spark));
             if (std::string(row.pose) == "attack") {
-                EXPECT_TRUE(near(v.sparks().front().color, BV::ASH));
+                EXPECT_TRUE(cue_near(v.sparks().front().color, BV::ASH));
             }
         }
     }
@@ -215,12 +215,12 @@ TEST(ActionPoses, LengthsSparksAndReplacement) {
         EXPECT_TRUE(v.redraw_queued());
     }
     // A cast's sparks take the hero's class colour (its evolution first).
-    BattleSnapshot s = fight();
+    BattleSnapshot s = cue_fight();
     s.hero.class_id = "class_koz";
     s.hero.evolution_id = "class_firtina";
     Host h({320, 200}, s);
     h.view->play_action("cast");
-    EXPECT_TRUE(near(h.view->sparks().back().color, BV::_class_color("class_firtina")));
+    EXPECT_TRUE(cue_near(h.view->sparks().back().color, BV::_class_color("class_firtina")));
 }
 
 TEST(HitCues, NumbersSparksAndHurt) {
@@ -256,7 +256,7 @@ TEST(HitCues, NumbersSparksAndHurt) {
         EXPECT_EQ(h.readout().entries().size(), row.numbers);
         ASSERT_EQ(v.sparks().size(), row.sparks);
         if (row.sparks) {
-            EXPECT_TRUE(near(v.sparks().back().color, row.spark));
+            EXPECT_TRUE(cue_near(v.sparks().back().color, row.spark));
         }
         EXPECT_EQ(v.action() == "hurt", row.hurt);
     }
@@ -299,9 +299,9 @@ TEST(HitCues, AnchorsAndMisses) {
 }
 
 TEST(DamageBand, HiddenReadoutShowsNothing) {
-    BattleSnapshot off = fight();
+    BattleSnapshot off = cue_fight();
     off.damage_numbers = false;
-    BattleSnapshot scenery = fight();
+    BattleSnapshot scenery = cue_fight();
     scenery.environment_only = true;
     for (const BattleSnapshot &s : {off, scenery}) {
         Host h({320, 200}, s);
@@ -325,7 +325,7 @@ TEST(DamageBand, ClearsTheBossPanelAndTopHud) {
     }
     // A visible region boss bar: the band starts 12 pixels below the boss panel.
     {
-        BattleSnapshot s = fight();
+        BattleSnapshot s = cue_fight();
         SnapshotEnemy boss = foe("b1", 250.0, 50.0);
         boss.enemy.boss = true;
         boss.enemy.region_boss = true;
@@ -346,17 +346,17 @@ TEST(DamageBand, ClearsTheBossPanelAndTopHud) {
         button->set_position({700, 0});
         button->set_size({60, 100});
         h.view->note_page_rebuilt();
-        h.view->set_snapshot(fight());
+        h.view->set_snapshot(cue_fight());
         EXPECT_FLOAT_EQ(h.view->damage_safe_rect().top(), 104);
         // A HUD control reaching far down leaves a band under 108 pixels: numbers are hidden.
         h.hud("EncounterGauges", {{0, 200}, {100, 300}});
         h.view->note_page_rebuilt();
-        h.view->set_snapshot(fight());
+        h.view->set_snapshot(cue_fight());
         // The cache is rebuilt only when a control of it is freed.
         EXPECT_FLOAT_EQ(h.view->damage_safe_rect().top(), 104);
         h.host->find("Any")->queue_free();
         h.tree.step(0.0);
-        h.view->set_snapshot(fight());
+        h.view->set_snapshot(cue_fight());
         EXPECT_FLOAT_EQ(h.view->damage_safe_rect().top(), 504);
         EXPECT_FALSE(h.readout().is_visible());
         // The flash band is searched afresh, without buttons.
@@ -372,7 +372,7 @@ TEST(DamageBand, NumbersKeepTheirPlaceWhenTheBandMoves) {
     const Vec2 before = on_screen();
     h.hud("FieldProgress", {{0, 0}, {300, 60}});
     h.view->note_page_rebuilt();
-    h.view->set_snapshot(fight());
+    h.view->set_snapshot(cue_fight());
     EXPECT_FLOAT_EQ(h.view->damage_safe_rect().top(), 64);
     EXPECT_NEAR(on_screen().x, before.x, 1e-3);
     EXPECT_NEAR(on_screen().y, before.y, 1e-3);

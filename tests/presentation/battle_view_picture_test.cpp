@@ -36,7 +36,7 @@ struct Shot {
     }
 };
 
-bool near(Color got, Color want, int tolerance = 2) {
+bool picture_near(Color got, Color want, int tolerance = 2) {
     auto b = [](float v) { return int(Color::to_byte(v)); };
     return std::abs(b(got.r) - b(want.r)) <= tolerance && std::abs(b(got.g) - b(want.g)) <= tolerance &&
            std::abs(b(got.b) - b(want.b)) <= tolerance;
@@ -52,7 +52,7 @@ Vec2 hero_body(BattleView &v) {
 void expect_the_scenery(const Shot &shot, BattleView &v) {
     const float lane = v.lane_offset();
     // A whole course line of the floor, 12 units below its top, at the left edge.
-    EXPECT_TRUE(near(shot.at({2, 104 + lane + 12}), BV::MORTAR)) << "floor mortar";
+    EXPECT_TRUE(picture_near(shot.at({2, 104 + lane + 12}), BV::MORTAR)) << "floor mortar";
     // The sky above the lane: its gradient with some cloud, at half the lane's depth.
     const int height = int(lane);
     ASSERT_GT(height, 1);
@@ -84,7 +84,7 @@ TEST(BattleViewPicture, ARunningFightInTallAndWideViews) {
         ASSERT_EQ(shot.image.width(), size.x);
         // The hero's head outline, left of its hood.
         const Vec2 body = hero_body(v);
-        EXPECT_TRUE(near(shot.at(body + Vec2(-6, -52)), BV::INK)) << "hero outline";
+        EXPECT_TRUE(picture_near(shot.at(body + Vec2(-6, -52)), BV::INK)) << "hero outline";
         EXPECT_EQ(v._render_position("hero", {}).y, BV::GROUND_Y + v.lane_offset());
         // Each enemy carries its bar above its head, filled from the left.
         int bars = 0;
@@ -92,7 +92,7 @@ TEST(BattleViewPicture, ARunningFightInTallAndWideViews) {
             const Vec2 foot = v._render_position(BV::_enemy_key(e), {});
             if (foot.x < 20 || foot.x > v.visible_world_size().x - 20)
                 continue;
-            bars += near(shot.at(foot + Vec2(-15, -57)), BV::BLOOD);
+            bars += picture_near(shot.at(foot + Vec2(-15, -57)), BV::BLOOD);
         }
         EXPECT_GT(bars, 0) << "enemy bars";
         expect_the_scenery(shot, v);
@@ -121,11 +121,12 @@ TEST(BattleViewPicture, ABossStageWithItsTelegraph) {
     ASSERT_TRUE(v.region_boss()) << "the stage's terminal is its region boss";
     const Vec2 foot = v._render_position(BV::_enemy_key(*v.region_boss()), {});
     const Color mantle = BV::LEATHER.darkened(0.28f);
-    EXPECT_TRUE(near(shot.at(foot + Vec2(-15, -50)), mantle) || near(shot.at(foot + Vec2(20, -45)), mantle))
+    EXPECT_TRUE(picture_near(shot.at(foot + Vec2(-15, -50)), mantle) ||
+                picture_near(shot.at(foot + Vec2(20, -45)), mantle))
         << "boss mantle";
     // The warning ellipse passes under the hero's foot, its light stroke over its dark one.
     const Vec2 hero = v._render_position("hero", {});
-    EXPECT_TRUE(near(shot.at(hero + Vec2(0, 7)), Color(0.76f, 0.43f, 0.31f).darkened(0.08f), 8))
+    EXPECT_TRUE(picture_near(shot.at(hero + Vec2(0, 7)), Color(0.76f, 0.43f, 0.31f).darkened(0.08f), 8))
         << "telegraph";
     expect_the_scenery(shot, v);
 }

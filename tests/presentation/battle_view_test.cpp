@@ -48,7 +48,7 @@ SnapshotEnemy foe(const std::string &uid, double x, double y = 160.0, double hp 
     return e;
 }
 
-BattleSnapshot fight(std::vector<SnapshotEnemy> enemies, bool fill = true) {
+BattleSnapshot view_fight(std::vector<SnapshotEnemy> enemies, bool fill = true) {
     BattleSnapshot s;
     s.fill_viewport = fill;
     s.hero.hp = 100.0;
@@ -225,7 +225,7 @@ TEST(BattleViewActors, TwelveAreShownAndNineOnAFarmWave) {
     std::vector<SnapshotEnemy> thirteen;
     for (int i = 0; i < 13; ++i)
         thirteen.push_back(foe("e" + std::to_string(i), 200.0 + i));
-    Stage stage({640, 960}, fight(thirteen));
+    Stage stage({640, 960}, view_fight(thirteen));
     EXPECT_EQ(stage.view->target_positions().size(), 13u); // the hero and twelve enemies
     EXPECT_EQ(stage.view->_actor_list().size(), 13u);
     EXPECT_FALSE(stage.view->target_positions().contains("enemy:e12"));
@@ -277,7 +277,7 @@ TEST(BattleViewActors, TwelveAreShownAndNineOnAFarmWave) {
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
         game->combat.mode = FightMode::Field;
-        BattleSnapshot s = fight(ten);
+        BattleSnapshot s = view_fight(ten);
         s.stage = 700;
         r.change(s, *game);
         Stage farm_stage({640, 960});
@@ -287,19 +287,19 @@ TEST(BattleViewActors, TwelveAreShownAndNineOnAFarmWave) {
     }
     // Without the game and its content (a sandboxed screen) the twelve hold.
     Stage sandboxed({640, 960});
-    BattleSnapshot s = fight(ten);
+    BattleSnapshot s = view_fight(ten);
     s.stage = 700;
     sandboxed.view->set_snapshot(std::move(s));
     EXPECT_EQ(sandboxed.view->_actor_list().size(), 11u);
 }
 
 TEST(BattleViewActors, PositionsGlideAndSnap) {
-    Stage stage({640, 960}, fight({foe("e1", 200.0)}));
+    Stage stage({640, 960}, view_fight({foe("e1", 200.0)}));
     BattleView &v = *stage.view;
     const Vec2 start = v.visual_positions().at("enemy:e1");
     // A new actor stands at its target at once.
     EXPECT_EQ(start, v.target_positions().at("enemy:e1"));
-    v.set_snapshot(fight({foe("e1", 240.0), foe("e2", 260.0)}));
+    v.set_snapshot(view_fight({foe("e1", 240.0), foe("e2", 260.0)}));
     const Vec2 target = v.target_positions().at("enemy:e1");
     EXPECT_EQ(v.visual_positions().at("enemy:e1"), start);
     EXPECT_EQ(v.visual_positions().at("enemy:e2"), v.target_positions().at("enemy:e2"));
@@ -310,13 +310,13 @@ TEST(BattleViewActors, PositionsGlideAndSnap) {
         v._frame(1.0 / 60.0);
     EXPECT_EQ(v.visual_positions().at("enemy:e1"), target);
     // One that leaves the snapshot leaves the view.
-    v.set_snapshot(fight({foe("e2", 260.0)}));
+    v.set_snapshot(view_fight({foe("e2", 260.0)}));
     EXPECT_FALSE(v.visual_positions().contains("enemy:e1"));
 }
 
 TEST(BattleViewActors, CameraCutsDropWhatTheOldSceneShowed) {
     auto at = [](double camera_x, int64_t stage, bool knocked_back) {
-        BattleSnapshot s = fight({foe("e1", camera_x + 150.0)});
+        BattleSnapshot s = view_fight({foe("e1", camera_x + 150.0)});
         s.camera_offset = Point{camera_x, 0.0};
         s.stage = stage;
         if (knocked_back)
@@ -356,7 +356,7 @@ TEST(BattleViewActors, CameraCutsDropWhatTheOldSceneShowed) {
     }
     // Leaving camera mode snaps the camera and puts the actors at their targets.
     Stage stage({640, 960}, at(100, 3, false));
-    stage.view->set_snapshot(fight({foe("e1", 200.0)}));
+    stage.view->set_snapshot(view_fight({foe("e1", 200.0)}));
     EXPECT_FALSE(stage.view->camera_mode());
     EXPECT_EQ(stage.view->visual_positions().at("enemy:e1"), stage.view->target_positions().at("enemy:e1"));
     // A camera offset given as a bare number still means camera mode, from the start of the route.
@@ -370,11 +370,11 @@ TEST(BattleViewBoss, OneEntrancePerRegionBossUntilItDies) {
     boss.enemy.boss = true;
     boss.enemy.region_boss = true;
     boss.enemy.max_hp = 1000.0;
-    Stage stage({640, 960}, fight({foe("e1", 200.0), boss}));
+    Stage stage({640, 960}, view_fight({foe("e1", 200.0), boss}));
     BattleView &v = *stage.view;
     for (int i = 0; i < 3; ++i) {
         v._frame(1.0 / 60.0);
-        v.set_snapshot(fight({foe("e1", 200.0), boss}));
+        v.set_snapshot(view_fight({foe("e1", 200.0), boss}));
     }
     auto entrances = [&] {
         return std::count_if(v.spell_effects().begin(), v.spell_effects().end(),
@@ -386,7 +386,7 @@ TEST(BattleViewBoss, OneEntrancePerRegionBossUntilItDies) {
     ASSERT_TRUE(v.region_boss());
     EXPECT_DOUBLE_EQ(v._boss_health_ratio(), 0.5);
     boss.enemy.hp = 0.0;
-    v.set_snapshot(fight({foe("e1", 200.0), boss}));
+    v.set_snapshot(view_fight({foe("e1", 200.0), boss}));
     EXPECT_EQ(entrances(), 0);
     EXPECT_FALSE(v.region_boss());
 
@@ -427,7 +427,7 @@ TEST(BattleViewBoss, PanelGeometry) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        BattleSnapshot s = fight({});
+        BattleSnapshot s = view_fight({});
         s.arena_rect = row.arena;
         s.boss_hud_rect = row.hud;
         Stage stage({720, 960}, std::move(s));
@@ -436,7 +436,7 @@ TEST(BattleViewBoss, PanelGeometry) {
 }
 
 TEST(BattleViewMapping, FixedAndCameraMode) {
-    Stage fixed({640, 400}, fight({}, false)); // letterboxed: no lane offset
+    Stage fixed({640, 400}, view_fight({}, false)); // letterboxed: no lane offset
     BattleView &v = *fixed.view;
     SnapshotHero hero;
     hero.position = Point{0.0, 160.0};
@@ -458,7 +458,7 @@ TEST(BattleViewMapping, FixedAndCameraMode) {
     // An enemy without a position stands on the grid of its index.
     EXPECT_EQ(BattleView::enemy_default_position(4), Vec2(261, 167));
 
-    BattleSnapshot camera = fight({});
+    BattleSnapshot camera = view_fight({});
     camera.camera_offset = Point{340.0, 0.0};
     Stage follow({640, 960}, camera);
     BattleView &c = *follow.view;
@@ -482,7 +482,7 @@ TEST(BattleViewMapping, DepthOrder) {
     EXPECT_TRUE(BattleView::_actor_depth_order(boss_at, plain_at));
     EXPECT_FALSE(BattleView::_actor_depth_order(plain_at, boss_at));
     // In a pass the hero comes last, whatever its depth.
-    Stage stage({640, 960}, fight({foe("e1", 200.0, 170.0), foe("e2", 210.0, 150.0)}));
+    Stage stage({640, 960}, view_fight({foe("e1", 200.0, 170.0), foe("e2", 210.0, 150.0)}));
     const auto actors = stage.view->_actor_list();
     ASSERT_EQ(actors.size(), 3u);
     EXPECT_EQ(actors[0].enemy->enemy.uid, "e2");
@@ -537,7 +537,7 @@ BattleSnapshot busy_fight() {
     region.enemy.max_hp = 100.0;
     SnapshotEnemy guardian = foe("g1", 200.0, 160.0, 80.0);
     guardian.enemy.boss = true;
-    BattleSnapshot s = fight({foe("e1", 220.0, 170.0), region, guardian}, false);
+    BattleSnapshot s = view_fight({foe("e1", 220.0, 170.0), region, guardian}, false);
     s.minion = Dict{{"hp", 5.0}, {"max_hp", 5.0}, {"time", 2.0}};
     s.boss_telegraph.active = true;
     s.boss_telegraph.progress = 0.5;

@@ -17,7 +17,7 @@ using V = ComboHeroView;
 
 namespace {
 
-const Vec2 FOOT(100.0f, 156.0f);
+const Vec2 COMBO_FOOT(100.0f, 156.0f);
 
 // Run frame i is (170 + i) pixels square and attack frame i (180 + i), so a drawn texture's source
 // tells which frame it was; weapons are the fixture's 32-pixel icons.
@@ -267,7 +267,7 @@ TEST(ComboHero, AnApprovedClipServesItsStepOnly) {
         EXPECT_EQ(json::text(sample, "clip"), step == 2 ? "step_two" : V::ATTACK_CLIP);
         EXPECT_EQ(v._combo3_foreground_frame(), -1);
         // Frame 1: the attack set's weapon goes behind the body, and so does the clip's by its flag.
-        const view_probe::Painted p = v.paint([&] { v._draw_hero(FOOT, v.snapshot().hero); });
+        const view_probe::Painted p = v.paint([&] { v._draw_hero(COMBO_FOOT, v.snapshot().hero); });
         ASSERT_GE(p.calls.size(), 2u);
         int body = -1, weapon = -1;
         for (size_t i = 0; i < p.calls.size(); ++i) {
@@ -306,7 +306,7 @@ TEST(ComboHero, TheThirdStepsSwordIsDrawnOverTheScene) {
         ASSERT_EQ(json::whole(v.sample_normal_frame(v.snapshot().hero), "frame"), frame);
         const bool front = frame >= 1 && frame <= 6;
         EXPECT_EQ(v._combo3_foreground_frame(), front ? frame : -1);
-        EXPECT_EQ(weapons(v.paint([&] { v._draw_hero(FOOT, v.snapshot().hero); })), front ? 0 : 1);
+        EXPECT_EQ(weapons(v.paint([&] { v._draw_hero(COMBO_FOOT, v.snapshot().hero); })), front ? 0 : 1);
         const view_probe::Painted whole = v.paint([&] { v.draw(*v._canvas); });
         ASSERT_EQ(weapons(whole), 1);
         // In front, the sword comes after the hero's health bar, the last of the body pass.
@@ -334,7 +334,7 @@ TEST(ComboHero, NativeRunCastAndReadyPoses) {
     LeafView &v = *stage.view;
     auto drawn = [&](const BattleSnapshot &s) {
         v.set_snapshot(s);
-        return natives(v.paint([&] { v._draw_hero(FOOT, v.snapshot().hero); }));
+        return natives(v.paint([&] { v._draw_hero(COMBO_FOOT, v.snapshot().hero); }));
     };
     // The run frame follows the walked distance in spans of 15 x the body scale / 1.5.
     v._gait_native_distance = 3.0 * 15.0 * V::NATIVE_BODY_SCALE / 1.5 + 0.1;
@@ -390,7 +390,7 @@ TEST(ComboHero, BarsShadowTintAndTheHealthBar) {
     LeafView &v = *stage.view;
     // The bar is drawn in the view's world frame, 48 units wide at (-24, 12) from the foot.
     const float scale = float(v.scale());
-    const Vec2 corner = v.origin() + (FOOT + Vec2(-24.0f, 12.0f)) * scale;
+    const Vec2 corner = v.origin() + (COMBO_FOOT + Vec2(-24.0f, 12.0f)) * scale;
     auto health_bar = [&](const view_probe::Painted &p) {
         for (const auto &c : p.calls)
             if (c.kind == DrawKind::Rect && view_probe::Painted::near(c.color, BattleView::HERO_HEALTH) &&
@@ -406,13 +406,13 @@ TEST(ComboHero, BarsShadowTintAndTheHealthBar) {
             BattleSnapshot s = hero_fight(gender, "sword", swing(0.45, true));
             s.hide_player_resource_bars = hide;
             v.set_snapshot(s);
-            EXPECT_EQ(health_bar(v.paint([&] { v._draw_hero(FOOT, v.snapshot().hero); })), !hide);
+            EXPECT_EQ(health_bar(v.paint([&] { v._draw_hero(COMBO_FOOT, v.snapshot().hero); })), !hide);
         }
     }
     // The hurt flash tints the native body.
     v.set_snapshot(hero_fight("male", "sword", swing(0.45, true)));
     v._hurt_timers["hero"] = 0.1;
-    const view_probe::Painted hurt = v.paint([&] { v._draw_hero(FOOT, v.snapshot().hero); });
+    const view_probe::Painted hurt = v.paint([&] { v._draw_hero(COMBO_FOOT, v.snapshot().hero); });
     bool tinted = false;
     for (const auto &c : hurt.calls)
         if (native_of(c) == "attack 2")
@@ -440,7 +440,7 @@ TEST(ComboHero, TheAtlasSwingIsDrivenFrameByFrame) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.gender) + " " + c.weapon);
         v.set_snapshot(hero_fight(c.gender, c.weapon, c.action));
-        const view_probe::Painted p = v.paint([&] { v._draw_hero(FOOT, v.snapshot().hero); });
+        const view_probe::Painted p = v.paint([&] { v._draw_hero(COMBO_FOOT, v.snapshot().hero); });
         const std::vector<Rect2> drawn = sources(p);
         ASSERT_FALSE(drawn.empty());
         EXPECT_EQ(drawn.front(), Rect2(48.0f * float(c.cell), 64.0f * 2.0f, 48.0f, 64.0f));
@@ -452,12 +452,12 @@ TEST(ComboHero, TheAtlasSwingIsDrivenFrameByFrame) {
     // hand of the latest drawn frame.
     v._gait_native_distance = 0.0;
     v.set_snapshot(hero_fight("male", "staff", {}, "move"));
-    const view_probe::Painted walk = v.paint([&] { v._draw_hero(FOOT, v.snapshot().hero); });
+    const view_probe::Painted walk = v.paint([&] { v._draw_hero(COMBO_FOOT, v.snapshot().hero); });
     EXPECT_EQ(natives(walk), std::vector<std::string>{"run 0"});
     EXPECT_EQ(weapons(walk), 1);
     const double s = V::NATIVE_BODY_SCALE * v._arena_body_scale();
-    const Vec2 hand = FOOT + (V::RUN_GRIPS[0] - V::RUN_ROOT) * float(s);
-    const Vec2 origin = v._skill_weapon_position(FOOT);
+    const Vec2 hand = COMBO_FOOT + (V::RUN_GRIPS[0] - V::RUN_ROOT) * float(s);
+    const Vec2 origin = v._skill_weapon_position(COMBO_FOOT);
     EXPECT_NEAR(origin.x, hand.x, 1e-3);
     EXPECT_NEAR(origin.y, hand.y, 1e-3);
 }
@@ -469,14 +469,14 @@ TEST(ComboHero, SkillOriginAndTrail) {
     ASSERT_TRUE(v.attack_files_exist());
     // The contact frame's hand, whatever frame shows.
     const double s = V::NATIVE_BODY_SCALE * v._arena_body_scale();
-    const Vec2 origin = v._skill_weapon_position(FOOT);
-    EXPECT_NEAR(origin.x, FOOT.x + 47.0 * s, 1e-3);
-    EXPECT_NEAR(origin.y, FOOT.y - 71.0 * s, 1e-3);
+    const Vec2 origin = v._skill_weapon_position(COMBO_FOOT);
+    EXPECT_NEAR(origin.x, COMBO_FOOT.x + 47.0 * s, 1e-3);
+    EXPECT_NEAR(origin.y, COMBO_FOOT.y - 71.0 * s, 1e-3);
 
     // The trail's cell follows the time since contact, for a tenth of a second.
     auto trail_cell = [&](double age) -> std::optional<Rect2> {
         v.set_snapshot(hero_fight("male", "sword", swing(age, true)));
-        for (const auto &c : v.paint([&] { v._draw_hero(FOOT, v.snapshot().hero); }).calls)
+        for (const auto &c : v.paint([&] { v._draw_hero(COMBO_FOOT, v.snapshot().hero); }).calls)
             if (c.kind == DrawKind::Texture && c.source.size == Vec2(34.0f, 32.0f))
                 return c.source;
         return std::nullopt;
@@ -491,8 +491,8 @@ TEST(ComboHero, SkillOriginAndTrail) {
     // Without the attack files, the layer below places skills.
     ChainStage<LeafView> bare(hero_fight("male", "sword"));
     EXPECT_FALSE(bare.view->attack_files_exist());
-    EXPECT_EQ(bare.view->_skill_weapon_position(FOOT),
-              bare.view->AtlasBattleView::_skill_weapon_position(FOOT));
+    EXPECT_EQ(bare.view->_skill_weapon_position(COMBO_FOOT),
+              bare.view->AtlasBattleView::_skill_weapon_position(COMBO_FOOT));
 }
 
 TEST(ComboHero, ContactFlashes) {

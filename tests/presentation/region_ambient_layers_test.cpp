@@ -148,9 +148,9 @@ BattleSnapshot shown(const std::string &region, int64_t stage, bool low = false,
     return s;
 }
 
-struct Scene : PackedFight {
-    explicit Scene(const PackSetup &setup = {}, const std::string &region = "region_01",
-                   int64_t stage_number = 3, FightMode mode = FightMode::Field) {
+struct AmbientScene : PackedFight {
+    explicit AmbientScene(const PackSetup &setup = {}, const std::string &region = "region_01",
+                          int64_t stage_number = 3, FightMode mode = FightMode::Field) {
         write_pack(folder, setup);
         game().combat.mode = mode;
         open(Vec2(320, 200), shown(region, stage_number));
@@ -218,7 +218,7 @@ TEST(BelfryLayer, PatchesAndLanternAlwaysPropsOnlyInFieldAndBossFightsOnTheirSta
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Scene scene({}, "region_01", row.stage, row.mode);
+        AmbientScene scene({}, "region_01", row.stage, row.mode);
         const size_t TILES = tiles_of(scene.view());
         Belfry &b = scene.belfry();
         ASSERT_TRUE(b.loaded());
@@ -236,7 +236,7 @@ TEST(BelfryLayer, PatchesAndLanternAlwaysPropsOnlyInFieldAndBossFightsOnTheirSta
 }
 
 TEST(BelfryLayer, ElementsLandOnTheSceneAndTheFirstPatchRunsAhead) {
-    Scene scene;
+    AmbientScene scene;
     const size_t TILES = tiles_of(scene.view());
     Belfry &b = scene.belfry();
     Atlas &v = scene.view();
@@ -283,7 +283,7 @@ TEST(BelfryLayer, WrongSizesSwitchOffWhatTheyServe) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Scene scene(row.setup);
+        AmbientScene scene(row.setup);
         const size_t TILES = tiles_of(scene.view());
         Belfry &b = scene.belfry();
         EXPECT_EQ(b.loaded(), row.patches);
@@ -319,7 +319,7 @@ TEST(MireLayer, ShowsOnlyOnItsStagesInFieldAndBossFightsOfItsScene) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Scene scene(row.setup, row.region, row.stage, row.mode);
+        AmbientScene scene(row.setup, row.region, row.stage, row.mode);
         const size_t TILES = tiles_of(scene.view());
         Mire &m = scene.mire();
         ASSERT_TRUE(m.loaded());
@@ -335,7 +335,7 @@ TEST(MireLayer, ShowsOnlyOnItsStagesInFieldAndBossFightsOfItsScene) {
 TEST(BelfryLayer, AnotherSceneSourceHidesThePropsOnly) {
     PackSetup setup;
     setup.profile_sha = "sha-repainted";
-    Scene scene(setup);
+    AmbientScene scene(setup);
     const size_t TILES = tiles_of(scene.view());
     Belfry &b = scene.belfry();
     EXPECT_EQ(textures_of(b, Belfry::PATCH_ATLAS).size(), 2 * TILES);
@@ -348,7 +348,7 @@ TEST(AmbientLayers, MirrorRepeatFlipsEveryElementOfOddTiles) {
     setup.mirror = true;
     for (const char *region : {"region_01", "region_02"}) {
         SCOPED_TRACE(region);
-        Scene scene(setup, region, std::string(region) == "region_01" ? 3 : 21);
+        AmbientScene scene(setup, region, std::string(region) == "region_01" ? 3 : 21);
         CanvasItem &layer = std::string(region) == "region_01" ? static_cast<CanvasItem &>(scene.belfry())
                                                                : static_cast<CanvasItem &>(scene.mire());
         layer.update_draw_list();
@@ -366,16 +366,16 @@ TEST(AmbientLayers, MirrorRepeatFlipsEveryElementOfOddTiles) {
         EXPECT_GT(even, 0);
     }
     // Without mirror_repeat no tile flips.
-    Scene plain;
+    AmbientScene plain;
     plain.belfry().update_draw_list();
     for (const DrawCommand &cmd : plain.belfry().draw_list().commands)
         EXPECT_FALSE(mirrored(plain.belfry(), cmd));
 }
 
 TEST(AmbientLayers, TheClockCountsAtMostATenthPerFrameAndStandsWhileCombatIsPaused) {
-    Scene scene({}, "region_01", 3);
-    Scene mire_scene({}, "region_02", 21);
-    for (Scene *s : {&scene, &mire_scene}) {
+    AmbientScene scene({}, "region_01", 3);
+    AmbientScene mire_scene({}, "region_02", 21);
+    for (AmbientScene *s : {&scene, &mire_scene}) {
         AmbientSceneLayer &layer = s == &scene ? static_cast<AmbientSceneLayer &>(s->belfry())
                                                : static_cast<AmbientSceneLayer &>(s->mire());
         SCOPED_TRACE(layer.name());
@@ -394,7 +394,7 @@ TEST(AmbientLayers, TheClockCountsAtMostATenthPerFrameAndStandsWhileCombatIsPaus
 }
 
 TEST(AmbientLayers, LowEffectsDimThePatchesAlone) {
-    Scene scene({}, "region_01", 3);
+    AmbientScene scene({}, "region_01", 3);
     scene.show("region_01", 3, true);
     Belfry &b = scene.belfry();
     for (const DrawCommand *cmd : textures_of(b, Belfry::PATCH_ATLAS))
@@ -407,14 +407,14 @@ TEST(AmbientLayers, LowEffectsDimThePatchesAlone) {
     for (const DrawCommand *cmd : textures_of(b, Belfry::PATCH_ATLAS))
         EXPECT_NEAR(cmd->color.a, 0.8f, 0.01f);
 
-    Scene mire({}, "region_02", 21);
+    AmbientScene mire({}, "region_02", 21);
     mire.show("region_02", 21, true);
     for (const DrawCommand *cmd : textures_of(mire.mire(), BUBBLE_ATLAS))
         EXPECT_FLOAT_EQ(cmd->color.a, 1.0f);
 }
 
 TEST(AmbientLayers, TheyFollowTheBackdropAndTheArenaClip) {
-    Scene scene;
+    AmbientScene scene;
     Atlas &v = scene.view();
     BattleSnapshot s = shown("region_01", 3, false, 500.0);
     s.arena_rect = SnapshotRect{0, 20, 320, 150};
@@ -426,7 +426,7 @@ TEST(AmbientLayers, TheyFollowTheBackdropAndTheArenaClip) {
     EXPECT_EQ(scene.belfry().scale(), backdrop->scale());
     EXPECT_EQ(scene.belfry().size(), backdrop->size());
     EXPECT_TRUE(scene.belfry().draws_behind_parent());
-    Scene mire({}, "region_02", 21);
+    AmbientScene mire({}, "region_02", 21);
     mire.show("region_02", 21, false, 500.0);
     EXPECT_EQ(mire.mire().position(), mire.view().backdrop()->position());
     EXPECT_EQ(mire.mire().scale(), mire.view().backdrop()->scale());
@@ -446,7 +446,7 @@ TEST(AmbientLayers, ScrollingMovesThePictureAndAFrameChangeRedrawsOnce) {
     for (const char *region : {"region_01", "region_02"}) {
         SCOPED_TRACE(region);
         const bool first = std::string(region) == "region_01";
-        Scene scene({}, region, first ? 3 : 21);
+        AmbientScene scene({}, region, first ? 3 : 21);
         AmbientSceneLayer &layer = first ? static_cast<AmbientSceneLayer &>(scene.belfry())
                                          : static_cast<AmbientSceneLayer &>(scene.mire());
         Tree &tree = scene.stage->tree;

@@ -15,7 +15,7 @@ using crash_test::CrashFileSystem;
 
 namespace {
 
-const std::string SAVE = GameState::SAVE_FILE_NAME;
+const std::string CRASH_SAVE = GameState::SAVE_FILE_NAME;
 
 struct World {
     World() : server(clock) { data = std::make_shared<const ContentDB>(test_root().pack()); }
@@ -55,7 +55,7 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
     }
     const std::map<std::string, std::string> start = committed.process_view();
     const int64_t previous = 2;
-    const std::string previous_payload = payload_of(start.at(SAVE));
+    const std::string previous_payload = payload_of(start.at(CRASH_SAVE));
 
     // The save under test, run once to learn its operations and what it writes.
     auto run_save = [&](CrashFileSystem &files) {
@@ -73,7 +73,7 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
         dry.arm(1'000'000, false);
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         operations = dry.operations();
-        written_payload = payload_of(dry.process_view().at(SAVE));
+        written_payload = payload_of(dry.process_view().at(CRASH_SAVE));
     }
     ASSERT_GT(operations, 5);
     ASSERT_NE(written_payload, previous_payload);
@@ -97,7 +97,7 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
             // The new generation counts as written once a complete `.tmp` or the renamed file holds it.
             bool new_exists = false;
             for (const char *suffix : {"", ".tmp"}) {
-                auto it = left.find(SAVE + suffix);
+                auto it = left.find(CRASH_SAVE + suffix);
                 new_exists = new_exists || (it != left.end() && payload_of(it->second) == written_payload);
             }
 
@@ -109,8 +109,8 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
             const std::string loaded = json::print_sorted(fresh->state).text;
             newer += new_exists ? 1 : 0;
             older += new_exists ? 0 : 1;
-            if (stop == Stop::PowerLoss && !new_exists && files.process_view().count(SAVE) &&
-                payload_of(files.process_view().at(SAVE)) == written_payload)
+            if (stop == Stop::PowerLoss && !new_exists && files.process_view().count(CRASH_SAVE) &&
+                payload_of(files.process_view().at(CRASH_SAVE)) == written_payload)
                 ++lost_rename;
             if (new_exists) {
                 EXPECT_EQ(fresh->generation, previous + 1);
@@ -136,7 +136,7 @@ TEST(CrashSafety, EveryStopAfterATmpRestoreKeepsTheRestoredState) {
     World world;
     std::map<std::string, std::string> start;
     for (const char *suffix : {"", ".tmp", ".bak"})
-        start[SAVE + suffix] = save_builder::fixture("tmp_restore/" + SAVE + suffix);
+        start[CRASH_SAVE + suffix] = save_builder::fixture("tmp_restore/" + CRASH_SAVE + suffix);
 
     int operations = 0;
     {

@@ -11,8 +11,8 @@ using Op = FaultyFileSystem::Op;
 
 namespace {
 
-const std::string SAVE = GameState::SAVE_FILE_NAME;
-const std::string TMP = SAVE + ".tmp";
+const std::string THREAD_SAVE = GameState::SAVE_FILE_NAME;
+const std::string THREAD_TMP = THREAD_SAVE + ".tmp";
 
 constexpr const char *REJECT_WARNING =
     "Progress could not be saved. You can keep playing; we have been notified.";
@@ -48,7 +48,7 @@ TEST(SaveThread, DeferredSaveStartsAfterQuietTime) {
     game->wait_for_save();
     EXPECT_FALSE(game->has_pending_save());
     EXPECT_EQ(game->deferred_save_count, 1);
-    EXPECT_EQ(generation_of(f.disk, SAVE), 1);
+    EXPECT_EQ(generation_of(f.disk, THREAD_SAVE), 1);
 }
 
 TEST(SaveThread, DeferredSaveStartsAtSixSecondsEvenWithoutQuiet) {
@@ -95,7 +95,7 @@ TEST(SaveThread, NoAutosaveForSandboxesOrWithoutCharacter) {
     }
     EXPECT_FALSE(in_flight(*sandbox));
     EXPECT_FALSE(in_flight(*empty));
-    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
 }
 
 TEST(SaveThread, SandboxFlushesDueSaveOnTheCallingThread) {
@@ -169,7 +169,7 @@ TEST(SaveThread, NoSaveTimingWhileARewardIsPending) {
     for (int i = 0; i < 80; ++i)
         game->tick(0.25);
     EXPECT_FALSE(in_flight(*game));
-    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
     put_phase(game->combat, "idle");
     for (int i = 0; i < 4; ++i)
         game->tick(0.25);
@@ -199,7 +199,7 @@ TEST(SaveThread, RejectedDeferredSaveRepeatsAndWarnsOncePerTenMinutes) {
     GameFixture f;
     auto game = running_game(f);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-    const std::string primary = *f.disk.read_text(SAVE);
+    const std::string primary = *f.disk.read_text(THREAD_SAVE);
     game->state["wallets"].get_object()["diamond"] = 1.5;
     game->_commit_save();
     for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -208,11 +208,11 @@ TEST(SaveThread, RejectedDeferredSaveRepeatsAndWarnsOncePerTenMinutes) {
         game->wait_for_save();
         EXPECT_EQ(reject_lines(sink), attempt);
         EXPECT_TRUE(game->_save_pending);
-        EXPECT_FALSE(f.disk.exists(TMP));
+        EXPECT_FALSE(f.disk.exists(THREAD_TMP));
         f.clock.advance_seconds(1.2);
     }
     EXPECT_EQ(count(f.rec.events, REJECT_WARNING), 1);
-    EXPECT_EQ(*f.disk.read_text(SAVE), primary);
+    EXPECT_EQ(*f.disk.read_text(THREAD_SAVE), primary);
     f.clock.advance_ms(600'001);
     game->_advance_save_timers(1.2);
     game->wait_for_save();
@@ -223,7 +223,7 @@ TEST(SaveThread, RejectedDeferredSaveRepeatsAndWarnsOncePerTenMinutes) {
 TEST(SaveThread, FailedAutosaveWarnsOnceAndFailedDeferredSaveStaysDue) {
     GameFixture f;
     auto game = running_game(f);
-    f.faulty.fail_on(Op::Write, TMP);
+    f.faulty.fail_on(Op::Write, THREAD_TMP);
     game->_save_async(true, false);
     game->wait_for_save();
     ASSERT_EQ(f.rec.events.size(), 1u);
@@ -250,9 +250,9 @@ TEST(SaveThread, FlushWritesADueSaveAndReportsAFailure) {
     GameFixture f;
     auto game = running_game(f);
     EXPECT_TRUE(game->flush_deferred_save()) << "nothing due";
-    EXPECT_FALSE(f.disk.exists(SAVE));
+    EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
     game->_commit_save();
-    f.faulty.fail_on(Op::Rename, SAVE);
+    f.faulty.fail_on(Op::Rename, THREAD_SAVE);
     EXPECT_FALSE(game->flush_deferred_save());
     EXPECT_TRUE(game->_save_pending);
     ASSERT_EQ(f.rec.events.size(), 1u);
@@ -274,7 +274,7 @@ TEST(SaveThread, SavesAreSettledInTheOrderStarted) {
     EXPECT_EQ(game->deferred_save_count, 1);
     Dict r = game->save_game();
     EXPECT_EQ(json::whole(r, "generation"), 3);
-    EXPECT_EQ(generation_of(f.disk, SAVE), 3);
+    EXPECT_EQ(generation_of(f.disk, THREAD_SAVE), 3);
 }
 
 TEST(SaveThread, DestroyingTheGameWaitsForItsSave) {
@@ -283,7 +283,7 @@ TEST(SaveThread, DestroyingTheGameWaitsForItsSave) {
         auto game = running_game(f);
         game->_save_async(true, false);
     }
-    EXPECT_EQ(generation_of(f.disk, SAVE), 1);
+    EXPECT_EQ(generation_of(f.disk, THREAD_SAVE), 1);
     EXPECT_TRUE(f.rec.events.empty()) << "the outcome is dropped";
 }
 
@@ -299,7 +299,7 @@ TEST(SaveThread, ThreadWorksOnItsOwnCopy) {
     game->state.erase("wallets");
     gate.open_gate();
     game->wait_for_save();
-    json::Parsed env = json::parse(*base.disk.read_text(SAVE));
+    json::Parsed env = json::parse(*base.disk.read_text(THREAD_SAVE));
     json::Parsed payload = json::parse(json::text(env.value.get_object(), "payload"));
     EXPECT_EQ(json::num(payload.value.get_object(), "gold"), 30.0);
     EXPECT_TRUE(payload.value.get_object().contains("wallets"));
@@ -318,8 +318,8 @@ TEST(SaveThread, ReadOnlySessionRunsTheTimersWithoutFiles) {
     GameState::read_only_session = false;
     EXPECT_EQ(game->deferred_save_count, 1);
     EXPECT_EQ(game->generation, 2);
-    EXPECT_FALSE(f.disk.exists(SAVE));
-    EXPECT_FALSE(f.disk.exists(TMP));
+    EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
+    EXPECT_FALSE(f.disk.exists(THREAD_TMP));
     EXPECT_TRUE(f.rec.events.empty());
     // The next real save reads the old file again before trusting it.
     EXPECT_FALSE(game->_primary_is_our_verified_write());
@@ -334,8 +334,8 @@ TEST(SaveThread, WipeJoinsARunningSaveFirst) {
     game->_commit_save();
     game->wipe_local_save();
     EXPECT_FALSE(game->has_pending_save());
-    EXPECT_FALSE(f.disk.exists(SAVE));
-    EXPECT_FALSE(f.disk.exists(SAVE + ".bak"));
+    EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
+    EXPECT_FALSE(f.disk.exists(THREAD_SAVE + ".bak"));
     EXPECT_TRUE(game->state.empty());
     for (int i = 0; i < 20; ++i)
         game->_advance_save_timers(1.0);

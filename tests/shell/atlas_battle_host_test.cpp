@@ -11,7 +11,7 @@ namespace {
 
 using namespace game_run;
 
-bool near(Color got, Color want, int tolerance = 4) {
+bool host_near(Color got, Color want, int tolerance = 4) {
     auto b = [](float v) { return int(Color::to_byte(v)); };
     return std::abs(b(got.r) - b(want.r)) <= tolerance && std::abs(b(got.g) - b(want.g)) <= tolerance &&
            std::abs(b(got.b) - b(want.b)) <= tolerance;
@@ -24,7 +24,7 @@ int count_near(const Image &shot, float px, Vec2 at, Rect2 box_world, double sca
     for (int y = std::max(0, int(box.top() * px)); y < std::min(shot.height(), int(box.bottom() * px)); ++y)
         for (int x = std::max(0, int(box.left() * px)); x < std::min(shot.width(), int(box.right() * px));
              ++x)
-            found += near(shot.get_pixel(x, y), want);
+            found += host_near(shot.get_pixel(x, y), want);
     return found;
 }
 

@@ -23,10 +23,10 @@ using game_run::Scratch;
 
 constexpr const char *GOLD_ICON = "assets/presentation/ui/icons_px/currency_gold.png";
 
-struct Host {
+struct TapsHost {
     Scratch data;
     GameRun run{data.str()};
-    Host() { run.frames(2); }
+    TapsHost() { run.frames(2); }
     MainScreen &screen() { return run.screen(); }
     VBoxContainer *window() { return wk::window(screen(), "KIT", "KitWindow"); }
     // The open cards: children of the host named IconHelp that stay.
@@ -45,7 +45,7 @@ struct Host {
 };
 
 TEST(IconHelp, OneCardAtATimeAtItsLayerOverTheHost) {
-    Host h;
+    TapsHost h;
     icon_help::open(h.screen(), GOLD_ICON, "Gold", "Spent on gear.");
     Control *second = icon_help::open(h.screen(), wk::Icon(), "Diamonds", "Rare.");
     h.run.frames(1);
@@ -64,7 +64,7 @@ TEST(IconHelp, OneCardAtATimeAtItsLayerOverTheHost) {
 }
 
 TEST(IconHelp, AKnownItemShowsItsDetails) {
-    Host h;
+    TapsHost h;
     icon_help::open(h.screen(), GOLD_ICON, "Loot", "From the crypt.", "item_013");
     EXPECT_EQ(h.card_text("ItemName"), "Sentry's Blade");
     Control *card = h.cards().at(0);
@@ -84,7 +84,7 @@ TEST(IconHelp, AKnownItemShowsItsDetails) {
 TEST(IconHelp, TilesExplainJadeAndStones) {
     EXPECT_EQ(icon_help::JADE, "Raises companion passives. Bosses drop it.");
     EXPECT_EQ(icon_help::STONE, "Element stone. Raises this companion's passives.");
-    Host h;
+    TapsHost h;
     VBoxContainer *box = h.window();
     auto *jade = box->add(icon_help::tile(h.screen(), "assets/presentation/icons/hollow_jade.png", "x3",
                                           "Hollow Jade", std::string(icon_help::JADE), "JadeTile"));
@@ -101,7 +101,7 @@ TEST(IconHelp, TilesExplainJadeAndStones) {
 }
 
 TEST(WindowKitTips, ATipOpensTheCardInTheMiddleOrAtItsControl) {
-    Host h;
+    TapsHost h;
     VBoxContainer *box = h.window();
     auto *plain = box->make_child<PanelContainer>("PlainTip");
     plain->set_custom_minimum_size({200, 60});
@@ -128,7 +128,7 @@ TEST(WindowKitTips, ATipOpensTheCardInTheMiddleOrAtItsControl) {
 }
 
 TEST(WindowKitTips, ChipsAndWalletsExplainWhatTheyShow) {
-    Host h;
+    TapsHost h;
     VBoxContainer *box = h.window();
     auto *gold = box->add(wk::reward_chip(GOLD_ICON, "1.2K"));
     gold->set_name("GoldChip");
@@ -182,7 +182,7 @@ TEST(WindowKitInspect, EachRowTypeReachesTheScreenThatOwnsIt) {
         {"gold", {{"type", "gold"}, {"amount", 1200}}, "RewardInfoWindow", "Gold"},
         {"an unknown type", {{"type", "letter"}, {"amount", 5}}, "RewardInfoWindow", "letter"},
     };
-    Host h;
+    TapsHost h;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         int backs = 0;
@@ -200,7 +200,7 @@ TEST(WindowKitInspect, EachRowTypeReachesTheScreenThatOwnsIt) {
 }
 
 TEST(WindowKitInspect, TheInformationWindowShowsTheAmountAndTheItem) {
-    Host h;
+    TapsHost h;
     wk::inspect(h.screen(), Dict{{"type", "letter"}, {"amount", 5}});
     auto *amount = h.run.find<Label>("RewardInfoAmount");
     ASSERT_TRUE(amount);
@@ -218,7 +218,7 @@ TEST(WindowKitInspect, TheInformationWindowShowsTheAmountAndTheItem) {
 }
 
 TEST(WindowKitInspect, AnEmptyRowChangesNothing) {
-    Host h;
+    TapsHost h;
     VBoxContainer *box = h.window();
     auto *tile = box->make_child<PanelContainer>("Tile");
     tile->set_mouse_filter(MouseFilter::Pass);
@@ -231,7 +231,7 @@ TEST(WindowKitInspect, AnEmptyRowChangesNothing) {
 }
 
 TEST(WindowKitInspect, AListCardsIconInspectsItsReward) {
-    Host h;
+    TapsHost h;
     VBoxContainer *box = h.window();
     wk::CardSpec spec;
     spec.name = "Prize";
@@ -249,7 +249,7 @@ TEST(WindowKitInspect, AListCardsIconInspectsItsReward) {
 }
 
 TEST(TouchAdapters, WhatEntersTheScreenGetsThem) {
-    Host h;
+    TapsHost h;
     VBoxContainer *box = h.window();
     wk::ButtonSpec plain;
     plain.text = "PLAIN";
@@ -274,7 +274,7 @@ TEST(TouchAdapters, WhatEntersTheScreenGetsThem) {
 }
 
 TEST(ScrollTapModalFor, TheWindowElseTheTopStoppingLayerElseNothing) {
-    Host h;
+    TapsHost h;
     MainScreen &s = h.screen();
     // The open window.
     VBoxContainer *box = h.window();

@@ -24,10 +24,12 @@ using game_run::GameRun;
 using game_run::Scratch;
 
 // A game run whose screen is up (the creation window shows; windows opened now replace it).
-struct Host {
+struct WindowsHost {
     Scratch data;
     GameRun run;
-    explicit Host(std::string pack = DRAVIK_PACK_DIR) : run(data.str(), std::move(pack)) { run.frames(2); }
+    explicit WindowsHost(std::string pack = DRAVIK_PACK_DIR) : run(data.str(), std::move(pack)) {
+        run.frames(2);
+    }
     MainScreen &screen() { return run.screen(); }
     template <class T = Control> T *find(std::string_view name) { return run.find<T>(name); }
     std::vector<std::string> child_names(Node *n) {
@@ -39,7 +41,7 @@ struct Host {
 };
 
 // The first node named `name` under `root`, as a `T`.
-template <class T = Control> T *under(Node *root, std::string_view name) {
+template <class T = Control> T *windows_under(Node *root, std::string_view name) {
     return root ? dynamic_cast<T *>(root->find(name)) : nullptr;
 }
 
@@ -57,7 +59,7 @@ bool shown(Control *c) {
 }
 
 TEST(WindowKitWindows, TheWindowFrameAndItsToolsAreFoundByName) {
-    Host h;
+    WindowsHost h;
     MainScreen &s = h.screen();
     VBoxContainer *box = wk::window(s, "LEDGER", "LedgerWindow");
     ASSERT_TRUE(box);
@@ -89,7 +91,7 @@ TEST(WindowKitWindows, TheWindowFrameAndItsToolsAreFoundByName) {
     EXPECT_TRUE(more->disabled());
     HBoxContainer *wallet = wk::header_wallet(s, "assets/icons/gold.png", 1234, "Gold");
     ASSERT_TRUE(wallet);
-    EXPECT_EQ(under<Label>(wallet, "WalletAmount")->text(), "1.2K");
+    EXPECT_EQ(windows_under<Label>(wallet, "WalletAmount")->text(), "1.2K");
     EXPECT_EQ(wallet->tooltip, "Gold\nOwned");
     wk::help_note(s, *box, "First. Second.");
     wk::action_row(s, *box, {button("OK", "LedgerOk", true)});
@@ -144,7 +146,7 @@ VBoxContainer *card_window(MainScreen &s) {
 TEST(WindowKitWindows, OpeningAndClosingWindowsLeavesNothingBehind) {
     for (bool frames : {true, false}) {
         SCOPED_TRACE(frames ? "a frame after each" : "no frame in between");
-        Host h;
+        WindowsHost h;
         MainScreen &s = h.screen();
         Tree &tree = h.run.app().tree();
         s._close_modal();
@@ -185,7 +187,7 @@ TEST(WindowKitWindows, OpeningAndClosingWindowsLeavesNothingBehind) {
 }
 
 TEST(WindowKitWindows, HelpGoesIntoTheHeaderOnceThenIntoARowOfItsParent) {
-    Host h;
+    WindowsHost h;
     MainScreen &s = h.screen();
     VBoxContainer *box = wk::window(s, "GUIDE", "GuideWindow");
     Button *first = wk::help_note(s, *box, "One.");
@@ -200,7 +202,7 @@ TEST(WindowKitWindows, HelpGoesIntoTheHeaderOnceThenIntoARowOfItsParent) {
 }
 
 TEST(WindowKitWindows, ReopeningUnderTheSameTitleKeepsTheScroll) {
-    Host h;
+    WindowsHost h;
     MainScreen &s = h.screen();
     auto fill = [&](VBoxContainer *box) {
         for (int i = 0; i < 30; ++i) {
@@ -238,7 +240,7 @@ TEST(WindowKitWindows, SystemScreenWindowsCoverTheScreen) {
         {"MAIL", "MailWindow", false},
         {"NOTES", "NoviceDiaryNotes", false},
     };
-    Host h;
+    WindowsHost h;
     MainScreen &s = h.screen();
     const Vec2 view = h.run.app().view_size();
     for (const Case &c : cases) {
@@ -265,7 +267,7 @@ TEST(WindowKitWindows, SystemScreenWindowsCoverTheScreen) {
 }
 
 TEST(WindowKitWindows, PageSheetsAndLockedSizes) {
-    Host h;
+    WindowsHost h;
     MainScreen &s = h.screen();
     const Vec2 view = h.run.app().view_size();
     s._close_modal();
@@ -299,7 +301,7 @@ TEST(WindowKitWindows, PageSheetsAndLockedSizes) {
 }
 
 TEST(WindowKitWindows, AHeaderWalletNeedsAWindow) {
-    Host h;
+    WindowsHost h;
     MainScreen &s = h.screen();
     s._close_modal();
     EXPECT_EQ(wk::header_wallet(s, "assets/icons/gold.png", 5, "Gold"), nullptr);
@@ -310,8 +312,8 @@ TEST(WindowKitWindows, AHeaderWalletNeedsAWindow) {
     HBoxContainer *w = wk::header_wallet(s, "assets/icons/gold.png", 2.5e6, "Gold", "VaultGold");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->name(), "VaultGold");
-    EXPECT_EQ(under<Label>(w, "WalletAmount")->text(), "2.5M");
-    EXPECT_EQ(under<TextureRect>(w, "WalletIcon")->custom_minimum_size(),
+    EXPECT_EQ(windows_under<Label>(w, "WalletAmount")->text(), "2.5M");
+    EXPECT_EQ(windows_under<TextureRect>(w, "WalletIcon")->custom_minimum_size(),
               Vec2(wk::WALLET_ICON, wk::WALLET_ICON));
 }
 
@@ -338,7 +340,7 @@ TEST(WindowKitHelp, TextsAreCutIntoSentencesAndLines) {
 }
 
 TEST(WindowKitHelp, CardsShowOnePerSentenceWithTheirIconsAndAnyTapClosesThem) {
-    Host h;
+    WindowsHost h;
     MainScreen &s = h.screen();
     VBoxContainer *box = wk::window(s, "GUIDE", "GuideWindow");
     wk::help_note(s, *box, "Gold buys gear. Gems buy time.\nKeys open chests.",
@@ -350,7 +352,7 @@ TEST(WindowKitHelp, CardsShowOnePerSentenceWithTheirIconsAndAnyTapClosesThem) {
     ASSERT_TRUE(shown(cards));
     EXPECT_EQ(cards->parent(), &s);
     EXPECT_GT(cards->z_index(), s.overlay()->z_index());
-    EXPECT_EQ(under<Label>(cards->find("HelpCard3"), "HelpCardText")->text(), "Keys open chests.");
+    EXPECT_EQ(windows_under<Label>(cards->find("HelpCard3"), "HelpCardText")->text(), "Keys open chests.");
     EXPECT_EQ(cards->find("HelpCard4"), nullptr);
     EXPECT_TRUE(cards->find("HelpCard1")->find("HelpCardIcon"));
     EXPECT_TRUE(cards->find("HelpCard2")->find("HelpCardIcon"));
@@ -397,7 +399,7 @@ TEST(WindowKitConfirm, TheLeadArtIsTheGivenPictureElseChosenByTheOkName) {
         {"", "ResetConfirm", "", ""},
     };
     ArtRoot root;
-    Host h(root.path.string());
+    WindowsHost h(root.path.string());
     MainScreen &s = h.screen();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.art + " / " + c.ok_name);
@@ -407,7 +409,7 @@ TEST(WindowKitConfirm, TheLeadArtIsTheGivenPictureElseChosenByTheOkName) {
             s, *box, "Leave the encounter?", "LEAVE", [&] { ++ok; }, "KEEP FIGHTING", [&] { ++cancel; },
             c.ok_name, "LeaveEncounterCancel", c.art);
         h.run.frames(2);
-        auto *lead = under<TextureRect>(box, "LeadArt");
+        auto *lead = windows_under<TextureRect>(box, "LeadArt");
         if (c.lead.empty()) {
             EXPECT_EQ(lead, nullptr);
         } else {
@@ -417,12 +419,12 @@ TEST(WindowKitConfirm, TheLeadArtIsTheGivenPictureElseChosenByTheOkName) {
             EXPECT_EQ(bool(lead->texture()), c.lead == ArtRoot::PICTURE) << "only a packaged file is shown";
         }
         EXPECT_EQ(row->name(), "WindowActions");
-        auto *yes = under<Button>(row, std::string_view(c.ok_name));
-        auto *no = under<Button>(row, "LeaveEncounterCancel");
+        auto *yes = windows_under<Button>(row, std::string_view(c.ok_name));
+        auto *no = windows_under<Button>(row, "LeaveEncounterCancel");
         ASSERT_TRUE(yes && no);
         EXPECT_EQ(yes->state_style(ButtonState::Normal), button_skin_v2::box("ember", "normal"));
         EXPECT_EQ(no->state_style(ButtonState::Normal), button_skin_v2::box("iron", "normal"));
-        EXPECT_EQ(under<Label>(box, "ConfirmMessage")->text(), "Leave the encounter?");
+        EXPECT_EQ(windows_under<Label>(box, "ConfirmMessage")->text(), "Leave the encounter?");
         h.run.tap(c.ok_name);
         h.run.tap("LeaveEncounterCancel");
         EXPECT_EQ(ok, 1);
@@ -431,7 +433,7 @@ TEST(WindowKitConfirm, TheLeadArtIsTheGivenPictureElseChosenByTheOkName) {
 }
 
 TEST(WindowKitWindows, ThePlaqueTitleCentresTheTitleOnAPlate) {
-    Host h;
+    WindowsHost h;
     MainScreen &s = h.screen();
     wk::window(s, "STAGES", "StageWindow");
     Label *title = wk::plaque_title(s);
