@@ -24,6 +24,9 @@
 namespace {
 
 constexpr double LONGEST_STEP = 0.25;
+// Steps of a thirtieth add up a hair short of a long limit (1,800 of them make 59.99999999999915 s):
+// the step that lands on the limit reaches it.
+constexpr double LIMIT_SLACK = 1e-6;
 
 void count_down(Dict &timers, double dt) {
     for (auto &[key, value] : timers)
@@ -218,7 +221,7 @@ void GameState::tick(double delta) {
     if (combat.encounter_phase() != EncounterPhase::Terminal || combat.phase() != FightPhase::Fighting)
         return;
     const bool limited = _spawn_template().boss_terminal || is_trial_of_strength(combat.mode);
-    if (limited && combat.terminal_elapsed >= stage_boss_time_limit())
+    if (limited && combat.terminal_elapsed >= stage_boss_time_limit() - LIMIT_SLACK)
         _finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.", "boss_timeout");
 }
 

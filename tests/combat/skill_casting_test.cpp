@@ -134,6 +134,11 @@ TEST(CastSkill, TheDockRefusesInOrder) {
     cat::_battle(g).cd.clear();
     EXPECT_TRUE(json::flag(cat::fire(g, "skill_weird"), "ok"));
     EXPECT_DOUBLE_EQ(g.combat.focus, 60.0);
+    // Mana that exactly meets the cost pays it, down to nothing.
+    cat::_battle(g).cd.clear();
+    g.combat.focus = 20.0;
+    EXPECT_TRUE(json::flag(g.cast_skill("skill_weird"), "ok"));
+    EXPECT_EQ(g.combat.focus, 0.0);
 }
 
 TEST(CastSkill, DamageHitsFollowRampsAndTheLastHitOfTheFinisher) {

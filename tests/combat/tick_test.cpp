@@ -314,38 +314,56 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
         int stage;
         const char *mode;
         bool limited;
+        double guardian = 0.0; // the field rules' guardian limit, when the row sets one
     };
     const std::vector<Row> rows = {
-        {"boss stage in the field", 10, "field", true}, {"boss challenge", 10, "boss", true},
-        {"leader in a trial", 1, "trial", true},        {"leader in the field", 1, "field", false},
+        {"boss stage in the field", 10, "field", true},
+        {"boss challenge", 10, "boss", true},
+        {"leader in a trial", 1, "trial", true},
+        {"leader in the field", 1, "field", false},
         {"leader in adventure", 1, "adventure", false},
+        // Long enough for the game's thirtieths to add up a little short of the limit.
+        {"a minute-long guardian", 10, "field", true, 60.0},
     };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        CombatGame cg;
-        TracingGame &g = cg.g();
-        g.state["highest_stage"] = 20;
-        g.begin_stage(row.stage);
-        g.combat.mode = mode_from(row.mode);
-        g._spawn_queue.clear();
-        g.combat.enemies.clear();
-        g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
-        // A guardian that neither falls nor strikes: only the clock can end the fight.
-        for (Enemy &e : cg.enemies()) {
-            e.hp = e.max_hp = 1e15;
-            e.attack = 0.0;
-        }
-        const double limit = g.stage_boss_time_limit();
-        run(g, limit - 0.5);
-        EXPECT_TRUE(g.finishes.empty());
-        run(g, 1.0);
-        if (row.limited) {
-            ASSERT_EQ(g.finishes.size(), 1u);
-            EXPECT_FALSE(g.finishes[0].success);
-            EXPECT_EQ(g.finishes[0].reason, "Boss time limit reached. Upgrade your gear and try again.");
-            EXPECT_EQ(g.finishes[0].cause, "boss_timeout");
-        } else {
+    // Quarters add up exactly; thirtieths are the game's own step.
+    for (const double step : {0.25, STEP}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (step == STEP ? ", game steps" : ", quarter steps"));
+            CombatGame cg([&](fixture::Root &root) {
+                if (row.guardian > 0.0)
+                    root.doc("data/combat/field_cycle.json")["guardian_time_limit_seconds"] = row.guardian;
+            });
+            TracingGame &g = cg.g();
+            g.state["highest_stage"] = 20;
+            g.begin_stage(row.stage);
+            g.combat.mode = mode_from(row.mode);
+            g._spawn_queue.clear();
+            g.combat.enemies.clear();
+            g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
+            // A guardian that neither falls nor strikes: only the clock can end the fight.
+            for (Enemy &e : cg.enemies()) {
+                e.hp = e.max_hp = 1e15;
+                e.attack = 0.0;
+            }
+            const double limit = g.stage_boss_time_limit();
+            if (row.guardian > 0.0) {
+                ASSERT_EQ(limit, row.guardian);
+            }
+            // The steps that add up to the limit: the fight ends on the last of them, not one later.
+            const long steps = std::lround(limit / step);
+            for (long i = 1; i < steps; ++i)
+                g.tick(step);
             EXPECT_TRUE(g.finishes.empty());
+            g.tick(step);
+            if (row.limited) {
+                ASSERT_EQ(g.finishes.size(), 1u);
+                EXPECT_FALSE(g.finishes[0].success);
+                EXPECT_EQ(g.finishes[0].reason, "Boss time limit reached. Upgrade your gear and try again.");
+                EXPECT_EQ(g.finishes[0].cause, "boss_timeout");
+            } else {
+                run(g, 1.0);
+                EXPECT_TRUE(g.finishes.empty());
+            }
         }
     }
 }

@@ -327,6 +327,73 @@ TEST(EngravingOperations, RefusalsInOrder) {
     }
 }
 
+// One step short of each limit, with exactly the ash it costs: the step is taken and the ash is gone.
+TEST(EngravingOperations, TheLastStepBelowEachLimitIsTaken) {
+    struct Case {
+        const char *name;
+        std::function<Dict(GameState &)> run;
+        const char *message; // empty: the rolled gem's name
+        std::function<void(GameState &)> after;
+    };
+    const Case cases[] = {
+        {"forge the gem that fills the pouch",
+         [](GameState &g) {
+             for (int i = 0; i < 29; ++i)
+                 gem(g, "shard");
+             eg(g)["chaos"] = engraving::roll_cost(g, g.state);
+             return engraving::forge_piece(g);
+         },
+         "",
+         [](GameState &g) {
+             EXPECT_EQ(json::list(eg(g), "inventory").size(), 30u);
+             EXPECT_EQ(json::text(engraving::forge_piece(g), "message"), "The gem pouch is full.");
+         }},
+        {"carve a gem to its last level",
+         [](GameState &g) {
+             const std::string uid = gem(g, "shard", 0, 14);
+             eg(g)["chaos"] = engraving::level_cost(rules(g), at(at(eg(g), "pieces"), uid));
+             return engraving::level_up(g, uid);
+         },
+         "Gem Lv. 15",
+         [](GameState &g) {
+             EXPECT_EQ(json::text(engraving::level_up(g, "gem_1"), "message"), "This gem is fully carved.");
+         }},
+        {"raise the chaos level to its peak",
+         [](GameState &g) {
+             eg(g)["chaos_level"] = 9;
+             eg(g)["chaos"] = engraving::level_row(g, g.state).level_up_cost;
+             return engraving::raise_chaos_level(g);
+         },
+         "Chaos Lv. 10",
+         [](GameState &g) {
+             EXPECT_EQ(json::text(engraving::raise_chaos_level(g), "message"),
+                       "The chaos level is at its peak.");
+         }},
+        {"lift a gem into the last free slot",
+         [](GameState &g) {
+             const std::string uid = gem(g, "shard");
+             engraving::place(g, BOARD, uid, {0, 0}, 0);
+             for (int i = 0; i < 29; ++i)
+                 gem(g, "shard");
+             return engraving::lift(g, BOARD, uid);
+         },
+         "Gem lifted.", [](GameState &g) { EXPECT_EQ(json::list(eg(g), "inventory").size(), 30u); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Engraved g;
+        auto game = g.open();
+        const Dict r = c.run(*game);
+        ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
+        if (*c.message) {
+            EXPECT_EQ(json::text(r, "message"), c.message);
+        }
+        EXPECT_EQ(chaos(*game), 0);
+        EXPECT_TRUE(valid(*game));
+        c.after(*game);
+    }
+}
+
 TEST(EngravingOperations, ForgePlaceLevelLiftAndShatter) {
     Engraved g;
     auto game = g.open();

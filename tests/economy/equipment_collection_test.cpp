@@ -262,6 +262,22 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              EXPECT_EQ(game.claim_first_collection_weapon(revision(game))["message"],
                        "This reward was already claimed or equipment changed.");
          }},
+        {"Soul Splinters that exactly meet the price enhance and leave none",
+         [](GameState &game) {
+             own(game, "weapon_common_g4", 1, 3);
+             const int64_t cost = json::whole(
+                 json::rec(game.equipment_collection_row("weapon_common_g4"), "enhance_quote"), "cubes");
+             ASSERT_GT(cost, 0);
+             col(game)["cubes"] = cost - 1;
+             EXPECT_EQ(game.enhance_collection("weapon_common_g4", revision(game))["message"],
+                       "Not enough Soul Splinter.");
+             col(game)["cubes"] = cost;
+             EXPECT_EQ(game.enhance_collection("weapon_common_g4", revision(game))["message"],
+                       "Equipment enhanced.");
+             EXPECT_EQ(json::whole(col(game), "cubes"), 0);
+             EXPECT_EQ(json::whole(game.equipment_collection_row("weapon_common_g4"), "enhancement_level"),
+                       4);
+         }},
         {"a stale revision is refused",
          [](GameState &game) {
              own(game, "accessory_common_g4", 1);

@@ -4,6 +4,8 @@
 
 #include "economy/equipment_collection.h"
 #include "economy/stage_equipment_drops.h"
+#include "progression/growth_rules.h"
+#include "progression/growth_runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +334,50 @@ TEST(Training, BuysOneRankWithItsCurrency) {
     game->state["xp"] = 1e12;
     EXPECT_EQ(json::text(game->train("level"), "message"), "This growth is locked.");
     EXPECT_EQ(json::whole(game->state, "level"), 1);
+}
+
+// A batch takes every rank the gold pays for in full, and none past the stat's cap.
+TEST(Training, BatchesStopAtTheWalletAndTheCap) {
+    auto prices = [](const char *stat, int64_t from, int64_t n) {
+        double sum = 0.0;
+        for (int64_t r = from; r < from + n; ++r)
+            sum += growth_rules::cost(stat, r);
+        return sum;
+    };
+    struct Row {
+        const char *name;
+        const char *stat;
+        int64_t rank;
+        double gold;
+        int64_t count;
+        const char *reason;
+        double left; // gold after the purchase
+    };
+    const double ten = prices("attack", 0, 10), nine = prices("attack", 0, 9);
+    const double last = growth_rules::cost("crit_chance", 999);
+    const Row rows[] = {
+        {"ten ranks paid exactly", "attack", 0, ten, 10, "", 0.0},
+        {"a coin short of ten", "attack", 0, ten - 1.0, 9, "", ten - 1.0 - nine},
+        {"the last rank below the cap", "crit_chance", 999, 1e12, 1, "", 1e12 - last},
+        {"at the cap", "crit_chance", 1000, 1e12, 0, "cap", 1e12},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EconomyGame g;
+        auto game = g.make();
+        game->state["gold"] = row.gold;
+        json::rec_mut(game->state, "training")[row.stat] = row.rank;
+        const Dict q = growth_runtime::quote(*game, row.stat, 10);
+        EXPECT_EQ(json::whole(q, "count"), row.count);
+        EXPECT_EQ(json::text(q, "reason"), row.reason);
+        EXPECT_EQ(json::whole(q, "cap"), growth_rules::training_cap(row.stat));
+        const Dict r = growth_runtime::buy(*game, q);
+        EXPECT_EQ(json::flag(r, "ok"), row.count > 0);
+        const int64_t after = json::whole(json::rec(game->state, "training"), row.stat);
+        EXPECT_EQ(after, row.rank + row.count);
+        EXPECT_LE(after, growth_rules::training_cap(row.stat));
+        EXPECT_EQ(json::num(game->state, "gold"), row.left);
+    }
 }
 
 TEST(Training, ALevelIsPaidWithExperience) {

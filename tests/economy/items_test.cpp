@@ -191,8 +191,10 @@ TEST(ItemRarity, ForgePityRaisesAndResetsItsCounters) {
         {19, 0, "magic", "rare", 0, 1},
         {18, 0, "common", "common", 19, 1},
         {0, 59, "common", "epic", 0, 0},
+        {0, 58, "common", "common", 1, 59},
         {5, 59, "legendary", "epic", 0, 0},
         {19, 3, "legendary", "legendary", 20, 4},
+        {60, 3, "legendary", "legendary", 60, 4}, // the rare count stops at the saved bound
         {4, 3, "rare", "rare", 0, 4},
         {4, 3, "epic", "epic", 0, 0},
     };

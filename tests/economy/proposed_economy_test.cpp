@@ -200,6 +200,12 @@ TEST(DrawEconomyQuote, PackPricesDecideTheCounts) {
     const Dict relic = game->relic_summon_preview(1);
     EXPECT_EQ(json::text(relic, "reason"), "locked");
     EXPECT_EQ(json::text(relic, "message"), "Clear Stage 10 to unlock this summon.");
+    // Stage 10 itself opens it.
+    game->state["highest_stage"] = 9;
+    EXPECT_TRUE(json::flag(game->relic_summon_preview(1), "locked"));
+    game->state["highest_stage"] = 10;
+    EXPECT_FALSE(json::flag(game->relic_summon_preview(1), "locked"));
+    game->state["highest_stage"] = 1;
     put_phase(game->combat, "reward_pending");
     EXPECT_EQ(json::text(game->collection_summon_preview(5), "message"), "Save pending reward first.");
 }
@@ -389,6 +395,7 @@ TEST(DrawEconomyDraw, TalismansGoToTheirOwnCounter) {
     EXPECT_EQ(json::whole(ledger(*game), "accessory_draws"), 1);
     EXPECT_EQ(json::whole(ledger(*game), "weapon_draws"), 0);
     EXPECT_EQ(EquipmentCollection::owned_copies(game->state, ids_of(r)[0]), 1);
+    EXPECT_EQ(diamonds(*game), 0) << "the price met exactly is paid";
 }
 
 TEST(DrawEconomyFreeFirst, TheRareBladeIsGivenOnce) {
@@ -478,23 +485,32 @@ TEST(DrawEconomyRelics, SuccessChanceFallsToItsFloor) {
 }
 
 TEST(DrawEconomyRelics, EnhancingSpendsACopyWhateverTheOutcome) {
-    for (bool wins : {true, false}) {
-        SCOPED_TRACE(wins ? "success" : "resisted");
-        EconomyGame g;
-        auto game = player(g);
-        game->proposed->ensure(game->state);
-        json::rec_mut(ledger(*game), "relics")["relic_cinder"] = Dict{{"copies", 2}, {"xp", 0}, {"level", 1}};
-        game->rng.set_state(seed_where(wins, 0.98322));
-        const Dict r = game->proposed->relic_enhance(*game, "relic_cinder");
-        ASSERT_TRUE(json::flag(r, "ok"));
-        EXPECT_EQ(json::flag(r, "success"), wins);
-        EXPECT_NEAR(json::num(r, "rate"), 98.322, 1e-9);
-        EXPECT_EQ(json::text(r, "message"), wins ? "Success! Lv.2" : "The relic resisted.");
-        EXPECT_EQ(g.f->rec.events, std::vector<std::string>{json::text(r, "message")});
-        EXPECT_EQ(g.f->rec.changed, 1);
-        const Dict &row = json::rec(json::rec(ledger(*game), "relics"), "relic_cinder");
-        EXPECT_EQ(json::whole(row, "copies"), 1);
-        EXPECT_EQ(json::whole(row, "level"), wins ? 2 : 1);
+    struct Row {
+        int64_t level;
+        double rate;
+    };
+    // The first step, and the last one below the cap of 50.
+    for (const Row &at : {Row{1, 98.322}, Row{49, 17.778}}) {
+        for (bool wins : {true, false}) {
+            SCOPED_TRACE(std::to_string(at.level) + (wins ? " success" : " resisted"));
+            EconomyGame g;
+            auto game = player(g);
+            game->proposed->ensure(game->state);
+            json::rec_mut(ledger(*game), "relics")["relic_cinder"] =
+                Dict{{"copies", 2}, {"xp", 0}, {"level", at.level}};
+            game->rng.set_state(seed_where(wins, at.rate / 100.0));
+            const Dict r = game->proposed->relic_enhance(*game, "relic_cinder");
+            ASSERT_TRUE(json::flag(r, "ok"));
+            EXPECT_EQ(json::flag(r, "success"), wins);
+            EXPECT_NEAR(json::num(r, "rate"), at.rate, 1e-9);
+            const std::string won = "Success! Lv." + std::to_string(at.level + 1);
+            EXPECT_EQ(json::text(r, "message"), wins ? won : "The relic resisted.");
+            EXPECT_EQ(g.f->rec.events, std::vector<std::string>{json::text(r, "message")});
+            EXPECT_EQ(g.f->rec.changed, 1);
+            const Dict &row = json::rec(json::rec(ledger(*game), "relics"), "relic_cinder");
+            EXPECT_EQ(json::whole(row, "copies"), 1);
+            EXPECT_EQ(json::whole(row, "level"), wins ? at.level + 1 : at.level);
+        }
     }
 }
 
@@ -611,6 +627,14 @@ TEST(DrawEconomyLedger, SavedLedgerRules) {
                  Dict{{"copies", 1}, {"xp", 0}, {"level", 51}};
          },
          false, "economy_balance_v2: relics.relic_eye is above the relic cap"},
+        {"a relic at its cap",
+         [](Dict &s) {
+             json::rec_mut(s[ProposedEconomy::KEY].as_object(), "relics")["relic_eye"] =
+                 Dict{{"copies", 1}, {"xp", 0}, {"level", 50}};
+         },
+         true, ""},
+        {"counters at the cap", [](Dict &s) { s[ProposedEconomy::KEY].as_object()["normal_kills"] = 1e12; },
+         true, ""},
         {"a broken milestone record",
          [](Dict &s) {
              s["reference_summon_milestones"] = Dict{{"version", 1},

@@ -309,7 +309,8 @@ TEST(ReferenceMath, OfflineSecondsCountWholeMinutes) {
         {7'200, 3'600, 4'000, 0},     {360, 36'000, 0, 360},
         {-5, 36'000, 0, 0},           {7'200, -1, 0, 0},
         {7'200, 3'600, -1, 0},        {I64_MAX, I64_MAX, 0, I64_MAX / 60 * 60},
-        {I64_MAX, 3'600, I64_MAX, 0},
+        {I64_MAX, 3'600, I64_MAX, 0}, {3'600, 3'600, 0, 3'600},
+        {7'200, 3'600, 3'600, 0},     {7'200, 3'600, 3'540, 60},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(rm::offline_seconds(c.elapsed, c.cap, c.used), c.out)

@@ -106,6 +106,7 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         double gold, xp;
         size_t samples, inventory_growth;
         bool first;
+        std::function<void(GameState &)> after = nullptr; // further checks once the stage is settled
     };
     const std::vector<Case> cases = {
         {"stage 1 gives the tutorial item",
@@ -145,6 +146,26 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
          1,
          0,
          false},
+        {"farming below the best keeps the best, its offline rates and the stage after it",
+         3,
+         "field",
+         [](GameState &g) {
+             g.state["first_clears"] = List{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+             g.state["tutorial_item"] = true;
+             g.state["highest_stage"] = 10;
+         },
+         {"Stage 3 cleared · +101 Gold"},
+         {"result"},
+         101,
+         51,
+         1,
+         0,
+         false,
+         [](GameState &g) {
+             EXPECT_EQ(json::whole(g.offline_rates(), "stage"), 10);
+             EXPECT_EQ(g._stage_start_refusal(11), "");
+             EXPECT_EQ(g._stage_start_refusal(12), "This stage is still locked.");
+         }},
         {"a first-clear item and the extra's gold",
          2,
          "field",
@@ -258,6 +279,7 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
             c.before(*game);
         const size_t owned = json::list(game->state, "inventory").size();
         const double gold_before = json::num(game->state, "gold");
+        const int64_t best_before = json::whole(game->state, "highest_stage");
         game->_finish_stage(true);
         const Dict &r = last_result(*game);
         EXPECT_EQ(g.f->rec.events, c.events);
@@ -274,11 +296,13 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         EXPECT_EQ(json::list(game->state, "samples").size(), c.samples);
         EXPECT_EQ(json::list(game->state, "inventory").size(), owned + c.inventory_growth);
         EXPECT_EQ(json::flag(r, "scroll_applied"), std::string(c.mode) == "field");
-        EXPECT_GE(json::whole(game->state, "highest_stage"), c.stage);
+        EXPECT_EQ(json::whole(game->state, "highest_stage"), std::max(best_before, c.stage));
         EXPECT_GE(json::whole(game->state, "personal_best"), c.stage);
         if (std::string(c.mode) == "boss") {
             EXPECT_EQ(sorted(json::rec(r, "wave_reward")), R"({"ash_iron":0,"gold":0,"xp":0})");
         }
+        if (c.after)
+            c.after(*game);
         // The result event carries the stage result.
         EXPECT_EQ(sorted(g.f->rec.combat.back().second), sorted(r));
     }

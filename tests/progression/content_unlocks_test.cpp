@@ -55,6 +55,8 @@ TEST(ContentUnlocks, OpenMessageAndLabelFollowTheGate) {
         {"far_rank", hero(1, 0), false, "Promote to rank 99 to open Oaths.", "Locked"},
         {"kept", hero(1, 0, Dict{{"drill_ledger", Dict{}}}), true, "Reach Lv. 40 to open Ledger.", "Lv. 40"},
         {"kept", hero(39, 0), false, "Reach Lv. 40 to open Ledger.", "Lv. 40"},
+        {"kept", hero(40, 0), true, "Reach Lv. 40 to open Ledger.", "Lv. 40"},
+        {"stage_only", hero(1, 6), false, "Clear Stage 7 to open stage_only.", "Stage 7"},
         {"stage_only", hero(1, 7), true, "Clear Stage 7 to open stage_only.", "Stage 7"},
         {"level_only", Dict{{"highest_stage", 0}}, false, "Reach Lv. 4 to open Errands.", "Lv. 4"},
         {"no_such_gate", hero(1, 0), true, "", "Locked"},

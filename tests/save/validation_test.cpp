@@ -147,6 +147,8 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
          "character_identity.origin_root_class_id: must be the root"},
         {"level", [](Dict &d) { d["level"] = 1.5; }, "level"},
         {"level limit", [](Dict &d) { d["level"] = 1'000'001; }, "level"},
+        {"level zero", [](Dict &d) { d["level"] = 0; }, "level: must be a whole number from 1 to 1000000",
+         true},
         {"highest", [](Dict &d) { d["highest_stage"] = 21; }, "highest_stage"},
         {"gold", [](Dict &d) { d["gold"] = -1.0; }, "gold"},
         {"xp", [](Dict &d) { d["xp"] = 2e300; }, "xp"},
@@ -154,6 +156,13 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
         {"uid counter", [](Dict &d) { d["uid_counter"] = -1; }, "uid_counter"},
         {"selected past best", [](Dict &d) { d["selected_stage"] = 3; }, "selected_stage"},
         {"selected zero", [](Dict &d) { d["selected_stage"] = 0; }, "selected_stage"},
+        {"selected two past best",
+         [](Dict &d) {
+             d["highest_stage"] = 4;
+             d["selected_stage"] = 6;
+             d["first_clears"] = List{1, 2, 3, 4};
+         },
+         "selected_stage: must be an existing stage up to one past highest_stage", true},
         {"switch", [](Dict &d) { d["auto_forge"] = 1; }, "auto_forge: must be a bool"},
         {"settings sound", [](Dict &d) { d["settings"].get_object().erase("sound"); }, "settings.sound"},
         {"settings scientific", [](Dict &d) { d["settings"].get_object()["scientific_numbers"] = "yes"; },
@@ -373,6 +382,17 @@ TEST(Validation, BoundaryValuesPassAndNormalise) {
         {"signed rng", [](Dict &d) { d["rng_state"] = "+42"; }, nullptr},
         {"rng lowest", [](Dict &d) { d["rng_state"] = "-9223372036854775808"; }, nullptr},
         {"ash iron above the currency cap", [](Dict &d) { d["ash_iron"] = 2e12; }, nullptr},
+        {"level at its limit", [](Dict &d) { d["level"] = 1'000'000; }, nullptr},
+        {"pity at its bound",
+         [](Dict &d) {
+             d["pity"] = Dict{{"rare", 60}, {"epic", 60}};
+         },
+         nullptr},
+        {"training at its caps",
+         [](Dict &d) {
+             d["training"] = Dict{{"attack", 2'275'000}, {"health", 0}, {"crit_chance", 1000}};
+         },
+         nullptr},
         {"selected one past best",
          [](Dict &d) {
              d["highest_stage"] = 4;
