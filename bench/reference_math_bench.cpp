@@ -1,7 +1,7 @@
 // The growth rules search how many training levels a budget buys by calling main_prefix over and over
 // near the top of the range; the block table is what keeps that cheap. Also the build of the table
 // itself and the whole-number main price.
-#include "economy/reference_math.h"
+#include "game/reference_math.h"
 
 #include <benchmark/benchmark.h>
 

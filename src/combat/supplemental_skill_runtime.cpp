@@ -1,9 +1,9 @@
 #include "combat/supplemental_skill_runtime.h"
 
 #include "combat/catalogue_skill_runtime.h"
-#include "economy/reference_math.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "game/reference_math.h"
 #include "progression/beasts.h"
 
 #include <algorithm>

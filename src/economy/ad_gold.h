@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,6 +17,8 @@ inline constexpr std::string_view KEY = "ad_gold";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 
 inline constexpr double INTERVAL = 600.0;
 inline constexpr double VISIBLE = 30.0;

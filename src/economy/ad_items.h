@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <array>
 #include <cstdint>
@@ -35,4 +36,6 @@ inline constexpr std::string_view KEY = "ad_items";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 } // namespace ad_items

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <string_view>
 
@@ -14,5 +15,7 @@ inline constexpr std::string_view KEY = "discord_reward";
 // True without the sub-state; otherwise `version` 1 and a truth value `claimed`. The reason is the
 // key alone.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 
 } // namespace discord_reward

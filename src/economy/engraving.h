@@ -15,6 +15,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <array>
 #include <cstdint>
@@ -140,6 +141,8 @@ Dict lift(GameState &game, std::string_view weapon, std::string_view uid);
 
 // True without the sub-state; otherwise its rules. Reads only the rules and the candidate.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 // The same against given rules.
 bool valid_against(const Rules &rules, const Dict &state, SaveCheck &check);
 

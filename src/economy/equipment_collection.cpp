@@ -3,9 +3,9 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/paperdoll_look.h"
-#include "economy/reference_math.h"
 #include "game/content_cache.h"
 #include "game/game_state.h"
+#include "game/reference_math.h"
 #include "progression/quest_board.h"
 #include "progression/runes.h"
 #include "progression/umbral_orb.h"
@@ -1440,3 +1440,21 @@ List EquipmentCollection::recover_empty_equipped(Dict &state) const {
         bump_revision(collection);
     return cleared;
 }
+
+namespace equipment_collection {
+
+bool valid_saved(const Dict &state, SaveCheck &check) {
+    return runtime_valid(check.game ? check.game->_equipment_collection.get() : nullptr, SAVED.key, state,
+                         check);
+}
+
+void repair_read(const GameState *game, Dict &state) {
+    if (game && game->_equipment_collection)
+        game->_equipment_collection->recover_empty_equipped(state);
+}
+
+void ensure_loaded(GameState &game, Dict &state) {
+    game._equipment_collection->ensure(state);
+}
+
+} // namespace equipment_collection

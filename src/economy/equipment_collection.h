@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <memory>
@@ -132,3 +133,15 @@ private:
     std::shared_ptr<const Content> content_;
     std::unique_ptr<Memo> memo_;
 };
+
+namespace equipment_collection {
+// Its saved sub-state, judged by the game state's runtime.
+bool valid_saved(const Dict &state, SaveCheck &check);
+inline constexpr SavedFeature SAVED{EquipmentCollection::KEY, valid_saved};
+// A read save's worn collection items that are gone come off before its migrations.
+void repair_read(const GameState *game, Dict &state);
+// A loaded state gets the sub-state when it has none.
+void ensure_loaded(GameState &game, Dict &state);
+inline constexpr SaveReadRepair READ_REPAIR{repair_read};
+inline constexpr LoadStep LOAD_STEP{ensure_loaded};
+} // namespace equipment_collection

@@ -9,7 +9,7 @@
 #include "economy/stage_equipment_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/growth_rules.h"
+#include "game/growth_rules.h"
 #include "progression/growth_runtime.h"
 
 #include <algorithm>

@@ -6,11 +6,11 @@
 #include "economy/ad_items.h"
 #include "economy/equipment_collection.h"
 #include "economy/reference_gacha.h"
-#include "economy/reference_math.h"
 #include "economy/stage_equipment_drops.h"
 #include "economy/summon_milestones.h"
 #include "game/content_cache.h"
 #include "game/game_state.h"
+#include "game/reference_math.h"
 #include "progression/heros_legacy.h"
 
 #include <algorithm>
@@ -1010,3 +1010,11 @@ int64_t ProposedEconomy::offline_cubes_per_minute(const Dict &stage_row, double 
     const double per_minute = std::floor(kills * cubes_per_kill * 60.0 * rate_factor / seconds);
     return std::isfinite(per_minute) ? std::max<int64_t>(0, json::saturate_int64(per_minute)) : 0;
 }
+
+namespace proposed_economy {
+
+bool valid_saved(const Dict &state, SaveCheck &check) {
+    return runtime_valid(check.game ? check.game->proposed.get() : nullptr, SAVED.key, state, check);
+}
+
+} // namespace proposed_economy

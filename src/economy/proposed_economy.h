@@ -19,6 +19,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <memory>
@@ -110,3 +111,9 @@ private:
     std::shared_ptr<const Content> content_;
     std::unique_ptr<Memo> memo_;
 };
+
+namespace proposed_economy {
+// Its saved sub-state, judged by the game state's runtime.
+bool valid_saved(const Dict &state, SaveCheck &check);
+inline constexpr SavedFeature SAVED{ProposedEconomy::KEY, valid_saved};
+} // namespace proposed_economy

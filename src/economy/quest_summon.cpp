@@ -67,3 +67,11 @@ List QuestSummon::rows(const Dict & /*state*/) const {
 Dict QuestSummon::claim(GameState &game, std::string_view /*id*/, int64_t /*expected_revision*/) const {
     return game._result(false, GameState::NOT_AVAILABLE);
 }
+
+namespace quest_summon {
+
+bool valid_saved(const Dict &state, SaveCheck &check) {
+    return runtime_valid(check.game ? check.game->_quest_summon.get() : nullptr, SAVED.key, state, check);
+}
+
+} // namespace quest_summon

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -23,3 +24,9 @@ public:
     List rows(const Dict &state) const;
     Dict claim(GameState &game, std::string_view id, int64_t expected_revision) const;
 };
+
+namespace quest_summon {
+// Its saved sub-state, judged by the game state's runtime.
+bool valid_saved(const Dict &state, SaveCheck &check);
+inline constexpr SavedFeature SAVED{"quest_summon", valid_saved};
+} // namespace quest_summon

@@ -310,3 +310,15 @@ Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t
     extra["target"] = std::string(target);
     return game._result(true, "Essence exchanged.", extra);
 }
+
+namespace regional_essence {
+
+bool valid_saved(const Dict &state, SaveCheck &check) {
+    return runtime_valid(check.game ? check.game->_essence_runtime.get() : nullptr, SAVED.key, state, check);
+}
+
+void ensure_loaded(GameState &game, Dict &state) {
+    game._essence_runtime->ensure(state);
+}
+
+} // namespace regional_essence

@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <map>
@@ -90,3 +91,12 @@ public:
 private:
     std::shared_ptr<const Rules> rules_ = std::make_shared<const Rules>();
 };
+
+namespace regional_essence {
+// Its saved sub-state, judged by the game state's runtime.
+bool valid_saved(const Dict &state, SaveCheck &check);
+inline constexpr SavedFeature SAVED{"regional_essence", valid_saved};
+// A loaded state gets the sub-state when it has none.
+void ensure_loaded(GameState &game, Dict &state);
+inline constexpr LoadStep LOAD_STEP{ensure_loaded};
+} // namespace regional_essence

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <span>
@@ -45,5 +46,7 @@ Dict claim(GameState &game, std::string_view id);
 
 // True without the sub-state; otherwise a record with `version` 1 and a record `used`. Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 
 } // namespace shop_goods

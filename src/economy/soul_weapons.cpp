@@ -398,3 +398,11 @@ Dict SoulWeapons::equip(GameState &game, std::string_view id) const {
         return game._result(false, "Equipment could not be saved. Your loadout was kept.");
     return game._result(true, id.empty() ? "Soul weapon unequipped." : "Soul weapon equipped.");
 }
+
+namespace soul_weapons {
+
+bool valid_saved(const Dict &state, SaveCheck &check) {
+    return runtime_valid(check.game ? check.game->_soul_runtime.get() : nullptr, SAVED.key, state, check);
+}
+
+} // namespace soul_weapons

@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,3 +74,9 @@ public:
 private:
     std::shared_ptr<const Content> content_;
 };
+
+namespace soul_weapons {
+// Its saved sub-state, judged by the game state's runtime.
+bool valid_saved(const Dict &state, SaveCheck &check);
+inline constexpr SavedFeature SAVED{SoulWeapons::KEY, valid_saved};
+} // namespace soul_weapons

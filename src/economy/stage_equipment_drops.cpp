@@ -1,7 +1,7 @@
 #include "economy/stage_equipment_drops.h"
 
-#include "economy/reference_math.h"
 #include "game/content_cache.h"
+#include "game/reference_math.h"
 #include "progression/catalogue_stage_drops.h"
 
 #include <algorithm>

@@ -13,13 +13,13 @@
 #include "economy/soul_weapons.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/features.h"
 #include "game/player_profile.h"
 #include "progression/bound_lanterns.h"
 #include "progression/class_summons.h"
 #include "progression/content_unlocks.h"
 #include "progression/oath_companions.h"
 #include "progression/seal_mantles.h"
-#include "save/migrations.h"
 #include "save/save_paths.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
@@ -289,8 +289,8 @@ Dict GameState::starting_state(std::string_view gender, std::string_view class_i
     promotion["revision"] = 0;
     s["promotion"] = std::move(promotion);
     List ledger;
-    for (const std::string &step : SaveMigrations::STEPS())
-        ledger.emplace_back(step);
+    for (const SaveMigrationStep &step : shipped_features().migrations)
+        ledger.emplace_back(step.id);
     s["migrations_applied"] = std::move(ledger);
     return s;
 }

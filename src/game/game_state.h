@@ -135,7 +135,7 @@ public:
     static double _event_mult();
     Dict reconcile_story(bool existing_character = false, bool loading = false);
 
-    // Story commits (src/save/loader.cpp): a reserved or finished scene is saved at once, even while
+    // Story commits (src/story/story_commits.cpp): a reserved or finished scene is saved at once, even while
     // saves are deferred.
     Dict reserve_story_scene(std::string_view id, const Dict &action);
     Dict finish_story_scene(std::string_view id, std::string_view disposition);

@@ -6,6 +6,7 @@
 #include "base/save_check.h"
 #include "combat/combat_state.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <optional>
@@ -60,4 +61,6 @@ RideRow ride_row(const Dict &doc, int64_t index);
 inline constexpr std::string_view KEY = "beasts";
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 } // namespace beasts

@@ -1,5 +1,6 @@
 #include "progression/bound_lanterns.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 // No spirit is bound before the spirit rules arrive.
 Dict BoundLanterns::fingerprint(const Dict & /*state*/) const {
@@ -59,3 +60,11 @@ double bound_lanterns::normal_gold_bonus(GameState & /*game*/, const Enemy & /*e
 double bound_lanterns::chest_xp_bonus(GameState & /*game*/, double /*base*/) {
     return 0.0;
 }
+
+namespace bound_lanterns {
+
+bool valid_saved(const Dict &state, SaveCheck &check) {
+    return runtime_valid(check.game ? check.game->_bound_lanterns.get() : nullptr, SAVED.key, state, check);
+}
+
+} // namespace bound_lanterns

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <optional>
 #include <string>
@@ -65,4 +66,10 @@ double enemy_delta(const GameState &game, const Enemy &enemy, double dt);
 // chest, that a doubling spirit adds.
 double normal_gold_bonus(GameState &game, const Enemy &enemy, double base);
 double chest_xp_bonus(GameState &game, double base);
+} // namespace bound_lanterns
+
+namespace bound_lanterns {
+// Its saved sub-state, judged by the game state's runtime.
+bool valid_saved(const Dict &state, SaveCheck &check);
+inline constexpr SavedFeature SAVED{"bound_lanterns", valid_saved};
 } // namespace bound_lanterns

@@ -1,6 +1,7 @@
 #include "progression/class_summons.h"
 
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 namespace {
 constexpr std::string_view CLASS_SUMMONS_KEY = "class_summons";
@@ -17,3 +18,11 @@ bool ClassSummons::valid(const Dict &state, SaveCheck &check) const {
 void ClassSummons::configure(const Value *document, std::string_view name) {
     content_errors_ = validator_kit::unloaded_content(document, "Class summons", name);
 }
+
+namespace class_summons {
+
+bool valid_saved(const Dict &state, SaveCheck &check) {
+    return runtime_valid(check.game ? check.game->_class_summons.get() : nullptr, SAVED.key, state, check);
+}
+
+} // namespace class_summons

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <string>
 #include <string_view>
@@ -26,3 +27,9 @@ public:
 private:
     std::vector<std::string> content_errors_;
 };
+
+namespace class_summons {
+// Its saved sub-state, judged by the game state's runtime.
+bool valid_saved(const Dict &state, SaveCheck &check);
+inline constexpr SavedFeature SAVED{"class_summons", valid_saved};
+} // namespace class_summons

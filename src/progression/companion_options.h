@@ -5,6 +5,7 @@
 #include "base/save_check.h"
 #include "combat/combat_state.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,4 +59,6 @@ std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_vie
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 } // namespace companion_options

@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -40,4 +41,6 @@ inline constexpr std::string_view WALLETS[] = {"cinderstone", "tidestone", "gale
 // First, even without the sub-state, the wallet entries above; then true without the sub-state, and a
 // present one must be a record.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 } // namespace companions_v2

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,6 +17,8 @@ inline constexpr std::string_view KEY = "drill_ledger";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 
 // The ledger's rules (`sp_goal` and the rest); empty while none are authored.
 Dict doc(const GameState &game);

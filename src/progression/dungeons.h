@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +46,8 @@ inline constexpr std::string_view KEY = "dungeons";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 } // namespace dungeons
 
 namespace wanted_hunts {

@@ -69,3 +69,12 @@ Dict reset(GameState &game) {
 }
 
 } // namespace growth_points
+
+namespace growth_points {
+
+void migrate_v1(Dict &document, const ContentDB &) {
+    if (!document.contains("growth_points"))
+        document["growth_points"] = Dict{{"spent", Dict{}}, {"revision", 0}};
+}
+
+} // namespace growth_points

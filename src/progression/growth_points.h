@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 
@@ -33,4 +34,9 @@ Dict reset(GameState &game);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
+// Saves from before growth points get an empty record.
+void migrate_v1(Dict &document, const ContentDB &data);
+inline constexpr SaveMigrationStep MIGRATION{"growth_points_v1", migrate_v1};
 } // namespace growth_points

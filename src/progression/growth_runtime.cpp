@@ -2,8 +2,8 @@
 
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "game/growth_rules.h"
 #include "progression/catalogue_stage_curve.h"
-#include "progression/growth_rules.h"
 
 #include <algorithm>
 #include <cmath>

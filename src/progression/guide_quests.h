@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -18,5 +19,7 @@ void bump(Dict &state, std::string_view kind, int64_t amount = 1);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 
 } // namespace guide_quests

@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -15,4 +16,6 @@ inline constexpr std::string_view KEY = "memory_tree";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 } // namespace memory_tree

@@ -1,6 +1,7 @@
 #include "progression/oath_companions.h"
 
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 bool OathCompanions::valid(const Dict &state, SaveCheck &check) const {
     using namespace validator_kit;
@@ -12,3 +13,11 @@ bool OathCompanions::valid(const Dict &state, SaveCheck &check) const {
            record_or_absent(state, "companion_challenges", check) &&
            record_or_absent(state, "oath_companions", check);
 }
+
+namespace oath_companions {
+
+bool valid_saved(const Dict &state, SaveCheck &check) {
+    return runtime_valid(check.game ? check.game->_oath_companions.get() : nullptr, SAVED.key, state, check);
+}
+
+} // namespace oath_companions

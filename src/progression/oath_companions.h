@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 class OathCompanions {
 public:
@@ -12,3 +13,9 @@ public:
     // present; then true without `oath_companions`, and a present one must be a record.
     bool valid(const Dict &state, SaveCheck &check) const;
 };
+
+namespace oath_companions {
+// Its saved sub-state, judged by the game state's runtime.
+bool valid_saved(const Dict &state, SaveCheck &check);
+inline constexpr SavedFeature SAVED{"oath_companions", valid_saved};
+} // namespace oath_companions

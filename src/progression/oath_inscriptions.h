@@ -5,6 +5,7 @@
 #include "base/save_check.h"
 #include "combat/combat_state.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -26,4 +27,6 @@ inline constexpr std::string_view KEY = "oath_inscriptions";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 } // namespace oath_inscriptions

@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string>
@@ -37,4 +38,6 @@ void after_remove(GameState &game);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 } // namespace promotion

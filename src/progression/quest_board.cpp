@@ -35,3 +35,12 @@ bool valid(const Dict &state, SaveCheck &check) {
 void roll_day(Dict &) {}
 
 } // namespace quest_board
+
+namespace quest_board {
+
+void roll_loaded(GameState &, Dict &state) {
+    if (const Value *board = state.if_contains(KEY); board && board->is_object())
+        roll_day(state);
+}
+
+} // namespace quest_board

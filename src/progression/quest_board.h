@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,6 +17,11 @@ void bump(Dict &state, std::string_view name, int64_t amount = 1);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 // Rolls the board's day and week over when they changed. Nothing to roll until the board's rules land.
 void roll_day(Dict &state);
+// A loaded state's board rolls on to today.
+void roll_loaded(GameState &game, Dict &state);
+inline constexpr LoadStep LOAD_RESET{roll_loaded};
 } // namespace quest_board

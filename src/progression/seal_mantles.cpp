@@ -35,3 +35,11 @@ bool SealMantles::valid(const Dict &state, SaveCheck &check) const {
 void SealMantles::configure(const Value *document, std::string_view name) {
     content_errors_ = validator_kit::unloaded_content(document, "Seal mantles", name);
 }
+
+namespace seal_mantles {
+
+bool valid_saved(const Dict &state, SaveCheck &check) {
+    return runtime_valid(check.game ? check.game->_seal_mantles.get() : nullptr, SAVED.key, state, check);
+}
+
+} // namespace seal_mantles

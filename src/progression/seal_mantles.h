@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string>
@@ -39,3 +40,9 @@ public:
 private:
     std::vector<std::string> content_errors_;
 };
+
+namespace seal_mantles {
+// Its saved sub-state, judged by the game state's runtime.
+bool valid_saved(const Dict &state, SaveCheck &check);
+inline constexpr SavedFeature SAVED{"seal_mantles", valid_saved};
+} // namespace seal_mantles

@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <string>
 #include <string_view>
@@ -37,5 +38,7 @@ std::string icon_of(FileSystem &pack, std::string_view brand);
 // True without the sub-state; otherwise its rules (for now: it must be a record). The reason is the
 // key alone.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 
 } // namespace skill_brands

@@ -1,5 +1,8 @@
 #include "progression/skill_proficiency.h"
+#include "base/validator_kit.h"
 #include "game/content_db.h"
+#include "progression/catalogue_stage_curve.h"
+#include "progression/skill_mods.h"
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +42,51 @@ double bonus_percent(int64_t x) {
 
 int64_t points_per_level() {
     return 1;
+}
+
+} // namespace skill_proficiency
+
+namespace skill_proficiency {
+
+namespace {
+// A finite number within bounds, or nullopt.
+std::optional<double> bounded(const Value *v, double lo, double hi) {
+    return validator_kit::number_in(v, lo, hi) ? json::number_of(*v) : std::nullopt;
+}
+} // namespace
+
+void lore_gauge_v1(Dict &document, const ContentDB &data) {
+    const int64_t points = skill_proficiency::points(document, data);
+    int64_t reached = 0;
+    for (const Value &v :
+         json::list(json::rec(skill_mods::doc(data.files()), "grounds"), "slot_proficiency")) {
+        const std::optional<double> at = bounded(&v, -1e300, 1e300);
+        if (at && double(points) >= *at)
+            ++reached;
+    }
+    if (reached > 0)
+        document["grounds_slot_floor"] = reached;
+
+    const int64_t per_level = std::max<int64_t>(1, skill_proficiency::points_per_level());
+    const double loss = (1.0 + skill_proficiency::bonus_percent(points) / 100.0) /
+                        (1.0 + skill_proficiency::bonus_percent(points / per_level) / 100.0);
+    if (!std::isfinite(loss) || loss <= 0.0)
+        return;
+    // The walk stays within the stages this content has.
+    const int64_t top = std::max(1, data.max_stage());
+    int64_t stage = 1;
+    if (const Value *selected = document.if_contains("selected_stage")) {
+        const std::optional<double> s = bounded(selected, 1.0, double(top));
+        if (!s)
+            return;
+        stage = int64_t(*s);
+    }
+    FileSystem &files = data.files();
+    const double target = catalogue_stage_curve::value(files, "hp", stage) / loss;
+    while (stage > 1 && catalogue_stage_curve::value(files, "hp", stage) > target)
+        --stage;
+    if (document.contains("selected_stage"))
+        document["selected_stage"] = stage;
 }
 
 } // namespace skill_proficiency

@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -20,4 +21,8 @@ int64_t points(const Dict &state, const ContentDB &data);
 double bonus_percent(int64_t x);
 // Points per proficiency level (the catalogue rule; 1 until it is configured), at least 1.
 int64_t points_per_level();
+// Saves from before the lore gauge: the grounds slots their points reach, and a selected stage moved
+// down by the strength the points no longer give.
+void lore_gauge_v1(Dict &document, const ContentDB &data);
+inline constexpr SaveMigrationStep LORE_GAUGE_MIGRATION{"skill_lore_gauge_v1", lore_gauge_v1};
 } // namespace skill_proficiency

@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
@@ -25,5 +26,7 @@ bool is_open(const GameState &game);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 
 } // namespace skill_stones

@@ -1,6 +1,7 @@
 #include "progression/stage_milestones.h"
 
 #include "economy/mailbox.h"
+#include "game/content_db.h"
 #include "progression/catalogue_stage_curve.h"
 #include "progression/stage_cycles.h"
 
@@ -111,6 +112,16 @@ int64_t backfill(Dict &state, FileSystem &files) {
         ++paid;
     }
     return paid;
+}
+
+} // namespace stage_milestones
+
+namespace stage_milestones {
+
+void migrate_1028(Dict &document, const ContentDB &data) {
+    const Value *clears = document.if_contains("first_clears");
+    if (clears && clears->is_array())
+        backfill(document, data.files());
 }
 
 } // namespace stage_milestones

@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "game/features.h"
 
 #include <cstdint>
 
@@ -24,4 +25,7 @@ List pay(Dict &state, FileSystem &files, int64_t number);
 // Pays every first-cleared stage that has rewards, once each, ascending; returns how many.
 int64_t backfill(Dict &state, FileSystem &files);
 
+// Saves from before the milestones get the ones their first clears reached.
+void migrate_1028(Dict &document, const ContentDB &data);
+inline constexpr SaveMigrationStep MIGRATION{"stage_milestones_1028", migrate_1028};
 } // namespace stage_milestones

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/features.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +18,8 @@ inline constexpr std::string_view KEY = "wanted_hunts";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Quest numerals, index 0 to 9.
 inline constexpr std::array<std::string_view, 10> ROMAN = {"I",  "II",  "III",  "IV", "V",

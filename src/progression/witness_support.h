@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
+#include "game/features.h"
 
 #include <array>
 #include <cstdint>
@@ -45,4 +46,6 @@ int64_t rank(const Dict &state, std::string_view id, std::string_view track);
 inline constexpr std::string_view KEY = "witness_support_v1";
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
+// Its saved sub-state, for the feature list.
+inline constexpr SavedFeature SAVED{KEY, valid};
 } // namespace witness_support

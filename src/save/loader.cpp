@@ -1,16 +1,12 @@
-// Loading a save: choosing the best copy on disk and making it the live state; the story commits,
-// which save a story record at once.
+// Loading a save: choosing the best copy on disk and making it the live state.
 
 #include "base/format.h"
 #include "base/log.h"
-#include "economy/equipment_collection.h"
-#include "economy/regional_essence.h"
+#include "game/features.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
-#include "progression/quest_board.h"
 #include "save/save_paths.h"
 #include "save/save_writer.h"
-#include "story/quest_progress.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +18,6 @@ namespace {
 
 constexpr const char *NO_SAVE = "No save yet.";
 constexpr const char *INVALID = "Your save and backup are invalid. You can create a new character.";
-constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The road continues.";
 
 std::string joined(const List &keys) {
     std::string out;
@@ -139,8 +134,8 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     if (version < SAVE_VERSION)
         _keep_pre_migration_copy(source, version);
 
-    _equipment_collection->ensure(state);
-    _essence_runtime->ensure(state);
+    for (const LoadStep &step : shipped_features().load_steps)
+        step.run(*this, state);
     Dict &profile = json::rec_mut(state, "player_profile");
     player_profile::ensure_id(profile);
     player_profile::ensure_name(profile);
@@ -154,8 +149,8 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     state["ash_iron"] = std::clamp<int64_t>(json::whole(state, "ash_iron"), 0, CURRENCY_CAP);
 
     reconcile_story(!state.contains("story"), true);
-    if (const Value *board = state.if_contains("quest_board"); board && board->is_object())
-        quest_board::roll_day(state);
+    for (const LoadStep &step : shipped_features().load_resets)
+        step.run(*this, state);
     _offers_sig.clear();
 
     _idle_combat();
@@ -180,53 +175,4 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     const bool from_copy = chosen_at > 0;
     extra["restored"] = from_copy;
     return _result(true, from_copy ? "Backup save restored." : "Your character has returned.", extra);
-}
-
-Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
-    const Value *story = state.if_contains("story");
-    const int64_t next = std::min<int64_t>(generation, 2'147'483'646) + 1;
-    Dict result = _story_runtime->reserve_scene(
-        state, story && story->is_object() ? &story->get_object() : nullptr, id, action, next);
-    if (!json::flag(result, "reserved"))
-        return result;
-    return _commit_story(std::move(result));
-}
-
-Dict GameState::finish_story_scene(std::string_view id, std::string_view disposition) {
-    const Value *story = state.if_contains("story");
-    Dict result = _story_runtime->finish_scene(
-        state, story && story->is_object() ? &story->get_object() : nullptr, id, disposition);
-    if (!json::flag(result, "changed"))
-        return result;
-    return _commit_story(std::move(result));
-}
-
-Dict GameState::replay_story_scene(std::string_view id) {
-    const Value *story = state.if_contains("story");
-    return _story_runtime->replay_scene(state, story && story->is_object() ? &story->get_object() : nullptr,
-                                        id);
-}
-
-Dict GameState::_commit_story(Dict result) {
-    if (!json::flag(result, "ok"))
-        return result;
-    // A reward save still running may roll back into the old state; settle it before the copy.
-    _join_reward_save();
-    Dict previous = state;
-    state["story"] = json::rec(result, "story");
-    if (auto_save_enabled) {
-        // Synchronous even while saves are deferred: a reserved scene is on disk before it is shown.
-        Dict saved = save_game(false);
-        if (!json::flag(saved, "ok")) {
-            state = std::move(previous);
-            _discard_failed_save_temp();
-            Dict refused;
-            refused["ok"] = false;
-            refused["reserved"] = false;
-            refused["message"] = STORY_NOT_SAVED;
-            return refused;
-        }
-    }
-    changed.emit();
-    return result;
 }

@@ -2,11 +2,7 @@
 
 #include "base/validator_kit.h"
 #include "game/content_db.h"
-#include "progression/catalogue_stage_curve.h"
-#include "progression/growth_rules.h"
-#include "progression/skill_mods.h"
-#include "progression/skill_proficiency.h"
-#include "progression/stage_milestones.h"
+#include "game/growth_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,27 +26,12 @@ std::optional<double> bounded(const Value *v, double lo, double hi) {
     return validator_kit::number_in(v, lo, hi) ? json::number_of(*v) : std::nullopt;
 }
 
-// Every step in the order it applies; the ledger names them by these ids.
-struct Step {
-    const char *id;
-    void (*run)(Dict &, const ContentDB &);
-};
-const Step STEP_TABLE[] = {
-    {"v4_migration_ledger", [](Dict &d, const ContentDB &) { v4_migration_ledger(d); }},
-    {"growth_points_v1", [](Dict &d, const ContentDB &) { growth_points_v1(d); }},
-    {"catalogue_crit_scale_v1", [](Dict &d, const ContentDB &) { catalogue_crit_scale_v1(d); }},
-    {"catalogue_no_defense_v1", [](Dict &d, const ContentDB &) { catalogue_no_defense_v1(d); }},
-    {"battery_saver_setting_v1", [](Dict &d, const ContentDB &) { battery_saver_setting_v1(d); }},
-    {"skill_lore_gauge_v1", skill_lore_gauge_v1},
-    {"stage_milestones_1028", stage_milestones_1028},
-};
-
 } // namespace
 
 const std::vector<std::string> &STEPS() {
     static const std::vector<std::string> steps = [] {
         std::vector<std::string> ids;
-        for (const Step &step : STEP_TABLE)
+        for (const SaveMigrationStep &step : shipped_features().migrations)
             ids.emplace_back(step.id);
         return ids;
     }();
@@ -79,7 +60,7 @@ std::vector<std::string> apply(Dict &document, const ContentDB &data) {
         document["migrations_applied"] = List{};
     const std::vector<std::string> steps = pending(document);
     for (const std::string &id : steps) {
-        for (const Step &step : STEP_TABLE)
+        for (const SaveMigrationStep &step : shipped_features().migrations)
             if (id == step.id)
                 step.run(document, data);
         document["migrations_applied"].get_array().emplace_back(id);
@@ -87,17 +68,12 @@ std::vector<std::string> apply(Dict &document, const ContentDB &data) {
     return steps;
 }
 
-void v4_migration_ledger(Dict &document) {
+void v4_migration_ledger(Dict &document, const ContentDB &) {
     if (!document.contains("migrations_applied"))
         document["migrations_applied"] = List{};
 }
 
-void growth_points_v1(Dict &document) {
-    if (!document.contains("growth_points"))
-        document["growth_points"] = Dict{{"spent", Dict{}}, {"revision", 0}};
-}
-
-void catalogue_crit_scale_v1(Dict &document) {
+void catalogue_crit_scale_v1(Dict &document, const ContentDB &) {
     Value *training = document.if_contains("training");
     if (!training || !training->is_object())
         return;
@@ -111,7 +87,7 @@ void catalogue_crit_scale_v1(Dict &document) {
     *crit = json::saturate_int64(std::min(1000.0, std::round(*v * 2.5)));
 }
 
-void catalogue_no_defense_v1(Dict &document) {
+void catalogue_no_defense_v1(Dict &document, const ContentDB &) {
     Value *training = document.if_contains("training");
     if (!training || !training->is_object() || !training->get_object().contains("defense"))
         return;
@@ -131,7 +107,7 @@ void catalogue_no_defense_v1(Dict &document) {
     *gold = *g + growth_rules::prefix("defense", rank);
 }
 
-void battery_saver_setting_v1(Dict &document) {
+void battery_saver_setting_v1(Dict &document, const ContentDB &) {
     Value *settings = document.if_contains("settings");
     if (!settings || !settings->is_object())
         return;
@@ -139,46 +115,6 @@ void battery_saver_setting_v1(Dict &document) {
     const Value *v = s.if_contains("battery_saver");
     if (!v || !v->is_bool())
         s["battery_saver"] = false;
-}
-
-void skill_lore_gauge_v1(Dict &document, const ContentDB &data) {
-    const int64_t points = skill_proficiency::points(document, data);
-    int64_t reached = 0;
-    for (const Value &v :
-         json::list(json::rec(skill_mods::doc(data.files()), "grounds"), "slot_proficiency")) {
-        const std::optional<double> at = bounded(&v, -1e300, 1e300);
-        if (at && double(points) >= *at)
-            ++reached;
-    }
-    if (reached > 0)
-        document["grounds_slot_floor"] = reached;
-
-    const int64_t per_level = std::max<int64_t>(1, skill_proficiency::points_per_level());
-    const double loss = (1.0 + skill_proficiency::bonus_percent(points) / 100.0) /
-                        (1.0 + skill_proficiency::bonus_percent(points / per_level) / 100.0);
-    if (!std::isfinite(loss) || loss <= 0.0)
-        return;
-    // The walk stays within the stages this content has.
-    const int64_t top = std::max(1, data.max_stage());
-    int64_t stage = 1;
-    if (const Value *selected = document.if_contains("selected_stage")) {
-        const std::optional<double> s = bounded(selected, 1.0, double(top));
-        if (!s)
-            return;
-        stage = int64_t(*s);
-    }
-    FileSystem &files = data.files();
-    const double target = catalogue_stage_curve::value(files, "hp", stage) / loss;
-    while (stage > 1 && catalogue_stage_curve::value(files, "hp", stage) > target)
-        --stage;
-    if (document.contains("selected_stage"))
-        document["selected_stage"] = stage;
-}
-
-void stage_milestones_1028(Dict &document, const ContentDB &data) {
-    const Value *clears = document.if_contains("first_clears");
-    if (clears && clears->is_array())
-        stage_milestones::backfill(document, data.files());
 }
 
 } // namespace SaveMigrations

@@ -3,8 +3,8 @@
 #include "base/digest.h"
 #include "base/format.h"
 #include "base/log.h"
-#include "economy/equipment_collection.h"
 #include "game/content_db.h"
+#include "game/features.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
 #include "save/migrations.h"
@@ -194,8 +194,8 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
 
     for (const char *retired : {"tap_charges", "tap_recharge", "tap_interval"})
         json::erase_stable(state, retired);
-    if (check.game && check.game->_equipment_collection)
-        check.game->_equipment_collection->recover_empty_equipped(state);
+    for (const SaveReadRepair &repair : shipped_features().read_repairs)
+        repair.run(check.game, state);
     List migrated;
     {
         // The steps read the skills table and the stage curve.

@@ -2,66 +2,10 @@
 
 #include "base/rng.h"
 #include "base/validator_kit.h"
-#include "economy/ad_bonus.h"
-#include "economy/ad_gold.h"
-#include "economy/ad_items.h"
-#include "economy/ad_summons.h"
-#include "economy/discord_reward.h"
-#include "economy/engraving.h"
-#include "economy/equipment_collection.h"
-#include "economy/mailbox.h"
-#include "economy/new_path.h"
-#include "economy/offers.h"
-#include "economy/playtime_gifts.h"
-#include "economy/proposed_economy.h"
-#include "economy/quest_summon.h"
-#include "economy/regional_essence.h"
-#include "economy/share_reward.h"
-#include "economy/shop_goods.h"
-#include "economy/soul_weapons.h"
 #include "game/content_db.h"
+#include "game/features.h"
 #include "game/game_state.h"
-#include "progression/adventure_schema.h"
-#include "progression/attendance.h"
-#include "progression/battle_presets.h"
-#include "progression/beasts.h"
-#include "progression/bound_lanterns.h"
-#include "progression/class_summons.h"
-#include "progression/companion_options.h"
-#include "progression/companions_v2.h"
-#include "progression/constellation.h"
-#include "progression/drill_ledger.h"
-#include "progression/dungeons.h"
-#include "progression/familiars.h"
-#include "progression/growth_points.h"
-#include "progression/growth_rules.h"
-#include "progression/guide_quests.h"
-#include "progression/heros_legacy.h"
-#include "progression/memory_tree.h"
-#include "progression/monthly_event.h"
-#include "progression/morvane_chronicle.h"
-#include "progression/morvane_lore.h"
-#include "progression/novice_diary.h"
-#include "progression/oath_companions.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/promotion.h"
-#include "progression/quest_board.h"
-#include "progression/raven_errands.h"
-#include "progression/runes.h"
-#include "progression/seal_mantles.h"
-#include "progression/sealed_mine_schema.h"
-#include "progression/sealed_shrine.h"
-#include "progression/skill_brands.h"
-#include "progression/skill_mastery.h"
-#include "progression/skill_mods.h"
-#include "progression/skill_progression.h"
-#include "progression/skill_stones.h"
-#include "progression/umbral_orb.h"
-#include "progression/vigil_font.h"
-#include "progression/wanted_hunts.h"
-#include "progression/witness_support.h"
-#include "progression/wyrmblood.h"
-#include "save/patch_notes.h"
+#include "game/growth_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,97 +21,6 @@ constexpr double CAP = double(GameState::CURRENCY_CAP);
 constexpr double GOLD_CAP = GameState::GOLD_CAP;
 constexpr double WHOLE_BOUND = 1e15;
 constexpr double ACTIVE_CAP = GameState::ACTIVE_SKILL_CAP;
-
-using Validator = bool (*)(const Dict &, SaveCheck &);
-
-// Instance modules are reached through the game state that owns them; a check without one has no
-// runtimes to ask and refuses rather than passing unjudged.
-template <class Runtime>
-bool runtime_valid(std::unique_ptr<Runtime> GameState::*owned, std::string_view key, const Dict &state,
-                   SaveCheck &check) {
-    const Runtime *runtime = check.game ? (check.game->*owned).get() : nullptr;
-    if (!runtime)
-        return validator_kit::fail(check, key, "no runtime to judge it");
-    return runtime->valid(state, check);
-}
-
-const Validator FEATURE_VALIDATORS[] = {
-    skill_progression::valid,
-    witness_support::valid,
-    oath_inscriptions::valid,
-    growth_points::valid,
-    promotion::valid,
-    runes::valid,
-    dungeons::valid,
-    morvane_lore::valid,
-    wanted_hunts::valid,
-    memory_tree::valid,
-    familiars::valid,
-    beasts::valid,
-    ad_summons::valid,
-    mailbox::valid,
-    offers::valid,
-    novice_diary::valid,
-    raven_errands::valid,
-    attendance::valid,
-    umbral_orb::valid,
-    sealed_shrine::valid,
-    constellation::valid,
-    morvane_chronicle::valid,
-    shop_goods::valid,
-    share_reward::valid,
-    discord_reward::valid,
-    monthly_event::valid,
-    wyrmblood::valid,
-    vigil_font::valid,
-    skill_brands::valid,
-    skill_mods::valid,
-    skill_stones::valid,
-    skill_mastery::valid,
-    heros_legacy::valid,
-    drill_ledger::valid,
-    engraving::valid,
-    battle_presets::valid,
-    companions_v2::valid,
-    companion_options::valid,
-    guide_quests::valid,
-    quest_board::valid,
-    ad_items::valid,
-    ad_gold::valid,
-    ad_bonus::valid,
-    new_path::valid,
-    patch_notes::valid,
-    playtime_gifts::valid,
-    [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(&GameState::_oath_companions, "oath_companions", s, c);
-    },
-    adventure_schema::valid,
-    [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(&GameState::_seal_mantles, "seal_mantles", s, c);
-    },
-    [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(&GameState::_class_summons, "class_summons", s, c);
-    },
-    sealed_mine_schema::valid,
-    [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(&GameState::_bound_lanterns, "bound_lanterns", s, c);
-    },
-    [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(&GameState::proposed, "economy_balance_v2", s, c);
-    },
-    [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(&GameState::_equipment_collection, "equipment_collection", s, c);
-    },
-    [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(&GameState::_soul_runtime, "soul_weapons", s, c);
-    },
-    [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(&GameState::_quest_summon, "quest_summon", s, c);
-    },
-    [](const Dict &s, SaveCheck &c) {
-        return runtime_valid(&GameState::_essence_runtime, "regional_essence", s, c);
-    },
-};
 
 // Reasons read "<key>: <rule>", the key being the first word; the two reasons other parts of the game
 // match on keep their own wording.
@@ -609,7 +462,7 @@ struct Core {
 } // namespace
 
 int feature_validator_count() {
-    return int(std::size(FEATURE_VALIDATORS));
+    return int(shipped_features().saved.size());
 }
 
 bool save::_valid_wallets(const Dict &candidate, SaveCheck &check) {
@@ -627,8 +480,8 @@ bool save::_valid_wallets(const Dict &candidate, SaveCheck &check) {
 }
 
 bool save::_valid_features(const Dict &candidate, SaveCheck &check) {
-    for (Validator valid : FEATURE_VALIDATORS)
-        if (!valid(candidate, check))
+    for (const SavedFeature &feature : shipped_features().saved)
+        if (!feature.valid(candidate, check))
             return false;
     return true;
 }

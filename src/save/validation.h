@@ -1,9 +1,9 @@
 #pragma once
 // The saved-state check: whether a whole saved-state document may be loaded or written. First every
-// feature module judges its own sub-state, in a fixed order; then the core keys are tested one by one.
-// The first failing rule rejects the document through `save::_reject`, which keeps the reason in the check
-// context. Along the way the check fills in a few defaults and derived values in the document itself,
-// so a document that passes is in the form the rest of the game expects.
+// feature module judges its own sub-state, in the order of the feature list (game/features.h); then the core
+// keys are tested one by one. The first failing rule rejects the document through `save::_reject`, which
+// keeps the reason in the check context. Along the way the check fills in a few defaults and derived values
+// in the document itself, so a document that passes is in the form the rest of the game expects.
 //
 // Off the main thread it only reads: it holds the content database's shared lock, and only a check
 // made with `extend_horizon` (the main thread's) grows the generated stages first.

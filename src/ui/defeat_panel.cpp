@@ -15,7 +15,7 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
-#include "progression/growth_rules.h"
+#include "game/growth_rules.h"
 #include "shell/main_screen.h"
 #include "ui/reward_reveal.h"
 #include "ui/ui_kit.h"

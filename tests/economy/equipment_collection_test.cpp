@@ -1,7 +1,7 @@
 #include "combat/paperdoll_look.h"
 #include "economy/equipment_collection.h"
-#include "economy/reference_math.h"
 #include "economy_fixture.h"
+#include "game/reference_math.h"
 #include "progression/quest_board.h"
 
 #include <gtest/gtest.h>

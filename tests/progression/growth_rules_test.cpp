@@ -1,4 +1,4 @@
-#include "progression/growth_rules.h"
+#include "game/growth_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "economy/mailbox.h"
-#include "progression/growth_rules.h"
+#include "game/growth_rules.h"
 #include "progression/stage_milestones.h"
 #include "save/migrations.h"
 #include "support/game_content.h"
@@ -60,6 +60,17 @@ Dict old_document() {
 }
 
 } // namespace
+
+// Old saves depend on the order: a later step reads what an earlier one wrote.
+TEST(Migrations, StepsApplyInTheirFixedOrder) {
+    const std::vector<std::string> order = {"v4_migration_ledger",      "growth_points_v1",
+                                            "catalogue_crit_scale_v1",  "catalogue_no_defense_v1",
+                                            "battery_saver_setting_v1", "skill_lore_gauge_v1",
+                                            "stage_milestones_1028"};
+    EXPECT_EQ(SaveMigrations::STEPS(), order);
+    Dict old = old_document();
+    EXPECT_EQ(SaveMigrations::apply(old, db()), order);
+}
 
 TEST(Migrations, NewLedgerRunsNothing) {
     Dict d = small_state();

@@ -1,4 +1,5 @@
 #include "base/log.h"
+#include "game/features.h"
 #include "progression/bound_lanterns.h"
 #include "progression/class_summons.h"
 #include "progression/seal_mantles.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace test_support;
 
@@ -517,6 +519,15 @@ TEST(Validation, FeatureReasonsAndOrder) {
         EXPECT_EQ(c.reason, row.reason);
     }
     EXPECT_EQ(feature_validator_count(), 57);
+}
+
+// A feature listed twice, or two features sharing a key, would judge one sub-state twice.
+TEST(Validation, FeatureListNamesEachKeyOnce) {
+    std::set<std::string_view> keys;
+    for (const SavedFeature &feature : shipped_features().saved) {
+        EXPECT_TRUE(keys.insert(feature.key).second) << feature.key;
+        EXPECT_NE(feature.valid, nullptr) << feature.key;
+    }
 }
 
 // The validators built in full, and the checks a validator makes besides its own key.

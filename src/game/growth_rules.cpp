@@ -1,7 +1,7 @@
-#include "progression/growth_rules.h"
+#include "game/growth_rules.h"
 
 #include "base/validator_kit.h"
-#include "economy/reference_math.h"
+#include "game/reference_math.h"
 
 #include <algorithm>
 

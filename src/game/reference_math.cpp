@@ -1,4 +1,4 @@
-#include "economy/reference_math.h"
+#include "game/reference_math.h"
 
 #include <algorithm>
 #include <bit>

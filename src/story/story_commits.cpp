@@ -1,0 +1,58 @@
+// The story commits: a reserved or finished scene is saved at once, even while saves are deferred.
+
+#include "base/json.h"
+#include "game/game_state.h"
+#include "story/quest_progress.h"
+
+namespace {
+constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The road continues.";
+} // namespace
+
+Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
+    const Value *story = state.if_contains("story");
+    const int64_t next = std::min<int64_t>(generation, 2'147'483'646) + 1;
+    Dict result = _story_runtime->reserve_scene(
+        state, story && story->is_object() ? &story->get_object() : nullptr, id, action, next);
+    if (!json::flag(result, "reserved"))
+        return result;
+    return _commit_story(std::move(result));
+}
+
+Dict GameState::finish_story_scene(std::string_view id, std::string_view disposition) {
+    const Value *story = state.if_contains("story");
+    Dict result = _story_runtime->finish_scene(
+        state, story && story->is_object() ? &story->get_object() : nullptr, id, disposition);
+    if (!json::flag(result, "changed"))
+        return result;
+    return _commit_story(std::move(result));
+}
+
+Dict GameState::replay_story_scene(std::string_view id) {
+    const Value *story = state.if_contains("story");
+    return _story_runtime->replay_scene(state, story && story->is_object() ? &story->get_object() : nullptr,
+                                        id);
+}
+
+Dict GameState::_commit_story(Dict result) {
+    if (!json::flag(result, "ok"))
+        return result;
+    // A reward save still running may roll back into the old state; settle it before the copy.
+    _join_reward_save();
+    Dict previous = state;
+    state["story"] = json::rec(result, "story");
+    if (auto_save_enabled) {
+        // Synchronous even while saves are deferred: a reserved scene is on disk before it is shown.
+        Dict saved = save_game(false);
+        if (!json::flag(saved, "ok")) {
+            state = std::move(previous);
+            _discard_failed_save_temp();
+            Dict refused;
+            refused["ok"] = false;
+            refused["reserved"] = false;
+            refused["message"] = STORY_NOT_SAVED;
+            return refused;
+        }
+    }
+    changed.emit();
+    return result;
+}
