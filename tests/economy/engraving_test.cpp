@@ -351,7 +351,7 @@ TEST(EngravingOperations, TheLastStepBelowEachLimitIsTaken) {
         {"carve a gem to its last level",
          [](GameState &g) {
              const std::string uid = gem(g, "shard", 0, 14);
-             eg(g)["chaos"] = engraving::level_cost(rules(g), at(at(eg(g), "pieces"), uid));
+             eg(g)["chaos"] = engraving::level_cost(rules(g), engraving_at(engraving_at(eg(g), "pieces"), uid));
              return engraving::level_up(g, uid);
          },
          "Gem Lv. 15",
@@ -389,7 +389,7 @@ TEST(EngravingOperations, TheLastStepBelowEachLimitIsTaken) {
             EXPECT_EQ(json::text(r, "message"), c.message);
         }
         EXPECT_EQ(chaos(*game), 0);
-        EXPECT_TRUE(valid(*game));
+        EXPECT_TRUE(engraving_valid(*game));
         c.after(*game);
     }
 }

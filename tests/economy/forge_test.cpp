@@ -4,7 +4,7 @@
 
 #include "economy/equipment_collection.h"
 #include "economy/stage_equipment_drops.h"
-#include "progression/growth_rules.h"
+#include "game/growth_rules.h"
 #include "progression/growth_runtime.h"
 
 #include <gtest/gtest.h>
