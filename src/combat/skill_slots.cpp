@@ -146,8 +146,7 @@ Dict GameState::open_active_slot_early(int64_t index) {
         const Dict saved = save_game(true);
         if (!json::flag(saved, "ok")) {
             event.emit(json::text(saved, "message", save_writer::FALLBACK_MESSAGE));
-            _save_pending = true;
-            _save_idle = 0.0;
+            saver().mark_pending();
         }
     }
     game_analytics::spend(currency, cost, "skill_slot");

@@ -19,6 +19,7 @@
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "economy/hero_stats.h"
+#include "save/game_saver.h"
 
 #include <array>
 #include <atomic>
@@ -43,15 +44,12 @@ class BoundLanterns;
 class SealMantles;
 class OathCompanions;
 class QuestProgress;
-struct SaveFlight;
 struct SpawnTemplate;
 struct LightFingerprintMemo;
 struct ActingSkillsMemo;
 namespace engraving {
 struct Rules;
 }
-struct SaveJob;
-struct SaveResult;
 
 // What a game state needs from the platform. The pointers are borrowed and must outlive the object.
 struct GameServices {
@@ -145,7 +143,7 @@ public:
     // Operations that derived game states replace, each defined with its rules: `tick` in
     // src/combat/tick.cpp, `_finish_stage` in src/economy/stage_finish.cpp, `_spawn_enemy` and
     // `_next_wave` in src/combat/travel_waves.cpp, `stage_boss_time_limit` in src/combat/boss_rules.cpp,
-    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` in src/save/save_writer.cpp,
+    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` by the saver (src/save/save_writer.cpp),
     // `load_game` in src/save/loader.cpp and `record_foreground_presence` in
     // src/economy/offline_rewards.cpp.
     virtual void tick(double delta);
@@ -155,7 +153,7 @@ public:
     virtual void _next_wave();
     virtual double stage_boss_time_limit();
     virtual bool first_cast_waits();
-    virtual Dict save_game(bool update_clock = true);
+    virtual Dict save_game(bool update_clock = true) { return saver_.save_game(update_clock); }
     virtual Dict load_game(bool calculate_offline = true, int64_t now = -1);
     virtual bool record_foreground_presence(int64_t now = -1);
 
@@ -460,25 +458,29 @@ public:
                                std::string message);
     void _discard_failed_save_temp();
 
-    // Saving (src/save/save_writer.cpp).
-    void _persist(bool update_clock = true);
-    bool _commit_save(bool update_clock = true);
-    bool flush_deferred_save();
-    bool has_pending_save() const;
-    void wait_for_save();
-    void _poll_save_thread();
-    void _save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr);
-    void wipe_local_save();
+    // Saving, by the saver (src/save/game_saver.h; the bodies in src/save/save_writer.cpp).
+    GameSaver &saver() { return saver_; }
+    const GameSaver &saver() const { return saver_; }
+    void _persist(bool update_clock = true) { saver_._persist(update_clock); }
+    bool _commit_save(bool update_clock = true) { return saver_._commit_save(update_clock); }
+    bool flush_deferred_save() { return saver_.flush_deferred_save(); }
+    bool has_pending_save() const { return saver_.has_pending_save(); }
+    void wait_for_save() { saver_.wait_for_save(); }
+    void _poll_save_thread() { saver_._poll_save_thread(); }
+    void _save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr) {
+        saver_._save_async(update_clock, deferred, std::move(rollback));
+    }
+    void wipe_local_save() { saver_.wipe_local_save(); }
     // The tick's save timing: the deferred save and the 15-second autosave.
-    void _advance_save_timers(double dt);
-    SaveJob _prepare_save(bool update_clock);
-    SaveJob _prepare_save_snapshot(bool update_clock);
-    Dict _finish_save(const SaveResult &result);
-    void _keep_after_validation_reject();
-    bool _primary_is_our_verified_write();
+    void _advance_save_timers(double dt) { saver_._advance_save_timers(dt); }
+    SaveJob _prepare_save(bool update_clock) { return saver_._prepare_save(update_clock); }
+    SaveJob _prepare_save_snapshot(bool update_clock) { return saver_._prepare_save_snapshot(update_clock); }
+    Dict _finish_save(const SaveResult &result) { return saver_._finish_save(result); }
+    void _keep_after_validation_reject() { saver_._keep_after_validation_reject(); }
+    bool _primary_is_our_verified_write() { return saver_._primary_is_our_verified_write(); }
     // True while a reward save runs on the thread; state-changing entry points settle it first.
-    bool _reward_save_in_flight() const;
-    void _join_reward_save();
+    bool _reward_save_in_flight() const { return saver_._reward_save_in_flight(); }
+    void _join_reward_save() { saver_._join_reward_save(); }
 
     // Reading one save file and checking a document (src/save/save_reader.cpp). The check context
     // carries this object, so its feature runtimes and skill rules judge their parts; the main thread's
@@ -571,10 +573,7 @@ public:
     Rng rng;
     std::string save_path = SAVE_FILE_NAME;
     bool auto_save_enabled = true;
-    int64_t generation = 0;
     bool defer_saves = false;
-    int64_t deferred_save_count = 0;
-    std::string last_error;
     // The developer's one-hit switch: enemies die at the first hit and the hero takes no damage.
     bool debug_one_hit = false;
     // Seconds a caller's hits wait before their numbers show.
@@ -627,11 +626,6 @@ public:
     // The tick's quest seconds and offers signature (src/combat/tick.cpp).
     double _quest_play = 0.0;
     std::string _offers_sig;
-    // The save timers (src/save/save_writer.cpp).
-    double _save_timer = 0.0;
-    bool _save_pending = false;
-    double _save_idle = 0.0;
-    double _save_pending_age = 0.0;
     // The cheap build check (src/economy/build_fingerprint.cpp).
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
@@ -660,18 +654,6 @@ public:
     bool _transaction_sync = false;
     bool debug_fail_next_commit = false;
 
-    // Save writer bookkeeping (src/save/save_writer.cpp).
-    std::unique_ptr<SaveFlight> _save_flight;
-    std::string _verified_primary_path;
-    int64_t _verified_primary_length = -1;
-    int64_t _verified_primary_mtime = 0;
-    // The loaded state came from `.tmp`, which could not become the save file at the load: the next
-    // save makes it so before it writes `.tmp`, and nothing removes it meanwhile.
-    bool _tmp_is_restored_copy = false;
-    bool last_save_rejected_by_validation = false;
-    double _reject_warned_msec = -1'000'000.0;
-    std::string last_reject_reason;
-
     // Shared by every game state: set by the screenshot tour so nothing is written.
     static inline std::atomic<bool> read_only_session{false};
 
@@ -687,4 +669,6 @@ private:
     const uint64_t identity_ = next_identity_.fetch_add(1);
     GameServices services_;
     std::vector<std::string> content_errors_;
+    // Last, so it is the first to go: a save still running on its thread reads the feature runtimes.
+    GameSaver saver_{*this};
 };

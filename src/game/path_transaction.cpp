@@ -62,8 +62,7 @@ bool GameState::_commit_path_transaction(Dict previous) {
     if (!auto_save_enabled)
         return true;
     if (defer_saves) {
-        _save_pending = true;
-        _save_idle = 0.0;
+        saver().mark_pending();
         return true;
     }
     if (json::flag(save_game(true), "ok"))
@@ -78,7 +77,7 @@ bool GameState::_commit_transaction_save(std::function<void()> rollback) {
         if (json::flag(save_game(true), "ok"))
             return true;
         // A state the game made itself that fails the check stays in play; saving is retried.
-        if (last_save_rejected_by_validation) {
+        if (saver().last_save_rejected_by_validation()) {
             _keep_after_validation_reject();
             return true;
         }
@@ -105,12 +104,12 @@ void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t o
 }
 
 void GameState::_discard_failed_save_temp() {
-    if (save_path.empty() || _tmp_is_restored_copy)
+    if (save_path.empty() || saver().tmp_is_restored_copy())
         return;
     FileSystem &files = *services().files;
     const std::string tmp = SavePaths(save_path).tmp();
     if (!files.exists(tmp))
         return;
     if (FileResult r = files.remove(tmp); !r)
-        last_error += fill(" Temporary save cleanup failed: %s", {r.error});
+        saver().set_last_error(saver().last_error() + fill(" Temporary save cleanup failed: %s", {r.error}));
 }

@@ -94,5 +94,6 @@ TEST(ShippedSkills, AFreshGamesFirstSaveMayCarryACataloguePolicy) {
     g.state["skill_auto"] = Dict{{"skill_s04", Dict{{"enabled", false}, {"priority", 7}}}};
     g.auto_save_enabled = true;
     const Dict saved = g.save_game();
-    EXPECT_TRUE(json::flag(saved, "ok")) << json::text(saved, "message") << " " << g.last_reject_reason;
+    EXPECT_TRUE(json::flag(saved, "ok"))
+        << json::text(saved, "message") << " " << g.saver().last_reject_reason();
 }

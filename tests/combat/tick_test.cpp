@@ -1,5 +1,6 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "support/combat_content.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ Clocks read(GameState &g) {
     Clocks c;
     c.session = json::num(g.state, "session_seconds");
     c.quest = g._quest_play;
-    c.save = g._save_timer;
+    c.save = GameProbe(g).save_timer();
     c.forge = json::num(g.state, "forge_timer");
     c.elapsed = g.combat.elapsed;
     c.restart = g.combat.restart_timer;

@@ -81,7 +81,7 @@ TEST(ItemCreation, ContentNeverMakesAnItemTheSaveRefuses) {
         }
     }
     // The character with all of them still saves.
-    EXPECT_TRUE(json::flag(game->save_game(), "ok")) << game->last_error;
+    EXPECT_TRUE(json::flag(game->save_game(), "ok")) << game->saver().last_error();
 }
 
 TEST(ItemCreation, LevelsFollowTheHeroTier) {

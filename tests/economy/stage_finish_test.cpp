@@ -648,7 +648,7 @@ TEST(StageFinish, FirstVictoryOverTheShippedContentSaves) {
     f.rec = {};
     fight(*game, 1);
     game->_finish_stage(true);
-    EXPECT_EQ(text_of(game->combat.phase()), "won") << game->last_error;
+    EXPECT_EQ(text_of(game->combat.phase()), "won") << game->saver().last_error();
     ASSERT_GE(f.rec.events.size(), 2u);
     EXPECT_EQ(f.rec.events[0], "Your first enchanted item: Chime Talisman. Compare it in Equipment.");
     EXPECT_EQ(f.rec.events[1].rfind("Stage 1 cleared · +", 0), 0u);

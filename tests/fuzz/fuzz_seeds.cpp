@@ -103,7 +103,8 @@ int seed_saves(const std::string &dir, const log_line::TestSink &log) {
         return 1;
     make_late(game);
     if (!json::flag(game.save_game(), "ok")) {
-        std::fprintf(stderr, "fuzz_seeds: the late character does not save: %s\n", game.last_error.c_str());
+        std::fprintf(stderr, "fuzz_seeds: the late character does not save: %s\n",
+                     game.saver().last_error().c_str());
         print_rejections(log);
         return 1;
     }

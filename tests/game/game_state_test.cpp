@@ -264,7 +264,7 @@ TEST(NewGame, BuildsTheNewCharacterAndSavesIt) {
     }
     // Saved at once.
     EXPECT_EQ(generation_of(g.f->disk, SAVE), 1);
-    EXPECT_EQ(game->generation, 1);
+    EXPECT_EQ(game->saver().generation(), 1);
 }
 
 TEST(NewGame, AgainKeepsProfileAndNeverLowersTheGeneration) {
@@ -279,7 +279,7 @@ TEST(NewGame, AgainKeepsProfileAndNeverLowersTheGeneration) {
     const Dict &profile = json::rec(game->state, "player_profile");
     EXPECT_EQ(json::text(profile, "local_profile_id"), json::text(first_profile, "local_profile_id"));
     EXPECT_EQ(json::text(profile, "nickname"), json::text(first_profile, "nickname"));
-    EXPECT_EQ(game->generation, 42);
+    EXPECT_EQ(game->saver().generation(), 42);
     EXPECT_EQ(generation_of(g.f->disk, SAVE), 42);
     EXPECT_EQ(json::whole(game->state, "uid_counter"), 2) << "a new character starts its uids again";
 }
@@ -318,8 +318,8 @@ TEST(GameStates, TwoLiveStatesShareNoGeneratorMarksOrFiles) {
     ASSERT_TRUE(json::flag(b.new_game("male", "class_muhurcu"), "ok"));
     a->defer_saves = true;
     a->_commit_save();
-    EXPECT_TRUE(a->_save_pending);
-    EXPECT_FALSE(b._save_pending);
+    EXPECT_TRUE(a->saver().save_pending());
+    EXPECT_FALSE(b.saver().save_pending());
     a->rng.randf();
     const uint64_t b_rng = b.rng.state();
     a->rng.randf();
@@ -405,7 +405,7 @@ TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
     EXPECT_EQ(json::print_sorted(again->state).text, json::print_sorted(game->state).text);
     EXPECT_EQ(again->rng.state(), game->rng.state());
     EXPECT_EQ(again->_uid, 2);
-    EXPECT_EQ(again->generation, game->generation);
+    EXPECT_EQ(again->saver().generation(), game->saver().generation());
 }
 
 TEST(GameStates, FirstCastWaitsInTestsOfStrength) {

@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ TEST(PathTransaction, CommitBranches) {
             EXPECT_EQ(now.rng, after_edit.rng);
             EXPECT_EQ(now.uid, after_edit.uid);
         }
-        EXPECT_EQ(game->_save_pending, row.marked);
+        EXPECT_EQ(game->saver().save_pending(), row.marked);
         EXPECT_EQ(generation_of(f.disk, SAVE), row.written ? 2 : 1);
         EXPECT_FALSE(f.disk.exists(TMP));
         if (row.mode == Mode::Off || row.mode == Mode::Deferred) {
@@ -190,8 +191,8 @@ TEST(PathTransaction, DeferredCommitNeedsNoSnapshot) {
     game->defer_saves = true;
     game->state["gold"] = 50.0;
     EXPECT_TRUE(game->_commit_path_transaction(Dict{}));
-    EXPECT_TRUE(game->_save_pending);
-    EXPECT_EQ(game->_save_idle, 0.0);
+    EXPECT_TRUE(game->saver().save_pending());
+    EXPECT_EQ(GameProbe(*game).save_idle(), 0.0);
     EXPECT_FALSE(f.disk.exists(SAVE));
 }
 
@@ -266,7 +267,7 @@ TEST(PathTransaction, FailedAsyncRewardLosesNoLaterOperation) {
     f.faulty.clear();
     EXPECT_EQ(json::whole(json::rec(game->state, "skill_ranks"), "skill_a"), 2);
     EXPECT_EQ(json::num(game->state, "gold"), 30.0);
-    EXPECT_TRUE(game->_save_pending);
+    EXPECT_TRUE(game->saver().save_pending());
 }
 
 TEST(PathTransaction, TickWaitsForARewardSave) {
@@ -289,7 +290,7 @@ TEST(PathTransaction, DiscardRemovesTemporaryFile) {
     ASSERT_TRUE(f.disk.write_text(TMP, "left over"));
     game->_discard_failed_save_temp();
     EXPECT_FALSE(f.disk.exists(TMP));
-    EXPECT_TRUE(game->last_error.empty());
+    EXPECT_TRUE(game->saver().last_error().empty());
     game->_discard_failed_save_temp(); // nothing there: nothing to report
-    EXPECT_TRUE(game->last_error.empty());
+    EXPECT_TRUE(game->saver().last_error().empty());
 }

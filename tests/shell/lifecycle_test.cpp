@@ -63,14 +63,14 @@ TEST(Lifecycle, PauseDuringAPendingRewardWritesNoSaveAndResumeLeavesItPending) {
     GameRun run(data.str());
     create(run);
     run.game().combat.hold_reward(true);
-    const int64_t generation = run.game().generation;
+    const int64_t generation = run.game().saver().generation();
     notify(run, Notice::AppPaused);
     EXPECT_TRUE(run.screen().suspended());
-    EXPECT_EQ(run.game().generation, generation) << "no save over the pending reward";
+    EXPECT_EQ(run.game().saver().generation(), generation) << "no save over the pending reward";
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
     EXPECT_EQ(run.game().combat.phase(), FightPhase::RewardPending);
-    EXPECT_EQ(run.game().generation, generation);
+    EXPECT_EQ(run.game().saver().generation(), generation);
 }
 
 TEST(Lifecycle, AnAdvertSendsTheAppAwayWithoutSuspendingTheWorld) {
@@ -79,13 +79,13 @@ TEST(Lifecycle, AnAdvertSendsTheAppAwayWithoutSuspendingTheWorld) {
     create(run);
     bool advert = true;
     run.screen().advert_showing = [&] { return advert; };
-    const int64_t generation = run.game().generation;
+    const int64_t generation = run.game().saver().generation();
     notify(run, Notice::AppPaused);
-    EXPECT_EQ(run.game().generation, generation + 1) << "saved";
+    EXPECT_EQ(run.game().saver().generation(), generation + 1) << "saved";
     EXPECT_FALSE(run.screen().suspended());
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
-    EXPECT_EQ(run.game().generation, generation + 1);
+    EXPECT_EQ(run.game().saver().generation(), generation + 1);
 
     // A world suspended before the advert came stays so while it shows.
     advert = false;
@@ -126,14 +126,14 @@ TEST(Lifecycle, AFailedPauseSaveKeepsTheProgressInMemory) {
     GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
     create(run);
     GameState &game = run.game();
-    const int64_t generation = game.generation;
+    const int64_t generation = game.saver().generation();
     game.state["gold"] = 123456.0;
     fail_writes(faulty);
     notify(run, Notice::AppPaused);
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
     EXPECT_DOUBLE_EQ(json::num(game.state, "gold"), 123456.0) << "kept, not reloaded";
-    EXPECT_EQ(game.generation, generation);
+    EXPECT_EQ(game.saver().generation(), generation);
     EXPECT_TRUE(run.visible("NotificationRow"));
 
     // With the disk healthy again the resume saves first, then reloads that save.
@@ -141,7 +141,7 @@ TEST(Lifecycle, AFailedPauseSaveKeepsTheProgressInMemory) {
     faulty.clear();
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
-    EXPECT_GT(game.generation, generation) << "the retried save was the one reloaded";
+    EXPECT_GT(game.saver().generation(), generation) << "the retried save was the one reloaded";
     EXPECT_GE(json::num(game.state, "gold"), 123456.0) << "plus what the time away earned";
 }
 

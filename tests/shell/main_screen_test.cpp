@@ -387,7 +387,7 @@ TEST(GameScreen, QuitWaitsForTheSave) {
     GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
     create(run);
     run.frames(2);
-    const int64_t generation = run.game().generation;
+    const int64_t generation = run.game().saver().generation();
     run.screen()._show_quit_confirm();
     run.frames(1);
     faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
@@ -401,7 +401,7 @@ TEST(GameScreen, QuitWaitsForTheSave) {
     run.frames(1);
     run.tap("QuitConfirmQuit");
     EXPECT_TRUE(run.app().tree().quit_requested());
-    EXPECT_EQ(run.game().generation, generation + 1);
+    EXPECT_EQ(run.game().saver().generation(), generation + 1);
 }
 
 TEST(GameScreen, ClosingTheWindowSavesOnceAndQuitsEvenWhenTheSaveFails) {
@@ -412,14 +412,14 @@ TEST(GameScreen, ClosingTheWindowSavesOnceAndQuitsEvenWhenTheSaveFails) {
         FaultyFileSystem faulty(disk);
         GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
         create(run);
-        const int64_t generation = run.game().generation;
+        const int64_t generation = run.game().saver().generation();
         if (fails)
             faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
         const int writes = faulty.calls(FaultyFileSystem::Op::Write);
         run.app().tree().request_close();
         run.frames(1);
         EXPECT_TRUE(run.app().tree().quit_requested());
-        EXPECT_EQ(run.game().generation, fails ? generation : generation + 1);
+        EXPECT_EQ(run.game().saver().generation(), fails ? generation : generation + 1);
         EXPECT_GE(faulty.calls(FaultyFileSystem::Op::Write), writes + 1);
     }
 }
