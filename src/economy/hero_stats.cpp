@@ -120,9 +120,11 @@ StatHooks default_stat_hooks() {
     h.relics = [](const GameState &g) { return g.proposed->relic_bonuses(g.state); };
     h.talisman = [](const GameState &g) { return g._equipment_collection->talisman_bonus(g.state); };
     h.seal_mantles = [](GameState &g, HeroStats &s) { g._seal_mantles->apply_to_stats(s, g.state); };
-    h.oath_inscriptions = [](GameState &g, HeroStats &s) { oath_inscriptions::apply(s, g.state, g.combat); };
+    h.oath_inscriptions = [](GameState &g, HeroStats &s) {
+        oath_inscriptions::apply(s, g.state, g.combat());
+    };
     h.memory_tree = [](GameState &g, HeroStats &s) {
-        memory_tree::apply_to_stats(s, g.state, g.combat.mode == FightMode::Dungeon);
+        memory_tree::apply_to_stats(s, g.state, g.combat().mode == FightMode::Dungeon);
     };
     h.constellation = [](GameState &g, HeroStats &s) { constellation::apply_to_stats(s, g.state); };
     h.growth_secondary = [](GameState &g, HeroStats &s) { growth_points::apply_secondary(s, g.state); };
@@ -137,7 +139,7 @@ StatHooks default_stat_hooks() {
     h.umbral_orb = [](GameState &g, HeroStats &s) { umbral_orb::apply_to_stats(s, g.state); };
     h.sealed_shrine = [](GameState &g, HeroStats &s) { sealed_shrine::apply_to_stats(s, g.state); };
     h.constellation_amplify = [](GameState &g, HeroStats &s) { constellation::apply_amplify(s, g.state); };
-    h.beast_buff = [](GameState &g, HeroStats &s) { beasts::apply_buff(s, g.combat); };
+    h.beast_buff = [](GameState &g, HeroStats &s) { beasts::apply_buff(s, g.combat()); };
     h.vigil_font = [](GameState &g, HeroStats &s) { vigil_font::apply(g.state, s); };
     h.engraving = [](GameState &g, HeroStats &s) { engraving::apply(g, g.state, s); };
     h.equipment_awakening = [](const GameState &g) {
@@ -380,10 +382,10 @@ void GameState::_recalculate(bool stats_only) {
     stats.defense = 0.0;
     _stats = std::move(stats);
 
-    if (combat.mode != FightMode::Arena) {
+    if (combat().mode != FightMode::Arena) {
         const double health = _stats->health;
-        combat.hero_max_hp = health;
-        combat.hero_hp = std::min(combat.hero_hp, health);
+        combat().hero_max_hp = health;
+        combat().hero_hp = std::min(combat().hero_hp, health);
     }
     if (!stats_only)
         _invalidate_combat_sample();

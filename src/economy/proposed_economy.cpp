@@ -524,7 +524,7 @@ Dict ProposedEconomy::_draw_quote(GameState &game, int64_t count, int64_t unlock
     const int64_t wallet = diamonds(state);
     const bool locked = json::whole(state, "highest_stage") < unlock;
     std::string reason, message;
-    if (game.combat.phase() == FightPhase::RewardPending) {
+    if (game.combat().phase() == FightPhase::RewardPending) {
         reason = "pending";
         message = "Save pending reward first.";
     } else if (!is_supported) {
@@ -816,11 +816,11 @@ void ProposedEconomy::award_normal(GameState &game) const {
     const bool buff = ad_items::active(game.state, "equip", now);
     // The profile is content: every kill of a stage shares it.
     Memo &m = *memo_;
-    if (m.drop_game != &game || m.drop_stage != game.combat.stage || m.drop_buff != buff ||
+    if (m.drop_game != &game || m.drop_stage != game.combat().stage || m.drop_buff != buff ||
         m.drop_profile.empty()) {
-        m.drop_profile = game.stage_equipment_drop_preview(game.combat.stage, buff);
+        m.drop_profile = game.stage_equipment_drop_preview(game.combat().stage, buff);
         m.drop_game = &game;
-        m.drop_stage = game.combat.stage;
+        m.drop_stage = game.combat().stage;
         m.drop_buff = buff;
     }
     const Dict &profile = m.drop_profile;

@@ -124,7 +124,7 @@ Dict preview(GameState &game, std::string_view category) {
     const Dict &collection = json::rec(state, EquipmentCollection::KEY);
     const bool counters_full = sequence >= CAP - 2 || revision >= CAP - 2;
     const bool collection_full = json::whole(collection, "revision") >= CAP - 2;
-    const bool pending = game.combat.phase() == FightPhase::RewardPending;
+    const bool pending = game.combat().phase() == FightPhase::RewardPending;
     const bool locked = json::whole(state, "highest_stage") < 1;
 
     const List &rewards = json::list(data, "gacha_rewards");

@@ -177,10 +177,9 @@ Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {
 
 void GameState::_idle_combat() {
     _cancel_normal_action("reset");
-    combat = CombatState{};
-    combat_generation += 1;
-    combat.hero_position = {90.0, LANE_Y};
-    _spawn_queue.clear();
+    fight_.replace(CombatState{});
+    combat().hero_position = {90.0, LANE_Y};
+    fight_.spawn_queue().clear();
 }
 
 double GameState::_event_mult() {

@@ -18,6 +18,7 @@
 #include "base/signal.h"
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "economy/hero_stats.h"
 #include "save/game_saver.h"
 
@@ -123,6 +124,15 @@ public:
     Signal<const std::string &, const Dict &> combat_event;
     // Emits an event made by one of the builders of src/combat/combat_events.h.
     void emit_combat(const CombatEvent &e) { combat_event.emit(e.kind, e.payload); }
+
+    // The fight: the combat record, the spawn queue, the fight's id counters and the tick's clocks
+    // (src/combat/game_fight.h). The record is replaced whole only through the fight, which raises
+    // `combat_generation`.
+    GameFight &fight() { return fight_; }
+    const GameFight &fight() const { return fight_; }
+    CombatState &combat() { return fight_.combat(); }
+    const CombatState &combat() const { return fight_.combat(); }
+    int64_t combat_generation() const { return fight_.combat_generation(); }
 
     // Creation and the combat record (src/game/game_state.cpp).
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
@@ -569,7 +579,6 @@ public:
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;
     Dict state;
-    CombatState combat;
     Rng rng;
     std::string save_path = SAVE_FILE_NAME;
     bool auto_save_enabled = true;
@@ -578,9 +587,6 @@ public:
     bool debug_one_hit = false;
     // Seconds a caller's hits wait before their numbers show.
     double hit_display_delay = 0.0;
-    // Raised whenever `combat` is replaced whole, so a nested call can tell that the fight it started
-    // in is gone.
-    int64_t combat_generation = 0;
     Dict skill_cd_bank;
 
     // Feature runtimes kept for the object's life, made in src/game/game_state.cpp.
@@ -611,21 +617,11 @@ public:
     mutable size_t _worn_memo_inventory = 0;
     mutable const ContentDB *_worn_memo_content = nullptr;
     mutable bool _worn_memo_valid = false;
-    // The spawn queue (src/combat/travel_waves.cpp).
-    std::deque<SpawnEntry> _spawn_queue;
-    std::shared_ptr<const SpawnTemplate> _stage_spawns;
-    // Id counters: items (src/economy/items.cpp), enemies (src/combat/travel_waves.cpp), normal-attack
-    // and skill actions.
+    // The id counter of items (src/economy/items.cpp).
     int64_t _uid = 0;
-    int64_t _enemy_uid = 0;
-    int64_t _attack_sequence = 0;
-    int64_t _skill_sequence = 0;
     // Raised once per drawn frame by the screen that runs this game, so work asked for several
     // times in a frame can be done once.
     int64_t frame_serial = 0;
-    // The tick's quest seconds and offers signature (src/combat/tick.cpp).
-    double _quest_play = 0.0;
-    std::string _offers_sig;
     // The cheap build check (src/economy/build_fingerprint.cpp).
     std::string _combat_snapshot_hash;
     bool _build_check_dirty = true;
@@ -638,10 +634,6 @@ public:
     // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
     std::string _kill_wave_key;
     Dict _kill_wave_cache;
-
-    // The last refusal of a restart, so a refusal repeated every step is reported once
-    // (src/combat/tick.cpp).
-    std::string _restart_refusal;
 
     // Construction tables, read in src/game/game_state.cpp.
     Dict _active_slot_progression;
@@ -669,6 +661,7 @@ private:
     const uint64_t identity_ = next_identity_.fetch_add(1);
     GameServices services_;
     std::vector<std::string> content_errors_;
+    GameFight fight_;
     // Last, so it is the first to go: a save still running on its thread reads the feature runtimes.
     GameSaver saver_{*this};
 };

@@ -22,8 +22,7 @@ void put_back(GameState &game, Dict &previous, bool whole) {
     take(previous, "state", game.state);
     Dict combat;
     take(previous, "combat", combat);
-    game.combat = combat_state_from(combat);
-    game.combat_generation += 1;
+    game.fight().replace(combat_state_from(combat));
     Dict stats;
     take(previous, "stats", stats);
     game._stats = hero_stats_if(stats);
@@ -42,7 +41,7 @@ Dict GameState::_path_transaction_snapshot() {
     _join_reward_save();
     Dict snapshot;
     snapshot["state"] = state;
-    snapshot["combat"] = to_json(combat);
+    snapshot["combat"] = to_json(combat());
     snapshot["stats"] = to_json(_stats);
     snapshot["effects"] = to_json(_effects);
     snapshot["sample_hash"] = _combat_snapshot_hash;
@@ -96,8 +95,8 @@ void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t o
     rng.set_state(old_rng);
     _uid = old_uid;
     _discard_failed_save_temp();
-    combat.hold_reward(!json::flag(pending_result, "field_cycle"));
-    combat.last_result = std::move(pending_result);
+    combat().hold_reward(!json::flag(pending_result, "field_cycle"));
+    combat().last_result = std::move(pending_result);
     if (!message.empty())
         event.emit(message);
     changed.emit();

@@ -156,7 +156,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     reconcile_story(!state.contains("story"), true);
     if (const Value *board = state.if_contains("quest_board"); board && board->is_object())
         quest_board::roll_day(state);
-    _offers_sig.clear();
+    fight_.forget_offers();
 
     _idle_combat();
     _auto_grant_nodes();

@@ -72,9 +72,9 @@ TEST(ChanceTexts, TheReferenceStage) {
     EXPECT_EQ(acc_dodge_pct::suffix(h.host, "dodge", 50), " (+3.74%)");
     // A save without the key: the fight's stage stands in.
     h.game->state.erase("highest_stage");
-    h.game->combat.stage = 40;
+    h.game->combat().stage = 40;
     EXPECT_EQ(acc_dodge_pct::reference_stage(h.host), 40);
-    h.game->combat.stage = 0;
+    h.game->combat().stage = 0;
     EXPECT_EQ(acc_dodge_pct::reference_stage(h.host), 1);
     EXPECT_EQ(acc_dodge_pct::reference_stage(static_cast<const GameState *>(nullptr)), 1);
 }

@@ -47,7 +47,7 @@ Enemy fallen(GameState &g, const std::string &uid) {
     e.hp = 0.0;
     e.max_hp = 10.0;
     e.position = {200.0, GameState::LANE_Y};
-    e.field_stage = g.combat.stage;
+    e.field_stage = g.combat().stage;
     e.field_run = json::whole(cycle(g), "run");
     e.field_cycle = json::whole(cycle(g), "cycle");
     return e;
@@ -306,7 +306,7 @@ TEST(FieldKills, StaleDuplicateAndSurplusKillsPayNothing) {
     const double gold = json::num(g.state, "gold");
     EXPECT_EQ(kill(cg, 1, 4), std::vector<double>{0.0});
     EXPECT_EQ(json::whole(cycle(g), "kills"), 3);
-    g.combat.mode = FightMode::Boss;
+    g.combat().mode = FightMode::Boss;
     g._record_field_kill(fallen(g, "k9"));
     EXPECT_EQ(json::num(g.state, "gold"), gold);
 }
@@ -322,9 +322,9 @@ TEST(FieldKills, LeavingAndComingBackKeepsTheCountedKills) {
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     EXPECT_EQ(json::whole(cycle(g), "kills"), 12);
     // The first wave's ten are not brought back, and two of the second wave wait to be skipped.
-    EXPECT_TRUE(g._spawn_queue.empty());
-    EXPECT_EQ(g.combat.field_resume_skip, 2);
-    EXPECT_FALSE(g.combat.field_sample_valid);
+    EXPECT_TRUE(g.fight().spawn_queue().empty());
+    EXPECT_EQ(g.combat().field_resume_skip, 2);
+    EXPECT_FALSE(g.combat().field_sample_valid);
     // Enemies of the old run no longer count; the new run pays only what is left.
     Enemy old = fallen(g, "k13");
     old.field_run = *old.field_run - 1;
@@ -339,7 +339,7 @@ TEST(FieldKills, LeavingAndComingBackKeepsTheCountedKills) {
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     EXPECT_EQ(json::whole(cycle(g), "kills"), 0);
     EXPECT_EQ(json::whole(cycle(g), "run"), 1);
-    EXPECT_TRUE(g.combat.field_sample_valid);
+    EXPECT_TRUE(g.combat().field_sample_valid);
 }
 
 TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
@@ -350,8 +350,8 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     g._recalculate();
     g.begin_stage(1);
     kill(cg, 3);
-    g.combat.hero_hp = 5.0;
-    g.combat.field_elapsed = 0.5;
+    g.combat().hero_hp = 5.0;
+    g.combat().field_elapsed = 0.5;
     const int64_t run = json::whole(cycle(g), "run");
     cg.f->rec = Recorded{};
     const Enemy chest = broken_chest(g);
@@ -379,10 +379,10 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     EXPECT_EQ(json::whole(c, "xp_paid"), 0);
     EXPECT_EQ(json::whole(c, "run"), run);
     EXPECT_EQ(json::whole(json::rec(g.state, "quest_rewards"), "chests"), 1);
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, g._hero_health_stat());
-    EXPECT_DOUBLE_EQ(g.combat.field_clear_beat, GameState::FIELD_CLEAR_BEAT);
-    EXPECT_EQ(g.combat.wave, 0);
-    EXPECT_TRUE(g.combat.last_result.empty());
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g._hero_health_stat());
+    EXPECT_DOUBLE_EQ(g.combat().field_clear_beat, GameState::FIELD_CLEAR_BEAT);
+    EXPECT_EQ(g.combat().wave, 0);
+    EXPECT_TRUE(g.combat().last_result.empty());
     // The next cycle's sample is measured against the build as it now stands.
     EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
     // The cycle began at 0 kills with the build unchanged: half a second is kept as one.
@@ -419,7 +419,7 @@ TEST(FieldChest, WhatIsNotACompletedCycleIsIgnored) {
         g._commit_field_cycle(&chest);
         EXPECT_EQ(json::print_sorted(g.state).text, before);
         EXPECT_TRUE(cg.f->rec.combat.empty());
-        EXPECT_EQ(g.combat.field_clear_beat, 0.0);
+        EXPECT_EQ(g.combat().field_clear_beat, 0.0);
     }
 }
 
@@ -431,7 +431,7 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
         g.begin_stage(1);
         kill(cg, 3);
         if (std::string(why) == "resumed")
-            g.combat.field_sample_valid = false;
+            g.combat().field_sample_valid = false;
         else
             g._set_combat_snapshot_hash("another build");
         const Enemy chest = broken_chest(g);
@@ -439,7 +439,7 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
         EXPECT_EQ(json::whole(cycle(g), "cycle"), 1);
         EXPECT_TRUE(json::list(g.state, "samples").empty());
         // The next cycle starts fresh, from the build as it stands.
-        EXPECT_TRUE(g.combat.field_sample_valid);
+        EXPECT_TRUE(g.combat().field_sample_valid);
         EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
     }
 }
@@ -477,8 +477,8 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         g._commit_field_cycle(&chest);
         if (async)
             g.wait_for_save();
-        EXPECT_EQ(text_of(g.combat.phase()), "reward_pending");
-        EXPECT_EQ(g.combat.last_result,
+        EXPECT_EQ(text_of(g.combat().phase()), "reward_pending");
+        EXPECT_EQ(g.combat().last_result,
                   (Dict{{"pending_save", true}, {"field_cycle", true}, {"success", false}, {"stage", 1}}));
         EXPECT_EQ(json::num(g.state, "gold"), gold);
         EXPECT_EQ(json::num(g.state, "xp"), xp);
@@ -493,7 +493,7 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         const Dict r = g.retry_stage_reward();
         EXPECT_TRUE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), "Field reward save retried.");
-        EXPECT_EQ(text_of(g.combat.phase()), "fighting");
+        EXPECT_EQ(text_of(g.combat().phase()), "fighting");
         const auto done = cg.events("field_cycle_complete");
         ASSERT_EQ(done.size(), 1u);
         EXPECT_EQ(json::rec(done[0], "reward"), twin_reward);

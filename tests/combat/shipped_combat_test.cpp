@@ -34,12 +34,12 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     std::vector<std::string> kinds;
     auto connection =
         g.combat_event.connect([&](const std::string &kind, const Dict &) { kinds.push_back(kind); });
-    for (int i = 0; i < 3000 && text_of(g.combat.encounter_phase()) != "chest"; ++i) {
-        for (Enemy &e : g.combat.enemies)
+    for (int i = 0; i < 3000 && text_of(g.combat().encounter_phase()) != "chest"; ++i) {
+        for (Enemy &e : g.combat().enemies)
             e.hp = 0.0;
         g.tick(1.0 / 30.0);
     }
-    EXPECT_EQ(text_of(g.combat.encounter_phase()), "chest");
+    EXPECT_EQ(text_of(g.combat().encounter_phase()), "chest");
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "wave_clear"),
               int64_t(json::list(*g._combat_stage(), "waves").size()));
 }

@@ -88,9 +88,9 @@ TEST(SupplementalPreview, FieldsOfEachSkill) {
     g._stats->crit_multiplier = 3.2;
     g._stats->focus_regen = 5.0;
     g._stats->attack_speed = 2.5;
-    g.combat.focus = g.mana_max();
-    g.combat.hero_hp = g._hero_health_stat();
-    g.combat.leech_used = 1.0;
+    g.combat().focus = g.mana_max();
+    g.combat().hero_hp = g._hero_health_stat();
+    g.combat().leech_used = 1.0;
     const double health = g._hero_health_stat();
 
     struct Case {
@@ -202,7 +202,7 @@ TEST(SupplementalPreview, FieldsOfEachSkill) {
              EXPECT_FALSE(json::flag(d, "saturated"));
          }},
     };
-    g.combat.debuffs = {HeroDebuff{"slow"}, HeroDebuff{"burn"}};
+    g.combat().debuffs = {HeroDebuff{"slow"}, HeroDebuff{"burn"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         const Dict d = sup::rank_preview(g, c.id);

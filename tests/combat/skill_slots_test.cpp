@@ -262,14 +262,14 @@ TEST(SkillSlotting, LockedFightsRefuseEveryChangeAndTheFieldAllowsThem) {
         GameState &g = sg.g();
         sg.learn_and_slot({"skill_a", "skill_bolt"});
         g.begin_stage(1);
-        g.combat.mode = mode;
+        g.combat().mode = mode;
         EXPECT_TRUE(g.skills_locked());
         const Dict before = g.state;
         EXPECT_EQ(json::text(g.set_skill_slot(2, "skill_a"), "message"), GameState::SKILLS_LOCKED_MESSAGE);
         EXPECT_EQ(json::text(g.clear_skill_slot("skill_a"), "message"), GameState::SKILLS_LOCKED_MESSAGE);
         EXPECT_EQ(g.state, before);
         // Outside the fight the same mode locks nothing.
-        g.combat.finish_stage(true, 1.0);
+        g.combat().finish_stage(true, 1.0);
         EXPECT_FALSE(g.skills_locked());
     }
     for (FightMode mode : {FightMode::Field, FightMode::Arena}) {
@@ -277,7 +277,7 @@ TEST(SkillSlotting, LockedFightsRefuseEveryChangeAndTheFieldAllowsThem) {
         GameState &g = sg.g();
         sg.learn_and_slot({"skill_a", "skill_bolt"});
         g.begin_stage(1);
-        g.combat.mode = mode;
+        g.combat().mode = mode;
         EXPECT_FALSE(g.skills_locked());
         EXPECT_TRUE(json::flag(g.set_skill_slot(2, "skill_a"), "ok"));
         EXPECT_TRUE(json::flag(g.clear_skill_slot("skill_bolt"), "ok"));
@@ -458,9 +458,9 @@ TEST(SkillLookups, ReadinessAndTheDuelLock) {
     sg.learn_and_slot({"skill_bolt", "skill_count", "skill_delay"});
     g.begin_stage(1);
     EXPECT_TRUE(g.skill_is_ready("skill_bolt"));
-    g.combat.skills_cooldown["skill_bolt"] = 0.4;
+    g.combat().skills_cooldown["skill_bolt"] = 0.4;
     EXPECT_FALSE(g.skill_is_ready("skill_bolt"));
-    g.combat.skills_cooldown["skill_bolt"] = 0.0;
+    g.combat().skills_cooldown["skill_bolt"] = 0.0;
     EXPECT_TRUE(g.skill_is_ready("skill_bolt"));
     // A charge skill is ready once its strikes are counted.
     EXPECT_FALSE(g.skill_is_ready("skill_count"));
@@ -468,18 +468,18 @@ TEST(SkillLookups, ReadinessAndTheDuelLock) {
     EXPECT_TRUE(g.skill_is_ready("skill_count"));
 
     // The advancement duel against a wind companion holds the wind skills only.
-    g.combat.mode = FightMode::Advance;
-    g.combat.advance = Dict{{"cid", "ally"}, {"element", "wind"}};
+    g.combat().mode = FightMode::Advance;
+    g.combat().advance = Dict{{"cid", "ally"}, {"element", "wind"}};
     EXPECT_TRUE(g.duel_skill_locked("skill_delay"));
     EXPECT_FALSE(g.skill_is_ready("skill_delay"));
     EXPECT_FALSE(g.duel_skill_locked("skill_bolt"));
     EXPECT_TRUE(g.skill_is_ready("skill_bolt"));
     EXPECT_FALSE(g.duel_skill_locked(""));
     EXPECT_FALSE(g.duel_skill_locked("skill_zz"));
-    g.combat.advance = Dict{{"element", ""}};
+    g.combat().advance = Dict{{"element", ""}};
     EXPECT_FALSE(g.duel_skill_locked("skill_delay"));
-    g.combat.advance = Dict{{"element", "wind"}};
-    g.combat.mode = FightMode::Boss;
+    g.combat().advance = Dict{{"element", "wind"}};
+    g.combat().mode = FightMode::Boss;
     EXPECT_FALSE(g.duel_skill_locked("skill_delay"));
 }
 
@@ -490,7 +490,7 @@ TEST(SkillLookups, FirstCastsWaitInTheTestsOfStrength) {
                                                 {FightMode::Dungeon, true}, {FightMode::Trial, true},
                                                 {FightMode::Advance, true}, {FightMode::Arena, false}};
     for (const auto &[mode, waits] : cases) {
-        g.combat.mode = mode;
+        g.combat().mode = mode;
         EXPECT_EQ(g.first_cast_waits(), waits) << text_of(mode);
     }
 }

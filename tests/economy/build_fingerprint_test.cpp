@@ -294,10 +294,10 @@ TEST(CombatSample, OnlyFullRecalculationsInAFightJudgeTheBuild) {
     EXPECT_EQ(game->_combat_snapshot_hash, hash);
     game->_recalculate(true);
     EXPECT_EQ(game->_combat_snapshot_hash, hash);
-    test_support::put_phase(game->combat, "won");
+    test_support::put_phase(game->combat(), "won");
     game->_recalculate();
     EXPECT_EQ(game->_combat_snapshot_hash, hash);
-    test_support::put_phase(game->combat, "fighting");
+    test_support::put_phase(game->combat(), "fighting");
     game->_recalculate();
     EXPECT_TRUE(game->_combat_snapshot_hash.empty());
 }
@@ -316,8 +316,8 @@ TEST(HeroSnapshot, EveryKeyWithItsDefaults) {
     auto hero = g.make();
     hero->state["class_id"] = "class_warden";
     hero->state["gender"] = "male";
-    hero->combat.normal_action = NormalAction{};
-    hero->combat.normal_action->uid = "n1";
+    hero->combat().normal_action = NormalAction{};
+    hero->combat().normal_action->uid = "n1";
     Dict s2 = hero->hero_snapshot();
     EXPECT_EQ(json::text(s2, "evolution_id"), "class_warden");
     EXPECT_EQ(json::text(s2, "gender"), "male");

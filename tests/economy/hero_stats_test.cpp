@@ -302,12 +302,12 @@ TEST(HeroStatHooks, CombatHealthFollowsTheMaximumDownOnly) {
     for (const Case &c : cases) {
         EconomyGame g;
         auto game = g.make();
-        game->combat.mode = mode_from(c.mode);
-        game->combat.hero_hp = c.hp;
-        game->combat.hero_max_hp = 900.0;
+        game->combat().mode = mode_from(c.mode);
+        game->combat().hero_hp = c.hp;
+        game->combat().hero_max_hp = 900.0;
         game->_recalculate(true);
-        EXPECT_EQ(game->combat.hero_hp, c.expect_hp) << c.mode << " " << c.hp;
-        EXPECT_EQ(game->combat.hero_max_hp, c.expect_max) << c.mode << " " << c.hp;
+        EXPECT_EQ(game->combat().hero_hp, c.expect_hp) << c.mode << " " << c.hp;
+        EXPECT_EQ(game->combat().hero_max_hp, c.expect_max) << c.mode << " " << c.hp;
     }
 }
 
@@ -338,11 +338,11 @@ TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
     json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
     game->_recalculate();
     const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats)),
-                      combat = sorted(to_json(game->combat));
+                      combat = sorted(to_json(game->combat()));
     game->_recalculate();
     EXPECT_EQ(sorted(game->state), state);
     EXPECT_EQ(sorted(to_json(game->_stats)), stats);
-    EXPECT_EQ(sorted(to_json(game->combat)), combat);
+    EXPECT_EQ(sorted(to_json(game->combat())), combat);
 }
 
 TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {

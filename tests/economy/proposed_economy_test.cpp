@@ -200,7 +200,7 @@ TEST(DrawEconomyQuote, PackPricesDecideTheCounts) {
     const Dict relic = game->relic_summon_preview(1);
     EXPECT_EQ(json::text(relic, "reason"), "locked");
     EXPECT_EQ(json::text(relic, "message"), "Clear Stage 10 to unlock this summon.");
-    put_phase(game->combat, "reward_pending");
+    put_phase(game->combat(), "reward_pending");
     EXPECT_EQ(json::text(game->collection_summon_preview(5), "message"), "Save pending reward first.");
 }
 
@@ -312,14 +312,14 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         {"a stale quote before every other refusal",
          [](GameState &g) {
              set_diamonds(g, 0);
-             put_phase(g.combat, "reward_pending");
+             put_phase(g.combat(), "reward_pending");
          },
          7, true, false, "weapon", "stale", "The summon quote changed. Review it and try again."},
         {"too few diamonds", [](GameState &g) { set_diamonds(g, 299); }, 10, false, false, "weapon", "funds",
          "Requires 300 Diamonds."},
         {"a free talisman draw while a reward waits",
-         [](GameState &g) { put_phase(g.combat, "reward_pending"); }, 1, false, true, "accessory", "pending",
-         "Save pending reward first."},
+         [](GameState &g) { put_phase(g.combat(), "reward_pending"); }, 1, false, true, "accessory",
+         "pending", "Save pending reward first."},
         {"a pack nobody sells", [](GameState &g) { set_diamonds(g, 10000); }, 12, false, false, "weapon",
          "invalid_count", "Choose an available summon pack."},
         {"a copy limit inside the pack",
@@ -394,7 +394,7 @@ TEST(DrawEconomyFreeFirst, TheRareBladeIsGivenOnce) {
     EconomyGame g;
     auto game = player(g);
     ASSERT_TRUE(game->free_first_weapon_available());
-    put_phase(game->combat, "reward_pending");
+    put_phase(game->combat(), "reward_pending");
     const uint64_t rng = game->rng.state();
     const Dict r = game->summon_free_first_weapon();
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");

@@ -330,7 +330,7 @@ TEST(RegionalEssenceExchange, SavedExchangeAndFailedSave) {
 
 TEST(RegionalEssenceKills, DrawsOnlyOnceTheOnlineChannelOpens) {
     EssenceGame g;
-    g.game->combat.stage = 21;
+    g.game->combat().stage = 21;
     g.game->state["highest_stage"] = 4;
     g.game->rng.set_state(99);
     g.game->_essence_runtime->award_death(*g.game);
@@ -364,7 +364,7 @@ TEST(RegionalEssenceKills, DrawsOnlyOnceTheOnlineChannelOpens) {
 
 TEST(RegionalEssenceSnapshot, ReadsTheFightsRegion) {
     EssenceGame g;
-    g.game->combat.stage = 21;
+    g.game->combat().stage = 21;
     const Dict snap = g.game->essence_snapshot();
     EXPECT_EQ(json::text(snap, "local"),
               g.game->_essence_runtime->local_type(json::text(*g.game->data->stage(21), "region_id")));

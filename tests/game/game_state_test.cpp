@@ -161,21 +161,21 @@ TEST(GameStateResult, SignalsFollowTheRecord) {
 TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
     GameFixture f;
     auto game = f.make();
-    game->combat.mode = FightMode::Dungeon;
-    game->combat.dungeon = Dict{{"id", "x"}};
-    put_phase(game->combat, "fighting");
-    game->_spawn_queue.push_back(SpawnEntry{"enemy_a"});
+    game->combat().mode = FightMode::Dungeon;
+    game->combat().dungeon = Dict{{"id", "x"}};
+    put_phase(game->combat(), "fighting");
+    game->fight().spawn_queue().push_back(SpawnEntry{"enemy_a"});
     game->_idle_combat();
     // Nothing of the old fight is left: the record is a fresh one with the hero on the lane.
     CombatState fresh;
     fresh.hero_position = {90.0, GameState::LANE_Y};
-    EXPECT_EQ(game->combat, fresh);
-    EXPECT_EQ(game->combat.mode, FightMode::Field);
-    EXPECT_TRUE(game->combat.dungeon.empty());
-    EXPECT_EQ(text_of(game->combat.phase()), "idle");
-    EXPECT_EQ(game->combat.hero_position.y, GameState::LANE_Y);
-    EXPECT_EQ(game->combat.boss_next_pattern, 6.0);
-    EXPECT_TRUE(game->_spawn_queue.empty());
+    EXPECT_EQ(game->combat(), fresh);
+    EXPECT_EQ(game->combat().mode, FightMode::Field);
+    EXPECT_TRUE(game->combat().dungeon.empty());
+    EXPECT_EQ(text_of(game->combat().phase()), "idle");
+    EXPECT_EQ(game->combat().hero_position.y, GameState::LANE_Y);
+    EXPECT_EQ(game->combat().boss_next_pattern, 6.0);
+    EXPECT_TRUE(game->fight().spawn_queue().empty());
 }
 
 TEST(GameStateCombat, EventMultiplierNeverExceedsItsCap) {
@@ -200,12 +200,12 @@ TEST(NewGame, RefusalsChangeNothing) {
         auto game = g.make();
         game->state = small_state();
         const std::string before = json::print_sorted(game->state).text;
-        const std::string combat_before = json::print_sorted(to_json(game->combat)).text;
+        const std::string combat_before = json::print_sorted(to_json(game->combat())).text;
         Dict r = game->new_game(row.gender, row.class_id);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
         EXPECT_EQ(json::print_sorted(game->state).text, before);
-        EXPECT_EQ(json::print_sorted(to_json(game->combat)).text, combat_before);
+        EXPECT_EQ(json::print_sorted(to_json(game->combat())).text, combat_before);
         EXPECT_EQ(g.f->rec.events, std::vector<std::string>{row.message});
         EXPECT_EQ(g.f->rec.changed, 0);
         EXPECT_FALSE(g.f->disk.exists(SAVE));
@@ -250,7 +250,7 @@ TEST(NewGame, BuildsTheNewCharacterAndSavesIt) {
     EXPECT_EQ(json::text(json::rec(s, "character_identity"), "origin_root_class_id"), "class_ashen");
     EXPECT_EQ(json::num(s, "gold"), 30.0);
     EXPECT_EQ(json::list(s, "migrations_applied").size(), 7u);
-    EXPECT_EQ(text_of(game->combat.phase()), "idle");
+    EXPECT_EQ(text_of(game->combat().phase()), "idle");
     const Dict &profile = json::rec(s, "player_profile");
     EXPECT_EQ(json::text(profile, "local_profile_id").size(), 32u);
     EXPECT_TRUE(json::text(profile, "nickname").starts_with("Cinder"));
@@ -417,10 +417,10 @@ TEST(GameStates, FirstCastWaitsInTestsOfStrength) {
                                                                                 {"advance", true},
                                                                                 {"field", false},
                                                                                 {"arena", false}}) {
-        game->combat.mode = mode_from(mode);
+        game->combat().mode = mode_from(mode);
         EXPECT_EQ(game->first_cast_waits(), waits) << mode;
     }
     // A fresh record, before any stage has named its mode.
-    game->combat = CombatState{};
+    game->combat() = CombatState{};
     EXPECT_FALSE(game->first_cast_waits());
 }

@@ -22,11 +22,11 @@ struct Before {
 
 void prepare(GameState &game) {
     game.state = small_state();
-    put_phase(game.combat, "fighting");
-    game.combat.enter(EncounterPhase::Terminal);
-    game.combat.hero_action = HeroAction::Attack;
-    game.combat.boss_telegraph.active = true;
-    game.combat.boss_telegraph.pattern_id = "p1";
+    put_phase(game.combat(), "fighting");
+    game.combat().enter(EncounterPhase::Terminal);
+    game.combat().hero_action = HeroAction::Attack;
+    game.combat().boss_telegraph.active = true;
+    game.combat().boss_telegraph.pattern_id = "p1";
     game._stats = HeroStats{};
     game._stats->attack = 1.0;
     game._set_combat_snapshot_hash("h0");
@@ -43,7 +43,7 @@ std::string play_state(const GameState &game) {
 
 Before remember(const GameState &game) {
     return {play_state(game),
-            json::print_sorted(to_json(game.combat)).text,
+            json::print_sorted(to_json(game.combat())).text,
             json::print_sorted(to_json(game._stats)).text,
             game._combat_snapshot_hash,
             game.rng.state(),
@@ -54,7 +54,7 @@ void edit(GameState &game, bool invalid) {
     game.state["gold"] = 99.0;
     if (invalid)
         game.state["wallets"].as_object()["diamond"] = 1.5;
-    game.combat.wave = 4;
+    game.combat().wave = 4;
     game._stats->attack = 2.0;
     game._set_combat_snapshot_hash("h1");
     game.rng.randf();
@@ -151,12 +151,12 @@ TEST(PathTransaction, CommitBranches) {
             EXPECT_EQ(now.hash, "h0");
             EXPECT_EQ(now.rng, b.rng);
             EXPECT_EQ(now.uid, b.uid);
-            EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
-            EXPECT_EQ(text_of(game->combat.encounter_phase()), "reward_pending");
-            EXPECT_EQ(game->combat.hero_action, HeroAction::Idle);
-            EXPECT_TRUE(to_json(game->combat.boss_telegraph).empty());
-            EXPECT_EQ(json::whole(game->combat.last_result, "stage"), 3);
-            EXPECT_EQ(game->combat.wave, 0) << "the combat record is the snapshot's";
+            EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
+            EXPECT_EQ(text_of(game->combat().encounter_phase()), "reward_pending");
+            EXPECT_EQ(game->combat().hero_action, HeroAction::Idle);
+            EXPECT_TRUE(to_json(game->combat().boss_telegraph).empty());
+            EXPECT_EQ(json::whole(game->combat().last_result, "stage"), 3);
+            EXPECT_EQ(game->combat().wave, 0) << "the combat record is the snapshot's";
             EXPECT_EQ(f.rec.order, (std::vector<std::string>{"event", "changed"}));
             EXPECT_EQ(f.rec.events.front(), PENDING_MESSAGE);
         } else {
@@ -235,11 +235,11 @@ TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
     Dict snap = game->_path_transaction_snapshot();
     edit(*game, false);
     EXPECT_FALSE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, true)));
-    EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
-    EXPECT_EQ(text_of(game->combat.encounter_phase()), "terminal");
-    EXPECT_EQ(game->combat.hero_action, HeroAction::Attack);
-    EXPECT_EQ(game->combat.boss_telegraph.pattern_id, "p1");
-    EXPECT_TRUE(json::flag(game->combat.last_result, "field_cycle"));
+    EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
+    EXPECT_EQ(text_of(game->combat().encounter_phase()), "terminal");
+    EXPECT_EQ(game->combat().hero_action, HeroAction::Attack);
+    EXPECT_EQ(game->combat().boss_telegraph.pattern_id, "p1");
+    EXPECT_TRUE(json::flag(game->combat().last_result, "field_cycle"));
     EXPECT_TRUE(f.rec.events.empty()) << "the field cycle passes no message";
     EXPECT_EQ(f.rec.changed, 1);
 }
@@ -261,7 +261,7 @@ TEST(PathTransaction, FailedAsyncRewardLosesNoLaterOperation) {
     // The player's next operation.
     Dict later = game->_path_transaction_snapshot();
     EXPECT_FALSE(game->_reward_save_in_flight()) << "the snapshot settled the reward first";
-    EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
+    EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
     game->state["skill_ranks"] = Dict{{"skill_a", 2}};
     EXPECT_TRUE(game->_commit_path_transaction(std::move(later)));
     f.faulty.clear();
@@ -281,7 +281,7 @@ TEST(PathTransaction, TickWaitsForARewardSave) {
     game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, false));
     game->_poll_save_thread();
     EXPECT_FALSE(game->has_pending_save());
-    EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
+    EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
 }
 
 TEST(PathTransaction, DiscardRemovesTemporaryFile) {

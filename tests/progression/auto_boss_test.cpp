@@ -128,7 +128,7 @@ TEST(AutoBoss, FieldClearedNeedsAFieldFightAndACompletedCycleOfThisStage) {
         {"a boss fight",
          [&](GameState &g) {
              ledger(1, 1)(g);
-             g.combat.mode = FightMode::Boss;
+             g.combat().mode = FightMode::Boss;
          },
          false},
         {"not fighting",

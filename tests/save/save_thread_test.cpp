@@ -166,12 +166,12 @@ TEST(SaveThread, NoSaveTimingWhileARewardIsPending) {
     GameFixture f;
     auto game = running_game(f);
     game->_commit_save();
-    put_phase(game->combat, "reward_pending");
+    put_phase(game->combat(), "reward_pending");
     for (int i = 0; i < 80; ++i)
         game->tick(0.25);
     EXPECT_FALSE(in_flight(*game));
     EXPECT_FALSE(f.disk.exists(SAVE));
-    put_phase(game->combat, "idle");
+    put_phase(game->combat(), "idle");
     for (int i = 0; i < 4; ++i)
         game->tick(0.25);
     EXPECT_FALSE(in_flight(*game)) << "its quiet time starts again";

@@ -86,10 +86,10 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
         EXPECT_EQ(run.screen().page_index(), 0);
         EXPECT_EQ(run.screen().overlay(), nullptr);
         ASSERT_TRUE(run.find("CombatArena"));
-        const double before = run.game().combat.elapsed;
+        const double before = run.game().combat().elapsed;
         const int ticks = run.screen().ticks();
         run.frames(60);
-        const double after = run.game().combat.elapsed;
+        const double after = run.game().combat().elapsed;
         // A second of frames is a second of fight.
         EXPECT_NEAR(after - before, 1.0, 2.0 / 60.0);
         // One tick per two frames at 60 Hz: no catch-up, no step skipped.

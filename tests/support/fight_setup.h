@@ -30,8 +30,8 @@ struct Fight {
         GameState &game = g();
         game.state["highest_stage"] = 20;
         game.begin_stage(stage);
-        game._spawn_queue.clear();
-        game.combat.enemies.clear();
+        game.fight().spawn_queue().clear();
+        game.combat().enemies.clear();
         HeroStats plain;
         plain.attack = 100.0;
         plain.health = 1000.0;
@@ -39,7 +39,7 @@ struct Fight {
         plain.element_power = 50.0;
         plain.crit_multiplier = 1.5;
         game._stats = plain;
-        game.combat.hero_hp = game.combat.hero_max_hp = 1000.0;
+        game.combat().hero_hp = game.combat().hero_max_hp = 1000.0;
         cg.f->rec = Recorded{};
     }
     TracingGame &g() { return cg.g(); }

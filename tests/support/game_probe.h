@@ -19,6 +19,10 @@ public:
     bool save_in_flight() const { return game_.saver()._save_flight != nullptr; }
     int64_t verified_primary_length() const { return game_.saver()._verified_primary_length; }
 
+    // The fight: the tick's part second of play and the offers signature it looked at last.
+    double quest_play() const { return game_.fight()._quest_play; }
+    const std::string &offers_sig() const { return game_.fight()._offers_sig; }
+
 private:
     GameState &game_;
 };
