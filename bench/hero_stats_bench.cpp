@@ -47,7 +47,7 @@ void BM_Recalculate(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st) {
         g._recalculate();
-        benchmark::DoNotOptimize(g._stats);
+        benchmark::DoNotOptimize(g.stats());
     }
 }
 BENCHMARK(BM_Recalculate);

@@ -33,6 +33,12 @@ struct ActingSkillsMemo {
     size_t at_slots = 0, at_floor = 0, at_level = 0, at_ranks = 0;
 };
 
+ActingSkillsMemo &GameState::acting_skills_memo() const {
+    if (!_acting_memo)
+        _acting_memo = std::make_shared<ActingSkillsMemo>();
+    return *_acting_memo;
+}
+
 namespace catalogue_skill_runtime {
 
 namespace {
@@ -540,9 +546,7 @@ std::vector<const Row *> equipped(const GameState &game) {
     const Catalogue &cat = *held;
     // It runs several times a step and its inputs seldom change: every input is compared with what
     // the list was last made from, so a slot change, a load or a level-up makes it anew.
-    if (!game._acting_memo)
-        game._acting_memo = std::make_shared<ActingSkillsMemo>();
-    ActingSkillsMemo &memo = *game._acting_memo;
+    ActingSkillsMemo &memo = game.acting_skills_memo();
     const Dict &state = game.state;
     const Value *slots_at = json::find_kept(state, "skill_slots", memo.at_slots);
     const Value *floor_at = json::find_kept(state, "active_slot_floor", memo.at_floor);

@@ -87,7 +87,7 @@ int64_t soul_splinters(const Dict &state) {
 int64_t add_soul_splinters(GameState &game, int64_t amount) {
     if (amount <= 0)
         return 0;
-    game._equipment_collection->ensure(game.state);
+    game.equipment_collection().ensure(game.state);
     Dict &collection = game.state[EquipmentCollection::KEY].get_object();
     const int64_t held = soul_splinters(game.state);
     const int64_t added = std::min(amount, GameState::CURRENCY_CAP - held);

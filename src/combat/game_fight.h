@@ -47,7 +47,7 @@ public:
     double take_quest_seconds(double dt);
     // The offers are looked at again only when the level, the best stage or the rank moved: true when
     // `signature` differs from the last one looked at, which it then becomes.
-    bool offers_moved(std::string signature);
+    bool offers_moved(const std::string &signature);
     void forget_offers() { _offers_sig.clear(); }
     // A refused restart is tried every step but reported once: true when `refusal` is new.
     bool restart_refusal_is_new(const std::string &refusal);
@@ -77,10 +77,10 @@ inline double GameFight::take_quest_seconds(double dt) {
     return whole;
 }
 
-inline bool GameFight::offers_moved(std::string signature) {
+inline bool GameFight::offers_moved(const std::string &signature) {
     if (signature == _offers_sig)
         return false;
-    _offers_sig = std::move(signature);
+    _offers_sig = signature;
     return true;
 }
 

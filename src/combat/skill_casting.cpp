@@ -68,7 +68,8 @@ double _dash_limit(GameState &game) {
     for (const Enemy &e : game.combat().enemies)
         if (e.alive() && e.position.x + e.contact_frontage >= hero_x)
             limit = std::min(limit, e.position.x - e.contact_frontage - reach);
-    const double normal = json::num(json::rec(game._encounter_flow, "contact_frontage_world"), "normal", 0.0);
+    const double normal =
+        json::num(json::rec(game.encounter_flow(), "contact_frontage_world"), "normal", 0.0);
     for (const SpawnEntry &s : game.fight().spawn_queue())
         limit = std::min(limit, s.world_x - normal - reach);
     if (!std::isfinite(limit))

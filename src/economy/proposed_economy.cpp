@@ -555,7 +555,7 @@ Dict ProposedEconomy::_draw_quote(GameState &game, int64_t count, int64_t unlock
 }
 
 Dict ProposedEconomy::_weapon_identity(GameState &game, std::string_view id) const {
-    const Dict def = game._equipment_collection->definition(id);
+    const Dict def = game.equipment_collection().definition(id);
     const Value *stored = json::rec(json::rec(game.state, EquipmentCollection::KEY), "types").if_contains(id);
     const Dict *record = stored ? stored->if_object() : nullptr;
     Dict row;
@@ -714,7 +714,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
             game.rng.set_state(old_rng);
             return failure("capacity", CAPACITY);
         }
-        game._equipment_collection->grant_copies(state, id, 1);
+        game.equipment_collection().grant_copies(state, id, 1);
         draws = std::min(CAP, draws + 1);
         ids.push_back(id);
     }
@@ -790,7 +790,7 @@ Dict ProposedEconomy::draw_free_first(GameState &game) const {
         return failure("capacity", CAPACITY);
     Dict snapshot = game._path_transaction_snapshot();
     Dict &state = game.state;
-    game._equipment_collection->grant_copies(state, id, 1);
+    game.equipment_collection().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
     Dict &ledger = state[KEY].get_object();
     ledger["free_first_draw_used"] = true;
@@ -828,7 +828,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
         return;
     Dict &state = game.state;
     ensure(state);
-    game._equipment_collection->ensure(state);
+    game.equipment_collection().ensure(state);
     Dict &ledger = state[KEY].get_object();
     ledger["normal_kills"] = std::min(CAP, capped(ledger, "normal_kills") + 1);
     if (!stage_equipment_drops::roll_succeeds(profile, game.rng.randf()))
@@ -837,7 +837,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
     if (id.empty() || EquipmentCollection::owned_copies(state, id) >= CAP)
         return;
     // Nothing is emitted or saved here: the regular autosave stores the piece.
-    game._equipment_collection->grant_copies(state, id, 1);
+    game.equipment_collection().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
     game._recalculate();
 }

@@ -589,8 +589,22 @@ public:
     double hit_display_delay = 0.0;
     Dict skill_cd_bank;
 
-    // Feature runtimes kept for the object's life, made in src/game/game_state.cpp.
+    // The feature runtimes, kept for the object's life and made in src/game/game_state.cpp.
     std::unique_ptr<ProposedEconomy> proposed;
+    RegionalEssence &essence_runtime() const { return *_essence_runtime; }
+    SoulWeapons &soul_runtime() const { return *_soul_runtime; }
+    EquipmentCollection &equipment_collection() const { return *_equipment_collection; }
+    QuestSummon &quest_summon() const { return *_quest_summon; }
+    ClassSummons &class_summons() const { return *_class_summons; }
+    BoundLanterns &bound_lanterns() const { return *_bound_lanterns; }
+    SealMantles &seal_mantles() const { return *_seal_mantles; }
+    OathCompanions &oath_companions() const { return *_oath_companions; }
+    QuestProgress &story_runtime() const { return *_story_runtime; }
+    // The engraving rules this game was made with; null when none could be read.
+    const engraving::Rules *engraving_rules() const { return _engraving_rules.get(); }
+    // The runtimes whose saved parts the save check's table judges; it names them as members, so they
+    // stay public until each feature registers its own check. Everything else reaches them through the
+    // accessors above.
     std::unique_ptr<RegionalEssence> _essence_runtime;
     std::unique_ptr<SoulWeapons> _soul_runtime;
     std::unique_ptr<EquipmentCollection> _equipment_collection;
@@ -599,51 +613,23 @@ public:
     std::unique_ptr<BoundLanterns> _bound_lanterns;
     std::unique_ptr<SealMantles> _seal_mantles;
     std::unique_ptr<OathCompanions> _oath_companions;
-    std::unique_ptr<QuestProgress> _story_runtime;
-    // The engraving rules this game was made with (shared per packaged root, never changed).
-    std::shared_ptr<const engraving::Rules> _engraving_rules;
 
-    // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp); no stats before
-    // the first recalculation with a character.
-    std::optional<HeroStats> _stats;
-    TalentEffects _effects;
+    // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp): no stats before
+    // the first recalculation with a character, and the talent effects found with them.
+    const std::optional<HeroStats> &stats() const { return _stats; }
+    const TalentEffects &effects() const { return _effects; }
     StatHooks stat_hooks = default_stat_hooks();
-    bool _recalculating = false;
-    int64_t _worn_garb = 0;
-    // Set on a preview copy (src/game/game_preview.cpp).
-    bool _is_preview = false;
-    // What `_worn_items` found, for the inventory of that size and that content.
-    mutable std::vector<WornItem> _worn_memo;
-    mutable size_t _worn_memo_inventory = 0;
-    mutable const ContentDB *_worn_memo_content = nullptr;
-    mutable bool _worn_memo_valid = false;
-    // The id counter of items (src/economy/items.cpp).
-    int64_t _uid = 0;
     // Raised once per drawn frame by the screen that runs this game, so work asked for several
     // times in a frame can be done once.
     int64_t frame_serial = 0;
-    // The cheap build check (src/economy/build_fingerprint.cpp).
-    std::string _combat_snapshot_hash;
-    bool _build_check_dirty = true;
-    int64_t _build_light_key = 0;
-    // What the light fingerprint was last made from.
-    mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
-    // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp).
-    mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
-
-    // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
-    std::string _kill_wave_key;
-    Dict _kill_wave_cache;
-
-    // Construction tables, read in src/game/game_state.cpp.
-    Dict _active_slot_progression;
-    Dict _normal_profiles;
-    Dict _encounter_flow;
-    Dict _field_rules;
+    // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
+    // made at the first use.
+    ActingSkillsMemo &acting_skills_memo() const;
+    // The encounter flow table, read in src/game/game_state.cpp.
+    const Dict &encounter_flow() const { return _encounter_flow; }
 
     // Path transaction switches (src/game/path_transaction.cpp).
     bool async_transaction_saves = true;
-    bool _transaction_sync = false;
     bool debug_fail_next_commit = false;
 
     // Shared by every game state: set by the screenshot tour so nothing is written.
@@ -657,6 +643,53 @@ public:
     uint64_t identity() const { return identity_; }
 
 private:
+    // The parts and the stat recalculation's default hooks work on what follows, and so does the
+    // tests' probe.
+    friend class GameSaver;
+    friend class GameProbe;
+    friend StatHooks default_stat_hooks();
+
+    // Puts a path snapshot's state, fight record and stats back; `whole` adds the effects and the
+    // sample fingerprint (src/game/path_transaction.cpp).
+    void _put_back(Dict &previous, bool whole);
+
+    std::unique_ptr<QuestProgress> _story_runtime;
+    std::shared_ptr<const engraving::Rules> _engraving_rules;
+
+    std::optional<HeroStats> _stats;
+    TalentEffects _effects;
+    bool _recalculating = false;
+    int64_t _worn_garb = 0;
+    // Set on a preview copy (src/game/game_preview.cpp).
+    bool _is_preview = false;
+    // What `_worn_items` found, for the inventory of that size and that content.
+    mutable std::vector<WornItem> _worn_memo;
+    mutable size_t _worn_memo_inventory = 0;
+    mutable const ContentDB *_worn_memo_content = nullptr;
+    mutable bool _worn_memo_valid = false;
+    // The id counter of items (src/economy/items.cpp).
+    int64_t _uid = 0;
+    // The cheap build check (src/economy/build_fingerprint.cpp).
+    std::string _combat_snapshot_hash;
+    bool _build_check_dirty = true;
+    int64_t _build_light_key = 0;
+    // What the light fingerprint was last made from.
+    mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
+    mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
+
+    // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
+    std::string _kill_wave_key;
+    Dict _kill_wave_cache;
+
+    // Construction tables, read in src/game/game_state.cpp.
+    Dict _active_slot_progression;
+    Dict _normal_profiles;
+    Dict _encounter_flow;
+    Dict _field_rules;
+
+    // Saves of path transactions wait for their outcome (src/game/path_transaction.cpp).
+    bool _transaction_sync = false;
+
     static inline std::atomic<uint64_t> next_identity_{1};
     const uint64_t identity_ = next_identity_.fetch_add(1);
     GameServices services_;

@@ -194,8 +194,8 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
 
     for (const char *retired : {"tap_charges", "tap_recharge", "tap_interval"})
         json::erase_stable(state, retired);
-    if (check.game && check.game->_equipment_collection)
-        check.game->_equipment_collection->recover_empty_equipped(state);
+    if (check.game)
+        check.game->equipment_collection().recover_empty_equipped(state);
     List migrated;
     {
         // The steps read the skills table and the stage curve.

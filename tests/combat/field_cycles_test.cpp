@@ -6,6 +6,7 @@
 #include "base/rng.h"
 #include "economy/equipment_collection.h"
 #include "support/combat_content.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST(FieldKills, ASoulSplinterDropComesFirst) {
             shipped_document("data/progression/catalogue_stage_drops_v1.json");
     });
     GameState &g = cg.g();
-    g._field_rules["cube_gate_percent"] = 100.0;
+    GameProbe(g).field_rules()["cube_gate_percent"] = 100.0;
     g.begin_stage(1);
     cg.f->rec = Recorded{};
     const int64_t before = splinters(g);
@@ -346,7 +347,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     CombatGame cg(stage_one({3}, 30, 9, false));
     GameState &g = cg.g();
     // The first chest would also hand out the first weapon, which changes the build.
-    g._equipment_collection->grant_first_weapon(g.state);
+    g.equipment_collection().grant_first_weapon(g.state);
     g._recalculate();
     g.begin_stage(1);
     kill(cg, 3);
@@ -384,7 +385,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     EXPECT_EQ(g.combat().wave, 0);
     EXPECT_TRUE(g.combat().last_result.empty());
     // The next cycle's sample is measured against the build as it now stands.
-    EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
+    EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
     // The cycle began at 0 kills with the build unchanged: half a second is kept as one.
     const List &samples = json::list(g.state, "samples");
     ASSERT_EQ(samples.size(), 1u);
@@ -440,7 +441,7 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
         EXPECT_TRUE(json::list(g.state, "samples").empty());
         // The next cycle starts fresh, from the build as it stands.
         EXPECT_TRUE(g.combat().field_sample_valid);
-        EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
+        EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
     }
 }
 
@@ -470,7 +471,7 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         const int64_t cubes = splinters(g);
         const std::string field = json::print_sorted(cycle(g)).text;
         const uint64_t rng = g.rng.state();
-        const int64_t uid = g._uid;
+        const int64_t uid = GameProbe(g).uid();
         cg.f->faulty.fail_on(Op::Write, TMP);
         cg.f->rec = Recorded{};
         const Enemy chest = broken_chest(g);
@@ -485,7 +486,7 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         EXPECT_EQ(splinters(g), cubes);
         EXPECT_EQ(json::print_sorted(cycle(g)).text, field);
         EXPECT_EQ(g.rng.state(), rng);
-        EXPECT_EQ(g._uid, uid);
+        EXPECT_EQ(GameProbe(g).uid(), uid);
         EXPECT_TRUE(cg.f->rec.events.empty()) << "the field passes no message";
 
         cg.f->faulty.clear();
@@ -499,7 +500,7 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         EXPECT_EQ(json::rec(done[0], "reward"), twin_reward);
         EXPECT_TRUE(json::rec(done[0], "visual").empty());
         EXPECT_EQ(json::whole(cycle(g), "cycle"), 1);
-        EXPECT_FALSE(g._transaction_sync);
+        EXPECT_FALSE(GameProbe(g).transaction_sync());
     }
 }
 

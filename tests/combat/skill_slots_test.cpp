@@ -4,6 +4,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "save/save_paths.h"
 #include "support/analytics_recorder.h"
+#include "support/game_probe.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,9 @@ TEST(SkillCapacity, LevelsEarnSlotsAndTheFloorKeepsThem) {
     } cases[] = {{0, 1}, {1, 3}, {7, 3}, {8, 4}, {119, 9}, {120, 10}, {100000, 10}};
     for (const Case &c : cases)
         EXPECT_EQ(g._level_active_capacity(c.level), c.earned) << c.level;
-    g._active_slot_progression["levels"] = List{5, 6};
+    GameProbe(g).active_slot_progression()["levels"] = List{5, 6};
     EXPECT_EQ(g._level_active_capacity(1), 1);
-    g._active_slot_progression["levels"] = List(12, Value(1));
+    GameProbe(g).active_slot_progression()["levels"] = List(12, Value(1));
     EXPECT_EQ(g._level_active_capacity(1), 10);
 
     // The capacity is the larger of the floor and the level's; the recalculation raises the floor.
@@ -67,7 +68,7 @@ TEST(SkillCapacity, LevelsEarnSlotsAndTheFloorKeepsThem) {
     EXPECT_EQ(json::whole(h.state, "active_slot_floor"), 6);
     // Levels that open later (or a lower level) never take a slot away.
     h.state["level"] = 1;
-    h._active_slot_progression["levels"] = List{1, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+    GameProbe(h).active_slot_progression()["levels"] = List{1, 99, 99, 99, 99, 99, 99, 99, 99, 99};
     h._recalculate();
     EXPECT_EQ(h.active_skill_capacity(), 6);
     EXPECT_EQ(json::whole(h.state, "active_slot_floor"), 6);
@@ -159,7 +160,7 @@ TEST(SkillEarlyOpening, DiamondPricesReachAnalyticsAndAFailedSaveKeepsTheSlot) {
     GameState &g = sg.g();
     sg.saving_on();
     AnalyticsRecorder analytics;
-    g._active_slot_progression["early_unlock_currency"] = "diamond";
+    GameProbe(g).active_slot_progression()["early_unlock_currency"] = "diamond";
     g.state["wallets"] = Dict{{"diamond", 700}};
     sg.f->faulty.fail_on(Op::Write, SavePaths(GameState::SAVE_FILE_NAME).tmp());
     Dict r = g.open_active_slot_early(3);
@@ -305,14 +306,14 @@ TEST(SkillSlotting, AFailedSaveRestoresTheWholeState) {
         g._recalculate();
         ASSERT_TRUE(json::flag(g.save_game(), "ok"));
         const Dict state = g.state;
-        const HeroStats stats = *g._stats;
+        const HeroStats stats = *g.stats();
         const std::string tmp = SavePaths(GameState::SAVE_FILE_NAME).tmp();
         sg.f->faulty.fail_on(Op::Rename, tmp);
         const Dict r = c.change(g);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), c.refusal);
         EXPECT_EQ(g.state, state);
-        EXPECT_EQ(*g._stats, stats);
+        EXPECT_EQ(*g.stats(), stats);
         EXPECT_FALSE(sg.f->disk.exists(tmp));
 
         // While saves are deferred the change stands and waits for its save.
@@ -396,7 +397,7 @@ TEST(SkillSync, SkillsNotFromCardsAreLearnedAndPlacedWithinTheFillCapacity) {
         game->state["skill_ranks"] = Dict{{"skill_a", 4}};
         game->state["skill_slots"] = c.slots;
         game->state["active_slot_floor"] = c.capacity;
-        game->_active_slot_progression["levels"] = List{1};
+        GameProbe(*game).active_slot_progression()["levels"] = List{1};
         game->_sync_skills(c.fill);
         EXPECT_EQ(slots_of(*game), c.after);
         EXPECT_EQ(json::whole(json::rec(game->state, "skill_ranks"), "skill_a"), 4);
@@ -447,7 +448,7 @@ TEST(SkillLookups, CatalogueRowsAndTableSkillsAnswer) {
         EXPECT_EQ(g.skill_required_strikes(c.id), c.strikes);
     }
     // The first skill reads as a frost one while the hero's effects turn it to ice.
-    g._effects.convert_element_to = "ice";
+    GameProbe(g).effects().convert_element_to = "ice";
     EXPECT_EQ(g.skill_name("skill_01"), "Frost Spike");
     EXPECT_EQ(g.skill_name("skill_t"), "skill_t");
 }

@@ -1,4 +1,5 @@
 #include "support/combat_content.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +89,8 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     EXPECT_FALSE(cg.f->disk.exists(GameState::SAVE_FILE_NAME));
     EXPECT_EQ(g.fight().spawn_queue().size(), 3u);
     // The fight may produce a build sample: its fingerprint is taken at the start.
-    EXPECT_FALSE(g._combat_snapshot_hash.empty());
-    EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
+    EXPECT_FALSE(GameProbe(g).combat_snapshot_hash().empty());
+    EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
 }
 
 TEST(StageStart, BoundaryNamesTheTerminalBoss) {

@@ -7,6 +7,7 @@
 #include "game/content_db.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -399,7 +400,7 @@ TEST(OfflinePrepare, TheServersFloorLimitsTimeAway) {
     services.server_clock = &server;
     GameState game(services, g.data);
     game.state = g.base;
-    game._uid = g.game->_uid;
+    GameProbe(game).uid() = GameProbe(*g.game).uid();
     server.set_floor(g.start + 3000);
     ASSERT_TRUE(json::flag(game.prepare_offline(g.start + 3600), "ok")) << game.saver().last_error();
     EXPECT_EQ(json::whole(json::rec(game.state, "offline_pending"), "seconds"), 600);

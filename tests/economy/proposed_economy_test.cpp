@@ -248,7 +248,7 @@ TEST(DrawEconomyPreview, OutcomesAreKeptForAFrameAndFollowTheCollection) {
     mine["outcomes"].as_array()[0].as_object()["copies"] = 99;
     EXPECT_EQ(sorted(game->collection_summon_preview(10)["outcomes"]), sorted(first.at("outcomes")));
     // A piece gained without a draw shows once the collection's revision moves.
-    game->_equipment_collection->grant_copies(game->state, "weapon_common_g4", 2);
+    game->equipment_collection().grant_copies(game->state, "weapon_common_g4", 2);
     EquipmentCollection::raise_revision(game->state);
     const Dict after = game->collection_summon_preview(1);
     EXPECT_EQ(json::whole(json::list(after, "outcomes")[0].as_object(), "copies"), 2);
@@ -327,7 +327,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
              set_diamonds(g, 1000);
              for (const char *id :
                   {"weapon_common_g4", "weapon_common_g3", "weapon_common_g2", "weapon_common_g1"})
-                 g._equipment_collection->grant_copies(g.state, id, CAP);
+                 g.equipment_collection().grant_copies(g.state, id, CAP);
          },
          10, false, false, "weapon", "capacity",
          "This collection has reached its copy limit. Your Diamonds are unchanged."},

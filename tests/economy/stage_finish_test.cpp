@@ -1,4 +1,5 @@
 #include "economy_fixture.h"
+#include "support/game_probe.h"
 
 #include "progression/catalogue_stage_drops.h"
 
@@ -486,13 +487,13 @@ struct Snapshot {
     int64_t uid;
 };
 
-Snapshot take(const GameState &game) {
+Snapshot take(GameState &game) {
     return {sorted(game.state),
             sorted(to_json(game.combat())),
-            sorted(to_json(game._stats)),
-            game._combat_snapshot_hash,
+            sorted(to_json(game.stats())),
+            GameProbe(game).combat_snapshot_hash(),
             game.rng.state(),
-            game._uid};
+            GameProbe(game).uid()};
 }
 
 } // namespace
@@ -548,8 +549,8 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         EXPECT_EQ(sorted(json::rec(game->state, "mailbox")), sorted(json::rec(twin->state, "mailbox")));
         EXPECT_EQ(json::list(json::rec(game->state, "mailbox"), "mails").size(), 1u);
         EXPECT_EQ(game->rng.state(), twin->rng.state());
-        EXPECT_EQ(game->_uid, twin->_uid);
-        EXPECT_FALSE(game->_transaction_sync);
+        EXPECT_EQ(GameProbe(*game).uid(), GameProbe(*twin).uid());
+        EXPECT_FALSE(GameProbe(*game).transaction_sync());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "fuzz_world.h"
 #include "save/crash_file_system.h"
+#include "support/game_probe.h"
 
 #include <cstdio>
 #include <fstream>
@@ -64,7 +65,7 @@ void make_late(GameState &game) {
         }
     s["inventory"] = std::move(inventory);
     s["equipped"] = std::move(equipped);
-    game._uid = uid; // the save writes the counter from here
+    GameProbe(game).uid() = uid; // the save writes the counter from here
     Dict ranks;
     for (const auto &entry : content.skills)
         ranks[entry.key()] = json::whole(entry.value().get_object(), "rank_max", 1);

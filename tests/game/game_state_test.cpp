@@ -3,6 +3,7 @@
 #include "story/quest_progress.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ TEST(GameStateContent, ShippedConstructionTablesLoad) {
     GameFixture f;
     GameState game(f.services, nullptr);
     EXPECT_TRUE(game.content_errors().empty()) << game.content_errors().front();
-    EXPECT_EQ(json::list(game._active_slot_progression, "levels").size(), 10u);
-    EXPECT_TRUE(json::rec(game._encounter_flow, "contact_frontage_world").contains("normal"));
-    EXPECT_EQ(json::list(game._normal_profiles, "fallback_contact_ratios").size(), 3u);
-    EXPECT_TRUE(game._field_rules.contains("guardian_time_limit_seconds"));
-    EXPECT_TRUE(game._story_runtime->configured());
+    EXPECT_EQ(json::list(GameProbe(game).active_slot_progression(), "levels").size(), 10u);
+    EXPECT_TRUE(json::rec(game.encounter_flow(), "contact_frontage_world").contains("normal"));
+    EXPECT_EQ(json::list(GameProbe(game).normal_profiles(), "fallback_contact_ratios").size(), 3u);
+    EXPECT_TRUE(GameProbe(game).field_rules().contains("guardian_time_limit_seconds"));
+    EXPECT_TRUE(game.story_runtime().configured());
 }
 
 TEST(GameStateContent, MissingOrBrokenTablesAreContentErrors) {
@@ -404,7 +405,7 @@ TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
     EXPECT_EQ(json::text(r, "message"), "Your character has returned.");
     EXPECT_EQ(json::print_sorted(again->state).text, json::print_sorted(game->state).text);
     EXPECT_EQ(again->rng.state(), game->rng.state());
-    EXPECT_EQ(again->_uid, 2);
+    EXPECT_EQ(GameProbe(*again).uid(), 2);
     EXPECT_EQ(again->saver().generation(), game->saver().generation());
 }
 

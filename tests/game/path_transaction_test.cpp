@@ -27,10 +27,10 @@ void prepare(GameState &game) {
     game.combat().hero_action = HeroAction::Attack;
     game.combat().boss_telegraph.active = true;
     game.combat().boss_telegraph.pattern_id = "p1";
-    game._stats = HeroStats{};
-    game._stats->attack = 1.0;
+    GameProbe(game).stats() = HeroStats{};
+    GameProbe(game).stats()->attack = 1.0;
     game._set_combat_snapshot_hash("h0");
-    game._uid = 2;
+    GameProbe(game).uid() = 2;
 }
 
 // The saved state without the four keys every save writes into it.
@@ -41,13 +41,13 @@ std::string play_state(const GameState &game) {
     return json::print_sorted(s).text;
 }
 
-Before remember(const GameState &game) {
+Before remember(GameState &game) {
     return {play_state(game),
             json::print_sorted(to_json(game.combat())).text,
-            json::print_sorted(to_json(game._stats)).text,
-            game._combat_snapshot_hash,
+            json::print_sorted(to_json(game.stats())).text,
+            GameProbe(game).combat_snapshot_hash(),
             game.rng.state(),
-            game._uid};
+            GameProbe(game).uid()};
 }
 
 void edit(GameState &game, bool invalid) {
@@ -55,10 +55,10 @@ void edit(GameState &game, bool invalid) {
     if (invalid)
         game.state["wallets"].as_object()["diamond"] = 1.5;
     game.combat().wave = 4;
-    game._stats->attack = 2.0;
+    GameProbe(game).stats()->attack = 2.0;
     game._set_combat_snapshot_hash("h1");
     game.rng.randf();
-    game._uid += 3;
+    GameProbe(game).uid() += 3;
 }
 
 std::function<void()> reward_rollback(GameState &game, Dict snapshot, const Before &b, bool field) {

@@ -400,7 +400,7 @@ TEST(Loader, LoadedValuesAreTidied) {
     EXPECT_EQ(json::print(l.game->state.at("first_clears")).text, "[3,1,2]");
     EXPECT_EQ(json::whole(l.game->state, "ash_iron"), 1'000'000'000'000);
     EXPECT_EQ(l.game->rng.state(), 42u);
-    EXPECT_EQ(l.game->_uid, 7);
+    EXPECT_EQ(GameProbe(*l.game).uid(), 7);
     EXPECT_EQ(text_of(l.game->combat().phase()), "idle");
     const Dict &profile = json::rec(l.game->state, "player_profile");
     EXPECT_EQ(json::text(profile, "local_profile_id").size(), 32u);

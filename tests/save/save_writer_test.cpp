@@ -56,7 +56,7 @@ TEST(SaveWriter, TwoSavesKeepThePreviousAsBackup) {
     // The four keys set just before printing.
     EXPECT_EQ(json::whole(game->state, "save_generation"), 7);
     EXPECT_EQ(json::text(game->state, "rng_state"), game->rng.state_text());
-    EXPECT_EQ(json::whole(game->state, "uid_counter"), game->_uid);
+    EXPECT_EQ(json::whole(game->state, "uid_counter"), GameProbe(*game).uid());
     EXPECT_EQ(json::whole(game->state, "last_seen"), int64_t(f.clock.unix_ms() / 1000));
 }
 

@@ -4,7 +4,6 @@
 // enough, and comes here only for the rest.
 
 #include "game/game_state.h"
-#include "support/game_probe.h"
 
 class GameProbe {
 public:
@@ -22,6 +21,20 @@ public:
     // The fight: the tick's part second of play and the offers signature it looked at last.
     double quest_play() const { return game_.fight()._quest_play; }
     const std::string &offers_sig() const { return game_.fight()._offers_sig; }
+
+    // The game state's own: the hero's stats and effects (tests set a figure outright), the item id
+    // counter, the sample's build hash and the cheap check's mark, the worn garb, the construction
+    // tables and the switch that makes transaction saves wait.
+    std::optional<HeroStats> &stats() { return game_._stats; }
+    TalentEffects &effects() { return game_._effects; }
+    int64_t &uid() { return game_._uid; }
+    std::string &combat_snapshot_hash() { return game_._combat_snapshot_hash; }
+    bool &build_check_dirty() { return game_._build_check_dirty; }
+    int64_t &worn_garb() { return game_._worn_garb; }
+    Dict &active_slot_progression() { return game_._active_slot_progression; }
+    Dict &normal_profiles() { return game_._normal_profiles; }
+    Dict &field_rules() { return game_._field_rules; }
+    bool &transaction_sync() { return game_._transaction_sync; }
 
 private:
     GameState &game_;
