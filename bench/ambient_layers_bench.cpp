@@ -38,11 +38,11 @@ struct AmbientScene {
     AmbientScene(const std::string &region, int64_t stage, int enemies = 0) {
         tree.set_service<ResourceCache>(&cache);
         GameState &g = game.g();
-        g.combat.mode = FightMode::Field;
-        g.combat.stage = stage;
-        g.combat.wave = 1;
-        g.combat.elapsed = 1.0;
-        g.combat.enemies.clear();
+        g.combat().mode = FightMode::Field;
+        g.combat().stage = stage;
+        g.combat().wave = 1;
+        g.combat().elapsed = 1.0;
+        g.combat().enemies.clear();
         BattleSnapshot s;
         s.fill_viewport = true;
         s.stage = stage;
@@ -57,7 +57,7 @@ struct AmbientScene {
             e.enemy.hp = e.enemy.max_hp = 10.0;
             e.enemy.position = Point{150.0 + 25.0 * i, 160.0};
             s.enemies.push_back(e);
-            g.combat.enemies.push_back(e.enemy);
+            g.combat().enemies.push_back(e.enemy);
         }
         view = tree.root().make_child<AtlasBattleView>();
         view->set_size({720, 1280});
@@ -110,7 +110,7 @@ void BM_CindermothDrawFourBurns(benchmark::State &state) {
     AmbientScene s("region_01", 3, 4);
     CindermothProcView &moth = s.view->cindermoth_proc;
     for (int i = 0; i < 4; ++i)
-        moth.hit(*s.view, burn("plan_" + std::to_string(i), s.game.g().combat.enemies[size_t(i)]));
+        moth.hit(*s.view, burn("plan_" + std::to_string(i), s.game.g().combat().enemies[size_t(i)]));
     moth.step(*s.view);
     if (moth.bindings().size() != 4) {
         state.SkipWithError("the burns did not start");
@@ -141,19 +141,20 @@ void BM_BattlePageFrameFirstRegionWithFourBurns720x1280(benchmark::State &state)
     size_t burns = 0;
     run.app.painter().set_full_redraws(true);
     for (auto _ : state) {
-        game.combat.hero_hp = game.combat.hero_max_hp;
+        game.combat().hero_hp = game.combat().hero_max_hp;
         // Four burns stay live: each one that ends is started again on a living enemy.
-        for (size_t i = 0; view->cindermoth_proc.bindings().size() < 4 && i < game.combat.enemies.size(); ++i)
-            if (game.combat.enemies[i].alive())
+        for (size_t i = 0; view->cindermoth_proc.bindings().size() < 4 && i < game.combat().enemies.size();
+             ++i)
+            if (game.combat().enemies[i].alive())
                 game.emit_combat(combat_events::spirit_hit(
-                    {5.0, game.combat.enemies[i].uid, game.combat.enemies[i].position, "fire",
+                    {5.0, game.combat().enemies[i].uid, game.combat().enemies[i].position, "fire",
                      CindermothProcView::SPIRIT_ID, "burn", "bench_" + std::to_string(++plan)}));
         run.app.frame(FIXED_STEP);
         burns += view->cindermoth_proc.bindings().size();
     }
     run.app.painter().set_full_redraws(false);
     state.counters["burns"] = double(burns) / double(state.iterations());
-    state.SetLabel("stage " + std::to_string(game.combat.stage) + ", " + view->_side_region +
+    state.SetLabel("stage " + std::to_string(game.combat().stage) + ", " + view->_side_region +
                    (view->belfry_ambient && view->belfry_ambient->is_visible() ? ", belfry shown" : ""));
 }
 BENCHMARK(BM_BattlePageFrameFirstRegionWithFourBurns720x1280)->Unit(benchmark::kMillisecond);

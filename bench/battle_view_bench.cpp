@@ -37,7 +37,7 @@ struct Fight {
     explicit Fight(bool busy = false) {
         GameState &g = game.g();
         g.begin_stage(1);
-        g.combat.enemies.clear();
+        g.combat().enemies.clear();
         for (int i = 0; i < 12; ++i) {
             Enemy e;
             e.uid = "e" + std::to_string(i);
@@ -47,20 +47,20 @@ struct Fight {
             e.max_hp = 100.0;
             e.position = {150.0 + 14.0 * i, 160.0};
             e.visual_id = "skeleton";
-            g.combat.enemies.push_back(e);
+            g.combat().enemies.push_back(e);
         }
         if (busy) {
-            Enemy &boss = g.combat.enemies.back();
+            Enemy &boss = g.combat().enemies.back();
             boss.id = "boss_a";
             boss.name = "Bell Warden";
             boss.boss = true;
             boss.region_boss = true;
             boss.terminal = true;
             boss.hp = 25.0;
-            g.combat.boss_telegraph.active = true;
-            g.combat.boss_telegraph.boss_id = "boss_a";
-            g.combat.boss_telegraph.duration = 2.0;
-            g.combat.boss_telegraph.remaining = 1.0;
+            g.combat().boss_telegraph.active = true;
+            g.combat().boss_telegraph.boss_id = "boss_a";
+            g.combat().boss_telegraph.duration = 2.0;
+            g.combat().boss_telegraph.remaining = 1.0;
         }
         scene.arena_rect = SnapshotRect{0, 64, 720, 1000};
         scene.reference_arena_rect = scene.arena_rect;

@@ -31,7 +31,7 @@ HeadlessGame &boss_fight() {
 const BossTelegraph *charging(HeadlessGame &run) {
     static BossTelegraph held;
     GameState &game = *run.shell.screen()->game;
-    for (const Enemy &e : game.combat.enemies)
+    for (const Enemy &e : game.combat().enemies)
         if ((e.boss || e.terminal) && e.alive()) {
             held = {};
             held.active = true;
@@ -41,7 +41,7 @@ const BossTelegraph *charging(HeadlessGame &run) {
             held.duration = 3.0;
             held.remaining = 2.0;
             held.progress = 1.0 / 3.0;
-            game.combat.boss_telegraph = held;
+            game.combat().boss_telegraph = held;
             return &held;
         }
     return nullptr;
@@ -60,7 +60,7 @@ void BM_PlateUpdateOneSourceTelegraphing(benchmark::State &state) {
     run.app.frame(FIXED_STEP);
     GameState &game = *run.shell.screen()->game;
     for (auto _ : state) {
-        game.combat.boss_telegraph = *held;
+        game.combat().boss_telegraph = *held;
         fx->step(FIXED_STEP);
     }
     state.SetLabel(fx->plate_key().empty() ? "no plate" : "plate up");
@@ -110,7 +110,7 @@ void BM_BattlePageFrameTelegraphing720x1280(benchmark::State &state) {
         game.state["settings"] = Dict{};
     game.state["settings"].as_object()["low_effects"] = low;
     headless_game::page_frames(
-        state, run, [&] { game.combat.boss_telegraph = *held; },
+        state, run, [&] { game.combat().boss_telegraph = *held; },
         [&] {
             held = charging(run);
             return held != nullptr;

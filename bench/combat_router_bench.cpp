@@ -40,16 +40,16 @@ void BM_RouteOneHit(benchmark::State &state) {
     HeadlessGame &run = fighting();
     MainScreen &screen = *run.shell.screen();
     GameState &game = *screen.game;
-    if (game.combat.enemies.empty()) {
+    if (game.combat().enemies.empty()) {
         Enemy e;
         e.uid = "bench_enemy";
         e.id = "enemy_02";
         e.type = EnemyKind::Fast;
         e.hp = e.max_hp = 10;
-        game.combat.enemies.push_back(e);
+        game.combat().enemies.push_back(e);
     }
     const Dict hit{{"amount", 12.0},          {"absorbed", 0.0},
-                   {"is_hero", true},         {"source_uid", game.combat.enemies.front().uid},
+                   {"is_hero", true},         {"source_uid", game.combat().enemies.front().uid},
                    {"target_uid", "hero"},    {"element", "physical"},
                    {"normal_action_uid", ""}, {"skill_action_uid", ""}};
     for (auto _ : state)

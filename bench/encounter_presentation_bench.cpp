@@ -40,7 +40,7 @@ HeadlessGame &showing() {
         auto r = std::make_unique<HeadlessGame>(dir);
         r->app.start();
         GameState &game = *r->shell.screen()->game;
-        for (int i = 0; i < 900 && game.combat.mode != FightMode::Boss; ++i) {
+        for (int i = 0; i < 900 && game.combat().mode != FightMode::Boss; ++i) {
             if (game.boss_challenge_ready())
                 game.begin_stage_boss();
             r->app.frame(FIXED_STEP);
@@ -50,12 +50,12 @@ HeadlessGame &showing() {
         return r;
     }();
     GameState &game = *run->shell.screen()->game;
-    for (Enemy &e : game.combat.enemies)
+    for (Enemy &e : game.combat().enemies)
         e.hp = e.max_hp = 1e12;
-    game.combat.hero_hp = game.combat.hero_max_hp = 1e12;
-    game.combat.terminal_elapsed = 0.0;
+    game.combat().hero_hp = game.combat().hero_max_hp = 1e12;
+    game.combat().terminal_elapsed = 0.0;
     EncounterPresentation &layer = *run->shell.screen()->encounter_presentation();
-    layer.receive("result", won_payout(game.combat.stage), game.combat);
+    layer.receive("result", won_payout(game.combat().stage), game.combat());
     return *run;
 }
 
@@ -126,7 +126,7 @@ void BM_BattlePageFrameWithBannerAndRows720x1280(benchmark::State &state) {
         run.app.frame(FIXED_STEP);
         if (++n % 60 == 0) {
             state.PauseTiming();
-            layer.receive("result", won_payout(game.combat.stage), game.combat);
+            layer.receive("result", won_payout(game.combat().stage), game.combat());
             state.ResumeTiming();
         }
     }

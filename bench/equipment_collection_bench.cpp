@@ -36,7 +36,7 @@ void BM_RecalculateMemoHit(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st) {
         g._recalculate();
-        benchmark::DoNotOptimize(g._stats);
+        benchmark::DoNotOptimize(g.stats());
     }
 }
 BENCHMARK(BM_RecalculateMemoHit);
@@ -50,7 +50,7 @@ void BM_RecalculateMemoMiss(benchmark::State &st) {
     for (auto _ : st) {
         record["enhancement_level"] = ++level % 50;
         g._recalculate();
-        benchmark::DoNotOptimize(g._stats);
+        benchmark::DoNotOptimize(g.stats());
     }
 }
 BENCHMARK(BM_RecalculateMemoMiss);

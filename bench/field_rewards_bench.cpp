@@ -46,7 +46,7 @@ Enemy fallen(GameState &g, int64_t n) {
     e.id = "enemy_01";
     e.hp = 0.0;
     e.position = {200.0, GameState::LANE_Y};
-    e.field_stage = g.combat.stage;
+    e.field_stage = g.combat().stage;
     e.field_run = json::whole(cycle(g), "run");
     e.field_cycle = json::whole(cycle(g), "cycle");
     return e;

@@ -101,7 +101,7 @@ inline HeadlessGame &started(const std::string &name) {
 
 // Whether the stage boss (or a terminal enemy) is fighting.
 inline bool boss_up(HeadlessGame &run) {
-    for (const Enemy &e : run.shell.screen()->game->combat.enemies)
+    for (const Enemy &e : run.shell.screen()->game->combat().enemies)
         if ((e.boss || e.terminal) && e.alive())
             return true;
     return false;
@@ -115,11 +115,11 @@ inline void keep_boss(HeadlessGame &run) {
             game.begin_stage_boss();
         run.app.frame(FIXED_STEP);
     }
-    for (Enemy &e : game.combat.enemies)
+    for (Enemy &e : game.combat().enemies)
         if ((e.boss || e.terminal) && e.alive())
             e.hp = e.max_hp = 1e12;
-    game.combat.hero_hp = game.combat.hero_max_hp = 1e12;
-    game.combat.terminal_elapsed = 0.0;
+    game.combat().hero_hp = game.combat().hero_max_hp = 1e12;
+    game.combat().terminal_elapsed = 0.0;
 }
 
 // The game screen started over the save in `dir`, its stage boss fighting for 30 frames.

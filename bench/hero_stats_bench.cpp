@@ -25,11 +25,11 @@ struct World {
     }
 
     void fight(int64_t stage) {
-        test_support::put_phase(game->combat, "fighting");
-        game->combat.stage = stage;
-        game->combat.mode = FightMode::Field;
-        game->combat.enter(EncounterPhase::Terminal);
-        game->combat.elapsed = 30.0;
+        test_support::put_phase(game->combat(), "fighting");
+        game->combat().stage = stage;
+        game->combat().mode = FightMode::Field;
+        game->combat().enter(EncounterPhase::Terminal);
+        game->combat().elapsed = 30.0;
         game->_set_combat_snapshot_hash(game->_build_hash());
     }
 
@@ -47,7 +47,7 @@ void BM_Recalculate(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st) {
         g._recalculate();
-        benchmark::DoNotOptimize(g._stats);
+        benchmark::DoNotOptimize(g.stats());
     }
 }
 BENCHMARK(BM_Recalculate);

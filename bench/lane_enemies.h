@@ -7,7 +7,7 @@
 #include <string>
 
 inline void line_up_enemies(GameState &g, bool mirrored = false) {
-    g.combat.enemies.clear();
+    g.combat().enemies.clear();
     for (int i = 0; i < 12; ++i) {
         Enemy e;
         e.uid = "e" + std::to_string(i);
@@ -18,6 +18,6 @@ inline void line_up_enemies(GameState &g, bool mirrored = false) {
         e.visual_id = i % 2 ? "skeleton" : "hound";
         if (mirrored)
             e.mirror_x = i % 3 == 0;
-        g.combat.enemies.push_back(e);
+        g.combat().enemies.push_back(e);
     }
 }

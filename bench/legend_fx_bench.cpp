@@ -31,9 +31,9 @@ Dict at(Point p) {
 // A blizzard field cast from the hero at 90 on the enemies round 190; answers its uid.
 std::string cast_field(AtlasBattleView &view, GameState &game, int &serial) {
     const std::string field = "skill_" + std::to_string(serial++);
-    game.combat.classic_effects.clear();
-    game.combat.classic_effects.push_back(ClassicEffect{"skill_23", field, game.combat.stage,
-                                                        game.combat.wave, Point{90, 160}, Point{190, 160}});
+    game.combat().classic_effects.clear();
+    game.combat().classic_effects.push_back(ClassicEffect{
+        "skill_23", field, game.combat().stage, game.combat().wave, Point{90, 160}, Point{190, 160}});
     view.legend_fx.cast(view, Dict{{"id", "skill_23"},
                                    {"skill_action_uid", field},
                                    {"position", at({90, 160})},
@@ -90,17 +90,17 @@ struct Scene : PackedView<AtlasBattleView> {
             c->set_size(Vec2(90, 36));
         }
         GameState &g = cg.g();
-        g.combat.stage = 3;
-        g.combat.wave = 1;
-        g.combat.elapsed = 2.0;
-        g.combat.start_fight();
-        g.combat.hero_hp = 100.0;
+        g.combat().stage = 3;
+        g.combat().wave = 1;
+        g.combat().elapsed = 2.0;
+        g.combat().start_fight();
+        g.combat().hero_hp = 100.0;
         BattleSnapshot s;
         s.fill_viewport = true;
         s.stage = 3;
         s.hero.hp = s.hero.max_hp = 100.0;
         s.hero.position = Point{90.0, 160.0};
-        g.combat.enemies.clear();
+        g.combat().enemies.clear();
         for (int i = 0; i < 6; ++i) {
             SnapshotEnemy e;
             e.enemy.uid = "e" + std::to_string(i);
@@ -108,7 +108,7 @@ struct Scene : PackedView<AtlasBattleView> {
             e.enemy.hp = e.enemy.max_hp = 10.0;
             e.enemy.position = {150.0 + 14.0 * i, 160.0};
             s.enemies.push_back(e);
-            g.combat.enemies.push_back(e.enemy);
+            g.combat().enemies.push_back(e.enemy);
         }
         view->set_snapshot(s);
         view->set_world(&g, nullptr);
@@ -116,7 +116,7 @@ struct Scene : PackedView<AtlasBattleView> {
         view->legend_fx.want(EQUIPPED);
         serial = fill(*view, g, serial);
         // The field a second and a half into its storm, the contacts fresh.
-        g.combat.elapsed = 3.5;
+        g.combat().elapsed = 3.5;
         for (auto &b : view->legend_fx.bindings_mut())
             if (!b.blizzard_field())
                 b.born = 3.45;

@@ -168,13 +168,13 @@ void BM_BattlePageFrameSecondRegion720x1280(benchmark::State &state) {
     GameState &game = *run.shell.screen()->game;
     run.app.painter().set_full_redraws(true);
     for (auto _ : state) {
-        game.combat.hero_hp = game.combat.hero_max_hp;
+        game.combat().hero_hp = game.combat().hero_max_hp;
         run.app.frame(FIXED_STEP);
     }
     run.app.painter().set_full_redraws(false);
     const auto *view = dynamic_cast<const AtlasBattleView *>(run.shell.screen()->battle_view());
     const AtlasBattleView::RegionProfile *profile = view ? view->current_profile() : nullptr;
-    state.SetLabel("stage " + std::to_string(game.combat.stage) + ", " +
+    state.SetLabel("stage " + std::to_string(game.combat().stage) + ", " +
                    (profile
                         ? profile->region_id + " with " + std::to_string(profile->planes.size()) + " planes"
                         : std::string("no region scene")));

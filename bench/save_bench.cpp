@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "save/save_writer.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -160,7 +161,7 @@ struct Bench {
     Bench() : fx(nullptr, &late_game_pack()) {
         game = std::make_unique<GameState>(fx.services);
         game->state = late_game_state();
-        game->_uid = json::whole(game->state, "uid_counter");
+        GameProbe(*game).uid() = json::whole(game->state, "uid_counter");
     }
     // The game goes first (it is declared last), so no save is left writing into the scratch folder.
     test_support::GameFixture fx;

@@ -59,17 +59,17 @@ void BM_SpecialPush12EnemiesAndTelegraph(benchmark::State &state) {
     if (!s.frame || !s.frame->trial)
         return state.SkipWithError("the scene did not open");
     GameState &trial = *s.frame->trial;
-    const std::vector<Enemy> kept = trial.combat.enemies;
-    trial.combat.enemies.clear();
+    const std::vector<Enemy> kept = trial.combat().enemies;
+    trial.combat().enemies.clear();
     for (int i = 0; i < 12; ++i)
-        trial.combat.enemies.push_back(walker(i));
-    trial.combat.boss_telegraph.active = true;
-    trial.combat.boss_telegraph.remaining = 1.0;
-    trial.combat.boss_telegraph.duration = 2.0;
+        trial.combat().enemies.push_back(walker(i));
+    trial.combat().boss_telegraph.active = true;
+    trial.combat().boss_telegraph.remaining = 1.0;
+    trial.combat().boss_telegraph.duration = 2.0;
     for (auto _ : state)
         s.frame->push();
-    trial.combat.enemies = kept;
-    trial.combat.boss_telegraph = BossTelegraph{};
+    trial.combat().enemies = kept;
+    trial.combat().boss_telegraph = BossTelegraph{};
 }
 BENCHMARK(BM_SpecialPush12EnemiesAndTelegraph)->Unit(benchmark::kMicrosecond);
 

@@ -19,7 +19,7 @@ namespace {
 constexpr double STEP = 1.0 / 30.0;
 
 void slay_all(GameState &g) {
-    for (Enemy &e : g.combat.enemies)
+    for (Enemy &e : g.combat().enemies)
         e.hp = 0.0;
 }
 
@@ -113,9 +113,9 @@ void BM_TickBossStage(benchmark::State &bench) {
             bench.SkipWithError(json::text(started, "message").c_str());
             return;
         }
-        for (int i = 0; i < 3000 && g.combat.phase() == FightPhase::Fighting; ++i)
+        for (int i = 0; i < 3000 && g.combat().phase() == FightPhase::Fighting; ++i)
             step(false);
-        g.combat.restart_timer = 1e9;
+        g.combat().restart_timer = 1e9;
     }
     bench.counters["sim_s_per_wall_s"] = wall > 0.0 ? simulated / wall : 0.0;
     bench.counters["worst_tick_us"] = worst * 1e6;

@@ -29,7 +29,7 @@ int64_t reference_stage(const GameState *g) {
     if (!g)
         return 1;
     const Value *best = g->state.if_contains("highest_stage");
-    const int64_t stage = best ? json::whole(*best, 0) : g->combat.stage;
+    const int64_t stage = best ? json::whole(*best, 0) : g->combat().stage;
     return std::max<int64_t>(1, stage);
 }
 
@@ -65,7 +65,7 @@ double gain(std::string_view stat, double flat, double in_total, GameState *g) {
     if (in_total < 0.0)
         in_total = flat;
     // The hero's current rating; stats are worked out first when none are cached yet.
-    if (!g->_stats)
+    if (!g->stats())
         g->_recalculate();
     const HeroStats &stats = g->_fight_stats();
     double total = kind == Kind::Accuracy ? stats.accuracy : stats.dodge;

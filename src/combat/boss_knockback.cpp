@@ -59,7 +59,7 @@ const Rules &rules(const GameState &game) {
 
 // Sets the hero at x and lets the camera follow once the hero falls behind its room.
 void place(GameState &game, double x) {
-    CombatState &c = game.combat;
+    CombatState &c = game.combat();
     c.hero_position.x = x;
     if (c.knockback)
         c.knockback->at = x;
@@ -89,15 +89,15 @@ std::string pattern_for(const GameState &game, std::string_view boss_id) {
 }
 
 bool active(const GameState &game) {
-    return game.combat.knockback.has_value();
+    return game.combat().knockback.has_value();
 }
 
 bool owns_hero(const GameState &game) {
-    return game.combat.knockback && game.combat.knockback->phase != "hold";
+    return game.combat().knockback && game.combat().knockback->phase != "hold";
 }
 
 bool ready(const GameState &game) {
-    const CombatState &c = game.combat;
+    const CombatState &c = game.combat();
     return !c.knockback && c.elapsed >= c.knockback_ready_at && c.elapsed >= rules(game).first_after;
 }
 
@@ -106,7 +106,7 @@ void after_pattern(GameState &game, const Enemy &boss, const Dict &pattern, doub
     if (!(r.distance > 0.0) ||
         json::text(pattern, "id") != pattern_for(game, boss.boss_id.value_or(boss.id)) || !ready(game))
         return;
-    CombatState &c = game.combat;
+    CombatState &c = game.combat();
     if (c.hero_hp + c.shield >= hp_before - 0.0001)
         return;
     const double accuracy = boss.accuracy > 0.0 ? boss.accuracy : GameState::_stage_accuracy(c.stage, true);
@@ -129,7 +129,7 @@ void start(GameState &game, const Enemy *boss) {
     const Rules &r = rules(game);
     const std::string boss_uid = boss ? boss->uid : std::string();
     game._cancel_normal_action("knockback");
-    CombatState &c = game.combat;
+    CombatState &c = game.combat();
     double distance = r.distance;
     if (c.mode == FightMode::Dungeon) {
         const std::string kind = json::text(c.dungeon, "kind");
@@ -157,7 +157,7 @@ bool tick(GameState &game, double dt) {
     if (!owns_hero(game))
         return false;
     const Rules &r = rules(game);
-    CombatState &c = game.combat;
+    CombatState &c = game.combat();
     c.attack_timer = std::max(0.0, c.attack_timer - dt);
     Knockback &k = *c.knockback;
     k.t += dt;
@@ -208,7 +208,7 @@ bool tick(GameState &game, double dt) {
 }
 
 bool follow(GameState &game, double x) {
-    CombatState &c = game.combat;
+    CombatState &c = game.combat();
     if (!c.knockback)
         return false;
     Knockback &k = *c.knockback;
@@ -226,7 +226,7 @@ bool follow(GameState &game, double x) {
 }
 
 void finish(GameState &game) {
-    CombatState &c = game.combat;
+    CombatState &c = game.combat();
     c.knockback.reset();
     c.knockback_ready_at = c.elapsed + rules(game).cooldown;
     c.camera_offset = {c.route_distance, 0.0};
@@ -235,7 +235,7 @@ void finish(GameState &game) {
 
 Dict view_state(const GameState &game) {
     Dict d;
-    if (const auto &k = game.combat.knockback) {
+    if (const auto &k = game.combat().knockback) {
         d["phase"] = k->phase;
         d["t"] = k->t;
     }

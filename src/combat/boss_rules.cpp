@@ -55,87 +55,87 @@ Dict GameState::begin_stage_boss() {
     if (!boss_challenge_ready())
         return _result(false, "A boss challenge cannot start now.");
     _cancel_normal_action("boss_entry");
-    _spawn_queue.clear();
-    combat.enemies.clear();
-    combat.mode = FightMode::Boss;
+    fight_.spawn_queue().clear();
+    combat().enemies.clear();
+    combat().mode = FightMode::Boss;
     catalogue_skill_runtime::_battle(*this);
-    combat.wave_anchor = combat.hero_position.x;
-    combat.enter(EncounterPhase::BossIntro);
-    combat.boss_intro = BossIntro{};
-    emit_combat(combat_events::boss_intro(combat.stage, "run"));
+    combat().wave_anchor = combat().hero_position.x;
+    combat().enter(EncounterPhase::BossIntro);
+    combat().boss_intro = BossIntro{};
+    emit_combat(combat_events::boss_intro(combat().stage, "run"));
     return _result(true, "Boss challenge started.");
 }
 
 bool GameState::boss_challenge_ready() const {
-    return combat.phase() == FightPhase::Fighting && combat.mode == FightMode::Field;
+    return combat().phase() == FightPhase::Fighting && combat().mode == FightMode::Field;
 }
 
 bool GameState::boss_intro_active() const {
-    return combat.encounter_phase() == EncounterPhase::BossIntro && combat.boss_intro.has_value();
+    return combat().encounter_phase() == EncounterPhase::BossIntro && combat().boss_intro.has_value();
 }
 
 double GameState::_boss_engage_x(const Enemy &boss) const {
-    const double x = combat.hero_position.x;
+    const double x = combat().hero_position.x;
     return std::max(x, boss.position.x - boss.contact_frontage - _hero_reach());
 }
 
 void GameState::_boss_intro_tick(double dt) {
-    BossIntro &intro = *combat.boss_intro;
+    BossIntro &intro = *combat().boss_intro;
     intro.t += dt;
     const double speed = HERO_WALK_SPEED * (intro.fast ? BOSS_SKIP_DASH : 1.0);
-    const double x = combat.hero_position.x;
+    const double x = combat().hero_position.x;
     if (intro.step == "run") {
-        combat.hero_action = HeroAction::Move;
+        combat().hero_action = HeroAction::Move;
         _move_hero_right(x + speed * dt);
         if (intro.t >= BOSS_INTRO_RUN)
             _boss_intro_reveal();
         return;
     }
     if (intro.step == "approach") {
-        const double stop = combat.enemies.empty() ? x : _boss_engage_x(combat.enemies.front());
-        combat.hero_action = HeroAction::Move;
+        const double stop = combat().enemies.empty() ? x : _boss_engage_x(combat().enemies.front());
+        combat().hero_action = HeroAction::Move;
         _move_hero_right(std::min(stop, x + speed * dt));
         const bool cut = !intro.fast && intro.t >= BOSS_INTRO_MAX - BOSS_INTRO_READY;
-        if (std::abs(stop - combat.hero_position.x) <= ARRIVAL_SLACK || cut) {
+        if (std::abs(stop - combat().hero_position.x) <= ARRIVAL_SLACK || cut) {
             _move_hero_right(stop);
             intro.step = "ready";
             intro.ready_at = intro.t;
-            emit_combat(combat_events::boss_intro(combat.stage, "ready"));
+            emit_combat(combat_events::boss_intro(combat().stage, "ready"));
         }
         return;
     }
-    combat.hero_action = HeroAction::Idle;
+    combat().hero_action = HeroAction::Idle;
     if (intro.t - intro.ready_at >= (intro.fast ? DASHED_READY : BOSS_INTRO_READY))
         _boss_intro_finish();
 }
 
 void GameState::_boss_intro_reveal() {
-    combat.wave_anchor = combat.hero_position.x;
+    combat().wave_anchor = combat().hero_position.x;
     const StageRecord held = _combat_stage();
     _start_terminal(json::rec(*held, "terminal"));
-    combat.enter(EncounterPhase::BossIntro);
-    if (combat.boss_intro)
-        combat.boss_intro->step = "approach";
-    emit_combat(combat_events::boss_intro(combat.stage, "reveal"));
+    combat().enter(EncounterPhase::BossIntro);
+    if (combat().boss_intro)
+        combat().boss_intro->step = "approach";
+    emit_combat(combat_events::boss_intro(combat().stage, "reveal"));
 }
 
 void GameState::_boss_intro_finish() {
-    combat.boss_intro.reset();
-    combat.enter(EncounterPhase::Terminal);
+    combat().boss_intro.reset();
+    combat().enter(EncounterPhase::Terminal);
     // The time limit counts from the first moment of the fight, not from the walk.
-    combat.terminal_elapsed = 0.0;
-    combat.hero_action = HeroAction::Idle;
+    combat().terminal_elapsed = 0.0;
+    combat().hero_action = HeroAction::Idle;
     familiars::on_boss_start(*this);
-    emit_combat(combat_events::boss_intro(combat.stage, "fight"));
+    emit_combat(combat_events::boss_intro(combat().stage, "fight"));
 }
 
 bool GameState::skip_boss_intro() {
     if (!boss_intro_active())
         return false;
-    if (combat.boss_intro->step == "run")
+    if (combat().boss_intro->step == "run")
         _boss_intro_reveal();
-    if (!combat.enemies.empty())
-        _move_hero_right(_boss_engage_x(combat.enemies.front()));
+    if (!combat().enemies.empty())
+        _move_hero_right(_boss_engage_x(combat().enemies.front()));
     _boss_intro_finish();
     return true;
 }
@@ -143,24 +143,24 @@ bool GameState::skip_boss_intro() {
 bool GameState::dash_boss_intro() {
     if (!boss_intro_active())
         return false;
-    if (combat.boss_intro->step == "run")
+    if (combat().boss_intro->step == "run")
         _boss_intro_reveal();
-    if (combat.boss_intro)
-        combat.boss_intro->fast = true;
+    if (combat().boss_intro)
+        combat().boss_intro->fast = true;
     return true;
 }
 
 void GameState::_boss_tick(double dt) {
     // A pattern's own hits (thorns reaching back into the boss) must not start another.
-    if (combat.boss_resolving)
+    if (combat().boss_resolving)
         return;
     // Most steps of the field have no boss at all: nothing to look for.
-    if (std::none_of(combat.enemies.begin(), combat.enemies.end(), [](const Enemy &e) { return e.boss; }))
+    if (std::none_of(combat().enemies.begin(), combat().enemies.end(), [](const Enemy &e) { return e.boss; }))
         return;
     Enemy *boss = _target();
     if (!boss || !boss->boss) {
         boss = nullptr;
-        for (Enemy &e : combat.enemies)
+        for (Enemy &e : combat().enemies)
             if (e.boss && e.alive()) {
                 boss = &e;
                 break;
@@ -176,7 +176,7 @@ void GameState::_boss_tick(double dt) {
     if (patterns.empty())
         return;
 
-    BossTelegraph &shown = combat.boss_telegraph;
+    BossTelegraph &shown = combat().boss_telegraph;
     if (shown.active) {
         const Dict *pattern = pattern_at(patterns, shown.index);
         if (shown.boss_uid != boss->uid || shown.boss_id != boss->id || !pattern ||
@@ -196,9 +196,9 @@ void GameState::_boss_tick(double dt) {
         const Dict held_pattern = *pattern;
         const Dict &effect = json::rec(held_pattern, "effect");
         const std::string uid = boss->uid;
-        const int64_t context = combat_generation;
-        combat.boss_resolving = true;
-        const double hp_before = combat.hero_hp + combat.shield;
+        const int64_t context = combat_generation();
+        combat().boss_resolving = true;
+        const double hp_before = combat().hero_hp + combat().shield;
         std::optional<combat_events::DuelDress> dress;
         if (!resolved.companion.empty())
             dress =
@@ -206,23 +206,23 @@ void GameState::_boss_tick(double dt) {
         emit_combat(combat_events::boss_skill(resolved.pattern_id, resolved.boss_id, uid,
                                               json::text(effect, "kind"), dress));
         _resolve_boss_effect(uid, effect, context);
-        combat.boss_resolving = false;
+        combat().boss_resolving = false;
         if (!_boss_effect_context_valid(uid, context))
             return;
         boss_traits::after_pattern(*this, *_enemy_by_uid(uid), held_pattern);
         if (!_boss_effect_context_valid(uid, context))
             return;
-        combat.boss_next_pattern = _boss_recovery(*_enemy_by_uid(uid), held_pattern);
+        combat().boss_next_pattern = _boss_recovery(*_enemy_by_uid(uid), held_pattern);
         boss_knockback::after_pattern(*this, *_enemy_by_uid(uid), held_pattern, hp_before);
         return;
     }
 
-    combat.boss_next_pattern -= step;
-    if (combat.boss_next_pattern > 0.0)
+    combat().boss_next_pattern -= step;
+    if (combat().boss_next_pattern > 0.0)
         return;
     const int64_t count = int64_t(patterns.size());
-    const int64_t index = ((combat.boss_pattern_index % count) + count) % count;
-    combat.boss_pattern_index += 1;
+    const int64_t index = ((combat().boss_pattern_index % count) + count) % count;
+    combat().boss_pattern_index += 1;
     const Dict &pattern = *pattern_at(patterns, index);
     BossTelegraph t;
     t.active = true;
@@ -242,10 +242,10 @@ void GameState::_boss_tick(double dt) {
     companion_options::dress_duel_cast(*this, t);
     shown = t;
     const std::string uid = boss->uid;
-    const int64_t context = combat_generation;
+    const int64_t context = combat_generation();
     if (t.companion.empty())
         event.emit(fill("%s — %s", {t.label, t.counter_hint}));
-    if (_boss_effect_context_valid(uid, context) && combat.boss_telegraph == t)
+    if (_boss_effect_context_valid(uid, context) && combat().boss_telegraph == t)
         emit_combat(combat_events::telegraph(t));
 }
 
@@ -281,7 +281,7 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
         } else if (kind == "drain") {
             const double drained =
                 json::num(effect, "focus_amount") * (1.0 - _fight_stats().affliction_resist);
-            combat.focus = std::max(0.0, combat.focus - drained);
+            combat().focus = std::max(0.0, combat().focus - drained);
             if (effect.contains("heal_fraction"))
                 boss->hp =
                     std::min(boss->max_hp, boss->hp + json::num(effect, "heal_fraction") * boss->max_hp);
@@ -329,7 +329,7 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
     }
     if (kind == "summon") {
         // A companion duel is the hero and the companion alone.
-        if (combat.mode == FightMode::Advance)
+        if (combat().mode == FightMode::Advance)
             return;
         const std::string id = json::text(effect, "enemy_id", "enemy_01");
         const Value *row_value = data ? data->enemies.if_contains(id) : nullptr;
@@ -349,11 +349,11 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
             const double x = boss->position.x - boss_frontage + double(i) * spacing * 0.5;
             const double health = boss->max_hp * SUMMON_HEALTH_SHARE;
             const double attack = boss->attack * SUMMON_ATTACK_SHARE;
-            const size_t before = combat.enemies.size();
+            const size_t before = combat().enemies.size();
             _spawn_enemy(id, false, std::max(0.0, x));
-            if (combat.enemies.size() <= before)
+            if (combat().enemies.size() <= before)
                 continue;
-            Enemy &add = combat.enemies.back();
+            Enemy &add = combat().enemies.back();
             add.hp = health;
             add.max_hp = health;
             add.attack = attack;
@@ -382,17 +382,17 @@ double GameState::_boss_recovery(const Enemy &boss, const Dict &pattern) const {
 }
 
 double GameState::stage_boss_time_limit() {
-    const FightMode mode = combat.mode;
+    const FightMode mode = combat().mode;
     if (mode == FightMode::Trial)
-        return positive(combat.trial, "seconds", 30.0);
+        return positive(combat().trial, "seconds", 30.0);
     if (mode == FightMode::Dungeon)
-        return positive(combat.dungeon, "seconds", 30.0);
+        return positive(combat().dungeon, "seconds", 30.0);
     if (mode == FightMode::Advance)
-        return positive(combat.advance, "seconds", 45.0);
+        return positive(combat().advance, "seconds", 45.0);
     const double own = _spawn_template().boss_time_limit;
     const double guardian = positive(_field_rules, "guardian_time_limit_seconds", 30.0);
     if (mode == FightMode::Field || mode == FightMode::Boss) {
-        const double rule = combat.terminal_kind == TerminalKind::RegionBoss
+        const double rule = combat().terminal_kind == TerminalKind::RegionBoss
                                 ? positive(_field_rules, "region_boss_time_limit_seconds", guardian)
                                 : guardian;
         return own > 0.0 ? std::min(own, rule) : rule;
@@ -402,7 +402,7 @@ double GameState::stage_boss_time_limit() {
 
 // The hero falls in a fight that shows it; elsewhere (a sandboxed run) the stage ends at once.
 void GameState::_hero_fell() {
-    switch (combat.mode) {
+    switch (combat().mode) {
     case FightMode::Field:
     case FightMode::Boss:
     case FightMode::Dungeon:
@@ -416,30 +416,31 @@ void GameState::_hero_fell() {
 }
 
 void GameState::_begin_hero_death() {
-    if (combat.hero_death_beat)
+    if (combat().hero_death_beat)
         return;
     _cancel_normal_action("hero_death");
-    combat.hero_death_beat = HERO_DEATH_BEAT;
-    combat.hero_action = HeroAction::Death;
-    combat.death_beat_shown = true;
+    combat().hero_death_beat = HERO_DEATH_BEAT;
+    combat().hero_action = HeroAction::Death;
+    combat().death_beat_shown = true;
     // Windups are dropped so no strike lands on the fallen hero; channels keep their progress.
-    for (Enemy &e : combat.enemies) {
+    for (Enemy &e : combat().enemies) {
         e.action = EnemyAction::Idle;
         e.windup.reset();
     }
-    emit_combat(combat_events::hero_death_beat(combat.hero_position, HERO_DEATH_BEAT));
+    emit_combat(combat_events::hero_death_beat(combat().hero_position, HERO_DEATH_BEAT));
 }
 
 // The first stages of the field are won quickly: the hero's hits count double there.
 double GameState::opening_damage_factor() const {
-    const bool field = combat.mode == FightMode::Field || combat.mode == FightMode::Boss;
-    return field && combat.stage <= catalogue_stage_drops::OPENING_LAST_STAGE ? OPENING_DAMAGE : 1.0;
+    const bool field = combat().mode == FightMode::Field || combat().mode == FightMode::Boss;
+    return field && combat().stage <= catalogue_stage_drops::OPENING_LAST_STAGE ? OPENING_DAMAGE : 1.0;
 }
 
 bool GameState::_boss_effect_context_valid(std::string_view boss_uid, int64_t context) const {
-    if (context != combat_generation || combat.phase() != FightPhase::Fighting || !(combat.hero_hp > 0.0))
+    if (context != combat_generation() || combat().phase() != FightPhase::Fighting ||
+        !(combat().hero_hp > 0.0))
         return false;
-    for (const Enemy &e : combat.enemies)
+    for (const Enemy &e : combat().enemies)
         if (e.uid == boss_uid)
             return e.alive();
     return false;

@@ -33,6 +33,12 @@ struct ActingSkillsMemo {
     size_t at_slots = 0, at_floor = 0, at_level = 0, at_ranks = 0;
 };
 
+ActingSkillsMemo &GameState::acting_skills_memo() const {
+    if (!_acting_memo)
+        _acting_memo = std::make_shared<ActingSkillsMemo>();
+    return *_acting_memo;
+}
+
 namespace catalogue_skill_runtime {
 
 namespace {
@@ -540,9 +546,7 @@ std::vector<const Row *> equipped(const GameState &game) {
     const Catalogue &cat = *held;
     // It runs several times a step and its inputs seldom change: every input is compared with what
     // the list was last made from, so a slot change, a load or a level-up makes it anew.
-    if (!game._acting_memo)
-        game._acting_memo = std::make_shared<ActingSkillsMemo>();
-    ActingSkillsMemo &memo = *game._acting_memo;
+    ActingSkillsMemo &memo = game.acting_skills_memo();
     const Dict &state = game.state;
     const Value *slots_at = json::find_kept(state, "skill_slots", memo.at_slots);
     const Value *floor_at = json::find_kept(state, "active_slot_floor", memo.at_floor);
@@ -599,19 +603,19 @@ std::vector<const Row *> equipped(const GameState &game) {
 }
 
 int64_t charge(const GameState &game, std::string_view id) {
-    if (!game.combat.catalogue)
+    if (!game.combat().catalogue)
         return 0;
-    const auto &count = game.combat.catalogue->count;
+    const auto &count = game.combat().catalogue->count;
     const auto it = count.find(id);
     return it == count.end() ? 0 : it->second;
 }
 
 CatalogueBattle &_battle(GameState &game) {
-    const BattleKey key = battle_key(game.combat);
-    std::optional<CatalogueBattle> &record = game.combat.catalogue;
+    const BattleKey key = battle_key(game.combat());
+    std::optional<CatalogueBattle> &record = game.combat().catalogue;
     if (!record || record->key != key.view()) {
         // The dock reads the new fight's cooldowns from the first publish on.
-        game.combat.skills_cooldown = Dict{};
+        game.combat().skills_cooldown = Dict{};
         record = CatalogueBattle{};
         record->key = std::string(key.view());
     }
@@ -648,11 +652,11 @@ void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
 }
 
 void _publish(GameState &game) {
-    if (!game.combat.catalogue)
+    if (!game.combat().catalogue)
         return;
-    CatalogueBattle &battle = *game.combat.catalogue;
+    CatalogueBattle &battle = *game.combat().catalogue;
     for (const auto &[id, left] : battle.cd)
-        game.combat.skills_cooldown[id] = std::max(0.0, left);
+        game.combat().skills_cooldown[id] = std::max(0.0, left);
     if (battle.dirty) {
         battle.dirty = false;
         game._recalculate(true);
@@ -660,31 +664,31 @@ void _publish(GameState &game) {
 }
 
 void on_damage(GameState &game, double amount) {
-    if (!game.combat.catalogue)
+    if (!game.combat().catalogue)
         return;
     const double kept = std::isfinite(amount) ? std::max(0.0, amount) : 0.0;
-    for (auto &[id, recording] : game.combat.catalogue->record)
+    for (auto &[id, recording] : game.combat().catalogue->record)
         if (recording.window > 0.0)
             recording.stored += kept;
 }
 
 double move_speed_bonus(const GameState &game) {
-    if (!game.combat.catalogue)
+    if (!game.combat().catalogue)
         return 0.0;
     double sum = 0.0;
-    for (const CatalogueBuff &buff : game.combat.catalogue->buffs)
+    for (const CatalogueBuff &buff : game.combat().catalogue->buffs)
         if (buff.stat == BuffStat::MoveSpeed)
             sum += buff.percent;
     return sum;
 }
 
 bool evading(const GameState &game) {
-    return game.combat.catalogue && game.combat.catalogue->evade > 0.0;
+    return game.combat().catalogue && game.combat().catalogue->evade > 0.0;
 }
 
 Dict stat_percents(const GameState &game) {
     double attack = 0.0, speed = 0.0, health = 1.0;
-    const CatalogueBattle *battle = game.combat.catalogue ? &*game.combat.catalogue : nullptr;
+    const CatalogueBattle *battle = game.combat().catalogue ? &*game.combat().catalogue : nullptr;
     for (const Row *r : equipped(game)) {
         if (r->trigger == Trigger::AlwaysOn) {
             const double c = coefficient(game, r->id);

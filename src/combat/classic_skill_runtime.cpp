@@ -52,7 +52,7 @@ bool blizzard_target_is_eligible(const GameState &game, const Enemy &enemy, Poin
 
 std::vector<const Enemy *> blizzard_targets(const GameState &game, Point center) {
     std::vector<const Enemy *> out;
-    for (const Enemy &e : game.combat.enemies)
+    for (const Enemy &e : game.combat().enemies)
         if (blizzard_target_is_eligible(game, e, center))
             out.push_back(&e);
     return out;

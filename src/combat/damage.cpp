@@ -69,7 +69,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
                                 std::string_view skill_action_uid, std::string_view skill_id) {
     if (!enemy.alive())
         return 0.0;
-    const int64_t generation = combat_generation;
+    const int64_t generation = combat_generation();
     const std::string uid = enemy.uid;
     if (debug_one_hit)
         raw = std::max(raw, enemy.hp * 2.0);
@@ -79,7 +79,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     // Only direct hits can miss; brand bleeds and thorns always land.
     const double miss_chance =
         enemy.stage_miss
-            ? stage_miss_chance(hero.accuracy, enemy.evasion, enemy.boss, combat.stage)
+            ? stage_miss_chance(hero.accuracy, enemy.evasion, enemy.boss, combat().stage)
             : reference_math::miss_probability(hero.accuracy, enemy.evasion, json::whole(state, "level", 1));
     if ((direct && miss_chance > 0.0 && rng.randf() < miss_chance) || enemy.dodge_all.value_or(0.0) > 0.0) {
         emit_combat(combat_events::enemy_miss(uid, enemy.position));
@@ -125,7 +125,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
 
     bound_lanterns::before_normal(*this, enemy, normal_action_uid, amount);
     // The spirits may have cut the enemy's health (and a receiver done anything): read it afresh.
-    Enemy *target = generation == combat_generation ? _enemy_by_uid(uid) : nullptr;
+    Enemy *target = generation == combat_generation() ? _enemy_by_uid(uid) : nullptr;
     if (!target)
         return 0.0;
     amount = bound_lanterns::damage_after_critical(*this, *target, amount, normal_action_uid,
@@ -151,11 +151,11 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     const double actual = std::min(target->hp, amount);
     target->hp = std::max(0.0, target->hp - amount);
     dungeons::on_damage(*this, *target, actual, amount);
-    if (generation != combat_generation)
+    if (generation != combat_generation())
         return actual;
     if ((target = _enemy_by_uid(uid)))
         boss_traits::after_damage(*this, *target);
-    if (generation != combat_generation)
+    if (generation != combat_generation())
         return actual;
     if ((target = _enemy_by_uid(uid)))
         ledger(!skill_id.empty()            ? skill_id
@@ -170,13 +170,13 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
         if (share > 0.0) {
             const double health = _hero_health_stat();
             const double heal =
-                std::min(actual * share, std::max(0.0, health * LEECH_SECOND_CAP - combat.leech_used));
-            combat.leech_used += heal;
-            combat.hero_hp = std::min(health, combat.hero_hp + heal);
+                std::min(actual * share, std::max(0.0, health * LEECH_SECOND_CAP - combat().leech_used));
+            combat().leech_used += heal;
+            combat().hero_hp = std::min(health, combat().hero_hp + heal);
         }
     }
     catalogue_skill_runtime::on_damage(*this, amount);
-    if (generation != combat_generation)
+    if (generation != combat_generation())
         return actual;
 
     if (show_number) {
@@ -192,7 +192,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
         hit.normal_action_uid = normal_action_uid;
         hit.skill_action_uid = skill_action_uid;
         hit.skill_id = skill_id;
-        const NormalAction *swing = combat.normal_action ? &*combat.normal_action : nullptr;
+        const NormalAction *swing = combat().normal_action ? &*combat().normal_action : nullptr;
         if (!normal_action_uid.empty() && swing && swing->uid == normal_action_uid) {
             if (swing->contact_weapon_type)
                 hit.normal_weapon_type = *swing->contact_weapon_type;
@@ -207,7 +207,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
 void GameState::_damage_hero(double raw, const Enemy *source) {
     if (debug_one_hit)
         return;
-    const int64_t generation = combat_generation;
+    const int64_t generation = combat_generation();
     // The source is read now: anything below may move the enemy list.
     const std::string source_uid = source ? source->uid : std::string();
     const std::string source_id = source ? source->id : std::string();
@@ -220,33 +220,33 @@ void GameState::_damage_hero(double raw, const Enemy *source) {
     if (!avoided && catalogue_skill_runtime::evading(*this))
         avoided = true;
     if (avoided) {
-        emit_combat(combat_events::hero_miss(combat.hero_position));
+        emit_combat(combat_events::hero_miss(combat().hero_position));
         return;
     }
 
     double amount = raw * 100.0 / (100.0 + hero.defense) * (1.0 - hero.skill_resist);
     amount *= companions_v2::guard_factor(*this, source);
-    if (combat.mode == FightMode::Advance)
-        amount = std::min(amount, combat.hero_max_hp * DUEL_HIT_CAP);
-    else if (combat.mode == FightMode::Dungeon && json::text(combat.dungeon, "kind") == "training")
-        amount = std::min(amount, combat.hero_max_hp * TRAINING_HIT_CAP);
+    if (combat().mode == FightMode::Advance)
+        amount = std::min(amount, combat().hero_max_hp * DUEL_HIT_CAP);
+    else if (combat().mode == FightMode::Dungeon && json::text(combat().dungeon, "kind") == "training")
+        amount = std::min(amount, combat().hero_max_hp * TRAINING_HIT_CAP);
     // A broken number (NaN, a negative strike) must not heal the hero or poison its health.
     if (!(amount > 0.0))
         amount = 0.0;
     const double before_shield = amount;
-    const double absorbed = std::min(combat.shield, amount);
-    combat.shield = std::max(0.0, combat.shield - amount);
+    const double absorbed = std::min(combat().shield, amount);
+    combat().shield = std::max(0.0, combat().shield - amount);
     amount -= absorbed;
-    combat.hero_hp = std::max(0.0, combat.hero_hp - amount);
-    combat.hero_action = HeroAction::Hurt;
+    combat().hero_hp = std::max(0.0, combat().hero_hp - amount);
+    combat().hero_action = HeroAction::Hurt;
     if (amount > 0.0) {
         beasts::on_trigger(*this, "hits_taken");
-        if (generation != combat_generation)
+        if (generation != combat_generation())
             return;
     }
-    emit_combat(combat_events::hero_hit(amount, absorbed, combat.hero_position, source_uid, source_id));
+    emit_combat(combat_events::hero_hit(amount, absorbed, combat().hero_position, source_uid, source_id));
 
-    if (!source || generation != combat_generation)
+    if (!source || generation != combat_generation())
         return;
     if (boss_source && !_boss_effect_context_valid(source_uid, generation))
         return;
@@ -268,7 +268,7 @@ double GameState::_apply_spirit_hp_plan(std::string_view token) {
     ledger("spirit:" + plan->id, actual, *target);
     if (!(actual > 0.0))
         return actual;
-    const int64_t generation = combat_generation;
+    const int64_t generation = combat_generation();
     combat_events::SpiritCut cut;
     cut.amount = actual;
     cut.target_uid = plan->target_uid;
@@ -278,14 +278,14 @@ double GameState::_apply_spirit_hp_plan(std::string_view token) {
     cut.role = plan->role;
     cut.plan_uid = token;
     emit_combat(combat_events::spirit_hit(cut));
-    if (generation == combat_generation)
+    if (generation == combat_generation())
         emit_combat(combat_events::spirit_proc(cut));
     return actual;
 }
 
 void GameState::_apply_hero_debuff(std::string_view id, double dps, double duration) {
-    if (_has_item_effect("auto_cleanse") && json::num(combat.item_cooldowns, "auto_cleanse", 0.0) <= 0.0) {
-        combat.item_cooldowns["auto_cleanse"] = AUTO_CLEANSE_COOLDOWN;
+    if (_has_item_effect("auto_cleanse") && json::num(combat().item_cooldowns, "auto_cleanse", 0.0) <= 0.0) {
+        combat().item_cooldowns["auto_cleanse"] = AUTO_CLEANSE_COOLDOWN;
         const Value *row = data ? data->items.if_contains(CLEANSE_ITEM) : nullptr;
         const std::string name =
             row && row->is_object() ? json::text(row->get_object(), "name_en", CLEANSE_ITEM) : CLEANSE_ITEM;
@@ -294,24 +294,24 @@ void GameState::_apply_hero_debuff(std::string_view id, double dps, double durat
     }
     HeroDebuff debuff{std::string(id), dps, duration * (1.0 - _fight_stats().affliction_resist), 1.0};
     // No stacking: a new debuff of the same id starts over in the old one's place.
-    for (HeroDebuff &old : combat.debuffs)
+    for (HeroDebuff &old : combat().debuffs)
         if (old.id == id) {
             old = std::move(debuff);
             return;
         }
-    combat.debuffs.push_back(std::move(debuff));
+    combat().debuffs.push_back(std::move(debuff));
 }
 
 void GameState::_tick_debuffs(double dt) {
-    const int64_t generation = combat_generation;
-    std::vector<HeroDebuff> &debuffs = combat.debuffs;
+    const int64_t generation = combat_generation();
+    std::vector<HeroDebuff> &debuffs = combat().debuffs;
     for (size_t i = 0; i < debuffs.size();) {
         debuffs[i].tick_timer -= dt;
         if (debuffs[i].tick_timer <= DEBUFF_TICK_SLACK) {
             debuffs[i].tick_timer += 1.0;
             const std::string id = debuffs[i].id;
             _damage_hero(debuffs[i].dps);
-            if (generation != combat_generation)
+            if (generation != combat_generation())
                 return;
             // A receiver may have put on or replaced debuffs meanwhile.
             const auto at =

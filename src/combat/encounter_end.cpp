@@ -4,9 +4,9 @@
 
 void encounter_end::finish(GameState &game, bool won, double restart_after, Swing swing, Close close) {
     if (close != Close::Stand)
-        game.combat.enter(close == Close::Complete ? EncounterPhase::Complete : EncounterPhase::Failed);
+        game.combat().enter(close == Close::Complete ? EncounterPhase::Complete : EncounterPhase::Failed);
     if (swing == Swing::Cancel)
         game._cancel_normal_action("stage_finished");
-    game.combat.end_encounter(won, restart_after);
+    game.combat().end_encounter(won, restart_after);
     game.changed.emit();
 }

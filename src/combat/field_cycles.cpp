@@ -87,7 +87,7 @@ int64_t soul_splinters(const Dict &state) {
 int64_t add_soul_splinters(GameState &game, int64_t amount) {
     if (amount <= 0)
         return 0;
-    game._equipment_collection->ensure(game.state);
+    game.equipment_collection().ensure(game.state);
     Dict &collection = game.state[EquipmentCollection::KEY].get_object();
     const int64_t held = soul_splinters(game.state);
     const int64_t added = std::min(amount, GameState::CURRENCY_CAP - held);
@@ -131,9 +131,9 @@ void GameState::_ensure_field_cycle(int64_t number) {
     cycle["cycle"] = std::max<int64_t>(0, json::whole(cycle, "cycle"));
     cycle["run"] = json::whole(cycle, "run") + 1;
     state["field_cycle"] = std::move(cycle);
-    combat.field_resume_skip = kills;
-    combat.field_elapsed = 0.0;
-    combat.field_sample_valid = kills == 0;
+    combat().field_resume_skip = kills;
+    combat().field_elapsed = 0.0;
+    combat().field_sample_valid = kills == 0;
 }
 
 Dict GameState::field_cycle_snapshot() const {
@@ -143,7 +143,7 @@ Dict GameState::field_cycle_snapshot() const {
     snapshot["kills"] = std::min(json::whole(cycle, "kills"), target);
     snapshot["target"] = target;
     snapshot["cycle"] = json::whole(cycle, "cycle");
-    snapshot["mode"] = text_of(combat.mode);
+    snapshot["mode"] = text_of(combat().mode);
     snapshot["authored_policy"] = true;
     return snapshot;
 }
@@ -172,12 +172,12 @@ double GameState::_field_kill_share(int64_t target) const {
 }
 
 void GameState::_record_field_kill(const Enemy &enemy) {
-    if (enemy.alive() || combat.mode != FightMode::Field)
+    if (enemy.alive() || combat().mode != FightMode::Field)
         return;
     Value *present = state.if_contains("field_cycle");
     if (!present || !present->is_object())
         return;
-    const int64_t stage = combat.stage;
+    const int64_t stage = combat().stage;
     const int64_t target = cycle_target(*_combat_stage());
     int64_t before = 0;
     {
@@ -284,9 +284,9 @@ void GameState::_record_field_kill(const Enemy &enemy) {
 }
 
 void GameState::_spawn_field_chest() {
-    combat.enter(EncounterPhase::Chest);
-    combat.wave_anchor = combat.hero_position.x;
-    _spawn_queue.clear();
+    combat().enter(EncounterPhase::Chest);
+    combat().wave_anchor = combat().hero_position.x;
+    fight_.spawn_queue().clear();
     const StageRecord stage = _combat_stage();
     const List &waves = json::list(*stage, "waves");
     static const Dict no_wave;
@@ -295,12 +295,12 @@ void GameState::_spawn_field_chest() {
     const std::string id = spawns.empty() || !spawns[0].is_object()
                                ? std::string()
                                : json::text(spawns[0].get_object(), "enemy_id");
-    const size_t before = combat.enemies.size();
+    const size_t before = combat().enemies.size();
     _spawn_enemy(id, false);
-    if (combat.enemies.size() <= before)
+    if (combat().enemies.size() <= before)
         return;
     // A harmless enemy: it never strikes and breaks like any other.
-    Enemy &chest = combat.enemies.back();
+    Enemy &chest = combat().enemies.back();
     const double health = json::num(_field_rules, "chest_health", 1.0);
     chest.field_chest = true;
     chest.id = "field_chest";
@@ -316,7 +316,7 @@ void GameState::_spawn_field_chest() {
 
 void GameState::_commit_field_cycle(const Enemy *chest) {
     const Dict &cycle_now = json::rec(state, "field_cycle");
-    if (chest && (!chest->is_field_chest() || chest->alive() || chest->field_stage != combat.stage ||
+    if (chest && (!chest->is_field_chest() || chest->alive() || chest->field_stage != combat().stage ||
                   chest->field_run != json::whole(cycle_now, "run") ||
                   chest->field_cycle != json::whole(cycle_now, "cycle")))
         return;
@@ -326,10 +326,10 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         return;
     proto_perf::tick_lap("fc_enter");
 
-    const int64_t stage = combat.stage;
-    combat.hero_hp = _hero_health_stat();
+    const int64_t stage = combat().stage;
+    combat().hero_hp = _hero_health_stat();
     if (chest)
-        combat.field_reward_visual = FieldRewardVisual{chest->position, chest->uid};
+        combat().field_reward_visual = FieldRewardVisual{chest->position, chest->uid};
     // Only a commit that saves can roll back; a sandboxed game spares the deep copy.
     auto snapshot = std::make_shared<Dict>(auto_save_enabled ? _path_transaction_snapshot() : Dict{});
     const uint64_t old_rng = rng.state();
@@ -394,11 +394,11 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         live["gold_paid"] = 0;
         live["xp_paid"] = 0;
     }
-    if (combat.field_sample_valid && !_combat_snapshot_hash.empty() &&
+    if (combat().field_sample_valid && !_combat_snapshot_hash.empty() &&
         _current_build_hash() == _combat_snapshot_hash) {
         Dict sample;
         sample["stage"] = stage;
-        sample["seconds"] = std::clamp(finite_or(combat.field_elapsed, 1.0), 1.0, 1'000'000.0);
+        sample["seconds"] = std::clamp(finite_or(combat().field_elapsed, 1.0), 1.0, 1'000'000.0);
         sample["gold"] = std::clamp(json::num(sample_reward, "gold"), 0.0, GOLD_CAP);
         sample["ash_iron"] = std::clamp(json::num(sample_reward, "ash_iron"), 0.0, 1'000'000.0);
         sample["xp"] = std::clamp(std::floor(json::num(sample_reward, "xp")), 0.0, XP_PAID_CAP);
@@ -432,15 +432,15 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     reward["gold"] = json::num(state, "gold") - gold_before;
     reward["ash_iron"] = json::whole(state, "ash_iron") - iron_before;
     reward["xp"] = json::num(state, "xp") - xp_before;
-    combat.wave = 0;
-    combat.field_clear_beat = FIELD_CLEAR_BEAT;
-    combat.field_resume_skip = 0;
-    combat.field_elapsed = 0.0;
-    combat.field_sample_valid = true;
+    combat().wave = 0;
+    combat().field_clear_beat = FIELD_CLEAR_BEAT;
+    combat().field_resume_skip = 0;
+    combat().field_elapsed = 0.0;
+    combat().field_sample_valid = true;
     // The cycle's rewards may have moved the build where the cheap check does not look.
     _build_check_dirty = true;
     _take_combat_snapshot_hash();
-    combat.last_result = Dict{};
+    combat().last_result = Dict{};
     proto_perf::tick_lap("fc_tail");
 
     for (const Value &entry : loot)
@@ -450,7 +450,8 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     payload["cycle"] = json::whole(json::rec(state, "field_cycle"), "cycle");
     payload["reward"] = std::move(reward);
     // A retry has no chest of its own to fly the reward from.
-    payload["visual"] = chest && combat.field_reward_visual ? to_json(*combat.field_reward_visual) : Dict{};
+    payload["visual"] =
+        chest && combat().field_reward_visual ? to_json(*combat().field_reward_visual) : Dict{};
     combat_event.emit("field_cycle_complete", payload);
     changed.emit();
     proto_perf::tick_lap("fc_emit");

@@ -43,18 +43,18 @@ bool is_ranged(const Enemy &e) {
 } // namespace
 
 Dict GameState::_normal_action_payload(const NormalAction &action) const {
-    return combat_events::normal_action_payload(action, combat.hero_position);
+    return combat_events::normal_action_payload(action, combat().hero_position);
 }
 
 void GameState::_cancel_normal_action(std::string_view reason) {
-    if (!combat.normal_action)
+    if (!combat().normal_action)
         return;
-    const NormalAction action = std::move(*combat.normal_action);
-    combat.normal_action.reset();
+    const NormalAction action = std::move(*combat().normal_action);
+    combat().normal_action.reset();
     // A swing lost to its target may start again at once; every other cancel keeps the cooldown.
     if (reason == "target_invalid" && !action.contact_fired)
-        combat.attack_timer = 0.0;
-    emit_combat(combat_events::normal_attack_cancel(action, combat.hero_position, reason));
+        combat().attack_timer = 0.0;
+    emit_combat(combat_events::normal_attack_cancel(action, combat().hero_position, reason));
 }
 
 double GameState::_hero_reach() const {
@@ -66,71 +66,72 @@ double GameState::_normal_target_distance(const Enemy &target, double hero_x) co
 }
 
 Enemy *GameState::_enemy_by_uid(std::string_view uid) {
-    for (Enemy &e : combat.enemies)
+    for (Enemy &e : combat().enemies)
         if (e.uid == uid)
             return &e;
     return nullptr;
 }
 
 void GameState::_hero_tick(double dt) {
-    combat.attack_timer -= dt;
-    const int64_t generation = combat_generation;
+    combat().attack_timer -= dt;
+    const int64_t generation = combat_generation();
     _advance_normal_action(dt);
-    if (generation != combat_generation)
+    if (generation != combat_generation())
         return;
-    if (combat.normal_action) {
-        combat.hero_action = HeroAction::Attack;
+    if (combat().normal_action) {
+        combat().hero_action = HeroAction::Attack;
         return;
     }
     Enemy *target = _target();
     if (!target)
         return;
     const double reach = _hero_reach();
-    const double hero_x = combat.hero_position.x;
+    const double hero_x = combat().hero_position.x;
     if (_normal_target_distance(*target, hero_x) > reach + REACH_EPSILON) {
         const double speed = HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*this);
         _move_hero_right(
             std::min(target->position.x - target->contact_frontage - reach, hero_x + speed * dt));
-        combat.hero_action = HeroAction::Move;
+        combat().hero_action = HeroAction::Move;
         return;
     }
-    if (combat.attack_timer > 0.0)
+    if (combat().attack_timer > 0.0)
         return;
     NormalAction action;
-    action.uid = fill("normal_%d", {++_attack_sequence});
+    action.uid = fill("normal_%d", {fight_.next_attack_sequence()});
     action.target_uid = target->uid;
     action.duration = 1.0 / std::max(0.01, supplemental_skill_runtime::attack_speed(*this));
-    action.combo_index = combat.normal_hits % 3 + 1;
+    action.combo_index = combat().normal_hits % 3 + 1;
     action.contact_ratio = contact_ratio_of(_normal_profiles, action.combo_index);
     action.weapon_type = _fight_stats().weapon_type;
     action.reach = reach;
-    action.stage = combat.stage;
-    action.wave = combat.wave;
-    combat.attack_timer = action.duration;
-    combat.hero_action = HeroAction::Attack;
-    combat.normal_action = action;
-    emit_combat(combat_events::normal_attack_start(action, combat.hero_position));
+    action.stage = combat().stage;
+    action.wave = combat().wave;
+    combat().attack_timer = action.duration;
+    combat().hero_action = HeroAction::Attack;
+    combat().normal_action = action;
+    emit_combat(combat_events::normal_attack_start(action, combat().hero_position));
 }
 
 void GameState::_advance_normal_action(double dt) {
-    if (!combat.normal_action)
+    if (!combat().normal_action)
         return;
     {
-        const NormalAction &action = *combat.normal_action;
-        if (!(combat.hero_hp > 0.0) || combat.phase() != FightPhase::Fighting ||
-            action.stage != combat.stage || action.wave != combat.wave)
+        const NormalAction &action = *combat().normal_action;
+        if (!(combat().hero_hp > 0.0) || combat().phase() != FightPhase::Fighting ||
+            action.stage != combat().stage || action.wave != combat().wave)
             return _cancel_normal_action("encounter_ended");
         const Enemy *target = _enemy_by_uid(action.target_uid);
         if (!target || !target->alive())
             return _cancel_normal_action("target_invalid");
     }
-    NormalAction &action = *combat.normal_action;
+    NormalAction &action = *combat().normal_action;
     action.age = std::min(action.duration, action.age + dt);
     const std::string uid = action.uid;
-    const int64_t generation = combat_generation;
+    const int64_t generation = combat_generation();
     // Whether this swing still runs after a call that may have ended it or the fight.
     auto still_running = [&] {
-        return generation == combat_generation && combat.normal_action && combat.normal_action->uid == uid;
+        return generation == combat_generation() && combat().normal_action &&
+               combat().normal_action->uid == uid;
     };
 
     if (!action.contact_fired && action.age + SWING_SLACK >= action.duration * action.contact_ratio) {
@@ -138,7 +139,7 @@ void GameState::_advance_normal_action(double dt) {
         // A weapon changed during the swing can only shorten it.
         const double contact_reach = std::min(action.reach, _hero_reach());
         if (!target || !target->alive() ||
-            _normal_target_distance(*target, combat.hero_position.x) > contact_reach + REACH_EPSILON)
+            _normal_target_distance(*target, combat().hero_position.x) > contact_reach + REACH_EPSILON)
             return _cancel_normal_action("target_invalid");
         action.contact_fired = true;
         action.contact_weapon_type = _fight_stats().weapon_type;
@@ -152,21 +153,21 @@ void GameState::_advance_normal_action(double dt) {
         _bound_lanterns->on_contact(*this, uid);
         if (!still_running())
             return;
-        emit_combat(combat_events::normal_attack_contact(*combat.normal_action, combat.hero_position));
+        emit_combat(combat_events::normal_attack_contact(*combat().normal_action, combat().hero_position));
         if (!still_running())
             return;
     }
-    if (combat.normal_action->age + SWING_SLACK >= combat.normal_action->duration) {
-        const NormalAction done = std::move(*combat.normal_action);
-        combat.normal_action.reset();
-        emit_combat(combat_events::normal_attack_end(done, combat.hero_position));
+    if (combat().normal_action->age + SWING_SLACK >= combat().normal_action->duration) {
+        const NormalAction done = std::move(*combat().normal_action);
+        combat().normal_action.reset();
+        emit_combat(combat_events::normal_attack_end(done, combat().hero_position));
     }
 }
 
 void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid, double committed_reach) {
     const std::string uid(normal_action_uid);
     const std::string target_uid = target.uid;
-    const int64_t generation = combat_generation;
+    const int64_t generation = combat_generation();
     const std::string &weapon = _fight_stats().weapon_type;
     static const Dict no_rows;
     const Dict &rows = data ? json::rec(data->balance, "weapon_types") : no_rows;
@@ -176,23 +177,23 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
     const double raw = _fight_stats().attack * json::num(*row, "physical_coeff", 1.0);
 
     double primary = _damage_enemy(target, raw, "physical", true, true, true, uid);
-    if (generation != combat_generation)
+    if (generation != combat_generation())
         return;
     if (weapon == "staff") {
         const bool emanet = data && data->root_id(json::text(state, "class_id")) == "class_emanet";
         if (Enemy *again = _enemy_by_uid(target_uid))
             primary += _damage_enemy(*again, _fight_stats().element_power * STAFF_STRIKE_SHARE,
                                      emanet ? "dark" : "fire", true, false, true, uid);
-        if (generation != combat_generation)
+        if (generation != combat_generation())
             return;
     }
-    combat.normal_hits += 1;
+    combat().normal_hits += 1;
     catalogue_skill_runtime::on_basic_attack(*this);
-    if (generation != combat_generation)
+    if (generation != combat_generation())
         return;
     if (weapon == "axe") {
-        const double hero_x = combat.hero_position.x;
-        for (Enemy &other : combat.enemies) {
+        const double hero_x = combat().hero_position.x;
+        for (Enemy &other : combat().enemies) {
             if (other.uid == target_uid || !other.alive() ||
                 _normal_target_distance(other, hero_x) > committed_reach + REACH_EPSILON)
                 continue;
@@ -200,7 +201,7 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
             _damage_enemy(other, raw * share, "physical", false, true, true, uid);
             break;
         }
-        if (generation != combat_generation)
+        if (generation != combat_generation())
             return;
     }
     if (Enemy *again = _enemy_by_uid(target_uid))
@@ -208,31 +209,31 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
 }
 
 void GameState::_enemy_tick(double dt) {
-    const int64_t generation = combat_generation;
-    const auto hero_x = [this] { return combat.hero_position.x; };
-    for (size_t i = 0; i < combat.enemies.size(); ++i) {
-        if (!combat.enemies[i].alive())
+    const int64_t generation = combat_generation();
+    const auto hero_x = [this] { return combat().hero_position.x; };
+    for (size_t i = 0; i < combat().enemies.size(); ++i) {
+        if (!combat().enemies[i].alive())
             continue;
-        const std::string uid = combat.enemies[i].uid;
+        const std::string uid = combat().enemies[i].uid;
         // After a call that may emit, the list may have moved: find the enemy again.
         auto find = [&]() -> Enemy * {
-            if (i < combat.enemies.size() && combat.enemies[i].uid == uid)
-                return &combat.enemies[i];
-            for (size_t j = 0; j < combat.enemies.size(); ++j)
-                if (combat.enemies[j].uid == uid) {
+            if (i < combat().enemies.size() && combat().enemies[i].uid == uid)
+                return &combat().enemies[i];
+            for (size_t j = 0; j < combat().enemies.size(); ++j)
+                if (combat().enemies[j].uid == uid) {
                     i = j;
-                    return &combat.enemies[j];
+                    return &combat().enemies[j];
                 }
             return nullptr;
         };
-        Enemy *e = &combat.enemies[i];
+        Enemy *e = &combat().enemies[i];
         e->action = EnemyAction::Idle;
         e->stagger = std::max(0.0, e->stagger - dt);
         e->slow_time = std::max(0.0, e->slow_time - dt);
         if (e->slow_time <= 0.0)
             e->slow = 0.0;
         skill_brands::tick_enemy(*this, *e, dt);
-        if (generation != combat_generation)
+        if (generation != combat_generation())
             return;
         e = find();
         if (!e || !e->alive())
@@ -245,7 +246,7 @@ void GameState::_enemy_tick(double dt) {
         const double ai = bound_lanterns::enemy_delta(*this, *e, dt);
         if (!(ai > 0.0))
             continue;
-        if (e->stagger > 0.0 || (e->boss && combat.boss_telegraph.active))
+        if (e->stagger > 0.0 || (e->boss && combat().boss_telegraph.active))
             continue;
         const bool ranged = is_ranged(*e);
         const double distance =
@@ -262,12 +263,12 @@ void GameState::_enemy_tick(double dt) {
             const double attack = e->attack;
             const std::optional<EnemyDebuff> debuff = e->channel_debuff;
             _damage_hero(e->enrage_time > 0.0 ? attack * (1.0 + e->enrage_bonus) : attack, e);
-            if (generation != combat_generation)
+            if (generation != combat_generation())
                 return;
             // Its strength follows the enemy's own attack, never the enrage bonus.
             if (debuff)
                 _apply_hero_debuff(debuff->kind, debuff->dot_coefficient * attack, debuff->duration);
-            if (generation != combat_generation)
+            if (generation != combat_generation())
                 return;
             find();
             continue;
@@ -279,7 +280,7 @@ void GameState::_enemy_tick(double dt) {
                 continue;
             e->windup.reset();
             _enemy_melee_strike(*e);
-            if (generation != combat_generation)
+            if (generation != combat_generation())
                 return;
             find();
             continue;
@@ -296,7 +297,7 @@ void GameState::_enemy_tick(double dt) {
         e->windup = BOSS_ATTACK_WINDUP;
         e->action = EnemyAction::Attack;
         emit_combat(combat_events::enemy_attack_start(uid, BOSS_ATTACK_WINDUP));
-        if (generation != combat_generation)
+        if (generation != combat_generation())
             return;
         find();
     }
@@ -305,9 +306,9 @@ void GameState::_enemy_tick(double dt) {
 void GameState::_enemy_melee_strike(Enemy &enemy) {
     const std::string uid = enemy.uid;
     const double attack = enemy.attack;
-    const int64_t generation = combat_generation;
+    const int64_t generation = combat_generation();
     _damage_hero(enemy.enrage_time > 0.0 ? attack * (1.0 + enemy.enrage_bonus) : attack, &enemy);
-    if (generation != combat_generation)
+    if (generation != combat_generation())
         return;
     Enemy *striker = _enemy_by_uid(uid);
     if (!striker)
@@ -321,12 +322,12 @@ void GameState::_enemy_melee_strike(Enemy &enemy) {
 }
 
 void GameState::_hold_boss_for_show() {
-    if (combat.encounter_phase() != EncounterPhase::Terminal || !is_trial_of_strength(combat.mode) ||
-        combat.terminal_elapsed >= BOSS_MIN_SHOWN)
+    if (combat().encounter_phase() != EncounterPhase::Terminal || !is_trial_of_strength(combat().mode) ||
+        combat().terminal_elapsed >= BOSS_MIN_SHOWN)
         return;
-    const bool crowd = combat.enemies.size() > 1;
-    const double hero_x = combat.hero_position.x;
-    for (Enemy &e : combat.enemies) {
+    const bool crowd = combat().enemies.size() > 1;
+    const double hero_x = combat().hero_position.x;
+    for (Enemy &e : combat().enemies) {
         if (e.layers || e.alive() || !(e.boss || e.terminal))
             continue;
         // A lone guardian or a boss in front of the hero: the fight does not end before it is seen.
@@ -339,7 +340,7 @@ void GameState::_hold_boss_for_show() {
 
 void GameState::_remove_dead() {
     _hold_boss_for_show();
-    std::vector<Enemy> &enemies = combat.enemies;
+    std::vector<Enemy> &enemies = combat().enemies;
     // Most steps nobody dies: the list stands as it is.
     const auto falls = [](const Enemy &e) { return !e.alive(); };
     if (std::none_of(enemies.begin(), enemies.end(), falls))
@@ -349,34 +350,34 @@ void GameState::_remove_dead() {
         std::stable_partition(enemies.begin(), enemies.end(), [](const Enemy &e) { return e.alive(); });
     dead.assign(std::make_move_iterator(keep), std::make_move_iterator(enemies.end()));
     enemies.erase(keep, enemies.end());
-    const int64_t generation = combat_generation;
+    const int64_t generation = combat_generation();
     for (const Enemy &enemy : dead) {
         _settle_dead(enemy);
         // The rest belonged to a fight that a receiver has replaced.
-        if (generation != combat_generation)
+        if (generation != combat_generation())
             return;
     }
 }
 
 // A broken field chest completes the field cycle instead of counting as a kill.
 void GameState::_settle_dead(const Enemy &enemy) {
-    const int64_t generation = combat_generation;
-    const bool field = combat.mode == FightMode::Field;
+    const int64_t generation = combat_generation();
+    const bool field = combat().mode == FightMode::Field;
     if (field && enemy.is_field_chest()) {
         _commit_field_cycle(&enemy);
         return;
     }
     if (field) {
         _record_field_kill(enemy);
-        if (generation != combat_generation)
+        if (generation != combat_generation())
             return;
     }
     proto_perf::tick_lap("rd_record_tail");
-    if (enemy.boss || enemy.terminal || combat.encounter_phase() == EncounterPhase::Terminal)
-        combat.terminal_kills += 1;
+    if (enemy.boss || enemy.terminal || combat().encounter_phase() == EncounterPhase::Terminal)
+        combat().terminal_kills += 1;
     emit_combat(combat_events::enemy_death(enemy.uid, enemy.position));
     proto_perf::tick_lap("rd_death_event");
-    if (generation != combat_generation)
+    if (generation != combat_generation())
         return;
     beasts::on_trigger(*this, "kills");
 }

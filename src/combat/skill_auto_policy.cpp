@@ -99,7 +99,7 @@ void _tick_record(GameState &game, CatalogueBattle &battle, std::string_view id,
 // Each due skill fires in the acting order; a refusal is tried again at the next step. A fire may
 // emit and a receiver may change the fight, so the record is taken again after each one.
 void tick(GameState &game, double dt) {
-    if (game.combat.hero_hp <= 0.0)
+    if (game.combat().hero_hp <= 0.0)
         return;
     CatalogueBattle &battle = _battle(game);
     const double before = battle.elapsed;
@@ -170,7 +170,7 @@ void tick(GameState &game, double dt) {
 
 // While travelling only cooldowns run, and only movement skills fire.
 void travel_tick(GameState &game, double dt) {
-    if (game.combat.hero_hp <= 0.0)
+    if (game.combat().hero_hp <= 0.0)
         return;
     CatalogueBattle &battle = _battle(game);
     const std::vector<const Row *> acting = equipped(game);

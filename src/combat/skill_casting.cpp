@@ -46,7 +46,7 @@ std::vector<std::string> uids_of(const std::vector<const Enemy *> &targets) {
 }
 
 double heal_base(const GameState &game) {
-    const double m = game.combat.hero_max_hp;
+    const double m = game.combat().hero_max_hp;
     return m > 0.0 ? m : game._hero_health_stat();
 }
 
@@ -62,14 +62,15 @@ double _hero_reach(const GameState &game) {
 }
 
 double _dash_limit(GameState &game) {
-    const double hero_x = game.combat.hero_position.x;
+    const double hero_x = game.combat().hero_position.x;
     const double reach = _hero_reach(game);
     double limit = INFINITY;
-    for (const Enemy &e : game.combat.enemies)
+    for (const Enemy &e : game.combat().enemies)
         if (e.alive() && e.position.x + e.contact_frontage >= hero_x)
             limit = std::min(limit, e.position.x - e.contact_frontage - reach);
-    const double normal = json::num(json::rec(game._encounter_flow, "contact_frontage_world"), "normal", 0.0);
-    for (const SpawnEntry &s : game._spawn_queue)
+    const double normal =
+        json::num(json::rec(game.encounter_flow(), "contact_frontage_world"), "normal", 0.0);
+    for (const SpawnEntry &s : game.fight().spawn_queue())
         limit = std::min(limit, s.world_x - normal - reach);
     if (!std::isfinite(limit))
         return hero_x;
@@ -77,14 +78,14 @@ double _dash_limit(GameState &game) {
 }
 
 bool dash_room(GameState &game) {
-    const CombatState &c = game.combat;
+    const CombatState &c = game.combat();
     if (c.encounter_phase() == EncounterPhase::Travel)
         return c.travel_target - c.hero_position.x > 0.5;
     return _dash_limit(game) - c.hero_position.x > 1.0;
 }
 
 double _dash_step(GameState &game, double step) {
-    CombatState &c = game.combat;
+    CombatState &c = game.combat();
     const double start = c.hero_position.x;
     double left = step;
     for (int round = 0; round < DASH_ROUNDS && left >= 0.001 && c.phase() == FightPhase::Fighting; ++round) {
@@ -111,13 +112,13 @@ std::vector<const Enemy *> targets_for(GameState &game, std::string_view id) {
     const Row *row = find(game, id);
     if (!row)
         return out;
-    const double hero_x = game.combat.hero_position.x;
+    const double hero_x = game.combat().hero_position.x;
     const double reach = reach_of(game, *row) + 0.001;
     std::vector<const Enemy *> candidates;
     std::vector<const Enemy *> viewed;
     const bool random_area = row->area == "random_one" || row->area == "random_strikes";
-    const bool field = game.combat.mode == FightMode::Field;
-    for (const Enemy &e : game.combat.enemies) {
+    const bool field = game.combat().mode == FightMode::Field;
+    for (const Enemy &e : game.combat().enemies) {
         if (!e.alive() || e.position.x + e.contact_frontage < hero_x)
             continue;
         const double d = contact(e, hero_x);
@@ -185,7 +186,7 @@ void _control(GameState &game, const Row &row, const std::vector<std::string> &t
 
 std::string _emit(GameState &game, std::string_view id, const std::vector<std::string> &targets) {
     const Row *row = find(game, id);
-    const std::string uid = "skill_" + std::to_string(++game._skill_sequence);
+    const std::string uid = "skill_" + std::to_string(game.fight().next_skill_sequence());
     guide_quests::bump(game.state, "use_skill");
     if (row && row->kind == "active")
         beasts::on_trigger(game, "skill_casts");
@@ -199,9 +200,9 @@ std::string _emit(GameState &game, std::string_view id, const std::vector<std::s
     cast.id = id;
     cast.skill_action_uid = uid;
     cast.element = row && !row->element.empty() ? std::string_view(row->element) : "physical";
-    cast.position = game.combat.hero_position;
+    cast.position = game.combat().hero_position;
     cast.target = found.empty() ? nullptr : found.front();
-    cast.target_position = cast.target ? cast.target->position : game.combat.hero_position;
+    cast.target_position = cast.target ? cast.target->position : game.combat().hero_position;
     cast.targets = found;
     game.emit_combat(combat_events::skill_cast(cast));
     return uid;
@@ -209,10 +210,10 @@ std::string _emit(GameState &game, std::string_view id, const std::vector<std::s
 
 void _show(GameState &game, std::string_view id) {
     const Row *row = find(game, id);
-    const std::string uid = "skill_" + std::to_string(++game._skill_sequence);
+    const std::string uid = "skill_" + std::to_string(game.fight().next_skill_sequence());
     const std::string_view element =
         row && !row->element.empty() ? std::string_view(row->element) : "physical";
-    game.emit_combat(combat_events::skill_show(id, uid, element, game.combat.hero_position));
+    game.emit_combat(combat_events::skill_show(id, uid, element, game.combat().hero_position));
 }
 
 Dict _release(GameState &game, std::string_view id, CatalogueRecording &entry, bool silent) {
@@ -239,7 +240,7 @@ Dict fire(GameState &game, std::string_view id) {
     if (!row)
         return game._result(false, "Skill is not ready.");
     const double mana = eff_mana(game, id);
-    if (game.combat.focus < mana)
+    if (game.combat().focus < mana)
         return game._result(false, "Not enough Mana.");
     const bool dash = row->movement == "dash";
     std::vector<std::string> targets;
@@ -248,7 +249,7 @@ Dict fire(GameState &game, std::string_view id) {
         if (targets.empty() && !(dash && dash_room(game)))
             return game._result(false, "No living target in range.");
     }
-    game.combat.focus -= mana;
+    game.combat().focus -= mana;
     const double c = coefficient(game, id);
     const double duration = eff_duration(game, id);
     CatalogueBattle &battle = _battle(game);
@@ -298,7 +299,7 @@ Dict fire(GameState &game, std::string_view id) {
             stacks = std::min(stacks + 1, catalogue(game).rules.stack_cap);
         } else {
             double value = c;
-            CombatState &cs = game.combat;
+            CombatState &cs = game.combat();
             if (sid == "skill_s33")
                 value = c * 100.0 * (1.0 - cs.hero_hp / std::max(1.0, cs.hero_max_hp));
             if (sid == "skill_s41" || sid == "skill_s43")
@@ -313,16 +314,16 @@ Dict fire(GameState &game, std::string_view id) {
         break;
     }
     case Effect::ManaRegen:
-        game.combat.focus = std::min(game.mana_max(), game.combat.focus + c);
+        game.combat().focus = std::min(game.mana_max(), game.combat().focus + c);
         _emit(game, id, {});
         break;
     case Effect::HpRegen:
     case Effect::Restore: {
         // The coefficient is in tenths of a percent of the health maximum.
         const double m = heal_base(game);
-        game.combat.hero_hp = std::min(m, game.combat.hero_hp + m * c / 1000.0);
+        game.combat().hero_hp = std::min(m, game.combat().hero_hp + m * c / 1000.0);
         if (row->effect == Effect::Restore)
-            game.combat.focus = std::min(game.mana_max(), game.combat.focus + 0.3 * game.mana_max());
+            game.combat().focus = std::min(game.mana_max(), game.combat().focus + 0.3 * game.mana_max());
         _emit(game, id, {});
         break;
     }
@@ -353,7 +354,7 @@ Dict fire(GameState &game, std::string_view id) {
     case Effect::StatMultiplier:
         break;
     }
-    game.combat.hero_action = HeroAction::Cast;
+    game.combat().hero_action = HeroAction::Cast;
     return game._result(true, game.skill_name(id));
 }
 
@@ -418,7 +419,7 @@ Dict GameState::cast_skill(std::string_view id) {
     if (duel_skill_locked(id))
         return _result(false, "This skill is still locked.");
     const bool fighting =
-        combat.phase() == FightPhase::Fighting && !combat.paused && combat.mode != FightMode::Arena;
+        combat().phase() == FightPhase::Fighting && !combat().paused && combat().mode != FightMode::Arena;
     const List &slots = json::list(state, "skill_slots");
     int64_t position = -1;
     for (size_t i = 0; i < slots.size(); ++i)
@@ -426,7 +427,7 @@ Dict GameState::cast_skill(std::string_view id) {
             position = int64_t(i);
             break;
         }
-    if (!fighting || combat.encounter_phase() == EncounterPhase::Travel || position < 0 ||
+    if (!fighting || combat().encounter_phase() == EncounterPhase::Travel || position < 0 ||
         position >= active_skill_capacity())
         return _result(false, "Skill is not ready.");
     return catalogue_skill_runtime::manual(*this, id);

@@ -57,7 +57,7 @@ Dict plain(bool ok, std::string_view message) {
 
 // A cooldown skill's first cast waits in the fights that are tests of strength.
 bool GameState::first_cast_waits() {
-    return is_trial_of_strength(combat.mode);
+    return is_trial_of_strength(combat().mode);
 }
 
 std::vector<std::string> GameState::available_skills() const {
@@ -146,8 +146,7 @@ Dict GameState::open_active_slot_early(int64_t index) {
         const Dict saved = save_game(true);
         if (!json::flag(saved, "ok")) {
             event.emit(json::text(saved, "message", save_writer::FALLBACK_MESSAGE));
-            _save_pending = true;
-            _save_idle = 0.0;
+            saver().mark_pending();
         }
     }
     game_analytics::spend(currency, cost, "skill_slot");
@@ -269,8 +268,9 @@ void GameState::_sync_skills(bool fill_empty_slots) {
 }
 
 bool GameState::skills_locked() const {
-    return combat.phase() == FightPhase::Fighting &&
-           std::find(SKILL_LOCK_MODES.begin(), SKILL_LOCK_MODES.end(), combat.mode) != SKILL_LOCK_MODES.end();
+    return combat().phase() == FightPhase::Fighting &&
+           std::find(SKILL_LOCK_MODES.begin(), SKILL_LOCK_MODES.end(), combat().mode) !=
+               SKILL_LOCK_MODES.end();
 }
 
 std::string GameState::skill_name(std::string_view id) const {
@@ -333,13 +333,13 @@ bool GameState::skill_is_ready(std::string_view id) const {
         return false;
     if (is_charge_skill(id))
         return skill_charge(id) >= skill_required_strikes(id);
-    return json::num(combat.skills_cooldown, id, 0.0) <= 0.0;
+    return json::num(combat().skills_cooldown, id, 0.0) <= 0.0;
 }
 
 bool GameState::duel_skill_locked(std::string_view id) const {
-    if (combat.mode != FightMode::Advance || id.empty())
+    if (combat().mode != FightMode::Advance || id.empty())
         return false;
-    const std::string locked = json::text(combat.advance, "element");
+    const std::string locked = json::text(combat().advance, "element");
     const Dict *entry = table_entry(*this, id);
     if (locked.empty() || !entry)
         return false;

@@ -53,7 +53,7 @@ Dict support_preview(const GameState &game, std::string_view id, const Dict &rec
     const double health = game._hero_health_stat();
     const double fraction = (id == "skill_05" ? 0.18 : 0.1) * scale;
     const bool on = equipped(game, id);
-    const CombatState &c = game.combat;
+    const CombatState &c = game.combat();
     Dict d;
     d["id"] = std::string(id);
     d["rank"] = rank;
@@ -105,7 +105,7 @@ Dict support_preview(const GameState &game, std::string_view id, const Dict &rec
 
 double move_multiplier(const GameState &game) {
     return 1.0 + finite_or_zero(catalogue_skill_runtime::move_speed_bonus(game)) / 100.0 +
-           finite_or_zero(beasts::move_speed_bonus(game.state, game.combat));
+           finite_or_zero(beasts::move_speed_bonus(game.state, game.combat()));
 }
 
 // A broken stat (missing, NaN) must not stop the hero: it swings at the slowest pace.
@@ -187,7 +187,7 @@ Dict rank_preview(const GameState &game, std::string_view id) {
     d["bonus_percent"] = b * 100.0;
     d["duration_seconds"] = json::num(params, "duration_seconds");
     d["condition"] = "equipped";
-    const CombatState &c = game.combat;
+    const CombatState &c = game.combat();
     if (id == "skill_10") {
         const double cap = json::num(params, "lifesteal_health_per_second_cap");
         const double health = game._hero_health_stat();

@@ -51,48 +51,44 @@ template <class Change> void move_number(Dict &state, std::string_view key, Chan
 void GameState::tick(double delta) {
     proto_perf::tick_begin();
     _poll_save_thread();
-    if (state.empty() || combat.phase() == FightPhase::RewardPending)
+    if (state.empty() || combat().phase() == FightPhase::RewardPending)
         return;
     // A clamp alone would let NaN through.
     const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, LONGEST_STEP) : 0.0;
 
     move_number(state, "session_seconds", [dt](double held) { return held + dt; });
     playtime_gifts::tick(state, dt, services_.server_clock ? services_.server_clock->unix() : 0.0);
-    _quest_play += dt;
-    if (_quest_play >= 1.0) {
-        const double whole = std::floor(_quest_play);
+    if (const double whole = fight_.take_quest_seconds(dt); whole > 0.0) {
         quest_board::bump(state, "play_seconds", json::saturate_int64(whole));
-        _quest_play -= whole;
         _offers_poll();
     }
     move_number(state, "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });
     _advance_save_timers(dt);
     proto_perf::tick_lap("head");
 
-    if (combat.paused)
+    if (combat().paused)
         return;
 
-    const FightPhase phase = combat.phase();
+    const FightPhase phase = combat().phase();
     if (phase == FightPhase::Won || phase == FightPhase::Failed) {
-        combat.restart_timer -= dt;
-        if (combat.restart_timer > 0.0)
+        combat().restart_timer -= dt;
+        if (combat().restart_timer > 0.0)
             return;
-        const int64_t stage = combat.stage;
+        const int64_t stage = combat().stage;
         int64_t next = json::whole(state, "selected_stage", 1);
         if (phase == FightPhase::Won && json::flag(state, "auto_progress"))
             next = std::min<int64_t>(stage + 1, data ? data->max_stage() : stage);
         if (phase == FightPhase::Failed)
             next = stage;
-        if (combat.trial_done) {
+        if (combat().trial_done) {
             next = stage;
-            combat.trial_done = false;
+            combat().trial_done = false;
         }
         // A refused restart is tried again every step; its message is shown once, not every step.
         const std::string refusal = _stage_start_refusal(next);
         if (refusal.empty()) {
             begin_stage(next);
-        } else if (refusal != _restart_refusal) {
-            _restart_refusal = refusal;
+        } else if (fight_.restart_refusal_is_new(refusal)) {
             event.emit(refusal);
         }
         _recalculate();
@@ -100,56 +96,56 @@ void GameState::tick(double delta) {
     }
     if (phase != FightPhase::Fighting)
         return;
-    if (combat.mode == FightMode::Arena) {
+    if (combat().mode == FightMode::Arena) {
         arena_duel::tick(*this, dt);
         return;
     }
-    if (combat.hero_death_beat) {
-        *combat.hero_death_beat -= dt;
-        combat.hero_action = HeroAction::Death;
-        if (*combat.hero_death_beat <= 0.0) {
-            combat.hero_death_beat.reset();
+    if (combat().hero_death_beat) {
+        *combat().hero_death_beat -= dt;
+        combat().hero_action = HeroAction::Death;
+        if (*combat().hero_death_beat <= 0.0) {
+            combat().hero_death_beat.reset();
             _finish_stage(false, "", "hero_death");
-            combat.death_beat_shown = false;
+            combat().death_beat_shown = false;
         }
         return;
     }
     _tick_build_check();
     proto_perf::tick_lap("build_check");
 
-    combat.elapsed += dt;
+    combat().elapsed += dt;
     _bound_lanterns->tick(*this, dt);
     proto_perf::tick_lap("lanterns");
-    if (combat.mode == FightMode::Field)
-        combat.field_elapsed += dt;
-    if (combat.encounter_phase() == EncounterPhase::Terminal)
-        combat.terminal_elapsed += dt;
-    combat.leech_window += dt;
-    if (combat.leech_window >= 1.0) {
-        combat.leech_window = std::fmod(combat.leech_window, 1.0);
-        combat.leech_used = 0.0;
+    if (combat().mode == FightMode::Field)
+        combat().field_elapsed += dt;
+    if (combat().encounter_phase() == EncounterPhase::Terminal)
+        combat().terminal_elapsed += dt;
+    combat().leech_window += dt;
+    if (combat().leech_window >= 1.0) {
+        combat().leech_window = std::fmod(combat().leech_window, 1.0);
+        combat().leech_used = 0.0;
     }
 
-    combat.hero_action = HeroAction::Idle;
+    combat().hero_action = HeroAction::Idle;
     const double focus_max = mana_max();
-    if (combat.focus < focus_max)
-        combat.focus = std::min(focus_max, combat.focus + _fight_stats().focus_regen * dt);
+    if (combat().focus < focus_max)
+        combat().focus = std::min(focus_max, combat().focus + _fight_stats().focus_regen * dt);
     const double health = _hero_health_stat();
-    if (combat.hero_hp < health)
-        combat.hero_hp = std::min(health, combat.hero_hp + _fight_stats().inscription_hp_regen * dt);
-    combat.shield_time = std::max(0.0, combat.shield_time - dt);
-    if (combat.shield_time <= 0.0)
-        combat.shield = 0.0;
+    if (combat().hero_hp < health)
+        combat().hero_hp = std::min(health, combat().hero_hp + _fight_stats().inscription_hp_regen * dt);
+    combat().shield_time = std::max(0.0, combat().shield_time - dt);
+    if (combat().shield_time <= 0.0)
+        combat().shield = 0.0;
 
-    count_down(combat.skills_cooldown, dt);
+    count_down(combat().skills_cooldown, dt);
     count_down(skill_cd_bank, dt);
-    count_down(combat.item_cooldowns, dt);
+    count_down(combat().item_cooldowns, dt);
     _tick_debuffs(dt);
     proto_perf::tick_lap("timers");
-    if (combat.phase() != FightPhase::Fighting)
+    if (combat().phase() != FightPhase::Fighting)
         return;
 
-    if (combat.hero_hp <= 0.0) {
+    if (combat().hero_hp <= 0.0) {
         _hero_fell();
         return;
     }
@@ -157,10 +153,10 @@ void GameState::tick(double delta) {
         _boss_intro_tick(dt);
         return;
     }
-    if (combat.encounter_phase() == EncounterPhase::Travel) {
-        combat.attack_timer = std::max(0.0, combat.attack_timer - dt);
+    if (combat().encounter_phase() == EncounterPhase::Travel) {
+        combat().attack_timer = std::max(0.0, combat().attack_timer - dt);
         catalogue_skill_runtime::travel_tick(*this, dt);
-        if (combat.encounter_phase() == EncounterPhase::Travel)
+        if (combat().encounter_phase() == EncounterPhase::Travel)
             _travel_tick(dt);
         return;
     }
@@ -177,7 +173,7 @@ void GameState::tick(double delta) {
     familiars::tick(*this, dt);
     beasts::tick(*this, dt);
     proto_perf::tick_lap("familiar_beast");
-    if (combat.hero_hp <= 0.0) {
+    if (combat().hero_hp <= 0.0) {
         _hero_fell();
         return;
     }
@@ -190,21 +186,21 @@ void GameState::tick(double delta) {
     promotion::after_remove(*this);
     dungeons::after_remove(*this);
 
-    if (combat.enemies.empty() && _spawn_queue.empty()) {
-        if (combat.encounter_phase() == EncounterPhase::Terminal) {
-            if (combat.terminal_kills <= 0)
+    if (combat().enemies.empty() && fight_.spawn_queue().empty()) {
+        if (combat().encounter_phase() == EncounterPhase::Terminal) {
+            if (combat().terminal_kills <= 0)
                 _finish_stage(false, "The challenge could not start.", "no_terminal_kill");
             else
                 _finish_stage(true);
             return;
         }
-        if (combat.field_clear_beat > 0.0) {
-            combat.field_clear_beat -= dt;
-            combat.hero_action = HeroAction::Idle;
-            if (combat.field_clear_beat > 0.0)
+        if (combat().field_clear_beat > 0.0) {
+            combat().field_clear_beat -= dt;
+            combat().hero_action = HeroAction::Idle;
+            if (combat().field_clear_beat > 0.0)
                 return;
-            combat.field_clear_beat = 0.0;
-            const Dict started = begin_stage(combat.stage);
+            combat().field_clear_beat = 0.0;
+            const Dict started = begin_stage(combat().stage);
             if (!json::flag(started, "ok"))
                 _start_travel(FIELD_CLEAR_WALK);
             proto_perf::tick_lap("cycle_restart");
@@ -212,13 +208,13 @@ void GameState::tick(double delta) {
         }
         const StageRecord held = _combat_stage();
         const Dict &stage = *held;
-        if (combat.wave < int64_t(json::list(stage, "waves").size()))
+        if (combat().wave < int64_t(json::list(stage, "waves").size()))
             _start_travel(WAVE_TRAVEL_DISTANCE);
         else
             _start_travel(json::num(json::rec(stage, "terminal"), "travel_distance", 0.0));
     }
 
-    if (combat.encounter_phase() != EncounterPhase::Terminal || combat.phase() != FightPhase::Fighting)
+    if (combat().encounter_phase() != EncounterPhase::Terminal || combat().phase() != FightPhase::Fighting)
         return;
     const bool limited = _spawn_template().boss_terminal || is_trial_of_strength(combat.mode);
     if (limited && combat.terminal_elapsed >= stage_boss_time_limit() - LIMIT_SLACK)
@@ -231,9 +227,8 @@ void GameState::_offers_poll() {
     const std::string sig =
         fill("%d:%d:%d", {json::whole(state, "level", 1), json::whole(state, "highest_stage", 0),
                           promotion::rank(state)});
-    if (sig == _offers_sig)
+    if (!fight_.offers_moved(sig))
         return;
-    _offers_sig = sig;
     if (!offers::check(state).empty() && auto_save_enabled)
         _commit_save();
 }

@@ -51,11 +51,12 @@ const Dict &empty_record() {
 } // namespace
 
 const SpawnTemplate &GameState::_spawn_template() {
-    if (_stage_spawns && _stage_spawns->data == data && _stage_spawns->stage == combat.stage)
-        return *_stage_spawns;
+    if (const SpawnTemplate *held = fight_.stage_spawns();
+        held && held->data == data && held->stage == combat().stage)
+        return *held;
     auto made = std::make_shared<SpawnTemplate>();
     made->data = data;
-    made->stage = combat.stage;
+    made->stage = combat().stage;
     {
         const StageRecord held = _combat_stage();
         const Dict &stage = *held;
@@ -90,76 +91,76 @@ const SpawnTemplate &GameState::_spawn_template() {
         made->region_element =
             element_affinity::region_element(data->files(), json::text(*held, "region_id"));
     }
-    _stage_spawns = std::move(made);
-    return *_stage_spawns;
+    fight_.keep_stage_spawns(std::move(made));
+    return *fight_.stage_spawns();
 }
 
 StageRecord GameState::_combat_stage() const {
     if (!data)
         return StageRecord();
-    return data->stage(int(std::clamp<int64_t>(combat.stage, 0, 100'000'000)));
+    return data->stage(int(std::clamp<int64_t>(combat().stage, 0, 100'000'000)));
 }
 
 void GameState::_move_hero_right(double target_x) {
-    Point &position = combat.hero_position;
+    Point &position = combat().hero_position;
     const double x = std::max(position.x, target_x);
     position = {x, LANE_Y};
     if (boss_knockback::follow(*this, x))
         return;
     const double route = std::max(0.0, x - HERO_START_X);
-    combat.route_distance = route;
-    combat.camera_offset = {route, 0.0};
+    combat().route_distance = route;
+    combat().camera_offset = {route, 0.0};
 }
 
 void GameState::_start_travel(double distance) {
-    if (combat.encounter_phase() == EncounterPhase::Wave && combat.wave > 0)
-        emit_combat(combat_events::wave_clear(combat.stage, combat.wave, combat.mode));
+    if (combat().encounter_phase() == EncounterPhase::Wave && combat().wave > 0)
+        emit_combat(combat_events::wave_clear(combat().stage, combat().wave, combat().mode));
     _cancel_normal_action("travel");
-    const double x = combat.hero_position.x;
-    combat.enter(EncounterPhase::Travel);
-    combat.travel_start = x;
-    combat.travel_target = x + (std::isfinite(distance) ? distance : 0.0);
-    combat.travel_progress = 0.0;
-    combat.hero_action = HeroAction::Move;
+    const double x = combat().hero_position.x;
+    combat().enter(EncounterPhase::Travel);
+    combat().travel_start = x;
+    combat().travel_target = x + (std::isfinite(distance) ? distance : 0.0);
+    combat().travel_progress = 0.0;
+    combat().hero_action = HeroAction::Move;
 }
 
 void GameState::_travel_tick(double dt) {
-    combat.hero_action = HeroAction::Move;
-    const double target = combat.travel_target;
-    const double start = combat.travel_start;
+    combat().hero_action = HeroAction::Move;
+    const double target = combat().travel_target;
+    const double start = combat().travel_start;
     const double speed = HERO_WALK_SPEED * supplemental_skill_runtime::move_multiplier(*this);
-    _move_hero_right(std::min(target, combat.hero_position.x + speed * dt));
-    const double x = combat.hero_position.x;
-    combat.travel_progress = std::clamp((x - start) / std::max(1.0, target - start), 0.0, 1.0);
+    _move_hero_right(std::min(target, combat().hero_position.x + speed * dt));
+    const double x = combat().hero_position.x;
+    combat().travel_progress = std::clamp((x - start) / std::max(1.0, target - start), 0.0, 1.0);
     if (target - x <= ARRIVAL_SLACK) {
-        combat.travel_progress = 1.0;
+        combat().travel_progress = 1.0;
         _next_wave();
     }
 }
 
 void GameState::_next_wave() {
-    if (combat.terminal_started)
+    if (combat().terminal_started)
         return;
-    combat.enter(EncounterPhase::Wave);
-    combat.wave_anchor = combat.hero_position.x;
+    combat().enter(EncounterPhase::Wave);
+    combat().wave_anchor = combat().hero_position.x;
     const StageRecord held = _combat_stage();
     const Dict &stage = *held;
     const List &waves = json::list(stage, "waves");
-    const int64_t wave = std::max<int64_t>(0, combat.wave);
+    const int64_t wave = std::max<int64_t>(0, combat().wave);
     if (wave >= int64_t(waves.size())) {
-        if (combat.mode == FightMode::Field)
+        if (combat().mode == FightMode::Field)
             _spawn_field_chest();
         else
             _start_terminal(json::rec(stage, "terminal"));
         return;
     }
     const Value &current = waves[size_t(wave)];
-    combat.wave = wave + 1;
+    combat().wave = wave + 1;
 
     const double health = _hero_health_stat();
-    combat.hero_hp = std::min(health, combat.hero_hp + 0.06 * health);
+    combat().hero_hp = std::min(health, combat().hero_hp + 0.06 * health);
 
-    const bool field = combat.mode == FightMode::Field;
+    const bool field = combat().mode == FightMode::Field;
     const Dict &row = current.is_object() ? current.get_object() : empty_record();
     for (const Value &s : json::list(row, "spawns")) {
         if (!s.is_object())
@@ -169,45 +170,45 @@ void GameState::_next_wave() {
         const int64_t count = std::clamp<int64_t>(json::whole(spawn, "count"), 0, 100'000);
         for (int64_t i = 0; i < count; ++i) {
             // Enemies already slain in this field cycle are not brought back.
-            if (field && combat.field_resume_skip > 0) {
-                combat.field_resume_skip -= 1;
+            if (field && combat().field_resume_skip > 0) {
+                combat().field_resume_skip -= 1;
                 continue;
             }
             SpawnEntry entry;
             entry.id = id;
             entry.world_x = group_world_x(id);
-            entry.slot = int64_t(_spawn_queue.size());
-            _spawn_queue.push_back(std::move(entry));
+            entry.slot = int64_t(fight_.spawn_queue().size());
+            fight_.spawn_queue().push_back(std::move(entry));
         }
     }
-    if (json::flag(row, "elite_last_enemy") && !_spawn_queue.empty())
-        _spawn_queue.back().elite = true;
-    combat.spawn_timer = 0.0;
+    if (json::flag(row, "elite_last_enemy") && !fight_.spawn_queue().empty())
+        fight_.spawn_queue().back().elite = true;
+    combat().spawn_timer = 0.0;
 }
 
 void GameState::_start_terminal(const Dict &terminal) {
-    if (combat.terminal_started)
+    if (combat().terminal_started)
         return;
-    combat.terminal_started = true;
-    combat.damage_ledger = Dict{};
-    combat.terminal_elapsed = 0.0;
-    combat.terminal_kills = 0;
-    combat.enter(EncounterPhase::Terminal);
-    combat.boss_pattern_index = 0;
-    combat.boss_telegraph = {};
+    combat().terminal_started = true;
+    combat().damage_ledger = Dict{};
+    combat().terminal_elapsed = 0.0;
+    combat().terminal_kills = 0;
+    combat().enter(EncounterPhase::Terminal);
+    combat().boss_pattern_index = 0;
+    combat().boss_telegraph = {};
 
     const std::string boss_id = json::text(terminal, "boss_id");
     const Dict *boss = data && !boss_id.empty() ? record_in(data->bosses, boss_id) : nullptr;
-    combat.boss_next_pattern = boss ? json::num(*boss, "initial_pattern_delay_seconds", 6.0) : 6.0;
+    combat().boss_next_pattern = boss ? json::num(*boss, "initial_pattern_delay_seconds", 6.0) : 6.0;
 
     const std::string kind = json::text(terminal, "kind");
     const std::string guardian = boss_id.empty() ? json::text(terminal, "enemy_id") : boss_id;
-    const size_t before = combat.enemies.size();
+    const size_t before = combat().enemies.size();
     _spawn_enemy(guardian, kind == "leader");
-    if (combat.enemies.size() > before)
-        combat.enemies.back().stage_guardian = true;
+    if (combat().enemies.size() > before)
+        combat().enemies.back().stage_guardian = true;
 
-    emit_combat(combat_events::terminal_enter(combat.stage, json::text(terminal, "id"), kind,
+    emit_combat(combat_events::terminal_enter(combat().stage, json::text(terminal, "id"), kind,
                                               json::text(terminal, "name_en"), boss_id));
 }
 
@@ -225,9 +226,9 @@ Enemy GameState::_footprint_probe(std::string_view id) const {
 
 double GameState::group_world_x(std::string_view id) {
     const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
-    if (_spawn_queue.empty())
-        return combat.wave_anchor + gap;
-    const SpawnEntry &last = _spawn_queue.back();
+    if (fight_.spawn_queue().empty())
+        return combat().wave_anchor + gap;
+    const SpawnEntry &last = fight_.spawn_queue().back();
     const auto &art = _spawn_template().art;
     return last.world_x + actor_footprint::spacing(*art, _footprint_probe(last.id), _footprint_probe(id),
                                                    json::num(_encounter_flow, "group_member_spacing", 0.0));
@@ -236,11 +237,11 @@ double GameState::group_world_x(std::string_view id) {
 void GameState::place_ahead(Enemy &enemy) {
     const auto &art = _spawn_template().art;
     const double least = json::num(_encounter_flow, "group_member_spacing", 0.0);
-    double x = std::max(combat.wave_anchor, combat.hero_position.x) +
+    double x = std::max(combat().wave_anchor, combat().hero_position.x) +
                json::num(_encounter_flow, "first_enemy_gap", 0.0);
     int64_t rank = 0;
     const std::string &uid = enemy.uid;
-    for (const Enemy &other : combat.enemies) {
+    for (const Enemy &other : combat().enemies) {
         if (!other.alive() || (!uid.empty() && other.uid == uid))
             continue;
         x = std::max(x, other.position.x + actor_footprint::spacing(*art, other, enemy, least));
@@ -262,12 +263,12 @@ std::string GameState::_terminal_actor(const Dict &definition, std::string_view 
 void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_world_x) {
     const StageRecord held = _combat_stage();
     const Dict &terminal_row = json::rec(*held, "terminal");
-    const bool terminal = combat.encounter_phase() == EncounterPhase::Terminal;
+    const bool terminal = combat().encounter_phase() == EncounterPhase::Terminal;
     const Dict *boss_def = data ? record_in(data->bosses, id) : nullptr;
     const Dict *enemy_def = data ? record_in(data->enemies, id) : nullptr;
     const bool boss = boss_def != nullptr;
     const Dict &def = boss ? *boss_def : enemy_def ? *enemy_def : empty_record();
-    const FightMode mode = combat.mode;
+    const FightMode mode = combat().mode;
     const Dict &flow = _encounter_flow;
     const SpawnTemplate &shared = _spawn_template();
 
@@ -300,9 +301,9 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         }
     }
 
-    _enemy_uid += 1;
+    const int64_t enemy_uid = fight_.next_enemy_uid();
     const double x = reserved_world_x >= 0.0 ? reserved_world_x
-                                             : combat.wave_anchor + json::num(flow, "first_enemy_gap", 0.0);
+                                             : combat().wave_anchor + json::num(flow, "first_enemy_gap", 0.0);
     const std::string role = json::text(def, "role", "normal");
     const std::string frontage_role = boss ? std::string("boss") : role;
     const Dict &by_role = json::rec(flow, "contact_frontage_world");
@@ -310,12 +311,12 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     const Dict &by_id = json::rec(flow, "contact_frontage_by_enemy_id");
     double frontage = by_id.contains(id) ? json::num(by_id, id, normal_frontage)
                                          : json::num(by_role, frontage_role, normal_frontage);
-    const int64_t stage_number = combat.stage;
+    const int64_t stage_number = combat().stage;
     const TerminalKind terminal_kind =
         terminal ? terminal_kind_from(json::text(terminal_row, "kind")) : TerminalKind::None;
 
     Enemy e;
-    e.uid = fill("e%d", {_enemy_uid});
+    e.uid = fill("e%d", {enemy_uid});
     e.id = std::string(id);
     e.name = terminal ? json::text(terminal_row, "name_en") : json::text(def, "name_en", id);
     e.type = boss ? EnemyKind::Boss : enemy_kind_from(role);
@@ -373,7 +374,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.affinity_element = element_from(element);
     e.resistances = json::rec(def, "resistances");
 
-    if (regular && combat.encounter_phase() != EncounterPhase::Chest) {
+    if (regular && combat().encounter_phase() != EncounterPhase::Chest) {
         // Every regular enemy fights like the canonical one.
         e.combat_role = EnemyKind::Normal;
         e.defense = base_defense * shared.canon_defense_multiplier;
@@ -402,32 +403,32 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     if (reserved_world_x < 0.0)
         place_ahead(e);
     witness_support::opening(*this, e);
-    combat.enemies.push_back(std::move(e));
+    combat().enemies.push_back(std::move(e));
 }
 
 void GameState::_spawn_tick(double dt) {
-    combat.spawn_timer -= dt;
-    if (_spawn_queue.empty())
+    combat().spawn_timer -= dt;
+    if (fight_.spawn_queue().empty())
         return;
     const int64_t limit = _spawn_template().visible_limit;
     auto hold_all = [this] {
-        for (SpawnEntry &entry : _spawn_queue)
+        for (SpawnEntry &entry : fight_.spawn_queue())
             entry.held = true;
     };
-    const std::vector<Enemy> &enemies = combat.enemies;
+    const std::vector<Enemy> &enemies = combat().enemies;
     if (int64_t(enemies.size()) >= limit) {
         hold_all();
         return;
     }
-    if (combat.spawn_timer > 0.0)
+    if (combat().spawn_timer > 0.0)
         return;
 
-    SpawnEntry entry = std::move(_spawn_queue.front());
-    _spawn_queue.pop_front();
+    SpawnEntry entry = std::move(fight_.spawn_queue().front());
+    fight_.spawn_queue().pop_front();
     const std::string id = entry.id;
     const double world_x = entry.world_x;
     double reserved = world_x;
-    const double hero_x = combat.hero_position.x;
+    const double hero_x = combat().hero_position.x;
     const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
     if (entry.held) {
         // An enemy that waited enters ahead of the hero, behind the living ones.
@@ -440,7 +441,7 @@ void GameState::_spawn_tick(double dt) {
                 reserved = std::max(reserved,
                                     other.position.x + actor_footprint::spacing(*art, other, probe, least));
     }
-    if (combat.mode != FightMode::Field) {
+    if (combat().mode != FightMode::Field) {
         const Enemy *nearest = nullptr;
         for (const Enemy &other : enemies)
             if (other.alive() &&
@@ -451,32 +452,32 @@ void GameState::_spawn_tick(double dt) {
                            HERO_MELEE_REACH;
         if (nearest && reserved > nearest->position.x + fit) {
             // No room ahead: it waits until the fight has moved on.
-            _spawn_queue.push_front(std::move(entry));
+            fight_.spawn_queue().push_front(std::move(entry));
             hold_all();
             return;
         }
     }
     if (reserved - world_x > ARRIVAL_SLACK) {
         const double shift = reserved - world_x;
-        for (SpawnEntry &waiting : _spawn_queue)
+        for (SpawnEntry &waiting : fight_.spawn_queue())
             waiting.world_x += shift;
     }
     _spawn_enemy(id, entry.elite, reserved);
-    std::vector<Enemy> &list = combat.enemies;
+    std::vector<Enemy> &list = combat().enemies;
     if (limit >= 3 && !list.empty() && !list.back().boss) {
         const std::vector<double> rows =
             depth_rows(_encounter_flow, {0.0, -9.0, 7.0, -4.0, 11.0, -12.0, 3.0});
         list.back().position.y = LANE_Y + row_at(rows, entry.slot);
     }
-    combat.spawn_timer = json::num(_encounter_flow, "spawn_interval_seconds", 0.0);
+    combat().spawn_timer = json::num(_encounter_flow, "spawn_interval_seconds", 0.0);
 }
 
 Enemy *GameState::_target() {
-    const double hx = combat.hero_position.x;
-    const double hy = combat.hero_position.y;
+    const double hx = combat().hero_position.x;
+    const double hy = combat().hero_position.y;
     Enemy *best = nullptr;
     double best_distance = 0.0;
-    for (Enemy &e : combat.enemies) {
+    for (Enemy &e : combat().enemies) {
         if (!e.alive())
             continue;
         const double distance = std::hypot(e.position.x - hx, e.position.y - hy);
@@ -485,14 +486,14 @@ Enemy *GameState::_target() {
             best_distance = distance;
         }
     }
-    combat.target_uid = best ? best->uid : std::string();
+    combat().target_uid = best ? best->uid : std::string();
     return best;
 }
 
 void GameState::ledger(std::string_view source, double amount, const Enemy &enemy) {
     if (!(amount > 0.0) || !(enemy.boss || enemy.ledger.value_or(false)))
         return;
-    Dict &book = combat.damage_ledger;
+    Dict &book = combat().damage_ledger;
     book[source] = json::num(book, source, 0.0) + amount;
 }
 

@@ -31,7 +31,7 @@ public:
     ~TrialScreen() override { link_.disconnect(); }
 
     void start() {
-        const int64_t stage = trial_->combat.stage > 0 ? trial_->combat.stage : 1;
+        const int64_t stage = trial_->combat().stage > 0 ? trial_->combat().stage : 1;
         const ContentDB *db = trial_->data.get();
         if (db) {
             const StageRecord row = db->stage(int(std::clamp<int64_t>(stage, 0, INT32_MAX)));
@@ -43,8 +43,8 @@ public:
         world_hold::hold(host_, this);
         // The main fight stands still under the frame; its pause is ours to restore.
         if (host_->game) {
-            was_paused_ = host_->game->combat.paused;
-            host_->game->combat.paused = true;
+            was_paused_ = host_->game->combat().paused;
+            host_->game->combat().paused = true;
         }
         frame_ = SpecialBattleFrame::attach(*host_, *this, trial_.get(), stage);
         frame_->add_quit([this] { quit(); }, QUIT, "Leave this trial");
@@ -59,7 +59,7 @@ public:
         quitting_ = true;
         if (host_ref_.alive()) {
             if (host_->game)
-                host_->game->combat.paused = was_paused_;
+                host_->game->combat().paused = was_paused_;
             world_hold::release(host_, this);
             host_->_snapshot_timer = 1.0;
         }
@@ -78,9 +78,9 @@ protected:
             accumulator_ = std::max(0.0, accumulator_ - MainScreen::SIM_STEP);
             trial_->tick(MainScreen::SIM_STEP);
         }
-        const bool terminal = trial_->combat.terminal_started;
+        const bool terminal = trial_->combat().terminal_started;
         const int64_t waves = std::max<int64_t>(1, waves_);
-        const int64_t wave = std::clamp<int64_t>(trial_->combat.wave, 1, waves);
+        const int64_t wave = std::clamp<int64_t>(trial_->combat().wave, 1, waves);
         frame_->set_banner(title_, terminal ? std::string("BOSS") : fill("WAVE %d/%d", {wave, waves}));
         if (!frame_->set_guardian_gauges(trial_.get()))
             frame_->set_wave_gauges(trial_.get(), waves);
@@ -107,7 +107,7 @@ Control *open(AtlasMain &host) {
     if (!host.game || host.game->state.empty() || host.find_child(NODE))
         return nullptr;
     std::unique_ptr<GameState> trial = host.game->make_preview();
-    const int64_t stage = std::max<int64_t>(1, host.game->combat.stage);
+    const int64_t stage = std::max<int64_t>(1, host.game->combat().stage);
     trial->begin_stage(stage);
     auto *screen = host.add(std::make_unique<TrialScreen>(host, std::move(trial)));
     if (screen)

@@ -75,7 +75,7 @@ void collection(GameState &game, const Dict &look, std::string_view kind, List &
 
 void mantle(GameState &game, const Dict &look, List &out) {
     const int64_t published = game.data ? game.data->max_stage() : 0;
-    const Dict snapshot = game._seal_mantles->snapshot(game.state, published);
+    const Dict snapshot = game.seal_mantles().snapshot(game.state, published);
     if (!json::flag(snapshot, "ok") || !json::flag(snapshot, "enabled"))
         return;
     const List &rows = json::list(snapshot, "rows");
@@ -121,7 +121,7 @@ void soul(GameState &game, const Dict &look, List &out) {
     const Dict &sub = json::rec(snapshot, "state");
     const std::string held = json::text(sub, "equipped");
     const Dict &owned = json::rec(sub, "owned");
-    const SoulWeapons &souls = *game._soul_runtime;
+    const SoulWeapons &souls = game.soul_runtime();
     Best best;
     // Recipe order, so ties go to the first recipe.
     for (const std::string &id : souls.order()) {
@@ -182,7 +182,7 @@ Dict equip(GameState &game, const Dict &suggestion) {
     if (kind == "accessory")
         return game.equip_collection_talisman(id, revision);
     if (kind == "mantle")
-        return game._seal_mantles->equip(game, id, json::whole(suggestion, "revision"));
+        return game.seal_mantles().equip(game, id, json::whole(suggestion, "revision"));
     if (kind == "soul")
         return game.equip_soul_weapon(id);
     return game._result(false, "Nothing better to wear.");

@@ -224,7 +224,7 @@ void GameState::_set_combat_snapshot_hash(std::string hash) {
 
 void GameState::_invalidate_combat_sample() {
     _build_check_dirty = true;
-    if (!state.empty() && combat.phase() == FightPhase::Fighting && !_combat_snapshot_hash.empty()) {
+    if (!state.empty() && combat().phase() == FightPhase::Fighting && !_combat_snapshot_hash.empty()) {
         if (_build_hash() != _combat_snapshot_hash)
             _set_combat_snapshot_hash("");
         _build_check_dirty = false;
@@ -271,14 +271,14 @@ Dict GameState::hero_snapshot() {
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;
-    s["hp"] = combat.hero_hp;
-    s["max_hp"] = combat.hero_max_hp;
+    s["hp"] = combat().hero_hp;
+    s["max_hp"] = combat().hero_max_hp;
     s["max_mana"] = mana_max();
-    s["mana"] = combat.focus;
-    s["action"] = text_of(combat.hero_action);
-    s["position"] = to_json(combat.hero_position);
-    s["shield"] = combat.shield;
-    s["normal_action"] = combat.normal_action ? to_json(*combat.normal_action) : Dict{};
+    s["mana"] = combat().focus;
+    s["action"] = text_of(combat().hero_action);
+    s["position"] = to_json(combat().hero_position);
+    s["shield"] = combat().shield;
+    s["normal_action"] = combat().normal_action ? to_json(*combat().normal_action) : Dict{};
     const std::vector<int64_t> mounts = beasts::mounts(state);
     s["mount"] = mounts.empty() ? 0 : mounts.front();
     s["knockback"] = boss_knockback::view_state(*this);

@@ -44,7 +44,7 @@ Dict GameState::exchange_essence(std::string_view target, int64_t amount, int64_
 Dict GameState::essence_snapshot(std::string_view region_id) const {
     std::string region(region_id);
     if (region.empty() && data) {
-        const StageRecord stage = data->stage(int(std::clamp<int64_t>(combat.stage, 1, 1'000'000)));
+        const StageRecord stage = data->stage(int(std::clamp<int64_t>(combat().stage, 1, 1'000'000)));
         region = json::text(*stage, "region_id");
     }
     return _essence_runtime->snapshot(state, region);

@@ -35,7 +35,7 @@ const Dict &item_definition(const ContentDB *db, std::string_view id) {
 }
 
 bool reward_pending(const GameState &game) {
-    return game.combat.phase() == FightPhase::RewardPending;
+    return game.combat().phase() == FightPhase::RewardPending;
 }
 
 int64_t upgrade_rank(const Dict &item) {

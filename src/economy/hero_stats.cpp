@@ -100,29 +100,31 @@ StatHooks default_stat_hooks() {
     };
     h.catalogue_inject = [](GameState &g) { catalogue_skill_runtime::inject(g); };
     h.talent_refund = [](GameState &g) { growth_points::refund_tree(g.state); };
-    h.quest_rewards = [](GameState &g) { g._quest_summon->ensure(g.state); };
+    h.quest_rewards = [](GameState &g) { g.quest_summon().ensure(g.state); };
     h.skill_capacity = [](GameState &g) { g._earn_active_skill_capacity(); };
-    h.collection_weapon = [](const GameState &g) { return g._equipment_collection->weapon_bonus(g.state); };
+    h.collection_weapon = [](const GameState &g) { return g.equipment_collection().weapon_bonus(g.state); };
     h.lore = [](const GameState &g) { return morvane_lore::bonuses(g.state); };
     h.growth_flat = [](GameState &g, HeroStats &s) { growth_points::apply_flat(s, g.state); };
     h.shrine_totals = [](const GameState &g) { return sealed_shrine::totals(g.state); };
     h.soul_weapon = [](const GameState &g) {
         Dict d;
-        d["attack"] = g._soul_runtime->attack_bonus(g.state);
+        d["attack"] = g.soul_runtime().attack_bonus(g.state);
         return d;
     };
     h.collection_critical = [](const GameState &g) {
         Dict d;
-        d["percent"] = g._equipment_collection->owned_critical_percent(g.state);
+        d["percent"] = g.equipment_collection().owned_critical_percent(g.state);
         return d;
     };
     h.relic_ensure = [](GameState &g) { g.proposed->ensure(g.state); };
     h.relics = [](const GameState &g) { return g.proposed->relic_bonuses(g.state); };
-    h.talisman = [](const GameState &g) { return g._equipment_collection->talisman_bonus(g.state); };
-    h.seal_mantles = [](GameState &g, HeroStats &s) { g._seal_mantles->apply_to_stats(s, g.state); };
-    h.oath_inscriptions = [](GameState &g, HeroStats &s) { oath_inscriptions::apply(s, g.state, g.combat); };
+    h.talisman = [](const GameState &g) { return g.equipment_collection().talisman_bonus(g.state); };
+    h.seal_mantles = [](GameState &g, HeroStats &s) { g.seal_mantles().apply_to_stats(s, g.state); };
+    h.oath_inscriptions = [](GameState &g, HeroStats &s) {
+        oath_inscriptions::apply(s, g.state, g.combat());
+    };
     h.memory_tree = [](GameState &g, HeroStats &s) {
-        memory_tree::apply_to_stats(s, g.state, g.combat.mode == FightMode::Dungeon);
+        memory_tree::apply_to_stats(s, g.state, g.combat().mode == FightMode::Dungeon);
     };
     h.constellation = [](GameState &g, HeroStats &s) { constellation::apply_to_stats(s, g.state); };
     h.growth_secondary = [](GameState &g, HeroStats &s) { growth_points::apply_secondary(s, g.state); };
@@ -137,19 +139,19 @@ StatHooks default_stat_hooks() {
     h.umbral_orb = [](GameState &g, HeroStats &s) { umbral_orb::apply_to_stats(s, g.state); };
     h.sealed_shrine = [](GameState &g, HeroStats &s) { sealed_shrine::apply_to_stats(s, g.state); };
     h.constellation_amplify = [](GameState &g, HeroStats &s) { constellation::apply_amplify(s, g.state); };
-    h.beast_buff = [](GameState &g, HeroStats &s) { beasts::apply_buff(s, g.combat); };
+    h.beast_buff = [](GameState &g, HeroStats &s) { beasts::apply_buff(s, g.combat()); };
     h.vigil_font = [](GameState &g, HeroStats &s) { vigil_font::apply(g.state, s); };
     h.engraving = [](GameState &g, HeroStats &s) { engraving::apply(g, g.state, s); };
     h.equipment_awakening = [](const GameState &g) {
-        return g._equipment_collection->awakening_bonus(g.state);
+        return g.equipment_collection().awakening_bonus(g.state);
     };
     h.skill_mods = [](GameState &g, HeroStats &s) { skill_mods::apply_stats(g, s); };
     h.skill_proficiency = [](GameState &g, HeroStats &s) { skill_proficiency::apply(g, s); };
     h.skill_mastery = [](GameState &g, HeroStats &s) { skill_mastery::apply_stats(s, g.state); };
-    h.spirit_stats = [](GameState &g, HeroStats &s) { spirit_stats::apply(*g._bound_lanterns, s, g.state); };
+    h.spirit_stats = [](GameState &g, HeroStats &s) { spirit_stats::apply(g.bound_lanterns(), s, g.state); };
     h.lantern_health = [](const GameState &g) {
         Dict d;
-        d["health"] = g._bound_lanterns->health_bonus(g.state);
+        d["health"] = g.bound_lanterns().health_bonus(g.state);
         return d;
     };
     h.promotion = [](GameState &g, HeroStats &s) { promotion::apply(g, s); };
@@ -380,10 +382,10 @@ void GameState::_recalculate(bool stats_only) {
     stats.defense = 0.0;
     _stats = std::move(stats);
 
-    if (combat.mode != FightMode::Arena) {
+    if (combat().mode != FightMode::Arena) {
         const double health = _stats->health;
-        combat.hero_max_hp = health;
-        combat.hero_hp = std::min(combat.hero_hp, health);
+        combat().hero_max_hp = health;
+        combat().hero_hp = std::min(combat().hero_hp, health);
     }
     if (!stats_only)
         _invalidate_combat_sample();

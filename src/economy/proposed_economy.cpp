@@ -524,7 +524,7 @@ Dict ProposedEconomy::_draw_quote(GameState &game, int64_t count, int64_t unlock
     const int64_t wallet = diamonds(state);
     const bool locked = json::whole(state, "highest_stage") < unlock;
     std::string reason, message;
-    if (game.combat.phase() == FightPhase::RewardPending) {
+    if (game.combat().phase() == FightPhase::RewardPending) {
         reason = "pending";
         message = "Save pending reward first.";
     } else if (!is_supported) {
@@ -555,7 +555,7 @@ Dict ProposedEconomy::_draw_quote(GameState &game, int64_t count, int64_t unlock
 }
 
 Dict ProposedEconomy::_weapon_identity(GameState &game, std::string_view id) const {
-    const Dict def = game._equipment_collection->definition(id);
+    const Dict def = game.equipment_collection().definition(id);
     const Value *stored = json::rec(json::rec(game.state, EquipmentCollection::KEY), "types").if_contains(id);
     const Dict *record = stored ? stored->if_object() : nullptr;
     Dict row;
@@ -714,7 +714,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
             game.rng.set_state(old_rng);
             return failure("capacity", CAPACITY);
         }
-        game._equipment_collection->grant_copies(state, id, 1);
+        game.equipment_collection().grant_copies(state, id, 1);
         draws = std::min(CAP, draws + 1);
         ids.push_back(id);
     }
@@ -790,7 +790,7 @@ Dict ProposedEconomy::draw_free_first(GameState &game) const {
         return failure("capacity", CAPACITY);
     Dict snapshot = game._path_transaction_snapshot();
     Dict &state = game.state;
-    game._equipment_collection->grant_copies(state, id, 1);
+    game.equipment_collection().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
     Dict &ledger = state[KEY].get_object();
     ledger["free_first_draw_used"] = true;
@@ -816,11 +816,11 @@ void ProposedEconomy::award_normal(GameState &game) const {
     const bool buff = ad_items::active(game.state, "equip", now);
     // The profile is content: every kill of a stage shares it.
     Memo &m = *memo_;
-    if (m.drop_game != &game || m.drop_stage != game.combat.stage || m.drop_buff != buff ||
+    if (m.drop_game != &game || m.drop_stage != game.combat().stage || m.drop_buff != buff ||
         m.drop_profile.empty()) {
-        m.drop_profile = game.stage_equipment_drop_preview(game.combat.stage, buff);
+        m.drop_profile = game.stage_equipment_drop_preview(game.combat().stage, buff);
         m.drop_game = &game;
-        m.drop_stage = game.combat.stage;
+        m.drop_stage = game.combat().stage;
         m.drop_buff = buff;
     }
     const Dict &profile = m.drop_profile;
@@ -828,7 +828,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
         return;
     Dict &state = game.state;
     ensure(state);
-    game._equipment_collection->ensure(state);
+    game.equipment_collection().ensure(state);
     Dict &ledger = state[KEY].get_object();
     ledger["normal_kills"] = std::min(CAP, capped(ledger, "normal_kills") + 1);
     if (!stage_equipment_drops::roll_succeeds(profile, game.rng.randf()))
@@ -837,7 +837,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
     if (id.empty() || EquipmentCollection::owned_copies(state, id) >= CAP)
         return;
     // Nothing is emitted or saved here: the regular autosave stores the piece.
-    game._equipment_collection->grant_copies(state, id, 1);
+    game.equipment_collection().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
     game._recalculate();
 }

@@ -256,7 +256,7 @@ Dict SoulWeapons::weapon_cost(GameState &game, const Dict &recipe) const {
         cost["spare"] = 0;
         return cost;
     }
-    const EquipmentCollection &ec = *game._equipment_collection;
+    const EquipmentCollection &ec = game.equipment_collection();
     const Dict row = ec.light_row(game.state, id);
     const Dict def = ec.definition(id);
     const bool locked = is_protected(json::rec(game.state, EquipmentCollection::KEY), id);
@@ -273,11 +273,11 @@ Dict SoulWeapons::weapon_cost(GameState &game, const Dict &recipe) const {
 
 Dict SoulWeapons::preview(GameState &game, std::string_view id) const {
     ensure(game.state);
-    game._essence_runtime->ensure(game.state);
+    game.essence_runtime().ensure(game.state);
     const Dict *r = recipe(id);
     if (!r)
         return Dict{{"ok", false}, {"message", "Unknown soul weapon."}};
-    game._equipment_collection->ensure(game.state);
+    game.equipment_collection().ensure(game.state);
     const Dict &d = sub(game.state);
     const std::string soul = json::text(*r, "soul");
     Dict p;
@@ -366,7 +366,7 @@ Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
     if (!json::list(json::rec(json::rec(game.state, "engraving"), "boards"), id).empty())
         return game._result(false, "Lift its engraved gems first.");
     const int64_t amount = refund(game, id);
-    game._essence_runtime->ensure(game.state);
+    game.essence_runtime().ensure(game.state);
 
     Dict snapshot = game._path_transaction_snapshot();
     Dict &d = game.state[KEY].get_object();

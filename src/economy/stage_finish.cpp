@@ -136,15 +136,15 @@ void GameState::_collect_stage_item(List &entries, std::string_view id, int64_t 
 
 Dict GameState::_attempt_snapshot(const Dict &terminal) const {
     Dict snap;
-    snap["phase_at_end"] = text_of(combat.encounter_phase());
-    snap["terminal_elapsed"] = combat.terminal_elapsed;
+    snap["phase_at_end"] = text_of(combat().encounter_phase());
+    snap["terminal_elapsed"] = combat().terminal_elapsed;
     const double max_hp = _hero_health_stat();
-    const double hp = combat.hero_hp;
+    const double hp = combat().hero_hp;
     if (std::isfinite(max_hp) && max_hp > 0.0 && std::isfinite(hp)) {
         snap["hero_hp"] = std::clamp(hp, 0.0, max_hp);
         snap["hero_max_hp"] = max_hp;
     }
-    if (combat.encounter_phase() != EncounterPhase::Terminal || !data)
+    if (combat().encounter_phase() != EncounterPhase::Terminal || !data)
         return snap;
     const std::string boss_id = json::text(terminal, "boss_id");
     const Value *boss = boss_id.empty() ? nullptr : data->bosses.if_contains(boss_id);
@@ -152,7 +152,7 @@ Dict GameState::_attempt_snapshot(const Dict &terminal) const {
         return snap;
     if (const Value *limit = boss->get_object().if_contains("time_limit_seconds"))
         snap["time_limit_seconds"] = json::number_of(*limit).value_or(0.0);
-    for (const Enemy &enemy : combat.enemies) {
+    for (const Enemy &enemy : combat().enemies) {
         if (!enemy.boss || enemy.boss_id.value_or(enemy.id) != boss_id)
             continue;
         const double emax = enemy.max_hp;
@@ -169,9 +169,9 @@ Dict GameState::_attempt_snapshot(const Dict &terminal) const {
 }
 
 void GameState::_finish_stage(bool success, std::string_view reason, std::string_view failure_cause) {
-    if (combat.phase() != FightPhase::Fighting)
+    if (combat().phase() != FightPhase::Fighting)
         return;
-    const FightMode mode = combat.mode;
+    const FightMode mode = combat().mode;
     // Side modes settle their own encounter in full.
     if (mode == FightMode::Trial)
         return promotion::finish_trial(*this, success, failure_cause);
@@ -181,7 +181,7 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
         return companion_options::finish_duel(*this, success);
 
     _cancel_normal_action("stage_finished");
-    const int64_t stage = combat.stage;
+    const int64_t stage = combat().stage;
     const StageRecord row =
         data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : StageRecord();
     const Dict &terminal = json::rec(*row, "terminal");
@@ -190,8 +190,8 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
         return _finish_victory(is_boss);
 
     Dict attempt = _attempt_snapshot(terminal);
-    combat.finish_stage(false, 1.5);
-    combat.hero_action = HeroAction::Death;
+    combat().finish_stage(false, 1.5);
+    combat().hero_action = HeroAction::Death;
 
     Dict result;
     result["success"] = false;
@@ -211,10 +211,10 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
                                   ? std::string(failure_cause)
                                   : "unknown";
     result["attempt_snapshot"] = std::move(attempt);
-    combat.last_result = result;
+    combat().last_result = result;
 
-    if (combat.hero_hp <= 0.0 && !combat.death_beat_shown)
-        emit_combat(combat_events::hero_death(combat.hero_position));
+    if (combat().hero_hp <= 0.0 && !combat().death_beat_shown)
+        emit_combat(combat_events::hero_death(combat().hero_position));
     if (is_boss)
         offers::note_defeat(state, fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
     if (!is_boss && !reason.empty())
@@ -224,8 +224,8 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
 }
 
 void GameState::_finish_victory(bool is_boss) {
-    const FightMode mode = combat.mode;
-    const int64_t stage = combat.stage;
+    const FightMode mode = combat().mode;
+    const int64_t stage = combat().stage;
     // The finish works on its own copy of the record.
     const Dict row = data && stage >= 1 && stage <= INT32_MAX ? *data->stage(int(stage)) : NO_FINISH_RECORD;
     const Dict &terminal = json::rec(row, "terminal");
@@ -238,8 +238,8 @@ void GameState::_finish_victory(bool is_boss) {
     const double gold_before = json::num(state, "gold");
     const double iron_before = double(json::whole(state, "ash_iron"));
 
-    combat.finish_stage(true, 3.0);
-    combat.hero_action = HeroAction::Idle;
+    combat().finish_stage(true, 3.0);
+    combat().hero_action = HeroAction::Idle;
 
     if (is_boss)
         offers::note_clear(state);
@@ -312,7 +312,7 @@ void GameState::_finish_victory(bool is_boss) {
     if (kind != "region_boss" && unchanged && mode != FightMode::Boss) {
         Dict sample;
         sample["stage"] = stage;
-        sample["seconds"] = std::clamp(finite_or_zero(combat.elapsed), 1.0, 1'000'000.0);
+        sample["seconds"] = std::clamp(finite_or_zero(combat().elapsed), 1.0, 1'000'000.0);
         sample["gold"] = sample_reward.gold;
         sample["ash_iron"] = sample_reward.ash_iron;
         sample["build_hash"] = _combat_snapshot_hash;
@@ -359,7 +359,7 @@ void GameState::_finish_victory(bool is_boss) {
     result["first_clear_extra"] = first ? extra : Dict{};
     result["content_cap"] = stage == cap;
     result["oath_sigils"] = sigils;
-    combat.last_result = result;
+    combat().last_result = result;
 
     reconcile_story();
 
@@ -383,7 +383,7 @@ void GameState::_finish_victory(bool is_boss) {
         event.emit(fill("+%d Oath Sigils", {sigils}));
     if (!rune_drop.empty())
         event.emit(runes::drop_text(rune_drop));
-    Dict &last = combat.last_result;
+    Dict &last = combat().last_result;
     last["scroll_applied"] = mode == FightMode::Field;
     last["runes"] = rune_drop;
     for (const Value &entry : loot)
@@ -398,25 +398,25 @@ void GameState::_finish_victory(bool is_boss) {
             "Current route complete. More stages are in development; Stage %d remains available to farm.",
             {stage}));
     changed.emit();
-    emit_combat(combat_events::result(combat.last_result));
+    emit_combat(combat_events::result(combat().last_result));
 }
 
 Dict GameState::retry_stage_reward() {
-    if (combat.phase() != FightPhase::RewardPending)
+    if (combat().phase() != FightPhase::RewardPending)
         return _result(false, "There is no victory waiting to be saved.");
-    combat.start_fight();
+    combat().start_fight();
     _transaction_sync = true;
     struct Restore {
         bool &flag;
         ~Restore() { flag = false; }
     } restore{_transaction_sync};
-    if (json::flag(combat.last_result, "field_cycle")) {
+    if (json::flag(combat().last_result, "field_cycle")) {
         _commit_field_cycle();
-        return _result(combat.phase() != FightPhase::RewardPending, "Field reward save retried.");
+        return _result(combat().phase() != FightPhase::RewardPending, "Field reward save retried.");
     }
     _finish_stage(true);
     Dict out;
-    const bool ok = combat.phase() == FightPhase::Won;
+    const bool ok = combat().phase() == FightPhase::Won;
     out["ok"] = ok;
     out["message"] = ok ? "Victory saved." : "Your victory still could not be saved. Please try again.";
     return out;

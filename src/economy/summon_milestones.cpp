@@ -124,7 +124,7 @@ Dict preview(GameState &game, std::string_view category) {
     const Dict &collection = json::rec(state, EquipmentCollection::KEY);
     const bool counters_full = sequence >= CAP - 2 || revision >= CAP - 2;
     const bool collection_full = json::whole(collection, "revision") >= CAP - 2;
-    const bool pending = game.combat.phase() == FightPhase::RewardPending;
+    const bool pending = game.combat().phase() == FightPhase::RewardPending;
     const bool locked = json::whole(state, "highest_stage") < 1;
 
     const List &rewards = json::list(data, "gacha_rewards");
@@ -133,7 +133,7 @@ Dict preview(GameState &game, std::string_view category) {
         const Dict *reward = size_t(slot) < rewards.size() ? rewards[size_t(slot)].if_object() : nullptr;
         const Dict &r = reward ? *reward : NO_TABLES;
         const std::string id = reward_id(data, r, category);
-        const Dict def = id.empty() ? Dict{} : game._equipment_collection->definition(id);
+        const Dict def = id.empty() ? Dict{} : game.equipment_collection().definition(id);
         const int64_t count = json::whole(r, "Count");
         const bool accepted = claimed(sub, category, slot);
         const int64_t required = reference_gacha::source_draws_required(slot, starts);
@@ -194,13 +194,13 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
     Dict snapshot = game._path_transaction_snapshot();
     Dict &state = game.state;
     game.proposed->ensure(state);
-    game._equipment_collection->ensure(state);
+    game.equipment_collection().ensure(state);
     const Value *stored = state.if_contains(KEY);
     Dict sub = stored ? stored->get_object() : empty();
     json::list_mut(sub, category)[size_t(slot)] = true;
     sub["revision"] = std::min(CAP, json::whole(sub, "revision") + 1);
     state[KEY] = std::move(sub);
-    game._equipment_collection->grant_copies(state, id, count);
+    game.equipment_collection().grant_copies(state, id, count);
     EquipmentCollection::raise_revision(state);
     Dict &ledger = json::rec_mut(state, ProposedEconomy::KEY);
     ledger["sequence"] = std::min(CAP, json::whole(ledger, "sequence") + 1);

@@ -150,11 +150,8 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _idle_combat();
 }
 
-GameState::~GameState() {
-    // A save still running finishes writing; its outcome is dropped with the object.
-    if (_save_flight && _save_flight->thread.joinable())
-        _save_flight->thread.join();
-}
+// The saver, the last member, joins a save still running before the rest goes.
+GameState::~GameState() = default;
 
 std::vector<std::string> GameState::content_errors() const {
     std::vector<std::string> errors = content_errors_;
@@ -180,10 +177,9 @@ Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {
 
 void GameState::_idle_combat() {
     _cancel_normal_action("reset");
-    combat = CombatState{};
-    combat_generation += 1;
-    combat.hero_position = {90.0, LANE_Y};
-    _spawn_queue.clear();
+    fight_.replace(CombatState{});
+    combat().hero_position = {90.0, LANE_Y};
+    fight_.spawn_queue().clear();
 }
 
 double GameState::_event_mult() {
@@ -315,7 +311,7 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
         for (const std::string &path : SavePaths(save_path).copies()) {
             Dict read = _read_save(path);
             if (!read.empty())
-                generation = std::max(generation, json::whole(read, "generation"));
+                saver().set_generation(std::max(saver().generation(), json::whole(read, "generation")));
         }
     }
 

@@ -18,7 +18,9 @@
 #include "base/signal.h"
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "economy/hero_stats.h"
+#include "save/game_saver.h"
 
 #include <array>
 #include <atomic>
@@ -43,15 +45,12 @@ class BoundLanterns;
 class SealMantles;
 class OathCompanions;
 class QuestProgress;
-struct SaveFlight;
 struct SpawnTemplate;
 struct LightFingerprintMemo;
 struct ActingSkillsMemo;
 namespace engraving {
 struct Rules;
 }
-struct SaveJob;
-struct SaveResult;
 
 // What a game state needs from the platform. The pointers are borrowed and must outlive the object.
 struct GameServices {
@@ -126,6 +125,15 @@ public:
     // Emits an event made by one of the builders of src/combat/combat_events.h.
     void emit_combat(const CombatEvent &e) { combat_event.emit(e.kind, e.payload); }
 
+    // The fight: the combat record, the spawn queue, the fight's id counters and the tick's clocks
+    // (src/combat/game_fight.h). The record is replaced whole only through the fight, which raises
+    // `combat_generation`.
+    GameFight &fight() { return fight_; }
+    const GameFight &fight() const { return fight_; }
+    CombatState &combat() { return fight_.combat(); }
+    const CombatState &combat() const { return fight_.combat(); }
+    int64_t combat_generation() const { return fight_.combat_generation(); }
+
     // Creation and the combat record (src/game/game_state.cpp).
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
     // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
@@ -145,7 +153,7 @@ public:
     // Operations that derived game states replace, each defined with its rules: `tick` in
     // src/combat/tick.cpp, `_finish_stage` in src/economy/stage_finish.cpp, `_spawn_enemy` and
     // `_next_wave` in src/combat/travel_waves.cpp, `stage_boss_time_limit` in src/combat/boss_rules.cpp,
-    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` in src/save/save_writer.cpp,
+    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` by the saver (src/save/save_writer.cpp),
     // `load_game` in src/save/loader.cpp and `record_foreground_presence` in
     // src/economy/offline_rewards.cpp.
     virtual void tick(double delta);
@@ -155,7 +163,7 @@ public:
     virtual void _next_wave();
     virtual double stage_boss_time_limit();
     virtual bool first_cast_waits();
-    virtual Dict save_game(bool update_clock = true);
+    virtual Dict save_game(bool update_clock = true) { return saver_.save_game(update_clock); }
     virtual Dict load_game(bool calculate_offline = true, int64_t now = -1);
     virtual bool record_foreground_presence(int64_t now = -1);
 
@@ -460,25 +468,29 @@ public:
                                std::string message);
     void _discard_failed_save_temp();
 
-    // Saving (src/save/save_writer.cpp).
-    void _persist(bool update_clock = true);
-    bool _commit_save(bool update_clock = true);
-    bool flush_deferred_save();
-    bool has_pending_save() const;
-    void wait_for_save();
-    void _poll_save_thread();
-    void _save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr);
-    void wipe_local_save();
+    // Saving, by the saver (src/save/game_saver.h; the bodies in src/save/save_writer.cpp).
+    GameSaver &saver() { return saver_; }
+    const GameSaver &saver() const { return saver_; }
+    void _persist(bool update_clock = true) { saver_._persist(update_clock); }
+    bool _commit_save(bool update_clock = true) { return saver_._commit_save(update_clock); }
+    bool flush_deferred_save() { return saver_.flush_deferred_save(); }
+    bool has_pending_save() const { return saver_.has_pending_save(); }
+    void wait_for_save() { saver_.wait_for_save(); }
+    void _poll_save_thread() { saver_._poll_save_thread(); }
+    void _save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr) {
+        saver_._save_async(update_clock, deferred, std::move(rollback));
+    }
+    void wipe_local_save() { saver_.wipe_local_save(); }
     // The tick's save timing: the deferred save and the 15-second autosave.
-    void _advance_save_timers(double dt);
-    SaveJob _prepare_save(bool update_clock);
-    SaveJob _prepare_save_snapshot(bool update_clock);
-    Dict _finish_save(const SaveResult &result);
-    void _keep_after_validation_reject();
-    bool _primary_is_our_verified_write();
+    void _advance_save_timers(double dt) { saver_._advance_save_timers(dt); }
+    SaveJob _prepare_save(bool update_clock) { return saver_._prepare_save(update_clock); }
+    SaveJob _prepare_save_snapshot(bool update_clock) { return saver_._prepare_save_snapshot(update_clock); }
+    Dict _finish_save(const SaveResult &result) { return saver_._finish_save(result); }
+    void _keep_after_validation_reject() { saver_._keep_after_validation_reject(); }
+    bool _primary_is_our_verified_write() { return saver_._primary_is_our_verified_write(); }
     // True while a reward save runs on the thread; state-changing entry points settle it first.
-    bool _reward_save_in_flight() const;
-    void _join_reward_save();
+    bool _reward_save_in_flight() const { return saver_._reward_save_in_flight(); }
+    void _join_reward_save() { saver_._join_reward_save(); }
 
     // Reading one save file and checking a document (src/save/save_reader.cpp). The check context
     // carries this object, so its feature runtimes and skill rules judge their parts; the main thread's
@@ -567,25 +579,32 @@ public:
     // Content and saved data.
     std::shared_ptr<const ContentDB> data;
     Dict state;
-    CombatState combat;
     Rng rng;
     std::string save_path = SAVE_FILE_NAME;
     bool auto_save_enabled = true;
-    int64_t generation = 0;
     bool defer_saves = false;
-    int64_t deferred_save_count = 0;
-    std::string last_error;
     // The developer's one-hit switch: enemies die at the first hit and the hero takes no damage.
     bool debug_one_hit = false;
     // Seconds a caller's hits wait before their numbers show.
     double hit_display_delay = 0.0;
-    // Raised whenever `combat` is replaced whole, so a nested call can tell that the fight it started
-    // in is gone.
-    int64_t combat_generation = 0;
     Dict skill_cd_bank;
 
-    // Feature runtimes kept for the object's life, made in src/game/game_state.cpp.
+    // The feature runtimes, kept for the object's life and made in src/game/game_state.cpp.
     std::unique_ptr<ProposedEconomy> proposed;
+    RegionalEssence &essence_runtime() const { return *_essence_runtime; }
+    SoulWeapons &soul_runtime() const { return *_soul_runtime; }
+    EquipmentCollection &equipment_collection() const { return *_equipment_collection; }
+    QuestSummon &quest_summon() const { return *_quest_summon; }
+    ClassSummons &class_summons() const { return *_class_summons; }
+    BoundLanterns &bound_lanterns() const { return *_bound_lanterns; }
+    SealMantles &seal_mantles() const { return *_seal_mantles; }
+    OathCompanions &oath_companions() const { return *_oath_companions; }
+    QuestProgress &story_runtime() const { return *_story_runtime; }
+    // The engraving rules this game was made with; null when none could be read.
+    const engraving::Rules *engraving_rules() const { return _engraving_rules.get(); }
+    // The runtimes whose saved parts the save check's table judges; it names them as members, so they
+    // stay public until each feature registers its own check. Everything else reaches them through the
+    // accessors above.
     std::unique_ptr<RegionalEssence> _essence_runtime;
     std::unique_ptr<SoulWeapons> _soul_runtime;
     std::unique_ptr<EquipmentCollection> _equipment_collection;
@@ -594,83 +613,24 @@ public:
     std::unique_ptr<BoundLanterns> _bound_lanterns;
     std::unique_ptr<SealMantles> _seal_mantles;
     std::unique_ptr<OathCompanions> _oath_companions;
-    std::unique_ptr<QuestProgress> _story_runtime;
-    // The engraving rules this game was made with (shared per packaged root, never changed).
-    std::shared_ptr<const engraving::Rules> _engraving_rules;
 
-    // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp); no stats before
-    // the first recalculation with a character.
-    std::optional<HeroStats> _stats;
-    TalentEffects _effects;
+    // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp): no stats before
+    // the first recalculation with a character, and the talent effects found with them.
+    const std::optional<HeroStats> &stats() const { return _stats; }
+    const TalentEffects &effects() const { return _effects; }
     StatHooks stat_hooks = default_stat_hooks();
-    bool _recalculating = false;
-    int64_t _worn_garb = 0;
-    // Set on a preview copy (src/game/game_preview.cpp).
-    bool _is_preview = false;
-    // What `_worn_items` found, for the inventory of that size and that content.
-    mutable std::vector<WornItem> _worn_memo;
-    mutable size_t _worn_memo_inventory = 0;
-    mutable const ContentDB *_worn_memo_content = nullptr;
-    mutable bool _worn_memo_valid = false;
-    // The spawn queue (src/combat/travel_waves.cpp).
-    std::deque<SpawnEntry> _spawn_queue;
-    std::shared_ptr<const SpawnTemplate> _stage_spawns;
-    // Id counters: items (src/economy/items.cpp), enemies (src/combat/travel_waves.cpp), normal-attack
-    // and skill actions.
-    int64_t _uid = 0;
-    int64_t _enemy_uid = 0;
-    int64_t _attack_sequence = 0;
-    int64_t _skill_sequence = 0;
     // Raised once per drawn frame by the screen that runs this game, so work asked for several
     // times in a frame can be done once.
     int64_t frame_serial = 0;
-    // The tick's quest seconds and offers signature (src/combat/tick.cpp).
-    double _quest_play = 0.0;
-    std::string _offers_sig;
-    // The save timers (src/save/save_writer.cpp).
-    double _save_timer = 0.0;
-    bool _save_pending = false;
-    double _save_idle = 0.0;
-    double _save_pending_age = 0.0;
-    // The cheap build check (src/economy/build_fingerprint.cpp).
-    std::string _combat_snapshot_hash;
-    bool _build_check_dirty = true;
-    int64_t _build_light_key = 0;
-    // What the light fingerprint was last made from.
-    mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
-    // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp).
-    mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
-
-    // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
-    std::string _kill_wave_key;
-    Dict _kill_wave_cache;
-
-    // The last refusal of a restart, so a refusal repeated every step is reported once
-    // (src/combat/tick.cpp).
-    std::string _restart_refusal;
-
-    // Construction tables, read in src/game/game_state.cpp.
-    Dict _active_slot_progression;
-    Dict _normal_profiles;
-    Dict _encounter_flow;
-    Dict _field_rules;
+    // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
+    // made at the first use.
+    ActingSkillsMemo &acting_skills_memo() const;
+    // The encounter flow table, read in src/game/game_state.cpp.
+    const Dict &encounter_flow() const { return _encounter_flow; }
 
     // Path transaction switches (src/game/path_transaction.cpp).
     bool async_transaction_saves = true;
-    bool _transaction_sync = false;
     bool debug_fail_next_commit = false;
-
-    // Save writer bookkeeping (src/save/save_writer.cpp).
-    std::unique_ptr<SaveFlight> _save_flight;
-    std::string _verified_primary_path;
-    int64_t _verified_primary_length = -1;
-    int64_t _verified_primary_mtime = 0;
-    // The loaded state came from `.tmp`, which could not become the save file at the load: the next
-    // save makes it so before it writes `.tmp`, and nothing removes it meanwhile.
-    bool _tmp_is_restored_copy = false;
-    bool last_save_rejected_by_validation = false;
-    double _reject_warned_msec = -1'000'000.0;
-    std::string last_reject_reason;
 
     // Shared by every game state: set by the screenshot tour so nothing is written.
     static inline std::atomic<bool> read_only_session{false};
@@ -683,8 +643,58 @@ public:
     uint64_t identity() const { return identity_; }
 
 private:
+    // The parts and the stat recalculation's default hooks work on what follows, and so does the
+    // tests' probe.
+    friend class GameSaver;
+    friend class GameProbe;
+    friend StatHooks default_stat_hooks();
+
+    // Puts a path snapshot's state, fight record and stats back; `whole` adds the effects and the
+    // sample fingerprint (src/game/path_transaction.cpp).
+    void _put_back(Dict &previous, bool whole);
+
+    std::unique_ptr<QuestProgress> _story_runtime;
+    std::shared_ptr<const engraving::Rules> _engraving_rules;
+
+    std::optional<HeroStats> _stats;
+    TalentEffects _effects;
+    bool _recalculating = false;
+    int64_t _worn_garb = 0;
+    // Set on a preview copy (src/game/game_preview.cpp).
+    bool _is_preview = false;
+    // What `_worn_items` found, for the inventory of that size and that content.
+    mutable std::vector<WornItem> _worn_memo;
+    mutable size_t _worn_memo_inventory = 0;
+    mutable const ContentDB *_worn_memo_content = nullptr;
+    mutable bool _worn_memo_valid = false;
+    // The id counter of items (src/economy/items.cpp).
+    int64_t _uid = 0;
+    // The cheap build check (src/economy/build_fingerprint.cpp).
+    std::string _combat_snapshot_hash;
+    bool _build_check_dirty = true;
+    int64_t _build_light_key = 0;
+    // What the light fingerprint was last made from.
+    mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
+    mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
+
+    // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
+    std::string _kill_wave_key;
+    Dict _kill_wave_cache;
+
+    // Construction tables, read in src/game/game_state.cpp.
+    Dict _active_slot_progression;
+    Dict _normal_profiles;
+    Dict _encounter_flow;
+    Dict _field_rules;
+
+    // Saves of path transactions wait for their outcome (src/game/path_transaction.cpp).
+    bool _transaction_sync = false;
+
     static inline std::atomic<uint64_t> next_identity_{1};
     const uint64_t identity_ = next_identity_.fetch_add(1);
     GameServices services_;
     std::vector<std::string> content_errors_;
+    GameFight fight_;
+    // Last, so it is the first to go: a save still running on its thread reads the feature runtimes.
+    GameSaver saver_{*this};
 };

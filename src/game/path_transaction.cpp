@@ -16,33 +16,31 @@ void take(Dict &from, std::string_view key, Dict &into) {
         into = Dict{};
 }
 
-// Puts the snapshot's state, fight record and stats back; `whole` adds the effects and the sample
-// fingerprint, which only the debug failure leaves as they are.
-void put_back(GameState &game, Dict &previous, bool whole) {
-    take(previous, "state", game.state);
-    Dict combat;
-    take(previous, "combat", combat);
-    game.combat = combat_state_from(combat);
-    game.combat_generation += 1;
+} // namespace
+
+// The sample fingerprint and the effects stay as they are only after the debug failure.
+void GameState::_put_back(Dict &previous, bool whole) {
+    take(previous, "state", state);
+    Dict record;
+    take(previous, "combat", record);
+    fight_.replace(combat_state_from(record));
     Dict stats;
     take(previous, "stats", stats);
-    game._stats = hero_stats_if(stats);
+    _stats = hero_stats_if(stats);
     if (!whole)
         return;
     Dict effects;
     take(previous, "effects", effects);
-    game._effects = talent_effects_from(effects);
-    game._set_combat_snapshot_hash(json::text(previous, "sample_hash"));
+    _effects = talent_effects_from(effects);
+    _set_combat_snapshot_hash(json::text(previous, "sample_hash"));
 }
-
-} // namespace
 
 Dict GameState::_path_transaction_snapshot() {
     // A reward still being saved may yet roll back; settle it before anything new builds on it.
     _join_reward_save();
     Dict snapshot;
     snapshot["state"] = state;
-    snapshot["combat"] = to_json(combat);
+    snapshot["combat"] = to_json(combat());
     snapshot["stats"] = to_json(_stats);
     snapshot["effects"] = to_json(_effects);
     snapshot["sample_hash"] = _combat_snapshot_hash;
@@ -50,25 +48,24 @@ Dict GameState::_path_transaction_snapshot() {
 }
 
 void GameState::_restore_path_snapshot(Dict previous) {
-    put_back(*this, previous, true);
+    _put_back(previous, true);
 }
 
 bool GameState::_commit_path_transaction(Dict previous) {
     if (debug_fail_next_commit && development_build()) {
         debug_fail_next_commit = false;
-        put_back(*this, previous, false);
+        _put_back(previous, false);
         return false;
     }
     if (!auto_save_enabled)
         return true;
     if (defer_saves) {
-        _save_pending = true;
-        _save_idle = 0.0;
+        saver().mark_pending();
         return true;
     }
     if (json::flag(save_game(true), "ok"))
         return true;
-    put_back(*this, previous, true);
+    _put_back(previous, true);
     _discard_failed_save_temp();
     return false;
 }
@@ -78,7 +75,7 @@ bool GameState::_commit_transaction_save(std::function<void()> rollback) {
         if (json::flag(save_game(true), "ok"))
             return true;
         // A state the game made itself that fails the check stays in play; saving is retried.
-        if (last_save_rejected_by_validation) {
+        if (saver().last_save_rejected_by_validation()) {
             _keep_after_validation_reject();
             return true;
         }
@@ -92,25 +89,25 @@ bool GameState::_commit_transaction_save(std::function<void()> rollback) {
 
 void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t old_uid, Dict pending_result,
                                       std::string message) {
-    put_back(*this, previous, true);
+    _put_back(previous, true);
     // The retry starts from the generator and id counter the first attempt had.
     rng.set_state(old_rng);
     _uid = old_uid;
     _discard_failed_save_temp();
-    combat.hold_reward(!json::flag(pending_result, "field_cycle"));
-    combat.last_result = std::move(pending_result);
+    combat().hold_reward(!json::flag(pending_result, "field_cycle"));
+    combat().last_result = std::move(pending_result);
     if (!message.empty())
         event.emit(message);
     changed.emit();
 }
 
 void GameState::_discard_failed_save_temp() {
-    if (save_path.empty() || _tmp_is_restored_copy)
+    if (save_path.empty() || saver().tmp_is_restored_copy())
         return;
     FileSystem &files = *services().files;
     const std::string tmp = SavePaths(save_path).tmp();
     if (!files.exists(tmp))
         return;
     if (FileResult r = files.remove(tmp); !r)
-        last_error += fill(" Temporary save cleanup failed: %s", {r.error});
+        saver().set_last_error(saver().last_error() + fill(" Temporary save cleanup failed: %s", {r.error}));
 }

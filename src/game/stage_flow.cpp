@@ -25,7 +25,7 @@ std::string GameState::_stage_start_refusal(int64_t number) const {
     const GameState &game = *this;
     if (game.state.empty())
         return "Create a character first.";
-    if (game.combat.phase() == FightPhase::RewardPending)
+    if (game.combat().phase() == FightPhase::RewardPending)
         return "Save your victory before starting another stage.";
     const int64_t reach = std::min<int64_t>(game.data ? game.data->max_stage() : 0,
                                             json::whole(game.state, "highest_stage") + 1);
@@ -60,7 +60,7 @@ Dict GameState::begin_stage(int64_t number) {
         return _result(false, refusal);
     _join_reward_save();
     // A later refused restart is news again.
-    _restart_refusal.clear();
+    fight_.forget_restart_refusal();
     const StageRecord held = data->stage(int(number));
     const Dict &stage = *held;
     state["selected_stage"] = number;
@@ -69,14 +69,14 @@ Dict GameState::begin_stage(int64_t number) {
     _idle_combat();
 
     const Dict &terminal = json::rec(stage, "terminal");
-    combat.start_fight();
-    combat.stage = number;
-    combat.region_id = json::text(stage, "region_id");
-    combat.terminal_kind = terminal_kind_from(json::text(terminal, "kind"));
-    combat.hero_hp = _hero_health_stat();
-    combat.hero_max_hp = _hero_health_stat();
-    combat.focus = mana_max();
-    combat.mode = FightMode::Field;
+    combat().start_fight();
+    combat().stage = number;
+    combat().region_id = json::text(stage, "region_id");
+    combat().terminal_kind = terminal_kind_from(json::text(terminal, "kind"));
+    combat().hero_hp = _hero_health_stat();
+    combat().hero_max_hp = _hero_health_stat();
+    combat().focus = mana_max();
+    combat().mode = FightMode::Field;
     _ensure_field_cycle(number);
     _take_combat_snapshot_hash();
     _next_wave();
@@ -86,33 +86,33 @@ Dict GameState::begin_stage(int64_t number) {
 }
 
 Dict GameState::stop_combat() {
-    if (combat.phase() == FightPhase::RewardPending)
+    if (combat().phase() == FightPhase::RewardPending)
         return _result(false, "Save your victory before leaving this encounter.");
     _join_reward_save();
-    if (is_trial_of_strength(combat.mode)) {
+    if (is_trial_of_strength(combat().mode)) {
         Dict attempt = dungeons::boss_attempt(*this);
         if (!attempt.empty())
-            combat.dungeon["settled"] = true;
+            combat().dungeon["settled"] = true;
         wanted_hunts::abandon(*this);
         _cancel_normal_action("leave_boss");
-        combat.mode = FightMode::Field;
-        combat.start_fight();
-        combat.enter(EncounterPhase::Wave);
-        combat.terminal_started = false;
-        combat.terminal_elapsed = 0.0;
-        combat.boss_telegraph = {};
-        combat.enemies.clear();
-        _spawn_queue.clear();
-        combat.wave = 0;
+        combat().mode = FightMode::Field;
+        combat().start_fight();
+        combat().enter(EncounterPhase::Wave);
+        combat().terminal_started = false;
+        combat().terminal_elapsed = 0.0;
+        combat().boss_telegraph = {};
+        combat().enemies.clear();
+        fight_.spawn_queue().clear();
+        combat().wave = 0;
         // The enemies already slain in this field cycle are not brought back.
-        combat.field_resume_skip = json::whole(json::rec(state, "field_cycle"), "kills");
+        combat().field_resume_skip = json::whole(json::rec(state, "field_cycle"), "kills");
 
         // Leaving neither heals nor harms, although a new wave heals.
-        const double kept = combat.hero_hp;
-        combat.oath_content.clear();
+        const double kept = combat().hero_hp;
+        combat().oath_content.clear();
         _recalculate();
         _next_wave();
-        combat.hero_hp = std::min(kept, _hero_health_stat());
+        combat().hero_hp = std::min(kept, _hero_health_stat());
 
         if (!attempt.empty()) {
             emit_combat(combat_events::boss_attempt_result(dungeons::boss_event(attempt), attempt));
@@ -121,27 +121,27 @@ Dict GameState::stop_combat() {
         return _result(true, "Returned to the field. No boss reward.");
     }
     _cancel_normal_action("stop");
-    combat.stop();
-    combat.paused = false;
-    combat.enemies.clear();
-    _spawn_queue.clear();
-    combat.boss_telegraph = {};
+    combat().stop();
+    combat().paused = false;
+    combat().enemies.clear();
+    fight_.spawn_queue().clear();
+    combat().boss_telegraph = {};
     _persist();
     return _result(true, "Combat stopped. Your progress is safe.");
 }
 
 Dict GameState::pause() {
-    combat.paused = true;
+    combat().paused = true;
     return _result(true, "Combat paused.");
 }
 
 Dict GameState::resume() {
-    combat.paused = false;
+    combat().paused = false;
     return _result(true, "Combat resumed.");
 }
 
 bool GameState::is_in_combat() const {
-    return combat.phase() == FightPhase::Fighting && !combat.paused && combat.mode != FightMode::Arena;
+    return combat().phase() == FightPhase::Fighting && !combat().paused && combat().mode != FightMode::Arena;
 }
 
 Dict GameState::dungeon_enter(std::string_view id, int64_t mult, bool exp_drill, std::string_view reward) {

@@ -515,8 +515,8 @@ void AtlasBattleView::play_death(const Dict &payload) {
 void AtlasBattleView::_prepare_rime_attempt() {
     if (!_game)
         return;
-    const int64_t stage = _game->combat.stage;
-    const double elapsed = _game->combat.elapsed;
+    const int64_t stage = _game->combat().stage;
+    const double elapsed = _game->combat().elapsed;
     if (stage != _rime_stage_id || elapsed < _rime_last_elapsed - 0.0001) {
         _rime_bindings.clear();
         poison_fx.clear();
@@ -534,7 +534,7 @@ void AtlasBattleView::_prepare_rime_attempt() {
 double AtlasBattleView::_rime_clock() const {
     if (!_game)
         return _time;
-    return _game->combat.elapsed + _rime_terminal_age;
+    return _game->combat().elapsed + _rime_terminal_age;
 }
 
 Color AtlasBattleView::_rime_hurt_tint(const std::string &key) const {
@@ -603,9 +603,9 @@ Vec2 AtlasBattleView::_hero_position(const SnapshotHero &hero) const {
 
 void AtlasBattleView::_frame(double delta) {
     _prepare_rime_attempt();
-    const FightPhase phase = _game ? _game->combat.phase() : FightPhase::Idle;
+    const FightPhase phase = _game ? _game->combat().phase() : FightPhase::Idle;
     if (phase == FightPhase::Won || phase == FightPhase::Failed) {
-        if (!_game->combat.paused)
+        if (!_game->combat().paused)
             _rime_terminal_age += delta;
     } else {
         _rime_terminal_age = 0.0;

@@ -188,7 +188,7 @@ int BattleView::_admitted_enemy_render_count(const std::vector<SnapshotEnemy> &e
     const int count = int(enemies.size());
     int limit = MAX_ENEMIES;
     const bool farm_wave = [&] {
-        if (!_game || !_db || _snapshot.stage != _game->combat.stage)
+        if (!_game || !_db || _snapshot.stage != _game->combat().stage)
             return false;
         if (_snapshot.encounter_phase == EncounterPhase::Terminal)
             return false;
@@ -201,7 +201,7 @@ int BattleView::_admitted_enemy_render_count(const std::vector<SnapshotEnemy> &e
         const StageRecord row = _db->stage(stage);
         if (json::whole(*row, "max_simultaneous_enemies") != FARM_ENEMIES)
             return false;
-        return stage_reference_farm::is_field(_db->files(), *row, stage, text_of(_game->combat.mode));
+        return stage_reference_farm::is_field(_db->files(), *row, stage, text_of(_game->combat().mode));
     }();
     if (farm_wave)
         limit = FARM_ENEMIES;

@@ -181,7 +181,7 @@ void AmbientSceneLayer::run_clock(double delta) {
     // The host holding the view stands the clocks still while the app is in the background.
     if (const MainScreen *host = v->host_screen(); host && host->suspended())
         return;
-    if (const GameState *game = v->world_game(); game && game->combat.paused)
+    if (const GameState *game = v->world_game(); game && game->combat().paused)
         return;
     if (std::isfinite(delta) && delta > 0.0)
         age_ += std::min(delta, MAX_STEP);
@@ -322,7 +322,7 @@ void BelfryAmbientLayer::advance(double delta) {
                     double(v->visible_world_size().y), snap.low_effects ? 1.0 : 0.0,
                     ambient_scene::tick_of(age_, props_fps_), double(snap.stage),
                     // The props stand only in some fights: a change of fight redraws them.
-                    v->world_game() ? double(int(v->world_game()->combat.mode)) : -1.0};
+                    v->world_game() ? double(int(v->world_game()->combat().mode)) : -1.0};
     settle(on, double(frame_), std::move(geometry));
 }
 
@@ -342,7 +342,7 @@ void BelfryAmbientLayer::paint(Canvas &canvas) {
         lantern ? ambient_scene::cycle_frame(age_, lantern_->fps, lantern_->frame_count) : 0;
     const GameState *game = v->world_game();
     const bool fight =
-        game && (game->combat.mode == FightMode::Field || game->combat.mode == FightMode::Boss);
+        game && (game->combat().mode == FightMode::Field || game->combat().mode == FightMode::Boss);
     const bool props_here = fight && p->file == props_scene_ && p->source_sha256 == props_sha_;
     for_each_tile(canvas, *p, [&] {
         for (size_t k = 0; k < source_rects_.size(); ++k) {

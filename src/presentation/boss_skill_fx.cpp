@@ -201,7 +201,7 @@ Rect2 to_local(const Control &node, const Rect2 &global) {
 }
 
 const Enemy *enemy_of(const GameState &game, const std::string &uid) {
-    for (const Enemy &e : game.combat.enemies)
+    for (const Enemy &e : game.combat().enemies)
         if (e.uid == uid)
             return &e;
     return nullptr;
@@ -320,7 +320,7 @@ void BossSkillFx::update_plate() {
     std::shared_ptr<GameState> game;
     for (const std::unique_ptr<Source> &s : sources_) {
         game = s->game.lock();
-        if (game && game->combat.boss_telegraph.active) {
+        if (game && game->combat().boss_telegraph.active) {
             mark = s.get();
             break;
         }
@@ -332,7 +332,7 @@ void BossSkillFx::update_plate() {
         drop_plate();
         return;
     }
-    const BossTelegraph &tel = game->combat.boss_telegraph;
+    const BossTelegraph &tel = game->combat().boss_telegraph;
     const std::string key = tel.boss_uid + "|" + tel.pattern_id;
     if (!plate_ || key != key_)
         build_plate(tel, *area);

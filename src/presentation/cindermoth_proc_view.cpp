@@ -231,9 +231,9 @@ void CindermothProcView::_update_context(AtlasBattleView &view) {
     const GameState *game = view.world_game();
     if (!game)
         return;
-    const std::vector<int64_t> now{int64_t(reinterpret_cast<intptr_t>(game)), game->combat.stage,
-                                   game->combat.wave};
-    const double elapsed = game->combat.elapsed;
+    const std::vector<int64_t> now{int64_t(reinterpret_cast<intptr_t>(game)), game->combat().stage,
+                                   game->combat().wave};
+    const double elapsed = game->combat().elapsed;
     if (now != context_ || elapsed < last_elapsed_ - 0.0001) {
         clear_attempt();
         context_ = now;
@@ -256,7 +256,7 @@ bool CindermothProcView::receive(AtlasBattleView &view, std::string_view kind, c
     const double arena_scale = std::max(0.001, view._arena_body_scale());
     double body = 0.0;
     if (const GameState *game = view.world_game())
-        for (const Enemy &e : game->combat.enemies)
+        for (const Enemy &e : game->combat().enemies)
             if (e.uid == uid) {
                 body = view._body_height(view._enemy_art(e), e) / arena_scale;
                 break;

@@ -107,7 +107,7 @@ void CompanionFollowView::step(AtlasBattleView &view, double delta) {
     const GameState *game = view.world_game();
     if (!ready || !game)
         return;
-    const CombatState &combat = game->combat;
+    const CombatState &combat = game->combat();
     const bool joined = witness_support::joined(game->state, "mara_bellwatch");
     const bool frozen = combat.paused || host_suspended(view);
     const bool own_duel = combat.mode == FightMode::CompanionDuel || combat.mode == FightMode::Advance;

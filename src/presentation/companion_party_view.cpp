@@ -378,7 +378,7 @@ void CompanionPartyView::step(AtlasBattleView &view, double delta) {
         return;
     if (!std::isfinite(delta) || delta < 0.0)
         delta = 0.0;
-    const CombatState &combat = game->combat;
+    const CombatState &combat = game->combat();
     const MainScreen *host = view.host_screen();
     const bool frozen = combat.paused || (host && host->suspended());
     const bool own_duel = combat.mode == FightMode::CompanionDuel || combat.mode == FightMode::Advance;

@@ -655,9 +655,9 @@ void LegendSkillView::prune(double now) {
     if (game && overlay_)
         std::erase_if(ice_feedback_, [&](const auto &entry) {
             const auto &[uid, record] = entry;
-            const auto it = std::find_if(game->combat.enemies.begin(), game->combat.enemies.end(),
+            const auto it = std::find_if(game->combat().enemies.begin(), game->combat().enemies.end(),
                                          [&](const Enemy &e) { return e.uid == uid; });
-            return it == game->combat.enemies.end() ||
+            return it == game->combat().enemies.end() ||
                    !classic_skill_runtime::blizzard_target_is_eligible(*game, *it, record.center);
         });
     std::erase_if(beam_casts_, [&](const auto &entry) { return entry.second.until <= now; });

@@ -58,11 +58,11 @@ Color LegendSkillView::ice_tint_at(double age, bool low) {
 }
 
 const ClassicEffect *LegendSkillView::_blizzard_effect(const GameState *game, const Binding &b) const {
-    if (!game || game->combat.phase() != FightPhase::Fighting || !(game->combat.hero_hp > 0.0))
+    if (!game || game->combat().phase() != FightPhase::Fighting || !(game->combat().hero_hp > 0.0))
         return nullptr;
-    for (const ClassicEffect &e : game->combat.classic_effects)
-        if (e.id == "skill_23" && e.uid == b.cast_key && e.stage == game->combat.stage &&
-            e.wave == game->combat.wave)
+    for (const ClassicEffect &e : game->combat().classic_effects)
+        if (e.id == "skill_23" && e.uid == b.cast_key && e.stage == game->combat().stage &&
+            e.wave == game->combat().wave)
             return &e;
     return nullptr;
 }
@@ -74,9 +74,9 @@ void LegendSkillView::_record_ice_tint(AtlasBattleView &view, const Dict &payloa
     const std::string action = DamageReadout::key_text(payload, "skill_action_uid");
     const std::string cast_uid = action.substr(0, action.find(':'));
     const auto it =
-        std::find_if(game->combat.classic_effects.begin(), game->combat.classic_effects.end(),
+        std::find_if(game->combat().classic_effects.begin(), game->combat().classic_effects.end(),
                      [&](const ClassicEffect &e) { return e.id == "skill_23" && e.uid == cast_uid; });
-    if (it == game->combat.classic_effects.end())
+    if (it == game->combat().classic_effects.end())
         return;
     const std::string target = DamageReadout::key_text(payload, "target_uid");
     if (target.empty())
@@ -120,10 +120,10 @@ Color LegendSkillView::blizzard_tint_for(const GameState *game, const SnapshotEn
     const auto it = ice_feedback_.find(enemy.enemy.uid);
     if (it == ice_feedback_.end() || now >= it->second.until)
         return WHITE;
-    const auto live = std::find_if(game->combat.enemies.begin(), game->combat.enemies.end(),
+    const auto live = std::find_if(game->combat().enemies.begin(), game->combat().enemies.end(),
                                    [&](const Enemy &e) { return e.uid == enemy.enemy.uid; });
     // `prune` drops the record; until then an enemy out of reach shows no tint.
-    if (live == game->combat.enemies.end() ||
+    if (live == game->combat().enemies.end() ||
         !classic_skill_runtime::blizzard_target_is_eligible(*game, *live, it->second.center))
         return WHITE;
     return ice_tint_at(now - it->second.born, low);

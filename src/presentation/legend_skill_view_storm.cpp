@@ -15,12 +15,12 @@ using legend_fx::fit_scale;
 using legend_fx::smoothstep;
 
 bool LegendSkillView::_stormfall_prepare_pending(const GameState *game, const Binding &b) const {
-    if (!game || game->combat.phase() != FightPhase::Fighting || !(game->combat.hero_hp > 0.0))
+    if (!game || game->combat().phase() != FightPhase::Fighting || !(game->combat().hero_hp > 0.0))
         return false;
-    return std::any_of(game->combat.classic_effects.begin(), game->combat.classic_effects.end(),
+    return std::any_of(game->combat().classic_effects.begin(), game->combat().classic_effects.end(),
                        [&](const ClassicEffect &e) {
                            return e.id == "skill_25" && e.uid == b.prepare_action_uid &&
-                                  e.stage == game->combat.stage && e.wave == game->combat.wave;
+                                  e.stage == game->combat().stage && e.wave == game->combat().wave;
                        });
 }
 
@@ -37,7 +37,7 @@ void LegendSkillView::_make_strike(AtlasBattleView &view, Binding &b, const Dict
     b.strike_body_height = 56.0;
     const double arena = std::max(0.001, view._arena_body_scale());
     if (const GameState *game = _game_of(view))
-        for (const Enemy &e : game->combat.enemies)
+        for (const Enemy &e : game->combat().enemies)
             if (e.uid == b.target_uid) {
                 const double h = view._body_height(view._enemy_art(e), e) / arena;
                 if (std::isfinite(h) && h > 0.0)

@@ -34,7 +34,7 @@ bool MireAmbientObjectsLayer::applies() const {
     if (!p || p->file != scene_ || p->source_sha256 != scene_sha_)
         return false;
     const GameState *game = v->world_game();
-    return game && (game->combat.mode == FightMode::Field || game->combat.mode == FightMode::Boss);
+    return game && (game->combat().mode == FightMode::Field || game->combat().mode == FightMode::Boss);
 }
 
 void MireAmbientObjectsLayer::advance(double delta) {

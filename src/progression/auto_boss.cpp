@@ -46,7 +46,7 @@ bool field_cleared(const GameState &game) {
     if (!ledger || !ledger->is_object())
         return false;
     const Dict &cycle = ledger->get_object();
-    return json::whole(cycle, "stage", -1) == game.combat.stage && json::whole(cycle, "cycle") >= 1;
+    return json::whole(cycle, "stage", -1) == game.combat().stage && json::whole(cycle, "cycle") >= 1;
 }
 
 void pause_after_loss(Dict &state, double lost_power) {

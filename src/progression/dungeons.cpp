@@ -45,10 +45,10 @@ void after_remove(GameState & /*game*/) {}
 void on_damage(GameState & /*game*/, Enemy & /*enemy*/, double /*actual*/, double /*amount*/) {}
 
 void break_layer_now(GameState &game, Enemy &enemy) {
-    if (game.combat.mode != FightMode::Dungeon || enemy.hp > 0.0 || !enemy.layers || *enemy.layers <= 1 ||
-        json::text(game.combat.dungeon, "kind") != "crystal")
+    if (game.combat().mode != FightMode::Dungeon || enemy.hp > 0.0 || !enemy.layers || *enemy.layers <= 1 ||
+        json::text(game.combat().dungeon, "kind") != "crystal")
         return;
-    Dict &run = game.combat.dungeon;
+    Dict &run = game.combat().dungeon;
     run["layers_broken"] = std::max<int64_t>(0, json::whole(run, "layers_broken")) + 1;
     *enemy.layers -= 1;
     enemy.hp = enemy.max_hp;

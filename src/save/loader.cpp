@@ -64,7 +64,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // The files on disk must hold the latest play before they are read. When that flush fails they
     // do not, so the live state stays: an older file never replaces newer progress (the flush has
     // already told the player).
-    if (_save_pending && !state.empty() && !flush_deferred_save()) {
+    if (saver().save_pending() && !state.empty() && !flush_deferred_save()) {
         Dict kept;
         kept["restored"] = false;
         kept["kept_live"] = true;
@@ -105,11 +105,11 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
         }
     }
     if (chosen.empty()) {
-        last_error = any ? INVALID : NO_SAVE;
+        saver().set_last_error(any ? INVALID : NO_SAVE);
         // Built by hand: a failed load emits nothing; the caller shows character creation instead.
         Dict r;
         r["ok"] = false;
-        r["message"] = last_error;
+        r["message"] = saver().last_error();
         r["corrupt"] = any;
         return r;
     }
@@ -117,13 +117,13 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // A restored `.tmp` becomes the save file at once: the next save overwrites `.tmp` first, and one
     // that fails or is cut short must not take the newest copy with it.
     std::string source = paths[chosen_at];
-    _tmp_is_restored_copy = false;
+    saver().set_tmp_is_restored_copy(false);
     if (chosen_at == 1 && !read_only_session.load()) {
         SaveResult replaced = save_writer::replace_with_tmp(files, save_path, primary_good);
         if (replaced.ok) {
             source = save_path;
         } else {
-            _tmp_is_restored_copy = true;
+            saver().set_tmp_is_restored_copy(true);
             log_line::warn("MORVANE_SAVE", "The restored copy stays as .tmp: " + replaced.message);
         }
     }
@@ -142,7 +142,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
 
     state["first_clears"] = distinct_clears(json::list(state, "first_clears"));
 
-    generation = json::whole(chosen, "generation");
+    saver().set_generation(json::whole(chosen, "generation"));
     _uid = std::max<int64_t>(0, json::whole(state, "uid_counter"));
     rng.set_state_text(json::text(state, "rng_state"));
     state["gold"] = std::clamp(json::num(state, "gold"), 0.0, GOLD_CAP);
@@ -151,7 +151,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     reconcile_story(!state.contains("story"), true);
     for (const LoadStep &step : shipped_features().load_resets)
         step.run(*this, state);
-    _offers_sig.clear();
+    fight_.forget_offers();
 
     _idle_combat();
     _auto_grant_nodes();
@@ -162,7 +162,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     if (calculate_offline)
         prepare_offline(now);
 
-    last_error.clear();
+    saver().set_last_error("");
     Dict extra;
     extra["offline"] = json::rec(state, "offline_pending");
     if (repaired) {

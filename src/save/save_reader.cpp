@@ -248,14 +248,14 @@ Dict GameState::_read_save(std::string_view path, bool allow_recovery) {
     check.extend_horizon = true;
     check.allow_recovery = allow_recovery;
     Dict result = read_save_file(*services_.files, path, check);
-    last_reject_reason = check.reason;
+    saver().set_reject_reason(check.reason);
     return result;
 }
 
 bool GameState::_reject(std::string_view reason) {
     SaveCheck check;
     save::_reject(check, reason);
-    last_reject_reason = check.reason;
+    saver().set_reject_reason(check.reason);
     return false;
 }
 
@@ -266,7 +266,7 @@ bool GameState::_valid_state(Dict &candidate, bool allow_identity_migration) {
     check.extend_horizon = true;
     check.allow_identity_migration = allow_identity_migration;
     const bool ok = save::_valid_state(candidate, check);
-    last_reject_reason = check.reason;
+    saver().set_reject_reason(check.reason);
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include "cloud/game_analytics.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "save/save_paths.h"
 #include "save/save_reader.h"
 
@@ -139,101 +140,111 @@ SaveResult save::_write_save_files(SaveJob &job) {
     return finished(save_writer::replace_with_tmp(files, job.save_path, primary_is_good(job)));
 }
 
-SaveJob GameState::_prepare_save_snapshot(bool update_clock) {
-    if (update_clock && services_.server_clock)
-        state["last_seen"] = json::saturate_int64(std::floor(services_.server_clock->unix()));
-    state["rng_state"] = rng.state_text();
-    state["uid_counter"] = _uid;
+GameSaver::GameSaver(GameState &game) : game_(game) {}
+
+GameSaver::~GameSaver() {
+    if (_save_flight && _save_flight->thread.joinable())
+        _save_flight->thread.join();
+}
+
+SaveJob GameSaver::_prepare_save_snapshot(bool update_clock) {
+    Dict &state = game_.state;
+    const GameServices &services = game_.services();
+    if (update_clock && services.server_clock)
+        state["last_seen"] = json::saturate_int64(std::floor(services.server_clock->unix()));
+    state["rng_state"] = game_.rng.state_text();
+    state["uid_counter"] = game_._uid;
     // Never past the last generation plus one, which the writer refuses.
-    const int64_t next = std::clamp<int64_t>(generation, 0, MAX_SAVE_GENERATION) + 1;
+    const int64_t next = std::clamp<int64_t>(generation_, 0, MAX_SAVE_GENERATION) + 1;
     state["save_generation"] = next;
     // The check on the save thread only reads the stages; they are generated here, up to the best
     // stage being saved.
-    if (data) {
+    if (game_.data) {
         const double highest = json::num(state, "highest_stage", 0.0);
-        if (std::isfinite(highest) && highest >= 0.0 && highest <= MAX_LOADABLE_STAGE)
-            data->ensure_horizon(int(highest));
+        if (std::isfinite(highest) && highest >= 0.0 && highest <= GameState::MAX_LOADABLE_STAGE)
+            game_.data->ensure_horizon(int(highest));
     }
     SaveJob job;
     job.generation = next;
-    job.save_path = save_path;
+    job.save_path = game_.save_path;
     job.trusted_primary = _primary_is_our_verified_write();
-    job.files = services_.files;
-    job.data = data;
-    job.game = this;
-    job.read_only = read_only_session.load();
+    job.files = services.files;
+    job.data = game_.data;
+    job.game = &game_;
+    job.read_only = GameState::read_only_session.load();
     job.restored_tmp = _tmp_is_restored_copy;
     return job;
 }
 
-SaveJob GameState::_prepare_save(bool update_clock) {
+SaveJob GameSaver::_prepare_save(bool update_clock) {
     SaveJob job = _prepare_save_snapshot(update_clock);
-    job.encode_error = save::_encode_job(job, state);
+    job.encode_error = save::_encode_job(job, game_.state);
     return job;
 }
 
-bool GameState::_primary_is_our_verified_write() {
+bool GameSaver::_primary_is_our_verified_write() {
     if (_verified_primary_length < 0)
         return false;
-    FileSystem &files = *services_.files;
+    FileSystem &files = *game_.services().files;
+    const std::string &save_path = game_.save_path;
     if (files.absolute(save_path) != _verified_primary_path || !files.exists(save_path))
         return false;
     return files.size(save_path) == _verified_primary_length &&
            files.mtime(save_path) == _verified_primary_mtime;
 }
 
-Dict GameState::_finish_save(const SaveResult &result) {
+Dict GameSaver::_finish_save(const SaveResult &result) {
     if (result.restored_tmp_replaced)
         _tmp_is_restored_copy = false;
-    last_save_rejected_by_validation = !result.ok && !result.reject_reason.empty();
+    last_save_rejected_by_validation_ = !result.ok && !result.reject_reason.empty();
     if (!result.ok) {
-        last_error = result.message.empty() ? save_writer::FALLBACK_MESSAGE : result.message;
+        last_error_ = result.message.empty() ? save_writer::FALLBACK_MESSAGE : result.message;
         if (!result.reject_reason.empty()) {
             log_line::warn("MORVANE_SAVE_REJECT", result.reject_reason);
             game_analytics::save_rejected(result.reject_reason);
         }
         if (!result.keep_tmp)
-            _discard_failed_save_temp();
+            game_._discard_failed_save_temp();
         Dict r;
         r["ok"] = false;
-        r["message"] = last_error;
+        r["message"] = last_error_;
         return r;
     }
     _verified_primary_path = result.path;
     _verified_primary_length = result.length;
     _verified_primary_mtime = result.mtime;
-    generation += 1;
-    last_error.clear();
+    generation_ += 1;
+    last_error_.clear();
     _save_pending = false;
     _save_idle = 0.0;
     _save_pending_age = 0.0;
     Dict r;
     r["ok"] = true;
     r["message"] = "Game saved.";
-    r["generation"] = generation;
+    r["generation"] = generation_;
     return r;
 }
 
-void GameState::_keep_after_validation_reject() {
-    _save_pending = true;
-    _save_idle = 0.0;
-    const double now = services_.clock ? services_.clock->monotonic_ms() : 0.0;
-    if (now - _reject_warned_msec > REJECT_WARNING_MSEC) {
+void GameSaver::_keep_after_validation_reject() {
+    mark_pending();
+    const Clock *clock = game_.services().clock;
+    const double now = clock ? clock->monotonic_ms() : 0.0;
+    if (now - _reject_warned_msec > GameState::REJECT_WARNING_MSEC) {
         _reject_warned_msec = now;
-        event.emit(save_writer::REJECT_WARNING);
+        game_.event.emit(save_writer::REJECT_WARNING);
     }
 }
 
-Dict GameState::save_game(bool update_clock) {
+Dict GameSaver::save_game(bool update_clock) {
     wait_for_save();
-    if (state.empty()) {
+    if (game_.state.empty()) {
         Dict r;
         r["ok"] = false;
         r["message"] = "No character to save.";
         return r;
     }
     // A sandbox without a save path has no file of its own to write.
-    if (save_path.empty()) {
+    if (game_.save_path.empty()) {
         Dict r;
         r["ok"] = false;
         r["message"] = save_writer::FALLBACK_MESSAGE;
@@ -243,55 +254,59 @@ Dict GameState::save_game(bool update_clock) {
     return _finish_save(save::_write_save_files(job));
 }
 
-void GameState::_persist(bool update_clock) {
-    if (!auto_save_enabled || state.empty())
+void GameSaver::_persist(bool update_clock) {
+    if (!game_.auto_save_enabled || game_.state.empty())
         return;
-    Dict r = save_game(update_clock);
+    Dict r = game_.save_game(update_clock);
     if (!json::flag(r, "ok"))
-        event.emit(json::text(r, "message", save_writer::FALLBACK_MESSAGE));
+        game_.event.emit(json::text(r, "message", save_writer::FALLBACK_MESSAGE));
 }
 
-bool GameState::_commit_save(bool update_clock) {
+bool GameSaver::_commit_save(bool update_clock) {
     _join_reward_save();
-    if (defer_saves) {
-        _save_pending = true;
-        _save_idle = 0.0;
+    if (game_.defer_saves) {
+        mark_pending();
         return true;
     }
-    return json::flag(save_game(update_clock), "ok");
+    return json::flag(game_.save_game(update_clock), "ok");
 }
 
-bool GameState::flush_deferred_save() {
+void GameSaver::mark_pending() {
+    _save_pending = true;
+    _save_idle = 0.0;
+}
+
+bool GameSaver::flush_deferred_save() {
     wait_for_save();
     if (!_save_pending)
         return true;
     _save_idle = 0.0;
-    Dict r = save_game(true);
+    Dict r = game_.save_game(true);
     if (json::flag(r, "ok")) {
-        deferred_save_count += 1;
+        deferred_save_count_ += 1;
         return true;
     }
     _save_pending_age = 0.0;
     _save_pending = true;
     const std::string message = json::text(r, "message");
-    event.emit(message.empty() ? std::string(save_writer::FALLBACK_MESSAGE) : message);
+    game_.event.emit(message.empty() ? std::string(save_writer::FALLBACK_MESSAGE) : message);
     return false;
 }
 
-bool GameState::has_pending_save() const {
+bool GameSaver::has_pending_save() const {
     return _save_pending || _save_flight != nullptr;
 }
 
-bool GameState::_reward_save_in_flight() const {
+bool GameSaver::_reward_save_in_flight() const {
     return _save_flight && static_cast<bool>(_save_flight->job.rollback);
 }
 
-void GameState::_join_reward_save() {
+void GameSaver::_join_reward_save() {
     if (_reward_save_in_flight())
         wait_for_save();
 }
 
-void GameState::wait_for_save() {
+void GameSaver::wait_for_save() {
     if (!_save_flight)
         return;
     if (_save_flight->thread.joinable())
@@ -299,10 +314,10 @@ void GameState::wait_for_save() {
     std::unique_ptr<SaveFlight> flight = std::move(_save_flight);
     const bool dirty = _save_pending;
     Dict finished = _finish_save(flight->result);
-    const bool rejected = last_save_rejected_by_validation;
+    const bool rejected = last_save_rejected_by_validation_;
     if (json::flag(finished, "ok")) {
         if (flight->job.deferred)
-            deferred_save_count += 1;
+            deferred_save_count_ += 1;
         _save_pending = dirty;
     } else if (flight->job.rollback && rejected) {
         _keep_after_validation_reject();
@@ -315,11 +330,11 @@ void GameState::wait_for_save() {
     } else {
         _save_pending = dirty || flight->job.deferred;
         _save_pending_age = 0.0;
-        event.emit(json::text(finished, "message", save_writer::FALLBACK_MESSAGE));
+        game_.event.emit(json::text(finished, "message", save_writer::FALLBACK_MESSAGE));
     }
 }
 
-void GameState::_poll_save_thread() {
+void GameSaver::_poll_save_thread() {
     if (!_save_flight)
         return;
     // A reward save carries a rollback: nothing may change the state until its outcome is known.
@@ -327,15 +342,16 @@ void GameState::_poll_save_thread() {
         wait_for_save();
 }
 
-void GameState::_save_async(bool update_clock, bool deferred, std::function<void()> rollback) {
+void GameSaver::_save_async(bool update_clock, bool deferred, std::function<void()> rollback) {
     wait_for_save();
-    if (state.empty() || save_path.empty())
+    if (game_.state.empty() || game_.save_path.empty())
         return;
     auto flight = std::make_unique<SaveFlight>();
     flight->job = _prepare_save_snapshot(update_clock);
     // The copy goes into one arena: the main thread pays for the copy alone, and the thread frees it
     // in one step once encoded.
-    flight->job.snapshot.emplace(state, boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    flight->job.snapshot.emplace(game_.state,
+                                 boost::json::make_shared_resource<boost::json::monotonic_resource>());
     flight->job.deferred = deferred;
     flight->job.rollback = std::move(rollback);
     _save_pending = false;
@@ -362,14 +378,16 @@ void GameState::_save_async(bool update_clock, bool deferred, std::function<void
     }
 }
 
-void GameState::_advance_save_timers(double dt) {
+void GameSaver::_advance_save_timers(double dt) {
     if (!std::isfinite(dt) || dt < 0.0)
         dt = 0.0;
     if (_save_pending) {
         _save_idle += dt;
         _save_pending_age += dt;
-        if ((_save_idle >= DEFERRED_SAVE_IDLE || _save_pending_age >= DEFERRED_SAVE_MAX) && !_save_flight) {
-            if (auto_save_enabled)
+        if ((_save_idle >= GameState::DEFERRED_SAVE_IDLE ||
+             _save_pending_age >= GameState::DEFERRED_SAVE_MAX) &&
+            !_save_flight) {
+            if (game_.auto_save_enabled)
                 _save_async(true, true);
             else
                 flush_deferred_save();
@@ -377,18 +395,19 @@ void GameState::_advance_save_timers(double dt) {
     }
     _save_timer += dt;
     // A due autosave waits for a tick without a running save rather than blocking the frame on it.
-    if (_save_timer >= AUTOSAVE_PERIOD && !_save_flight) {
+    if (_save_timer >= GameState::AUTOSAVE_PERIOD && !_save_flight) {
         _save_timer = 0.0;
-        if (auto_save_enabled && !state.empty())
+        if (game_.auto_save_enabled && !game_.state.empty())
             _save_async(true, false);
     }
 }
 
-void GameState::wipe_local_save() {
+void GameSaver::wipe_local_save() {
     wait_for_save();
     _save_pending = false;
     _tmp_is_restored_copy = false;
-    FileSystem &files = *services_.files;
+    FileSystem &files = *game_.services().files;
+    const std::string &save_path = game_.save_path;
     if (!save_path.empty()) {
         auto drop = [&](const std::string &path) {
             if (files.exists(path))
@@ -415,5 +434,5 @@ void GameState::wipe_local_save() {
             }
         }
     }
-    state = Dict{};
+    game_.state = Dict{};
 }

@@ -3,7 +3,7 @@
 // writing it replaces the save file through `.tmp`, after reading `.tmp` back and validating it, and
 // keeps the previous good file as `.bak`. Background saves run `_write_save_files` on the one save
 // thread of a game state; everything the thread needs travels in the job, and all bookkeeping happens
-// on the main thread when the thread is joined (GameState::wait_for_save).
+// on the main thread when the thread is joined (GameSaver::wait_for_save).
 
 #include "base/files.h"
 #include "base/json.h"

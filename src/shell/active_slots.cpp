@@ -87,7 +87,7 @@ std::string MainScreen::_skill_presentation_element(std::string_view id) const {
     if (!game)
         return "physical";
     // The first skill converted to ice by a talent is shown as ice.
-    if (id == "skill_01" && game->_effects.convert_element_to == "ice")
+    if (id == "skill_01" && game->effects().convert_element_to == "ice")
         return "ice";
     if (const auto *row = catalogue_skill_runtime::find(*game, id); row && !row->element.empty())
         return row->element;

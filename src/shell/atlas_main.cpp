@@ -370,7 +370,7 @@ void AtlasMain::_combat_event(const std::string &kind, const Dict &payload) {
     // attack there; a dark hit with a minion out is the minion's.
     auto *atlas = dynamic_cast<AtlasAudio *>(audio);
     if (kind == "hit" && game && atlas) {
-        const CombatState &c = game->combat;
+        const CombatState &c = game->combat();
         if (json::flag(payload, "is_hero")) {
             const std::string source = json::text(payload, "source_uid");
             auto it = std::find_if(c.enemies.begin(), c.enemies.end(),

@@ -100,7 +100,7 @@ int64_t MainScreen::_boss_time_remaining() const {
     if (!game)
         return 0;
     const double limit = game->stage_boss_time_limit();
-    return std::max<int64_t>(0, json::saturate_int64(std::ceil(limit - game->combat.terminal_elapsed)));
+    return std::max<int64_t>(0, json::saturate_int64(std::ceil(limit - game->combat().terminal_elapsed)));
 }
 
 std::string MainScreen::_focus_number(double value) {
@@ -119,7 +119,7 @@ namespace {} // namespace
 std::optional<MainScreen::FightTarget> MainScreen::_fight_target(const Dict &field) {
     if (!game)
         return std::nullopt;
-    const CombatState &c = game->combat;
+    const CombatState &c = game->combat();
     const bool boss_mode = json::text(field, "mode") == "boss";
     for (const Enemy &e : c.enemies) {
         if (!e.alive() || !(e.boss || (e.terminal && boss_mode)))
@@ -182,7 +182,7 @@ void MainScreen::_wave_run_bar(FightTarget &out, int64_t wave, int64_t waves, do
     const std::string stamp = json::text(run, "id") + "|" + json::text(run, "kind") + "|" +
                               std::to_string(json::whole(run, "level", 1)) + "|" +
                               std::to_string(json::whole(run, "mult", 1));
-    const bool over = game && game->combat.phase() != FightPhase::Fighting;
+    const bool over = game && game->combat().phase() != FightPhase::Fighting;
     if (wave < _wave_bar_wave || stamp != _wave_bar_run || (_wave_bar_run_over && !over))
         _wave_bar_low = 1.0;
     _wave_bar_run = stamp;
@@ -267,7 +267,7 @@ double MainScreen::_context_combat_minimum_height() {
         return 180.0;
     double top = 87.0;
     if (auto *atlas = dynamic_cast<AtlasBattleView *>(_battle))
-        top = std::max(top, atlas->stage_sprite_top_extent(_stage_visual_envelope(game->combat.stage)));
+        top = std::max(top, atlas->stage_sprite_top_extent(_stage_visual_envelope(game->combat().stage)));
     const double scale = std::max(1.0, std::floor(_battle->size().x / 320.0));
     double hud_bottom = 220.0;
     if (_context_arena)

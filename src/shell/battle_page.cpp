@@ -267,7 +267,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
         if (game)
             _perform([this] { return game->retry_stage_reward(); }, "reward");
     });
-    retry->set_visible(game && game->combat.phase() == FightPhase::RewardPending);
+    retry->set_visible(game && game->combat().phase() == FightPhase::RewardPending);
     _reward_retry_button = box->add(std::move(retry));
 
     familiar_portrait::setup(*this);
@@ -399,7 +399,7 @@ void MainScreen::_show_character_status() {
     column->add_theme_constant_override("separation", 6);
     column->set_h_size_flags(EXPAND_FILL);
     column->set_v_size_flags(SizeFlags{Place::Center, false});
-    const CombatState &c = game->combat;
+    const CombatState &c = game->combat();
     auto stat_row = [&](const char *name, const char *picture) {
         auto *row = column->make_child<HBoxContainer>(name);
         row->add_theme_constant_override("separation", 8);

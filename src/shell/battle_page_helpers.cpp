@@ -58,7 +58,7 @@ std::string MainScreen::_terminal_label(std::string_view kind) {
 std::string MainScreen::_encounter_detail(int64_t stage) const {
     if (!game)
         return {};
-    const CombatState &c = game->combat;
+    const CombatState &c = game->combat();
     const StageRecord row = db ? db->stage(stage_number(stage)) : StageRecord();
     const Dict &terminal = json::rec(*row, "terminal");
     const int64_t waves = int64_t(json::list(*row, "waves").size());
@@ -112,7 +112,7 @@ void MainScreen::_show_bound_lanterns() {
 std::string MainScreen::_battle_region_id() const {
     if (!game)
         return "region_01";
-    const CombatState &c = game->combat;
+    const CombatState &c = game->combat();
     if (c.mode == FightMode::Arena)
         return "dungeon_arena_pvp";
     if (c.mode == FightMode::Dungeon) {
@@ -161,11 +161,11 @@ std::string MainScreen::_audio_context_key() const {
         return audio_context;
     if (!game)
         return {};
-    switch (game->combat.mode) {
+    switch (game->combat().mode) {
     case FightMode::Arena:
         return "arena_duel";
     case FightMode::Dungeon:
-        return "dungeon_" + json::text(game->combat.dungeon, "id");
+        return "dungeon_" + json::text(game->combat().dungeon, "id");
     case FightMode::Trial:
         return "promotion_trial";
     default:
@@ -174,17 +174,17 @@ std::string MainScreen::_audio_context_key() const {
 }
 
 bool MainScreen::_epic_boss_fight() const {
-    if (!game || game->combat.mode != FightMode::Dungeon)
+    if (!game || game->combat().mode != FightMode::Dungeon)
         return false;
-    const std::string kind = json::text(game->combat.dungeon, "kind");
+    const std::string kind = json::text(game->combat().dungeon, "kind");
     return kind == "score_boss" || kind == "world_boss";
 }
 
 std::vector<std::string> MainScreen::_hero_buff_stats() const {
     std::vector<std::string> stats;
-    if (!game || !game->combat.catalogue)
+    if (!game || !game->combat().catalogue)
         return stats;
-    const CatalogueBattle &catalogue = *game->combat.catalogue;
+    const CatalogueBattle &catalogue = *game->combat().catalogue;
     auto add = [&stats](std::string stat) {
         if (std::find(stats.begin(), stats.end(), stat) == stats.end())
             stats.push_back(std::move(stat));

@@ -121,7 +121,7 @@ void MainScreen::_show_boss_result(const Dict &record) {
     if (kind != "region_boss") {
         if (overlay() || hud_gate::screen_layer_open(this))
             return;
-        if (hud_gate::special_fight(this) && game->combat.mode != FightMode::Boss)
+        if (hud_gate::special_fight(this) && game->combat().mode != FightMode::Boss)
             return;
         if (_encounter && (_encounter->state == PresentationState::Victory ||
                            _encounter->state == PresentationState::ClearResult))

@@ -112,7 +112,7 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
         kind == "normal_attack_cancel")
         _snapshot_timer = 1.0;
     if (_encounter && game)
-        _encounter->receive(kind, payload, game->combat);
+        _encounter->receive(kind, payload, game->combat());
     if (kind == "field_cycle_complete" && offered(_battle, "play_field_reward"))
         _battle->play_field_reward(payload);
     if (kind == "seal_ember_gain" && offered(_battle, "play_seal_ember_gain"))
@@ -225,7 +225,7 @@ void MainScreen::_dungeon_result(const Dict &payload) {
     const Dict def = game ? dungeons::def(*game, id) : Dict{};
     std::string sub = json::text(def, "name");
     if (!sub.empty() && game) {
-        const Dict &live = game->combat.dungeon;
+        const Dict &live = game->combat().dungeon;
         if (live.contains("level") && json::text(live, "id") == id)
             sub += " · " + fill(translated(*this, "DEPTH %d"), {json::whole(live, "level")});
     }

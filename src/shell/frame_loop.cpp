@@ -66,7 +66,7 @@ void MainScreen::process(double dt) {
     _perf->lap("pre2");
     if (_encounter) {
         const Dict &settings = json::rec(game->state, "settings");
-        _encounter->step(frame, game->combat, presentation, json::flag(settings, "low_effects"),
+        _encounter->step(frame, game->combat(), presentation, json::flag(settings, "low_effects"),
                          json::flag(settings, "abbreviate_large_numbers", true));
     }
     _perf->lap("encounter");
@@ -86,7 +86,7 @@ void MainScreen::process(double dt) {
 
     _sync_bars_fast();
     _perf->lap("orbs_bars");
-    _perf->sample(frame, text_of(game->combat.phase()));
+    _perf->sample(frame, text_of(game->combat().phase()));
 
     _refresh_timer += frame;
     _snapshot_timer += frame;
@@ -117,7 +117,7 @@ void MainScreen::process(double dt) {
 }
 
 BattleSnapshot MainScreen::_battle_snapshot() {
-    const int64_t stage = game->combat.stage;
+    const int64_t stage = game->combat().stage;
     SnapshotScene scene;
     scene.terminal_visual = _terminal_visual(stage);
     scene.region_id = _battle_region_id();
@@ -193,7 +193,7 @@ Rect2 MainScreen::_encounter_presentation_inputs() {
     auto raise = [&](const Control *c, float extra = 0.0f) {
         floor = std::max(floor, c->global_rect().bottom() + extra - top);
     };
-    const CombatState &combat = game->combat;
+    const CombatState &combat = game->combat();
     if (combat.encounter_phase() == EncounterPhase::Terminal || combat.mode != FightMode::Field)
         for (const char *name :
              {"QuitEncounter", "EncounterGauges", "PanelQuitEncounter", "PanelEncounterGauges"})

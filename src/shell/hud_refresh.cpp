@@ -120,7 +120,7 @@ void MainScreen::_update_hud_audio() {
     std::string region = "region_01";
     std::string boss;
     if (game && db) {
-        const CombatState &c = game->combat;
+        const CombatState &c = game->combat();
         const int stage = int(std::clamp<int64_t>(c.stage, 0, INT32_MAX));
         const Dict row = db->region_for_stage(stage);
         const std::string id = json::text(row, "id", region);
@@ -147,7 +147,7 @@ void MainScreen::_update_hud_audio() {
 void MainScreen::_sync_bars_fast() {
     if (!game)
         return;
-    const CombatState &c = game->combat;
+    const CombatState &c = game->combat();
     if (_header_health && _header_health->is_visible())
         _header_health->set_value(c.hero_hp);
     const double most = game->mana_max();
@@ -244,7 +244,7 @@ std::string minutes_clock(double seconds) {
 // The player header: name, level, health and experience, the top bar and the wallets.
 void MainScreen::_hud_header(const Dict &state) {
     GameState &g = *game;
-    const CombatState &c = g.combat;
+    const CombatState &c = g.combat();
     const int64_t level = json::whole(state, "level", 1);
     const Dict &profile = json::rec(state, "player_profile");
     const std::string nickname = json::text(profile, "nickname");
@@ -369,7 +369,7 @@ void MainScreen::_hud_header(const Dict &state) {
 
 // Area A, stage S and region R of the fight in progress.
 void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line, std::string &region) {
-    const CombatState &c = game->combat;
+    const CombatState &c = game->combat();
     const StageRecord row = db ? db->stage(stage_row(c.stage)) : StageRecord();
     region = db ? db->region_name(stage_row(c.stage)) : std::string();
     if (region.empty())
@@ -412,7 +412,7 @@ void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line,
 // The arena strip above panel pages: its boss gauges, QUIT and mana row.
 void MainScreen::_hud_panel_readouts(const Dict &field) {
     GameState &g = *game;
-    const CombatState &c = g.combat;
+    const CombatState &c = g.combat();
     auto *gauges = dynamic_cast<EncounterGauges *>(_hud_find(_context_arena, "PanelEncounterGauges"));
     if (gauges) {
         gauges->set_visible(false);
@@ -459,7 +459,7 @@ void MainScreen::_hud_panel_readouts(const Dict &field) {
 
 void MainScreen::_refresh_battle_hud() {
     GameState &g = *game;
-    const CombatState &c = g.combat;
+    const CombatState &c = g.combat();
     std::string area, stage_line, region;
     _hud_stage_captions(area, stage_line, region);
     _perf->lap("hud_stage_text");
@@ -573,7 +573,7 @@ void MainScreen::_refresh_battle_hud() {
 // The battle page's boss gauges, auto-cast toggle and mana row.
 void MainScreen::_hud_battle_gauges(const Dict &field) {
     GameState &g = *game;
-    const CombatState &c = g.combat;
+    const CombatState &c = g.combat();
     const bool in_dungeon = c.mode == FightMode::Dungeon;
     if (_encounter_gauges) {
         const std::optional<FightTarget> boss = _fight_target(field);
@@ -655,7 +655,7 @@ void MainScreen::_hud_battle_gauges(const Dict &field) {
 
 void MainScreen::_refresh_skill_slots() {
     GameState &g = *game;
-    const CombatState &c = g.combat;
+    const CombatState &c = g.combat();
     const List &slots = json::list(g.state, "skill_slots");
     const int64_t capacity = g.active_skill_capacity();
     const bool in_combat = g.is_in_combat();

@@ -99,7 +99,7 @@ void MainScreen::_application_event(Notice notice) {
         if (audio)
             audio->suspend(true);
         // A pending stage reward waits for "Retry Save": no other save may write over its state.
-        if (game->combat.phase() != FightPhase::RewardPending) {
+        if (game->combat().phase() != FightPhase::RewardPending) {
             const Dict saved = game->save_game();
             _pause_save_failed = !json::flag(saved, "ok");
             if (_pause_save_failed)
@@ -176,7 +176,7 @@ void MainScreen::_resume_from_background() {
     _tick_accumulator = 0.0;
     if (audio)
         audio->suspend(false);
-    if (game->combat.phase() == FightPhase::RewardPending) {
+    if (game->combat().phase() == FightPhase::RewardPending) {
         _apply_settings();
         _rebuild_page();
         return;
@@ -226,7 +226,7 @@ std::string MainScreen::world_watchdog_check() {
     const Cause causes[] = {
         {"process", !is_processing() && !held},
         {"suspend", _suspended && !_advert_showing() && foreground},
-        {"paused", game->combat.paused && !held && !overlay()},
+        {"paused", game->combat().paused && !held && !overlay()},
     };
     std::string repaired;
     for (const Cause &cause : causes) {
@@ -243,12 +243,12 @@ std::string MainScreen::world_watchdog_check() {
         else if (name == "suspend")
             _resume_from_background();
         else
-            game->combat.paused = false;
+            game->combat().paused = false;
         repaired = name;
         world_recoveries.push_back(name);
         const std::string line = "world_stall_recovered:" + name +
-                                 " stage=" + std::to_string(game->combat.stage) +
-                                 " phase=" + std::string(text_of(game->combat.encounter_phase()));
+                                 " stage=" + std::to_string(game->combat().stage) +
+                                 " phase=" + std::string(text_of(game->combat().encounter_phase()));
         log_line::info("MORVANE_WATCHDOG", line);
         crash_log(tree(), line);
     }

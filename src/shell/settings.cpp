@@ -71,7 +71,8 @@ bool MainScreen::_change_setting(const std::string &key, Value value) {
     settings.get_object()[key] = std::move(value);
     const bool ok = game->_commit_path_transaction(std::move(previous));
     if (!ok) {
-        _toast_message(game->last_error.empty() ? "Settings could not be saved." : game->last_error);
+        const std::string &error = game->saver().last_error();
+        _toast_message(error.empty() ? "Settings could not be saved." : error);
         play_ui_cue("error");
     }
     _apply_settings();

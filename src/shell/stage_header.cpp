@@ -391,10 +391,10 @@ void MainScreen::_auto_boss_repaint() {
 }
 
 void MainScreen::_add_matchup_chip(Control &chips, std::string_view skill_id) {
-    if (!game || !db || game->combat.enemies.empty() || !services_.pack)
+    if (!game || !db || game->combat().enemies.empty() || !services_.pack)
         return;
     FileSystem &files = *services_.pack;
-    const std::string defender = element_affinity::defender_element(files, game->combat.enemies.front());
+    const std::string defender = element_affinity::defender_element(files, game->combat().enemies.front());
     const Value *row = db->skills.if_contains(skill_id);
     static const Dict none;
     const Dict &skill = row && row->is_object() ? row->get_object() : none;
@@ -418,7 +418,7 @@ void MainScreen::first_use_hint() {
     _unlock_poll += _hint_frame;
     if (_unlock_poll >= UNLOCK_POLL_EVERY) {
         _unlock_poll = 0.0;
-        if (game->combat.mode == FightMode::Field)
+        if (game->combat().mode == FightMode::Field)
             _announce_unlocks();
     }
     Dict &settings = game->state["settings"].is_object() ? game->state["settings"].get_object()
@@ -543,7 +543,7 @@ void MainScreen::_auto_boss_tick(double delta) {
     const int64_t now_ms = services_.clock ? int64_t(services_.clock->monotonic_ms()) : 0;
     if (_auto_boss_due && now_ms - _auto_boss_due_at > AUTO_BOSS_DUE_MS)
         _auto_boss_due = false;
-    if (game->combat.field_clear_beat > 0.0)
+    if (game->combat().field_clear_beat > 0.0)
         return;
     if (auto_boss::try_resume(*game)) {
         _auto_boss_lost.reset();
@@ -585,7 +585,7 @@ void MainScreen::_auto_boss_after_result(const Dict &payload) {
     _auto_boss_repaint();
     _toast_message("Auto boss off");
     // The loss arrives inside the tick that ended the fight; the previous stage starts after it.
-    const int64_t stage = json::whole(payload, "stage", game->combat.stage);
+    const int64_t stage = json::whole(payload, "stage", game->combat().stage);
     if (stage > 1 && tree())
         tree()->defer(this, [this, stage] {
             if (game)

@@ -10,7 +10,7 @@
 void MainScreen::_show_stages() {
     if (!game || game->state.empty())
         return;
-    const int64_t stage = game->combat.stage;
+    const int64_t stage = game->combat().stage;
     // Shown again unbuilt while nothing it shows has changed, where the screen keeps windows.
     const List extra{Value(_battle_region_id()), stage};
     if (window_reuse("map", extra))

@@ -5,7 +5,7 @@
 #include "shell/main_screen.h"
 
 void MainScreen::_start_story_scene(std::string_view id, double seconds) {
-    _story_active = Dict{{"id", id}, {"stage", game ? game->combat.stage : 0}};
+    _story_active = Dict{{"id", id}, {"stage", game ? game->combat().stage : 0}};
     _story_remaining = std::max(0.0, seconds);
 }
 

@@ -101,7 +101,7 @@ void MainScreen::_toast_message(const std::string &raw) {
         message == "Backup save restored.")
         return;
     if (game) {
-        const BossTelegraph &tel = game->combat.boss_telegraph;
+        const BossTelegraph &tel = game->combat().boss_telegraph;
         if (tel.active && message == tel.label + " — " + tel.counter_hint)
             return;
     }

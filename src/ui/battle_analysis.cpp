@@ -109,13 +109,13 @@ void BattleAnalysisButton::take(const std::string &kind, const Dict &payload) {
     if (!end || !host_ || !host_->game)
         return;
     GameState &game = *host_->game;
-    if (game.combat.damage_ledger.empty())
+    if (game.combat().damage_ledger.empty())
         return;
-    _book = game.combat.damage_ledger;
-    _seconds = game.combat.terminal_elapsed;
+    _book = game.combat().damage_ledger;
+    _seconds = game.combat().terminal_elapsed;
     _drill = kind == "dungeon_result" && json::text(payload, "id") == "drill_yard";
     // Emptied, so a second end event of the same fight finds nothing.
-    game.combat.damage_ledger.clear();
+    game.combat().damage_ledger.clear();
     _left = SHOW_SECONDS;
     set_visible(true);
 }

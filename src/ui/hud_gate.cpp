@@ -47,7 +47,7 @@ bool special_fight(const MainScreen *host) {
     if (!host)
         return false;
     if (const GameState *game = host->game) {
-        const CombatState &combat = game->combat;
+        const CombatState &combat = game->combat();
         if (combat.mode != FightMode::Field || combat.encounter_phase() == EncounterPhase::Terminal)
             return true;
     }

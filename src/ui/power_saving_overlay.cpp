@@ -213,7 +213,7 @@ void PowerSavingOverlay::_refresh() {
     const TimeOfDay now = host->device ? host->device->local_time_of_day() : TimeOfDay{};
     _clock->set_text(power_saving_overlay::clock_text(now.hour, now.minute));
     if (const GameState *game = host->game; game && !game->state.empty()) {
-        int64_t stage = game->combat.stage;
+        int64_t stage = game->combat().stage;
         if (stage <= 0)
             stage = json::whole(game->state, "selected_stage", 0);
         if (stage <= 0)

@@ -36,7 +36,7 @@ BattleSnapshot SpecialBattleFrame::snapshot() const {
     if (!trial)
         return s;
     GameState &g = *trial;
-    const CombatState &c = g.combat;
+    const CombatState &c = g.combat();
     const ContentDB *db = g.data.get();
     s.hero = battle_snapshot::hero_of(g);
     s.enemies.reserve(c.enemies.size());
@@ -85,7 +85,7 @@ BattleSnapshot SpecialBattleFrame::snapshot() const {
 void SpecialBattleFrame::push(const Dict &extra) {
     if (!trial || !battle || battle->queued_for_freeing())
         return;
-    const BossTelegraph &tel = trial->combat.boss_telegraph;
+    const BossTelegraph &tel = trial->combat().boss_telegraph;
     if (gauges) {
         if (tel.active) {
             const double ratio = 1.0 - tel.remaining / std::max(0.1, tel.duration);
@@ -112,7 +112,7 @@ void SpecialBattleFrame::refresh() {
     follow_touch_spots();
     if (!trial || !mana_gauge)
         return;
-    const CombatState &c = trial->combat;
+    const CombatState &c = trial->combat();
     const double focus = c.focus;
     const double top = std::max(1.0, trial->mana_max());
     mana_gauge->set_range(0, top, 0);

@@ -407,7 +407,7 @@ const Enemy *SpecialBattleFrame::guardian_of(const GameState *game_ref) {
     if (!game_ref)
         return nullptr;
     const Enemy *last = nullptr;
-    for (const Enemy &e : game_ref->combat.enemies) {
+    for (const Enemy &e : game_ref->combat().enemies) {
         if (!e.boss && !e.terminal)
             continue;
         if (e.hp > 0)
@@ -418,10 +418,10 @@ const Enemy *SpecialBattleFrame::guardian_of(const GameState *game_ref) {
 }
 
 bool SpecialBattleFrame::set_guardian_gauges(GameState *game_ref) {
-    if (!game_ref || !game_ref->combat.terminal_started)
+    if (!game_ref || !game_ref->combat().terminal_started)
         return false;
     const double limit = game_ref->stage_boss_time_limit();
-    const double remaining = std::max(0.0, limit - game_ref->combat.terminal_elapsed);
+    const double remaining = std::max(0.0, limit - game_ref->combat().terminal_elapsed);
     const std::string time_caption = fill(translated(*this, "%d s"), {whole(std::ceil(remaining))});
     const double time_ratio = remaining / std::max(0.01, limit);
     const Enemy *guardian = guardian_of(game_ref);
@@ -448,9 +448,10 @@ void SpecialBattleFrame::set_wave_gauges(GameState *game_ref, int64_t total_wave
     if (!game_ref)
         return;
     const int64_t waves = std::max<int64_t>(1, total_waves);
-    const int64_t wave = std::clamp<int64_t>(game_ref->combat.wave > 0 ? game_ref->combat.wave : 1, 1, waves);
+    const int64_t wave =
+        std::clamp<int64_t>(game_ref->combat().wave > 0 ? game_ref->combat().wave : 1, 1, waves);
     double hp = 0.0, top = 0.0;
-    for (const Enemy &e : game_ref->combat.enemies) {
+    for (const Enemy &e : game_ref->combat().enemies) {
         if (!(e.hp > 0))
             continue;
         hp += e.hp;

@@ -2,6 +2,7 @@
 
 #include "game/game_state.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ struct Hero {
         HeroStats stats;
         stats.accuracy = 100.0;
         stats.dodge = 100.0;
-        game->_stats = stats;
+        GameProbe(*game).stats() = stats;
         host.bind(game);
     }
     GameFixture f;
@@ -54,8 +55,8 @@ TEST(ChanceTexts, SuffixesOfOwnedNotOwnedAndLoweringBonuses) {
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
         Hero h;
-        h.game->_stats->accuracy = r.accuracy;
-        h.game->_stats->dodge = r.dodge;
+        GameProbe(*h.game).stats()->accuracy = r.accuracy;
+        GameProbe(*h.game).stats()->dodge = r.dodge;
         EXPECT_EQ(acc_dodge_pct::suffix(h.host, r.stat, r.flat, r.in_total), r.text);
         EXPECT_EQ(acc_dodge_pct::suffix(r.stat, r.flat, r.in_total, h.game.get()), r.text);
     }
@@ -72,9 +73,9 @@ TEST(ChanceTexts, TheReferenceStage) {
     EXPECT_EQ(acc_dodge_pct::suffix(h.host, "dodge", 50), " (+3.74%)");
     // A save without the key: the fight's stage stands in.
     h.game->state.erase("highest_stage");
-    h.game->combat.stage = 40;
+    h.game->combat().stage = 40;
     EXPECT_EQ(acc_dodge_pct::reference_stage(h.host), 40);
-    h.game->combat.stage = 0;
+    h.game->combat().stage = 0;
     EXPECT_EQ(acc_dodge_pct::reference_stage(h.host), 1);
     EXPECT_EQ(acc_dodge_pct::reference_stage(static_cast<const GameState *>(nullptr)), 1);
 }
@@ -105,7 +106,7 @@ TEST(ChanceTexts, APreviewNeverTakesThePlayersPlace) {
     {
         std::unique_ptr<GameState> preview = h.game->make_preview();
         preview->state["highest_stage"] = 7;
-        preview->_stats = HeroStats{};
+        GameProbe(*preview).stats() = HeroStats{};
         EXPECT_EQ(acc_dodge_pct::reference_stage(h.host), 100);
         EXPECT_EQ(acc_dodge_pct::suffix(h.host, "dodge", 50), " (+3.01%)");
     }

@@ -2,6 +2,7 @@
 #include "combat/art_metrics.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "support/combat_content.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +97,9 @@ TEST(SupplementalSkills, WalkingFactorAndAttackSpeedFloor) {
     const std::vector<std::pair<std::optional<double>, double>> rows = {
         {0.0, 0.01}, {-3.0, 0.01}, {0.004, 0.01}, {2.5, 2.5}, {std::nullopt, 0.01}};
     for (const auto &[stat, expected] : rows) {
-        g._stats = HeroStats{};
+        GameProbe(g).stats() = HeroStats{};
         if (stat)
-            g._stats->attack_speed = *stat;
+            GameProbe(g).stats()->attack_speed = *stat;
         EXPECT_DOUBLE_EQ(supplemental_skill_runtime::attack_speed(g), expected);
     }
 }

@@ -46,7 +46,7 @@ Enemy enemy(const char *uid, const char *id, double hp = 50.0, double max_hp = 1
 TEST(BattleSnapshot, EveryKeyOfTheRecordFromAFightLaidOutByHand) {
     CombatGame cg(phase_bosses);
     GameState &g = cg.g();
-    CombatState &c = g.combat;
+    CombatState &c = g.combat();
     c.start_fight();
     c.enter(EncounterPhase::Travel);
     c.stage = 3;
@@ -296,15 +296,15 @@ TEST(BattleSnapshot, ARecordFromAnotherProducerTakesTheDefaults) {
 TEST(BattleSnapshot, ABuiltSnapshotReadsBackFromItsRecord) {
     CombatGame cg(phase_bosses);
     GameState &g = cg.g();
-    g.combat.start_fight();
-    g.combat.enter(EncounterPhase::Terminal);
+    g.combat().start_fight();
+    g.combat().enter(EncounterPhase::Terminal);
     Enemy boss = enemy("e9", "boss_two", 30.0, 100.0);
     boss.boss = true;
     boss.type = EnemyKind::Boss;
-    g.combat.enemies = {enemy("e1", "enemy_03"), boss};
-    g.combat.boss_telegraph.active = true;
-    g.combat.boss_telegraph.duration = 2.0;
-    g.combat.boss_telegraph.remaining = 1.0;
+    g.combat().enemies = {enemy("e1", "enemy_03"), boss};
+    g.combat().boss_telegraph.active = true;
+    g.combat().boss_telegraph.duration = 2.0;
+    g.combat().boss_telegraph.remaining = 1.0;
     SnapshotScene scene;
     scene.arena_rect = SnapshotRect{1, 2, 3, 4};
     scene.stage_visual_envelope.roster.push_back({"enemy_03", "tank", false, "guardian", ""});

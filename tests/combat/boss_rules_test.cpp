@@ -81,7 +81,7 @@ TEST(BossChallenge, StartsOnlyFromARunningField) {
     const Dict started = g.begin_stage_boss();
     EXPECT_TRUE(json::flag(started, "ok"));
     EXPECT_EQ(json::text(started, "message"), "Boss challenge started.");
-    EXPECT_EQ(g.combat.mode, FightMode::Boss);
+    EXPECT_EQ(g.combat().mode, FightMode::Boss);
     EXPECT_TRUE(g.boss_intro_active());
     EXPECT_FALSE(g.boss_challenge_ready());
     EXPECT_EQ(c.steps(), (std::vector<std::string>{"run"}));
@@ -89,7 +89,7 @@ TEST(BossChallenge, StartsOnlyFromARunningField) {
     const Dict again = g.begin_stage_boss();
     EXPECT_FALSE(json::flag(again, "ok"));
     EXPECT_EQ(json::text(again, "message"), "A boss challenge cannot start now.");
-    g.combat.stop();
+    g.combat().stop();
     EXPECT_FALSE(json::flag(g.begin_stage_boss(), "ok"));
 }
 
@@ -99,15 +99,15 @@ TEST(BossIntro, AnUndisturbedIntroAgainstAFarBossIsCutAtTwoPointTwo) {
     GameState &g = c.g();
     g.begin_stage_boss();
     EXPECT_NEAR(c.until("reveal"), GameState::BOSS_INTRO_RUN, STEP + 1e-9);
-    ASSERT_FALSE(g.combat.enemies.empty());
-    EXPECT_EQ(g.combat.encounter_phase(), EncounterPhase::BossIntro);
+    ASSERT_FALSE(g.combat().enemies.empty());
+    EXPECT_EQ(g.combat().encounter_phase(), EncounterPhase::BossIntro);
     EXPECT_NEAR(c.until("ready"), 2.2, STEP + 1e-9);
-    const Enemy &boss = g.combat.enemies.front();
-    EXPECT_NEAR(g.combat.hero_position.x, boss.position.x - boss.contact_frontage - g._hero_reach(), 1e-9);
+    const Enemy &boss = g.combat().enemies.front();
+    EXPECT_NEAR(g.combat().hero_position.x, boss.position.x - boss.contact_frontage - g._hero_reach(), 1e-9);
     EXPECT_NEAR(c.until("fight"), 2.5, STEP + 1e-9);
-    EXPECT_EQ(g.combat.encounter_phase(), EncounterPhase::Terminal);
-    EXPECT_EQ(g.combat.terminal_elapsed, 0.0);
-    EXPECT_FALSE(g.combat.boss_intro);
+    EXPECT_EQ(g.combat().encounter_phase(), EncounterPhase::Terminal);
+    EXPECT_EQ(g.combat().terminal_elapsed, 0.0);
+    EXPECT_FALSE(g.combat().boss_intro);
     EXPECT_EQ(c.steps(), (std::vector<std::string>{"run", "reveal", "ready", "fight"}));
 }
 
@@ -118,9 +118,9 @@ TEST(BossIntro, ADashRevealsAtOnceAndRunsSixTimesFaster) {
     g.begin_stage_boss();
     EXPECT_TRUE(g.dash_boss_intro());
     EXPECT_EQ(c.steps(), (std::vector<std::string>{"run", "reveal"}));
-    const double x = g.combat.hero_position.x;
+    const double x = g.combat().hero_position.x;
     g.tick(STEP);
-    EXPECT_NEAR(g.combat.hero_position.x - x, 1260.0 * STEP, 1e-6);
+    EXPECT_NEAR(g.combat().hero_position.x - x, 1260.0 * STEP, 1e-6);
     const double ready = c.until("ready", 8.0);
     ASSERT_GT(ready, 2.2); // no cut while dashing
     EXPECT_NEAR(c.until("fight", 8.0) - ready, 0.1, STEP + 1e-9);
@@ -134,9 +134,9 @@ TEST(BossIntro, ASkipFinishesInOneCallAndOnlyOnce) {
     g.begin_stage_boss();
     EXPECT_TRUE(g.skip_boss_intro());
     EXPECT_EQ(c.steps(), (std::vector<std::string>{"run", "reveal", "fight"}));
-    ASSERT_FALSE(g.combat.enemies.empty());
-    EXPECT_NEAR(g.combat.hero_position.x, g._boss_engage_x(g.combat.enemies.front()), 1e-9);
-    EXPECT_EQ(g.combat.encounter_phase(), EncounterPhase::Terminal);
+    ASSERT_FALSE(g.combat().enemies.empty());
+    EXPECT_NEAR(g.combat().hero_position.x, g._boss_engage_x(g.combat().enemies.front()), 1e-9);
+    EXPECT_EQ(g.combat().encounter_phase(), EncounterPhase::Terminal);
     EXPECT_FALSE(g.skip_boss_intro());
 }
 
@@ -152,15 +152,15 @@ TEST(BossPatterns, RunInListOrderAndRepeat) {
         10);
     GameState &g = f.g();
     f.add(boss_foe());
-    g.combat.boss_next_pattern = 6.0;
+    g.combat().boss_next_pattern = 6.0;
     std::vector<std::pair<std::string, double>> announced;
     double t = 0.0;
     for (int i = 0; i < 200; ++i) {
-        const bool was = g.combat.boss_telegraph.active;
+        const bool was = g.combat().boss_telegraph.active;
         g._boss_tick(0.25);
         t += 0.25;
-        if (!was && g.combat.boss_telegraph.active)
-            announced.emplace_back(g.combat.boss_telegraph.pattern_id, t);
+        if (!was && g.combat().boss_telegraph.active)
+            announced.emplace_back(g.combat().boss_telegraph.pattern_id, t);
     }
     ASSERT_GE(announced.size(), 4u);
     EXPECT_EQ(announced[0].first, "A");
@@ -179,29 +179,29 @@ TEST(BossPatterns, RunInListOrderAndRepeat) {
     EXPECT_EQ(json::text(skills[0], "pattern_id"), "A");
     EXPECT_EQ(json::text(skills[0], "kind"), "barrier");
     EXPECT_EQ(json::text(skills[0], "boss_uid"), "b1");
-    EXPECT_FALSE(g.combat.boss_resolving);
+    EXPECT_FALSE(g.combat().boss_resolving);
 }
 
 TEST(BossPatterns, ATelegraphThatNoLongerMatchesIsDropped) {
     Fight f(nullptr, 10);
     GameState &g = f.g();
     f.add(boss_foe());
-    g.combat.boss_next_pattern = 0.0;
+    g.combat().boss_next_pattern = 0.0;
     g._boss_tick(0.1);
-    ASSERT_TRUE(g.combat.boss_telegraph.active);
+    ASSERT_TRUE(g.combat().boss_telegraph.active);
     for (auto spoil : std::vector<std::function<void(BossTelegraph &)>>{
              [](BossTelegraph &t) { t.boss_uid = "other"; }, [](BossTelegraph &t) { t.index = 7; },
              [](BossTelegraph &t) { t.pattern_id = "gone"; }}) {
-        BossTelegraph t = g.combat.boss_telegraph;
+        BossTelegraph t = g.combat().boss_telegraph;
         if (!t.active) {
-            g.combat.boss_next_pattern = 0.0;
+            g.combat().boss_next_pattern = 0.0;
             g._boss_tick(0.1);
-            t = g.combat.boss_telegraph;
+            t = g.combat().boss_telegraph;
         }
         spoil(t);
-        g.combat.boss_telegraph = t;
+        g.combat().boss_telegraph = t;
         g._boss_tick(0.1);
-        EXPECT_FALSE(g.combat.boss_telegraph.active);
+        EXPECT_FALSE(g.combat().boss_telegraph.active);
     }
     EXPECT_TRUE(f.events("boss_skill").empty());
 }
@@ -238,18 +238,18 @@ TEST(BossEffects, EachKindDoesItsPart) {
          [](Fight &f) { EXPECT_EQ(hero_hits(f), 3u); }},
         {Dict{{"kind", "poison"}, {"dot_coefficient", 0.2}, {"duration", 4.0}},
          [](Fight &f) {
-             ASSERT_EQ(f.g().combat.debuffs.size(), 1u);
-             EXPECT_EQ(f.g().combat.debuffs[0].id, "poison");
-             EXPECT_DOUBLE_EQ(f.g().combat.debuffs[0].dps, 10.0);
+             ASSERT_EQ(f.g().combat().debuffs.size(), 1u);
+             EXPECT_EQ(f.g().combat().debuffs[0].id, "poison");
+             EXPECT_DOUBLE_EQ(f.g().combat().debuffs[0].dps, 10.0);
          }},
         {Dict{{"kind", "scorch"}, {"dot_coefficient", 0.1}, {"duration", 4.0}},
          [](Fight &f) {
-             ASSERT_EQ(f.g().combat.debuffs.size(), 1u);
-             EXPECT_EQ(f.g().combat.debuffs[0].id, "burn");
+             ASSERT_EQ(f.g().combat().debuffs.size(), 1u);
+             EXPECT_EQ(f.g().combat().debuffs[0].id, "burn");
          }},
         {Dict{{"kind", "drain"}, {"focus_amount", 40.0}, {"heal_fraction", 0.1}},
          [](Fight &f) {
-             EXPECT_DOUBLE_EQ(f.g().combat.focus, 100.0 - 40.0 * 0.75);
+             EXPECT_DOUBLE_EQ(f.g().combat().focus, 100.0 - 40.0 * 0.75);
              EXPECT_DOUBLE_EQ(f.find("b1")->hp, 600.0);
          }},
         {Dict{{"kind", "barrier"}, {"duration", 5.0}, {"reduction", 0.5}},
@@ -264,7 +264,7 @@ TEST(BossEffects, EachKindDoesItsPart) {
          }},
         {Dict{{"kind", "summon"}, {"count", 2}, {"enemy_id", "enemy_02"}},
          [](Fight &f) {
-             const auto &list = f.g().combat.enemies;
+             const auto &list = f.g().combat().enemies;
              ASSERT_EQ(list.size(), 3u);
              for (size_t i = 1; i < 3; ++i) {
                  const Enemy &add = list[i];
@@ -302,7 +302,7 @@ TEST(BossEffects, EachKindDoesItsPart) {
         b.affinity_element = Element::Wind;
         b.guard_time = 2.0;
         f.add(b);
-        f.g()._resolve_boss_effect("b1", k.effect, f.g().combat_generation);
+        f.g()._resolve_boss_effect("b1", k.effect, f.g().combat_generation());
         SCOPED_TRACE(json::text(k.effect, "kind"));
         k.check(f);
     }
@@ -313,10 +313,10 @@ TEST(BossEffects, NoSummonInACompanionDuelOrOfAMissingEnemy) {
         Fight f(nullptr, 10);
         f.add(boss_foe());
         if (duel)
-            f.g().combat.mode = FightMode::Advance;
+            f.g().combat().mode = FightMode::Advance;
         const Dict effect{{"kind", "summon"}, {"count", 2}, {"enemy_id", duel ? "enemy_01" : "enemy_nobody"}};
-        f.g()._resolve_boss_effect("b1", effect, f.g().combat_generation);
-        EXPECT_EQ(f.g().combat.enemies.size(), 1u) << duel;
+        f.g()._resolve_boss_effect("b1", effect, f.g().combat_generation());
+        EXPECT_EQ(f.g().combat().enemies.size(), 1u) << duel;
     }
 }
 
@@ -335,16 +335,16 @@ TEST(BossEffects, AHitThatFellsTheHeroEndsThePattern) {
     GameState &g = f.g();
     f.add(boss_foe());
     // Two strikes of 50 fell a hero of 80 (defense 0).
-    g.combat.hero_hp = 80.0;
-    g.combat.boss_next_pattern = 0.0;
+    g.combat().hero_hp = 80.0;
+    g.combat().boss_next_pattern = 0.0;
     g._boss_tick(0.1);
     g._boss_tick(2.0);
     EXPECT_EQ(hero_hits(f), 2u);
-    EXPECT_LE(g.combat.hero_hp, 0.0);
-    EXPECT_TRUE(g.combat.debuffs.empty());
-    EXPECT_FALSE(g.combat.knockback);
-    EXPECT_FALSE(g.combat.boss_resolving);
-    EXPECT_FALSE(g.combat.boss_telegraph.active);
+    EXPECT_LE(g.combat().hero_hp, 0.0);
+    EXPECT_TRUE(g.combat().debuffs.empty());
+    EXPECT_FALSE(g.combat().knockback);
+    EXPECT_FALSE(g.combat().boss_resolving);
+    EXPECT_FALSE(g.combat().boss_telegraph.active);
 }
 
 TEST(BossTimeLimit, ModesTerminalKindsAndTheBossesOwnLimit) {
@@ -373,8 +373,8 @@ TEST(BossTimeLimit, ModesTerminalKindsAndTheBossesOwnLimit) {
                     boss_a(root)["time_limit_seconds"] = k.own;
             },
             10);
-        f.g().combat.mode = k.mode;
-        f.g().combat.terminal_kind = k.kind;
+        f.g().combat().mode = k.mode;
+        f.g().combat().terminal_kind = k.kind;
         EXPECT_DOUBLE_EQ(f.g().stage_boss_time_limit(), k.expected)
             << text_of(k.mode) << " " << text_of(k.kind) << " " << k.own;
     }
@@ -389,7 +389,7 @@ TEST(OpeningDamage, DoublesOnlyTheFirstFieldAndBossStages) {
     for (const Case &k : {Case{5, FightMode::Field, 2.0}, Case{5, FightMode::Boss, 2.0},
                           Case{6, FightMode::Field, 1.0}, Case{3, FightMode::Dungeon, 1.0}}) {
         Fight f(nullptr, k.stage);
-        f.g().combat.mode = k.mode;
+        f.g().combat().mode = k.mode;
         EXPECT_EQ(f.g().opening_damage_factor(), k.expected) << k.stage << " " << text_of(k.mode);
     }
 }
@@ -404,14 +404,14 @@ TEST(HeroFall, ABeatInTheShownModesAndAtOnceElsewhere) {
         striker.channel = 0.5;
         striker.action = EnemyAction::Attack;
         f.add(striker);
-        g.combat.mode = mode;
-        g.combat.hero_hp = 0.0;
+        g.combat().mode = mode;
+        g.combat().hero_hp = 0.0;
         const bool beat = mode != FightMode::Arena;
         g._hero_fell();
         if (beat)
             g._hero_fell(); // a beat runs once
         SCOPED_TRACE(std::string(text_of(mode)));
-        EXPECT_EQ(g.combat.hero_death_beat.has_value(), beat);
+        EXPECT_EQ(g.combat().hero_death_beat.has_value(), beat);
         if (!beat) {
             ASSERT_EQ(g.finishes.size(), 1u);
             EXPECT_EQ(g.finishes[0].cause, "hero_death");
@@ -421,7 +421,7 @@ TEST(HeroFall, ABeatInTheShownModesAndAtOnceElsewhere) {
         const std::vector<Dict> deaths = f.events("death");
         ASSERT_EQ(deaths.size(), 1u);
         EXPECT_EQ(json::num(deaths[0], "beat"), 1.4);
-        EXPECT_EQ(g.combat.hero_action, HeroAction::Death);
+        EXPECT_EQ(g.combat().hero_action, HeroAction::Death);
         EXPECT_FALSE(f.find("e1")->windup);
         EXPECT_EQ(f.find("e1")->channel, 0.5);
         EXPECT_EQ(f.find("e1")->action, EnemyAction::Idle);
@@ -449,31 +449,31 @@ TEST(BossKnockback, TheFlightEasesOutAndTheFloorHolds) {
     GameState &g = f.g();
     f.add(boss_foe(900.0));
     EXPECT_EQ(boss_knockback::pattern_for(g, "boss_a"), "V");
-    g.combat.hero_position.x = 500.0;
-    g.combat.camera_offset = {410.0, 0.0};
+    g.combat().hero_position.x = 500.0;
+    g.combat().camera_offset = {410.0, 0.0};
     boss_knockback::start(g);
-    ASSERT_TRUE(g.combat.knockback);
-    EXPECT_EQ(g.combat.knockback->to_x, 140.0);
+    ASSERT_TRUE(g.combat().knockback);
+    EXPECT_EQ(g.combat().knockback->to_x, 140.0);
     for (int i = 0; i < 9; ++i)
         boss_knockback::tick(g, 0.025);
-    EXPECT_NEAR(g.combat.hero_position.x, 230.0, 1e-6); // three quarters of the way at half the time
+    EXPECT_NEAR(g.combat().hero_position.x, 230.0, 1e-6); // three quarters of the way at half the time
     for (int i = 0; i < 9; ++i)
         boss_knockback::tick(g, 0.025);
-    EXPECT_EQ(g.combat.knockback->phase, "land");
-    EXPECT_NEAR(g.combat.hero_position.x, 140.0, 1e-6);
+    EXPECT_EQ(g.combat().knockback->phase, "land");
+    EXPECT_NEAR(g.combat().hero_position.x, 140.0, 1e-6);
     EXPECT_EQ(f.events("knockback_land").size(), 1u);
     // The camera stayed until the hero fell past its room, then followed: 140 - 90 + 110.
-    EXPECT_NEAR(g.combat.camera_offset.x, 160.0, 1e-6);
+    EXPECT_NEAR(g.combat().camera_offset.x, 160.0, 1e-6);
     for (int i = 0; i < 14; ++i)
         boss_knockback::tick(g, 0.025);
-    EXPECT_EQ(g.combat.knockback->phase, "run");
+    EXPECT_EQ(g.combat().knockback->phase, "run");
     boss_knockback::tick(g, 0.1);
-    EXPECT_NEAR(g.combat.hero_position.x, 140.0 + 21.0, 1e-6);
+    EXPECT_NEAR(g.combat().hero_position.x, 140.0 + 21.0, 1e-6);
 
     Fight low = knockback_fight(Dict{{"distance_world_units", 360.0}});
-    low.g().combat.hero_position.x = 200.0;
+    low.g().combat().hero_position.x = 200.0;
     boss_knockback::start(low.g());
-    EXPECT_EQ(low.g().combat.knockback->to_x, -20.0);
+    EXPECT_EQ(low.g().combat().knockback->to_x, -20.0);
 }
 
 TEST(BossKnockback, OnlyAHurtingKnockbackPatternThrowsAndTheCooldownCountsFromTheEnd) {
@@ -482,41 +482,41 @@ TEST(BossKnockback, OnlyAHurtingKnockbackPatternThrowsAndTheCooldownCountsFromTh
     f.add(boss_foe(900.0));
     const Enemy &boss = *f.find("b1");
     const Dict volley = pattern("V", Dict{{"kind", "volley"}});
-    const double hp = g.combat.hero_hp + g.combat.shield;
+    const double hp = g.combat().hero_hp + g.combat().shield;
     boss_knockback::after_pattern(g, boss, volley, hp); // unhurt
-    EXPECT_FALSE(g.combat.knockback);
+    EXPECT_FALSE(g.combat().knockback);
     boss_knockback::after_pattern(g, boss, pattern("D", Dict{{"kind", "drain"}}), hp + 10.0);
-    EXPECT_FALSE(g.combat.knockback);
+    EXPECT_FALSE(g.combat().knockback);
     const uint64_t roll = g.rng.state();
     boss_knockback::after_pattern(g, boss, volley, hp + 10.0);
-    ASSERT_TRUE(g.combat.knockback);
+    ASSERT_TRUE(g.combat().knockback);
     EXPECT_EQ(g.rng.state(), roll); // no dodge chance, no roll
     EXPECT_EQ(f.events("knockback").size(), 1u);
-    g.combat.elapsed = 40.0;
+    g.combat().elapsed = 40.0;
     boss_knockback::finish(g);
-    EXPECT_EQ(g.combat.knockback_ready_at, 52.0);
+    EXPECT_EQ(g.combat().knockback_ready_at, 52.0);
     EXPECT_EQ(f.events("knockback_end").size(), 1u);
-    g.combat.elapsed = 51.9;
+    g.combat().elapsed = 51.9;
     EXPECT_FALSE(boss_knockback::ready(g));
-    g.combat.elapsed = 52.0;
+    g.combat().elapsed = 52.0;
     EXPECT_TRUE(boss_knockback::ready(g));
 }
 
 TEST(BossKnockback, TheRunStopsAtAnEnemyAndFollowEndsTheHold) {
     Fight f = knockback_fight(Dict{{"distance_world_units", 100.0}});
     GameState &g = f.g();
-    g.combat.hero_position.x = 400.0;
+    g.combat().hero_position.x = 400.0;
     boss_knockback::start(g);
     f.add(foe("e1", 360.0));
-    for (int i = 0; i < 100 && g.combat.knockback && g.combat.knockback->phase != "hold"; ++i)
+    for (int i = 0; i < 100 && g.combat().knockback && g.combat().knockback->phase != "hold"; ++i)
         boss_knockback::tick(g, 0.05);
-    ASSERT_TRUE(g.combat.knockback);
-    EXPECT_EQ(g.combat.knockback->phase, "hold");
+    ASSERT_TRUE(g.combat().knockback);
+    EXPECT_EQ(g.combat().knockback->phase, "hold");
     EXPECT_FALSE(boss_knockback::owns_hero(g));
     EXPECT_FALSE(boss_knockback::tick(g, 0.05));
     EXPECT_TRUE(boss_knockback::follow(g, 390.0));
     EXPECT_FALSE(boss_knockback::follow(g, 400.0));
-    EXPECT_FALSE(g.combat.knockback);
+    EXPECT_FALSE(g.combat().knockback);
     EXPECT_TRUE(boss_knockback::view_state(g).empty());
 }
 

@@ -363,7 +363,7 @@ TEST(CatalogueBattleRecord, KeyedByStageAndModeAndReplacedOnAModeChange) {
     GameState &g = sg.g();
     sg.learn_and_slot({"skill_bolt", "skill_stack"});
     g.begin_stage(1);
-    EXPECT_FALSE(g.combat.catalogue.has_value());
+    EXPECT_FALSE(g.combat().catalogue.has_value());
     CatalogueBattle &first = cat::_battle(g);
     EXPECT_EQ(first.key, "1:field");
     EXPECT_TRUE(first.dirty);
@@ -371,7 +371,7 @@ TEST(CatalogueBattleRecord, KeyedByStageAndModeAndReplacedOnAModeChange) {
     first.count["skill_count"] = 3;
     first.stacks["skill_stack"] = 2;
     cat::_publish(g);
-    EXPECT_EQ(json::num(g.combat.skills_cooldown, "skill_bolt"), 2.5);
+    EXPECT_EQ(json::num(g.combat().skills_cooldown, "skill_bolt"), 2.5);
 
     // Slotting in the field keeps the record.
     ASSERT_TRUE(json::flag(g.set_skill_slot(2, "skill_bolt"), "ok"));
@@ -379,17 +379,17 @@ TEST(CatalogueBattleRecord, KeyedByStageAndModeAndReplacedOnAModeChange) {
     EXPECT_EQ(cat::charge(g, "skill_count"), 3);
 
     // A boss challenge starts over: the dock reads no cooldown until the next publish.
-    g.combat.mode = FightMode::Boss;
+    g.combat().mode = FightMode::Boss;
     CatalogueBattle &boss = cat::_battle(g);
     EXPECT_EQ(boss.key, "1:boss");
     EXPECT_TRUE(boss.cd.empty() && boss.count.empty() && boss.stacks.empty() && boss.buffs.empty());
-    EXPECT_TRUE(g.combat.skills_cooldown.empty());
+    EXPECT_TRUE(g.combat().skills_cooldown.empty());
     EXPECT_EQ(cat::charge(g, "skill_count"), 0);
 
     // The record goes with the path transaction's copy of the fight.
     boss.evade = 1.5;
     EXPECT_EQ(catalogue_battle_from(to_json(boss)), boss);
-    EXPECT_EQ(combat_state_from(to_json(g.combat)), g.combat);
+    EXPECT_EQ(combat_state_from(to_json(g.combat())), g.combat());
 }
 
 TEST(CatalogueBattleRecord, UpkeepRunsBuffsDownAndDropsWhatNoLongerActs) {
@@ -446,7 +446,7 @@ TEST(CatalogueBattleRecord, PublishRecalculatesOnlyWhenBuffsOrStacksChanged) {
     EXPECT_EQ(reads, 1);
     EXPECT_FALSE(b.dirty);
     // The dock never reads a negative time.
-    EXPECT_EQ(json::num(g.combat.skills_cooldown, "skill_rally"), 0.0);
+    EXPECT_EQ(json::num(g.combat().skills_cooldown, "skill_rally"), 0.0);
     for (int i = 0; i < 5; ++i)
         cat::tick(g, 1.0 / 30.0);
     EXPECT_EQ(reads, 1);
@@ -524,7 +524,7 @@ TEST(CatalogueStatHook, AlwaysOnStacksAndBuffsRaiseTheHero) {
         }
         g.state["skill_slots"] = slots;
         g.state["skill_ranks"] = ranks;
-        g.combat.catalogue.reset();
+        g.combat().catalogue.reset();
         if (c.battle)
             c.battle(cat::_battle(g));
         g._recalculate(true);

@@ -3,6 +3,7 @@
 
 #include "combat/combat_events.h"
 #include "support/fight_setup.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST(CombatEvents, APlayedFightEmitsOnlyCataloguedPayloadsAndEachContactFollowsI
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g._stats->attack = 60.0;
+    GameProbe(g).stats()->attack = 60.0;
     for (int i = 0; i < 1800; ++i)
         g.tick(1.0 / 30.0);
     std::set<std::string> seen;

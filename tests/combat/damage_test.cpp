@@ -66,7 +66,7 @@ TEST(DamageEnemy, EachFactorInItsPlace) {
         {"plain", "physical", false, [](Fight &, Enemy &) {}, RAW},
         {"the element's witness affinity", "fire", false,
          [](Fight &f, Enemy &) { f.stats().witness_affinity.fire = 0.1; }, RAW * 1.1},
-        {"the opening stages double", "physical", false, [](Fight &f, Enemy &) { f.g().combat.stage = 5; },
+        {"the opening stages double", "physical", false, [](Fight &f, Enemy &) { f.g().combat().stage = 5; },
          RAW * 2.0},
         {"the orb against an ordinary enemy", "physical", false,
          [](Fight &f, Enemy &) { f.stats().orb_normal_damage = 0.25; }, RAW * 1.25},
@@ -278,27 +278,27 @@ TEST(Lifesteal, HealsByItsItemsAndAtMostEightPercentASecond) {
         for (const auto &[id, slot] : row.worn)
             wear(g, id, slot);
         f.stats().crit_chance = row.critical ? 1.0 : 0.0;
-        g.combat.hero_hp = 500.0;
+        g.combat().hero_hp = 500.0;
         Enemy &e = f.add(foe("e1", HERO_X + 10.0, 1e9));
         g._damage_enemy(e, 100.0, "physical", true, true, true, "normal_1");
-        EXPECT_NEAR(g.combat.hero_hp, 500.0 + row.heal, 1e-9);
+        EXPECT_NEAR(g.combat().hero_hp, 500.0 + row.heal, 1e-9);
         // An element hit never heals.
         g._damage_enemy(*f.find("e1"), 100.0, "fire", true, true, true, "normal_1");
-        EXPECT_NEAR(g.combat.hero_hp, 500.0 + row.heal, 1e-9);
+        EXPECT_NEAR(g.combat().hero_hp, 500.0 + row.heal, 1e-9);
     }
 
     Fight f(special_items);
     GameState &g = f.g();
     wear(g, "item_leech", "weapon");
-    g.combat.hero_hp = 100.0;
+    g.combat().hero_hp = 100.0;
     f.add(foe("e1", HERO_X + 10.0, 1e12));
     for (int i = 0; i < 20; ++i)
         g._damage_enemy(*f.find("e1"), 1000.0, "physical", false, true, true, "normal_1");
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, 180.0);
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, 180.0);
     // The next second of the fight heals again.
-    g.combat.leech_used = 0.0;
+    g.combat().leech_used = 0.0;
     g._damage_enemy(*f.find("e1"), 1000.0, "physical", false, true, true, "normal_1");
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, 210.0);
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, 210.0);
 }
 
 TEST(DamageHero, ShieldAndCapsTakeTheirShareInOrder) {
@@ -322,13 +322,13 @@ TEST(DamageHero, ShieldAndCapsTakeTheirShareInOrder) {
         SCOPED_TRACE(row.name);
         Fight f;
         GameState &g = f.g();
-        g.combat.mode = row.mode;
-        g.combat.dungeon = Dict{{"kind", row.dungeon_kind}};
-        g.combat.shield = row.shield;
+        g.combat().mode = row.mode;
+        g.combat().dungeon = Dict{{"kind", row.dungeon_kind}};
+        g.combat().shield = row.shield;
         Enemy &e = f.add(foe("e1", HERO_X + 10.0));
         g._damage_hero(row.raw, &e);
-        EXPECT_NEAR(g.combat.hero_hp, 1000.0 - row.lost, 1e-9);
-        EXPECT_EQ(g.combat.hero_action, HeroAction::Hurt);
+        EXPECT_NEAR(g.combat().hero_hp, 1000.0 - row.lost, 1e-9);
+        EXPECT_EQ(g.combat().hero_action, HeroAction::Hurt);
         const std::vector<Dict> hits = f.events("hit");
         ASSERT_EQ(hits.size(), 1u);
         EXPECT_TRUE(json::flag(hits[0], "is_hero"));
@@ -346,7 +346,7 @@ TEST(DamageHero, DefenseSkillResistanceAndDamageResistanceCut) {
     f.stats().skill_resist = 0.2;
     f.stats().damage_resist = 0.5;
     g._damage_hero(100.0);
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, 1000.0 - 100.0 * 0.5 * 0.8 * 0.5);
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, 1000.0 - 100.0 * 0.5 * 0.8 * 0.5);
     const std::vector<Dict> hits = f.events("hit");
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(json::text(hits[0], "source_uid"), "");
@@ -357,13 +357,13 @@ TEST(HeroDebuffs, ResistanceShortensAndANewOneReplacesTheOld) {
     GameState &g = f.g();
     f.stats().affliction_resist = 0.25;
     g._apply_hero_debuff("poison", 5.0, 4.0);
-    ASSERT_EQ(g.combat.debuffs.size(), 1u);
-    EXPECT_DOUBLE_EQ(g.combat.debuffs[0].time, 3.0);
+    ASSERT_EQ(g.combat().debuffs.size(), 1u);
+    EXPECT_DOUBLE_EQ(g.combat().debuffs[0].time, 3.0);
     for (int i = 0; i < 150; ++i)
         g._tick_debuffs(STEP);
-    EXPECT_TRUE(g.combat.debuffs.empty());
+    EXPECT_TRUE(g.combat().debuffs.empty());
     EXPECT_EQ(f.events("hit").size(), 3u);
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, 1000.0 - 3 * 5.0);
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, 1000.0 - 3 * 5.0);
 
     // Half a second into one poison another replaces it: its strength, its time, a tick a second away.
     f.stats().affliction_resist = 0.0;
@@ -372,15 +372,15 @@ TEST(HeroDebuffs, ResistanceShortensAndANewOneReplacesTheOld) {
     for (int i = 0; i < 15; ++i)
         g._tick_debuffs(STEP);
     g._apply_hero_debuff("poison", 7.0, 2.0);
-    ASSERT_EQ(g.combat.debuffs.size(), 2u);
-    EXPECT_EQ(g.combat.debuffs[0].id, "poison");
-    const double hp = g.combat.hero_hp;
+    ASSERT_EQ(g.combat().debuffs.size(), 2u);
+    EXPECT_EQ(g.combat().debuffs[0].id, "poison");
+    const double hp = g.combat().hero_hp;
     for (int i = 0; i < 29; ++i)
         g._tick_debuffs(STEP);
     // Only the burn has ticked, half a second after the replacement.
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, hp - 2.0);
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, hp - 2.0);
     g._tick_debuffs(STEP);
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, hp - 2.0 - 7.0);
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, hp - 2.0 - 7.0);
 }
 
 TEST(HeroDebuffs, AnItemWardBlocksOnceInFortyFiveSeconds) {
@@ -409,12 +409,12 @@ TEST(HeroDebuffs, AnItemWardBlocksOnceInFortyFiveSeconds) {
         wear(g, row.item, "talisman");
         f.cg.f->rec = Recorded{};
         g._apply_hero_debuff("poison", 5.0, 4.0);
-        EXPECT_TRUE(g.combat.debuffs.empty());
+        EXPECT_TRUE(g.combat().debuffs.empty());
         ASSERT_EQ(f.cg.f->rec.events.size(), 1u);
         EXPECT_EQ(f.cg.f->rec.events[0], row.message);
-        EXPECT_DOUBLE_EQ(json::num(g.combat.item_cooldowns, "auto_cleanse"), 45.0);
+        EXPECT_DOUBLE_EQ(json::num(g.combat().item_cooldowns, "auto_cleanse"), 45.0);
         g._apply_hero_debuff("poison", 5.0, 4.0);
-        EXPECT_EQ(g.combat.debuffs.size(), 1u);
+        EXPECT_EQ(g.combat().debuffs.size(), 1u);
         EXPECT_EQ(f.cg.f->rec.events.size(), 1u);
     }
 }

@@ -94,12 +94,12 @@ TEST(EnemyRecord, SpawnedEnemiesReadBackWithTheirKeys) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g.combat.enemies.clear();
+    g.combat().enemies.clear();
     g._spawn_enemy("enemy_02", false);
     g._spawn_enemy("boss_a", true);
     g._spawn_field_chest();
-    ASSERT_EQ(g.combat.enemies.size(), 3u);
-    for (const Enemy &e : g.combat.enemies) {
+    ASSERT_EQ(g.combat().enemies.size(), 3u);
+    for (const Enemy &e : g.combat().enemies) {
         SCOPED_TRACE(e.uid);
         EXPECT_EQ(enemy_from(to_json(e)), e);
     }
@@ -156,9 +156,9 @@ TEST(EnemyRecord, SpawnedEnemiesReadBackWithTheirKeys) {
     // The chest is made while the encounter stands at the chest: it does not fight like a regular.
     std::set<std::string> chest = always;
     chest.insert({"witness_opening_applied", "field_chest"});
-    EXPECT_EQ(keys_of(to_json(g.combat.enemies[0])), regular);
-    EXPECT_EQ(keys_of(to_json(g.combat.enemies[1])), always);
-    EXPECT_EQ(keys_of(to_json(g.combat.enemies[2])), chest);
+    EXPECT_EQ(keys_of(to_json(g.combat().enemies[0])), regular);
+    EXPECT_EQ(keys_of(to_json(g.combat().enemies[1])), always);
+    EXPECT_EQ(keys_of(to_json(g.combat().enemies[2])), chest);
     // A hand-made record keeps its position and reads missing numbers as 0.
     const Enemy laid = enemy_from(Dict{{"uid", "x"}, {"hp", 3.0}, {"position", Dict{{"x", 12.0}}}});
     EXPECT_EQ(laid.position, (Point{12.0, GameState::LANE_Y}));

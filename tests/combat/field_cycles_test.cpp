@@ -6,6 +6,7 @@
 #include "base/rng.h"
 #include "economy/equipment_collection.h"
 #include "support/combat_content.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ Enemy fallen(GameState &g, const std::string &uid) {
     e.hp = 0.0;
     e.max_hp = 10.0;
     e.position = {200.0, GameState::LANE_Y};
-    e.field_stage = g.combat.stage;
+    e.field_stage = g.combat().stage;
     e.field_run = json::whole(cycle(g), "run");
     e.field_cycle = json::whole(cycle(g), "cycle");
     return e;
@@ -180,7 +181,7 @@ TEST(FieldKills, ASoulSplinterDropComesFirst) {
             shipped_document("data/progression/catalogue_stage_drops_v1.json");
     });
     GameState &g = cg.g();
-    g._field_rules["cube_gate_percent"] = 100.0;
+    GameProbe(g).field_rules()["cube_gate_percent"] = 100.0;
     g.begin_stage(1);
     cg.f->rec = Recorded{};
     const int64_t before = splinters(g);
@@ -306,7 +307,7 @@ TEST(FieldKills, StaleDuplicateAndSurplusKillsPayNothing) {
     const double gold = json::num(g.state, "gold");
     EXPECT_EQ(kill(cg, 1, 4), std::vector<double>{0.0});
     EXPECT_EQ(json::whole(cycle(g), "kills"), 3);
-    g.combat.mode = FightMode::Boss;
+    g.combat().mode = FightMode::Boss;
     g._record_field_kill(fallen(g, "k9"));
     EXPECT_EQ(json::num(g.state, "gold"), gold);
 }
@@ -322,9 +323,9 @@ TEST(FieldKills, LeavingAndComingBackKeepsTheCountedKills) {
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     EXPECT_EQ(json::whole(cycle(g), "kills"), 12);
     // The first wave's ten are not brought back, and two of the second wave wait to be skipped.
-    EXPECT_TRUE(g._spawn_queue.empty());
-    EXPECT_EQ(g.combat.field_resume_skip, 2);
-    EXPECT_FALSE(g.combat.field_sample_valid);
+    EXPECT_TRUE(g.fight().spawn_queue().empty());
+    EXPECT_EQ(g.combat().field_resume_skip, 2);
+    EXPECT_FALSE(g.combat().field_sample_valid);
     // Enemies of the old run no longer count; the new run pays only what is left.
     Enemy old = fallen(g, "k13");
     old.field_run = *old.field_run - 1;
@@ -339,19 +340,19 @@ TEST(FieldKills, LeavingAndComingBackKeepsTheCountedKills) {
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     EXPECT_EQ(json::whole(cycle(g), "kills"), 0);
     EXPECT_EQ(json::whole(cycle(g), "run"), 1);
-    EXPECT_TRUE(g.combat.field_sample_valid);
+    EXPECT_TRUE(g.combat().field_sample_valid);
 }
 
 TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     CombatGame cg(stage_one({3}, 30, 9, false));
     GameState &g = cg.g();
     // The first chest would also hand out the first weapon, which changes the build.
-    g._equipment_collection->grant_first_weapon(g.state);
+    g.equipment_collection().grant_first_weapon(g.state);
     g._recalculate();
     g.begin_stage(1);
     kill(cg, 3);
-    g.combat.hero_hp = 5.0;
-    g.combat.field_elapsed = 0.5;
+    g.combat().hero_hp = 5.0;
+    g.combat().field_elapsed = 0.5;
     const int64_t run = json::whole(cycle(g), "run");
     cg.f->rec = Recorded{};
     const Enemy chest = broken_chest(g);
@@ -379,12 +380,12 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     EXPECT_EQ(json::whole(c, "xp_paid"), 0);
     EXPECT_EQ(json::whole(c, "run"), run);
     EXPECT_EQ(json::whole(json::rec(g.state, "quest_rewards"), "chests"), 1);
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, g._hero_health_stat());
-    EXPECT_DOUBLE_EQ(g.combat.field_clear_beat, GameState::FIELD_CLEAR_BEAT);
-    EXPECT_EQ(g.combat.wave, 0);
-    EXPECT_TRUE(g.combat.last_result.empty());
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g._hero_health_stat());
+    EXPECT_DOUBLE_EQ(g.combat().field_clear_beat, GameState::FIELD_CLEAR_BEAT);
+    EXPECT_EQ(g.combat().wave, 0);
+    EXPECT_TRUE(g.combat().last_result.empty());
     // The next cycle's sample is measured against the build as it now stands.
-    EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
+    EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
     // The cycle began at 0 kills with the build unchanged: half a second is kept as one.
     const List &samples = json::list(g.state, "samples");
     ASSERT_EQ(samples.size(), 1u);
@@ -419,7 +420,7 @@ TEST(FieldChest, WhatIsNotACompletedCycleIsIgnored) {
         g._commit_field_cycle(&chest);
         EXPECT_EQ(json::print_sorted(g.state).text, before);
         EXPECT_TRUE(cg.f->rec.combat.empty());
-        EXPECT_EQ(g.combat.field_clear_beat, 0.0);
+        EXPECT_EQ(g.combat().field_clear_beat, 0.0);
     }
 }
 
@@ -431,7 +432,7 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
         g.begin_stage(1);
         kill(cg, 3);
         if (std::string(why) == "resumed")
-            g.combat.field_sample_valid = false;
+            g.combat().field_sample_valid = false;
         else
             g._set_combat_snapshot_hash("another build");
         const Enemy chest = broken_chest(g);
@@ -439,8 +440,8 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
         EXPECT_EQ(json::whole(cycle(g), "cycle"), 1);
         EXPECT_TRUE(json::list(g.state, "samples").empty());
         // The next cycle starts fresh, from the build as it stands.
-        EXPECT_TRUE(g.combat.field_sample_valid);
-        EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
+        EXPECT_TRUE(g.combat().field_sample_valid);
+        EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
     }
 }
 
@@ -470,22 +471,22 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         const int64_t cubes = splinters(g);
         const std::string field = json::print_sorted(cycle(g)).text;
         const uint64_t rng = g.rng.state();
-        const int64_t uid = g._uid;
+        const int64_t uid = GameProbe(g).uid();
         cg.f->faulty.fail_on(Op::Write, TMP);
         cg.f->rec = Recorded{};
         const Enemy chest = broken_chest(g);
         g._commit_field_cycle(&chest);
         if (async)
             g.wait_for_save();
-        EXPECT_EQ(text_of(g.combat.phase()), "reward_pending");
-        EXPECT_EQ(g.combat.last_result,
+        EXPECT_EQ(text_of(g.combat().phase()), "reward_pending");
+        EXPECT_EQ(g.combat().last_result,
                   (Dict{{"pending_save", true}, {"field_cycle", true}, {"success", false}, {"stage", 1}}));
         EXPECT_EQ(json::num(g.state, "gold"), gold);
         EXPECT_EQ(json::num(g.state, "xp"), xp);
         EXPECT_EQ(splinters(g), cubes);
         EXPECT_EQ(json::print_sorted(cycle(g)).text, field);
         EXPECT_EQ(g.rng.state(), rng);
-        EXPECT_EQ(g._uid, uid);
+        EXPECT_EQ(GameProbe(g).uid(), uid);
         EXPECT_TRUE(cg.f->rec.events.empty()) << "the field passes no message";
 
         cg.f->faulty.clear();
@@ -493,13 +494,13 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         const Dict r = g.retry_stage_reward();
         EXPECT_TRUE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), "Field reward save retried.");
-        EXPECT_EQ(text_of(g.combat.phase()), "fighting");
+        EXPECT_EQ(text_of(g.combat().phase()), "fighting");
         const auto done = cg.events("field_cycle_complete");
         ASSERT_EQ(done.size(), 1u);
         EXPECT_EQ(json::rec(done[0], "reward"), twin_reward);
         EXPECT_TRUE(json::rec(done[0], "visual").empty());
         EXPECT_EQ(json::whole(cycle(g), "cycle"), 1);
-        EXPECT_FALSE(g._transaction_sync);
+        EXPECT_FALSE(GameProbe(g).transaction_sync());
     }
 }
 

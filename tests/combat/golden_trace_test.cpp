@@ -38,10 +38,10 @@ void boss_content(fixture::Root &root) {
 const std::string TRACE_PATH = std::string(DRAVIK_FIXTURES) + "/combat/golden_trace.txt";
 
 std::string state_line(int step, const GameState &g) {
-    const CombatState &c = g.combat;
+    const CombatState &c = g.combat();
     std::string line = fill("%d %s/%s w%d x=%.3f q%d",
                             {step, std::string(text_of(c.phase())), std::string(text_of(c.encounter_phase())),
-                             c.wave, c.hero_position.x, int64_t(g._spawn_queue.size())});
+                             c.wave, c.hero_position.x, int64_t(g.fight().spawn_queue().size())});
     for (const Enemy &e : c.enemies)
         line += fill(" %s@%.3f,%.3f:%.1f", {e.uid, e.position.x, e.position.y, e.hp});
     return line;
@@ -66,7 +66,7 @@ std::vector<std::string> play() {
     g.state["highest_stage"] = 20;
     g.begin_stage(10);
     g.begin_stage_boss();
-    for (int step = STEPS + 1; step <= STEPS + BOSS_STEPS && g.combat.phase() == FightPhase::Fighting;
+    for (int step = STEPS + 1; step <= STEPS + BOSS_STEPS && g.combat().phase() == FightPhase::Fighting;
          ++step) {
         g.tick(1.0 / 30.0);
         lines.push_back(state_line(step, g));

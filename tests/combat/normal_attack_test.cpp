@@ -55,17 +55,17 @@ TEST(HeroSwing, ReachDecidesBetweenSwingingAndWalking) {
         Enemy e = foe("e1", ATTACK_HERO_X + row.distance + 12.0);
         e.contact_frontage = 12.0;
         f.add(e);
-        g.combat.attack_timer = 0.0;
+        g.combat().attack_timer = 0.0;
         g._hero_tick(ATTACK_STEP);
-        EXPECT_EQ(g.combat.normal_action.has_value(), row.swings);
-        EXPECT_EQ(g.combat.hero_action, row.swings ? HeroAction::Attack : HeroAction::Move);
+        EXPECT_EQ(g.combat().normal_action.has_value(), row.swings);
+        EXPECT_EQ(g.combat().hero_action, row.swings ? HeroAction::Attack : HeroAction::Move);
         EXPECT_EQ(f.events("normal_attack_start").size(), row.swings ? 1u : 0u);
         if (row.swings)
             continue;
         // The walk stops where the weapon reaches, never further.
         const double reach = std::string(row.weapon) == "staff" ? 65.0 : 29.0;
-        EXPECT_GT(g.combat.hero_position.x, ATTACK_HERO_X);
-        EXPECT_LE(g.combat.hero_position.x, e.position.x - e.contact_frontage - reach + 1e-9);
+        EXPECT_GT(g.combat().hero_position.x, ATTACK_HERO_X);
+        EXPECT_LE(g.combat().hero_position.x, e.position.x - e.contact_frontage - reach + 1e-9);
     }
 }
 
@@ -74,7 +74,7 @@ TEST(HeroSwing, ContactFallsAtItsRatioAndTheComboCyclesOverLandedSwings) {
     GameState &g = f.g();
     f.stats().attack_speed = 2.0;
     f.add(foe("e1", ATTACK_HERO_X + 10.0));
-    g.combat.attack_timer = 0.0;
+    g.combat().attack_timer = 0.0;
     const double dt = 0.05;
     // Steps from each start to its contact, and the combo index of each start.
     std::vector<int> to_contact;
@@ -102,25 +102,25 @@ TEST(HeroSwing, ContactFallsAtItsRatioAndTheComboCyclesOverLandedSwings) {
     EXPECT_EQ(combo, (std::vector<int64_t>{1, 2, 3, 1, 2}));
 
     // A swing cancelled before its contact lands nothing: the next one repeats its place.
-    while (!g.combat.normal_action)
+    while (!g.combat().normal_action)
         g._hero_tick(dt);
-    const int64_t index = g.combat.normal_action->combo_index;
-    const int64_t landed = g.combat.normal_hits;
+    const int64_t index = g.combat().normal_action->combo_index;
+    const int64_t landed = g.combat().normal_hits;
     g._cancel_normal_action("travel");
-    g.combat.attack_timer = 0.0;
+    g.combat().attack_timer = 0.0;
     g._hero_tick(dt);
-    ASSERT_TRUE(g.combat.normal_action);
-    EXPECT_EQ(g.combat.normal_action->combo_index, index);
-    EXPECT_EQ(g.combat.normal_hits, landed);
+    ASSERT_TRUE(g.combat().normal_action);
+    EXPECT_EQ(g.combat().normal_action->combo_index, index);
+    EXPECT_EQ(g.combat().normal_hits, landed);
 }
 
 TEST(HeroSwing, ContactAndEndInOneStepWhenTheRatioIsOne) {
     Fight f(contact_ratios(List{1.0, 1.0, 1.0}));
     GameState &g = f.g();
     f.add(foe("e1", ATTACK_HERO_X + 10.0));
-    g.combat.attack_timer = 0.0;
+    g.combat().attack_timer = 0.0;
     g._hero_tick(ATTACK_STEP);
-    ASSERT_TRUE(g.combat.normal_action);
+    ASSERT_TRUE(g.combat().normal_action);
     f.cg.f->rec = Recorded{};
     hero_steps(g, 29);
     EXPECT_TRUE(f.events("normal_attack_contact").empty());
@@ -131,7 +131,7 @@ TEST(HeroSwing, ContactAndEndInOneStepWhenTheRatioIsOne) {
     EXPECT_EQ(kinds[kinds.size() - 3], "hit");
     EXPECT_EQ(kinds[kinds.size() - 2], "normal_attack_contact");
     EXPECT_EQ(kinds.back(), "normal_attack_end");
-    EXPECT_FALSE(g.combat.normal_action);
+    EXPECT_FALSE(g.combat().normal_action);
 }
 
 TEST(HeroSwing, CancelReasonsAndWhichOnesGiveTheSwingBack) {
@@ -155,8 +155,8 @@ TEST(HeroSwing, CancelReasonsAndWhichOnesGiveTheSwingBack) {
          "target_invalid", true},
         {"the target dies after contact", true, [](Fight &f) { f.find("e1")->hp = 0.0; }, "target_invalid",
          false},
-        {"the wave moves on", false, [](Fight &f) { f.g().combat.wave += 1; }, "encounter_ended", false},
-        {"the hero falls", false, [](Fight &f) { f.g().combat.hero_hp = 0.0; }, "encounter_ended", false},
+        {"the wave moves on", false, [](Fight &f) { f.g().combat().wave += 1; }, "encounter_ended", false},
+        {"the hero falls", false, [](Fight &f) { f.g().combat().hero_hp = 0.0; }, "encounter_ended", false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -164,27 +164,27 @@ TEST(HeroSwing, CancelReasonsAndWhichOnesGiveTheSwingBack) {
         GameState &g = f.g();
         f.stats().weapon_type = "staff";
         f.add(foe("e1", ATTACK_HERO_X + 20.0));
-        g.combat.attack_timer = 0.0;
+        g.combat().attack_timer = 0.0;
         g._hero_tick(ATTACK_STEP);
-        ASSERT_TRUE(g.combat.normal_action);
+        ASSERT_TRUE(g.combat().normal_action);
         if (row.after_contact) {
-            while (!g.combat.normal_action->contact_fired)
+            while (!g.combat().normal_action->contact_fired)
                 g._hero_tick(ATTACK_STEP);
         }
         row.disturb(f);
-        const double cooldown = g.combat.attack_timer;
+        const double cooldown = g.combat().attack_timer;
         f.cg.f->rec = Recorded{};
-        while (f.events("normal_attack_cancel").empty() && g.combat.normal_action)
+        while (f.events("normal_attack_cancel").empty() && g.combat().normal_action)
             g._advance_normal_action(ATTACK_STEP);
         const std::vector<Dict> cancels = f.events("normal_attack_cancel");
         ASSERT_EQ(cancels.size(), 1u);
         EXPECT_EQ(json::text(cancels[0], "reason"), row.reason);
         EXPECT_EQ(json::flag(cancels[0], "contact_fired"), row.after_contact);
-        EXPECT_FALSE(g.combat.normal_action);
+        EXPECT_FALSE(g.combat().normal_action);
         if (row.cooldown_reset)
-            EXPECT_EQ(g.combat.attack_timer, 0.0);
+            EXPECT_EQ(g.combat().attack_timer, 0.0);
         else
-            EXPECT_EQ(g.combat.attack_timer, cooldown);
+            EXPECT_EQ(g.combat().attack_timer, cooldown);
     }
 }
 
@@ -206,7 +206,7 @@ TEST(HeroSwing, AStaffAddsAnElementStrikeDarkForItsOwnLine) {
         g.state["class_id"] = row.class_id;
         f.stats().weapon_type = "staff";
         f.add(foe("e1", ATTACK_HERO_X + 40.0));
-        g.combat.attack_timer = 0.0;
+        g.combat().attack_timer = 0.0;
         while (f.events("normal_attack_contact").empty())
             g._hero_tick(ATTACK_STEP);
         const std::vector<Dict> hits = f.events("hit");
@@ -217,7 +217,7 @@ TEST(HeroSwing, AStaffAddsAnElementStrikeDarkForItsOwnLine) {
         EXPECT_DOUBLE_EQ(json::num(hits[1], "amount"), 0.45 * 50.0);
         EXPECT_EQ(json::text(hits[1], "normal_action_uid"), json::text(hits[0], "normal_action_uid"));
         EXPECT_EQ(json::text(hits[1], "normal_weapon_type"), "staff");
-        EXPECT_EQ(g.combat.normal_hits, 1);
+        EXPECT_EQ(g.combat().normal_hits, 1);
     }
 }
 
@@ -253,7 +253,7 @@ TEST(HeroSwing, AnAxeSplashesTheFirstOtherLivingEnemyInReach) {
         f.add(foe("beyond", ATTACK_HERO_X + 40.0));
         f.add(foe("first", ATTACK_HERO_X + 25.0));
         f.add(foe("second", ATTACK_HERO_X + 20.0));
-        g.combat.attack_timer = 0.0;
+        g.combat().attack_timer = 0.0;
         while (f.events("normal_attack_contact").empty())
             g._hero_tick(ATTACK_STEP);
         const std::vector<Dict> hits = f.events("hit");
@@ -285,12 +285,12 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
              ASSERT_EQ(starts.size(), 1u);
              EXPECT_EQ(json::text(starts[0], "source_uid"), "e1");
              EXPECT_DOUBLE_EQ(json::num(starts[0], "windup"), 0.35);
-             EXPECT_EQ(f.g().combat.hero_hp, 1000.0);
+             EXPECT_EQ(f.g().combat().hero_hp, 1000.0);
              enemy_steps(f.g(), 0.3);
-             EXPECT_EQ(f.g().combat.hero_hp, 1000.0);
+             EXPECT_EQ(f.g().combat().hero_hp, 1000.0);
              enemy_steps(f.g(), 0.1);
              EXPECT_FALSE(f.find("e1")->windup);
-             EXPECT_DOUBLE_EQ(f.g().combat.hero_hp, 990.0);
+             EXPECT_DOUBLE_EQ(f.g().combat().hero_hp, 990.0);
              EXPECT_EQ(f.find("e1")->basic_hit_count, 1);
          }},
         {"a ranged enemy reaches 110 from centre to centre and channels 1.2 s",
@@ -303,15 +303,15 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
          },
          1.2,
          [](Fight &f) {
-             EXPECT_EQ(f.g().combat.hero_hp, 1000.0);
+             EXPECT_EQ(f.g().combat().hero_hp, 1000.0);
              EXPECT_EQ(f.find("e1")->action, EnemyAction::Cast);
              EXPECT_TRUE(f.events("enemy_attack_start").empty());
              enemy_steps(f.g(), 0.1);
-             EXPECT_DOUBLE_EQ(f.g().combat.hero_hp, 990.0);
-             ASSERT_EQ(f.g().combat.debuffs.size(), 1u);
-             EXPECT_EQ(f.g().combat.debuffs[0].id, "poison");
-             EXPECT_NEAR(f.g().combat.debuffs[0].dps, 1.2, 1e-12);
-             EXPECT_DOUBLE_EQ(f.g().combat.debuffs[0].time, 4.0);
+             EXPECT_DOUBLE_EQ(f.g().combat().hero_hp, 990.0);
+             ASSERT_EQ(f.g().combat().debuffs.size(), 1u);
+             EXPECT_EQ(f.g().combat().debuffs[0].id, "poison");
+             EXPECT_NEAR(f.g().combat().debuffs[0].dps, 1.2, 1e-12);
+             EXPECT_DOUBLE_EQ(f.g().combat().debuffs[0].time, 4.0);
          }},
         {"beyond the reach slack nothing moves",
          [](Fight &, Enemy &e) {
@@ -327,16 +327,16 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
         {"a windup waits while the hero is out of reach",
          [](Fight &f, Enemy &e) {
              e.windup = 0.2;
-             f.g().combat.hero_position.x = ATTACK_HERO_X - 40.0;
+             f.g().combat().hero_position.x = ATTACK_HERO_X - 40.0;
          },
          1.0,
          [](Fight &f) {
              EXPECT_DOUBLE_EQ(*f.find("e1")->windup, 0.2);
-             f.g().combat.hero_position.x = ATTACK_HERO_X;
+             f.g().combat().hero_position.x = ATTACK_HERO_X;
              enemy_steps(f.g(), 0.1);
-             EXPECT_EQ(f.g().combat.hero_hp, 1000.0);
+             EXPECT_EQ(f.g().combat().hero_hp, 1000.0);
              enemy_steps(f.g(), 0.1 + ATTACK_STEP);
-             EXPECT_DOUBLE_EQ(f.g().combat.hero_hp, 990.0);
+             EXPECT_DOUBLE_EQ(f.g().combat().hero_hp, 990.0);
          }},
         {"a staggered enemy stands still", [](Fight &, Enemy &e) { e.stagger = 0.5; }, 0.4,
          [](Fight &f) {
@@ -359,15 +359,15 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
          },
          ATTACK_STEP,
          [](Fight &f) {
-             EXPECT_DOUBLE_EQ(f.g().combat.hero_hp, 985.0);
-             ASSERT_EQ(f.g().combat.debuffs.size(), 1u);
-             EXPECT_NEAR(f.g().combat.debuffs[0].dps, 1.0, 1e-12);
+             EXPECT_DOUBLE_EQ(f.g().combat().hero_hp, 985.0);
+             ASSERT_EQ(f.g().combat().debuffs.size(), 1u);
+             EXPECT_NEAR(f.g().combat().debuffs[0].dps, 1.0, 1e-12);
          }},
         {"a boss waits while its telegraph runs",
          [](Fight &f, Enemy &e) {
              e.boss = true;
              e.attack_timer = 0.05;
-             f.g().combat.boss_telegraph.active = true;
+             f.g().combat().boss_telegraph.active = true;
          },
          0.5, [](Fight &f) { EXPECT_DOUBLE_EQ(f.find("e1")->attack_timer, 0.05); }},
     };
@@ -384,9 +384,9 @@ TEST(EnemyStep, WhatAnEnemyDoesInReachAndOutOfIt) {
 TEST(RemoveDead, ASlainBossIsHeldUntilItHasBeenShown) {
     Fight f;
     GameState &g = f.g();
-    g.combat.mode = FightMode::Boss;
-    g.combat.enter(EncounterPhase::Terminal);
-    g.combat.terminal_elapsed = 0.5;
+    g.combat().mode = FightMode::Boss;
+    g.combat().enter(EncounterPhase::Terminal);
+    g.combat().terminal_elapsed = 0.5;
     Enemy boss = foe("boss", ATTACK_HERO_X + 20.0);
     boss.boss = true;
     f.add(boss).hp = 0.0;
@@ -395,15 +395,15 @@ TEST(RemoveDead, ASlainBossIsHeldUntilItHasBeenShown) {
     EXPECT_EQ(f.find("boss")->hp, 1.0);
     EXPECT_TRUE(f.find("boss")->is_held_for_show());
     EXPECT_TRUE(f.events("death").empty());
-    EXPECT_EQ(g.combat.terminal_kills, 0);
+    EXPECT_EQ(g.combat().terminal_kills, 0);
 
     // The first blow after the 1.2 s ends it.
-    g.combat.terminal_elapsed = 1.25;
-    g.combat.attack_timer = 0.0;
+    g.combat().terminal_elapsed = 1.25;
+    g.combat().attack_timer = 0.0;
     for (int i = 0; i < 300 && f.find("boss"); ++i)
         g.tick(ATTACK_STEP);
     EXPECT_EQ(f.events("death").size(), 1u);
-    EXPECT_EQ(g.combat.terminal_kills, 1);
+    EXPECT_EQ(g.combat().terminal_kills, 1);
 }
 
 TEST(RemoveDead, WhoIsHeldForShow) {
@@ -427,8 +427,8 @@ TEST(RemoveDead, WhoIsHeldForShow) {
         SCOPED_TRACE(row.name);
         Fight f;
         GameState &g = f.g();
-        g.combat.mode = row.mode;
-        g.combat.enter(EncounterPhase::Terminal);
+        g.combat().mode = row.mode;
+        g.combat().enter(EncounterPhase::Terminal);
         Enemy e = foe("guard", row.x);
         e.hp = 0.0;
         e.boss = row.boss;
@@ -448,7 +448,7 @@ TEST(RemoveDead, ABrokenFieldChestCompletesTheCycleWithoutADeath) {
     chest.field_chest = true;
     // The chest of the running cycle, broken once every enemy of the cycle was counted.
     const Dict &cycle = json::rec(g.state, "field_cycle");
-    chest.field_stage = g.combat.stage;
+    chest.field_stage = g.combat().stage;
     chest.field_run = json::whole(cycle, "run");
     chest.field_cycle = json::whole(cycle, "cycle");
     g.state["field_cycle"].as_object()["kills"] = json::whole(g.field_cycle_snapshot(), "target");
@@ -456,7 +456,7 @@ TEST(RemoveDead, ABrokenFieldChestCompletesTheCycleWithoutADeath) {
     f.add(foe("ghoul", ATTACK_HERO_X + 30.0, 0.0));
     g._remove_dead();
     EXPECT_TRUE(f.cg.enemies().empty());
-    EXPECT_GT(g.combat.field_clear_beat, 0.0);
+    EXPECT_GT(g.combat().field_clear_beat, 0.0);
     const std::vector<Dict> deaths = f.events("death");
     ASSERT_EQ(deaths.size(), 1u);
     EXPECT_EQ(json::text(deaths[0], "uid"), "ghoul");
@@ -471,9 +471,9 @@ TEST(DebugOneHit, EnemiesFallAtTheFirstHitAndTheHeroTakesNothing) {
     e.resistances = Dict{{"physical", 0.7}};
     e.guard_time = 5.0;
     e.guard_reduction = 0.7;
-    g.combat.attack_timer = 0.0;
+    g.combat().attack_timer = 0.0;
     g._enemy_tick(ATTACK_STEP);
-    EXPECT_EQ(g.combat.hero_hp, 1000.0);
+    EXPECT_EQ(g.combat().hero_hp, 1000.0);
     while (f.events("normal_attack_contact").empty())
         g._hero_tick(ATTACK_STEP);
     EXPECT_FALSE(f.find("e1")->alive());
@@ -489,21 +489,21 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
         e.combat_role = EnemyKind::Ranged;
         e.channel = 0.01;
         e.channel_debuff = EnemyDebuff{"poison", 0.12, 4.0, 0};
-        const int64_t before = g.combat_generation;
+        const int64_t before = g.combat_generation();
         ScopedConnection c = g.combat_event.connect([&](const std::string &kind, const Dict &p) {
             if (kind == "hit" && json::flag(p, "is_hero"))
                 g.begin_stage(6);
         });
         g._enemy_tick(ATTACK_STEP);
-        EXPECT_GT(g.combat_generation, before);
-        EXPECT_TRUE(g.combat.debuffs.empty());
+        EXPECT_GT(g.combat_generation(), before);
+        EXPECT_TRUE(g.combat().debuffs.empty());
     }
     // Inside the swing's hit on an enemy: no count, no contact, no end in the new fight.
     {
         Fight f;
         GameState &g = f.g();
         f.add(foe("e1", ATTACK_HERO_X + 10.0));
-        g.combat.attack_timer = 0.0;
+        g.combat().attack_timer = 0.0;
         bool restarted = false;
         ScopedConnection c = g.combat_event.connect([&](const std::string &kind, const Dict &p) {
             if (kind == "hit" && !json::flag(p, "is_hero") && !restarted) {
@@ -514,8 +514,8 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
         for (int i = 0; i < 60 && !restarted; ++i)
             g._hero_tick(ATTACK_STEP);
         ASSERT_TRUE(restarted);
-        EXPECT_EQ(g.combat.normal_hits, 0);
-        EXPECT_FALSE(g.combat.normal_action);
+        EXPECT_EQ(g.combat().normal_hits, 0);
+        EXPECT_FALSE(g.combat().normal_action);
         EXPECT_TRUE(f.events("normal_attack_contact").empty());
         EXPECT_TRUE(f.events("normal_attack_end").empty());
     }
@@ -530,8 +530,8 @@ TEST(Reentry, ABossContextEndsWithTheBossTheHeroOrTheFight) {
     const std::vector<Row> rows = {
         {"nothing changed", [](GameState &) {}, true},
         {"the boss fell", [](GameState &g) { g._enemy_by_uid("boss")->hp = 0.0; }, false},
-        {"the boss left the list", [](GameState &g) { g.combat.enemies.clear(); }, false},
-        {"the hero fell", [](GameState &g) { g.combat.hero_hp = 0.0; }, false},
+        {"the boss left the list", [](GameState &g) { g.combat().enemies.clear(); }, false},
+        {"the hero fell", [](GameState &g) { g.combat().hero_hp = 0.0; }, false},
         {"the fight was replaced", [](GameState &g) { g.begin_stage(6); }, false},
         {"the fight stopped", [](GameState &g) { g.stop_combat(); }, false},
     };
@@ -542,7 +542,7 @@ TEST(Reentry, ABossContextEndsWithTheBossTheHeroOrTheFight) {
         Enemy boss = foe("boss", ATTACK_HERO_X + 20.0);
         boss.boss = true;
         f.add(boss);
-        const int64_t context = g.combat_generation;
+        const int64_t context = g.combat_generation();
         row.change(g);
         EXPECT_EQ(g._boss_effect_context_valid("boss", context), row.valid);
     }

@@ -34,12 +34,12 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     std::vector<std::string> kinds;
     auto connection =
         g.combat_event.connect([&](const std::string &kind, const Dict &) { kinds.push_back(kind); });
-    for (int i = 0; i < 3000 && text_of(g.combat.encounter_phase()) != "chest"; ++i) {
-        for (Enemy &e : g.combat.enemies)
+    for (int i = 0; i < 3000 && text_of(g.combat().encounter_phase()) != "chest"; ++i) {
+        for (Enemy &e : g.combat().enemies)
             e.hp = 0.0;
         g.tick(1.0 / 30.0);
     }
-    EXPECT_EQ(text_of(g.combat.encounter_phase()), "chest");
+    EXPECT_EQ(text_of(g.combat().encounter_phase()), "chest");
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "wave_clear"),
               int64_t(json::list(*g._combat_stage(), "waves").size()));
 }
@@ -94,5 +94,6 @@ TEST(ShippedSkills, AFreshGamesFirstSaveMayCarryACataloguePolicy) {
     g.state["skill_auto"] = Dict{{"skill_s04", Dict{{"enabled", false}, {"priority", 7}}}};
     g.auto_save_enabled = true;
     const Dict saved = g.save_game();
-    EXPECT_TRUE(json::flag(saved, "ok")) << json::text(saved, "message") << " " << g.last_reject_reason;
+    EXPECT_TRUE(json::flag(saved, "ok"))
+        << json::text(saved, "message") << " " << g.saver().last_reject_reason();
 }

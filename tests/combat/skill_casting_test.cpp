@@ -59,8 +59,8 @@ struct CastFight : Fight {
                   rows.push_back(row);
               root.doc("data/combat/catalogue_skills_v1.json") = Dict{{"skills", rows}, {"rules", rules}};
           }) {
-        g().combat.enter(EncounterPhase::Wave);
-        g().combat.focus = 100.0;
+        g().combat().enter(EncounterPhase::Wave);
+        g().combat().focus = 100.0;
     }
     void slot(std::initializer_list<const char *> ids) {
         Dict &ranks = json::rec_mut(g().state, "skill_ranks");
@@ -100,24 +100,24 @@ TEST(CastSkill, TheDockRefusesInOrder) {
     cat::_battle(g).cd["skill_a"] = 0.4;
     EXPECT_EQ(f.message(g.cast_skill("skill_a")), "Skill is not ready.");
     cat::_battle(g).cd["skill_a"] = 0.0;
-    g.combat.paused = true;
+    g.combat().paused = true;
     EXPECT_EQ(f.message(g.cast_skill("skill_a")), "Skill is not ready.");
-    g.combat.paused = false;
-    g.combat.enter(EncounterPhase::Travel);
+    g.combat().paused = false;
+    g.combat().enter(EncounterPhase::Travel);
     EXPECT_EQ(f.message(g.cast_skill("skill_a")), "Skill is not ready.");
-    g.combat.enter(EncounterPhase::Wave);
-    g.combat.focus = 10.0;
+    g.combat().enter(EncounterPhase::Wave);
+    g.combat().focus = 10.0;
     EXPECT_EQ(f.message(g.cast_skill("skill_a")), "Not enough Mana.");
-    EXPECT_DOUBLE_EQ(g.combat.focus, 10.0);
-    g.combat.focus = 100.0;
+    EXPECT_DOUBLE_EQ(g.combat().focus, 10.0);
+    g.combat().focus = 100.0;
     f.find("e1")->position.x = 400.0;
     EXPECT_EQ(f.message(g.cast_skill("skill_a")), "No living target in range.");
     f.find("e1")->position.x = 120.0;
     const Dict ok = g.cast_skill("skill_a");
     EXPECT_TRUE(json::flag(ok, "ok"));
     EXPECT_EQ(f.message(ok), "Test Strike");
-    EXPECT_DOUBLE_EQ(g.combat.focus, 80.0);
-    EXPECT_EQ(g.combat.hero_action, HeroAction::Cast);
+    EXPECT_DOUBLE_EQ(g.combat().focus, 80.0);
+    EXPECT_EQ(g.combat().hero_action, HeroAction::Cast);
     EXPECT_DOUBLE_EQ(cat::_battle(g).cd.at("skill_a"), 5.0);
     EXPECT_DOUBLE_EQ(f.taken("e1"), 100.0);
     // The event carries the cast's uid, and its hit the same.
@@ -133,12 +133,12 @@ TEST(CastSkill, TheDockRefusesInOrder) {
     f.slot({"skill_weird"});
     cat::_battle(g).cd.clear();
     EXPECT_TRUE(json::flag(cat::fire(g, "skill_weird"), "ok"));
-    EXPECT_DOUBLE_EQ(g.combat.focus, 60.0);
+    EXPECT_DOUBLE_EQ(g.combat().focus, 60.0);
     // Mana that exactly meets the cost pays it, down to nothing.
     cat::_battle(g).cd.clear();
-    g.combat.focus = 20.0;
+    g.combat().focus = 20.0;
     EXPECT_TRUE(json::flag(g.cast_skill("skill_weird"), "ok"));
-    EXPECT_EQ(g.combat.focus, 0.0);
+    EXPECT_EQ(g.combat().focus, 0.0);
 }
 
 TEST(CastSkill, DamageHitsFollowRampsAndTheLastHitOfTheFinisher) {
@@ -183,12 +183,12 @@ TEST(CastSkill, TargetsByArea) {
     EXPECT_EQ(uids("skill_all"), (std::vector<std::string>{"e1", "e2", "e3"}));
     EXPECT_EQ(uids("skill_splash"), (std::vector<std::string>{"e1", "e2"}));
     // Five strikes, a limit of two each: four strikes in the field view... which also holds e3.
-    g.combat.mode = FightMode::Boss;
+    g.combat().mode = FightMode::Boss;
     const std::vector<std::string> rain = uids("skill_rain");
     EXPECT_EQ(rain.size(), 4u);
     EXPECT_EQ(std::count(rain.begin(), rain.end(), "e1"), 2);
     EXPECT_EQ(std::count(rain.begin(), rain.end(), "e2"), 2);
-    g.combat.mode = FightMode::Field;
+    g.combat().mode = FightMode::Field;
     const std::vector<std::string> wide = uids("skill_rain");
     EXPECT_EQ(wide.size(), 5u);
     EXPECT_GT(std::count(wide.begin(), wide.end(), "e3"), 0);
@@ -213,24 +213,24 @@ TEST(CastSkill, SupportEffects) {
     GameState &g = f.g();
     f.slot(
         {"skill_heal", "skill_fill", "skill_mana", "skill_dodge", "skill_s33", "skill_s41", "skill_boost"});
-    g.combat.hero_hp = 500.0;
+    g.combat().hero_hp = 500.0;
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_heal"), "ok"));
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, 550.0);
-    g.combat.focus = 50.0;
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, 550.0);
+    g.combat().focus = 50.0;
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_fill"), "ok"));
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, 650.0);
-    EXPECT_DOUBLE_EQ(g.combat.focus, std::min(g.mana_max(), 30.0 + 0.3 * g.mana_max()));
-    g.combat.focus = 50.0;
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, 650.0);
+    EXPECT_DOUBLE_EQ(g.combat().focus, std::min(g.mana_max(), 30.0 + 0.3 * g.mana_max()));
+    g.combat().focus = 50.0;
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_mana"), "ok"));
-    EXPECT_DOUBLE_EQ(g.combat.focus, 60.0);
+    EXPECT_DOUBLE_EQ(g.combat().focus, 60.0);
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_dodge"), "ok"));
     EXPECT_DOUBLE_EQ(cat::_battle(g).evade, 3.0);
-    g.combat.focus = 100.0;
+    g.combat().focus = 100.0;
     // Missing-health attack: 35 % missing gives 35 percent.
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_s33"), "ok"));
     EXPECT_NEAR(cat::_battle(g).buffs.back().percent, 35.0, 1e-9);
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_s41"), "ok"));
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, 325.0);
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, 325.0);
     EXPECT_EQ(cat::_battle(g).buffs.back().stat, BuffStat::AttackSpeed);
 }
 
@@ -329,10 +329,10 @@ TEST(CastSkill, CastsCountForTheGuideAndBreakCrystalLayers) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        g.combat.enemies.clear();
-        g.combat.mode = c.mode;
-        g.combat.dungeon = Dict{{"kind", c.kind}};
-        g.combat.focus = 100.0;
+        g.combat().enemies.clear();
+        g.combat().mode = c.mode;
+        g.combat().dungeon = Dict{{"kind", c.kind}};
+        g.combat().focus = 100.0;
         Enemy &e = f.add(foe("e9", 120, 60.0));
         e.layers = c.layers;
         ASSERT_TRUE(json::flag(cat::fire(g, c.skill), "ok"));
@@ -340,7 +340,7 @@ TEST(CastSkill, CastsCountForTheGuideAndBreakCrystalLayers) {
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(after->layers.value_or(-1), c.layers_after);
         EXPECT_EQ(after->alive(), c.standing);
-        EXPECT_EQ(json::whole(g.combat.dungeon, "layers_broken"), c.broken);
+        EXPECT_EQ(json::whole(g.combat().dungeon, "layers_broken"), c.broken);
     }
 }
 
@@ -369,14 +369,14 @@ TEST(CastSkill, ADashMovesRightAndHitsWhatComesIntoReach) {
     GameState &g = f.g();
     f.add(foe("e1", 300));
     f.slot({"skill_dash"});
-    const double start = g.combat.hero_position.x;
+    const double start = g.combat().hero_position.x;
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_dash"), "ok"));
-    EXPECT_NEAR(g.combat.hero_position.x, start + 48.0, 1e-9);
+    EXPECT_NEAR(g.combat().hero_position.x, start + 48.0, 1e-9);
     EXPECT_TRUE(f.hits().empty());
     // Close to the enemy it stops short of it by the hero's reach and strikes.
-    f.find("e1")->position.x = g.combat.hero_position.x + 60.0;
+    f.find("e1")->position.x = g.combat().hero_position.x + 60.0;
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_dash"), "ok"));
-    EXPECT_NEAR(g.combat.hero_position.x, f.find("e1")->position.x - cat::_hero_reach(g), 1e-9);
+    EXPECT_NEAR(g.combat().hero_position.x, f.find("e1")->position.x - cat::_hero_reach(g), 1e-9);
     EXPECT_EQ(f.hits().size(), 1u);
     // Nothing ahead and no room: refused.
     f.find("e1")->hp = 0.0;
@@ -411,7 +411,7 @@ TEST(AutoCast, TriggersByPolicy) {
             g.state["skill_auto"] = Dict{{c.id, Dict{{"enabled", false}, {"priority", 50}}}};
         const double dt = 1.0 / 30.0;
         for (int i = 0; i < int(std::lround(c.seconds / dt)); ++i) {
-            g.combat.focus = 100.0;
+            g.combat().focus = 100.0;
             cat::tick(g, dt);
         }
         EXPECT_EQ(f.events("skill").size(), c.casts);
@@ -440,7 +440,7 @@ TEST(AutoCast, FirstCastWaitsInSpecialFights) {
         GameState &g = f.g();
         f.add(foe("e1", 120));
         f.slot({"skill_a"});
-        g.combat.mode = mode;
+        g.combat().mode = mode;
         g.state["auto_skills"] = true;
         cat::tick(g, 0.1);
         const bool waits = mode == FightMode::Boss;
@@ -458,11 +458,11 @@ TEST(AutoCast, AnUnaffordableDueSkillIsRefusedAtEveryStep) {
     f.add(foe("e1", 120));
     f.slot({"skill_a"});
     g.state["auto_skills"] = true;
-    g.combat.focus = 0.0;
+    g.combat().focus = 0.0;
     size_t refusals = 0;
     g.event.connect([&](const std::string &m) { refusals += m == "Not enough Mana." ? 1 : 0; });
     for (int i = 0; i < 300; ++i) {
-        g.combat.focus = 0.0;
+        g.combat().focus = 0.0;
         cat::tick(g, 1.0 / 30.0);
     }
     EXPECT_EQ(refusals, 300u);
@@ -473,8 +473,8 @@ TEST(AutoCast, TravelFiresOnlyMovementSkills) {
     GameState &g = f.g();
     f.slot({"skill_a", "skill_dash"});
     g.state["auto_skills"] = true;
-    g.combat.enter(EncounterPhase::Travel);
-    g.combat.travel_target = g.combat.hero_position.x + 300.0;
+    g.combat().enter(EncounterPhase::Travel);
+    g.combat().travel_target = g.combat().hero_position.x + 300.0;
     cat::travel_tick(g, 0.1);
     const std::vector<Dict> casts = f.events("skill");
     ASSERT_EQ(casts.size(), 1u);
@@ -572,7 +572,7 @@ TEST(AttemptSnapshot, GivesEachFieldOnlyUnderItsConditions) {
     GameState &g = f.g();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        g.combat.enemies.clear();
+        g.combat().enemies.clear();
         f.add(foe("e1", 120));
         int n = 0;
         for (const auto &[max, hp] : c.bosses) {
@@ -582,8 +582,8 @@ TEST(AttemptSnapshot, GivesEachFieldOnlyUnderItsConditions) {
             boss.boss_id = "boss_a";
         }
         f.stats().health = c.stat;
-        g.combat.hero_hp = c.hero_hp;
-        g.combat.enter(c.phase);
+        g.combat().hero_hp = c.hero_hp;
+        g.combat().enter(c.phase);
         const Dict snap = g._attempt_snapshot(Dict{{"boss_id", c.boss_id}});
         EXPECT_EQ(json::text(snap, "phase_at_end"), text_of(c.phase));
         EXPECT_TRUE(snap.contains("terminal_elapsed"));

@@ -4,6 +4,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/classic_skill_runtime.h"
 #include "combat/supplemental_skill_runtime.h"
+#include "support/game_probe.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>
@@ -84,13 +85,13 @@ TEST(SupplementalPreview, FieldsOfEachSkill) {
     GameState &g = p.g();
     p.rank("skill_10", 3);
     p.rank("skill_20", 9);
-    g._stats->crit_chance = 0.4;
-    g._stats->crit_multiplier = 3.2;
-    g._stats->focus_regen = 5.0;
-    g._stats->attack_speed = 2.5;
-    g.combat.focus = g.mana_max();
-    g.combat.hero_hp = g._hero_health_stat();
-    g.combat.leech_used = 1.0;
+    GameProbe(g).stats()->crit_chance = 0.4;
+    GameProbe(g).stats()->crit_multiplier = 3.2;
+    GameProbe(g).stats()->focus_regen = 5.0;
+    GameProbe(g).stats()->attack_speed = 2.5;
+    g.combat().focus = g.mana_max();
+    g.combat().hero_hp = g._hero_health_stat();
+    g.combat().leech_used = 1.0;
     const double health = g._hero_health_stat();
 
     struct Case {
@@ -202,7 +203,7 @@ TEST(SupplementalPreview, FieldsOfEachSkill) {
              EXPECT_FALSE(json::flag(d, "saturated"));
          }},
     };
-    g.combat.debuffs = {HeroDebuff{"slow"}, HeroDebuff{"burn"}};
+    g.combat().debuffs = {HeroDebuff{"slow"}, HeroDebuff{"burn"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         const Dict d = sup::rank_preview(g, c.id);
@@ -231,9 +232,9 @@ TEST(SupplementalRuntime, NeverEquippedAndTheFightsAnswers) {
     EXPECT_DOUBLE_EQ(sup::move_multiplier(g), 1.0);
     catalogue_skill_runtime::_battle(g).buffs = {{"skill_bolt", BuffStat::MoveSpeed, 30.0, 2.0, false}};
     EXPECT_DOUBLE_EQ(sup::move_multiplier(g), 1.3);
-    g._stats->attack_speed = 0.0;
+    GameProbe(g).stats()->attack_speed = 0.0;
     EXPECT_DOUBLE_EQ(sup::attack_speed(g), 0.01);
-    g._stats->attack_speed = 1.7;
+    GameProbe(g).stats()->attack_speed = 1.7;
     EXPECT_DOUBLE_EQ(sup::attack_speed(g), 1.7);
 
     EXPECT_EQ(sup::IDS.size(), 15u);

@@ -4,6 +4,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "save/save_paths.h"
 #include "support/analytics_recorder.h"
+#include "support/game_probe.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,9 @@ TEST(SkillCapacity, LevelsEarnSlotsAndTheFloorKeepsThem) {
     } cases[] = {{0, 1}, {1, 3}, {7, 3}, {8, 4}, {119, 9}, {120, 10}, {100000, 10}};
     for (const Case &c : cases)
         EXPECT_EQ(g._level_active_capacity(c.level), c.earned) << c.level;
-    g._active_slot_progression["levels"] = List{5, 6};
+    GameProbe(g).active_slot_progression()["levels"] = List{5, 6};
     EXPECT_EQ(g._level_active_capacity(1), 1);
-    g._active_slot_progression["levels"] = List(12, Value(1));
+    GameProbe(g).active_slot_progression()["levels"] = List(12, Value(1));
     EXPECT_EQ(g._level_active_capacity(1), 10);
 
     // The capacity is the larger of the floor and the level's; the recalculation raises the floor.
@@ -67,7 +68,7 @@ TEST(SkillCapacity, LevelsEarnSlotsAndTheFloorKeepsThem) {
     EXPECT_EQ(json::whole(h.state, "active_slot_floor"), 6);
     // Levels that open later (or a lower level) never take a slot away.
     h.state["level"] = 1;
-    h._active_slot_progression["levels"] = List{1, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+    GameProbe(h).active_slot_progression()["levels"] = List{1, 99, 99, 99, 99, 99, 99, 99, 99, 99};
     h._recalculate();
     EXPECT_EQ(h.active_skill_capacity(), 6);
     EXPECT_EQ(json::whole(h.state, "active_slot_floor"), 6);
@@ -159,7 +160,7 @@ TEST(SkillEarlyOpening, DiamondPricesReachAnalyticsAndAFailedSaveKeepsTheSlot) {
     GameState &g = sg.g();
     sg.saving_on();
     AnalyticsRecorder analytics;
-    g._active_slot_progression["early_unlock_currency"] = "diamond";
+    GameProbe(g).active_slot_progression()["early_unlock_currency"] = "diamond";
     g.state["wallets"] = Dict{{"diamond", 700}};
     sg.f->faulty.fail_on(Op::Write, SavePaths(GameState::SAVE_FILE_NAME).tmp());
     Dict r = g.open_active_slot_early(3);
@@ -262,14 +263,14 @@ TEST(SkillSlotting, LockedFightsRefuseEveryChangeAndTheFieldAllowsThem) {
         GameState &g = sg.g();
         sg.learn_and_slot({"skill_a", "skill_bolt"});
         g.begin_stage(1);
-        g.combat.mode = mode;
+        g.combat().mode = mode;
         EXPECT_TRUE(g.skills_locked());
         const Dict before = g.state;
         EXPECT_EQ(json::text(g.set_skill_slot(2, "skill_a"), "message"), GameState::SKILLS_LOCKED_MESSAGE);
         EXPECT_EQ(json::text(g.clear_skill_slot("skill_a"), "message"), GameState::SKILLS_LOCKED_MESSAGE);
         EXPECT_EQ(g.state, before);
         // Outside the fight the same mode locks nothing.
-        g.combat.finish_stage(true, 1.0);
+        g.combat().finish_stage(true, 1.0);
         EXPECT_FALSE(g.skills_locked());
     }
     for (FightMode mode : {FightMode::Field, FightMode::Arena}) {
@@ -277,7 +278,7 @@ TEST(SkillSlotting, LockedFightsRefuseEveryChangeAndTheFieldAllowsThem) {
         GameState &g = sg.g();
         sg.learn_and_slot({"skill_a", "skill_bolt"});
         g.begin_stage(1);
-        g.combat.mode = mode;
+        g.combat().mode = mode;
         EXPECT_FALSE(g.skills_locked());
         EXPECT_TRUE(json::flag(g.set_skill_slot(2, "skill_a"), "ok"));
         EXPECT_TRUE(json::flag(g.clear_skill_slot("skill_bolt"), "ok"));
@@ -305,14 +306,14 @@ TEST(SkillSlotting, AFailedSaveRestoresTheWholeState) {
         g._recalculate();
         ASSERT_TRUE(json::flag(g.save_game(), "ok"));
         const Dict state = g.state;
-        const HeroStats stats = *g._stats;
+        const HeroStats stats = *g.stats();
         const std::string tmp = SavePaths(GameState::SAVE_FILE_NAME).tmp();
         sg.f->faulty.fail_on(Op::Rename, tmp);
         const Dict r = c.change(g);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), c.refusal);
         EXPECT_EQ(g.state, state);
-        EXPECT_EQ(*g._stats, stats);
+        EXPECT_EQ(*g.stats(), stats);
         EXPECT_FALSE(sg.f->disk.exists(tmp));
 
         // While saves are deferred the change stands and waits for its save.
@@ -396,7 +397,7 @@ TEST(SkillSync, SkillsNotFromCardsAreLearnedAndPlacedWithinTheFillCapacity) {
         game->state["skill_ranks"] = Dict{{"skill_a", 4}};
         game->state["skill_slots"] = c.slots;
         game->state["active_slot_floor"] = c.capacity;
-        game->_active_slot_progression["levels"] = List{1};
+        GameProbe(*game).active_slot_progression()["levels"] = List{1};
         game->_sync_skills(c.fill);
         EXPECT_EQ(slots_of(*game), c.after);
         EXPECT_EQ(json::whole(json::rec(game->state, "skill_ranks"), "skill_a"), 4);
@@ -447,7 +448,7 @@ TEST(SkillLookups, CatalogueRowsAndTableSkillsAnswer) {
         EXPECT_EQ(g.skill_required_strikes(c.id), c.strikes);
     }
     // The first skill reads as a frost one while the hero's effects turn it to ice.
-    g._effects.convert_element_to = "ice";
+    GameProbe(g).effects().convert_element_to = "ice";
     EXPECT_EQ(g.skill_name("skill_01"), "Frost Spike");
     EXPECT_EQ(g.skill_name("skill_t"), "skill_t");
 }
@@ -458,9 +459,9 @@ TEST(SkillLookups, ReadinessAndTheDuelLock) {
     sg.learn_and_slot({"skill_bolt", "skill_count", "skill_delay"});
     g.begin_stage(1);
     EXPECT_TRUE(g.skill_is_ready("skill_bolt"));
-    g.combat.skills_cooldown["skill_bolt"] = 0.4;
+    g.combat().skills_cooldown["skill_bolt"] = 0.4;
     EXPECT_FALSE(g.skill_is_ready("skill_bolt"));
-    g.combat.skills_cooldown["skill_bolt"] = 0.0;
+    g.combat().skills_cooldown["skill_bolt"] = 0.0;
     EXPECT_TRUE(g.skill_is_ready("skill_bolt"));
     // A charge skill is ready once its strikes are counted.
     EXPECT_FALSE(g.skill_is_ready("skill_count"));
@@ -468,18 +469,18 @@ TEST(SkillLookups, ReadinessAndTheDuelLock) {
     EXPECT_TRUE(g.skill_is_ready("skill_count"));
 
     // The advancement duel against a wind companion holds the wind skills only.
-    g.combat.mode = FightMode::Advance;
-    g.combat.advance = Dict{{"cid", "ally"}, {"element", "wind"}};
+    g.combat().mode = FightMode::Advance;
+    g.combat().advance = Dict{{"cid", "ally"}, {"element", "wind"}};
     EXPECT_TRUE(g.duel_skill_locked("skill_delay"));
     EXPECT_FALSE(g.skill_is_ready("skill_delay"));
     EXPECT_FALSE(g.duel_skill_locked("skill_bolt"));
     EXPECT_TRUE(g.skill_is_ready("skill_bolt"));
     EXPECT_FALSE(g.duel_skill_locked(""));
     EXPECT_FALSE(g.duel_skill_locked("skill_zz"));
-    g.combat.advance = Dict{{"element", ""}};
+    g.combat().advance = Dict{{"element", ""}};
     EXPECT_FALSE(g.duel_skill_locked("skill_delay"));
-    g.combat.advance = Dict{{"element", "wind"}};
-    g.combat.mode = FightMode::Boss;
+    g.combat().advance = Dict{{"element", "wind"}};
+    g.combat().mode = FightMode::Boss;
     EXPECT_FALSE(g.duel_skill_locked("skill_delay"));
 }
 
@@ -490,7 +491,7 @@ TEST(SkillLookups, FirstCastsWaitInTheTestsOfStrength) {
                                                 {FightMode::Dungeon, true}, {FightMode::Trial, true},
                                                 {FightMode::Advance, true}, {FightMode::Arena, false}};
     for (const auto &[mode, waits] : cases) {
-        g.combat.mode = mode;
+        g.combat().mode = mode;
         EXPECT_EQ(g.first_cast_waits(), waits) << text_of(mode);
     }
 }

@@ -1,4 +1,5 @@
 #include "support/combat_content.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(StageStart, RefusalsComeInOrderAndChangeNothing) {
     };
     const std::vector<Row> rows = {
         {"no character", [](GameState &g) { g.state = Dict{}; }, 1, "Create a character first."},
-        {"reward pending", [](GameState &g) { put_phase(g.combat, "reward_pending"); }, 1,
+        {"reward pending", [](GameState &g) { put_phase(g.combat(), "reward_pending"); }, 1,
          "Save your victory before starting another stage."},
         {"stage 0", [](GameState &) {}, 0, "This stage is still locked."},
         {"two past the best", [](GameState &g) { g.state["highest_stage"] = 3; }, 5,
@@ -36,14 +37,14 @@ TEST(StageStart, RefusalsComeInOrderAndChangeNothing) {
         CombatGame cg(require_clear);
         row.setup(cg.g());
         const Dict state_before = cg.g().state;
-        const CombatState combat_before = cg.g().combat;
+        const CombatState combat_before = cg.g().combat();
         Dict r = cg.g().begin_stage(row.number);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
         EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{row.message});
         EXPECT_EQ(cg.f->rec.changed, 0);
         EXPECT_EQ(cg.g().state, state_before);
-        EXPECT_EQ(cg.g().combat, combat_before);
+        EXPECT_EQ(cg.g().combat(), combat_before);
         EXPECT_TRUE(cg.events("stage_boundary").empty());
     }
 }
@@ -62,34 +63,34 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     GameState &g = cg.g();
     g.save_path = GameState::SAVE_FILE_NAME;
     g.auto_save_enabled = true;
-    g.combat.mode = FightMode::Dungeon;
-    g.combat.dungeon = Dict{{"id", "x"}};
+    g.combat().mode = FightMode::Dungeon;
+    g.combat().dungeon = Dict{{"id", "x"}};
     Dict r = g.begin_stage(1);
     ASSERT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "1 · Stage 1");
-    EXPECT_EQ(text_of(g.combat.phase()), "fighting");
-    EXPECT_EQ(text_of(g.combat.mode), "field");
-    EXPECT_EQ(g.combat.stage, 1);
-    EXPECT_EQ(text_of(g.combat.encounter_phase()), "wave");
-    EXPECT_EQ(g.combat.wave, 1);
-    EXPECT_EQ(g.combat.region_id, "region_01");
-    EXPECT_EQ(g.combat.terminal_kind, TerminalKind::Leader);
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, g._hero_health_stat());
-    EXPECT_DOUBLE_EQ(g.combat.hero_max_hp, g._hero_health_stat());
-    EXPECT_DOUBLE_EQ(g.combat.focus, g.mana_max());
+    EXPECT_EQ(text_of(g.combat().phase()), "fighting");
+    EXPECT_EQ(text_of(g.combat().mode), "field");
+    EXPECT_EQ(g.combat().stage, 1);
+    EXPECT_EQ(text_of(g.combat().encounter_phase()), "wave");
+    EXPECT_EQ(g.combat().wave, 1);
+    EXPECT_EQ(g.combat().region_id, "region_01");
+    EXPECT_EQ(g.combat().terminal_kind, TerminalKind::Leader);
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g._hero_health_stat());
+    EXPECT_DOUBLE_EQ(g.combat().hero_max_hp, g._hero_health_stat());
+    EXPECT_DOUBLE_EQ(g.combat().focus, g.mana_max());
     EXPECT_EQ(json::whole(g.state, "selected_stage"), 1);
     // The dungeon that ran is dropped without being settled.
-    EXPECT_TRUE(g.combat.dungeon.empty());
+    EXPECT_TRUE(g.combat().dungeon.empty());
     auto boundaries = cg.events("stage_boundary");
     ASSERT_EQ(boundaries.size(), 1u);
     EXPECT_EQ(boundaries[0], (Dict{{"stage", 1}, {"boss_id", ""}}));
     EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{"1 · Stage 1"});
     EXPECT_EQ(cg.f->rec.changed, 1);
     EXPECT_FALSE(cg.f->disk.exists(GameState::SAVE_FILE_NAME));
-    EXPECT_EQ(g._spawn_queue.size(), 3u);
+    EXPECT_EQ(g.fight().spawn_queue().size(), 3u);
     // The fight may produce a build sample: its fingerprint is taken at the start.
-    EXPECT_FALSE(g._combat_snapshot_hash.empty());
-    EXPECT_EQ(g._combat_snapshot_hash, g._build_hash());
+    EXPECT_FALSE(GameProbe(g).combat_snapshot_hash().empty());
+    EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
 }
 
 TEST(StageStart, BoundaryNamesTheTerminalBoss) {
@@ -104,38 +105,38 @@ TEST(StageStop, LeavingABossKeepsHealthAndReturnsToTheField) {
     GameState &g = cg.g();
     g.begin_stage(1);
     g.state["field_cycle"].as_object()["kills"] = 2;
-    g.combat.mode = FightMode::Boss;
-    g.combat.enter(EncounterPhase::Terminal);
-    g.combat.terminal_started = true;
-    g.combat.terminal_elapsed = 4.0;
-    g.combat.oath_content = Dict{{"id", "x"}};
-    g.combat.hero_hp = 50.0;
+    g.combat().mode = FightMode::Boss;
+    g.combat().enter(EncounterPhase::Terminal);
+    g.combat().terminal_started = true;
+    g.combat().terminal_elapsed = 4.0;
+    g.combat().oath_content = Dict{{"id", "x"}};
+    g.combat().hero_hp = 50.0;
     cg.f->rec = Recorded{};
     Dict r = g.stop_combat();
     EXPECT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{"Returned to the field. No boss reward."});
-    EXPECT_EQ(text_of(g.combat.mode), "field");
-    EXPECT_EQ(text_of(g.combat.phase()), "fighting");
-    EXPECT_EQ(text_of(g.combat.encounter_phase()), "wave");
-    EXPECT_FALSE(g.combat.terminal_started);
-    EXPECT_DOUBLE_EQ(g.combat.terminal_elapsed, 0.0);
-    EXPECT_TRUE(g.combat.oath_content.empty());
+    EXPECT_EQ(text_of(g.combat().mode), "field");
+    EXPECT_EQ(text_of(g.combat().phase()), "fighting");
+    EXPECT_EQ(text_of(g.combat().encounter_phase()), "wave");
+    EXPECT_FALSE(g.combat().terminal_started);
+    EXPECT_DOUBLE_EQ(g.combat().terminal_elapsed, 0.0);
+    EXPECT_TRUE(g.combat().oath_content.empty());
     // The first wave would heal 6 %; leaving does not.
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, 50.0);
-    EXPECT_EQ(g.combat.wave, 1);
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, 50.0);
+    EXPECT_EQ(g.combat().wave, 1);
     // The two enemies already slain in this cycle are not brought back.
-    EXPECT_EQ(g._spawn_queue.size(), 1u);
-    EXPECT_EQ(g.combat.field_resume_skip, 0);
+    EXPECT_EQ(g.fight().spawn_queue().size(), 1u);
+    EXPECT_EQ(g.combat().field_resume_skip, 0);
 }
 
 TEST(StageStop, LeavingCapsHealthAtTheStat) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g.combat.mode = FightMode::Trial;
-    g.combat.hero_hp = 10'000.0;
+    g.combat().mode = FightMode::Trial;
+    g.combat().hero_hp = 10'000.0;
     g.stop_combat();
-    EXPECT_DOUBLE_EQ(g.combat.hero_hp, g._hero_health_stat());
+    EXPECT_DOUBLE_EQ(g.combat().hero_hp, g._hero_health_stat());
 }
 
 TEST(StageStop, StoppingTheFieldSavesAndStandsStill) {
@@ -150,26 +151,26 @@ TEST(StageStop, StoppingTheFieldSavesAndStandsStill) {
     EXPECT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{"Combat stopped. Your progress is safe."});
     EXPECT_TRUE(cg.f->disk.exists(GameState::SAVE_FILE_NAME));
-    EXPECT_EQ(text_of(g.combat.phase()), "idle");
-    EXPECT_EQ(text_of(g.combat.encounter_phase()), "idle");
-    EXPECT_TRUE(g.combat.enemies.empty());
-    EXPECT_TRUE(g._spawn_queue.empty());
-    const CombatState combat = g.combat;
+    EXPECT_EQ(text_of(g.combat().phase()), "idle");
+    EXPECT_EQ(text_of(g.combat().encounter_phase()), "idle");
+    EXPECT_TRUE(g.combat().enemies.empty());
+    EXPECT_TRUE(g.fight().spawn_queue().empty());
+    const CombatState combat = g.combat();
     const double seconds = json::num(g.state, "session_seconds");
     for (int i = 0; i < 30; ++i)
         g.tick(1.0 / 30.0);
-    EXPECT_EQ(g.combat, combat);
+    EXPECT_EQ(g.combat(), combat);
     EXPECT_NEAR(json::num(g.state, "session_seconds"), seconds + 1.0, 1e-9);
 }
 
 TEST(StageStop, RefusedWhileARewardIsPending) {
     CombatGame cg;
-    put_phase(cg.g().combat, "reward_pending");
-    const CombatState before = cg.g().combat;
+    put_phase(cg.g().combat(), "reward_pending");
+    const CombatState before = cg.g().combat();
     Dict r = cg.g().stop_combat();
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Save your victory before leaving this encounter.");
-    EXPECT_EQ(cg.g().combat, before);
+    EXPECT_EQ(cg.g().combat(), before);
     EXPECT_EQ(cg.f->rec.changed, 0);
 }
 
@@ -177,11 +178,11 @@ TEST(StagePause, PauseAndResumeTouchOnlyTheFlag) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    CombatState before = g.combat;
+    CombatState before = g.combat();
     EXPECT_EQ(json::text(g.pause(), "message"), "Combat paused.");
-    EXPECT_TRUE(g.combat.paused);
+    EXPECT_TRUE(g.combat().paused);
     EXPECT_EQ(json::text(g.resume(), "message"), "Combat resumed.");
-    EXPECT_EQ(g.combat, before);
+    EXPECT_EQ(g.combat(), before);
     EXPECT_EQ(cg.f->rec.events,
               (std::vector<std::string>{"1 · Stage 1", "Combat paused.", "Combat resumed."}));
 }
@@ -207,12 +208,12 @@ TEST(StagePause, InCombatOnlyInALiveFightOutsideTheArena) {
     CombatGame cg;
     GameState &g = cg.g();
     for (const Row &row : rows) {
-        put_phase(g.combat, row.phase);
-        g.combat.paused = row.paused;
+        put_phase(g.combat(), row.phase);
+        g.combat().paused = row.paused;
         if (row.mode)
-            g.combat.mode = mode_from(row.mode);
+            g.combat().mode = mode_from(row.mode);
         else
-            g.combat.mode = CombatState{}.mode; // as a fresh record has it
+            g.combat().mode = CombatState{}.mode; // as a fresh record has it
         EXPECT_EQ(g.is_in_combat(), row.expected)
             << row.phase << " " << row.paused << " " << (row.mode ? row.mode : "-");
     }

@@ -1,5 +1,6 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "support/combat_content.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ struct Clocks {
 Clocks read(GameState &g) {
     Clocks c;
     c.session = json::num(g.state, "session_seconds");
-    c.quest = g._quest_play;
-    c.save = g._save_timer;
+    c.quest = GameProbe(g).quest_play();
+    c.save = GameProbe(g).save_timer();
     c.forge = json::num(g.state, "forge_timer");
-    c.elapsed = g.combat.elapsed;
-    c.restart = g.combat.restart_timer;
+    c.elapsed = g.combat().elapsed;
+    c.restart = g.combat().restart_timer;
     c.gifts = json::num(json::rec(g.state, "playtime_gifts"), "seconds");
     return c;
 }
@@ -49,22 +50,23 @@ TEST(TickPhases, WhichClocksMoveInEachPhase) {
     };
     const std::vector<Row> rows = {
         {"no character", [](GameState &g) { g.state = Dict{}; }, false, false, false},
-        {"reward pending", [](GameState &g) { put_phase(g.combat, "reward_pending"); }, false, false, false},
-        {"idle", [](GameState &g) { put_phase(g.combat, "idle"); }, true, false, false},
+        {"reward pending", [](GameState &g) { put_phase(g.combat(), "reward_pending"); }, false, false,
+         false},
+        {"idle", [](GameState &g) { put_phase(g.combat(), "idle"); }, true, false, false},
         {"won",
          [](GameState &g) {
-             put_phase(g.combat, "won");
-             g.combat.restart_timer = 2.0;
+             put_phase(g.combat(), "won");
+             g.combat().restart_timer = 2.0;
          },
          true, false, true},
         {"failed",
          [](GameState &g) {
-             put_phase(g.combat, "failed");
-             g.combat.restart_timer = 2.0;
+             put_phase(g.combat(), "failed");
+             g.combat().restart_timer = 2.0;
          },
          true, false, true},
         {"paused", [](GameState &g) { g.pause(); }, true, false, false},
-        {"arena", [](GameState &g) { g.combat.mode = FightMode::Arena; }, true, false, false},
+        {"arena", [](GameState &g) { g.combat().mode = FightMode::Arena; }, true, false, false},
         {"fighting", [](GameState &) {}, true, true, false},
     };
     for (const Row &row : rows) {
@@ -106,14 +108,14 @@ TEST(TickClamp, LongNegativeAndNonFiniteSteps) {
         EXPECT_DOUBLE_EQ(after.session - before.session, moved);
         EXPECT_DOUBLE_EQ(after.elapsed - before.elapsed, moved);
         EXPECT_DOUBLE_EQ(after.save - before.save, moved);
-        EXPECT_TRUE(std::isfinite(g.combat.field_elapsed));
+        EXPECT_TRUE(std::isfinite(g.combat().field_elapsed));
     }
 }
 
 TEST(TickClocks, QuestSecondsAreReportedWholeAndTheFractionKept) {
     CombatGame cg;
     GameState &g = cg.g();
-    put_phase(g.combat, "idle");
+    put_phase(g.combat(), "idle");
     std::vector<double> reported;
     for (int i = 0; i < 8; ++i) {
         g.tick(0.25);
@@ -123,7 +125,7 @@ TEST(TickClocks, QuestSecondsAreReportedWholeAndTheFractionKept) {
 
     CombatGame other;
     GameState &h = other.g();
-    put_phase(h.combat, "idle");
+    put_phase(h.combat(), "idle");
     h.tick(0.25);
     h.tick(0.25);
     h.tick(0.25);
@@ -131,13 +133,13 @@ TEST(TickClocks, QuestSecondsAreReportedWholeAndTheFractionKept) {
     EXPECT_EQ(play_seconds(h), 0.0);
     h.tick(0.25);
     EXPECT_EQ(play_seconds(h), 1.0);
-    EXPECT_NEAR(h._quest_play, 0.15, 1e-9);
+    EXPECT_NEAR(GameProbe(h).quest_play(), 0.15, 1e-9);
 }
 
 TEST(TickClocks, PlaytimeGiftsStartADayAfresh) {
     CombatGame cg;
     GameState &g = cg.g();
-    put_phase(g.combat, "idle");
+    put_phase(g.combat(), "idle");
     g.state["playtime_gifts"] = Dict{{"version", 1}, {"day", 3}, {"seconds", 500.0}, {"claimed", List{30}}};
     g.tick(0.2);
     const Dict &gifts = json::rec(g.state, "playtime_gifts");
@@ -172,18 +174,18 @@ TEST(TickRestart, NextStageByOutcome) {
         g.begin_stage(row.stage);
         g.state["selected_stage"] = 2;
         g.state["auto_progress"] = row.auto_progress;
-        put_phase(g.combat, row.phase);
-        g.combat.restart_timer = 0.3;
+        put_phase(g.combat(), row.phase);
+        g.combat().restart_timer = 0.3;
         if (row.trial_done)
-            g.combat.trial_done = true;
+            g.combat().trial_done = true;
         cg.f->rec = Recorded{};
         g.tick(0.25);
-        EXPECT_EQ(text_of(g.combat.phase()), row.phase);
+        EXPECT_EQ(text_of(g.combat().phase()), row.phase);
         EXPECT_TRUE(cg.events("stage_boundary").empty());
         g.tick(0.25);
-        EXPECT_EQ(text_of(g.combat.phase()), "fighting");
-        EXPECT_EQ(g.combat.stage, row.expected);
-        EXPECT_FALSE(g.combat.trial_done);
+        EXPECT_EQ(text_of(g.combat().phase()), "fighting");
+        EXPECT_EQ(g.combat().stage, row.expected);
+        EXPECT_FALSE(g.combat().trial_done);
         EXPECT_EQ(cg.events("stage_boundary").size(), 1u);
     }
 }
@@ -192,20 +194,20 @@ TEST(TickRestart, ARefusedRestartIsRetriedEveryStepAndReportedOnce) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    put_phase(g.combat, "won");
-    g.combat.restart_timer = 0.0;
+    put_phase(g.combat(), "won");
+    g.combat().restart_timer = 0.0;
     g.state["selected_stage"] = 5;
     g.state["auto_progress"] = false;
     cg.f->rec = Recorded{};
     for (int i = 0; i < 30; ++i)
         g.tick(STEP);
-    EXPECT_EQ(text_of(g.combat.phase()), "won");
+    EXPECT_EQ(text_of(g.combat().phase()), "won");
     EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{"This stage is still locked."});
     // Once the stage opens, the next step starts it.
     g.state["highest_stage"] = 4;
     g.tick(STEP);
-    EXPECT_EQ(text_of(g.combat.phase()), "fighting");
-    EXPECT_EQ(g.combat.stage, 5);
+    EXPECT_EQ(text_of(g.combat().phase()), "fighting");
+    EXPECT_EQ(g.combat().stage, 5);
 }
 
 TEST(TickWaves, WalksBetweenWavesThenPlacesTheChest) {
@@ -214,13 +216,13 @@ TEST(TickWaves, WalksBetweenWavesThenPlacesTheChest) {
     g.begin_stage(1);
     std::vector<double> walks;
     std::string last_phase;
-    for (int i = 0; i < 2000 && text_of(g.combat.encounter_phase()) != "chest"; ++i) {
-        if (text_of(g.combat.encounter_phase()) == "wave" && g._spawn_queue.empty())
+    for (int i = 0; i < 2000 && text_of(g.combat().encounter_phase()) != "chest"; ++i) {
+        if (text_of(g.combat().encounter_phase()) == "wave" && g.fight().spawn_queue().empty())
             cg.kill_all();
         g.tick(STEP);
-        const std::string phase(text_of(g.combat.encounter_phase()));
+        const std::string phase(text_of(g.combat().encounter_phase()));
         if (phase == "travel" && last_phase != "travel")
-            walks.push_back(g.combat.travel_target - g.combat.travel_start);
+            walks.push_back(g.combat().travel_target - g.combat().travel_start);
         last_phase = phase;
     }
     EXPECT_EQ(walks, (std::vector<double>{70.0, 70.0, 120.0}));
@@ -228,31 +230,31 @@ TEST(TickWaves, WalksBetweenWavesThenPlacesTheChest) {
     ASSERT_EQ(clears.size(), 3u);
     for (int w = 0; w < 3; ++w)
         EXPECT_EQ(clears[size_t(w)], (Dict{{"stage", 1}, {"wave", w + 1}, {"mode", "field"}}));
-    ASSERT_EQ(g.combat.enemies.size(), 1u);
-    EXPECT_TRUE(g.combat.enemies[0].is_field_chest());
+    ASSERT_EQ(g.combat().enemies.size(), 1u);
+    EXPECT_TRUE(g.combat().enemies[0].is_field_chest());
 }
 
 TEST(TickWaves, TheFieldRestartsAfterTheChestBeat) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    for (int i = 0; i < 2000 && text_of(g.combat.encounter_phase()) != "chest"; ++i) {
+    for (int i = 0; i < 2000 && text_of(g.combat().encounter_phase()) != "chest"; ++i) {
         cg.kill_all();
         g.tick(STEP);
     }
-    ASSERT_EQ(text_of(g.combat.encounter_phase()), "chest");
+    ASSERT_EQ(text_of(g.combat().encounter_phase()), "chest");
     const int64_t first_run = json::whole(json::rec(g.state, "field_cycle"), "run");
     cg.f->rec = Recorded{};
     cg.kill_all();
     g.tick(STEP);
     // The beat starts counting in the step that broke the chest.
-    EXPECT_NEAR(g.combat.field_clear_beat, GameState::FIELD_CLEAR_BEAT - STEP, 1e-9);
+    EXPECT_NEAR(g.combat().field_clear_beat, GameState::FIELD_CLEAR_BEAT - STEP, 1e-9);
     EXPECT_TRUE(cg.events("death").empty());
     run(g, 1.5);
     EXPECT_TRUE(cg.events("stage_boundary").empty());
     run(g, 0.2);
     EXPECT_EQ(cg.events("stage_boundary").size(), 1u);
-    EXPECT_EQ(g.combat.wave, 1);
+    EXPECT_EQ(g.combat().wave, 1);
     EXPECT_EQ(json::whole(json::rec(g.state, "field_cycle"), "run"), first_run + 1);
 }
 
@@ -261,29 +263,29 @@ TEST(TickWaves, ARefusedFieldRestartWalksOn) {
     GameState &g = cg.g();
     g.state["highest_stage"] = 4;
     g.begin_stage(5);
-    for (int i = 0; i < 2000 && text_of(g.combat.encounter_phase()) != "chest"; ++i) {
+    for (int i = 0; i < 2000 && text_of(g.combat().encounter_phase()) != "chest"; ++i) {
         cg.kill_all();
         g.tick(STEP);
     }
     cg.kill_all();
     g.tick(STEP);
     g.state["highest_stage"] = 0;
-    const double x = g.combat.hero_position.x;
+    const double x = g.combat().hero_position.x;
     run(g, 1.7);
-    EXPECT_EQ(text_of(g.combat.encounter_phase()), "travel");
-    EXPECT_DOUBLE_EQ(g.combat.travel_target - g.combat.travel_start, GameState::FIELD_CLEAR_WALK);
-    EXPECT_DOUBLE_EQ(g.combat.travel_start, x);
+    EXPECT_EQ(text_of(g.combat().encounter_phase()), "travel");
+    EXPECT_DOUBLE_EQ(g.combat().travel_target - g.combat().travel_start, GameState::FIELD_CLEAR_WALK);
+    EXPECT_DOUBLE_EQ(g.combat().travel_start, x);
 }
 
 TEST(TickTerminal, AnEmptyTerminalWithoutAKillFails) {
     CombatGame cg;
     TracingGame &g = cg.g();
     g.begin_stage(1);
-    g.combat.mode = FightMode::Trial;
-    g._spawn_queue.clear();
-    g.combat.enemies.clear();
+    g.combat().mode = FightMode::Trial;
+    g.fight().spawn_queue().clear();
+    g.combat().enemies.clear();
     g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
-    g.combat.enemies.clear();
+    g.combat().enemies.clear();
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
     EXPECT_FALSE(g.finishes[0].success);
@@ -295,17 +297,17 @@ TEST(TickTerminal, SlayingTheGuardianWinsTheStage) {
     CombatGame cg;
     TracingGame &g = cg.g();
     g.begin_stage(1);
-    g.combat.mode = FightMode::Trial;
-    g._spawn_queue.clear();
-    g.combat.enemies.clear();
+    g.combat().mode = FightMode::Trial;
+    g.fight().spawn_queue().clear();
+    g.combat().enemies.clear();
     g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     // Past the moment a slain guardian is held up to be seen.
-    g.combat.terminal_elapsed = GameState::BOSS_MIN_SHOWN;
+    g.combat().terminal_elapsed = GameState::BOSS_MIN_SHOWN;
     cg.kill_all();
     g.tick(STEP);
     ASSERT_EQ(g.finishes.size(), 1u);
     EXPECT_TRUE(g.finishes[0].success);
-    EXPECT_EQ(g.combat.terminal_kills, 1);
+    EXPECT_EQ(g.combat().terminal_kills, 1);
 }
 
 TEST(TickTerminal, TimeLimitByTerminalAndMode) {
@@ -336,9 +338,9 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
             TracingGame &g = cg.g();
             g.state["highest_stage"] = 20;
             g.begin_stage(row.stage);
-            g.combat.mode = mode_from(row.mode);
-            g._spawn_queue.clear();
-            g.combat.enemies.clear();
+            g.combat().mode = mode_from(row.mode);
+            g.fight().spawn_queue().clear();
+            g.combat().enemies.clear();
             g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
             // A guardian that neither falls nor strikes: only the clock can end the fight.
             for (Enemy &e : cg.enemies()) {
@@ -374,28 +376,28 @@ TEST(TickTerminal, TheArenaHasNoTimeLimitAndNoFight) {
     g.state["highest_stage"] = 20;
     g.begin_stage(10);
     g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
-    g.combat.mode = FightMode::Arena;
-    const CombatState before = g.combat;
+    g.combat().mode = FightMode::Arena;
+    const CombatState before = g.combat();
     run(g, 60.0);
     EXPECT_TRUE(g.finishes.empty());
-    EXPECT_EQ(g.combat, before);
+    EXPECT_EQ(g.combat(), before);
 }
 
 TEST(TickClocks, OffersArePolledOnceASecondWhenTheSignatureMoves) {
     CombatGame cg;
     GameState &g = cg.g();
-    put_phase(g.combat, "idle");
-    EXPECT_EQ(g._offers_sig, "");
+    put_phase(g.combat(), "idle");
+    EXPECT_EQ(GameProbe(g).offers_sig(), "");
     run(g, 0.9);
-    EXPECT_EQ(g._offers_sig, "");
+    EXPECT_EQ(GameProbe(g).offers_sig(), "");
     run(g, 0.2);
-    EXPECT_EQ(g._offers_sig, "1:0:0");
+    EXPECT_EQ(GameProbe(g).offers_sig(), "1:0:0");
     g.state["level"] = 7;
     g.state["highest_stage"] = 3;
     run(g, 0.5);
-    EXPECT_EQ(g._offers_sig, "1:0:0");
+    EXPECT_EQ(GameProbe(g).offers_sig(), "1:0:0");
     run(g, 0.5);
-    EXPECT_EQ(g._offers_sig, "7:3:0");
+    EXPECT_EQ(GameProbe(g).offers_sig(), "7:3:0");
 }
 
 TEST(TickRestart, ARefusalIsReportedAgainAfterAStageHasStarted) {
@@ -405,9 +407,9 @@ TEST(TickRestart, ARefusalIsReportedAgainAfterAStageHasStarted) {
     g.state["selected_stage"] = 5;
     for (int round = 0; round < 2; ++round) {
         g.begin_stage(1);
-        put_phase(g.combat, "failed");
-        g.combat.stage = 5;
-        g.combat.restart_timer = 0.0;
+        put_phase(g.combat(), "failed");
+        g.combat().stage = 5;
+        g.combat().restart_timer = 0.0;
         cg.f->rec = Recorded{};
         for (int i = 0; i < 10; ++i)
             g.tick(STEP);
@@ -418,7 +420,7 @@ TEST(TickRestart, ARefusalIsReportedAgainAfterAStageHasStarted) {
 TEST(TickClocks, TheQuestBoardMadeByTheTickHasEveryPartOfASavedBoard) {
     CombatGame cg;
     GameState &g = cg.g();
-    put_phase(g.combat, "idle");
+    put_phase(g.combat(), "idle");
     run(g, 1.1);
     const Dict &board = json::rec(g.state, "quest_board");
     EXPECT_EQ(json::whole(board, "version"), 1);
@@ -431,19 +433,19 @@ TEST(TickTerminal, TheDeathBeatHoldsTheFightThenFailsTheStage) {
     CombatGame cg;
     TracingGame &g = cg.g();
     g.begin_stage(1);
-    g.combat.hero_death_beat = 0.3;
-    g.combat.death_beat_shown = true;
-    const double elapsed = g.combat.elapsed;
+    g.combat().hero_death_beat = 0.3;
+    g.combat().death_beat_shown = true;
+    const double elapsed = g.combat().elapsed;
     g.tick(0.25);
-    EXPECT_EQ(g.combat.hero_action, HeroAction::Death);
-    EXPECT_DOUBLE_EQ(g.combat.elapsed, elapsed);
+    EXPECT_EQ(g.combat().hero_action, HeroAction::Death);
+    EXPECT_DOUBLE_EQ(g.combat().elapsed, elapsed);
     EXPECT_TRUE(g.finishes.empty());
     g.tick(0.25);
     ASSERT_EQ(g.finishes.size(), 1u);
     EXPECT_FALSE(g.finishes[0].success);
     EXPECT_EQ(g.finishes[0].cause, "hero_death");
-    EXPECT_FALSE(g.combat.hero_death_beat.has_value());
-    EXPECT_FALSE(g.combat.death_beat_shown);
+    EXPECT_FALSE(g.combat().hero_death_beat.has_value());
+    EXPECT_FALSE(g.combat().death_beat_shown);
 }
 
 TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
@@ -452,24 +454,24 @@ TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
     g.begin_stage(1);
     const double focus_regen = g._fight_stats().focus_regen;
     ASSERT_GT(focus_regen, 0.0);
-    g.combat.focus = g.mana_max() - 0.5;
-    g.combat.shield = 40.0;
-    g.combat.shield_time = 0.2;
+    g.combat().focus = g.mana_max() - 0.5;
+    g.combat().shield = 40.0;
+    g.combat().shield_time = 0.2;
     // The fight's battle record stands, as after its first step: a new one would start the dock over.
     catalogue_skill_runtime::_battle(g);
-    g.combat.skills_cooldown = Dict{{"skill_01", 0.1}, {"skill_02", 1.0}};
+    g.combat().skills_cooldown = Dict{{"skill_01", 0.1}, {"skill_02", 1.0}};
     g.skill_cd_bank = Dict{{"skill_03", 0.5}};
-    g.combat.item_cooldowns = Dict{{"ring", 2.0}};
+    g.combat().item_cooldowns = Dict{{"ring", 2.0}};
     g.tick(0.25);
-    EXPECT_DOUBLE_EQ(g.combat.focus, std::min(g.mana_max(), g.mana_max() - 0.5 + focus_regen * 0.25));
-    EXPECT_DOUBLE_EQ(g.combat.shield_time, 0.0);
-    EXPECT_DOUBLE_EQ(g.combat.shield, 0.0);
-    EXPECT_EQ(g.combat.skills_cooldown, (Dict{{"skill_01", 0.0}, {"skill_02", 0.75}}));
+    EXPECT_DOUBLE_EQ(g.combat().focus, std::min(g.mana_max(), g.mana_max() - 0.5 + focus_regen * 0.25));
+    EXPECT_DOUBLE_EQ(g.combat().shield_time, 0.0);
+    EXPECT_DOUBLE_EQ(g.combat().shield, 0.0);
+    EXPECT_EQ(g.combat().skills_cooldown, (Dict{{"skill_01", 0.0}, {"skill_02", 0.75}}));
     EXPECT_EQ(g.skill_cd_bank, (Dict{{"skill_03", 0.25}}));
-    EXPECT_EQ(g.combat.item_cooldowns, (Dict{{"ring", 1.75}}));
-    g.combat.leech_window = 0.9;
-    g.combat.leech_used = 12.0;
+    EXPECT_EQ(g.combat().item_cooldowns, (Dict{{"ring", 1.75}}));
+    g.combat().leech_window = 0.9;
+    g.combat().leech_used = 12.0;
     g.tick(0.25);
-    EXPECT_NEAR(g.combat.leech_window, 0.15, 1e-9);
-    EXPECT_DOUBLE_EQ(g.combat.leech_used, 0.0);
+    EXPECT_NEAR(g.combat().leech_window, 0.15, 1e-9);
+    EXPECT_DOUBLE_EQ(g.combat().leech_used, 0.0);
 }

@@ -28,20 +28,20 @@ double y_of(const Enemy &enemy) {
 
 // Ticks until the enemy count changes or `steps` have passed; answers the steps taken.
 int until_count_changes(GameState &g, int steps = 600) {
-    const size_t before = g.combat.enemies.size();
+    const size_t before = g.combat().enemies.size();
     for (int i = 1; i <= steps; ++i) {
         g.tick(STEP);
-        if (g.combat.enemies.size() != before)
+        if (g.combat().enemies.size() != before)
             return i;
     }
     return -1;
 }
 
 bool all_held(const GameState &g) {
-    for (const SpawnEntry &e : g._spawn_queue)
+    for (const SpawnEntry &e : g.fight().spawn_queue())
         if (!e.held)
             return false;
-    return !g._spawn_queue.empty();
+    return !g.fight().spawn_queue().empty();
 }
 
 Enemy enemy_at(const char *uid, double x, double y, bool boss = false) {
@@ -59,18 +59,18 @@ TEST(SpawnQueue, PacingUnderTheVisibleLimitAndHeldEntriesInTheField) {
     CombatGame cg(one_wave("enemy_01", 5, 3));
     GameState &g = cg.g();
     g.begin_stage(1);
-    ASSERT_EQ(g._spawn_queue.size(), 5u);
+    ASSERT_EQ(g.fight().spawn_queue().size(), 5u);
     EXPECT_EQ(until_count_changes(g), 1);
     // One spawn interval (0.45 s) between entries.
     EXPECT_EQ(until_count_changes(g), 14);
     EXPECT_EQ(until_count_changes(g), 14);
     EXPECT_EQ(until_count_changes(g, 100), -1);
-    EXPECT_EQ(g.combat.enemies.size(), 3u);
+    EXPECT_EQ(g.combat().enemies.size(), 3u);
     EXPECT_TRUE(all_held(g));
 
     // A death makes room: the waiting enemy enters ahead of the hero, behind the living ones.
     cg.enemies()[0].hp = 0.0;
-    const double hero_x = g.combat.hero_position.x;
+    const double hero_x = g.combat().hero_position.x;
     g.tick(STEP);
     g.tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 3u);
@@ -84,9 +84,9 @@ TEST(SpawnQueue, OutsideTheFieldAnEntryWaitsForRoomAhead) {
     CombatGame cg(one_wave("enemy_01", 5, 3));
     GameState &g = cg.g();
     g.begin_stage(1);
-    g.combat.mode = FightMode::Trial;
-    g._spawn_queue.clear();
-    g.combat.wave = 0;
+    g.combat().mode = FightMode::Trial;
+    g.fight().spawn_queue().clear();
+    g.combat().wave = 0;
     g._next_wave();
     // The third would stand beyond the nearest enemy + 71 (gap 118 - frontage 18 - reach 29).
     until_count_changes(g);
@@ -110,8 +110,8 @@ TEST(SpawnQueue, FieldResumeSkipDropsTheEnemiesAlreadySlain) {
     g.state["field_cycle"] =
         Dict{{"version", 1}, {"stage", 1}, {"cycle", 0}, {"kills", 4}, {"seen", List{}}, {"run", 2}};
     g.begin_stage(1);
-    EXPECT_EQ(g._spawn_queue.size(), 2u);
-    EXPECT_EQ(g.combat.field_resume_skip, 0);
+    EXPECT_EQ(g.fight().spawn_queue().size(), 2u);
+    EXPECT_EQ(g.combat().field_resume_skip, 0);
     EXPECT_EQ(json::whole(json::rec(g.state, "field_cycle"), "run"), 3);
 }
 
@@ -119,7 +119,7 @@ TEST(SpawnQueue, DefaultDepthRowsStaggerAPack) {
     CombatGame cg(one_wave("enemy_01", 8, 8));
     GameState &g = cg.g();
     g.begin_stage(1);
-    for (int i = 0; i < 400 && !g._spawn_queue.empty(); ++i)
+    for (int i = 0; i < 400 && !g.fight().spawn_queue().empty(); ++i)
         g.tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 8u);
     std::vector<double> offsets;
@@ -132,11 +132,11 @@ TEST(SpawnQueue, QueuedEntriesKeepTheirFootprintSpacing) {
     CombatGame cg(one_wave("enemy_01", 3, 4));
     GameState &g = cg.g();
     g.begin_stage(1);
-    ASSERT_EQ(g._spawn_queue.size(), 3u);
-    const double anchor = g.combat.wave_anchor;
+    ASSERT_EQ(g.fight().spawn_queue().size(), 3u);
+    const double anchor = g.combat().wave_anchor;
     const double skeleton = 85.0 * 0.73 * 0.6 * 340.0 / 300.0;
     for (size_t i = 0; i < 3; ++i) {
-        const SpawnEntry &entry = g._spawn_queue[i];
+        const SpawnEntry &entry = g.fight().spawn_queue()[i];
         EXPECT_NEAR(entry.world_x, anchor + 118.0 + double(i) * skeleton, 1e-9);
         EXPECT_EQ(entry.slot, int64_t(i));
         EXPECT_FALSE(entry.elite);
@@ -151,12 +151,12 @@ TEST(Waves, EveryWaveHealsSixPercentUpToTheStat) {
     const std::vector<std::pair<double, double>> rows = {{10.0, 10.0 + 0.06 * health},
                                                          {health - 1.0, health}};
     for (const auto &[before, after] : rows) {
-        g.combat.wave = 0;
-        g._spawn_queue.clear();
-        g.combat.hero_hp = before;
+        g.combat().wave = 0;
+        g.fight().spawn_queue().clear();
+        g.combat().hero_hp = before;
         g._next_wave();
-        EXPECT_DOUBLE_EQ(g.combat.hero_hp, after);
-        EXPECT_EQ(g.combat.wave, 1);
+        EXPECT_DOUBLE_EQ(g.combat().hero_hp, after);
+        EXPECT_EQ(g.combat().wave, 1);
     }
 }
 
@@ -164,14 +164,14 @@ TEST(Waves, AWalkOfNothingEndsInTheSameStep) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g._spawn_queue.clear();
-    g.combat.enemies.clear();
+    g.fight().spawn_queue().clear();
+    g.combat().enemies.clear();
     g._start_travel(0.0);
-    EXPECT_EQ(text_of(g.combat.encounter_phase()), "travel");
+    EXPECT_EQ(text_of(g.combat().encounter_phase()), "travel");
     g.tick(STEP);
-    EXPECT_EQ(text_of(g.combat.encounter_phase()), "wave");
-    EXPECT_EQ(g.combat.wave, 2);
-    EXPECT_DOUBLE_EQ(g.combat.travel_progress, 1.0);
+    EXPECT_EQ(text_of(g.combat().encounter_phase()), "wave");
+    EXPECT_EQ(g.combat().wave, 2);
+    EXPECT_DOUBLE_EQ(g.combat().travel_progress, 1.0);
 }
 
 TEST(Waves, WalkingMovesRightAndTheCameraFollows) {
@@ -179,14 +179,14 @@ TEST(Waves, WalkingMovesRightAndTheCameraFollows) {
     GameState &g = cg.g();
     g.begin_stage(1);
     g._move_hero_right(50.0);
-    EXPECT_DOUBLE_EQ(g.combat.hero_position.x, 90.0);
+    EXPECT_DOUBLE_EQ(g.combat().hero_position.x, 90.0);
     g._move_hero_right(130.0);
-    EXPECT_DOUBLE_EQ(g.combat.route_distance, 40.0);
-    EXPECT_EQ(to_json(g.combat.camera_offset), (Dict{{"x", 40.0}, {"y", 0.0}}));
+    EXPECT_DOUBLE_EQ(g.combat().route_distance, 40.0);
+    EXPECT_EQ(to_json(g.combat().camera_offset), (Dict{{"x", 40.0}, {"y", 0.0}}));
     g._start_travel(100.0);
     g.tick(0.25);
-    EXPECT_NEAR(g.combat.hero_position.x, 130.0 + 210.0 * 0.25, 1e-9);
-    EXPECT_NEAR(g.combat.travel_progress, 0.525, 1e-9);
+    EXPECT_NEAR(g.combat().hero_position.x, 130.0 + 210.0 * 0.25, 1e-9);
+    EXPECT_NEAR(g.combat().travel_progress, 0.525, 1e-9);
 }
 
 TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
@@ -204,8 +204,8 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
         SCOPED_TRACE(stage);
         cg.f->rec = Recorded{};
         g.begin_stage(stage);
-        g._spawn_queue.clear();
-        g.combat.enemies.clear();
+        g.fight().spawn_queue().clear();
+        g.combat().enemies.clear();
         g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         ASSERT_EQ(cg.enemies().size(), 1u);
         const Enemy &leader = cg.enemies()[0];
@@ -226,8 +226,8 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
                                    {"terminal_kind", "leader"},
                                    {"name", "Terminal " + std::to_string(stage)},
                                    {"boss_id", ""}}));
-        EXPECT_EQ(text_of(g.combat.encounter_phase()), "terminal");
-        EXPECT_TRUE(g.combat.damage_ledger.empty());
+        EXPECT_EQ(text_of(g.combat().encounter_phase()), "terminal");
+        EXPECT_TRUE(g.combat().damage_ledger.empty());
         // A started terminal does not start again.
         g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
         g._next_wave();
@@ -283,10 +283,10 @@ TEST(EnemyRecord, CurveStagesHitWithTwiceTheBossAttackInTheFieldOnly) {
         CombatGame cg(curve);
         GameState &g = cg.g();
         g.begin_stage(1);
-        g.combat.mode = mode_from(row.mode);
-        g.combat.enemies.clear();
+        g.combat().mode = mode_from(row.mode);
+        g.combat().enemies.clear();
         if (row.terminal)
-            g.combat.enter(EncounterPhase::Terminal);
+            g.combat().enter(EncounterPhase::Terminal);
         g._spawn_enemy("enemy_02", false);
         const Enemy &e = cg.enemies().back();
         EXPECT_DOUBLE_EQ(e.attack, row.attack);
@@ -298,7 +298,7 @@ TEST(EnemyRecord, BossesOutsideTheTerminalAndUidsThatNeverRepeat) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g.combat.enemies.clear();
+    g.combat().enemies.clear();
     g._spawn_enemy("boss_a", true);
     g._spawn_enemy("boss_a", false);
     const Enemy &elite = cg.enemies()[0];
@@ -309,7 +309,7 @@ TEST(EnemyRecord, BossesOutsideTheTerminalAndUidsThatNeverRepeat) {
     EXPECT_DOUBLE_EQ(plain.contact_frontage, 34.0);
     EXPECT_EQ(plain.uid, "e2");
     g.begin_stage(1);
-    g.combat.enemies.clear();
+    g.combat().enemies.clear();
     g._spawn_enemy("enemy_01", false);
     EXPECT_EQ(cg.enemies()[0].uid, "e3");
 }
@@ -318,9 +318,9 @@ TEST(Placement, AheadOfTheHeroAndBehindTheLiving) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g._spawn_queue.clear();
-    g.combat.wave_anchor = 90.0;
-    g.combat.enemies = std::vector<Enemy>{enemy_at("a", 300.0, 160.0), enemy_at("b", 250.0, 160.0, true)};
+    g.fight().spawn_queue().clear();
+    g.combat().wave_anchor = 90.0;
+    g.combat().enemies = std::vector<Enemy>{enemy_at("a", 300.0, 160.0), enemy_at("b", 250.0, 160.0, true)};
     Enemy probe;
     probe.uid = "c";
     probe.type = EnemyKind::Normal;
@@ -348,12 +348,12 @@ TEST(Target, NearestLivingEnemyAndTheEarlierOnATie) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        g.combat.enemies = row.enemies;
+        g.combat().enemies = row.enemies;
         Enemy *t = g._target();
-        EXPECT_EQ(g.combat.target_uid, row.target);
+        EXPECT_EQ(g.combat().target_uid, row.target);
         EXPECT_EQ(t ? t->uid : std::string(), row.target);
     }
-    g.combat.enemies = std::vector<Enemy>{enemy_at("a", 100.0, 160.0), enemy_at("b", 120.0, 160.0)};
+    g.combat().enemies = std::vector<Enemy>{enemy_at("a", 100.0, 160.0), enemy_at("b", 120.0, 160.0)};
     cg.enemies()[0].hp = 0.0;
     EXPECT_EQ(g._target()->uid, "b");
 }
@@ -370,7 +370,7 @@ TEST(Ledger, OnlyBossesAndFlaggedEnemiesCount) {
     g.ledger("skill_01", 2.5, flagged);
     g.ledger("other", 0.0, boss);
     g.ledger("other", -4.0, boss);
-    EXPECT_EQ(g.combat.damage_ledger, (Dict{{"normal", 30.0}, {"skill_01", 7.5}}));
+    EXPECT_EQ(g.combat().damage_ledger, (Dict{{"normal", 30.0}, {"skill_01", 7.5}}));
 }
 
 TEST(HeroPace, BonusFromThePaceFileReadAgainWhileMissing) {
@@ -392,7 +392,7 @@ TEST(Placement, RanksOfTheLivingPickTheDepthRow) {
     });
     GameState &g = cg.g();
     g.begin_stage(1);
-    g._spawn_queue.clear();
+    g.fight().spawn_queue().clear();
     struct Row {
         const char *name;
         std::vector<Enemy> living;
@@ -409,7 +409,7 @@ TEST(Placement, RanksOfTheLivingPickTheDepthRow) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        g.combat.enemies = row.living;
+        g.combat().enemies = row.living;
         Enemy enemy;
         enemy.uid = "new";
         enemy.boss = row.boss;
@@ -424,7 +424,7 @@ TEST(EnemyRecord, OneAttackTimerDrawPerSpawnInQueueOrder) {
     g.begin_stage(1);
     Rng expected(g.rng.state());
     // The spawn step alone: the hero's and the enemies' own rolls do not count here.
-    for (int i = 0; i < 200 && !g._spawn_queue.empty(); ++i)
+    for (int i = 0; i < 200 && !g.fight().spawn_queue().empty(); ++i)
         g._spawn_tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 4u);
     for (const Enemy &e : cg.enemies())

@@ -17,9 +17,8 @@ Dict &gear_at(Dict &d, std::string_view key) {
 }
 
 void own(GameState &g, const char *id, int64_t level) {
-    g._equipment_collection->ensure(g.state);
-    gear_at(gear_at(g.state, "equipment_collection"), "types")[id] =
-        Dict{{"copies", 1}, {"enhancement_level", level}};
+    g.equipment_collection().ensure(g.state);
+    gear_at(gear_at(g.state, "equipment_collection"), "types")[id] = Dict{{"copies", 1}, {"enhancement_level", level}};
 }
 
 void wear(GameState &g, const char *category, const char *id) {
@@ -27,7 +26,7 @@ void wear(GameState &g, const char *category, const char *id) {
 }
 
 void own_soul(GameState &g, const char *id) {
-    g._soul_runtime->ensure(g.state);
+    g.soul_runtime().ensure(g.state);
     gear_at(gear_at(g.state, "soul_weapons"), "owned")[id] = 1;
 }
 
@@ -131,8 +130,7 @@ TEST(BestGear, PiecesThatCannotWinAreLeftOut) {
         {"an undiscovered weapon", nullptr,
          [](GameState &g) {
              own(g, "weapon_common_g1", 1);
-             gear_at(gear_at(gear_at(g.state, "equipment_collection"), "types"),
-                     "weapon_common_g1")["copies"] = 0;
+             gear_at(gear_at(gear_at(g.state, "equipment_collection"), "types"), "weapon_common_g1")["copies"] = 0;
          }},
     };
     for (const Case &c : cases) {
@@ -148,7 +146,7 @@ TEST(BestGear, PiecesThatCannotWinAreLeftOut) {
 TEST(BestGear, MantlesWaitForTheirFeatureWithoutHidingTheRest) {
     EconomyGame g;
     auto game = g.make();
-    EXPECT_FALSE(json::flag(game->_seal_mantles->snapshot(game->state, 40), "ok"));
+    EXPECT_FALSE(json::flag(game->seal_mantles().snapshot(game->state, 40), "ok"));
     own_soul(*game, "soul_ashfang");
     EXPECT_EQ(kinds(best_gear::suggestions(*game)), std::vector<std::string>{"soul:soul_ashfang"});
     Dict card{{"kind", "mantle"}, {"id", "mantle_1"}, {"revision", 0}};

@@ -4,6 +4,7 @@
 #include "combat/element_affinity.h"
 #include "economy/proposed_economy.h"
 #include "game/content_db.h"
+#include "support/game_probe.h"
 #include "support/late_game.h"
 
 #include <gtest/gtest.h>
@@ -265,18 +266,18 @@ TEST(CombatSample, SlotChangeMidFightClearsTheHashForGood) {
     EconomyGame g;
     auto game = g.make();
     fight(*game, 3);
-    const std::string hash = game->_combat_snapshot_hash;
+    const std::string hash = GameProbe(*game).combat_snapshot_hash();
     ASSERT_FALSE(hash.empty());
     game->_tick_build_check();
-    EXPECT_EQ(game->_combat_snapshot_hash, hash);
-    EXPECT_FALSE(game->_build_check_dirty);
+    EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
+    EXPECT_FALSE(GameProbe(*game).build_check_dirty());
     game->state["skill_slots"] = List{"skill_a"};
     game->_tick_build_check();
-    EXPECT_TRUE(game->_combat_snapshot_hash.empty());
+    EXPECT_TRUE(GameProbe(*game).combat_snapshot_hash().empty());
     game->state["skill_slots"] = List{};
     game->_tick_build_check();
     game->_invalidate_combat_sample();
-    EXPECT_TRUE(game->_combat_snapshot_hash.empty());
+    EXPECT_TRUE(GameProbe(*game).combat_snapshot_hash().empty());
     // That encounter stores no sample.
     game->_finish_stage(true);
     EXPECT_TRUE(json::list(game->state, "samples").empty());
@@ -286,20 +287,20 @@ TEST(CombatSample, OnlyFullRecalculationsInAFightJudgeTheBuild) {
     EconomyGame g;
     auto game = g.make();
     fight(*game, 3);
-    const std::string hash = game->_combat_snapshot_hash;
+    const std::string hash = GameProbe(*game).combat_snapshot_hash();
     game->_tick_build_check(); // a fresh hash marks the check dirty; this one finds the build unchanged
     // Training is outside the light fingerprint: the per-step check does not see it.
     game->state["training"].as_object()["attack"] = 4;
     game->_tick_build_check();
-    EXPECT_EQ(game->_combat_snapshot_hash, hash);
+    EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
     game->_recalculate(true);
-    EXPECT_EQ(game->_combat_snapshot_hash, hash);
-    test_support::put_phase(game->combat, "won");
+    EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
+    test_support::put_phase(game->combat(), "won");
     game->_recalculate();
-    EXPECT_EQ(game->_combat_snapshot_hash, hash);
-    test_support::put_phase(game->combat, "fighting");
+    EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
+    test_support::put_phase(game->combat(), "fighting");
     game->_recalculate();
-    EXPECT_TRUE(game->_combat_snapshot_hash.empty());
+    EXPECT_TRUE(GameProbe(*game).combat_snapshot_hash().empty());
 }
 
 TEST(HeroSnapshot, EveryKeyWithItsDefaults) {
@@ -316,8 +317,8 @@ TEST(HeroSnapshot, EveryKeyWithItsDefaults) {
     auto hero = g.make();
     hero->state["class_id"] = "class_warden";
     hero->state["gender"] = "male";
-    hero->combat.normal_action = NormalAction{};
-    hero->combat.normal_action->uid = "n1";
+    hero->combat().normal_action = NormalAction{};
+    hero->combat().normal_action->uid = "n1";
     Dict s2 = hero->hero_snapshot();
     EXPECT_EQ(json::text(s2, "evolution_id"), "class_warden");
     EXPECT_EQ(json::text(s2, "gender"), "male");

@@ -122,13 +122,13 @@ struct EconomyGame {
 // Puts the game into a running fight on `stage` in `mode`, with the sample hash of its build.
 inline void fight(GameState &game, int64_t stage, const char *mode = "field", double elapsed = 42.0) {
     game._idle_combat();
-    test_support::put_phase(game.combat, "fighting");
-    game.combat.stage = stage;
-    game.combat.mode = mode_from(mode);
-    game.combat.enter(EncounterPhase::Terminal);
-    game.combat.elapsed = elapsed;
-    game.combat.hero_hp = 50.0;
-    game.combat.hero_max_hp = 120.0;
+    test_support::put_phase(game.combat(), "fighting");
+    game.combat().stage = stage;
+    game.combat().mode = mode_from(mode);
+    game.combat().enter(EncounterPhase::Terminal);
+    game.combat().elapsed = elapsed;
+    game.combat().hero_hp = 50.0;
+    game.combat().hero_max_hp = 120.0;
     game._recalculate();
     game._set_combat_snapshot_hash(game._build_hash());
 }

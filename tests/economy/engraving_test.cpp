@@ -27,7 +27,7 @@ struct Engraved : EconomyGame {
     explicit Engraved(std::function<void(fixture::Root &)> tweak = nullptr) : EconomyGame(false, tweak) {}
     std::unique_ptr<GameState> open() {
         auto game = make();
-        game->_soul_runtime->ensure(game->state);
+        game->soul_runtime().ensure(game->state);
         Dict &souls = engraving_at(game->state, "soul_weapons");
         engraving_at(souls, "owned")[BOARD] = 1;
         souls["equipped"] = BOARD;
@@ -182,7 +182,7 @@ TEST(EngravingGeometry, ATwoRowMaskIsWholeWhenItsThreeCellsAreCovered) {
     Dict r1 = engraving::place(*game, BOARD, hook, {0, 0}, 3);
     EXPECT_EQ(json::text(r1, "message"), "The board is whole.");
     EXPECT_TRUE(engraving::complete(r, game->state, BOARD));
-    EXPECT_EQ(json::whole(game->_stats->engraving, "complete"), 1);
+    EXPECT_EQ(json::whole(game->stats()->engraving, "complete"), 1);
 }
 
 TEST(EngravingKills, TheDailyPaymentComesOnceAfterTheGateAndWaitsForABoard) {
@@ -430,8 +430,8 @@ TEST(EngravingOperations, ForgePlaceLevelLiftAndShatter) {
 TEST(EngravingStats, AWholeBoardInHandAddsItsBonusAndTheRecalculationAppliesIt) {
     Engraved g;
     auto game = g.open();
-    const double base_attack = game->_stats->attack;
-    const double base_accuracy = game->_stats->accuracy;
+    const double base_attack = game->stats()->attack;
+    const double base_accuracy = game->stats()->accuracy;
     // Eight cells: four bars around the ring.
     const struct {
         Cell at;
@@ -445,13 +445,13 @@ TEST(EngravingStats, AWholeBoardInHandAddsItsBonusAndTheRecalculationAppliesIt) 
     EXPECT_EQ(json::whole(t, "complete"), 1);
     EXPECT_DOUBLE_EQ(json::num(t, "health_percent"), 4 * 0.015 + 0.05);
     EXPECT_DOUBLE_EQ(json::num(t, "attack_percent"), 0.05);
-    EXPECT_DOUBLE_EQ(game->_stats->attack, base_attack * 1.05);
-    EXPECT_DOUBLE_EQ(game->_stats->accuracy, base_accuracy);
-    EXPECT_EQ(engraving_sorted(game->_stats->engraving), engraving_sorted(t));
+    EXPECT_DOUBLE_EQ(game->stats()->attack, base_attack * 1.05);
+    EXPECT_DOUBLE_EQ(game->stats()->accuracy, base_accuracy);
+    EXPECT_EQ(engraving_sorted(game->stats()->engraving), engraving_sorted(t));
 
     // Lifting one bar breaks the board.
     ASSERT_TRUE(json::flag(engraving::lift(*game, BOARD, "gem_4"), "ok"));
-    EXPECT_DOUBLE_EQ(game->_stats->attack, base_attack) << "no longer whole";
+    EXPECT_DOUBLE_EQ(game->stats()->attack, base_attack) << "no longer whole";
 
     // The board counts only while its weapon is in hand.
     engraving_at(engraving_at(game->state, "soul_weapons"), "owned")["soul_ashfang"] = 1;
@@ -468,8 +468,8 @@ TEST(EngravingStats, AccuracyPointsAddToTheHundredOfAHeroWithout) {
     auto game = g.open();
     EXPECT_EQ(json::text(engraving::place(*game, BOARD, gem(*game, "eye"), {0, 0}, 0), "message"),
               "The board is whole.");
-    EXPECT_DOUBLE_EQ(game->_stats->accuracy, 103.0);
-    EXPECT_DOUBLE_EQ(json::num(game->_stats->engraving, "accuracy"), 3.0);
+    EXPECT_DOUBLE_EQ(game->stats()->accuracy, 103.0);
+    EXPECT_DOUBLE_EQ(json::num(game->stats()->engraving, "accuracy"), 3.0);
     // Corners far outside any board are refused, never wrapped.
     const std::string shard = gem(*game, "shard");
     for (Cell far : {Cell{INT64_MAX, 0}, Cell{0, INT64_MIN}, Cell{-1, 1}})
@@ -587,15 +587,14 @@ TEST(EngravingSaves, AFailedSaveRestoresTheStateButNotTheGenerator) {
         gem(*game, "shard");
         eg(*game)["chaos"] = 10'000;
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = engraving_sorted(game->state),
-                          stats = engraving_sorted(to_json(game->_stats));
+        const std::string state = engraving_sorted(game->state), stats = engraving_sorted(to_json(game->stats()));
         const uint64_t generator = game->rng.state();
         g.f->faulty.fail_on(Op::Write, ENGRAVING_TMP);
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), "The engraving could not be saved. Nothing changed.");
         EXPECT_EQ(engraving_sorted(game->state), state);
-        EXPECT_EQ(engraving_sorted(to_json(game->_stats)), stats);
+        EXPECT_EQ(engraving_sorted(to_json(game->stats())), stats);
         EXPECT_EQ(game->rng.state() != generator, c.draws) << "the generator keeps its advance";
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));

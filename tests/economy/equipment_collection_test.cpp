@@ -60,7 +60,7 @@ int64_t copies(GameState &game, const std::string &id) {
 }
 
 const EquipmentCollection &ec(GameState &game) {
-    return *game._equipment_collection;
+    return game.equipment_collection();
 }
 
 bool valid(GameState &game) {
@@ -201,7 +201,8 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              EXPECT_DOUBLE_EQ(json::num(bonus, "raw_total_percent"), 19.8);
              EXPECT_EQ(reference_math::equipment_attack_percent(12, 7.9), 19);
              game._recalculate();
-             EXPECT_EQ(json::text(game._stats->collection_weapon_bonus, "active_weapon"), "weapon_common_g1");
+             EXPECT_EQ(json::text(game.stats()->collection_weapon_bonus, "active_weapon"),
+                       "weapon_common_g1");
          }},
         {"the Deathless weapon shows its step and uses its step row",
          [](GameState &game) {
@@ -286,7 +287,7 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              Dict done = game.equip_collection_talisman("accessory_common_g4", revision(game));
              EXPECT_EQ(done["message"], "Common Talisman IV equipped.");
              EXPECT_DOUBLE_EQ(json::num(ec(game).talisman_bonus(game.state), "total_percent"), 3.9);
-             EXPECT_DOUBLE_EQ(game._stats->collection_talisman_hp, 3.9);
+             EXPECT_DOUBLE_EQ(game.stats()->collection_talisman_hp, 3.9);
          }},
     };
     for (const Case &c : cases) {
@@ -491,7 +492,7 @@ TEST(EquipmentCollectionAwakeningBonus, AddsOwnedSecondaryBonusesOnce) {
     EXPECT_DOUBLE_EQ(json::num(bonus, "mana_percent"), 11.0);
     EXPECT_DOUBLE_EQ(json::num(bonus, "mana_regen_percent"), 10.5);
     game->_recalculate();
-    EXPECT_EQ(sorted(game->_stats->equipment_awakening), sorted(bonus));
+    EXPECT_EQ(sorted(game->stats()->equipment_awakening), sorted(bonus));
     HeroStats stats;
     stats.focus_regen = 2.0;
     ec(*game).apply_awakening(stats, game->state);
@@ -833,7 +834,7 @@ TEST(EquipmentCollectionSaves, FailedSavesChangeNothing) {
         at(game->state, "quest_rewards")["chests"] = 1;
         game->_recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats));
+        const std::string state = sorted(game->state), stats = sorted(to_json(game->stats()));
         const uint64_t generator = game->rng.state();
         g.f->faulty.fail_on(Op::Write, TMP);
         g.f->rec = {};
@@ -841,7 +842,7 @@ TEST(EquipmentCollectionSaves, FailedSavesChangeNothing) {
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), c.message);
         EXPECT_EQ(sorted(game->state), state);
-        EXPECT_EQ(sorted(to_json(game->_stats)), stats);
+        EXPECT_EQ(sorted(to_json(game->stats())), stats);
         EXPECT_EQ(game->rng.state(), generator);
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));

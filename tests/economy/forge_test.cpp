@@ -1,6 +1,7 @@
 // Legacy gear through the game state: the forge, equip, claims, upgrades, salvage, the equip preview
 // and training, each with its refusals and a failed save.
 #include "economy_fixture.h"
+#include "support/game_probe.h"
 
 #include "economy/equipment_collection.h"
 #include "economy/stage_equipment_drops.h"
@@ -89,13 +90,13 @@ TEST(Forge, AnEmptyPoolRefundsAndPutsTheGeneratorBack) {
     fund(*game, 100, 30);
     const Dict before = game->state;
     const uint64_t rng = game->rng.state();
-    const int64_t uid = game->_uid;
+    const int64_t uid = GameProbe(*game).uid();
     Dict r = game->forge();
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "The forge pool is empty; your resources were refunded.");
     EXPECT_EQ(game->state, before);
     EXPECT_EQ(game->rng.state(), rng);
-    EXPECT_EQ(game->_uid, uid);
+    EXPECT_EQ(GameProbe(*game).uid(), uid);
 }
 
 TEST(Forge, AFailedSaveKeepsEverythingAndTheRepeatGivesTheSameItem) {
@@ -132,7 +133,7 @@ TEST(Equip, KeepsTheWornArmourAndNeverWearsTwoWeapons) {
     EXPECT_TRUE(json::flag(again, "ok"));
     EXPECT_EQ(json::text(again, "message"), "Name of item_009 equipped.");
 
-    game->_equipment_collection->ensure(game->state);
+    game->equipment_collection().ensure(game->state);
     Dict &collection = game->state[EquipmentCollection::KEY].as_object();
     collection["equipped"].as_object()["weapon"] = "weapon_common_g1";
     const int64_t revision = json::whole(collection, "revision");

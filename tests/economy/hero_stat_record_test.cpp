@@ -20,14 +20,14 @@ TEST(HeroStatRecord, EveryHeroReadsBackFromItsRecord) {
     EconomyGame g;
     auto game = g.make();
     game->_recalculate();
-    ASSERT_TRUE(game->_stats);
+    ASSERT_TRUE(game->stats());
     struct Row {
         const char *name;
         std::function<void(HeroStats &)> make;
     };
     const std::vector<Row> rows = {
         {"neutral", [](HeroStats &) {}},
-        {"a recalculated hero", [&](HeroStats &s) { s = *game->_stats; }},
+        {"a recalculated hero", [&](HeroStats &s) { s = *game->stats(); }},
         {"every kind of member set",
          [](HeroStats &s) {
              s.attack = 1234.5;

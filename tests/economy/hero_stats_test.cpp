@@ -1,4 +1,5 @@
 #include "economy_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -102,11 +103,11 @@ TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
     EXPECT_EQ(log, slot_order());
     // Without a character only the garb is read and the stats stay as they were.
     log.clear();
-    const std::string stats = stats_sorted(to_json(game->_stats));
+    const std::string stats = stats_sorted(to_json(game->stats()));
     game->state = Dict{};
     game->_recalculate();
     EXPECT_EQ(log, std::vector<std::string>{"worn_garb"});
-    EXPECT_EQ(stats_sorted(to_json(game->_stats)), stats);
+    EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
 }
 
 // The portrait draws the worn garb of the game it shows: a sandbox recalculating beside the main game
@@ -115,14 +116,14 @@ TEST(HeroStatHooks, WornGarbBelongsToEachGame) {
     EconomyGame g;
     auto main_game = g.make();
     main_game->_recalculate();
-    main_game->_worn_garb = 7;
+    GameProbe(*main_game).worn_garb() = 7;
     auto sandbox = g.make();
     sandbox->_recalculate();
-    EXPECT_EQ(sandbox->_worn_garb, 0);
-    EXPECT_EQ(main_game->_worn_garb, 7);
+    EXPECT_EQ(GameProbe(*sandbox).worn_garb(), 0);
+    EXPECT_EQ(GameProbe(*main_game).worn_garb(), 7);
     sandbox->state = Dict{};
     sandbox->_recalculate();
-    EXPECT_EQ(main_game->_worn_garb, 7);
+    EXPECT_EQ(GameProbe(*main_game).worn_garb(), 7);
 }
 
 TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
@@ -130,17 +131,17 @@ TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
     auto game = g.make();
     game->state["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
     game->_recalculate();
-    EXPECT_EQ(game->_stats->attack, 10.0);
-    EXPECT_EQ(game->_stats->health, 100.0);
-    EXPECT_EQ(game->_stats->defense, 0.0);
-    EXPECT_EQ(game->_stats->weapon_type, "sword");
-    EXPECT_EQ(game->_stats->armor_type, "cloth");
-    EXPECT_EQ(game->_stats->mana_max, 100.0);
+    EXPECT_EQ(game->stats()->attack, 10.0);
+    EXPECT_EQ(game->stats()->health, 100.0);
+    EXPECT_EQ(game->stats()->defense, 0.0);
+    EXPECT_EQ(game->stats()->weapon_type, "sword");
+    EXPECT_EQ(game->stats()->armor_type, "cloth");
+    EXPECT_EQ(game->stats()->mana_max, 100.0);
     EXPECT_EQ(game->mana_max(), 100.0);
-    EXPECT_EQ(game->_stats->accuracy, 100.0);
-    EXPECT_EQ(game->_stats->attack_speed, 1.0);
-    EXPECT_EQ(game->_stats->ad_gold, 1.0);
-    EXPECT_EQ(game->_stats->promotion_multiplier, 1.0);
+    EXPECT_EQ(game->stats()->accuracy, 100.0);
+    EXPECT_EQ(game->stats()->attack_speed, 1.0);
+    EXPECT_EQ(game->stats()->ad_gold, 1.0);
+    EXPECT_EQ(game->stats()->promotion_multiplier, 1.0);
     // The class's signature skill is given when no skill has a rank.
     EXPECT_EQ(stats_sorted(json::rec(game->state, "skill_ranks")), R"({"skill_a":1})");
 }
@@ -155,10 +156,10 @@ TEST(HeroStatHooks, ManaMaxIsTheFocusMaximum) {
         double expect;
     } cases[] = {{250.0, 250.0}, {-5.0, 0.0}, {INFINITY, 100.0}, {NAN, 100.0}, {"many", 100.0}};
     for (const auto &c : cases) {
-        game->_stats = hero_stats_from(Dict{{"mana_max", c.stored}});
+        GameProbe(*game).stats() = hero_stats_from(Dict{{"mana_max", c.stored}});
         EXPECT_EQ(game->mana_max(), c.expect) << json::print(c.stored).text;
     }
-    game->_stats = hero_stats_from(Dict{});
+    GameProbe(*game).stats() = hero_stats_from(Dict{});
     EXPECT_EQ(game->mana_max(), 100.0);
 }
 
@@ -166,17 +167,17 @@ TEST(HeroStatHooks, EquippedItemsAndAffixesAddUp) {
     EconomyGame g;
     auto game = g.make();
     // Starter weapon and armour: 10 attack, 20 health, 4 element power each.
-    EXPECT_EQ(game->_stats->attack, 30.0);
-    EXPECT_EQ(game->_stats->health, 140.0);
-    EXPECT_EQ(game->_stats->element_power, 13.0);
-    EXPECT_EQ(game->_stats->armor_type, "leather");
+    EXPECT_EQ(game->stats()->attack, 30.0);
+    EXPECT_EQ(game->stats()->health, 140.0);
+    EXPECT_EQ(game->stats()->element_power, 13.0);
+    EXPECT_EQ(game->stats()->armor_type, "leather");
     Dict *weapon = game->inventory_item(json::text(json::rec(game->state, "equipped"), "weapon"));
     (*weapon)["affixes"] =
         List{Dict{{"id", "flat_attack"}, {"value", 5.0}}, Dict{{"id", "attack_percent"}, {"value", 0.5}},
              Dict{{"id", "crit_chance"}, {"value", 0.1}}, Dict{{"id", "unknown"}, {"value", 9.0}}};
     game->_recalculate();
-    EXPECT_EQ(game->_stats->attack, 52.5);
-    EXPECT_DOUBLE_EQ(game->_stats->crit_chance, 0.15);
+    EXPECT_EQ(game->stats()->attack, 52.5);
+    EXPECT_DOUBLE_EQ(game->stats()->crit_chance, 0.15);
 }
 
 TEST(HeroStatHooks, ShrinePercentagesReachTheItemMultipliers) {
@@ -184,8 +185,8 @@ TEST(HeroStatHooks, ShrinePercentagesReachTheItemMultipliers) {
     auto game = g.make();
     game->stat_hooks.shrine_totals = gives(values({{"character_atk", 50}, {"character_hp", 100}}));
     game->_recalculate();
-    EXPECT_EQ(game->_stats->attack, 45.0);
-    EXPECT_EQ(game->_stats->health, 280.0);
+    EXPECT_EQ(game->stats()->attack, 45.0);
+    EXPECT_EQ(game->stats()->health, 280.0);
 }
 
 TEST(HeroStatHooks, SoulWeaponIsScaledByTheCollectionNotByItemPercentages) {
@@ -196,8 +197,8 @@ TEST(HeroStatHooks, SoulWeaponIsScaledByTheCollectionNotByItemPercentages) {
     game->stat_hooks.collection_weapon = gives(values({{"total_percent", 50}}));
     game->_recalculate();
     // (30 × 2 + 110) × 1.5
-    EXPECT_DOUBLE_EQ(game->_stats->attack, 255.0);
-    EXPECT_DOUBLE_EQ(game->_stats->soul_weapon_attack, 110.0);
+    EXPECT_DOUBLE_EQ(game->stats()->attack, 255.0);
+    EXPECT_DOUBLE_EQ(game->stats()->soul_weapon_attack, 110.0);
 }
 
 TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
@@ -206,16 +207,16 @@ TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
     Dict axe = game->_create_item("item_w2", 1, "forge", false);
     game->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     game->_recalculate();
-    EXPECT_EQ(game->_stats->weapon_type, "axe");
+    EXPECT_EQ(game->stats()->weapon_type, "axe");
     Dict collection = values({{"total_percent", 50}});
     collection["active_weapon"] = "weapon_common_g1";
     game->stat_hooks.collection_weapon = gives(collection);
     game->stat_hooks.relics = gives(values({{"attack_percent", 100}}));
     game->_recalculate();
-    EXPECT_EQ(game->_stats->weapon_type, "sword");
+    EXPECT_EQ(game->stats()->weapon_type, "sword");
     // (10 base + 10 armour) × 1.5, then 8 × 1.5, then the relics double it.
-    EXPECT_EQ(game->_stats->attack, 84.0);
-    EXPECT_EQ(stats_sorted(game->_stats->collection_weapon_bonus), stats_sorted(collection));
+    EXPECT_EQ(game->stats()->attack, 84.0);
+    EXPECT_EQ(stats_sorted(game->stats()->collection_weapon_bonus), stats_sorted(collection));
 }
 
 TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
@@ -223,7 +224,7 @@ TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
     auto game = g.make();
     game->state["training"].as_object()["recovery"] = 10;
     game->_recalculate();
-    EXPECT_EQ(game->_stats->inscription_hp_regen, 10.0);
+    EXPECT_EQ(game->stats()->inscription_hp_regen, 10.0);
     game->stat_hooks.lantern_health = gives(values({{"health", 1.0}}));
     game->stat_hooks.promotion = [](GameState &, HeroStats &s) {
         s.attack *= 3.0;
@@ -231,8 +232,8 @@ TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
         s.promotion_multiplier = 3.0;
     };
     game->_recalculate();
-    EXPECT_EQ(game->_stats->health, 840.0);
-    EXPECT_EQ(game->_stats->inscription_hp_regen, 60.0);
+    EXPECT_EQ(game->stats()->health, 840.0);
+    EXPECT_EQ(game->stats()->inscription_hp_regen, 60.0);
 }
 
 TEST(HeroStatHooks, AwakeningScalesManaFromOneHundred) {
@@ -240,12 +241,12 @@ TEST(HeroStatHooks, AwakeningScalesManaFromOneHundred) {
     auto game = g.make();
     game->stat_hooks.equipment_awakening = gives(values({{"mana_percent", 50}, {"gold_percent", 20}}));
     game->_recalculate();
-    EXPECT_EQ(game->_stats->mana_max, 150.0);
-    EXPECT_DOUBLE_EQ(game->_stats->inscription_gold, 0.2);
+    EXPECT_EQ(game->stats()->mana_max, 150.0);
+    EXPECT_DOUBLE_EQ(game->stats()->inscription_gold, 0.2);
     // Also when nothing earlier set a maximum.
     game->stat_hooks.oath_inscriptions = nullptr;
     game->_recalculate();
-    EXPECT_EQ(game->_stats->mana_max, 150.0);
+    EXPECT_EQ(game->stats()->mana_max, 150.0);
 }
 
 TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
@@ -259,13 +260,13 @@ TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
     Dict fast = values({{"speed_percent", 10000}});
     game->stat_hooks.catalogue_skills = gives(fast);
     game->_recalculate();
-    EXPECT_EQ(game->_stats->attack_speed, 3.0);
-    EXPECT_EQ(game->_stats->crit_chance, 1.0); // the axe's bonus of 5
+    EXPECT_EQ(game->stats()->attack_speed, 3.0);
+    EXPECT_EQ(game->stats()->crit_chance, 1.0); // the axe's bonus of 5
     game->stat_hooks.catalogue_skills = gives(values({{"speed_percent", -99.9}}));
     game->stat_hooks.relics = nullptr;
     game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") = List{};
     game->_recalculate();
-    EXPECT_EQ(game->_stats->attack_speed, 0.5);
+    EXPECT_EQ(game->stats()->attack_speed, 0.5);
 }
 
 // The recalculation and the fight read one pace bonus: a file that was missing is looked for again.
@@ -273,11 +274,11 @@ TEST(HeroStatHooks, AttackSpeedTakesThePaceFileOnceItAppears) {
     EconomyGame g;
     auto game = g.make();
     game->_recalculate();
-    EXPECT_EQ(game->_stats->attack_speed, 1.0);
+    EXPECT_EQ(game->stats()->attack_speed, 1.0);
     g.root.doc("data/combat/hero_pace_v1.json") = Dict{{"attack_speed_bonus", 0.25}};
     g.root.write();
     game->_recalculate();
-    EXPECT_EQ(game->_stats->attack_speed, 1.25);
+    EXPECT_EQ(game->stats()->attack_speed, 1.25);
     EXPECT_EQ(game->_hero_pace_bonus(), 0.25);
 }
 
@@ -286,8 +287,8 @@ TEST(HeroStatHooks, OwnedCriticalPercentAddsItsWholePart) {
     auto game = g.make();
     game->stat_hooks.collection_critical = gives(values({{"percent", 7.9}}));
     game->_recalculate();
-    EXPECT_DOUBLE_EQ(game->_stats->crit_multiplier, 1.57);
-    EXPECT_EQ(game->_stats->collection_weapon_critical_percent, 7.9);
+    EXPECT_DOUBLE_EQ(game->stats()->crit_multiplier, 1.57);
+    EXPECT_EQ(game->stats()->collection_weapon_critical_percent, 7.9);
 }
 
 TEST(HeroStatHooks, CombatHealthFollowsTheMaximumDownOnly) {
@@ -302,12 +303,12 @@ TEST(HeroStatHooks, CombatHealthFollowsTheMaximumDownOnly) {
     for (const Case &c : cases) {
         EconomyGame g;
         auto game = g.make();
-        game->combat.mode = mode_from(c.mode);
-        game->combat.hero_hp = c.hp;
-        game->combat.hero_max_hp = 900.0;
+        game->combat().mode = mode_from(c.mode);
+        game->combat().hero_hp = c.hp;
+        game->combat().hero_max_hp = 900.0;
         game->_recalculate(true);
-        EXPECT_EQ(game->combat.hero_hp, c.expect_hp) << c.mode << " " << c.hp;
-        EXPECT_EQ(game->combat.hero_max_hp, c.expect_max) << c.mode << " " << c.hp;
+        EXPECT_EQ(game->combat().hero_hp, c.expect_hp) << c.mode << " " << c.hp;
+        EXPECT_EQ(game->combat().hero_max_hp, c.expect_max) << c.mode << " " << c.hp;
     }
 }
 
@@ -324,7 +325,7 @@ TEST(HeroStatHooks, NestedReadsSeeThePreviousStatsAndDoNotRecurse) {
     };
     game->_recalculate();
     EXPECT_EQ(seen, 30.0);
-    EXPECT_EQ(game->_stats->attack, 31.0);
+    EXPECT_EQ(game->stats()->attack, 31.0);
     EXPECT_EQ(passes, 1);
     game->_recalculate();
     EXPECT_EQ(seen, 31.0);
@@ -337,12 +338,12 @@ TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
     game->state["skill_ranks"] = Dict{};
     json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
     game->_recalculate();
-    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->_stats)),
-                      combat = stats_sorted(to_json(game->combat));
+    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->stats())),
+                      combat = stats_sorted(to_json(game->combat()));
     game->_recalculate();
     EXPECT_EQ(stats_sorted(game->state), state);
-    EXPECT_EQ(stats_sorted(to_json(game->_stats)), stats);
-    EXPECT_EQ(stats_sorted(to_json(game->combat)), combat);
+    EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
+    EXPECT_EQ(stats_sorted(to_json(game->combat())), combat);
 }
 
 TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
@@ -350,7 +351,7 @@ TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
     auto game = g.make();
     game->state["skill_ranks"] = Dict{};
     json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
-    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->_stats));
+    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->stats()));
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     Dict snapshot = game->_path_transaction_snapshot();
     game->state["training"].as_object()["attack"] = 5;
@@ -358,7 +359,7 @@ TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
     ASSERT_NE(stats_sorted(game->state), state);
     EXPECT_FALSE(game->_commit_path_transaction(std::move(snapshot)));
     EXPECT_EQ(stats_sorted(game->state), state);
-    EXPECT_EQ(stats_sorted(to_json(game->_stats)), stats);
+    EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
 }
 
 TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
@@ -374,7 +375,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->_stats));
+    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->stats()));
     const uint64_t rng = game->rng.state();
     const auto before_files = files();
     g.f->rec = {};
@@ -387,7 +388,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     Dict axe = preview->_create_item("item_w2", 1, "forge", false);
     preview->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     preview->_recalculate();
-    EXPECT_EQ(preview->_stats->weapon_type, "axe");
+    EXPECT_EQ(preview->stats()->weapon_type, "axe");
     EXPECT_TRUE(preview->_commit_path_transaction(preview->_path_transaction_snapshot()));
     EXPECT_FALSE(json::flag(preview->save_game(), "ok"));
     EXPECT_FALSE(preview->record_foreground_presence());
@@ -396,7 +397,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     EXPECT_EQ(preview->data, game->data);
 
     EXPECT_EQ(stats_sorted(game->state), state);
-    EXPECT_EQ(stats_sorted(to_json(game->_stats)), stats);
+    EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
     EXPECT_EQ(game->rng.state(), rng);
     EXPECT_EQ(files(), before_files);
     EXPECT_TRUE(g.f->rec.events.empty());

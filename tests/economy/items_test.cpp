@@ -1,4 +1,5 @@
 #include "economy_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(ItemCreation, FixedGeneratorGivesTheRecordedItems) {
     };
     EXPECT_EQ(made, recorded);
     EXPECT_EQ(json::whole(game->state, "uid_counter"), 7);
-    EXPECT_EQ(game->_uid, 7);
+    EXPECT_EQ(GameProbe(*game).uid(), 7);
 }
 
 TEST(ItemCreation, AffixesAreDistinctAndAllTakenWhenThePoolIsSmall) {
@@ -81,7 +82,7 @@ TEST(ItemCreation, ContentNeverMakesAnItemTheSaveRefuses) {
         }
     }
     // The character with all of them still saves.
-    EXPECT_TRUE(json::flag(game->save_game(), "ok")) << game->last_error;
+    EXPECT_TRUE(json::flag(game->save_game(), "ok")) << game->saver().last_error();
 }
 
 TEST(ItemCreation, LevelsFollowTheHeroTier) {
@@ -131,12 +132,12 @@ TEST(ItemCreation, DropsAndTheForgeTurnArmourIntoWeapons) {
         {"no_such_item", "starter", {}},
     };
     for (const Case &c : cases) {
-        const int64_t uid = game->_uid;
+        const int64_t uid = GameProbe(*game).uid();
         const size_t owned = json::list(game->state, "inventory").size();
         Dict item = game->_create_item(c.id, 1, c.source, false);
         if (c.allowed.empty()) {
             EXPECT_TRUE(item.empty()) << c.id << " " << c.source;
-            EXPECT_EQ(game->_uid, uid);
+            EXPECT_EQ(GameProbe(*game).uid(), uid);
             EXPECT_EQ(json::list(game->state, "inventory").size(), owned);
         } else {
             EXPECT_TRUE(c.allowed.count(json::text(item, "item_id"))) << c.id << " " << c.source;

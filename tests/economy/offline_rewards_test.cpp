@@ -7,6 +7,7 @@
 #include "game/content_db.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -376,7 +377,8 @@ TEST(OfflineLoad, SecondsAboveTheBoundAreLoweredToIt) {
     ASSERT_TRUE(g.f->disk.write_text(g.game->save_path, test_support::envelope(g.game->state, 3)).ok);
     auto fresh = g.f->make(g.data);
     const Dict r = fresh->load_game(false);
-    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " " << fresh->last_reject_reason;
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " "
+                                     << fresh->saver().last_reject_reason();
     EXPECT_EQ(json::whole(json::rec(fresh->state, "offline_pending"), "seconds"), CAP + 604'800);
 }
 
@@ -398,8 +400,8 @@ TEST(OfflinePrepare, TheServersFloorLimitsTimeAway) {
     services.server_clock = &server;
     GameState game(services, g.data);
     game.state = g.base;
-    game._uid = g.game->_uid;
+    GameProbe(game).uid() = GameProbe(*g.game).uid();
     server.set_floor(g.start + 3000);
-    ASSERT_TRUE(json::flag(game.prepare_offline(g.start + 3600), "ok")) << game.last_error;
+    ASSERT_TRUE(json::flag(game.prepare_offline(g.start + 3600), "ok")) << game.saver().last_error();
     EXPECT_EQ(json::whole(json::rec(game.state, "offline_pending"), "seconds"), 600);
 }

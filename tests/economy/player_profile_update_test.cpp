@@ -37,7 +37,7 @@ TEST(UpdatePlayerProfile, SavesTheTrimmedNameAndAvatar) {
     GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("male", "class_muhurcu"), "ok"));
-    const int64_t generation = game->generation;
+    const int64_t generation = game->saver().generation();
     const int changed = f.rec.changed;
     Dict r = game->update_player_profile("  Vey_Ashen ", "avatar_seal");
     EXPECT_TRUE(json::flag(r, "ok"));
@@ -46,7 +46,7 @@ TEST(UpdatePlayerProfile, SavesTheTrimmedNameAndAvatar) {
     EXPECT_EQ(json::text(p, "nickname"), "Vey_Ashen");
     EXPECT_EQ(json::text(p, "avatar_id"), "avatar_seal");
     EXPECT_EQ(json::text(p, "local_profile_id").size(), 32u);
-    EXPECT_EQ(game->generation, generation + 1);
+    EXPECT_EQ(game->saver().generation(), generation + 1);
     EXPECT_EQ(f.rec.changed, changed + 1);
     // The saved file holds it: a fresh state loads the name.
     auto again = f.make();

@@ -206,7 +206,7 @@ TEST(DrawEconomyQuote, PackPricesDecideTheCounts) {
     game->state["highest_stage"] = 10;
     EXPECT_FALSE(json::flag(game->relic_summon_preview(1), "locked"));
     game->state["highest_stage"] = 1;
-    put_phase(game->combat, "reward_pending");
+    put_phase(game->combat(), "reward_pending");
     EXPECT_EQ(json::text(game->collection_summon_preview(5), "message"), "Save pending reward first.");
 }
 
@@ -255,7 +255,7 @@ TEST(DrawEconomyPreview, OutcomesAreKeptForAFrameAndFollowTheCollection) {
     EXPECT_EQ(economy_sorted(game->collection_summon_preview(10)["outcomes"]),
               economy_sorted(first.at("outcomes")));
     // A piece gained without a draw shows once the collection's revision moves.
-    game->_equipment_collection->grant_copies(game->state, "weapon_common_g4", 2);
+    game->equipment_collection().grant_copies(game->state, "weapon_common_g4", 2);
     EquipmentCollection::raise_revision(game->state);
     const Dict after = game->collection_summon_preview(1);
     EXPECT_EQ(json::whole(json::list(after, "outcomes")[0].as_object(), "copies"), 2);
@@ -319,14 +319,14 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         {"a stale quote before every other refusal",
          [](GameState &g) {
              set_diamonds(g, 0);
-             put_phase(g.combat, "reward_pending");
+             put_phase(g.combat(), "reward_pending");
          },
          7, true, false, "weapon", "stale", "The summon quote changed. Review it and try again."},
         {"too few diamonds", [](GameState &g) { set_diamonds(g, 299); }, 10, false, false, "weapon", "funds",
          "Requires 300 Diamonds."},
         {"a free talisman draw while a reward waits",
-         [](GameState &g) { put_phase(g.combat, "reward_pending"); }, 1, false, true, "accessory", "pending",
-         "Save pending reward first."},
+         [](GameState &g) { put_phase(g.combat(), "reward_pending"); }, 1, false, true, "accessory",
+         "pending", "Save pending reward first."},
         {"a pack nobody sells", [](GameState &g) { set_diamonds(g, 10000); }, 12, false, false, "weapon",
          "invalid_count", "Choose an available summon pack."},
         {"a copy limit inside the pack",
@@ -334,7 +334,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
              set_diamonds(g, 1000);
              for (const char *id :
                   {"weapon_common_g4", "weapon_common_g3", "weapon_common_g2", "weapon_common_g1"})
-                 g._equipment_collection->grant_copies(g.state, id, CAP);
+                 g.equipment_collection().grant_copies(g.state, id, CAP);
          },
          10, false, false, "weapon", "capacity",
          "This collection has reached its copy limit. Your Diamonds are unchanged."},
@@ -402,7 +402,7 @@ TEST(DrawEconomyFreeFirst, TheRareBladeIsGivenOnce) {
     EconomyGame g;
     auto game = player(g);
     ASSERT_TRUE(game->free_first_weapon_available());
-    put_phase(game->combat, "reward_pending");
+    put_phase(game->combat(), "reward_pending");
     const uint64_t rng = game->rng.state();
     const Dict r = game->summon_free_first_weapon();
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");

@@ -30,7 +30,7 @@ Dict &recipe_row(fixture::Root &r, size_t i) {
 }
 
 Dict &wallet(GameState &g) {
-    g._essence_runtime->ensure(g.state);
+    g.essence_runtime().ensure(g.state);
     return at(at(g.state, "regional_essence"), "wallet");
 }
 
@@ -59,7 +59,7 @@ Dict forge(GameState &g, const char *id) {
 
 bool valid(GameState &g) {
     SaveCheck check;
-    return g._soul_runtime->valid(g.state, check);
+    return g.soul_runtime().valid(g.state, check);
 }
 
 } // namespace
@@ -69,13 +69,13 @@ TEST(SoulWeaponsContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
         EconomyGame g;
         auto game = g.make();
         EXPECT_TRUE(game->content_errors().empty()) << game->content_errors().front();
-        const auto &order = game->_soul_runtime->order();
+        const auto &order = game->soul_runtime().order();
         ASSERT_GE(order.size(), 6u);
         std::set<std::string> souls;
         int64_t index = -1;
         double attack = -1.0;
         for (const std::string &id : order) {
-            const Dict &r = *game->_soul_runtime->recipe(id);
+            const Dict &r = *game->soul_runtime().recipe(id);
             souls.insert(json::text(r, "soul"));
             EXPECT_GT(json::whole(r, "index"), index) << id;
             EXPECT_GT(json::num(r, "attack"), attack) << id;
@@ -83,7 +83,7 @@ TEST(SoulWeaponsContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
             attack = json::num(r, "attack");
         }
         EXPECT_EQ(souls.size(), 4u);
-        EXPECT_EQ(json::whole(*game->_soul_runtime->recipe(order[0]), "blueprint_stage"), 10);
+        EXPECT_EQ(json::whole(*game->soul_runtime().recipe(order[0]), "blueprint_stage"), 10);
     }
     struct Case {
         const char *name;
@@ -106,7 +106,7 @@ TEST(SoulWeaponsContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
         SCOPED_TRACE(c.name);
         EconomyGame g(false, c.tweak);
         auto game = g.make();
-        const auto &errors = game->_soul_runtime->content_errors();
+        const auto &errors = game->soul_runtime().content_errors();
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.front(), std::string("Soul weapons: ") + c.error);
         EXPECT_FALSE(valid(*game)) << "a saved record cannot be judged against broken content";
@@ -117,7 +117,7 @@ TEST(SoulWeaponsContent, ShippedBlueprintsLieOnShippedStagesAndBoardsOnLaterReci
     test_support::GameFixture f;
     auto game = f.make();
     EXPECT_TRUE(game->content_errors().empty()) << game->content_errors().front();
-    const SoulWeapons &souls = *game->_soul_runtime;
+    const SoulWeapons &souls = game->soul_runtime();
     int offered = 0;
     for (const std::string &id : souls.order()) {
         const Dict &r = *souls.recipe(id);
@@ -134,9 +134,9 @@ TEST(SoulWeaponsRules, ABlueprintOfAnEarlierClearArrivesAtTheFirstEnsure) {
     game->state.erase("soul_weapons");
     game->state["first_clears"] = List{1, 10, 20};
     game->state["highest_stage"] = 20;
-    game->_soul_runtime->ensure(game->state);
+    game->soul_runtime().ensure(game->state);
     EXPECT_EQ(sorted(sw(*game)["blueprints"]), R"(["soul_ashfang","soul_gloomreaver"])");
-    game->_soul_runtime->ensure(game->state);
+    game->soul_runtime().ensure(game->state);
     EXPECT_EQ(sw(*game)["blueprints"].as_array().size(), 2u) << "earned once";
 }
 
@@ -182,7 +182,7 @@ TEST(SoulWeaponsRules, PreviewRefusalsInOrder) {
         SCOPED_TRACE(c.name);
         EconomyGame g;
         auto game = g.make();
-        game->_soul_runtime->ensure(game->state);
+        game->soul_runtime().ensure(game->state);
         c.setup(*game);
         const Dict p = game->soul_weapon_preview(c.id);
         EXPECT_EQ(json::text(p, "message"), c.message);
@@ -193,7 +193,7 @@ TEST(SoulWeaponsRules, PreviewRefusalsInOrder) {
 TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
     EconomyGame g;
     auto game = g.make();
-    game->_soul_runtime->ensure(game->state);
+    game->soul_runtime().ensure(game->state);
     ready(*game);
     const int64_t collection_revision = json::whole(at(game->state, "equipment_collection"), "revision");
     Dict r = forge(*game, "soul_ashfang");
@@ -206,7 +206,7 @@ TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
     EXPECT_EQ(json::whole(at(game->state, "equipment_collection"), "revision"), collection_revision + 1);
     EXPECT_EQ(json::whole(wallet(*game), "essence_grave"), 0);
     EXPECT_EQ(json::text(sw(*game), "equipped"), "soul_ashfang");
-    EXPECT_DOUBLE_EQ(game->_stats->soul_weapon_attack, 40.0);
+    EXPECT_DOUBLE_EQ(game->stats()->soul_weapon_attack, 40.0);
     EXPECT_TRUE(valid(*game));
 
     // A weaker forge while a stronger weapon is in hand leaves the stronger one there.
@@ -224,7 +224,7 @@ TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
 TEST(SoulWeaponsRules, AProposalFromBeforeAnotherForgeIsRefused) {
     EconomyGame g;
     auto game = g.make();
-    game->_soul_runtime->ensure(game->state);
+    game->soul_runtime().ensure(game->state);
     ready(*game);
     blueprint(*game, "soul_palewhisper");
     wallet(*game)["essence_pale"] = 3500;
@@ -238,14 +238,14 @@ TEST(SoulWeaponsRules, AProposalFromBeforeAnotherForgeIsRefused) {
                    "message"),
         "Balances changed. Review the recipe again.")
         << "a preview of another recipe is no proposal";
-    EXPECT_FALSE(game->_soul_runtime->owned(game->state, "soul_ashfang"));
+    EXPECT_FALSE(game->soul_runtime().owned(game->state, "soul_ashfang"));
 }
 
 TEST(SoulWeaponsRules, BreakingDownRefusesInOrderAndPaysPaleSouls) {
     EconomyGame g(false, [](fixture::Root &r) { recipe_row(r, 0)["souls"] = 1001; });
     auto game = g.make();
-    game->_soul_runtime->ensure(game->state);
-    SoulWeapons &souls = *game->_soul_runtime;
+    game->soul_runtime().ensure(game->state);
+    SoulWeapons &souls = game->soul_runtime();
     struct Step {
         const char *name;
         std::function<void(GameState &)> setup;
@@ -286,7 +286,7 @@ TEST(SoulWeaponsRules, BreakingDownRefusesInOrderAndPaysPaleSouls) {
 TEST(SoulWeaponsRules, EquippingAndPuttingAway) {
     EconomyGame g;
     auto game = g.make();
-    game->_soul_runtime->ensure(game->state);
+    game->soul_runtime().ensure(game->state);
     struct Step {
         const char *id;
         const char *message;
@@ -332,10 +332,10 @@ TEST(SoulWeaponsRules, ValidationRefusesBrokenSubStates) {
         SCOPED_TRACE(c.name);
         EconomyGame g;
         auto game = g.make();
-        game->_soul_runtime->ensure(game->state);
+        game->soul_runtime().ensure(game->state);
         c.edit(sw(*game));
         SaveCheck check;
-        EXPECT_EQ(game->_soul_runtime->valid(game->state, check), std::string(c.reason).empty());
+        EXPECT_EQ(game->soul_runtime().valid(game->state, check), std::string(c.reason).empty());
         if (*c.reason) {
             EXPECT_EQ(check.reason, std::string("soul_weapons: ") + c.reason);
         }
@@ -351,7 +351,7 @@ TEST(SoulWeaponsSaves, FailedSavesChangeNothing) {
     const Case cases[] = {
         {"forge", [](GameState &g) { return forge(g, "soul_ashfang"); },
          "Forge could not be saved. Souls were kept."},
-        {"break down", [](GameState &g) { return g._soul_runtime->disassemble(g, "soul_cinderbrand"); },
+        {"break down", [](GameState &g) { return g.soul_runtime().disassemble(g, "soul_cinderbrand"); },
          "Disassembly could not be saved."},
         {"equip", [](GameState &g) { return g.equip_soul_weapon("soul_cinderbrand"); },
          "Equipment could not be saved. Your loadout was kept."},
@@ -360,18 +360,18 @@ TEST(SoulWeaponsSaves, FailedSavesChangeNothing) {
         SCOPED_TRACE(c.name);
         EconomyGame g;
         auto game = g.make();
-        game->_soul_runtime->ensure(game->state);
+        game->soul_runtime().ensure(game->state);
         ready(*game);
         own(*game, "soul_cinderbrand");
         game->_recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = sorted(game->state), stats = sorted(to_json(game->_stats));
+        const std::string state = sorted(game->state), stats = sorted(to_json(game->stats()));
         g.f->faulty.fail_on(Op::Write, TMP);
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), c.message);
         EXPECT_EQ(sorted(game->state), state);
-        EXPECT_EQ(sorted(to_json(game->_stats)), stats);
+        EXPECT_EQ(sorted(to_json(game->stats())), stats);
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));
     }

@@ -1,4 +1,5 @@
 #include "economy_fixture.h"
+#include "support/game_probe.h"
 
 #include "progression/catalogue_stage_drops.h"
 
@@ -25,7 +26,7 @@ std::string sorted(const Value &v) {
 }
 
 const Dict &last_result(const GameState &game) {
-    return game.combat.last_result;
+    return game.combat().last_result;
 }
 
 std::vector<std::string> kinds(const test_support::Recorded &rec) {
@@ -284,9 +285,9 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         const Dict &r = last_result(*game);
         EXPECT_EQ(g.f->rec.events, c.events);
         EXPECT_EQ(kinds(g.f->rec), c.combat);
-        EXPECT_EQ(text_of(game->combat.phase()), "won");
-        EXPECT_EQ(text_of(game->combat.encounter_phase()), "complete");
-        EXPECT_EQ(game->combat.restart_timer, 3.0);
+        EXPECT_EQ(text_of(game->combat().phase()), "won");
+        EXPECT_EQ(text_of(game->combat().encounter_phase()), "complete");
+        EXPECT_EQ(game->combat().restart_timer, 3.0);
         EXPECT_TRUE(json::flag(r, "success"));
         EXPECT_EQ(json::num(r, "gold"), c.gold);
         EXPECT_EQ(json::num(game->state, "gold"), std::min(GameState::GOLD_CAP, gold_before + c.gold));
@@ -414,8 +415,8 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         EconomyGame g;
         auto game = g.make();
         fight(*game, c.stage, c.mode);
-        game->combat.hero_hp = c.hero_hp;
-        game->combat.enemies = {enemy_from(
+        game->combat().hero_hp = c.hero_hp;
+        game->combat().enemies = {enemy_from(
             Dict{{"uid", "e9"}, {"id", "boss_a"}, {"boss", true}, {"hp", 130.0}, {"max_hp", 100.0}})};
         const std::string state_before = sorted(game->state);
         const int writes = g.f->faulty.calls(Op::Write);
@@ -424,9 +425,9 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         EXPECT_EQ(kinds(g.f->rec), c.combat);
         EXPECT_EQ(sorted(game->state), state_before);
         EXPECT_EQ(g.f->faulty.calls(Op::Write), writes);
-        EXPECT_EQ(text_of(game->combat.phase()), "failed");
-        EXPECT_EQ(game->combat.hero_action, HeroAction::Death);
-        EXPECT_EQ(game->combat.restart_timer, 1.5);
+        EXPECT_EQ(text_of(game->combat().phase()), "failed");
+        EXPECT_EQ(game->combat().hero_action, HeroAction::Death);
+        EXPECT_EQ(game->combat().restart_timer, 1.5);
         const Dict &r = last_result(*game);
         EXPECT_FALSE(json::flag(r, "success"));
         EXPECT_EQ(json::text(r, "failure_cause"), c.stored_cause);
@@ -450,11 +451,11 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
 TEST(StageFinish, OnlyARunningFightFinishes) {
     EconomyGame g;
     auto game = g.make();
-    test_support::put_phase(game->combat, "won");
-    const std::string before = sorted(to_json(game->combat));
+    test_support::put_phase(game->combat(), "won");
+    const std::string before = sorted(to_json(game->combat()));
     game->_finish_stage(true);
     game->_finish_stage(false, "x", "hero_death");
-    EXPECT_EQ(sorted(to_json(game->combat)), before);
+    EXPECT_EQ(sorted(to_json(game->combat())), before);
     EXPECT_TRUE(g.f->rec.events.empty());
 }
 
@@ -510,13 +511,13 @@ struct Snapshot {
     int64_t uid;
 };
 
-Snapshot take(const GameState &game) {
+Snapshot take(GameState &game) {
     return {sorted(game.state),
-            sorted(to_json(game.combat)),
-            sorted(to_json(game._stats)),
-            game._combat_snapshot_hash,
+            sorted(to_json(game.combat())),
+            sorted(to_json(game.stats())),
+            GameProbe(game).combat_snapshot_hash(),
             game.rng.state(),
-            game._uid};
+            GameProbe(game).uid()};
 }
 
 } // namespace
@@ -528,7 +529,7 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         auto twin = twin_root.make(99);
         prepare_draw(*twin);
         twin->_finish_stage(true);
-        ASSERT_EQ(text_of(twin->combat.phase()), "won");
+        ASSERT_EQ(text_of(twin->combat().phase()), "won");
 
         EconomyGame g(true);
         ASSERT_TRUE(g.data->errors.empty()) << g.data->errors.front();
@@ -540,8 +541,8 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         game->_finish_stage(true);
         if (async)
             game->wait_for_save();
-        EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
-        EXPECT_EQ(text_of(game->combat.encounter_phase()), "reward_pending");
+        EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
+        EXPECT_EQ(text_of(game->combat().encounter_phase()), "reward_pending");
         EXPECT_EQ(
             sorted(last_result(*game)),
             R"({"ash_iron":0,"boss":false,"gold":0,"pending_save":true,"stage":2,"success":false,"xp":0})");
@@ -559,21 +560,21 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         Dict again = game->retry_stage_reward();
         EXPECT_FALSE(json::flag(again, "ok"));
         EXPECT_EQ(json::text(again, "message"), "Your victory still could not be saved. Please try again.");
-        EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
+        EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
         EXPECT_EQ(take(*game).state, before.state);
 
         g.f->faulty.clear();
         Dict saved = game->retry_stage_reward();
         EXPECT_TRUE(json::flag(saved, "ok"));
         EXPECT_EQ(json::text(saved, "message"), "Victory saved.");
-        EXPECT_EQ(text_of(game->combat.phase()), "won");
+        EXPECT_EQ(text_of(game->combat().phase()), "won");
         EXPECT_EQ(sorted(last_result(*game)), sorted(last_result(*twin)));
         EXPECT_EQ(sorted(json::list(game->state, "inventory")), sorted(json::list(twin->state, "inventory")));
         EXPECT_EQ(sorted(json::rec(game->state, "mailbox")), sorted(json::rec(twin->state, "mailbox")));
         EXPECT_EQ(json::list(json::rec(game->state, "mailbox"), "mails").size(), 1u);
         EXPECT_EQ(game->rng.state(), twin->rng.state());
-        EXPECT_EQ(game->_uid, twin->_uid);
-        EXPECT_FALSE(game->_transaction_sync);
+        EXPECT_EQ(GameProbe(*game).uid(), GameProbe(*twin).uid());
+        EXPECT_FALSE(GameProbe(*game).transaction_sync());
     }
 }
 
@@ -594,7 +595,7 @@ TEST(StageFinishRetry, AsyncVictoryIsAnnouncedAtOnce) {
     game->_finish_stage(true);
     EXPECT_EQ(g.f->rec.events, std::vector<std::string>{"Stage 3 cleared · +101 Gold"});
     game->wait_for_save();
-    EXPECT_EQ(text_of(game->combat.phase()), "won");
+    EXPECT_EQ(text_of(game->combat().phase()), "won");
 }
 
 TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
@@ -616,17 +617,18 @@ TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
         EconomyGame g;
         auto game = g.make();
         fight(*game, 3, row.mode);
-        const std::string encounter_before(text_of(game->combat.encounter_phase()));
+        const std::string encounter_before(text_of(game->combat().encounter_phase()));
         const double gold = json::num(game->state, "gold");
-        game->combat.normal_action = swing("normal_4");
+        game->combat().normal_action = swing("normal_4");
         g.f->rec = test_support::Recorded{};
         game->_finish_stage(row.success);
         EXPECT_EQ(!g.f->rec.combat.empty() && g.f->rec.combat[0].first == "normal_attack_cancel",
                   row.cancels_swing);
-        EXPECT_EQ(text_of(game->combat.phase()), row.phase);
-        EXPECT_EQ(game->combat.restart_timer, row.restart);
-        EXPECT_EQ(text_of(game->combat.encounter_phase()), row.encounter ? row.encounter : encounter_before);
-        EXPECT_TRUE(game->combat.trial_done);
+        EXPECT_EQ(text_of(game->combat().phase()), row.phase);
+        EXPECT_EQ(game->combat().restart_timer, row.restart);
+        EXPECT_EQ(text_of(game->combat().encounter_phase()),
+                  row.encounter ? row.encounter : encounter_before);
+        EXPECT_TRUE(game->combat().trial_done);
         EXPECT_EQ(g.f->rec.changed, 1);
         EXPECT_TRUE(g.f->rec.events.empty());
         EXPECT_EQ(json::num(game->state, "gold"), gold);
@@ -639,11 +641,11 @@ TEST(StageFinish, RunningSwingIsCancelledWhenTheStageEnds) {
     EconomyGame g;
     auto game = g.make();
     fight(*game, 3);
-    game->combat.normal_action = swing("normal_4", true);
-    game->combat.normal_action->target_uid = "e1";
-    game->combat.normal_action->combo_index = 2;
-    game->combat.normal_action->weapon_type = "sword";
-    game->combat.attack_timer = 0.4;
+    game->combat().normal_action = swing("normal_4", true);
+    game->combat().normal_action->target_uid = "e1";
+    game->combat().normal_action->combo_index = 2;
+    game->combat().normal_action->weapon_type = "sword";
+    game->combat().attack_timer = 0.4;
     game->_finish_stage(false, "", "hero_death");
     ASSERT_FALSE(g.f->rec.combat.empty());
     EXPECT_EQ(g.f->rec.combat[0].first, "normal_attack_cancel");
@@ -652,12 +654,12 @@ TEST(StageFinish, RunningSwingIsCancelledWhenTheStageEnds) {
     EXPECT_EQ(json::text(p, "normal_action_uid"), "normal_4");
     EXPECT_EQ(json::whole(p, "combo_index"), 2);
     EXPECT_TRUE(json::flag(p, "contact_fired"));
-    EXPECT_FALSE(game->combat.normal_action);
-    EXPECT_EQ(game->combat.attack_timer, 0.4);
+    EXPECT_FALSE(game->combat().normal_action);
+    EXPECT_EQ(game->combat().attack_timer, 0.4);
     // A swing lost to its target before contact may start again at once.
-    game->combat.normal_action = swing("normal_5");
+    game->combat().normal_action = swing("normal_5");
     game->_cancel_normal_action("target_invalid");
-    EXPECT_EQ(game->combat.attack_timer, 0.0);
+    EXPECT_EQ(game->combat().attack_timer, 0.0);
     game->_cancel_normal_action("target_invalid"); // nothing runs: no event
     EXPECT_EQ(g.f->rec.combat.back().first, "normal_attack_cancel");
     EXPECT_EQ(json::text(g.f->rec.combat.back().second, "normal_action_uid"), "normal_5");
@@ -672,7 +674,7 @@ TEST(StageFinish, FirstVictoryOverTheShippedContentSaves) {
     f.rec = {};
     fight(*game, 1);
     game->_finish_stage(true);
-    EXPECT_EQ(text_of(game->combat.phase()), "won") << game->last_error;
+    EXPECT_EQ(text_of(game->combat().phase()), "won") << game->saver().last_error();
     ASSERT_GE(f.rec.events.size(), 2u);
     EXPECT_EQ(f.rec.events[0], "Your first enchanted item: Chime Talisman. Compare it in Equipment.");
     EXPECT_EQ(f.rec.events[1].rfind("Stage 1 cleared · +", 0), 0u);

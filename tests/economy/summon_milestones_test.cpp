@@ -64,11 +64,11 @@ TEST(SummonMilestonesPreview, WhyARowCannotBeClaimed) {
          [](GameState &g) {
              g.state["reference_summon_milestones"] = claimed_slot(0);
              g.state["highest_stage"] = 0;
-             put_phase(g.combat, "reward_pending");
+             put_phase(g.combat(), "reward_pending");
          },
          "Already claimed"},
         {"before stage 1", 100, 0, [](GameState &g) { g.state["highest_stage"] = 0; }, "Clear Stage 1"},
-        {"a reward waiting", 100, 0, [](GameState &g) { put_phase(g.combat, "reward_pending"); },
+        {"a reward waiting", 100, 0, [](GameState &g) { put_phase(g.combat(), "reward_pending"); },
          "Save pending reward first"},
         {"the draw ledger near its limit", 100, 0, [](GameState &g) { ledger(g)["sequence"] = CAP - 2; },
          "Reward limit reached"},
@@ -83,7 +83,7 @@ TEST(SummonMilestonesPreview, WhyARowCannotBeClaimed) {
          [](GameState &g) { g.state["equipment_collection"].as_object()["revision"] = CAP - 2; },
          "Collection limit reached"},
         {"a piece that could not take the copies", 100, 0,
-         [](GameState &g) { g._equipment_collection->grant_copies(g.state, "weapon_great_g4", CAP - 4); },
+         [](GameState &g) { g.equipment_collection().grant_copies(g.state, "weapon_great_g4", CAP - 4); },
          "Collection capacity reached"},
     };
     for (const Row &r : rows) {

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "fuzz_world.h"
 #include "save/crash_file_system.h"
+#include "support/game_probe.h"
 
 #include <cstdio>
 #include <fstream>
@@ -64,7 +65,7 @@ void make_late(GameState &game) {
         }
     s["inventory"] = std::move(inventory);
     s["equipped"] = std::move(equipped);
-    game._uid = uid; // the save writes the counter from here
+    GameProbe(game).uid() = uid; // the save writes the counter from here
     Dict ranks;
     for (const auto &entry : content.skills)
         ranks[entry.key()] = json::whole(entry.value().get_object(), "rank_max", 1);
@@ -103,7 +104,8 @@ int seed_saves(const std::string &dir, const log_line::TestSink &log) {
         return 1;
     make_late(game);
     if (!json::flag(game.save_game(), "ok")) {
-        std::fprintf(stderr, "fuzz_seeds: the late character does not save: %s\n", game.last_error.c_str());
+        std::fprintf(stderr, "fuzz_seeds: the late character does not save: %s\n",
+                     game.saver().last_error().c_str());
         print_rejections(log);
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "story/quest_progress.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ TEST(GameStateContent, ShippedConstructionTablesLoad) {
     GameFixture f;
     GameState game(f.services, nullptr);
     EXPECT_TRUE(game.content_errors().empty()) << game.content_errors().front();
-    EXPECT_EQ(json::list(game._active_slot_progression, "levels").size(), 10u);
-    EXPECT_TRUE(json::rec(game._encounter_flow, "contact_frontage_world").contains("normal"));
-    EXPECT_EQ(json::list(game._normal_profiles, "fallback_contact_ratios").size(), 3u);
-    EXPECT_TRUE(game._field_rules.contains("guardian_time_limit_seconds"));
-    EXPECT_TRUE(game._story_runtime->configured());
+    EXPECT_EQ(json::list(GameProbe(game).active_slot_progression(), "levels").size(), 10u);
+    EXPECT_TRUE(json::rec(game.encounter_flow(), "contact_frontage_world").contains("normal"));
+    EXPECT_EQ(json::list(GameProbe(game).normal_profiles(), "fallback_contact_ratios").size(), 3u);
+    EXPECT_TRUE(GameProbe(game).field_rules().contains("guardian_time_limit_seconds"));
+    EXPECT_TRUE(game.story_runtime().configured());
 }
 
 TEST(GameStateContent, MissingOrBrokenTablesAreContentErrors) {
@@ -161,21 +162,21 @@ TEST(GameStateResult, SignalsFollowTheRecord) {
 TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
     GameFixture f;
     auto game = f.make();
-    game->combat.mode = FightMode::Dungeon;
-    game->combat.dungeon = Dict{{"id", "x"}};
-    put_phase(game->combat, "fighting");
-    game->_spawn_queue.push_back(SpawnEntry{"enemy_a"});
+    game->combat().mode = FightMode::Dungeon;
+    game->combat().dungeon = Dict{{"id", "x"}};
+    put_phase(game->combat(), "fighting");
+    game->fight().spawn_queue().push_back(SpawnEntry{"enemy_a"});
     game->_idle_combat();
     // Nothing of the old fight is left: the record is a fresh one with the hero on the lane.
     CombatState fresh;
     fresh.hero_position = {90.0, GameState::LANE_Y};
-    EXPECT_EQ(game->combat, fresh);
-    EXPECT_EQ(game->combat.mode, FightMode::Field);
-    EXPECT_TRUE(game->combat.dungeon.empty());
-    EXPECT_EQ(text_of(game->combat.phase()), "idle");
-    EXPECT_EQ(game->combat.hero_position.y, GameState::LANE_Y);
-    EXPECT_EQ(game->combat.boss_next_pattern, 6.0);
-    EXPECT_TRUE(game->_spawn_queue.empty());
+    EXPECT_EQ(game->combat(), fresh);
+    EXPECT_EQ(game->combat().mode, FightMode::Field);
+    EXPECT_TRUE(game->combat().dungeon.empty());
+    EXPECT_EQ(text_of(game->combat().phase()), "idle");
+    EXPECT_EQ(game->combat().hero_position.y, GameState::LANE_Y);
+    EXPECT_EQ(game->combat().boss_next_pattern, 6.0);
+    EXPECT_TRUE(game->fight().spawn_queue().empty());
 }
 
 TEST(GameStateCombat, EventMultiplierNeverExceedsItsCap) {
@@ -200,12 +201,12 @@ TEST(NewGame, RefusalsChangeNothing) {
         auto game = g.make();
         game->state = small_state();
         const std::string before = json::print_sorted(game->state).text;
-        const std::string combat_before = json::print_sorted(to_json(game->combat)).text;
+        const std::string combat_before = json::print_sorted(to_json(game->combat())).text;
         Dict r = game->new_game(row.gender, row.class_id);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
         EXPECT_EQ(json::print_sorted(game->state).text, before);
-        EXPECT_EQ(json::print_sorted(to_json(game->combat)).text, combat_before);
+        EXPECT_EQ(json::print_sorted(to_json(game->combat())).text, combat_before);
         EXPECT_EQ(g.f->rec.events, std::vector<std::string>{row.message});
         EXPECT_EQ(g.f->rec.changed, 0);
         EXPECT_FALSE(g.f->disk.exists(SAVE));
@@ -250,7 +251,7 @@ TEST(NewGame, BuildsTheNewCharacterAndSavesIt) {
     EXPECT_EQ(json::text(json::rec(s, "character_identity"), "origin_root_class_id"), "class_ashen");
     EXPECT_EQ(json::num(s, "gold"), 30.0);
     EXPECT_EQ(json::list(s, "migrations_applied").size(), 7u);
-    EXPECT_EQ(text_of(game->combat.phase()), "idle");
+    EXPECT_EQ(text_of(game->combat().phase()), "idle");
     const Dict &profile = json::rec(s, "player_profile");
     EXPECT_EQ(json::text(profile, "local_profile_id").size(), 32u);
     EXPECT_TRUE(json::text(profile, "nickname").starts_with("Cinder"));
@@ -264,7 +265,7 @@ TEST(NewGame, BuildsTheNewCharacterAndSavesIt) {
     }
     // Saved at once.
     EXPECT_EQ(generation_of(g.f->disk, SAVE), 1);
-    EXPECT_EQ(game->generation, 1);
+    EXPECT_EQ(game->saver().generation(), 1);
 }
 
 TEST(NewGame, AgainKeepsProfileAndNeverLowersTheGeneration) {
@@ -279,7 +280,7 @@ TEST(NewGame, AgainKeepsProfileAndNeverLowersTheGeneration) {
     const Dict &profile = json::rec(game->state, "player_profile");
     EXPECT_EQ(json::text(profile, "local_profile_id"), json::text(first_profile, "local_profile_id"));
     EXPECT_EQ(json::text(profile, "nickname"), json::text(first_profile, "nickname"));
-    EXPECT_EQ(game->generation, 42);
+    EXPECT_EQ(game->saver().generation(), 42);
     EXPECT_EQ(generation_of(g.f->disk, SAVE), 42);
     EXPECT_EQ(json::whole(game->state, "uid_counter"), 2) << "a new character starts its uids again";
 }
@@ -318,8 +319,8 @@ TEST(GameStates, TwoLiveStatesShareNoGeneratorMarksOrFiles) {
     ASSERT_TRUE(json::flag(b.new_game("male", "class_muhurcu"), "ok"));
     a->defer_saves = true;
     a->_commit_save();
-    EXPECT_TRUE(a->_save_pending);
-    EXPECT_FALSE(b._save_pending);
+    EXPECT_TRUE(a->saver().save_pending());
+    EXPECT_FALSE(b.saver().save_pending());
     a->rng.randf();
     const uint64_t b_rng = b.rng.state();
     a->rng.randf();
@@ -404,8 +405,8 @@ TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
     EXPECT_EQ(json::text(r, "message"), "Your character has returned.");
     EXPECT_EQ(json::print_sorted(again->state).text, json::print_sorted(game->state).text);
     EXPECT_EQ(again->rng.state(), game->rng.state());
-    EXPECT_EQ(again->_uid, 2);
-    EXPECT_EQ(again->generation, game->generation);
+    EXPECT_EQ(GameProbe(*again).uid(), 2);
+    EXPECT_EQ(again->saver().generation(), game->saver().generation());
 }
 
 TEST(GameStates, FirstCastWaitsInTestsOfStrength) {
@@ -417,10 +418,10 @@ TEST(GameStates, FirstCastWaitsInTestsOfStrength) {
                                                                                 {"advance", true},
                                                                                 {"field", false},
                                                                                 {"arena", false}}) {
-        game->combat.mode = mode_from(mode);
+        game->combat().mode = mode_from(mode);
         EXPECT_EQ(game->first_cast_waits(), waits) << mode;
     }
     // A fresh record, before any stage has named its mode.
-    game->combat = CombatState{};
+    game->combat() = CombatState{};
     EXPECT_FALSE(game->first_cast_waits());
 }

@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,15 @@ struct Before {
 
 void prepare(GameState &game) {
     game.state = small_state();
-    put_phase(game.combat, "fighting");
-    game.combat.enter(EncounterPhase::Terminal);
-    game.combat.hero_action = HeroAction::Attack;
-    game.combat.boss_telegraph.active = true;
-    game.combat.boss_telegraph.pattern_id = "p1";
-    game._stats = HeroStats{};
-    game._stats->attack = 1.0;
+    put_phase(game.combat(), "fighting");
+    game.combat().enter(EncounterPhase::Terminal);
+    game.combat().hero_action = HeroAction::Attack;
+    game.combat().boss_telegraph.active = true;
+    game.combat().boss_telegraph.pattern_id = "p1";
+    GameProbe(game).stats() = HeroStats{};
+    GameProbe(game).stats()->attack = 1.0;
     game._set_combat_snapshot_hash("h0");
-    game._uid = 2;
+    GameProbe(game).uid() = 2;
 }
 
 // The saved state without the four keys every save writes into it.
@@ -40,24 +41,24 @@ std::string play_state(const GameState &game) {
     return json::print_sorted(s).text;
 }
 
-Before remember(const GameState &game) {
+Before remember(GameState &game) {
     return {play_state(game),
-            json::print_sorted(to_json(game.combat)).text,
-            json::print_sorted(to_json(game._stats)).text,
-            game._combat_snapshot_hash,
+            json::print_sorted(to_json(game.combat())).text,
+            json::print_sorted(to_json(game.stats())).text,
+            GameProbe(game).combat_snapshot_hash(),
             game.rng.state(),
-            game._uid};
+            GameProbe(game).uid()};
 }
 
 void edit(GameState &game, bool invalid) {
     game.state["gold"] = 99.0;
     if (invalid)
         game.state["wallets"].as_object()["diamond"] = 1.5;
-    game.combat.wave = 4;
-    game._stats->attack = 2.0;
+    game.combat().wave = 4;
+    GameProbe(game).stats()->attack = 2.0;
     game._set_combat_snapshot_hash("h1");
     game.rng.randf();
-    game._uid += 3;
+    GameProbe(game).uid() += 3;
 }
 
 std::function<void()> reward_rollback(GameState &game, Dict snapshot, const Before &b, bool field) {
@@ -150,12 +151,12 @@ TEST(PathTransaction, CommitBranches) {
             EXPECT_EQ(now.hash, "h0");
             EXPECT_EQ(now.rng, b.rng);
             EXPECT_EQ(now.uid, b.uid);
-            EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
-            EXPECT_EQ(text_of(game->combat.encounter_phase()), "reward_pending");
-            EXPECT_EQ(game->combat.hero_action, HeroAction::Idle);
-            EXPECT_TRUE(to_json(game->combat.boss_telegraph).empty());
-            EXPECT_EQ(json::whole(game->combat.last_result, "stage"), 3);
-            EXPECT_EQ(game->combat.wave, 0) << "the combat record is the snapshot's";
+            EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
+            EXPECT_EQ(text_of(game->combat().encounter_phase()), "reward_pending");
+            EXPECT_EQ(game->combat().hero_action, HeroAction::Idle);
+            EXPECT_TRUE(to_json(game->combat().boss_telegraph).empty());
+            EXPECT_EQ(json::whole(game->combat().last_result, "stage"), 3);
+            EXPECT_EQ(game->combat().wave, 0) << "the combat record is the snapshot's";
             EXPECT_EQ(f.rec.order, (std::vector<std::string>{"event", "changed"}));
             EXPECT_EQ(f.rec.events.front(), PENDING_MESSAGE);
         } else {
@@ -174,7 +175,7 @@ TEST(PathTransaction, CommitBranches) {
             EXPECT_EQ(now.rng, after_edit.rng);
             EXPECT_EQ(now.uid, after_edit.uid);
         }
-        EXPECT_EQ(game->_save_pending, row.marked);
+        EXPECT_EQ(game->saver().save_pending(), row.marked);
         EXPECT_EQ(generation_of(f.disk, TX_SAVE), row.written ? 2 : 1);
         EXPECT_FALSE(f.disk.exists(TMP));
         if (row.mode == Mode::Off || row.mode == Mode::Deferred) {
@@ -190,8 +191,8 @@ TEST(PathTransaction, DeferredCommitNeedsNoSnapshot) {
     game->defer_saves = true;
     game->state["gold"] = 50.0;
     EXPECT_TRUE(game->_commit_path_transaction(Dict{}));
-    EXPECT_TRUE(game->_save_pending);
-    EXPECT_EQ(game->_save_idle, 0.0);
+    EXPECT_TRUE(game->saver().save_pending());
+    EXPECT_EQ(GameProbe(*game).save_idle(), 0.0);
     EXPECT_FALSE(f.disk.exists(TX_SAVE));
 }
 
@@ -234,11 +235,11 @@ TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
     Dict snap = game->_path_transaction_snapshot();
     edit(*game, false);
     EXPECT_FALSE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, true)));
-    EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
-    EXPECT_EQ(text_of(game->combat.encounter_phase()), "terminal");
-    EXPECT_EQ(game->combat.hero_action, HeroAction::Attack);
-    EXPECT_EQ(game->combat.boss_telegraph.pattern_id, "p1");
-    EXPECT_TRUE(json::flag(game->combat.last_result, "field_cycle"));
+    EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
+    EXPECT_EQ(text_of(game->combat().encounter_phase()), "terminal");
+    EXPECT_EQ(game->combat().hero_action, HeroAction::Attack);
+    EXPECT_EQ(game->combat().boss_telegraph.pattern_id, "p1");
+    EXPECT_TRUE(json::flag(game->combat().last_result, "field_cycle"));
     EXPECT_TRUE(f.rec.events.empty()) << "the field cycle passes no message";
     EXPECT_EQ(f.rec.changed, 1);
 }
@@ -260,13 +261,13 @@ TEST(PathTransaction, FailedAsyncRewardLosesNoLaterOperation) {
     // The player's next operation.
     Dict later = game->_path_transaction_snapshot();
     EXPECT_FALSE(game->_reward_save_in_flight()) << "the snapshot settled the reward first";
-    EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
+    EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
     game->state["skill_ranks"] = Dict{{"skill_a", 2}};
     EXPECT_TRUE(game->_commit_path_transaction(std::move(later)));
     f.faulty.clear();
     EXPECT_EQ(json::whole(json::rec(game->state, "skill_ranks"), "skill_a"), 2);
     EXPECT_EQ(json::num(game->state, "gold"), 30.0);
-    EXPECT_TRUE(game->_save_pending);
+    EXPECT_TRUE(game->saver().save_pending());
 }
 
 TEST(PathTransaction, TickWaitsForARewardSave) {
@@ -280,7 +281,7 @@ TEST(PathTransaction, TickWaitsForARewardSave) {
     game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, false));
     game->_poll_save_thread();
     EXPECT_FALSE(game->has_pending_save());
-    EXPECT_EQ(text_of(game->combat.phase()), "reward_pending");
+    EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
 }
 
 TEST(PathTransaction, DiscardRemovesTemporaryFile) {
@@ -289,7 +290,7 @@ TEST(PathTransaction, DiscardRemovesTemporaryFile) {
     ASSERT_TRUE(f.disk.write_text(TMP, "left over"));
     game->_discard_failed_save_temp();
     EXPECT_FALSE(f.disk.exists(TMP));
-    EXPECT_TRUE(game->last_error.empty());
+    EXPECT_TRUE(game->saver().last_error().empty());
     game->_discard_failed_save_temp(); // nothing there: nothing to report
-    EXPECT_TRUE(game->last_error.empty());
+    EXPECT_TRUE(game->saver().last_error().empty());
 }

@@ -233,21 +233,21 @@ TEST(AtlasRime, ARestartOrAnotherStageClearsContactEffects) {
     Stage stage(Vec2(320, 200), fight({}));
     Atlas &v = *stage.view;
     v.set_world(&g, nullptr);
-    g.combat.stage = 3;
-    g.combat.elapsed = 5.0;
+    g.combat().stage = 3;
+    g.combat().elapsed = 5.0;
     v.play_skill(rime_cast("r1", List{target("A", 200)}));
     ASSERT_EQ(v.rime_bindings().size(), 1u);
     EXPECT_DOUBLE_EQ(v.rime_bindings()[0].born, 5.0); // the fight's clock
-    g.combat.elapsed = 5.1;
+    g.combat().elapsed = 5.1;
     v._prepare_rime_attempt();
     EXPECT_EQ(v.rime_bindings().size(), 1u);
-    g.combat.elapsed = 5.09; // the same stage started over
+    g.combat().elapsed = 5.09; // the same stage started over
     v._prepare_rime_attempt();
     EXPECT_TRUE(v.rime_bindings().empty());
 
     v.play_skill(rime_cast("r2", List{target("A", 200)}));
     ASSERT_EQ(v.rime_bindings().size(), 1u);
-    g.combat.stage = 4;
+    g.combat().stage = 4;
     v._frame(1.0 / 60.0);
     EXPECT_TRUE(v.rime_bindings().empty());
 }

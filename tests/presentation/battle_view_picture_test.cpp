@@ -66,7 +66,7 @@ void expect_the_scenery(const Shot &shot, BattleView &v) {
 
 void fight_on(GameState &g) {
     g.begin_stage(1);
-    for (int i = 0; i < 240 && g.combat.enemies.size() < 2; ++i)
+    for (int i = 0; i < 240 && g.combat().enemies.size() < 2; ++i)
         g.tick(1.0 / 30.0);
 }
 
@@ -78,7 +78,7 @@ TEST(BattleViewPicture, ARunningFightInTallAndWideViews) {
         test_support::CombatGame cg;
         GameState &g = cg.g();
         fight_on(g);
-        ASSERT_FALSE(g.combat.enemies.empty());
+        ASSERT_FALSE(g.combat().enemies.empty());
         Shot shot(g, cg.data.get(), size, "running_fight_" + std::to_string(size.x));
         BattleView &v = shot.view();
         ASSERT_EQ(shot.image.width(), size.x);
@@ -104,16 +104,16 @@ TEST(BattleViewPicture, ABossStageWithItsTelegraph) {
     GameState &g = cg.g();
     g.state["highest_stage"] = 20;
     g.begin_stage(20);
-    g._spawn_queue.clear();
-    g.combat.enemies.clear();
+    g.fight().spawn_queue().clear();
+    g.combat().enemies.clear();
     g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     for (int i = 0; i < 15; ++i)
         g.tick(1.0 / 30.0);
-    ASSERT_FALSE(g.combat.enemies.empty());
+    ASSERT_FALSE(g.combat().enemies.empty());
     // The boss rules that wind telegraphs up are not in this build: one is set up by hand, halfway.
-    BossTelegraph &t = g.combat.boss_telegraph;
+    BossTelegraph &t = g.combat().boss_telegraph;
     t.active = true;
-    t.boss_id = g.combat.enemies[0].boss_id.value_or("");
+    t.boss_id = g.combat().enemies[0].boss_id.value_or("");
     t.duration = 2.0;
     t.remaining = 1.0;
     Shot shot(g, cg.data.get(), {1080, 1920}, "boss_stage");

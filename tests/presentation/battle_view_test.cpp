@@ -233,9 +233,10 @@ TEST(BattleViewActors, TwelveAreShownAndNineOnAFarmWave) {
     // A reference-farm stage fought in the field shows nine of a ten-enemy wave.
     fixture::Root root;
     fixture::minimal_content(root, 700);
-    Value farm = json::parse(*PackFileSystem(std::string(DRAVIK_FIXTURES) + "/stage_drop_references")
-                                  .read_text("farm_stage_700.json"))
-                     .value;
+    Value farm =
+        json::parse(
+            *PackFileSystem(std::string(DRAVIK_FIXTURES) + "/stage_drop_references").read_text("farm_stage_700.json"))
+            .value;
     Dict &row = root.doc("data/stages.json")["stages"].as_array()[699].as_object();
     for (const char *key : {"reference_farm", "waves", "max_simultaneous_enemies"})
         row[key] = farm.as_object().at(key);
@@ -253,7 +254,7 @@ TEST(BattleViewActors, TwelveAreShownAndNineOnAFarmWave) {
     auto db = std::make_shared<const ContentDB>(root.pack());
     test_support::GameFixture f(nullptr, &root.pack());
     std::unique_ptr<GameState> game = f.make(db);
-    game->combat.stage = 700;
+    game->combat().stage = 700;
     ASSERT_EQ(stage_reference_farm::validation_errors(db->files(), *db->stage(700), 700),
               std::vector<std::string>{});
     std::vector<SnapshotEnemy> ten;
@@ -272,11 +273,11 @@ TEST(BattleViewActors, TwelveAreShownAndNineOnAFarmWave) {
         {"a field chest among them",
          [](BattleSnapshot &s, GameState &) { s.enemies[0].enemy.field_chest = true; }, 10},
         {"another stage than the fight's", [](BattleSnapshot &s, GameState &) { s.stage = 699; }, 10},
-        {"a boss challenge", [](BattleSnapshot &, GameState &g) { g.combat.mode = FightMode::Boss; }, 10},
+        {"a boss challenge", [](BattleSnapshot &, GameState &g) { g.combat().mode = FightMode::Boss; }, 10},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        game->combat.mode = FightMode::Field;
+        game->combat().mode = FightMode::Field;
         BattleSnapshot s = view_fight(ten);
         s.stage = 700;
         r.change(s, *game);

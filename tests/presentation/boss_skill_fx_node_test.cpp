@@ -93,7 +93,7 @@ protected:
         data = std::make_shared<const ContentDB>(content.pack());
         games = std::make_unique<test_support::GameFixture>(nullptr, &content.pack());
         main = std::shared_ptr<GameState>(games->make(data));
-        main->combat.enemies.push_back(boss_enemy("b1"));
+        main->combat().enemies.push_back(boss_enemy("b1"));
 
         HostServices services;
         services.pack = &content.pack();
@@ -133,7 +133,7 @@ protected:
     }
     std::shared_ptr<GameState> trial_game() {
         auto trial = std::shared_ptr<GameState>(games->make(data));
-        trial->combat.enemies.push_back(boss_enemy("t1"));
+        trial->combat().enemies.push_back(boss_enemy("t1"));
         return trial;
     }
     int count(std::string_view name) { return fx() ? int(fx()->find_all(name).size()) : 0; }
@@ -178,7 +178,7 @@ TEST_F(Warnings, ThePortraitBringsUpOneNodeAtLayerTwentyNine) {
 
 TEST_F(Warnings, ThePlateFollowsTheTelegraphFrameByFrame) {
     EXPECT_FALSE(part("BossSkillWarning"));
-    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
+    main->combat().boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
     frame();
     ASSERT_TRUE(part("BossSkillWarning"));
     EXPECT_EQ(fx()->plate_key(), "b1|toad_slam");
@@ -195,8 +195,8 @@ TEST_F(Warnings, ThePlateFollowsTheTelegraphFrameByFrame) {
     EXPECT_EQ(part("BossSkillVignette")->global_rect(), space->global_rect());
 
     // A third of the way through, the last pip is ash.
-    main->combat.boss_telegraph.progress = 1.0 / 3.0;
-    main->combat.boss_telegraph.remaining = 2.0;
+    main->combat().boss_telegraph.progress = 1.0 / 3.0;
+    main->combat().boss_telegraph.remaining = 2.0;
     frame();
     EXPECT_EQ(part("Pip2")->self_modulate(), PIP_DARK);
     EXPECT_EQ(part("Pip0")->self_modulate(), PIP_LIT);
@@ -212,7 +212,7 @@ TEST_F(Warnings, ThePlateFollowsTheTelegraphFrameByFrame) {
     EXPECT_EQ(balloon.size.x, BALLOON_W);
     EXPECT_NEAR(part("BossSkillTail")->global_rect().top(), balloon.bottom() - TAIL_OVERLAP, 0.5);
 
-    main->combat.boss_telegraph = {};
+    main->combat().boss_telegraph = {};
     frame();
     frame();
     EXPECT_FALSE(part("BossSkillWarning"));
@@ -221,7 +221,7 @@ TEST_F(Warnings, ThePlateFollowsTheTelegraphFrameByFrame) {
 
 TEST_F(Warnings, LowEffectsHideTheVignetteOnly) {
     main->state["settings"] = Dict{{"low_effects", true}};
-    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
+    main->combat().boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
     frame();
     EXPECT_TRUE(part("BossSkillWarning"));
     Control *vignette = part("BossSkillVignette");
@@ -238,11 +238,11 @@ TEST_F(Warnings, TheMainGameWinsOverATrialAndATrialShowsInItsOwnView) {
     fx()->watch(std::weak_ptr<GameState>(), trial_view);
     EXPECT_EQ(fx()->watched(), 2u) << "watched once; no game, nothing watched";
 
-    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
-    trial->combat.boss_telegraph = telegraph("t1", "bog_volley", "Bog Volley");
+    main->combat().boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
+    trial->combat().boss_telegraph = telegraph("t1", "bog_volley", "Bog Volley");
     frame();
     EXPECT_EQ(fx()->plate_key(), "b1|toad_slam");
-    main->combat.boss_telegraph = {};
+    main->combat().boss_telegraph = {};
     frame();
     EXPECT_EQ(fx()->plate_key(), "t1|bog_volley");
     EXPECT_EQ(part<Label>("BossSkillName")->text(), "Bog Volley");
@@ -257,7 +257,7 @@ TEST_F(Warnings, TheMainGameWinsOverATrialAndATrialShowsInItsOwnView) {
 TEST_F(Warnings, AFreedTrialStopsCountingAndLeavesNoConnection) {
     std::shared_ptr<GameState> trial = trial_game();
     fx()->watch(trial, view);
-    trial->combat.boss_telegraph = telegraph("t1", "bog_volley", "Bog Volley");
+    trial->combat().boss_telegraph = telegraph("t1", "bog_volley", "Bog Volley");
     frame();
     EXPECT_EQ(fx()->plate_key(), "t1|bog_volley");
     EXPECT_EQ(fx()->connected(), 2u);
@@ -274,10 +274,10 @@ TEST_F(Warnings, AFreedTrialStopsCountingAndLeavesNoConnection) {
 }
 
 TEST_F(Warnings, APatternChangeRebuildsAndARepeatAfterFiringBuildsFresh) {
-    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
+    main->combat().boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
     frame();
     NodeRef first(part("BossSkillWarning"));
-    main->combat.boss_telegraph = telegraph("b1", "bog_volley", "Bog Volley");
+    main->combat().boss_telegraph = telegraph("b1", "bog_volley", "Bog Volley");
     frame();
     frame();
     EXPECT_FALSE(first.alive());
@@ -286,11 +286,11 @@ TEST_F(Warnings, APatternChangeRebuildsAndARepeatAfterFiringBuildsFresh) {
     EXPECT_EQ(part<Label>("BossSkillName")->text(), "Bog Volley");
 
     // The pattern fires: the plate goes at once and the same pattern charged again builds anew.
-    main->combat.boss_telegraph = {};
+    main->combat().boss_telegraph = {};
     main->combat_event.emit("boss_skill",
                             Dict{{"pattern_id", "bog_volley"}, {"boss_uid", "b1"}, {"kind", "volley"}});
     EXPECT_EQ(fx()->plate_key(), "");
-    main->combat.boss_telegraph = telegraph("b1", "bog_volley", "Bog Volley");
+    main->combat().boss_telegraph = telegraph("b1", "bog_volley", "Bog Volley");
     frame();
     frame();
     EXPECT_FALSE(second.alive());
@@ -298,7 +298,7 @@ TEST_F(Warnings, APatternChangeRebuildsAndARepeatAfterFiringBuildsFresh) {
 }
 
 TEST_F(Warnings, TheLastMomentsBlinkTheWholePlate) {
-    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam", 0.9, 0.3);
+    main->combat().boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam", 0.9, 0.3);
     bool tinted = false, plain = false;
     for (int i = 0; i < 12; ++i) {
         frame();
@@ -313,14 +313,14 @@ TEST_F(Warnings, TheLastMomentsBlinkTheWholePlate) {
 TEST_F(Warnings, ACompanionDuelShowsTheWarningGlyphAndSwingsItsSheet) {
     BossTelegraph t = telegraph("b1", "toad_slam", "Sable");
     t.companion = "companion_sable";
-    main->combat.boss_telegraph = t;
+    main->combat().boss_telegraph = t;
     frame();
     EXPECT_EQ(part<TextureRect>("BossSkillIcon")->texture(), cache.texture(WARNING_GLYPH));
     EXPECT_FALSE(part("BossSkillMark"));
     EXPECT_EQ(part<Label>("BossSkillName")->text(), "Sable");
 
     const std::string fire = std::string(COMPANION_STEM) + "fire";
-    main->combat.boss_telegraph = {};
+    main->combat().boss_telegraph = {};
     main->combat_event.emit("boss_skill", Dict{{"pattern_id", "toad_slam"},
                                                {"boss_uid", "b1"},
                                                {"kind", "strike"},
@@ -426,7 +426,7 @@ TEST_F(Warnings, WithoutABattleViewOnScreenNoNoticeShows) {
 }
 
 TEST_F(Warnings, ACoveredToastGoesAndOneElsewhereStays) {
-    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
+    main->combat().boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
     frame();
     const Rect2 plate = part("BossSkillWarning")->global_rect();
     struct Row {
@@ -451,7 +451,7 @@ TEST_F(Warnings, ACoveredToastGoesAndOneElsewhereStays) {
 }
 
 TEST_F(Warnings, TheHudPiecesOfThePageAndOfTheSpecialFrameKeepThePlateBelowThem) {
-    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
+    main->combat().boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
     const Vec2 chest = view->enemy_global_point("b1", Point{250.0, 160.0});
     for (std::string_view name : HUD_NODES) {
         SCOPED_TRACE(name);
@@ -473,14 +473,14 @@ TEST_F(Warnings, TheHudPiecesOfThePageAndOfTheSpecialFrameKeepThePlateBelowThem)
         EXPECT_LT(part("BossSkillWarning")->global_rect().top(), piece->global_rect().bottom());
         host->remove_child(piece).reset();
         // The pieces are looked up again for the next plate.
-        main->combat.boss_telegraph.active = false;
+        main->combat().boss_telegraph.active = false;
         frame();
-        main->combat.boss_telegraph.active = true;
+        main->combat().boss_telegraph.active = true;
     }
 }
 
 TEST_F(WarningsWithoutArt, ThePlateIsDrawnWithStandIns) {
-    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
+    main->combat().boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
     frame();
     ASSERT_TRUE(part("BossSkillWarning"));
     EXPECT_FALSE(part<TextureRect>("BossSkillTail")) << "a drawn triangle";
@@ -509,7 +509,7 @@ TEST_F(Warnings, ANarrowArenaNarrowsTheBalloonAndShrinksALongName) {
     space->set_size({400, 800});
     view->set_size({400, 800});
     // The row is the icon, its gap and the name, whose characters are half the size wide.
-    main->combat.boss_telegraph = telegraph("b1", "toad_slam", "The Drowned Toad Slams Twice");
+    main->combat().boss_telegraph = telegraph("b1", "toad_slam", "The Drowned Toad Slams Twice");
     frame();
     ASSERT_TRUE(part("BossSkillBalloon"));
     EXPECT_EQ(part("BossSkillBalloon")->size().x, 368.0f);

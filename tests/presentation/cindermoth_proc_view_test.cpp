@@ -64,12 +64,12 @@ struct Scene : PackedFight {
             folder.put(Burn::PATH, json::print(Value(*doc)).text);
         folder.put_image(TEXTURE, atlas);
         GameState &g = game();
-        g.combat.stage = 3;
-        g.combat.wave = 1;
-        g.combat.elapsed = 2.0;
-        g.combat.enemies.clear();
+        g.combat().stage = 3;
+        g.combat().wave = 1;
+        g.combat().elapsed = 2.0;
+        g.combat().enemies.clear();
         for (const SnapshotEnemy &f : foes)
-            g.combat.enemies.push_back(f.enemy);
+            g.combat().enemies.push_back(f.enemy);
         open(size, fight(foes, true));
         // The view's first frame takes in the fight's attempt.
         view()._frame(0.0);
@@ -229,7 +229,7 @@ TEST(CindermothBindings, OnePlanOneBurnAndABodyHeightIsNeeded) {
     scene.snapshot({view_probe::foe("e1", 200.0), view_probe::foe("ghost", 230.0)});
     EXPECT_TRUE(burn.hit(v, burn_hit("p2", "ghost")));
     // Known to the live fight alone is enough.
-    scene.game().combat.enemies.push_back(live("late", 250.0));
+    scene.game().combat().enemies.push_back(live("late", 250.0));
     EXPECT_TRUE(burn.hit(v, burn_hit("p3", "late", 250.0)));
     EXPECT_EQ(burn.bindings().size(), 3u);
 }
@@ -242,10 +242,10 @@ TEST(CindermothBindings, ANewAttemptEndsEveryBurn) {
     };
     test_support::CombatGame other;
     const Row rows[] = {
-        {"the fight goes on", [](Scene &s) { s.game().combat.elapsed = 2.3; }, false},
-        {"the next wave", [](Scene &s) { s.game().combat.wave = 2; }, true},
-        {"another stage", [](Scene &s) { s.game().combat.stage = 4; }, true},
-        {"the clock went back", [](Scene &s) { s.game().combat.elapsed = 1.5; }, true},
+        {"the fight goes on", [](Scene &s) { s.game().combat().elapsed = 2.3; }, false},
+        {"the next wave", [](Scene &s) { s.game().combat().wave = 2; }, true},
+        {"another stage", [](Scene &s) { s.game().combat().stage = 4; }, true},
+        {"the clock went back", [](Scene &s) { s.game().combat().elapsed = 1.5; }, true},
         {"another game", [&](Scene &s) { s.view().set_world(&other.g(), nullptr); }, true},
     };
     for (const Row &row : rows) {
@@ -283,19 +283,19 @@ TEST(CindermothFrames, TheLastFrameHoldsUntilTheBurnEnds) {
         const auto draws = overlay_draws(scene);
         return draws.empty() ? -1.0f : draws.front().source.position.x;
     };
-    scene.game().combat.elapsed = 2.35;
+    scene.game().combat().elapsed = 2.35;
     burn.step(scene.view());
     EXPECT_FLOAT_EQ(source_x(), 144.0f); // frame 3 of 4
-    scene.game().combat.elapsed = 2.99;
+    scene.game().combat().elapsed = 2.99;
     burn.step(scene.view());
     EXPECT_FLOAT_EQ(source_x(), 144.0f);
     // The fight is paused: its clock stands, and so does the burn.
-    scene.game().combat.paused = true;
+    scene.game().combat().paused = true;
     for (int i = 0; i < 30; ++i)
         scene.view()._frame(0.1);
     EXPECT_EQ(burn.bindings().size(), 1u);
-    scene.game().combat.paused = false;
-    scene.game().combat.elapsed = 3.0;
+    scene.game().combat().paused = false;
+    scene.game().combat().elapsed = 3.0;
     burn.step(scene.view());
     EXPECT_TRUE(burn.bindings().empty());
     // The step after the last burn wipes it once; later steps leave the overlay alone.
@@ -328,7 +328,7 @@ TEST(CindermothDraw, ABurnStaysWhereItsTargetFellAndFadesUnderLowEffects) {
 
     // It dies and leaves the snapshot: the burn stays at its last place, now in low effects.
     scene.snapshot({}, true);
-    scene.game().combat.enemies.clear();
+    scene.game().combat().enemies.clear();
     burn.step(v);
     const auto after = overlay_draws(scene);
     ASSERT_FALSE(after.empty());

@@ -125,9 +125,9 @@ struct Scene : PackedFight {
         g.state["oath_companions"] = Dict{{"owned", o.mara}, {"rank", o.mara ? 1 : 0}};
         g.state[witness_support::KEY] =
             Dict{{"version", 1}, {"revision", 1}, {"members", Dict{{"veyra", Dict{{"joined", o.veyra}}}}}};
-        g.combat.stage = 3;
-        g.combat.elapsed = 2.0;
-        g.combat.hero_position = Point{90.0, 160.0};
+        g.combat().stage = 3;
+        g.combat().elapsed = 2.0;
+        g.combat().hero_position = Point{90.0, 160.0};
         open(Vec2(320, 200), fight({view_probe::foe("e1", 200.0)}, true));
         party().sound = [this](std::string_view) { sounds.push_back(view().time()); };
     }
@@ -417,7 +417,7 @@ TEST(PartyView, NoAttacksInTravelOrWhileCatchingUp) {
     running.frame(0.05);
     // The hero walks on faster than she can close the gap.
     for (int i = 0; i < 10; ++i) {
-        running.game().combat.hero_position.x += 12.0;
+        running.game().combat().hero_position.x += 12.0;
         running.frame(0.05);
     }
     EXPECT_EQ(running.party().record("veyra")->role, "run");
@@ -512,7 +512,7 @@ TEST(FollowView, StandsItsGapBehindWithTheStandingImageAndRunsToCatchUp) {
     EXPECT_NEAR(p.dest.position.y + 88.0f * 0.5f, hero.y, 1e-3);
     EXPECT_FLOAT_EQ(p.dest.size.x, 46.0f);
 
-    scene.game().combat.hero_position.x += 30.0;
+    scene.game().combat().hero_position.x += 30.0;
     scene.frame(0.05);
     p = *scene.follow().painted();
     EXPECT_FALSE(p.still);
@@ -540,7 +540,7 @@ TEST(FollowView, NothingInItsOwnDuelsOrBeforeTheOathCompanionJoins) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Scene scene(Scene::with(std::nullopt, follow_doc(), row.mara));
-        scene.game().combat.mode = row.mode;
+        scene.game().combat().mode = row.mode;
         scene.snapshot([&](BattleSnapshot &s) { s.environment_only = row.environment_only; });
         scene.frame(0.05);
         EXPECT_TRUE(scene.follow().ready);

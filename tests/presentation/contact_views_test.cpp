@@ -16,7 +16,7 @@ struct Contacts : FxStage {
             folder.put_image(path, atlas_sheets::sheet({64, 64}, 3, 3));
         clock(10.0);
     }
-    void clock(double t) { cg.g().combat.elapsed = t; }
+    void clock(double t) { cg.g().combat().elapsed = t; }
     ElementalContactView &elemental() { return view->elemental_fx; }
     PoisonContactView &poison() { return view->poison_fx; }
     // The witness frames of one draw, by target uid ("-" where a binding is hidden).
@@ -176,7 +176,7 @@ TEST(ContactSheets, ACastDeliveredTwiceDrawsOnceUntilANewAttempt) {
     Contacts c;
     FxView &v = *c.view;
     GameState &g = c.cg.g();
-    g.combat.stage = 3;
+    g.combat().stage = 3;
     v.play_skill(elemental_cast("skill_07", "d1", 2, 0.0));
     v.play_skill(elemental_cast("skill_07", "d1", 2, 0.0));
     EXPECT_EQ(c.elemental().bindings().size(), 2u);
@@ -185,7 +185,7 @@ TEST(ContactSheets, ACastDeliveredTwiceDrawsOnceUntilANewAttempt) {
     v.play_skill(poison_cast("p1"));
     EXPECT_EQ(c.poison().bindings().size(), 1u);
     EXPECT_EQ(c.poison().duplicate_count, 1);
-    g.combat.stage = 4;
+    g.combat().stage = 4;
     v._frame(0.0);
     EXPECT_TRUE(c.elemental().bindings().empty());
     EXPECT_TRUE(c.poison().bindings().empty());

@@ -119,11 +119,11 @@ struct Scene : PackedFight {
         for (const std::string &p : sheet_paths(doc))
             folder.put_image(p, Image(256, 128, Color(0.2f, 0.9f, 1.0f, 1.0f)));
         GameState &g = game();
-        g.combat.stage = 3;
-        g.combat.wave = 1;
-        g.combat.elapsed = 2.0;
-        g.combat.start_fight();
-        g.combat.hero_hp = 100.0;
+        g.combat().stage = 3;
+        g.combat().wave = 1;
+        g.combat().elapsed = 2.0;
+        g.combat().start_fight();
+        g.combat().hero_hp = 100.0;
         set_foes(std::move(enemies));
         open(size, fight(foes, true));
         view()._frame(0.0);
@@ -131,18 +131,18 @@ struct Scene : PackedFight {
     Fx &fx() { return view().legend_fx; }
     void set_foes(std::vector<SnapshotEnemy> enemies) {
         foes = std::move(enemies);
-        cg.g().combat.enemies.clear();
+        cg.g().combat().enemies.clear();
         for (const SnapshotEnemy &f : foes)
-            cg.g().combat.enemies.push_back(f.enemy);
+            cg.g().combat().enemies.push_back(f.enemy);
     }
     void snapshot(bool low = false) {
         BattleSnapshot s = fight(foes, true);
         s.low_effects = low;
         view().set_snapshot(s);
     }
-    void at(double elapsed) { cg.g().combat.elapsed = elapsed; }
+    void at(double elapsed) { cg.g().combat().elapsed = elapsed; }
     void pending(const std::string &id, const std::string &uid, Point center = {220, 160}) {
-        cg.g().combat.classic_effects.push_back(ClassicEffect{id, uid, 3, 1, Point{90, 160}, center});
+        cg.g().combat().classic_effects.push_back(ClassicEffect{id, uid, 3, 1, Point{90, 160}, center});
     }
 };
 
@@ -361,7 +361,7 @@ TEST(LegendStorm, TheAimLastsWhileTheStormIsPendingAndEachHitStrikesItsEnemy) {
     EXPECT_GE(draws_of(calls, fx.sheet("prepare", "skill_25")), 1u);
     EXPECT_EQ(draws_of(calls, fx.sheet("strike", "skill_25")), 0u);
 
-    scene.game().combat.classic_effects.clear();
+    scene.game().combat().classic_effects.clear();
     for (const char *uid : {"e1", "e2", "e3"})
         fx.hit(v, hit_event("skill_25", "skill_7:storm", uid));
     fx.prune(v._rime_clock());
@@ -547,12 +547,12 @@ TEST(LegendBlizzard, TheTintFlashesColdThenWhiteAndEndsWhenTheEnemyLeaves) {
     EXPECT_NE(fx.blizzard_tint_for(&scene.game(), e1, v._rime_clock(), false), WHITE);
     EXPECT_EQ(fx.blizzard_tint_for(nullptr, e1, v._rime_clock(), false), WHITE);
     // The enemy walks out of the field: the tint ends at once.
-    scene.game().combat.enemies[0].position.x += 500.0;
+    scene.game().combat().enemies[0].position.x += 500.0;
     EXPECT_EQ(fx.blizzard_tint_for(&scene.game(), e1, v._rime_clock(), false), WHITE);
     fx.prune(v._rime_clock());
     EXPECT_TRUE(fx.ice_feedback().empty());
     // And through the view, the enemy tint follows it.
-    scene.game().combat.enemies[0].position.x -= 500.0;
+    scene.game().combat().enemies[0].position.x -= 500.0;
     fx.hit(v, hit_event("skill_23", "skill_3:snow:3"));
     scene.at(2.0 + Fx::ICE_TINT_SECONDS);
     fx.prune(v._rime_clock());

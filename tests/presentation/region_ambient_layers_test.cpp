@@ -152,7 +152,7 @@ struct AmbientScene : PackedFight {
     explicit AmbientScene(const PackSetup &setup = {}, const std::string &region = "region_01",
                           int64_t stage_number = 3, FightMode mode = FightMode::Field) {
         write_pack(folder, setup);
-        game().combat.mode = mode;
+        game().combat().mode = mode;
         open(Vec2(320, 200), shown(region, stage_number));
         show(region, stage_number);
     }
@@ -384,10 +384,10 @@ TEST(AmbientLayers, TheClockCountsAtMostATenthPerFrameAndStandsWhileCombatIsPaus
         EXPECT_NEAR(layer.age(), start + 0.1, 1e-9);
         s->view()._frame(0.05);
         EXPECT_NEAR(layer.age(), start + 0.15, 1e-9);
-        s->game().combat.paused = true;
+        s->game().combat().paused = true;
         s->view()._frame(0.05);
         EXPECT_NEAR(layer.age(), start + 0.15, 1e-9);
-        s->game().combat.paused = false;
+        s->game().combat().paused = false;
         s->view()._frame(0.05);
         EXPECT_NEAR(layer.age(), start + 0.2, 1e-9);
     }
@@ -458,7 +458,7 @@ TEST(AmbientLayers, ScrollingMovesThePictureAndAFrameChangeRedrawsOnce) {
         render();
         const int redraws = layer.redraws();
         // The camera walks on while the clock stands (paused): the layer moves, unredrawn.
-        scene.game().combat.paused = true;
+        scene.game().combat().paused = true;
         const Vec2 before = layer.position();
         for (double x = 10.0; x <= 60.0; x += 10.0) {
             scene.show(region, first ? 3 : 21, false, x);
@@ -467,7 +467,7 @@ TEST(AmbientLayers, ScrollingMovesThePictureAndAFrameChangeRedrawsOnce) {
         EXPECT_NE(layer.position(), before);
         EXPECT_EQ(layer.redraws(), redraws);
         // The clock runs to the next frame: one redraw.
-        scene.game().combat.paused = false;
+        scene.game().combat().paused = false;
         scene.view()._frame(0.1);
         scene.view()._frame(0.1);
         render();

@@ -3,6 +3,7 @@
 
 #include "game/game_state.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ void set_power(GameState &game, double attack, double health) {
     HeroStats stats;
     stats.attack = attack;
     stats.health = health;
-    game._stats = stats;
+    GameProbe(game).stats() = stats;
 }
 
 TEST(AutoBoss, AFreshStateIsOnAndPowerIsAttackTimesHealth) {
@@ -128,7 +129,7 @@ TEST(AutoBoss, FieldClearedNeedsAFieldFightAndACompletedCycleOfThisStage) {
         {"a boss fight",
          [&](GameState &g) {
              ledger(1, 1)(g);
-             g.combat.mode = FightMode::Boss;
+             g.combat().mode = FightMode::Boss;
          },
          false},
         {"not fighting",

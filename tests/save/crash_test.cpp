@@ -113,11 +113,11 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
                 payload_of(files.process_view().at(CRASH_SAVE)) == written_payload)
                 ++lost_rename;
             if (new_exists) {
-                EXPECT_EQ(fresh->generation, previous + 1);
+                EXPECT_EQ(fresh->saver().generation(), previous + 1);
                 EXPECT_EQ(json::num(fresh->state, "gold"), 777.0);
                 EXPECT_EQ(loaded, written_payload);
             } else {
-                EXPECT_EQ(fresh->generation, previous);
+                EXPECT_EQ(fresh->saver().generation(), previous);
                 EXPECT_EQ(json::num(fresh->state, "gold"), 40.0);
                 EXPECT_EQ(loaded, previous_payload);
             }
@@ -145,7 +145,7 @@ TEST(CrashSafety, EveryStopAfterATmpRestoreKeepsTheRestoredState) {
         auto game = world.game(dry);
         Dict r = game->load_game(true);
         ASSERT_EQ(json::text(r, "message"), "Backup save restored.");
-        ASSERT_EQ(game->generation, 4) << "the offline step saved";
+        ASSERT_EQ(game->saver().generation(), 4) << "the offline step saved";
         operations = dry.operations();
     }
     ASSERT_GT(operations, 5);
@@ -164,10 +164,10 @@ TEST(CrashSafety, EveryStopAfterATmpRestoreKeepsTheRestoredState) {
             auto fresh = world.game(after);
             Dict r = fresh->load_game(false);
             ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
-            EXPECT_GE(fresh->generation, 3);
+            EXPECT_GE(fresh->saver().generation(), 3);
             EXPECT_EQ(json::num(fresh->state, "gold"), 555.0);
-            restored += fresh->generation == 3 ? 1 : 0;
-            saved += fresh->generation == 4 ? 1 : 0;
+            restored += fresh->saver().generation() == 3 ? 1 : 0;
+            saved += fresh->saver().generation() == 4 ? 1 : 0;
         }
     }
     EXPECT_GT(restored, 0);

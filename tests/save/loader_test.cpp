@@ -4,6 +4,7 @@
 #include "save/validation.h"
 #include "save_builder.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(SaveReader, RejectsWithExactReasons) {
         Loader l;
         l.put(SAVE, row.text);
         EXPECT_TRUE(l.game->_read_save(SAVE).empty());
-        const std::string &reason = l.game->last_reject_reason;
+        const std::string &reason = l.game->saver().last_reject_reason();
         if (row.reason.ends_with(": "))
             EXPECT_TRUE(reason.starts_with(row.reason) && reason.size() > row.reason.size()) << reason;
         else
@@ -72,7 +73,7 @@ TEST(SaveReader, RejectsWithExactReasons) {
     }
     Loader l;
     EXPECT_TRUE(l.game->_read_save(SAVE).empty());
-    EXPECT_EQ(l.game->last_reject_reason, "missing");
+    EXPECT_EQ(l.game->saver().last_reject_reason(), "missing");
     EXPECT_FALSE(l.sink.contains("Save candidate rejected"));
 }
 
@@ -82,8 +83,8 @@ TEST(SaveReader, ReadsEveryVersionAndReportsItsMigrations) {
         Loader l;
         l.put(SAVE, save_builder::valid_file(5, version));
         Dict read = l.game->_read_save(SAVE);
-        ASSERT_FALSE(read.empty()) << l.game->last_reject_reason;
-        EXPECT_TRUE(l.game->last_reject_reason.empty());
+        ASSERT_FALSE(read.empty()) << l.game->saver().last_reject_reason();
+        EXPECT_TRUE(l.game->saver().last_reject_reason().empty());
         EXPECT_EQ(json::whole(read, "version"), version);
         EXPECT_EQ(json::whole(read, "generation"), 5);
         EXPECT_EQ(json::list(read, "migrated").size(), version < 4 ? 7u : 0u);
@@ -124,10 +125,10 @@ TEST(SaveReader, GenerationAndRetiredKeys) {
         Dict read = l.game->_read_save(SAVE);
         if (!read_as) {
             EXPECT_TRUE(read.empty());
-            EXPECT_EQ(l.game->last_reject_reason, "envelope generation out of range");
+            EXPECT_EQ(l.game->saver().last_reject_reason(), "envelope generation out of range");
             continue;
         }
-        ASSERT_FALSE(read.empty()) << l.game->last_reject_reason;
+        ASSERT_FALSE(read.empty()) << l.game->saver().last_reject_reason();
         EXPECT_EQ(json::whole(read, "generation"), *read_as);
         EXPECT_FALSE(json::rec(read, "state").contains("tap_charges"));
         EXPECT_FALSE(json::rec(read, "state").contains("tap_interval"));
@@ -143,7 +144,7 @@ TEST(Loader, GenerationBeyondTheBoundIsRefusedAndSavingGoesOn) {
     Dict r = l.load();
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Backup save restored.");
-    EXPECT_EQ(l.game->generation, 5);
+    EXPECT_EQ(l.game->saver().generation(), 5);
     l.game->state["gold"] = 99.0;
     Dict saved = l.game->save_game();
     ASSERT_TRUE(json::flag(saved, "ok")) << json::text(saved, "message");
@@ -155,7 +156,7 @@ TEST(Loader, GenerationBeyondTheBoundIsRefusedAndSavingGoesOn) {
     again.put(SAVE, *l.f.disk.read_text(SAVE));
     again.put(BAK, *l.f.disk.read_text(BAK));
     ASSERT_TRUE(json::flag(again.load(), "ok"));
-    EXPECT_EQ(again.game->generation, 6);
+    EXPECT_EQ(again.game->saver().generation(), 6);
     EXPECT_EQ(json::num(again.game->state, "gold"), 99.0);
 }
 
@@ -166,8 +167,9 @@ TEST(Loader, SaveOfAnOlderBuildGainsItsSlotFloor) {
     Loader l;
     l.put(SAVE, save_builder::fixture("older_build_without_slot_floor.json"));
     Dict r = l.load();
-    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " " << l.game->last_reject_reason;
-    EXPECT_EQ(l.game->generation, 3);
+    ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " "
+                                     << l.game->saver().last_reject_reason();
+    EXPECT_EQ(l.game->saver().generation(), 3);
     EXPECT_GE(json::whole(l.game->state, "active_slot_floor"), 3);
     EXPECT_TRUE(l.game->state.at("overflow_items").is_array());
     EXPECT_FALSE(l.game->state.contains("tap_charges"));
@@ -208,7 +210,7 @@ TEST(Loader, ChoosesTheHighestAcceptedGenerationTiesInFileOrder) {
         EXPECT_EQ(json::text(r, "message"), row.message);
         EXPECT_EQ(json::flag(r, "restored"), row.restored);
         EXPECT_FALSE(r.contains("recovered"));
-        EXPECT_EQ(l.game->generation, row.generation);
+        EXPECT_EQ(l.game->saver().generation(), row.generation);
         EXPECT_FALSE(l.f.disk.exists(SAVE + ".unrepaired"));
         EXPECT_EQ(l.f.rec.events, std::vector<std::string>{row.message});
         EXPECT_EQ(l.f.rec.changed, 1);
@@ -225,7 +227,7 @@ TEST(Loader, RestoredTmpBecomesTheSaveFileBeforeTheNextSave) {
     Dict r = l.load();
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Backup save restored.");
-    EXPECT_EQ(l.game->generation, 3);
+    EXPECT_EQ(l.game->saver().generation(), 3);
     EXPECT_FALSE(l.f.disk.exists(TMP));
     EXPECT_EQ(*l.f.disk.read_text(SAVE), save_builder::fixture(dir + ".tmp"));
     EXPECT_EQ(*l.f.disk.read_text(BAK), save_builder::fixture(dir));
@@ -240,7 +242,7 @@ TEST(Loader, RestoredTmpBecomesTheSaveFileBeforeTheNextSave) {
         if (l.f.disk.exists(SAVE + suffix))
             next.put(SAVE + suffix, *l.f.disk.read_text(SAVE + suffix));
     ASSERT_TRUE(json::flag(next.load(), "ok"));
-    EXPECT_EQ(next.game->generation, 3);
+    EXPECT_EQ(next.game->saver().generation(), 3);
     EXPECT_EQ(json::num(next.game->state, "gold"), 555.0);
 }
 
@@ -253,7 +255,7 @@ TEST(Loader, RestoredTmpIsKeptUntilItCanBecomeTheSaveFile) {
         l.put(SAVE + suffix, save_builder::fixture(dir + suffix));
     l.f.faulty.fail_on(Op::Copy, BAK);
     ASSERT_TRUE(json::flag(l.load(true), "ok"));
-    EXPECT_EQ(l.game->generation, 3);
+    EXPECT_EQ(l.game->saver().generation(), 3);
     EXPECT_EQ(*l.f.disk.read_text(TMP), save_builder::fixture(dir + ".tmp"));
     EXPECT_EQ(*l.f.disk.read_text(SAVE), save_builder::fixture(dir));
 
@@ -279,7 +281,7 @@ TEST(Loader, FailuresLeaveTheLiveStateAlone) {
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "No save yet.");
     EXPECT_FALSE(json::flag(r, "corrupt"));
-    EXPECT_EQ(none.game->last_error, "No save yet.");
+    EXPECT_EQ(none.game->saver().last_error(), "No save yet.");
     EXPECT_EQ(json::print_sorted(none.game->state).text, json::print_sorted(small_state()).text);
     EXPECT_TRUE(none.f.rec.events.empty());
     EXPECT_EQ(none.f.rec.changed, 0);
@@ -305,7 +307,7 @@ TEST(Loader, OneDamagedRecordIsResetAndTheFileKept) {
     EXPECT_EQ(json::text(r, "message"), "Your character has returned. A damaged record (samples) was reset.");
     EXPECT_TRUE(json::flag(r, "restored"));
     EXPECT_EQ(json::print(r.at("recovered")).text, R"(["samples"])");
-    EXPECT_EQ(l.game->generation, 7);
+    EXPECT_EQ(l.game->saver().generation(), 7);
     EXPECT_TRUE(json::list(l.game->state, "samples").empty());
     EXPECT_EQ(*l.f.disk.read_text(SAVE + ".unrepaired"), damaged_save);
     EXPECT_TRUE(l.sink.contains("Save recovered by resetting samples (was: samples.seconds:"));
@@ -398,8 +400,8 @@ TEST(Loader, LoadedValuesAreTidied) {
     EXPECT_EQ(json::print(l.game->state.at("first_clears")).text, "[3,1,2]");
     EXPECT_EQ(json::whole(l.game->state, "ash_iron"), 1'000'000'000'000);
     EXPECT_EQ(l.game->rng.state(), 42u);
-    EXPECT_EQ(l.game->_uid, 7);
-    EXPECT_EQ(text_of(l.game->combat.phase()), "idle");
+    EXPECT_EQ(GameProbe(*l.game).uid(), 7);
+    EXPECT_EQ(text_of(l.game->combat().phase()), "idle");
     const Dict &profile = json::rec(l.game->state, "player_profile");
     EXPECT_EQ(json::text(profile, "local_profile_id").size(), 32u);
     EXPECT_FALSE(json::text(profile, "nickname").empty());
@@ -413,7 +415,7 @@ TEST(Loader, KeepsTheLiveStateWhenItsFlushFails) {
     l.put(SAVE, save_builder::valid_file(3));
     ASSERT_TRUE(json::flag(l.load(), "ok"));
     l.game->state["gold"] = 999.0;
-    l.game->_save_pending = true;
+    GameProbe(*l.game).save_pending() = true;
     l.f.faulty.fail_on(Op::Write, TMP);
     l.f.rec = {};
     Dict r = l.load();
@@ -488,10 +490,11 @@ TEST(Loader, NewCharacterOfEveryShippedClassLoads) {
         services.pack = &f.pack;
         GameState game(services, data);
         ASSERT_TRUE(json::flag(game.new_game("male", cls), "ok"));
-        ASSERT_TRUE(f.disk.exists(SAVE)) << game.last_reject_reason;
+        ASSERT_TRUE(f.disk.exists(SAVE)) << game.saver().last_reject_reason();
         GameState again(services, data);
         Dict r = again.load_game(false);
-        ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " " << again.last_reject_reason;
+        ASSERT_TRUE(json::flag(r, "ok"))
+            << json::text(r, "message") << " " << again.saver().last_reject_reason();
         EXPECT_EQ(json::text(again.state, "class_id"), cls);
     }
 }
@@ -506,7 +509,7 @@ TEST(SaveThreadCheck, RuntimeValidatorsJudgeTheBackgroundReadBack) {
     l.game->state["seal_mantles"] = 3;
     l.game->_save_async(true, false);
     l.game->wait_for_save();
-    EXPECT_TRUE(l.game->last_save_rejected_by_validation);
+    EXPECT_TRUE(l.game->saver().last_save_rejected_by_validation());
     EXPECT_TRUE(l.sink.contains("MORVANE_SAVE_REJECT seal_mantles: must be a record"));
     EXPECT_EQ(*l.f.disk.read_text(SAVE), good);
     l.game->state.erase("seal_mantles");
@@ -533,14 +536,15 @@ TEST(Loader, BestStageBeyondTheCatalogueIsReachedByTheHorizon) {
     ASSERT_TRUE(f.disk.write_text(SAVE, save_builder::file(s, 4)));
     GameState again(services, data);
     Dict r = again.load_game(false);
-    ASSERT_TRUE(json::flag(r, "ok")) << again.last_reject_reason;
+    ASSERT_TRUE(json::flag(r, "ok")) << again.saver().last_reject_reason();
     EXPECT_GE(data->max_stage(), beyond + 1);
 
     s["highest_stage"] = 100'001;
     ASSERT_TRUE(f.disk.write_text(SAVE, save_builder::file(s, 5)));
     EXPECT_FALSE(json::flag(again.load_game(false), "ok"));
     EXPECT_TRUE(again._read_save(SAVE).empty());
-    EXPECT_TRUE(again.last_reject_reason.starts_with("highest_stage: ")) << again.last_reject_reason;
+    EXPECT_TRUE(again.saver().last_reject_reason().starts_with("highest_stage: "))
+        << again.saver().last_reject_reason();
     EXPECT_LT(data->max_stage(), 100'001);
 }
 
@@ -558,7 +562,7 @@ TEST(SaveThreadCheck, HorizonGrowsWhileABackgroundCheckReads) {
     const int before = game->data->max_stage();
     game->data->ensure_horizon(before + 300);
     game->wait_for_save();
-    EXPECT_FALSE(game->last_save_rejected_by_validation);
-    EXPECT_TRUE(game->last_error.empty()) << game->last_error;
+    EXPECT_FALSE(game->saver().last_save_rejected_by_validation());
+    EXPECT_TRUE(game->saver().last_error().empty()) << game->saver().last_error();
     EXPECT_GE(game->data->max_stage(), before + 300);
 }

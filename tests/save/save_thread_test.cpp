@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ std::unique_ptr<GameState> running_game(GameFixture &f) {
     return game;
 }
 
-bool in_flight(const GameState &game) {
-    return game._save_flight != nullptr;
+bool in_flight(GameState &game) {
+    return GameProbe(game).save_in_flight();
 }
 
 } // namespace
@@ -43,11 +44,11 @@ TEST(SaveThread, DeferredSaveStartsAfterQuietTime) {
     EXPECT_FALSE(in_flight(*game));
     game->_advance_save_timers(0.1);
     ASSERT_TRUE(in_flight(*game));
-    EXPECT_FALSE(game->_save_pending) << "the mark moves to the job";
+    EXPECT_FALSE(game->saver().save_pending()) << "the mark moves to the job";
     EXPECT_TRUE(game->has_pending_save()) << "a thread not yet joined is still pending";
     game->wait_for_save();
     EXPECT_FALSE(game->has_pending_save());
-    EXPECT_EQ(game->deferred_save_count, 1);
+    EXPECT_EQ(game->saver().deferred_save_count(), 1);
     EXPECT_EQ(generation_of(f.disk, THREAD_SAVE), 1);
 }
 
@@ -63,7 +64,7 @@ TEST(SaveThread, DeferredSaveStartsAtSixSecondsEvenWithoutQuiet) {
     game->_advance_save_timers(1.0);
     EXPECT_TRUE(in_flight(*game));
     game->wait_for_save();
-    EXPECT_EQ(game->deferred_save_count, 1);
+    EXPECT_EQ(game->saver().deferred_save_count(), 1);
 }
 
 TEST(SaveThread, AutosaveEveryFifteenSecondsWhetherOrNotAnythingChanged) {
@@ -75,12 +76,12 @@ TEST(SaveThread, AutosaveEveryFifteenSecondsWhetherOrNotAnythingChanged) {
     game->_advance_save_timers(1.0);
     ASSERT_TRUE(in_flight(*game));
     game->wait_for_save();
-    EXPECT_EQ(game->deferred_save_count, 0);
-    EXPECT_EQ(game->generation, 1);
+    EXPECT_EQ(game->saver().deferred_save_count(), 0);
+    EXPECT_EQ(game->saver().generation(), 1);
     for (int i = 0; i < 15; ++i)
         game->_advance_save_timers(1.0);
     game->wait_for_save();
-    EXPECT_EQ(game->generation, 2);
+    EXPECT_EQ(game->saver().generation(), 2);
 }
 
 TEST(SaveThread, NoAutosaveForSandboxesOrWithoutCharacter) {
@@ -107,8 +108,8 @@ TEST(SaveThread, SandboxFlushesDueSaveOnTheCallingThread) {
     game->_commit_save();
     game->_advance_save_timers(1.2);
     EXPECT_FALSE(in_flight(*game));
-    EXPECT_EQ(game->deferred_save_count, 1);
-    EXPECT_FALSE(game->_save_pending);
+    EXPECT_EQ(game->saver().deferred_save_count(), 1);
+    EXPECT_FALSE(game->saver().save_pending());
 }
 
 TEST(SaveThread, ChangeDuringWriteIsSavedByTheNextDeferredSave) {
@@ -126,15 +127,15 @@ TEST(SaveThread, ChangeDuringWriteIsSavedByTheNextDeferredSave) {
     game->_commit_save();
     gate.open_gate();
     game->wait_for_save();
-    EXPECT_EQ(game->deferred_save_count, 1);
-    EXPECT_TRUE(game->_save_pending) << "the change made during the write is still due";
+    EXPECT_EQ(game->saver().deferred_save_count(), 1);
+    EXPECT_TRUE(game->saver().save_pending()) << "the change made during the write is still due";
     game->_advance_save_timers(1.1);
     EXPECT_FALSE(in_flight(*game));
     game->_advance_save_timers(0.1);
     ASSERT_TRUE(in_flight(*game));
     game->wait_for_save();
-    EXPECT_EQ(game->deferred_save_count, 2);
-    EXPECT_FALSE(game->_save_pending);
+    EXPECT_EQ(game->saver().deferred_save_count(), 2);
+    EXPECT_FALSE(game->saver().save_pending());
 }
 
 TEST(SaveThread, DueAutosaveWaitsForATickWithoutARunningSave) {
@@ -142,35 +143,35 @@ TEST(SaveThread, DueAutosaveWaitsForATickWithoutARunningSave) {
     GatedFileSystem gate(base.faulty);
     GameFixture f(&gate);
     auto game = running_game(f);
-    game->_save_timer = 14.0;
+    GameProbe(*game).save_timer() = 14.0;
     game->_commit_save();
     gate.close_gate();
     // The deferred save starts; the autosave falls due in the same tick and must not block on it.
     game->_advance_save_timers(1.2);
     ASSERT_TRUE(in_flight(*game));
-    EXPECT_GE(game->_save_timer, 15.0);
+    EXPECT_GE(GameProbe(*game).save_timer(), 15.0);
     game->tick(0.25); // returns while the write is held at the gate
-    EXPECT_EQ(game->deferred_save_count, 0);
+    EXPECT_EQ(game->saver().deferred_save_count(), 0);
     gate.open_gate();
     game->wait_for_save();
-    EXPECT_EQ(game->deferred_save_count, 1);
+    EXPECT_EQ(game->saver().deferred_save_count(), 1);
     game->_advance_save_timers(0.0);
     ASSERT_TRUE(in_flight(*game)) << "the autosave starts on the first tick without a thread";
-    EXPECT_EQ(game->_save_timer, 0.0);
+    EXPECT_EQ(GameProbe(*game).save_timer(), 0.0);
     game->wait_for_save();
-    EXPECT_EQ(game->generation, 2);
+    EXPECT_EQ(game->saver().generation(), 2);
 }
 
 TEST(SaveThread, NoSaveTimingWhileARewardIsPending) {
     GameFixture f;
     auto game = running_game(f);
     game->_commit_save();
-    put_phase(game->combat, "reward_pending");
+    put_phase(game->combat(), "reward_pending");
     for (int i = 0; i < 80; ++i)
         game->tick(0.25);
     EXPECT_FALSE(in_flight(*game));
     EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
-    put_phase(game->combat, "idle");
+    put_phase(game->combat(), "idle");
     for (int i = 0; i < 4; ++i)
         game->tick(0.25);
     EXPECT_FALSE(in_flight(*game)) << "its quiet time starts again";
@@ -207,7 +208,7 @@ TEST(SaveThread, RejectedDeferredSaveRepeatsAndWarnsOncePerTenMinutes) {
         ASSERT_TRUE(in_flight(*game)) << attempt;
         game->wait_for_save();
         EXPECT_EQ(reject_lines(sink), attempt);
-        EXPECT_TRUE(game->_save_pending);
+        EXPECT_TRUE(game->saver().save_pending());
         EXPECT_FALSE(f.disk.exists(THREAD_TMP));
         f.clock.advance_seconds(1.2);
     }
@@ -228,7 +229,7 @@ TEST(SaveThread, FailedAutosaveWarnsOnceAndFailedDeferredSaveStaysDue) {
     game->wait_for_save();
     ASSERT_EQ(f.rec.events.size(), 1u);
     EXPECT_TRUE(f.rec.events[0].starts_with("Could not write save: "));
-    EXPECT_FALSE(game->_save_pending);
+    EXPECT_FALSE(game->saver().save_pending());
     for (int i = 0; i < 5; ++i)
         game->_advance_save_timers(1.2);
     EXPECT_FALSE(in_flight(*game)) << "a failed autosave is not retried before its period";
@@ -237,13 +238,13 @@ TEST(SaveThread, FailedAutosaveWarnsOnceAndFailedDeferredSaveStaysDue) {
     game->_advance_save_timers(1.2);
     game->wait_for_save();
     EXPECT_EQ(f.rec.events.size(), 2u);
-    EXPECT_TRUE(game->_save_pending);
-    EXPECT_EQ(game->_save_pending_age, 0.0);
+    EXPECT_TRUE(game->saver().save_pending());
+    EXPECT_EQ(GameProbe(*game).save_pending_age(), 0.0);
     f.faulty.clear();
     game->_advance_save_timers(1.2);
     game->wait_for_save();
-    EXPECT_FALSE(game->_save_pending);
-    EXPECT_EQ(game->deferred_save_count, 1);
+    EXPECT_FALSE(game->saver().save_pending());
+    EXPECT_EQ(game->saver().deferred_save_count(), 1);
 }
 
 TEST(SaveThread, FlushWritesADueSaveAndReportsAFailure) {
@@ -254,13 +255,13 @@ TEST(SaveThread, FlushWritesADueSaveAndReportsAFailure) {
     game->_commit_save();
     f.faulty.fail_on(Op::Rename, THREAD_SAVE);
     EXPECT_FALSE(game->flush_deferred_save());
-    EXPECT_TRUE(game->_save_pending);
+    EXPECT_TRUE(game->saver().save_pending());
     ASSERT_EQ(f.rec.events.size(), 1u);
     EXPECT_TRUE(f.rec.events[0].starts_with("Could not replace save: "));
     f.faulty.clear();
     EXPECT_TRUE(game->flush_deferred_save());
-    EXPECT_EQ(game->deferred_save_count, 1);
-    EXPECT_FALSE(game->_save_pending);
+    EXPECT_EQ(game->saver().deferred_save_count(), 1);
+    EXPECT_FALSE(game->saver().save_pending());
 }
 
 TEST(SaveThread, SavesAreSettledInTheOrderStarted) {
@@ -268,10 +269,10 @@ TEST(SaveThread, SavesAreSettledInTheOrderStarted) {
     auto game = running_game(f);
     game->_save_async(true, false);
     game->_save_async(true, true); // joins the first before it starts
-    EXPECT_EQ(game->generation, 1);
+    EXPECT_EQ(game->saver().generation(), 1);
     game->wait_for_save();
-    EXPECT_EQ(game->generation, 2);
-    EXPECT_EQ(game->deferred_save_count, 1);
+    EXPECT_EQ(game->saver().generation(), 2);
+    EXPECT_EQ(game->saver().deferred_save_count(), 1);
     Dict r = game->save_game();
     EXPECT_EQ(json::whole(r, "generation"), 3);
     EXPECT_EQ(generation_of(f.disk, THREAD_SAVE), 3);
@@ -316,8 +317,8 @@ TEST(SaveThread, ReadOnlySessionRunsTheTimersWithoutFiles) {
         game->_advance_save_timers(1.0);
     game->wait_for_save();
     GameState::read_only_session = false;
-    EXPECT_EQ(game->deferred_save_count, 1);
-    EXPECT_EQ(game->generation, 2);
+    EXPECT_EQ(game->saver().deferred_save_count(), 1);
+    EXPECT_EQ(game->saver().generation(), 2);
     EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
     EXPECT_FALSE(f.disk.exists(THREAD_TMP));
     EXPECT_TRUE(f.rec.events.empty());

@@ -2,6 +2,7 @@
 #include "save/save_reader.h"
 #include "save_builder.h"
 #include "support/game_fixture.h"
+#include "support/game_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,14 @@ TEST(SaveWriter, SandboxWithoutSavePathWritesNothing) {
     game->_save_async(true, false);
     EXPECT_FALSE(game->has_pending_save());
     EXPECT_EQ(f.faulty.calls(Op::Write), 0);
-    EXPECT_EQ(game->generation, 0);
+    EXPECT_EQ(game->saver().generation(), 0);
 }
 
 TEST(SaveWriter, TwoSavesKeepThePreviousAsBackup) {
     GameFixture f;
     auto game = f.make();
     game->state = small_state();
-    game->generation = 5;
+    game->saver().set_generation(5);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     Dict second = game->save_game();
     ASSERT_TRUE(json::flag(second, "ok"));
@@ -51,11 +52,11 @@ TEST(SaveWriter, TwoSavesKeepThePreviousAsBackup) {
     EXPECT_EQ(generation_of(f.disk, SAVE), 7);
     EXPECT_EQ(generation_of(f.disk, BAK), 6);
     EXPECT_FALSE(f.disk.exists(TMP));
-    EXPECT_EQ(game->generation, 7);
+    EXPECT_EQ(game->saver().generation(), 7);
     // The four keys set just before printing.
     EXPECT_EQ(json::whole(game->state, "save_generation"), 7);
     EXPECT_EQ(json::text(game->state, "rng_state"), game->rng.state_text());
-    EXPECT_EQ(json::whole(game->state, "uid_counter"), game->_uid);
+    EXPECT_EQ(json::whole(game->state, "uid_counter"), GameProbe(*game).uid());
     EXPECT_EQ(json::whole(game->state, "last_seen"), int64_t(f.clock.unix_ms() / 1000));
 }
 
@@ -133,8 +134,8 @@ TEST(SaveWriter, FailureTable) {
         EXPECT_TRUE(json::text(r, "message").starts_with(row.message_prefix)) << json::text(r, "message");
         EXPECT_GT(json::text(r, "message").size() + (row.filled ? 0 : 1), row.message_prefix.size())
             << "the platform's text fills the placeholder";
-        EXPECT_EQ(game->last_error, json::text(r, "message"));
-        EXPECT_FALSE(game->last_save_rejected_by_validation) << "a disk fault is no rejection";
+        EXPECT_EQ(game->saver().last_error(), json::text(r, "message"));
+        EXPECT_FALSE(game->saver().last_save_rejected_by_validation()) << "a disk fault is no rejection";
         EXPECT_EQ(reject_lines(sink), 0);
         EXPECT_EQ(*f.disk.read_text(SAVE), primary);
         EXPECT_EQ(*f.disk.read_text(BAK), row.backup_refreshed ? primary : backup);
@@ -142,7 +143,7 @@ TEST(SaveWriter, FailureTable) {
         if (row.tmp_kept) {
             EXPECT_EQ(generation_of(f.disk, TMP), 3);
         }
-        EXPECT_EQ(game->generation, 2);
+        EXPECT_EQ(game->saver().generation(), 2);
     }
 }
 
@@ -175,7 +176,7 @@ TEST(SaveWriter, InvalidStateNeverReachesTheDisk) {
         Dict r = game->save_game();
         EXPECT_EQ(json::text(r, "message"),
                   "Temporary save verification failed. Your previous save is safe.");
-        EXPECT_TRUE(game->last_save_rejected_by_validation);
+        EXPECT_TRUE(game->saver().last_save_rejected_by_validation());
         EXPECT_EQ(*f.disk.read_text(SAVE), primary);
         EXPECT_EQ(*f.disk.read_text(BAK), backup);
         EXPECT_FALSE(f.disk.exists(TMP));
@@ -190,12 +191,12 @@ TEST(SaveWriter, SaveAtTheLastGenerationFails) {
     GameFixture f;
     auto game = f.make();
     game->state = small_state();
-    game->generation = MAX_SAVE_GENERATION;
+    game->saver().set_generation(MAX_SAVE_GENERATION);
     Dict r = game->save_game();
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), save_writer::VERIFY_FAILED);
     EXPECT_TRUE(sink.contains("generation 9007199254740992 is beyond the last one"));
-    EXPECT_EQ(game->generation, MAX_SAVE_GENERATION);
+    EXPECT_EQ(game->saver().generation(), MAX_SAVE_GENERATION);
     EXPECT_FALSE(f.disk.exists(SAVE));
     EXPECT_FALSE(f.disk.exists(TMP));
 }
@@ -216,7 +217,7 @@ TEST(SaveWriter, NonFiniteNumberFailsAsRejectionNamingItsKey) {
     game->state["gold"] = std::numeric_limits<double>::infinity();
     Dict r = game->save_game();
     EXPECT_FALSE(json::flag(r, "ok"));
-    EXPECT_TRUE(game->last_save_rejected_by_validation);
+    EXPECT_TRUE(game->saver().last_save_rejected_by_validation());
     EXPECT_TRUE(sink.contains("MORVANE_SAVE_REJECT"));
     EXPECT_TRUE(sink.contains("gold"));
     EXPECT_FALSE(f.disk.exists(SAVE));
@@ -231,8 +232,8 @@ TEST(SaveWriter, ReadOnlySessionSucceedsWithoutFiles) {
     Dict r = game->save_game();
     GameState::read_only_session = false;
     EXPECT_EQ(json::text(r, "message"), "Game saved.");
-    EXPECT_EQ(game->generation, 1);
-    EXPECT_EQ(game->_verified_primary_length, -1);
+    EXPECT_EQ(game->saver().generation(), 1);
+    EXPECT_EQ(GameProbe(*game).verified_primary_length(), -1);
     EXPECT_FALSE(f.disk.exists(SAVE));
     EXPECT_FALSE(f.disk.exists(TMP));
     EXPECT_EQ(f.faulty.calls(Op::Write), 0);
@@ -277,7 +278,7 @@ TEST(SaveWriter, WipeRemovesLocalCopiesButKeepsCloudAndAccountCopies) {
         ASSERT_TRUE(f.disk.write_text(p, "x"));
     for (const auto &p : kept)
         ASSERT_TRUE(f.disk.write_text(p, "x"));
-    game->_save_pending = true;
+    GameProbe(*game).save_pending() = true;
     game->wipe_local_save();
     EXPECT_FALSE(f.disk.exists(SAVE));
     for (const auto &p : removed)

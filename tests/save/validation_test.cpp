@@ -61,7 +61,7 @@ struct Checker {
     // Validates `doc` in place; the reason is kept in `reason`.
     bool check(Dict &doc, bool identity = false) {
         const bool ok = game->_valid_state(doc, identity);
-        reason = game->last_reject_reason;
+        reason = game->saver().last_reject_reason();
         return ok;
     }
     log_line::TestSink sink;
@@ -695,7 +695,7 @@ TEST(Validation, CandidateThatFailsPartWayKeepsEarlierNormalisations) {
 
 TEST(Validation, UnconfiguredContentIsAStartUpErrorNotARejection) {
     Checker c;
-    c.game->_class_summons->configure(nullptr, "data/progression/class_summons.json");
+    c.game->class_summons().configure(nullptr, "data/progression/class_summons.json");
     const std::vector<std::string> errors = c.game->content_errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Class summons content could not be loaded: data/progression/class_summons.json");
@@ -705,14 +705,14 @@ TEST(Validation, UnconfiguredContentIsAStartUpErrorNotARejection) {
     with["class_summons"] = Dict{{"version", 1}};
     EXPECT_FALSE(c.check(with));
     EXPECT_EQ(c.reason, "class_summons: its content did not load");
-    c.game->_seal_mantles->configure(nullptr, "mantles");
-    c.game->_bound_lanterns->configure(nullptr, "lanterns");
+    c.game->seal_mantles().configure(nullptr, "mantles");
+    c.game->bound_lanterns().configure(nullptr, "lanterns");
     EXPECT_EQ(c.game->content_errors().size(), 3u);
     Dict mantles = small_state();
     mantles["seal_mantles"] = Dict{};
     EXPECT_FALSE(c.check(mantles));
     EXPECT_EQ(c.reason, "seal_mantles: its content did not load");
     const Value document = Dict{};
-    c.game->_class_summons->configure(&document, "data/progression/class_summons.json");
+    c.game->class_summons().configure(&document, "data/progression/class_summons.json");
     EXPECT_EQ(c.game->content_errors().size(), 2u) << "a document that reads is configured again";
 }

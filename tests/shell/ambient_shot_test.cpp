@@ -141,8 +141,8 @@ TEST(AmbientShots, ACinderMothHitBurnsOnItsEnemy) {
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->cindermoth_proc.ready);
     GameState &game = run.game();
-    ASSERT_FALSE(game.combat.enemies.empty());
-    const Enemy &target = game.combat.enemies.back();
+    ASSERT_FALSE(game.combat().enemies.empty());
+    const Enemy &target = game.combat().enemies.back();
     combat_events::SpiritCut cut;
     cut.amount = 9.0;
     cut.target_uid = target.uid;
@@ -151,7 +151,7 @@ TEST(AmbientShots, ACinderMothHitBurnsOnItsEnemy) {
     cut.spirit_id = CindermothProcView::SPIRIT_ID;
     cut.role = "burn";
     cut.plan_uid = "plan_shot_1";
-    game.combat.paused = true; // the burn holds its first frame for the picture
+    game.combat().paused = true; // the burn holds its first frame for the picture
     game.emit_combat(combat_events::spirit_hit(cut));
     run.frames(2);
     ASSERT_EQ(view->cindermoth_proc.bindings().size(), 1u);

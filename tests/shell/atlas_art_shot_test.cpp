@@ -85,9 +85,9 @@ TEST(AtlasArtShots, PortraitsAndAFightDrawnFromTheSheets) {
     ASSERT_TRUE(view);
     GameState &game = run.game();
     run.frames(90);
-    ASSERT_FALSE(game.combat.enemies.empty());
+    ASSERT_FALSE(game.combat().enemies.empty());
     // The last of the lane is painted over the others, so its corner shows.
-    game.combat.enemies.back().mirror_x = true;
+    game.combat().enemies.back().mirror_x = true;
     run.frames(10);
     Image shot = run.shot("art_fight");
 
@@ -101,7 +101,7 @@ TEST(AtlasArtShots, PortraitsAndAFightDrawnFromTheSheets) {
     const SnapshotEnemy *front = nullptr;
     int index = 0;
     for (const SnapshotEnemy &e : view->snapshot().enemies) {
-        if (e.record && e.enemy.uid == game.combat.enemies.back().uid) {
+        if (e.record && e.enemy.uid == game.combat().enemies.back().uid) {
             front = &e;
             break;
         }

@@ -111,7 +111,7 @@ TEST(ArenaRects, NoEpicFieldsInAFieldFightAndTheBossClockNeverNegative) {
     for (Row row :
          {Row{limit - 0.8, 1}, Row{limit, 0}, Row{limit + 5, 0}, Row{0, int64_t(std::ceil(limit))}}) {
         SCOPED_TRACE(row.elapsed);
-        game.combat.terminal_elapsed = row.elapsed;
+        game.combat().terminal_elapsed = row.elapsed;
         EXPECT_EQ(screen._boss_time_remaining(), row.left);
     }
 }
@@ -204,7 +204,7 @@ TEST(BattleFit, TheFightsMinimumHeightHoldsTheHudAndTheTallestSprite) {
     auto *atlas = dynamic_cast<AtlasBattleView *>(screen.battle_view());
     ASSERT_TRUE(atlas);
     const double top = std::max(
-        87.0, atlas->stage_sprite_top_extent(screen._stage_visual_envelope(run.game().combat.stage)));
+        87.0, atlas->stage_sprite_top_extent(screen._stage_visual_envelope(run.game().combat().stage)));
     const double scale = std::max(1.0, std::floor(atlas->size().x / 320.0));
     const double body = 220 + top * scale + 16;
     EXPECT_EQ(screen._context_combat_minimum_height(), std::ceil(std::max(body + 40, body / 0.78)));
@@ -305,7 +305,7 @@ Enemy foe(double hp, double max_hp, std::optional<int64_t> layers = std::nullopt
 TEST(FightTarget, BossesFirstAndAHeldBossShowsSlain) {
     Phone run({720, 1280});
     MainScreen &screen = run.screen();
-    CombatState &c = run.game().combat;
+    CombatState &c = run.game().combat();
     const Dict field{{"mode", "field"}};
     c.mode = FightMode::Field;
     c.enemies = {foe(40, 50)};
@@ -331,7 +331,7 @@ TEST(FightTarget, BossesFirstAndAHeldBossShowsSlain) {
 TEST(FightTarget, SideRunsPoolTheirEnemiesWithLayers) {
     Phone run({720, 1280});
     MainScreen &screen = run.screen();
-    CombatState &c = run.game().combat;
+    CombatState &c = run.game().combat();
     c.mode = FightMode::Trial;
     c.enemies = {foe(0, 50), foe(30, 50, 3), foe(20, 0)};
     auto target = screen._fight_target(Dict());
@@ -355,7 +355,7 @@ TEST(FightTarget, SideRunsPoolTheirEnemiesWithLayers) {
 TEST(FightTarget, AWaveRunsBarNeverRisesWithinARun) {
     Phone run({720, 1280});
     MainScreen &screen = run.screen();
-    CombatState &c = run.game().combat;
+    CombatState &c = run.game().combat();
     c.mode = FightMode::Dungeon;
     c.start_fight();
     auto crystal = [](int64_t wave, std::string id = "vigil_grove") {

@@ -49,7 +49,7 @@ protected:
         host->db = data;
     }
 
-    CombatState &combat() { return game->combat; }
+    CombatState &combat() { return game->combat(); }
 
     fixture::Root root;
     std::shared_ptr<const ContentDB> data;

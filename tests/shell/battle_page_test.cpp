@@ -97,11 +97,11 @@ TEST(BattlePage, BuildsTheNamedTreeInOrder) {
 
     // The retry shows only while a won stage waits for its save.
     EXPECT_FALSE(p.run.visible("RewardRetry"));
-    p.game().combat.hold_reward(false);
+    p.game().combat().hold_reward(false);
     p.screen()._update_hud();
     EXPECT_TRUE(p.run.visible("RewardRetry"));
     EXPECT_EQ(p.run.find<Label>("StageDetail")->text(), "Victory awaiting save · keep the game open");
-    p.game().combat.start_fight();
+    p.game().combat().start_fight();
     p.screen()._update_hud();
     EXPECT_FALSE(p.run.visible("RewardRetry"));
 }
@@ -274,14 +274,16 @@ struct AutoBoss : Page {
     AutoBoss() {
         // A cleared field cycle of this stage; the boss can be called.
         Dict cycle;
-        cycle["stage"] = game().combat.stage;
+        cycle["stage"] = game().combat().stage;
         cycle["cycle"] = 1;
         game().state["field_cycle"] = cycle;
-        game().combat.field_clear_beat = 0.0;
+        game().combat().field_clear_beat = 0.0;
         screen()._auto_boss_tick(0.5); // connects to the game's combat events
     }
     void cycle_done() { game().combat_event.emit("field_cycle_complete", Dict{}); }
-    bool boss_started() const { return const_cast<AutoBoss *>(this)->game().combat.mode == FightMode::Boss; }
+    bool boss_started() const {
+        return const_cast<AutoBoss *>(this)->game().combat().mode == FightMode::Boss;
+    }
     void check() { screen()._auto_boss_tick(0.5); }
 };
 
@@ -489,15 +491,15 @@ TEST(BattlePageShot, StandInsShowOverABossFight) {
     bool boss = false;
     for (int i = 0; i < 600 && !boss; ++i) {
         p.run.frames(1);
-        for (Enemy &e : game.combat.enemies)
+        for (Enemy &e : game.combat().enemies)
             if ((e.boss || e.terminal) && e.alive()) {
                 boss = true;
                 e.hp = e.max_hp = 1e9;
             }
-        game.combat.hero_hp = game.combat.hero_max_hp = 1e9;
+        game.combat().hero_hp = game.combat().hero_max_hp = 1e9;
     }
     ASSERT_TRUE(boss);
-    game.combat.focus = game.mana_max() * 0.6;
+    game.combat().focus = game.mana_max() * 0.6;
     p.run.frames(12);
     // The cut into the boss fight is veiled and the warning flashes; the stand-ins are looked at
     // once both have passed.

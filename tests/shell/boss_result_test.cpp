@@ -78,7 +78,7 @@ TEST(BossResult, ALostAutomaticAttemptSwitchesTheRetryOffAndStepsBack) {
         p.result(Dict{{"success", false}, {"stage", row.stage}});
         EXPECT_FALSE(auto_boss::enabled(p.game().state));
         EXPECT_FALSE(p.host()._auto_boss_attempt);
-        EXPECT_EQ(p.game().combat.stage, row.after);
+        EXPECT_EQ(p.game().combat().stage, row.after);
         EXPECT_TRUE(p.panel()) << "the loss still opens the defeat panel";
     }
 }
@@ -457,19 +457,19 @@ TEST(BattleAnalysis, TheButtonTakesTheLedgerAtAFightsEnd) {
     auto *button = p.run.find<BattleAnalysisButton>(BattleAnalysisButton::NODE_NAME);
     ASSERT_TRUE(button);
     p.run.frames(1);
-    p.game().combat.damage_ledger = Dict{{"normal", 40.0}};
+    p.game().combat().damage_ledger = Dict{{"normal", 40.0}};
     p.game().combat_event.emit("result", Dict{{"success", true}});
     EXPECT_FALSE(button->is_visible()) << "a field stage's result is no fight's end";
 
-    p.game().combat.damage_ledger = Dict{};
+    p.game().combat().damage_ledger = Dict{};
     p.game().combat_event.emit("result", Dict{{"success", false}, {"boss", true}});
     EXPECT_FALSE(button->is_visible()) << "an empty ledger shows nothing";
 
-    p.game().combat.damage_ledger = Dict{{"normal", 40.0}};
-    p.game().combat.terminal_elapsed = 12.0;
+    p.game().combat().damage_ledger = Dict{{"normal", 40.0}};
+    p.game().combat().terminal_elapsed = 12.0;
     p.game().combat_event.emit("dungeon_result", Dict{{"id", "drill_yard"}});
     EXPECT_TRUE(button->is_visible());
-    EXPECT_TRUE(p.game().combat.damage_ledger.empty());
+    EXPECT_TRUE(p.game().combat().damage_ledger.empty());
     EXPECT_TRUE(button->drill());
     EXPECT_DOUBLE_EQ(button->seconds(), 12.0);
     EXPECT_DOUBLE_EQ(button->left(), BattleAnalysisButton::SHOW_SECONDS);
@@ -479,7 +479,7 @@ TEST(BattleAnalysis, TheCountdownWaitsUnderScreensAndFights) {
     Played p;
     auto *button = p.run.find<BattleAnalysisButton>(BattleAnalysisButton::NODE_NAME);
     ASSERT_TRUE(button);
-    p.game().combat.damage_ledger = Dict{{"normal", 40.0}};
+    p.game().combat().damage_ledger = Dict{{"normal", 40.0}};
     p.result(Dict{{"success", false}, {"stage", 2}});
     ASSERT_TRUE(p.panel());
     const double left = button->left();
@@ -506,8 +506,8 @@ TEST(BattleAnalysis, ATapOpensTheWindow) {
     Played p;
     auto *button = p.run.find<BattleAnalysisButton>(BattleAnalysisButton::NODE_NAME);
     ASSERT_TRUE(button);
-    p.game().combat.damage_ledger = Dict{{"normal", 600.0}, {"spirit:nobody", 400.0}};
-    p.game().combat.terminal_elapsed = 10.0;
+    p.game().combat().damage_ledger = Dict{{"normal", 600.0}, {"spirit:nobody", 400.0}};
+    p.game().combat().terminal_elapsed = 10.0;
     p.result(Dict{{"success", true}, {"stage", 5}, {"first_clear", false}});
     ASSERT_TRUE(p.run.visible(BattleAnalysisButton::NODE_NAME));
     const Image before = p.run.shot("battle_analysis_button");

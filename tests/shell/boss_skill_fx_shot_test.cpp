@@ -103,18 +103,18 @@ struct Telegraphing {
             return "";
         std::string uid;
         until([&] {
-            for (Enemy &e : game().combat.enemies)
+            for (Enemy &e : game().combat().enemies)
                 if ((e.boss || e.terminal) && e.alive()) {
                     e.hp = e.max_hp = 1e12;
                     uid = e.uid;
                 }
-            game().combat.hero_hp = game().combat.hero_max_hp = 1e12;
-            return !uid.empty() && game().combat.encounter_phase() == EncounterPhase::Terminal;
+            game().combat().hero_hp = game().combat().hero_max_hp = 1e12;
+            return !uid.empty() && game().combat().encounter_phase() == EncounterPhase::Terminal;
         });
         return uid;
     }
     void charge(const std::string &uid) {
-        BossTelegraph &t = game().combat.boss_telegraph;
+        BossTelegraph &t = game().combat().boss_telegraph;
         t = {};
         t.active = true;
         t.boss_uid = uid;
@@ -123,7 +123,7 @@ struct Telegraphing {
         t.duration = 3.0;
         t.remaining = 2.0;
         t.progress = 1.0 / 3.0;
-        game().combat.paused = true;
+        game().combat().paused = true;
         run.frames(3);
     }
     Control *part(std::string_view name) { return run.find(name); }
@@ -135,7 +135,7 @@ TEST(BossSkillShots, TheBalloonStandsByTheBossWithItsIconNameAndPips) {
     Telegraphing r;
     const std::string uid = r.boss_fight();
     ASSERT_FALSE(uid.empty());
-    r.game().combat.paused = true;
+    r.game().combat().paused = true;
     r.run.frames(2);
     const Image before = r.run.shot("boss_skill_before");
     r.charge(uid);

@@ -176,8 +176,8 @@ protected:
         e.id = std::move(id);
         e.type = type;
         e.boss = boss;
-        game->combat.enemies.push_back(e);
-        return game->combat.enemies.back();
+        game->combat().enemies.push_back(e);
+        return game->combat().enemies.back();
     }
     RewardRevealSheet *sheet() { return reward_reveal::sheet(*host); }
 
@@ -325,7 +325,7 @@ TEST_F(Router, EveryEventReachesItsConsumersInStepOrder) {
 
 TEST_F(Router, OptionalViewOperationsAreSkippedWhenNotOffered) {
     add_enemy("e1", EnemyKind::Normal);
-    game->combat.minion = Dict{{"hp", 10.0}, {"time", 4.0}};
+    game->combat().minion = Dict{{"hp", 10.0}, {"time", 4.0}};
     view.not_offered = {
         "show_miss",         "play_skill_proc",    "play_field_reward",  "play_seal_ember_gain",
         "play_enemy_attack", "play_minion_attack", "note_normal_contact"};
@@ -352,7 +352,7 @@ TEST_F(Router, OptionalViewOperationsAreSkippedWhenNotOffered) {
 }
 
 TEST_F(Router, TheMinionAndEveryCreatureLendTheirSound) {
-    game->combat.minion = Dict{{"hp", 10.0}, {"time", 4.0}};
+    game->combat().minion = Dict{{"hp", 10.0}, {"time", 4.0}};
     EXPECT_EQ(route("hit", {{"element", "dark"}}),
               (Calls{"view.play_minion_attack", "encounter:hit", "view.show_hit", "sound:wraith_hit"}));
     // A minion's dark hit only counts outside a swing.
@@ -376,7 +376,7 @@ TEST_F(Router, TheMinionAndEveryCreatureLendTheirSound) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.cue);
-        game->combat.enemies.clear();
+        game->combat().enemies.clear();
         add_enemy("striker", row.type, row.boss, row.id);
         EXPECT_EQ(route("hit", {{"is_hero", true}, {"source_uid", "striker"}}),
                   (Calls{"view.play_enemy_attack:striker", "encounter:hit", "view.show_hit",
@@ -610,7 +610,7 @@ TEST_F(Router, DungeonResultSheets) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        game->combat.dungeon = row.live;
+        game->combat().dungeon = row.live;
         route("dungeon_result", row.payload);
         ASSERT_TRUE(sheet() && sheet()->showing());
         const ResultSheet &s = sheet()->spec();

@@ -57,15 +57,15 @@ TEST(ComboArtShots, AMaleSwordHeroInNativeFramesAndAFrontFacingChest) {
     auto *view = dynamic_cast<ReedArcherBattleView *>(run.screen().battle_view());
     ASSERT_TRUE(view);
     run.frames(90);
-    ASSERT_FALSE(game.combat.enemies.empty());
+    ASSERT_FALSE(game.combat().enemies.empty());
     // A field chest standing in the lane behind the fight.
-    Enemy chest = game.combat.enemies.front();
+    Enemy chest = game.combat().enemies.front();
     chest.uid = "shot_chest";
     chest.field_chest = true;
     chest.boss = false;
     chest.terminal = false;
     chest.position.x += 40.0;
-    game.combat.enemies.push_back(chest);
+    game.combat().enemies.push_back(chest);
     run.frames(3);
     ASSERT_EQ(view->snapshot().hero.gender, "male");
     ASSERT_EQ(view->snapshot().hero.weapon_type, "sword");

@@ -72,12 +72,12 @@ struct Playing {
             return false;
         return until([&] {
             bool boss = false;
-            for (Enemy &e : game().combat.enemies)
+            for (Enemy &e : game().combat().enemies)
                 if ((e.boss || e.terminal) && e.alive()) {
                     boss = true;
                     e.hp = e.max_hp = 1e12;
                 }
-            game().combat.hero_hp = game().combat.hero_max_hp = 1e12;
+            game().combat().hero_hp = game().combat().hero_max_hp = 1e12;
             return boss && layer().state == PS::BossWarning;
         });
     }
@@ -148,7 +148,7 @@ TEST(EncounterShots, TheBossBannersShowOverTheArena) {
     EXPECT_GT(count_near(warning, Rect2(arena.center().x - 150, y - 20, 300, 34), red, 30), 40);
 
     // The boss falls: victory in gold.
-    for (Enemy &e : r.game().combat.enemies)
+    for (Enemy &e : r.game().combat().enemies)
         if (e.boss || e.terminal)
             e.hp = 1;
     ASSERT_TRUE(r.until([&] { return layer.state == PS::Victory; }, 600));
@@ -175,7 +175,7 @@ TEST(EncounterShots, AKillsGoldRowAndTheVeil) {
     };
     ASSERT_TRUE(r.until(gold_row, 1800));
     // Held still, so the row neither slides nor fades while the frame is taken.
-    r.game().combat.paused = true;
+    r.game().combat().paused = true;
     const Image gains = r.run.shot("encounter_gold_row");
     const EncounterPresentation::FeedLayout f = layer.feed_layout();
     const Rect2 arena = layer.arena();
@@ -198,12 +198,12 @@ TEST(EncounterShots, AKillsGoldRowAndTheVeil) {
         << "the row's shade darkens its left end";
 
     // The next attempt opens the veil; halfway through its opening the arena shows at half its light.
-    r.game().combat.paused = false;
-    ASSERT_TRUE(json::flag(r.game().begin_stage(r.game().combat.stage), "ok"));
+    r.game().combat().paused = false;
+    ASSERT_TRUE(json::flag(r.game().begin_stage(r.game().combat().stage), "ok"));
     ASSERT_DOUBLE_EQ(layer.veil, 1.0);
     r.run.app().frame(EncounterPresentation::VEIL_IN / 2);
     ASSERT_NEAR(layer.veil, 0.5, 0.02);
-    r.game().combat.paused = true;
+    r.game().combat().paused = true;
     const Image veiled = r.run.shot("encounter_veil_half");
     const double veil = layer.veil;
     layer.veil = 0.0;

@@ -47,7 +47,7 @@ public:
         fake_->save_path = "";
         fake_->auto_save_enabled = false;
         fake_->state = real.state;
-        fake_->combat = real.combat;
+        fake_->combat() = real.combat();
         run_.screen().game = fake_.get();
         run_.screen().battle_view()->set_world(fake_.get(), run_.screen().db.get());
     }
@@ -206,8 +206,8 @@ TEST(FrameLoopEncounter, WhatCountsTowardTheHudFloor) {
         return c;
     };
     auto field = [](RecordingGame &g) {
-        g.combat.mode = FightMode::Field;
-        g.combat.enter(EncounterPhase::Wave);
+        g.combat().mode = FightMode::Field;
+        g.combat().enter(EncounterPhase::Wave);
     };
     const Row rows[] = {
         {"the quit control in the field", field,
@@ -217,19 +217,19 @@ TEST(FrameLoopEncounter, WhatCountsTowardTheHudFloor) {
          0.0f},
         {"the quit control at the terminal",
          [](RecordingGame &g) {
-             g.combat.mode = FightMode::Field;
-             g.combat.enter(EncounterPhase::Terminal);
+             g.combat().mode = FightMode::Field;
+             g.combat().enter(EncounterPhase::Terminal);
          },
          [&] {
              place(&screen, "QuitEncounter", {{12, 150}, {88, 78}});
          },
          228.0f},
-        {"the gauges in a boss challenge", [](RecordingGame &g) { g.combat.mode = FightMode::Boss; },
+        {"the gauges in a boss challenge", [](RecordingGame &g) { g.combat().mode = FightMode::Boss; },
          [&] {
              place(&screen, "EncounterGauges", {{0, 100}, {300, 60}});
          },
          160.0f},
-        {"a hidden quit control", [](RecordingGame &g) { g.combat.mode = FightMode::Boss; },
+        {"a hidden quit control", [](RecordingGame &g) { g.combat().mode = FightMode::Boss; },
          [&] {
              place(&screen, "QuitEncounter", {{12, 150}, {88, 78}})->set_visible(false);
          },

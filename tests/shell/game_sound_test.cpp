@@ -96,7 +96,7 @@ TEST(GameSound, TheRouterAsksForTheCueOfEachEvent) {
     AtlasAudio *audio = audio_of(run);
     ASSERT_TRUE(audio);
     MainScreen &screen = run.screen();
-    CombatState &combat = run.game().combat;
+    CombatState &combat = run.game().combat();
     Enemy hound;
     hound.uid = "e_hound";
     hound.id = "enemy_02";
@@ -176,7 +176,7 @@ TEST(GameSound, TheHudRefreshFollowsRegionContextAndBoss) {
     AtlasAudio *audio = audio_of(run);
     ASSERT_TRUE(audio);
     MainScreen &screen = run.screen();
-    CombatState &combat = run.game().combat;
+    CombatState &combat = run.game().combat();
     screen._update_hud();
     Dict s = audio->debug_audio_state();
     EXPECT_FALSE(json::flag(s, "menu"));

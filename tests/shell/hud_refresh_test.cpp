@@ -153,8 +153,8 @@ TEST(HudHeader, ALevelGainedIsHeardOnceAndHealthShowsOnlyOverAnExpandedPanel) {
 
     auto *health = h.fixture<ProgressBar>("HeaderHealthFixture", 200);
     s._header_health = health;
-    h.game().combat.hero_hp = 1500;
-    h.game().combat.hero_max_hp = 2500;
+    h.game().combat().hero_hp = 1500;
+    h.game().combat().hero_max_hp = 2500;
     s._update_hud();
     EXPECT_FALSE(health->is_visible());
     EXPECT_EQ(health->tooltip, "Health 1.5K/2.5K");
@@ -163,7 +163,7 @@ TEST(HudHeader, ALevelGainedIsHeardOnceAndHealthShowsOnlyOverAnExpandedPanel) {
     s._update_hud();
     EXPECT_TRUE(health->is_visible());
     // The fast bars follow the health between refreshes.
-    h.game().combat.hero_hp = 900;
+    h.game().combat().hero_hp = 900;
     s._sync_bars_fast();
     EXPECT_DOUBLE_EQ(health->value(), 900);
     s._expanded_panel_route = -1;
@@ -224,7 +224,7 @@ TEST(HudCaptions, EachKindOfFightNamesItsStage) {
     Hud h;
     MainScreen &s = h.screen();
     ASSERT_TRUE(s._stage_title && s._stage_number);
-    CombatState &c = h.game().combat;
+    CombatState &c = h.game().combat();
     c.stage = 1;
     const CombatState kept = c;
     s._update_hud();
@@ -285,10 +285,10 @@ TEST(HudSlots, StatesTextsAndVeils) {
         s._rebuild_page();
         const int index = row.locked ? int(g.active_skill_capacity()) + row.index : row.index;
         ASSERT_GT(int(s._skill_buttons.size()), index) << row.what;
-        g.combat.start_fight();
-        g.combat.skills_cooldown = Dict();
-        g.combat.focus = row.ready_mana ? g.mana_max() : 0.0;
-        g.combat.enter(row.travel ? EncounterPhase::Travel : EncounterPhase::Wave);
+        g.combat().start_fight();
+        g.combat().skills_cooldown = Dict();
+        g.combat().focus = row.ready_mana ? g.mana_max() : 0.0;
+        g.combat().enter(row.travel ? EncounterPhase::Travel : EncounterPhase::Wave);
         s._update_hud();
         Button *b = s._skill_buttons[size_t(index)];
         Label *l = s._skill_labels[size_t(index)];
@@ -316,10 +316,10 @@ TEST(HudSlots, CooldownTextsAndTheVeilRatio) {
     g.state["active_slot_floor"] = 1;
     g.state["skill_slots"] = List{ACTIVE};
     s._rebuild_page();
-    g.combat.start_fight();
+    g.combat().start_fight();
     const double full = g.skill_cooldown(ACTIVE);
-    g.combat.skills_cooldown = Dict{{ACTIVE, full / 2}};
-    g.combat.focus = g.mana_max();
+    g.combat().skills_cooldown = Dict{{ACTIVE, full / 2}};
+    g.combat().focus = g.mana_max();
     s._update_hud();
     Button *b = s._skill_buttons[0];
     EXPECT_EQ(s._skill_labels[0]->text(), fill("%.1f s", {full / 2}));
@@ -339,7 +339,7 @@ TEST(HudGauges, TheRetryShowsWithAPendingRewardAndRefitsOncePerChange) {
     s._update_hud();
     h.run.frames(1);
     const int runs = s.battle_fit_runs();
-    h.game().combat.hold_reward(false);
+    h.game().combat().hold_reward(false);
     s._update_hud();
     EXPECT_TRUE(s._reward_retry_button->is_visible());
     EXPECT_TRUE(s.battle_fit_pending());
@@ -350,7 +350,7 @@ TEST(HudGauges, TheRetryShowsWithAPendingRewardAndRefitsOncePerChange) {
     s._update_hud();
     s._update_hud();
     EXPECT_FALSE(s.battle_fit_pending());
-    h.game().combat.start_fight();
+    h.game().combat().start_fight();
     s._update_hud();
     EXPECT_FALSE(s._reward_retry_button->is_visible());
     EXPECT_TRUE(s.battle_fit_pending());
@@ -425,17 +425,17 @@ TEST(HudBossFight, ReadoutsFollowTheFightAndTheShotShowsGaugeAndVeil) {
     for (int frame = 0; frame < 600; ++frame) {
         h.run.frames(1);
         h.clock.advance_ms(1000.0 / 60.0);
-        g.combat.hero_hp = g.combat.hero_max_hp;
+        g.combat().hero_hp = g.combat().hero_max_hp;
         if (frame == 300)
-            g.combat.skills_cooldown = Dict{{ACTIVE, g.skill_cooldown(ACTIVE) * 0.75}};
+            g.combat().skills_cooldown = Dict{{ACTIVE, g.skill_cooldown(ACTIVE) * 0.75}};
         if (frame % 9 != 0)
             continue;
         s._update_hud();
-        EXPECT_EQ(s._stage_number->text(), fill("STAGE %d", {g.combat.stage}));
+        EXPECT_EQ(s._stage_number->text(), fill("STAGE %d", {g.combat().stage}));
         const double mana = g.mana_max();
         EXPECT_EQ(s._battle_level->text(),
-                  fill("MP %d", {json::saturate_int64(std::floor(std::clamp(g.combat.focus, 0.0, mana)))}));
-        const double cd = json::num(g.combat.skills_cooldown, ACTIVE, 0.0);
+                  fill("MP %d", {json::saturate_int64(std::floor(std::clamp(g.combat().focus, 0.0, mana)))}));
+        const double cd = json::num(g.combat().skills_cooldown, ACTIVE, 0.0);
         if (cd > 0) {
             EXPECT_EQ(s._skill_labels[0]->text(), fill("%.1f s", {cd}));
         }
@@ -448,10 +448,10 @@ TEST(HudBossFight, ReadoutsFollowTheFightAndTheShotShowsGaugeAndVeil) {
     }
     EXPECT_GT(checks, 0);
     // Hold a cooldown and the boss up for the picture.
-    for (Enemy &e : g.combat.enemies)
+    for (Enemy &e : g.combat().enemies)
         if ((e.boss || e.terminal) && e.alive())
             e.hp = e.max_hp = 1e12;
-    g.combat.skills_cooldown = Dict{{ACTIVE, g.skill_cooldown(ACTIVE) * 0.9}};
+    g.combat().skills_cooldown = Dict{{ACTIVE, g.skill_cooldown(ACTIVE) * 0.9}};
     s._update_hud();
     ASSERT_TRUE(h.run.visible("EncounterGauges"));
     const Image shot = h.run.shot("hud_refresh_boss");

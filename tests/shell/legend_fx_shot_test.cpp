@@ -45,15 +45,16 @@ TEST(LegendShots, ASlottedBlizzardStormsOverTheArenaAndNeverOverTheHero) {
     ASSERT_TRUE(fx.ready) << "the shipped content file leaves the visuals ready";
     GameState &game = run.game();
     game.state["skill_slots"] = List{"skill_23", "", "", ""};
-    ASSERT_FALSE(game.combat.enemies.empty());
-    const Enemy &target = game.combat.enemies.front();
-    game.combat.paused = true; // the storm holds still for the picture
+    ASSERT_FALSE(game.combat().enemies.empty());
+    const Enemy &target = game.combat().enemies.front();
+    game.combat().paused = true; // the storm holds still for the picture
     run.frames(2);
     const Image before = run.shot("legend_fx_before");
 
     const std::string uid = "skill_900";
-    game.combat.classic_effects.push_back(ClassicEffect{"skill_23", uid, game.combat.stage, game.combat.wave,
-                                                        game.combat.hero_position, target.position});
+    game.combat().classic_effects.push_back(ClassicEffect{"skill_23", uid, game.combat().stage,
+                                                          game.combat().wave, game.combat().hero_position,
+                                                          target.position});
     game.combat_event.emit("skill", Dict{{"id", "skill_23"},
                                          {"skill_action_uid", uid},
                                          {"position", to_json(target.position)},

@@ -62,15 +62,15 @@ TEST(Lifecycle, PauseDuringAPendingRewardWritesNoSaveAndResumeLeavesItPending) {
     Scratch data;
     GameRun run(data.str());
     create(run);
-    run.game().combat.hold_reward(true);
-    const int64_t generation = run.game().generation;
+    run.game().combat().hold_reward(true);
+    const int64_t generation = run.game().saver().generation();
     notify(run, Notice::AppPaused);
     EXPECT_TRUE(run.screen().suspended());
-    EXPECT_EQ(run.game().generation, generation) << "no save over the pending reward";
+    EXPECT_EQ(run.game().saver().generation(), generation) << "no save over the pending reward";
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
-    EXPECT_EQ(run.game().combat.phase(), FightPhase::RewardPending);
-    EXPECT_EQ(run.game().generation, generation);
+    EXPECT_EQ(run.game().combat().phase(), FightPhase::RewardPending);
+    EXPECT_EQ(run.game().saver().generation(), generation);
 }
 
 TEST(Lifecycle, AnAdvertSendsTheAppAwayWithoutSuspendingTheWorld) {
@@ -79,13 +79,13 @@ TEST(Lifecycle, AnAdvertSendsTheAppAwayWithoutSuspendingTheWorld) {
     create(run);
     bool advert = true;
     run.screen().advert_showing = [&] { return advert; };
-    const int64_t generation = run.game().generation;
+    const int64_t generation = run.game().saver().generation();
     notify(run, Notice::AppPaused);
-    EXPECT_EQ(run.game().generation, generation + 1) << "saved";
+    EXPECT_EQ(run.game().saver().generation(), generation + 1) << "saved";
     EXPECT_FALSE(run.screen().suspended());
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
-    EXPECT_EQ(run.game().generation, generation + 1);
+    EXPECT_EQ(run.game().saver().generation(), generation + 1);
 
     // A world suspended before the advert came stays so while it shows.
     advert = false;
@@ -126,14 +126,14 @@ TEST(Lifecycle, AFailedPauseSaveKeepsTheProgressInMemory) {
     GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
     create(run);
     GameState &game = run.game();
-    const int64_t generation = game.generation;
+    const int64_t generation = game.saver().generation();
     game.state["gold"] = 123456.0;
     fail_writes(faulty);
     notify(run, Notice::AppPaused);
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
     EXPECT_DOUBLE_EQ(json::num(game.state, "gold"), 123456.0) << "kept, not reloaded";
-    EXPECT_EQ(game.generation, generation);
+    EXPECT_EQ(game.saver().generation(), generation);
     EXPECT_TRUE(run.visible("NotificationRow"));
 
     // With the disk healthy again the resume saves first, then reloads that save.
@@ -141,7 +141,7 @@ TEST(Lifecycle, AFailedPauseSaveKeepsTheProgressInMemory) {
     faulty.clear();
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
-    EXPECT_GT(game.generation, generation) << "the retried save was the one reloaded";
+    EXPECT_GT(game.saver().generation(), generation) << "the retried save was the one reloaded";
     EXPECT_GE(json::num(game.state, "gold"), 123456.0) << "plus what the time away earned";
 }
 
@@ -233,8 +233,8 @@ TEST(WorldWatchdog, EachCauseIsRepairedOnItsSecondSighting) {
          [](GameRun &r) { return !r.screen().is_processing(); }},
         {"suspend", [](GameRun &r) { r.app().tree().notify(Notice::AppPaused); },
          [](GameRun &r) { return r.screen().suspended(); }},
-        {"paused", [](GameRun &r) { r.game().combat.paused = true; },
-         [](GameRun &r) { return r.game().combat.paused; }},
+        {"paused", [](GameRun &r) { r.game().combat().paused = true; },
+         [](GameRun &r) { return r.game().combat().paused; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.cause);
@@ -251,7 +251,7 @@ TEST(WorldWatchdog, EachCauseIsRepairedOnItsSecondSighting) {
         screen.set_process(true);
         run.app().tree().notify(Notice::AppResumed);
         run.frames(1);
-        run.game().combat.paused = false;
+        run.game().combat().paused = false;
         EXPECT_EQ(screen.world_watchdog_check(), "");
         c.stall(run);
         EXPECT_EQ(screen.world_watchdog_check(), "");
@@ -261,8 +261,8 @@ TEST(WorldWatchdog, EachCauseIsRepairedOnItsSecondSighting) {
         EXPECT_EQ(screen.world_recoveries, std::vector<std::string>{c.cause});
 
         const std::string line = std::string("world_stall_recovered:") + c.cause +
-                                 " stage=" + std::to_string(run.game().combat.stage) +
-                                 " phase=" + std::string(text_of(run.game().combat.encounter_phase()));
+                                 " stage=" + std::to_string(run.game().combat().stage) +
+                                 " phase=" + std::string(text_of(run.game().combat().encounter_phase()));
         EXPECT_TRUE(sink.contains("MORVANE_WATCHDOG " + line));
         EXPECT_EQ(crash.lines(), std::vector<std::string>{line});
     }
@@ -274,14 +274,14 @@ TEST(WorldWatchdog, ACombatPauseUnderAWindowWaitsForTheWindowToClose) {
     create(run);
     MainScreen &screen = run.screen();
     screen._modal("SOME WINDOW");
-    run.game().combat.paused = true;
+    run.game().combat().paused = true;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(screen.world_watchdog_check(), "");
     screen._close_modal();
     run.frames(1);
     EXPECT_EQ(screen.world_watchdog_check(), "");
     EXPECT_EQ(screen.world_watchdog_check(), "paused");
-    EXPECT_FALSE(run.game().combat.paused);
+    EXPECT_FALSE(run.game().combat().paused);
 }
 
 // On the desktop the loop keeps running while minimised: the hidden world stays suspended.

@@ -86,10 +86,10 @@ TEST(GameScreen, FirstRunCreatesAFighterAndTheSecondRunLoadsIt) {
         EXPECT_EQ(run.screen().page_index(), 0);
         EXPECT_EQ(run.screen().overlay(), nullptr);
         ASSERT_TRUE(run.find("CombatArena"));
-        const double before = run.game().combat.elapsed;
+        const double before = run.game().combat().elapsed;
         const int ticks = run.screen().ticks();
         run.frames(60);
-        const double after = run.game().combat.elapsed;
+        const double after = run.game().combat().elapsed;
         // A second of frames is a second of fight.
         EXPECT_NEAR(after - before, 1.0, 2.0 / 60.0);
         // One tick per two frames at 60 Hz: no catch-up, no step skipped.
@@ -387,7 +387,7 @@ TEST(GameScreen, QuitWaitsForTheSave) {
     GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
     create(run);
     run.frames(2);
-    const int64_t generation = run.game().generation;
+    const int64_t generation = run.game().saver().generation();
     run.screen()._show_quit_confirm();
     run.frames(1);
     faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
@@ -401,7 +401,7 @@ TEST(GameScreen, QuitWaitsForTheSave) {
     run.frames(1);
     run.tap("QuitConfirmQuit");
     EXPECT_TRUE(run.app().tree().quit_requested());
-    EXPECT_EQ(run.game().generation, generation + 1);
+    EXPECT_EQ(run.game().saver().generation(), generation + 1);
 }
 
 TEST(GameScreen, ClosingTheWindowSavesOnceAndQuitsEvenWhenTheSaveFails) {
@@ -412,14 +412,14 @@ TEST(GameScreen, ClosingTheWindowSavesOnceAndQuitsEvenWhenTheSaveFails) {
         FaultyFileSystem faulty(disk);
         GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
         create(run);
-        const int64_t generation = run.game().generation;
+        const int64_t generation = run.game().saver().generation();
         if (fails)
             faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
         const int writes = faulty.calls(FaultyFileSystem::Op::Write);
         run.app().tree().request_close();
         run.frames(1);
         EXPECT_TRUE(run.app().tree().quit_requested());
-        EXPECT_EQ(run.game().generation, fails ? generation : generation + 1);
+        EXPECT_EQ(run.game().saver().generation(), fails ? generation : generation + 1);
         EXPECT_GE(faulty.calls(FaultyFileSystem::Op::Write), writes + 1);
     }
 }

@@ -249,7 +249,7 @@ TEST(WindowReuseOfExistingWindows, TheStageMapIsShownAgainUnbuiltUntilItsStageMo
     EXPECT_EQ(h.overlay(), first.get());
     EXPECT_EQ(h.window_reuse_hits, 1);
     h._close_modal();
-    f.run.game().combat.stage += 1;
+    f.run.game().combat().stage += 1;
     h._show_stages();
     EXPECT_NE(h.overlay(), first.get()) << "another stage is another map";
 }

@@ -116,7 +116,7 @@ struct CombatGame {
                 out.push_back(payload);
         return out;
     }
-    std::vector<Enemy> &enemies() { return game->combat.enemies; }
+    std::vector<Enemy> &enemies() { return game->combat().enemies; }
     void kill_all() {
         for (Enemy &e : enemies())
             e.hp = 0.0;

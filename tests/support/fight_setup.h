@@ -4,6 +4,7 @@
 // The steps are then driven one by one (`_hero_tick`, `_enemy_tick`, ...) or through `tick`.
 
 #include "support/combat_content.h"
+#include "support/game_probe.h"
 
 #include <functional>
 #include <string>
@@ -30,20 +31,20 @@ struct Fight {
         GameState &game = g();
         game.state["highest_stage"] = 20;
         game.begin_stage(stage);
-        game._spawn_queue.clear();
-        game.combat.enemies.clear();
+        game.fight().spawn_queue().clear();
+        game.combat().enemies.clear();
         HeroStats plain;
         plain.attack = 100.0;
         plain.health = 1000.0;
         plain.attack_speed = 1.0;
         plain.element_power = 50.0;
         plain.crit_multiplier = 1.5;
-        game._stats = plain;
-        game.combat.hero_hp = game.combat.hero_max_hp = 1000.0;
+        GameProbe(game).stats() = plain;
+        game.combat().hero_hp = game.combat().hero_max_hp = 1000.0;
         cg.f->rec = Recorded{};
     }
     TracingGame &g() { return cg.g(); }
-    HeroStats &stats() { return *cg.g()._stats; }
+    HeroStats &stats() { return *GameProbe(cg.g()).stats(); }
     Enemy &add(Enemy e) { return cg.enemies().emplace_back(std::move(e)); }
     Enemy *find(const std::string &uid) { return cg.g()._enemy_by_uid(uid); }
     std::vector<Dict> events(const std::string &kind) const { return cg.events(kind); }

@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "support/game_probe.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ inline void late_game(GameState &g) {
                                     {"spent_gold", 0}});
     }
     g.state["inventory"] = inventory;
-    g._uid = 500;
+    GameProbe(g).uid() = 500;
     g.state["training"] = Dict{{"attack", 150000},          {"health", 140000},        {"recovery", 90000},
                                {"crit_chance", 800},        {"crit_multiplier", 6000}, {"death_strike", 40},
                                {"death_strike_chance", 300}};

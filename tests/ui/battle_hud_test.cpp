@@ -184,7 +184,7 @@ protected:
         ASSERT_TRUE(tray() && side());
         state().erase("ad_items");
         state().erase("bound_lanterns");
-        run_->game().combat.mode = FightMode::Field;
+        run_->game().combat().mode = FightMode::Field;
         // Every spirit has a portrait unless a case says otherwise: packaged art stands in for it.
         side()->portrait = [](const Dict &record) {
             return json::text(record, "id") == "lantern_none"
@@ -409,10 +409,10 @@ TEST_F(BattleHud, TheDoorsStayHiddenUnlessSwitchedOnAndThenTheFlagsDecide) {
     EXPECT_FALSE(doors->is_visible()) << "the switch is off";
 
     side()->doors_on_field = true;
-    run_->game().combat.mode = FightMode::Boss; // a special fight changes the flag and places at once
+    run_->game().combat().mode = FightMode::Boss; // a special fight changes the flag and places at once
     run_->frames(1);
     EXPECT_FALSE(doors->is_visible()) << "a special fight hides the doors";
-    run_->game().combat.mode = FightMode::Field;
+    run_->game().combat().mode = FightMode::Field;
     run_->frames(1);
     ASSERT_TRUE(doors->is_visible());
     EXPECT_TRUE(dynamic_cast<Control *>(doors->find_child("BattleShortcutBoss"))->is_visible());

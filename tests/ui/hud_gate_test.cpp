@@ -63,7 +63,7 @@ TEST_F(HudGate, SpecialFightByModeAndEncounterPhase) {
         {FightMode::Arena, EncounterPhase::Travel, true},
         {FightMode::Trial, EncounterPhase::Terminal, true},
     };
-    CombatState &combat = run_->game().combat;
+    CombatState &combat = run_->game().combat();
     const CombatState kept = combat;
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(text_of(row.mode)) + " / " + std::string(text_of(row.phase)));

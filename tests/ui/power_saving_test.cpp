@@ -143,7 +143,7 @@ TEST_F(PowerSaving, TheClockStageAndBatteryTexts) {
     EXPECT_EQ(in_overlay<Label>("PowerSavingBattery")->text(), "100%");
     EXPECT_TRUE(in_overlay("PowerSavingBattery")->is_visible());
     EXPECT_EQ(in_overlay<Label>("PowerSavingStage")->text(),
-              "STAGE " + std::to_string(run().game().combat.stage));
+              "STAGE " + std::to_string(run().game().combat().stage));
 
     // The stage's fallbacks, read at the next second's refresh.
     struct Stage {
@@ -152,7 +152,7 @@ TEST_F(PowerSaving, TheClockStageAndBatteryTexts) {
         const char *shown;
     };
     for (const Stage &s : {Stage{0, true, "STAGE 7"}, Stage{0, false, "STAGE 1"}}) {
-        run().game().combat.stage = s.combat;
+        run().game().combat().stage = s.combat;
         if (s.selected)
             run().game().state["selected_stage"] = 7;
         else

@@ -61,7 +61,7 @@ protected:
         trials_.clear();
         probe_ = nullptr;
         if (host().game)
-            host().game->combat.paused = false;
+            host().game->combat().paused = false;
     }
     static MainScreen &host() { return run_->screen(); }
     static AtlasMain &atlas() { return dynamic_cast<AtlasMain &>(run_->screen()); }
@@ -146,9 +146,9 @@ TEST_F(Frame, SlotsFollowTheTrialsCapacityWithLocksAndEmptySlots) {
 TEST_F(Frame, TheWaveGaugeNeverFallsBackWithinAWaveAndStartsAfreshForANewTrial) {
     GameState &first = trial();
     SpecialBattleFrame &frame = attach(&first);
-    first.combat.terminal_started = false;
-    first.combat.wave = 2;
-    first.combat.enemies = {enemy("a", 50, 100), enemy("b", 50, 100)};
+    first.combat().terminal_started = false;
+    first.combat().wave = 2;
+    first.combat().enemies = {enemy("a", 50, 100), enemy("b", 50, 100)};
     frame.set_wave_gauges(&first, 4);
     ASSERT_TRUE(frame.gauges);
     EXPECT_TRUE(frame.gauges->is_visible());
@@ -157,31 +157,31 @@ TEST_F(Frame, TheWaveGaugeNeverFallsBackWithinAWaveAndStartsAfreshForANewTrial) 
     EXPECT_DOUBLE_EQ(frame.gauges->health_ratio, 0.5);
     EXPECT_EQ(frame.gauges->health_caption, "100");
     // Fresh enemies of the same wave: the bar holds its best.
-    first.combat.enemies.push_back(enemy("c", 100, 100));
-    first.combat.enemies[0].hp = 100;
+    first.combat().enemies.push_back(enemy("c", 100, 100));
+    first.combat().enemies[0].hp = 100;
     frame.set_wave_gauges(&first, 4);
     EXPECT_DOUBLE_EQ(frame.gauges->time_ratio, (1 + 0.5) / 4);
     // A living guardian shows its own health.
-    first.combat.enemies.push_back(enemy("boss", 300, 1200, true));
+    first.combat().enemies.push_back(enemy("boss", 300, 1200, true));
     frame.set_wave_gauges(&first, 4);
     EXPECT_DOUBLE_EQ(frame.gauges->health_ratio, 0.25);
     EXPECT_EQ(frame.gauges->health_caption, "300 / 1.2K");
 
     // The last wave of that trial, then the first wave of the next one.
-    first.combat.wave = 4;
-    first.combat.enemies = {enemy("a", 10, 100)};
+    first.combat().wave = 4;
+    first.combat().enemies = {enemy("a", 10, 100)};
     frame.set_wave_gauges(&first, 4);
     EXPECT_NEAR(frame.gauges->time_ratio, (3 + 0.9) / 4, 1e-9);
     GameState &second = trial();
-    second.combat.terminal_started = false;
-    second.combat.wave = 1;
-    second.combat.enemies = {enemy("x", 100, 100)};
+    second.combat().terminal_started = false;
+    second.combat().wave = 1;
+    second.combat().enemies = {enemy("x", 100, 100)};
     frame.set_trial(&second);
     frame.set_wave_gauges(&second, 4);
     EXPECT_DOUBLE_EQ(frame.gauges->time_ratio, 0.0);
     EXPECT_EQ(frame.wave_memory().trial, second.identity());
     // No enemy left: an empty health caption.
-    second.combat.enemies.clear();
+    second.combat().enemies.clear();
     frame.set_wave_gauges(&second, 0);
     EXPECT_EQ(frame.gauges->time_caption, "WAVE 1/1");
     EXPECT_EQ(frame.gauges->health_caption, "");
@@ -190,26 +190,26 @@ TEST_F(Frame, TheWaveGaugeNeverFallsBackWithinAWaveAndStartsAfreshForANewTrial) 
 TEST_F(Frame, AFallenGuardianKeepsItsLastNumbers) {
     GameState &g = trial();
     SpecialBattleFrame &frame = attach(&g);
-    g.combat.terminal_started = false;
+    g.combat().terminal_started = false;
     EXPECT_FALSE(frame.set_guardian_gauges(&g));
     EXPECT_FALSE(frame.set_guardian_gauges(nullptr));
     EXPECT_FALSE(frame.gauges) << "gauges are made on first use";
 
-    g.combat.terminal_started = true;
+    g.combat().terminal_started = true;
     const double limit = g.stage_boss_time_limit();
     ASSERT_GT(limit, 10);
-    g.combat.terminal_elapsed = 9.5;
-    g.combat.enemies = {enemy("minion", 40, 40), enemy("boss", 0, 800, true)};
-    EXPECT_EQ(SpecialBattleFrame::guardian_of(&g), &g.combat.enemies[1]);
+    g.combat().terminal_elapsed = 9.5;
+    g.combat().enemies = {enemy("minion", 40, 40), enemy("boss", 0, 800, true)};
+    EXPECT_EQ(SpecialBattleFrame::guardian_of(&g), &g.combat().enemies[1]);
     ASSERT_TRUE(frame.set_guardian_gauges(&g));
     EXPECT_NEAR(frame.gauges->time_ratio, (limit - 9.5) / limit, 1e-9);
     EXPECT_EQ(frame.gauges->time_caption, std::to_string(int64_t(std::ceil(limit - 9.5))) + " s");
     EXPECT_DOUBLE_EQ(frame.gauges->health_ratio, 0.0);
     EXPECT_EQ(frame.gauges->health_caption, "0 / 800");
     // A living guardian later in the list is the one shown; none at all leaves the bar empty.
-    g.combat.enemies.push_back(enemy("second", 200, 400, true));
-    EXPECT_EQ(SpecialBattleFrame::guardian_of(&g), &g.combat.enemies[2]);
-    g.combat.enemies = {enemy("minion", 40, 40)};
+    g.combat().enemies.push_back(enemy("second", 200, 400, true));
+    EXPECT_EQ(SpecialBattleFrame::guardian_of(&g), &g.combat().enemies[2]);
+    g.combat().enemies = {enemy("minion", 40, 40)};
     ASSERT_TRUE(frame.set_guardian_gauges(&g));
     EXPECT_DOUBLE_EQ(frame.gauges->health_ratio, 0.0);
     EXPECT_EQ(frame.gauges->health_caption, "");
@@ -318,9 +318,9 @@ TEST_F(Frame, TheSnapshotCarriesTheTrialWithTheCallersKeysOnTop) {
     GameState &g = trial();
     SpecialBattleFrame &frame = attach(&g, 7, "region_test");
     EXPECT_EQ(frame.region_id, "region_test");
-    g.combat.enemies = {enemy("e1", 30, 60, false, "no_such_enemy"), enemy("e2", 30, 60, true)};
-    g.combat.terminal_kind = TerminalKind::Boss;
-    g.combat.boss_telegraph = BossTelegraph{};
+    g.combat().enemies = {enemy("e1", 30, 60, false, "no_such_enemy"), enemy("e2", 30, 60, true)};
+    g.combat().terminal_kind = TerminalKind::Boss;
+    g.combat().boss_telegraph = BossTelegraph{};
     frame.push();
     const Dict shown = to_json(frame.battle->snapshot());
     EXPECT_EQ(json::whole(shown, "stage"), 7);
@@ -390,7 +390,7 @@ TEST_F(Frame, TheTelegraphReachesTheSnapshotAndTheGauges) {
         t.duration = row.duration;
         t.label = row.name;
         t.counter_hint = row.hint;
-        g.combat.boss_telegraph = t;
+        g.combat().boss_telegraph = t;
         frame.push();
         EXPECT_DOUBLE_EQ(frame.gauges->tell_ratio, row.tell);
         EXPECT_EQ(frame.gauges->counter_hint, row.shown_hint);
@@ -437,8 +437,8 @@ TEST_F(Frame, RefreshShowsManaAutoAndEachSlotsWait) {
     ASSERT_TRUE(g.is_passive_skill(passive->id));
     const int64_t needed = g.skill_required_strikes(counted->id);
     ASSERT_GT(needed, 2);
-    ASSERT_EQ(g.combat.phase(), FightPhase::Fighting);
-    g.combat.enter(EncounterPhase::Wave);
+    ASSERT_EQ(g.combat().phase(), FightPhase::Fighting);
+    g.combat().enter(EncounterPhase::Wave);
 
     struct Row {
         const char *what;
@@ -468,13 +468,13 @@ TEST_F(Frame, RefreshShowsManaAutoAndEachSlotsWait) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        g.combat.focus = row.focus;
+        g.combat().focus = row.focus;
         catalogue_skill_runtime::_battle(g).count[counted->id] = row.strikes;
-        g.combat.skills_cooldown = Dict{{cooled, row.cooldown}};
+        g.combat().skills_cooldown = Dict{{cooled, row.cooldown}};
         if (row.fighting)
-            g.combat.start_fight();
+            g.combat().start_fight();
         else
-            g.combat.stop();
+            g.combat().stop();
         frame.refresh();
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
@@ -495,8 +495,8 @@ TEST_F(Frame, RefreshShowsManaAutoAndEachSlotsWait) {
         EXPECT_NEAR(charge.remaining_ratio, row.charge_ratio, 1e-9);
         EXPECT_EQ(frame.mana_value->text(), "MP " + std::to_string(int64_t(row.focus)));
     }
-    g.combat.start_fight();
-    g.combat.focus = 37.9;
+    g.combat().start_fight();
+    g.combat().focus = 37.9;
     frame.refresh();
     EXPECT_EQ(frame.mana_value->text(), "MP 37");
     EXPECT_DOUBLE_EQ(frame.mana_gauge->value(), 37.9);
@@ -519,7 +519,7 @@ TEST_F(Frame, RefreshShowsManaAutoAndEachSlotsWait) {
     frame.cast(2);
     EXPECT_EQ(host().toast()->text(), g.skill_name(passive->id) + " · Passive, always active");
     mixer->forget_cues();
-    g.combat.stop();
+    g.combat().stop();
     const Dict refused = g.cast_skill(cooled);
     ASSERT_FALSE(json::flag(refused, "ok"));
     frame.cast(0);
@@ -564,7 +564,7 @@ TEST_F(Frame, RouteEventReachesTheViewAndTheMixer) {
         };
         for (const Row &row : rows) {
             SCOPED_TRACE(std::string(row.kind) + " " + std::to_string(n++));
-            g.combat.enemies = {enemy(dead.c_str(), 0, 50)};
+            g.combat().enemies = {enemy(dead.c_str(), 0, 50)};
             frame.push();
             run_->frames(1);
             mixer->forget_cues();
@@ -654,10 +654,10 @@ TEST_F(Frame, TheDeveloperSceneFightsOverAHeldWorld) {
     ASSERT_TRUE(scene);
     EXPECT_TRUE(world_hold::held(&host()));
     EXPECT_FALSE(host().is_processing());
-    const double elapsed = host().game->combat.elapsed;
+    const double elapsed = host().game->combat().elapsed;
     const int ticks = host().ticks();
     run_->frames(40);
-    EXPECT_EQ(host().game->combat.elapsed, elapsed);
+    EXPECT_EQ(host().game->combat().elapsed, elapsed);
     EXPECT_EQ(host().ticks(), ticks);
     // The watchdog leaves a held world alone.
     EXPECT_EQ(host().world_watchdog_check(), "");
@@ -667,7 +667,7 @@ TEST_F(Frame, TheDeveloperSceneFightsOverAHeldWorld) {
     auto *frame = dynamic_cast<SpecialBattleFrame *>(scene->find("SpecialBattleFrame"));
     ASSERT_TRUE(frame);
     EXPECT_GT(frame->battle->snapshots_taken(), 20);
-    EXPECT_FALSE(frame->trial->combat.enemies.empty() && frame->trial->combat.elapsed == 0);
+    EXPECT_FALSE(frame->trial->combat().enemies.empty() && frame->trial->combat().elapsed == 0);
     const float stretch = float(run_->app().tree().platform().stretch_scale());
     Image shot = run_->shot("special_battle_frame");
     ASSERT_GT(shot.width(), 0);
