@@ -216,8 +216,8 @@ void GameState::tick(double delta) {
 
     if (combat().encounter_phase() != EncounterPhase::Terminal || combat().phase() != FightPhase::Fighting)
         return;
-    const bool limited = _spawn_template().boss_terminal || is_trial_of_strength(combat.mode);
-    if (limited && combat.terminal_elapsed >= stage_boss_time_limit() - LIMIT_SLACK)
+    const bool limited = _spawn_template().boss_terminal || is_trial_of_strength(combat().mode);
+    if (limited && combat().terminal_elapsed >= stage_boss_time_limit() - LIMIT_SLACK)
         _finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.", "boss_timeout");
 }
 

@@ -10,7 +10,7 @@ constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The ro
 
 Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
     const Value *story = state.if_contains("story");
-    const int64_t next = std::min<int64_t>(generation, 2'147'483'646) + 1;
+    const int64_t next = std::min<int64_t>(saver().generation(), 2'147'483'646) + 1;
     Dict result = _story_runtime->reserve_scene(
         state, story && story->is_object() ? &story->get_object() : nullptr, id, action, next);
     if (!json::flag(result, "reserved"))

@@ -18,7 +18,8 @@ Dict &gear_at(Dict &d, std::string_view key) {
 
 void own(GameState &g, const char *id, int64_t level) {
     g.equipment_collection().ensure(g.state);
-    gear_at(gear_at(g.state, "equipment_collection"), "types")[id] = Dict{{"copies", 1}, {"enhancement_level", level}};
+    gear_at(gear_at(g.state, "equipment_collection"), "types")[id] =
+        Dict{{"copies", 1}, {"enhancement_level", level}};
 }
 
 void wear(GameState &g, const char *category, const char *id) {
@@ -130,7 +131,8 @@ TEST(BestGear, PiecesThatCannotWinAreLeftOut) {
         {"an undiscovered weapon", nullptr,
          [](GameState &g) {
              own(g, "weapon_common_g1", 1);
-             gear_at(gear_at(gear_at(g.state, "equipment_collection"), "types"), "weapon_common_g1")["copies"] = 0;
+             gear_at(gear_at(gear_at(g.state, "equipment_collection"), "types"),
+                     "weapon_common_g1")["copies"] = 0;
          }},
     };
     for (const Case &c : cases) {

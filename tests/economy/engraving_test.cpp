@@ -351,7 +351,8 @@ TEST(EngravingOperations, TheLastStepBelowEachLimitIsTaken) {
         {"carve a gem to its last level",
          [](GameState &g) {
              const std::string uid = gem(g, "shard", 0, 14);
-             eg(g)["chaos"] = engraving::level_cost(rules(g), engraving_at(engraving_at(eg(g), "pieces"), uid));
+             eg(g)["chaos"] =
+                 engraving::level_cost(rules(g), engraving_at(engraving_at(eg(g), "pieces"), uid));
              return engraving::level_up(g, uid);
          },
          "Gem Lv. 15",
@@ -587,7 +588,8 @@ TEST(EngravingSaves, AFailedSaveRestoresTheStateButNotTheGenerator) {
         gem(*game, "shard");
         eg(*game)["chaos"] = 10'000;
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = engraving_sorted(game->state), stats = engraving_sorted(to_json(game->stats()));
+        const std::string state = engraving_sorted(game->state),
+                          stats = engraving_sorted(to_json(game->stats()));
         const uint64_t generator = game->rng.state();
         g.f->faulty.fail_on(Op::Write, ENGRAVING_TMP);
         Dict failed = c.run(*game);

@@ -233,10 +233,9 @@ TEST(BattleViewActors, TwelveAreShownAndNineOnAFarmWave) {
     // A reference-farm stage fought in the field shows nine of a ten-enemy wave.
     fixture::Root root;
     fixture::minimal_content(root, 700);
-    Value farm =
-        json::parse(
-            *PackFileSystem(std::string(DRAVIK_FIXTURES) + "/stage_drop_references").read_text("farm_stage_700.json"))
-            .value;
+    Value farm = json::parse(*PackFileSystem(std::string(DRAVIK_FIXTURES) + "/stage_drop_references")
+                                  .read_text("farm_stage_700.json"))
+                     .value;
     Dict &row = root.doc("data/stages.json")["stages"].as_array()[699].as_object();
     for (const char *key : {"reference_farm", "waves", "max_simultaneous_enemies"})
         row[key] = farm.as_object().at(key);
