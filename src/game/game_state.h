@@ -673,6 +673,8 @@ public:
     bool last_save_rejected_by_validation = false;
     double _reject_warned_msec = -1'000'000.0;
     std::string last_reject_reason;
+    // The kinds of background save failure logged since a save last went through.
+    std::vector<std::string> _save_failures_logged;
 
     // Shared by every game state: set by the screenshot tour so nothing is written.
     static inline std::atomic<bool> read_only_session{false};
