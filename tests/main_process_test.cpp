@@ -254,6 +254,35 @@ TEST_F(DravikProcess, CommandLineDoesWhatItSays) {
     }
 }
 
+// --help names every scene the program accepts (the list an unknown scene is answered with) and
+// every folder of the pack.
+TEST_F(DravikProcess, HelpNamesEverySceneAndPackFolder) {
+    Child unknown({"--headless", "--scene", "nope"}, env(false));
+    ASSERT_TRUE(unknown.started());
+    ASSERT_TRUE(unknown.wait_exit(PATIENCE));
+    const std::string &said = unknown.output();
+    const size_t known = said.find("known:");
+    ASSERT_NE(known, std::string::npos) << said;
+    std::vector<std::string> scenes;
+    std::string word;
+    for (char c : said.substr(known + 6, said.find('\n', known) - known - 6) + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            scenes.push_back(word);
+            word.clear();
+        }
+    }
+    EXPECT_GE(scenes.size(), 9u) << said;
+    Child help({"--help"}, env(false));
+    ASSERT_TRUE(help.started());
+    ASSERT_TRUE(help.wait_exit(PATIENCE));
+    for (const std::string &scene : scenes)
+        EXPECT_NE(help.output().find(scene), std::string::npos) << scene;
+    for (const char *folder : {"data/", "scenes/", "assets/", "assets/fonts/"})
+        EXPECT_NE(help.output().find(folder), std::string::npos) << folder;
+}
+
 // The save folder comes from the command line or the environment.
 TEST_F(DravikProcess, TheSaveFolderIsTheOneNamed) {
     std::ofstream(dir_ / "plain_file") << "not a folder";
