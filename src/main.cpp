@@ -3,7 +3,6 @@
 
 #include "base/log.h"
 #include "cloud/plugin.h"
-#include "debug/page_cache_scene.h"
 #include "debug/toolkit_gallery.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
@@ -33,10 +32,12 @@ constexpr const char *USAGE =
     "  --shot FILE     write the last frame as a PNG (FILE ends in .png)\n"
     "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
-    "                  (the game at once), loading_view, engine_check, toolkit_gallery or page_cache\n"
+    "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
+    "                  change_body, special_battle or arena_rival\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
-    "  --pack-dir DIR  folder holding data/ and assets/ (default: beside the program)\n"
+    "  --pack-dir DIR  folder holding data/, scenes/ and assets/ with assets/fonts/ (default: beside\n"
+    "                  the program)\n"
     "  --fake-plugin   register a scripted stand-in for the native plugin (adverts, share, review, update)\n"
     "  --dev           development switch (also DRAVIK_DEV=1): print the layout of the buttons and the\n"
     "                  frame count at exit, write a screenshot on SIGUSR1 (into DRAVIK_SHOT_DIR, default .)\n"
@@ -53,7 +54,7 @@ int usage_error(std::string_view why) {
 }
 
 std::string default_data_dir() {
-    if (const char *env = std::getenv("DRAVIK_DATA_DIR"); env && *env)
+    if (const char *env = std::getenv("DRAVIK_DATA_DIR"))
         return env;
     std::string dir;
     if (char *pref = SDL_GetPrefPath("Dravik", "dravik")) {
@@ -168,10 +169,12 @@ int main(int argc, char **argv) {
             if (!ends_with_png(options.shot))
                 return usage_error("--shot writes PNG: its file name must end in .png, not " + options.shot);
         } else if (arg == "--data-dir") {
-            if (!value(options.data_dir))
+            // An empty value is refused rather than taken for the default: a script passing an unset
+            // variable would otherwise write into the player's own saves.
+            if (!value(options.data_dir) || options.data_dir.empty())
                 return usage_error("--data-dir needs a folder");
         } else if (arg == "--pack-dir") {
-            if (!value(options.pack_dir))
+            if (!value(options.pack_dir) || options.pack_dir.empty())
                 return usage_error("--pack-dir needs a folder");
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
@@ -182,6 +185,8 @@ int main(int argc, char **argv) {
     }
     if (options.data_dir.empty())
         options.data_dir = default_data_dir();
+    if (options.data_dir.empty())
+        return usage_error("DRAVIK_DATA_DIR is set but empty: name a folder or unset it");
     if (options.pack_dir.empty())
         options.pack_dir = default_pack_dir();
     // The game starts on its loading screen, which hands over to the game screen.
@@ -213,9 +218,13 @@ int main(int argc, char **argv) {
             known += " " + name;
         return usage_error("no scene named " + options.scene + "; known:" + known);
     }
-    if (options.scene == Shell::BOOT_SCENE || options.scene == Shell::SCENE ||
-        options.scene == Shell::LOADING_VIEW_SCENE || options.scene == toolkit_gallery::SCENE ||
-        options.scene == page_cache_scene::SCENE) {
+    // Every scene but the engine's own check draws with the pack and may write saves. The pack goes
+    // first, so a broken one leaves no save folder behind.
+    if (options.scene != engine_check::NAME) {
+        if (std::string why = shell.check_pack_dir(); !why.empty()) {
+            std::fprintf(stderr, "dravik: %s; choose another with --pack-dir DIR\n", why.c_str());
+            return 1;
+        }
         if (std::string why = shell.check_data_dir(); !why.empty()) {
             std::fprintf(stderr, "dravik: %s; choose another with --data-dir DIR or DRAVIK_DATA_DIR\n",
                          why.c_str());

@@ -1,13 +1,17 @@
-// The game as a process: its command line, its word when there is no display, and how fast it
-// stops on SIGINT and SIGTERM. Each case starts `dravik` and reads what it prints.
+// The game as a process: its command line, its word on bad folders and content and when there is no
+// display, and how fast it stops on SIGINT and SIGTERM. Each case starts `dravik` and reads what it
+// prints.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,9 +38,12 @@ constexpr double PATIENCE = 10.0;
 // Variables set for the child (a null value unsets one).
 using Env = std::vector<std::pair<std::string, const char *>>;
 
+// What the test reads of the child: both its outputs, or its standard error alone.
+enum class Read { Both, ErrorsOnly };
+
 class Child {
 public:
-    Child(const std::vector<std::string> &args, const Env &env) {
+    Child(const std::vector<std::string> &args, const Env &env, Read read = Read::Both) {
         std::vector<std::string> entries;
         for (char **e = environ; *e; ++e) {
             std::string entry = *e;
@@ -66,7 +73,10 @@ public:
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        if (read == Read::Both)
+            posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         if (posix_spawn(&pid_, DRAVIK_EXE, &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
@@ -244,12 +254,39 @@ TEST_F(DravikProcess, CommandLineDoesWhatItSays) {
     }
 }
 
-// The save folder and the packaged root come from the command line or the environment.
-TEST_F(DravikProcess, DataAndPackFoldersAreTheOnesNamed) {
+// --help names every scene the program accepts (the list an unknown scene is answered with) and
+// every folder of the pack.
+TEST_F(DravikProcess, HelpNamesEverySceneAndPackFolder) {
+    Child unknown({"--headless", "--scene", "nope"}, env(false));
+    ASSERT_TRUE(unknown.started());
+    ASSERT_TRUE(unknown.wait_exit(PATIENCE));
+    const std::string &said = unknown.output();
+    const size_t known = said.find("known:");
+    ASSERT_NE(known, std::string::npos) << said;
+    std::vector<std::string> scenes;
+    std::string word;
+    for (char c : said.substr(known + 6, said.find('\n', known) - known - 6) + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            scenes.push_back(word);
+            word.clear();
+        }
+    }
+    EXPECT_GE(scenes.size(), 9u) << said;
+    Child help({"--help"}, env(false));
+    ASSERT_TRUE(help.started());
+    ASSERT_TRUE(help.wait_exit(PATIENCE));
+    for (const std::string &scene : scenes)
+        EXPECT_NE(help.output().find(scene), std::string::npos) << scene;
+    for (const char *folder : {"data/", "scenes/", "assets/", "assets/fonts/"})
+        EXPECT_NE(help.output().find(folder), std::string::npos) << folder;
+}
+
+// The save folder comes from the command line or the environment.
+TEST_F(DravikProcess, TheSaveFolderIsTheOneNamed) {
     std::ofstream(dir_ / "plain_file") << "not a folder";
     const std::string named = path("named_saves");
-    const std::string empty_pack = path("empty_pack");
-    fs::create_directories(empty_pack);
     struct Case {
         const char *what;
         std::vector<std::string> args;
@@ -264,16 +301,6 @@ TEST_F(DravikProcess, DataAndPackFoldersAreTheOnesNamed) {
          "cannot make the save folder",
          ""},
         {"the named save folder", {"--headless", "--frames", "3", "--data-dir", named}, 0, nullptr, named},
-        {"an empty packaged root stops at the content",
-         {"--headless", "--frames", "3", "--data-dir", named, "--pack-dir", empty_pack, "--scene", "game"},
-         0,
-         "MORVANE_CONTENT Missing data",
-         named},
-        {"an empty packaged root has no game to load",
-         {"--headless", "--frames", "3", "--data-dir", named, "--pack-dir", empty_pack},
-         0,
-         "BOOT The game could not be loaded: scenes/main.json",
-         named},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,6 +324,152 @@ TEST_F(DravikProcess, DataAndPackFoldersAreTheOnesNamed) {
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.wait_exit(PATIENCE));
     EXPECT_TRUE(fs::is_directory(data_dir_));
+}
+
+// A pack folder made from the built one: its folders linked in, less the paths left out; a path given
+// a text holds that text. The folders on the way to either are made, their other entries linked.
+struct PackSpec {
+    std::vector<std::string> without;
+    std::map<std::string, std::string> texts;
+};
+
+void mirror(const fs::path &from, const fs::path &to, const std::string &prefix, const PackSpec &spec) {
+    fs::create_directories(to);
+    auto under = [&](const std::string &rel) {
+        for (const std::string &w : spec.without)
+            if (w.rfind(rel + "/", 0) == 0)
+                return true;
+        for (const auto &[t, text] : spec.texts)
+            if (t.rfind(rel + "/", 0) == 0)
+                return true;
+        return false;
+    };
+    for (const fs::directory_entry &entry : fs::directory_iterator(from)) {
+        const std::string name = entry.path().filename().string();
+        const std::string rel = prefix + name;
+        // The built folder holds the whole build; a pack is only these three.
+        if (prefix.empty() && name != "data" && name != "scenes" && name != "assets")
+            continue;
+        if (std::find(spec.without.begin(), spec.without.end(), rel) != spec.without.end() ||
+            spec.texts.count(rel))
+            continue;
+        if (under(rel))
+            mirror(entry.path(), to / name, rel + "/", spec);
+        else
+            fs::create_symlink(entry.path(), to / name);
+    }
+}
+
+std::string make_pack(const fs::path &at, const PackSpec &spec) {
+    fs::remove_all(at);
+    mirror(DRAVIK_PACK_DIR, at, "", spec);
+    for (const auto &[rel, text] : spec.texts) {
+        fs::create_directories((at / rel).parent_path());
+        std::ofstream(at / rel, std::ios::binary) << text;
+    }
+    return at.string();
+}
+
+// Wrong input is refused with a word on standard error, before anything reaches the save folder:
+// an empty value, a pack folder the game cannot start from, content no new game can be made of and
+// a start-up description that names no game. A headless run says so in its exit status.
+TEST_F(DravikProcess, BadInputIsRefusedAndTheSavesAreNotTouched) {
+    std::ofstream(dir_ / "plain_file") << "not a folder";
+    const fs::path saves = dir_ / "saves";
+    const std::string save_file = "dravik_sarnok_save.json";
+    const std::string save_text = "a save this run must neither read nor write";
+    const std::string pack_file = path("plain_file");
+    const std::string no_pack = path("no_pack");
+    auto pack = [&](const char *name, const PackSpec &spec) { return make_pack(dir_ / name, spec); };
+    const std::string no_data = pack("no_data", {{"data"}, {}});
+    const std::string no_scenes = pack("no_scenes", {{"scenes"}, {}});
+    const std::string no_assets = pack("no_assets", {{"assets"}, {}});
+    const std::string no_fonts = pack("no_fonts", {{"assets/fonts"}, {}});
+    const std::string no_font = pack("no_font", {{"assets/fonts/DejaVuSans.ttf"}, {}});
+    const std::string no_classes = pack("no_classes", {{}, {{"data/classes.json", "{}"}}});
+    const std::string no_start = pack("no_start", {{}, {{"data/classes.json", "{\"classes\": []}"}}});
+    const std::string no_main = pack("no_main", {{"scenes/main.json"}, {}});
+    const std::string no_game = pack("no_game", {{}, {{"scenes/main.json", "{\"scene\": \"nope\"}"}}});
+    auto headless = [&](const std::string &pack_dir, std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"--headless", "--frames", "600", "--pack-dir", pack_dir};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    auto refused = [](const std::string &pack_dir, const std::string &why) {
+        return "dravik: the pack folder " + pack_dir + " " + why + "; choose another with --pack-dir DIR\n";
+    };
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+        bool one_line = false;          // the whole output is `says`
+        const char *data_env = nullptr; // DRAVIK_DATA_DIR, when not the test's save folder
+    };
+    const Case cases[] = {
+        {"empty --data-dir",
+         {"--headless", "--data-dir", ""},
+         2,
+         "dravik: --data-dir needs a folder\nusage:"},
+        {"empty DRAVIK_DATA_DIR", {"--headless"}, 2, "DRAVIK_DATA_DIR is set but empty", false, ""},
+        {"empty --pack-dir",
+         {"--headless", "--pack-dir", ""},
+         2,
+         "dravik: --pack-dir needs a folder\nusage:"},
+        {"empty --shot", {"--headless", "--shot", ""}, 2, "dravik: --shot needs a file name\nusage:"},
+        {"empty --scene", {"--headless", "--scene", ""}, 2, "dravik: --scene needs a name\nusage:"},
+        {"empty --frames", {"--headless", "--frames", ""}, 2, "--frames needs a whole number"},
+        {"empty --size", {"--headless", "--size", ""}, 2, "--size needs WxH"},
+        {"no pack folder", headless(no_pack), 1, refused(no_pack, "does not exist"), true},
+        {"a file for a pack folder", headless(pack_file), 1, refused(pack_file, "is not a folder"), true},
+        {"a window on a broken pack", {"--pack-dir", no_pack}, 1, refused(no_pack, "does not exist"), true},
+        {"no data/", headless(no_data), 1, refused(no_data, "has no data/ folder"), true},
+        {"data/ and assets/ only", headless(no_scenes), 1, refused(no_scenes, "has no scenes/ folder"), true},
+        {"no assets/", headless(no_assets), 1, refused(no_assets, "has no assets/ folder"), true},
+        {"no assets/fonts/", headless(no_fonts), 1, refused(no_fonts, "has no assets/fonts/ folder"), true},
+        {"no font", headless(no_font), 1, refused(no_font, "has no assets/fonts/DejaVuSans.ttf"), true},
+        {"a debug scene on a broken pack", headless(no_data, {"--scene", "arena_rival"}), 1,
+         refused(no_data, "has no data/ folder"), true},
+        {"classes without their list", headless(no_classes), 1,
+         "MORVANE_CONTENT data/classes.json: classes must be a list"},
+        {"no starting class", headless(no_start), 1,
+         "MORVANE_CONTENT data/classes.json: no starting class (a class of tier 0)"},
+        {"no starting class in the game scene", headless(no_start, {"--scene", "game"}), 1,
+         "MORVANE_CONTENT data/classes.json: no starting class (a class of tier 0)"},
+        {"no start-up description", headless(no_main), 1,
+         "BOOT The game could not be loaded: scenes/main.json"},
+        {"a start-up description naming no game", headless(no_game), 1,
+         "BOOT The game could not be loaded: scenes/main.json"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A save stands in the folder: nothing may read it (and blame it) or write beside it.
+        fs::remove_all(saves);
+        fs::create_directories(saves);
+        std::ofstream(saves / save_file) << save_text;
+        std::vector<std::string> args = c.args;
+        if (!c.data_env)
+            args.insert(args.begin(), {"--data-dir", saves.string()});
+        Env e = env(false);
+        e.back().second = c.data_env ? c.data_env : saves.c_str();
+        Child child(args, e, Read::ErrorsOnly);
+        ASSERT_TRUE(child.started());
+        std::optional<int> status = child.wait_exit(PATIENCE);
+        ASSERT_TRUE(status) << "still running; printed:\n" << child.output();
+        EXPECT_EQ(describe(*status), describe(c.status << 8)) << child.output();
+        if (c.one_line) {
+            EXPECT_EQ(child.output(), c.says);
+        } else {
+            EXPECT_NE(child.output().find(c.says), std::string::npos) << child.output();
+        }
+        EXPECT_EQ(child.output().find("Save candidate rejected"), std::string::npos) << child.output();
+        std::vector<std::string> held;
+        for (const fs::directory_entry &entry : fs::directory_iterator(saves))
+            held.push_back(entry.path().filename().string());
+        EXPECT_EQ(held, std::vector<std::string>{save_file});
+        std::ifstream kept(saves / save_file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), save_text);
+    }
 }
 
 TEST_F(DravikProcess, WithoutADisplayOneLineSaysHowToRunHeadless) {

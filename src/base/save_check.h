@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ContentDB;
 class GameState;
@@ -23,9 +24,13 @@ struct SaveCheck {
     std::string reason;
     // The file was missing or could not be read: a fault of the disk, not a verdict on its content.
     bool unreadable = false;
+    // Reasons already logged for this candidate: recovery checks it again for every repair it
+    // tries, and a retry refused for the same reason says nothing new.
+    std::vector<std::string> logged;
 };
 
 namespace save {
-// Records the reason (the first one wins), writes "Save candidate rejected: <reason>", returns false.
+// Records the reason (the first one wins), writes "Save candidate rejected: <reason>" unless this
+// candidate was refused for it before, returns false.
 bool _reject(SaveCheck &check, std::string_view reason);
 } // namespace save

@@ -147,11 +147,17 @@ App::~App() {
 }
 
 bool App::start() {
+    // The stop signals are ours from the first moment: starting SDL and opening the window take a
+    // noticeable time, and a signal meanwhile must close the game like any other, not end it.
+    if (!signals_installed_) {
+        install_stop_signals();
+        signals_installed_ = true;
+    }
     if (options_.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    // The stop signals are ours: they ask the tree to close like the window's close does.
+    // SDL leaves the stop signals to us: they ask the tree to close like the window's close does.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 #if defined(__linux__) && !defined(__ANDROID__)
     // Without a session there is no Wayland socket to find, and probing for it only prints a
@@ -172,8 +178,6 @@ bool App::start() {
         return false;
     if (!(options_.headless ? open_surface() : open_window()))
         return false;
-    install_stop_signals();
-    signals_installed_ = true;
     // Headless, the dummy driver set above plays into nothing; no device at all only silences.
     audio_ = std::make_unique<MixerAudio>();
     tree_->set_service<AudioEngine>(audio_.get());

@@ -73,7 +73,8 @@ public:
     App &operator=(const App &) = delete;
 
     // SDL, the window or surface and the renderer; then the chosen scene. False (logged) on failure.
-    // SIGINT and SIGTERM become close requests until the app is destroyed.
+    // From the first moment of the start, SIGINT and SIGTERM become close requests until the app is
+    // destroyed.
     bool start();
     // Why `start` failed when the reason is that there is no display (the window was asked for but
     // SDL has only a driver without one); empty otherwise. One line, for the player.

@@ -85,21 +85,21 @@ bool ContentDB::load_all() {
         fingerprint_key_ = -1;
     }
 
-    items = index(read("items"), "items", true);
-    skills = index(read("skills"), "skills", true);
-    classes = index(read("classes"), "classes", true);
-    nodes = index(read("skill_tree_nodes"), "nodes", true);
-    enemies = index(read("enemies"), "enemies", true);
-    stages = index(read("stages"), "stages", false);
-    bosses = index(read("bosses"), "bosses", true);
-    regions = index(read("regions"), "regions", false);
+    read_table(items, "items", "items", true);
+    read_table(skills, "skills", "skills", true);
+    const bool classes_listed = read_table(classes, "classes", "classes", true);
+    read_table(nodes, "skill_tree_nodes", "nodes", true);
+    read_table(enemies, "enemies", "enemies", true);
+    read_table(stages, "stages", "stages", false);
+    read_table(bosses, "bosses", "bosses", true);
+    read_table(regions, "regions", "regions", false);
     balance = read("balance");
     loot = read("loot");
     // The catalogue skills join the skills table before anything checks a skill reference.
     catalogue_merged = false;
     catalogue_skills = catalogue_skill_runtime::load(*files_, errors);
     catalogue_skill_runtime::inject(*this);
-    check_classes();
+    check_classes(classes_listed);
 
     number_stages();
     for (const auto &[number, id] : _stage_numbers)
@@ -144,6 +144,25 @@ void ContentDB::warm_documents() {
 
 Dict ContentDB::read(std::string_view name) {
     return content_cache::read_required(*files_, fill("data/%s.json", {name}), errors);
+}
+
+// A table document must hold its list: without it the table would load empty and the fault would
+// surface later as something else (a save refused for naming a class that is not there).
+bool ContentDB::read_table(Dict &table, std::string_view name, std::string_view list_name,
+                           bool prototypes_only) {
+    table = Dict{};
+    const std::string path = fill("data/%s.json", {name});
+    const size_t reported = errors.size();
+    const Dict doc = content_cache::read_required(*files_, path, errors);
+    if (errors.size() != reported)
+        return false;
+    const Value *list = doc.if_contains(list_name);
+    if (!list || !list->is_array()) {
+        errors.push_back(fill("%s: %s must be a list", {path, list_name}));
+        return false;
+    }
+    table = index(doc, list_name, prototypes_only);
+    return true;
 }
 
 Dict ContentDB::index(const Dict &doc, std::string_view list_name, bool prototypes_only) {
@@ -262,17 +281,22 @@ void ContentDB::recount_max_stage() {
 
 // A new hero starts with its class's signature skill, and a character is saved under its root
 // class: a starting class without either would make characters that cannot play or cannot load.
-void ContentDB::check_classes() {
+// Without any starting class no character can be made at all (said once the list itself was read).
+void ContentDB::check_classes(bool listed) {
+    bool starting = false;
     for (const auto &kv : classes) {
         const Dict &row = kv.value().as_object();
         if (json::whole(row, "tier", 0) != 0)
             continue;
+        starting = true;
         const std::string id(kv.key());
         if (!catalogue_skills->find(json::text(row, "signature_skill_id")))
             errors.push_back(id + ": signature_skill_id must name a catalogue skill");
         if (root_id(id) != id)
             errors.push_back(id + ": a starting class must name itself as root_class_id");
     }
+    if (!starting && listed)
+        errors.push_back("data/classes.json: no starting class (a class of tier 0)");
 }
 
 void ContentDB::check_encounters() {

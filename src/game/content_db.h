@@ -125,9 +125,12 @@ public:
 
 private:
     Dict read(std::string_view name);
+    // A table document's list indexed by row id into `table`; false (reported) when the document is
+    // missing, broken or holds no such list.
+    bool read_table(Dict &table, std::string_view name, std::string_view list_name, bool prototypes_only);
     Dict index(const Dict &doc, std::string_view list_name, bool prototypes_only);
     void number_stages();
-    void check_classes();
+    void check_classes(bool listed);
     void check_encounters();
     void check_enemies();
     void check_bosses();

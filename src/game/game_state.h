@@ -494,8 +494,10 @@ public:
 
     // Reading one save file and checking a document (src/save/save_reader.cpp). The check context
     // carries this object, so its feature runtimes and skill rules judge their parts; the main thread's
-    // reads may extend the stage horizon first.
-    Dict _read_save(std::string_view path, bool allow_recovery = false);
+    // reads may extend the stage horizon first. `logged` carries the reasons already logged for this
+    // file from one read to the next, so a file read again in the same load says each one once.
+    Dict _read_save(std::string_view path, bool allow_recovery = false,
+                    std::vector<std::string> *logged = nullptr);
     bool _reject(std::string_view reason);
     bool _valid_state(Dict &candidate, bool allow_identity_migration = false);
     void _keep_pre_migration_copy(std::string_view source, int64_t version);

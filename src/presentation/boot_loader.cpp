@@ -90,6 +90,9 @@ void BootLoader::_fail() {
     _failed = true;
     log_line::error("BOOT", "The game could not be loaded: " + std::string(MAIN_SCENE));
     _failure->set_visible(true);
+    // Nobody reads a headless screen: the run ends now, failed, for the script that started it.
+    if (tree() && tree()->platform().headless())
+        tree()->quit(1);
 }
 
 void BootLoader::process(double dt) {

@@ -4,7 +4,7 @@
 // whose boot cover carries the same bar on from 0.3 through the process-wide store. The main
 // scene is the packaged description `scenes/main.json`, naming the registered scene that builds
 // the main screen; one that is missing, does not parse or names no scene is a load failure: the
-// screen says so, logs it once and tries again every second.
+// screen says so, logs it once and tries again every second (headless, the run ends with status 1).
 
 #include "base/clock.h"
 #include "base/json.h"

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 class GameState;
@@ -99,4 +100,6 @@ private:
     bool last_save_rejected_by_validation_ = false;
     double _reject_warned_msec = -1'000'000.0;
     std::string last_reject_reason_;
+    // The kinds of background save failure logged since a save last went through.
+    std::vector<std::string> _save_failures_logged;
 };

@@ -78,10 +78,12 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     bool primary_good = false; // the save file is a valid save as it lies on disk
     Dict chosen;
     int chosen_at = -1;
+    // The recovery pass reads each file again: what the first pass logged of it stays said.
+    std::array<std::vector<std::string>, 3> logged;
     auto pass = [&](bool recovery) {
         for (int i = 0; i < 3 && !save_path.empty(); ++i) {
             any = any || files.exists(paths[i]);
-            Dict read = _read_save(paths[i], recovery);
+            Dict read = _read_save(paths[i], recovery, &logged[size_t(i)]);
             if (read.empty())
                 continue;
             primary_good = primary_good || (i == 0 && !recovery);

@@ -241,14 +241,18 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     return result;
 }
 
-Dict GameState::_read_save(std::string_view path, bool allow_recovery) {
+Dict GameState::_read_save(std::string_view path, bool allow_recovery, std::vector<std::string> *logged) {
     SaveCheck check;
     check.data = data.get();
     check.game = this;
     check.extend_horizon = true;
     check.allow_recovery = allow_recovery;
+    if (logged)
+        check.logged = std::move(*logged);
     Dict result = read_save_file(*services_.files, path, check);
     saver().set_reject_reason(check.reason);
+    if (logged)
+        *logged = std::move(check.logged);
     return result;
 }
 

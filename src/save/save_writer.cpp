@@ -100,10 +100,13 @@ SaveResult save::_write_save_files(SaveJob &job) {
     }
     if (!job.encode_error.empty())
         return failure(save_writer::VERIFY_FAILED, job.encode_error);
-    // Above the last generation the reader refuses the file; nothing is written.
-    if (job.generation < 1 || job.generation > MAX_SAVE_GENERATION)
+    // Above the last generation the reader refuses the file; nothing is written. The state is not at
+    // fault, so this is no rejection of it: the player is told why, as for a full disk.
+    if (job.generation > MAX_SAVE_GENERATION)
+        return failure(save_writer::LAST_GENERATION);
+    if (job.generation < 1)
         return failure(save_writer::VERIFY_FAILED,
-                       fill("generation %s is beyond the last one", {std::to_string(job.generation)}));
+                       fill("generation %s is below the first one", {std::to_string(job.generation)}));
 
     // The loaded copy is never the only one of the newest state while `.tmp` is overwritten.
     bool replaced = false;
@@ -215,6 +218,7 @@ Dict GameSaver::_finish_save(const SaveResult &result) {
     _verified_primary_mtime = result.mtime;
     generation_ += 1;
     last_error_.clear();
+    _save_failures_logged.clear();
     _save_pending = false;
     _save_idle = 0.0;
     _save_pending_age = 0.0;
@@ -330,7 +334,14 @@ void GameSaver::wait_for_save() {
     } else {
         _save_pending = dirty || flight->job.deferred;
         _save_pending_age = 0.0;
-        game_.event.emit(json::text(finished, "message", save_writer::FALLBACK_MESSAGE));
+        const std::string message = json::text(finished, "message", save_writer::FALLBACK_MESSAGE);
+        // A full disk fails every autosave alike: each kind is logged once until a save goes through.
+        if (std::find(_save_failures_logged.begin(), _save_failures_logged.end(), message) ==
+            _save_failures_logged.end()) {
+            _save_failures_logged.push_back(message);
+            log_line::warn("MORVANE_SAVE", "Background save failed: " + message);
+        }
+        game_.event.emit(message);
     }
 }
 

@@ -64,6 +64,8 @@ inline constexpr const char *VERIFY_FAILED =
     "Temporary save verification failed. Your previous save is safe.";
 inline constexpr const char *REJECT_WARNING =
     "Progress could not be saved. You can keep playing; we have been notified.";
+inline constexpr const char *LAST_GENERATION =
+    "This save has reached its last generation and cannot be saved again. Your previous save is safe.";
 
 // Makes a verified `.tmp` the save file: first the save file becomes `.bak` when `primary_good` says it
 // is a valid save, then the rename and the folder sync. A stale `.bak` part file goes first. Returns

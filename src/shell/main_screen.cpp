@@ -343,6 +343,9 @@ void MainScreen::_stop_for_content(const std::vector<std::string> &content,
     add(game_errors, game_errors.size());
     _toast_message(CONTENT_STOP + shown);
     _toast_time = INFINITY;
+    // Nobody reads a headless screen: the run ends now, failed, for the script that started it.
+    if (tree() && tree()->platform().headless())
+        tree()->quit(1);
 }
 
 void MainScreen::_load_story_passages() {

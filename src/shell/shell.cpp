@@ -75,6 +75,24 @@ std::string Shell::check_data_dir() {
     return {};
 }
 
+std::string Shell::check_pack_dir() const {
+    namespace fs = std::filesystem;
+    const std::string &root = options_.pack_dir;
+    std::error_code ec;
+    if (!fs::exists(root, ec))
+        return "the pack folder " + root + " does not exist";
+    if (!fs::is_directory(root, ec))
+        return "the pack folder " + root + " is not a folder";
+    // Without the fonts nothing can be drawn to say what else is wrong, so they are checked too.
+    for (const char *folder : {"data", "scenes", "assets", "assets/fonts"})
+        if (!fs::is_directory(fs::path(root) / folder, ec))
+            return "the pack folder " + root + " has no " + folder + "/ folder";
+    const std::string font(FontLibrary::SYSTEM_FONT_PATH);
+    if (!fs::is_regular_file(fs::path(root) / font, ec))
+        return "the pack folder " + root + " has no " + font;
+    return {};
+}
+
 void Shell::open_ui() {
     if (ui_)
         return;

@@ -51,6 +51,9 @@ public:
     // Why saves cannot be kept in the data folder ("" when they can): a folder that cannot be made
     // or written. Leaves no file behind.
     std::string check_data_dir();
+    // Why the packaged root cannot start the game ("" when it can): it is not a folder, or one of
+    // the folders the game reads, or the font every text falls back to, is missing. Reads only.
+    std::string check_pack_dir() const;
     // Registers the game scene; the app starts it after it opened the window.
     void register_scene();
     // Registers the boot scene (the game's first) and the loading screens beside it.

@@ -1,6 +1,7 @@
 // Writes the seed inputs of one fuzz target into a folder:
 //   fuzz_seeds save_folder DIR   the save files of a new character and of a late one
-//   fuzz_seeds content DIR       every shipped table, each behind the byte that names it
+//   fuzz_seeds content DIR       every shipped table, each behind the byte that names it, once for
+//                                the short fight and once for the long one
 
 #include "base/log.h"
 #include "fuzz_world.h"
@@ -116,7 +117,9 @@ int seed_tables(const std::string &dir) {
     const auto &tables = fuzz_world::tables();
     for (size_t i = 0; i < tables.size(); ++i) {
         std::optional<std::string> text = fuzz_world::shipped().read_text(tables[i]);
-        if (!text || !put(dir + "/table_" + std::to_string(i), std::string(1, char(i)) + *text))
+        if (!text || !put(dir + "/table_" + std::to_string(i), std::string(1, char(i)) + *text) ||
+            !put(dir + "/table_" + std::to_string(i) + "_long",
+                 std::string(1, char(i | fuzz_world::LONG_FIGHT)) + *text))
             return 1;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,10 @@ namespace fuzz_world {
 
 // The packaged root of the source tree (its data/ folder), read-only.
 FileSystem &shipped();
-// The tables the content database reads, in a fixed order; an input names one by its first byte.
+// The tables the content database reads, in a fixed order; an input names one by its first byte
+// (its low seven bits; the high bit asks the content target for its long fight).
 inline constexpr size_t TABLE_COUNT = 10;
+inline constexpr uint8_t LONG_FIGHT = 0x80;
 const std::array<std::string, TABLE_COUNT> &tables();
 
 // Fixed clocks, so a run does not depend on the time of day.

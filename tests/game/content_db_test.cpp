@@ -110,6 +110,63 @@ TEST(ContentLoad, StartingClassesNeedTheirSkillAndTheirOwnRoot) {
                                         "class_bare: signature_skill_id must name a catalogue skill"}));
 }
 
+// A new game needs a starting class; a table document that has lost its list is a fault of the file,
+// never an empty table that later looks like a bad save.
+TEST(ContentLoad, ATableWithoutItsListOrNoStartingClassIsAContentError) {
+    const Dict later = Dict{{"id", "class_heir"}, {"prototype", true}, {"tier", 1}, {"root_class_id", "x"}};
+    struct Case {
+        const char *what;
+        const char *file;
+        Value doc;
+        const char *error; // null: the catalogue loads clean
+    };
+    const Case cases[] = {
+        {"classes without their list", "data/classes.json", Dict{},
+         "data/classes.json: classes must be a list"},
+        {"classes as a record", "data/classes.json", Dict{{"classes", Dict{}}},
+         "data/classes.json: classes must be a list"},
+        {"no class at all", "data/classes.json", Dict{{"classes", List{}}},
+         "data/classes.json: no starting class (a class of tier 0)"},
+        {"only a later tier", "data/classes.json", Dict{{"classes", List{later}}},
+         "data/classes.json: no starting class (a class of tier 0)"},
+        {"items as a word", "data/items.json", Dict{{"items", "many"}},
+         "data/items.json: items must be a list"},
+        {"stages without their list", "data/stages.json", Dict{{"stage", List{}}},
+         "data/stages.json: stages must be a list"},
+        {"talent nodes without their list", "data/skill_tree_nodes.json", Dict{},
+         "data/skill_tree_nodes.json: nodes must be a list"},
+        {"an empty list of talent nodes", "data/skill_tree_nodes.json", Dict{{"nodes", List{}}}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        fixture::minimal_content(root);
+        root.files[c.file] = c.doc;
+        root.write();
+        ContentDB db(root.pack());
+        if (!c.error) {
+            EXPECT_TRUE(db.errors.empty()) << db.errors.front();
+            continue;
+        }
+        EXPECT_TRUE(has(db.errors, c.error)) << (db.errors.empty() ? "no error" : db.errors.front());
+        // Said once, by the file: a missing list is not also a missing starting class.
+        EXPECT_EQ(std::count_if(db.errors.begin(), db.errors.end(),
+                                [&](const std::string &e) { return e.rfind(c.file, 0) == 0; }),
+                  1);
+    }
+    // A missing file keeps its own word and nothing more about its list or its classes.
+    Root root;
+    fixture::minimal_content(root);
+    root.files["data/classes.json"] = nullptr;
+    root.write();
+    ContentDB db(root.pack());
+    EXPECT_TRUE(has(db.errors, "Missing data: data/classes.json"));
+    EXPECT_EQ(
+        std::count_if(db.errors.begin(), db.errors.end(),
+                      [](const std::string &e) { return e.find("data/classes.json") != std::string::npos; }),
+        1);
+}
+
 TEST(ContentLoad, MissingAndBrokenFilesAreReportedAndTheRestStillLoads) {
     Root root;
     fixture::minimal_content(root);

@@ -362,6 +362,23 @@ TEST(Loader, RecoveryResetsFeatureRecordsInDocumentOrderButNeverCoreKeys) {
               std::find(list.begin(), list.end(), "alpha") - list.begin());
 }
 
+// Recovery checks a refused file again for every repair it tries; the log says each reason of a file
+// once per load, not once per retry.
+TEST(Loader, AFileRefusedAlikeOnEveryRetryIsLoggedOnce) {
+    Loader l;
+    // A core key no repair resets: every retry is refused for the same reason.
+    const Dict doc = with([](Dict &d) { d["gold"] = -1.0; });
+    l.put(SAVE, save_builder::file(doc, 3));
+    l.put(BAK, save_builder::file(doc, 2));
+    const Dict r = l.load();
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_TRUE(json::flag(r, "corrupt"));
+    int said = 0;
+    for (const std::string &line : l.sink.lines())
+        said += line.find("Save candidate rejected: gold: must be a number") != std::string::npos;
+    EXPECT_EQ(said, 2) << "once for the save file, once for its backup";
+}
+
 TEST(Loader, OldVersionIsMigratedAndItsFileKeptOnce) {
     Loader l;
     const std::string v2 = save_builder::valid_file(4, 2);

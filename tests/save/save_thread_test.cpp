@@ -247,6 +247,41 @@ TEST(SaveThread, FailedAutosaveWarnsOnceAndFailedDeferredSaveStaysDue) {
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
 }
 
+// A disk that stays full fails every autosave: the player hears each one, the log each kind once
+// until a save goes through again.
+TEST(SaveThread, FailedAutosavesAreLoggedOncePerKindUntilASaveGoesThrough) {
+    log_line::TestSink sink;
+    GameFixture f;
+    auto game = running_game(f);
+    auto autosave = [&] {
+        game->_save_async(true, false);
+        game->wait_for_save();
+    };
+    auto logged = [&](std::string_view kind) {
+        int n = 0;
+        for (const std::string &line : sink.lines())
+            n += line.find("Background save failed: " + std::string(kind)) != std::string::npos;
+        return n;
+    };
+    f.faulty.fail_on(Op::Write, TMP);
+    for (int i = 0; i < 3; ++i)
+        autosave();
+    EXPECT_EQ(f.rec.events.size(), 3u);
+    EXPECT_EQ(logged("Could not write save: "), 1);
+    f.faulty.clear();
+    f.faulty.fail_on(Op::Rename, SAVE);
+    autosave();
+    autosave();
+    EXPECT_EQ(logged("Could not replace save: "), 1) << "another kind is logged once of its own";
+    EXPECT_EQ(logged("Could not write save: "), 1);
+    f.faulty.clear();
+    autosave();
+    ASSERT_TRUE(f.disk.exists(SAVE));
+    f.faulty.fail_on(Op::Write, TMP);
+    autosave();
+    EXPECT_EQ(logged("Could not write save: "), 2) << "logged again once a save went through";
+}
+
 TEST(SaveThread, FlushWritesADueSaveAndReportsAFailure) {
     GameFixture f;
     auto game = running_game(f);

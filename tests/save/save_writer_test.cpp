@@ -185,8 +185,9 @@ TEST(SaveWriter, InvalidStateNeverReachesTheDisk) {
     }
 }
 
-// A game at the last generation cannot save above it: the save fails and nothing is written.
-TEST(SaveWriter, SaveAtTheLastGenerationFails) {
+// A game at the last generation cannot save above it: the save fails, saying so, and nothing is
+// written. The state is not at fault, so it is no rejection.
+TEST(SaveWriter, SaveAtTheLastGenerationFailsSayingWhy) {
     log_line::TestSink sink;
     GameFixture f;
     auto game = f.make();
@@ -194,11 +195,19 @@ TEST(SaveWriter, SaveAtTheLastGenerationFails) {
     game->saver().set_generation(MAX_SAVE_GENERATION);
     Dict r = game->save_game();
     EXPECT_FALSE(json::flag(r, "ok"));
-    EXPECT_EQ(json::text(r, "message"), save_writer::VERIFY_FAILED);
-    EXPECT_TRUE(sink.contains("generation 9007199254740992 is beyond the last one"));
+    EXPECT_EQ(json::text(r, "message"), save_writer::LAST_GENERATION);
+    EXPECT_NE(json::text(r, "message").find("reached its last generation"), std::string::npos);
+    EXPECT_FALSE(game->saver().last_save_rejected_by_validation());
     EXPECT_EQ(game->saver().generation(), MAX_SAVE_GENERATION);
     EXPECT_FALSE(f.disk.exists(SAVE));
     EXPECT_FALSE(f.disk.exists(TMP));
+    // An autosave hears the same reason.
+    f.rec.events.clear();
+    game->_save_async(true, false);
+    game->wait_for_save();
+    EXPECT_EQ(f.rec.events, std::vector<std::string>{save_writer::LAST_GENERATION});
+    EXPECT_TRUE(sink.contains(std::string("Background save failed: ") + save_writer::LAST_GENERATION));
+    EXPECT_FALSE(f.disk.exists(SAVE));
 }
 
 TEST(SaveWriter, WalletAtTheCapIsWritten) {
