@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 class GameState;
 class GameProbe;
