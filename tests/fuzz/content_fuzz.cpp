@@ -10,6 +10,7 @@
 #include "combat/combat_state.h"
 #include "fuzz_world.h"
 #include "save/crash_file_system.h"
+#include "support/game_probe.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -74,7 +75,7 @@ void grow(GameState &game) {
                                     {"spent_iron", 0},
                                     {"spent_gold", 0}});
     }
-    game._uid = int64_t(inventory.size());
+    GameProbe(game).uid() = int64_t(inventory.size());
     s["inventory"] = std::move(inventory);
     game._recalculate();
 }
@@ -113,13 +114,13 @@ void long_fight(fuzz_world::Clocks &clocks, GameState &game) {
         const int64_t run = field_run(game);
         for (int i = 0; i < (cycle ? CYCLE_TICKS : FIELD_TICKS) && field_run(game) == run; ++i) {
             if (cycle)
-                for (Enemy &e : game.combat.enemies)
+                for (Enemy &e : game.combat().enemies)
                     e.hp = 0.0;
             step(clocks, game, STEP);
         }
         if (!json::flag(game.begin_stage_boss(), "ok"))
             continue;
-        for (int i = 0; i < BOSS_TICKS && game.combat.phase() == FightPhase::Fighting; ++i)
+        for (int i = 0; i < BOSS_TICKS && game.combat().phase() == FightPhase::Fighting; ++i)
             step(clocks, game, STEP);
     }
 }
