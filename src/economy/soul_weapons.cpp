@@ -23,19 +23,19 @@ struct SoulWeapons::Content {
 
 namespace {
 
-using WeaponsContent = SoulWeapons::Content;
+using Content = SoulWeapons::Content;
 
 bool is_soul(std::string_view id) {
     return std::find(std::begin(SoulWeapons::SOULS), std::end(SoulWeapons::SOULS), id) !=
            std::end(SoulWeapons::SOULS);
 }
 
-int64_t capped_at(__int128 v, int64_t cap) {
+int64_t capped(__int128 v, int64_t cap) {
     return v > cap ? cap : v < 0 ? 0 : static_cast<int64_t>(v);
 }
 
-WeaponsContent build_weapons(FileSystem &files, const EquipmentCollection *collection) {
-    WeaponsContent c;
+Content build(FileSystem &files, const EquipmentCollection *collection) {
+    Content c;
     std::vector<std::string> missing;
     const Dict doc = content_cache::read_required(files, SoulWeapons::PATH, missing);
     auto error = [&c](const std::string &what) { c.errors.push_back("Soul weapons: " + what); };
@@ -88,8 +88,8 @@ WeaponsContent build_weapons(FileSystem &files, const EquipmentCollection *colle
     return c;
 }
 
-content_cache::PerRoot<WeaponsContent> &shared_weapons_content() {
-    static content_cache::PerRoot<WeaponsContent> cache;
+content_cache::PerRoot<Content> &shared_content() {
+    static content_cache::PerRoot<Content> cache;
     return cache;
 }
 
@@ -128,13 +128,13 @@ bool listed(const List &list, std::string_view id) {
 
 SoulWeapons::SoulWeapons(FileSystem *pack, const EquipmentCollection *collection) {
     if (!pack) {
-        auto none = std::make_shared<WeaponsContent>();
+        auto none = std::make_shared<Content>();
         none->errors.push_back("Soul weapons: no packaged root");
         content_ = std::move(none);
         return;
     }
-    content_ = shared_weapons_content().get(
-        *pack, [collection](FileSystem &files) { return build_weapons(files, collection); });
+    content_ =
+        shared_content().get(*pack, [collection](FileSystem &files) { return build(files, collection); });
 }
 
 SoulWeapons::~SoulWeapons() = default;
@@ -197,7 +197,7 @@ void SoulWeapons::ensure(Dict &state) const {
 
 bool SoulWeapons::valid(const Dict &state, SaveCheck &check) const {
     using namespace validator_kit;
-    const WeaponsContent &c = *content_;
+    const Content &c = *content_;
     if (!configured_record_or_absent(state, KEY, c.loaded && c.errors.empty(), check))
         return false;
     const Value *v = state.if_contains(KEY);
@@ -375,7 +375,7 @@ Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
     Dict &essence = game.state["regional_essence"].get_object();
     Dict &wallet = json::rec_mut(essence, "wallet");
     wallet["essence_pale"] =
-        capped_at(static_cast<__int128>(json::whole(wallet, "essence_pale")) + amount, ESSENCE_LIMIT);
+        capped(static_cast<__int128>(json::whole(wallet, "essence_pale")) + amount, ESSENCE_LIMIT);
     bump(essence);
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))

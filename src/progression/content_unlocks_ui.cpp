@@ -10,16 +10,6 @@
 
 namespace content_unlocks_ui {
 
-namespace {
-
-std::string tr(const MainScreen &host, std::string_view text) {
-    UiContext *u = host.ui();
-    TranslationService *t = u ? u->translations() : nullptr;
-    return t ? t->tr(std::string(text)) : std::string(text);
-}
-
-} // namespace
-
 bool check(MainScreen &host, std::string_view id) {
     if (!host.game || !host.services().pack)
         return false;
@@ -38,15 +28,16 @@ void announce(MainScreen &host) {
     if (opened.empty())
         return;
     const std::string &first = opened.front();
-    icon_help::open(host, window_kit::Icon(),
-                    fill(tr(host, "New: %s"), {tr(host, content_unlocks::name(pack, first))}),
-                    fill(tr(host, "Find it here: %s"), {tr(host, content_unlocks::where(first))}));
+    icon_help::open(
+        host, window_kit::Icon(),
+        fill(translated(host, "New: %s"), {translated(host, content_unlocks::name(pack, first))}),
+        fill(translated(host, "Find it here: %s"), {translated(host, content_unlocks::where(first))}));
     if (opened.size() < 2)
         return;
     std::string others;
     for (size_t i = 1; i < opened.size(); ++i)
-        others += (i > 1 ? ", " : "") + tr(host, content_unlocks::name(pack, opened[i]));
-    host._toast_message(fill(tr(host, "Also opened: %s"), {others}));
+        others += (i > 1 ? ", " : "") + translated(host, content_unlocks::name(pack, opened[i]));
+    host._toast_message(fill(translated(host, "Also opened: %s"), {others}));
 }
 
 } // namespace content_unlocks_ui

@@ -142,12 +142,6 @@ Control *header_button(HBoxContainer &header, std::string_view name) {
     return c;
 }
 
-std::string translated(MainScreen &host, const std::string &text) {
-    UiContext *ui = host.ui();
-    TranslationService *tr = ui ? ui->translations() : nullptr;
-    return tr ? tr->tr(text) : text;
-}
-
 // Where `page_sheet` keeps the row it answers without a window.
 constexpr std::string_view LOOSE_ROW_HOLDER = "PageSheetLooseRow";
 
