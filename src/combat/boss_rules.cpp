@@ -7,10 +7,10 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
 #include "combat/spawn_template.h"
+#include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/bound_lanterns.h"
-#include "progression/catalogue_stage_drops.h"
 #include "progression/companion_options.h"
 #include "progression/familiars.h"
 

@@ -8,10 +8,10 @@
 #include "economy/equipment_collection.h"
 #include "economy/offline_reward.h"
 #include "economy/regional_essence.h"
+#include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
-#include "progression/catalogue_stage_drops.h"
 #include "progression/oath_inscriptions.h"
 #include "save/save_paths.h"
 

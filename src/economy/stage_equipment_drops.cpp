@@ -1,8 +1,8 @@
 #include "economy/stage_equipment_drops.h"
 
+#include "game/catalogue_stage_drops.h"
 #include "game/content_cache.h"
 #include "game/reference_math.h"
-#include "progression/catalogue_stage_drops.h"
 
 #include <algorithm>
 #include <charconv>

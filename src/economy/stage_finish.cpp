@@ -4,9 +4,9 @@
 
 #include "base/format.h"
 #include "economy/offers.h"
+#include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/catalogue_stage_drops.h"
 #include "progression/companion_options.h"
 #include "progression/companions_v2.h"
 #include "progression/dungeons.h"

@@ -5,11 +5,11 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/element_affinity.h"
 #include "combat/ice_binding_plan.h"
+#include "game/catalogue_stage_curve.h"
+#include "game/catalogue_stage_drops.h"
 #include "game/content_cache.h"
-#include "progression/catalogue_stage_curve.h"
-#include "progression/catalogue_stage_drops.h"
-#include "progression/stage_cycles.h"
-#include "progression/wave_density.h"
+#include "game/stage_cycles.h"
+#include "game/wave_density.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,9 +1,9 @@
 #include "progression/growth_runtime.h"
 
+#include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
-#include "progression/catalogue_stage_curve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "progression/skill_proficiency.h"
 #include "base/validator_kit.h"
+#include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
-#include "progression/catalogue_stage_curve.h"
 #include "progression/skill_mods.h"
 #include <algorithm>
 #include <cmath>

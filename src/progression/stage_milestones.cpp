@@ -1,9 +1,9 @@
 #include "progression/stage_milestones.h"
 
 #include "economy/mailbox.h"
+#include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
-#include "progression/catalogue_stage_curve.h"
-#include "progression/stage_cycles.h"
+#include "game/stage_cycles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "progression/stage_preview.h"
 
+#include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
-#include "progression/catalogue_stage_drops.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "economy_fixture.h"
 #include "support/game_probe.h"
 
-#include "progression/catalogue_stage_drops.h"
+#include "game/catalogue_stage_drops.h"
 
 #include <gtest/gtest.h>
 

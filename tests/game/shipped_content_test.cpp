@@ -1,8 +1,8 @@
 #include "game/content_db.h"
 
 #include "base/digest.h"
-#include "progression/catalogue_stage_curve.h"
-#include "progression/stage_cycles.h"
+#include "game/catalogue_stage_curve.h"
+#include "game/stage_cycles.h"
 #include "progression/stage_milestones.h"
 #include "support/stage_walk.h"
 

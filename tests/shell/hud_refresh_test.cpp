@@ -5,10 +5,10 @@
 #include "base/clock.h"
 #include "base/format.h"
 #include "engine/timer.h"
+#include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
-#include "progression/catalogue_stage_curve.h"
 #include "shell/proto_audio.h"
 #include "ui/hud_gauges.h"
 

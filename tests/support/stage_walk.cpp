@@ -1,9 +1,9 @@
 #include "support/stage_walk.h"
 
 #include "base/format.h"
-#include "progression/catalogue_stage_curve.h"
-#include "progression/stage_cycles.h"
-#include "progression/wave_density.h"
+#include "game/catalogue_stage_curve.h"
+#include "game/stage_cycles.h"
+#include "game/wave_density.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "progression/wave_density.h"
+#include "game/wave_density.h"
 
-#include "progression/catalogue_stage_drops.h"
+#include "game/catalogue_stage_drops.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "progression/catalogue_stage_curve.h"
+#include "game/catalogue_stage_curve.h"
 
 #include "base/format.h"
+#include "game/catalogue_stage_drops.h"
 #include "game/content_cache.h"
-#include "progression/catalogue_stage_drops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@ namespace {
 
 constexpr double CAP = 1e300;
 
-double bounded(double v) {
+double curve_bounded(double v) {
     if (std::isnan(v) || v < 0.0)
         return 0.0;
     return std::min(v, CAP);
@@ -36,7 +36,7 @@ struct Curve {
 std::vector<double> numbers(const Dict &doc, std::string_view key) {
     std::vector<double> out;
     for (const auto &v : json::list(doc, key))
-        out.push_back(bounded(json::number_of(v).value_or(0.0)));
+        out.push_back(curve_bounded(json::number_of(v).value_or(0.0)));
     return out;
 }
 
@@ -58,13 +58,13 @@ Curve build(FileSystem &files) {
     c.level_xp = numbers(c.doc, "level_xp");
     c.prefix.assign(1, 0.0);
     for (double x : c.level_xp)
-        c.prefix.push_back(bounded(c.prefix.back() + x));
+        c.prefix.push_back(curve_bounded(c.prefix.back() + x));
     return c;
 }
 
 content_cache::PerRoot<Curve> cache;
 
-std::shared_ptr<const Curve> loaded(FileSystem &files) {
+std::shared_ptr<const Curve> curve_loaded(FileSystem &files) {
     return cache.get(files, build);
 }
 
@@ -85,25 +85,25 @@ double value_in(const Curve &c, std::string_view column, int64_t number) {
     int64_t n = int64_t(col.values.size());
     if (index < n)
         return col.values[size_t(index)];
-    return bounded(col.values.back() * std::pow(col.rate, double(index - n + 1)));
+    return curve_bounded(col.values.back() * std::pow(col.rate, double(index - n + 1)));
 }
 
 } // namespace
 
 Dict doc(FileSystem &files) {
-    return loaded(files)->doc;
+    return curve_loaded(files)->doc;
 }
 
 bool active(FileSystem &files) {
-    return !loaded(files)->doc.empty();
+    return !curve_loaded(files)->doc.empty();
 }
 
 double value(FileSystem &files, std::string_view column, int64_t number) {
-    return value_in(*loaded(files), column, number);
+    return value_in(*curve_loaded(files), column, number);
 }
 
 double level_cost(FileSystem &files, int64_t rank) {
-    auto c = loaded(files);
+    auto c = curve_loaded(files);
     const auto &xp = c->level_xp;
     if (xp.empty())
         return 0.0;
@@ -111,13 +111,13 @@ double level_cost(FileSystem &files, int64_t rank) {
     int64_t n = int64_t(xp.size());
     if (r < n)
         return xp[size_t(r)];
-    return bounded(xp.back() * std::pow(1.01, double(r - n + 1)));
+    return curve_bounded(xp.back() * std::pow(1.01, double(r - n + 1)));
 }
 
 double level_prefix(FileSystem &files, int64_t n) {
     if (n <= 0)
         return 0.0;
-    auto c = loaded(files);
+    auto c = curve_loaded(files);
     int64_t size = int64_t(c->level_xp.size());
     if (n <= size)
         return c->prefix[size_t(n)];
@@ -125,7 +125,7 @@ double level_prefix(FileSystem &files, int64_t n) {
         return 0.0;
     double last = c->level_xp.back();
     double tail = last * 1.01 * (std::pow(1.01, double(n - size)) - 1.0) / 0.01;
-    return bounded(c->prefix.back() + bounded(tail));
+    return curve_bounded(c->prefix.back() + curve_bounded(tail));
 }
 
 int64_t pack_reference_kills(FileSystem &files, const Dict &row, int64_t number, int64_t shown) {
@@ -135,7 +135,7 @@ int64_t pack_reference_kills(FileSystem &files, const Dict &row, int64_t number,
 }
 
 void apply(FileSystem &files, Dict &row, int64_t number) {
-    auto c = loaded(files);
+    auto c = curve_loaded(files);
     if (row.empty() || c->doc.empty())
         return;
     double hp = value_in(*c, "hp", number);
@@ -176,9 +176,9 @@ void apply(FileSystem &files, Dict &row, int64_t number) {
     }
 
     Dict &reward = json::rec_mut(row, "reward");
-    Value new_gold = whole_value(bounded(gold * units));
+    Value new_gold = whole_value(curve_bounded(gold * units));
     reward["gold"] = new_gold;
-    reward["xp"] = whole_value(bounded(exp * units));
+    reward["xp"] = whole_value(curve_bounded(exp * units));
     if (auto *e = row.if_contains("first_clear_extra");
         e && e->is_object() && e->as_object().contains("gold"))
         e->as_object()["gold"] = whole_value(0.3 * json::number_of(new_gold).value_or(0.0));
@@ -188,7 +188,7 @@ void apply(FileSystem &files, Dict &row, int64_t number) {
 }
 
 std::vector<std::string> validation_errors(FileSystem &files) {
-    auto c = loaded(files);
+    auto c = curve_loaded(files);
     std::vector<std::string> out;
     if (c->doc.empty())
         return out;

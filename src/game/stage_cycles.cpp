@@ -1,10 +1,10 @@
-#include "progression/stage_cycles.h"
+#include "game/stage_cycles.h"
 
 #include "base/format.h"
+#include "game/catalogue_stage_curve.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
-#include "progression/catalogue_stage_curve.h"
-#include "progression/wave_density.h"
+#include "game/wave_density.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +19,14 @@ namespace {
 constexpr double CAP = 1e300;
 constexpr const char *ROMAN[] = {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X"};
 
-double bounded(double v) {
+double cycles_bounded(double v) {
     if (std::isnan(v) || v < 0.0)
         return 0.0;
     return std::min(v, CAP);
 }
 
 Value whole_value(double v) {
-    double r = std::round(bounded(v));
+    double r = std::round(cycles_bounded(v));
     if (r < 9007199254740992.0)
         return Value(int64_t(r));
     return Value(r);
@@ -34,7 +34,7 @@ Value whole_value(double v) {
 
 content_cache::PerRoot<Dict> cache;
 
-std::shared_ptr<const Dict> loaded(FileSystem &files) {
+std::shared_ptr<const Dict> cycles_loaded(FileSystem &files) {
     return cache.get(files, [](FileSystem &f) {
         Dict doc = content_cache::read_document(f, PATH).doc;
         return json::flag(doc, "enabled") ? doc : Dict{};
@@ -83,7 +83,7 @@ Dict make_region(const Dict &biome_region, std::string_view biome_id, int64_t in
 } // namespace
 
 Dict config(FileSystem &files) {
-    return *loaded(files);
+    return *cycles_loaded(files);
 }
 
 std::string _roman(int64_t n) {
@@ -292,13 +292,13 @@ private:
     Running step(Running v, int64_t number) const {
         const double steps = double(number - authored);
         if (!only_ash) {
-            v.hp = bounded(v.hp * health.at(steps));
-            v.atk = bounded(v.atk * attack.at(steps));
-            v.gold = bounded(v.gold * gold.at(steps));
-            v.xp = bounded(v.xp * xp.at(steps));
-            v.df = bounded(v.df + defense_add);
+            v.hp = cycles_bounded(v.hp * health.at(steps));
+            v.atk = cycles_bounded(v.atk * attack.at(steps));
+            v.gold = cycles_bounded(v.gold * gold.at(steps));
+            v.xp = cycles_bounded(v.xp * xp.at(steps));
+            v.df = cycles_bounded(v.df + defense_add);
         }
-        v.ash = bounded(v.ash + ash_add);
+        v.ash = cycles_bounded(v.ash + ash_add);
         return v;
     }
 
@@ -339,7 +339,7 @@ int64_t reach(const Ladder &l) {
 
 std::shared_ptr<const Ladder> extend(ContentDB &db) {
     FileSystem &files = db.files();
-    auto cfg = loaded(files);
+    auto cfg = cycles_loaded(files);
     if (cfg->empty() || db.max_stage() < 20)
         return nullptr;
     int64_t authored = db.max_stage();
@@ -348,12 +348,12 @@ std::shared_ptr<const Ladder> extend(ContentDB &db) {
     const Dict &reward = json::rec(*last, "reward");
     db.cycle_state = Dict{{"authored", authored},
                           {"biomes", authored / 20},
-                          {"hp", bounded(json::num(stats, "health"))},
-                          {"atk", bounded(json::num(stats, "attack"))},
-                          {"df", bounded(json::num(stats, "defense"))},
-                          {"gold", bounded(json::num(reward, "gold"))},
-                          {"xp", bounded(json::num(reward, "xp"))},
-                          {"ash", bounded(json::num(reward, "ash_iron"))}};
+                          {"hp", cycles_bounded(json::num(stats, "health"))},
+                          {"atk", cycles_bounded(json::num(stats, "attack"))},
+                          {"df", cycles_bounded(json::num(stats, "defense"))},
+                          {"gold", cycles_bounded(json::num(reward, "gold"))},
+                          {"xp", cycles_bounded(json::num(reward, "xp"))},
+                          {"ash", cycles_bounded(json::num(reward, "ash_iron"))}};
     const Dict &cs = db.cycle_state;
 
     auto l = std::make_shared<Ladder>();

@@ -1,4 +1,4 @@
-#include "progression/catalogue_stage_drops.h"
+#include "game/catalogue_stage_drops.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "progression/catalogue_stage_curve.h"
-#include "progression/catalogue_stage_drops.h"
-#include "progression/wave_density.h"
+#include "game/catalogue_stage_curve.h"
+#include "game/catalogue_stage_drops.h"
+#include "game/wave_density.h"
 
 #include "game/content_db.h"
 #include "support/content_fixture.h"

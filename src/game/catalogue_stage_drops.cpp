@@ -1,7 +1,7 @@
-#include "progression/catalogue_stage_drops.h"
+#include "game/catalogue_stage_drops.h"
 
+#include "game/catalogue_stage_curve.h"
 #include "game/content_cache.h"
-#include "progression/catalogue_stage_curve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +9,11 @@
 namespace catalogue_stage_drops {
 namespace {
 
-std::shared_ptr<const Dict> loaded(FileSystem &files) {
+std::shared_ptr<const Dict> drops_loaded(FileSystem &files) {
     return content_cache::document(files, PATH);
 }
 
-double column_at(const Dict &d, std::string_view column, int number) {
+double drops_column_at(const Dict &d, std::string_view column, int number) {
     const List &values = json::list(d, column);
     if (values.empty())
         return 0.0;
@@ -22,7 +22,7 @@ double column_at(const Dict &d, std::string_view column, int number) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-double clamp_real(double v) {
+double drops_clamp_real(double v) {
     if (std::isnan(v) || v < 0.0)
         return 0.0;
     return std::min(v, 1e300);
@@ -31,15 +31,15 @@ double clamp_real(double v) {
 } // namespace
 
 Dict doc(FileSystem &files) {
-    return *loaded(files);
+    return *drops_loaded(files);
 }
 
 int64_t _rows(FileSystem &files) {
-    return json::whole(*loaded(files), "stages", 0);
+    return json::whole(*drops_loaded(files), "stages", 0);
 }
 
 int monster_count(FileSystem &files, int number) {
-    const List &values = json::list(*loaded(files), "monster_count");
+    const List &values = json::list(*drops_loaded(files), "monster_count");
     if (values.empty())
         return 1;
     int64_t size = int64_t(values.size());
@@ -66,51 +66,52 @@ int64_t cycle_kills(FileSystem &files, int number) {
 }
 
 Dict equipment(FileSystem &files, int number) {
-    auto d = loaded(files);
+    auto d = drops_loaded(files);
     bool accessory = number > 0 && number % 5 == 0;
-    return Dict{{"percent", column_at(*d, "equipment_prob", number)},
-                {"index", json::saturate_int64(column_at(*d, "equipment_index", number))},
+    return Dict{{"percent", drops_column_at(*d, "equipment_prob", number)},
+                {"index", json::saturate_int64(drops_column_at(*d, "equipment_index", number))},
                 {"category", accessory ? "accessory" : "weapon"}};
 }
 
 int64_t cube(FileSystem &files, int number) {
-    auto d = loaded(files);
+    auto d = drops_loaded(files);
     int64_t rows = json::whole(*d, "stages", 0);
     if (rows > 0 && number > rows) {
-        int64_t last = json::saturate_int64(column_at(*d, "cube", int(std::min<int64_t>(rows, INT32_MAX))));
+        int64_t last =
+            json::saturate_int64(drops_column_at(*d, "cube", int(std::min<int64_t>(rows, INT32_MAX))));
         const int64_t growth = 5 * ((int64_t(number) - rows) / 10);
         return last > INT64_MAX - growth ? INT64_MAX : last + growth;
     }
-    return json::saturate_int64(column_at(*d, "cube", number));
+    return json::saturate_int64(drops_column_at(*d, "cube", number));
 }
 
 double stone_percent(FileSystem &files, int number) {
-    return column_at(*loaded(files), "stone_prob", number);
+    return drops_column_at(*drops_loaded(files), "stone_prob", number);
 }
 
 int64_t dice(FileSystem &files, int number) {
-    return json::saturate_int64(column_at(*loaded(files), "dice", number));
+    return json::saturate_int64(drops_column_at(*drops_loaded(files), "dice", number));
 }
 
 double boss_scale(FileSystem &files, int number) {
-    return column_at(*loaded(files), "boss_scale", number);
+    return drops_column_at(*drops_loaded(files), "boss_scale", number);
 }
 
 double auto_income(FileSystem &files, std::string_view column, int number) {
     if (number <= 0)
         return 0.0;
-    auto d = loaded(files);
+    auto d = drops_loaded(files);
     int64_t rows = json::whole(*d, "stages", 0);
     if (rows <= 0 || number <= rows)
-        return column_at(*d, column, number);
+        return drops_column_at(*d, column, number);
     double mc = monster_count(files, number);
     if (column == "gold_auto")
-        return clamp_real(45.0 * catalogue_stage_curve::value(files, "gold", number) * mc);
+        return drops_clamp_real(45.0 * catalogue_stage_curve::value(files, "gold", number) * mc);
     if (column == "exp_auto")
-        return clamp_real(45.0 * catalogue_stage_curve::value(files, "exp", number) * mc);
+        return drops_clamp_real(45.0 * catalogue_stage_curve::value(files, "exp", number) * mc);
     if (column == "cube_auto")
-        return clamp_real(24.0 * double(cube(files, number)));
-    return column_at(*d, column, number);
+        return drops_clamp_real(24.0 * double(cube(files, number)));
+    return drops_column_at(*d, column, number);
 }
 
 int gold_factor_percent(FileSystem &files, int stage_best) {
@@ -118,7 +119,7 @@ int gold_factor_percent(FileSystem &files, int stage_best) {
         return 100;
     int key = stage_best - stage_best % 10;
     int percent = 100;
-    for (const auto &step : json::list(*loaded(files), "gold_factor")) {
+    for (const auto &step : json::list(*drops_loaded(files), "gold_factor")) {
         const List *pair = step.if_array();
         if (!pair || pair->size() < 2)
             continue;
@@ -141,7 +142,7 @@ double apply_gold_factor(FileSystem &files, double gold, int stage_best) {
 }
 
 std::vector<std::string> validation_errors(FileSystem &files) {
-    auto d = loaded(files);
+    auto d = drops_loaded(files);
     std::vector<std::string> out;
     if (d->empty())
         return out;
