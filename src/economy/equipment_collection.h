@@ -15,8 +15,8 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
 
 #include <cstdint>
 #include <memory>

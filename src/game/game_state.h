@@ -19,7 +19,8 @@
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
-#include "economy/hero_stats.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 #include "save/game_saver.h"
 
 #include <array>
@@ -616,11 +617,10 @@ public:
     std::unique_ptr<SealMantles> _seal_mantles;
     std::unique_ptr<OathCompanions> _oath_companions;
 
-    // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp): no stats before
-    // the first recalculation with a character, and the talent effects found with them.
+    // The hero stat recalculation's results (src/economy/hero_stats.cpp): no stats before the first
+    // recalculation with a character, and the talent effects found with them.
     const std::optional<HeroStats> &stats() const { return _stats; }
     const TalentEffects &effects() const { return _effects; }
-    StatHooks stat_hooks = default_stat_hooks();
     // Raised once per drawn frame by the screen that runs this game, so work asked for several
     // times in a frame can be done once.
     int64_t frame_serial = 0;
@@ -645,11 +645,9 @@ public:
     uint64_t identity() const { return identity_; }
 
 private:
-    // The parts and the stat recalculation's default hooks work on what follows, and so does the
-    // tests' probe.
+    // The parts work on what follows, and so does the tests' probe.
     friend class GameSaver;
     friend class GameProbe;
-    friend StatHooks default_stat_hooks();
 
     // Puts a path snapshot's state, fight record and stats back; `whole` adds the effects and the
     // sample fingerprint (src/game/path_transaction.cpp).
@@ -660,6 +658,8 @@ private:
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;
+    // This game's copy of the features' stat steps and readers (src/game/stat_hooks.h).
+    StatHooks stat_hooks_{shipped_stat_hooks()};
     bool _recalculating = false;
     int64_t _worn_garb = 0;
     // Set on a preview copy (src/game/game_preview.cpp).

@@ -68,3 +68,12 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace bound_lanterns
+
+namespace bound_lanterns {
+
+Value fingerprint_piece(const GameState &game) {
+    Dict lanterns = game.bound_lanterns().fingerprint(game.state);
+    return lanterns.empty() ? Value() : Value(std::move(lanterns));
+}
+
+} // namespace bound_lanterns

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/build_fingerprint.h"
 #include "game/features.h"
 
 #include <optional>
@@ -72,4 +73,8 @@ namespace bound_lanterns {
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"bound_lanterns", valid_saved};
+
+// Its piece of the build fingerprint; none while no lantern is bound.
+Value fingerprint_piece(const GameState &game);
+inline constexpr FingerprintPiece FINGERPRINT{"bound_lanterns", fingerprint_piece};
 } // namespace bound_lanterns

@@ -143,3 +143,11 @@ std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_vie
 }
 
 } // namespace companion_options
+
+namespace companion_options {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(stats, game.state);
+}
+
+} // namespace companion_options

@@ -76,3 +76,11 @@ int64_t companions_v2::passive_total(const Dict &state, std::string_view id) {
     }
     return total;
 }
+
+namespace companions_v2 {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(stats, game.state);
+}
+
+} // namespace companions_v2

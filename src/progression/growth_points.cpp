@@ -78,3 +78,23 @@ void migrate_v1(Dict &document, const ContentDB &) {
 }
 
 } // namespace growth_points
+
+namespace growth_points {
+
+void refund_tree_for_hero(GameState &game) {
+    refund_tree(game.state);
+}
+
+void apply_flat_to_hero(GameState &game, HeroStats &stats) {
+    apply_flat(stats, game.state);
+}
+
+void apply_secondary_to_hero(GameState &game, HeroStats &stats) {
+    apply_secondary(stats, game.state);
+}
+
+void apply_percent_to_hero(GameState &game, HeroStats &stats) {
+    apply_percent(stats, game.state);
+}
+
+} // namespace growth_points

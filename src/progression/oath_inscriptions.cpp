@@ -1,5 +1,6 @@
 #include "progression/oath_inscriptions.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 #include <algorithm>
 
@@ -43,6 +44,22 @@ namespace oath_inscriptions {
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace oath_inscriptions
+
+namespace oath_inscriptions {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(stats, game.state, game.combat());
+}
+
+void apply_recovery_to_hero(GameState & /*game*/, HeroStats &stats) {
+    apply_recovery_percent(stats);
+}
+
+Value fingerprint_piece(const GameState &game) {
+    return bonuses(game.state);
 }
 
 } // namespace oath_inscriptions

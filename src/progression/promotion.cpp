@@ -57,3 +57,11 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace promotion
+
+namespace promotion {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(game, stats);
+}
+
+} // namespace promotion

@@ -77,3 +77,11 @@ Dict resonate(GameState &game, std::string_view) {
 }
 
 } // namespace runes
+
+namespace runes {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(game, stats);
+}
+
+} // namespace runes

@@ -75,3 +75,11 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace skill_mods
+
+namespace skill_mods {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply_stats(game, stats);
+}
+
+} // namespace skill_mods

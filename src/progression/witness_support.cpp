@@ -125,3 +125,11 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace witness_support
+
+namespace witness_support {
+
+Value fingerprint_piece(const GameState &game) {
+    return fingerprint(game.state);
+}
+
+} // namespace witness_support

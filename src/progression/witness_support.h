@@ -4,8 +4,9 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "economy/build_fingerprint.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
 
 #include <array>
 #include <cstdint>
@@ -48,4 +49,8 @@ inline constexpr std::string_view KEY = "witness_support_v1";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its piece of the build fingerprint.
+Value fingerprint_piece(const GameState &game);
+inline constexpr FingerprintPiece FINGERPRINT{"witness_support", fingerprint_piece};
 } // namespace witness_support

@@ -366,7 +366,9 @@ TEST(StageFinish, FieldBonusesMultiplyGoldAndExperience) {
     EconomyGame g;
     auto game = g.make();
     fight(*game, 3);
-    game->stat_hooks.advert_multipliers = [](const GameState &) { return Dict{{"gold", 3.0}, {"xp", 2.0}}; };
+    GameProbe(*game).stat_hooks().reader(StatInput::AdvertMultipliers) = [](const GameState &) {
+        return Dict{{"gold", 3.0}, {"xp", 2.0}};
+    };
     game->_recalculate();
     game->_finish_stage(true);
     const Dict &r = last_result(*game);
@@ -489,7 +491,9 @@ TEST(StageFinish, BigGoldPrintsAllItsDigits) {
     EconomyGame g;
     auto game = g.make();
     fight(*game, 3);
-    game->stat_hooks.advert_multipliers = [](const GameState &) { return Dict{{"gold", 1e20}, {"xp", 1.0}}; };
+    GameProbe(*game).stat_hooks().reader(StatInput::AdvertMultipliers) = [](const GameState &) {
+        return Dict{{"gold", 1e20}, {"xp", 1.0}};
+    };
     game->_recalculate();
     game->_finish_stage(true);
     ASSERT_FALSE(g.f->rec.events.empty());
