@@ -53,18 +53,18 @@ const Dict *find_item(const Dict &state, std::string_view uid) {
     return nullptr;
 }
 
-Dict read(const StatHooks &hooks, StatInput input, const GameState &game) {
+Dict read_stat_input(const StatHooks &hooks, StatInput input, const GameState &game) {
     const StatHooks::Reader &reader = hooks.reader(input);
     return reader ? reader(game) : Dict{};
 }
 
-void prepare_at(const StatHooks &hooks, StatPoint point, GameState &game) {
+void prepare_stat_point(const StatHooks &hooks, StatPoint point, GameState &game) {
     for (const StatHooks::Step &s : hooks.at(point))
         if (s.prepare)
             s.prepare(game);
 }
 
-void apply_at(const StatHooks &hooks, StatPoint point, GameState &game, HeroStats &stats) {
+void apply_stat_point(const StatHooks &hooks, StatPoint point, GameState &game, HeroStats &stats) {
     for (const StatHooks::Step &s : hooks.at(point)) {
         if (s.prepare)
             s.prepare(game);
@@ -115,7 +115,7 @@ void GameState::_recalculate(bool stats_only) {
         _worn_garb = h.worn_garb(*this);
     if (state.empty())
         return;
-    prepare_at(h, StatPoint::Character, *this);
+    prepare_stat_point(h, StatPoint::Character, *this);
     if (json::rec(state, "skill_ranks").empty() && data) {
         const Value *cls = data->classes.if_contains(json::text(state, "class_id"));
         const std::string signature =
@@ -123,9 +123,9 @@ void GameState::_recalculate(bool stats_only) {
         if (!signature.empty())
             json::rec_mut(state, "skill_ranks")[signature] = 1;
     }
-    prepare_at(h, StatPoint::Skills, *this);
+    prepare_stat_point(h, StatPoint::Skills, *this);
 
-    const Dict collection = read(h, StatInput::CollectionWeapon, *this);
+    const Dict collection = read_stat_input(h, StatInput::CollectionWeapon, *this);
     const double collection_total = json::num(collection, "total_percent");
     const std::string active_weapon = json::text(collection, "active_weapon");
 
@@ -133,12 +133,12 @@ void GameState::_recalculate(bool stats_only) {
     HeroStats stats = data ? hero_stats_from(json::rec(data->balance, "hero")) : HeroStats{};
     // A copy: a hook may rewrite the saved state while the steps still read the ranks.
     const Dict training = json::rec(state, "training");
-    const Dict lore = read(h, StatInput::Lore, *this);
+    const Dict lore = read_stat_input(h, StatInput::Lore, *this);
     const double level = double(std::max<int64_t>(1, json::whole(state, "level", 1)));
     stats.attack = bounded(stats.attack + main_value(training, "attack") + json::num(lore, "attack"));
     stats.health = bounded(stats.health + 10.0 * main_value(training, "health") + 2.0 * (level - 1.0) +
                            json::num(lore, "health"));
-    apply_at(h, StatPoint::Base, *this, stats);
+    apply_stat_point(h, StatPoint::Base, *this, stats);
 
     // Legacy items and their affixes.
     stats.defense = 0.0;
@@ -197,7 +197,7 @@ void GameState::_recalculate(bool stats_only) {
     }
     stats.collection_weapon_bonus = collection;
 
-    const Dict shrine = read(h, StatInput::ShrineTotals, *this);
+    const Dict shrine = read_stat_input(h, StatInput::ShrineTotals, *this);
     attack_pct += json::num(shrine, "character_atk") / 100.0;
     health_pct += json::num(shrine, "character_hp") / 100.0;
     mul(stats.attack, 1.0 + attack_pct);
@@ -211,7 +211,7 @@ void GameState::_recalculate(bool stats_only) {
         weapon_row = &json::rec(weapon_types, "sword");
 
     // The soul weapon is added after the item percentages and scaled by the collection.
-    const Dict soul = read(h, StatInput::SoulWeapon, *this);
+    const Dict soul = read_stat_input(h, StatInput::SoulWeapon, *this);
     const double soul_attack =
         bounded(json::num(soul, "attack") * (1.0 + json::num(shrine, "soul_weapon_atk") / 100.0));
     stats.attack = bounded(stats.attack + soul_attack);
@@ -225,7 +225,8 @@ void GameState::_recalculate(bool stats_only) {
     stats.death_strike_chance = std::min(1.0, 0.001 * rank(training, "death_strike_chance"));
     stats.death_strike_multiplier = 1.0 + 0.01 * rank(training, "death_strike");
 
-    const double owned_critical = json::num(read(h, StatInput::CollectionCritical, *this), "percent");
+    const double owned_critical =
+        json::num(read_stat_input(h, StatInput::CollectionCritical, *this), "percent");
     stats.collection_weapon_critical_percent = owned_critical;
     stats.crit_multiplier += std::trunc(bounded(owned_critical, -STAT_MAX)) / 100.0;
     stats.crit_chance = bounded(stats.crit_chance + json::num(*weapon_row, "bonus_crit"), 0.0, 1.0);
@@ -234,8 +235,8 @@ void GameState::_recalculate(bool stats_only) {
     if (!active_weapon.empty())
         stats.attack = bounded(stats.attack + 8.0 * (1.0 + collection_total / 100.0));
 
-    apply_at(h, StatPoint::Relics, *this, stats);
-    const Dict relics = read(h, StatInput::Relics, *this);
+    apply_stat_point(h, StatPoint::Relics, *this, stats);
+    const Dict relics = read_stat_input(h, StatInput::Relics, *this);
     mul(stats.attack, 1.0 + json::num(relics, "attack_percent") / 100.0);
     mul(stats.health, 1.0 + json::num(relics, "health_percent") / 100.0);
     stats.crit_multiplier =
@@ -243,16 +244,16 @@ void GameState::_recalculate(bool stats_only) {
     if (const double asp = json::num(relics, "attack_speed_percent"); asp > 0.0)
         stats.attack_speed = bounded(stats.attack_speed * (1.0 + asp / 100.0), 0.5, 3.0);
 
-    const double talisman_total = json::num(read(h, StatInput::Talisman, *this), "total_percent");
+    const double talisman_total = json::num(read_stat_input(h, StatInput::Talisman, *this), "total_percent");
     mul(stats.health, 1.0 + talisman_total / 100.0);
     stats.collection_talisman_hp = talisman_total;
 
-    apply_at(h, StatPoint::Equipment, *this, stats);
+    apply_stat_point(h, StatPoint::Equipment, *this, stats);
     stats.inscription_hp_regen =
         bounded(stats.inscription_hp_regen + main_value(training, "recovery") + json::num(lore, "recovery"));
-    apply_at(h, StatPoint::Trees, *this, stats);
+    apply_stat_point(h, StatPoint::Trees, *this, stats);
 
-    const Dict catalogue = read(h, StatInput::CatalogueSkills, *this);
+    const Dict catalogue = read_stat_input(h, StatInput::CatalogueSkills, *this);
     const double catalogue_attack = json::num(catalogue, "attack_percent");
     const double catalogue_speed = json::num(catalogue, "speed_percent");
     mul(stats.attack, 1.0 + catalogue_attack / 100.0);
@@ -262,9 +263,9 @@ void GameState::_recalculate(bool stats_only) {
     stats.catalogue_skill_attack_percent = catalogue_attack;
     stats.catalogue_skill_speed_percent = catalogue_speed;
 
-    apply_at(h, StatPoint::Companions, *this, stats);
+    apply_stat_point(h, StatPoint::Companions, *this, stats);
     stats.inscription_recovery_percent += talisman_total;
-    apply_at(h, StatPoint::Recovery, *this, stats);
+    apply_stat_point(h, StatPoint::Recovery, *this, stats);
 
     if (const double ratio = json::num(relics, "hp_regen_ratio"); ratio > 0.0)
         stats.inscription_hp_regen = bounded(stats.inscription_hp_regen + stats.health * ratio);
@@ -277,22 +278,23 @@ void GameState::_recalculate(bool stats_only) {
             stats.witness_affinity.*member += v;
     }
 
-    apply_at(h, StatPoint::Bonuses, *this, stats);
+    apply_stat_point(h, StatPoint::Bonuses, *this, stats);
 
     // The reader hands over the collection's bonus and the collection's own arithmetic applies it.
-    EquipmentCollection::apply_awakening_bonus(stats, read(h, StatInput::EquipmentAwakening, *this));
+    EquipmentCollection::apply_awakening_bonus(stats,
+                                               read_stat_input(h, StatInput::EquipmentAwakening, *this));
 
-    apply_at(h, StatPoint::SkillBonuses, *this, stats);
+    apply_stat_point(h, StatPoint::SkillBonuses, *this, stats);
 
     double old_health = stats.health;
-    mul(stats.health, 1.0 + json::num(read(h, StatInput::LanternHealth, *this), "health"));
+    mul(stats.health, 1.0 + json::num(read_stat_input(h, StatInput::LanternHealth, *this), "health"));
     rescale_regen(stats, old_health);
     old_health = stats.health;
-    apply_at(h, StatPoint::Promotion, *this, stats);
+    apply_stat_point(h, StatPoint::Promotion, *this, stats);
     rescale_regen(stats, old_health);
 
-    apply_at(h, StatPoint::Final, *this, stats);
-    const Dict adverts = read(h, StatInput::AdvertMultipliers, *this);
+    apply_stat_point(h, StatPoint::Final, *this, stats);
+    const Dict adverts = read_stat_input(h, StatInput::AdvertMultipliers, *this);
     stats.ad_gold = json::num(adverts, "gold", 1.0);
     stats.ad_xp = json::num(adverts, "xp", 1.0);
 
