@@ -80,7 +80,6 @@ Dict GameState::_integer_hash_values(const Dict &values) {
 }
 
 std::string GameState::_build_hash() {
-    const BuildFingerprintList &features = shipped_build_fingerprint();
     Dict input;
     input["combat_rules"] = COMBAT_RULES_REVISION;
     Dict equipment;
@@ -115,7 +114,7 @@ std::string GameState::_build_hash() {
         input["collection_weapon"] = std::move(weapon);
     }
     // The digest prints the keys sorted, so where the pieces go in among the others does not matter.
-    for (const FingerprintPiece &piece : features.pieces)
+    for (const FingerprintPiece &piece : shipped_build_fingerprint().pieces)
         if (Value v = piece.value(*this); !v.is_null())
             input[piece.key] = std::move(v);
 
