@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
+#include "combat/fight_payouts.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -63,4 +64,7 @@ inline constexpr std::string_view KEY = "beasts";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of it (src/combat/fight_payouts.h): the beasts' step.
+inline constexpr TickStep TICK_STEP{tick};
 } // namespace beasts

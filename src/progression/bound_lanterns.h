@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 
 #include <optional>
@@ -72,4 +73,9 @@ namespace bound_lanterns {
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"bound_lanterns", valid_saved};
+
+// What the fight asks of it (src/combat/fight_payouts.h): the spirits' step through the game state's
+// runtime; the fight reads `enemy_delta` and the two field reward bonuses above.
+void tick_spirits(GameState &game, double dt);
+inline constexpr TickStep TICK_STEP{tick_spirits};
 } // namespace bound_lanterns

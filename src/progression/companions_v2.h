@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -43,4 +44,8 @@ inline constexpr std::string_view WALLETS[] = {"cinderstone", "tidestone", "gale
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's share; the fight reads
+// `bonus` for the Soul Splinters gain.
+inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(game); }, "rd_companions"};
 } // namespace companions_v2

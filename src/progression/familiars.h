@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -25,4 +26,10 @@ inline constexpr std::string_view KEY = "familiars";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's soul, the strikes' step and
+// the boss fight's first cooldown.
+inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(game); }, ""};
+inline constexpr TickStep TICK_STEP{tick};
+inline constexpr GameStep BOSS_START{on_boss_start};
 } // namespace familiars

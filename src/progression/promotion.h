@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -40,4 +41,9 @@ void after_remove(GameState &game);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of it (src/combat/fight_payouts.h): its two steps around the removal of the
+// dead; the offers read `rank`.
+inline constexpr TickStep BEFORE_REMOVAL{[](GameState &game, double) { before_remove(game); }};
+inline constexpr TickStep AFTER_REMOVAL{[](GameState &game, double) { after_remove(game); }};
 } // namespace promotion

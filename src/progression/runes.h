@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -43,4 +44,9 @@ inline constexpr std::string_view KEY = "runes";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's rune drop, told to the
+// player.
+void pay_kill(GameState &game, int64_t stage);
+inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_runes"};
 } // namespace runes

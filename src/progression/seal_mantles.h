@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -45,4 +46,9 @@ namespace seal_mantles {
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"seal_mantles", valid_saved};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a cleared field cycle, through the game
+// state's runtime.
+void record_cycle(GameState &game);
+inline constexpr GameStep CYCLE_CLEARED{record_cycle};
 } // namespace seal_mantles
