@@ -1,6 +1,7 @@
 // Field cycles: one pass through a stage's waves counted as kills, closed by the field chest. Every
 // counted kill pays its share of the cycle's gold and experience at once and rolls the per-kill drops;
-// the chest pays the rest and commits the cycle with a transaction save.
+// the chest pays the rest and commits the cycle with a transaction save. The features take their
+// shares through the fight's payouts (combat/fight_payouts.h).
 
 #include "base/format.h"
 #include "combat/fight_payouts.h"

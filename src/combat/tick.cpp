@@ -1,5 +1,6 @@
 // The fixed-step simulation tick of a game state: the clocks that run whatever the fight does, the
-// restart after a finished stage, then the fight itself in a fixed order.
+// restart after a finished stage, then the fight itself in a fixed order. The features' steps come
+// in through the fight's payouts (combat/fight_payouts.h), in the order the composition root lists them.
 
 #include "base/format.h"
 #include "combat/boss_knockback.h"
