@@ -146,8 +146,8 @@ void ensure_loaded(GameState &game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 inline constexpr LoadStep LOAD_STEP{ensure_loaded};
 
-// What the fight pays into it: the Soul Splinters wallet (`cubes`), from 0 to the currency cap, and
-// the first weapon a cleared field cycle grants.
+// What the fight asks of it (src/combat/fight_payouts.h): the Soul Splinters wallet (`cubes`, from 0
+// to the currency cap) and the first weapon a cleared field cycle grants.
 int64_t soul_splinters(const Dict &state);
 int64_t add_soul_splinters(GameState &game, int64_t amount);
 void grant_first_weapon_on_cycle(GameState &game);
