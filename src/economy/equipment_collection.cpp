@@ -1457,4 +1457,25 @@ void ensure_loaded(GameState &game, Dict &state) {
     game._equipment_collection->ensure(state);
 }
 
+int64_t soul_splinters(const Dict &state) {
+    return std::clamp<int64_t>(json::whole(json::rec(state, EquipmentCollection::KEY), "cubes"), 0,
+                               GameState::CURRENCY_CAP);
+}
+
+int64_t add_soul_splinters(GameState &game, int64_t amount) {
+    if (amount <= 0)
+        return 0;
+    game.equipment_collection().ensure(game.state);
+    Dict &collection = game.state[EquipmentCollection::KEY].get_object();
+    const int64_t held = soul_splinters(game.state);
+    const int64_t added = std::min(amount, GameState::CURRENCY_CAP - held);
+    collection["cubes"] = held + added;
+    return added;
+}
+
+void grant_first_weapon_on_cycle(GameState &game) {
+    if (game.equipment_collection().grant_first_weapon(game.state))
+        game._recalculate();
+}
+
 } // namespace equipment_collection

@@ -1017,4 +1017,8 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? check.game->proposed.get() : nullptr, SAVED.key, state, check);
 }
 
+void pay_kill(GameState &game, int64_t /*stage*/) {
+    game.proposed->award_normal(game);
+}
+
 } // namespace proposed_economy

@@ -321,4 +321,8 @@ void ensure_loaded(GameState &game, Dict &state) {
     game._essence_runtime->ensure(state);
 }
 
+void pay_kill(GameState &game, int64_t /*stage*/) {
+    game.essence_runtime().award_death(game);
+}
+
 } // namespace regional_essence

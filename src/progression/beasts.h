@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -70,4 +71,7 @@ void apply_to_hero(GameState &game, HeroStats &stats);
 void apply_buff_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"beasts", StatPoint::Bonuses, nullptr, apply_to_hero};
 inline constexpr StatStep BUFF_STAT_STEP{"beast_buff", StatPoint::Bonuses, nullptr, apply_buff_to_hero};
+
+// What the fight asks of it (src/combat/fight_payouts.h): the beasts' step.
+inline constexpr TickStep TICK_STEP{tick};
 } // namespace beasts

@@ -67,6 +67,10 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? check.game->_bound_lanterns.get() : nullptr, SAVED.key, state, check);
 }
 
+void tick_spirits(GameState &game, double dt) {
+    game.bound_lanterns().tick(game, dt);
+}
+
 } // namespace bound_lanterns
 
 namespace bound_lanterns {

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "economy/build_fingerprint.h"
 #include "game/features.h"
 
@@ -77,4 +78,9 @@ inline constexpr SavedFeature SAVED{"bound_lanterns", valid_saved};
 // Its piece of the build fingerprint; none while no lantern is bound.
 Value fingerprint_piece(const GameState &game);
 inline constexpr FingerprintPiece FINGERPRINT{"bound_lanterns", fingerprint_piece};
+
+// What the fight asks of it (src/combat/fight_payouts.h): the spirits' step through the game state's
+// runtime; the fight reads `enemy_delta` and the two field reward bonuses above.
+void tick_spirits(GameState &game, double dt);
+inline constexpr TickStep TICK_STEP{tick_spirits};
 } // namespace bound_lanterns

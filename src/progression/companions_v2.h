@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -48,4 +49,8 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"companions", StatPoint::Companions, nullptr, apply_to_hero};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's share; the fight reads
+// `bonus` for the Soul Splinters gain.
+inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(game); }, "rd_companions"};
 } // namespace companions_v2

@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -48,6 +49,12 @@ inline constexpr std::string_view KEY = "dungeons";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of it (src/combat/fight_payouts.h): the dungeon's step and its two around the
+// removal of the dead.
+inline constexpr TickStep TICK_STEP{tick};
+inline constexpr TickStep BEFORE_REMOVAL{[](GameState &game, double) { before_remove(game); }};
+inline constexpr TickStep AFTER_REMOVAL{[](GameState &game, double) { after_remove(game); }};
 } // namespace dungeons
 
 namespace wanted_hunts {

@@ -1,6 +1,7 @@
 #include "progression/guide_quests.h"
 
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 #include <algorithm>
 
@@ -14,6 +15,10 @@ void bump(Dict &state, std::string_view kind, int64_t amount) {
     Dict &counters = json::rec_mut(present->get_object(), "counters");
     const int64_t held = std::clamp<int64_t>(json::whole(counters, kind), 0, LIMIT);
     counters[kind] = std::min(LIMIT, held + std::min(amount, LIMIT));
+}
+
+void count_kill(GameState &game, int64_t /*stage*/) {
+    bump(game.state, "kill");
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -22,4 +23,7 @@ bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill counts as one "kill".
+void count_kill(GameState &game, int64_t stage);
+inline constexpr KillPayout KILL_PAYOUT{count_kill, "rd_guide"};
 } // namespace guide_quests

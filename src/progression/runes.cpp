@@ -40,6 +40,11 @@ std::string runes::drop_text(const Dict &drop) {
 
 namespace runes {
 
+void pay_kill(GameState &game, int64_t stage) {
+    if (const Dict drop = on_kill(game, stage); !drop.empty())
+        game.event.emit(drop_text(drop));
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

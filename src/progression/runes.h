@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -48,4 +49,9 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
 inline constexpr StatStep STAT_STEP{"runes", StatPoint::Final, nullptr, apply_to_hero};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's rune drop, told to the
+// player.
+void pay_kill(GameState &game, int64_t stage);
+inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_runes"};
 } // namespace runes

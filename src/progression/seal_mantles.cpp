@@ -44,6 +44,10 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? check.game->_seal_mantles.get() : nullptr, SAVED.key, state, check);
 }
 
+void record_cycle(GameState &game) {
+    game.seal_mantles().record_field_cycle(game);
+}
+
 } // namespace seal_mantles
 
 namespace seal_mantles {

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "economy/best_gear.h"
 #include "economy/build_fingerprint.h"
 #include "game/features.h"
@@ -61,4 +62,9 @@ inline constexpr FingerprintPiece FINGERPRINT{"seal_mantles", fingerprint_piece}
 void suggest_best_gear(GameState &game, const Dict &look, List &out);
 Dict equip_best_gear(GameState &game, const Dict &suggestion);
 inline constexpr best_gear::GearKind BEST_GEAR{"mantle", suggest_best_gear, equip_best_gear};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a cleared field cycle, through the game
+// state's runtime.
+void record_cycle(GameState &game);
+inline constexpr GameStep CYCLE_CLEARED{record_cycle};
 } // namespace seal_mantles
