@@ -1457,4 +1457,8 @@ void ensure_loaded(GameState &game, Dict &state) {
     game._equipment_collection->ensure(state);
 }
 
+std::string collection_weapon(const GameState &game) {
+    return game._equipment_collection->active_weapon(game.state);
+}
+
 } // namespace equipment_collection

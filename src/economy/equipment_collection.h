@@ -144,4 +144,7 @@ void repair_read(const GameState *game, Dict &state);
 void ensure_loaded(GameState &game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 inline constexpr LoadStep LOAD_STEP{ensure_loaded};
+
+// What the fight asks of the collection: the weapon a swing is made with ("" when none is active).
+std::string collection_weapon(const GameState &game);
 } // namespace equipment_collection

@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
+#include "combat/strike_hooks.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -63,4 +64,9 @@ inline constexpr std::string_view KEY = "beasts";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of the beasts: the partner's triggers and the walking speed.
+double walk_bonus(const GameState &game);
+inline constexpr FightTally FIGHT_TALLY{on_trigger};
+inline constexpr MoveBonus MOVE_BONUS{walk_bonus};
 } // namespace beasts

@@ -67,4 +67,9 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? check.game->_bound_lanterns.get() : nullptr, SAVED.key, state, check);
 }
 
+// The contact's answer is for the screens; the swing goes on whatever it says.
+void contact(GameState &game, std::string_view action_uid) {
+    game._bound_lanterns->on_contact(game, action_uid);
+}
+
 } // namespace bound_lanterns

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/strike_hooks.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -43,4 +44,10 @@ inline constexpr std::string_view WALLETS[] = {"cinderstone", "tidestone", "gale
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of the companions: a factor of the hero's hits and of the hits on the hero.
+double hit_factor(const GameState &game, const HeroStats &hero, const Enemy &target, std::string_view element,
+                  std::string_view skill_id);
+inline constexpr HitFactor HIT_FACTOR{hit_factor};
+inline constexpr GuardFactor GUARD_FACTOR{guard_factor};
 } // namespace companions_v2

@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -48,6 +49,11 @@ inline constexpr std::string_view KEY = "dungeons";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of a running dungeon: its step after a hit landed and after each hit of a skill
+// that strikes more than once.
+inline constexpr HitLanded HIT_LANDED{on_damage};
+inline constexpr EnemyTouch MULTI_HIT_STEP{break_layer_now};
 } // namespace dungeons
 
 namespace wanted_hunts {

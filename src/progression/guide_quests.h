@@ -4,10 +4,13 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
+
+class GameState;
 
 namespace guide_quests {
 
@@ -21,5 +24,9 @@ void bump(Dict &state, std::string_view kind, int64_t amount = 1);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of the guide: every skill cast counts as a use.
+void count_cast(GameState &game, std::string_view id);
+inline constexpr CastStep CAST_STEP{count_cast};
 
 } // namespace guide_quests

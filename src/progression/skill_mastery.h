@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/strike_hooks.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -27,4 +28,9 @@ bool unlocked(const GameState &game);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of the mastery: a damage skill's hits and the factor of its hits.
+int64_t tuned_hits(const GameState &game, std::string_view id, int64_t hits);
+double tuned_damage(const GameState &game, std::string_view id);
+inline constexpr SkillTuning SKILL_TUNING{.hits = tuned_hits, .damage = tuned_damage};
 } // namespace skill_mastery

@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/strike_hooks.h"
 #include "economy/hero_stat_record.h"
 #include "game/features.h"
 
@@ -38,4 +39,13 @@ const Dict &doc(FileSystem &files);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of the refinements: a catalogue skill's numbers, its strikes counted from its row's
+// value, and the factor of its hits on an enemy.
+double tuned_mana(const GameState &game, std::string_view id, double base);
+double tuned_cooldown(const GameState &game, std::string_view id, double base);
+double tuned_duration(const GameState &game, std::string_view id, double base);
+int64_t counted_strikes(const GameState &game, std::string_view id, double base);
+inline constexpr SkillTuning SKILL_TUNING{
+    .mana = tuned_mana, .cooldown = tuned_cooldown, .duration = tuned_duration, .target_damage = damage};
 } // namespace skill_mods
