@@ -137,7 +137,8 @@ struct StrikeHooks {
     // Every tally gets every kind the fight counts.
     std::span<const FightTally> tallies;
 
-    // The hero's swing: the collection weapon it is made with ("" when the legacy weapon is worn).
+    // The hero's swing and walk: the collection weapon a swing is made with ("" when the legacy weapon
+    // is worn).
     std::string (*collection_weapon)(const GameState &game);
     std::span<const SwingContact> swing_contacts;
     std::span<const SwingLanded> swings_landed;
@@ -152,6 +153,7 @@ struct StrikeHooks {
     int64_t (*strike_count)(const GameState &game, std::string_view id, double value);
     std::span<const SkillTuning> skill_tunings;
     std::span<const CastStep> cast_steps;
+    // On the target of each hit of a skill that hits more than once.
     std::span<const EnemyTouch> multi_hit_steps;
     SkillBrand brand;
 };
