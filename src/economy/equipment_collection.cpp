@@ -1478,4 +1478,8 @@ void grant_first_weapon_on_cycle(GameState &game) {
         game._recalculate();
 }
 
+std::string collection_weapon(const GameState &game) {
+    return game._equipment_collection->active_weapon(game.state);
+}
+
 } // namespace equipment_collection

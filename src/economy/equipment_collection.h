@@ -153,4 +153,7 @@ int64_t add_soul_splinters(GameState &game, int64_t amount);
 void grant_first_weapon_on_cycle(GameState &game);
 inline constexpr SplinterWallet SPLINTERS{soul_splinters, add_soul_splinters};
 inline constexpr GameStep CYCLE_CLEARED{grant_first_weapon_on_cycle};
+
+// What the fight asks of the collection: the weapon a swing is made with ("" when none is active).
+std::string collection_weapon(const GameState &game);
 } // namespace equipment_collection

@@ -89,6 +89,10 @@ RideRow ride_row(FileSystem &pack, int64_t index) {
     return ride_row(*content_cache::document(pack, RIDE_PATH), index);
 }
 
+double walk_bonus(const GameState &game) {
+    return move_speed_bonus(game.state, game.combat());
+}
+
 } // namespace beasts
 
 namespace beasts {

@@ -6,6 +6,8 @@
 #include "base/save_check.h"
 #include "combat/combat_state.h"
 #include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
+#include "economy/hero_stat_record.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -74,4 +76,9 @@ inline constexpr StatStep BUFF_STAT_STEP{"beast_buff", StatPoint::Bonuses, nullp
 
 // What the fight asks of it (src/combat/fight_payouts.h): the beasts' step.
 inline constexpr TickStep TICK_STEP{tick};
+
+// What the fight asks of the beasts: the partner's triggers and the walking speed.
+double walk_bonus(const GameState &game);
+inline constexpr FightTally FIGHT_TALLY{on_trigger};
+inline constexpr MoveBonus MOVE_BONUS{walk_bonus};
 } // namespace beasts

@@ -80,4 +80,9 @@ Value fingerprint_piece(const GameState &game) {
     return lanterns.empty() ? Value() : Value(std::move(lanterns));
 }
 
+// The contact's answer is for the screens; the swing goes on whatever it says.
+void contact(GameState &game, std::string_view action_uid) {
+    game._bound_lanterns->on_contact(game, action_uid);
+}
+
 } // namespace bound_lanterns

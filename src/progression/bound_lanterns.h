@@ -5,6 +5,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
 #include "economy/build_fingerprint.h"
 #include "game/features.h"
 
@@ -15,16 +16,6 @@
 
 class GameState;
 struct Enemy;
-
-// A spirit's pending cut of an enemy's health, applied through `GameState::_apply_spirit_hp_plan`.
-struct SpiritHpPlan {
-    std::string target_uid;
-    double amount = 0.0;
-    std::string id;
-    std::string element;
-    std::string role;
-    std::string plan_uid;
-};
 
 class BoundLanterns {
 public:
@@ -83,4 +74,13 @@ inline constexpr FingerprintPiece FINGERPRINT{"bound_lanterns", fingerprint_piec
 // runtime; the fight reads `enemy_delta` and the two field reward bonuses above.
 void tick_spirits(GameState &game, double dt);
 inline constexpr TickStep TICK_STEP{tick_spirits};
+
+// What the fight asks of the spirits: their steps inside a hit, at a swing's contact and after it, and
+// in the enemies' clocks.
+void contact(GameState &game, std::string_view action_uid);
+inline constexpr HitOpening HIT_OPENING{before_normal};
+inline constexpr HitRaise HIT_RAISE{damage_after_critical};
+inline constexpr SwingContact SWING_CONTACT{contact};
+inline constexpr SwingLanded SWING_LANDED{after_normal};
+inline constexpr EnemyClock ENEMY_CLOCK{enemy_delta};
 } // namespace bound_lanterns

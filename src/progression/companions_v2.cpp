@@ -57,6 +57,11 @@ bool valid(const Dict &state, SaveCheck &check) {
     return record_or_absent(state, KEY, check);
 }
 
+double hit_factor(const GameState &game, const HeroStats & /*hero*/, const Enemy &target,
+                  std::string_view /*element*/, std::string_view /*skill_id*/) {
+    return boss_factor(game, target);
+}
+
 } // namespace companions_v2
 
 int64_t companions_v2::passive_total(const Dict &state, std::string_view id) {

@@ -5,6 +5,8 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
+#include "economy/hero_stat_record.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -53,4 +55,10 @@ inline constexpr StatStep STAT_STEP{"companions", StatPoint::Companions, nullptr
 // What the fight asks of it (src/combat/fight_payouts.h): a counted kill's share; the fight reads
 // `bonus` for the Soul Splinters gain.
 inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(game); }, "rd_companions"};
+
+// What the fight asks of the companions: a factor of the hero's hits and of the hits on the hero.
+double hit_factor(const GameState &game, const HeroStats &hero, const Enemy &target, std::string_view element,
+                  std::string_view skill_id);
+inline constexpr HitFactor HIT_FACTOR{hit_factor};
+inline constexpr GuardFactor GUARD_FACTOR{guard_factor};
 } // namespace companions_v2

@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -55,6 +56,11 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 inline constexpr TickStep TICK_STEP{tick};
 inline constexpr TickStep BEFORE_REMOVAL{[](GameState &game, double) { before_remove(game); }};
 inline constexpr TickStep AFTER_REMOVAL{[](GameState &game, double) { after_remove(game); }};
+
+// What the fight asks of a running dungeon: its step after a hit landed and after each hit of a skill
+// that strikes more than once.
+inline constexpr HitLanded HIT_LANDED{on_damage};
+inline constexpr EnemyTouch MULTI_HIT_STEP{break_layer_now};
 } // namespace dungeons
 
 namespace wanted_hunts {

@@ -25,4 +25,8 @@ bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }
 
+void count_cast(GameState &game, std::string_view /*id*/) {
+    bump(game.state, "use_skill");
+}
+
 } // namespace guide_quests

@@ -23,6 +23,14 @@ bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }
 
+int64_t tuned_hits(const GameState &game, std::string_view id, int64_t hits) {
+    return hits * hits_multiplier(game.state, id);
+}
+
+double tuned_damage(const GameState &game, std::string_view id) {
+    return damage_multiplier(game.state, id);
+}
+
 } // namespace skill_mastery
 
 namespace skill_mastery {

@@ -34,6 +34,11 @@ bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }
 
+double hit_factor(const GameState & /*game*/, const HeroStats &hero, const Enemy &target,
+                  std::string_view /*element*/, std::string_view /*skill_id*/) {
+    return target_factor(hero, target);
+}
+
 } // namespace umbral_orb
 
 namespace umbral_orb {
