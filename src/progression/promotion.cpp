@@ -57,3 +57,13 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace promotion
+
+// The facade's promotion operations.
+
+Dict GameState::promotion_info() {
+    return promotion::next_info(*this);
+}
+
+Dict GameState::promote() {
+    return promotion::start_trial(*this);
+}
