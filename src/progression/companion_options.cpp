@@ -143,3 +143,7 @@ std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_vie
 }
 
 } // namespace companion_options
+
+void companion_options::finish_side_mode(GameState &game, bool success, std::string_view /*failure_cause*/) {
+    finish_duel(game, success);
+}

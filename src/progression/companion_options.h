@@ -5,6 +5,7 @@
 #include "base/save_check.h"
 #include "combat/combat_state.h"
 #include "economy/hero_stat_record.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -61,4 +62,8 @@ std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_vie
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its place in the stage finish: an advance duel settles its own encounter, whatever ended it.
+void finish_side_mode(GameState &game, bool success, std::string_view failure_cause);
+inline constexpr SideModeFinish DUEL_FINISH{FightMode::Advance, finish_side_mode};
 } // namespace companion_options

@@ -76,3 +76,10 @@ int64_t companions_v2::passive_total(const Dict &state, std::string_view id) {
     }
     return total;
 }
+
+// A first clear pays the companions' Hollow Jade.
+void companions_v2::stage_clear_step(GameState &game, const StageClear &clear,
+                                     StageClearReport & /*report*/) {
+    if (clear.first)
+        on_boss_clear(game.state, clear.stage);
+}

@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -48,6 +49,10 @@ inline constexpr std::string_view KEY = "dungeons";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its place in the stage finish: a dungeon settles its own encounter, whatever ended it.
+void finish_side_mode(GameState &game, bool success, std::string_view failure_cause);
+inline constexpr SideModeFinish DUNGEON_FINISH{FightMode::Dungeon, finish_side_mode};
 } // namespace dungeons
 
 namespace wanted_hunts {

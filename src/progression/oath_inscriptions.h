@@ -5,6 +5,7 @@
 #include "base/save_check.h"
 #include "combat/combat_state.h"
 #include "economy/hero_stat_record.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -29,4 +30,8 @@ inline constexpr std::string_view KEY = "oath_inscriptions";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its step of a stage victory, for the stage finish's list.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
+inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 } // namespace oath_inscriptions

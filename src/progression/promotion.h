@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "economy/hero_stat_record.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -40,4 +41,7 @@ void after_remove(GameState &game);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its place in the stage finish: a trial settles its own encounter.
+inline constexpr SideModeFinish TRIAL_FINISH{FightMode::Trial, finish_trial};
 } // namespace promotion

@@ -115,3 +115,11 @@ Dict GameState::rune_reforge() {
 Dict GameState::rune_resonate(std::string_view word_id) {
     return runes::resonate(*this, word_id);
 }
+
+// Every victory may drop runes; the drop is shown once the victory is saved.
+void runes::stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report) {
+    Dict drop = on_stage_clear(game, clear.stage, clear.first, clear.terminal_kind, clear.boss_id);
+    if (!drop.empty())
+        report.messages.push_back(drop_text(drop));
+    report.shown["runes"] = std::move(drop);
+}
