@@ -1,6 +1,7 @@
 // The paying end of a stage: the reward plan that splits a stage's reward between its waves and its
 // terminal encounter, the finish that records a defeat or pays a victory as one transaction, the retry
-// of a victory whose save failed, and the two wallet primitives every reward path uses.
+// of a victory whose save failed, and the two wallet primitives every reward path uses. What the features
+// do at a stage's end comes from the list in economy/stage_finish_steps.h.
 
 #include "base/format.h"
 #include "economy/offers.h"
