@@ -349,7 +349,7 @@ public:
     Dict upgrade(std::string_view uid);
     // One training rank of a gold-trained stat at its current rank; 0 for any other name.
     double train_cost(std::string_view stat) const;
-    // Buys one rank of "level" or a gold-trained stat through the growth runtime.
+    // Buys one rank of "level" or a gold-trained stat (src/progression/growth_runtime.cpp).
     Dict train(std::string_view stat);
 
     // Hero stats (src/economy/hero_stats.cpp). During a recalculation the readers answer from the
@@ -539,8 +539,9 @@ public:
     Dict craft_soul_weapon(std::string_view id, const Dict &proposal);
     Dict equip_soul_weapon(std::string_view id);
 
-    // Forwarded feature operations for the screens (src/economy/feature_operations.cpp): each answers
-    // its module's result; a feature that has not arrived answers NOT_AVAILABLE and changes nothing.
+    // Forwarded feature operations for the screens, each defined in its feature's file (the skill
+    // preview and the quest rewards in src/economy/feature_operations.cpp): each answers its module's
+    // result; a feature that has not arrived answers NOT_AVAILABLE and changes nothing.
     Dict skill_upgrade_quote(std::string_view id);
     Dict upgrade_skill(std::string_view id);
     Dict skill_summon_quote(int64_t count);
@@ -564,8 +565,8 @@ public:
     List quest_reward_rows();
     Dict claim_quest_reward(std::string_view id, int64_t expected_revision);
 
-    // The hero's body and worn garb (src/economy/feature_operations.cpp), saved at once; a failed save
-    // puts back what was there and answers the save's result.
+    // The hero's body (src/economy/feature_operations.cpp) and worn garb (its feature's file), saved at
+    // once; a failed save puts back what was there and answers the save's result.
     Dict set_gender(std::string_view id);
     Dict set_worn_garb(int64_t rank);
     // The retired class paths: every class row with {available, reason}; choosing or evolving refuses.

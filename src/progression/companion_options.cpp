@@ -151,3 +151,7 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 }
 
 } // namespace companion_options
+
+void companion_options::finish_side_mode(GameState &game, bool success, std::string_view /*failure_cause*/) {
+    finish_duel(game, success);
+}

@@ -89,3 +89,10 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 }
 
 } // namespace companions_v2
+
+// A first clear pays the companions' Hollow Jade.
+void companions_v2::stage_clear_step(GameState &game, const StageClear &clear,
+                                     StageClearReport & /*report*/) {
+    if (clear.first)
+        on_boss_clear(game.state, clear.stage);
+}

@@ -7,6 +7,7 @@
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
 #include "economy/hero_stat_record.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -61,4 +62,8 @@ double hit_factor(const GameState &game, const HeroStats &hero, const Enemy &tar
                   std::string_view skill_id);
 inline constexpr HitFactor HIT_FACTOR{hit_factor};
 inline constexpr GuardFactor GUARD_FACTOR{guard_factor};
+
+// Its step of a stage victory, for the stage finish's list.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
+inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 } // namespace companions_v2

@@ -7,6 +7,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -61,6 +62,9 @@ inline constexpr TickStep AFTER_REMOVAL{[](GameState &game, double) { after_remo
 // that strikes more than once.
 inline constexpr HitLanded HIT_LANDED{on_damage};
 inline constexpr EnemyTouch MULTI_HIT_STEP{break_layer_now};
+// Its place in the stage finish: a dungeon settles its own encounter, whatever ended it.
+void finish_side_mode(GameState &game, bool success, std::string_view failure_cause);
+inline constexpr SideModeFinish DUNGEON_FINISH{FightMode::Dungeon, finish_side_mode};
 } // namespace dungeons
 
 namespace wanted_hunts {

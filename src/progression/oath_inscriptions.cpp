@@ -1,4 +1,5 @@
 #include "progression/oath_inscriptions.h"
+#include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/game_state.h"
 
@@ -63,3 +64,11 @@ Value fingerprint_piece(const GameState &game) {
 }
 
 } // namespace oath_inscriptions
+
+// Sigils come with a first clear; every victory's result says how many.
+void oath_inscriptions::stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report) {
+    const int64_t sigils = clear.first ? earn(game.state, clear.stage, text_of(clear.mode), clear.now) : 0;
+    report.result["oath_sigils"] = sigils;
+    if (sigils > 0)
+        report.messages.push_back(fill("+%d Oath Sigils", {sigils}));
+}

@@ -5,6 +5,8 @@
 #include "base/save_check.h"
 #include "combat/combat_state.h"
 #include "economy/build_fingerprint.h"
+#include "economy/hero_stat_record.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -42,4 +44,8 @@ inline constexpr StatStep RECOVERY_STAT_STEP{"recovery_percent", StatPoint::Reco
 // Its piece of the build fingerprint: the inscription bonuses.
 Value fingerprint_piece(const GameState &game);
 inline constexpr FingerprintPiece FINGERPRINT{"inscriptions", fingerprint_piece};
+
+// Its step of a stage victory, for the stage finish's list.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
+inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 } // namespace oath_inscriptions

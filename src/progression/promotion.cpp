@@ -65,3 +65,13 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 }
 
 } // namespace promotion
+
+// The facade's promotion operations.
+
+Dict GameState::promotion_info() {
+    return promotion::next_info(*this);
+}
+
+Dict GameState::promote() {
+    return promotion::start_trial(*this);
+}

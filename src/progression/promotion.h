@@ -4,6 +4,8 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "economy/hero_stat_record.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -51,4 +53,6 @@ inline constexpr StatStep STAT_STEP{"promotion", StatPoint::Promotion, nullptr, 
 // dead; the offers read `rank`.
 inline constexpr TickStep BEFORE_REMOVAL{[](GameState &game, double) { before_remove(game); }};
 inline constexpr TickStep AFTER_REMOVAL{[](GameState &game, double) { after_remove(game); }};
+// Its place in the stage finish: a trial settles its own encounter.
+inline constexpr SideModeFinish TRIAL_FINISH{FightMode::Trial, finish_trial};
 } // namespace promotion

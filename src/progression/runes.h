@@ -4,6 +4,8 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "economy/hero_stat_record.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -54,4 +56,8 @@ inline constexpr StatStep STAT_STEP{"runes", StatPoint::Final, nullptr, apply_to
 // player.
 void pay_kill(GameState &game, int64_t stage);
 inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_runes"};
+
+// Its step of a stage victory, for the stage finish's list.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
+inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 } // namespace runes
