@@ -7,7 +7,6 @@
 #include "combat/combat_state.h"
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
-#include "economy/hero_stat_record.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"

@@ -6,7 +6,6 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
-#include "economy/hero_stat_record.h"
 #include "economy/stage_finish_steps.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"

@@ -5,7 +5,6 @@
 #include "base/save_check.h"
 #include "combat/combat_state.h"
 #include "economy/build_fingerprint.h"
-#include "economy/hero_stat_record.h"
 #include "economy/stage_finish_steps.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"

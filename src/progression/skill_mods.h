@@ -5,7 +5,6 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/strike_hooks.h"
-#include "economy/hero_stat_record.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
