@@ -6,13 +6,11 @@
 #include "combat/boss_traits.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
+#include "combat/fight_payouts.h"
 #include "combat/spawn_template.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
-#include "progression/companion_options.h"
-#include "progression/familiars.h"
 
 #include <algorithm>
 #include <cctype>
@@ -125,7 +123,8 @@ void GameState::_boss_intro_finish() {
     // The time limit counts from the first moment of the fight, not from the walk.
     combat().terminal_elapsed = 0.0;
     combat().hero_action = HeroAction::Idle;
-    familiars::on_boss_start(*this);
+    for (const GameStep &step : shipped_fight_payouts().boss.fight_start)
+        step.run(*this);
     emit_combat(combat_events::boss_intro(combat().stage, "fight"));
 }
 
@@ -168,7 +167,8 @@ void GameState::_boss_tick(double dt) {
     }
     if (!boss)
         return;
-    const double step = bound_lanterns::enemy_delta(*this, *boss, dt);
+    const BossPayouts &pay = shipped_fight_payouts().boss;
+    const double step = pay.enemy_delta(*this, *boss, dt);
     if (step <= 0.0)
         return;
     const Dict *row = _boss_row(*boss);
@@ -239,7 +239,7 @@ void GameState::_boss_tick(double dt) {
     t.telegraph_style = json::text(pattern, "telegraph_style");
     t.effect_kind = json::text(json::rec(pattern, "effect"), "kind");
     t.terminal_kind = boss->terminal_kind;
-    companion_options::dress_duel_cast(*this, t);
+    pay.dress_telegraph(*this, t);
     shown = t;
     const std::string uid = boss->uid;
     const int64_t context = combat_generation();

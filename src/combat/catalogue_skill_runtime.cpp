@@ -1,11 +1,10 @@
 #include "combat/catalogue_skill_runtime.h"
 
 #include "base/format.h"
+#include "combat/strike_hooks.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/skill_mods.h"
-#include "progression/skill_stones.h"
 
 #include <algorithm>
 #include <charconv>
@@ -502,22 +501,38 @@ double coefficient(const GameState &game, std::string_view id) {
 }
 
 double eff_cooldown(const GameState &game, std::string_view id, double base) {
-    return skill_stones::cooldown(game, id, skill_mods::cooldown(game.state, id, base));
+    double cooldown = base;
+    for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
+        if (t.cooldown)
+            cooldown = t.cooldown(game, id, cooldown);
+    return cooldown;
 }
 
 int64_t eff_strikes(const GameState &game, std::string_view id, double base) {
-    return std::max<int64_t>(1, skill_stones::strikes(game, id, skill_mods::strikes(game.state, id, base)));
+    const StrikeHooks &hooks = shipped_strike_hooks();
+    int64_t strikes = hooks.strike_count(game, id, base);
+    for (const SkillTuning &t : hooks.skill_tunings)
+        if (t.strikes)
+            strikes = t.strikes(game, id, strikes);
+    return std::max<int64_t>(1, strikes);
 }
 
 double eff_duration(const GameState &game, std::string_view id) {
     const Row *r = find(game, id);
-    const double base = r ? r->duration_seconds : 0.0;
-    return skill_stones::duration(game, id, skill_mods::duration(game.state, id, base));
+    double duration = r ? r->duration_seconds : 0.0;
+    for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
+        if (t.duration)
+            duration = t.duration(game, id, duration);
+    return duration;
 }
 
 double eff_mana(const GameState &game, std::string_view id) {
     const Row *r = find(game, id);
-    return skill_mods::mana(game.state, id, r ? r->mp_cost : 0.0);
+    double mana = r ? r->mp_cost : 0.0;
+    for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
+        if (t.mana)
+            mana = t.mana(game, id, mana);
+    return mana;
 }
 
 namespace {

@@ -10,16 +10,10 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/element_affinity.h"
 #include "combat/proto_perf.h"
+#include "combat/strike_hooks.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
-#include "progression/beasts.h"
-#include "progression/bound_lanterns.h"
-#include "progression/companions_v2.h"
-#include "progression/dungeons.h"
-#include "progression/skill_brands.h"
-#include "progression/umbral_orb.h"
-#include "progression/witness_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,10 +87,12 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
         attack_element = element_affinity::attack_element(
             *files, Value(element), row && row->is_object() ? row->get_object() : no_record());
     }
-    raw *= witness_support::damage_multiplier(hero, attack_element, skill_id);
-    raw *= companions_v2::boss_factor(*this, enemy);
+    const StrikeHooks &hooks = shipped_strike_hooks();
+    for (const HitFactor &f : hooks.hit_factors)
+        raw *= f.factor(*this, hero, enemy, attack_element, skill_id);
     raw *= opening_damage_factor();
-    raw *= umbral_orb::target_factor(hero, enemy);
+    for (const HitFactor &f : hooks.late_hit_factors)
+        raw *= f.factor(*this, hero, enemy, attack_element, skill_id);
     if (files) {
         raw *= element_affinity::multiplier(*files, Value(attack_element),
                                             Value(text_of(enemy.affinity_element)));
@@ -123,13 +119,16 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
         amount = std::floor(amount * hero.death_strike_multiplier);
     }
 
-    bound_lanterns::before_normal(*this, enemy, normal_action_uid, amount);
-    // The spirits may have cut the enemy's health (and a receiver done anything): read it afresh.
-    Enemy *target = generation == combat_generation() ? _enemy_by_uid(uid) : nullptr;
-    if (!target)
-        return 0.0;
-    amount = bound_lanterns::damage_after_critical(*this, *target, amount, normal_action_uid,
-                                                   skill_action_uid, skill_id);
+    Enemy *target = &enemy;
+    for (const HitOpening &step : hooks.hit_openings) {
+        step.run(*this, *target, normal_action_uid, amount);
+        // The spirits may have cut the enemy's health (and a receiver done anything): read it afresh.
+        target = generation == combat_generation() ? _enemy_by_uid(uid) : nullptr;
+        if (!target)
+            return 0.0;
+    }
+    for (const HitRaise &r : hooks.hit_raises)
+        amount = r.raise(*this, *target, amount, normal_action_uid, skill_action_uid, skill_id);
 
     double resistance = json::num(target->resistances, element, 0.0);
     if (element == "physical")
@@ -150,10 +149,15 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
 
     const double actual = std::min(target->hp, amount);
     target->hp = std::max(0.0, target->hp - amount);
-    dungeons::on_damage(*this, *target, actual, amount);
-    if (generation != combat_generation())
-        return actual;
-    if ((target = _enemy_by_uid(uid)))
+    for (const HitLanded &step : hooks.hits_landed) {
+        if (!target)
+            break;
+        step.run(*this, *target, actual, amount);
+        if (generation != combat_generation())
+            return actual;
+        target = _enemy_by_uid(uid);
+    }
+    if (target)
         boss_traits::after_damage(*this, *target);
     if (generation != combat_generation())
         return actual;
@@ -225,7 +229,9 @@ void GameState::_damage_hero(double raw, const Enemy *source) {
     }
 
     double amount = raw * 100.0 / (100.0 + hero.defense) * (1.0 - hero.skill_resist);
-    amount *= companions_v2::guard_factor(*this, source);
+    const StrikeHooks &hooks = shipped_strike_hooks();
+    for (const GuardFactor &g : hooks.guard_factors)
+        amount *= g.factor(*this, source);
     if (combat().mode == FightMode::Advance)
         amount = std::min(amount, combat().hero_max_hp * DUEL_HIT_CAP);
     else if (combat().mode == FightMode::Dungeon && json::text(combat().dungeon, "kind") == "training")
@@ -240,7 +246,8 @@ void GameState::_damage_hero(double raw, const Enemy *source) {
     combat().hero_hp = std::max(0.0, combat().hero_hp - amount);
     combat().hero_action = HeroAction::Hurt;
     if (amount > 0.0) {
-        beasts::on_trigger(*this, "hits_taken");
+        for (const FightTally &t : hooks.tallies)
+            t.count(*this, "hits_taken");
         if (generation != combat_generation())
             return;
     }
@@ -251,12 +258,16 @@ void GameState::_damage_hero(double raw, const Enemy *source) {
     if (boss_source && !_boss_effect_context_valid(source_uid, generation))
         return;
     // An ordinary enemy is struck back even when its blow felled the hero.
-    if (Enemy *striker = _enemy_by_uid(source_uid); striker && striker->alive())
-        skill_brands::reflect(*this, *striker, before_shield);
+    for (const StrikeBack &answer : hooks.strike_backs) {
+        Enemy *striker = generation == combat_generation() ? _enemy_by_uid(source_uid) : nullptr;
+        if (!striker || !striker->alive())
+            return;
+        answer.run(*this, *striker, before_shield);
+    }
 }
 
 double GameState::_apply_spirit_hp_plan(std::string_view token) {
-    const std::optional<SpiritHpPlan> plan = bound_lanterns::consume_hp_plan(*this, token);
+    const std::optional<SpiritHpPlan> plan = shipped_strike_hooks().take_spirit_plan(*this, token);
     if (!plan)
         return 0.0;
     Enemy *target = _enemy_by_uid(plan->target_uid);

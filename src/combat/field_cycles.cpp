@@ -1,30 +1,15 @@
 // Field cycles: one pass through a stage's waves counted as kills, closed by the field chest. Every
 // counted kill pays its share of the cycle's gold and experience at once and rolls the per-kill drops;
-// the chest pays the rest and commits the cycle with a transaction save.
+// the chest pays the rest and commits the cycle with a transaction save. The features take their
+// shares through the fight's payouts (combat/fight_payouts.h).
 
 #include "base/format.h"
+#include "combat/fight_payouts.h"
 #include "combat/proto_perf.h"
-#include "economy/ad_items.h"
-#include "economy/engraving.h"
-#include "economy/equipment_collection.h"
-#include "economy/proposed_economy.h"
-#include "economy/quest_summon.h"
-#include "economy/regional_essence.h"
-#include "economy/stage_drop_reference.h"
-#include "economy/stage_equipment_drops.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/bound_lanterns.h"
-#include "progression/companions_v2.h"
-#include "progression/constellation.h"
-#include "progression/familiars.h"
-#include "progression/guide_quests.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/runes.h"
-#include "progression/seal_mantles.h"
-#include "progression/skill_progression.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +46,7 @@ struct RewardBonuses {
     double splinter_gain = 0.0;
 };
 
-RewardBonuses reward_bonuses(const GameState &game) {
+RewardBonuses reward_bonuses(const GameState &game, const KillPayouts &kill) {
     const HeroStats &stats = game._fight_stats();
     RewardBonuses b;
     b.inscription_gold = finite_or(stats.inscription_gold, 0.0);
@@ -69,30 +54,13 @@ RewardBonuses reward_bonuses(const GameState &game) {
     b.ad_gold = finite_or(stats.ad_gold, 1.0);
     b.ad_xp = finite_or(stats.ad_xp, 1.0);
     b.memory_ember = finite_or(stats.memory_ember, 1.0);
-    b.splinter_gain = finite_or(companions_v2::bonus(game, "splinter_gain"), 0.0);
+    b.splinter_gain = finite_or(kill.companion_bonus(game, "splinter_gain"), 0.0);
     return b;
 }
 
 // A product of reward factors floored, never below 0 and never past the gold cap.
 double floored(double v) {
     return std::isfinite(v) ? std::clamp(std::floor(v), 0.0, GameState::GOLD_CAP) : 0.0;
-}
-
-int64_t soul_splinters(const Dict &state) {
-    return std::clamp<int64_t>(json::whole(json::rec(state, EquipmentCollection::KEY), "cubes"), 0,
-                               GameState::CURRENCY_CAP);
-}
-
-// Adds Soul Splinters (the caller keeps within the room left) and answers the amount added.
-int64_t add_soul_splinters(GameState &game, int64_t amount) {
-    if (amount <= 0)
-        return 0;
-    game.equipment_collection().ensure(game.state);
-    Dict &collection = game.state[EquipmentCollection::KEY].get_object();
-    const int64_t held = soul_splinters(game.state);
-    const int64_t added = std::min(amount, GameState::CURRENCY_CAP - held);
-    collection["cubes"] = held + added;
-    return added;
 }
 
 // The payload of a kill's gain: Soul Splinters and Oath Sigils as whole numbers, gold and
@@ -105,6 +73,14 @@ Dict gain_payload(Value amount, int64_t stage, const Enemy &enemy) {
     p["uid"] = enemy.uid;
     p["position"] = to_json(enemy.position);
     return p;
+}
+
+void run_kill_payouts(std::span<const KillPayout> payouts, GameState &game, int64_t stage) {
+    for (const KillPayout &payout : payouts) {
+        payout.run(game, stage);
+        if (!payout.lap.empty())
+            proto_perf::tick_lap(payout.lap);
+    }
 }
 
 bool seen_token(const List &seen, std::string_view token) {
@@ -198,47 +174,38 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const int64_t kills = std::min(before + 1, target);
     proto_perf::tick_lap("rd_loop");
 
-    const RewardBonuses bonus = reward_bonuses(*this);
+    const FightPayouts &pay = shipped_fight_payouts();
+    const RewardBonuses bonus = reward_bonuses(*this, pay.kill);
     const int stage_number = int(std::clamp<int64_t>(stage, 1, INT32_MAX));
     const ServerClock *clock = services().server_clock;
     const double now = clock ? clock->unix() : 0.0;
 
-    familiars::on_kill(*this);
+    run_kill_payouts(pay.kill.before_drops, *this, stage);
     // Both rolls are drawn at every counted kill, whatever they win.
     const double splinter_roll = rng.randf();
     if (splinter_roll * 100.0 <
         json::num(_field_rules, "cube_gate_percent", catalogue_stage_drops::CUBE_GATE_PERCENT)) {
-        const int64_t room = CURRENCY_CAP - soul_splinters(state);
+        const int64_t room = CURRENCY_CAP - pay.splinters.held(state);
         const int64_t base =
             std::min(data ? catalogue_stage_drops::cube(data->files(), stage_number) : 0, room);
-        const double scaled =
-            std::floor(double(base) * (1.0 + bonus.splinter_gain) * ad_items::multiplier(state, "cube", now) *
-                       bonus.memory_ember * (1.0 + constellation::gain(state, "stage", "cube")));
+        const double scaled = std::floor(double(base) * (1.0 + bonus.splinter_gain) *
+                                         pay.kill.advert_multiplier(state, "cube", now) * bonus.memory_ember *
+                                         (1.0 + pay.kill.star_gain(state, "stage", "cube")));
         const int64_t amount =
             std::isfinite(scaled) ? std::clamp<int64_t>(json::saturate_int64(scaled), 0, room) : 0;
-        if (const int64_t added = add_soul_splinters(*this, amount); added > 0)
+        if (const int64_t added = pay.splinters.add(*this, amount); added > 0)
             combat_event.emit("seal_ember_gain", gain_payload(added, stage, enemy));
     }
     const double sigil_roll = rng.randf();
     if (sigil_roll * 100.0 <
         json::num(_field_rules, "dice_gate_percent", catalogue_stage_drops::DICE_GATE_PERCENT)) {
-        if (const int64_t sigils = oath_inscriptions::earn(state, stage, "field", now); sigils > 0) {
+        if (const int64_t sigils = pay.kill.earn_sigils(state, stage, "field", now); sigils > 0) {
             event.emit(fill("+%d Oath Sigils", {sigils}));
             combat_event.emit("oath_sigil_gain", gain_payload(sigils, stage, enemy));
         }
     }
     proto_perf::tick_lap("rd_familiar_cube_dice");
-    if (const Dict drop = runes::on_kill(*this, stage); !drop.empty())
-        event.emit(runes::drop_text(drop));
-    proto_perf::tick_lap("rd_runes");
-    _essence_runtime->award_death(*this);
-    proto_perf::tick_lap("rd_essence");
-    engraving::on_kill(*this);
-    proto_perf::tick_lap("rd_engraving");
-    companions_v2::on_kill(*this);
-    proto_perf::tick_lap("rd_companions");
-    guide_quests::bump(state, "kill");
-    proto_perf::tick_lap("rd_guide");
+    run_kill_payouts(pay.kill.after_drops, *this, stage);
     combat_event.emit("field_progress", field_cycle_snapshot());
     proto_perf::tick_lap("rd_progress_event");
 
@@ -255,7 +222,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     double nominal = std::floor(budget * double(kills) / t) - std::floor(budget * double(before) / t);
     nominal = std::clamp(nominal, 0.0, budget - gold_paid);
     const double base = floored(nominal * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
-    const double extra = finite_or(bound_lanterns::normal_gold_bonus(*this, enemy, base), 0.0);
+    const double extra = finite_or(pay.kill.gold_bonus(*this, enemy, base), 0.0);
     proto_perf::tick_lap("rd_gold_calc");
     const double gold_before = json::num(state, "gold");
     _add_currency(base + extra, 0.0);
@@ -278,8 +245,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     combat_event.emit("normal_xp_gain", gain_payload(xp_gain, stage, enemy));
     proto_perf::tick_lap("rd_xp_event");
 
-    proposed->award_normal(*this);
-    proto_perf::tick_lap("rd_award_normal");
+    run_kill_payouts(pay.kill.after_xp, *this, stage);
     combat_event.emit("normal_gold_gain", gain_payload(gold_gain, stage, enemy));
 }
 
@@ -344,11 +310,12 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     for (const char *key : {"gold", "ash_iron", "xp"})
         if (!reward.contains(key))
             reward[key] = 0.0;
-    const int64_t room = CURRENCY_CAP - soul_splinters(state);
+    const FightPayouts &pay = shipped_fight_payouts();
+    const int64_t room = CURRENCY_CAP - pay.splinters.held(state);
     const int64_t per_chest = json::whole(_field_rules, "seal_ember_per_mimic");
-    reward["seal_ember"] = add_soul_splinters(*this, std::clamp<int64_t>(per_chest, 0, room));
+    reward["seal_ember"] = pay.splinters.add(*this, std::clamp<int64_t>(per_chest, 0, room));
     const Dict sample_reward = reward;
-    const Dict skills = skill_progression::earn_chest(*this);
+    const Dict skills = pay.chest.skill_reward(*this);
     reward["craft_leaves"] = json::whole(skills, "leaves");
     reward["skill_card"] = json::text(skills, "card");
     reward["skill_card_count"] = std::clamp<int64_t>(json::whole(skills, "card_count"), 0, 1);
@@ -356,13 +323,13 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     reward["hollow_jade"] = 0;
     proto_perf::tick_lap("fc_earn_chest");
 
-    const RewardBonuses bonus = reward_bonuses(*this);
+    const RewardBonuses bonus = reward_bonuses(*this, pay.kill);
     const double events = _event_mult();
     const Dict &cycle = state["field_cycle"].get_object();
     const double xp_paid = std::max(0.0, finite_or(json::num(cycle, "xp_paid"), 0.0));
     const double gold_paid = std::max(0.0, finite_or(json::num(cycle, "gold_paid"), 0.0));
     double xp = floored(json::num(reward, "xp") * (1.0 + bonus.inscription_xp) * bonus.ad_xp * events);
-    const double xp_extra = std::max(0.0, finite_or(bound_lanterns::chest_xp_bonus(*this, xp), 0.0));
+    const double xp_extra = std::max(0.0, finite_or(pay.chest.xp_bonus(*this, xp), 0.0));
     xp = std::max(0.0, xp - xp_paid) + xp_extra;
     const double gold_left = std::max(0.0, json::num(reward, "gold") - gold_paid);
     const double gold = floored(gold_left * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
@@ -379,12 +346,8 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         Dict &live = state["field_cycle"].get_object();
         live["cycle"] = std::max<int64_t>(0, json::whole(live, "cycle")) + 1;
     }
-    _seal_mantles->record_field_cycle(*this);
-    _quest_summon->ensure(state);
-    Dict &quests = json::rec_mut(state, "quest_rewards");
-    quests["chests"] = std::min(CURRENCY_CAP, std::max<int64_t>(0, json::whole(quests, "chests")) + 1);
-    if (_equipment_collection->grant_first_weapon(state))
-        _recalculate();
+    for (const GameStep &step : pay.chest.cycle_cleared)
+        step.run(*this);
     proto_perf::tick_lap("fc_mantles");
 
     {
@@ -455,25 +418,4 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     combat_event.emit("field_cycle_complete", payload);
     changed.emit();
     proto_perf::tick_lap("fc_emit");
-}
-
-Dict GameState::stage_equipment_drop_preview(int64_t number, bool equipment_buff_active) const {
-    if (!data)
-        return {};
-    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
-    Dict profile =
-        stage_equipment_drops::profile(data->files(), known ? int(number) : -1, equipment_buff_active);
-    if (!known)
-        profile["stage"] = number;
-    return profile;
-}
-
-Dict GameState::stage_drop_reference_metadata(int64_t number) const {
-    if (!data)
-        return {};
-    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
-    Dict metadata = stage_drop_reference::metadata(
-        data->files(), int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
-    metadata["stage"] = number;
-    return metadata;
 }

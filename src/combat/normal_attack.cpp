@@ -4,13 +4,10 @@
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/proto_perf.h"
+#include "combat/strike_hooks.h"
 #include "combat/supplemental_skill_runtime.h"
-#include "economy/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/beasts.h"
-#include "progression/bound_lanterns.h"
-#include "progression/skill_brands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,16 +140,19 @@ void GameState::_advance_normal_action(double dt) {
             return _cancel_normal_action("target_invalid");
         action.contact_fired = true;
         action.contact_weapon_type = _fight_stats().weapon_type;
-        const std::string collection_weapon = _equipment_collection->active_weapon(state);
+        const StrikeHooks &hooks = shipped_strike_hooks();
+        const std::string collection_weapon = hooks.collection_weapon(*this);
         action.contact_weapon_owner = collection_weapon.empty()
                                           ? "legacy:" + json::text(json::rec(state, "equipped"), "weapon")
                                           : "collection:" + collection_weapon;
         _normal_attack(*target, uid, contact_reach);
         if (!still_running())
             return;
-        _bound_lanterns->on_contact(*this, uid);
-        if (!still_running())
-            return;
+        for (const SwingContact &step : hooks.swing_contacts) {
+            step.run(*this, uid);
+            if (!still_running())
+                return;
+        }
         emit_combat(combat_events::normal_attack_contact(*combat().normal_action, combat().hero_position));
         if (!still_running())
             return;
@@ -204,12 +204,17 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
         if (generation != combat_generation())
             return;
     }
-    if (Enemy *again = _enemy_by_uid(target_uid))
-        bound_lanterns::after_normal(*this, *again, uid, primary);
+    for (const SwingLanded &step : shipped_strike_hooks().swings_landed) {
+        Enemy *again = generation == combat_generation() ? _enemy_by_uid(target_uid) : nullptr;
+        if (!again)
+            return;
+        step.run(*this, *again, uid, primary);
+    }
 }
 
 void GameState::_enemy_tick(double dt) {
     const int64_t generation = combat_generation();
+    const StrikeHooks &hooks = shipped_strike_hooks();
     const auto hero_x = [this] { return combat().hero_position.x; };
     for (size_t i = 0; i < combat().enemies.size(); ++i) {
         if (!combat().enemies[i].alive())
@@ -232,10 +237,13 @@ void GameState::_enemy_tick(double dt) {
         e->slow_time = std::max(0.0, e->slow_time - dt);
         if (e->slow_time <= 0.0)
             e->slow = 0.0;
-        skill_brands::tick_enemy(*this, *e, dt);
-        if (generation != combat_generation())
-            return;
-        e = find();
+        for (const EnemyStep &step : hooks.enemy_steps) {
+            step.run(*this, *e, dt);
+            if (generation != combat_generation())
+                return;
+            if (!(e = find()) || !e->alive())
+                break;
+        }
         if (!e || !e->alive())
             continue;
         e->guard_time = std::max(0.0, e->guard_time - dt);
@@ -243,7 +251,9 @@ void GameState::_enemy_tick(double dt) {
         if (e->vuln_time)
             *e->vuln_time = std::max(0.0, *e->vuln_time - dt);
 
-        const double ai = bound_lanterns::enemy_delta(*this, *e, dt);
+        double ai = dt;
+        for (const EnemyClock &clock : hooks.enemy_clocks)
+            ai = clock.delta(*this, *e, ai);
         if (!(ai > 0.0))
             continue;
         if (e->stagger > 0.0 || (e->boss && combat().boss_telegraph.active))
@@ -379,5 +389,6 @@ void GameState::_settle_dead(const Enemy &enemy) {
     proto_perf::tick_lap("rd_death_event");
     if (generation != combat_generation())
         return;
-    beasts::on_trigger(*this, "kills");
+    for (const FightTally &t : shipped_strike_hooks().tallies)
+        t.count(*this, "kills");
 }

@@ -4,13 +4,8 @@
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
+#include "combat/strike_hooks.h"
 #include "game/game_state.h"
-#include "progression/beasts.h"
-#include "progression/dungeons.h"
-#include "progression/guide_quests.h"
-#include "progression/skill_brands.h"
-#include "progression/skill_mastery.h"
-#include "progression/skill_mods.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,9 +182,12 @@ void _control(GameState &game, const Row &row, const std::vector<std::string> &t
 std::string _emit(GameState &game, std::string_view id, const std::vector<std::string> &targets) {
     const Row *row = find(game, id);
     const std::string uid = "skill_" + std::to_string(game.fight().next_skill_sequence());
-    guide_quests::bump(game.state, "use_skill");
+    const StrikeHooks &hooks = shipped_strike_hooks();
+    for (const CastStep &step : hooks.cast_steps)
+        step.run(game, id);
     if (row && row->kind == "active")
-        beasts::on_trigger(game, "skill_casts");
+        for (const FightTally &t : hooks.tallies)
+            t.count(game, "skill_casts");
     std::vector<const Enemy *> found;
     for (const std::string &t : targets)
         if (const Enemy *e = game._enemy_by_uid(t))
@@ -256,12 +254,18 @@ Dict fire(GameState &game, std::string_view id) {
     const std::string sid(id);
     switch (row->effect) {
     case Effect::Damage: {
+        const StrikeHooks &hooks = shipped_strike_hooks();
         const size_t ramp = row->ramp.size();
-        const int64_t hits =
-            (ramp > 0 ? int64_t(ramp) : row->hits) * skill_mastery::hits_multiplier(game.state, id);
-        const double mastery = skill_mastery::damage_multiplier(game.state, id);
+        int64_t hits = ramp > 0 ? int64_t(ramp) : row->hits;
+        for (const SkillTuning &t : hooks.skill_tunings)
+            if (t.hits)
+                hits = t.hits(game, id, hits);
+        double mastery = 1.0;
+        for (const SkillTuning &t : hooks.skill_tunings)
+            if (t.damage)
+                mastery *= t.damage(game, id);
         const std::string uid = _emit(game, id, targets);
-        const Dict brand = skill_brands::active(game, id);
+        const Dict brand = hooks.brand.active(game, id);
         const std::string element = row->element.empty() ? "physical" : row->element;
         for (int64_t h = 0; h < hits; ++h) {
             if (dash) {
@@ -275,20 +279,24 @@ Dict fire(GameState &game, std::string_view id) {
                 Enemy *e = game._enemy_by_uid(t);
                 if (!e || !e->alive())
                     continue;
-                const double raw = game._fight_stats().attack * c / 100.0 * bonus *
-                                   skill_mods::damage(game, id, *e) * mastery;
+                double raw = game._fight_stats().attack * c / 100.0 * bonus;
+                for (const SkillTuning &tuning : hooks.skill_tunings)
+                    if (tuning.target_damage)
+                        raw *= tuning.target_damage(game, id, *e);
+                raw *= mastery;
                 const double dealt = game._damage_enemy(*e, raw, element, true, false, true, "", uid, id);
                 // The hit may have changed the enemy list: the target is found again.
                 e = game._enemy_by_uid(t);
                 if (e && hits > 1)
-                    dungeons::break_layer_now(game, *e);
+                    for (const EnemyTouch &step : hooks.multi_hit_steps)
+                        step.run(game, *e);
                 if (e && !brand.empty() && dealt > 0.0)
-                    skill_brands::on_strike(game, brand, *e, dealt);
+                    hooks.brand.on_strike(game, brand, *e, dealt);
             }
         }
         _control(game, *row, targets);
         if (!brand.empty())
-            skill_brands::on_cast(game, id, brand, targets);
+            hooks.brand.on_cast(game, id, brand, targets);
         break;
     }
     case Effect::BuffAttack:

@@ -1,10 +1,10 @@
 #include "combat/supplemental_skill_runtime.h"
 
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/strike_hooks.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
-#include "progression/beasts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,8 +104,10 @@ Dict support_preview(const GameState &game, std::string_view id, const Dict &rec
 } // namespace
 
 double move_multiplier(const GameState &game) {
-    return 1.0 + finite_or_zero(catalogue_skill_runtime::move_speed_bonus(game)) / 100.0 +
-           finite_or_zero(beasts::move_speed_bonus(game.state, game.combat()));
+    double multiplier = 1.0 + finite_or_zero(catalogue_skill_runtime::move_speed_bonus(game)) / 100.0;
+    for (const MoveBonus &b : shipped_strike_hooks().move_bonuses)
+        multiplier += finite_or_zero(b.bonus(game));
+    return multiplier;
 }
 
 // A broken stat (missing, NaN) must not stop the hero: it swings at the slowest pace.

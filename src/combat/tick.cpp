@@ -1,22 +1,15 @@
 // The fixed-step simulation tick of a game state: the clocks that run whatever the fight does, the
-// restart after a finished stage, then the fight itself in a fixed order.
+// restart after a finished stage, then the fight itself in a fixed order. The features' steps come
+// in through the fight's payouts (combat/fight_payouts.h), in the order the composition root lists them.
 
 #include "base/format.h"
 #include "combat/boss_knockback.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/fight_payouts.h"
 #include "combat/proto_perf.h"
 #include "combat/spawn_template.h"
-#include "economy/offers.h"
-#include "economy/playtime_gifts.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/arena_duel.h"
-#include "progression/beasts.h"
-#include "progression/bound_lanterns.h"
-#include "progression/dungeons.h"
-#include "progression/familiars.h"
-#include "progression/promotion.h"
-#include "progression/quest_board.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,10 +49,13 @@ void GameState::tick(double delta) {
     // A clamp alone would let NaN through.
     const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, LONGEST_STEP) : 0.0;
 
+    const TickPayouts &pay = shipped_fight_payouts().tick;
     move_number(state, "session_seconds", [dt](double held) { return held + dt; });
-    playtime_gifts::tick(state, dt, services_.server_clock ? services_.server_clock->unix() : 0.0);
+    const double unix_now = services_.server_clock ? services_.server_clock->unix() : 0.0;
+    for (const ClockStep &step : pay.clocks)
+        step.run(state, dt, unix_now);
     if (const double whole = fight_.take_quest_seconds(dt); whole > 0.0) {
-        quest_board::bump(state, "play_seconds", json::saturate_int64(whole));
+        pay.count_quest(state, "play_seconds", json::saturate_int64(whole));
         _offers_poll();
     }
     move_number(state, "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });
@@ -97,7 +93,7 @@ void GameState::tick(double delta) {
     if (phase != FightPhase::Fighting)
         return;
     if (combat().mode == FightMode::Arena) {
-        arena_duel::tick(*this, dt);
+        pay.arena(*this, dt);
         return;
     }
     if (combat().hero_death_beat) {
@@ -114,7 +110,8 @@ void GameState::tick(double delta) {
     proto_perf::tick_lap("build_check");
 
     combat().elapsed += dt;
-    _bound_lanterns->tick(*this, dt);
+    for (const TickStep &step : pay.fighting)
+        step.run(*this, dt);
     proto_perf::tick_lap("lanterns");
     if (combat().mode == FightMode::Field)
         combat().field_elapsed += dt;
@@ -170,21 +167,20 @@ void GameState::tick(double delta) {
     proto_perf::tick_lap("enemy_minion_boss");
     catalogue_skill_runtime::tick(*this, dt);
     proto_perf::tick_lap("skills");
-    familiars::tick(*this, dt);
-    beasts::tick(*this, dt);
+    for (const TickStep &step : pay.after_skills)
+        step.run(*this, dt);
     proto_perf::tick_lap("familiar_beast");
     if (combat().hero_hp <= 0.0) {
         _hero_fell();
         return;
     }
-    promotion::before_remove(*this);
-    dungeons::tick(*this, dt);
-    dungeons::before_remove(*this);
+    for (const TickStep &step : pay.before_removal)
+        step.run(*this, dt);
     proto_perf::tick_lap("pre_remove");
     _remove_dead();
     proto_perf::tick_lap("remove_dead");
-    promotion::after_remove(*this);
-    dungeons::after_remove(*this);
+    for (const TickStep &step : pay.after_removal)
+        step.run(*this, dt);
 
     if (combat().enemies.empty() && fight_.spawn_queue().empty()) {
         if (combat().encounter_phase() == EncounterPhase::Terminal) {
@@ -224,11 +220,12 @@ void GameState::tick(double delta) {
 void GameState::_offers_poll() {
     if (state.empty())
         return;
+    const TickPayouts &pay = shipped_fight_payouts().tick;
     const std::string sig =
         fill("%d:%d:%d", {json::whole(state, "level", 1), json::whole(state, "highest_stage", 0),
-                          promotion::rank(state)});
+                          pay.promotion_rank(state)});
     if (!fight_.offers_moved(sig))
         return;
-    if (!offers::check(state).empty() && auto_save_enabled)
+    if (!pay.check_offers(state).empty() && auto_save_enabled)
         _commit_save();
 }

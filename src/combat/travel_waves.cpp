@@ -7,11 +7,11 @@
 #include "combat/element_affinity.h"
 #include "combat/leader_actors.h"
 #include "combat/spawn_template.h"
+#include "combat/strike_hooks.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/witness_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -402,7 +402,8 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     }
     if (reserved_world_x < 0.0)
         place_ahead(e);
-    witness_support::opening(*this, e);
+    for (const EnemyTouch &step : shipped_strike_hooks().spawn_steps)
+        step.run(*this, e);
     combat().enemies.push_back(std::move(e));
 }
 

@@ -6,7 +6,6 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/seal_mantles.h"
 
 #include <functional>
 #include <optional>
@@ -16,25 +15,11 @@ namespace best_gear {
 namespace {
 
 constexpr const char *RARITY_FALLBACK = "9a948a";
-constexpr const char *CLASS_FALLBACK = "4fd0e0";
 constexpr const char *SOUL_FALLBACK = "c9a6ff";
 
-std::string colour(const Dict &table, std::string_view key, const char *fallback) {
-    const Value *v = table.if_contains(key);
-    return v && v->is_string() ? std::string(v->get_string()) : fallback;
+int64_t collection_revision(const GameState &game) {
+    return json::whole(json::rec(game.state, EquipmentCollection::KEY), "revision");
 }
-
-// The strongest candidate so far; ties keep the first, and NaN never wins.
-struct Best {
-    std::optional<Dict> record;
-    double value = 0.0;
-    void offer(double v, double worn, const std::function<Dict()> &make) {
-        if (!(v > worn) || (record && !(v > value)))
-            return;
-        value = v;
-        record = make();
-    }
-};
 
 void collection(GameState &game, const Dict &look, std::string_view kind, List &out) {
     const List rows = game.equipment_collection_rows(kind);
@@ -73,49 +58,9 @@ void collection(GameState &game, const Dict &look, std::string_view kind, List &
         out.emplace_back(std::move(*best.record));
 }
 
-void mantle(GameState &game, const Dict &look, List &out) {
-    const int64_t published = game.data ? game.data->max_stage() : 0;
-    const Dict snapshot = game.seal_mantles().snapshot(game.state, published);
-    if (!json::flag(snapshot, "ok") || !json::flag(snapshot, "enabled"))
-        return;
-    const List &rows = json::list(snapshot, "rows");
-    auto strength = [](const Dict &row) {
-        return json::num(row, "equipped_attack_percent") + 0.5 * json::num(row, "equipped_health_percent");
-    };
-    double worn = 0.0;
-    for (const Value &v : rows)
-        if (v.is_object() && json::flag(v.get_object(), "equipped"))
-            worn = strength(v.get_object());
-    Best best;
-    for (const Value &v : rows) {
-        if (!v.is_object())
-            continue;
-        const Dict &row = v.get_object();
-        if (json::flag(row, "equipped") ||
-            (json::whole(row, "copies") <= 0 && !json::flag(row, "discovered")))
-            continue;
-        const double value = strength(row);
-        best.offer(value, worn, [&] {
-            const std::string id = json::text(row, "id");
-            Dict s;
-            s["kind"] = "mantle";
-            s["id"] = id;
-            s["name"] = json::text(row, "name", id);
-            s["value"] = value;
-            s["worn"] = worn;
-            s["icon"] = json::text(row, "portrait_path");
-            s["rotation"] = 0.0;
-            s["label"] = fill("%d grade", {json::whole(row, "grade", 1)});
-            s["color"] = colour(look, "class_color", CLASS_FALLBACK);
-            s["revision"] = json::whole(snapshot, "revision");
-            return s;
-        });
-    }
-    if (best.record)
-        out.emplace_back(std::move(*best.record));
-}
+} // namespace
 
-void soul(GameState &game, const Dict &look, List &out) {
+void suggest_soul(GameState &game, const Dict &look, List &out) {
     const Dict snapshot = game.soul_weapons_snapshot();
     const double worn = json::num(snapshot, "attack");
     const Dict &sub = json::rec(snapshot, "state");
@@ -147,7 +92,37 @@ void soul(GameState &game, const Dict &look, List &out) {
         out.emplace_back(std::move(*best.record));
 }
 
-} // namespace
+void suggest_collection_weapon(GameState &game, const Dict &look, List &out) {
+    collection(game, look, "weapon", out);
+}
+
+void suggest_collection_accessory(GameState &game, const Dict &look, List &out) {
+    collection(game, look, "accessory", out);
+}
+
+Dict equip_collection_weapon(GameState &game, const Dict &suggestion) {
+    return game.equip_collection_weapon(json::text(suggestion, "id"), collection_revision(game));
+}
+
+Dict equip_collection_accessory(GameState &game, const Dict &suggestion) {
+    return game.equip_collection_talisman(json::text(suggestion, "id"), collection_revision(game));
+}
+
+Dict equip_soul(GameState &game, const Dict &suggestion) {
+    return game.equip_soul_weapon(json::text(suggestion, "id"));
+}
+
+void Best::offer(double v, double worn, const std::function<Dict()> &make) {
+    if (!(v > worn) || (record && !(v > value)))
+        return;
+    value = v;
+    record = make();
+}
+
+std::string colour(const Dict &table, std::string_view key, const char *fallback) {
+    const Value *v = table.if_contains(key);
+    return v && v->is_string() ? std::string(v->get_string()) : fallback;
+}
 
 const Dict &visual(const GameState &game) {
     static const Dict none;
@@ -161,10 +136,8 @@ const Dict &visual(const GameState &game) {
 List suggestions(GameState &game) {
     const Dict &look = visual(game);
     List out;
-    collection(game, look, "weapon", out);
-    collection(game, look, "accessory", out);
-    mantle(game, look, out);
-    soul(game, look, out);
+    for (const GearKind &k : shipped_kinds().kinds)
+        k.suggest(game, look, out);
     return out;
 }
 
@@ -175,16 +148,9 @@ Dict top(GameState &game) {
 
 Dict equip(GameState &game, const Dict &suggestion) {
     const std::string kind = json::text(suggestion, "kind");
-    const std::string id = json::text(suggestion, "id");
-    const int64_t revision = json::whole(json::rec(game.state, EquipmentCollection::KEY), "revision");
-    if (kind == "weapon")
-        return game.equip_collection_weapon(id, revision);
-    if (kind == "accessory")
-        return game.equip_collection_talisman(id, revision);
-    if (kind == "mantle")
-        return game.seal_mantles().equip(game, id, json::whole(suggestion, "revision"));
-    if (kind == "soul")
-        return game.equip_soul_weapon(id);
+    for (const GearKind &k : shipped_kinds().kinds)
+        if (k.kind == kind)
+            return k.equip(game, suggestion);
     return game._result(false, "Nothing better to wear.");
 }
 

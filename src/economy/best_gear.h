@@ -6,6 +6,10 @@
 #include "base/json.h"
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 class GameState;
@@ -21,6 +25,41 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 4> TI
     {"soul", "Stronger Soulblade"},
 }};
 inline constexpr std::string_view PATH = "data/presentation/best_gear_v1.json";
+
+// A kind of gear the prompt offers, declared by the kind's owner and listed at the composition root
+// in ORDER: `suggest` appends at most one suggestion, `equip` wears one through the owner's operation.
+struct GearKind {
+    std::string_view kind;
+    void (*suggest)(GameState &game, const Dict &look, List &out);
+    Dict (*equip)(GameState &game, const Dict &suggestion);
+};
+struct GearKindList {
+    std::span<const GearKind> kinds;
+};
+// The game's kinds, defined at the composition root.
+const GearKindList &shipped_kinds();
+
+// The kinds of the collection and the soul weapons.
+void suggest_collection_weapon(GameState &game, const Dict &look, List &out);
+void suggest_collection_accessory(GameState &game, const Dict &look, List &out);
+void suggest_soul(GameState &game, const Dict &look, List &out);
+Dict equip_collection_weapon(GameState &game, const Dict &suggestion);
+Dict equip_collection_accessory(GameState &game, const Dict &suggestion);
+Dict equip_soul(GameState &game, const Dict &suggestion);
+inline constexpr GearKind COLLECTION_WEAPON{"weapon", suggest_collection_weapon, equip_collection_weapon};
+inline constexpr GearKind COLLECTION_ACCESSORY{"accessory", suggest_collection_accessory,
+                                               equip_collection_accessory};
+inline constexpr GearKind SOUL{"soul", suggest_soul, equip_soul};
+
+// For a kind's `suggest`: the strongest candidate so far. Ties keep the first, NaN never wins, and
+// nothing at or below the worn piece's value is kept.
+struct Best {
+    std::optional<Dict> record;
+    double value = 0.0;
+    void offer(double v, double worn, const std::function<Dict()> &make);
+};
+// The colour `table` gives `key`, or `fallback`.
+std::string colour(const Dict &table, std::string_view key, const char *fallback);
 
 // The presentation document (colours); empty when it is missing or not a record.
 const Dict &visual(const GameState &game);

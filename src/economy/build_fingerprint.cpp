@@ -3,6 +3,8 @@
 // the encounter started; a cheap light fingerprint lets the per-step check skip the full digest while
 // nothing obvious changed. The hero snapshot for the battle view lives here too.
 
+#include "economy/build_fingerprint.h"
+
 #include "base/digest.h"
 #include "combat/boss_knockback.h"
 #include "combat/element_affinity.h"
@@ -12,12 +14,6 @@
 #include "economy/soul_weapons.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/beasts.h"
-#include "progression/bound_lanterns.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/seal_mantles.h"
-#include "progression/wardens_garb.h"
-#include "progression/witness_support.h"
 
 #include <array>
 #include <cmath>
@@ -85,7 +81,6 @@ Dict GameState::_integer_hash_values(const Dict &values) {
 
 std::string GameState::_build_hash() {
     Dict input;
-    input["inscriptions"] = oath_inscriptions::bonuses(state);
     input["combat_rules"] = COMBAT_RULES_REVISION;
     Dict equipment;
     for (const auto &kv : json::rec(state, "equipped"))
@@ -103,7 +98,6 @@ std::string GameState::_build_hash() {
     affinity["rules"] = data ? element_affinity::fingerprint(data->files()) : "";
     affinity["defenders"] = data ? data->affinity_fingerprint() : "";
     input["element_affinity"] = std::move(affinity);
-    input["witness_support"] = witness_support::fingerprint(state);
     Dict talisman = _equipment_collection->talisman_bonus(state);
     for (auto &kv : talisman)
         if (auto n = json::number_of(kv.value()))
@@ -119,10 +113,10 @@ std::string GameState::_build_hash() {
         weapon["equipped"] = _equipment_collection->active_weapon(state);
         input["collection_weapon"] = std::move(weapon);
     }
-    if (Dict lanterns = _bound_lanterns->fingerprint(state); !lanterns.empty())
-        input["bound_lanterns"] = std::move(lanterns);
-    if (Dict mantles = _seal_mantles->fingerprint(state); !mantles.empty())
-        input["seal_mantles"] = std::move(mantles);
+    // The digest prints the keys sorted, so where the pieces go in among the others does not matter.
+    for (const FingerprintPiece &piece : shipped_build_fingerprint().pieces)
+        if (Value v = piece.value(*this); !v.is_null())
+            input[piece.key] = std::move(v);
 
     const List &slots = json::list(state, "skill_slots");
     if (json::flag(state, "auto_skills")) {
@@ -252,7 +246,7 @@ std::string GameState::_paperdoll_sword() const {
 }
 
 int64_t GameState::_paperdoll_garb() const {
-    return wardens_garb::worn(state);
+    return shipped_build_fingerprint().worn_garb(*this);
 }
 
 Dict GameState::hero_snapshot() {
@@ -279,8 +273,7 @@ Dict GameState::hero_snapshot() {
     s["position"] = to_json(combat().hero_position);
     s["shield"] = combat().shield;
     s["normal_action"] = combat().normal_action ? to_json(*combat().normal_action) : Dict{};
-    const std::vector<int64_t> mounts = beasts::mounts(state);
-    s["mount"] = mounts.empty() ? 0 : mounts.front();
+    s["mount"] = shipped_build_fingerprint().mount(*this);
     s["knockback"] = boss_knockback::view_state(*this);
     return s;
 }

@@ -2,11 +2,10 @@
 
 #include "base/format.h"
 #include "base/validator_kit.h"
+#include "economy/economy_hooks.h"
 #include "economy/soul_weapons.h"
 #include "game/content_cache.h"
 #include "game/game_state.h"
-#include "progression/companions_v2.h"
-#include "progression/constellation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -513,7 +512,8 @@ Dict totals(const GameState &game, const Dict &state) {
             const Rules::Board &b = *r.board(weapon);
             const Dict *recipe = game.soul_runtime().recipe(weapon);
             const std::string soul = recipe ? json::text(*recipe, "soul") : "";
-            const double amp = 1.0 + json::num(companions_v2::totals(state), "board_bonus:" + soul);
+            const double amp =
+                1.0 + json::num(shipped_economy_hooks().companion_totals(state), "board_bonus:" + soul);
             whole = 1;
             t[0] += b.atk_bonus * amp;
             t[1] += b.hp_bonus * amp;
@@ -565,8 +565,9 @@ void on_kill(GameState &game) {
     if (!hand.empty() && json::whole(e, "day_kills") >= r.chaos_kill_gate &&
         json::whole(e, "paid_day", -1) != day) {
         e["paid_day"] = day;
+        const EconomyHooks &hooks = shipped_economy_hooks();
         const double boost =
-            1.0 + companions_v2::bonus(game, "chaos_gain") + constellation::gain(game.state, "", "chaos");
+            1.0 + hooks.companion_bonus(game, "chaos_gain") + hooks.star_gain(game.state, "", "chaos");
         const double raw = std::ceil(double(r.board(hand)->chaos_souls) * boost);
         const int64_t gain = std::isnan(raw) ? 0 : int64_t(std::clamp(raw, 0.0, double(CHAOS_LIMIT)));
         e["chaos"] = capped(static_cast<__int128>(chaos_of(e)) + gain, CHAOS_LIMIT);

@@ -14,8 +14,9 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
 
 #include <array>
 #include <cstdint>
@@ -146,4 +147,6 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // The same against given rules.
 bool valid_against(const Rules &rules, const Dict &state, SaveCheck &check);
 
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's reward.
+inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(game); }, "rd_engraving"};
 } // namespace engraving

@@ -3,12 +3,10 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/paperdoll_look.h"
+#include "economy/economy_hooks.h"
 #include "game/content_cache.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
-#include "progression/quest_board.h"
-#include "progression/runes.h"
-#include "progression/umbral_orb.h"
 
 #include <algorithm>
 #include <cmath>
@@ -925,7 +923,7 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
         const std::string previous = json::text(equipped, "weapon");
         equipped["weapon"] = std::string(id);
         bump_revision(live);
-        runes::follow_blade(game, previous, id);
+        shipped_economy_hooks().blade_equipped(game, previous, id);
     }
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
@@ -1124,7 +1122,7 @@ Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t 
     source["copies"] = copies_of(&source) - json::whole(preview, "consume");
     granted_record(live, json::text(preview, "destination"), quantity);
     bump_revision(live);
-    quest_board::bump(game.state, "combines", quantity);
+    shipped_economy_hooks().quest_count(game.state, "combines", quantity);
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Combination could not be saved. Copies were kept.");
@@ -1253,7 +1251,7 @@ Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t e
     }
     json::rec_mut(json::rec_mut(game.state[KEY].get_object(), "types"), id)["awakening"] = next;
     bump_revision(game.state[KEY].get_object());
-    const int64_t fragments = k == 1 ? umbral_orb::grant_talisman_fragments(game.state, 1) : 0;
+    const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game.state, 1) : 0;
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Awakening could not be saved. Materials were kept.");
@@ -1455,6 +1453,31 @@ void repair_read(const GameState *game, Dict &state) {
 
 void ensure_loaded(GameState &game, Dict &state) {
     game._equipment_collection->ensure(state);
+}
+
+int64_t soul_splinters(const Dict &state) {
+    return std::clamp<int64_t>(json::whole(json::rec(state, EquipmentCollection::KEY), "cubes"), 0,
+                               GameState::CURRENCY_CAP);
+}
+
+int64_t add_soul_splinters(GameState &game, int64_t amount) {
+    if (amount <= 0)
+        return 0;
+    game.equipment_collection().ensure(game.state);
+    Dict &collection = game.state[EquipmentCollection::KEY].get_object();
+    const int64_t held = soul_splinters(game.state);
+    const int64_t added = std::min(amount, GameState::CURRENCY_CAP - held);
+    collection["cubes"] = held + added;
+    return added;
+}
+
+void grant_first_weapon_on_cycle(GameState &game) {
+    if (game.equipment_collection().grant_first_weapon(game.state))
+        game._recalculate();
+}
+
+std::string collection_weapon(const GameState &game) {
+    return game._equipment_collection->active_weapon(game.state);
 }
 
 } // namespace equipment_collection

@@ -15,8 +15,9 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
 
 #include <cstdint>
 #include <memory>
@@ -144,4 +145,15 @@ void repair_read(const GameState *game, Dict &state);
 void ensure_loaded(GameState &game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 inline constexpr LoadStep LOAD_STEP{ensure_loaded};
+
+// What the fight asks of it (src/combat/fight_payouts.h): the Soul Splinters wallet (`cubes`, from 0
+// to the currency cap) and the first weapon a cleared field cycle grants.
+int64_t soul_splinters(const Dict &state);
+int64_t add_soul_splinters(GameState &game, int64_t amount);
+void grant_first_weapon_on_cycle(GameState &game);
+inline constexpr SplinterWallet SPLINTERS{soul_splinters, add_soul_splinters};
+inline constexpr GameStep CYCLE_CLEARED{grant_first_weapon_on_cycle};
+
+// What the fight asks of the collection: the weapon a swing is made with ("" when none is active).
+std::string collection_weapon(const GameState &game);
 } // namespace equipment_collection

@@ -15,11 +15,6 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
-#include "progression/growth_points.h"
-#include "progression/promotion.h"
-#include "progression/runes.h"
-#include "progression/skill_progression.h"
-#include "progression/wardens_garb.h"
 
 #include <algorithm>
 #include <optional>
@@ -195,90 +190,12 @@ Dict GameState::equip_soul_weapon(std::string_view id) {
     return _soul_runtime->equip(*this, id);
 }
 
-// Skills, growth points, runes, promotion and quest rewards.
-
-Dict GameState::skill_upgrade_quote(std::string_view id) {
-    return skill_progression::upgrade_quote(*this, id);
-}
-
-Dict GameState::upgrade_skill(std::string_view id) {
-    return skill_progression::upgrade(*this, id);
-}
-
-Dict GameState::skill_summon_quote(int64_t count) {
-    return skill_progression::summon_quote(*this, count);
-}
-
-Dict GameState::summon_skill_cards(int64_t count, int64_t revision) {
-    return skill_progression::summon(*this, count, revision);
-}
+// Skill previews and quest rewards.
 
 Dict GameState::skill_effect_preview(std::string_view id) const {
     const bool classic = id == "skill_22" || id == "skill_23" || id == "skill_24" || id == "skill_25";
     return classic ? classic_skill_runtime::rank_preview(*this, id)
                    : supplemental_skill_runtime::rank_preview(*this, id);
-}
-
-Dict GameState::growth_points_spend(std::string_view stat, int64_t count) {
-    return growth_points::spend(*this, stat, count);
-}
-
-Dict GameState::growth_points_reset() {
-    return growth_points::reset(*this);
-}
-
-Dict GameState::growth_points_summary() {
-    growth_points::ensure(state);
-    Dict summary;
-    summary["available"] = growth_points::available(state);
-    summary["budget"] = growth_points::budget(state);
-    summary["spent"] = json::rec(json::rec(state, growth_points::KEY), "spent");
-    summary["rules"] = growth_points::rules();
-    return summary;
-}
-
-Dict GameState::rune_socket(std::string_view weapon_id, int64_t index, std::string_view rune_id) {
-    return runes::socket(*this, weapon_id, index, rune_id);
-}
-
-Dict GameState::rune_carve_word(std::string_view word_id) {
-    return runes::carve_word(*this, word_id);
-}
-
-Dict GameState::rune_temper(std::string_view rune_id) {
-    return runes::temper(*this, rune_id);
-}
-
-Dict GameState::rune_combine(std::string_view rune_id) {
-    return runes::combine(*this, rune_id);
-}
-
-Dict GameState::rune_summon(int64_t count, std::string_view funding) {
-    return runes::summon(*this, count, funding);
-}
-
-Dict GameState::rune_shatter(std::string_view rune_id, int64_t count) {
-    return runes::shatter(*this, rune_id, count);
-}
-
-Dict GameState::rune_transmute(std::string_view rune_id, std::string_view target_id) {
-    return runes::transmute(*this, rune_id, target_id);
-}
-
-Dict GameState::rune_reforge() {
-    return runes::reforge(*this);
-}
-
-Dict GameState::rune_resonate(std::string_view word_id) {
-    return runes::resonate(*this, word_id);
-}
-
-Dict GameState::promotion_info() {
-    return promotion::next_info(*this);
-}
-
-Dict GameState::promote() {
-    return promotion::start_trial(*this);
 }
 
 List GameState::quest_reward_rows() {
@@ -289,7 +206,7 @@ Dict GameState::claim_quest_reward(std::string_view id, int64_t expected_revisio
     return _quest_summon->claim(*this, id, expected_revision);
 }
 
-// The hero's body and garb.
+// The hero's body.
 
 namespace {
 
@@ -331,31 +248,6 @@ Dict GameState::set_gender(std::string_view id) {
     }
     game_analytics::spend("diamond", cost, "body_change");
     return _result(true, id == "female" ? "Ira awakens." : "Arel awakens.");
-}
-
-Dict GameState::set_worn_garb(int64_t rank) {
-    if (state.empty())
-        return _result(false, "Create a character first.");
-    if (rank != 0 && !wardens_garb::owns(state, rank))
-        return _result(false, "Earn this garb with a promotion first.");
-    _join_reward_save();
-    // What the save writes besides the profile is put back too, as it was.
-    Dict previous = state;
-    Dict profile =
-        player_profile::normalize(state.if_contains("player_profile"), json::text(state, "gender"));
-    player_profile::ensure_id(profile);
-    if (rank == 0)
-        json::erase_stable(profile, "worn_garb");
-    else
-        profile["worn_garb"] = rank;
-    state["player_profile"] = std::move(profile);
-    Dict saved = save_game(false);
-    if (!json::flag(saved, "ok")) {
-        state = std::move(previous);
-        return saved;
-    }
-    _worn_garb = wardens_garb::worn(state);
-    return _result(true, "");
 }
 
 // The retired class paths.

@@ -10,7 +10,6 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
-#include "progression/growth_runtime.h"
 
 #include <algorithm>
 #include <array>
@@ -286,8 +285,4 @@ double GameState::train_cost(std::string_view stat) const {
     if (!growth_rules::is_stat(stat))
         return 0.0;
     return growth_rules::cost(stat, json::whole(json::rec(state, "training"), stat));
-}
-
-Dict GameState::train(std::string_view stat) {
-    return growth_runtime::buy(*this, growth_runtime::quote(*this, stat, 1));
 }

@@ -5,36 +5,13 @@
 #include "economy/hero_stats.h"
 
 #include "combat/catalogue_skill_runtime.h"
-#include "economy/ad_items.h"
 #include "economy/engraving.h"
 #include "economy/equipment_collection.h"
 #include "economy/proposed_economy.h"
 #include "economy/quest_summon.h"
-#include "economy/soul_weapons.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
-#include "progression/beasts.h"
-#include "progression/bound_lanterns.h"
-#include "progression/companion_options.h"
-#include "progression/companions_v2.h"
-#include "progression/constellation.h"
-#include "progression/familiars.h"
-#include "progression/growth_points.h"
-#include "progression/memory_tree.h"
-#include "progression/morvane_lore.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/promotion.h"
-#include "progression/runes.h"
-#include "progression/seal_mantles.h"
-#include "progression/sealed_shrine.h"
-#include "progression/skill_mastery.h"
-#include "progression/skill_mods.h"
-#include "progression/skill_proficiency.h"
-#include "progression/spirit_stats.h"
-#include "progression/umbral_orb.h"
-#include "progression/vigil_font.h"
-#include "progression/wardens_garb.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,96 +53,51 @@ const Dict *find_item(const Dict &state, std::string_view uid) {
     return nullptr;
 }
 
-Dict read(const StatHooks::Reader &reader, const GameState &game) {
+Dict read_stat_input(const StatHooks &hooks, StatInput input, const GameState &game) {
+    const StatHooks::Reader &reader = hooks.reader(input);
     return reader ? reader(game) : Dict{};
 }
 
-void apply(const StatHooks::Applier &applier, GameState &game, HeroStats &stats) {
-    if (applier)
-        applier(game, stats);
+void prepare_stat_point(const StatHooks &hooks, StatPoint point, GameState &game) {
+    for (const StatHooks::Step &s : hooks.at(point))
+        if (s.prepare)
+            s.prepare(game);
 }
 
-void step(const StatHooks::PreStep &step, GameState &game) {
-    if (step)
-        step(game);
+void apply_stat_point(const StatHooks &hooks, StatPoint point, GameState &game, HeroStats &stats) {
+    for (const StatHooks::Step &s : hooks.at(point)) {
+        if (s.prepare)
+            s.prepare(game);
+        if (s.apply)
+            s.apply(game, stats);
+    }
 }
 
 } // namespace
 
-StatHooks default_stat_hooks() {
-    StatHooks h;
-    h.worn_garb = [](GameState &g) {
-        // The hero portrait draws the garb of the game it shows from here.
-        g._worn_garb = g.state.empty() ? 0 : wardens_garb::worn(g.state);
-    };
-    h.catalogue_inject = [](GameState &g) { catalogue_skill_runtime::inject(g); };
-    h.talent_refund = [](GameState &g) { growth_points::refund_tree(g.state); };
-    h.quest_rewards = [](GameState &g) { g.quest_summon().ensure(g.state); };
-    h.skill_capacity = [](GameState &g) { g._earn_active_skill_capacity(); };
-    h.collection_weapon = [](const GameState &g) { return g.equipment_collection().weapon_bonus(g.state); };
-    h.lore = [](const GameState &g) { return morvane_lore::bonuses(g.state); };
-    h.growth_flat = [](GameState &g, HeroStats &s) { growth_points::apply_flat(s, g.state); };
-    h.shrine_totals = [](const GameState &g) { return sealed_shrine::totals(g.state); };
-    h.soul_weapon = [](const GameState &g) {
-        Dict d;
-        d["attack"] = g.soul_runtime().attack_bonus(g.state);
-        return d;
-    };
-    h.collection_critical = [](const GameState &g) {
-        Dict d;
-        d["percent"] = g.equipment_collection().owned_critical_percent(g.state);
-        return d;
-    };
-    h.relic_ensure = [](GameState &g) { g.proposed->ensure(g.state); };
-    h.relics = [](const GameState &g) { return g.proposed->relic_bonuses(g.state); };
-    h.talisman = [](const GameState &g) { return g.equipment_collection().talisman_bonus(g.state); };
-    h.seal_mantles = [](GameState &g, HeroStats &s) { g.seal_mantles().apply_to_stats(s, g.state); };
-    h.oath_inscriptions = [](GameState &g, HeroStats &s) {
-        oath_inscriptions::apply(s, g.state, g.combat());
-    };
-    h.memory_tree = [](GameState &g, HeroStats &s) {
-        memory_tree::apply_to_stats(s, g.state, g.combat().mode == FightMode::Dungeon);
-    };
-    h.constellation = [](GameState &g, HeroStats &s) { constellation::apply_to_stats(s, g.state); };
-    h.growth_secondary = [](GameState &g, HeroStats &s) { growth_points::apply_secondary(s, g.state); };
-    h.catalogue_skills = [](const GameState &g) { return catalogue_skill_runtime::stat_percents(g); };
-    h.companions = [](GameState &g, HeroStats &s) { companions_v2::apply(s, g.state); };
-    h.companion_options = [](GameState &g, HeroStats &s) { companion_options::apply(s, g.state); };
-    h.recovery_percent = [](GameState &, HeroStats &s) { oath_inscriptions::apply_recovery_percent(s); };
-    h.familiars = [](GameState &g, HeroStats &s) { familiars::apply_to_stats(s, g.state); };
-    h.beasts = [](GameState &g, HeroStats &s) {
-        beasts::apply_to_stats(s, g.state, json::whole(g.state, "highest_stage"));
-    };
-    h.umbral_orb = [](GameState &g, HeroStats &s) { umbral_orb::apply_to_stats(s, g.state); };
-    h.sealed_shrine = [](GameState &g, HeroStats &s) { sealed_shrine::apply_to_stats(s, g.state); };
-    h.constellation_amplify = [](GameState &g, HeroStats &s) { constellation::apply_amplify(s, g.state); };
-    h.beast_buff = [](GameState &g, HeroStats &s) { beasts::apply_buff(s, g.combat()); };
-    h.vigil_font = [](GameState &g, HeroStats &s) { vigil_font::apply(g.state, s); };
-    h.engraving = [](GameState &g, HeroStats &s) { engraving::apply(g, g.state, s); };
-    h.equipment_awakening = [](const GameState &g) {
-        return g.equipment_collection().awakening_bonus(g.state);
-    };
-    h.skill_mods = [](GameState &g, HeroStats &s) { skill_mods::apply_stats(g, s); };
-    h.skill_proficiency = [](GameState &g, HeroStats &s) { skill_proficiency::apply(g, s); };
-    h.skill_mastery = [](GameState &g, HeroStats &s) { skill_mastery::apply_stats(s, g.state); };
-    h.spirit_stats = [](GameState &g, HeroStats &s) { spirit_stats::apply(g.bound_lanterns(), s, g.state); };
-    h.lantern_health = [](const GameState &g) {
-        Dict d;
-        d["health"] = g.bound_lanterns().health_bonus(g.state);
-        return d;
-    };
-    h.promotion = [](GameState &g, HeroStats &s) { promotion::apply(g, s); };
-    h.growth_percent = [](GameState &g, HeroStats &s) { growth_points::apply_percent(s, g.state); };
-    h.runes = [](GameState &g, HeroStats &s) { runes::apply(g, s); };
-    h.advert_multipliers = [](const GameState &g) {
-        const double now = g.services().server_clock ? g.services().server_clock->unix() : 0.0;
-        Dict d;
-        d["gold"] = ad_items::multiplier(g.state, "gold", now);
-        d["xp"] = ad_items::multiplier(g.state, "xp", now);
-        return d;
-    };
-    return h;
+namespace hero_stats {
+
+void inject_catalogue_skills(GameState &game) {
+    catalogue_skill_runtime::inject(game);
 }
+
+void ensure_quest_rewards(GameState &game) {
+    game.quest_summon().ensure(game.state);
+}
+
+void earn_skill_capacity(GameState &game) {
+    game._earn_active_skill_capacity();
+}
+
+void ensure_relics(GameState &game) {
+    game.proposed->ensure(game.state);
+}
+
+void apply_engraving(GameState &game, HeroStats &stats) {
+    engraving::apply(game, game.state, stats);
+}
+
+} // namespace hero_stats
 
 void GameState::_recalculate(bool stats_only) {
     // A hook that reads the hero's stats answers from the previous ones; it never starts another pass.
@@ -176,13 +108,14 @@ void GameState::_recalculate(bool stats_only) {
         bool &flag;
         ~Done() { flag = false; }
     } done{_recalculating};
-    const StatHooks &h = stat_hooks;
+    const StatHooks &h = stat_hooks_;
 
-    step(h.worn_garb, *this);
+    // The hero portrait draws the garb of the game it shows from here.
+    if (h.worn_garb)
+        _worn_garb = h.worn_garb(*this);
     if (state.empty())
         return;
-    step(h.catalogue_inject, *this);
-    step(h.talent_refund, *this);
+    prepare_stat_point(h, StatPoint::Character, *this);
     if (json::rec(state, "skill_ranks").empty() && data) {
         const Value *cls = data->classes.if_contains(json::text(state, "class_id"));
         const std::string signature =
@@ -190,10 +123,9 @@ void GameState::_recalculate(bool stats_only) {
         if (!signature.empty())
             json::rec_mut(state, "skill_ranks")[signature] = 1;
     }
-    step(h.quest_rewards, *this);
-    step(h.skill_capacity, *this);
+    prepare_stat_point(h, StatPoint::Skills, *this);
 
-    const Dict collection = read(h.collection_weapon, *this);
+    const Dict collection = read_stat_input(h, StatInput::CollectionWeapon, *this);
     const double collection_total = json::num(collection, "total_percent");
     const std::string active_weapon = json::text(collection, "active_weapon");
 
@@ -201,12 +133,12 @@ void GameState::_recalculate(bool stats_only) {
     HeroStats stats = data ? hero_stats_from(json::rec(data->balance, "hero")) : HeroStats{};
     // A copy: a hook may rewrite the saved state while the steps still read the ranks.
     const Dict training = json::rec(state, "training");
-    const Dict lore = read(h.lore, *this);
+    const Dict lore = read_stat_input(h, StatInput::Lore, *this);
     const double level = double(std::max<int64_t>(1, json::whole(state, "level", 1)));
     stats.attack = bounded(stats.attack + main_value(training, "attack") + json::num(lore, "attack"));
     stats.health = bounded(stats.health + 10.0 * main_value(training, "health") + 2.0 * (level - 1.0) +
                            json::num(lore, "health"));
-    apply(h.growth_flat, *this, stats);
+    apply_stat_point(h, StatPoint::Base, *this, stats);
 
     // Legacy items and their affixes.
     stats.defense = 0.0;
@@ -265,7 +197,7 @@ void GameState::_recalculate(bool stats_only) {
     }
     stats.collection_weapon_bonus = collection;
 
-    const Dict shrine = read(h.shrine_totals, *this);
+    const Dict shrine = read_stat_input(h, StatInput::ShrineTotals, *this);
     attack_pct += json::num(shrine, "character_atk") / 100.0;
     health_pct += json::num(shrine, "character_hp") / 100.0;
     mul(stats.attack, 1.0 + attack_pct);
@@ -279,7 +211,7 @@ void GameState::_recalculate(bool stats_only) {
         weapon_row = &json::rec(weapon_types, "sword");
 
     // The soul weapon is added after the item percentages and scaled by the collection.
-    const Dict soul = read(h.soul_weapon, *this);
+    const Dict soul = read_stat_input(h, StatInput::SoulWeapon, *this);
     const double soul_attack =
         bounded(json::num(soul, "attack") * (1.0 + json::num(shrine, "soul_weapon_atk") / 100.0));
     stats.attack = bounded(stats.attack + soul_attack);
@@ -293,7 +225,8 @@ void GameState::_recalculate(bool stats_only) {
     stats.death_strike_chance = std::min(1.0, 0.001 * rank(training, "death_strike_chance"));
     stats.death_strike_multiplier = 1.0 + 0.01 * rank(training, "death_strike");
 
-    const double owned_critical = json::num(read(h.collection_critical, *this), "percent");
+    const double owned_critical =
+        json::num(read_stat_input(h, StatInput::CollectionCritical, *this), "percent");
     stats.collection_weapon_critical_percent = owned_critical;
     stats.crit_multiplier += std::trunc(bounded(owned_critical, -STAT_MAX)) / 100.0;
     stats.crit_chance = bounded(stats.crit_chance + json::num(*weapon_row, "bonus_crit"), 0.0, 1.0);
@@ -302,8 +235,8 @@ void GameState::_recalculate(bool stats_only) {
     if (!active_weapon.empty())
         stats.attack = bounded(stats.attack + 8.0 * (1.0 + collection_total / 100.0));
 
-    step(h.relic_ensure, *this);
-    const Dict relics = read(h.relics, *this);
+    apply_stat_point(h, StatPoint::Relics, *this, stats);
+    const Dict relics = read_stat_input(h, StatInput::Relics, *this);
     mul(stats.attack, 1.0 + json::num(relics, "attack_percent") / 100.0);
     mul(stats.health, 1.0 + json::num(relics, "health_percent") / 100.0);
     stats.crit_multiplier =
@@ -311,19 +244,16 @@ void GameState::_recalculate(bool stats_only) {
     if (const double asp = json::num(relics, "attack_speed_percent"); asp > 0.0)
         stats.attack_speed = bounded(stats.attack_speed * (1.0 + asp / 100.0), 0.5, 3.0);
 
-    const double talisman_total = json::num(read(h.talisman, *this), "total_percent");
+    const double talisman_total = json::num(read_stat_input(h, StatInput::Talisman, *this), "total_percent");
     mul(stats.health, 1.0 + talisman_total / 100.0);
     stats.collection_talisman_hp = talisman_total;
 
-    apply(h.seal_mantles, *this, stats);
-    apply(h.oath_inscriptions, *this, stats);
+    apply_stat_point(h, StatPoint::Equipment, *this, stats);
     stats.inscription_hp_regen =
         bounded(stats.inscription_hp_regen + main_value(training, "recovery") + json::num(lore, "recovery"));
-    apply(h.memory_tree, *this, stats);
-    apply(h.constellation, *this, stats);
-    apply(h.growth_secondary, *this, stats);
+    apply_stat_point(h, StatPoint::Trees, *this, stats);
 
-    const Dict catalogue = read(h.catalogue_skills, *this);
+    const Dict catalogue = read_stat_input(h, StatInput::CatalogueSkills, *this);
     const double catalogue_attack = json::num(catalogue, "attack_percent");
     const double catalogue_speed = json::num(catalogue, "speed_percent");
     mul(stats.attack, 1.0 + catalogue_attack / 100.0);
@@ -333,10 +263,9 @@ void GameState::_recalculate(bool stats_only) {
     stats.catalogue_skill_attack_percent = catalogue_attack;
     stats.catalogue_skill_speed_percent = catalogue_speed;
 
-    apply(h.companions, *this, stats);
-    apply(h.companion_options, *this, stats);
+    apply_stat_point(h, StatPoint::Companions, *this, stats);
     stats.inscription_recovery_percent += talisman_total;
-    apply(h.recovery_percent, *this, stats);
+    apply_stat_point(h, StatPoint::Recovery, *this, stats);
 
     if (const double ratio = json::num(relics, "hp_regen_ratio"); ratio > 0.0)
         stats.inscription_hp_regen = bounded(stats.inscription_hp_regen + stats.health * ratio);
@@ -349,33 +278,23 @@ void GameState::_recalculate(bool stats_only) {
             stats.witness_affinity.*member += v;
     }
 
-    apply(h.familiars, *this, stats);
-    apply(h.beasts, *this, stats);
-    apply(h.umbral_orb, *this, stats);
-    apply(h.sealed_shrine, *this, stats);
-    apply(h.constellation_amplify, *this, stats);
-    apply(h.beast_buff, *this, stats);
-    apply(h.vigil_font, *this, stats);
-    apply(h.engraving, *this, stats);
+    apply_stat_point(h, StatPoint::Bonuses, *this, stats);
 
     // The reader hands over the collection's bonus and the collection's own arithmetic applies it.
-    EquipmentCollection::apply_awakening_bonus(stats, read(h.equipment_awakening, *this));
+    EquipmentCollection::apply_awakening_bonus(stats,
+                                               read_stat_input(h, StatInput::EquipmentAwakening, *this));
 
-    apply(h.skill_mods, *this, stats);
-    apply(h.skill_proficiency, *this, stats);
-    apply(h.skill_mastery, *this, stats);
-    apply(h.spirit_stats, *this, stats);
+    apply_stat_point(h, StatPoint::SkillBonuses, *this, stats);
 
     double old_health = stats.health;
-    mul(stats.health, 1.0 + json::num(read(h.lantern_health, *this), "health"));
+    mul(stats.health, 1.0 + json::num(read_stat_input(h, StatInput::LanternHealth, *this), "health"));
     rescale_regen(stats, old_health);
     old_health = stats.health;
-    apply(h.promotion, *this, stats);
+    apply_stat_point(h, StatPoint::Promotion, *this, stats);
     rescale_regen(stats, old_health);
 
-    apply(h.growth_percent, *this, stats);
-    apply(h.runes, *this, stats);
-    const Dict adverts = read(h.advert_multipliers, *this);
+    apply_stat_point(h, StatPoint::Final, *this, stats);
+    const Dict adverts = read_stat_input(h, StatInput::AdvertMultipliers, *this);
     stats.ad_gold = json::num(adverts, "gold", 1.0);
     stats.ad_xp = json::num(adverts, "xp", 1.0);
 

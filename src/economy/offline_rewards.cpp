@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "cloud/game_analytics.h"
 #include "economy/ad_items.h"
+#include "economy/economy_hooks.h"
 #include "economy/equipment_collection.h"
 #include "economy/offline_reward.h"
 #include "economy/regional_essence.h"
@@ -12,7 +13,6 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
-#include "progression/oath_inscriptions.h"
 #include "save/save_paths.h"
 
 #include <algorithm>
@@ -322,7 +322,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
         static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"), 0, CURRENCY_CAP)) +
             json::whole(paid, "cubes"),
         CURRENCY_CAP);
-    const int64_t sigils = oath_inscriptions::grant(state, json::whole(paid, "dice"));
+    const int64_t sigils = shipped_economy_hooks().offline_sigils(state, json::whole(paid, "dice"));
     Dict &wallets = json::rec_mut(state, "wallets");
     const int64_t diamonds_before = std::clamp<int64_t>(json::whole(wallets, "diamond"), 0, CURRENCY_CAP);
     wallets["diamond"] =

@@ -3,6 +3,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -26,4 +27,7 @@ bool is_claimed(const Dict &state, int64_t minutes);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of it (src/combat/fight_payouts.h): its clock, every tick.
+inline constexpr ClockStep CLOCK_STEP{tick};
 } // namespace playtime_gifts

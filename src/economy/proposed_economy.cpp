@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "economy/ad_items.h"
+#include "economy/economy_hooks.h"
 #include "economy/equipment_collection.h"
 #include "economy/reference_gacha.h"
 #include "economy/stage_equipment_drops.h"
@@ -11,7 +12,6 @@
 #include "game/content_cache.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
-#include "progression/heros_legacy.h"
 
 #include <algorithm>
 #include <charconv>
@@ -943,11 +943,11 @@ Dict ProposedEconomy::relic_bonuses(const Dict &state) const {
     for (const char *key : BONUS_KEYS)
         d[key] = 0.0;
     const Dict &relics = json::rec(_quote_ledger(state), "relics");
-    const double legacy = heros_legacy::relic_atk_hp_factor(state);
+    const EconomyHooks &hooks = shipped_economy_hooks();
+    const double legacy = hooks.relic_legacy_factor(state);
     for (const RelicDef &def : content_->defs) {
         const int64_t level = std::min(capped(json::rec(relics, def.id), "level"), content_->relic_cap);
-        double value =
-            relic_value(def.id, level) * (1.0 + heros_legacy::relic_result_percent(state, def.id) / 100.0);
+        double value = relic_value(def.id, level) * (1.0 + hooks.relic_legacy_percent(state, def.id) / 100.0);
         if (def.effect == "attack_percent" || def.effect == "health_percent")
             value *= legacy;
         d[def.effect] = json::num(d, def.effect) + value;
@@ -1015,6 +1015,10 @@ namespace proposed_economy {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? check.game->proposed.get() : nullptr, SAVED.key, state, check);
+}
+
+void pay_kill(GameState &game, int64_t /*stage*/) {
+    game.proposed->award_normal(game);
 }
 
 } // namespace proposed_economy

@@ -19,6 +19,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -116,4 +117,9 @@ namespace proposed_economy {
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{ProposedEconomy::KEY, valid_saved};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's normal award, through the
+// game state's runtime.
+void pay_kill(GameState &game, int64_t stage);
+inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_award_normal"};
 } // namespace proposed_economy

@@ -3,6 +3,8 @@
 #include "base/validator_kit.h"
 #include "game/game_state.h"
 
+#include <algorithm>
+
 namespace {
 
 void make_whole(Dict &record, std::string_view key) {
@@ -72,6 +74,13 @@ namespace quest_summon {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? check.game->_quest_summon.get() : nullptr, SAVED.key, state, check);
+}
+
+void count_chest(GameState &game) {
+    game.quest_summon().ensure(game.state);
+    Dict &quests = json::rec_mut(game.state, "quest_rewards");
+    quests["chests"] =
+        std::min(GameState::CURRENCY_CAP, std::max<int64_t>(0, json::whole(quests, "chests")) + 1);
 }
 
 } // namespace quest_summon

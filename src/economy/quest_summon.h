@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -29,4 +30,9 @@ namespace quest_summon {
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"quest_summon", valid_saved};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a cleared field cycle counts one chest of
+// the quest rewards.
+void count_chest(GameState &game);
+inline constexpr GameStep CYCLE_CLEARED{count_chest};
 } // namespace quest_summon

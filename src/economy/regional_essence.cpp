@@ -1,10 +1,10 @@
 #include "economy/regional_essence.h"
 
 #include "base/validator_kit.h"
+#include "economy/economy_hooks.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/companions_v2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,7 +245,8 @@ void RegionalEssence::award_death(GameState &game) const {
         return;
     const int64_t stage = game.combat().stage;
     const std::string colour = drop_type(stage, game.rng.randf());
-    const int64_t amount = drop_amount(stage, companions_v2::bonus(game, "soul_gain:" + colour));
+    const int64_t amount =
+        drop_amount(stage, shipped_economy_hooks().companion_bonus(game, "soul_gain:" + colour));
     ensure(state);
     Dict &d = state["regional_essence"].get_object();
     Dict &wallet = json::rec_mut(d, "wallet");
@@ -319,6 +320,10 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
 
 void ensure_loaded(GameState &game, Dict &state) {
     game._essence_runtime->ensure(state);
+}
+
+void pay_kill(GameState &game, int64_t /*stage*/) {
+    game.essence_runtime().award_death(game);
 }
 
 } // namespace regional_essence

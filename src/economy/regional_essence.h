@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -99,4 +100,9 @@ inline constexpr SavedFeature SAVED{"regional_essence", valid_saved};
 // A loaded state gets the sub-state when it has none.
 void ensure_loaded(GameState &game, Dict &state);
 inline constexpr LoadStep LOAD_STEP{ensure_loaded};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's essence, through the game
+// state's runtime.
+void pay_kill(GameState &game, int64_t stage);
+inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_essence"};
 } // namespace regional_essence

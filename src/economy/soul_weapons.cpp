@@ -2,11 +2,11 @@
 
 #include "base/format.h"
 #include "base/validator_kit.h"
+#include "economy/economy_hooks.h"
 #include "economy/equipment_collection.h"
 #include "economy/regional_essence.h"
 #include "game/content_cache.h"
 #include "game/game_state.h"
-#include "progression/companions_v2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -352,7 +352,8 @@ int64_t SoulWeapons::refund(const GameState &game, std::string_view id) const {
     const Dict *r = recipe(id);
     if (!r)
         return 0;
-    const double bonus = companions_v2::bonus(game, "breakdown_pale:" + json::text(*r, "soul"));
+    const double bonus =
+        shipped_economy_hooks().companion_bonus(game, "breakdown_pale:" + json::text(*r, "soul"));
     const double amount = std::floor(double(souls_of(*r)) * content_->refund * (1.0 + bonus));
     return std::isnan(amount) ? 0 : int64_t(std::clamp(amount, 0.0, double(ESSENCE_LIMIT)));
 }

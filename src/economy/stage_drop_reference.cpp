@@ -1,7 +1,10 @@
 #include "economy/stage_drop_reference.h"
 
 #include "game/content_cache.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stage_drop_reference {
@@ -53,3 +56,13 @@ Dict metadata(FileSystem &files, int number, bool published_stage_exists) {
 }
 
 } // namespace stage_drop_reference
+
+Dict GameState::stage_drop_reference_metadata(int64_t number) const {
+    if (!data)
+        return {};
+    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
+    Dict metadata = stage_drop_reference::metadata(
+        data->files(), int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
+    metadata["stage"] = number;
+    return metadata;
+}

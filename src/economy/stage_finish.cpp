@@ -1,20 +1,14 @@
 // The paying end of a stage: the reward plan that splits a stage's reward between its waves and its
 // terminal encounter, the finish that records a defeat or pays a victory as one transaction, the retry
-// of a victory whose save failed, and the two wallet primitives every reward path uses.
+// of a victory whose save failed, and the two wallet primitives every reward path uses. What the features
+// do at a stage's end comes from the list in economy/stage_finish_steps.h.
 
 #include "base/format.h"
 #include "economy/offers.h"
+#include "economy/stage_finish_steps.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/companion_options.h"
-#include "progression/companions_v2.h"
-#include "progression/dungeons.h"
-#include "progression/oath_inscriptions.h"
-#include "progression/promotion.h"
-#include "progression/quest_board.h"
-#include "progression/runes.h"
-#include "progression/stage_milestones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,12 +167,9 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
         return;
     const FightMode mode = combat().mode;
     // Side modes settle their own encounter in full.
-    if (mode == FightMode::Trial)
-        return promotion::finish_trial(*this, success, failure_cause);
-    if (mode == FightMode::Dungeon)
-        return dungeons::finish(*this, success);
-    if (mode == FightMode::Advance)
-        return companion_options::finish_duel(*this, success);
+    for (const SideModeFinish &side : shipped_stage_finish_steps().side_modes)
+        if (side.mode == mode)
+            return side.finish(*this, success, failure_cause);
 
     _cancel_normal_action("stage_finished");
     const int64_t stage = combat().stage;
@@ -273,16 +264,16 @@ void GameState::_finish_victory(bool is_boss) {
 
     const double now = services().server_clock ? services().server_clock->unix() : 0.0;
     const bool first = !in_first_clears(state, stage);
-    int64_t sigils = 0;
+    const StageFinishSteps &steps = shipped_stage_finish_steps();
+    const StageClear clear{stage, mode, first, kind, boss_id, now};
+    StageClearReport report;
     List loot;
     std::string tutorial_message;
-    if (first) {
+    if (first)
         json::list_mut(state, "first_clears").emplace_back(stage);
-        quest_board::bump(state, "stage_clears");
-        companions_v2::on_boss_clear(state, stage);
-        sigils = oath_inscriptions::earn(state, stage, text_of(mode), now);
-        if (data)
-            stage_milestones::pay(state, data->files(), stage);
+    for (const StageClearStep &step : steps.before_extras)
+        step.run(*this, clear, report);
+    if (first) {
         _add_currency(json::num(extra, "gold"), json::num(extra, "ash_iron"));
         if (const std::string item = json::text(extra, "item_id"); !item.empty())
             _collect_stage_item(loot, item, -1, "first_clear");
@@ -296,7 +287,8 @@ void GameState::_finish_victory(bool is_boss) {
         }
     }
 
-    Dict rune_drop = runes::on_stage_clear(*this, stage, first, kind, boss_id);
+    for (const StageClearStep &step : steps.after_extras)
+        step.run(*this, clear, report);
 
     const int64_t highest_before = json::whole(state, "highest_stage");
     const int64_t highest = std::max(highest_before, stage);
@@ -358,7 +350,8 @@ void GameState::_finish_victory(bool is_boss) {
     result["first_clear"] = first;
     result["first_clear_extra"] = first ? extra : Dict{};
     result["content_cap"] = stage == cap;
-    result["oath_sigils"] = sigils;
+    for (const auto &entry : report.result)
+        result[entry.key()] = entry.value();
     combat().last_result = result;
 
     reconcile_story();
@@ -379,13 +372,12 @@ void GameState::_finish_victory(bool is_boss) {
             return;
     }
 
-    if (sigils > 0)
-        event.emit(fill("+%d Oath Sigils", {sigils}));
-    if (!rune_drop.empty())
-        event.emit(runes::drop_text(rune_drop));
+    for (const std::string &message : report.messages)
+        event.emit(message);
     Dict &last = combat().last_result;
     last["scroll_applied"] = mode == FightMode::Field;
-    last["runes"] = rune_drop;
+    for (const auto &entry : report.shown)
+        last[entry.key()] = entry.value();
     for (const Value &entry : loot)
         _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
     if (!tutorial_message.empty())

@@ -42,6 +42,6 @@ std::unique_ptr<GameState> GameState::make_preview() const {
     preview->state = state;
     preview->rng.set_state(rng.state());
     preview->_uid = _uid;
-    preview->stat_hooks = stat_hooks;
+    preview->stat_hooks_ = stat_hooks_;
     return preview;
 }

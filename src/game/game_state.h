@@ -19,7 +19,8 @@
 #include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "combat/game_fight.h"
-#include "economy/hero_stats.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 #include "save/game_saver.h"
 
 #include <array>
@@ -348,7 +349,7 @@ public:
     Dict upgrade(std::string_view uid);
     // One training rank of a gold-trained stat at its current rank; 0 for any other name.
     double train_cost(std::string_view stat) const;
-    // Buys one rank of "level" or a gold-trained stat through the growth runtime.
+    // Buys one rank of "level" or a gold-trained stat (src/progression/growth_runtime.cpp).
     Dict train(std::string_view stat);
 
     // Hero stats (src/economy/hero_stats.cpp). During a recalculation the readers answer from the
@@ -538,8 +539,9 @@ public:
     Dict craft_soul_weapon(std::string_view id, const Dict &proposal);
     Dict equip_soul_weapon(std::string_view id);
 
-    // Forwarded feature operations for the screens (src/economy/feature_operations.cpp): each answers
-    // its module's result; a feature that has not arrived answers NOT_AVAILABLE and changes nothing.
+    // Forwarded feature operations for the screens, each defined in its feature's file (the skill
+    // preview and the quest rewards in src/economy/feature_operations.cpp): each answers its module's
+    // result; a feature that has not arrived answers NOT_AVAILABLE and changes nothing.
     Dict skill_upgrade_quote(std::string_view id);
     Dict upgrade_skill(std::string_view id);
     Dict skill_summon_quote(int64_t count);
@@ -563,8 +565,8 @@ public:
     List quest_reward_rows();
     Dict claim_quest_reward(std::string_view id, int64_t expected_revision);
 
-    // The hero's body and worn garb (src/economy/feature_operations.cpp), saved at once; a failed save
-    // puts back what was there and answers the save's result.
+    // The hero's body (src/economy/feature_operations.cpp) and worn garb (its feature's file), saved at
+    // once; a failed save puts back what was there and answers the save's result.
     Dict set_gender(std::string_view id);
     Dict set_worn_garb(int64_t rank);
     // The retired class paths: every class row with {available, reason}; choosing or evolving refuses.
@@ -616,11 +618,10 @@ public:
     std::unique_ptr<SealMantles> _seal_mantles;
     std::unique_ptr<OathCompanions> _oath_companions;
 
-    // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp): no stats before
-    // the first recalculation with a character, and the talent effects found with them.
+    // The hero stat recalculation's results (src/economy/hero_stats.cpp): no stats before the first
+    // recalculation with a character, and the talent effects found with them.
     const std::optional<HeroStats> &stats() const { return _stats; }
     const TalentEffects &effects() const { return _effects; }
-    StatHooks stat_hooks = default_stat_hooks();
     // Raised once per drawn frame by the screen that runs this game, so work asked for several
     // times in a frame can be done once.
     int64_t frame_serial = 0;
@@ -645,11 +646,9 @@ public:
     uint64_t identity() const { return identity_; }
 
 private:
-    // The parts and the stat recalculation's default hooks work on what follows, and so does the
-    // tests' probe.
+    // The parts work on what follows, and so does the tests' probe.
     friend class GameSaver;
     friend class GameProbe;
-    friend StatHooks default_stat_hooks();
 
     // Puts a path snapshot's state, fight record and stats back; `whole` adds the effects and the
     // sample fingerprint (src/game/path_transaction.cpp).
@@ -660,6 +659,8 @@ private:
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;
+    // This game's copy of the features' stat steps and readers (src/game/stat_hooks.h).
+    StatHooks stat_hooks_{shipped_stat_hooks()};
     bool _recalculating = false;
     int64_t _worn_garb = 0;
     // Set on a preview copy (src/game/game_preview.cpp).

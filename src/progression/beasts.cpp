@@ -2,6 +2,7 @@
 #include "base/files.h"
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
+#include "game/game_state.h"
 
 namespace beasts {
 // No beast can be owned yet: no step, no trigger, no speed.
@@ -86,6 +87,22 @@ RideRow ride_row(const Dict &doc, int64_t index) {
 
 RideRow ride_row(FileSystem &pack, int64_t index) {
     return ride_row(*content_cache::document(pack, RIDE_PATH), index);
+}
+
+double walk_bonus(const GameState &game) {
+    return move_speed_bonus(game.state, game.combat());
+}
+
+} // namespace beasts
+
+namespace beasts {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply_to_stats(stats, game.state, json::whole(game.state, "highest_stage"));
+}
+
+void apply_buff_to_hero(GameState &game, HeroStats &stats) {
+    apply_buff(stats, game.combat());
 }
 
 } // namespace beasts

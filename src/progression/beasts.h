@@ -5,8 +5,11 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
-#include "economy/hero_stat_record.h"
+#include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <optional>
@@ -63,4 +66,18 @@ inline constexpr std::string_view KEY = "beasts";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its steps in the hero stat recalculation: the owned beasts, and later the fight's beast buff.
+void apply_to_hero(GameState &game, HeroStats &stats);
+void apply_buff_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"beasts", StatPoint::Bonuses, nullptr, apply_to_hero};
+inline constexpr StatStep BUFF_STAT_STEP{"beast_buff", StatPoint::Bonuses, nullptr, apply_buff_to_hero};
+
+// What the fight asks of it (src/combat/fight_payouts.h): the beasts' step.
+inline constexpr TickStep TICK_STEP{tick};
+
+// What the fight asks of the beasts: the partner's triggers and the walking speed.
+double walk_bonus(const GameState &game);
+inline constexpr FightTally FIGHT_TALLY{on_trigger};
+inline constexpr MoveBonus MOVE_BONUS{walk_bonus};
 } // namespace beasts

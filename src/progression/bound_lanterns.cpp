@@ -67,4 +67,22 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? check.game->_bound_lanterns.get() : nullptr, SAVED.key, state, check);
 }
 
+void tick_spirits(GameState &game, double dt) {
+    game.bound_lanterns().tick(game, dt);
+}
+
+} // namespace bound_lanterns
+
+namespace bound_lanterns {
+
+Value fingerprint_piece(const GameState &game) {
+    Dict lanterns = game.bound_lanterns().fingerprint(game.state);
+    return lanterns.empty() ? Value() : Value(std::move(lanterns));
+}
+
+// The contact's answer is for the screens; the swing goes on whatever it says.
+void contact(GameState &game, std::string_view action_uid) {
+    game._bound_lanterns->on_contact(game, action_uid);
+}
+
 } // namespace bound_lanterns

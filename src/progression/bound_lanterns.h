@@ -4,6 +4,9 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
+#include "economy/build_fingerprint.h"
 #include "game/features.h"
 
 #include <optional>
@@ -13,16 +16,6 @@
 
 class GameState;
 struct Enemy;
-
-// A spirit's pending cut of an enemy's health, applied through `GameState::_apply_spirit_hp_plan`.
-struct SpiritHpPlan {
-    std::string target_uid;
-    double amount = 0.0;
-    std::string id;
-    std::string element;
-    std::string role;
-    std::string plan_uid;
-};
 
 class BoundLanterns {
 public:
@@ -72,4 +65,22 @@ namespace bound_lanterns {
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"bound_lanterns", valid_saved};
+
+// Its piece of the build fingerprint; none while no lantern is bound.
+Value fingerprint_piece(const GameState &game);
+inline constexpr FingerprintPiece FINGERPRINT{"bound_lanterns", fingerprint_piece};
+
+// What the fight asks of it (src/combat/fight_payouts.h): the spirits' step through the game state's
+// runtime; the fight reads `enemy_delta` and the two field reward bonuses above.
+void tick_spirits(GameState &game, double dt);
+inline constexpr TickStep TICK_STEP{tick_spirits};
+
+// What the fight asks of the spirits: their steps inside a hit, at a swing's contact and after it, and
+// in the enemies' clocks.
+void contact(GameState &game, std::string_view action_uid);
+inline constexpr HitOpening HIT_OPENING{before_normal};
+inline constexpr HitRaise HIT_RAISE{damage_after_critical};
+inline constexpr SwingContact SWING_CONTACT{contact};
+inline constexpr SwingLanded SWING_LANDED{after_normal};
+inline constexpr EnemyClock ENEMY_CLOCK{enemy_delta};
 } // namespace bound_lanterns

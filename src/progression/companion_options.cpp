@@ -143,3 +143,15 @@ std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_vie
 }
 
 } // namespace companion_options
+
+namespace companion_options {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(stats, game.state);
+}
+
+} // namespace companion_options
+
+void companion_options::finish_side_mode(GameState &game, bool success, std::string_view /*failure_cause*/) {
+    finish_duel(game, success);
+}

@@ -4,8 +4,10 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
-#include "economy/hero_stat_record.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <optional>
@@ -61,4 +63,11 @@ std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_vie
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its step in the hero stat recalculation.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"companion_options", StatPoint::Companions, nullptr, apply_to_hero};
+// Its place in the stage finish: an advance duel settles its own encounter, whatever ended it.
+void finish_side_mode(GameState &game, bool success, std::string_view failure_cause);
+inline constexpr SideModeFinish DUEL_FINISH{FightMode::Advance, finish_side_mode};
 } // namespace companion_options

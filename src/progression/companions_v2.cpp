@@ -57,6 +57,11 @@ bool valid(const Dict &state, SaveCheck &check) {
     return record_or_absent(state, KEY, check);
 }
 
+double hit_factor(const GameState &game, const HeroStats & /*hero*/, const Enemy &target,
+                  std::string_view /*element*/, std::string_view /*skill_id*/) {
+    return boss_factor(game, target);
+}
+
 } // namespace companions_v2
 
 int64_t companions_v2::passive_total(const Dict &state, std::string_view id) {
@@ -75,4 +80,19 @@ int64_t companions_v2::passive_total(const Dict &state, std::string_view id) {
             total += int64_t(std::min(std::floor(*n), double(LEVEL_MAX)));
     }
     return total;
+}
+
+namespace companions_v2 {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(stats, game.state);
+}
+
+} // namespace companions_v2
+
+// A first clear pays the companions' Hollow Jade.
+void companions_v2::stage_clear_step(GameState &game, const StageClear &clear,
+                                     StageClearReport & /*report*/) {
+    if (clear.first)
+        on_boss_clear(game.state, clear.stage);
 }

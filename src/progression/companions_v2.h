@@ -4,8 +4,12 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string_view>
@@ -43,4 +47,22 @@ inline constexpr std::string_view WALLETS[] = {"cinderstone", "tidestone", "gale
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its step in the hero stat recalculation.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"companions", StatPoint::Companions, nullptr, apply_to_hero};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's share; the fight reads
+// `bonus` for the Soul Splinters gain.
+inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(game); }, "rd_companions"};
+
+// What the fight asks of the companions: a factor of the hero's hits and of the hits on the hero.
+double hit_factor(const GameState &game, const HeroStats &hero, const Enemy &target, std::string_view element,
+                  std::string_view skill_id);
+inline constexpr HitFactor HIT_FACTOR{hit_factor};
+inline constexpr GuardFactor GUARD_FACTOR{guard_factor};
+
+// Its step of a stage victory, for the stage finish's list.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
+inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 } // namespace companions_v2

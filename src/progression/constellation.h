@@ -3,8 +3,9 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string_view>
@@ -24,4 +25,11 @@ inline constexpr std::string_view KEY = "constellation";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its steps in the hero stat recalculation: the stars, and later their amplification.
+void apply_to_hero(GameState &game, HeroStats &stats);
+void apply_amplify_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"constellation", StatPoint::Trees, nullptr, apply_to_hero};
+inline constexpr StatStep AMPLIFY_STAT_STEP{"constellation_amplify", StatPoint::Bonuses, nullptr,
+                                            apply_amplify_to_hero};
 } // namespace constellation

@@ -85,3 +85,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace dungeons
+
+void dungeons::finish_side_mode(GameState &game, bool success, std::string_view /*failure_cause*/) {
+    finish(game, success);
+}

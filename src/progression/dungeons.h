@@ -5,6 +5,9 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -48,6 +51,20 @@ inline constexpr std::string_view KEY = "dungeons";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of it (src/combat/fight_payouts.h): the dungeon's step and its two around the
+// removal of the dead.
+inline constexpr TickStep TICK_STEP{tick};
+inline constexpr TickStep BEFORE_REMOVAL{[](GameState &game, double) { before_remove(game); }};
+inline constexpr TickStep AFTER_REMOVAL{[](GameState &game, double) { after_remove(game); }};
+
+// What the fight asks of a running dungeon: its step after a hit landed and after each hit of a skill
+// that strikes more than once.
+inline constexpr HitLanded HIT_LANDED{on_damage};
+inline constexpr EnemyTouch MULTI_HIT_STEP{break_layer_now};
+// Its place in the stage finish: a dungeon settles its own encounter, whatever ended it.
+void finish_side_mode(GameState &game, bool success, std::string_view failure_cause);
+inline constexpr SideModeFinish DUNGEON_FINISH{FightMode::Dungeon, finish_side_mode};
 } // namespace dungeons
 
 namespace wanted_hunts {

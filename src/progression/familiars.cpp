@@ -1,5 +1,6 @@
 #include "progression/familiars.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 namespace familiars {
 // No familiar can be owned yet, so none has a strike plan.
@@ -21,3 +22,11 @@ bool valid(const Dict &state, SaveCheck &check) {
 
 // No familiar has a strike plan yet, so there is no cooldown to restart.
 void familiars::on_boss_start(GameState & /*game*/) {}
+
+namespace familiars {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply_to_stats(stats, game.state);
+}
+
+} // namespace familiars

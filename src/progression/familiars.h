@@ -3,8 +3,10 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/fight_payouts.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string_view>
@@ -25,4 +27,14 @@ inline constexpr std::string_view KEY = "familiars";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its step in the hero stat recalculation.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"familiars", StatPoint::Bonuses, nullptr, apply_to_hero};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's soul, the strikes' step and
+// the boss fight's first cooldown.
+inline constexpr KillPayout KILL_PAYOUT{[](GameState &game, int64_t) { on_kill(game); }, ""};
+inline constexpr TickStep TICK_STEP{tick};
+inline constexpr GameStep BOSS_START{on_boss_start};
 } // namespace familiars

@@ -78,3 +78,43 @@ void migrate_v1(Dict &document, const ContentDB &) {
 }
 
 } // namespace growth_points
+
+namespace growth_points {
+
+void refund_tree_for_hero(GameState &game) {
+    refund_tree(game.state);
+}
+
+void apply_flat_to_hero(GameState &game, HeroStats &stats) {
+    apply_flat(stats, game.state);
+}
+
+void apply_secondary_to_hero(GameState &game, HeroStats &stats) {
+    apply_secondary(stats, game.state);
+}
+
+void apply_percent_to_hero(GameState &game, HeroStats &stats) {
+    apply_percent(stats, game.state);
+}
+
+} // namespace growth_points
+
+// The facade's growth point operations.
+
+Dict GameState::growth_points_spend(std::string_view stat, int64_t count) {
+    return growth_points::spend(*this, stat, count);
+}
+
+Dict GameState::growth_points_reset() {
+    return growth_points::reset(*this);
+}
+
+Dict GameState::growth_points_summary() {
+    growth_points::ensure(state);
+    Dict summary;
+    summary["available"] = growth_points::available(state);
+    summary["budget"] = growth_points::budget(state);
+    summary["spent"] = json::rec(json::rec(state, growth_points::KEY), "spent");
+    summary["rules"] = growth_points::rules();
+    return summary;
+}

@@ -4,8 +4,9 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 
@@ -39,4 +40,16 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // Saves from before growth points get an empty record.
 void migrate_v1(Dict &document, const ContentDB &data);
 inline constexpr SaveMigrationStep MIGRATION{"growth_points_v1", migrate_v1};
+
+// Its steps in the hero stat recalculation: the talent refund, then the flat, secondary and percent bonuses.
+void refund_tree_for_hero(GameState &game);
+void apply_flat_to_hero(GameState &game, HeroStats &stats);
+void apply_secondary_to_hero(GameState &game, HeroStats &stats);
+void apply_percent_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep TALENT_REFUND_STEP{"talent_refund", StatPoint::Character, refund_tree_for_hero};
+inline constexpr StatStep FLAT_STAT_STEP{"growth_flat", StatPoint::Base, nullptr, apply_flat_to_hero};
+inline constexpr StatStep SECONDARY_STAT_STEP{"growth_secondary", StatPoint::Trees, nullptr,
+                                              apply_secondary_to_hero};
+inline constexpr StatStep PERCENT_STAT_STEP{"growth_percent", StatPoint::Final, nullptr,
+                                            apply_percent_to_hero};
 } // namespace growth_points

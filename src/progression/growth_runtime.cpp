@@ -119,3 +119,9 @@ Dict buy(GameState &game, const Dict &shown) {
 }
 
 } // namespace growth_runtime
+
+// The forge's one-rank training, from the facade.
+
+Dict GameState::train(std::string_view stat) {
+    return growth_runtime::buy(*this, growth_runtime::quote(*this, stat, 1));
+}

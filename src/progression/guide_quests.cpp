@@ -1,6 +1,7 @@
 #include "progression/guide_quests.h"
 
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 #include <algorithm>
 
@@ -16,8 +17,16 @@ void bump(Dict &state, std::string_view kind, int64_t amount) {
     counters[kind] = std::min(LIMIT, held + std::min(amount, LIMIT));
 }
 
+void count_kill(GameState &game, int64_t /*stage*/) {
+    bump(game.state, "kill");
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
+}
+
+void count_cast(GameState &game, std::string_view /*id*/) {
+    bump(game.state, "use_skill");
 }
 
 } // namespace guide_quests

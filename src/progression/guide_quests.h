@@ -4,10 +4,14 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/fight_payouts.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
 
 #include <cstdint>
 #include <string_view>
+
+class GameState;
 
 namespace guide_quests {
 
@@ -21,5 +25,13 @@ void bump(Dict &state, std::string_view kind, int64_t amount = 1);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill counts as one "kill".
+void count_kill(GameState &game, int64_t stage);
+inline constexpr KillPayout KILL_PAYOUT{count_kill, "rd_guide"};
+
+// What the fight asks of the guide: every skill cast counts as a use.
+void count_cast(GameState &game, std::string_view id);
+inline constexpr CastStep CAST_STEP{count_cast};
 
 } // namespace guide_quests

@@ -4,8 +4,11 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/combat_state.h"
-#include "economy/hero_stat_record.h"
+#include "economy/build_fingerprint.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string_view>
@@ -29,4 +32,19 @@ inline constexpr std::string_view KEY = "oath_inscriptions";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its steps in the hero stat recalculation: the inscriptions, and later their recovery percent.
+void apply_to_hero(GameState &game, HeroStats &stats);
+void apply_recovery_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"oath_inscriptions", StatPoint::Equipment, nullptr, apply_to_hero};
+inline constexpr StatStep RECOVERY_STAT_STEP{"recovery_percent", StatPoint::Recovery, nullptr,
+                                             apply_recovery_to_hero};
+
+// Its piece of the build fingerprint: the inscription bonuses.
+Value fingerprint_piece(const GameState &game);
+inline constexpr FingerprintPiece FINGERPRINT{"inscriptions", fingerprint_piece};
+
+// Its step of a stage victory, for the stage finish's list.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
+inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 } // namespace oath_inscriptions

@@ -57,3 +57,21 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace promotion
+
+namespace promotion {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(game, stats);
+}
+
+} // namespace promotion
+
+// The facade's promotion operations.
+
+Dict GameState::promotion_info() {
+    return promotion::next_info(*this);
+}
+
+Dict GameState::promote() {
+    return promotion::start_trial(*this);
+}

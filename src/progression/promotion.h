@@ -3,8 +3,11 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/fight_payouts.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string>
@@ -40,4 +43,15 @@ void after_remove(GameState &game);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its step in the hero stat recalculation; regeneration follows what it does to health.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"promotion", StatPoint::Promotion, nullptr, apply_to_hero};
+
+// What the fight asks of it (src/combat/fight_payouts.h): its two steps around the removal of the
+// dead; the offers read `rank`.
+inline constexpr TickStep BEFORE_REMOVAL{[](GameState &game, double) { before_remove(game); }};
+inline constexpr TickStep AFTER_REMOVAL{[](GameState &game, double) { after_remove(game); }};
+// Its place in the stage finish: a trial settles its own encounter.
+inline constexpr SideModeFinish TRIAL_FINISH{FightMode::Trial, finish_trial};
 } // namespace promotion

@@ -1,5 +1,6 @@
 #include "progression/quest_board.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 #include <limits>
 
@@ -44,3 +45,8 @@ void roll_loaded(GameState &, Dict &state) {
 }
 
 } // namespace quest_board
+
+void quest_board::stage_clear_step(GameState &game, const StageClear &clear, StageClearReport & /*report*/) {
+    if (clear.first)
+        bump(game.state, "stage_clears");
+}

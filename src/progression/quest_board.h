@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -24,4 +25,8 @@ void roll_day(Dict &state);
 // A loaded state's board rolls on to today.
 void roll_loaded(GameState &game, Dict &state);
 inline constexpr LoadStep LOAD_RESET{roll_loaded};
+
+// Its step of a stage victory, for the stage finish's list.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
+inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 } // namespace quest_board

@@ -40,6 +40,11 @@ std::string runes::drop_text(const Dict &drop) {
 
 namespace runes {
 
+void pay_kill(GameState &game, int64_t stage) {
+    if (const Dict drop = on_kill(game, stage); !drop.empty())
+        game.event.emit(drop_text(drop));
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }
@@ -77,3 +82,57 @@ Dict resonate(GameState &game, std::string_view) {
 }
 
 } // namespace runes
+
+namespace runes {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(game, stats);
+}
+
+} // namespace runes
+
+// The facade's rune operations.
+
+Dict GameState::rune_socket(std::string_view weapon_id, int64_t index, std::string_view rune_id) {
+    return runes::socket(*this, weapon_id, index, rune_id);
+}
+
+Dict GameState::rune_carve_word(std::string_view word_id) {
+    return runes::carve_word(*this, word_id);
+}
+
+Dict GameState::rune_temper(std::string_view rune_id) {
+    return runes::temper(*this, rune_id);
+}
+
+Dict GameState::rune_combine(std::string_view rune_id) {
+    return runes::combine(*this, rune_id);
+}
+
+Dict GameState::rune_summon(int64_t count, std::string_view funding) {
+    return runes::summon(*this, count, funding);
+}
+
+Dict GameState::rune_shatter(std::string_view rune_id, int64_t count) {
+    return runes::shatter(*this, rune_id, count);
+}
+
+Dict GameState::rune_transmute(std::string_view rune_id, std::string_view target_id) {
+    return runes::transmute(*this, rune_id, target_id);
+}
+
+Dict GameState::rune_reforge() {
+    return runes::reforge(*this);
+}
+
+Dict GameState::rune_resonate(std::string_view word_id) {
+    return runes::resonate(*this, word_id);
+}
+
+// Every victory may drop runes; the drop is shown once the victory is saved.
+void runes::stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report) {
+    Dict drop = on_stage_clear(game, clear.stage, clear.first, clear.terminal_kind, clear.boss_id);
+    if (!drop.empty())
+        report.messages.push_back(drop_text(drop));
+    report.shown["runes"] = std::move(drop);
+}

@@ -3,8 +3,11 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/fight_payouts.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string>
@@ -43,4 +46,17 @@ inline constexpr std::string_view KEY = "runes";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its step in the hero stat recalculation.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"runes", StatPoint::Final, nullptr, apply_to_hero};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a counted kill's rune drop, told to the
+// player.
+void pay_kill(GameState &game, int64_t stage);
+inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_runes"};
+
+// Its step of a stage victory, for the stage finish's list.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
+inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 } // namespace runes

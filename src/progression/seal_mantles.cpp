@@ -1,5 +1,7 @@
 #include "progression/seal_mantles.h"
+#include "base/format.h"
 #include "base/validator_kit.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 
 // No mantle is owned before the mantle rules arrive.
@@ -40,6 +42,70 @@ namespace seal_mantles {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? check.game->_seal_mantles.get() : nullptr, SAVED.key, state, check);
+}
+
+void record_cycle(GameState &game) {
+    game.seal_mantles().record_field_cycle(game);
+}
+
+} // namespace seal_mantles
+
+namespace seal_mantles {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    game.seal_mantles().apply_to_stats(stats, game.state);
+}
+
+Value fingerprint_piece(const GameState &game) {
+    Dict mantles = game.seal_mantles().fingerprint(game.state);
+    return mantles.empty() ? Value() : Value(std::move(mantles));
+}
+
+void suggest_best_gear(GameState &game, const Dict &look, List &out) {
+    constexpr const char *CLASS_FALLBACK = "4fd0e0";
+    const int64_t published = game.data ? game.data->max_stage() : 0;
+    const Dict snapshot = game.seal_mantles().snapshot(game.state, published);
+    if (!json::flag(snapshot, "ok") || !json::flag(snapshot, "enabled"))
+        return;
+    const List &rows = json::list(snapshot, "rows");
+    auto strength = [](const Dict &row) {
+        return json::num(row, "equipped_attack_percent") + 0.5 * json::num(row, "equipped_health_percent");
+    };
+    double worn = 0.0;
+    for (const Value &v : rows)
+        if (v.is_object() && json::flag(v.get_object(), "equipped"))
+            worn = strength(v.get_object());
+    best_gear::Best best;
+    for (const Value &v : rows) {
+        if (!v.is_object())
+            continue;
+        const Dict &row = v.get_object();
+        if (json::flag(row, "equipped") ||
+            (json::whole(row, "copies") <= 0 && !json::flag(row, "discovered")))
+            continue;
+        const double value = strength(row);
+        best.offer(value, worn, [&] {
+            const std::string id = json::text(row, "id");
+            Dict s;
+            s["kind"] = "mantle";
+            s["id"] = id;
+            s["name"] = json::text(row, "name", id);
+            s["value"] = value;
+            s["worn"] = worn;
+            s["icon"] = json::text(row, "portrait_path");
+            s["rotation"] = 0.0;
+            s["label"] = fill("%d grade", {json::whole(row, "grade", 1)});
+            s["color"] = best_gear::colour(look, "class_color", CLASS_FALLBACK);
+            s["revision"] = json::whole(snapshot, "revision");
+            return s;
+        });
+    }
+    if (best.record)
+        out.emplace_back(std::move(*best.record));
+}
+
+Dict equip_best_gear(GameState &game, const Dict &suggestion) {
+    return game.seal_mantles().equip(game, json::text(suggestion, "id"), json::whole(suggestion, "revision"));
 }
 
 } // namespace seal_mantles

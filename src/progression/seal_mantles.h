@@ -4,8 +4,12 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/fight_payouts.h"
+#include "economy/best_gear.h"
+#include "economy/build_fingerprint.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string>
@@ -45,4 +49,22 @@ namespace seal_mantles {
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"seal_mantles", valid_saved};
+
+// Its step in the hero stat recalculation.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"seal_mantles", StatPoint::Equipment, nullptr, apply_to_hero};
+
+// Its piece of the build fingerprint; none while no mantle counts.
+Value fingerprint_piece(const GameState &game);
+inline constexpr FingerprintPiece FINGERPRINT{"seal_mantles", fingerprint_piece};
+
+// Its kind of the best gear prompt: an owned mantle stronger than the worn one.
+void suggest_best_gear(GameState &game, const Dict &look, List &out);
+Dict equip_best_gear(GameState &game, const Dict &suggestion);
+inline constexpr best_gear::GearKind BEST_GEAR{"mantle", suggest_best_gear, equip_best_gear};
+
+// What the fight asks of it (src/combat/fight_payouts.h): a cleared field cycle, through the game
+// state's runtime.
+void record_cycle(GameState &game);
+inline constexpr GameStep CYCLE_CLEARED{record_cycle};
 } // namespace seal_mantles

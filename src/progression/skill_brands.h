@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
 
 #include <string>
@@ -40,5 +41,10 @@ std::string icon_of(FileSystem &pack, std::string_view brand);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of the brands: thorns, bleeds and the brand a skill carries.
+inline constexpr StrikeBack STRIKE_BACK{reflect};
+inline constexpr EnemyStep ENEMY_STEP{tick_enemy};
+inline constexpr SkillBrand BRAND{active, on_strike, on_cast};
 
 } // namespace skill_brands

@@ -1,5 +1,6 @@
 #include "progression/skill_mastery.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 #include "progression/content_unlocks.h"
 
 void skill_mastery::apply_stats(HeroStats & /*stats*/, const Dict & /*state*/) {}
@@ -20,6 +21,22 @@ bool unlocked(const GameState &game) {
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
+}
+
+int64_t tuned_hits(const GameState &game, std::string_view id, int64_t hits) {
+    return hits * hits_multiplier(game.state, id);
+}
+
+double tuned_damage(const GameState &game, std::string_view id) {
+    return damage_multiplier(game.state, id);
+}
+
+} // namespace skill_mastery
+
+namespace skill_mastery {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply_stats(stats, game.state);
 }
 
 } // namespace skill_mastery

@@ -3,8 +3,10 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string_view>
@@ -27,4 +29,13 @@ bool unlocked(const GameState &game);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its step in the hero stat recalculation.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"skill_mastery", StatPoint::SkillBonuses, nullptr, apply_to_hero};
+
+// What the fight asks of the mastery: a damage skill's hits and the factor of its hits.
+int64_t tuned_hits(const GameState &game, std::string_view id, int64_t hits);
+double tuned_damage(const GameState &game, std::string_view id);
+inline constexpr SkillTuning SKILL_TUNING{.hits = tuned_hits, .damage = tuned_damage};
 } // namespace skill_mastery

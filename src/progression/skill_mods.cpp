@@ -74,4 +74,28 @@ bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }
 
+double tuned_mana(const GameState &game, std::string_view id, double base) {
+    return mana(game.state, id, base);
+}
+
+double tuned_cooldown(const GameState &game, std::string_view id, double base) {
+    return cooldown(game.state, id, base);
+}
+
+double tuned_duration(const GameState &game, std::string_view id, double base) {
+    return duration(game.state, id, base);
+}
+
+int64_t counted_strikes(const GameState &game, std::string_view id, double base) {
+    return strikes(game.state, id, base);
+}
+
+} // namespace skill_mods
+
+namespace skill_mods {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply_stats(game, stats);
+}
+
 } // namespace skill_mods

@@ -4,8 +4,10 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string_view>
@@ -38,4 +40,17 @@ const Dict &doc(FileSystem &files);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its step in the hero stat recalculation.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"skill_mods", StatPoint::SkillBonuses, nullptr, apply_to_hero};
+
+// What the fight asks of the refinements: a catalogue skill's numbers, its strikes counted from its row's
+// value, and the factor of its hits on an enemy.
+double tuned_mana(const GameState &game, std::string_view id, double base);
+double tuned_cooldown(const GameState &game, std::string_view id, double base);
+double tuned_duration(const GameState &game, std::string_view id, double base);
+int64_t counted_strikes(const GameState &game, std::string_view id, double base);
+inline constexpr SkillTuning SKILL_TUNING{
+    .mana = tuned_mana, .cooldown = tuned_cooldown, .duration = tuned_duration, .target_damage = damage};
 } // namespace skill_mods

@@ -90,3 +90,11 @@ void lore_gauge_v1(Dict &document, const ContentDB &data) {
 }
 
 } // namespace skill_proficiency
+
+namespace skill_proficiency {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(game, stats);
+}
+
+} // namespace skill_proficiency

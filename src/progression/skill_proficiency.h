@@ -2,8 +2,9 @@
 // Skill proficiency: ranks of catalogue skills beyond the first, paying elemental damage.
 
 #include "base/json.h"
-#include "economy/hero_stat_record.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string_view>
@@ -25,4 +26,8 @@ int64_t points_per_level();
 // down by the strength the points no longer give.
 void lore_gauge_v1(Dict &document, const ContentDB &data);
 inline constexpr SaveMigrationStep LORE_GAUGE_MIGRATION{"skill_lore_gauge_v1", lore_gauge_v1};
+
+// Its step in the hero stat recalculation.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"skill_proficiency", StatPoint::SkillBonuses, nullptr, apply_to_hero};
 } // namespace skill_proficiency

@@ -5,6 +5,7 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -28,5 +29,8 @@ bool is_open(const GameState &game);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// What the fight asks of the stones: a catalogue skill's numbers after the refinements'.
+inline constexpr SkillTuning SKILL_TUNING{.cooldown = cooldown, .duration = duration, .strikes = strikes};
 
 } // namespace skill_stones

@@ -3,6 +3,7 @@
 #include "economy/mailbox.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
+#include "game/game_state.h"
 #include "game/stage_cycles.h"
 
 #include <algorithm>
@@ -125,3 +126,9 @@ void migrate_1028(Dict &document, const ContentDB &data) {
 }
 
 } // namespace stage_milestones
+
+void stage_milestones::stage_clear_step(GameState &game, const StageClear &clear,
+                                        StageClearReport & /*report*/) {
+    if (clear.first && game.data)
+        pay(game.state, game.data->files(), clear.stage);
+}

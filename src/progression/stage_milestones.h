@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "economy/stage_finish_steps.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -28,4 +29,8 @@ int64_t backfill(Dict &state, FileSystem &files);
 // Saves from before the milestones get the ones their first clears reached.
 void migrate_1028(Dict &document, const ContentDB &data);
 inline constexpr SaveMigrationStep MIGRATION{"stage_milestones_1028", migrate_1028};
+
+// Its step of a stage victory, for the stage finish's list.
+void stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report);
+inline constexpr StageClearStep STAGE_CLEAR{stage_clear_step};
 } // namespace stage_milestones

@@ -1,6 +1,7 @@
 #include "progression/umbral_orb.h"
 #include "base/validator_kit.h"
 #include "combat/enemy.h"
+#include "game/game_state.h"
 #include "progression/content_unlocks.h"
 
 double umbral_orb::target_factor(const HeroStats &stats, const Enemy &enemy) {
@@ -31,6 +32,19 @@ Dict view(const Dict & /*state*/) {
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
+}
+
+double hit_factor(const GameState & /*game*/, const HeroStats &hero, const Enemy &target,
+                  std::string_view /*element*/, std::string_view /*skill_id*/) {
+    return target_factor(hero, target);
+}
+
+} // namespace umbral_orb
+
+namespace umbral_orb {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply_to_stats(stats, game.state);
 }
 
 } // namespace umbral_orb

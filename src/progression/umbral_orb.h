@@ -3,8 +3,10 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/strike_hooks.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
+#include "game/stat_hooks.h"
 
 #include <cstdint>
 #include <string_view>
@@ -35,4 +37,13 @@ Dict view(const Dict &state);
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its step in the hero stat recalculation.
+void apply_to_hero(GameState &game, HeroStats &stats);
+inline constexpr StatStep STAT_STEP{"umbral_orb", StatPoint::Bonuses, nullptr, apply_to_hero};
+
+// What the fight asks of the orb: a factor of the hero's hits.
+double hit_factor(const GameState &game, const HeroStats &hero, const Enemy &target, std::string_view element,
+                  std::string_view skill_id);
+inline constexpr HitFactor HIT_FACTOR{hit_factor};
 } // namespace umbral_orb

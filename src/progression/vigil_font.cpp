@@ -1,5 +1,6 @@
 #include "progression/vigil_font.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 void vigil_font::apply(const Dict & /*state*/, HeroStats & /*stats*/) {}
 
@@ -7,6 +8,14 @@ namespace vigil_font {
 
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
+}
+
+} // namespace vigil_font
+
+namespace vigil_font {
+
+void apply_to_hero(GameState &game, HeroStats &stats) {
+    apply(game.state, stats);
 }
 
 } // namespace vigil_font

@@ -124,4 +124,17 @@ bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }
 
+double hit_factor(const GameState & /*game*/, const HeroStats &hero, const Enemy & /*target*/,
+                  std::string_view element, std::string_view skill_id) {
+    return damage_multiplier(hero, element, skill_id);
+}
+
+} // namespace witness_support
+
+namespace witness_support {
+
+Value fingerprint_piece(const GameState &game) {
+    return fingerprint(game.state);
+}
+
 } // namespace witness_support

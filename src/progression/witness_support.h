@@ -4,8 +4,10 @@
 
 #include "base/json.h"
 #include "base/save_check.h"
-#include "economy/hero_stat_record.h"
+#include "combat/strike_hooks.h"
+#include "economy/build_fingerprint.h"
 #include "game/features.h"
+#include "game/hero_stat_record.h"
 
 #include <array>
 #include <cstdint>
@@ -48,4 +50,14 @@ inline constexpr std::string_view KEY = "witness_support_v1";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// Its piece of the build fingerprint.
+Value fingerprint_piece(const GameState &game);
+inline constexpr FingerprintPiece FINGERPRINT{"witness_support", fingerprint_piece};
+
+// What the fight asks of the support companions: a factor of the hero's hits and the opening cut.
+double hit_factor(const GameState &game, const HeroStats &hero, const Enemy &target, std::string_view element,
+                  std::string_view skill_id);
+inline constexpr HitFactor HIT_FACTOR{hit_factor};
+inline constexpr EnemyTouch SPAWN_STEP{opening};
 } // namespace witness_support

@@ -5,6 +5,7 @@
 #include "combat/catalogue_skill_runtime.h"
 
 #include "progression/skill_mods.h"
+#include "support/game_probe.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>
@@ -434,8 +435,9 @@ TEST(CatalogueBattleRecord, PublishRecalculatesOnlyWhenBuffsOrStacksChanged) {
     sg.learn_and_slot({"skill_rally"});
     g.begin_stage(1);
     int reads = 0;
-    const StatHooks::Reader real = g.stat_hooks.catalogue_skills;
-    g.stat_hooks.catalogue_skills = [&](const GameState &game) {
+    StatHooks::Reader &reader = GameProbe(g).stat_hooks().reader(StatInput::CatalogueSkills);
+    const StatHooks::Reader real = reader;
+    reader = [&](const GameState &game) {
         ++reads;
         return real(game);
     };
@@ -549,7 +551,7 @@ TEST(CatalogueStatHook, AttackSpeedStaysWithinHalfAndTheCap) {
         });
         GameState &g = sg.g();
         g.begin_stage(1);
-        g.stat_hooks.catalogue_skills = [&](const GameState &) {
+        GameProbe(g).stat_hooks().reader(StatInput::CatalogueSkills) = [&](const GameState &) {
             return Dict{{"attack_percent", 0.0}, {"speed_percent", c.speed_percent}, {"speed_cap", c.cap}};
         };
         g._recalculate(true);

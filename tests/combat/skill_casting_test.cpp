@@ -163,6 +163,25 @@ TEST(CastSkill, DamageHitsFollowRampsAndTheLastHitOfTheFinisher) {
     }
 }
 
+// The refinements reach the cast: their mana rows cut what it takes, their damage rows raise every hit.
+TEST(CastSkill, RefinementsCutTheManaAndRaiseEveryHit) {
+    CastFight f;
+    GameState &g = f.g();
+    f.add(foe("e1", 120));
+    f.slot({"skill_twice"});
+    auto row = [](const char *opt, double value) {
+        return Dict{{"opt", opt}, {"tier", 1}, {"value", value}, {"locked", false}};
+    };
+    g.state["skill_mods"] =
+        Dict{{"refine", Dict{{"skill_twice", Dict{{"rows", List{row("mana", 25), row("damage", 12)}}}}}}};
+    ASSERT_TRUE(json::flag(cat::fire(g, "skill_twice"), "ok"));
+    EXPECT_DOUBLE_EQ(g.combat().focus, 100.0 - 20.0 * 0.75);
+    const std::vector<double> hits = f.hits();
+    ASSERT_EQ(hits.size(), 2u);
+    for (double hit : hits)
+        EXPECT_NEAR(hit, 112.0, 1e-6);
+}
+
 TEST(CastSkill, TargetsByArea) {
     // Reach 48 units: e1 and e2 equally near in reach, e3 beyond, e0 behind.
     CastFight f(Dict{{"strike_limit_per_target", 2}});

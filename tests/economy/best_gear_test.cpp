@@ -183,3 +183,11 @@ TEST(BestGear, EquipGoesThroughEachKindsOwnOperation) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Stronger Weapon", "Stronger Talisman", "Stronger Mantle",
                                                 "Stronger Soulblade"}));
 }
+
+// The kinds the features register come in the cards' order, so the titles name the right cards.
+TEST(BestGear, RegisteredKindsFollowTheCardOrder) {
+    const auto kinds = best_gear::shipped_kinds().kinds;
+    ASSERT_EQ(kinds.size(), best_gear::ORDER.size());
+    for (size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(kinds[i].kind, best_gear::ORDER[i]);
+}

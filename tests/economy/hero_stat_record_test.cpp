@@ -1,8 +1,8 @@
 // The hero stats' boundary: what the path transaction writes reads back as the same stats, a missing
 // value reads as the neutral hero's, and a record that names no stat leaves them neutral.
 
-#include "economy/hero_stat_record.h"
 #include "economy_fixture.h"
+#include "game/hero_stat_record.h"
 
 #include <gtest/gtest.h>
 

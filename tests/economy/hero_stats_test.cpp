@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 using namespace economy_test;
 using Op = FaultyFileSystem::Op;
@@ -14,71 +15,96 @@ std::string stats_sorted(const Value &v) {
     return json::print_sorted(v, json::Reals::Canonical).text;
 }
 
-// Every slot in the order the recalculation must call it.
-// clang-format off
-#define STAT_SLOTS(X) \
-    X(worn_garb, pre) \
-    X(catalogue_inject, pre) \
-    X(talent_refund, pre) \
-    X(quest_rewards, pre) \
-    X(skill_capacity, pre) \
-    X(collection_weapon, read) \
-    X(lore, read) \
-    X(growth_flat, apply) \
-    X(shrine_totals, read) \
-    X(soul_weapon, read) \
-    X(collection_critical, read) \
-    X(relic_ensure, pre) \
-    X(relics, read) \
-    X(talisman, read) \
-    X(seal_mantles, apply) \
-    X(oath_inscriptions, apply) \
-    X(memory_tree, apply) \
-    X(constellation, apply) \
-    X(growth_secondary, apply) \
-    X(catalogue_skills, read) \
-    X(companions, apply) \
-    X(companion_options, apply) \
-    X(recovery_percent, apply) \
-    X(familiars, apply) \
-    X(beasts, apply) \
-    X(umbral_orb, apply) \
-    X(sealed_shrine, apply) \
-    X(constellation_amplify, apply) \
-    X(beast_buff, apply) \
-    X(vigil_font, apply) \
-    X(engraving, apply) \
-    X(equipment_awakening, read) \
-    X(skill_mods, apply) \
-    X(skill_proficiency, apply) \
-    X(skill_mastery, apply) \
-    X(spirit_stats, apply) \
-    X(lantern_health, read) \
-    X(promotion, apply) \
-    X(growth_percent, apply) \
-    X(runes, apply) \
-    X(advert_multipliers, read)
-// clang-format on
+// Every step and reader in the order the recalculation must call it.
+const std::vector<std::string> STEP_ORDER = {
+    "worn_garb",
+    "catalogue_inject",
+    "talent_refund",
+    "quest_rewards",
+    "skill_capacity",
+    "collection_weapon",
+    "lore",
+    "growth_flat",
+    "shrine_totals",
+    "soul_weapon",
+    "collection_critical",
+    "relic_ensure",
+    "relics",
+    "talisman",
+    "seal_mantles",
+    "oath_inscriptions",
+    "memory_tree",
+    "constellation",
+    "growth_secondary",
+    "catalogue_skills",
+    "companions",
+    "companion_options",
+    "recovery_percent",
+    "familiars",
+    "beasts",
+    "umbral_orb",
+    "sealed_shrine",
+    "constellation_amplify",
+    "beast_buff",
+    "vigil_font",
+    "engraving",
+    "equipment_awakening",
+    "skill_mods",
+    "skill_proficiency",
+    "skill_mastery",
+    "spirit_stats",
+    "lantern_health",
+    "promotion",
+    "growth_percent",
+    "runes",
+    "advert_multipliers",
+};
 
-void record_all(StatHooks &h, std::vector<std::string> &log) {
-#define RECORD_pre(name) h.name = [&log](GameState &) { log.push_back(#name); };
-#define RECORD_read(name)                                                                                    \
-    h.name = [&log](const GameState &) {                                                                     \
-        log.push_back(#name);                                                                                \
-        return Dict{};                                                                                       \
-    };
-#define RECORD_apply(name) h.name = [&log](GameState &, HeroStats &) { log.push_back(#name); };
-#define RECORD(name, shape) RECORD_##shape(name)
-    STAT_SLOTS(RECORD)
-#undef RECORD
+// The readers under the names the order gives them.
+constexpr std::pair<StatInput, const char *> READER_NAMES[] = {
+    {StatInput::CollectionWeapon, "collection_weapon"},
+    {StatInput::Lore, "lore"},
+    {StatInput::ShrineTotals, "shrine_totals"},
+    {StatInput::SoulWeapon, "soul_weapon"},
+    {StatInput::CollectionCritical, "collection_critical"},
+    {StatInput::Relics, "relics"},
+    {StatInput::Talisman, "talisman"},
+    {StatInput::CatalogueSkills, "catalogue_skills"},
+    {StatInput::EquipmentAwakening, "equipment_awakening"},
+    {StatInput::LanternHealth, "lantern_health"},
+    {StatInput::AdvertMultipliers, "advert_multipliers"},
+};
+
+StatHooks &hooks(GameState &game) {
+    return GameProbe(game).stat_hooks();
 }
 
-std::vector<std::string> slot_order() {
-    std::vector<std::string> names;
-#define NAME(name, shape) names.push_back(#name);
-    STAT_SLOTS(NAME)
-#undef NAME
-    return names;
+// Every step and reader of the game logs its name instead of doing its work.
+void record_all(StatHooks &h, std::vector<std::string> &log) {
+    h.worn_garb = [&log](const GameState &) {
+        log.push_back("worn_garb");
+        return int64_t(0);
+    };
+    for (const auto &[input, name] : READER_NAMES)
+        h.reader(input) = [&log, name](const GameState &) {
+            log.push_back(name);
+            return Dict{};
+        };
+    for (StatHooks::Step &s : h.steps()) {
+        const std::string name(s.name);
+        if (s.prepare)
+            s.prepare = [&log, name](GameState &) { log.push_back(name); };
+        if (s.apply)
+            s.apply = [&log, name](GameState &, HeroStats &) { log.push_back(name); };
+    }
+}
+
+// The step of that name in the game's copy; a name no step has fails the test.
+StatHooks::Step &step(GameState &game, std::string_view name) {
+    StatHooks::Step *s = hooks(game).step(name);
+    if (!s)
+        throw std::runtime_error("no stat step " + std::string(name));
+    return *s;
 }
 
 Dict values(std::initializer_list<std::pair<const char *, double>> kv) {
@@ -98,9 +124,9 @@ TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
     EconomyGame g;
     auto game = g.make();
     std::vector<std::string> log;
-    record_all(game->stat_hooks, log);
+    record_all(hooks(*game), log);
     game->_recalculate();
-    EXPECT_EQ(log, slot_order());
+    EXPECT_EQ(log, STEP_ORDER);
     // Without a character only the garb is read and the stats stay as they were.
     log.clear();
     const std::string stats = stats_sorted(to_json(game->stats()));
@@ -108,6 +134,51 @@ TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
     game->_recalculate();
     EXPECT_EQ(log, std::vector<std::string>{"worn_garb"});
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
+}
+
+// A game's copy groups the steps by their point, keeping the list's order within a point, so a step
+// listed away from its point's neighbours still runs where it says.
+TEST(HeroStatHooks, StepsRunAtTheirPointInTheListsOrder) {
+    constexpr StatStep steps[] = {
+        {"late_a", StatPoint::Final, nullptr, [](GameState &, HeroStats &) {}},
+        {"early", StatPoint::Character, [](GameState &) {}},
+        {"late_b", StatPoint::Final, nullptr, [](GameState &, HeroStats &) {}},
+        {"base", StatPoint::Base, nullptr, [](GameState &, HeroStats &) {}},
+    };
+    constexpr StatReader readers[] = {{StatInput::Lore, [](const GameState &) {
+                                           return Dict{{"attack", 1}};
+                                       }}};
+    const StatHooks hooks(StatHookList{nullptr, readers, steps});
+    auto names = [&](StatPoint p) {
+        std::vector<std::string_view> out;
+        for (const StatHooks::Step &s : hooks.at(p))
+            out.push_back(s.name);
+        return out;
+    };
+    EXPECT_EQ(names(StatPoint::Character), std::vector<std::string_view>{"early"});
+    EXPECT_EQ(names(StatPoint::Base), std::vector<std::string_view>{"base"});
+    EXPECT_EQ(names(StatPoint::Final), (std::vector<std::string_view>{"late_a", "late_b"}));
+    EXPECT_TRUE(names(StatPoint::Skills).empty());
+    EXPECT_TRUE(names(StatPoint::Trees).empty());
+    EXPECT_TRUE(hooks.at(StatPoint::Character).front().prepare);
+    EXPECT_FALSE(hooks.at(StatPoint::Character).front().apply);
+    EXPECT_TRUE(hooks.reader(StatInput::Lore));
+    EXPECT_FALSE(hooks.reader(StatInput::Relics));
+    EXPECT_FALSE(hooks.worn_garb);
+}
+
+// A step another game replaced runs only there; a copy made from a game takes its steps along.
+TEST(HeroStatHooks, EachGameHasItsOwnSteps) {
+    EconomyGame g;
+    auto game = g.make();
+    auto other = g.make();
+    step(*game, "runes").apply = [](GameState &, HeroStats &s) { s.attack += 1000.0; };
+    game->_recalculate();
+    other->_recalculate();
+    EXPECT_EQ(game->stats()->attack, other->stats()->attack + 1000.0);
+    auto preview = game->make_preview();
+    preview->_recalculate();
+    EXPECT_EQ(preview->stats()->attack, game->stats()->attack);
 }
 
 // The portrait draws the worn garb of the game it shows: a sandbox recalculating beside the main game
@@ -183,7 +254,8 @@ TEST(HeroStatHooks, EquippedItemsAndAffixesAddUp) {
 TEST(HeroStatHooks, ShrinePercentagesReachTheItemMultipliers) {
     EconomyGame g;
     auto game = g.make();
-    game->stat_hooks.shrine_totals = gives(values({{"character_atk", 50}, {"character_hp", 100}}));
+    hooks(*game).reader(StatInput::ShrineTotals) =
+        gives(values({{"character_atk", 50}, {"character_hp", 100}}));
     game->_recalculate();
     EXPECT_EQ(game->stats()->attack, 45.0);
     EXPECT_EQ(game->stats()->health, 280.0);
@@ -192,9 +264,10 @@ TEST(HeroStatHooks, ShrinePercentagesReachTheItemMultipliers) {
 TEST(HeroStatHooks, SoulWeaponIsScaledByTheCollectionNotByItemPercentages) {
     EconomyGame g;
     auto game = g.make();
-    game->stat_hooks.shrine_totals = gives(values({{"character_atk", 100}, {"soul_weapon_atk", 10}}));
-    game->stat_hooks.soul_weapon = gives(values({{"attack", 100}}));
-    game->stat_hooks.collection_weapon = gives(values({{"total_percent", 50}}));
+    hooks(*game).reader(StatInput::ShrineTotals) =
+        gives(values({{"character_atk", 100}, {"soul_weapon_atk", 10}}));
+    hooks(*game).reader(StatInput::SoulWeapon) = gives(values({{"attack", 100}}));
+    hooks(*game).reader(StatInput::CollectionWeapon) = gives(values({{"total_percent", 50}}));
     game->_recalculate();
     // (30 × 2 + 110) × 1.5
     EXPECT_DOUBLE_EQ(game->stats()->attack, 255.0);
@@ -210,8 +283,8 @@ TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
     EXPECT_EQ(game->stats()->weapon_type, "axe");
     Dict collection = values({{"total_percent", 50}});
     collection["active_weapon"] = "weapon_common_g1";
-    game->stat_hooks.collection_weapon = gives(collection);
-    game->stat_hooks.relics = gives(values({{"attack_percent", 100}}));
+    hooks(*game).reader(StatInput::CollectionWeapon) = gives(collection);
+    hooks(*game).reader(StatInput::Relics) = gives(values({{"attack_percent", 100}}));
     game->_recalculate();
     EXPECT_EQ(game->stats()->weapon_type, "sword");
     // (10 base + 10 armour) × 1.5, then 8 × 1.5, then the relics double it.
@@ -225,8 +298,8 @@ TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
     game->state["training"].as_object()["recovery"] = 10;
     game->_recalculate();
     EXPECT_EQ(game->stats()->inscription_hp_regen, 10.0);
-    game->stat_hooks.lantern_health = gives(values({{"health", 1.0}}));
-    game->stat_hooks.promotion = [](GameState &, HeroStats &s) {
+    hooks(*game).reader(StatInput::LanternHealth) = gives(values({{"health", 1.0}}));
+    step(*game, "promotion").apply = [](GameState &, HeroStats &s) {
         s.attack *= 3.0;
         s.health *= 3.0;
         s.promotion_multiplier = 3.0;
@@ -239,12 +312,13 @@ TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
 TEST(HeroStatHooks, AwakeningScalesManaFromOneHundred) {
     EconomyGame g;
     auto game = g.make();
-    game->stat_hooks.equipment_awakening = gives(values({{"mana_percent", 50}, {"gold_percent", 20}}));
+    hooks(*game).reader(StatInput::EquipmentAwakening) =
+        gives(values({{"mana_percent", 50}, {"gold_percent", 20}}));
     game->_recalculate();
     EXPECT_EQ(game->stats()->mana_max, 150.0);
     EXPECT_DOUBLE_EQ(game->stats()->inscription_gold, 0.2);
     // Also when nothing earlier set a maximum.
-    game->stat_hooks.oath_inscriptions = nullptr;
+    step(*game, "oath_inscriptions").apply = nullptr;
     game->_recalculate();
     EXPECT_EQ(game->stats()->mana_max, 150.0);
 }
@@ -256,14 +330,14 @@ TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
     game->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") =
         List{Dict{{"id", "attack_speed_percent"}, {"value", 900.0}}};
-    game->stat_hooks.relics = gives(values({{"attack_speed_percent", 500}}));
+    hooks(*game).reader(StatInput::Relics) = gives(values({{"attack_speed_percent", 500}}));
     Dict fast = values({{"speed_percent", 10000}});
-    game->stat_hooks.catalogue_skills = gives(fast);
+    hooks(*game).reader(StatInput::CatalogueSkills) = gives(fast);
     game->_recalculate();
     EXPECT_EQ(game->stats()->attack_speed, 3.0);
     EXPECT_EQ(game->stats()->crit_chance, 1.0); // the axe's bonus of 5
-    game->stat_hooks.catalogue_skills = gives(values({{"speed_percent", -99.9}}));
-    game->stat_hooks.relics = nullptr;
+    hooks(*game).reader(StatInput::CatalogueSkills) = gives(values({{"speed_percent", -99.9}}));
+    hooks(*game).reader(StatInput::Relics) = nullptr;
     game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") = List{};
     game->_recalculate();
     EXPECT_EQ(game->stats()->attack_speed, 0.5);
@@ -285,7 +359,7 @@ TEST(HeroStatHooks, AttackSpeedTakesThePaceFileOnceItAppears) {
 TEST(HeroStatHooks, OwnedCriticalPercentAddsItsWholePart) {
     EconomyGame g;
     auto game = g.make();
-    game->stat_hooks.collection_critical = gives(values({{"percent", 7.9}}));
+    hooks(*game).reader(StatInput::CollectionCritical) = gives(values({{"percent", 7.9}}));
     game->_recalculate();
     EXPECT_DOUBLE_EQ(game->stats()->crit_multiplier, 1.57);
     EXPECT_EQ(game->stats()->collection_weapon_critical_percent, 7.9);
@@ -317,8 +391,11 @@ TEST(HeroStatHooks, NestedReadsSeeThePreviousStatsAndDoNotRecurse) {
     auto game = g.make();
     int passes = 0;
     double seen = -1.0;
-    game->stat_hooks.worn_garb = [&passes](GameState &) { ++passes; };
-    game->stat_hooks.companions = [&seen](GameState &gs, HeroStats &s) {
+    hooks(*game).worn_garb = [&passes](const GameState &) {
+        ++passes;
+        return int64_t(0);
+    };
+    step(*game, "companions").apply = [&seen](GameState &gs, HeroStats &s) {
         seen = gs.hero_stats().attack;
         gs._recalculate();
         s.attack += 1.0;

@@ -333,6 +333,42 @@ TEST(StageFinish, VictoryResultRecord) {
     EXPECT_EQ(json::whole(json::rec(game->state, "wallets"), "hollow_jade"), 3);
 }
 
+// The steps a victory hands to the features: a first clear counts on the quest board, pays the
+// companions' jade and mails the stage's milestone; a repeat clear does none of it, yet both results
+// say how many sigils and runes came.
+TEST(StageFinish, FirstClearStepsRunOnceAndEveryResultCarriesTheirKeys) {
+    struct Row {
+        const char *name;
+        bool cleared_before;
+        int64_t stage_clears, jade;
+        size_t mails;
+    };
+    const std::vector<Row> rows = {
+        {"first clear", false, 1, 2, 1},
+        {"repeat clear", true, 0, 0, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EconomyGame g(true);
+        auto game = g.make();
+        if (row.cleared_before) {
+            game->state["first_clears"] = List{1, 2};
+            game->state["highest_stage"] = 2;
+        }
+        fight(*game, 2);
+        game->_finish_stage(true);
+        ASSERT_EQ(text_of(game->combat().phase()), "won");
+        const Dict &board = json::rec(json::rec(game->state, "quest_board"), "counters");
+        EXPECT_EQ(json::whole(board, "stage_clears"), row.stage_clears);
+        EXPECT_EQ(json::whole(json::rec(game->state, "wallets"), "hollow_jade"), row.jade);
+        EXPECT_EQ(json::list(json::rec(game->state, "mailbox"), "mails").size(), row.mails);
+        const Dict &r = last_result(*game);
+        EXPECT_EQ(json::whole(r, "oath_sigils", -1), 0);
+        ASSERT_TRUE(r.contains("runes"));
+        EXPECT_TRUE(json::rec(r, "runes").empty());
+    }
+}
+
 TEST(StageFinish, SixthSampleDropsTheOldest) {
     EconomyGame g;
     auto game = g.make();
@@ -366,7 +402,9 @@ TEST(StageFinish, FieldBonusesMultiplyGoldAndExperience) {
     EconomyGame g;
     auto game = g.make();
     fight(*game, 3);
-    game->stat_hooks.advert_multipliers = [](const GameState &) { return Dict{{"gold", 3.0}, {"xp", 2.0}}; };
+    GameProbe(*game).stat_hooks().reader(StatInput::AdvertMultipliers) = [](const GameState &) {
+        return Dict{{"gold", 3.0}, {"xp", 2.0}};
+    };
     game->_recalculate();
     game->_finish_stage(true);
     const Dict &r = last_result(*game);
@@ -489,7 +527,9 @@ TEST(StageFinish, BigGoldPrintsAllItsDigits) {
     EconomyGame g;
     auto game = g.make();
     fight(*game, 3);
-    game->stat_hooks.advert_multipliers = [](const GameState &) { return Dict{{"gold", 1e20}, {"xp", 1.0}}; };
+    GameProbe(*game).stat_hooks().reader(StatInput::AdvertMultipliers) = [](const GameState &) {
+        return Dict{{"gold", 1e20}, {"xp", 1.0}};
+    };
     game->_recalculate();
     game->_finish_stage(true);
     ASSERT_FALSE(g.f->rec.events.empty());

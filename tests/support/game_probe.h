@@ -31,6 +31,8 @@ public:
     std::string &combat_snapshot_hash() { return game_._combat_snapshot_hash; }
     bool &build_check_dirty() { return game_._build_check_dirty; }
     int64_t &worn_garb() { return game_._worn_garb; }
+    // The game's own copy of the stat steps and readers, for a test to replace one.
+    StatHooks &stat_hooks() { return game_.stat_hooks_; }
     Dict &active_slot_progression() { return game_._active_slot_progression; }
     Dict &normal_profiles() { return game_._normal_profiles; }
     Dict &field_rules() { return game_._field_rules; }

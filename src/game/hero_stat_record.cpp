@@ -1,11 +1,11 @@
-#include "economy/hero_stat_record.h"
+#include "game/hero_stat_record.h"
 
 namespace {
 
-using Number = double HeroStats::*;
-using Record = Dict HeroStats::*;
+using StatNumberMember = double HeroStats::*;
+using StatRecordMember = Dict HeroStats::*;
 
-constexpr std::pair<std::string_view, Number> NUMBERS[] = {
+constexpr std::pair<std::string_view, StatNumberMember> STAT_NUMBER_KEYS[] = {
     {"attack", &HeroStats::attack},
     {"health", &HeroStats::health},
     {"defense", &HeroStats::defense},
@@ -44,7 +44,7 @@ constexpr std::pair<std::string_view, Number> NUMBERS[] = {
     {"promotion_multiplier", &HeroStats::promotion_multiplier},
 };
 
-constexpr std::pair<std::string_view, Record> RECORDS[] = {
+constexpr std::pair<std::string_view, StatRecordMember> STAT_RECORD_KEYS[] = {
     {"collection_weapon_bonus", &HeroStats::collection_weapon_bonus},
     {"seal_mantle_bonus", &HeroStats::seal_mantle_bonus},
     {"memory_tree", &HeroStats::memory_tree},
@@ -80,26 +80,26 @@ ElementFractions element_fractions_from(const Dict &d) {
 
 Dict to_json(const HeroStats &s) {
     Dict d;
-    for (const auto &[name, member] : NUMBERS)
+    for (const auto &[name, member] : STAT_NUMBER_KEYS)
         d[name] = s.*member;
     d["witness_affinity"] = to_json(s.witness_affinity);
     d["orb_amplify"] = to_json(s.orb_amplify);
     d["weapon_type"] = s.weapon_type;
     d["armor_type"] = s.armor_type;
-    for (const auto &[name, member] : RECORDS)
+    for (const auto &[name, member] : STAT_RECORD_KEYS)
         d[name] = s.*member;
     return d;
 }
 
 HeroStats hero_stats_from(const Dict &d) {
     HeroStats s;
-    for (const auto &[name, member] : NUMBERS)
+    for (const auto &[name, member] : STAT_NUMBER_KEYS)
         s.*member = json::num(d, name, s.*member);
     s.witness_affinity = element_fractions_from(json::rec(d, "witness_affinity"));
     s.orb_amplify = element_fractions_from(json::rec(d, "orb_amplify"));
     s.weapon_type = json::text(d, "weapon_type", s.weapon_type);
     s.armor_type = json::text(d, "armor_type", s.armor_type);
-    for (const auto &[name, member] : RECORDS)
+    for (const auto &[name, member] : STAT_RECORD_KEYS)
         s.*member = json::rec(d, name);
     return s;
 }

@@ -1,0 +1,40 @@
+#pragma once
+// What the economy's runtimes (collection, engraving, essence, soul weapons, relics, the offline claim)
+// ask of the feature modules: a few numbers and a few notices, one slot each. The slots are filled at
+// the composition root (src/composition/economy_hooks.cpp), so the economy never names a feature.
+//
+// The record is constant: nothing in it changes after start-up, and several game states share it.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string_view>
+
+class GameState;
+
+struct EconomyHooks {
+    // The companions' keyed bonus (a fraction) of the last recalculation, 0 when absent:
+    // "soul_gain:<colour>", "breakdown_pale:<soul>", "chaos_gain".
+    double (*companion_bonus)(const GameState &game, std::string_view key);
+    // The companions' summed passives by key, from the saved state ("board_bonus:<soul>").
+    Dict (*companion_totals)(const Dict &state);
+    // The constellation's gain (a fraction) feeding `buff` in `mode` ("" for every mode).
+    double (*star_gain)(const Dict &state, std::string_view mode, std::string_view buff);
+
+    // The legacy's factor of relic attack and health bonuses, and the percent a legacy run left on a
+    // relic.
+    double (*relic_legacy_factor)(const Dict &state);
+    double (*relic_legacy_percent)(const Dict &state, std::string_view relic_id);
+
+    // Notices that change the state. A collection blade was equipped in place of `from_id`.
+    void (*blade_equipped)(GameState &game, std::string_view from_id, std::string_view to_id);
+    // Adds `amount` to a counter of the daily and weekly quests.
+    void (*quest_count)(Dict &state, std::string_view counter, int64_t amount);
+    // Umbral Fragments for `steps` talisman awakening steps; answers the amount added.
+    int64_t (*talisman_fragments)(Dict &state, int64_t steps);
+    // Credits up to `amount` Oath Sigils from an offline claim; answers the amount credited.
+    int64_t (*offline_sigils)(Dict &state, int64_t amount);
+};
+
+// The game's economy hooks, defined at the composition root.
+const EconomyHooks &shipped_economy_hooks();
