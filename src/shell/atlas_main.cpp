@@ -112,9 +112,10 @@ void AtlasMain::_host_additions() {
         audio->configure(_audio_settings());
         audio->suspend(_suspended);
     }
-    ad_service::boot();
-    play_update::boot();
-    play_review::boot();
+    const PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
+    ad_service::boot(plugins);
+    play_update::boot(plugins);
+    play_review::boot(plugins);
     std::vector<TextureRect *> images;
     walk_images(*this, images);
     for (TextureRect *image : images)
