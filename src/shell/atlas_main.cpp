@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "cloud/play_review.h"
 #include "cloud/play_update.h"
+#include "cloud/plugin.h"
 #include "economy/ad_service.h"
 #include "economy/offers.h"
 #include "engine/audio.h"
