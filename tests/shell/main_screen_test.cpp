@@ -4,6 +4,7 @@
 
 #include "base/big_number.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "economy/offline_reward.h"
 #include "engine/app.h"
 #include "engine/input.h"
@@ -392,11 +393,15 @@ TEST(GameScreen, QuitWaitsForTheSave) {
     run.screen()._show_quit_confirm();
     run.frames(1);
     faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    log_line::TestSink log;
     run.tap("QuitConfirmQuit");
     EXPECT_FALSE(run.app().tree().quit_requested());
     EXPECT_EQ(run.find<Label>("QuitConfirmMessage")->text(), "Your progress could not be saved.");
     EXPECT_EQ(run.find<Button>("QuitConfirmQuit")->text(), "QUIT ANYWAY");
     EXPECT_TRUE(run.visible("NotificationRow"));
+    // The toast speaks the game's sentence; the file system's own words go to the log.
+    EXPECT_EQ(run.find<Label>("NotificationRow")->text(), "Your progress could not be saved.");
+    EXPECT_TRUE(log.contains("save before quitting failed: Could not write save: "));
     faulty.clear();
     run.screen()._show_quit_confirm();
     run.frames(1);
