@@ -462,6 +462,29 @@ TEST(PageHints, EachRouteOnceUntilAWindowPushesItAway) {
     EXPECT_FALSE(icon_help::current(screen));
 }
 
+// A first-visit hint names its page and never costs a tap: the tap that closes it lands on what is
+// under it, a navigation button or the page.
+TEST(PageHints, AHintNamesItsPageAndTheClosingTapStillActs) {
+    Page p;
+    MainScreen &screen = p.screen();
+    Dict &settings = p.game().state["settings"].get_object();
+    settings["first_hints"] = true;
+    settings["hints_seen"] = List{};
+    p.run.tap("Nav_GEAR");
+    screen.first_use_hint();
+    p.run.frames(1);
+    Control *card = icon_help::current(screen);
+    ASSERT_TRUE(card);
+    auto *title = dynamic_cast<Label *>(card->find("IconHelpTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "GEAR");
+    p.run.tap("Nav_SKILLS");
+    p.run.frames(1);
+    EXPECT_EQ(screen.page_index(), 2) << "the tap went through to the navigation row";
+    Control *next = icon_help::current(screen);
+    EXPECT_TRUE(!next || next != card) << "the gear hint closed";
+}
+
 TEST(ExpansionDim, CoversTheStripAndFoldsTheCatalogueOnATap) {
     Page p;
     MainScreen &screen = p.screen();
