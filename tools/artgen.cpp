@@ -150,8 +150,11 @@ int write_sounds(FileSystem &source, const std::string &root) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: artgen <source data folder> <packaged root>\n");
+    // The tests' packaged root is drawn with frame tabs, small marks that tell a sheet's frames apart
+    // in a picture; the game's art goes without them.
+    const bool frame_tabs = argc == 4 && std::string_view(argv[3]) == "--frame-tabs";
+    if (argc != 3 && !frame_tabs) {
+        std::fprintf(stderr, "usage: artgen <source data folder> <packaged root> [--frame-tabs]\n");
         return 2;
     }
     const std::filesystem::path source = argv[1];
@@ -194,23 +197,23 @@ int main(int argc, char **argv) {
         return failed;
     if (const int failed = artgen_scenes::write(argv[2]))
         return failed;
-    if (const int failed = artgen_ambient::write(source.string(), argv[2]))
+    if (const int failed = artgen_ambient::write(source.string(), argv[2], frame_tabs))
         return failed;
     if (const int failed = artgen_gear::run(argv[2]))
         return failed;
-    if (const int failed = artgen_skill_fx::run(source.string(), argv[2]))
+    if (const int failed = artgen_skill_fx::run(source.string(), argv[2], frame_tabs))
         return failed;
     if (const int failed = artgen_result_art::write(argv[2]))
         return failed;
-    if (const int failed = artgen_combo::run(source.string(), argv[2]))
+    if (const int failed = artgen_combo::run(source.string(), argv[2], frame_tabs))
         return failed;
     if (const int failed = artgen_boss_fx::run(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_two_hand::run(source.string(), argv[2]))
         return failed;
-    if (const int failed = artgen_legend_fx::write(source.string(), argv[2]))
+    if (const int failed = artgen_legend_fx::write(source.string(), argv[2], frame_tabs))
         return failed;
-    if (const int failed = artgen_companions::write(source.string(), argv[2]))
+    if (const int failed = artgen_companions::write(source.string(), argv[2], frame_tabs))
         return failed;
     return write_sounds(files, argv[2]);
 }

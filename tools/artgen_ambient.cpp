@@ -40,7 +40,7 @@ void ellipse(Image &img, Rect2i inside, double cx, double cy, double rx, double 
 }
 
 // One frame of a look, `i` of `count`, inside `r`.
-void paint(Image &img, Look look, Rect2i r, int i, int count) {
+void paint(Image &img, Look look, Rect2i r, int i, int count, bool tabs) {
     const double t = count > 1 ? double(i) / double(count - 1) : 0.0;
     const double cx = r.x + r.w / 2.0;
     switch (look) {
@@ -84,13 +84,15 @@ void paint(Image &img, Look look, Rect2i r, int i, int count) {
         }
         break;
     }
-    const int tab = tab_side(r.w, r.h);
-    img.fill_rect({r.x, r.y, tab, tab}, frame_tab(i));
+    if (tabs) {
+        const int tab = tab_side(r.w, r.h);
+        img.fill_rect({r.x, r.y, tab, tab}, frame_tab(i));
+    }
 }
 
 // A lit window of the scene, one frame of its candle flicker: warm light, brightest in the middle,
 // its edge softened so it sits in the painted window, and the frame's tab in the corner.
-void paint_window_light(Image &img, Rect2i r, int i, int count) {
+void paint_window_light(Image &img, Rect2i r, int i, int count, bool tabs) {
     const double phase = count > 0 ? 6.283 * double(i) / double(count) : 0.0;
     const double flicker = 0.94 + 0.03 * std::sin(phase) + 0.03 * std::sin(3.0 * phase + 1.3);
     for (int y = r.y; y < r.y + r.h; ++y)
@@ -102,8 +104,10 @@ void paint_window_light(Image &img, Rect2i r, int i, int count) {
             const double warm = flicker * (1.0 - 0.12 * edge);
             img.set_pixel(x, y, Color(float(0.98 * warm), float(0.64 * warm), float(0.27 * warm), float(a)));
         }
-    const int tab = tab_side(r.w, r.h);
-    img.fill_rect({r.x, r.y, tab, tab}, frame_tab(i));
+    if (tabs) {
+        const int tab = tab_side(r.w, r.h);
+        img.fill_rect({r.x, r.y, tab, tab}, frame_tab(i));
+    }
 }
 
 // Frames side by side, `cell` each, as many as fill `size`.
@@ -133,7 +137,8 @@ struct Picture {
 
 class Writer {
 public:
-    Writer(const std::string &source, const std::string &root) : data_(source), root_(root) {}
+    Writer(const std::string &source, const std::string &root, bool frame_tabs)
+        : data_(source), root_(root), frame_tabs_(frame_tabs) {}
 
     std::optional<Dict> doc(const std::string &name) {
         const std::optional<std::string> text = data_.read_text("presentation/" + name);
@@ -156,7 +161,7 @@ public:
         }
         Image img(size.x, size.y);
         for (size_t i = 0; i < frames.size(); ++i)
-            paint(img, look, frames[i].rect, int(i), int(frames.size()));
+            paint(img, look, frames[i].rect, int(i), int(frames.size()), frame_tabs_);
         pictures_.push_back({path, std::move(img)});
     }
 
@@ -170,7 +175,7 @@ public:
         Image img(size.x, size.y);
         const std::vector<Frame> frames = strip(size, cell);
         for (size_t i = 0; i < frames.size(); ++i)
-            paint_window_light(img, frames[i].rect, int(i), int(frames.size()));
+            paint_window_light(img, frames[i].rect, int(i), int(frames.size()), frame_tabs_);
         pictures_.push_back({path, std::move(img)});
     }
 
@@ -204,6 +209,7 @@ public:
 private:
     RealFileSystem data_;
     std::string root_;
+    bool frame_tabs_ = false;
     std::vector<Picture> pictures_;
     bool failed_ = false;
 };
@@ -219,8 +225,8 @@ int tab_side(int width, int height) {
     return std::max(2, std::min(width, height) / 10);
 }
 
-int write(const std::string &source, const std::string &root) {
-    Writer w(source, root);
+int write(const std::string &source, const std::string &root, bool frame_tabs) {
+    Writer w(source, root, frame_tabs);
     if (std::optional<Dict> burn = w.doc("cindermoth_proc_v1.json")) {
         const std::optional<Vec2i> size = size_of(*burn, "atlas_size");
         std::vector<Frame> frames;

@@ -2,8 +2,8 @@
 // The placeholder art of the region ambient layers and of the cinder moth's burn, drawn into the
 // packaged root's assets/presentation/ambient/ at the sizes their documents under data/presentation/
 // give: the belfry patch atlas, the lantern atlas, the belfry props, the mire objects and the burn
-// atlas. Every frame carries a small tab in its top-left corner whose colour encodes the frame index,
-// so pictures can be probed by frame.
+// atlas. For the tests' packaged root every frame carries a small tab in its top-left corner whose
+// colour encodes the frame index, so pictures can be probed by frame; the game's art has none.
 
 #include "engine/image.h"
 
@@ -20,6 +20,6 @@ int tab_side(int width, int height);
 
 // Writes every picture the documents of `source` (the data folder) name under `root`, and the
 // folder's stamp; 0 on success, else 1 with a message on stderr.
-int write(const std::string &source, const std::string &root);
+int write(const std::string &source, const std::string &root, bool frame_tabs);
 
 } // namespace artgen_ambient

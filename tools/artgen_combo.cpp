@@ -357,7 +357,7 @@ int tab_index(Color c) {
     return -1;
 }
 
-Image native_frame(bool attack, int frame) {
+Image native_frame(bool attack, int frame, bool frame_tabs) {
     using V = ComboHeroView;
     const int f = std::clamp(frame, 0, V::NATIVE_FRAMES - 1);
     Image img(NATIVE_SIDE, NATIVE_SIDE);
@@ -366,13 +366,15 @@ Image native_frame(bool attack, int frame) {
     const double stride = attack ? 0.8 : std::sin(f * 2.0 * PI / V::NATIVE_FRAMES);
     const double lean = attack ? (f >= 2 && f <= 4 ? 0.8 : f == 1 ? -0.6 : 0.2) : 0.5;
     figure(img, foot, hand, stride, lean);
+    if (!frame_tabs)
+        return img;
     const Vec2i tab{int(foot.x) + NATIVE_TAB_FROM_FOOT.x, int(foot.y) + NATIVE_TAB_FROM_FOOT.y};
     img.fill_rect(Rect2i{tab.x - 1, tab.y - 1, FRAME_TAB_SIDE + 2, FRAME_TAB_SIDE + 2}, OUTLINE);
     img.fill_rect(Rect2i{tab.x, tab.y, FRAME_TAB_SIDE, FRAME_TAB_SIDE}, tab_colour(f + (attack ? 8 : 0)));
     return img;
 }
 
-Image arc_frame(int frame) {
+Image arc_frame(int frame, bool frame_tabs) {
     Image img(ARC_SIDE, ARC_SIDE);
     const Pen pen{img};
     const double grow = (frame + 1) / 9.0;
@@ -385,11 +387,12 @@ Image arc_frame(int frame) {
         pen.disc(p.x, p.y, w / 3.0, EMBER.lightened(0.5f).with_alpha(fade));
     }
     pen.disc(60, 48, 6.0 * grow + 2.0, Color(1.0f, 0.95f, 0.8f, fade));
-    pen.tab(frame);
+    if (frame_tabs)
+        pen.tab(frame);
     return img;
 }
 
-Image mimic_frame(int jaw) {
+Image mimic_frame(int jaw, bool frame_tabs) {
     const int j = std::clamp(jaw, 0, 3);
     Image img(MIMIC_SIDE, MIMIC_SIDE);
     const Pen pen{img};
@@ -411,11 +414,12 @@ Image mimic_frame(int jaw) {
     img.fill_rect(Rect2i{cx - 34, foot - 56 - lift, 68, 16}, body.lightened(0.1f));
     img.fill_rect(Rect2i{cx - 34, foot - 50 - lift, 68, 4}, CHEST_BAND);
     img.fill_rect(Rect2i{cx - 12, foot - 1, 24, 3}, WOOD_DARK);
-    pen.tab(j, cx + MIMIC_TAB_FROM_FOOT.x, foot + MIMIC_TAB_FROM_FOOT.y);
+    if (frame_tabs)
+        pen.tab(j, cx + MIMIC_TAB_FROM_FOOT.x, foot + MIMIC_TAB_FROM_FOOT.y);
     return img;
 }
 
-std::string write(const std::string &source_data, const std::string &root) {
+std::string write(const std::string &source_data, const std::string &root, bool frame_tabs) {
     std::string failed;
     const std::optional<Dict> catalogue = read_doc(source_data, SWORDS, failed);
     if (!catalogue)
@@ -426,8 +430,8 @@ std::string write(const std::string &source_data, const std::string &root) {
     Writer out{root, {}};
     for (int i = 0; i < ComboHeroView::NATIVE_FRAMES; ++i) {
         for (const auto &[path, img] :
-             {std::pair{ComboHeroView::run_frame_path(i), native_frame(false, i)},
-              std::pair{ComboHeroView::attack_frame_path(i), native_frame(true, i)}})
+             {std::pair{ComboHeroView::run_frame_path(i), native_frame(false, i, frame_tabs)},
+              std::pair{ComboHeroView::attack_frame_path(i), native_frame(true, i, frame_tabs)}})
             if (std::string f = out.save(path, img); !f.empty())
                 return f;
     }
@@ -437,18 +441,19 @@ std::string write(const std::string &source_data, const std::string &root) {
         if (std::string f = out.save(path, img); !f.empty())
             return f;
     for (int i = 0; i < ArcSkillView::ARC_FRAME_COUNT; ++i)
-        if (std::string f = out.save(ArcSkillView::arc_frame_path(i), arc_frame(i)); !f.empty())
+        if (std::string f = out.save(ArcSkillView::arc_frame_path(i), arc_frame(i, frame_tabs)); !f.empty())
             return f;
     for (size_t i = 0; i < FrontMimicView::FRONT_FRAMES.size(); ++i)
-        if (std::string f = out.save(FrontMimicView::FRONT_FRAMES[i], mimic_frame(int(i))); !f.empty())
+        if (std::string f = out.save(FrontMimicView::FRONT_FRAMES[i], mimic_frame(int(i), frame_tabs));
+            !f.empty())
             return f;
     if (std::string f = write_swords(out, *catalogue); !f.empty())
         return f;
     return write_looks(out, *looks);
 }
 
-int run(const std::string &source_data, const std::string &root) {
-    if (std::string failed = write(source_data, root); !failed.empty()) {
+int run(const std::string &source_data, const std::string &root, bool frame_tabs) {
+    if (std::string failed = write(source_data, root, frame_tabs); !failed.empty()) {
         std::fprintf(stderr, "artgen: %s\n", failed.c_str());
         return 1;
     }

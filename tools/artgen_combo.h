@@ -3,8 +3,8 @@
 // frames, the melee trail and contact sheets, the nine arc frames, the four front mimic frames, the
 // sword of every row of the sword catalogue (each angle, its animated variants and its icon), the
 // catalogue's slash and glint sheets and the event looks' icons. Every sword path drawn is one the
-// packaged documents name, so the shipped rows are ready. Frames that tests and shots tell apart
-// carry a small tab whose colour encodes the index.
+// packaged documents name, so the shipped rows are ready. Drawn for the tests (`frame_tabs`), frames
+// that tests and shots tell apart carry a small tab whose colour encodes the index; the game's have none.
 //
 // artgen calls `run`; tests call `write` on a scratch root.
 
@@ -39,15 +39,15 @@ int tab_index(Color c);
 
 // One frame of each kind, as artgen draws it: a native run or attack frame with its foot pixel and
 // hand pixel, an arc frame and a front mimic frame (jaw 0 to 3).
-Image native_frame(bool attack, int frame);
-Image arc_frame(int frame);
-Image mimic_frame(int jaw);
+Image native_frame(bool attack, int frame, bool frame_tabs);
+Image arc_frame(int frame, bool frame_tabs);
+Image mimic_frame(int jaw, bool frame_tabs);
 
 // Writes all of it under the packaged root, reading the documents from the source data folder.
 // "" on success, else what failed.
-std::string write(const std::string &source_data, const std::string &root);
+std::string write(const std::string &source_data, const std::string &root, bool frame_tabs);
 
 // artgen's part, with its stamp. The exit status.
-int run(const std::string &source_data, const std::string &root);
+int run(const std::string &source_data, const std::string &root, bool frame_tabs);
 
 } // namespace artgen_combo

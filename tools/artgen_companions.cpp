@@ -46,8 +46,10 @@ void ellipse(Image &img, Rect2i inside, double cx, double cy, double rx, double 
         }
 }
 
-void tab(Image &img, Rect2i cell, Color c, int side = TAB) {
-    img.fill_rect({cell.x, cell.y, side, side}, c);
+// Only the tests' art carries the frame tabs.
+void tab(bool on, Image &img, Rect2i cell, Color c, int side = TAB) {
+    if (on)
+        img.fill_rect({cell.x, cell.y, side, side}, c);
 }
 
 // A standing figure with its feet on `foot_y` of the cell, `height` tall: a stride phase swings the
@@ -89,7 +91,7 @@ bool save(const Image &img, const std::string &root, const std::string &path, st
     return true;
 }
 
-std::string draw_follower(const Dict &doc, const std::string &root) {
+std::string draw_follower(const Dict &doc, const std::string &root, bool tabs) {
     std::string error;
     const std::string run = json::text(doc, "run"), still = json::text(doc, "static_stop");
     if (!path_ok(run) || !path_ok(still))
@@ -99,11 +101,11 @@ std::string draw_follower(const Dict &doc, const std::string &root) {
     for (int f = 0; f < 8; ++f) {
         const Rect2i r{cell * (f % 4), cell * (f / 4), cell, cell};
         person(sheet, r, r.x + 46, r.y + 88, 80, CLOAKS[0], f / 8.0, 0.0);
-        tab(sheet, r, frame_tab(0, MOVE, f), 6);
+        tab(tabs, sheet, r, frame_tab(0, MOVE, f), 6);
     }
     Image stand(cell, cell);
     person(stand, {0, 0, cell, cell}, 46, 88, 80, CLOAKS[0], 0.0, 0.0);
-    tab(stand, {0, 0, cell, cell}, frame_tab(0, IDLE, 0), 6);
+    tab(tabs, stand, {0, 0, cell, cell}, frame_tab(0, IDLE, 0), 6);
     if (!save(sheet, root, run, error) || !save(stand, root, still, error))
         return error;
     return "";
@@ -119,7 +121,7 @@ constexpr ClipPlan COMPANION_CLIPS[] = {
     {"idle", IDLE, 4, 6.0}, {"move", MOVE, 6, 10.0}, {"attack", ATTACK, 5, 10.0}, {"cast", CAST, 4, 8.0}};
 
 // One companion actor's sheet and its manifest entry.
-std::string draw_actor(const std::string &name, Color cloak, bool cast, const std::string &root,
+std::string draw_actor(const std::string &name, Color cloak, bool cast, const std::string &root, bool tabs,
                        Dict &entry) {
     const int rows = cast ? 4 : 3;
     Image sheet(CELL_W * 6, CELL_H * rows);
@@ -135,7 +137,7 @@ std::string draw_actor(const std::string &name, Color cloak, bool cast, const st
             person(sheet, r, r.x + PIVOT_X, r.y + PIVOT_Y, FIGURE_HEIGHT, cloak, stride, reach);
             if (c.row == CAST)
                 ellipse(sheet, r, r.x + PIVOT_X + 14, r.y + 20, 3 + 2 * reach, 3 + 2 * reach, CLOAKS[2]);
-            tab(sheet, r, frame_tab(1, c.row, f));
+            tab(tabs, sheet, r, frame_tab(1, c.row, f));
         }
         animations[c.name] = Dict{{"row", c.row}, {"count", c.count}, {"fps", c.fps}};
     }
@@ -156,7 +158,7 @@ bool plain(const std::string &name) {
     });
 }
 
-std::string draw_party(const Dict &doc, const std::string &root, int &drawn) {
+std::string draw_party(const Dict &doc, const std::string &root, bool tabs, int &drawn) {
     std::vector<std::pair<std::string, Dict>> entries;
     std::set<std::string> named;
     size_t index = 0;
@@ -180,7 +182,7 @@ std::string draw_party(const Dict &doc, const std::string &root, int &drawn) {
             const Color shade(cloak.r * float(1.0 - 0.15 * double(i)),
                               cloak.g * float(1.0 - 0.15 * double(i)),
                               cloak.b * float(1.0 - 0.15 * double(i)), 1.0f);
-            if (std::string error = draw_actor(names[i], shade, id == "neral" && i == 0, root, entry);
+            if (std::string error = draw_actor(names[i], shade, id == "neral" && i == 0, root, tabs, entry);
                 !error.empty())
                 return error;
             entries.emplace_back(names[i], std::move(entry));
@@ -216,7 +218,7 @@ std::string draw_party(const Dict &doc, const std::string &root, int &drawn) {
     return "";
 }
 
-std::string draw_beasts(const Dict &doc, const std::string &root, int &drawn) {
+std::string draw_beasts(const Dict &doc, const std::string &root, bool tabs, int &drawn) {
     for (const auto &[key, v] : json::rec(doc, "beasts")) {
         const beasts::RideRow row = beasts::ride_row(doc, std::atoll(std::string(key).c_str()));
         if (!row.present())
@@ -230,7 +232,7 @@ std::string draw_beasts(const Dict &doc, const std::string &root, int &drawn) {
                 const Rect2i c{cell * f, cell * clips[r]->row, cell, cell};
                 const double t = double(f) / double(std::max(1, clips[r]->frames));
                 beast(sheet, c, r == 1 ? t : 0.0, r == 2 ? std::sin(t * 3.1416) : 0.0);
-                tab(sheet, c, frame_tab(2, r, f));
+                tab(tabs, sheet, c, frame_tab(2, r, f));
             }
         std::string error;
         if (!save(sheet, root, row.sheet, error))
@@ -246,18 +248,18 @@ Color frame_tab(int sheet, int row, int frame) {
     return Color::bytes(uint8_t(240 - 60 * sheet), uint8_t(16 + 40 * row), uint8_t(16 + 24 * frame));
 }
 
-int write(const std::string &source, const std::string &root) {
+int write(const std::string &source, const std::string &root, bool frame_tabs) {
     RealFileSystem data(source);
     int drawn = 0;
     std::string error;
     if (const std::optional<Dict> follow = object_file(data, "presentation/companion_follow_v01.json"))
-        error = draw_follower(*follow, root);
+        error = draw_follower(*follow, root, frame_tabs);
     if (error.empty())
         if (const std::optional<Dict> party = object_file(data, "presentation/companion_party_v1.json"))
-            error = draw_party(*party, root, drawn);
+            error = draw_party(*party, root, frame_tabs, drawn);
     if (error.empty())
         if (const std::optional<Dict> mounts = object_file(data, "presentation/beast_mounts_v1.json"))
-            error = draw_beasts(*mounts, root, drawn);
+            error = draw_beasts(*mounts, root, frame_tabs, drawn);
     if (!error.empty()) {
         std::fprintf(stderr, "artgen: %s\n", error.c_str());
         return 1;

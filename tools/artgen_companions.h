@@ -33,6 +33,6 @@ Color frame_tab(int sheet, int row, int frame);
 // Writes every picture the documents of `source` (the data folder) name under `root`, adds the
 // companion actors to the actor manifest there, and writes the folder's stamp; 0 on success, else 1
 // with a message on stderr.
-int write(const std::string &source, const std::string &root);
+int write(const std::string &source, const std::string &root, bool frame_tabs);
 
 } // namespace artgen_companions

@@ -42,13 +42,15 @@ void disc(Image &img, Rect2i r, double cx, double cy, double rx, double ry, Colo
 }
 
 // One frame: a soft burst in the row's colour that grows with the frame, and its tab.
-void frame(Image &img, Rect2i r, int index, int count, Color colour) {
+void frame(Image &img, Rect2i r, int index, int count, Color colour, bool tabs) {
     const double t = count > 1 ? double(index) / double(count - 1) : 0.0;
     const double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0;
     disc(img, r, cx, cy, r.w * (0.22 + 0.2 * t), r.h * (0.22 + 0.2 * t), colour.with_alpha(0.55f));
     disc(img, r, cx, cy, r.w * (0.1 + 0.08 * t), r.h * (0.1 + 0.08 * t), colour.lightened(0.5f));
-    const int side = artgen_ambient::tab_side(r.w, r.h);
-    img.fill_rect({r.x, r.y, side, side}, artgen_ambient::frame_tab(index));
+    if (tabs) {
+        const int side = artgen_ambient::tab_side(r.w, r.h);
+        img.fill_rect({r.x, r.y, side, side}, artgen_ambient::frame_tab(index));
+    }
 }
 
 struct Sheet {
@@ -69,7 +71,7 @@ Vec2i extent(const Sheet &s) {
 
 } // namespace
 
-int write(const std::string &source, const std::string &root) {
+int write(const std::string &source, const std::string &root, bool frame_tabs) {
     const std::filesystem::path file = std::filesystem::path(source) / CONTENT;
     std::ifstream in(file);
     std::stringstream text;
@@ -122,11 +124,12 @@ int write(const std::string &source, const std::string &root) {
         Image img(size.x, size.y);
         if (s.classic && s.frames.empty())
             for (int i = 0; i < 12; ++i)
-                frame(img, {(i % 4) * CELL, (i / 4) * CELL, CELL, CELL}, i, 12, s.colour);
+                frame(img, {(i % 4) * CELL, (i / 4) * CELL, CELL, CELL}, i, 12, s.colour, frame_tabs);
         for (size_t i = 0; i < s.frames.size(); ++i)
-            frame(img, s.frames[i], int(i), int(s.frames.size()), s.colour);
+            frame(img, s.frames[i], int(i), int(s.frames.size()), s.colour, frame_tabs);
         for (size_t i = 0; i < s.whole.size(); ++i)
-            img.fill_rect(s.whole[i], artgen_ambient::frame_tab(int(i)));
+            img.fill_rect(s.whole[i],
+                          frame_tabs ? artgen_ambient::frame_tab(int(i)) : s.colour.lightened(0.5f));
         if (s.glint)
             img.fill_rect({140, 44, 8, 8}, GLINT);
         const std::filesystem::path out = std::filesystem::path(root) / path;

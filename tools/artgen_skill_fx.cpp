@@ -106,7 +106,7 @@ Color light_of(const Dict &d, std::string_view key, Color def) {
 }
 
 // A burst that swells and fades: the generic impact and most target sheets.
-Image burst(const Cells &c, Color colour, bool ground) {
+Image burst(const Cells &c, Color colour, bool ground, bool frame_tabs) {
     Image img = sheet_of(c);
     for (int f = 0; f < c.frames; ++f) {
         const Rect2i r = cell_rect(c, f);
@@ -122,13 +122,14 @@ Image burst(const Cells &c, Color colour, bool ground) {
             line(img, r, cx + std::cos(a) * size * 0.6, cy + std::sin(a) * size * 0.6,
                  cx + std::cos(a) * size * 1.5, cy + std::sin(a) * size * 1.5, 1.5, colour.with_alpha(fade));
         }
-        tabs(img, r, f);
+        if (frame_tabs)
+            tabs(img, r, f);
     }
     return img;
 }
 
 // A looping ground ring around the feet: element auras and buff auras.
-Image halo(const Cells &c, Color colour) {
+Image halo(const Cells &c, Color colour, bool frame_tabs) {
     Image img = sheet_of(c);
     for (int f = 0; f < c.frames; ++f) {
         const Rect2i r = cell_rect(c, f);
@@ -141,13 +142,14 @@ Image halo(const Cells &c, Color colour) {
             const double rise = std::fmod(f + k * 1.7, double(c.frames)) / c.frames;
             disc(img, r, x, cy - c.h * 0.6 * rise, 2.0, colour.with_alpha(float(0.9 - 0.6 * rise)));
         }
-        tabs(img, r, f);
+        if (frame_tabs)
+            tabs(img, r, f);
     }
     return img;
 }
 
 // A lance thrust forward from the cell's left edge: the hero launch.
-Image lance(const Cells &c, Color colour) {
+Image lance(const Cells &c, Color colour, bool frame_tabs) {
     Image img = sheet_of(c);
     for (int f = 0; f < c.frames; ++f) {
         const Rect2i r = cell_rect(c, f);
@@ -156,13 +158,14 @@ Image lance(const Cells &c, Color colour) {
         line(img, r, r.x + 2, cy, r.x + reach, cy, 5.0 * (1.0 - 0.5 * t), colour.with_alpha(0.9f));
         line(img, r, r.x + 2, cy, r.x + reach, cy, 1.5, Color(1, 1, 1, 0.9f));
         disc(img, r, r.x + reach, cy, 5.0, colour);
-        tabs(img, r, f);
+        if (frame_tabs)
+            tabs(img, r, f);
     }
     return img;
 }
 
 // A jagged bolt above `cut` and a ground burst below it.
-Image bolt(const Cells &c, int cut, Color colour) {
+Image bolt(const Cells &c, int cut, Color colour, bool frame_tabs) {
     Image img = sheet_of(c);
     for (int f = 0; f < c.frames; ++f) {
         const Rect2i r = cell_rect(c, f);
@@ -174,13 +177,14 @@ Image bolt(const Cells &c, int cut, Color colour) {
         const double gy = r.y + cut + (c.h - cut) * 0.5;
         disc(img, r, cx, gy, (c.h - cut) * (0.2 + 0.3 * t), colour.with_alpha(float(1.0 - 0.6 * t)));
         ring(img, r, cx, gy, c.w * (0.2 + 0.25 * t), (c.h - cut) * 0.3, 2.0, colour.with_alpha(0.8f));
-        tabs(img, r, f);
+        if (frame_tabs)
+            tabs(img, r, f);
     }
     return img;
 }
 
 // Contact cells: two approach frames, the contact and five that follow it.
-Image contact(Color colour, bool thorn) {
+Image contact(Color colour, bool thorn, bool frame_tabs) {
     const Cells c{64, 64, 3, 8};
     Image img = sheet_of(c);
     for (int f = 0; f < c.frames; ++f) {
@@ -198,13 +202,14 @@ Image contact(Color colour, bool thorn) {
                      colour.with_alpha(float(1.0 - 0.5 * t)));
             }
         }
-        tabs(img, r, f);
+        if (frame_tabs)
+            tabs(img, r, f);
     }
     return img;
 }
 
 // One steel hit sheet: frames in a strip, and its frame list.
-std::pair<Image, Dict> hit_sheet(bool slash) {
+std::pair<Image, Dict> hit_sheet(bool slash, bool frame_tabs) {
     const int frames = slash ? 6 : 5, w = 48, h = 48;
     Image img(w * frames, h);
     List list;
@@ -222,7 +227,8 @@ std::pair<Image, Dict> hit_sheet(bool slash) {
                      r.y + 24 + std::sin(a) * (6 + 14 * t), 2.0, Color(1.0f, 0.85f, 0.45f, fade));
             }
         }
-        tabs(img, r, f);
+        if (frame_tabs)
+            tabs(img, r, f);
         list.push_back(Dict{{"frame", Dict{{"x", r.x}, {"y", r.y}, {"w", w}, {"h", h}}},
                             {"pivot", Dict{{"x", 0.5}, {"y", 0.5}}},
                             {"duration", 60}});
@@ -232,7 +238,7 @@ std::pair<Image, Dict> hit_sheet(bool slash) {
 
 } // namespace
 
-std::string write(const Dict &effects, const std::string &root) {
+std::string write(const Dict &effects, const std::string &root, bool frame_tabs) {
     namespace fs = std::filesystem;
     auto save = [&](const std::string &path, const Image &img) -> std::string {
         if (path.empty())
@@ -248,10 +254,12 @@ std::string write(const Dict &effects, const std::string &root) {
         if (!e)
             continue;
         const Color light = light_of(*e, "light", WHITE);
-        if (std::string failed = save(json::text(*e, "impact"), burst(cells_of(impact), light, false));
+        if (std::string failed =
+                save(json::text(*e, "impact"), burst(cells_of(impact), light, false, frame_tabs));
             !failed.empty())
             return failed;
-        if (std::string failed = save(json::text(*e, "aura"), halo(cells_of(aura), light)); !failed.empty())
+        if (std::string failed = save(json::text(*e, "aura"), halo(cells_of(aura), light, frame_tabs));
+            !failed.empty())
             return failed;
     }
     // A sheet takes the look of the first skill placing it, in that skill's light.
@@ -273,41 +281,42 @@ std::string write(const Dict &effects, const std::string &root) {
         const Cells c = cells_of(*s);
         Image img;
         if (sky && s->if_contains("ground_y"))
-            img = bolt(c, std::clamp(int(json::whole(*s, "ground_y", c.h / 2)), 1, c.h - 1), light);
+            img =
+                bolt(c, std::clamp(int(json::whole(*s, "ground_y", c.h / 2)), 1, c.h - 1), light, frame_tabs);
         else if (place == "hero")
-            img = lance(c, light);
+            img = lance(c, light, frame_tabs);
         else if (place == "self")
-            img = halo(c, light);
+            img = halo(c, light, frame_tabs);
         else
-            img = burst(c, light, place == "foot");
+            img = burst(c, light, place == "foot", frame_tabs);
         if (std::string failed = save(json::text(*s, "texture"), img); !failed.empty())
             return failed;
     }
     for (const auto &[kind, v] : json::rec(json::rec(effects, "buff_auras"), "kinds"))
         if (const Dict *k = v.if_object())
-            if (std::string failed =
-                    save(json::text(*k, "texture"), halo(cells_of(*k), light_of(*k, "tint", WHITE)));
+            if (std::string failed = save(json::text(*k, "texture"),
+                                          halo(cells_of(*k), light_of(*k, "tint", WHITE), frame_tabs));
                 !failed.empty())
                 return failed;
     RealFileSystem files(root);
     for (const auto &[name, base] : CatalogueSkillFx::HIT_SHEETS) {
-        auto [img, frames] = hit_sheet(std::string_view(name) == "slash");
+        auto [img, frames] = hit_sheet(std::string_view(name) == "slash", frame_tabs);
         if (std::string failed = save(std::string(base) + ".png", img); !failed.empty())
             return failed;
         if (!write_document(files, std::string(base) + ".json", frames))
             return std::string("cannot write ") + base + ".json";
     }
     const std::pair<const char *, Image> contacts[] = {
-        {PoisonContactView::SHEET, contact(Color::bytes(0x8f, 0xe0, 0x6a), true)},
-        {ElementalContactView::DETONATION_SHEET, contact(Color::bytes(0xff, 0x9a, 0x4a), false)},
-        {ElementalContactView::RELAY_SHEET, contact(Color::bytes(0xf0, 0xc2, 0x6b), false)}};
+        {PoisonContactView::SHEET, contact(Color::bytes(0x8f, 0xe0, 0x6a), true, frame_tabs)},
+        {ElementalContactView::DETONATION_SHEET, contact(Color::bytes(0xff, 0x9a, 0x4a), false, frame_tabs)},
+        {ElementalContactView::RELAY_SHEET, contact(Color::bytes(0xf0, 0xc2, 0x6b), false, frame_tabs)}};
     for (const auto &[path, img] : contacts)
         if (std::string failed = save(path, img); !failed.empty())
             return failed;
     return "";
 }
 
-int run(const std::string &source, const std::string &root) {
+int run(const std::string &source, const std::string &root, bool frame_tabs) {
     RealFileSystem data(source);
     const auto text = data.read_text(EFFECTS);
     const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
@@ -315,7 +324,7 @@ int run(const std::string &source, const std::string &root) {
         std::fprintf(stderr, "artgen: cannot read %s/%s\n", source.c_str(), EFFECTS);
         return 1;
     }
-    if (std::string failed = write(doc.value.get_object(), root); !failed.empty()) {
+    if (std::string failed = write(doc.value.get_object(), root, frame_tabs); !failed.empty()) {
         std::fprintf(stderr, "artgen: %s\n", failed.c_str());
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "cloud/play_review.h"
 
 #include "base/log.h"
+#include "cloud/plugin.h"
 
 #include <algorithm>
 #include <mutex>
@@ -20,8 +21,12 @@ Pending &pending_moment() {
 
 } // namespace
 
-void play_review::boot() {
-    log_line::info("MORVANE_REVIEW", "no in-app review on this platform");
+void play_review::boot(const PluginRegistry *plugins) {
+    if (plugins && plugins->offers("reviewRequest"))
+        log_line::info("MORVANE_REVIEW",
+                       "in-app review through the " + std::string(MORVANE_CLOUD) + " plugin");
+    else
+        log_line::info("MORVANE_REVIEW", "no in-app review on this platform");
 }
 
 void play_review::note(std::string_view kind) {

@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+class PluginRegistry;
+
 namespace play_review {
 // The only moments the prompt accepts.
 inline constexpr std::array<std::string_view, 5> MILESTONES = {"region_boss", "promotion", "rare_spirit",
                                                                "stage_25", "big_draw"};
-void boot();
+void boot(const PluginRegistry *plugins);
 // Records a happy moment; any other kind is ignored.
 void note(std::string_view kind);
 // The moment waiting for a calm screen, "" when none; `clear_pending` forgets it.

@@ -38,6 +38,11 @@ CloudPlugin *PluginRegistry::get(std::string_view name) const {
     return it == plugins_.end() ? nullptr : it->second.get();
 }
 
+bool PluginRegistry::offers(std::string_view method) const {
+    const CloudPlugin *plugin = get(MORVANE_CLOUD);
+    return plugin && plugin->has_method(method);
+}
+
 std::vector<std::string> PluginRegistry::names() const {
     std::vector<std::string> out;
     for (const auto &[name, plugin] : plugins_)

@@ -57,6 +57,8 @@ public:
     void remove(std::string_view name);
     bool has(std::string_view name) const { return get(name) != nullptr; }
     CloudPlugin *get(std::string_view name) const;
+    // True when the game's plugin is registered and answers `method`: what start-up reports per service.
+    bool offers(std::string_view method) const;
     std::vector<std::string> names() const;
     // Once a frame: every plugin delivers what is due.
     void poll();

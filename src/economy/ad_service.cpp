@@ -6,8 +6,11 @@
 #include <memory>
 #include <string>
 
-void ad_service::boot() {
-    log_line::info("MORVANE_ADS", "no advert plugin on this platform");
+void ad_service::boot(const PluginRegistry *plugins) {
+    if (plugins && plugins->offers("adShow"))
+        log_line::info("MORVANE_ADS", "adverts play through the " + std::string(MORVANE_CLOUD) + " plugin");
+    else
+        log_line::info("MORVANE_ADS", "no advert plugin on this platform");
 }
 
 bool ad_service::showing() {

@@ -13,7 +13,8 @@ namespace ad_service {
 // player with the ad-free benefit, never when no advert can be shown.
 void show_at(PluginRegistry *plugins, std::string_view placement, bool ad_free,
              std::function<void()> on_reward);
-void boot();
+// Says at start-up whether adverts can play: through the registered plugin, or not on this platform.
+void boot(const PluginRegistry *plugins);
 // An advert covers the app.
 bool showing();
 } // namespace ad_service

@@ -11,6 +11,11 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 float gain_to_db(float gain) {
     if (!std::isfinite(gain))
         gain = gain > 0 ? 1.0f : MIN_GAIN;
@@ -465,6 +470,37 @@ void count_buffer(void *udata, Uint8 *, int len) {
     limiter->frames += uint64_t(len) / (sizeof(float) * AudioEngine::CHANNELS);
 }
 
+// On a desktop without a sound card the ALSA library prints a screen of its own errors to stderr while
+// SDL looks for a device; the game says it once in its own words instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr &) = delete;
+    QuietStderr &operator=(const QuietStderr &) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+constexpr const char *SILENT = "no sound device: the game runs silent";
+
 } // namespace
 
 MixerAudio::MixerAudio(int reserved_voices)
@@ -472,17 +508,26 @@ MixerAudio::MixerAudio(int reserved_voices)
     // About 50 ms to come back after a peak.
     limiter_->release = 1.0f - std::exp(-1.0f / (0.05f * FREQUENCY));
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log_line::warn("AUDIO",
-                           std::string("no sound: the audio system did not start: ") + SDL_GetError());
+        int started = 0;
+        {
+            QuietStderr quiet;
+            started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+        }
+        if (started != 0) {
+            log_line::warn("AUDIO", std::string(SILENT) + " (" + SDL_GetError() + ")");
             return;
         }
         started_audio_ = true;
     }
     Mix_Init(MIX_INIT_OGG);
     // No format changes allowed: SDL converts, and the mix stays in floats for the limiter.
-    if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_F32SYS, CHANNELS, 1024, nullptr, 0) != 0) {
-        log_line::warn("AUDIO", std::string("no sound: the output did not open: ") + Mix_GetError());
+    int opened = 0;
+    {
+        QuietStderr quiet;
+        opened = Mix_OpenAudioDevice(FREQUENCY, AUDIO_F32SYS, CHANNELS, 1024, nullptr, 0);
+    }
+    if (opened != 0) {
+        log_line::warn("AUDIO", std::string(SILENT) + " (" + Mix_GetError() + ")");
         return;
     }
     open_ = true;

@@ -79,6 +79,9 @@ public:
     bool tmp_is_restored_copy() const { return _tmp_is_restored_copy; }
 
 private:
+    // Tells the player a save failed in the game's words; the system's reason goes to the log, once
+    // per kind until a save goes through.
+    void _tell_failure(const std::string &message);
     friend class GameProbe;
 
     GameState &game_;

@@ -263,7 +263,20 @@ void GameSaver::_persist(bool update_clock) {
         return;
     Dict r = game_.save_game(update_clock);
     if (!json::flag(r, "ok"))
-        game_.event.emit(json::text(r, "message", save_writer::FALLBACK_MESSAGE));
+        _tell_failure(json::text(r, "message", save_writer::FALLBACK_MESSAGE));
+}
+
+void GameSaver::_tell_failure(const std::string &message) {
+    // A full disk fails every autosave alike: each kind is logged once until a save goes through.
+    if (std::find(_save_failures_logged.begin(), _save_failures_logged.end(), message) ==
+        _save_failures_logged.end()) {
+        _save_failures_logged.push_back(message);
+        log_line::warn("MORVANE_SAVE", "Background save failed: " + message);
+    }
+    // The writer's own failures carry the file system's words after "Could not ...: "; the player
+    // reads the game's sentence instead.
+    const bool system_words = message.starts_with("Could not ") && message.find(": ") != std::string::npos;
+    game_.event.emit(system_words ? std::string(save_writer::FALLBACK_MESSAGE) : message);
 }
 
 bool GameSaver::_commit_save(bool update_clock) {
@@ -293,7 +306,7 @@ bool GameSaver::flush_deferred_save() {
     _save_pending_age = 0.0;
     _save_pending = true;
     const std::string message = json::text(r, "message");
-    game_.event.emit(message.empty() ? std::string(save_writer::FALLBACK_MESSAGE) : message);
+    _tell_failure(message.empty() ? std::string(save_writer::FALLBACK_MESSAGE) : message);
     return false;
 }
 
@@ -334,14 +347,7 @@ void GameSaver::wait_for_save() {
     } else {
         _save_pending = dirty || flight->job.deferred;
         _save_pending_age = 0.0;
-        const std::string message = json::text(finished, "message", save_writer::FALLBACK_MESSAGE);
-        // A full disk fails every autosave alike: each kind is logged once until a save goes through.
-        if (std::find(_save_failures_logged.begin(), _save_failures_logged.end(), message) ==
-            _save_failures_logged.end()) {
-            _save_failures_logged.push_back(message);
-            log_line::warn("MORVANE_SAVE", "Background save failed: " + message);
-        }
-        game_.event.emit(message);
+        _tell_failure(json::text(finished, "message", save_writer::FALLBACK_MESSAGE));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "cloud/play_review.h"
 #include "cloud/play_update.h"
+#include "cloud/plugin.h"
 #include "economy/ad_service.h"
 #include "economy/offers.h"
 #include "engine/audio.h"
@@ -112,9 +113,10 @@ void AtlasMain::_host_additions() {
         audio->configure(_audio_settings());
         audio->suspend(_suspended);
     }
-    ad_service::boot();
-    play_update::boot();
-    play_review::boot();
+    const PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
+    ad_service::boot(plugins);
+    play_update::boot(plugins);
+    play_review::boot(plugins);
     std::vector<TextureRect *> images;
     walk_images(*this, images);
     for (TextureRect *image : images)

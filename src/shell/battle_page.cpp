@@ -7,6 +7,7 @@
 // packaged art takes the place of the drawing by being there.
 
 #include "base/big_number.h"
+#include "combat/combat_state.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
@@ -374,7 +375,10 @@ void MainScreen::_confirm_quit_encounter() {
     window_kit::confirm(
         *this, *box, message, "LEAVE",
         [this] {
-            _perform([this] { return game->stop_combat(); });
+            // The encounter may have ended behind the window (the boss or the hero fell, the time ran
+            // out): LEAVE then only closes it, and the field fight goes on.
+            if (game->is_in_combat() && is_trial_of_strength(game->combat().mode))
+                _perform([this] { return game->stop_combat(); });
             _close_modal();
             _update_hud();
         },

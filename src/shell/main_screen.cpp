@@ -213,6 +213,8 @@ void MainScreen::_build_shell() {
     _root_box->set_mouse_filter(MouseFilter::Ignore);
 
     _top_bar = _root_box->make_child<PlayerTopBar>([this] { _show_settings(); });
+    _header_xp = _top_bar->xp_bar();
+    _header_xp_percentage = _top_bar->xp_caption();
 
     // The battle strip shown above every page but the battle page; a tap goes back to the fight.
     _context_arena = _root_box->make_child<Control>("PersistentBattleContext");

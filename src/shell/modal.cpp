@@ -274,9 +274,10 @@ void MainScreen::_quit_after_save() {
         return;
     }
     _quit_failed = true;
-    const std::string why = json::text(saved, "message", "Your progress could not be saved.");
+    // The system's reason is for the log; the player reads the game's sentence.
+    const std::string why = json::text(saved, "message", "unknown");
     log_line::error("MORVANE_SAVE", "save before quitting failed: " + why);
-    _toast_message(why);
+    _toast_message("Your progress could not be saved.");
     play_ui_cue("error");
     if (_quit_message)
         _quit_message->set_text("Your progress could not be saved.");

@@ -2,6 +2,7 @@
 
 #include "base/big_number.h"
 #include "base/log.h"
+#include "economy/offline_reward.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
@@ -210,10 +211,12 @@ void MainScreen::_show_offline() {
         return;
     VBoxContainer *box = _modal("YOUR SEAL KEPT WATCH", true);
     box->set_name("OfflineReward");
-    const Dict &p = pending->get_object();
-    auto line = _label("While you were away: +" + BigNumber::short_text(json::num(p, "gold", 0.0)) +
-                           " Gold, +" + BigNumber::short_text(json::num(p, "xp", 0.0)) + " XP",
+    // What CLAIM pays, not the raw pending amounts: the claim takes its share of them.
+    const Dict paid = offline_reward::amounts(pending->get_object(), 0);
+    auto line = _label("While you were away: +" + BigNumber::short_text(json::num(paid, "gold", 0.0)) +
+                           " Gold, +" + BigNumber::short_text(json::num(paid, "xp", 0.0)) + " XP",
                        ui_kit::FONT_BODY, ui_kit::BONE);
+    line->set_name("OfflineAmounts");
     line->set_auto_translate(AutoTranslate::Off);
     box->add_child(std::move(line));
     auto claim = _button("CLAIM", nullptr, ui_kit::GOLD);

@@ -32,10 +32,15 @@ constexpr const char *BADGE_GROUP = "auto_boss_badge";
 constexpr float PLAQUE_BASE = 88;
 constexpr float MAP_ICON_MAX = 44;
 
-const std::map<int, const char *> PAGE_HINTS = {
-    {5, "Train your hero here."},         {2, "Learn skills and fill your slots."},
-    {1, "Equip gear from your summons."}, {6, "Companions fight beside you."},
-    {8, "Pick a stage and dungeons."},    {7, "Summons and packs live here."},
+// A page's first-visit hint: its heading (the page's own name) and its line.
+struct PageHint {
+    const char *title;
+    const char *line;
+};
+const std::map<int, PageHint> PAGE_HINTS = {
+    {5, {"HERO", "Train your hero here."}},           {2, {"SKILLS", "Learn skills and fill your slots."}},
+    {1, {"GEAR", "Equip gear from your summons."}},   {6, {"ALLIES", "Companions fight beside you."}},
+    {8, {"ADVENTURE", "Pick a stage and dungeons."}}, {7, {"SHOP", "Summons and packs live here."}},
 };
 constexpr const char *DIM_BLOCKERS[] = {"IconHelp",  "HelpLayer",    "HelpCards",  "PlayerInfoLayer",
                                         "ChatPanel", "RewardReveal", "DefeatPanel"};
@@ -435,8 +440,11 @@ void MainScreen::first_use_hint() {
             return;
     seen.emplace_back(_page_index);
     settings["hints_seen"] = std::move(seen);
-    if (Control *card = icon_help::open(*this, window_kit::Icon(), "", hint->second))
+    if (Control *card = icon_help::open(*this, window_kit::Icon(), hint->second.title, hint->second.line)) {
         card->set_meta("page_hint", _page_index);
+        // A hint never holds the player up: the tap that closes it also reaches what it lands on.
+        icon_help::let_taps_through(*card);
+    }
 }
 
 void MainScreen::_drop_page_hint() {

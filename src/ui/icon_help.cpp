@@ -84,6 +84,20 @@ VBoxContainer *item_details(Control &parent, const ContentDB &db, std::string_vi
     return block;
 }
 
+void let_taps_through(Control &layer) {
+    layer.set_mouse_filter(MouseFilter::Ignore);
+    InputRouter *router = layer.tree() ? InputRouter::of(layer.tree()) : nullptr;
+    if (!router)
+        return;
+    NodeRef held(&layer);
+    router->set_input_filter(layer, [held](const InputEvent &e) {
+        if (e.kind == InputKind::Pointer && !e.hover && e.phase == PointerPhase::Up)
+            if (Node *n = held.get(); n && !n->queued_for_freeing())
+                n->queue_free();
+        return false;
+    });
+}
+
 Control *current(MainScreen &host) {
     auto *c = dynamic_cast<Control *>(host.find_child(NODE_NAME));
     return c && !c->queued_for_freeing() ? c : nullptr;

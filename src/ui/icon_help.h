@@ -31,6 +31,9 @@ Control *open(MainScreen &host, const window_kit::Icon &icon, const std::string 
               const std::string &line, const std::string &item = "", Control *anchor = nullptr);
 // The open card's layer, or null.
 Control *current(MainScreen &host);
+// Makes an open card's `layer` close at the next tap anywhere and let that tap through to what lies
+// under it, so a hint never costs the player a tap.
+void let_taps_through(Control &layer);
 // A flat button `node_name` of the icon ("HelpTileArt") and the amount ("HelpTileAmount") whose tap
 // opens the card with the icon, the title and the line.
 std::unique_ptr<Button> tile(MainScreen &host, const window_kit::Icon &icon, const std::string &amount,

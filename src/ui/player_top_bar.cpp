@@ -5,7 +5,9 @@
 
 PlayerTopBar::PlayerTopBar(std::function<void()> open_settings) : PanelContainer("PlayerTopBar") {
     add_theme_stylebox_override("panel", ui_kit::flat(Color(0, 0, 0, 0.55f), ui_kit::STONE, 0, 0));
-    auto *row = make_child<HBoxContainer>("TopBarRow");
+    auto *column = make_child<VBoxContainer>("TopBarColumn");
+    column->add_theme_constant_override("separation", 2);
+    auto *row = column->make_child<HBoxContainer>("TopBarRow");
     row->add_theme_constant_override("separation", 14);
     auto add = [&](std::string name, Color color, bool expand) {
         auto made = ui_kit::label("", ui_kit::FONT_BODY, color);
@@ -24,6 +26,24 @@ PlayerTopBar::PlayerTopBar(std::function<void()> open_settings) : PanelContainer
     settings_->set_custom_minimum_size({ui_kit::TOUCH, ui_kit::TOUCH});
     settings_->tooltip = "Settings";
     settings_->pressed.connect(std::move(open_settings));
+
+    // The experience bar under the row, its caption centred on it (the HUD refresh fills both and
+    // flashes "LEVEL UP!").
+    auto *holder = column->make_child<Control>("TopBarXpHolder");
+    holder->set_custom_minimum_size({0, XP_HEIGHT});
+    holder->set_mouse_filter(MouseFilter::Ignore);
+    xp_ = holder->make_child<ProgressBar>("TopBarXp");
+    xp_->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    xp_->set_mouse_filter(MouseFilter::Ignore);
+    auto track = ui_kit::flat(Color::bytes(0x1a, 0x16, 0x22), ui_kit::STONE, 1, 3);
+    auto filled = ui_kit::flat(Color::bytes(0x5f, 0x8f, 0xd8), Color::bytes(0x9f, 0xc4, 0xf0), 1, 3);
+    xp_->add_theme_stylebox_override("background", track);
+    xp_->add_theme_stylebox_override("fill", filled);
+    auto caption = ui_kit::label("", ui_kit::FONT_BADGE, ui_kit::BONE);
+    caption->set_name("TopBarXpPercentage");
+    caption->set_auto_translate(AutoTranslate::Off);
+    caption->set_mouse_filter(MouseFilter::Ignore);
+    xp_caption_ = static_cast<Label *>(holder->add_child(std::move(caption)));
 }
 
 void PlayerTopBar::refresh(const Dict &state) {

@@ -1,6 +1,6 @@
 #pragma once
-// The top bar over every page: the player's name and level, gold and diamonds, and the settings
-// button ("TopMenuSettings").
+// The top bar over every page: the player's name and level, gold and diamonds, the settings button
+// ("TopMenuSettings") and, under them, the experience bar with its caption.
 
 #include "base/json.h"
 #include "engine/containers.h"
@@ -19,6 +19,10 @@ public:
     Label *gold_label() const { return gold_; }
     Label *diamond_label() const { return diamonds_; }
     Button *settings_button() const { return settings_; }
+    ProgressBar *xp_bar() const { return xp_; }
+    Label *xp_caption() const { return xp_caption_; }
+
+    static constexpr float XP_HEIGHT = 16;
 
 private:
     Label *name_ = nullptr;
@@ -26,4 +30,6 @@ private:
     Label *gold_ = nullptr;
     Label *diamonds_ = nullptr;
     Button *settings_ = nullptr;
+    ProgressBar *xp_ = nullptr;
+    Label *xp_caption_ = nullptr;
 };

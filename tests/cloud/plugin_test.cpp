@@ -1,5 +1,10 @@
 #include "cloud/plugin.h"
 
+#include "base/log.h"
+#include "cloud/play_review.h"
+#include "cloud/play_update.h"
+#include "economy/ad_service.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +111,31 @@ TEST(PluginRegistry, FindsPluginsByNameAndPollsThemAll) {
     EXPECT_EQ(ready, 1);
     registry.remove(MORVANE_CLOUD);
     EXPECT_FALSE(registry.has(MORVANE_CLOUD));
+}
+
+// Start-up says for each platform service whether the registered plugin offers it: with the scripted
+// stand-in registered, no line may claim the platform has none.
+TEST(PluginRegistry, StartUpReportsTheServicesTheRegisteredPluginOffers) {
+    PluginRegistry empty;
+    PluginRegistry scripted;
+    scripted.add(ScriptedPlugin::with_preset());
+    struct Case {
+        const char *name;
+        const PluginRegistry *plugins;
+        bool offered;
+    };
+    for (const Case &c : {Case{"no registry", nullptr, false}, Case{"empty registry", &empty, false},
+                          Case{"scripted plugin", &scripted, true}}) {
+        SCOPED_TRACE(c.name);
+        log_line::TestSink sink;
+        ad_service::boot(c.plugins);
+        play_update::boot(c.plugins);
+        play_review::boot(c.plugins);
+        EXPECT_EQ(sink.contains("no advert plugin on this platform"), !c.offered);
+        EXPECT_EQ(sink.contains("no in-app update on this platform"), !c.offered);
+        EXPECT_EQ(sink.contains("no in-app review on this platform"), !c.offered);
+        EXPECT_EQ(sink.contains("through the MorvaneCloud plugin"), c.offered);
+    }
 }
 
 } // namespace

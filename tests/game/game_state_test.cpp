@@ -1,5 +1,6 @@
 #include "base/log.h"
 #include "save/save_reader.h"
+#include "save/save_writer.h"
 #include "story/quest_progress.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
@@ -292,7 +293,7 @@ TEST(NewGame, FailedFirstSaveIsReportedAndTheCharacterStays) {
     Dict r = game->new_game("female", "class_muhurcu");
     EXPECT_TRUE(json::flag(r, "ok"));
     ASSERT_EQ(g.f->rec.events.size(), 2u);
-    EXPECT_TRUE(g.f->rec.events[0].starts_with("Could not write save: "));
+    EXPECT_EQ(g.f->rec.events[0], save_writer::FALLBACK_MESSAGE) << "the file system's words stay in the log";
     EXPECT_FALSE(game->state.empty());
     g.f->faulty.clear();
     EXPECT_TRUE(json::flag(game->save_game(), "ok"));

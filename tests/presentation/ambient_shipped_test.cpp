@@ -134,3 +134,20 @@ TEST(AmbientArt, FrameTabsTellTheFrames) {
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(file.image->get_pixel(192 * i + 1, 1), artgen_ambient::frame_tab(i)) << i;
 }
+
+// The tabs are the tests' marks: the game's own packaged art draws none of them over the fight.
+TEST(AmbientArt, TheGamesArtCarriesNoFrameTabs) {
+    PackFileSystem tests_pack(DRAVIK_PACK_DIR);
+    PackFileSystem game_pack(test_paths::game_pack_dir());
+    const Dict lantern = shipped(tests_pack, BelfryAmbientLayer::LANTERN);
+    const DecodedFile tabbed = ResourceCache::decode_file(tests_pack, json::text(lantern, "texture"));
+    const DecodedFile plain = ResourceCache::decode_file(game_pack, json::text(lantern, "texture"));
+    ASSERT_TRUE(tabbed.ok() && tabbed.image && plain.ok() && plain.image);
+    ASSERT_EQ(plain.image->width(), tabbed.image->width());
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(tabbed.image->get_pixel(192 * i + 1, 1), artgen_ambient::frame_tab(i)) << i;
+        EXPECT_NE(plain.image->get_pixel(192 * i + 1, 1), artgen_ambient::frame_tab(i)) << i;
+        // Away from the tab the two are the same picture.
+        EXPECT_EQ(plain.image->get_pixel(192 * i + 96, 96), tabbed.image->get_pixel(192 * i + 96, 96)) << i;
+    }
+}

@@ -2,6 +2,7 @@
 // file system holds a write in flight where a test needs to act during it.
 
 #include "base/log.h"
+#include "save/save_writer.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
 
@@ -228,7 +229,7 @@ TEST(SaveThread, FailedAutosaveWarnsOnceAndFailedDeferredSaveStaysDue) {
     game->_save_async(true, false);
     game->wait_for_save();
     ASSERT_EQ(f.rec.events.size(), 1u);
-    EXPECT_TRUE(f.rec.events[0].starts_with("Could not write save: "));
+    EXPECT_EQ(f.rec.events[0], save_writer::FALLBACK_MESSAGE) << "the file system's words stay in the log";
     EXPECT_FALSE(game->saver().save_pending());
     for (int i = 0; i < 5; ++i)
         game->_advance_save_timers(1.2);
@@ -292,7 +293,7 @@ TEST(SaveThread, FlushWritesADueSaveAndReportsAFailure) {
     EXPECT_FALSE(game->flush_deferred_save());
     EXPECT_TRUE(game->saver().save_pending());
     ASSERT_EQ(f.rec.events.size(), 1u);
-    EXPECT_TRUE(f.rec.events[0].starts_with("Could not replace save: "));
+    EXPECT_EQ(f.rec.events[0], save_writer::FALLBACK_MESSAGE);
     f.faulty.clear();
     EXPECT_TRUE(game->flush_deferred_save());
     EXPECT_EQ(game->saver().deferred_save_count(), 1);

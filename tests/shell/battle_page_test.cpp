@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -191,11 +192,74 @@ TEST(BattlePage, LeavingAnEncounterAsksFirstAndStopsTheFight) {
     p.run.tap("LeaveEncounterCancel");
     EXPECT_FALSE(screen.overlay());
     EXPECT_TRUE(p.game().is_in_combat());
+    // In the field there is no encounter to leave: the window closes and the fight goes on.
     screen._confirm_quit_encounter();
     p.run.frames(2);
     p.run.tap("LeaveEncounterConfirm");
     EXPECT_FALSE(screen.overlay());
-    EXPECT_FALSE(p.game().is_in_combat());
+    EXPECT_TRUE(p.game().is_in_combat());
+    EXPECT_EQ(p.game().combat().mode, FightMode::Field);
+}
+
+// A boss fight reached by calling the boss, its enemies already out.
+void call_the_boss(Page &p) {
+    GameState &game = p.game();
+    Dict cycle;
+    cycle["stage"] = game.combat().stage;
+    cycle["cycle"] = 1;
+    game.state["field_cycle"] = cycle;
+    const Dict begun = game.begin_stage_boss();
+    ASSERT_TRUE(json::flag(begun, "ok")) << json::text(begun, "message");
+    ASSERT_EQ(game.combat().mode, FightMode::Boss);
+}
+
+// LEAVE on a live boss fight goes back to the field; LEAVE tapped after the encounter ended behind
+// the window only closes it. Either way the field fight carries on: enemies come again.
+TEST(BattlePage, LeaveNeverStrandsTheHeroWithoutAFight) {
+    struct Case {
+        const char *name;
+        // Ends the boss fight behind the open window, or leaves it on.
+        std::function<void(Page &)> meanwhile;
+    };
+    const Case cases[] = {
+        {"the boss fight is still on", [](Page &) {}},
+        {"the boss fell",
+         [](Page &p) {
+             p.game().debug_one_hit = true;
+             for (int i = 0; i < 1200 && p.game().combat().mode != FightMode::Field; ++i)
+                 p.run.frames(1);
+             p.game().debug_one_hit = false;
+         }},
+        {"the hero fell",
+         [](Page &p) {
+             for (int i = 0; i < 1200 && p.game().combat().mode != FightMode::Field; ++i) {
+                 for (Enemy &e : p.game().combat().enemies)
+                     e.hp = e.max_hp = 1e12;
+                 p.game().combat().hero_hp = std::min(p.game().combat().hero_hp, 1.0);
+                 p.run.frames(1);
+             }
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Page p;
+        call_the_boss(p);
+        MainScreen &screen = p.screen();
+        screen._confirm_quit_encounter();
+        p.run.frames(2);
+        ASSERT_EQ(screen.overlay_title(), "LEAVE ENCOUNTER?");
+        c.meanwhile(p);
+        p.run.tap("LeaveEncounterConfirm");
+        EXPECT_FALSE(screen.overlay());
+        EXPECT_TRUE(p.game().is_in_combat());
+        EXPECT_EQ(p.game().combat().mode, FightMode::Field);
+        bool enemies = false;
+        for (int i = 0; i < 900 && !enemies; ++i) {
+            p.run.frames(1);
+            enemies = !p.game().combat().enemies.empty();
+        }
+        EXPECT_TRUE(enemies) << "no enemy came after LEAVE";
+    }
 }
 
 TEST(BattlePage, StatValuesRoundThenShorten) {
@@ -396,6 +460,29 @@ TEST(PageHints, EachRouteOnceUntilAWindowPushesItAway) {
     screen._navigate(2);
     screen.first_use_hint();
     EXPECT_FALSE(icon_help::current(screen));
+}
+
+// A first-visit hint names its page and never costs a tap: the tap that closes it lands on what is
+// under it, a navigation button or the page.
+TEST(PageHints, AHintNamesItsPageAndTheClosingTapStillActs) {
+    Page p;
+    MainScreen &screen = p.screen();
+    Dict &settings = p.game().state["settings"].get_object();
+    settings["first_hints"] = true;
+    settings["hints_seen"] = List{};
+    p.run.tap("Nav_GEAR");
+    screen.first_use_hint();
+    p.run.frames(1);
+    Control *card = icon_help::current(screen);
+    ASSERT_TRUE(card);
+    auto *title = dynamic_cast<Label *>(card->find("IconHelpTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "GEAR");
+    p.run.tap("Nav_SKILLS");
+    p.run.frames(1);
+    EXPECT_EQ(screen.page_index(), 2) << "the tap went through to the navigation row";
+    Control *next = icon_help::current(screen);
+    EXPECT_TRUE(!next || next != card) << "the gear hint closed";
 }
 
 TEST(ExpansionDim, CoversTheStripAndFoldsTheCatalogueOnATap) {

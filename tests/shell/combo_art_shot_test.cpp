@@ -121,7 +121,7 @@ TEST(ComboArtShots, EveryFrameCarriesItsOwnTab) {
     for (int f = 0; f < ComboHeroView::NATIVE_FRAMES; ++f) {
         SCOPED_TRACE(f);
         for (bool attack : {false, true}) {
-            const Image img = artgen_combo::native_frame(attack, f);
+            const Image img = artgen_combo::native_frame(attack, f, true);
             const Vec2 foot = attack ? ComboHeroView::ATTACK_ROOT : ComboHeroView::RUN_ROOT;
             const Vec2 grip =
                 attack ? ComboHeroView::ATTACK_GRIPS[size_t(f)] : ComboHeroView::RUN_GRIPS[size_t(f)];
@@ -135,11 +135,11 @@ TEST(ComboArtShots, EveryFrameCarriesItsOwnTab) {
         }
     }
     for (int f = 0; f < ArcSkillView::ARC_FRAME_COUNT; ++f)
-        EXPECT_EQ(artgen_combo::tab_index(artgen_combo::arc_frame(f).get_pixel(3, 3)), f) << f;
+        EXPECT_EQ(artgen_combo::tab_index(artgen_combo::arc_frame(f, true).get_pixel(3, 3)), f) << f;
     for (int jaw = 0; jaw < 4; ++jaw) {
         const Vec2i tab{62 + artgen_combo::MIMIC_TAB_FROM_FOOT.x + 3,
                         113 + artgen_combo::MIMIC_TAB_FROM_FOOT.y + 3};
-        EXPECT_EQ(artgen_combo::tab_index(artgen_combo::mimic_frame(jaw).get_pixel(tab.x, tab.y)), jaw)
+        EXPECT_EQ(artgen_combo::tab_index(artgen_combo::mimic_frame(jaw, true).get_pixel(tab.x, tab.y)), jaw)
             << jaw;
     }
 }

@@ -81,3 +81,28 @@ TEST(CreationPortraits, WithoutArtTheWindowOpensWithEmptyPortraits) {
     ASSERT_TRUE(run.screen().started());
     EXPECT_EQ(json::text(run.game().state, "gender"), "male");
 }
+
+// Choosing a bearer only marks the card: both portraits keep the size they were painted at.
+TEST(CreationPortraits, ATapOnACardKeepsBothPortraitsTheirSize) {
+    Scratch data;
+    GameRun run(data.str());
+    run.frames(2);
+    ASSERT_EQ(run.screen().overlay_title(), "CHOOSE BEARER");
+    auto painted_height = [&](const char *name) {
+        run.shot(std::string("creation_") + name);
+        auto *view = run.find<CharacterAppearanceView>(name);
+        const List &painted = json::list(view->draw_witness(), "painted_bounds");
+        return painted.size() == 4 ? painted[3].to_number<double>() : 0.0;
+    };
+    const double ira = painted_height("BearerPreview_female");
+    const double arel = painted_height("BearerPreview_male");
+    ASSERT_GT(ira, 0.0);
+    ASSERT_GT(arel, 0.0);
+    for (const char *card : {"BearerCard_male", "BearerCard_female", "BearerCard_male"}) {
+        SCOPED_TRACE(card);
+        run.tap(card);
+        run.frames(2);
+        EXPECT_NEAR(painted_height("BearerPreview_female"), ira, 0.5);
+        EXPECT_NEAR(painted_height("BearerPreview_male"), arel, 0.5);
+    }
+}

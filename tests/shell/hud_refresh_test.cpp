@@ -114,6 +114,35 @@ TEST(HudHeader, LevelUpFlashesForItsTimeThenThePercentageReturns) {
     EXPECT_EQ(caption->text(), "100.00%");
 }
 
+// The top bar carries the experience bar the refresh drives: built with the screen, inside the bar,
+// filled by the refresh, its caption "LEVEL UP!" when the next level is paid for.
+TEST(HudHeader, TheTopBarShowsTheExperienceBar) {
+    Hud h;
+    MainScreen &s = h.screen();
+    auto *bar = dynamic_cast<ProgressBar *>(s.find("TopBarXp"));
+    auto *caption = dynamic_cast<Label *>(s.find("TopBarXpPercentage"));
+    ASSERT_TRUE(bar && caption);
+    EXPECT_EQ(s._header_xp, bar);
+    EXPECT_EQ(s._header_xp_percentage, caption);
+    h.game().state["xp"] = h.level_cost() / 2;
+    s._update_hud();
+    EXPECT_EQ(caption->text(), "50.00%");
+    EXPECT_DOUBLE_EQ(bar->value(), h.level_cost() / 2);
+    EXPECT_TRUE(bar->is_visible_in_tree());
+    h.run.frames(1);
+    auto *top_bar = h.run.find<Control>("PlayerTopBar");
+    ASSERT_TRUE(top_bar);
+    const Rect2 top = top_bar->global_rect(), in = bar->global_rect();
+    EXPECT_GT(in.size.x, 0);
+    EXPECT_GT(in.size.y, 0);
+    EXPECT_TRUE(in.left() >= top.left() && in.right() <= top.right() && in.top() >= top.top() &&
+                in.bottom() <= top.bottom())
+        << "the bar sits in the top bar";
+    h.game().state["xp"] = h.level_cost();
+    s._update_hud();
+    EXPECT_EQ(caption->text(), "LEVEL UP!");
+}
+
 TEST(HudHeader, NoFlashOnTheFirstRefreshNorAtTheLevelLimit) {
     struct Row {
         const char *what;

@@ -4,6 +4,8 @@
 
 #include "base/big_number.h"
 #include "base/files.h"
+#include "base/log.h"
+#include "economy/offline_reward.h"
 #include "engine/app.h"
 #include "engine/input.h"
 #include "engine/text_field.h"
@@ -391,11 +393,15 @@ TEST(GameScreen, QuitWaitsForTheSave) {
     run.screen()._show_quit_confirm();
     run.frames(1);
     faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
+    log_line::TestSink log;
     run.tap("QuitConfirmQuit");
     EXPECT_FALSE(run.app().tree().quit_requested());
     EXPECT_EQ(run.find<Label>("QuitConfirmMessage")->text(), "Your progress could not be saved.");
     EXPECT_EQ(run.find<Button>("QuitConfirmQuit")->text(), "QUIT ANYWAY");
     EXPECT_TRUE(run.visible("NotificationRow"));
+    // The toast speaks the game's sentence; the file system's own words go to the log.
+    EXPECT_EQ(run.find<Label>("NotificationRow")->text(), "Your progress could not be saved.");
+    EXPECT_TRUE(log.contains("save before quitting failed: Could not write save: "));
     faulty.clear();
     run.screen()._show_quit_confirm();
     run.frames(1);
@@ -451,6 +457,10 @@ TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
         GameRun run(data.str());
         create(run);
         ASSERT_TRUE(json::flag(run.game().grant_offline_hours(2), "ok"));
+        // A new hero earns next to nothing away; amounts like a played hero's show the claim's share.
+        Dict &pending = run.game().state["offline_pending"].get_object();
+        pending["gold"] = 2'700.0;
+        pending["xp"] = 1'600;
         ASSERT_TRUE(json::flag(run.game().save_game(), "ok"));
     }
     GameRun run(data.str());
@@ -458,6 +468,13 @@ TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
     ASSERT_TRUE(run.screen().started());
     ASSERT_EQ(run.screen().overlay_title(), "YOUR SEAL KEPT WATCH");
     ASSERT_TRUE(run.find("OfflineReward"));
+    // The window promises what the claim pays: the claim's share, not the raw pending amounts.
+    const Dict pending_before = json::rec(run.game().state, "offline_pending");
+    const Dict paid = offline_reward::amounts(pending_before, 0);
+    ASSERT_LT(json::num(paid, "gold"), json::num(pending_before, "gold"));
+    EXPECT_EQ(run.find<Label>("OfflineAmounts")->text(),
+              "While you were away: +" + BigNumber::short_text(json::num(paid, "gold")) + " Gold, +" +
+                  BigNumber::short_text(json::num(paid, "xp")) + " XP");
     run.tap("OfflineClaim");
     EXPECT_EQ(run.screen().overlay(), nullptr);
     EXPECT_TRUE(run.find<Label>("NotificationRow")->text().starts_with("Offline earnings claimed"))

@@ -141,7 +141,7 @@ TEST(TwoHandShots, TabbedFramesShowTheComboSequence) {
     artgen_two_hand::Options tabs;
     tabs.frame_tabs = true;
     ASSERT_EQ(artgen_two_hand::write((fs::path(DRAVIK_PACK_DIR) / "data").string(), root.str(), tabs), "");
-    ASSERT_EQ(artgen_combo::write((fs::path(DRAVIK_PACK_DIR) / "data").string(), root.str()), "");
+    ASSERT_EQ(artgen_combo::write((fs::path(DRAVIK_PACK_DIR) / "data").string(), root.str(), true), "");
 
     Scratch data;
     GameRun run(data.str(), root.str());
