@@ -292,3 +292,34 @@ std::vector<std::string> validation_errors_of(const Dict &doc) {
 }
 
 } // namespace element_affinity
+
+namespace element_affinity {
+
+void check_content(const ContentDB &db, std::vector<std::string> &errors) {
+    FileSystem &files = db.files();
+    for (const auto &e : validation_errors(files))
+        errors.push_back(e);
+    for (const Dict *table : {&db.enemies, &db.bosses})
+        for (const auto &kv : *table) {
+            const auto *element = kv.value().as_object().if_contains("affinity_element");
+            if (element && !valid_defender(files, *element))
+                errors.push_back(std::string(kv.key()) + ": invalid defender affinity_element");
+        }
+    for (const auto &kv : db.skills) {
+        const auto *element = kv.value().as_object().if_contains("catalogue_element");
+        if (!element || normalize(files, *element).empty())
+            errors.push_back(std::string(kv.key()) +
+                             ": catalogue_element must be one of the four reference elements");
+    }
+}
+
+std::string content_element(const ContentDB &db, const Value &value) {
+    return normalize(db.files(), value);
+}
+
+void warm(const ContentDB &db) {
+    fingerprint(db.files());
+    region_element(db.files(), "region_01");
+}
+
+} // namespace element_affinity

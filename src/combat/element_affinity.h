@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 struct Enemy;
 
 // The four reference elements, and none; the rules file names them.
@@ -55,5 +56,11 @@ std::string fingerprint(FileSystem &files);
 // Faults of `candidate`, or of the loaded rules when it is empty; empty means valid.
 std::vector<std::string> validation_errors(FileSystem &files, const Dict &candidate = {});
 std::vector<std::string> validation_errors_of(const Dict &doc);
+// The content database's checks: the rules, then every enemy's, boss's and skill's element.
+void check_content(const ContentDB &db, std::vector<std::string> &errors);
+// The reference element a content value names, over the database's root.
+std::string content_element(const ContentDB &db, const Value &value);
+// Reads the rules, the region elements and the digest now, on the main thread.
+void warm(const ContentDB &db);
 
 } // namespace element_affinity
