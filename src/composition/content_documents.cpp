@@ -1,18 +1,20 @@
 // The content documents the features own, in the order the content database loads them, and the
 // steps of its load that belong to the fight's catalogues.
 
+#include "game/content_documents.h"
+#include "combat/actor_footprint.h"
 #include "combat/boss_knockback.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/element_affinity.h"
+#include "combat/hero_pace.h"
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
-#include "game/content_documents.h"
 
 namespace {
 
 constexpr ContentDocument DOCUMENTS[] = {
-    boss_knockback::CONTENT,
-    leader_actors::CONTENT,
+    element_affinity::RULES_CONTENT, element_affinity::REGIONS_CONTENT, boss_knockback::CONTENT,
+    leader_actors::CONTENT,          actor_footprint::CONTENT,          hero_pace::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{
@@ -21,9 +23,8 @@ constexpr ContentDocumentList CONTENT_DOCUMENTS{
         catalogue_skill_runtime::merge_into,
         catalogue_skill_runtime::has_skill,
         element_affinity::check_content,
-        element_affinity::content_element,
+        element_affinity::normalize,
         ice_binding_plan::earned_boundary,
-        element_affinity::warm,
     },
 };
 

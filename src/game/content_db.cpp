@@ -134,7 +134,6 @@ void ContentDB::keep_authored_records() {
 // Every document the rules read later is cached now, on the main thread, so the save thread only
 // ever reads filled caches.
 void ContentDB::warm_documents() {
-    shipped_content_documents().catalogue.warm_documents(*this);
     catalogue_stage_curve::value(*files_, "hp", 1);
     catalogue_stage_drops::_rows(*files_);
     stage_cycles::config(*files_);

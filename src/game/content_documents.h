@@ -43,8 +43,6 @@ struct ContentCatalogueSteps {
     std::string (*normalize_element)(const ContentDB &db, const Value &element);
     // The boundary the first region's ice binding is earned at, from the stage rows; {} for none.
     Dict (*earned_boundary)(const Dict &stages);
-    // Reads the element documents now, on the main thread, so the save thread finds them read.
-    void (*warm_documents)(const ContentDB &db);
 };
 
 struct ContentDocumentList {

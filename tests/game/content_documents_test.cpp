@@ -1,6 +1,7 @@
 // Every registered content document over the shipped root: one of its numbers turned into a text (a
 // text into a number where it holds none), and one field it cannot do without removed, each stop the
-// load with an error naming the file, the row and the field. The content database's errors are what the start-up's content stop shows.
+// load with an error naming the file, the row and the field. The content database's errors are what the
+// start-up's content stop shows.
 
 #include "game/content_db.h"
 #include "game/content_documents.h"
@@ -22,7 +23,9 @@ public:
     std::optional<std::string> read_text(std::string_view path) override {
         return path == path_ ? std::optional<std::string>(text_) : base_.read_text(path);
     }
-    FileResult write_text(std::string_view, std::string_view) override { return FileResult::fail("read-only"); }
+    FileResult write_text(std::string_view, std::string_view) override {
+        return FileResult::fail("read-only");
+    }
     bool exists(std::string_view path) override { return path == path_ || base_.exists(path); }
     FileResult copy(std::string_view, std::string_view) override { return FileResult::fail("read-only"); }
     FileResult remove(std::string_view) override { return FileResult::fail("read-only"); }
@@ -72,12 +75,24 @@ struct DocumentCase {
 
 const std::vector<DocumentCase> &document_cases() {
     static const std::vector<DocumentCase> cases = {
+        {"data/combat/element_affinity.json",
+         {"multipliers", "strong"},
+         "multipliers.strong",
+         {"elements"},
+         "elements"},
+        {"data/combat/region_elements_v1.json",
+         {"regions", "region_01"},
+         "regions.region_01",
+         {"regions"},
+         "regions"},
         {"data/combat/boss_knockback_v1.json", {"distance_world_units"}, "distance_world_units", {}, ""},
         {"data/presentation/leader_actors_v1.json",
          {"terminals", "leader_01_01"},
          "terminals.leader_01_01",
          {},
          ""},
+        {"data/presentation/actor_foot_reach_v1.json", {"reach_px", "hound"}, "reach_px.hound", {}, ""},
+        {"data/combat/hero_pace_v1.json", {"attack_speed_bonus"}, "attack_speed_bonus", {}, ""},
     };
     return cases;
 }
@@ -89,7 +104,8 @@ std::vector<std::string> errors_with(const std::string &path, const Value &doc) 
 }
 
 bool names_field(const std::vector<std::string> &errors, const std::string &prefix) {
-    return std::any_of(errors.begin(), errors.end(), [&](const std::string &e) { return e.starts_with(prefix); });
+    return std::any_of(errors.begin(), errors.end(),
+                       [&](const std::string &e) { return e.starts_with(prefix); });
 }
 
 } // namespace
