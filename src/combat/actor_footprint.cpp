@@ -2,6 +2,7 @@
 
 #include "combat/art_metrics.h"
 #include "game/content_cache.h"
+#include "game/content_db.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,18 +22,10 @@ const std::map<std::string, double, std::less<>> &WIDTH_OVERRIDES() {
 
 namespace {
 
-Tables read_tables(FileSystem &pack) {
-    Tables t;
-    t.body_heights = art_metrics::BODY_HEIGHTS();
-    t.actor_scales = art_metrics::ACTOR_SCALES();
-    content_cache::Document doc = content_cache::read_document(pack, FOOT_REACH_PATH);
-    for (const auto &[name, value] : json::rec(doc.doc, "reach_px")) {
-        auto px = json::number_of(value);
-        if (px && std::isfinite(*px))
-            t.reach_px[std::string(name)] = *px;
-    }
-    return t;
-}
+// What the content database holds: the tables are shared with every stage's spawn template.
+struct LoadedTables {
+    std::shared_ptr<const Tables> tables;
+};
 
 double lookup(const std::map<std::string, double, std::less<>> &m, std::string_view key, double def) {
     auto it = m.find(key);
@@ -71,9 +64,38 @@ std::string role_art(EnemyKind kind) {
 
 } // namespace
 
-std::shared_ptr<const Tables> tables(FileSystem &pack) {
-    static content_cache::PerRoot<Tables> cache;
-    return cache.get(pack, read_tables);
+std::shared_ptr<const void> load_tables(FileSystem &pack, std::vector<std::string> &errors) {
+    auto t = std::make_shared<Tables>();
+    t->body_heights = art_metrics::BODY_HEIGHTS();
+    t->actor_scales = art_metrics::ACTOR_SCALES();
+    const content_cache::Document doc = content_cache::read_document(pack, FOOT_REACH_PATH);
+    if (doc.status == content_cache::Document::Status::Invalid)
+        errors.push_back(content_error::line(FOOT_REACH_PATH, "file", "not a JSON record"));
+    if (const Value *reach = doc.doc.if_contains("reach_px"); reach && !reach->is_object())
+        errors.push_back(content_error::line(FOOT_REACH_PATH, "reach_px", "not a record"));
+    for (const auto &[name, value] : json::rec(doc.doc, "reach_px")) {
+        const std::string field = "reach_px." + std::string(name);
+        double px = 0.0;
+        if (!content_error::finite(json::rec(doc.doc, "reach_px"), name, px, FOOT_REACH_PATH, "reach_px.",
+                                   errors))
+            continue;
+        if (px < 0.0)
+            errors.push_back(content_error::line(FOOT_REACH_PATH, field, "must not be negative"));
+        else
+            t->reach_px[std::string(name)] = px;
+    }
+    return std::make_shared<LoadedTables>(LoadedTables{std::move(t)});
+}
+
+std::shared_ptr<const Tables> tables(const ContentDB &db) {
+    static const auto art_only = [] {
+        auto t = std::make_shared<Tables>();
+        t->body_heights = art_metrics::BODY_HEIGHTS();
+        t->actor_scales = art_metrics::ACTOR_SCALES();
+        return std::shared_ptr<const Tables>(std::move(t));
+    }();
+    const void *loaded = db.document(CONTENT);
+    return loaded ? static_cast<const LoadedTables *>(loaded)->tables : art_only;
 }
 
 std::string stand_in_art(const Enemy &enemy) {

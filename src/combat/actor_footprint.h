@@ -3,17 +3,20 @@
 // reaches ahead of its position. The spawner spaces packs with the widths and gives a leader a
 // contact frontage from both; the battle view draws half widths with the same shares.
 //
-// Every function has a form that takes the tables, so a caller can measure against other art; the
-// plain forms use the battle view's constant tables and the packaged foot reach file.
+// Every function takes the tables, so a caller can measure against other art; the game's tables are
+// the battle view's constant ones with the packaged foot reach file, read with the content database.
 
 #include "base/files.h"
 #include "base/json.h"
 #include "combat/enemy.h"
+#include "game/content_documents.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+
+class ContentDB;
 
 namespace actor_footprint {
 
@@ -34,8 +37,11 @@ struct Tables {
     std::map<std::string, double, std::less<>> reach_px;
 };
 
-// The battle view's tables with the foot reach file of `pack` (read once per root and kept).
-std::shared_ptr<const Tables> tables(FileSystem &pack);
+// The foot reach file (optional: without it no body reaches ahead of its position), read and checked
+// once with the content database into the battle view's tables.
+std::shared_ptr<const void> load_tables(FileSystem &pack, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{FOOT_REACH_PATH, load_tables, nullptr};
+std::shared_ptr<const Tables> tables(const ContentDB &db);
 
 // The stock figure of an enemy without art of its own: by its fallback enemy, else by its kind.
 std::string stand_in_art(const Enemy &enemy);

@@ -5,6 +5,7 @@
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/content_documents.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -14,48 +15,8 @@
 
 namespace {
 
-constexpr std::string_view RULES_PATH = "data/combat/boss_knockback_v1.json";
 constexpr std::array<std::string_view, 5> KIND_ORDER{"strike", "volley", "scorch", "poison", "drain"};
 constexpr double SLACK = 0.001;
-
-struct Rules {
-    double distance = 0.0;
-    Dict patterns;
-    double first_after = 0.0;
-    double cooldown = 12.0;
-    double dodge_scale = 1.0;
-    double camera_room = 110.0;
-    double epic_distance = 0.0;
-    double flight = 0.45;
-    double landing = 0.35;
-};
-
-const Rules &rules(const GameState &game) {
-    static const Rules off;
-    FileSystem *pack = game.services().pack;
-    if (!pack)
-        return off;
-    // The document is kept for the process, so its address tells whether the rules were read.
-    static std::shared_ptr<const Dict> read_from;
-    static Rules made;
-    std::shared_ptr<const Dict> doc = content_cache::document(*pack, RULES_PATH);
-    if (doc != read_from) {
-        read_from = doc;
-        made = Rules{};
-        if (doc) {
-            made.distance = json::finite_of(*doc, "distance_world_units").value_or(0.0);
-            made.patterns = json::rec(*doc, "patterns");
-            made.first_after = json::finite_of(*doc, "first_knockback_after_seconds").value_or(0.0);
-            made.cooldown = json::finite_of(*doc, "cooldown_seconds").value_or(12.0);
-            made.dodge_scale = json::finite_of(*doc, "dodge_scale").value_or(1.0);
-            made.camera_room = json::finite_of(*doc, "camera_room_world_units").value_or(110.0);
-            made.epic_distance = json::finite_of(*doc, "epic_distance_world_units").value_or(made.distance);
-            made.flight = json::finite_of(*doc, "flight_seconds").value_or(0.45);
-            made.landing = json::finite_of(*doc, "landing_seconds").value_or(0.35);
-        }
-    }
-    return made;
-}
 
 // Sets the hero at x and lets the camera follow once the hero falls behind its room.
 void place(GameState &game, double x) {
@@ -63,7 +24,7 @@ void place(GameState &game, double x) {
     c.hero_position.x = x;
     if (c.knockback)
         c.knockback->at = x;
-    const double room = rules(game).camera_room;
+    const double room = boss_knockback::rules(game).camera_room;
     const double camera_x = c.knockback ? c.knockback->camera_x : c.camera_offset.x;
     c.camera_offset = {std::max(0.0, std::min(camera_x, x - boss_knockback::HERO_SCREEN_X + room)), 0.0};
 }
@@ -72,10 +33,78 @@ void place(GameState &game, double x) {
 
 namespace boss_knockback {
 
+std::shared_ptr<const void> load_rules(FileSystem &files, std::vector<std::string> &errors) {
+    auto made = std::make_shared<Rules>();
+    const content_cache::Document read = content_cache::read_document(files, RULES_PATH);
+    if (read.status == content_cache::Document::Status::Invalid)
+        errors.push_back(content_error::line(RULES_PATH, "file", "not a JSON record"));
+    if (!read.ok())
+        return made;
+    const Dict &doc = read.doc;
+    // None of them may be negative: a negative time or room would run the knockback backwards.
+    const std::pair<std::string_view, double *> numbers[] = {
+        {"distance_world_units", &made->distance},
+        {"first_knockback_after_seconds", &made->first_after},
+        {"cooldown_seconds", &made->cooldown},
+        {"dodge_scale", &made->dodge_scale},
+        {"camera_room_world_units", &made->camera_room},
+        {"flight_seconds", &made->flight},
+        {"landing_seconds", &made->landing},
+    };
+    for (const auto &[key, out] : numbers)
+        if (content_error::finite(doc, key, *out, RULES_PATH, "", errors) && *out < 0.0)
+            errors.push_back(content_error::line(RULES_PATH, key, "must not be negative"));
+    double epic = 0.0;
+    if (doc.contains("epic_distance_world_units") &&
+        content_error::finite(doc, "epic_distance_world_units", epic, RULES_PATH, "", errors)) {
+        if (epic < 0.0)
+            errors.push_back(
+                content_error::line(RULES_PATH, "epic_distance_world_units", "must not be negative"));
+        made->epic_distance = epic;
+    }
+    if (const Value *patterns = doc.if_contains("patterns")) {
+        if (!patterns->is_object())
+            errors.push_back(content_error::line(RULES_PATH, "patterns", "not a record"));
+        else
+            for (const auto &kv : patterns->get_object()) {
+                if (kv.value().is_string())
+                    made->patterns.emplace(std::string(kv.key()), std::string(kv.value().get_string()));
+                else
+                    errors.push_back(
+                        content_error::line(RULES_PATH, "patterns." + std::string(kv.key()), "not a text"));
+            }
+    }
+    return made;
+}
+
+// Each boss named must be a boss of the table, and its pattern one of that boss's own.
+void resolve_rules(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {
+    for (const auto &[boss_id, pattern_id] : static_cast<const Rules *>(loaded)->patterns) {
+        const std::string field = "patterns." + boss_id;
+        const Value *row = db.bosses.if_contains(boss_id);
+        if (!row || !row->is_object()) {
+            errors.push_back(content_error::line(RULES_PATH, field, "names no boss"));
+            continue;
+        }
+        bool found = false;
+        for (const Value &p : json::list(row->get_object(), "patterns"))
+            if (const Dict *pattern = p.if_object(); pattern && json::text(*pattern, "id") == pattern_id)
+                found = true;
+        if (!found)
+            errors.push_back(content_error::line(RULES_PATH, field, "names no pattern of the boss"));
+    }
+}
+
+const Rules &rules(const GameState &game) {
+    static const Rules off;
+    const void *loaded = game.data ? game.data->document(CONTENT) : nullptr;
+    return loaded ? *static_cast<const Rules *>(loaded) : off;
+}
+
 std::string pattern_for(const GameState &game, std::string_view boss_id) {
     const Rules &r = rules(game);
-    if (const Value *named = r.patterns.if_contains(boss_id); named && named->is_string())
-        return std::string(named->get_string());
+    if (auto named = r.patterns.find(boss_id); named != r.patterns.end())
+        return named->second;
     const Value *row = game.data ? game.data->bosses.if_contains(boss_id) : nullptr;
     if (!row || !row->is_object())
         return "";
@@ -134,7 +163,7 @@ void start(GameState &game, const Enemy *boss) {
     if (c.mode == FightMode::Dungeon) {
         const std::string kind = json::text(c.dungeon, "kind");
         if (kind == "score_boss" || kind == "world_boss")
-            distance = std::min(distance, r.epic_distance);
+            distance = std::min(distance, r.epic_distance.value_or(r.distance));
     }
     const double from = c.hero_position.x;
     const double floor = HERO_SCREEN_X - r.camera_room;

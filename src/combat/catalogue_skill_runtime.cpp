@@ -397,6 +397,15 @@ Dict catalogue_fields(const Row &row, const Rules &rules) {
     return f;
 }
 
+void merge_into(ContentDB &db) {
+    db.catalogue_skills = load(db.files(), db.errors);
+    inject(db);
+}
+
+bool has_skill(const ContentDB &db, std::string_view id) {
+    return db.catalogue_skills->find(id) != nullptr;
+}
+
 void inject(ContentDB &db) {
     if (!db.catalogue_skills || !db.skills.contains("skill_22"))
         return;

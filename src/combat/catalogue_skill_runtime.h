@@ -115,6 +115,9 @@ std::shared_ptr<const Catalogue> load(FileSystem &pack, std::vector<std::string>
 // Merges the rows into the database's skills table: idempotent, and nothing without `skill_22`.
 // Main thread, while the database is loading.
 void inject(ContentDB &db);
+// Both, as the database's load runs them; and whether the loaded catalogue holds `id`.
+void merge_into(ContentDB &db);
+bool has_skill(const ContentDB &db, std::string_view id);
 // The recalculation's pre-step: the merge ran when the content loaded, so a game state has nothing
 // to add; answers whether the database holds the merged rows.
 bool inject(GameState &game);

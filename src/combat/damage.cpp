@@ -80,12 +80,12 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
         return 0.0;
     }
 
-    FileSystem *files = data ? &data->files() : nullptr;
+    const ContentDB *db = data.get();
     std::string attack_element;
-    if (files) {
+    if (db) {
         const Value *row = skill_id.empty() ? nullptr : data->skills.if_contains(skill_id);
         attack_element = element_affinity::attack_element(
-            *files, Value(element), row && row->is_object() ? row->get_object() : no_record());
+            *db, Value(element), row && row->is_object() ? row->get_object() : no_record());
     }
     const StrikeHooks &hooks = shipped_strike_hooks();
     for (const HitFactor &f : hooks.hit_factors)
@@ -93,10 +93,10 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     raw *= opening_damage_factor();
     for (const HitFactor &f : hooks.late_hit_factors)
         raw *= f.factor(*this, hero, enemy, attack_element, skill_id);
-    if (files) {
-        raw *= element_affinity::multiplier(*files, Value(attack_element),
-                                            Value(text_of(enemy.affinity_element)));
-        if (enemy.rift_shield && element_affinity::relation(*files, Value(attack_element),
+    if (db) {
+        raw *=
+            element_affinity::multiplier(*db, Value(attack_element), Value(text_of(enemy.affinity_element)));
+        if (enemy.rift_shield && element_affinity::relation(*db, Value(attack_element),
                                                             Value(text_of(*enemy.rift_shield))) != "strong")
             raw *= RIFT_SHIELD_FACTOR;
     }

@@ -1,10 +1,12 @@
 #include "combat/element_affinity.h"
 
 #include "base/digest.h"
+#include "base/format.h"
 #include "combat/enemy.h"
 #include "combat/enum_texts.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/content_documents.h"
 
 #include <charconv>
 #include <cmath>
@@ -29,66 +31,11 @@ Element element_from(std::string_view text) {
 namespace element_affinity {
 namespace {
 
-struct Loaded {
-    Dict doc;
-    std::vector<std::string> elements;
-};
-
 std::string as_text(const Value &v) {
     if (v.is_string())
         return std::string(v.as_string());
     auto printed = json::print(v);
     return printed.ok() ? printed.text : std::string();
-}
-
-Loaded load_rules(FileSystem &files) {
-    Loaded out;
-    out.doc = content_cache::read_document(files, RULES_PATH).doc;
-    if (const auto *list = out.doc.if_contains("elements"); list && list->is_array())
-        for (const auto &e : list->as_array())
-            out.elements.push_back(as_text(e));
-    return out;
-}
-
-// A document that did not parse to a non-empty object is looked for again on the next call.
-content_cache::PerRoot<Loaded> rules_cache;
-content_cache::PerRoot<Dict> regions_cache;
-content_cache::PerRoot<std::string> fingerprint_cache;
-
-std::shared_ptr<const Loaded> loaded(FileSystem &files) {
-    return rules_cache.get(files, load_rules, [](const Loaded &l) { return !l.doc.empty(); });
-}
-
-std::shared_ptr<const Dict> regions(FileSystem &files) {
-    return regions_cache.get(
-        files,
-        [](FileSystem &f) {
-            auto doc = content_cache::read_document(f, REGIONS_PATH).doc;
-            return Dict(json::rec(doc, "regions"));
-        },
-        [](const Dict &d) { return !d.empty(); });
-}
-
-std::string normalize_in(const Loaded &l, const Value &value) {
-    if (!value.is_string())
-        return "";
-    std::string_view s = value.as_string();
-    for (const auto &e : l.elements)
-        if (e == s)
-            return e;
-    return "";
-}
-
-std::string relation_in(const Loaded &l, const Value &attacker, const Value &defender) {
-    std::string a = normalize_in(l, attacker);
-    std::string d = normalize_in(l, defender);
-    if (a.empty() || d.empty())
-        return "neutral";
-    const auto &row = json::rec(json::rec(l.doc, "relations"), a);
-    const auto *rel = row.if_contains(d);
-    if (!rel || !rel->is_string())
-        return "neutral";
-    return std::string(rel->as_string());
 }
 
 double factor(const Dict &multipliers, std::string_view key, double missing) {
@@ -103,40 +50,194 @@ Value element_value(std::string_view s) {
     return Value(boost::json::string(s));
 }
 
+// A record of texts at `key`; each bad entry is an error naming it.
+void read_texts(const Dict &doc, std::string_view path, std::string_view key, bool required,
+                std::map<std::string, std::string, std::less<>> *out, std::vector<std::string> &errors) {
+    const Value *v = doc.if_contains(key);
+    if (!v) {
+        if (required)
+            errors.push_back(content_error::line(path, key, "missing"));
+        return;
+    }
+    if (!v->is_object()) {
+        errors.push_back(content_error::line(path, key, "not a record"));
+        return;
+    }
+    for (const auto &kv : v->get_object()) {
+        if (!kv.value().is_string())
+            errors.push_back(
+                content_error::line(path, std::string(key) + "." + std::string(kv.key()), "not a text"));
+        else if (out)
+            out->emplace(std::string(kv.key()), std::string(kv.value().get_string()));
+    }
+}
+
+void check_rule_types(const Dict &doc, std::vector<std::string> &errors) {
+    const Value *elements = doc.if_contains("elements");
+    if (!elements)
+        errors.push_back(content_error::line(RULES_PATH, "elements", "missing"));
+    else if (!elements->is_array())
+        errors.push_back(content_error::line(RULES_PATH, "elements", "not a list"));
+    else
+        for (size_t i = 0; i < elements->get_array().size(); ++i)
+            if (!elements->get_array()[i].is_string())
+                errors.push_back(
+                    content_error::line(RULES_PATH, fill("elements[%d]", {int64_t(i)}), "not a text"));
+    const Value *relations = doc.if_contains("relations");
+    if (!relations)
+        errors.push_back(content_error::line(RULES_PATH, "relations", "missing"));
+    else if (!relations->is_object())
+        errors.push_back(content_error::line(RULES_PATH, "relations", "not a record"));
+    else
+        for (const auto &row : relations->get_object()) {
+            const std::string field = "relations." + std::string(row.key());
+            if (!row.value().is_object()) {
+                errors.push_back(content_error::line(RULES_PATH, field, "not a record"));
+                continue;
+            }
+            for (const auto &cell : row.value().get_object())
+                if (!cell.value().is_string())
+                    errors.push_back(
+                        content_error::line(RULES_PATH, field + "." + std::string(cell.key()), "not a text"));
+        }
+    const Value *multipliers = doc.if_contains("multipliers");
+    if (!multipliers)
+        errors.push_back(content_error::line(RULES_PATH, "multipliers", "missing"));
+    else if (!multipliers->is_object())
+        errors.push_back(content_error::line(RULES_PATH, "multipliers", "not a record"));
+    else
+        for (const auto &kv : multipliers->get_object())
+            if (!json::finite_of(&kv.value()))
+                errors.push_back(content_error::line(RULES_PATH, "multipliers." + std::string(kv.key()),
+                                                     "not a finite number"));
+}
+
+const Rules &no_rules() {
+    static const Rules none;
+    return none;
+}
+
+const Rules &loaded(const ContentDB &db) {
+    const void *rules = db.document(RULES_CONTENT);
+    return rules ? *static_cast<const Rules *>(rules) : no_rules();
+}
+
+const Dict &region_table(const ContentDB &db) {
+    static const Dict none;
+    const void *regions = db.document(REGIONS_CONTENT);
+    return regions ? static_cast<const RegionElements *>(regions)->regions : none;
+}
+
+// The index of the element `value` names, or -1.
+int index_in(const Rules &l, const Value &value) {
+    if (!value.is_string())
+        return -1;
+    std::string_view s = value.as_string();
+    for (size_t i = 0; i < l.elements.size(); ++i)
+        if (l.elements[i] == s)
+            return int(i);
+    return -1;
+}
+
+std::string normalize_in(const Rules &l, const Value &value) {
+    const int i = index_in(l, value);
+    return i < 0 ? std::string() : l.elements[size_t(i)];
+}
+
+// The cell of a typed pair, or -1 for an untyped one.
+int cell_of(const Rules &l, const Value &attacker, const Value &defender) {
+    const int a = index_in(l, attacker);
+    const int d = index_in(l, defender);
+    if (a < 0 || d < 0)
+        return -1;
+    return a * int(l.elements.size()) + d;
+}
+
+std::string relation_in(const Rules &l, const Value &attacker, const Value &defender) {
+    const int cell = cell_of(l, attacker, defender);
+    return cell < 0 ? std::string("neutral") : l.relations[size_t(cell)];
+}
+
 } // namespace
 
-Dict rules(FileSystem &files) {
-    return loaded(files)->doc;
+std::shared_ptr<const void> load_rules(FileSystem &files, std::vector<std::string> &errors) {
+    auto made = std::make_shared<Rules>();
+    const content_cache::Document read = content_cache::read_document(files, RULES_PATH);
+    if (read.status == content_cache::Document::Status::Invalid)
+        errors.push_back(content_error::line(RULES_PATH, "file", "not a JSON record"));
+    // A missing file is judged by the content checks: the game has no elements without it.
+    if (!read.ok())
+        return made;
+    made->doc = read.doc;
+    const size_t reported = errors.size();
+    check_rule_types(made->doc, errors);
+    made->well_typed = errors.size() == reported;
+    read_texts(made->doc, RULES_PATH, "from_legacy", false, &made->from_legacy, errors);
+    if (const auto *list = made->doc.if_contains("elements"); list && list->is_array())
+        for (const auto &e : list->as_array())
+            made->elements.push_back(as_text(e));
+    const Dict &relations = json::rec(made->doc, "relations");
+    const Dict &multipliers = json::rec(made->doc, "multipliers");
+    for (const std::string &attacker : made->elements)
+        for (const std::string &defender : made->elements) {
+            const auto *rel = json::rec(relations, attacker).if_contains(defender);
+            const std::string text = rel && rel->is_string() ? std::string(rel->as_string()) : "neutral";
+            made->relations.push_back(text);
+            made->factors.push_back(factor(multipliers, text, 1.0));
+        }
+    made->untyped_factor = factor(multipliers, "neutral", 1.0);
+    Dict shown;
+    for (std::string_view key : {"schema_version", "design_id", "elements", "relations", "multipliers"}) {
+        const auto *v = made->doc.if_contains(key);
+        shown[key] = v ? *v : Value(nullptr);
+    }
+    made->fingerprint = digest::sha256_hex(json::print_sorted(shown).text);
+    return made;
 }
 
-std::vector<std::string> elements(FileSystem &files) {
-    return loaded(files)->elements;
+std::shared_ptr<const void> load_regions(FileSystem &files, std::vector<std::string> &errors) {
+    auto made = std::make_shared<RegionElements>();
+    const content_cache::Document read = content_cache::read_document(files, REGIONS_PATH);
+    if (read.status == content_cache::Document::Status::Invalid)
+        errors.push_back(content_error::line(REGIONS_PATH, "file", "not a JSON record"));
+    if (!read.ok())
+        return made;
+    read_texts(read.doc, REGIONS_PATH, "regions", true, nullptr, errors);
+    made->regions = json::rec(read.doc, "regions");
+    return made;
 }
 
-std::string normalize(FileSystem &files, const Value &value) {
-    return normalize_in(*loaded(files), value);
+Dict rules(const ContentDB &db) {
+    return loaded(db).doc;
 }
 
-std::string from_legacy(FileSystem &files, const Value &value) {
-    auto l = loaded(files);
-    std::string direct = normalize_in(*l, value);
+std::vector<std::string> elements(const ContentDB &db) {
+    return loaded(db).elements;
+}
+
+std::string normalize(const ContentDB &db, const Value &value) {
+    return normalize_in(loaded(db), value);
+}
+
+std::string from_legacy(const ContentDB &db, const Value &value) {
+    const Rules &l = loaded(db);
+    std::string direct = normalize_in(l, value);
     if (!direct.empty())
         return direct;
-    const auto &map = json::rec(l->doc, "from_legacy");
-    const auto *mapped = map.if_contains(as_text(value));
-    if (!mapped)
+    const auto mapped = l.from_legacy.find(as_text(value));
+    if (mapped == l.from_legacy.end())
         return "";
-    return normalize_in(*l, *mapped);
+    return normalize_in(l, element_value(mapped->second));
 }
 
-std::string attack_element(FileSystem &files, const Value &legacy, const Dict &skill) {
+std::string attack_element(const ContentDB &db, const Value &legacy, const Dict &skill) {
     if (const auto *own = skill.if_contains("catalogue_element"))
-        return normalize(files, *own);
-    return from_legacy(files, legacy);
+        return normalize(db, *own);
+    return from_legacy(db, legacy);
 }
 
-std::string region_element(FileSystem &files, std::string_view region_id) {
-    auto table = regions(files);
+std::string region_element(const ContentDB &db, std::string_view region_id) {
+    const Dict &table = region_table(db);
     constexpr std::string_view prefix = "region_";
     int64_t n = 0;
     if (region_id.substr(0, prefix.size()) == prefix) {
@@ -148,41 +249,42 @@ std::string region_element(FileSystem &files, std::string_view region_id) {
             parsed < 1'000'000'000'000)
             n = parsed;
     }
-    int64_t count = std::max<int64_t>(1, int64_t(table->size()));
+    int64_t count = std::max<int64_t>(1, int64_t(table.size()));
     int64_t index = (n - 1) % count + 1; // the remainder keeps the sign of n - 1
-    const auto *entry = table->if_contains(ContentDB::region_id(index));
+    const auto *entry = table.if_contains(ContentDB::region_id(index));
     if (!entry)
         return "";
-    return normalize(files, *entry);
+    return normalize(db, *entry);
 }
 
-std::string defender_element(FileSystem &files, const Dict &enemy) {
+std::string defender_element(const ContentDB &db, const Dict &enemy) {
     const auto *e = enemy.if_contains("affinity_element");
-    return e ? normalize(files, *e) : "";
+    return e ? normalize(db, *e) : "";
 }
 
-std::string defender_element(FileSystem &files, const Enemy &enemy) {
-    return normalize(files, Value(text_of(enemy.affinity_element)));
+std::string defender_element(const ContentDB &db, const Enemy &enemy) {
+    return normalize(db, Value(text_of(enemy.affinity_element)));
 }
 
-bool valid_defender(FileSystem &files, const Value &value) {
-    return value.is_null() || !normalize(files, value).empty();
+bool valid_defender(const ContentDB &db, const Value &value) {
+    return value.is_null() || !normalize(db, value).empty();
 }
 
-std::string relation(FileSystem &files, const Value &attacker, const Value &defender) {
-    return relation_in(*loaded(files), attacker, defender);
+std::string relation(const ContentDB &db, const Value &attacker, const Value &defender) {
+    return relation_in(loaded(db), attacker, defender);
 }
 
-double multiplier(FileSystem &files, const Value &attacker, const Value &defender) {
-    auto l = loaded(files);
-    return factor(json::rec(l->doc, "multipliers"), relation_in(*l, attacker, defender), 1.0);
+double multiplier(const ContentDB &db, const Value &attacker, const Value &defender) {
+    const Rules &l = loaded(db);
+    const int cell = cell_of(l, attacker, defender);
+    return cell < 0 ? l.untyped_factor : l.factors[size_t(cell)];
 }
 
-Dict counters(FileSystem &files, const Value &defender) {
-    auto l = loaded(files);
+Dict counters(const ContentDB &db, const Value &defender) {
+    const Rules &l = loaded(db);
     std::string strong, weak;
-    for (const auto &e : l->elements) {
-        std::string rel = relation_in(*l, element_value(e), defender);
+    for (const auto &e : l.elements) {
+        std::string rel = relation_in(l, element_value(e), defender);
         if (rel == "strong")
             strong = e;
         if (rel == "weak")
@@ -191,12 +293,12 @@ Dict counters(FileSystem &files, const Value &defender) {
     return Dict{{"strong", strong}, {"weak", weak}};
 }
 
-Dict profile(FileSystem &files, const Value &element) {
-    auto l = loaded(files);
-    std::string self = normalize_in(*l, element);
+Dict profile(const ContentDB &db, const Value &element) {
+    const Rules &l = loaded(db);
+    std::string self = normalize_in(l, element);
     List strong, weak;
-    for (const auto &e : l->elements) {
-        std::string rel = relation_in(*l, element_value(self), element_value(e));
+    for (const auto &e : l.elements) {
+        std::string rel = relation_in(l, element_value(self), element_value(e));
         if (rel == "strong")
             strong.emplace_back(e);
         if (rel == "weak")
@@ -205,27 +307,17 @@ Dict profile(FileSystem &files, const Value &element) {
     return Dict{{"element", self},
                 {"strong_against", std::move(strong)},
                 {"weak_against", std::move(weak)},
-                {"multipliers", json::rec(l->doc, "multipliers")}};
+                {"multipliers", json::rec(l.doc, "multipliers")}};
 }
 
-std::string fingerprint(FileSystem &files) {
-    auto l = loaded(files);
-    auto compute = [&](FileSystem &) {
-        Dict shown;
-        for (std::string_view key : {"schema_version", "design_id", "elements", "relations", "multipliers"}) {
-            const auto *v = l->doc.if_contains(key);
-            shown[key] = v ? *v : Value(nullptr);
-        }
-        return digest::sha256_hex(json::print_sorted(shown).text);
-    };
-    // Rules that are not there yet are looked for again, so their digest is not kept either.
-    return *fingerprint_cache.get(files, compute, [&](const std::string &) { return !l->doc.empty(); });
+std::string fingerprint(const ContentDB &db) {
+    return loaded(db).fingerprint;
 }
 
-std::vector<std::string> validation_errors(FileSystem &files, const Dict &candidate) {
+std::vector<std::string> validation_errors(const ContentDB &db, const Dict &candidate) {
     if (!candidate.empty())
         return validation_errors_of(candidate);
-    return validation_errors_of(loaded(files)->doc);
+    return validation_errors_of(loaded(db).doc);
 }
 
 std::vector<std::string> validation_errors_of(const Dict &doc) {
@@ -289,6 +381,25 @@ std::vector<std::string> validation_errors_of(const Dict &doc) {
             out.push_back("Each affinity requires one strength and one weakness");
     }
     return out;
+}
+
+void check_content(const ContentDB &db, std::vector<std::string> &errors) {
+    // Rules whose fields have the wrong types were reported by field already.
+    if (loaded(db).well_typed)
+        for (const auto &e : validation_errors(db))
+            errors.push_back(e);
+    for (const Dict *table : {&db.enemies, &db.bosses})
+        for (const auto &kv : *table) {
+            const auto *element = kv.value().as_object().if_contains("affinity_element");
+            if (element && !valid_defender(db, *element))
+                errors.push_back(std::string(kv.key()) + ": invalid defender affinity_element");
+        }
+    for (const auto &kv : db.skills) {
+        const auto *element = kv.value().as_object().if_contains("catalogue_element");
+        if (!element || normalize(db, *element).empty())
+            errors.push_back(std::string(kv.key()) +
+                             ": catalogue_element must be one of the four reference elements");
+    }
 }
 
 } // namespace element_affinity

@@ -344,7 +344,7 @@ bool GameState::duel_skill_locked(std::string_view id) const {
     if (locked.empty() || !entry)
         return false;
     const Value *legacy = entry->if_contains("element");
-    return element_affinity::attack_element(data->files(), legacy ? *legacy : Value(), *entry) == locked;
+    return element_affinity::attack_element(*data, legacy ? *legacy : Value(), *entry) == locked;
 }
 
 namespace {

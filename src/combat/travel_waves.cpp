@@ -5,11 +5,11 @@
 #include "combat/actor_footprint.h"
 #include "combat/boss_knockback.h"
 #include "combat/element_affinity.h"
+#include "combat/hero_pace.h"
 #include "combat/leader_actors.h"
 #include "combat/spawn_template.h"
 #include "combat/strike_hooks.h"
 #include "combat/supplemental_skill_runtime.h"
-#include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -22,7 +22,6 @@ constexpr double HERO_START_X = 90.0;
 constexpr double ARRIVAL_SLACK = 0.001;
 constexpr double DEFAULT_VISIBLE_LIMIT = 4.0;
 constexpr double HERO_MELEE_REACH = 29.0;
-constexpr const char *HERO_PACE_PATH = "data/combat/hero_pace_v1.json";
 
 // Lane offsets of a pack, from the encounter flow or the game's default stagger.
 std::vector<double> depth_rows(const Dict &flow, std::vector<double> fallback) {
@@ -85,11 +84,10 @@ const SpawnTemplate &GameState::_spawn_template() {
         }
     }
     if (data) {
-        made->art = actor_footprint::tables(data->files());
-        made->elements = element_affinity::elements(data->files());
+        made->art = actor_footprint::tables(*data);
+        made->elements = element_affinity::elements(*data);
         const StageRecord held = _combat_stage();
-        made->region_element =
-            element_affinity::region_element(data->files(), json::text(*held, "region_id"));
+        made->region_element = element_affinity::region_element(*data, json::text(*held, "region_id"));
     }
     fight_.keep_stage_spawns(std::move(made));
     return *fight_.stage_spawns();
@@ -501,13 +499,5 @@ void GameState::ledger(std::string_view source, double amount, const Enemy &enem
 double GameState::_hero_pace_bonus() {
     if (!data)
         return 0.0;
-    static content_cache::PerRoot<content_cache::Document> cache;
-    // A missing file is looked for again on the next use; a present one is kept for the process.
-    auto doc = cache.get(
-        data->files(), [](FileSystem &files) { return content_cache::read_document(files, HERO_PACE_PATH); },
-        [](const content_cache::Document &d) {
-            return d.status != content_cache::Document::Status::Missing;
-        });
-    const double bonus = json::num(doc->doc, "attack_speed_bonus", 0.0);
-    return std::isfinite(bonus) ? bonus : 0.0;
+    return hero_pace::rules(*data).attack_speed_bonus;
 }

@@ -95,7 +95,7 @@ std::string GameState::_build_hash() {
     input["training"] = _integer_hash_values(json::rec(state, "training"));
     input["level"] = json::whole(state, "level", 1);
     Dict affinity;
-    affinity["rules"] = data ? element_affinity::fingerprint(data->files()) : "";
+    affinity["rules"] = data ? element_affinity::fingerprint(*data) : "";
     affinity["defenders"] = data ? data->affinity_fingerprint() : "";
     input["element_affinity"] = std::move(affinity);
     Dict talisman = _equipment_collection->talisman_bonus(state);

@@ -2,12 +2,10 @@
 
 #include "base/digest.h"
 #include "base/format.h"
-#include "combat/catalogue_skill_runtime.h"
-#include "combat/element_affinity.h"
-#include "combat/ice_binding_plan.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_cache.h"
+#include "game/content_documents.h"
 #include "game/stage_cycles.h"
 #include "game/wave_density.h"
 
@@ -97,8 +95,8 @@ bool ContentDB::load_all() {
     loot = read("loot");
     // The catalogue skills join the skills table before anything checks a skill reference.
     catalogue_merged = false;
-    catalogue_skills = catalogue_skill_runtime::load(*files_, errors);
-    catalogue_skill_runtime::inject(*this);
+    shipped_content_documents().catalogue.merge_skills(*this);
+    load_documents();
     check_classes(classes_listed);
 
     number_stages();
@@ -112,6 +110,7 @@ bool ContentDB::load_all() {
     check_items();
     check_elements();
     check_stage_documents();
+    resolve_documents();
 
     for (const auto &[number, id] : _stage_numbers)
         if (auto *row = stages.if_contains(id); row && row->is_object())
@@ -135,11 +134,30 @@ void ContentDB::keep_authored_records() {
 // Every document the rules read later is cached now, on the main thread, so the save thread only
 // ever reads filled caches.
 void ContentDB::warm_documents() {
-    element_affinity::fingerprint(*files_);
-    element_affinity::region_element(*files_, "region_01");
     catalogue_stage_curve::value(*files_, "hp", 1);
     catalogue_stage_drops::_rows(*files_);
     stage_cycles::config(*files_);
+}
+
+void ContentDB::load_documents() {
+    documents_.clear();
+    for (const ContentDocument &record : shipped_content_documents().documents)
+        documents_.push_back({&record, record.load(*files_, errors)});
+}
+
+// After the tables, the catalogue and every document are read.
+void ContentDB::resolve_documents() {
+    for (const LoadedDocument &d : documents_)
+        if (d.record->resolve)
+            d.record->resolve(*this, d.value.get(), errors);
+}
+
+const void *ContentDB::document(const ContentDocument &record) const {
+    // The records are few; a registered one is found by the loader it names.
+    for (const LoadedDocument &d : documents_)
+        if (d.record->load == record.load)
+            return d.value.get();
+    return nullptr;
 }
 
 Dict ContentDB::read(std::string_view name) {
@@ -290,7 +308,8 @@ void ContentDB::check_classes(bool listed) {
             continue;
         starting = true;
         const std::string id(kv.key());
-        if (!catalogue_skills->find(json::text(row, "signature_skill_id")))
+        if (!shipped_content_documents().catalogue.catalogue_has_skill(*this,
+                                                                       json::text(row, "signature_skill_id")))
             errors.push_back(id + ": signature_skill_id must name a catalogue skill");
         if (root_id(id) != id)
             errors.push_back(id + ": a starting class must name itself as root_class_id");
@@ -475,20 +494,7 @@ void ContentDB::check_items() {
 }
 
 void ContentDB::check_elements() {
-    for (const auto &e : element_affinity::validation_errors(*files_))
-        errors.push_back(e);
-    for (const Dict *table : {&enemies, &bosses})
-        for (const auto &kv : *table) {
-            const auto *element = kv.value().as_object().if_contains("affinity_element");
-            if (element && !element_affinity::valid_defender(*files_, *element))
-                errors.push_back(std::string(kv.key()) + ": invalid defender affinity_element");
-        }
-    for (const auto &kv : skills) {
-        const auto *element = kv.value().as_object().if_contains("catalogue_element");
-        if (!element || element_affinity::normalize(*files_, *element).empty())
-            errors.push_back(std::string(kv.key()) +
-                             ": catalogue_element must be one of the four reference elements");
-    }
+    shipped_content_documents().catalogue.check_elements(*this, errors);
 }
 
 void ContentDB::check_stage_documents() {
@@ -609,7 +615,7 @@ int ContentDB::skill_unlock_stage(std::string_view skill_id) const {
         Dict edge;
         if (!_stage_numbers.count(21) && has_stage(20) && has_stage(21))
             edge = Dict{{stage_id(20), *stage(20)}, {stage_id(21), *stage(21)}};
-        Dict boundary = ice_binding_plan::earned_boundary(edge.empty() ? stages : edge);
+        Dict boundary = shipped_content_documents().catalogue.earned_boundary(edge.empty() ? stages : edge);
         if (boundary.empty())
             return max_stage() + 1;
         return int(json::whole(boundary, "terminal_number", 0));
@@ -695,7 +701,8 @@ std::string ContentDB::affinity_fingerprint() const {
     for (const Dict *table : {&enemies, &bosses})
         for (const auto &kv : *table) {
             const auto *element = kv.value().as_object().if_contains("affinity_element");
-            defenders[kv.key()] = element ? element_affinity::normalize(*files_, *element) : "";
+            defenders[kv.key()] =
+                element ? shipped_content_documents().catalogue.normalize_element(*this, *element) : "";
         }
     fingerprint_ = digest::sha256_hex(json::print_sorted(defenders).text);
     fingerprint_key_ = key;

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+struct ContentDocument;
 namespace stage_cycles {
 class Ladder;
 }
@@ -86,6 +87,10 @@ public:
     // Stage number -> stage id of the authored stages; past them the numbering is arithmetic.
     std::map<int, std::string> _stage_numbers;
 
+    // The typed struct the registered loader of `record` made (src/game/content_documents.h); null
+    // for a record that is not registered. No lock and no look-up by text: a fight step may ask.
+    const void *document(const ContentDocument &record) const;
+
     // Shared access for readers off the main thread (the save thread's check).
     std::shared_lock<std::shared_mutex> read_lock() const { return std::shared_lock(access_); }
 
@@ -140,6 +145,8 @@ private:
     void recount_max_stage();
     void keep_authored_records();
     void warm_documents();
+    void load_documents();
+    void resolve_documents();
     // The region a numbered stage lies in, without making its record.
     std::string region_of(int number) const;
     int last_authored() const;
@@ -148,6 +155,11 @@ private:
     mutable int max_stage_ = 0;
     mutable std::shared_mutex access_;
 
+    struct LoadedDocument {
+        const ContentDocument *record = nullptr;
+        std::shared_ptr<const void> value;
+    };
+    std::vector<LoadedDocument> documents_;
     std::map<int, std::shared_ptr<const Dict>> authored_records_;
     std::shared_ptr<const stage_cycles::Ladder> ladder_;
     // Recently made generated records, one slot per stage number modulo the size: any run of

@@ -60,8 +60,8 @@ double damage(const GameState &game, std::string_view id, const Enemy &enemy) {
     if (!game.data)
         return factor;
     const std::string element = json::text(json::rec(game.data->skills, id), "catalogue_element");
-    if (element_affinity::relation(game.data->files(), Value(element),
-                                   Value(text_of(enemy.affinity_element))) == "strong")
+    if (element_affinity::relation(*game.data, Value(element), Value(text_of(enemy.affinity_element))) ==
+        "strong")
         factor *= 1.0 + rows_sum(game.state, id, "counter") / 100.0;
     return std::max(0.0, factor);
 }

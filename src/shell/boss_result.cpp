@@ -226,12 +226,12 @@ void MainScreen::_show_attribute_info() {
     if (!box)
         return;
     box->set_name("AttributeInfo");
-    FileSystem *pack = services_.pack;
+    const ContentDB *content = db.get();
     const std::vector<std::string> elements =
-        pack ? element_affinity::elements(*pack) : std::vector<std::string>{};
+        content ? element_affinity::elements(*content) : std::vector<std::string>{};
     for (const std::string &attacker : elements)
         for (const std::string &defender : elements) {
-            if (element_affinity::relation(*pack, Value(attacker), Value(defender)) != "strong")
+            if (element_affinity::relation(*content, Value(attacker), Value(defender)) != "strong")
                 continue;
             auto line =
                 ui_kit::label(fill(tr_text(*this, "%s is strong against %s"),

@@ -183,8 +183,8 @@ Vec2 EncounterGauges::seal_center(int i) const {
     return Vec2(-SEAL / 2 - 6, bar_rect(i).center().y);
 }
 
-void EncounterGauges::set_boss_element(FileSystem &files, const Value &value) {
-    boss_element = element_affinity::normalize(files, value);
+void EncounterGauges::set_boss_element(const ContentDB &db, const Value &value) {
+    boss_element = element_affinity::normalize(db, value);
     if (!boss_element.empty()) {
         std::string words = boss_element;
         bool start = true;

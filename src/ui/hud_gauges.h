@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+class ContentDB;
+
 namespace hud_gauges {
 
 inline constexpr std::string_view HOURGLASS_ART = "assets/presentation/ui/encounter_hourglass_v1_tight.png";
@@ -96,7 +98,7 @@ public:
     Rect2 bar_rect(int i) const;
     Vec2 seal_center(int i) const;
     // Stores the value as a known element (else "") and names it in the tooltip.
-    void set_boss_element(FileSystem &files, const Value &value);
+    void set_boss_element(const ContentDB &db, const Value &value);
     // Places the glyph children on their seals (only inside the tree).
     void lay_out_glyphs();
     // The frame every instance draws its rows in.

@@ -1,6 +1,7 @@
 #include "combat/actor_footprint.h"
 #include "combat/art_metrics.h"
 #include "combat/supplemental_skill_runtime.h"
+#include "game/content_db.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
 
@@ -85,7 +86,7 @@ TEST(ActorFootprint, ShippedTablesHoldTheFourBodies) {
     EXPECT_DOUBLE_EQ(art_metrics::BODY_HEIGHTS().at("guardian"), 89.0);
     EXPECT_DOUBLE_EQ(art_metrics::ACTOR_SCALES().at("hound"), 0.93);
     PackFileSystem shipped(DRAVIK_PACK_DIR);
-    auto tables = af::tables(shipped);
+    auto tables = af::tables(ContentDB(shipped));
     for (const char *name : {"skeleton", "hound", "guardian", "acolyte"})
         EXPECT_TRUE(tables->reach_px.count(name)) << name;
 }

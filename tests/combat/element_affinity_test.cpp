@@ -1,9 +1,13 @@
 #include "combat/element_affinity.h"
 #include "combat/enemy.h"
+#include "game/content_db.h"
 
 #include "support/content_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -24,46 +28,49 @@ struct Rules {
                                                                         {"region_03", "fire"},
                                                                         {"region_04", "wind"}}}};
         root.write();
+        db = std::make_unique<ContentDB>(root.pack());
     }
-    FileSystem &files() { return root.pack(); }
+    // The rest of the catalogue is missing; the element documents load all the same.
+    const ContentDB &content() { return *db; }
+    std::unique_ptr<ContentDB> db;
 };
 
 TEST(ElementNames, NormalizeIsExactAndEverythingElseIsUntyped) {
     Rules r;
-    EXPECT_EQ(ea::normalize(r.files(), v("fire")), "fire");
-    EXPECT_EQ(ea::normalize(r.files(), v("Fire")), "");
-    EXPECT_EQ(ea::normalize(r.files(), Value(nullptr)), "");
-    EXPECT_EQ(ea::normalize(r.files(), Value(3)), "");
-    EXPECT_EQ(ea::normalize(r.files(), v("ice")), "");
-    EXPECT_EQ(ea::from_legacy(r.files(), v("ice")), "water");
-    EXPECT_EQ(ea::from_legacy(r.files(), v("wind")), "wind");
-    EXPECT_EQ(ea::from_legacy(r.files(), v("physical")), "");
-    EXPECT_EQ(ea::from_legacy(r.files(), Value(nullptr)), "");
-    EXPECT_TRUE(ea::valid_defender(r.files(), Value(nullptr)));
-    EXPECT_TRUE(ea::valid_defender(r.files(), v("earth")));
-    EXPECT_FALSE(ea::valid_defender(r.files(), v("ice")));
-    EXPECT_FALSE(ea::valid_defender(r.files(), Value(1)));
-    EXPECT_EQ(ea::elements(r.files()), (std::vector<std::string>{"water", "fire", "wind", "earth"}));
-    EXPECT_EQ(ea::defender_element(r.files(), Dict{{"affinity_element", "wind"}}), "wind");
-    EXPECT_EQ(ea::defender_element(r.files(), Dict{}), "");
+    EXPECT_EQ(ea::normalize(r.content(), v("fire")), "fire");
+    EXPECT_EQ(ea::normalize(r.content(), v("Fire")), "");
+    EXPECT_EQ(ea::normalize(r.content(), Value(nullptr)), "");
+    EXPECT_EQ(ea::normalize(r.content(), Value(3)), "");
+    EXPECT_EQ(ea::normalize(r.content(), v("ice")), "");
+    EXPECT_EQ(ea::from_legacy(r.content(), v("ice")), "water");
+    EXPECT_EQ(ea::from_legacy(r.content(), v("wind")), "wind");
+    EXPECT_EQ(ea::from_legacy(r.content(), v("physical")), "");
+    EXPECT_EQ(ea::from_legacy(r.content(), Value(nullptr)), "");
+    EXPECT_TRUE(ea::valid_defender(r.content(), Value(nullptr)));
+    EXPECT_TRUE(ea::valid_defender(r.content(), v("earth")));
+    EXPECT_FALSE(ea::valid_defender(r.content(), v("ice")));
+    EXPECT_FALSE(ea::valid_defender(r.content(), Value(1)));
+    EXPECT_EQ(ea::elements(r.content()), (std::vector<std::string>{"water", "fire", "wind", "earth"}));
+    EXPECT_EQ(ea::defender_element(r.content(), Dict{{"affinity_element", "wind"}}), "wind");
+    EXPECT_EQ(ea::defender_element(r.content(), Dict{}), "");
     Enemy enemy;
-    EXPECT_EQ(ea::defender_element(r.files(), enemy), "");
+    EXPECT_EQ(ea::defender_element(r.content(), enemy), "");
     enemy.affinity_element = Element::Earth;
-    EXPECT_EQ(ea::defender_element(r.files(), enemy), "earth");
+    EXPECT_EQ(ea::defender_element(r.content(), enemy), "earth");
 }
 
 TEST(ElementNames, ACatalogueElementDecidesEvenWhenItIsNotAnElement) {
     Rules r;
-    EXPECT_EQ(ea::attack_element(r.files(), v("ice")), "water");
-    EXPECT_EQ(ea::attack_element(r.files(), v("ice"), Dict{{"catalogue_element", "fire"}}), "fire");
-    EXPECT_EQ(ea::attack_element(r.files(), v("ice"), Dict{{"catalogue_element", "lava"}}), "");
-    EXPECT_EQ(ea::attack_element(r.files(), v("ice"), Dict{{"catalogue_element", nullptr}}), "");
-    EXPECT_EQ(ea::attack_element(r.files(), v("ice"), Dict{{"element", "fire"}}), "water");
+    EXPECT_EQ(ea::attack_element(r.content(), v("ice")), "water");
+    EXPECT_EQ(ea::attack_element(r.content(), v("ice"), Dict{{"catalogue_element", "fire"}}), "fire");
+    EXPECT_EQ(ea::attack_element(r.content(), v("ice"), Dict{{"catalogue_element", "lava"}}), "");
+    EXPECT_EQ(ea::attack_element(r.content(), v("ice"), Dict{{"catalogue_element", nullptr}}), "");
+    EXPECT_EQ(ea::attack_element(r.content(), v("ice"), Dict{{"element", "fire"}}), "water");
 }
 
 TEST(ElementRelations, UntypedSidesAreNeutral) {
     Rules r;
-    auto &f = r.files();
+    const ContentDB &f = r.content();
     EXPECT_EQ(ea::relation(f, v("water"), v("fire")), "strong");
     EXPECT_EQ(ea::relation(f, v("fire"), v("water")), "weak");
     EXPECT_EQ(ea::relation(f, v("fire"), v("earth")), "neutral");
@@ -79,7 +86,7 @@ TEST(ElementRelations, UntypedSidesAreNeutral) {
 
 TEST(ElementRelations, CountersAndProfilesFollowTheCycle) {
     Rules r;
-    auto &f = r.files();
+    const ContentDB &f = r.content();
     // water > fire > wind > earth > water
     Dict counters = ea::counters(f, v("fire"));
     EXPECT_EQ(json::text(counters, "strong"), "water");
@@ -104,13 +111,13 @@ TEST(ElementRegions, RegionNumbersWrapAroundTheTable) {
                  {"region_", ""},        {"region_xx", ""},     {"elsewhere", ""},
                  {"region_00", ""},      {"region_-3", "earth"}};
     for (const auto &c : cases)
-        EXPECT_EQ(ea::region_element(r.files(), c.region), c.element) << c.region;
+        EXPECT_EQ(ea::region_element(r.content(), c.region), c.element) << c.region;
 }
 
 TEST(ElementRules, AMissingRulesFileLeavesEverythingNeutral) {
     Root root;
     root.write();
-    auto &f = root.pack();
+    ContentDB f(root.pack());
     EXPECT_TRUE(ea::elements(f).empty());
     EXPECT_EQ(ea::normalize(f, v("fire")), "");
     EXPECT_EQ(ea::relation(f, v("water"), v("fire")), "neutral");
@@ -118,9 +125,10 @@ TEST(ElementRules, AMissingRulesFileLeavesEverythingNeutral) {
     EXPECT_EQ(ea::region_element(f, "region_01"), "");
     EXPECT_EQ(ea::validation_errors(f),
               std::vector<std::string>{"Affinity rules require the four reference elements"});
-    // Once the file appears it is read (nothing empty was kept).
+    // The next load reads the file once it is there.
     root.doc(std::string(ea::RULES_PATH)) = fixture::element_rules();
     root.write();
+    f.load_all();
     EXPECT_EQ(ea::normalize(f, v("fire")), "fire");
     EXPECT_TRUE(ea::validation_errors(f).empty());
 }
@@ -128,7 +136,7 @@ TEST(ElementRules, AMissingRulesFileLeavesEverythingNeutral) {
 TEST(ElementRules, ValidationListsEveryFaultInOrder) {
     using V = std::vector<std::string>;
     Rules r;
-    EXPECT_TRUE(ea::validation_errors(r.files()).empty());
+    EXPECT_TRUE(ea::validation_errors(r.content()).empty());
 
     Dict five = fixture::element_rules();
     five["elements"] = List{"water", "fire", "wind", "earth", "void"};
@@ -185,12 +193,50 @@ TEST(ElementRules, ValidationListsEveryFaultInOrder) {
     EXPECT_EQ(ea::validation_errors_of(bad), expected);
 }
 
+TEST(ElementRules, AFieldOfTheWrongTypeIsNamedAndTheRelationsAreNotJudged) {
+    const std::string file(ea::RULES_PATH);
+    struct Case {
+        const char *what;
+        std::function<void(Dict &)> edit;
+        std::string error;
+    } cases[] = {
+        {"an element", [](Dict &d) { d["elements"].as_array()[2] = 7; }, "elements[2]: not a text"},
+        {"no elements", [](Dict &d) { d.erase("elements"); }, "elements: missing"},
+        {"a relation", [](Dict &d) { d["relations"].as_object()["fire"].as_object()["water"] = 1; },
+         "relations.fire.water: not a text"},
+        {"a factor", [](Dict &d) { d["multipliers"].as_object()["weak"] = "low"; },
+         "multipliers.weak: not a finite number"},
+        {"a legacy name",
+         [](Dict &d) {
+             d["from_legacy"] = Dict{{"dark", List{}}};
+         },
+         "from_legacy.dark: not a text"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Root root;
+        Dict rules = fixture::element_rules();
+        c.edit(rules);
+        root.doc(file) = rules;
+        root.write();
+        std::vector<std::string> errors;
+        ea::load_rules(root.pack(), errors);
+        EXPECT_EQ(errors, std::vector<std::string>{file + ": " + c.error});
+        // The content check adds no second report of the same fault.
+        std::vector<std::string> checked;
+        ContentDB db(root.pack());
+        ea::check_content(db, checked);
+        EXPECT_TRUE(std::none_of(checked.begin(), checked.end(),
+                                 [](const std::string &e) { return e.starts_with("Affinity"); }));
+    }
+}
+
 TEST(ElementRules, FingerprintIgnoresTheLegacyMapOnly) {
     auto print = [](const Dict &rules) {
         Root root;
         root.doc(std::string(ea::RULES_PATH)) = rules;
         root.write();
-        return ea::fingerprint(root.pack());
+        return ea::fingerprint(ContentDB(root.pack()));
     };
     Dict base = fixture::element_rules();
     std::string reference = print(base);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace test_support;
@@ -373,17 +374,24 @@ TEST(Ledger, OnlyBossesAndFlaggedEnemiesCount) {
     EXPECT_EQ(g.combat().damage_ledger, (Dict{{"normal", 30.0}, {"skill_01", 7.5}}));
 }
 
-TEST(HeroPace, BonusFromThePaceFileReadAgainWhileMissing) {
-    CombatGame cg;
-    GameState &g = cg.g();
-    EXPECT_DOUBLE_EQ(g._hero_pace_bonus(), 0.0);
-    cg.root.doc("data/combat/hero_pace_v1.json") = Dict{{"attack_speed_bonus", 0.25}};
-    cg.root.write();
-    EXPECT_DOUBLE_EQ(g._hero_pace_bonus(), 0.25);
-    cg.root.files["data/combat/hero_pace_v1.json"] = "[1]";
-    cg.root.write();
-    // Once read, the document is kept for the process.
-    EXPECT_DOUBLE_EQ(g._hero_pace_bonus(), 0.25);
+// The pace file is read with the content: without it there is no bonus, and a broken one is a content
+// error, never a bonus of 0 found by nobody.
+TEST(HeroPace, TheBonusComesFromThePaceFileReadWithTheContent) {
+    CombatGame without;
+    EXPECT_DOUBLE_EQ(without.g()._hero_pace_bonus(), 0.0);
+    CombatGame with([](fixture::Root &root) {
+        root.doc("data/combat/hero_pace_v1.json") = Dict{{"attack_speed_bonus", 0.25}};
+    });
+    EXPECT_DOUBLE_EQ(with.g()._hero_pace_bonus(), 0.25);
+    // What the file says later changes nothing until the content loads again.
+    with.root.files["data/combat/hero_pace_v1.json"] = "[1]";
+    with.root.write();
+    EXPECT_DOUBLE_EQ(with.g()._hero_pace_bonus(), 0.25);
+    CombatGame broken([](fixture::Root &root) { root.files["data/combat/hero_pace_v1.json"] = "[1]"; });
+    const std::vector<std::string> &errors = broken.g().data->errors;
+    EXPECT_NE(
+        std::find(errors.begin(), errors.end(), "data/combat/hero_pace_v1.json: file: not a JSON record"),
+        errors.end());
 }
 
 TEST(Placement, RanksOfTheLivingPickTheDepthRow) {

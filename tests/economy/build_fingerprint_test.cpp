@@ -46,7 +46,7 @@ TEST(BuildFingerprint, FreshHeroDigestIsTheDocumentedComposition) {
     input["nodes"] = Dict{};
     input["training"] = Dict{{"attack", 0}, {"health", 0}};
     input["level"] = 1;
-    input["element_affinity"] = Dict{{"rules", element_affinity::fingerprint(g.data->files())},
+    input["element_affinity"] = Dict{{"rules", element_affinity::fingerprint(*g.data)},
                                      {"defenders", g.data->affinity_fingerprint()}};
     input["witness_support"] = Dict{};
     input["talisman_power"] = Dict{{"owned_percent", 0}, {"equipped_percent", 0}, {"total_percent", 0}};

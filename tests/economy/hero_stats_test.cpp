@@ -343,17 +343,19 @@ TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
     EXPECT_EQ(game->stats()->attack_speed, 0.5);
 }
 
-// The recalculation and the fight read one pace bonus: a file that was missing is looked for again.
-TEST(HeroStatHooks, AttackSpeedTakesThePaceFileOnceItAppears) {
-    EconomyGame g;
-    auto game = g.make();
+// The recalculation and the fight read one pace bonus, the one the content was loaded with.
+TEST(HeroStatHooks, AttackSpeedTakesThePaceFileOfTheContent) {
+    EconomyGame plain;
+    auto game = plain.make();
     game->_recalculate();
     EXPECT_EQ(game->stats()->attack_speed, 1.0);
-    g.root.doc("data/combat/hero_pace_v1.json") = Dict{{"attack_speed_bonus", 0.25}};
-    g.root.write();
-    game->_recalculate();
-    EXPECT_EQ(game->stats()->attack_speed, 1.25);
-    EXPECT_EQ(game->_hero_pace_bonus(), 0.25);
+    EconomyGame paced(false, [](fixture::Root &root) {
+        root.doc("data/combat/hero_pace_v1.json") = Dict{{"attack_speed_bonus", 0.25}};
+    });
+    auto faster = paced.make();
+    faster->_recalculate();
+    EXPECT_EQ(faster->stats()->attack_speed, 1.25);
+    EXPECT_EQ(faster->_hero_pace_bonus(), 0.25);
 }
 
 TEST(HeroStatHooks, OwnedCriticalPercentAddsItsWholePart) {

@@ -1,0 +1,23 @@
+#include "combat/hero_pace.h"
+
+#include "game/content_cache.h"
+#include "game/content_db.h"
+
+namespace hero_pace {
+
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
+    auto made = std::make_shared<Rules>();
+    const content_cache::Document doc = content_cache::read_document(files, PATH);
+    if (doc.status == content_cache::Document::Status::Invalid)
+        errors.push_back(content_error::line(PATH, "file", "not a JSON record"));
+    content_error::finite(doc.doc, "attack_speed_bonus", made->attack_speed_bonus, PATH, "", errors);
+    return made;
+}
+
+const Rules &rules(const ContentDB &db) {
+    static const Rules none;
+    const void *loaded = db.document(CONTENT);
+    return loaded ? *static_cast<const Rules *>(loaded) : none;
+}
+
+} // namespace hero_pace

@@ -1,0 +1,35 @@
+// The content documents the features own, in the order the content database loads them, and the
+// steps of its load that belong to the fight's catalogues.
+
+#include "game/content_documents.h"
+#include "combat/actor_footprint.h"
+#include "combat/boss_knockback.h"
+#include "combat/catalogue_skill_runtime.h"
+#include "combat/element_affinity.h"
+#include "combat/hero_pace.h"
+#include "combat/ice_binding_plan.h"
+#include "combat/leader_actors.h"
+
+namespace {
+
+constexpr ContentDocument DOCUMENTS[] = {
+    element_affinity::RULES_CONTENT, element_affinity::REGIONS_CONTENT, boss_knockback::CONTENT,
+    leader_actors::CONTENT,          actor_footprint::CONTENT,          hero_pace::CONTENT,
+};
+
+constexpr ContentDocumentList CONTENT_DOCUMENTS{
+    DOCUMENTS,
+    ContentCatalogueSteps{
+        catalogue_skill_runtime::merge_into,
+        catalogue_skill_runtime::has_skill,
+        element_affinity::check_content,
+        element_affinity::normalize,
+        ice_binding_plan::earned_boundary,
+    },
+};
+
+} // namespace
+
+const ContentDocumentList &shipped_content_documents() {
+    return CONTENT_DOCUMENTS;
+}

@@ -1,0 +1,25 @@
+#include "game/content_documents.h"
+
+#include "base/format.h"
+
+namespace content_error {
+
+std::string line(std::string_view path, std::string_view field, std::string_view what) {
+    return fill("%s: %s: %s", {path, field, what});
+}
+
+bool finite(const Dict &doc, std::string_view key, double &out, std::string_view path, std::string_view where,
+            std::vector<std::string> &errors) {
+    const Value *v = doc.if_contains(key);
+    if (!v)
+        return true;
+    const std::optional<double> n = json::finite_of(v);
+    if (!n) {
+        errors.push_back(line(path, std::string(where) + std::string(key), "not a finite number"));
+        return false;
+    }
+    out = *n;
+    return true;
+}
+
+} // namespace content_error

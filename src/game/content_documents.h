@@ -1,0 +1,64 @@
+#pragma once
+// The content documents the feature modules own, as plain records of function pointers. A module
+// declares its record in its own header (`boss_knockback::CONTENT`) with a loader that reads the
+// document once into its typed struct; the list in src/composition/content_documents.cpp names them,
+// and the content database runs every loader at start-up, then the second pass that checks
+// references into the tables and the other documents. Rules read the typed struct through the
+// database afterwards: nothing reads a document in a fight step.
+//
+// Every problem is one line of the database's `errors`, naming the file, the row and the field
+// (`data/combat/boss_knockback_v1.json: cooldown_seconds: not a finite number`). A missing optional
+// document loads as its struct's defaults and reports nothing.
+//
+// The list is constant: nothing in it changes after start-up, and every database shares it.
+
+#include "base/files.h"
+#include "base/json.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ContentDB;
+
+struct ContentDocument {
+    std::string_view path;
+    // Reads the document into its typed struct (never null); problems go to `errors`.
+    std::shared_ptr<const void> (*load)(FileSystem &files, std::vector<std::string> &errors);
+    // After every table and document is read: the references out of `loaded`. May be null.
+    void (*resolve)(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
+};
+
+// The steps of the database's own load that belong to the fight's catalogues: the catalogue skills
+// join the skills table before any skill reference is checked, and the element rules judge every
+// enemy, boss and skill element.
+struct ContentCatalogueSteps {
+    // Loads the catalogue skills into `db.catalogue_skills` and merges them into `db.skills`.
+    void (*merge_skills)(ContentDB &db);
+    bool (*catalogue_has_skill)(const ContentDB &db, std::string_view skill_id);
+    void (*check_elements)(const ContentDB &db, std::vector<std::string> &errors);
+    // The reference element a content value names ("" for none).
+    std::string (*normalize_element)(const ContentDB &db, const Value &element);
+    // The boundary the first region's ice binding is earned at, from the stage rows; {} for none.
+    Dict (*earned_boundary)(const Dict &stages);
+};
+
+struct ContentDocumentList {
+    // In the order they load; their errors follow in this order.
+    std::span<const ContentDocument> documents;
+    ContentCatalogueSteps catalogue;
+};
+
+// The game's content documents, defined at the composition root.
+const ContentDocumentList &shipped_content_documents();
+
+// Helpers for loaders: the error line for `field` of `path` ("rows[3].distance" and the like).
+namespace content_error {
+std::string line(std::string_view path, std::string_view field, std::string_view what);
+// A finite number at `key` of `doc` into `out`; a missing key leaves `out` as it is. A present value
+// that is no finite number is an error naming `where` + key.
+bool finite(const Dict &doc, std::string_view key, double &out, std::string_view path, std::string_view where,
+            std::vector<std::string> &errors);
+} // namespace content_error

@@ -1,0 +1,149 @@
+// Every registered content document over the shipped root: one of its numbers turned into a text (a
+// text into a number where it holds none), and one field it cannot do without removed, each stop the
+// load with an error naming the file, the row and the field. The content database's errors are what the
+// start-up's content stop shows.
+
+#include "game/content_db.h"
+#include "game/content_documents.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The shipped root with one document replaced by an edited copy; everything else reads through.
+class EditedDocumentRoot : public FileSystem {
+public:
+    EditedDocumentRoot(FileSystem &base, std::string path, std::string text)
+        : base_(base), path_(std::move(path)), text_(std::move(text)) {}
+    std::optional<std::string> read_text(std::string_view path) override {
+        return path == path_ ? std::optional<std::string>(text_) : base_.read_text(path);
+    }
+    FileResult write_text(std::string_view, std::string_view) override {
+        return FileResult::fail("read-only");
+    }
+    bool exists(std::string_view path) override { return path == path_ || base_.exists(path); }
+    FileResult copy(std::string_view, std::string_view) override { return FileResult::fail("read-only"); }
+    FileResult remove(std::string_view) override { return FileResult::fail("read-only"); }
+    FileResult rename(std::string_view, std::string_view) override { return FileResult::fail("read-only"); }
+    FileResult sync_dir(std::string_view) override { return FileResult::fail("read-only"); }
+    std::optional<std::vector<std::string>> list(std::string_view dir) override { return base_.list(dir); }
+    std::optional<int64_t> size(std::string_view path) override {
+        return path == path_ ? std::optional<int64_t>(int64_t(text_.size())) : base_.size(path);
+    }
+    std::optional<int64_t> mtime(std::string_view path) override { return base_.mtime(path); }
+    std::string absolute(std::string_view path) override { return base_.absolute(path); }
+    bool read_only() const override { return true; }
+
+private:
+    FileSystem &base_;
+    std::string path_;
+    std::string text_;
+};
+
+// Keys and list indexes from the document's top down to one value.
+using ValuePath = std::vector<std::string>;
+
+Value *document_value_at(Value &doc, const ValuePath &path) {
+    Value *at = &doc;
+    for (const std::string &step : path) {
+        if (at->is_array()) {
+            const size_t i = std::stoul(step);
+            at = i < at->as_array().size() ? &at->as_array()[i] : nullptr;
+        } else {
+            at = at->is_object() ? at->as_object().if_contains(step) : nullptr;
+        }
+        if (!at)
+            return nullptr;
+    }
+    return at;
+}
+
+struct DocumentCase {
+    std::string_view path;
+    // A number the shipped document holds (else a text), and the error's name for it.
+    ValuePath number;
+    std::string number_field;
+    // A field the document cannot do without; none when every field is optional.
+    ValuePath required;
+    std::string required_field;
+};
+
+const std::vector<DocumentCase> &document_cases() {
+    static const std::vector<DocumentCase> cases = {
+        {"data/combat/element_affinity.json",
+         {"multipliers", "strong"},
+         "multipliers.strong",
+         {"elements"},
+         "elements"},
+        {"data/combat/region_elements_v1.json",
+         {"regions", "region_01"},
+         "regions.region_01",
+         {"regions"},
+         "regions"},
+        {"data/combat/boss_knockback_v1.json", {"distance_world_units"}, "distance_world_units", {}, ""},
+        {"data/presentation/leader_actors_v1.json",
+         {"terminals", "leader_01_01"},
+         "terminals.leader_01_01",
+         {},
+         ""},
+        {"data/presentation/actor_foot_reach_v1.json", {"reach_px", "hound"}, "reach_px.hound", {}, ""},
+        {"data/combat/hero_pace_v1.json", {"attack_speed_bonus"}, "attack_speed_bonus", {}, ""},
+    };
+    return cases;
+}
+
+std::vector<std::string> errors_with(const std::string &path, const Value &doc) {
+    static PackFileSystem shipped(DRAVIK_PACK_DIR);
+    EditedDocumentRoot edited(shipped, path, json::print(doc).text);
+    return ContentDB(edited).errors;
+}
+
+bool names_field(const std::vector<std::string> &errors, const std::string &prefix) {
+    return std::any_of(errors.begin(), errors.end(),
+                       [&](const std::string &e) { return e.starts_with(prefix); });
+}
+
+} // namespace
+
+TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
+    for (const ContentDocument &record : shipped_content_documents().documents) {
+        SCOPED_TRACE(std::string(record.path));
+        EXPECT_TRUE(std::any_of(document_cases().begin(), document_cases().end(),
+                                [&](const DocumentCase &c) { return c.path == record.path; }));
+    }
+}
+
+TEST(ContentDocuments, ATextForANumberOrAMissingRequiredFieldStopsTheLoadNamingIt) {
+    static PackFileSystem shipped(DRAVIK_PACK_DIR);
+    ASSERT_TRUE(ContentDB(shipped).errors.empty());
+    for (const DocumentCase &c : document_cases()) {
+        const std::string path(c.path);
+        SCOPED_TRACE(path);
+        const std::optional<std::string> text = shipped.read_text(path);
+        ASSERT_TRUE(text);
+        const Value doc = json::parse_object(*text).value;
+
+        Value retyped = doc;
+        Value *number = document_value_at(retyped, c.number);
+        ASSERT_TRUE(number && (json::number_of(*number) || number->is_string())) << c.number_field;
+        if (number->is_string())
+            *number = 7;
+        else
+            *number = "a text";
+        EXPECT_TRUE(names_field(errors_with(path, retyped), path + ": " + c.number_field + ": "));
+
+        if (c.required.empty())
+            continue;
+        Value removed = doc;
+        ValuePath parent(c.required.begin(), c.required.end() - 1);
+        Value *holder = document_value_at(removed, parent);
+        ASSERT_TRUE(holder && holder->is_object() && holder->as_object().contains(c.required.back()));
+        holder->as_object().erase(c.required.back());
+        EXPECT_TRUE(names_field(errors_with(path, removed), path + ": " + c.required_field + ": "));
+    }
+}
