@@ -95,18 +95,6 @@ int64_t add_soul_splinters(GameState &game, int64_t amount) {
     return added;
 }
 
-// The payload of a kill's gain: Soul Splinters and Oath Sigils as whole numbers, gold and
-// experience as reals.
-Dict gain_payload(Value amount, int64_t stage, const Enemy &enemy) {
-    Dict p;
-    p["source"] = "normal_kill";
-    p["amount"] = std::move(amount);
-    p["stage"] = stage;
-    p["uid"] = enemy.uid;
-    p["position"] = to_json(enemy.position);
-    return p;
-}
-
 bool seen_token(const List &seen, std::string_view token) {
     for (const Value &v : seen)
         if (v.is_string() && v.get_string() == token)
@@ -217,14 +205,14 @@ void GameState::_record_field_kill(const Enemy &enemy) {
         const int64_t amount =
             std::isfinite(scaled) ? std::clamp<int64_t>(json::saturate_int64(scaled), 0, room) : 0;
         if (const int64_t added = add_soul_splinters(*this, amount); added > 0)
-            combat_event.emit("seal_ember_gain", gain_payload(added, stage, enemy));
+            emit_combat(combat_events::seal_ember_gain(added, stage, enemy.uid, enemy.position));
     }
     const double sigil_roll = rng.randf();
     if (sigil_roll * 100.0 <
         json::num(_field_rules, "dice_gate_percent", catalogue_stage_drops::DICE_GATE_PERCENT)) {
         if (const int64_t sigils = oath_inscriptions::earn(state, stage, "field", now); sigils > 0) {
             event.emit(fill("+%d Oath Sigils", {sigils}));
-            combat_event.emit("oath_sigil_gain", gain_payload(sigils, stage, enemy));
+            emit_combat(combat_events::oath_sigil_gain(sigils, stage, enemy.uid, enemy.position));
         }
     }
     proto_perf::tick_lap("rd_familiar_cube_dice");
@@ -239,7 +227,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     proto_perf::tick_lap("rd_companions");
     guide_quests::bump(state, "kill");
     proto_perf::tick_lap("rd_guide");
-    combat_event.emit("field_progress", field_cycle_snapshot());
+    emit_combat(combat_events::field_progress(field_cycle_snapshot()));
     proto_perf::tick_lap("rd_progress_event");
 
     // The differences of floors make the kills of one cycle pay exactly the cycle's budget between
@@ -275,12 +263,12 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const double xp_gain = json::num(state, "xp") - xp_before;
     state["field_cycle"].as_object()["xp_paid"] = std::min(XP_PAID_CAP, std::floor(xp_paid + xp_share));
     proto_perf::tick_lap("rd_add_xp");
-    combat_event.emit("normal_xp_gain", gain_payload(xp_gain, stage, enemy));
+    emit_combat(combat_events::normal_xp_gain(xp_gain, stage, enemy.uid, enemy.position));
     proto_perf::tick_lap("rd_xp_event");
 
     proposed->award_normal(*this);
     proto_perf::tick_lap("rd_award_normal");
-    combat_event.emit("normal_gold_gain", gain_payload(gold_gain, stage, enemy));
+    emit_combat(combat_events::normal_gold_gain(gold_gain, stage, enemy.uid, enemy.position));
 }
 
 void GameState::_spawn_field_chest() {
@@ -445,14 +433,10 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
 
     for (const Value &entry : loot)
         _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
-    Dict payload;
-    payload["stage"] = stage;
-    payload["cycle"] = json::whole(json::rec(state, "field_cycle"), "cycle");
-    payload["reward"] = std::move(reward);
     // A retry has no chest of its own to fly the reward from.
-    payload["visual"] =
-        chest && combat().field_reward_visual ? to_json(*combat().field_reward_visual) : Dict{};
-    combat_event.emit("field_cycle_complete", payload);
+    emit_combat(combat_events::field_cycle_complete(
+        stage, json::whole(json::rec(state, "field_cycle"), "cycle"), std::move(reward),
+        chest ? combat().field_reward_visual : std::nullopt));
     changed.emit();
     proto_perf::tick_lap("fc_emit");
 }
