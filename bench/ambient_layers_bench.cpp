@@ -71,7 +71,7 @@ struct AmbientScene {
     }
 };
 
-Dict burn(const std::string &plan, const Enemy &target) {
+HitEvent burn(const std::string &plan, const Enemy &target) {
     combat_events::SpiritCut cut;
     cut.amount = 5.0;
     cut.target_uid = target.uid;
@@ -79,7 +79,7 @@ Dict burn(const std::string &plan, const Enemy &target) {
     cut.element = "fire";
     cut.spirit_id = CindermothProcView::SPIRIT_ID;
     cut.plan_uid = plan;
-    return combat_events::spirit_hit(cut).payload;
+    return std::get<HitEvent>(combat_events::spirit_hit(cut));
 }
 
 template <class Layer> void advance_and_draw(benchmark::State &state, Layer &layer, bool frame_change) {

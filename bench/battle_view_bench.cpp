@@ -8,6 +8,7 @@
 // and the whole battle page of a running game at 720 by 1280, drawn whole, with and without twelve
 // live numbers. Last, the sprite-atlas view over a manifest of 20 actors: taking a snapshot of the
 // twelve, the arena body scale worked out and cached, and its whole pass on the software renderer.
+#include "combat/combat_events.h"
 #include "dummy_video.h"
 #include "engine/app.h"
 #include "engine/font.h"
@@ -211,11 +212,11 @@ void fill_numbers(DamageReadout &readout) {
     readout.reset_encounter();
     const Vec2 room = readout.size();
     for (int i = 0; i < 12; ++i) {
-        Dict hit;
-        hit["amount"] = 1234.0 * (i + 1) * (i + 1);
-        hit["target_uid"] = "e" + std::to_string(i);
-        hit["element"] = DamageReadout::TAGS[size_t(i % 6)];
-        hit["is_critical"] = i % 4 == 0;
+        HitEvent hit;
+        hit.amount = 1234.0 * (i + 1) * (i + 1);
+        hit.target_uid = "e" + std::to_string(i);
+        hit.element = DamageReadout::TAGS[size_t(i % 6)];
+        hit.is_critical = i % 4 == 0;
         readout.accept_hit(hit, Vec2(room.x * float(i % 4 + 1) / 5.0f, room.y * float(i / 4 + 2) / 5.0f));
     }
 }
@@ -223,21 +224,21 @@ void fill_numbers(DamageReadout &readout) {
 void BM_TwoHundredHitsOneFrame(benchmark::State &state) {
     NumberScene n({720, 1280});
     BattleView &v = *n.scene.view;
-    std::vector<Dict> hits;
+    std::vector<HitEvent> hits;
     for (int i = 0; i < 200; ++i) {
-        Dict hit;
-        hit["amount"] = 40.0 + i;
-        hit["target_uid"] = "e" + std::to_string(i % 12);
-        hit["position"] = Dict{{"x", 150.0 + 14.0 * (i % 12)}, {"y", 160.0}};
-        hit["element"] = i % 3 ? "physical" : "fire";
-        hit["is_critical"] = i % 7 == 0;
+        HitEvent hit;
+        hit.amount = 40.0 + i;
+        hit.target_uid = "e" + std::to_string(i % 12);
+        hit.position = Point{150.0 + 14.0 * (i % 12), 160.0};
+        hit.element = i % 3 ? "physical" : "fire";
+        hit.is_critical = i % 7 == 0;
         hits.push_back(std::move(hit));
     }
     for (auto _ : state) {
         v.reset_damage_numbers();
         // The frame's one damage layout, which the first hit of a frame runs.
         v._update_damage_layout();
-        for (const Dict &hit : hits)
+        for (const HitEvent &hit : hits)
             v.show_hit(hit);
     }
     state.counters["numbers"] = double(n.readout().entries().size());

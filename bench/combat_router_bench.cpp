@@ -48,12 +48,9 @@ void BM_RouteOneHit(benchmark::State &state) {
         e.hp = e.max_hp = 10;
         game.combat().enemies.push_back(e);
     }
-    const Dict hit{{"amount", 12.0},          {"absorbed", 0.0},
-                   {"is_hero", true},         {"source_uid", game.combat().enemies.front().uid},
-                   {"target_uid", "hero"},    {"element", "physical"},
-                   {"normal_action_uid", ""}, {"skill_action_uid", ""}};
+    const CombatEvent hit = combat_events::hero_hit(12.0, 0.0, {}, game.combat().enemies.front().uid, "");
     for (auto _ : state)
-        screen._combat_event_timed("hit", hit);
+        screen._combat_event_timed(hit);
 }
 BENCHMARK(BM_RouteOneHit)->Unit(benchmark::kMicrosecond);
 

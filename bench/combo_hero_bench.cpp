@@ -63,12 +63,15 @@ struct Chain : PackedView<ReedArcherBattleView> {
         view->set_snapshot(std::move(snapshot));
         for (int i = 0; i < 30; ++i)
             view->_frame(1.0 / 60.0);
-        for (int i = 0; i < 8; ++i)
-            view->show_hit(Dict{{"amount", 5},
-                                {"target_uid", "e" + std::to_string(i)},
-                                {"normal_action_uid", "normal_1"},
-                                {"normal_weapon_type", "sword"},
-                                {"position", List{150.0 + 14.0 * i, 160.0}}});
+        for (int i = 0; i < 8; ++i) {
+            HitEvent hit;
+            hit.amount = 5;
+            hit.target_uid = "e" + std::to_string(i);
+            hit.normal_action_uid = "normal_1";
+            hit.normal_weapon_type = "sword";
+            hit.position = Point{150.0 + 14.0 * i, 160.0};
+            view->show_hit(hit);
+        }
     }
     ~Chain() { actor_manifest::forget(); }
 };

@@ -55,7 +55,7 @@ HeadlessGame &showing() {
     game.combat().hero_hp = game.combat().hero_max_hp = 1e12;
     game.combat().terminal_elapsed = 0.0;
     EncounterPresentation &layer = *run->shell.screen()->encounter_presentation();
-    layer.receive("result", won_payout(game.combat().stage), game.combat());
+    layer.receive(combat_events::result(won_payout(game.combat().stage)), game.combat());
     return *run;
 }
 
@@ -68,9 +68,9 @@ void BM_ReceiveNormalGoldGain(benchmark::State &state) {
     EncounterPresentation layer;
     CombatState combat;
     combat.stage = 7;
-    const Dict gain = {{"source", "normal_kill"}, {"amount", 12.5}, {"stage", 7}, {"uid", "e3"}};
+    const CombatEvent gain = combat_events::normal_gold_gain(12.5, 7, "e3", {});
     for (auto _ : state)
-        layer.receive("normal_gold_gain", gain, combat);
+        layer.receive(gain, combat);
     benchmark::DoNotOptimize(layer.gain_rows().size());
 }
 BENCHMARK(BM_ReceiveNormalGoldGain)->Unit(benchmark::kMicrosecond);
@@ -126,7 +126,7 @@ void BM_BattlePageFrameWithBannerAndRows720x1280(benchmark::State &state) {
         run.app.frame(FIXED_STEP);
         if (++n % 60 == 0) {
             state.PauseTiming();
-            layer.receive("result", won_payout(game.combat().stage), game.combat());
+            layer.receive(combat_events::result(won_payout(game.combat().stage)), game.combat());
             state.ResumeTiming();
         }
     }

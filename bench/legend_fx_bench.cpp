@@ -24,8 +24,14 @@ namespace {
 
 const std::vector<std::string> EQUIPPED = {"skill_23", "skill_01", "skill_11", "skill_25"};
 
-Dict at(Point p) {
-    return to_json(p);
+HitEvent skill_hit(const std::string &skill, const std::string &action, const std::string &target, Point at) {
+    HitEvent hit;
+    hit.skill_id = skill;
+    hit.skill_action_uid = action;
+    hit.target_uid = target;
+    hit.position = at;
+    hit.amount = 5.0;
+    return hit;
 }
 
 // A blizzard field cast from the hero at 90 on the enemies round 190; answers its uid.
@@ -34,10 +40,12 @@ std::string cast_field(AtlasBattleView &view, GameState &game, int &serial) {
     game.combat().classic_effects.clear();
     game.combat().classic_effects.push_back(ClassicEffect{
         "skill_23", field, game.combat().stage, game.combat().wave, Point{90, 160}, Point{190, 160}});
-    view.legend_fx.cast(view, Dict{{"id", "skill_23"},
-                                   {"skill_action_uid", field},
-                                   {"position", at({90, 160})},
-                                   {"target_position", at({190, 160})}});
+    SkillEvent cast;
+    cast.id = "skill_23";
+    cast.skill_action_uid = field;
+    cast.position = Point{90, 160};
+    cast.target_position = Point{190, 160};
+    view.legend_fx.cast(view, cast);
     return field;
 }
 
@@ -47,11 +55,9 @@ int fill(AtlasBattleView &view, GameState &game, int serial) {
     cast_field(view, game, serial);
     for (int i = 0; i < 64 && fx.bindings().size() < LegendSkillView::BINDINGS_MAX; ++i) {
         const std::string target = "e" + std::to_string(i % 6);
-        fx.hit(view, Dict{{"skill_id", i % 2 ? "skill_01" : "skill_23"},
-                          {"skill_action_uid", "skill_" + std::to_string(serial++) + ":snow:1"},
-                          {"target_uid", target},
-                          {"position", at({150.0 + 14.0 * (i % 6), 160})},
-                          {"amount", 5.0}});
+        fx.hit(view,
+               skill_hit(i % 2 ? "skill_01" : "skill_23", "skill_" + std::to_string(serial++) + ":snow:1",
+                         target, Point{150.0 + 14.0 * (i % 6), 160}));
     }
     return serial;
 }
@@ -63,18 +69,11 @@ int fill_one_field(AtlasBattleView &view, GameState &game, int serial) {
     const std::string field = cast_field(view, game, serial);
     for (int pulse = 1; pulse <= 3; ++pulse)
         for (int i = 0; i < 6; ++i)
-            fx.hit(view, Dict{{"skill_id", "skill_23"},
-                              {"skill_action_uid", field + ":snow:" + std::to_string(pulse)},
-                              {"target_uid", "e" + std::to_string(i)},
-                              {"position", at({150.0 + 14.0 * i, 160})},
-                              {"amount", 5.0}});
+            fx.hit(view, skill_hit("skill_23", field + ":snow:" + std::to_string(pulse),
+                                   "e" + std::to_string(i), Point{150.0 + 14.0 * i, 160}));
     const std::string other = "skill_" + std::to_string(serial++);
     for (int i = 0; i < 3; ++i)
-        fx.hit(view, Dict{{"skill_id", "skill_01"},
-                          {"skill_action_uid", other},
-                          {"target_uid", "e" + std::to_string(i)},
-                          {"position", at({150.0 + 14.0 * i, 160})},
-                          {"amount", 5.0}});
+        fx.hit(view, skill_hit("skill_01", other, "e" + std::to_string(i), Point{150.0 + 14.0 * i, 160}));
     return serial;
 }
 

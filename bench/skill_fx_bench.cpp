@@ -25,16 +25,18 @@ public:
 
 const std::vector<std::string> EQUIPPED = {"skill_s01", "skill_s11", "skill_s07", "skill_s13", "skill_s23"};
 
-Dict cast_at(const std::string &id, int n, int serial) {
-    List targets;
-    for (int i = 0; i < n; ++i)
-        targets.push_back(
-            Dict{{"uid", "e" + std::to_string(i)}, {"position", List{150.0 + 14.0 * i, 160.0}}});
-    return Dict{{"id", id},
-                {"skill_action_uid", "skill_" + std::to_string(serial)},
-                {"element", "water"},
-                {"catalogue", true},
-                {"targets", targets}};
+SkillEvent cast_at(const std::string &id, int n, int serial) {
+    SkillEvent cast;
+    cast.id = id;
+    cast.skill_action_uid = "skill_" + std::to_string(serial);
+    cast.element = "water";
+    for (int i = 0; i < n; ++i) {
+        Enemy e;
+        e.uid = "e" + std::to_string(i);
+        e.position = Point{150.0 + 14.0 * i, 160.0};
+        cast.targets.push_back(std::move(e));
+    }
+    return cast;
 }
 
 // A view over the build's packaged root with 28 impacts, 12 hits, an aura and the buff auras up.
@@ -76,11 +78,14 @@ struct Scene : PackedView<Probe> {
             fx.cast(*view, cast_at(id, 6, serial++));
         }
         fx.cast(*view, cast_at("skill_s23", 0, serial++));
-        for (int i = 0; i < 64 && fx.hits().size() < CatalogueSkillFx::MAX_HITS; ++i)
-            fx.hit(*view, Dict{{"amount", 1.0},
-                               {"normal_action_uid", "n" + std::to_string(serial++)},
-                               {"target_uid", "e1"},
-                               {"position", List{164.0, 160.0}}});
+        for (int i = 0; i < 64 && fx.hits().size() < CatalogueSkillFx::MAX_HITS; ++i) {
+            HitEvent hit;
+            hit.amount = 1.0;
+            hit.normal_action_uid = "n" + std::to_string(serial++);
+            hit.target_uid = "e1";
+            hit.position = Point{164.0, 160.0};
+            fx.hit(*view, hit);
+        }
         return fx.impacts().size() == CatalogueSkillFx::MAX_IMPACTS &&
                fx.hits().size() == CatalogueSkillFx::MAX_HITS;
     }

@@ -63,18 +63,6 @@ double floored(double v) {
     return std::isfinite(v) ? std::clamp(std::floor(v), 0.0, GameState::GOLD_CAP) : 0.0;
 }
 
-// The payload of a kill's gain: Soul Splinters and Oath Sigils as whole numbers, gold and
-// experience as reals.
-Dict gain_payload(Value amount, int64_t stage, const Enemy &enemy) {
-    Dict p;
-    p["source"] = "normal_kill";
-    p["amount"] = std::move(amount);
-    p["stage"] = stage;
-    p["uid"] = enemy.uid;
-    p["position"] = to_json(enemy.position);
-    return p;
-}
-
 void run_kill_payouts(std::span<const KillPayout> payouts, GameState &game, int64_t stage) {
     for (const KillPayout &payout : payouts) {
         payout.run(game, stage);
@@ -194,19 +182,19 @@ void GameState::_record_field_kill(const Enemy &enemy) {
         const int64_t amount =
             std::isfinite(scaled) ? std::clamp<int64_t>(json::saturate_int64(scaled), 0, room) : 0;
         if (const int64_t added = pay.splinters.add(*this, amount); added > 0)
-            combat_event.emit("seal_ember_gain", gain_payload(added, stage, enemy));
+            emit_combat(combat_events::seal_ember_gain(added, stage, enemy.uid, enemy.position));
     }
     const double sigil_roll = rng.randf();
     if (sigil_roll * 100.0 <
         json::num(_field_rules, "dice_gate_percent", catalogue_stage_drops::DICE_GATE_PERCENT)) {
         if (const int64_t sigils = pay.kill.earn_sigils(state, stage, "field", now); sigils > 0) {
             event.emit(fill("+%d Oath Sigils", {sigils}));
-            combat_event.emit("oath_sigil_gain", gain_payload(sigils, stage, enemy));
+            emit_combat(combat_events::oath_sigil_gain(sigils, stage, enemy.uid, enemy.position));
         }
     }
     proto_perf::tick_lap("rd_familiar_cube_dice");
     run_kill_payouts(pay.kill.after_drops, *this, stage);
-    combat_event.emit("field_progress", field_cycle_snapshot());
+    emit_combat(combat_events::field_progress(field_cycle_snapshot()));
     proto_perf::tick_lap("rd_progress_event");
 
     // The differences of floors make the kills of one cycle pay exactly the cycle's budget between
@@ -242,11 +230,11 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const double xp_gain = json::num(state, "xp") - xp_before;
     state["field_cycle"].as_object()["xp_paid"] = std::min(XP_PAID_CAP, std::floor(xp_paid + xp_share));
     proto_perf::tick_lap("rd_add_xp");
-    combat_event.emit("normal_xp_gain", gain_payload(xp_gain, stage, enemy));
+    emit_combat(combat_events::normal_xp_gain(xp_gain, stage, enemy.uid, enemy.position));
     proto_perf::tick_lap("rd_xp_event");
 
     run_kill_payouts(pay.kill.after_xp, *this, stage);
-    combat_event.emit("normal_gold_gain", gain_payload(gold_gain, stage, enemy));
+    emit_combat(combat_events::normal_gold_gain(gold_gain, stage, enemy.uid, enemy.position));
 }
 
 void GameState::_spawn_field_chest() {
@@ -408,14 +396,10 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
 
     for (const Value &entry : loot)
         _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
-    Dict payload;
-    payload["stage"] = stage;
-    payload["cycle"] = json::whole(json::rec(state, "field_cycle"), "cycle");
-    payload["reward"] = std::move(reward);
     // A retry has no chest of its own to fly the reward from.
-    payload["visual"] =
-        chest && combat().field_reward_visual ? to_json(*combat().field_reward_visual) : Dict{};
-    combat_event.emit("field_cycle_complete", payload);
+    emit_combat(combat_events::field_cycle_complete(
+        stage, json::whole(json::rec(state, "field_cycle"), "cycle"), std::move(reward),
+        chest ? combat().field_reward_visual : std::nullopt));
     changed.emit();
     proto_perf::tick_lap("fc_emit");
 }

@@ -48,8 +48,8 @@ public:
         }
         frame_ = SpecialBattleFrame::attach(*host_, *this, trial_.get(), stage);
         frame_->add_quit([this] { quit(); }, QUIT, "Leave this trial");
-        link_ = trial_->combat_event.connect(
-            [this](const std::string &kind, const Dict &payload) { frame_->route_event(kind, payload); });
+        link_ =
+            trial_->combat_event.connect([this](const CombatEvent &event) { frame_->route_event(event); });
         frame_->set_banner(title_, fill("WAVE %d/%d", {1, std::max<int64_t>(1, waves_)}));
     }
 

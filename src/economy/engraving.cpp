@@ -571,14 +571,14 @@ void on_kill(GameState &game) {
         const double raw = std::ceil(double(r.board(hand)->chaos_souls) * boost);
         const int64_t gain = std::isnan(raw) ? 0 : int64_t(std::clamp(raw, 0.0, double(CHAOS_LIMIT)));
         e["chaos"] = capped(static_cast<__int128>(chaos_of(e)) + gain, CHAOS_LIMIT);
-        game.combat_event.emit("engraving_drop", Dict{{"chaos", gain}});
+        game.emit_combat(combat_events::engraving_payment(gain));
     }
     // The edits above may have moved the record; look it up again before rolling.
     Dict &live = game.state[KEY].get_object();
     if (json::whole(live, "kills") % r.piece_drop_kills == 0 &&
         int64_t(json::list(live, "inventory").size()) < r.inventory_slots) {
         add_gem(live, roll(game, r, level_row(game, game.state), 1));
-        game.combat_event.emit("engraving_drop", Dict{});
+        game.emit_combat(combat_events::engraving_gem());
     }
 }
 

@@ -252,10 +252,7 @@ void RegionalEssence::award_death(GameState &game) const {
     Dict &wallet = json::rec_mut(d, "wallet");
     wallet[colour] = clamp_limit(static_cast<__int128>(json::whole(wallet, colour)) + amount);
     d["revision"] = json::whole(d, "revision") + 1;
-    Dict payload;
-    payload["id"] = colour;
-    payload["amount"] = amount;
-    game.combat_event.emit("essence_drop", payload);
+    game.emit_combat(combat_events::essence_drop(colour, amount));
 }
 
 Dict RegionalEssence::accrue_offline(Dict &state, int64_t now, int64_t last, int64_t remaining) const {

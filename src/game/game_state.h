@@ -122,9 +122,10 @@ public:
     Dict _result(bool ok, std::string_view message, const Dict &extra = {});
     Signal<> changed;
     Signal<const std::string &> event;
-    Signal<const std::string &, const Dict &> combat_event;
+    // The fight's events, typed (src/combat/combat_events.h); `to_json` gives their text form.
+    Signal<const CombatEvent &> combat_event;
     // Emits an event made by one of the builders of src/combat/combat_events.h.
-    void emit_combat(const CombatEvent &e) { combat_event.emit(e.kind, e.payload); }
+    void emit_combat(const CombatEvent &e) { combat_event.emit(e); }
 
     // The fight: the combat record, the spawn queue, the fight's id counters and the tick's clocks
     // (src/combat/game_fight.h). The record is replaced whole only through the fight, which raises

@@ -27,15 +27,12 @@ void ArcSkillView::_load_arc_frames() {
     _arc_loaded = true;
 }
 
-void ArcSkillView::play_skill(const Dict &payload) {
-    std::string id = json::text(payload, "id");
-    if (id.empty())
-        id = json::text(payload, "skill_id");
-    if (id != ARC_SKILL) {
+void ArcSkillView::play_skill(const SkillEvent &payload) {
+    if (payload.id != ARC_SKILL) {
         OrdinaryEnemyView::play_skill(payload);
         return;
     }
-    if (json::text(payload, "target_uid").empty())
+    if (payload.target_uid.empty())
         return;
     const std::string key = _skill_key(payload);
     if (!key.empty() && !_arc_seen.add(key)) {

@@ -26,7 +26,7 @@ public:
     static int arc_frame(double age, double duration);
 
     void _start_up() override;
-    void play_skill(const Dict &payload) override;
+    void play_skill(const SkillEvent &cast) override;
     void _draw_spell(const SpellEffect &spell, bool ground_pass) override;
 
     int arc_event_count() const { return _arc_event_count; }

@@ -299,22 +299,17 @@ void AtlasBattleView::_hero_action_without_sparks(const std::string &action) {
         _sparks.resize(kept);
 }
 
-void AtlasBattleView::play_skill(const Dict &payload) {
-    const std::string id = json::text(payload, "id");
-    if (json::text(payload, "movement") == "dash")
+void AtlasBattleView::play_skill(const SkillEvent &payload) {
+    const std::string &id = payload.id;
+    if (payload.movement == "dash")
         _dash_age = 0.0;
-    if (json::text(payload, "arena_by") == "d") {
-        if (skill_fx.cast(*this, payload))
-            queue_redraw();
-        return;
-    }
     const bool own_route = id == "skill_02" || id == "skill_07" || id == "skill_08" || id == "skill_19";
     const bool has_entry = !skill_fx.skill_entry(id).empty();
     const bool legend_has = legend_fx.ready && legend_fx.manifest.contains(id);
-    if (json::flag(payload, "catalogue") && (skill_fx.replaces_legend(id) || has_entry || !legend_has) &&
+    if (payload.catalogue && (skill_fx.replaces_legend(id) || has_entry || !legend_has) &&
         (!own_route || has_entry)) {
         if (skill_fx.cast(*this, payload)) {
-            const bool targeted = !json::list(payload, "targets").empty();
+            const bool targeted = !payload.targets.empty();
             if (skill_fx.last_tier >= 0.5 && _snapshot.vibration && targeted)
                 if (Device *device = tree() ? tree()->service<Device>() : nullptr)
                     device->vibrate(35);
@@ -341,7 +336,7 @@ void AtlasBattleView::play_skill(const Dict &payload) {
     if (id == "skill_19" && sealstrike_fx.ready) {
         const std::vector<Spark> sparks = _sparks;
         BattleView::play_skill(payload);
-        const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
+        const std::string &uid = payload.skill_action_uid;
         for (SpellEffect &effect : _spell_effects) {
             if (effect.id != "skill_19" || effect.skill_action_uid != uid || effect.sealstrike_bound)
                 continue;
@@ -367,21 +362,18 @@ void AtlasBattleView::play_skill(const Dict &payload) {
     }
 
     _prepare_rime_attempt();
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    const List &targets = json::list(payload, "targets");
-    if (uid.empty() || targets.empty() || json::text(payload, "element") != "ice")
+    const std::string &uid = payload.skill_action_uid;
+    const std::vector<Enemy> &targets = payload.targets;
+    if (uid.empty() || targets.empty() || payload.element != "ice")
         return;
     if (!_skill_effect_seen.add(_skill_key(payload)))
         return;
     const double clock = _rime_clock();
     std::vector<std::string> bound;
-    for (const Value &v : targets) {
+    for (const Enemy &target : targets) {
         if (bound.size() >= RIME_TARGETS_PER_CAST)
             break;
-        if (!v.is_object())
-            continue;
-        const Dict &target = v.get_object();
-        std::string target_uid = DamageReadout::key_text(target, "uid");
+        std::string target_uid = target.uid;
         if (target_uid.empty() || std::find(bound.begin(), bound.end(), target_uid) != bound.end())
             continue;
         if (_rime_bindings.size() >= RIME_BINDINGS_MAX)
@@ -389,8 +381,7 @@ void AtlasBattleView::play_skill(const Dict &payload) {
         RimeBinding binding;
         binding.cast_uid = uid;
         binding.target_uid = target_uid;
-        binding.target =
-            _map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
+        binding.target = _map_position(target.position);
         binding.camera = _visual_camera_offset;
         binding.lane_offset = _lane_offset;
         binding.born = clock;
@@ -402,7 +393,7 @@ void AtlasBattleView::play_skill(const Dict &payload) {
     queue_redraw();
 }
 
-void AtlasBattleView::play_skill_proc(const Dict &payload) {
+void AtlasBattleView::play_skill_proc(const SkillProcEvent &payload) {
     if (!legend_fx.ready)
         return;
     _prepare_rime_attempt();
@@ -410,10 +401,10 @@ void AtlasBattleView::play_skill_proc(const Dict &payload) {
     queue_redraw();
 }
 
-void AtlasBattleView::show_hit(const Dict &payload) {
-    if (!_valid_hit_payload(payload))
+void AtlasBattleView::show_hit(const HitEvent &payload) {
+    if (!_valid_hit(payload))
         return;
-    const std::string skill = json::text(payload, "skill_id");
+    const std::string &skill = payload.skill_id;
     const bool guard = (legend_fx.ready && !skill.empty()) || skill == "skill_09" || skill == "skill_07" ||
                        skill == "skill_08";
     std::vector<Spark> kept;
@@ -426,15 +417,15 @@ void AtlasBattleView::show_hit(const Dict &payload) {
     poison_fx.hit(*this, payload);
     skill_fx.hit(*this, payload);
     note_rime_contact(payload);
-    const bool hero = json::flag(payload, "is_hero");
-    const std::string key = hero ? "hero" : "enemy:" + DamageReadout::key_text(payload, "target_uid");
+    const bool hero = payload.is_hero();
+    const std::string key = hero ? "hero" : "enemy:" + payload.target_uid;
     if (!hero) {
         if (skill == "skill_02")
             _rime_hurt_timers[key] = 0.18;
         else
             _rime_hurt_timers.erase(key);
     }
-    if (json::num(payload, "amount") > 0.0)
+    if (payload.amount > 0.0)
         _hurt_timers[key] = 0.18;
     BattleView::show_hit(payload);
     if (guard)
@@ -483,18 +474,14 @@ double AtlasBattleView::_death_seconds(const std::string &name) const {
            std::max(1.0, json::num(clip->get_object(), "fps", 1.0));
 }
 
-void AtlasBattleView::play_death(const Dict &payload) {
-    const std::string uid = DamageReadout::key_text(payload, "uid");
+void AtlasBattleView::play_death(const DeathEvent &payload) {
+    const std::string &uid = payload.uid;
     if (uid.empty() || _dead_uids.contains(uid))
         return;
     const SnapshotEnemy *enemy = _snapshot_enemy(uid);
     if (!enemy)
         return;
-    Vec2 fallback(250.0f, 150.0f);
-    if (std::optional<Point> at = snapshot_point(payload.if_contains("position")))
-        fallback = _map_position(*at);
-    else if (enemy->has_position)
-        fallback = _map_position(enemy->enemy.position);
+    const Vec2 fallback = _map_position(payload.position);
     const Vec2 position = _render_position("enemy:" + uid, fallback);
     if (_corpse_pool.size() >= CORPSE_MAX)
         _corpse_pool.pop_front();
@@ -542,12 +529,10 @@ Color AtlasBattleView::_rime_hurt_tint(const std::string &key) const {
     return it != _rime_hurt_timers.end() && it->second > RIME_HURT_SHOWN ? RIME_HURT_TINT : WHITE;
 }
 
-void AtlasBattleView::note_rime_contact(const Dict &payload) {
-    if (json::text(payload, "skill_id") != "skill_02" || json::flag(payload, "is_hero"))
+void AtlasBattleView::note_rime_contact(const HitEvent &payload) {
+    if (payload.skill_id != "skill_02" || payload.is_hero())
         return;
-    RimeBinding *b =
-        contact_sheet::waiting(_rime_bindings, DamageReadout::key_text(payload, "skill_action_uid"),
-                               DamageReadout::key_text(payload, "target_uid"));
+    RimeBinding *b = contact_sheet::waiting(_rime_bindings, payload.skill_action_uid, payload.target_uid);
     if (!b)
         return;
     const double clock = _rime_clock();

@@ -132,23 +132,23 @@ public:
     void _update_layout() override;
     void _update_position_targets() override;
     Vec2 _render_position(const std::string &key, Vec2 fallback) const override;
-    void play_skill(const Dict &payload) override;
-    void show_hit(const Dict &payload) override;
+    void play_skill(const SkillEvent &cast) override;
+    void show_hit(const HitEvent &hit) override;
     Vec2 _body_offset(Vec2 offset, bool is_hero = true, const std::string &target_uid = "") const override;
     Vec2 _damage_anchor_offset(bool is_hero, const std::string &target_uid) const override;
     Vec2 _minion_offset() const override;
-    double _skill_target_body_scale(const Dict &payload) const override;
+    double _skill_target_body_scale(const SkillEvent &cast) const override;
     void _frame(double delta) override;
     void _draw_target_effects() override;
     Vec2 _hero_position(const SnapshotHero &hero) const override;
     void _ground_shadow(Vec2 position, int width, int height) override;
-    void play_death(const Dict &payload) override;
-    void play_skill_proc(const Dict &payload) override;
+    void play_death(const DeathEvent &death) override;
+    void play_skill_proc(const SkillProcEvent &proc) override;
     void play_enemy_attack(const std::string &source_uid) override;
     void play_minion_attack() override;
 
     // Cues of this class.
-    virtual void note_rime_contact(const Dict &payload);
+    virtual void note_rime_contact(const HitEvent &hit);
     virtual double _death_seconds(const std::string &name) const;
     virtual void _prepare_rime_attempt();
     virtual double _rime_clock() const;
@@ -415,8 +415,8 @@ public:
     void _draw_ground_remnants() override;
     void _draw_hero_backdrop(Vec2 foot, const SnapshotHero &hero) override;
     Vec2 _skill_weapon_position(Vec2 position) const override;
-    void play_field_reward(const Dict &payload) override;
-    void play_seal_ember_gain(const Dict &payload) override;
+    void play_field_reward(const FieldCycleCompleteEvent &cycle) override;
+    void play_seal_ember_gain(const SealEmberGainEvent &gain) override;
     virtual void _draw_equipment(Vec2 p, const SnapshotHero &hero, const std::string &action, int frame);
     const Dict *_attachment_pose(const std::string &body, const std::string &action, int frame) const;
     static Vec2 _attachment_point(const Value *cell);

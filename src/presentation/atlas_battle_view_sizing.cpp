@@ -548,11 +548,10 @@ Vec2 AtlasBattleView::_minion_offset() const {
     return Vec2(-44.0f, -5.0f);
 }
 
-double AtlasBattleView::_skill_target_body_scale(const Dict &payload) const {
-    const Dict &target = json::rec(payload, "target");
-    if (target.empty())
-        return BattleView::_skill_target_body_scale(payload);
-    const Enemy enemy = enemy_from(target);
+double AtlasBattleView::_skill_target_body_scale(const SkillEvent &cast) const {
+    if (!cast.target)
+        return BattleView::_skill_target_body_scale(cast);
+    const Enemy &enemy = *cast.target;
     return _body_height(_enemy_art(enemy), enemy) / 56.0;
 }
 

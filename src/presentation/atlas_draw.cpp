@@ -78,13 +78,6 @@ bool ground_spell(std::string_view id) {
     return id == "skill_05" || id == "skill_06" || id == "boss_entrance";
 }
 
-std::string whole_text(const Dict &d, std::string_view key) {
-    const Value *v = d.if_contains(key);
-    if (!v || !json::number_of(*v))
-        return "0";
-    return std::to_string(json::whole(d, key, 0));
-}
-
 } // namespace
 
 void AtlasBattleView::draw(Canvas &canvas) {
@@ -619,14 +612,13 @@ void AtlasBattleView::_draw_boss_banner() {
                         paint);
 }
 
-void AtlasBattleView::play_seal_ember_gain(const Dict &payload) {
-    const int64_t amount = json::whole(payload, "amount", 0);
-    if (json::text(payload, "source") != "normal_kill" || amount <= 0)
+void AtlasBattleView::play_seal_ember_gain(const SealEmberGainEvent &gain) {
+    const int64_t amount = gain.amount;
+    if (amount <= 0)
         return;
     if (_ember_rewards.size() >= EMBER_MAX)
         _ember_rewards.erase(_ember_rewards.begin());
-    const Vec2 at =
-        _map_position(snapshot_point(payload.if_contains("position")).value_or(Point{250.0, 160.0}));
+    const Vec2 at = _map_position(gain.position);
     _ember_rewards.push_back(Dict{{"position", pair(at)},
                                   {"age", 0.0},
                                   {"amount", amount},
@@ -635,20 +627,18 @@ void AtlasBattleView::play_seal_ember_gain(const Dict &payload) {
     queue_redraw();
 }
 
-void AtlasBattleView::play_field_reward(const Dict &payload) {
-    const Dict &visual = json::rec(payload, "visual");
-    if (visual.empty())
+void AtlasBattleView::play_field_reward(const FieldCycleCompleteEvent &cycle) {
+    if (!cycle.visual)
         return;
-    const std::string token = whole_text(payload, "stage") + ":" + whole_text(payload, "cycle");
+    const std::string token = std::to_string(cycle.stage) + ":" + std::to_string(cycle.cycle);
     if (!_mimic_seen.add(token))
         return;
     if (_mimic_rewards.size() >= MIMIC_MAX)
         _mimic_rewards.erase(_mimic_rewards.begin());
-    const Vec2 at =
-        _map_position(snapshot_point(visual.if_contains("position")).value_or(Point{250.0, 160.0}));
+    const Vec2 at = _map_position(cycle.visual->position);
     _mimic_rewards.push_back(Dict{{"position", pair(at)},
                                   {"age", 0.0},
-                                  {"payout", json::rec(payload, "reward")},
+                                  {"payout", cycle.reward},
                                   {"camera", pair(_visual_camera_offset)},
                                   {"lane_offset", double(_lane_offset)}});
     queue_redraw();

@@ -416,9 +416,9 @@ void BattleView::_frame(double delta) {
 }
 
 void BattleView::play_enemy_attack(const std::string & /*source_uid*/) {}
-void BattleView::play_death(const Dict & /*payload*/) {}
-void BattleView::play_skill_proc(const Dict & /*payload*/) {}
+void BattleView::play_death(const DeathEvent & /*death*/) {}
+void BattleView::play_skill_proc(const SkillProcEvent & /*proc*/) {}
 void BattleView::play_minion_attack() {}
-void BattleView::play_field_reward(const Dict & /*payload*/) {}
-void BattleView::play_seal_ember_gain(const Dict & /*payload*/) {}
-void BattleView::note_normal_contact(const Dict & /*payload*/) {}
+void BattleView::play_field_reward(const FieldCycleCompleteEvent & /*cycle*/) {}
+void BattleView::play_seal_ember_gain(const SealEmberGainEvent & /*gain*/) {}
+void BattleView::note_normal_contact(const NormalAttackContactEvent & /*contact*/) {}

@@ -38,6 +38,14 @@ class ContentDB;
 class DamageReadout;
 class GameState;
 class ResourceCache;
+struct DeathEvent;
+struct FieldCycleCompleteEvent;
+struct HitEvent;
+struct MissEvent;
+struct NormalAttackContactEvent;
+struct SealEmberGainEvent;
+struct SkillEvent;
+struct SkillProcEvent;
 
 // A child plane painted by a callback and kept until it is asked to repaint or resized; moving it
 // costs no repaint.
@@ -196,13 +204,13 @@ public:
     virtual void _paint_cached_background(Canvas &canvas);
     virtual void _update_position_targets();
     virtual Vec2 _render_position(const std::string &key, Vec2 fallback) const;
-    virtual void play_skill(const Dict &payload);
+    virtual void play_skill(const SkillEvent &cast);
     virtual Vec2 _skill_weapon_position(Vec2 position) const;
-    virtual void show_hit(const Dict &payload);
+    virtual void show_hit(const HitEvent &hit);
     virtual Vec2 _body_offset(Vec2 offset, bool is_hero = true, const std::string &target_uid = "") const;
     virtual Vec2 _damage_anchor_offset(bool is_hero, const std::string &target_uid) const;
     virtual Vec2 _minion_offset() const;
-    virtual double _skill_target_body_scale(const Dict &payload) const;
+    virtual double _skill_target_body_scale(const SkillEvent &cast) const;
     // The per-frame handler.
     virtual void _frame(double delta);
 
@@ -224,14 +232,15 @@ public:
     virtual void _draw_spell(const SpellEffect &effect, bool ground);
     virtual void _ground_shadow(Vec2 position, int width, int height);
 
-    // Cue operations only derived views give a body; the routers call them on any view.
+    // Cue operations only derived views give a body (the base does nothing); the routers call them
+    // on any view.
     virtual void play_enemy_attack(const std::string &source_uid);
-    virtual void play_death(const Dict &payload);
-    virtual void play_skill_proc(const Dict &payload);
+    virtual void play_death(const DeathEvent &death);
+    virtual void play_skill_proc(const SkillProcEvent &proc);
     virtual void play_minion_attack();
-    virtual void play_field_reward(const Dict &payload);
-    virtual void play_seal_ember_gain(const Dict &payload);
-    virtual void note_normal_contact(const Dict &payload);
+    virtual void play_field_reward(const FieldCycleCompleteEvent &cycle);
+    virtual void play_seal_ember_gain(const SealEmberGainEvent &gain);
+    virtual void note_normal_contact(const NormalAttackContactEvent &contact);
     virtual void _draw_hero_backdrop(Vec2 foot, const SnapshotHero &hero);
     // The boss readouts; at most one is painted per pass.
     virtual void _draw_region_boss_bar();
@@ -260,16 +269,9 @@ public:
     double covered_hz = 0.0;
     // Cues: the hero's pose, misses and numbers.
     virtual void play_action(const std::string &action);
-    virtual void show_miss(const Dict &payload);
+    virtual void show_miss(const MissEvent &miss);
     void reset_damage_numbers();
-    // Whether the view offers one of its optional event operations ("show_miss", "play_skill_proc",
-    // "play_field_reward", "play_seal_ember_gain", "play_enemy_attack", "play_minion_attack",
-    // "note_normal_contact"); a view that does not is skipped by the host.
-    virtual bool offers(std::string_view operation) const {
-        (void)operation;
-        return true;
-    }
-    static bool _valid_hit_payload(const Dict &payload);
+    static bool _valid_hit(const HitEvent &hit);
     // The lowest bottom (+4) of the top HUD controls in view units; -infinity when none counts.
     double hud_clear_top();
     // The arena (else the whole view) with its top lowered below the top HUD controls.
@@ -449,9 +451,9 @@ protected:
     std::optional<double> _top_hud_miss;
     int64_t _hit_layout_frame = -1;
     // The skill cue's key of a use, "" when it is never de-duplicated.
-    std::string _skill_key(const Dict &payload) const;
-    // Where a hit or miss stands, in world units.
-    Vec2 _hit_anchor(const Dict &payload) const;
+    std::string _skill_key(const SkillEvent &cast) const;
+    // Where a hit or miss on the hero or on enemy `target_uid` stands, in world units.
+    Vec2 _hit_anchor(bool is_hero, const std::string &target_uid, Point position) const;
     // Runs the damage layout once per engine frame for hits and misses.
     void _hit_layout();
     bool _readout_shown() const;

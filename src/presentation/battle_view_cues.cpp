@@ -4,6 +4,7 @@
 
 #include "presentation/battle_view.h"
 
+#include "combat/combat_events.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -44,10 +45,6 @@ const SkillCue *skill_cue(std::string_view id) {
     return nullptr;
 }
 
-std::optional<Point> payload_point(const Dict &payload, std::string_view key) {
-    return snapshot_point(payload.if_contains(key));
-}
-
 } // namespace
 
 std::string BattleView::effect_key(const std::string &uid) const {
@@ -56,46 +53,37 @@ std::string BattleView::effect_key(const std::string &uid) const {
     return std::to_string(_game->identity()) + ":" + uid;
 }
 
-std::string BattleView::_skill_key(const Dict &payload) const {
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    return uid.empty() ? uid : effect_key(uid);
+std::string BattleView::_skill_key(const SkillEvent &cast) const {
+    return cast.skill_action_uid.empty() ? std::string() : effect_key(cast.skill_action_uid);
 }
 
-void BattleView::play_skill(const Dict &payload) {
-    std::string id = json::text(payload, "id");
-    if (id.empty())
-        id = json::text(payload, "skill_id");
+void BattleView::play_skill(const SkillEvent &cast) {
+    const std::string &id = cast.id;
     const SkillCue *cue = skill_cue(id);
     if (!cue)
         return;
-    const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
+    const std::string &target_uid = cast.target_uid;
     if (cue->needs_target && target_uid.empty())
         return;
-    if (std::string key = _skill_key(payload); !key.empty() && !_skill_effect_seen.add(std::move(key)))
+    if (std::string key = _skill_key(cast); !key.empty() && !_skill_effect_seen.add(std::move(key)))
         return;
 
     const Vec2 from = _render_position("hero", _hero_position(_snapshot.hero));
-    std::optional<Point> aim = payload_point(payload, "target_position");
-    if (!aim)
-        aim = payload_point(payload, "position");
-    if (!aim)
-        aim = _snapshot.hero.position;
-    const Vec2 target = _map_position(aim.value_or(Point{90.0, 155.0}));
-    std::string element = json::text(payload, "element");
+    const Vec2 target = _map_position(cast.target_position);
+    std::string element = cast.element;
     if (element.empty())
         element = cue->element;
 
     SpellEffect effect;
     effect.id = id;
-    effect.skill_action_uid = DamageReadout::key_text(payload, "skill_action_uid");
+    effect.skill_action_uid = cast.skill_action_uid;
     effect.element = element;
     effect.position = from;
     effect.weapon_origin = _skill_weapon_position(from);
     effect.target = target;
     effect.target_uid = target_uid;
     effect.target_final = SpellEffect::Anchor{target, _visual_camera_offset, _lane_offset};
-    effect.target_body_scale = _skill_target_body_scale(payload);
-    effect.travel_seconds = json::num(payload, "travel_seconds", 0.0);
+    effect.target_body_scale = _skill_target_body_scale(cast);
     effect.duration = cue->length;
     _queue_spell_effect(std::move(effect));
     play_action(cue->pose);
@@ -126,8 +114,8 @@ void BattleView::play_action(const std::string &action) {
     queue_redraw();
 }
 
-bool BattleView::_valid_hit_payload(const Dict &payload) {
-    return DamageReadout::valid_amounts(payload);
+bool BattleView::_valid_hit(const HitEvent &hit) {
+    return DamageReadout::valid_amounts(hit);
 }
 
 void BattleView::_hit_layout() {
@@ -143,12 +131,10 @@ bool BattleView::_readout_shown() const {
     return _damage_readout && _damage_readout->is_visible();
 }
 
-Vec2 BattleView::_hit_anchor(const Dict &payload) const {
-    if (json::flag(payload, "is_hero"))
+Vec2 BattleView::_hit_anchor(bool is_hero, const std::string &uid, Point position) const {
+    if (is_hero)
         return _render_position("hero", _hero_position(_snapshot.hero));
-    const std::optional<Point> at = payload_point(payload, "position");
-    const Vec2 start = at ? _map_position(*at) : Vec2(250.0f, GROUND_Y + _lane_offset);
-    const std::string uid = DamageReadout::key_text(payload, "target_uid");
+    const Vec2 start = _map_position(position);
     if (uid.empty())
         return start;
     for (size_t i = 0; i < _snapshot.enemies.size(); ++i) {
@@ -162,44 +148,38 @@ Vec2 BattleView::_hit_anchor(const Dict &payload) const {
     return start;
 }
 
-void BattleView::show_hit(const Dict &payload) {
-    if (!_valid_hit_payload(payload))
+void BattleView::show_hit(const HitEvent &hit) {
+    if (!_valid_hit(hit))
         return;
     _hit_layout();
     // Without numbers a hit shows nothing, sparks and the hurt pose included: the numbers carry the
     // feel of a hit, and a view too small for them is too small for the rest.
     if (!_readout_shown())
         return;
-    const bool hero = json::flag(payload, "is_hero");
-    const std::string uid = DamageReadout::key_text(payload, "target_uid");
-    const Vec2 anchor = _hit_anchor(payload);
+    const bool hero = hit.is_hero();
+    const std::string &uid = hit.target_uid;
+    const Vec2 anchor = _hit_anchor(hero, uid, hit.position);
     const float s = float(_scale);
     const Vec2 screen = _origin + (anchor + _damage_anchor_offset(hero, uid)) * s;
-    const double amount = json::num(payload, "amount");
-    const double absorbed = json::num(payload, "absorbed");
-    if (amount >= 0.5 || absorbed > 0.0)
-        _damage_readout->accept_hit(payload, (screen - _damage_safe_rect.position) / s);
+    const double amount = hit.amount;
+    if (amount >= 0.5 || hit.absorbed > 0.0)
+        _damage_readout->accept_hit(hit, (screen - _damage_safe_rect.position) / s);
     _add_sparks(anchor + _body_offset(Vec2(0.0f, -25.0f), hero, uid), hero ? BLOOD : FIRE,
-                json::flag(payload, "is_critical") ? 5 : 3);
+                hit.is_critical ? 5 : 3);
     if (hero && amount > 0.0)
         play_action("hurt");
 }
 
-void BattleView::show_miss(const Dict &payload) {
+void BattleView::show_miss(const MissEvent &miss) {
     _hit_layout();
     if (!_readout_shown())
         return;
-    const bool hero = json::flag(payload, "is_hero");
-    const std::string uid = DamageReadout::key_text(payload, "target_uid");
-    const Vec2 anchor = _hit_anchor(payload);
+    const bool hero = miss.is_hero;
+    const std::string &uid = miss.target_uid;
+    const Vec2 anchor = _hit_anchor(hero, uid, miss.position);
     const float s = float(_scale);
     const Vec2 screen = _origin + (anchor + _damage_anchor_offset(hero, uid)) * s;
-    Dict label;
-    label["amount"] = 0.0;
-    label["is_hero"] = hero;
-    label["target_uid"] = uid;
-    label["miss_text"] = _tr("MISS");
-    _damage_readout->accept_hit(label, (screen - _damage_safe_rect.position) / s);
+    _damage_readout->accept_miss(miss, _tr("MISS"), (screen - _damage_safe_rect.position) / s);
 }
 
 void BattleView::reset_damage_numbers() {
@@ -318,6 +298,6 @@ Vec2 BattleView::_minion_offset() const {
     return Vec2(-28.0f, -5.0f);
 }
 
-double BattleView::_skill_target_body_scale(const Dict &payload) const {
-    return _body_offset(Vec2(1.0f, 1.0f), false, DamageReadout::key_text(payload, "target_uid")).y;
+double BattleView::_skill_target_body_scale(const SkillEvent &cast) const {
+    return _body_offset(Vec2(1.0f, 1.0f), false, cast.target_uid).y;
 }

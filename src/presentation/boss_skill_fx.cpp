@@ -253,8 +253,8 @@ void BossSkillFx::watch(std::weak_ptr<GameState> source, BattleView *view) {
     if (view)
         entry->view = NodeRef(view);
     Source *held = entry.get();
-    entry->link = game->combat_event.connect(
-        [this, held](const std::string &kind, const Dict &payload) { on_event(*held, kind, payload); });
+    entry->link =
+        game->combat_event.connect([this, held](const CombatEvent &event) { on_event(*held, event); });
     sources_.push_back(std::move(entry));
 }
 
@@ -554,30 +554,32 @@ void BossSkillFx::drop_plate() {
         vignette->set_visible(false);
 }
 
-void BossSkillFx::on_event(Source &source, const std::string &kind, const Dict &payload) {
+void BossSkillFx::on_event(Source &source, const CombatEvent &event) {
     if (!host_ || parent() != host_)
         return;
+    const std::string_view kind = kind_of(event);
     if (kind == boss_knockback_fx::KINDS[0] || kind == boss_knockback_fx::KINDS[1]) {
         BattleView *battle = battle_for(source);
         const std::optional<Rect2> area = arena();
         boss_knockback_fx::on_event(this, kind, battle, area.value_or(Rect2()));
         return;
     }
-    if (kind != "boss_skill")
+    const auto *skill = std::get_if<BossSkillEvent>(&event);
+    if (!skill)
         return;
     drop_plate();
     BattleView *battle = battle_for(source);
     const std::optional<Rect2> area = arena();
     if (battle && area)
-        play(payload, battle, *area);
+        play(*skill, battle, *area);
 }
 
-const BossSkillFx::Burst &BossSkillFx::burst_sheet(const Dict &payload) {
-    const std::string pattern = json::text(payload, "pattern_id");
+const BossSkillFx::Burst &BossSkillFx::burst_sheet(const BossSkillEvent &skill) {
+    const std::string &pattern = skill.pattern_id;
     std::string key = pattern;
     std::string base = sheet_path(pattern);
-    if (!json::text(payload, "companion").empty()) {
-        const std::string sheet = json::text(payload, "fx_sheet");
+    if (skill.duel && !skill.duel->companion.empty()) {
+        const std::string &sheet = skill.duel->fx_sheet;
         if (!sheet.empty()) {
             key = sheet;
             base = valid_companion_sheet(sheet) ? sheet : std::string();
@@ -600,15 +602,15 @@ const BossSkillFx::Burst &BossSkillFx::burst_sheet(const Dict &payload) {
     return bursts_.emplace(key, std::move(burst)).first->second;
 }
 
-Control *BossSkillFx::play(const Dict &payload, BattleView *battle, const Rect2 &arena) {
+Control *BossSkillFx::play(const BossSkillEvent &skill, BattleView *battle, const Rect2 &arena) {
     if (!tree())
         return nullptr;
-    const Burst &burst = burst_sheet(payload);
-    const std::string_view anchor = anchor_for(json::text(payload, "kind"));
+    const Burst &burst = burst_sheet(skill);
+    const std::string_view anchor = anchor_for(skill.kind);
     if (!burst.texture || burst.sheet.frames.empty())
         return nullptr;
     const auto *atlas = dynamic_cast<const AtlasBattleView *>(battle);
-    const std::string uid = json::text(payload, "boss_uid");
+    const std::string &uid = skill.boss_uid;
     const boss_knockback_fx::SheetFrame &first = burst.sheet.frames.front();
     BurstInputs in;
     in.anchor = anchor;

@@ -16,6 +16,7 @@
 
 #include "base/json.h"
 #include "base/signal.h"
+#include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "engine/control.h"
 #include "engine/texture.h"
@@ -153,8 +154,8 @@ public:
     // Follows a game's telegraphs and events; `view` shows that game (null: the host's battle).
     // An empty handle is ignored; a game already watched only takes the new view.
     void watch(std::weak_ptr<GameState> source, BattleView *view = nullptr);
-    // Starts the burst of a "boss_skill" payload; the sprite, or null when nothing plays.
-    Control *play(const Dict &payload, BattleView *battle, const Rect2 &arena);
+    // Starts the burst of a boss skill; the sprite, or null when nothing plays.
+    Control *play(const BossSkillEvent &skill, BattleView *battle, const Rect2 &arena);
     // The frame's work: the clock, the main game watched, the plate updated.
     void step(double dt);
 
@@ -180,7 +181,7 @@ private:
         boss_knockback_fx::Sheet sheet;
     };
 
-    void on_event(Source &source, const std::string &kind, const Dict &payload);
+    void on_event(Source &source, const CombatEvent &event);
     BattleView *battle_for(Source &source) const;
     std::optional<Rect2> arena() const;
     float hud_floor(const Rect2 &arena);
@@ -190,7 +191,7 @@ private:
     void set_pips(double progress);
     void update_vignette(const Rect2 &arena, bool hot);
     void drop_plate();
-    const Burst &burst_sheet(const Dict &payload);
+    const Burst &burst_sheet(const BossSkillEvent &skill);
     TextureRef art(std::string_view path);
     bool low_effects() const;
 

@@ -353,11 +353,9 @@ Vec2 CatalogueSkillFx::hero_foot(const AtlasBattleView &view) const {
     return view._render_position("hero", view._hero_position(view.snapshot().hero));
 }
 
-Vec2 CatalogueSkillFx::target_point(const AtlasBattleView &view, const Dict &target, Vec2 fallback) const {
-    Vec2 point = fallback;
-    if (std::optional<Point> at = snapshot_point(target.if_contains("position")))
-        point = view._map_position(*at);
-    const std::string uid = json::text(target, "uid");
+Vec2 CatalogueSkillFx::target_point(const AtlasBattleView &view, const Enemy &target) const {
+    Vec2 point = view._map_position(target.position);
+    const std::string &uid = target.uid;
     if (!uid.empty())
         point = view._render_position("enemy:" + uid, point);
     return point;
@@ -398,22 +396,19 @@ void CatalogueSkillFx::apply_tier(const GameState *game, std::string_view id, bo
     last_tier = t;
 }
 
-bool CatalogueSkillFx::cast(AtlasBattleView &view, const Dict &payload) {
+bool CatalogueSkillFx::cast(AtlasBattleView &view, const SkillEvent &payload) {
     if (!ready)
         return false;
-    const std::string uid = json::text(payload, "skill_action_uid");
+    const std::string &uid = payload.skill_action_uid;
     if (!uid.empty() && !casts_seen_.add(uid))
         return false;
-    const std::string id = json::text(payload, "id");
-    std::string element_name = json::text(payload, "element");
+    const std::string &id = payload.id;
+    std::string element_name = payload.element;
     if (!elements_.contains(element_name))
         element_name = "wind";
     const BattleSnapshot &snap = view.snapshot();
     const bool low = snap.low_effects;
-    std::vector<const Dict *> targets;
-    for (const Value &v : json::list(payload, "targets"))
-        if (v.is_object())
-            targets.push_back(&v.get_object());
+    const std::vector<Enemy> &targets = payload.targets;
     const Vec2 foot = hero_foot(view);
     const bool multi = targets.size() > 1;
     const Entry *entry = entry_for(id);
@@ -467,8 +462,8 @@ bool CatalogueSkillFx::cast(AtlasBattleView &view, const Dict &payload) {
     const size_t cap = size_t(entry ? entry->max : 6);
     if (entry && entry->once) {
         Vec2 sum;
-        for (const Dict *t : targets)
-            sum += target_point(view, *t, foot);
+        for (const Enemy &t : targets)
+            sum += target_point(view, t);
         Impact i = sheet_impact(sum / float(targets.size()));
         i.age = lead;
         i.camera = view.visual_camera_offset();
@@ -476,11 +471,11 @@ bool CatalogueSkillFx::cast(AtlasBattleView &view, const Dict &payload) {
         add(std::move(i));
     } else {
         size_t made = 0;
-        for (const Dict *t : targets) {
+        for (const Enemy &t : targets) {
             if (made >= cap)
                 break;
-            Impact i = sheet_impact(target_point(view, *t, foot));
-            const std::string target_uid = json::text(*t, "uid");
+            Impact i = sheet_impact(target_point(view, t));
+            const std::string &target_uid = t.uid;
             for (const SnapshotEnemy &e : snap.enemies)
                 if (e.record && !target_uid.empty() && e.enemy.uid == target_uid) {
                     i.height = view._body_height(view._enemy_art(e.enemy), e.enemy);
@@ -500,7 +495,7 @@ bool CatalogueSkillFx::cast(AtlasBattleView &view, const Dict &payload) {
     stamp(view);
 
     double strength = (multi ? shake_multi_ : shake_single_) * (low ? 0.5 : 1.0);
-    const std::string shake_class = json::text(payload, "shake");
+    const std::string &shake_class = payload.shake;
     if (game && !shake_class.empty()) {
         const Value table = catalogue_skill_runtime::rule(*game, "shake_px", Value());
         if (table.is_object())
@@ -527,25 +522,22 @@ bool CatalogueSkillFx::cast(AtlasBattleView &view, const Dict &payload) {
     return true;
 }
 
-void CatalogueSkillFx::hit(AtlasBattleView &view, const Dict &payload) {
+void CatalogueSkillFx::hit(AtlasBattleView &view, const HitEvent &payload) {
     if (!hit_sheets_[0].texture && !hit_sheets_[1].texture)
         return;
-    if (json::flag(payload, "is_hero") || json::text(payload, "normal_action_uid").empty() ||
-        !json::text(payload, "skill_id").empty() || !(json::num(payload, "amount") > 0.0))
+    if (payload.is_hero() || payload.normal_action_uid.empty() || !payload.skill_id.empty() ||
+        !(payload.amount > 0.0))
         return;
     Hit h;
-    if (std::optional<Point> at = snapshot_point(payload.if_contains("position")))
-        h.foot = view._map_position(*at);
-    else
-        h.foot = Vec2(250.0f, 156.0f + view.lane_offset());
-    const std::string uid = json::text(payload, "target_uid");
+    h.foot = view._map_position(payload.position);
+    const std::string &uid = payload.target_uid;
     for (const SnapshotEnemy &e : view.snapshot().enemies)
         if (e.record && !uid.empty() && e.enemy.uid == uid) {
             h.foot = view._render_position("enemy:" + uid, h.foot);
             h.height = view._body_height(view._enemy_art(e.enemy), e.enemy);
             break;
         }
-    h.crit = json::flag(payload, "is_critical");
+    h.crit = payload.is_critical;
     h.flip = rng.randf() < 0.5;
     hits_.push_back(h);
     while (hits_.size() > MAX_HITS)

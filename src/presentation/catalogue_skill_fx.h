@@ -24,6 +24,9 @@
 #include <string_view>
 #include <vector>
 
+struct Enemy;
+struct HitEvent;
+struct SkillEvent;
 class AtlasBattleView;
 class Canvas;
 class GameState;
@@ -190,8 +193,8 @@ public:
     bool replaces_legend(std::string_view id) const;
 
     // Cues.
-    bool cast(AtlasBattleView &view, const Dict &payload);
-    void hit(AtlasBattleView &view, const Dict &payload);
+    bool cast(AtlasBattleView &view, const SkillEvent &cast);
+    void hit(AtlasBattleView &view, const HitEvent &hit);
     void boss_reveal(bool low_effects, bool screen_shake);
     void tick(double delta);
     bool active() const;
@@ -253,7 +256,7 @@ private:
     void apply_tier(const GameState *game, std::string_view id, bool low);
     void set_element_flash(const std::string &element, double timer_share);
     Vec2 hero_foot(const AtlasBattleView &view) const;
-    Vec2 target_point(const AtlasBattleView &view, const Dict &target, Vec2 fallback) const;
+    Vec2 target_point(const AtlasBattleView &view, const Enemy &target) const;
 
     // The world pass's pieces; `glow` draws the enlarged copy and bloom instead.
     struct Placed {

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "combat/battle_snapshot.h"
+#include "combat/combat_events.h"
 #include "engine/canvas.h"
 #include "engine/control.h"
 #include "engine/json_geometry.h"
@@ -48,16 +49,6 @@ std::string trimmed(std::string_view text) {
 
 const Value *field(const Dict &d, std::string_view key) {
     return d.if_contains(key);
-}
-
-bool text_is(const Dict &d, std::string_view key, std::string_view want) {
-    const Value *v = field(d, key);
-    return v && v->is_string() && std::string_view(v->get_string()) == want;
-}
-
-bool empty_text(const Dict &d, std::string_view key) {
-    const Value *v = field(d, key);
-    return !v || v->is_null() || (v->is_string() && v->get_string().empty());
 }
 
 } // namespace
@@ -136,29 +127,16 @@ std::optional<CindermothProcView::Config> CindermothProcView::read_config(const 
     return c;
 }
 
-bool CindermothProcView::accepts(std::string_view kind, const Dict &payload) {
-    if (kind != "hit")
+bool CindermothProcView::accepts(const HitEvent &hit) {
+    if (hit.origin != HitEvent::Origin::Spirit || hit.spirit_id != SPIRIT_ID || hit.element != "fire")
         return false;
-    if (!text_is(payload, "damage_origin", "spirit") || !text_is(payload, "spirit_id", SPIRIT_ID) ||
-        !text_is(payload, "element", "fire"))
+    if (!std::isfinite(hit.amount) || !(hit.amount > 0.0))
         return false;
-    const Value *hero = field(payload, "is_hero");
-    if (!hero || !hero->is_bool() || hero->get_bool())
+    if (trimmed(hit.plan_uid).empty() || trimmed(hit.target_uid).empty())
         return false;
-    const Value *amount = field(payload, "amount");
-    const std::optional<double> n = json::finite_of(amount);
-    if (!n || !(*n > 0.0))
+    if (!std::isfinite(hit.position.x) || !std::isfinite(hit.position.y))
         return false;
-    for (const char *key : {"plan_uid", "target_uid"}) {
-        const Value *v = field(payload, key);
-        if (!v || !v->is_string() || trimmed(std::string_view(v->get_string())).empty())
-            return false;
-    }
-    const std::optional<Point> at = snapshot_point(field(payload, "position"));
-    if (!at || !std::isfinite(at->x) || !std::isfinite(at->y))
-        return false;
-    return empty_text(payload, "normal_action_uid") && empty_text(payload, "skill_action_uid") &&
-           empty_text(payload, "skill_id");
+    return hit.normal_action_uid.empty() && hit.skill_action_uid.empty() && hit.skill_id.empty();
 }
 
 std::vector<CindermothProcView::Piece> CindermothProcView::cut(const Rect2 &dest, const Rect2 &source,
@@ -223,10 +201,6 @@ Control *CindermothProcView::overlay() const {
     return static_cast<Control *>(overlay_);
 }
 
-bool CindermothProcView::hit(AtlasBattleView &view, const Dict &payload) {
-    return receive(view, "hit", payload);
-}
-
 void CindermothProcView::_update_context(AtlasBattleView &view) {
     const GameState *game = view.world_game();
     if (!game)
@@ -241,17 +215,17 @@ void CindermothProcView::_update_context(AtlasBattleView &view) {
     last_elapsed_ = elapsed;
 }
 
-bool CindermothProcView::receive(AtlasBattleView &view, std::string_view kind, const Dict &payload) {
-    if (!ready || !accepts(kind, payload))
+bool CindermothProcView::hit(AtlasBattleView &view, const HitEvent &payload) {
+    if (!ready || !accepts(payload))
         return false;
     _update_context(view);
-    const std::string plan = json::text(payload, "plan_uid");
+    const std::string &plan = payload.plan_uid;
     if (seen_.contains(plan)) {
         ++duplicates_;
         return false;
     }
-    const std::string uid = json::text(payload, "target_uid");
-    const Point at = *snapshot_point(payload.if_contains("position"));
+    const std::string &uid = payload.target_uid;
+    const Point at = payload.position;
     const Vec2 target = view._render_position("enemy:" + uid, view._map_position(at));
     const double arena_scale = std::max(0.001, view._arena_body_scale());
     double body = 0.0;
@@ -280,7 +254,7 @@ bool CindermothProcView::receive(AtlasBattleView &view, std::string_view kind, c
     b.camera = view.visual_camera_offset();
     b.lane_offset = view.lane_offset();
     b.born = view._rime_clock();
-    b.amount = json::num(payload, "amount");
+    b.amount = payload.amount;
     bindings_.push_back(std::move(b));
     if (overlay_)
         static_cast<Control *>(overlay_)->queue_redraw();

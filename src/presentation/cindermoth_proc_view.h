@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+struct HitEvent;
 class AtlasBattleView;
 class Canvas;
 class Control;
@@ -71,7 +72,7 @@ public:
     // size is checked by `attach`.
     static std::optional<Config> read_config(const Dict &doc, std::vector<std::string> &faults);
     // Whether a combat event is a cinder moth fire hit on an enemy.
-    static bool accepts(std::string_view kind, const Dict &payload);
+    static bool accepts(const HitEvent &hit);
     // The frame `dest` shows from `source`, cut to the overlay's width, to the band above
     // `foot_y`, and around `hero_box` (left empty when there is no hero box).
     static std::vector<Piece> cut(const Rect2 &dest, const Rect2 &source, Vec2 overlay_size, double foot_y,
@@ -79,8 +80,7 @@ public:
 
     // Reads the data file and the atlas (deciding `ready`, once) and adds the overlay to the view.
     void attach(AtlasBattleView &view);
-    bool hit(AtlasBattleView &view, const Dict &payload);
-    bool receive(AtlasBattleView &view, std::string_view kind, const Dict &payload);
+    bool hit(AtlasBattleView &view, const HitEvent &hit);
     void step(AtlasBattleView &view);
     void clear_attempt();
     void clear_visuals();

@@ -432,13 +432,13 @@ void ComboHeroView::_frame(double delta) {
     std::erase_if(_melee_flashes, [](const MeleeFlash &f) { return f.age >= FLASH_LIFE; });
 }
 
-void ComboHeroView::show_hit(const Dict &payload) {
+void ComboHeroView::show_hit(const HitEvent &payload) {
     AtlasBattleView::show_hit(payload);
-    const std::string action_uid = json::text(payload, "normal_action_uid");
-    const std::string target_uid = json::text(payload, "target_uid");
-    const std::optional<Point> at = snapshot_point(payload.if_contains("position"));
-    if (json::flag(payload, "is_hero") || json::text(payload, "normal_weapon_type") != "sword" ||
-        !(json::num(payload, "amount") > 0.0) || action_uid.empty() || target_uid.empty() || !at)
+    const std::string &action_uid = payload.normal_action_uid;
+    const std::string &target_uid = payload.target_uid;
+    const std::optional<Point> at = payload.position;
+    if (payload.is_hero() || payload.normal_weapon_type != "sword" || !(payload.amount > 0.0) ||
+        action_uid.empty() || target_uid.empty())
         return;
     std::string key = action_uid + ":" + target_uid;
     if (_game)

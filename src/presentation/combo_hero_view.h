@@ -80,7 +80,7 @@ public:
 
     void _start_up() override;
     void _frame(double delta) override;
-    void show_hit(const Dict &payload) override;
+    void show_hit(const HitEvent &hit) override;
     void draw(Canvas &canvas) override;
     void _draw_hero(Vec2 position, const SnapshotHero &hero) override;
     void _draw_weapon(Vec2 position, const std::string &kind, bool attacking) override;

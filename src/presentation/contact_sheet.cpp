@@ -1,5 +1,6 @@
 #include "presentation/contact_sheet.h"
 
+#include "combat/combat_events.h"
 #include "presentation/atlas_battle_view.h"
 
 #include <cmath>
@@ -21,12 +22,11 @@ int frame(const ContactBinding &b, double now, double frame_seconds, double fizz
     return int(std::min(1.0, std::floor(age / frame_seconds)));
 }
 
-void take_hit(AtlasBattleView &view, ContactBinding &b, const Dict &hit, double now) {
+void take_hit(AtlasBattleView &view, ContactBinding &b, const HitEvent &hit, double now) {
     b.contact = true;
     b.contact_pending = true;
     b.contact_time = now;
-    if (std::optional<Point> at = snapshot_point(hit.if_contains("position")))
-        b.target = view._map_position(*at);
+    b.target = view._map_position(hit.position);
     b.camera = view.visual_camera_offset();
     b.lane_offset = view.lane_offset();
 }

@@ -12,6 +12,7 @@
 
 class AtlasBattleView;
 struct Enemy;
+struct HitEvent;
 
 struct ContactBinding {
     std::string cast_uid;
@@ -46,7 +47,7 @@ auto *waiting(Bindings &bindings, std::string_view cast_uid, std::string_view ta
 
 // Starts the contact at `now`: the sheet moves to where the hit landed and takes the view's camera
 // as it is. The caller sets how long the sheet lasts from here.
-void take_hit(AtlasBattleView &view, ContactBinding &b, const Dict &hit, double now);
+void take_hit(AtlasBattleView &view, ContactBinding &b, const HitEvent &hit, double now);
 
 // Where the binding's target stands this frame, on the view's camera: on the enemy while it is alive
 // in the snapshot, else where the cast or hit left it. `live` is set to that enemy when there is one.

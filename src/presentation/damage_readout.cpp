@@ -2,6 +2,7 @@
 
 #include "base/big_number.h"
 #include "base/format.h"
+#include "combat/combat_events.h"
 #include "engine/text_draw.h"
 #include "engine/ui.h"
 #include "engine/utf8.h"
@@ -10,44 +11,14 @@
 #include <cmath>
 #include <optional>
 
-namespace {
-
-// A payload's number, when it is one.
-std::optional<double> number_at(const Dict &payload, std::string_view key) {
-    const Value *v = payload.if_contains(key);
-    return v ? json::number_of(*v) : std::nullopt;
-}
-
-} // namespace
-
-bool DamageReadout::valid_amounts(const Dict &payload) {
-    const std::optional<double> amount = number_at(payload, "amount");
-    if (!amount || !std::isfinite(*amount) || *amount < 0.0)
-        return false;
-    const double absorbed = number_at(payload, "absorbed").value_or(0.0);
-    return std::isfinite(absorbed) && absorbed >= 0.0;
-}
-
-std::string DamageReadout::key_text(const Dict &payload, std::string_view key) {
-    const Value *v = payload.if_contains(key);
-    if (!v)
-        return {};
-    if (v->is_string())
-        return std::string(v->get_string());
-    if (v->is_int64())
-        return std::to_string(v->get_int64());
-    if (v->is_uint64())
-        return std::to_string(v->get_uint64());
-    return {};
+bool DamageReadout::valid_amounts(const HitEvent &hit) {
+    return std::isfinite(hit.amount) && hit.amount >= 0.0 && std::isfinite(hit.absorbed) &&
+           hit.absorbed >= 0.0;
 }
 
 namespace {
 
-int tag_index_of(const Dict &payload) {
-    const Value *v = payload.if_contains("element");
-    if (!v || !v->is_string())
-        return -1;
-    const std::string_view element = v->get_string();
+int tag_index_of(std::string_view element) {
     for (size_t i = 0; i < DamageReadout::TAGS.size(); ++i)
         if (element == DamageReadout::TAGS[i])
             return int(i);
@@ -121,11 +92,19 @@ int DamageReadout::fitted_font_size(std::string_view text, bool critical) const 
     return font_size;
 }
 
-bool DamageReadout::accept_hit(const Dict &payload, Vec2 anchor) {
-    if (!valid_amounts(payload))
+bool DamageReadout::accept_hit(const HitEvent &hit, Vec2 anchor) {
+    if (!valid_amounts(hit))
         return false;
-    const bool hero = json::flag(payload, "is_hero");
-    const std::string target = hero ? std::string("hero") : key_text(payload, "target_uid");
+    return place(hit.is_hero() ? std::string("hero") : hit.target_uid, value_text(hit.amount), hit.element,
+                 hit.is_critical, hit.is_death_strike, anchor);
+}
+
+bool DamageReadout::accept_miss(const MissEvent &miss, const std::string &text, Vec2 anchor) {
+    return place(miss.is_hero ? std::string("hero") : miss.target_uid, text, {}, false, false, anchor);
+}
+
+bool DamageReadout::place(const std::string &target, const std::string &text, std::string_view element,
+                          bool critical, bool death_strike, Vec2 anchor) {
     const size_t cap = low_fx_ ? LOW_FX_CAP : POOL;
     if (entries_.size() >= cap)
         return false;
@@ -136,11 +115,6 @@ bool DamageReadout::accept_hit(const Dict &payload, Vec2 anchor) {
     if (same >= per_target)
         return false;
 
-    const Value *miss = payload.if_contains("miss_text");
-    const std::string text = miss && miss->is_string() ? std::string(miss->get_string())
-                                                       : value_text(json::num(payload, "amount"));
-    const bool critical = json::flag(payload, "is_critical");
-    const bool death_strike = json::flag(payload, "is_death_strike");
     const int font_size = fitted_font_size(text, critical) + (death_strike ? 3 : 0);
     const float width = text_width(text, font_size) + 8.0f;
     const Vec2 room = size();
@@ -173,7 +147,7 @@ bool DamageReadout::accept_hit(const Dict &payload, Vec2 anchor) {
     entry->age = 0.0;
     entry->rect = *box;
     entry->text = text;
-    entry->tag_index = tag_index_of(payload);
+    entry->tag_index = tag_index_of(element);
     entry->target = target;
     entry->critical = critical;
     entry->death_strike = death_strike;

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+struct HitEvent;
+struct MissEvent;
 class DamageReadout : public Control {
 public:
     static constexpr std::array<const char *, 6> TAGS = {"physical",  "fire",   "ice",
@@ -58,9 +60,10 @@ public:
     DamageReadout();
     ~DamageReadout() override;
 
-    // Places a number (or the payload's `miss_text`) for a hit payload at `anchor`, in readout
-    // units; false when refused, and nothing changes then.
-    bool accept_hit(const Dict &payload, Vec2 anchor);
+    // Places the number of a hit, or `text` for a miss, at `anchor`, in readout units; false when
+    // refused, and nothing changes then.
+    bool accept_hit(const HitEvent &hit, Vec2 anchor);
+    bool accept_miss(const MissEvent &miss, const std::string &text, Vec2 anchor);
     // Every number back to the pool at once (a cut, a special battle opening).
     void reset_encounter();
 
@@ -86,10 +89,8 @@ public:
     double entry_alpha(const Entry &entry) const;
     Color entry_color(const Entry &entry) const;
 
-    // `amount` is present, finite and not negative, and so is `absorbed` (0 when missing).
-    static bool valid_amounts(const Dict &payload);
-    // A payload's uid, given as text or as a whole number; "" otherwise.
-    static std::string key_text(const Dict &payload, std::string_view key);
+    // `amount` and `absorbed` are finite and not negative.
+    static bool valid_amounts(const HitEvent &hit);
 
     // The per-frame ageing (run by `process`; tests drive it by hand).
     void advance(double delta);
@@ -99,6 +100,9 @@ protected:
     void draw(Canvas &canvas) override;
 
 private:
+    // Places `text` for `target` ("hero" or an enemy's uid); the tag of `element`, if it has one.
+    bool place(const std::string &target, const std::string &text, std::string_view element, bool critical,
+               bool death_strike, Vec2 anchor);
     FontRef label_font() const;
     void release_front(size_t count);
 

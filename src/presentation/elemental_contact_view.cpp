@@ -1,5 +1,6 @@
 #include "presentation/elemental_contact_view.h"
 
+#include "combat/combat_events.h"
 #include "engine/canvas.h"
 #include "engine/resources.h"
 #include "presentation/atlas_battle_view.h"
@@ -12,11 +13,6 @@ namespace {
 
 bool own_skill(std::string_view id) {
     return id == ElementalContactView::DETONATION || id == ElementalContactView::RELAY;
-}
-
-double finite_or(const Dict &d, std::string_view key, double def) {
-    const double v = json::num(d, key, def);
-    return std::isfinite(v) ? std::clamp(v, 0.0, 10.0) : def;
 }
 
 } // namespace
@@ -41,10 +37,10 @@ void ElementalContactView::load(AtlasBattleView &view) {
     ready = detonation_ || relay_;
 }
 
-bool ElementalContactView::accept(AtlasBattleView &view, const Dict &payload) {
-    const std::string id = json::text(payload, "id");
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    const List &targets = json::list(payload, "targets");
+bool ElementalContactView::accept(AtlasBattleView &view, const SkillEvent &payload) {
+    const std::string &id = payload.id;
+    const std::string &uid = payload.skill_action_uid;
+    const std::vector<Enemy> &targets = payload.targets;
     if (!own_skill(id) || uid.empty() || targets.empty())
         return false;
     if (!seen_.add(view.effect_key(uid))) {
@@ -52,27 +48,20 @@ bool ElementalContactView::accept(AtlasBattleView &view, const Dict &payload) {
         return false;
     }
     const double now = view._rime_clock();
-    const double contact = finite_or(payload, "contact_seconds", 0.1);
-    const double hop = finite_or(payload, "hop_seconds", 0.0);
-    Vec2 previous =
-        view._map_position(snapshot_point(payload.if_contains("position")).value_or(Point{90.0, 160.0}));
+    Vec2 previous = view._map_position(payload.position);
     int i = 0;
-    for (const Value &v : targets) {
-        if (!v.is_object())
-            continue;
-        const Dict &target = v.get_object();
+    for (const Enemy &target : targets) {
         Binding b;
         b.id = id;
         b.cast_uid = uid;
-        b.target_uid = DamageReadout::key_text(target, "uid");
-        b.snapshot = enemy_from(target);
-        b.target =
-            view._map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
+        b.target_uid = target.uid;
+        b.snapshot = target;
+        b.target = view._map_position(target.position);
         b.previous = previous;
         b.camera = view.visual_camera_offset();
         b.lane_offset = view.lane_offset();
         b.born = now;
-        b.delay = contact + double(i) * hop;
+        b.delay = contact_seconds + double(i) * hop_seconds;
         b.expiry = now + b.delay + TAIL;
         previous = b.target;
         bindings_.push_back(std::move(b));
@@ -83,11 +72,10 @@ bool ElementalContactView::accept(AtlasBattleView &view, const Dict &payload) {
     return true;
 }
 
-void ElementalContactView::hit(AtlasBattleView &view, const Dict &payload) {
-    if (json::flag(payload, "is_hero") || !own_skill(json::text(payload, "skill_id")))
+void ElementalContactView::hit(AtlasBattleView &view, const HitEvent &payload) {
+    if (payload.is_hero() || !own_skill(payload.skill_id))
         return;
-    Binding *b = contact_sheet::waiting(bindings_, DamageReadout::key_text(payload, "skill_action_uid"),
-                                        DamageReadout::key_text(payload, "target_uid"));
+    Binding *b = contact_sheet::waiting(bindings_, payload.skill_action_uid, payload.target_uid);
     if (!b)
         return;
     const double now = view._rime_clock();

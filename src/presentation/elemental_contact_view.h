@@ -18,6 +18,8 @@
 #include <vector>
 
 class AtlasBattleView;
+struct HitEvent;
+struct SkillEvent;
 
 class ElementalContactView {
 public:
@@ -59,10 +61,13 @@ public:
     };
 
     bool ready = false;
+    // The first contact after the cast, and the step from one target of a cast to the next.
+    double contact_seconds = 0.1;
+    double hop_seconds = 0.0;
 
     void clear();
-    bool accept(AtlasBattleView &view, const Dict &payload);
-    void hit(AtlasBattleView &view, const Dict &payload);
+    bool accept(AtlasBattleView &view, const SkillEvent &cast);
+    void hit(AtlasBattleView &view, const HitEvent &hit);
     void prune(double now);
     void draw(AtlasBattleView &view);
     // The frame a binding shows at `now`; -1 while it is hidden.

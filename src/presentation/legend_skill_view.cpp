@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "combat/battle_snapshot.h"
 #include "combat/classic_skill_runtime.h"
+#include "combat/combat_events.h"
 #include "engine/control.h"
 #include "engine/json_geometry.h"
 #include "engine/resources.h"
@@ -551,22 +552,21 @@ LegendSkillView::Binding *LegendSkillView::_bind(AtlasBattleView &view, const st
     return kept ? &bindings_.back() : nullptr;
 }
 
-void LegendSkillView::cast(AtlasBattleView &view, const Dict &payload) {
+void LegendSkillView::cast(AtlasBattleView &view, const SkillEvent &payload) {
     if (!ready)
         return;
-    const std::string id = json::text(payload, "id");
+    const std::string &id = payload.id;
     if (!manifest.contains(id))
         return;
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    const Point position = snapshot_point(payload.if_contains("position")).value_or(Point{});
-    const std::optional<Point> target_at = snapshot_point(payload.if_contains("target_position"));
-    const Point target = target_at.value_or(position);
+    const std::string &uid = payload.skill_action_uid;
+    const Point position = payload.position;
+    const Point target = payload.target_position;
     static const std::set<std::string, std::less<>> SELF = {"skill_03", "skill_05", "skill_06",
                                                             "skill_10", "skill_20", "skill_21"};
     if (SELF.contains(id)) {
         _bind(view, id, position, "", uid + ":self", false, true);
     } else if (id == "skill_11") {
-        _bind(view, id, target, DamageReadout::key_text(payload, "target_uid"), uid + ":mark");
+        _bind(view, id, target, payload.target_uid, uid + ":mark");
         _bind(view, id, position, "", uid + ":wraith", true, true);
     } else if (id == "skill_22") {
         if (Binding *b = _bind(view, id, position, "projectile:" + uid, uid + ":projectile")) {
@@ -601,30 +601,30 @@ void LegendSkillView::cast(AtlasBattleView &view, const Dict &payload) {
     }
 }
 
-void LegendSkillView::hit(AtlasBattleView &view, const Dict &payload) {
+void LegendSkillView::hit(AtlasBattleView &view, const HitEvent &payload) {
     if (!ready)
         return;
-    const std::string skill = json::text(payload, "skill_id");
-    if (skill.empty() || json::flag(payload, "is_hero") || !(json::num(payload, "amount") > 0.0))
+    const std::string &skill = payload.skill_id;
+    if (skill.empty() || payload.is_hero() || !(payload.amount > 0.0))
         return;
     if (skill == "skill_23")
         _record_ice_tint(view, payload);
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
-    const Point at = snapshot_point(payload.if_contains("position")).value_or(Point{});
+    const std::string &uid = payload.skill_action_uid;
+    const std::string &target_uid = payload.target_uid;
+    const Point at = payload.position;
     const bool giant =
         skill != "skill_22" && skill != "skill_23" && skill != "skill_24" && skill != "skill_25";
     Binding *b = _bind(view, skill, at, target_uid, uid + ":" + target_uid + ":" + skill, false, false,
-                       json::text(payload, "element"), giant);
+                       payload.element, giant);
     if (b && skill == "skill_25" && strike_textures_.contains(b->art_id))
-        _make_strike(view, *b, payload);
+        _make_strike(view, *b, payload.skill_action_uid, payload.position);
 }
 
-void LegendSkillView::proc(AtlasBattleView &view, const Dict &payload) {
+void LegendSkillView::proc(AtlasBattleView &view, const SkillProcEvent &payload) {
     if (!ready)
         return;
-    const std::string id = json::text(payload, "id");
-    const std::string phase = json::text(payload, "phase");
+    const std::string &id = payload.id;
+    const std::string &phase = payload.phase;
     if (id == "skill_23" && phase == "blizzard_pulse") {
         _pulse_update(view, payload);
         return;
@@ -640,12 +640,10 @@ void LegendSkillView::proc(AtlasBattleView &view, const Dict &payload) {
         }
     }
     ++serial_;
-    const Value *flag = payload.if_contains("passive");
-    const bool passive = !(flag && flag->is_bool() && !flag->get_bool());
-    const std::string key = passive ? "proc:" + std::to_string(serial_)
-                                    : DamageReadout::key_text(payload, "skill_action_uid") + ":area";
-    const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
-    const Point at = snapshot_point(payload.if_contains("position")).value_or(Point{});
+    const bool passive = payload.passive;
+    const std::string key = passive ? "proc:" + std::to_string(serial_) : payload.skill_action_uid + ":area";
+    const std::string &target_uid = payload.target_uid;
+    const Point at = payload.position;
     _bind(view, id, at, target_uid, key, passive, target_uid.empty());
 }
 

@@ -48,6 +48,9 @@ inline double fit_scale(const Rect2 &source, double side) {
 
 } // namespace legend_fx
 
+struct HitEvent;
+struct SkillEvent;
+struct SkillProcEvent;
 class AtlasBattleView;
 class Canvas;
 class Control;
@@ -223,9 +226,9 @@ public:
     void adopt(Content content, ResourceCache *files);
     void clear();
     void want(const std::vector<std::string> &skill_ids);
-    void cast(AtlasBattleView &view, const Dict &payload);
-    void hit(AtlasBattleView &view, const Dict &payload);
-    void proc(AtlasBattleView &view, const Dict &payload);
+    void cast(AtlasBattleView &view, const SkillEvent &cast);
+    void hit(AtlasBattleView &view, const HitEvent &hit);
+    void proc(AtlasBattleView &view, const SkillProcEvent &proc);
     void prune(double now);
     void draw(AtlasBattleView &view);
     void draw_into(AtlasBattleView &view, Canvas &canvas);
@@ -331,14 +334,14 @@ private:
     void _draw_morvane(const Pass &pass, Binding &b, const Row &row, double age);
     // Stormfall and the pale beam (legend_skill_view_storm.cpp).
     bool _stormfall_prepare_pending(const GameState *game, const Binding &b) const;
-    void _make_strike(AtlasBattleView &view, Binding &b, const Dict &payload);
-    void _beam_ray(AtlasBattleView &view, const Dict &payload);
+    void _make_strike(AtlasBattleView &view, Binding &b, const std::string &action_uid, Point at);
+    void _beam_ray(AtlasBattleView &view, const SkillProcEvent &proc);
     void _draw_aim(const Pass &pass, const Binding &b, const Row &row, double age);
     void _draw_strike(const Pass &pass, Binding &b, const Row &row, double age);
     void _draw_beam(const Pass &pass, const Binding &b, const Row &row, double age);
     // The blizzard (legend_skill_view_blizzard.cpp).
-    void _record_ice_tint(AtlasBattleView &view, const Dict &payload);
-    void _pulse_update(AtlasBattleView &view, const Dict &payload);
+    void _record_ice_tint(AtlasBattleView &view, const HitEvent &hit);
+    void _pulse_update(AtlasBattleView &view, const SkillProcEvent &proc);
     const ClassicEffect *_blizzard_effect(const GameState *game, const Binding &b) const;
     std::vector<PulseTarget> _blizzard_target_plan(const Pass &pass, const Binding &b, bool &active,
                                                    Point &center) const;

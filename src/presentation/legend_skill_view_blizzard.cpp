@@ -67,38 +67,31 @@ const ClassicEffect *LegendSkillView::_blizzard_effect(const GameState *game, co
     return nullptr;
 }
 
-void LegendSkillView::_record_ice_tint(AtlasBattleView &view, const Dict &payload) {
+void LegendSkillView::_record_ice_tint(AtlasBattleView &view, const HitEvent &payload) {
     const GameState *game = _game_of(view);
     if (!game)
         return;
-    const std::string action = DamageReadout::key_text(payload, "skill_action_uid");
+    const std::string &action = payload.skill_action_uid;
     const std::string cast_uid = action.substr(0, action.find(':'));
     const auto it =
         std::find_if(game->combat().classic_effects.begin(), game->combat().classic_effects.end(),
                      [&](const ClassicEffect &e) { return e.id == "skill_23" && e.uid == cast_uid; });
     if (it == game->combat().classic_effects.end())
         return;
-    const std::string target = DamageReadout::key_text(payload, "target_uid");
+    const std::string &target = payload.target_uid;
     if (target.empty())
         return;
     const double now = view._rime_clock();
-    ice_feedback_[target] =
-        IceTint{now, now + ICE_TINT_SECONDS, it->center, cast_uid, json::num(payload, "amount")};
+    ice_feedback_[target] = IceTint{now, now + ICE_TINT_SECONDS, it->center, cast_uid, payload.amount};
 }
 
-void LegendSkillView::_pulse_update(AtlasBattleView &view, const Dict &payload) {
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
+void LegendSkillView::_pulse_update(AtlasBattleView &view, const SkillProcEvent &payload) {
+    const std::string &uid = payload.skill_action_uid;
     std::vector<PulseTarget> targets;
-    for (const Value &v : json::list(payload, "eligible_targets")) {
-        if (!v.is_object())
-            continue;
-        const Dict &e = v.get_object();
-        const std::string target = DamageReadout::key_text(e, "uid");
-        if (target.empty())
-            continue;
-        targets.push_back({target, snapshot_point(e.if_contains("position")).value_or(Point{})});
-    }
-    const std::optional<Point> center = snapshot_point(payload.if_contains("center"));
+    for (const SkillProcEvent::Reached &e : payload.eligible_targets)
+        if (!e.uid.empty())
+            targets.push_back({e.uid, e.position});
+    const std::optional<Point> center = payload.center;
     const double now = view._rime_clock();
     for (Binding &b : bindings_) {
         if (b.id != "skill_23" || !b.giant || b.cast_key != uid)
@@ -106,7 +99,7 @@ void LegendSkillView::_pulse_update(AtlasBattleView &view, const Dict &payload) 
         b.pulse_targets = targets;
         b.pulsed = true;
         b.pulse_clock = now;
-        b.pulse_index = int(json::whole(payload, "pulse", 0));
+        b.pulse_index = int(std::clamp<int64_t>(payload.pulse, INT32_MIN, INT32_MAX));
         if (center)
             b.canonical_center = *center;
     }

@@ -24,13 +24,13 @@ bool LegendSkillView::_stormfall_prepare_pending(const GameState *game, const Bi
                        });
 }
 
-void LegendSkillView::_make_strike(AtlasBattleView &view, Binding &b, const Dict &payload) {
+void LegendSkillView::_make_strike(AtlasBattleView &view, Binding &b, const std::string &action_uid,
+                                   Point at) {
     const Row *row = row_of(b.art_id);
     if (!row)
         return;
-    const Point at = snapshot_point(payload.if_contains("position")).value_or(Point{});
     b.stormfall_api = true;
-    b.strike_action_uid = DamageReadout::key_text(payload, "skill_action_uid");
+    b.strike_action_uid = action_uid;
     b.strike_hit_world_position = at;
     b.duration = row->strike_duration;
     b.target = view._render_position("enemy:" + b.target_uid, view._map_position(at));
@@ -46,9 +46,9 @@ void LegendSkillView::_make_strike(AtlasBattleView &view, Binding &b, const Dict
             }
 }
 
-void LegendSkillView::_beam_ray(AtlasBattleView &view, const Dict &payload) {
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    const Point at = snapshot_point(payload.if_contains("position")).value_or(Point{});
+void LegendSkillView::_beam_ray(AtlasBattleView &view, const SkillProcEvent &payload) {
+    const std::string &uid = payload.skill_action_uid;
+    const Point at = payload.position;
     const Params p = _params_of(view, "skill_24");
     Point origin{at.x - p.range_world / 2.0, at.y};
     double range = p.range_world;

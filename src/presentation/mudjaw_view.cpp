@@ -8,7 +8,7 @@ void MudjawView::set_snapshot(BattleSnapshot snapshot) {
     TwoHandView::set_snapshot(std::move(snapshot));
 }
 
-void MudjawView::show_hit(const Dict &payload) {
+void MudjawView::show_hit(const HitEvent &payload) {
     TwoHandView::show_hit(payload);
 }
 

@@ -8,7 +8,7 @@ class MudjawView : public TwoHandView {
 public:
     void _start_up() override;
     void set_snapshot(BattleSnapshot snapshot) override;
-    void show_hit(const Dict &payload) override;
+    void show_hit(const HitEvent &hit) override;
     void _frame(double delta) override;
     void _draw_enemy(Vec2 position, const SnapshotEnemy &enemy) override;
     void draw(Canvas &canvas) override;

@@ -1,5 +1,6 @@
 #include "presentation/poison_contact_view.h"
 
+#include "combat/combat_events.h"
 #include "engine/canvas.h"
 #include "engine/resources.h"
 #include "presentation/atlas_battle_view.h"
@@ -26,15 +27,13 @@ void PoisonContactView::load(AtlasBattleView &view) {
     ready = sheet_ != nullptr;
 }
 
-bool PoisonContactView::accept(AtlasBattleView &view, const Dict &payload) {
-    const std::string uid = DamageReadout::key_text(payload, "skill_action_uid");
-    const Value *target_value = payload.if_contains("target");
-    if (uid.empty() || !target_value || !target_value->is_object() ||
-        json::text(payload, "element") != "poison")
+bool PoisonContactView::accept(AtlasBattleView &view, const SkillEvent &payload) {
+    const std::string &uid = payload.skill_action_uid;
+    if (uid.empty() || !payload.target || payload.element != "poison")
         return false;
-    const Dict &target = target_value->get_object();
-    const std::string target_uid = DamageReadout::key_text(payload, "target_uid");
-    if (target_uid.empty() || DamageReadout::key_text(target, "uid") != target_uid)
+    const Enemy &target = *payload.target;
+    const std::string &target_uid = payload.target_uid;
+    if (target_uid.empty() || target.uid != target_uid)
         return false;
     if (!seen_.add(view.effect_key(uid))) {
         ++duplicate_count;
@@ -44,9 +43,8 @@ bool PoisonContactView::accept(AtlasBattleView &view, const Dict &payload) {
     Binding b;
     b.cast_uid = uid;
     b.target_uid = target_uid;
-    b.snapshot = enemy_from(target);
-    b.target =
-        view._map_position(snapshot_point(target.if_contains("position")).value_or(Point{250.0, 160.0}));
+    b.snapshot = target;
+    b.target = view._map_position(target.position);
     b.camera = view.visual_camera_offset();
     b.lane_offset = view.lane_offset();
     b.born = now;
@@ -55,11 +53,10 @@ bool PoisonContactView::accept(AtlasBattleView &view, const Dict &payload) {
     return true;
 }
 
-void PoisonContactView::hit(AtlasBattleView &view, const Dict &payload) {
-    if (json::flag(payload, "is_hero") || json::text(payload, "skill_id") != SKILL)
+void PoisonContactView::hit(AtlasBattleView &view, const HitEvent &payload) {
+    if (payload.is_hero() || payload.skill_id != SKILL)
         return;
-    Binding *b = contact_sheet::waiting(bindings_, DamageReadout::key_text(payload, "skill_action_uid"),
-                                        DamageReadout::key_text(payload, "target_uid"));
+    Binding *b = contact_sheet::waiting(bindings_, payload.skill_action_uid, payload.target_uid);
     if (!b)
         return;
     const double now = view._rime_clock();

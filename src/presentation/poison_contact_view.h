@@ -17,6 +17,8 @@
 #include <vector>
 
 class AtlasBattleView;
+struct HitEvent;
+struct SkillEvent;
 
 class PoisonContactView {
 public:
@@ -51,8 +53,8 @@ public:
     bool ready = false;
 
     void clear();
-    bool accept(AtlasBattleView &view, const Dict &payload);
-    void hit(AtlasBattleView &view, const Dict &payload);
+    bool accept(AtlasBattleView &view, const SkillEvent &cast);
+    void hit(AtlasBattleView &view, const HitEvent &hit);
     void prune(double now);
     void draw(AtlasBattleView &view);
     // The frame a binding shows at `now` (before the draw clears its pending contact).

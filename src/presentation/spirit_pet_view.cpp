@@ -6,6 +6,6 @@ void SpiritPetView::clear_visuals() {}
 
 void SpiritPetView::step(AtlasBattleView & /*view*/, double /*delta*/) {}
 
-void SpiritPetView::hit(AtlasBattleView & /*view*/, const Dict & /*payload*/) {}
+void SpiritPetView::hit(AtlasBattleView & /*view*/, const HitEvent & /*hit*/) {}
 
 void SpiritPetView::paint(AtlasBattleView & /*view*/) {}

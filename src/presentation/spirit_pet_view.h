@@ -5,12 +5,13 @@
 #include "base/json.h"
 
 class AtlasBattleView;
+struct HitEvent;
 
 class SpiritPetView {
 public:
     void clear_attempt();
     void clear_visuals();
     void step(AtlasBattleView &view, double delta);
-    void hit(AtlasBattleView &view, const Dict &payload);
+    void hit(AtlasBattleView &view, const HitEvent &hit);
     void paint(AtlasBattleView &view);
 };

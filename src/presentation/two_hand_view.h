@@ -11,6 +11,7 @@
 // two_hand_view_draw.cpp.
 
 #include "base/recent_keys.h"
+#include "combat/combat_events.h"
 #include "combat/paperdoll_look.h"
 #include "presentation/front_mimic_view.h"
 #include "progression/beasts.h"
@@ -269,8 +270,8 @@ public:
     // --- Motion, contacts and trails (two_hand_view_motion.cpp) ---
     void _frame(double delta) override;
     void set_snapshot(BattleSnapshot snapshot) override;
-    void note_normal_contact(const Dict &payload) override;
-    void show_hit(const Dict &payload) override;
+    void note_normal_contact(const NormalAttackContactEvent &contact) override;
+    void show_hit(const HitEvent &hit) override;
     Vec2 _damage_anchor_offset(bool is_hero, const std::string &target_uid) const override;
     Sample _two_hand_sample(const SnapshotHero &hero);
     static RigTimeline rig_timeline(double d, double tc);
@@ -452,7 +453,7 @@ protected:
     std::vector<ContactSpark> _contact_sparks;
     struct DelayedHit {
         double due = 0.0;
-        Dict payload;
+        HitEvent hit;
     };
     std::deque<DelayedHit> _delayed_hits;
     struct RigMemory {

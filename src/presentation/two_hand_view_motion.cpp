@@ -62,9 +62,9 @@ void TwoHandView::_frame(double delta) {
     const double step = std::isfinite(delta) ? std::max(0.0, delta) : 0.0;
     _clock += step;
     while (!_delayed_hits.empty() && _clock >= _delayed_hits.front().due) {
-        Dict payload = std::move(_delayed_hits.front().payload);
+        HitEvent hit = std::move(_delayed_hits.front().hit);
         _delayed_hits.pop_front();
-        show_hit(payload);
+        show_hit(hit);
     }
     _recovery_age += step;
     for (ContactSpark &spark : _contact_sparks)
@@ -98,29 +98,26 @@ void TwoHandView::set_snapshot(BattleSnapshot snapshot) {
     FrontMimicView::set_snapshot(std::move(snapshot));
 }
 
-void TwoHandView::note_normal_contact(const Dict &payload) {
+void TwoHandView::note_normal_contact(const NormalAttackContactEvent &payload) {
     FrontMimicView::note_normal_contact(payload);
-    const std::string uid = json::text(payload, "normal_action_uid");
+    const std::string &uid = payload.normal_action_uid;
     if (!_two_hand || uid.empty())
         return;
     PendingContact contact;
     contact.uid = uid;
-    contact.combo_index = clamp_combo(json::whole(payload, "combo_index", 1));
-    contact.position = snapshot_point(payload.if_contains("position"));
+    contact.combo_index = clamp_combo(payload.combo_index);
+    contact.position = payload.position;
     contact.noted = _clock;
     _pending_contact = contact;
     _contact_uid = uid;
 }
 
-void TwoHandView::show_hit(const Dict &payload) {
-    if (const Value *delay = payload.if_contains("display_delay")) {
-        const double d = json::number_of(*delay).value_or(0.0);
-        if (std::isfinite(d) && d > 0.0) {
-            Dict copy = payload;
-            copy.erase("display_delay");
-            _delayed_hits.push_back(DelayedHit{_clock + d, std::move(copy)});
-            return;
-        }
+void TwoHandView::show_hit(const HitEvent &payload) {
+    if (const double d = payload.display_delay; std::isfinite(d) && d > 0.0) {
+        HitEvent copy = payload;
+        copy.display_delay = 0.0;
+        _delayed_hits.push_back(DelayedHit{_clock + d, std::move(copy)});
+        return;
     }
     // The combo layer's contact flash gives way to this layer's spark while it draws the hero.
     const size_t flashes = _melee_flashes.size();
@@ -141,11 +138,10 @@ void TwoHandView::show_hit(const Dict &payload) {
         _melee_flashes.pop_back();
         _melee_flashes.push_front(oldest);
     }
-    const std::string uid = DamageReadout::key_text(payload, "normal_action_uid");
-    const std::string target = DamageReadout::key_text(payload, "target_uid");
-    const double amount = json::num(payload, "amount", 0.0);
-    if (json::flag(payload, "is_hero") || uid.empty() || target.empty() || !(amount > 0.0) ||
-        !std::isfinite(amount))
+    const std::string &uid = payload.normal_action_uid;
+    const std::string &target = payload.target_uid;
+    const double amount = payload.amount;
+    if (payload.is_hero() || uid.empty() || target.empty() || !(amount > 0.0) || !std::isfinite(amount))
         return;
     // Keyed by the game as well, so a sandboxed fight's uids never silence the main fight's.
     const std::string key =
@@ -154,11 +150,8 @@ void TwoHandView::show_hit(const Dict &payload) {
         return;
     _contact_uid = uid;
     _contact_hold = _clock + CONTACT_HOLD;
-    const std::optional<Point> at = snapshot_point(payload.if_contains("position"));
-    if (!at)
-        return;
     _contact_sparks.push_back(
-        ContactSpark{_map_position(*at) + _body_offset(Vec2(0.0f, -25.0f), false, target),
+        ContactSpark{_map_position(payload.position) + _body_offset(Vec2(0.0f, -25.0f), false, target),
                      _visual_camera_offset, _lane_offset, 0.0});
 }
 

@@ -365,36 +365,36 @@ std::string AtlasMain::attacker_sound(const Enemy &enemy) {
     }
 }
 
-void AtlasMain::_combat_event(const std::string &kind, const Dict &payload) {
-    if (kind == "normal_attack_contact" && _battle && _battle->offers("note_normal_contact"))
-        _battle->note_normal_contact(payload);
+void AtlasMain::_combat_event(const CombatEvent &event) {
+    if (const auto *contact = std::get_if<NormalAttackContactEvent>(&event); contact && _battle)
+        _battle->note_normal_contact(*contact);
     // With the atlas mixer, a blow on the hero sounds as the creature that struck it and starts its
     // attack there; a dark hit with a minion out is the minion's.
     auto *atlas = dynamic_cast<AtlasAudio *>(audio);
-    if (kind == "hit" && game && atlas) {
+    const auto *hit = std::get_if<HitEvent>(&event);
+    if (hit && game && atlas) {
         const CombatState &c = game->combat();
-        if (json::flag(payload, "is_hero")) {
-            const std::string source = json::text(payload, "source_uid");
+        if (hit->is_hero()) {
+            const std::string &source = hit->source_uid;
             auto it = std::find_if(c.enemies.begin(), c.enemies.end(),
                                    [&](const Enemy &e) { return !source.empty() && e.uid == source; });
             if (it != c.enemies.end()) {
-                if (_battle && _battle->offers("play_enemy_attack"))
+                if (_battle)
                     _battle->play_enemy_attack(source);
                 atlas->next_event_sound = attacker_sound(*it);
             }
-        } else if (json::text(payload, "element") == "dark" &&
-                   json::text(payload, "normal_action_uid").empty() && !c.minion.empty()) {
-            if (_battle && _battle->offers("play_minion_attack"))
+        } else if (hit->element == "dark" && hit->normal_action_uid.empty() && !c.minion.empty()) {
+            if (_battle)
                 _battle->play_minion_attack();
             atlas->next_event_sound = "wraith_hit";
         }
     }
 
-    MainScreen::_combat_event(kind, payload);
+    MainScreen::_combat_event(event);
 
-    if (kind == "death" && !json::flag(payload, "is_hero")) {
+    if (const auto *death = std::get_if<DeathEvent>(&event); death && !death->is_hero) {
         if (_battle)
-            _battle->play_death(payload);
+            _battle->play_death(*death);
         if (audio)
             audio->play_sound("enemy_death");
     }

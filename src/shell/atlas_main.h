@@ -210,7 +210,7 @@ public:
 
     // The router with the atlas view's and mixer's own steps around it: the creature that struck
     // the hero starts its attack and lends the hit its sound; a slain enemy leaves its corpse.
-    void _combat_event(const std::string &kind, const Dict &payload) override;
+    void _combat_event(const CombatEvent &event) override;
     // The cue an enemy's blow on the hero sounds as.
     static std::string attacker_sound(const Enemy &enemy);
 

@@ -33,159 +33,180 @@
 
 namespace {
 
-bool is_boss_terminal(std::string_view kind) {
-    return kind == "miniboss" || kind == "boss" || kind == "region_boss";
-}
+// One visitor made of a handler per event type.
+template <class... Handlers> struct RouterSteps : Handlers... { using Handlers::operator()...; };
+template <class... Handlers> RouterSteps(Handlers...) -> RouterSteps<Handlers...>;
 
 // The sound of one event: the first matching row plays.
-void route_audio(ProtoAudio &audio, const std::string &kind, const Dict &payload) {
-    const bool is_hero = json::flag(payload, "is_hero");
-    if (kind == "skill") {
-        audio.play_skill(payload);
-    } else if (kind == "normal_attack_start") {
-        audio.play_sound("slash");
-    } else if (kind == "hit" && json::flag(payload, "is_critical") && !is_hero) {
-        audio.play_sound("crit");
-    } else if (kind == "normal_gold_gain" && json::num(payload, "amount") > 0.0) {
-        audio.play_sound("coin");
-    } else if (kind == "essence_drop" || kind == "engraving_drop" || kind == "seal_ember_gain") {
-        audio.play_sound("gem");
-    } else if (kind == "stage_boundary") {
-        audio.play_sound("enemy_spawn");
-    } else if (kind == "familiar_strike") {
-        audio.play_sound("familiar");
-    } else if (kind == "terminal_enter" && is_boss_terminal(json::text(payload, "terminal_kind"))) {
-        audio.play_sound("boss_appear");
-    } else if (kind == "result" && json::flag(payload, "success") && json::flag(payload, "boss")) {
-        audio.play_sound("boss_slam");
-        audio.play_sound("boss_victory");
-    } else if (kind == "normal_attack_contact") {
+struct RouterSound {
+    ProtoAudio &audio;
+
+    void operator()(const SkillEvent &e) { audio.play_skill(e); }
+    void operator()(const NormalAttackStartEvent &) { audio.play_sound("slash"); }
+    void operator()(const NormalAttackContactEvent &) {
         // The swing's own contact sound wins over a hit sound set for the next cue.
         if (auto *atlas = dynamic_cast<AtlasAudio *>(&audio))
             atlas->next_event_sound.clear();
         audio.play_sound("blade_hit");
-    } else if (kind == "hit" && json::text(payload, "normal_action_uid").empty() &&
-               json::text(payload, "skill_action_uid").empty()) {
-        audio.play_sound(is_hero ? "hero_hurt" : "blade_hit");
-    } else if (kind == "telegraph") {
-        const std::string warn = "boss_warn_" + json::text(payload, "effect_kind");
+    }
+    void operator()(const HitEvent &e) {
+        if (e.is_critical && !e.is_hero())
+            audio.play_sound("crit");
+        else if (e.normal_action_uid.empty() && e.skill_action_uid.empty())
+            audio.play_sound(e.is_hero() ? "hero_hurt" : "blade_hit");
+    }
+    void operator()(const NormalGoldGainEvent &e) {
+        if (e.amount > 0.0)
+            audio.play_sound("coin");
+    }
+    void operator()(const EssenceDropEvent &) { audio.play_sound("gem"); }
+    void operator()(const EngravingDropEvent &) { audio.play_sound("gem"); }
+    void operator()(const SealEmberGainEvent &) { audio.play_sound("gem"); }
+    void operator()(const StageBoundaryEvent &) { audio.play_sound("enemy_spawn"); }
+    void operator()(const FamiliarStrikeEvent &) { audio.play_sound("familiar"); }
+    void operator()(const TerminalEnterEvent &e) {
+        if (e.is_boss())
+            audio.play_sound("boss_appear");
+    }
+    void operator()(const StageResultEvent &e) {
+        if (e.success && e.boss) {
+            audio.play_sound("boss_slam");
+            audio.play_sound("boss_victory");
+        } else if (e.failed && e.failure_cause != "hero_death") {
+            audio.play_sound("defeat");
+        }
+    }
+    void operator()(const TelegraphEvent &e) {
+        const std::string warn = "boss_warn_" + e.telegraph.effect_kind;
         audio.play_sound(audio.has_cue(warn) ? warn : "boss_bell");
-    } else if (kind == "boss_skill") {
-        const std::string own = "boss_skill_" + json::text(payload, "boss_id");
+    }
+    void operator()(const BossSkillEvent &e) {
+        const std::string own = "boss_skill_" + e.boss_id;
         if (audio.has_cue(own))
             audio.play_sound(own);
-    } else if (kind == "loot") {
-        const std::string rarity = json::text(payload, "rarity");
-        audio.play_sound(rarity == "epic" || rarity == "legendary" ? "epic_loot" : "loot");
-    } else if (kind == "death" && is_hero) {
-        audio.play_sound("defeat");
-    } else if (kind == "result" && !json::flag(payload, "success", true) &&
-               json::text(payload, "failure_cause") != "hero_death") {
-        audio.play_sound("defeat");
     }
-}
-
-bool offered(const BattleView *view, std::string_view operation) {
-    return view && view->offers(operation);
-}
+    void operator()(const LootEvent &e) {
+        audio.play_sound(e.rarity == "epic" || e.rarity == "legendary" ? "epic_loot" : "loot");
+    }
+    void operator()(const DeathEvent &e) {
+        if (e.is_hero)
+            audio.play_sound("defeat");
+    }
+    void operator()(const auto &) {}
+};
 
 } // namespace
 
-void MainScreen::_combat_event_timed(const std::string &kind, const Dict &payload) {
+void MainScreen::_combat_event_timed(const CombatEvent &event) {
     if (!_perf->active()) {
-        _combat_event(kind, payload);
+        _combat_event(event);
         return;
     }
     // Charged in whole microseconds.
     const double start = _perf->now_ms();
-    _combat_event(kind, payload);
-    _perf->charge_event(kind, std::round((_perf->now_ms() - start) * 1000.0) / 1000.0);
+    _combat_event(event);
+    _perf->charge_event(std::string(kind_of(event)), std::round((_perf->now_ms() - start) * 1000.0) / 1000.0);
 }
 
-void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
-    // An attack with no wind-up starts its animation at once.
-    if (kind == "enemy_attack_start" && json::num(payload, "windup", 1.0) <= 0.0 &&
-        offered(_battle, "play_enemy_attack"))
-        _battle->play_enemy_attack(json::text(payload, "source_uid"));
-    // The view sees the swing's start, contact and end in the frame they happen.
-    if (kind == "normal_attack_start" || kind == "normal_attack_contact" || kind == "normal_attack_end" ||
-        kind == "normal_attack_cancel")
+// The steps before the encounter presentation: an attack without a wind-up, the swing's snapshot.
+void MainScreen::_combat_event_before(const CombatEvent &event) {
+    if (const auto *e = std::get_if<EnemyAttackStartEvent>(&event)) {
+        // An attack with no wind-up starts its animation at once.
+        if (e->windup <= 0.0 && _battle)
+            _battle->play_enemy_attack(e->source_uid);
+    } else if (std::holds_alternative<NormalAttackStartEvent>(event) ||
+               std::holds_alternative<NormalAttackContactEvent>(event) ||
+               std::holds_alternative<NormalAttackEndEvent>(event) ||
+               std::holds_alternative<NormalAttackCancelEvent>(event)) {
+        // The view sees the swing's start, contact and end in the frame they happen.
         _snapshot_timer = 1.0;
+    }
+}
+
+// The steps after it, in order: the field's rewards and the story, the side fights' result
+// screens, the battle view's cues.
+void MainScreen::_combat_event_after(const CombatEvent &event) {
+    std::visit(RouterSteps{
+                   [this](const FieldCycleCompleteEvent &e) {
+                       if (_battle)
+                           _battle->play_field_reward(e);
+                   },
+                   [this](const SealEmberGainEvent &e) {
+                       if (_battle)
+                           _battle->play_seal_ember_gain(e);
+                   },
+                   [this](const StageBoundaryEvent &e) { _story_boundary(e); },
+                   [this](const DungeonResultEvent &e) { _dungeon_result(e); },
+                   [this](const ArenaResultEvent &e) { arena_ui::on_result(*this, e); },
+                   [this](const WorldBossResultEvent &e) { world_boss_ui::on_result(*this, e); },
+                   [this](const GuildBossResultEvent &e) { guild_ui::on_result(*this, e); },
+                   [this](const AdvanceResultEvent &e) {
+                       ResultSheet sheet;
+                       sheet.outcome = e.success ? "victory" : "defeat";
+                       sheet.name = "duel_result";
+                       sheet.rewards = e.rewards;
+                       sheet.sub = !e.name.empty() ? e.name : translated(*this, e.message);
+                       NodeRef self(this);
+                       _after_battle_beat(e.success, [self, sheet = std::move(sheet)]() mutable {
+                           if (auto *host = self.as<MainScreen>())
+                               reward_reveal::present(*host, std::move(sheet));
+                       });
+                   },
+                   [this](const TrialResultEvent &e) {
+                       NodeRef self(this);
+                       if (e.success && e.message.starts_with("Promoted")) {
+                           play_review::note("promotion");
+                           _after_battle_beat(true, [self, rank = e.rank] {
+                               if (auto *host = self.as<MainScreen>())
+                                   promotion_ui::show_ceremony(*host, rank);
+                           });
+                       } else {
+                           _after_battle_beat(false, [self, message = e.message] {
+                               if (auto *host = self.as<MainScreen>())
+                                   host->_toast_message(message);
+                           });
+                       }
+                   },
+                   [this](const HitEvent &e) {
+                       if (_battle)
+                           _battle->show_hit(e);
+                   },
+                   [this](const MissEvent &e) {
+                       if (_battle)
+                           _battle->show_miss(e);
+                   },
+                   [this](const SkillProcEvent &e) {
+                       if (_battle)
+                           _battle->play_skill_proc(e);
+                   },
+                   [this](const SkillEvent &e) {
+                       if (_battle)
+                           _battle->play_skill(e);
+                   },
+                   [this](const ActionEvent &e) {
+                       if (_battle)
+                           _battle->play_action(e.action);
+                   },
+                   [](const auto &) {},
+               },
+               event);
+}
+
+void MainScreen::_combat_event(const CombatEvent &event) {
+    _combat_event_before(event);
     if (_encounter && game)
-        _encounter->receive(kind, payload, game->combat());
-    if (kind == "field_cycle_complete" && offered(_battle, "play_field_reward"))
-        _battle->play_field_reward(payload);
-    if (kind == "seal_ember_gain" && offered(_battle, "play_seal_ember_gain"))
-        _battle->play_seal_ember_gain(payload);
-    if (kind == "stage_boundary")
-        _story_boundary(payload);
-
-    // Result screens of the side fights; the first matching kind wins.
-    if (kind == "dungeon_result") {
-        _dungeon_result(payload);
-    } else if (kind == "arena_result") {
-        arena_ui::on_result(*this, payload);
-    } else if (kind == "world_boss_result") {
-        world_boss_ui::on_result(*this, payload);
-    } else if (kind == "guild_boss_result") {
-        guild_ui::on_result(*this, payload);
-    } else if (kind == "advance_result") {
-        const bool success = json::flag(payload, "success");
-        ResultSheet sheet;
-        sheet.outcome = success ? "victory" : "defeat";
-        sheet.name = "duel_result";
-        sheet.rewards = json::list(payload, "rewards");
-        const std::string name = json::text(payload, "name");
-        sheet.sub = !name.empty() ? name : translated(*this, json::text(payload, "message"));
-        NodeRef self(this);
-        _after_battle_beat(success, [self, sheet = std::move(sheet)]() mutable {
-            if (auto *host = self.as<MainScreen>())
-                reward_reveal::present(*host, std::move(sheet));
-        });
-    }
-
-    if (kind == "trial_result") {
-        const std::string message = json::text(payload, "message");
-        NodeRef self(this);
-        if (json::flag(payload, "success") && message.starts_with("Promoted")) {
-            play_review::note("promotion");
-            const int64_t rank = json::whole(payload, "rank");
-            _after_battle_beat(true, [self, rank] {
-                if (auto *host = self.as<MainScreen>())
-                    promotion_ui::show_ceremony(*host, rank);
-            });
-        } else {
-            _after_battle_beat(false, [self, message] {
-                if (auto *host = self.as<MainScreen>())
-                    host->_toast_message(message);
-            });
-        }
-    }
-
-    if (_battle) {
-        if (kind == "hit")
-            _battle->show_hit(payload);
-        else if (kind == "miss") {
-            if (_battle->offers("show_miss"))
-                _battle->show_miss(payload);
-        } else if (kind == "skill_proc") {
-            if (_battle->offers("play_skill_proc"))
-                _battle->play_skill_proc(payload);
-        } else if (kind == "skill")
-            _battle->play_skill(payload);
-        else if (kind == "action")
-            _battle->play_action(json::text(payload, "action", "attack"));
-    }
+        _encounter->receive(event, game->combat());
+    _combat_event_after(event);
     if (audio)
-        route_audio(*audio, kind, payload);
+        std::visit(RouterSound{*audio}, event);
 
-    if (kind == "result" && json::flag(payload, "boss")) {
-        _auto_boss_after_result(payload);
+    if (const auto *result = std::get_if<StageResultEvent>(&event); result && result->boss) {
+        _auto_boss_after_result(*result);
         // Each beat presents its own copy: a second result inside a running beat must not take the
         // first one's place.
-        _boss_result_pending = payload;
+        _boss_result_pending = result->record;
         NodeRef self(this);
-        _after_battle_beat(json::flag(payload, "success"), [self, record = payload] {
+        _after_battle_beat(result->success, [self, record = result->record] {
             auto *host = self.as<MainScreen>();
             if (!host || !host->tree())
                 return;
@@ -200,7 +221,7 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
         });
     }
 
-    if (kind == "telegraph" && _started && game &&
+    if (std::holds_alternative<TelegraphEvent>(event) && _started && game &&
         json::flag(json::rec(game->state, "settings"), "vibration", false))
         if (Device *device = tree() ? tree()->service<Device>() : nullptr)
             device->vibrate(TELEGRAPH_VIBRATION_MS);
@@ -208,15 +229,15 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
 
 // The dungeon result sheet: what the run paid, how far a failed run got, and the way back to the
 // dungeon's lobby.
-void MainScreen::_dungeon_result(const Dict &payload) {
-    const std::string id = json::text(payload, "id");
-    const bool success = json::flag(payload, "success");
-    const Dict paid = json::rec(payload, "reward");
+void MainScreen::_dungeon_result(const DungeonResultEvent &result) {
+    const std::string &id = result.id;
+    const bool success = result.success;
+    const Dict &paid = result.reward;
     ResultSheet sheet;
     sheet.rewards = reward_reveal::rows_from_wallet(paid);
-    if (!success && paid.contains("fraction")) {
+    if (!success && result.fraction) {
         // A relative nudge before the cut, so 0.29 reads 29% and not 28%.
-        double percent = json::num(paid, "fraction") * 100.0;
+        double percent = *result.fraction * 100.0;
         if (std::isfinite(percent)) {
             percent = std::clamp(percent + std::abs(percent) * 1e-9, 0.0, 100.0);
             sheet.badge = std::to_string(int64_t(std::trunc(percent))) + "%";

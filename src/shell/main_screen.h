@@ -13,6 +13,7 @@
 #include "base/signal.h"
 #include "combat/acc_dodge_pct.h"
 #include "combat/battle_snapshot.h"
+#include "combat/combat_events.h"
 #include "combat/enemy.h"
 #include "engine/containers.h"
 #include "engine/control.h"
@@ -288,8 +289,10 @@ public:
     Control *_hud_search(Node *where, std::string_view name, const std::string &key);
 
     // The combat-event router and the overlay order kept every frame.
-    void _combat_event_timed(const std::string &kind, const Dict &payload);
-    virtual void _combat_event(const std::string &kind, const Dict &payload);
+    void _combat_event_timed(const CombatEvent &event);
+    virtual void _combat_event(const CombatEvent &event);
+    void _combat_event_before(const CombatEvent &event);
+    void _combat_event_after(const CombatEvent &event);
     void _flush_deferred_results();
     void enforce_overlay_order();
     // While the world is held the keeper runs the overlay order in place of the stopped loop.
@@ -332,8 +335,8 @@ public:
     // The body change window for "female" or "male"; `after` runs on confirm and on cancel.
     void _change_gender(const std::string &id, std::function<void()> after = {});
     // A stage (re)started: the story scene its boundary opens, if any.
-    void _story_boundary(const Dict &payload);
-    void _dungeon_result(const Dict &payload);
+    void _story_boundary(const StageBoundaryEvent &event);
+    void _dungeon_result(const DungeonResultEvent &result);
 
     // Where the fight shows, in the battle view's units (empty: nowhere).
     Rect2 _combat_arena_rect() const;
@@ -402,9 +405,9 @@ public:
     void _auto_boss_paint(Button &toggle);
     StyleBoxRef _auto_boss_box(bool on);
     void _auto_boss_pressed();
-    void _auto_boss_on_event(const std::string &kind, const Dict &payload);
+    void _auto_boss_on_event(const CombatEvent &event);
     // What a lost boss fight changes of the automatic challenge.
-    void _auto_boss_after_result(const Dict &payload);
+    void _auto_boss_after_result(const StageResultEvent &result);
     void _add_matchup_chip(Control &chips, std::string_view skill_id);
     void _drop_page_hint();
     void _arena_strip_tap(const InputEvent &event);

@@ -241,12 +241,11 @@ void ProtoAudio::play_sound(std::string_view kind) {
     engine_->play(voice, ready.paths[size_t(variant)], options);
 }
 
-void ProtoAudio::play_skill(const Dict &payload) {
-    play_sound(skill_cue(payload));
+void ProtoAudio::play_skill(const SkillEvent &cast) {
+    play_sound(skill_cue(cast.id, cast.element));
 }
 
-std::string ProtoAudio::skill_cue(const Dict &payload) const {
-    const std::string id = json::text(payload, "id");
+std::string ProtoAudio::skill_cue(std::string_view id, std::string_view event_element) const {
     const std::string own = audio_cues::own_skill_cue(id);
     if (has_cue(own))
         return own;
@@ -260,7 +259,7 @@ std::string ProtoAudio::skill_cue(const Dict &payload) const {
         return "skill_heal";
     std::string element = json::text(r, "element");
     if (element.empty())
-        element = json::text(payload, "element");
+        element = std::string(event_element);
     const std::string cue =
         audio_cues::element_cue(audio_cues::fold_element(element),
                                 audio_cues::wide_skill(json::text(r, "area"), json::text(r, "movement")));

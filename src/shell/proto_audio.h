@@ -18,6 +18,7 @@
 class AudioEngine;
 class Clock;
 class FileSystem;
+struct SkillEvent;
 
 struct AudioSettings {
     bool enabled = true;
@@ -46,8 +47,9 @@ public:
     void configure(const AudioSettings &settings);
     const AudioSettings &settings() const { return settings_; }
     virtual void play_sound(std::string_view kind);
-    void play_skill(const Dict &payload);
-    std::string skill_cue(const Dict &payload) const;
+    void play_skill(const SkillEvent &cast);
+    // The cue of a cast of skill `id` whose event names `element`.
+    std::string skill_cue(std::string_view id, std::string_view element) const;
     bool has_cue(std::string_view cue) const;
     void set_region(std::string_view region_id);
     void set_context(std::string_view key);

@@ -530,8 +530,8 @@ double MainScreen::_auto_boss_now() const {
     return services_.clock ? services_.clock->monotonic_ms() / 1000.0 : 0.0;
 }
 
-void MainScreen::_auto_boss_on_event(const std::string &kind, const Dict & /*payload*/) {
-    if (kind != "field_cycle_complete")
+void MainScreen::_auto_boss_on_event(const CombatEvent &event) {
+    if (!std::holds_alternative<FieldCycleCompleteEvent>(event))
         return;
     _auto_boss_due = true;
     _auto_boss_due_at = services_.clock ? int64_t(services_.clock->monotonic_ms()) : 0;
@@ -545,8 +545,8 @@ void MainScreen::_auto_boss_tick(double delta) {
         return;
     _auto_boss_clock = 0.0;
     if (!_auto_boss_link.connected())
-        _auto_boss_link = game->combat_event.connect(
-            [this](const std::string &kind, const Dict &payload) { _auto_boss_on_event(kind, payload); });
+        _auto_boss_link =
+            game->combat_event.connect([this](const CombatEvent &event) { _auto_boss_on_event(event); });
     const int64_t now_ms = services_.clock ? int64_t(services_.clock->monotonic_ms()) : 0;
     if (_auto_boss_due && now_ms - _auto_boss_due_at > AUTO_BOSS_DUE_MS)
         _auto_boss_due = false;
@@ -574,10 +574,10 @@ void MainScreen::_auto_boss_tick(double delta) {
     _perform([this] { return game->begin_stage_boss(); }, "", false);
 }
 
-void MainScreen::_auto_boss_after_result(const Dict &payload) {
+void MainScreen::_auto_boss_after_result(const StageResultEvent &result) {
     if (!game || game->state.empty())
         return;
-    if (json::flag(payload, "success")) {
+    if (result.success) {
         _auto_boss_attempt = false;
         return;
     }
@@ -592,7 +592,7 @@ void MainScreen::_auto_boss_after_result(const Dict &payload) {
     _auto_boss_repaint();
     _toast_message("Auto boss off");
     // The loss arrives inside the tick that ended the fight; the previous stage starts after it.
-    const int64_t stage = json::whole(payload, "stage", game->combat().stage);
+    const int64_t stage = result.stage.value_or(game->combat().stage);
     if (stage > 1 && tree())
         tree()->defer(this, [this, stage] {
             if (game)

@@ -24,4 +24,4 @@ void MainScreen::_finish_story_scene(std::string_view disposition) {
 }
 
 // The story scenes a stage's start opens arrive with the story; none opens yet.
-void MainScreen::_story_boundary(const Dict & /*payload*/) {}
+void MainScreen::_story_boundary(const StageBoundaryEvent & /*event*/) {}

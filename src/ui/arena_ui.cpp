@@ -1,11 +1,12 @@
 #include "ui/arena_ui.h"
 
 #include "base/log.h"
+#include "combat/combat_events.h"
 
 namespace arena_ui {
 
-void on_result(MainScreen & /*host*/, const Dict &payload) {
-    log_line::info("ARENA_RESULT", json::flag(payload, "success") ? "won" : "lost");
+void on_result(MainScreen & /*host*/, const ArenaResultEvent &result) {
+    log_line::info("ARENA_RESULT", result.success ? "won" : "lost");
 }
 
 void sync_hud(MainScreen & /*host*/) {}

@@ -5,10 +5,11 @@
 #include "base/json.h"
 
 class MainScreen;
+struct ArenaResultEvent;
 
 namespace arena_ui {
 // A finished fight's result event, handed over whole.
-void on_result(MainScreen &host, const Dict &payload);
+void on_result(MainScreen &host, const ArenaResultEvent &result);
 // Brings the HUD in step with an arena duel; no duel runs here yet, so it leaves the HUD alone.
 void sync_hud(MainScreen &host);
 // Opens the arena screen; until it arrives only logged.

@@ -103,9 +103,12 @@ Vec2 BattleAnalysisButton::home(const Rect2 &view, const Rect2 &arena) {
     return Vec2(hud_gate::analysis_left(view), hud_gate::band_bottom(view, arena) - SIZE);
 }
 
-void BattleAnalysisButton::take(const std::string &kind, const Dict &payload) {
-    const bool end = (kind == "result" && json::flag(payload, "boss")) || kind == "dungeon_result" ||
-                     kind == "advance_result" || kind == "trial_result";
+void BattleAnalysisButton::take(const CombatEvent &event) {
+    const auto *result = std::get_if<StageResultEvent>(&event);
+    const auto *dungeon = std::get_if<DungeonResultEvent>(&event);
+    const bool end = (result && result->boss) || dungeon ||
+                     std::holds_alternative<AdvanceResultEvent>(event) ||
+                     std::holds_alternative<TrialResultEvent>(event);
     if (!end || !host_ || !host_->game)
         return;
     GameState &game = *host_->game;
@@ -113,7 +116,7 @@ void BattleAnalysisButton::take(const std::string &kind, const Dict &payload) {
         return;
     _book = game.combat().damage_ledger;
     _seconds = game.combat().terminal_elapsed;
-    _drill = kind == "dungeon_result" && json::text(payload, "id") == "drill_yard";
+    _drill = dungeon && dungeon->id == "drill_yard";
     // Emptied, so a second end event of the same fight finds nothing.
     game.combat().damage_ledger.clear();
     _left = SHOW_SECONDS;
@@ -127,8 +130,7 @@ void BattleAnalysisButton::step(double dt) {
         link_.disconnect();
         linked_ = host_->game;
         if (linked_)
-            link_ = linked_->combat_event.connect(
-                [this](const std::string &kind, const Dict &payload) { take(kind, payload); });
+            link_ = linked_->combat_event.connect([this](const CombatEvent &event) { take(event); });
     }
     const Rect2 view = host_->global_rect();
     const Control *arena = nullptr;

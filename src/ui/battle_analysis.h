@@ -6,6 +6,7 @@
 
 #include "base/json.h"
 #include "base/signal.h"
+#include "combat/combat_events.h"
 #include "engine/geometry.h"
 #include "engine/widgets.h"
 
@@ -32,7 +33,7 @@ public:
     // The button's top-left corner for the visible screen rectangle and the arena's.
     static Vec2 home(const Rect2 &view, const Rect2 &arena);
     // A combat event of the game: a fight's end takes the ledger.
-    void take(const std::string &kind, const Dict &payload);
+    void take(const CombatEvent &event);
     // One frame: placement, holds, countdown and fade.
     void step(double dt);
 

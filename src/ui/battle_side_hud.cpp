@@ -103,10 +103,11 @@ TextureRect *BattleSideHud::chip_of(std::string_view id) const {
     return dynamic_cast<TextureRect *>(spirit_row_->find_child(std::string(CHIP_PREFIX) + std::string(id)));
 }
 
-void BattleSideHud::on_combat_event(const std::string &kind, const Dict &payload) {
-    if (kind != "spirit_proc")
+void BattleSideHud::on_combat_event(const CombatEvent &event) {
+    const auto *proc = std::get_if<SpiritProcEvent>(&event);
+    if (!proc)
         return;
-    const std::string id = json::text(payload, "id");
+    const std::string &id = proc->id;
     if (id.empty())
         return;
     lit_[id] = LIT_SECONDS;
@@ -150,8 +151,8 @@ void BattleSideHud::process(double dt) {
         // The main game's events only: trial games are never connected. A game made anew (a new
         // character) is connected anew.
         connected_ = game;
-        event_link_ = game->combat_event.connect(
-            [this](const std::string &kind, const Dict &payload) { on_combat_event(kind, payload); });
+        event_link_ =
+            game->combat_event.connect([this](const CombatEvent &event) { on_combat_event(event); });
     }
 
     for (auto it = lit_.begin(); it != lit_.end();) {

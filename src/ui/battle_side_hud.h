@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "base/signal.h"
+#include "combat/combat_events.h"
 #include "engine/containers.h"
 #include "engine/control.h"
 #include "engine/widgets.h"
@@ -101,7 +102,7 @@ public:
     void process(double dt) override;
 
 private:
-    void on_combat_event(const std::string &kind, const Dict &payload);
+    void on_combat_event(const CombatEvent &event);
     bool may_show();
     void place();
     void place_doors(const Rect2 &view, const Rect2 &arena, bool special);

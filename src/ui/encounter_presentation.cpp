@@ -70,15 +70,9 @@ double whole_amount(const Dict &d, std::string_view key) {
     return n && std::isfinite(*n) ? std::trunc(*n) : 0.0;
 }
 
-double real_amount(const Dict &d, std::string_view key) {
-    const Value *v = d.if_contains(key);
-    const std::optional<double> n = v ? json::number_of(*v) : std::nullopt;
-    return n && std::isfinite(*n) ? std::max(0.0, *n) : 0.0;
-}
-
-// A payload's stage as the key texts print it.
-std::string stage_text(const Dict &payload) {
-    return std::to_string(json::whole(payload, "stage", -1));
+// A gain as the rows show it: anything that is no finite number, or below zero, counts as none.
+double real_number(double n) {
+    return std::isfinite(n) ? std::max(0.0, n) : 0.0;
 }
 
 // Letters, digits and "_": an id that can name a file.
@@ -206,61 +200,60 @@ void EncounterPresentation::_clear_gains() {
     _gain_rows.clear();
 }
 
-void EncounterPresentation::receive(const std::string &kind, const Dict &payload, const CombatState &combat) {
+void EncounterPresentation::receive(const CombatEvent &event, const CombatState &combat) {
     // Another stage's news (a late event of the attempt before) is not shown.
-    if (kind == "terminal_enter" || kind == "result" || kind == "field_cycle_complete" ||
-        kind == "normal_gold_gain") {
-        if (json::num(payload, "stage", -1.0) != double(combat.stage))
+    auto other_stage = [&](std::optional<int64_t> stage) { return stage.value_or(-1) != combat.stage; };
+    if (const auto *e = std::get_if<NormalGoldGainEvent>(&event)) {
+        if (other_stage(e->stage))
             return;
-    }
-
-    const bool kill = json::text(payload, "source") == "normal_kill";
-    const bool success = json::flag(payload, "success");
-    if (kind == "normal_gold_gain" && kill)
-        _push_gain("gold", real_amount(payload, "amount"));
-    else if (kind == "normal_xp_gain" && kill)
-        _push_gain("xp", real_amount(payload, "amount"));
-    else if (kind == "seal_ember_gain" && kill)
-        _push_gain("seal_ember", whole_amount(payload, "amount"));
-    else if (kind == "oath_sigil_gain")
-        _push_gain("oath_sigil", whole_amount(payload, "amount"));
-    else if (kind == "essence_drop")
-        _push_gain("essence", whole_amount(payload, "amount"));
-    else if (kind == "field_cycle_complete")
-        _push_payout(json::rec(payload, "reward"));
-    else if (kind == "result" && success)
-        _push_payout(payload);
-    else if (kind == "result")
-        _clear_gains();
-
-    if (kind == "terminal_enter") {
-        const std::string who =
-            combat.enemies.empty() ? json::text(payload, "boss_id") : combat.enemies.front().uid;
+        _push_gain("gold", real_number(e->amount));
+    } else if (const auto *e = std::get_if<NormalXpGainEvent>(&event)) {
+        _push_gain("xp", real_number(e->amount));
+    } else if (const auto *e = std::get_if<SealEmberGainEvent>(&event)) {
+        _push_gain("seal_ember", double(e->amount));
+    } else if (const auto *e = std::get_if<OathSigilGainEvent>(&event)) {
+        _push_gain("oath_sigil", double(e->amount));
+    } else if (const auto *e = std::get_if<EssenceDropEvent>(&event)) {
+        _push_gain("essence", double(e->amount));
+    } else if (const auto *e = std::get_if<TerminalEnterEvent>(&event)) {
+        if (other_stage(e->stage))
+            return;
+        const std::string who = combat.enemies.empty() ? e->boss_id : combat.enemies.front().uid;
         const std::string key = std::to_string(combat.stage) + "/" + who;
         if (key == last_boss)
             return;
         last_boss = key;
         last_result.clear();
         _enter(PresentationState::BossWarning);
-    } else if (kind == "result") {
-        const std::string key = stage_text(payload) + "/" + last_boss + "/" + (success ? "true" : "false");
+    } else if (const auto *e = std::get_if<StageResultEvent>(&event)) {
+        if (other_stage(e->stage))
+            return;
+        if (e->success)
+            _push_payout(e->record);
+        else
+            _clear_gains();
+        const std::string key =
+            std::to_string(e->stage.value_or(-1)) + "/" + last_boss + "/" + (e->success ? "true" : "false");
         if (key == last_result)
             return;
         last_result = key;
-        _reward = success ? fill("+%s Gold · +%s XP",
-                                 {BigNumber::short_text(real_amount(payload, "gold"), abbreviate_),
-                                  BigNumber::short_text(real_amount(payload, "xp"), abbreviate_)})
-                          : "";
-        _enter(success ? PresentationState::Victory : PresentationState::Defeat);
-    } else if (kind == "field_cycle_complete") {
-        const std::string key = stage_text(payload) + "/" + std::to_string(json::whole(payload, "cycle"));
+        _reward = e->success
+                      ? fill("+%s Gold · +%s XP", {BigNumber::short_text(real_number(e->gold), abbreviate_),
+                                                   BigNumber::short_text(real_number(e->xp), abbreviate_)})
+                      : "";
+        _enter(e->success ? PresentationState::Victory : PresentationState::Defeat);
+    } else if (const auto *e = std::get_if<FieldCycleCompleteEvent>(&event)) {
+        if (other_stage(e->stage))
+            return;
+        _push_payout(e->reward);
+        const std::string key = std::to_string(e->stage) + "/" + std::to_string(e->cycle);
         if (key == last_cycle)
             return;
         last_cycle = key;
         _enter(PresentationState::FieldCycle);
-    } else if (kind == "wave_clear") {
+    } else if (std::holds_alternative<WaveClearEvent>(event)) {
         _enter(PresentationState::WaveClear);
-    } else if (kind == "stage_boundary") {
+    } else if (std::holds_alternative<StageBoundaryEvent>(event)) {
         _clear_gains();
         last_cycle.clear();
         if (started) {

@@ -11,6 +11,7 @@
 // reads `feed_floor()`, the tutorial reads `state`, the arena duel sets `hide_gain_feed`.
 
 #include "base/json.h"
+#include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "engine/control.h"
 #include "engine/texture.h"
@@ -90,7 +91,7 @@ public:
     bool hide_gain_feed = false;
 
     // One combat event of the main game, `combat` its live record.
-    virtual void receive(const std::string &kind, const Dict &payload, const CombatState &combat);
+    virtual void receive(const CombatEvent &event, const CombatState &combat);
     // The frame's advance; `rect` is the arena, `reduced` the low-effects setting.
     virtual void step(double delta, const CombatState &combat, const Rect2 &rect, bool reduced,
                       bool abbreviate_numbers = true);

@@ -1,11 +1,13 @@
 #include "ui/guild_ui.h"
 
 #include "base/log.h"
+#include "combat/combat_events.h"
 
 namespace guild_ui {
 
-void on_result(MainScreen & /*host*/, const Dict &payload) {
-    log_line::info("GUILD_BOSS_RESULT", json::flag(payload, "success") ? "won" : "lost");
+void on_result(MainScreen & /*host*/, const GuildBossResultEvent & /*result*/) {
+    // An attempt has no outcome of its own: its damage counts either way.
+    log_line::info("GUILD_BOSS_RESULT", "lost");
 }
 
 void show(MainScreen & /*host*/) {

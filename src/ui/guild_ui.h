@@ -5,10 +5,11 @@
 #include "base/json.h"
 
 class MainScreen;
+struct GuildBossResultEvent;
 
 namespace guild_ui {
 // A finished fight's result event, handed over whole.
-void on_result(MainScreen &host, const Dict &payload);
+void on_result(MainScreen &host, const GuildBossResultEvent &result);
 // Opens the guild screen; until it arrives only logged.
 void show(MainScreen &host);
 } // namespace guild_ui

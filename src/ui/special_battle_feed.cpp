@@ -170,47 +170,42 @@ void SpecialBattleFrame::refresh() {
     }
 }
 
-void SpecialBattleFrame::route_event(const std::string &kind, const Dict &payload) {
-    const bool hero = json::flag(payload, "is_hero", false);
+void SpecialBattleFrame::route_event(const CombatEvent &event) {
     ProtoAudio *mixer = play_audio && host ? host->audio_mixer() : nullptr;
     if (mixer) {
-        if (kind == "skill") {
-            mixer->play_skill(payload);
-        } else if (kind == "normal_attack_start") {
+        if (const auto *skill = std::get_if<SkillEvent>(&event)) {
+            mixer->play_skill(*skill);
+        } else if (std::holds_alternative<NormalAttackStartEvent>(event)) {
             mixer->play_sound("slash");
-        } else if (kind == "death" && !hero) {
+        } else if (const auto *death = std::get_if<DeathEvent>(&event); death && !death->is_hero) {
             mixer->play_sound("enemy_death");
-        } else if (kind == "hit" && json::flag(payload, "is_critical", false) && !hero) {
+        } else if (const auto *hit = std::get_if<HitEvent>(&event);
+                   hit && hit->is_critical && !hit->is_hero()) {
             mixer->play_sound("crit");
-        } else if (kind == "terminal_enter") {
-            const std::string tk = json::text(payload, "terminal_kind");
-            if (tk == "miniboss" || tk == "boss" || tk == "region_boss")
+        } else if (const auto *enter = std::get_if<TerminalEnterEvent>(&event)) {
+            if (enter->is_boss())
                 mixer->play_sound("boss_appear");
-        } else if (kind == "telegraph") {
-            const std::string cue = "boss_warn_" + json::text(payload, "effect_kind");
+        } else if (const auto *telegraph = std::get_if<TelegraphEvent>(&event)) {
+            const std::string cue = "boss_warn_" + telegraph->telegraph.effect_kind;
             mixer->play_sound(mixer->has_cue(cue) ? cue : std::string("boss_bell"));
-        } else if (kind == "boss_skill") {
-            const std::string cue = "boss_skill_" + json::text(payload, "boss_id");
+        } else if (const auto *boss = std::get_if<BossSkillEvent>(&event)) {
+            const std::string cue = "boss_skill_" + boss->boss_id;
             if (mixer->has_cue(cue))
                 mixer->play_sound(cue);
         }
     }
     if (!battle || battle->queued_for_freeing())
         return;
-    if (kind == "normal_attack_contact") {
-        if (battle->offers("note_normal_contact"))
-            battle->note_normal_contact(payload);
-    } else if (kind == "hit") {
-        battle->show_hit(payload);
-    } else if (kind == "skill") {
-        battle->play_skill(payload);
-    } else if (kind == "skill_proc") {
-        if (battle->offers("play_skill_proc"))
-            battle->play_skill_proc(payload);
-    } else if (kind == "action") {
-        battle->play_action(json::text(payload, "action", "attack"));
-    } else if (kind == "death" && !hero) {
-        if (battle->offers("play_death"))
-            battle->play_death(payload);
-    }
+    if (const auto *contact = std::get_if<NormalAttackContactEvent>(&event))
+        battle->note_normal_contact(*contact);
+    else if (const auto *hit = std::get_if<HitEvent>(&event))
+        battle->show_hit(*hit);
+    else if (const auto *skill = std::get_if<SkillEvent>(&event))
+        battle->play_skill(*skill);
+    else if (const auto *proc = std::get_if<SkillProcEvent>(&event))
+        battle->play_skill_proc(*proc);
+    else if (const auto *action = std::get_if<ActionEvent>(&event))
+        battle->play_action(action->action);
+    else if (const auto *death = std::get_if<DeathEvent>(&event); death && !death->is_hero)
+        battle->play_death(*death);
 }

@@ -13,6 +13,7 @@
 // the event routing in special_battle_feed.cpp.
 
 #include "base/json.h"
+#include "combat/combat_events.h"
 #include "engine/containers.h"
 #include "engine/control.h"
 #include "engine/widgets.h"
@@ -83,7 +84,7 @@ public:
     // combat event of the trial.
     void push(const Dict &extra = {});
     void refresh();
-    void route_event(const std::string &kind, const Dict &payload);
+    void route_event(const CombatEvent &event);
     // The snapshot `push` sends, without `extra`.
     BattleSnapshot snapshot() const;
 

@@ -1,11 +1,13 @@
 #include "ui/world_boss_ui.h"
 
 #include "base/log.h"
+#include "combat/combat_events.h"
 
 namespace world_boss_ui {
 
-void on_result(MainScreen & /*host*/, const Dict &payload) {
-    log_line::info("WORLD_BOSS_RESULT", json::flag(payload, "success") ? "won" : "lost");
+void on_result(MainScreen & /*host*/, const WorldBossResultEvent & /*result*/) {
+    // An attempt has no outcome of its own: its damage counts either way.
+    log_line::info("WORLD_BOSS_RESULT", "lost");
 }
 
 void show(MainScreen & /*host*/) {

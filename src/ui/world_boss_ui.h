@@ -5,10 +5,11 @@
 #include "base/json.h"
 
 class MainScreen;
+struct WorldBossResultEvent;
 
 namespace world_boss_ui {
 // A finished fight's result event, handed over whole.
-void on_result(MainScreen &host, const Dict &payload);
+void on_result(MainScreen &host, const WorldBossResultEvent &result);
 // Opens the world boss screen; until it arrives only logged.
 void show(MainScreen &host);
 } // namespace world_boss_ui

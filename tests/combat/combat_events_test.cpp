@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace test_support;
@@ -121,15 +122,19 @@ Keys keys_of(const Dict &p) {
     return out;
 }
 
-void expect_catalogued(const CombatEvent &e) {
+void expect_catalogued(const std::string &kind, const Dict &payload) {
     // The stage result's fields belong to the stage finish.
-    if (e.kind == "result")
+    if (kind == "result")
         return;
-    const std::string v = variant(e.kind, e.payload);
+    const std::string v = variant(kind, payload);
     SCOPED_TRACE(v);
     const auto at = catalogue().find(v);
     ASSERT_NE(at, catalogue().end()) << "not in the catalogue";
-    EXPECT_EQ(keys_of(e.payload), at->second);
+    EXPECT_EQ(keys_of(payload), at->second);
+}
+
+void expect_catalogued(const CombatEvent &e) {
+    expect_catalogued(std::string(kind_of(e)), to_json(e));
 }
 
 } // namespace
@@ -197,8 +202,8 @@ TEST(CombatEvents, EveryBuilderGivesExactlyItsKeys) {
     for (const CombatEvent &event : built)
         expect_catalogued(event);
     // A receiver may keep what it was handed: the cast carries copies, not the live enemy.
-    EXPECT_EQ(json::text(json::rec(skill_cast(cast).payload, "target"), "uid"), "e1");
-    EXPECT_EQ(json::rec(field_cycle_complete(1, 1, {}, nullptr).payload, "visual").size(), 0u);
+    EXPECT_EQ(json::text(json::rec(to_json(skill_cast(cast)), "target"), "uid"), "e1");
+    EXPECT_EQ(json::rec(to_json(field_cycle_complete(1, 1, CycleReward{}, nullptr)), "visual").size(), 0u);
 }
 
 TEST(CombatEvents, APlayedFightEmitsOnlyCataloguedPayloadsAndEachContactFollowsItsHits) {
@@ -214,7 +219,7 @@ TEST(CombatEvents, APlayedFightEmitsOnlyCataloguedPayloadsAndEachContactFollowsI
     for (size_t i = 0; i < events.size(); ++i) {
         const auto &[kind, payload] = events[i];
         seen.insert(variant(kind, payload));
-        expect_catalogued({kind, payload});
+        expect_catalogued(kind, payload);
         const std::string uid = json::text(payload, "normal_action_uid");
         if (kind == "normal_attack_start")
             started[uid] = i;
@@ -235,4 +240,39 @@ TEST(CombatEvents, APlayedFightEmitsOnlyCataloguedPayloadsAndEachContactFollowsI
          {"stage_boundary", "normal_attack_start", "normal_attack_contact", "normal_attack_end",
           "enemy_attack_start", "hit enemy", "hit hero", "death enemy", "wave_clear"})
         EXPECT_TRUE(seen.contains(expected)) << expected;
+}
+
+TEST(CombatEvents, TheStageResultKeepsItsRecordAndTheFactsTheScreensRouteOn) {
+    struct Row {
+        const char *what;
+        Dict record;
+        bool success;
+        bool failed;
+        bool boss;
+        std::optional<int64_t> stage;
+    };
+    const Row rows[] = {
+        {"a boss win", {{"success", true}, {"boss", true}, {"stage", 10}}, true, false, true, 10},
+        {"a field loss",
+         {{"success", false}, {"stage", 3}, {"failure_cause", "hero_death"}},
+         false,
+         true,
+         false,
+         3},
+        {"a record that names no outcome has neither won nor failed", {{"stage", 4}}, false, false, false, 4},
+        {"a record without a stage", {{"success", true}}, true, false, false, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const CombatEvent e = combat_events::result(row.record);
+        const auto &result = std::get<StageResultEvent>(e);
+        EXPECT_EQ(result.success, row.success);
+        EXPECT_EQ(result.failed, row.failed);
+        EXPECT_EQ(result.boss, row.boss);
+        EXPECT_EQ(result.stage, row.stage);
+        EXPECT_EQ(result.failure_cause, json::text(row.record, "failure_cause"));
+        // Its text form is the record itself.
+        EXPECT_EQ(kind_of(e), "result");
+        EXPECT_EQ(to_json(e), row.record);
+    }
 }

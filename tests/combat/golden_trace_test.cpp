@@ -54,8 +54,8 @@ std::vector<std::string> play() {
     GameState &g = cg.g();
     g.state["auto_skills"] = true;
     std::vector<std::string> lines;
-    auto connection = g.combat_event.connect([&](const std::string &kind, const Dict &payload) {
-        lines.push_back("  " + kind + " " + json::print_sorted(Value(payload)).text);
+    auto connection = g.combat_event.connect([&](const CombatEvent &e) {
+        lines.push_back("  " + std::string(kind_of(e)) + " " + json::print_sorted(Value(to_json(e))).text);
     });
     g.begin_stage(1);
     lines.push_back(state_line(0, g));

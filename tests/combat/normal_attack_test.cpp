@@ -490,8 +490,8 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
         e.channel = 0.01;
         e.channel_debuff = EnemyDebuff{"poison", 0.12, 4.0, 0};
         const int64_t before = g.combat_generation();
-        ScopedConnection c = g.combat_event.connect([&](const std::string &kind, const Dict &p) {
-            if (kind == "hit" && json::flag(p, "is_hero"))
+        ScopedConnection c = g.combat_event.connect([&](const CombatEvent &e) {
+            if (const auto *hit = std::get_if<HitEvent>(&e); hit && hit->is_hero())
                 g.begin_stage(6);
         });
         g._enemy_tick(ATTACK_STEP);
@@ -505,8 +505,9 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
         f.add(foe("e1", ATTACK_HERO_X + 10.0));
         g.combat().attack_timer = 0.0;
         bool restarted = false;
-        ScopedConnection c = g.combat_event.connect([&](const std::string &kind, const Dict &p) {
-            if (kind == "hit" && !json::flag(p, "is_hero") && !restarted) {
+        ScopedConnection c = g.combat_event.connect([&](const CombatEvent &e) {
+            const auto *hit = std::get_if<HitEvent>(&e);
+            if (hit && !hit->is_hero() && !restarted) {
                 restarted = true;
                 g.begin_stage(6);
             }

@@ -33,7 +33,7 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     std::vector<std::string> kinds;
     auto connection =
-        g.combat_event.connect([&](const std::string &kind, const Dict &) { kinds.push_back(kind); });
+        g.combat_event.connect([&](const CombatEvent &e) { kinds.push_back(std::string(kind_of(e))); });
     for (int i = 0; i < 3000 && text_of(g.combat().encounter_phase()) != "chest"; ++i) {
         for (Enemy &e : g.combat().enemies)
             e.hp = 0.0;

@@ -463,7 +463,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     int preview_signals = 0;
     auto c1 = preview->changed.connect([&] { ++preview_signals; });
     auto c2 = preview->event.connect([&](const std::string &) { ++preview_signals; });
-    auto c3 = preview->combat_event.connect([&](const std::string &, const Dict &) { ++preview_signals; });
+    auto c3 = preview->combat_event.connect([&](const CombatEvent &) { ++preview_signals; });
     Dict axe = preview->_create_item("item_w2", 1, "forge", false);
     preview->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     preview->_recalculate();

@@ -5,6 +5,7 @@
 #include "atlas_fixture.h"
 #include "pack_fixture.h"
 
+#include "combat/combat_events.h"
 #include "engine/canvas_item.h"
 #include "engine/render_backend.h"
 #include "support/combat_content.h"
@@ -18,19 +19,42 @@ using presentation_test::PackFolder;
 
 namespace {
 
-Dict target(const std::string &uid, double x) {
-    return Dict{{"uid", uid}, {"position", Dict{{"x", x}, {"y", 160.0}}}};
+Enemy target(const std::string &uid, double x) {
+    Enemy e;
+    e.uid = uid;
+    e.position = Point{x, 160.0};
+    return e;
 }
 
-Dict rime_cast(const std::string &uid, List targets) {
-    return Dict{
-        {"id", "skill_02"}, {"skill_action_uid", uid}, {"element", "ice"}, {"targets", std::move(targets)}};
+SkillEvent rime_cast(const std::string &uid, std::vector<Enemy> targets) {
+    SkillEvent e;
+    e.id = "skill_02";
+    e.skill_action_uid = uid;
+    e.element = "ice";
+    e.targets = std::move(targets);
+    return e;
 }
 
-Dict rime_hit(const std::string &uid, const std::string &target_uid) {
-    return Dict{{"skill_id", "skill_02"},  {"is_hero", false},
-                {"skill_action_uid", uid}, {"target_uid", target_uid},
-                {"amount", 5.0},           {"position", Dict{{"x", 210.0}, {"y", 160.0}}}};
+HitEvent rime_hit(const std::string &uid, const std::string &target_uid) {
+    HitEvent h;
+    h.skill_id = "skill_02";
+    h.skill_action_uid = uid;
+    h.target_uid = target_uid;
+    h.amount = 5.0;
+    h.position = Point{210.0, 160.0};
+    return h;
+}
+
+DeathEvent death(const std::string &uid, Point at = {}) {
+    return DeathEvent{.is_hero = false, .uid = uid, .position = at, .beat = std::nullopt};
+}
+
+SkillEvent cast_at(const std::string &id, const std::string &target, const std::string &uid) {
+    SkillEvent e;
+    e.id = id;
+    e.target_uid = target;
+    e.skill_action_uid = uid;
+    return e;
 }
 
 // A rime sheet of eight 8-pixel frames in one row and its frame map.
@@ -101,10 +125,10 @@ TEST(AtlasDeaths, ThePoolKeepsTwelveAndEachUidDiesOnce) {
         foes.push_back(view_probe::foe("e" + std::to_string(i), 180.0 + 5 * i));
     Stage stage(Vec2(320, 200), fight(foes));
     Atlas &v = *stage.view;
-    v.play_skill(Dict{{"id", "skill_01"}, {"target_uid", "e5"}, {"skill_action_uid", "u1"}});
+    v.play_skill(cast_at("skill_01", "e5", "u1"));
     ASSERT_EQ(v.spell_effects().size(), 1u);
     for (int i = 1; i <= 13; ++i)
-        v.play_death(Dict{{"uid", "e" + std::to_string(i)}, {"position", Dict{{"x", 200.0}, {"y", 160.0}}}});
+        v.play_death(death("e" + std::to_string(i), Point{200.0, 160.0}));
     ASSERT_EQ(v.corpse_pool().size(), 12u);
     EXPECT_EQ(v.corpse_pool().front().data.enemy.uid, "e2");
     EXPECT_EQ(v.corpse_pool().back().data.enemy.uid, "e13");
@@ -113,8 +137,8 @@ TEST(AtlasDeaths, ThePoolKeepsTwelveAndEachUidDiesOnce) {
     ASSERT_EQ(corpse_e5.data.enemy.uid, "e5");
     EXPECT_EQ(v.spell_effects()[0].target_final->position, corpse_e5.position);
 
-    v.play_death(Dict{{"uid", "e13"}});
-    v.play_death(Dict{{"uid", "zz"}});
+    v.play_death(death("e13"));
+    v.play_death(death("zz"));
     EXPECT_EQ(v.corpse_pool().size(), 12u);
     EXPECT_EQ(v.corpse_pool().back().data.enemy.uid, "e13");
     EXPECT_EQ(v.dead_uids().size(), 13u);
@@ -149,7 +173,7 @@ TEST(AtlasDeaths, CorpseLivesFollowTheDeathClip) {
         EXPECT_NEAR(v._death_seconds(row.actor), row.clip, 1e-12);
         EXPECT_NEAR(AtlasBattleView::corpse_life(v._death_seconds(row.actor)), row.life, 1e-12);
     }
-    v.play_death(Dict{{"uid", "t"}});
+    v.play_death(death("t"));
     ASSERT_EQ(v.corpse_pool().size(), 1u);
     EXPECT_DOUBLE_EQ(v.corpse_pool()[0].life, 2.0);
     v._frame(1.9);
@@ -167,15 +191,15 @@ TEST(AtlasRime, BindsThreeDistinctTargetsAndShowsTheirFrames) {
     Stage stage(Vec2(320, 200), fight({}), &cache);
     Atlas &v = *stage.view;
     ASSERT_EQ(v.rime_map().size(), 8u);
-    v.play_skill(rime_cast("r1", List{target("A", 200), target("A", 200), target("B", 210), target("C", 220),
-                                      target("D", 230)}));
+    v.play_skill(rime_cast(
+        "r1", {target("A", 200), target("A", 200), target("B", 210), target("C", 220), target("D", 230)}));
     ASSERT_EQ(v.rime_bindings().size(), 3u);
     EXPECT_EQ(v.rime_bindings()[0].target_uid, "A");
     EXPECT_EQ(v.rime_bindings()[1].target_uid, "B");
     EXPECT_EQ(v.rime_bindings()[2].target_uid, "C");
     EXPECT_EQ(v.action(), "cast");
     // The same cast again binds nothing more.
-    v.play_skill(rime_cast("r1", List{target("D", 230)}));
+    v.play_skill(rime_cast("r1", {target("D", 230)}));
     EXPECT_EQ(v.rime_bindings().size(), 3u);
 
     // Unanswered: frame 0 for 0.05 s, frame 1 until 0.35 s, then 7 until dropped at 0.4 s.
@@ -191,7 +215,7 @@ TEST(AtlasRime, BindsThreeDistinctTargetsAndShowsTheirFrames) {
     EXPECT_TRUE(v.rime_bindings().empty());
 
     // Answered: the hit shows frame 2 first, whatever the clock, then counts on from the contact.
-    v.play_skill(rime_cast("r2", List{target("A", 200)}));
+    v.play_skill(rime_cast("r2", {target("A", 200)}));
     const double born = v.time();
     v._frame(0.2);
     v.show_hit(rime_hit("r2", "A"));
@@ -217,11 +241,11 @@ TEST(AtlasRime, CastsThatBindNothing) {
     Manifest manifest;
     Stage stage(Vec2(320, 200), fight({}));
     Atlas &v = *stage.view;
-    Dict fire = rime_cast("r1", List{target("A", 200)});
-    fire["element"] = "fire";
-    for (const Dict &cast : {rime_cast("", List{target("A", 200)}), rime_cast("r1", List{}), fire}) {
+    SkillEvent fire = rime_cast("r1", {target("A", 200)});
+    fire.element = "fire";
+    for (const SkillEvent &cast : {rime_cast("", {target("A", 200)}), rime_cast("r1", {}), fire}) {
         v.play_skill(cast);
-        EXPECT_TRUE(v.rime_bindings().empty()) << json::print(Value(cast)).text;
+        EXPECT_TRUE(v.rime_bindings().empty()) << json::print(Value(to_json(cast))).text;
         EXPECT_EQ(v.action(), "idle");
     }
 }
@@ -235,7 +259,7 @@ TEST(AtlasRime, ARestartOrAnotherStageClearsContactEffects) {
     v.set_world(&g, nullptr);
     g.combat().stage = 3;
     g.combat().elapsed = 5.0;
-    v.play_skill(rime_cast("r1", List{target("A", 200)}));
+    v.play_skill(rime_cast("r1", {target("A", 200)}));
     ASSERT_EQ(v.rime_bindings().size(), 1u);
     EXPECT_DOUBLE_EQ(v.rime_bindings()[0].born, 5.0); // the fight's clock
     g.combat().elapsed = 5.1;
@@ -245,7 +269,7 @@ TEST(AtlasRime, ARestartOrAnotherStageClearsContactEffects) {
     v._prepare_rime_attempt();
     EXPECT_TRUE(v.rime_bindings().empty());
 
-    v.play_skill(rime_cast("r2", List{target("A", 200)}));
+    v.play_skill(rime_cast("r2", {target("A", 200)}));
     ASSERT_EQ(v.rime_bindings().size(), 1u);
     g.combat().stage = 4;
     v._frame(1.0 / 60.0);
@@ -309,8 +333,8 @@ TEST(AtlasIntake, EnvironmentOnlyAndMinionExit) {
     Manifest manifest;
     Stage stage(Vec2(320, 200), fight({view_probe::foe("e1", 200)}));
     Atlas &v = *stage.view;
-    v.play_death(Dict{{"uid", "e1"}});
-    v.play_skill(rime_cast("r1", List{target("e1", 200)}));
+    v.play_death(death("e1"));
+    v.play_skill(rime_cast("r1", {target("e1", 200)}));
     BattleSnapshot scenery = fight({});
     scenery.environment_only = true;
     scenery.stage = 3;
@@ -330,29 +354,24 @@ TEST(AtlasIntake, EnvironmentOnlyAndMinionExit) {
 
 TEST(AtlasCues, SkillRoutes) {
     Manifest manifest;
-    auto cast = [](std::string id, Dict extra = {}) {
-        Dict p{{"id", id},
-               {"target_uid", "e1"},
-               {"skill_action_uid", "u-" + id},
-               {"targets", List{target("e1", 200)}}};
-        for (auto &[k, val] : extra)
-            p[k] = val;
+    auto cast = [](std::string id, std::string element = "", bool targeted = true) {
+        SkillEvent p = cast_at(id, "e1", "u-" + id);
+        p.element = std::move(element);
+        if (targeted)
+            p.targets = {target("e1", 200)};
         return p;
     };
     struct Row {
         const char *name;
-        Dict payload;
+        SkillEvent payload;
         size_t effects;
         const char *action;
     };
     const std::vector<Row> rows = {
-        {"a refused catalogue cast falls through to the base cue",
-         cast("skill_01", Dict{{"catalogue", true}}), 1, "cast"},
-        {"an arena rival's cast never falls through",
-         cast("skill_01", Dict{{"arena_by", "d"}, {"catalogue", true}}), 0, "idle"},
-        {"a refused poison cast plays nothing", cast("skill_09", Dict{{"element", "poison"}}), 0, "idle"},
+        {"a refused catalogue cast falls through to the base cue", cast("skill_01"), 1, "cast"},
+        {"a refused poison cast plays nothing", cast("skill_09", "poison"), 0, "idle"},
         {"an elemental cast binds its targets and plays the cast pose", cast("skill_07"), 0, "cast"},
-        {"a refused elemental cast plays nothing", cast("skill_08", Dict{{"targets", List{}}}), 0, "idle"},
+        {"a refused elemental cast plays nothing", cast("skill_08", "", false), 0, "idle"},
         {"the sealstrike without its art takes the base cue", cast("skill_19"), 1, "attack"},
         {"any other skill takes the base cue", cast("skill_04"), 1, "attack"},
     };
@@ -374,7 +393,9 @@ TEST(AtlasCues, TheDashLungesAndReturns) {
     const float base = v.BattleView::_hero_position(hero).x;
     EXPECT_FLOAT_EQ(v._hero_position(hero).x, base);
     // The dash starts whatever route the skill then takes (here: none at all).
-    v.play_skill(Dict{{"id", "skill_unknown"}, {"movement", "dash"}});
+    SkillEvent dash = cast_at("skill_unknown", "", "");
+    dash.movement = "dash";
+    v.play_skill(dash);
     EXPECT_DOUBLE_EQ(v.dash_age(), 0.0);
     v._frame(0.175);
     EXPECT_NEAR(v._hero_position(hero).x, base + 70.0f, 1e-3);

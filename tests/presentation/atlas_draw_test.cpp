@@ -3,6 +3,7 @@
 // spells, field rewards and their payout, the boss banner, and the procedural figures without art.
 
 #include "atlas_sheets.h"
+#include "combat/combat_events.h"
 
 #include <gtest/gtest.h>
 
@@ -258,27 +259,32 @@ TEST(AtlasRewards, MimicsEmbersAndPayout) {
     SheetStage stage;
     SheetView &v = *stage.view;
     auto cycle = [](int64_t n) {
-        return Dict{{"stage", 3},
-                    {"cycle", n},
-                    {"visual", Dict{{"position", Dict{{"x", 200.0}, {"y", 160.0}}}}},
-                    {"reward", Dict{{"gold", 12.0}}}};
+        return FieldCycleCompleteEvent{.stage = 3,
+                                       .cycle = n,
+                                       .reward = Dict{{"gold", 12.0}},
+                                       .visual = FieldRewardVisual{Point{200.0, 160.0}, "chest"}};
     };
     v.play_field_reward(cycle(1));
     v.play_field_reward(cycle(1));
     EXPECT_EQ(v.mimic_rewards().size(), 1u);
-    v.play_field_reward(Dict{{"stage", 3}, {"cycle", 2}});
+    v.play_field_reward(
+        FieldCycleCompleteEvent{.stage = 3, .cycle = 2, .reward = {}, .visual = std::nullopt});
     EXPECT_EQ(v.mimic_rewards().size(), 1u); // no visual: nothing
     for (int64_t n = 2; n <= 4; ++n)
         v.play_field_reward(cycle(n));
     ASSERT_EQ(v.mimic_rewards().size(), 3u);
     EXPECT_DOUBLE_EQ(json::num(json::rec(v.mimic_rewards()[0].get_object(), "payout"), "gold"), 12.0);
 
-    const Dict at{{"x", 200.0}, {"y", 160.0}};
-    v.play_seal_ember_gain(Dict{{"source", "boss_kill"}, {"amount", 3}, {"position", at}});
-    v.play_seal_ember_gain(Dict{{"source", "normal_kill"}, {"amount", 0}, {"position", at}});
+    auto ember = [](int64_t amount) {
+        SealEmberGainEvent gain;
+        gain.amount = amount;
+        gain.position = Point{200.0, 160.0};
+        return gain;
+    };
+    v.play_seal_ember_gain(ember(0));
     EXPECT_TRUE(v.ember_rewards().empty());
     for (int i = 0; i < 9; ++i)
-        v.play_seal_ember_gain(Dict{{"source", "normal_kill"}, {"amount", 1 + i}, {"position", at}});
+        v.play_seal_ember_gain(ember(1 + i));
     ASSERT_EQ(v.ember_rewards().size(), 8u);
     EXPECT_EQ(json::whole(v.ember_rewards()[0].get_object(), "amount"), 2);
     v._frame(0.95);
@@ -367,7 +373,7 @@ TEST(AtlasFallback, EveryPainterWithoutArtPaintsTheProceduralFigure) {
 TEST(AtlasRemnants, CorpsesFadeOnTheirDeathClipAndTheMinionStrikes) {
     SheetStage stage(true, true, fight({atlas_test::enemy("e1", "skeleton")}));
     SheetView &v = *stage.view;
-    v.play_death(Dict{{"uid", "e1"}, {"position", Dict{{"x", 200.0}, {"y", 160.0}}}});
+    v.play_death(DeathEvent{.is_hero = false, .uid = "e1", .position = {200.0, 160.0}, .beat = std::nullopt});
     ASSERT_EQ(v.corpse_pool().size(), 1u);
     // The living painter leaves a dead uid to its corpse.
     EXPECT_TRUE(v.paint([&] { v._draw_enemy(FOOT, v.snapshot().enemies[0]); }).calls.empty());

@@ -3,6 +3,7 @@
 // loads on headless and windowed displays, forced attack cues and the hit cue's fan-out.
 
 #include "atlas_sheets.h"
+#include "combat/combat_events.h"
 
 #include <gtest/gtest.h>
 
@@ -224,20 +225,28 @@ TEST(AtlasCues, ForcedAttacksRestartOnlyLateInTheirRun) {
 TEST(AtlasCues, HitFanOut) {
     SheetStage stage(false, true, fight({atlas_test::enemy("e1", "skeleton")}));
     SheetView &v = *stage.view;
-    const Dict nothing{{"is_hero", false}, {"target_uid", "e1"}, {"amount", 0.0}};
-    v.show_hit(nothing);
+    auto hit = [](double amount, std::string skill = "") {
+        HitEvent h;
+        h.target_uid = "e1";
+        h.amount = amount;
+        h.skill_id = std::move(skill);
+        return h;
+    };
+    v.show_hit(hit(0.0));
     EXPECT_TRUE(v._hurt_timers.empty());
     EXPECT_EQ(v.sparks().size(), 3u); // the base cue still ran
-    v.show_hit(Dict{{"is_hero", false}, {"target_uid", "e1"}, {"amount", 5.0}});
+    v.show_hit(hit(5.0));
     EXPECT_DOUBLE_EQ(v._hurt_timers.at("enemy:e1"), 0.18);
     const size_t sparks = v.sparks().size();
-    v.show_hit(Dict{{"is_hero", false}, {"target_uid", "e1"}, {"amount", 5.0}, {"skill_id", "skill_08"}});
+    v.show_hit(hit(5.0, "skill_08"));
     EXPECT_EQ(v.sparks().size(), sparks);
-    v.show_hit(Dict{{"is_hero", false}, {"target_uid", "e1"}, {"amount", 5.0}, {"skill_id", "skill_02"}});
+    v.show_hit(hit(5.0, "skill_02"));
     EXPECT_DOUBLE_EQ(v._rime_hurt_timers.at("enemy:e1"), 0.18);
-    v.show_hit(Dict{{"is_hero", false}, {"target_uid", "e1"}, {"amount", 5.0}});
+    v.show_hit(hit(5.0));
     EXPECT_FALSE(v._rime_hurt_timers.contains("enemy:e1"));
-    v.show_hit(Dict{{"is_hero", true}, {"amount", -1.0}});
+    HitEvent on_hero = hit(-1.0);
+    on_hero.origin = HitEvent::Origin::Hero;
+    v.show_hit(on_hero);
     EXPECT_FALSE(v._hurt_timers.contains("hero"));
     v._frame(0.2);
     EXPECT_TRUE(v._hurt_timers.empty());

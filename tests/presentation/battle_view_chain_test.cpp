@@ -2,6 +2,7 @@
 // down, the ordinary enemies' idle and hurt rule and the front-facing mimic.
 
 #include "chain_stage.h"
+#include "combat/combat_events.h"
 #include "presentation/battle_view_leaf.h"
 #include "presentation/reed_archer_battle_view.h"
 
@@ -35,8 +36,16 @@ template <class V> std::string run_script(V &v) {
     BattleSnapshot s = fight({atlas_test::enemy("e1", "skeleton"), atlas_test::enemy("e2", "skeleton", 240)});
     s.hero.action = "attack";
     v.set_snapshot(s);
-    v.show_hit(Dict{{"target_uid", "e1"}, {"amount", 5}, {"position", List{200, 160}}});
-    v.play_skill(Dict{{"id", "skill_01"}, {"target_uid", "e2"}, {"skill_action_uid", "u1"}});
+    HitEvent hit;
+    hit.target_uid = "e1";
+    hit.amount = 5;
+    hit.position = Point{200, 160};
+    v.show_hit(hit);
+    SkillEvent cast;
+    cast.id = "skill_01";
+    cast.target_uid = "e2";
+    cast.skill_action_uid = "u1";
+    v.play_skill(cast);
     v._frame(0.05);
     std::string out = v.paint([&] { v.draw(*v._canvas); }).log();
     out += v.paint([&] { v._draw_enemy(FOOT, v.snapshot().enemies[1]); }).log();
@@ -188,10 +197,12 @@ TEST(FrontMimic, JawFramesFootAndFallback) {
 
 namespace {
 
-Dict arc_event(const std::string &uid, double travel = -1.0) {
-    Dict e{{"id", ArcSkillView::ARC_SKILL}, {"target_uid", "e1"}, {"skill_action_uid", uid}};
-    if (travel >= 0.0)
-        e["travel_seconds"] = travel;
+SkillEvent arc_event(const std::string &uid, const std::string &target = "e1",
+                     const std::string &id = ArcSkillView::ARC_SKILL) {
+    SkillEvent e;
+    e.id = id;
+    e.target_uid = target;
+    e.skill_action_uid = uid;
     return e;
 }
 
@@ -209,15 +220,15 @@ TEST(ArcSkill, EventsAreDeduplicatedWithoutSparks) {
     EXPECT_EQ(v.arc_duplicates(), 1);
     // An empty uid is never taken for a repeat; an event without a target is dropped.
     v.play_skill(arc_event(""));
-    v.play_skill(Dict{{"skill_id", ArcSkillView::ARC_SKILL}, {"target_uid", "e1"}});
+    v.play_skill(arc_event(""));
     EXPECT_EQ(v.spell_effects().size(), 3u);
-    v.play_skill(Dict{{"id", ArcSkillView::ARC_SKILL}, {"skill_action_uid", "a9"}});
+    v.play_skill(arc_event("a9", ""));
     EXPECT_EQ(v.spell_effects().size(), 3u);
     EXPECT_EQ(v.arc_event_count(), 3);
     EXPECT_EQ(v.arc_duplicates(), 1);
     EXPECT_TRUE(v.sparks().empty());
     // Another skill goes to the layer below untouched.
-    v.play_skill(Dict{{"id", "skill_01"}, {"target_uid", "e1"}, {"skill_action_uid", "b1"}});
+    v.play_skill(arc_event("b1", "e1", "skill_01"));
     EXPECT_EQ(v.spell_effects().size(), 4u);
     EXPECT_EQ(v.arc_event_count(), 3);
 }
@@ -231,9 +242,10 @@ TEST(ArcSkill, FramesTravelSideAndFade) {
 
     ChainStage<LeafView> stage(fight({atlas_test::enemy("e1", "skeleton")}), false, true);
     LeafView &v = *stage.view;
-    v.play_skill(arc_event("t1", 0.25));
+    v.play_skill(arc_event("t1"));
     ASSERT_EQ(v.spell_effects().size(), 1u);
     BattleView::SpellEffect spell = v.spell_effects()[0];
+    spell.travel_seconds = 0.25;
     EXPECT_DOUBLE_EQ(spell.duration, 0.6);
     const double body = v._arena_body_scale();
     auto draw = [&](double age, bool ground = false) {
@@ -274,4 +286,74 @@ TEST(ArcSkill, FramesTravelSideAndFade) {
     spell.travel_seconds = 0.0;
     draw(0.0);
     EXPECT_DOUBLE_EQ(json::num(v.arc_draw_witness(), "travel"), 1.0);
+}
+
+namespace {
+
+// A layer that writes down each cue it is handed, with what the view had shown by then.
+class RecordingLayer : public BattleViewLayer {
+public:
+    RecordingLayer(std::string name, std::vector<std::string> &log) : name_(std::move(name)), log_(log) {}
+    void hit(BattleView &view, const HitEvent &hit) override {
+        log_.push_back(name_ + ".hit:" + hit.target_uid + " sparks " + std::to_string(view.sparks().size()));
+    }
+    void miss(BattleView &, const MissEvent &) override { log_.push_back(name_ + ".miss"); }
+    void skill(BattleView &view, const SkillEvent &cast) override {
+        log_.push_back(name_ + ".skill:" + cast.id + " effects " +
+                       std::to_string(view.spell_effects().size()));
+    }
+    void skill_proc(BattleView &, const SkillProcEvent &) override { log_.push_back(name_ + ".skill_proc"); }
+    void death(BattleView &, const DeathEvent &death) override {
+        log_.push_back(name_ + ".death:" + death.uid);
+    }
+    void normal_contact(BattleView &, const NormalAttackContactEvent &) override {
+        log_.push_back(name_ + ".contact");
+    }
+    void frame(BattleView &, double) override { log_.push_back(name_ + ".frame"); }
+
+private:
+    std::string name_;
+    std::vector<std::string> &log_;
+};
+
+} // namespace
+
+TEST(LeafLayers, EachLayerSeesEveryCueAfterTheChainInTheOrderItWasAdded) {
+    ChainStage<LeafView> stage(fight({atlas_test::enemy("e1", "skeleton")}), false, true);
+    LeafView &v = *stage.view;
+    std::vector<std::string> log;
+    v.add_layer(std::make_unique<RecordingLayer>("first", log));
+    v.add_layer(std::make_unique<RecordingLayer>("second", log));
+    ASSERT_EQ(v.layer_count(), 2u);
+
+    HitEvent hit;
+    hit.target_uid = "e1";
+    hit.amount = 5;
+    hit.position = Point{200, 160};
+    const size_t sparks = v.sparks().size();
+    v.show_hit(hit);
+    // The chain's own sparks are there before any layer is called.
+    const std::string shown = " sparks " + std::to_string(v.sparks().size());
+    EXPECT_GT(v.sparks().size(), sparks);
+    v.show_miss(MissEvent{});
+    v.play_skill(arc_event("l1"));
+    v.play_skill_proc(SkillProcEvent{});
+    v.play_death(DeathEvent{.is_hero = false, .uid = "e1", .position = {200, 160}, .beat = std::nullopt});
+    v.note_normal_contact(NormalAttackContactEvent{});
+    v._frame(0.0);
+    const std::vector<std::string> expected = {"first.hit:e1" + shown,
+                                               "second.hit:e1" + shown,
+                                               "first.miss",
+                                               "second.miss",
+                                               "first.skill:skill_morvane_arc effects 1",
+                                               "second.skill:skill_morvane_arc effects 1",
+                                               "first.skill_proc",
+                                               "second.skill_proc",
+                                               "first.death:e1",
+                                               "second.death:e1",
+                                               "first.contact",
+                                               "second.contact",
+                                               "first.frame",
+                                               "second.frame"};
+    EXPECT_EQ(log, expected);
 }

@@ -4,6 +4,7 @@
 
 #include "presentation/battle_view.h"
 
+#include "combat/combat_events.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "presentation/damage_readout.h"
@@ -59,23 +60,21 @@ struct Host {
     DamageReadout &readout() { return *view->damage_readout(); }
 };
 
-Dict skill(const std::string &id, const std::string &target, const std::string &uid) {
-    Dict d;
-    d["id"] = id;
-    if (!target.empty())
-        d["target_uid"] = target;
-    if (!uid.empty())
-        d["skill_action_uid"] = uid;
+SkillEvent skill(const std::string &id, const std::string &target, const std::string &uid) {
+    SkillEvent d;
+    d.id = id;
+    d.target_uid = target;
+    d.skill_action_uid = uid;
     return d;
 }
 
-Dict hit(double amount, const std::string &target = "e1") {
-    Dict d;
-    d["amount"] = amount;
+HitEvent hit(double amount, const std::string &target = "e1") {
+    HitEvent d;
+    d.amount = amount;
     if (target == "hero")
-        d["is_hero"] = true;
+        d.origin = HitEvent::Origin::Hero;
     else
-        d["target_uid"] = target;
+        d.target_uid = target;
     return d;
 }
 
@@ -108,9 +107,9 @@ TEST(SkillCues, EachIdGivesItsLengthPoseAndSparks) {
             SCOPED_TRACE(std::string(row.id) + (ice ? " ice" : ""));
             Host h;
             BattleView &v = *h.view;
-            Dict p = skill(row.id, "e1", "u1");
+            SkillEvent p = skill(row.id, "e1", "u1");
             if (ice)
-                p["element"] = "ice";
+                p.element = "ice";
             v.play_skill(p);
             ASSERT_EQ(v.spell_effects().size(), 1u);
             const BV::SpellEffect &e = v.spell_effects()[0];
@@ -136,19 +135,17 @@ TEST(SkillCues, TargetsAndIdsThatShowNothing) {
     for (const char *id : {"skill_01", "skill_19", "skill_04", "skill_morvane_arc"})
         v.play_skill(skill(id, "", "a"));
     v.play_skill(skill("skill_99", "e1", "b"));
-    v.play_skill(Dict());
+    v.play_skill(SkillEvent{});
     EXPECT_TRUE(v.spell_effects().empty());
     EXPECT_TRUE(v.skill_effect_seen().empty());
-    // An untargeted skill aims at the payload's target position, else its position.
-    Dict p = skill("skill_03", "", "c");
-    p["position"] = Dict{{"x", 120.0}, {"y", 160.0}};
-    p["target_position"] = Dict{{"x", 200.0}, {"y", 160.0}};
+    // An untargeted skill aims at the cast's target position (its own position when it has no target).
+    SkillEvent p = skill("skill_03", "", "c");
+    p.position = Point{120.0, 160.0};
+    p.target_position = Point{200.0, 160.0};
     v.play_skill(p);
-    Dict q = skill("skill_05", "", "d");
-    q["position"] = Dict{{"x", 120.0}, {"y", 160.0}};
-    // `skill_id` stands in for a missing `id`.
-    q.erase("id");
-    q["skill_id"] = "skill_05";
+    SkillEvent q = skill("skill_05", "", "d");
+    q.position = Point{120.0, 160.0};
+    q.target_position = q.position;
     v.play_skill(q);
     ASSERT_EQ(v.spell_effects().size(), 2u);
     EXPECT_EQ(v.spell_effects()[0].target, v._map_position(Point{200, 160}));
@@ -226,18 +223,18 @@ TEST(ActionPoses, LengthsSparksAndReplacement) {
 TEST(HitCues, NumbersSparksAndHurt) {
     struct Row {
         const char *name;
-        Dict payload;
+        HitEvent payload;
         size_t numbers;
         size_t sparks;
         Color spark;
         bool hurt;
     };
-    Dict absorbed = hit(0);
-    absorbed["absorbed"] = 12.0;
-    Dict critical = hit(40);
-    critical["is_critical"] = true;
-    Dict nan = hit(std::nan(""));
-    Dict hurt_nothing = hit(0, "hero");
+    HitEvent absorbed = hit(0);
+    absorbed.absorbed = 12.0;
+    HitEvent critical = hit(40);
+    critical.is_critical = true;
+    HitEvent nan = hit(std::nan(""));
+    HitEvent hurt_nothing = hit(0, "hero");
     const std::vector<Row> rows = {
         {"small enemy hit", hit(0.3), 0, 3, BV::FIRE, false},
         {"small hero hit", hit(0.3, "hero"), 0, 3, BV::BLOOD, true},
@@ -277,9 +274,9 @@ TEST(HitCues, AnchorsAndMisses) {
     EXPECT_FLOAT_EQ(box.position.y, std::floor(at.y) - 66 - 34);
 
     // A miss on an enemy gone from the snapshot stands at the event's own position.
-    Dict miss;
-    miss["target_uid"] = "gone";
-    miss["position"] = Dict{{"x", 170.0}, {"y", 160.0}};
+    MissEvent miss;
+    miss.target_uid = "gone";
+    miss.position = Point{170.0, 160.0};
     const size_t sparks = v.sparks().size();
     v.show_miss(miss);
     ASSERT_EQ(h.readout().entries().size(), 2u);
@@ -290,12 +287,6 @@ TEST(HitCues, AnchorsAndMisses) {
     EXPECT_FLOAT_EQ(label.rect.position.x + label.rect.size.x / 2, event.x);
     EXPECT_FLOAT_EQ(label.rect.position.y, event.y - 66 - 34);
     EXPECT_EQ(v.sparks().size(), sparks);
-    // Without a position: the point (250, 156) on the lane.
-    Dict bare;
-    bare["target_uid"] = "gone2";
-    v.show_miss(bare);
-    ASSERT_EQ(h.readout().entries().size(), 3u);
-    EXPECT_FLOAT_EQ(h.readout().entries()[2]->rect.position.y, 156 - 66 - 34);
 }
 
 TEST(DamageBand, HiddenReadoutShowsNothing) {
@@ -307,7 +298,7 @@ TEST(DamageBand, HiddenReadoutShowsNothing) {
         Host h({320, 200}, s);
         EXPECT_FALSE(h.readout().is_visible());
         h.view->show_hit(hit(12, "hero"));
-        h.view->show_miss(hit(0));
+        h.view->show_miss(MissEvent{});
         EXPECT_TRUE(h.readout().entries().empty());
         EXPECT_TRUE(h.view->sparks().empty());
         EXPECT_NE(h.view->action(), "hurt");

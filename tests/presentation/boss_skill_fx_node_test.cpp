@@ -29,6 +29,16 @@ using namespace boss_skill_fx;
 
 namespace {
 
+BossSkillEvent boss_fx_event(std::string pattern, std::string boss_uid, std::string kind,
+                             std::optional<BossDuelDress> duel = std::nullopt) {
+    BossSkillEvent e;
+    e.pattern_id = std::move(pattern);
+    e.boss_uid = std::move(boss_uid);
+    e.kind = std::move(kind);
+    e.duel = std::move(duel);
+    return e;
+}
+
 // The game screen without its start-up: only the parts the warnings read are put in.
 class WarningsHost : public MainScreen {
 public:
@@ -287,8 +297,7 @@ TEST_F(Warnings, APatternChangeRebuildsAndARepeatAfterFiringBuildsFresh) {
 
     // The pattern fires: the plate goes at once and the same pattern charged again builds anew.
     main->combat().boss_telegraph = {};
-    main->combat_event.emit("boss_skill",
-                            Dict{{"pattern_id", "bog_volley"}, {"boss_uid", "b1"}, {"kind", "volley"}});
+    main->emit_combat(boss_fx_event("bog_volley", "b1", "volley"));
     EXPECT_EQ(fx()->plate_key(), "");
     main->combat().boss_telegraph = telegraph("b1", "bog_volley", "Bog Volley");
     frame();
@@ -321,11 +330,7 @@ TEST_F(Warnings, ACompanionDuelShowsTheWarningGlyphAndSwingsItsSheet) {
 
     const std::string fire = std::string(COMPANION_STEM) + "fire";
     main->combat().boss_telegraph = {};
-    main->combat_event.emit("boss_skill", Dict{{"pattern_id", "toad_slam"},
-                                               {"boss_uid", "b1"},
-                                               {"kind", "strike"},
-                                               {"companion", "companion_sable"},
-                                               {"fx_sheet", fire}});
+    main->emit_combat(boss_fx_event("toad_slam", "b1", "strike", BossDuelDress{"companion_sable", "", fire}));
     ASSERT_TRUE(part<TextureRect>("BossSkillBurst"));
     EXPECT_EQ(part<TextureRect>("BossSkillBurst")->texture(), cache.texture(fire + ".png"));
 }
@@ -333,24 +338,20 @@ TEST_F(Warnings, ACompanionDuelShowsTheWarningGlyphAndSwingsItsSheet) {
 TEST_F(Warnings, BurstsPlayFromTheirSheetsAndEndWithTheirFrames) {
     struct Row {
         const char *what;
-        Dict payload;
+        BossSkillEvent payload;
         bool plays;
     };
     const std::string stem(COMPANION_STEM);
     const Row rows[] = {
-        {"a pattern with its sheet",
-         Dict{{"pattern_id", "toad_slam"}, {"boss_uid", "b1"}, {"kind", "summon"}}, true},
-        {"a pattern without art", Dict{{"pattern_id", "hex_open"}, {"boss_uid", "b1"}, {"kind", "strike"}},
+        {"a pattern with its sheet", boss_fx_event("toad_slam", "b1", "summon"), true},
+        {"a pattern without art", boss_fx_event("hex_open", "b1", "strike"), false},
+        {"an id that would leave the folder", boss_fx_event("../warning_balloon/balloon_body", "b1", ""),
          false},
-        {"an id that would leave the folder",
-         Dict{{"pattern_id", "../warning_balloon/balloon_body"}, {"boss_uid", "b1"}}, false},
         {"a companion sheet outside its stem",
-         Dict{{"pattern_id", "toad_slam"},
-              {"companion", "c"},
-              {"fx_sheet", "assets/presentation/boss_fx/toad_slam"}},
+         boss_fx_event("toad_slam", "", "", BossDuelDress{"c", "", "assets/presentation/boss_fx/toad_slam"}),
          false},
         {"a companion without a sheet falls back to the pattern's",
-         Dict{{"pattern_id", "toad_slam"}, {"companion", "c"}, {"fx_sheet", ""}}, true},
+         boss_fx_event("toad_slam", "", "", BossDuelDress{"c", "", ""}), true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -371,17 +372,17 @@ TEST_F(Warnings, BurstsPlayFromTheirSheetsAndEndWithTheirFrames) {
 TEST_F(Warnings, EventsOnlyCountWhileTheNodeIsOnTheScreen) {
     std::unique_ptr<Node> taken = fx()->detach();
     auto *node = dynamic_cast<BossSkillFx *>(taken.get());
-    main->combat_event.emit("knockback_dodge", Dict{{"is_hero", true}});
+    main->emit_combat(KnockbackDodgeEvent{});
     EXPECT_FALSE(node->find("KnockbackDodge*"));
     host->add_child(std::move(taken));
-    main->combat_event.emit("knockback_dodge", Dict{{"is_hero", true}});
+    main->emit_combat(KnockbackDodgeEvent{});
     EXPECT_TRUE(node->find("KnockbackDodge*"));
 }
 
 TEST_F(Warnings, TwoDodgesRiseAndFadeEachOnItsOwn) {
-    main->combat_event.emit("knockback_dodge", Dict{{"is_hero", true}});
+    main->emit_combat(KnockbackDodgeEvent{});
     run(0.5);
-    main->combat_event.emit("knockback_dodge", Dict{{"is_hero", true}});
+    main->emit_combat(KnockbackDodgeEvent{});
     const std::vector<Node *> texts = fx()->find_all("KnockbackDodge*");
     ASSERT_EQ(texts.size(), 2u);
     auto *early = dynamic_cast<Label *>(texts[0]);
@@ -402,7 +403,7 @@ TEST_F(Warnings, TwoDodgesRiseAndFadeEachOnItsOwn) {
 }
 
 TEST_F(Warnings, LandingsPuffDustAtTheFeet) {
-    main->combat_event.emit("knockback_land", Dict{{"is_hero", true}});
+    main->emit_combat(KnockbackLandEvent{});
     auto *dust = part<TextureRect>("KnockbackDust*");
     ASSERT_TRUE(dust);
     const Vec2 foot = view->hero_global_foot();
@@ -416,10 +417,9 @@ TEST_F(Warnings, LandingsPuffDustAtTheFeet) {
 
 TEST_F(Warnings, WithoutABattleViewOnScreenNoNoticeShows) {
     view->set_visible(false);
-    main->combat_event.emit("knockback_dodge", Dict{{"is_hero", true}});
-    main->combat_event.emit("knockback_land", Dict{{"is_hero", true}});
-    main->combat_event.emit("boss_skill",
-                            Dict{{"pattern_id", "toad_slam"}, {"boss_uid", "b1"}, {"kind", "strike"}});
+    main->emit_combat(KnockbackDodgeEvent{});
+    main->emit_combat(KnockbackLandEvent{});
+    main->emit_combat(boss_fx_event("toad_slam", "b1", "strike"));
     EXPECT_FALSE(part("KnockbackDodge*"));
     EXPECT_FALSE(part("KnockbackDust*"));
     EXPECT_FALSE(part("BossSkillBurst*"));
@@ -499,10 +499,9 @@ TEST_F(WarningsWithoutArt, ThePlateIsDrawnWithStandIns) {
     EXPECT_FALSE(part("BossSkillVignette"));
     EXPECT_EQ(part<Label>("BossSkillName")->text(), "Toad Slam");
     // Nothing drawn, nothing played.
-    main->combat_event.emit("knockback_land", Dict{{"is_hero", true}});
+    main->emit_combat(KnockbackLandEvent{});
     EXPECT_FALSE(part("KnockbackDust*"));
-    EXPECT_FALSE(
-        fx()->play(Dict{{"pattern_id", "toad_slam"}, {"kind", "strike"}}, view, space->global_rect()));
+    EXPECT_FALSE(fx()->play(boss_fx_event("toad_slam", "", "strike"), view, space->global_rect()));
 }
 
 TEST_F(Warnings, ANarrowArenaNarrowsTheBalloonAndShrinksALongName) {

@@ -25,8 +25,17 @@ view_probe::Painted glow(FxStage &stage) {
     return stage.view->paint([&] { stage.fx().draw_glow(*stage.view, *stage.view->_canvas); });
 }
 
-Dict untracked(double x) {
-    return Dict{{"position", List{x, 160.0}}};
+Enemy untracked(double x) {
+    return target("", x);
+}
+
+HitEvent steel_hit(double amount, bool critical = false) {
+    HitEvent h;
+    h.amount = amount;
+    h.normal_action_uid = "n1";
+    h.is_critical = critical;
+    h.position = Point{200.0, 160.0};
+    return h;
 }
 
 } // namespace
@@ -34,7 +43,7 @@ Dict untracked(double x) {
 TEST(SkillFxDraw, AnImpactPlaysOnceAndHoldsItsLastFrame) {
     FxStage stage;
     CatalogueSkillFx &fx = stage.fx();
-    ASSERT_TRUE(fx.cast(*stage.view, cast("skill_burst", "u1", List{untracked(200)})));
+    ASSERT_TRUE(fx.cast(*stage.view, cast("skill_burst", "u1", {untracked(200)})));
     struct Row {
         double to;
         int frame;
@@ -65,14 +74,14 @@ TEST(SkillFxDraw, TheGlowSkipsACrowdedFieldAndLightsTheThreeOldest) {
         FxStage stage;
         FxView &v = *stage.view;
         CatalogueSkillFx &fx = stage.fx();
-        List first, second;
+        std::vector<Enemy> first, second;
         for (int i = 0; i < 6; ++i)
             first.push_back(untracked(150 + 12 * i));
         for (int i = 0; i < row.second_cast; ++i)
             second.push_back(untracked(230 + 12 * i));
         ASSERT_TRUE(fx.cast(v, cast("skill_plain", "u1", first)));
         ASSERT_TRUE(fx.cast(v, cast("skill_plain", "u2", second)));
-        fx.hit(v, Dict{{"amount", 1.0}, {"normal_action_uid", "n1"}, {"position", List{200.0, 160.0}}});
+        fx.hit(v, steel_hit(1.0));
         fx.tick(0.25); // every impact has started
         const view_probe::Painted p = glow(stage);
         const uint64_t bloom = CatalogueSkillFx::bloom_texture()->id();
@@ -89,7 +98,7 @@ TEST(SkillFxDraw, TheGlowSkipsACrowdedFieldAndLightsTheThreeOldest) {
     }
     FxStage low;
     low.view->snap().low_effects = true;
-    ASSERT_TRUE(low.fx().cast(*low.view, cast("skill_plain", "u1", List{untracked(200)})));
+    ASSERT_TRUE(low.fx().cast(*low.view, cast("skill_plain", "u1", {untracked(200)})));
     EXPECT_TRUE(glow(low).calls.empty());
 }
 
@@ -97,7 +106,7 @@ TEST(SkillFxDraw, AHeroSkillsTargetImpactNeverStartsBehindTheFrontLine) {
     FxStage stage;
     FxView &v = *stage.view;
     CatalogueSkillFx &fx = stage.fx();
-    ASSERT_TRUE(fx.cast(v, cast("skill_lance", "u1", List{untracked(95)})));
+    ASSERT_TRUE(fx.cast(v, cast("skill_lance", "u1", {untracked(95)})));
     ASSERT_EQ(fx.impacts().size(), 2u);
     const double line = *fx.impacts()[1].clip_x;
     ASSERT_LT(fx.impacts()[1].foot.x - 4.0, line); // its rectangle would start behind the line
@@ -114,7 +123,7 @@ TEST(SkillFxDraw, AHeroSkillsTargetImpactNeverStartsBehindTheFrontLine) {
 TEST(SkillFxDraw, ASkyBoltFallsToTheGroundLineBeforeItsBurst) {
     FxStage stage;
     CatalogueSkillFx &fx = stage.fx();
-    ASSERT_TRUE(fx.cast(*stage.view, cast("skill_bolt", "u1", List{untracked(200)})));
+    ASSERT_TRUE(fx.cast(*stage.view, cast("skill_bolt", "u1", {untracked(200)})));
     // Cell 16 by 32 anchored at (8, 30), cut at row 20, drawn at scale 1: the ground line is 10 up.
     const float ground = fx.impacts()[0].foot.y - 10.0f;
     const CatalogueSkillFx::BoltLine bolt =
@@ -185,7 +194,7 @@ TEST(SkillFxDraw, LowEffectsDimAurasAndImpacts) {
         stage.view->snap().low_effects = low;
         CatalogueSkillFx &fx = stage.fx();
         ASSERT_TRUE(fx.cast(*stage.view, cast("skill_mana", "u1", {})));
-        ASSERT_TRUE(fx.cast(*stage.view, cast("skill_plain", "u2", List{untracked(200)})));
+        ASSERT_TRUE(fx.cast(*stage.view, cast("skill_plain", "u2", {untracked(200)})));
         fx.tick(0.3);
         const auto drawn = textures(world(stage));
         ASSERT_EQ(drawn.size(), 2u);
@@ -201,10 +210,7 @@ TEST(SkillFxDraw, SteelHitsPlayTheirFramesOnceEvenWithTheModuleOff) {
     FxView &v = *stage.view;
     CatalogueSkillFx &fx = stage.fx();
     ASSERT_FALSE(fx.ready);
-    fx.hit(v, Dict{{"amount", 3.0},
-                   {"normal_action_uid", "n1"},
-                   {"is_critical", true},
-                   {"position", List{200.0, 160.0}}});
+    fx.hit(v, steel_hit(3.0, true));
     fx.tick(0.06); // 50 ms frames: the second
     const auto drawn = textures(world(stage));
     ASSERT_EQ(drawn.size(), 2u); // the slash, then the spark

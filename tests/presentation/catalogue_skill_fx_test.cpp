@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using namespace skill_fx_test;
 
 namespace {
+
+SkillEvent shaken(SkillEvent cast, std::string shake) {
+    cast.shake = std::move(shake);
+    return cast;
+}
 
 std::vector<double> ages(const CatalogueSkillFx &fx) {
     std::vector<double> out;
@@ -54,9 +60,9 @@ TEST(SkillFxCast, TargetedCastsStaggerUpToTheirCapAndOnceSitsAtTheMean) {
     }
 
     FxStage once;
-    List three;
+    std::vector<Enemy> three;
     for (double x : {200.0, 230.0, 260.0})
-        three.push_back(Dict{{"position", List{x, 160.0}}});
+        three.push_back(target("", x));
     ASSERT_TRUE(once.fx().cast(*once.view, cast("skill_once", "o1", three)));
     ASSERT_EQ(once.fx().impacts().size(), 1u);
     const Vec2 mean = (once.view->_map_position({200, 160}) + once.view->_map_position({230, 160}) +
@@ -183,8 +189,8 @@ TEST(SkillFxCast, ShakeAndFlashFollowTargetsClassesAndLowEffects) {
         FxStage stage;
         stage.view->snap().low_effects = row.low;
         CatalogueSkillFx &fx = stage.fx();
-        ASSERT_TRUE(fx.cast(
-            *stage.view, cast("skill_plain", "u1", targets(row.targets), Dict{{"shake", row.shake_class}})));
+        ASSERT_TRUE(
+            fx.cast(*stage.view, shaken(cast("skill_plain", "u1", targets(row.targets)), row.shake_class)));
         EXPECT_NEAR(fx.shake().strength, row.strength, 1e-9);
         EXPECT_NEAR(fx.shake().timer, 0.3, 1e-9);
         EXPECT_NEAR(fx.flash().alpha, row.alpha, 1e-9);
@@ -199,7 +205,7 @@ TEST(SkillFxCast, ShakeAndFlashFollowTargetsClassesAndLowEffects) {
 TEST(SkillFxCast, UnknownElementsFallBackToWind) {
     FxStage stage;
     CatalogueSkillFx &fx = stage.fx();
-    ASSERT_TRUE(fx.cast(*stage.view, cast("skill_plain", "u1", targets(1), Dict{{"element", "void"}})));
+    ASSERT_TRUE(fx.cast(*stage.view, with_element(cast("skill_plain", "u1", targets(1)), "void")));
     EXPECT_EQ(fx.impacts()[0].element, "wind");
     EXPECT_TRUE(view_probe::Painted::near(fx.flash().colour, *Color::from_hex("#80ff80")));
 }
@@ -314,26 +320,27 @@ TEST(SkillFxFile, TheStartUpPrefetchIsTakenByTheModule) {
 }
 
 TEST(SkillFxHit, OnlyPositiveNormalHitsOnEnemiesAddHitRecords) {
-    const Dict good{{"amount", 5.0},
-                    {"normal_action_uid", "normal_1"},
-                    {"target_uid", "a"},
-                    {"position", List{200.0, 160.0}}};
-    auto with = [&good](const char *key, Value value) {
-        Dict d = good;
-        d[key] = std::move(value);
+    HitEvent good;
+    good.amount = 5.0;
+    good.normal_action_uid = "normal_1";
+    good.target_uid = "a";
+    good.position = Point{200.0, 160.0};
+    auto with = [&good](const std::function<void(HitEvent &)> &edit) {
+        HitEvent d = good;
+        edit(d);
         return d;
     };
     struct Row {
         const char *name;
-        Dict payload;
+        HitEvent payload;
         size_t hits;
     };
     const Row rows[] = {
         {"a normal hit on an enemy", good, 1},
-        {"no damage", with("amount", 0.0), 0},
-        {"the hero struck", with("is_hero", true), 0},
-        {"a skill's hit", with("skill_id", "skill_plain"), 0},
-        {"no normal action", with("normal_action_uid", ""), 0},
+        {"no damage", with([](HitEvent &h) { h.amount = 0.0; }), 0},
+        {"the hero struck", with([](HitEvent &h) { h.origin = HitEvent::Origin::Hero; }), 0},
+        {"a skill's hit", with([](HitEvent &h) { h.skill_id = "skill_plain"; }), 0},
+        {"no normal action", with([](HitEvent &h) { h.normal_action_uid = ""; }), 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -346,7 +353,7 @@ TEST(SkillFxHit, OnlyPositiveNormalHitsOnEnemiesAddHitRecords) {
     CatalogueSkillFx &fx = stage.fx();
     fx.rng.set_state(7);
     for (int i = 0; i < 13; ++i)
-        fx.hit(v, with("is_critical", i == 12));
+        fx.hit(v, with([i](HitEvent &h) { h.is_critical = i == 12; }));
     ASSERT_EQ(fx.hits().size(), CatalogueSkillFx::MAX_HITS);
     EXPECT_TRUE(fx.hits().back().crit);
     const SnapshotEnemy &a = v.snapshot().enemies[0];
@@ -356,10 +363,9 @@ TEST(SkillFxHit, OnlyPositiveNormalHitsOnEnemiesAddHitRecords) {
         flips += h.flip;
     EXPECT_GT(flips, 0);
     EXPECT_LT(flips, 12);
-    Dict away = with("target_uid", "gone");
-    away.erase("position");
+    HitEvent away = with([](HitEvent &h) { h.target_uid = "gone"; });
     fx.hit(v, away);
-    EXPECT_EQ(fx.hits().back().foot, Vec2(250.0f, 156.0f + v.lane_offset()));
+    EXPECT_EQ(fx.hits().back().foot, v._map_position(Point{200.0, 160.0}));
     EXPECT_DOUBLE_EQ(fx.hits().back().height, CatalogueSkillFx::HERO_HEIGHT);
     fx.tick(0.5);
     EXPECT_EQ(fx.hits().size(), CatalogueSkillFx::MAX_HITS);

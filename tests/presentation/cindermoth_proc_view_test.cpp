@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 using namespace atlas_test;
@@ -36,7 +38,7 @@ Dict burn_doc() {
                 {"alpha_normal", 0.9}, {"alpha_lowfx", 0.4}};
 }
 
-Dict burn_hit(const std::string &plan, const std::string &target = "e1", double x = 200.0) {
+HitEvent burn_hit(const std::string &plan, const std::string &target = "e1", double x = 200.0) {
     combat_events::SpiritCut cut;
     cut.amount = 12.0;
     cut.target_uid = target;
@@ -44,7 +46,7 @@ Dict burn_hit(const std::string &plan, const std::string &target = "e1", double 
     cut.element = "fire";
     cut.spirit_id = Burn::SPIRIT_ID;
     cut.plan_uid = plan;
-    return combat_events::spirit_hit(cut).payload;
+    return std::get<HitEvent>(combat_events::spirit_hit(cut));
 }
 
 Enemy live(const std::string &uid, double x) {
@@ -166,42 +168,35 @@ TEST(CindermothDocument, TheAtlasMustMeasureItsSizeAndOffStaysOff) {
 TEST(CindermothAcceptance, OnlyTheMothsOwnFireHitsOnEnemies) {
     struct Row {
         const char *name;
-        std::function<void(Dict &)> edit;
+        std::function<void(HitEvent &)> edit;
         bool accepted;
-        std::string kind = "hit";
     };
+    const double inf = std::numeric_limits<double>::infinity();
     const Row rows[] = {
-        {"the moth's burn", [](Dict &) {}, true},
-        {"another event kind", [](Dict &) {}, false, "spirit_proc"},
-        {"another spirit", [](Dict &d) { d["spirit_id"] = "lantern_frostwisp"; }, false},
-        {"not a spirit's damage", [](Dict &d) { d["damage_origin"] = "hero"; }, false},
-        {"another element", [](Dict &d) { d["element"] = "ice"; }, false},
-        {"on the hero", [](Dict &d) { d["is_hero"] = true; }, false},
-        {"no side named", [](Dict &d) { d.erase("is_hero"); }, false},
-        {"zero damage", [](Dict &d) { d["amount"] = 0.0; }, false},
-        {"damage as text", [](Dict &d) { d["amount"] = "12"; }, false},
-        {"blank plan", [](Dict &d) { d["plan_uid"] = "  "; }, false},
-        {"blank target", [](Dict &d) { d["target_uid"] = ""; }, false},
-        {"no position", [](Dict &d) { d.erase("position"); }, false},
-        {"a position as a pair",
-         [](Dict &d) {
-             d["position"] = numbers({200, 160});
-         },
-         true},
-        {"a normal action's hit", [](Dict &d) { d["normal_action_uid"] = "normal_4"; }, false},
-        {"a skill action's hit", [](Dict &d) { d["skill_action_uid"] = "skill_3"; }, false},
-        {"a skill's hit", [](Dict &d) { d["skill_id"] = "skill_17"; }, false},
+        {"the moth's burn", [](HitEvent &) {}, true},
+        {"another spirit", [](HitEvent &d) { d.spirit_id = "lantern_frostwisp"; }, false},
+        {"not a spirit's damage", [](HitEvent &d) { d.origin = HitEvent::Origin::Enemy; }, false},
+        {"another element", [](HitEvent &d) { d.element = "ice"; }, false},
+        {"on the hero", [](HitEvent &d) { d.origin = HitEvent::Origin::Hero; }, false},
+        {"zero damage", [](HitEvent &d) { d.amount = 0.0; }, false},
+        {"endless damage", [inf](HitEvent &d) { d.amount = inf; }, false},
+        {"blank plan", [](HitEvent &d) { d.plan_uid = "  "; }, false},
+        {"blank target", [](HitEvent &d) { d.target_uid = ""; }, false},
+        {"a position off the map", [inf](HitEvent &d) { d.position.x = inf; }, false},
+        {"a normal action's hit", [](HitEvent &d) { d.normal_action_uid = "normal_4"; }, false},
+        {"a skill action's hit", [](HitEvent &d) { d.skill_action_uid = "skill_3"; }, false},
+        {"a skill's hit", [](HitEvent &d) { d.skill_id = "skill_17"; }, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Dict payload = burn_hit("p1");
+        HitEvent payload = burn_hit("p1");
         row.edit(payload);
-        EXPECT_EQ(Burn::accepts(row.kind, payload), row.accepted);
+        EXPECT_EQ(Burn::accepts(payload), row.accepted);
     }
     // Through the view's own hit handling, a refused hit starts nothing.
     Scene scene;
-    Dict other = burn_hit("p1");
-    other["spirit_id"] = "lantern_frostwisp";
+    HitEvent other = burn_hit("p1");
+    other.spirit_id = "lantern_frostwisp";
     scene.view().show_hit(other);
     EXPECT_TRUE(scene.burn().bindings().empty());
     scene.view().show_hit(burn_hit("p1"));

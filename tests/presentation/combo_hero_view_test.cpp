@@ -4,9 +4,12 @@
 
 #include "chain_stage.h"
 
+#include "combat/combat_events.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using namespace atlas_sheets;
@@ -501,11 +504,13 @@ TEST(ComboHero, ContactFlashes) {
         [](PackFolder &f) { native_frames(f); });
     LeafView &v = *stage.view;
     auto hit = [](const std::string &action, const std::string &target) {
-        return Dict{{"amount", 5},
-                    {"target_uid", target},
-                    {"normal_action_uid", action},
-                    {"normal_weapon_type", "sword"},
-                    {"position", List{200, 160}}};
+        HitEvent h;
+        h.amount = 5;
+        h.target_uid = target;
+        h.normal_action_uid = action;
+        h.normal_weapon_type = "sword";
+        h.position = Point{200, 160};
+        return h;
     };
     v.show_hit(hit("n1", "e1"));
     v.show_hit(hit("n1", "e1"));
@@ -514,16 +519,17 @@ TEST(ComboHero, ContactFlashes) {
     EXPECT_EQ(v.melee_flashes().size(), 2u);
     struct Case {
         const char *name;
-        const char *key;
-        Value value;
+        std::function<void(HitEvent &)> edit;
     };
-    const Case none[] = {{"on the hero", "is_hero", true},        {"no damage", "amount", 0},
-                         {"an axe", "normal_weapon_type", "axe"}, {"no action", "normal_action_uid", ""},
-                         {"no target", "target_uid", ""},         {"no position", "position", Value()}};
+    const Case none[] = {{"on the hero", [](HitEvent &h) { h.origin = HitEvent::Origin::Hero; }},
+                         {"no damage", [](HitEvent &h) { h.amount = 0; }},
+                         {"an axe", [](HitEvent &h) { h.normal_weapon_type = "axe"; }},
+                         {"no action", [](HitEvent &h) { h.normal_action_uid = ""; }},
+                         {"no target", [](HitEvent &h) { h.target_uid = ""; }}};
     for (const Case &c : none) {
         SCOPED_TRACE(c.name);
-        Dict h = hit("n2", "e1");
-        h[c.key] = c.value;
+        HitEvent h = hit("n2", "e1");
+        c.edit(h);
         v.show_hit(h);
         EXPECT_EQ(v.melee_flashes().size(), 2u);
     }

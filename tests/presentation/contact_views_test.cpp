@@ -36,28 +36,38 @@ struct Contacts : FxStage {
     }
 };
 
-Dict elemental_cast(const char *id, const std::string &uid, int n, double hop) {
-    List hit;
+SkillEvent elemental_cast(const char *id, const std::string &uid, int n) {
+    SkillEvent e;
+    e.id = id;
+    e.skill_action_uid = uid;
+    e.position = Point{90.0, 160.0};
+    // Outside the catalogue, so the contact sheets take it rather than the catalogue effects.
+    e.catalogue = false;
     for (int i = 0; i < n; ++i)
-        hit.push_back(target(std::string(1, char('A' + i)), 200.0 + 30.0 * i));
-    return Dict{{"id", id},       {"skill_action_uid", uid}, {"position", List{90.0, 160.0}},
-                {"targets", hit}, {"contact_seconds", 0.1},  {"hop_seconds", hop}};
+        e.targets.push_back(target(std::string(1, char('A' + i)), 200.0 + 30.0 * i));
+    return e;
 }
 
-Dict poison_cast(const std::string &uid, const std::string &target_uid = "A") {
-    return Dict{{"id", "skill_09"},
-                {"skill_action_uid", uid},
-                {"element", "poison"},
-                {"target_uid", target_uid},
-                {"target", target("A", 200)}};
+SkillEvent poison_cast(const std::string &uid, const std::string &target_uid = "A") {
+    SkillEvent e;
+    e.id = "skill_09";
+    e.catalogue = false;
+    e.skill_action_uid = uid;
+    e.element = "poison";
+    e.target_uid = target_uid;
+    e.target = target("A", 200);
+    return e;
 }
 
-Dict skill_hit(const char *skill, const std::string &uid, const std::string &target_uid, double x = 200.0) {
-    return Dict{{"skill_id", skill},
-                {"skill_action_uid", uid},
-                {"target_uid", target_uid},
-                {"position", List{x, 160.0}},
-                {"amount", 5.0}};
+HitEvent skill_hit(const char *skill, const std::string &uid, const std::string &target_uid,
+                   double x = 200.0) {
+    HitEvent h;
+    h.skill_id = skill;
+    h.skill_action_uid = uid;
+    h.target_uid = target_uid;
+    h.position = Point{x, 160.0};
+    h.amount = 5.0;
+    return h;
 }
 
 } // namespace
@@ -65,7 +75,8 @@ Dict skill_hit(const char *skill, const std::string &uid, const std::string &tar
 TEST(ElementalContact, TheRelayHopsTargetByTargetWithItsLines) {
     Contacts c;
     FxView &v = *c.view;
-    ASSERT_TRUE(c.elemental().accept(v, elemental_cast("skill_08", "r1", 3, 0.06)));
+    c.elemental().hop_seconds = 0.06;
+    ASSERT_TRUE(c.elemental().accept(v, elemental_cast("skill_08", "r1", 3)));
     // Times sit a millisecond past each step, clear of rounding.
     const std::vector<std::string> abc = {"A", "B", "C"};
     c.clock(10.001);
@@ -106,7 +117,7 @@ TEST(ElementalContact, TheRelayHopsTargetByTargetWithItsLines) {
 TEST(ElementalContact, DetonationsShowAllAtOnceAndMissesVanish) {
     Contacts c;
     FxView &v = *c.view;
-    ASSERT_TRUE(c.elemental().accept(v, elemental_cast("skill_07", "d1", 3, 0.0)));
+    ASSERT_TRUE(c.elemental().accept(v, elemental_cast("skill_07", "d1", 3)));
     const std::vector<std::string> abc = {"A", "B", "C"};
     EXPECT_EQ(c.elemental_frames(abc), "000");
     c.clock(10.051);
@@ -159,15 +170,15 @@ TEST(PoisonContact, AnApproachFizzlesOrPlaysItsContactLate) {
 }
 
 TEST(PoisonContact, RefusesPayloadsThatDoNotNameTheirTarget) {
-    Dict other_target = poison_cast("p1", "B");
-    Dict fire = poison_cast("p1");
-    fire["element"] = "fire";
-    Dict no_uid = poison_cast("");
-    Dict no_record = poison_cast("p1");
-    no_record["target"] = "A";
-    for (const Dict &payload : {other_target, fire, no_uid, no_record}) {
+    SkillEvent other_target = poison_cast("p1", "B");
+    SkillEvent fire = poison_cast("p1");
+    fire.element = "fire";
+    SkillEvent no_uid = poison_cast("");
+    SkillEvent no_record = poison_cast("p1");
+    no_record.target.reset();
+    for (const SkillEvent &payload : {other_target, fire, no_uid, no_record}) {
         Contacts c;
-        EXPECT_FALSE(c.poison().accept(*c.view, payload)) << json::print(Value(payload)).text;
+        EXPECT_FALSE(c.poison().accept(*c.view, payload)) << json::print(Value(to_json(payload))).text;
         EXPECT_TRUE(c.poison().bindings().empty());
     }
 }
@@ -177,8 +188,8 @@ TEST(ContactSheets, ACastDeliveredTwiceDrawsOnceUntilANewAttempt) {
     FxView &v = *c.view;
     GameState &g = c.cg.g();
     g.combat().stage = 3;
-    v.play_skill(elemental_cast("skill_07", "d1", 2, 0.0));
-    v.play_skill(elemental_cast("skill_07", "d1", 2, 0.0));
+    v.play_skill(elemental_cast("skill_07", "d1", 2));
+    v.play_skill(elemental_cast("skill_07", "d1", 2));
     EXPECT_EQ(c.elemental().bindings().size(), 2u);
     EXPECT_EQ(c.elemental().duplicates, 1);
     v.play_skill(poison_cast("p1"));
@@ -189,7 +200,7 @@ TEST(ContactSheets, ACastDeliveredTwiceDrawsOnceUntilANewAttempt) {
     v._frame(0.0);
     EXPECT_TRUE(c.elemental().bindings().empty());
     EXPECT_TRUE(c.poison().bindings().empty());
-    v.play_skill(elemental_cast("skill_07", "d1", 2, 0.0));
+    v.play_skill(elemental_cast("skill_07", "d1", 2));
     v.play_skill(poison_cast("p1"));
     EXPECT_EQ(c.elemental().bindings().size(), 2u);
     EXPECT_EQ(c.poison().bindings().size(), 1u);
@@ -220,11 +231,10 @@ TEST(ContactSheets, SheetsFollowMovingTargetsAndStayWhereTheDeadFell) {
 TEST(ElementalContact, ATwentyFifthBindingDropsTheOldest) {
     Contacts c;
     for (int i = 0; i < 25; ++i)
-        ASSERT_TRUE(
-            c.elemental().accept(*c.view, elemental_cast("skill_07", "d" + std::to_string(i), 1, 0.0)));
+        ASSERT_TRUE(c.elemental().accept(*c.view, elemental_cast("skill_07", "d" + std::to_string(i), 1)));
     ASSERT_EQ(c.elemental().bindings().size(), ElementalContactView::BINDINGS_MAX);
     EXPECT_EQ(c.elemental().bindings().front().cast_uid, "d1");
-    EXPECT_FALSE(c.elemental().accept(
-        *c.view, Dict{{"id", "skill_09"}, {"skill_action_uid", "x"}, {"targets", List{target("A", 200)}}}));
-    EXPECT_FALSE(c.elemental().accept(*c.view, elemental_cast("skill_07", "e", 0, 0.0)));
+    SkillEvent poison = elemental_cast("skill_09", "x", 1);
+    EXPECT_FALSE(c.elemental().accept(*c.view, poison));
+    EXPECT_FALSE(c.elemental().accept(*c.view, elemental_cast("skill_07", "e", 0)));
 }

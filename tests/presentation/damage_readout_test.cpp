@@ -5,6 +5,7 @@
 #include "presentation/damage_readout.h"
 
 #include "base/big_number.h"
+#include "combat/combat_events.h"
 
 #include "engine/font.h"
 #include "engine/render_backend.h"
@@ -42,11 +43,11 @@ bool near(Color a, Color b) {
     return d(a.r, b.r) && d(a.g, b.g) && d(a.b, b.b) && d(a.a, b.a);
 }
 
-Dict hit(double amount, const std::string &target = "e1") {
-    Dict d;
-    d["amount"] = amount;
-    d["target_uid"] = target;
-    return d;
+HitEvent hit(double amount, const std::string &target = "e1") {
+    HitEvent h;
+    h.amount = amount;
+    h.target_uid = target;
+    return h;
 }
 
 } // namespace
@@ -135,8 +136,8 @@ TEST(DamageReadoutPlacement, CapsPerTargetTotalAndLowEffects) {
     EXPECT_FALSE(r.accept_hit(hit(5), {60, 190}));
     EXPECT_TRUE(r.accept_hit(hit(5, "e2"), {60, 190}));
     EXPECT_TRUE(r.accept_hit(hit(5, "hero"), {260, 190}));
-    Dict hero = hit(5, "");
-    hero["is_hero"] = true;
+    HitEvent hero = hit(5, "");
+    hero.origin = HitEvent::Origin::Hero;
     EXPECT_TRUE(r.accept_hit(hero, {260, 150}));
     r.reset_encounter();
     EXPECT_TRUE(r.entries().empty());
@@ -200,9 +201,8 @@ TEST(DamageReadoutPlacement, LanesAndClamping) {
 
     // A text wider than the readout less 8 is refused.
     Readout narrow({40, 200});
-    Dict wide = hit(0);
-    wide["miss_text"] = "MISSED";
-    EXPECT_FALSE(narrow.r->accept_hit(wide, {20, 100}));
+    EXPECT_FALSE(narrow.r->accept_miss(MissEvent{.is_hero = false, .target_uid = "e1", .position = {}},
+                                       "MISSED", {20, 100}));
     EXPECT_TRUE(narrow.r->accept_hit(hit(5), {20, 100}));
 }
 
@@ -210,17 +210,13 @@ TEST(DamageReadoutPlacement, InvalidAmountsChangeNothing) {
     Readout t;
     const double nan = std::nan("");
     const double inf = std::numeric_limits<double>::infinity();
-    Dict missing;
-    missing["target_uid"] = "e1";
-    Dict text = hit(0);
-    text["amount"] = "12";
-    std::vector<Dict> payloads = {missing, text, hit(nan), hit(inf), hit(-1)};
+    std::vector<HitEvent> payloads = {hit(nan), hit(inf), hit(-1)};
     for (double absorbed : {nan, inf, -1.0}) {
-        Dict d = hit(5);
-        d["absorbed"] = absorbed;
+        HitEvent d = hit(5);
+        d.absorbed = absorbed;
         payloads.push_back(d);
     }
-    for (const Dict &p : payloads)
+    for (const HitEvent &p : payloads)
         EXPECT_FALSE(t.r->accept_hit(p, {160, 150}));
     EXPECT_TRUE(t.r->entries().empty());
     EXPECT_EQ(t.r->free_records(), DR::POOL);
@@ -272,13 +268,14 @@ TEST(DamageReadoutLife, ColoursAndSizes) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.element);
         Readout t;
-        Dict d = hit(row.miss ? 0 : 5);
-        if (*row.element)
-            d["element"] = row.element;
-        d["is_death_strike"] = row.death_strike;
+        HitEvent d = hit(5);
+        d.element = row.element;
+        d.is_death_strike = row.death_strike;
         if (row.miss)
-            d["miss_text"] = "MISS";
-        ASSERT_TRUE(t.r->accept_hit(d, {160, 150}));
+            ASSERT_TRUE(t.r->accept_miss(MissEvent{.is_hero = false, .target_uid = "e1", .position = {}},
+                                         "MISS", {160, 150}));
+        else
+            ASSERT_TRUE(t.r->accept_hit(d, {160, 150}));
         const DR::Entry &e = *t.r->entries()[0];
         EXPECT_TRUE(near(t.r->entry_color(e), row.color));
         EXPECT_EQ(e.font_size, row.size);
@@ -291,8 +288,8 @@ TEST(DamageReadoutLife, DrawsOutlineUnderFillInPixels) {
     Readout t;
     DamageReadout &r = *t.r;
     r.set_scale({3, 3});
-    Dict d = hit(5);
-    d["element"] = "physical";
+    HitEvent d = hit(5);
+    d.element = "physical";
     ASSERT_TRUE(r.accept_hit(d, {160, 150}));
     r.update_draw_list();
     RecordingBackend rec(Vec2i{1200, 800});

@@ -7,6 +7,7 @@
 
 #include "packed_fight.h"
 
+#include "combat/combat_events.h"
 #include "engine/canvas_item.h"
 #include "engine/control.h"
 #include "engine/render_backend.h"
@@ -146,20 +147,38 @@ struct Scene : PackedFight {
     }
 };
 
-Dict cast_event(const std::string &id, const std::string &uid, Point target = {220, 160},
-                const std::string &target_uid = "e1") {
-    return Dict{{"id", id},
-                {"skill_action_uid", uid},
-                {"position", to_json(Point{90, 160})},
-                {"target_position", to_json(target)},
-                {"target_uid", target_uid}};
+SkillEvent cast_event(const std::string &id, const std::string &uid, Point target = {220, 160},
+                      const std::string &target_uid = "e1") {
+    SkillEvent e;
+    e.id = id;
+    e.skill_action_uid = uid;
+    e.position = Point{90, 160};
+    e.target_position = target;
+    e.target_uid = target_uid;
+    return e;
 }
 
-Dict hit_event(const std::string &skill, const std::string &action, const std::string &target = "e1",
-               Point at = {220, 160}) {
-    return Dict{{"skill_id", skill},    {"skill_action_uid", action},
-                {"target_uid", target}, {"position", to_json(at)},
-                {"amount", 12.0},       {"is_hero", false}};
+HitEvent hit_event(const std::string &skill, const std::string &action, const std::string &target = "e1",
+                   Point at = {220, 160}) {
+    HitEvent h;
+    h.skill_id = skill;
+    h.skill_action_uid = action;
+    h.target_uid = target;
+    h.position = at;
+    h.amount = 12.0;
+    return h;
+}
+
+// A classic skill's phased proc of use `action` at `at`.
+SkillProcEvent phased_proc(const std::string &id, const std::string &phase, const std::string &action,
+                           Point at) {
+    SkillProcEvent p;
+    p.id = id;
+    p.phase = phase;
+    p.skill_action_uid = action;
+    p.passive = false;
+    p.position = at;
+    return p;
 }
 
 // The texture draws of the overlay's picture, in overlay pixels.
@@ -233,8 +252,8 @@ TEST(LegendContent, AVariantWithoutItsGiantSheetIsIgnoredAndIceFallsBackToSkill0
     ASSERT_TRUE(fx.ready);
     EXPECT_TRUE(fx.content().variants.empty());
     EXPECT_EQ(fx._art_ids("skill_01"), (std::vector<std::string>{"skill_01", "skill_02"}));
-    Dict hit = hit_event("skill_01", "skill_1:a");
-    hit["element"] = "ice";
+    HitEvent hit = hit_event("skill_01", "skill_1:a");
+    hit.element = "ice";
     fx.hit(scene.view(), hit);
     ASSERT_EQ(fx.bindings().size(), 1u);
     EXPECT_EQ(fx.bindings()[0].art_id, "skill_02");
@@ -326,17 +345,17 @@ TEST(LegendBindings, HitsThatDrawNothing) {
     Fx &fx = scene.fx();
     struct Row {
         const char *name;
-        std::function<void(Dict &)> edit;
+        std::function<void(HitEvent &)> edit;
     };
     const Row rows[] = {
-        {"no skill", [](Dict &h) { h["skill_id"] = ""; }},
-        {"on the hero", [](Dict &h) { h["is_hero"] = true; }},
-        {"no damage", [](Dict &h) { h["amount"] = 0.0; }},
-        {"a skill without a row", [](Dict &h) { h["skill_id"] = "skill_77"; }},
+        {"no skill", [](HitEvent &h) { h.skill_id = ""; }},
+        {"on the hero", [](HitEvent &h) { h.origin = HitEvent::Origin::Hero; }},
+        {"no damage", [](HitEvent &h) { h.amount = 0.0; }},
+        {"a skill without a row", [](HitEvent &h) { h.skill_id = "skill_77"; }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Dict h = hit_event("skill_02", "skill_1:a");
+        HitEvent h = hit_event("skill_02", "skill_1:a");
         row.edit(h);
         fx.hit(scene.view(), h);
         EXPECT_TRUE(fx.bindings().empty());
@@ -369,11 +388,7 @@ TEST(LegendStorm, TheAimLastsWhileTheStormIsPendingAndEachHitStrikesItsEnemy) {
     for (const auto &b : fx.bindings())
         EXPECT_TRUE(b.stormfall_api);
     // The proc adds nothing while the strike sheet is there.
-    fx.proc(v, Dict{{"id", "skill_25"},
-                    {"phase", "storm_contact"},
-                    {"skill_action_uid", "skill_7"},
-                    {"passive", false},
-                    {"position", to_json(Point{220, 160})}});
+    fx.proc(v, phased_proc("skill_25", "storm_contact", "skill_7", Point{220, 160}));
     EXPECT_EQ(fx.bindings().size(), 3u);
 
     // Each strike follows its enemy while the snapshot holds it, and stays once it has gone.
@@ -428,17 +443,13 @@ TEST(LegendStorm, TheRayStartsAtTheCastOriginAndShowsWithoutHits) {
     Scene scene;
     Fx &fx = scene.fx();
     Atlas &v = scene.view();
-    Dict beam_cast = cast_event("skill_24", "skill_8");
-    beam_cast["position"] = to_json(Point{250, 160});
+    SkillEvent beam_cast = cast_event("skill_24", "skill_8");
+    beam_cast.position = Point{250, 160};
     fx.cast(v, beam_cast);
     EXPECT_TRUE(fx.bindings().empty()) << "the beam shows nothing until it fires";
     ASSERT_TRUE(fx.beam_casts().contains("skill_8"));
     // The hero stands elsewhere by contact time; the ray keeps the cast origin. Nobody was hit.
-    fx.proc(v, Dict{{"id", "skill_24"},
-                    {"phase", "beam_contact"},
-                    {"skill_action_uid", "skill_8"},
-                    {"passive", false},
-                    {"position", to_json(Point{300, 160})}});
+    fx.proc(v, phased_proc("skill_24", "beam_contact", "skill_8", Point{300, 160}));
     ASSERT_EQ(fx.bindings().size(), 1u);
     ASSERT_TRUE(fx.bindings()[0].beam_origin);
     EXPECT_EQ(*fx.bindings()[0].beam_origin, (Point{250, 160}));
@@ -456,11 +467,7 @@ TEST(LegendStorm, TheRayStartsAtTheCastOriginAndShowsWithoutHits) {
 
     // Without its cast record the ray is centred on the proc.
     fx.clear();
-    fx.proc(v, Dict{{"id", "skill_24"},
-                    {"phase", "beam_contact"},
-                    {"skill_action_uid", "skill_9"},
-                    {"passive", false},
-                    {"position", to_json(Point{300, 160})}});
+    fx.proc(v, phased_proc("skill_24", "beam_contact", "skill_9", Point{300, 160}));
     ASSERT_EQ(fx.bindings().size(), 1u);
     EXPECT_NEAR(fx.bindings()[0].beam_origin->x, 300.0 - fx.bindings()[0].beam_range / 2.0, 1e-9);
 }
@@ -568,12 +575,11 @@ TEST(LegendBlizzard, TwoFieldsKeepTheirOwnPulses) {
     ASSERT_EQ(fx.bindings().size(), 2u);
     EXPECT_TRUE(fx.bindings()[0].blizzard_field());
     EXPECT_TRUE(fx.bindings()[1].blizzard_field());
-    Dict pulse{{"id", "skill_23"},
-               {"phase", "blizzard_pulse"},
-               {"skill_action_uid", "skill_4"},
-               {"center", to_json(Point{265, 160})},
-               {"pulse", 2},
-               {"eligible_targets", List{Dict{{"uid", "e1"}, {"position", to_json(Point{220, 160})}}}}};
+    SkillProcEvent pulse = phased_proc("skill_23", "blizzard_pulse", "skill_4", Point{});
+    pulse.passive = true;
+    pulse.center = Point{265, 160};
+    pulse.pulse = 2;
+    pulse.eligible_targets = {{"e1", Point{220, 160}}};
     fx.proc(v, pulse);
     EXPECT_FALSE(fx.bindings()[0].pulsed);
     EXPECT_EQ(fx.bindings()[0].canonical_center, (Point{200, 160}));
@@ -636,7 +642,7 @@ TEST(LegendDraw, TheWashIsFainterAfterAProcFadesWithinItsTimeAndStopsAtTheHighes
     Scene scene(content_doc(), {view_probe::foe("e1", 200.0, 150.0), view_probe::foe("e2", 260.0, 170.0)});
     Fx &fx = scene.fx();
     Atlas &v = scene.view();
-    fx.proc(v, Dict{{"id", "skill_02"}, {"target_uid", "e1"}, {"position", to_json(Point{200, 150})}});
+    fx.proc(v, std::get<SkillProcEvent>(combat_events::skill_passive("skill_02", Point{200, 150}, "e1", "")));
     EXPECT_DOUBLE_EQ(fx.pulse_strength(), 0.35);
     fx.hit(v, hit_event("skill_02", "skill_1:a", "e2", {260, 170}));
     EXPECT_DOUBLE_EQ(fx.pulse_strength(), 1.0);

@@ -8,6 +8,7 @@
 #include "pack_fixture.h"
 
 #include "base/device.h"
+#include "combat/combat_events.h"
 #include "engine/platform.h"
 #include "support/combat_content.h"
 
@@ -204,24 +205,33 @@ struct FxStage {
     CatalogueSkillFx &fx() { return view->skill_fx; }
 };
 
-inline Dict target(const std::string &uid, double x) {
-    return Dict{{"uid", uid}, {"position", List{x, 160.0}}};
+inline Enemy target(const std::string &uid, double x) {
+    Enemy e;
+    e.uid = uid;
+    e.position = Point{x, 160.0};
+    return e;
 }
 
-inline List targets(int n, double from = 200.0) {
-    List out;
+inline std::vector<Enemy> targets(int n, double from = 200.0) {
+    std::vector<Enemy> out;
     for (int i = 0; i < n; ++i)
         out.push_back(
             target(i < 2 ? std::string(1, char('a' + i)) : "t" + std::to_string(i), from + 10.0 * i));
     return out;
 }
 
-inline Dict cast(const std::string &id, const std::string &uid, List hit = {}, Dict extra = {}) {
-    Dict p{{"id", id},          {"skill_action_uid", uid}, {"action", "cast"},
-           {"element", "fire"}, {"catalogue", true},       {"targets", std::move(hit)}};
-    for (const auto &kv : extra)
-        p[kv.key()] = kv.value();
+inline SkillEvent cast(const std::string &id, const std::string &uid, std::vector<Enemy> hit = {}) {
+    SkillEvent p;
+    p.id = id;
+    p.skill_action_uid = uid;
+    p.element = "fire";
+    p.targets = std::move(hit);
     return p;
+}
+
+inline SkillEvent with_element(SkillEvent cast, std::string element) {
+    cast.element = std::move(element);
+    return cast;
 }
 
 } // namespace skill_fx_test

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "combat/combat_events.h"
 #include "engine/render_backend.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +47,15 @@ TEST(SkillFxPicture, ACatalogueCastShowsItsSheetAtTheTargetAndItsGlow) {
     ASSERT_FALSE(before.empty()) << "no software renderer";
 
     // The shipped tide burst stands at the target's feet; its first frame's disc is 4.7 units up.
-    v.play_skill(Dict{{"id", "skill_s11"},
-                      {"skill_action_uid", "skill_1"},
-                      {"element", "water"},
-                      {"catalogue", true},
-                      {"targets", List{Dict{{"uid", "a"}, {"position", List{220.0, 160.0}}}}}});
+    SkillEvent cast;
+    cast.id = "skill_s11";
+    cast.skill_action_uid = "skill_1";
+    cast.element = "water";
+    Enemy a;
+    a.uid = "a";
+    a.position = Point{220.0, 160.0};
+    cast.targets = {a};
+    v.play_skill(cast);
     ASSERT_EQ(v.skill_fx.impacts().size(), 1u);
     const CatalogueSkillFx::Impact &impact = v.skill_fx.impacts()[0];
     ASSERT_EQ(impact.sheet, "tide_burst");

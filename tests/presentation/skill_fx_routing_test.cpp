@@ -28,39 +28,40 @@ std::string taker(FxView &v, size_t spells_before) {
     return out;
 }
 
+// A poison cast from outside the catalogue, at target "a".
+SkillEvent routed_poison(const std::string &uid) {
+    SkillEvent poison = with_element(cast("skill_09", uid, targets(1)), "poison");
+    poison.catalogue = false;
+    poison.target_uid = "a";
+    poison.target = target("a", 200);
+    return poison;
+}
+
 } // namespace
 
 TEST(SkillRouting, EachCastReachesExactlyOneModule) {
-    const Dict catalogue{{"catalogue", true}};
-    const Dict plain{{"catalogue", false}};
     struct Row {
         const char *name;
-        Dict payload;
+        SkillEvent payload;
         const char *taker;
         const char *action;
     };
-    Dict poison = cast("skill_09", "u1", targets(1), Dict{{"catalogue", false}, {"element", "poison"}});
-    poison["target_uid"] = "a";
-    poison["target"] = target("a", 200);
-    Dict spell = cast("skill_01", "u1", targets(1), plain);
-    spell["target_uid"] = "a";
+    SkillEvent poison = routed_poison("u1");
+    SkillEvent spell = cast("skill_01", "u1", targets(1));
+    spell.catalogue = false;
+    spell.target_uid = "a";
     const Row rows[] = {
-        {"an arena rival's cast goes to the catalogue effects alone",
-         cast("skill_01", "u1", targets(1), Dict{{"arena_by", "d"}, {"catalogue", false}}), "catalogue",
-         "idle"},
-        {"a catalogue skill with its own sheet", cast("skill_burst", "u1", targets(2), catalogue),
-         "catalogue", "attack"},
-        {"a catalogue skill the legend view lacks gets the generic effects",
-         cast("skill_plain", "u1", targets(1), catalogue), "catalogue", "attack"},
-        {"an untargeted catalogue cast plays the cast pose", cast("skill_mana", "u1", {}, catalogue),
-         "catalogue", "cast"},
-        {"a catalogue skill the legend view draws", cast("skill_legend", "u1", targets(1), catalogue),
-         "legend", "cast"},
-        {"a replaced legend skill", cast("skill_forced", "u1", targets(1), catalogue), "catalogue", "attack"},
-        {"an own-route skill with a sheet", cast("skill_07", "u1", targets(2), catalogue), "catalogue",
+        {"a catalogue skill with its own sheet", cast("skill_burst", "u1", targets(2)), "catalogue",
          "attack"},
-        {"an own-route skill without a sheet goes to its contact sheet",
-         cast("skill_08", "u1", targets(2), catalogue), "elemental", "cast"},
+        {"a catalogue skill the legend view lacks gets the generic effects",
+         cast("skill_plain", "u1", targets(1)), "catalogue", "attack"},
+        {"an untargeted catalogue cast plays the cast pose", cast("skill_mana", "u1", {}), "catalogue",
+         "cast"},
+        {"a catalogue skill the legend view draws", cast("skill_legend", "u1", targets(1)), "legend", "cast"},
+        {"a replaced legend skill", cast("skill_forced", "u1", targets(1)), "catalogue", "attack"},
+        {"an own-route skill with a sheet", cast("skill_07", "u1", targets(2)), "catalogue", "attack"},
+        {"an own-route skill without a sheet goes to its contact sheet", cast("skill_08", "u1", targets(2)),
+         "elemental", "cast"},
         {"the poison skill", poison, "poison", "cast"},
         {"a skill outside the catalogue takes the base spell record", spell, "spell", "cast"},
     };
@@ -108,26 +109,25 @@ TEST(SkillRouting, StrongCastsAtTargetsVibrateWhenAllowed) {
 TEST(SkillRouting, HitsReachTheContactSheetsAndTheSteelHits) {
     FxStage stage;
     FxView &v = *stage.view;
-    Dict poison = cast("skill_09", "p1", targets(1), Dict{{"catalogue", false}, {"element", "poison"}});
-    poison["target_uid"] = "a";
-    poison["target"] = target("a", 200);
-    v.play_skill(poison);
+    v.play_skill(routed_poison("p1"));
     ASSERT_EQ(v.poison_fx.bindings().size(), 1u);
-    v.show_hit(Dict{{"amount", 4.0},
-                    {"absorbed", 0.0},
-                    {"skill_id", "skill_09"},
-                    {"skill_action_uid", "p1"},
-                    {"target_uid", "a"},
-                    {"position", List{200.0, 160.0}}});
+    HitEvent hit;
+    hit.amount = 4.0;
+    hit.skill_id = "skill_09";
+    hit.skill_action_uid = "p1";
+    hit.target_uid = "a";
+    hit.position = Point{200.0, 160.0};
+    v.show_hit(hit);
     EXPECT_TRUE(v.poison_fx.bindings()[0].contact);
     EXPECT_TRUE(v.skill_fx.hits().empty());
-    v.show_hit(Dict{{"amount", 4.0},
-                    {"absorbed", 0.0},
-                    {"normal_action_uid", "n1"},
-                    {"target_uid", "a"},
-                    {"position", List{200.0, 160.0}}});
+    hit.skill_id.clear();
+    hit.skill_action_uid.clear();
+    hit.normal_action_uid = "n1";
+    v.show_hit(hit);
     EXPECT_EQ(v.skill_fx.hits().size(), 1u);
-    // A payload the view refuses reaches no module.
-    v.show_hit(Dict{{"amount", -1.0}, {"normal_action_uid", "n2"}, {"target_uid", "a"}});
+    // A hit the view refuses reaches no module.
+    hit.amount = -1.0;
+    hit.normal_action_uid = "n2";
+    v.show_hit(hit);
     EXPECT_EQ(v.skill_fx.hits().size(), 1u);
 }

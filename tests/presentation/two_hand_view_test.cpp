@@ -8,6 +8,7 @@
 #include "presentation/reed_archer_battle_view.h"
 
 #include "base/digest.h"
+#include "combat/combat_events.h"
 #include "engine/platform.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,17 @@ void put_common(PackFolder &folder) {
     put_json(folder, SWORDS, doc);
     folder.put_image("assets/presentation/paperdoll/slash_sheet.png", Image(48, 48, WHITE));
     folder.put_image("assets/presentation/paperdoll/glint_sheet.png", Image(24, 24, WHITE));
+}
+
+// A swing's hit on `target` for 3 at (200, 160).
+HitEvent swing_hit(const std::string &uid, const std::string &target, const std::string &weapon = "sword") {
+    HitEvent h;
+    h.normal_action_uid = uid;
+    h.target_uid = target;
+    h.amount = 3;
+    h.position = Point{200, 160};
+    h.normal_weapon_type = weapon;
+    return h;
 }
 
 } // namespace
@@ -359,8 +371,7 @@ TEST(TwoHandSelection, SwordHeroesOnlyAndBackToTheGarbWithMotionCleared) {
 
     s.hero.worn_garb = 4;
     v.set_snapshot(s);
-    v.show_hit(
-        Dict{{"normal_action_uid", "a1"}, {"target_uid", "e1"}, {"amount", 3}, {"position", List{200, 160}}});
+    v.show_hit(swing_hit("a1", "e1", ""));
     ASSERT_EQ(v.hit_keys().size(), 1u);
 
     s.hero.weapon_type = "staff";
@@ -390,11 +401,7 @@ TEST(TwoHandSelection, AFemaleHeroWithOnlyMaleFilesIsLeftToTheLowerLayers) {
     stage.draw_hero();
     EXPECT_FALSE(v.two_hand_witness().drawn);
     // Its hits keep the lower layer's contact flash and make no spark.
-    v.show_hit(Dict{{"normal_action_uid", "a1"},
-                    {"target_uid", "e1"},
-                    {"amount", 3},
-                    {"position", List{200, 160}},
-                    {"normal_weapon_type", "sword"}});
+    v.show_hit(swing_hit("a1", "e1"));
     EXPECT_EQ(v.melee_flashes().size(), 1u);
     EXPECT_EQ(v.contact_spark_count(), 0u);
 }
@@ -550,8 +557,7 @@ TEST(TwoHandMotion, AttackFramesFollowTheAction) {
         ASSERT_TRUE(sample.progress);
     }
     // A shown hit holds the contact frame for a thirtieth of a second.
-    v.show_hit(
-        Dict{{"normal_action_uid", "a1"}, {"target_uid", "e1"}, {"amount", 3}, {"position", List{200, 160}}});
+    v.show_hit(swing_hit("a1", "e1", ""));
     EXPECT_EQ(v._two_hand_sample(v.snapshot().hero).frame, 3);
     v._frame(0.05);
     EXPECT_EQ(v._two_hand_sample(v.snapshot().hero).frame, 6);
@@ -594,10 +600,7 @@ TEST(TwoHandMotion, ACutOffAttackUnwindsOrCommits) {
         s.hero.normal_action = action("a1", c.age, c.duration, c.fired);
         v.set_snapshot(s);
         if (c.hit_first)
-            v.show_hit(Dict{{"normal_action_uid", "a1"},
-                            {"target_uid", "e1"},
-                            {"amount", 3},
-                            {"position", List{200, 160}}});
+            v.show_hit(swing_hit("a1", "e1", ""));
         stage.draw_hero();
         const int shown = v._two_hand_last_pose().frame;
         s.hero.normal_action = Dict{};
@@ -617,13 +620,7 @@ TEST(TwoHandMotion, ACutOffAttackUnwindsOrCommits) {
 TEST(TwoHandMotion, OneSparkPerActionAndEnemyAndDelayedHitsWaitTheirTurn) {
     PdStage stage;
     Leaf &v = stage.v();
-    auto hit = [](const char *uid, const char *target) {
-        return Dict{{"normal_action_uid", uid},
-                    {"target_uid", target},
-                    {"amount", 3},
-                    {"position", List{200, 160}},
-                    {"normal_weapon_type", "sword"}};
-    };
+    auto hit = [](const char *uid, const char *target) { return swing_hit(uid, target); };
     v.show_hit(hit("a1", "e1"));
     v.show_hit(hit("a1", "e1"));
     EXPECT_EQ(v.contact_spark_count(), 1u);
@@ -632,23 +629,23 @@ TEST(TwoHandMotion, OneSparkPerActionAndEnemyAndDelayedHitsWaitTheirTurn) {
     v.show_hit(hit("a1", "e2"));
     EXPECT_EQ(v.contact_spark_count(), 2u);
     // No spark for a hit on the hero, without an action or without damage.
-    Dict on_hero = hit("a2", "hero");
-    on_hero["is_hero"] = true;
-    Dict no_action = hit("", "e1");
-    Dict no_damage = hit("a3", "e1");
-    no_damage["amount"] = 0;
-    for (const Dict &p : {on_hero, no_action, no_damage})
+    HitEvent on_hero = hit("a2", "hero");
+    on_hero.origin = HitEvent::Origin::Hero;
+    HitEvent no_action = hit("", "e1");
+    HitEvent no_damage = hit("a3", "e1");
+    no_damage.amount = 0;
+    for (const HitEvent &p : {on_hero, no_action, no_damage})
         v.show_hit(p);
     EXPECT_EQ(v.contact_spark_count(), 2u);
     v._frame(TwoHandView::SPARK_LIFE_2H + 0.01);
     EXPECT_EQ(v.contact_spark_count(), 0u);
 
-    Dict late = hit("a4", "e1");
-    late["display_delay"] = 0.12;
-    Dict later = hit("a5", "e1");
-    later["display_delay"] = 0.3;
-    Dict soon = hit("a6", "e1");
-    soon["display_delay"] = 0.05;
+    HitEvent late = hit("a4", "e1");
+    late.display_delay = 0.12;
+    HitEvent later = hit("a5", "e1");
+    later.display_delay = 0.3;
+    HitEvent soon = hit("a6", "e1");
+    soon.display_delay = 0.05;
     v.show_hit(late);
     v.show_hit(later);
     v.show_hit(soon);
@@ -673,11 +670,7 @@ TEST(TwoHandMotion, TheComboLayersFlashesStayAsTheyWereWhenFull) {
     Leaf &v = stage.v();
     for (int i = 0; i < int(ComboHeroView::FLASH_MAX); ++i)
         v._melee_flashes.push_back(ComboHeroView::MeleeFlash{Vec2(float(i), 0.0f), Vec2(), 0.0f, 0.01});
-    v.show_hit(Dict{{"normal_action_uid", "a1"},
-                    {"target_uid", "e1"},
-                    {"amount", 3},
-                    {"position", List{200, 160}},
-                    {"normal_weapon_type", "sword"}});
+    v.show_hit(swing_hit("a1", "e1"));
     EXPECT_EQ(v.contact_spark_count(), 1u);
     ASSERT_EQ(v.melee_flashes().size(), ComboHeroView::FLASH_MAX);
     EXPECT_EQ(v.melee_flashes().front().position, Vec2(0.0f, 0.0f));
@@ -707,8 +700,11 @@ TEST(TwoHandMotion, RunCycleRestartsWalkingBackOrOnANewStage) {
 TEST(TwoHandMotion, AContactNoteShowsTheContactFrameOnceWhereTheHeroStood) {
     PdStage stage;
     Leaf &v = stage.v();
-    v.note_normal_contact(
-        Dict{{"normal_action_uid", "a1"}, {"combo_index", 7}, {"position", List{120, 160}}});
+    NormalAttackContactEvent contact;
+    contact.normal_action_uid = "a1";
+    contact.combo_index = 7;
+    contact.position = Point{120, 160};
+    v.note_normal_contact(contact);
     const view_probe::Painted p = stage.draw_hero();
     EXPECT_EQ(v._two_hand_last_pose().clip, "combo3");
     EXPECT_TRUE(v._two_hand_last_pose().contact_only);

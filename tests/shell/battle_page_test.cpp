@@ -344,7 +344,7 @@ struct AutoBoss : Page {
         game().combat().field_clear_beat = 0.0;
         screen()._auto_boss_tick(0.5); // connects to the game's combat events
     }
-    void cycle_done() { game().combat_event.emit("field_cycle_complete", Dict{}); }
+    void cycle_done() { game().emit_combat(FieldCycleCompleteEvent{}); }
     bool boss_started() const {
         return const_cast<AutoBoss *>(this)->game().combat().mode == FightMode::Boss;
     }
@@ -386,10 +386,8 @@ TEST(AutoBossPage, LossesPauseAndResumeWithToasts) {
     GameState &game = a.game();
     const double power = auto_boss::power(game);
     ASSERT_GT(power, 0.0);
-    Dict lost;
-    lost["boss"] = true;
-    lost["success"] = false;
-    lost["stage"] = 1;
+    const StageResultEvent lost = std::get<StageResultEvent>(
+        combat_events::result(Dict{{"boss", true}, {"success", false}, {"stage", 1}}));
 
     // A manual loss keeps it on but waits for 1.1 × the power or 90 s.
     screen._auto_boss_after_result(lost);

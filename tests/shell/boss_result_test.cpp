@@ -53,7 +53,7 @@ struct Played {
     // A result through the game's own combat events, then the frames that present it.
     void result(Dict payload) {
         payload["boss"] = true;
-        game().combat_event.emit("result", payload);
+        game().emit_combat(combat_events::result(payload));
         run.frames(3);
     }
     // The plugin's replies arrive a frame or two after the call.
@@ -458,16 +458,17 @@ TEST(BattleAnalysis, TheButtonTakesTheLedgerAtAFightsEnd) {
     ASSERT_TRUE(button);
     p.run.frames(1);
     p.game().combat().damage_ledger = Dict{{"normal", 40.0}};
-    p.game().combat_event.emit("result", Dict{{"success", true}});
+    p.game().emit_combat(combat_events::result(Dict{{"success", true}}));
     EXPECT_FALSE(button->is_visible()) << "a field stage's result is no fight's end";
 
     p.game().combat().damage_ledger = Dict{};
-    p.game().combat_event.emit("result", Dict{{"success", false}, {"boss", true}});
+    p.game().emit_combat(combat_events::result(Dict{{"success", false}, {"boss", true}}));
     EXPECT_FALSE(button->is_visible()) << "an empty ledger shows nothing";
 
     p.game().combat().damage_ledger = Dict{{"normal", 40.0}};
     p.game().combat().terminal_elapsed = 12.0;
-    p.game().combat_event.emit("dungeon_result", Dict{{"id", "drill_yard"}});
+    p.game().emit_combat(
+        DungeonResultEvent{.id = "drill_yard", .success = false, .reward = {}, .fraction = {}});
     EXPECT_TRUE(button->is_visible());
     EXPECT_TRUE(p.game().combat().damage_ledger.empty());
     EXPECT_TRUE(button->drill());

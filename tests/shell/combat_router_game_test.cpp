@@ -35,9 +35,10 @@ TEST(RouterInTheGame, ADungeonResultShowsItsSheetAfterTheBeatAndATapMovesOn) {
     // Without a display results show at once; the beat is switched on to watch it.
     EXPECT_FALSE(host.result_beat_enabled);
     host.result_beat_enabled = true;
-    run.game().combat_event.emit(
-        "dungeon_result", Dict{{"id", "drill_yard"}, {"success", false}, {"reward", Dict{{"gold", 25}}}});
-    run.game().combat_event.emit("dungeon_result", Dict{{"id", "vigil_grove"}, {"success", false}});
+    run.game().emit_combat(DungeonResultEvent{
+        .id = "drill_yard", .success = false, .reward = Dict{{"gold", 25}}, .fraction = {}});
+    run.game().emit_combat(
+        DungeonResultEvent{.id = "vigil_grove", .success = false, .reward = {}, .fraction = {}});
     run.frames(30);
     EXPECT_FALSE(run.visible("RewardReveal"));
     run.frames(10);
@@ -66,7 +67,7 @@ TEST(RouterInTheGame, AFailedTrialIsToastedAfterTheShortBeat) {
     GameRun run(data.str());
     create(run);
     run.screen().result_beat_enabled = true;
-    run.game().combat_event.emit("trial_result", Dict{{"success", false}, {"message", "The trial is lost."}});
+    run.game().emit_combat(TrialResultEvent{.success = false, .message = "The trial is lost.", .rank = 0});
     run.frames(30);
     EXPECT_NE(run.screen().toast()->text(), "The trial is lost.");
     run.frames(10);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -34,23 +35,21 @@ struct CallLog {
 class FakeView : public BattleView {
 public:
     explicit FakeView(CallLog &log) : log_(log) {}
-    std::set<std::string, std::less<>> not_offered;
 
-    bool offers(std::string_view operation) const override { return !not_offered.contains(operation); }
     void set_snapshot(BattleSnapshot) override {}
-    void show_hit(const Dict &) override { log_.add("view.show_hit"); }
-    void show_miss(const Dict &) override { log_.add("view.show_miss"); }
-    void play_skill(const Dict &) override { log_.add("view.play_skill"); }
-    void play_skill_proc(const Dict &) override { log_.add("view.play_skill_proc"); }
+    void show_hit(const HitEvent &) override { log_.add("view.show_hit"); }
+    void show_miss(const MissEvent &) override { log_.add("view.show_miss"); }
+    void play_skill(const SkillEvent &) override { log_.add("view.play_skill"); }
+    void play_skill_proc(const SkillProcEvent &) override { log_.add("view.play_skill_proc"); }
     void play_action(const std::string &action) override { log_.add("view.play_action:" + action); }
     void play_enemy_attack(const std::string &uid) override { log_.add("view.play_enemy_attack:" + uid); }
-    void play_death(const Dict &payload) override {
-        log_.add("view.play_death:" + json::text(payload, "uid"));
-    }
+    void play_death(const DeathEvent &death) override { log_.add("view.play_death:" + death.uid); }
     void play_minion_attack() override { log_.add("view.play_minion_attack"); }
-    void play_field_reward(const Dict &) override { log_.add("view.play_field_reward"); }
-    void play_seal_ember_gain(const Dict &) override { log_.add("view.play_seal_ember_gain"); }
-    void note_normal_contact(const Dict &) override { log_.add("view.note_normal_contact"); }
+    void play_field_reward(const FieldCycleCompleteEvent &) override { log_.add("view.play_field_reward"); }
+    void play_seal_ember_gain(const SealEmberGainEvent &) override { log_.add("view.play_seal_ember_gain"); }
+    void note_normal_contact(const NormalAttackContactEvent &) override {
+        log_.add("view.note_normal_contact");
+    }
 
 private:
     CallLog &log_;
@@ -59,8 +58,8 @@ private:
 class FakeEncounter : public EncounterPresentation {
 public:
     explicit FakeEncounter(CallLog &log) : log_(log) {}
-    void receive(const std::string &kind, const Dict &, const CombatState &) override {
-        log_.add("encounter:" + kind);
+    void receive(const CombatEvent &event, const CombatState &) override {
+        log_.add("encounter:" + std::string(kind_of(event)));
     }
 
 private:
@@ -165,10 +164,43 @@ protected:
         for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60)
             frame();
     }
-    std::vector<std::string> route(const std::string &kind, const Dict &payload = {}) {
+    std::vector<std::string> route(const CombatEvent &event) {
         log.calls.clear();
-        host->_combat_event(kind, payload);
+        host->_combat_event(event);
         return log.calls;
+    }
+    // The end of a fight, from its record: the stage result, or a side fight's result.
+    std::vector<std::string> route(const std::string &kind, const Dict &record) {
+        return route(ending(kind, record));
+    }
+    static CombatEvent ending(const std::string &kind, const Dict &d) {
+        const bool success = json::flag(d, "success");
+        if (kind == "dungeon_result") {
+            // The run's share of the way travels beside what it paid.
+            Dict paid = json::rec(d, "reward");
+            std::optional<double> fraction;
+            if (paid.contains("fraction"))
+                fraction = json::num(paid, "fraction");
+            paid.erase("fraction");
+            return DungeonResultEvent{.id = json::text(d, "id"),
+                                      .success = success,
+                                      .reward = std::move(paid),
+                                      .fraction = fraction};
+        }
+        if (kind == "arena_result")
+            return ArenaResultEvent{.success = success};
+        if (kind == "world_boss_result" || kind == "guild_boss_result")
+            return combat_events::boss_attempt_result(kind, d);
+        if (kind == "advance_result")
+            return AdvanceResultEvent{.success = success,
+                                      .rewards = json::list(d, "rewards"),
+                                      .name = json::text(d, "name"),
+                                      .message = json::text(d, "message")};
+        if (kind == "trial_result")
+            return TrialResultEvent{
+                .success = success, .message = json::text(d, "message"), .rank = json::whole(d, "rank")};
+        EXPECT_EQ(kind, "result");
+        return combat_events::result(d);
     }
     Enemy &add_enemy(std::string uid, EnemyKind type, bool boss = false, std::string id = "enemy_a") {
         Enemy e;
@@ -196,168 +228,187 @@ protected:
 
 using Calls = std::vector<std::string>;
 
+HitEvent router_hit(const std::function<void(HitEvent &)> &edit = {}) {
+    HitEvent hit;
+    if (edit)
+        edit(hit);
+    return hit;
+}
+
+HitEvent router_blow(const std::string &source) {
+    return std::get<HitEvent>(combat_events::hero_hit(5.0, 0.0, {}, source, ""));
+}
+
+HitEvent router_dark_hit(const std::string &normal_action = "") {
+    return router_hit([&](HitEvent &h) {
+        h.element = "dark";
+        h.normal_action_uid = normal_action;
+    });
+}
+
+TerminalEnterEvent router_entering(const char *terminal_kind) {
+    return std::get<TerminalEnterEvent>(combat_events::terminal_enter(1, "t1", terminal_kind, "", ""));
+}
+
+TelegraphEvent router_warning(const char *effect_kind) {
+    TelegraphEvent telegraph;
+    telegraph.telegraph.effect_kind = effect_kind;
+    return telegraph;
+}
+
+CombatEvent router_loot(const char *rarity) {
+    return combat_events::loot("item_001", rarity, "drop", "i1");
+}
+
 TEST_F(Router, EveryEventReachesItsConsumersInStepOrder) {
     add_enemy("e_fast", EnemyKind::Fast);
     struct Row {
         const char *what;
-        std::string kind;
-        Dict payload;
+        CombatEvent event;
         Calls calls;
     };
+    using combat_events::result;
     const Row rows[] = {
         {"an attack with no wind-up starts at once",
-         "enemy_attack_start",
-         {{"windup", 0.0}, {"source_uid", "e1"}},
+         combat_events::enemy_attack_start("e1", 0.0),
          {"view.play_enemy_attack:e1", "encounter:enemy_attack_start"}},
         {"an attack that winds up waits",
-         "enemy_attack_start",
-         {{"windup", 0.4}},
+         combat_events::enemy_attack_start("e1", 0.4),
          {"encounter:enemy_attack_start"}},
-        {"a missing wind-up counts as one second",
-         "enemy_attack_start",
-         {},
-         {"encounter:enemy_attack_start"}},
-        {"a swing starts", "normal_attack_start", {}, {"encounter:normal_attack_start", "sound:slash"}},
+        {"a swing starts", NormalAttackStartEvent{}, {"encounter:normal_attack_start", "sound:slash"}},
         {"a swing lands",
-         "normal_attack_contact",
-         {},
+         NormalAttackContactEvent{},
          {"view.note_normal_contact", "encounter:normal_attack_contact", "sound:blade_hit"}},
-        {"a swing ends", "normal_attack_end", {}, {"encounter:normal_attack_end"}},
+        {"a swing ends", NormalAttackEndEvent{}, {"encounter:normal_attack_end"}},
         {"a critical hit on an enemy plays crit only",
-         "hit",
-         {{"is_critical", true}},
+         router_hit([](HitEvent &h) { h.is_critical = true; }),
          {"encounter:hit", "view.show_hit", "sound:crit"}},
-        {"a plain hit on an enemy", "hit", {}, {"encounter:hit", "view.show_hit", "sound:blade_hit"}},
+        {"a plain hit on an enemy", router_hit(), {"encounter:hit", "view.show_hit", "sound:blade_hit"}},
         {"a swing's own hit is silent",
-         "hit",
-         {{"normal_action_uid", "normal_1"}},
+         router_hit([](HitEvent &h) { h.normal_action_uid = "normal_1"; }),
          {"encounter:hit", "view.show_hit"}},
         {"a cast's hit is silent",
-         "hit",
-         {{"skill_action_uid", "skill_3:a"}},
+         router_hit([](HitEvent &h) { h.skill_action_uid = "skill_3:a"; }),
          {"encounter:hit", "view.show_hit"}},
         {"a critical hit on the hero",
-         "hit",
-         {{"is_critical", true}, {"is_hero", true}},
+         router_hit([](HitEvent &h) {
+             h.origin = HitEvent::Origin::Hero;
+             h.is_critical = true;
+         }),
          {"encounter:hit", "view.show_hit", "sound:hero_hurt"}},
         {"a creature's blow on the hero sounds as the creature",
-         "hit",
-         {{"is_hero", true}, {"source_uid", "e_fast"}},
+         router_blow("e_fast"),
          {"view.play_enemy_attack:e_fast", "encounter:hit", "view.show_hit", "sound:hound_bite"}},
         {"a blow from no known creature",
-         "hit",
-         {{"is_hero", true}, {"source_uid", "gone"}},
+         router_blow("gone"),
          {"encounter:hit", "view.show_hit", "sound:hero_hurt"}},
         {"a dark hit without a minion",
-         "hit",
-         {{"element", "dark"}},
+         router_dark_hit(),
          {"encounter:hit", "view.show_hit", "sound:blade_hit"}},
-        {"a miss", "miss", {}, {"encounter:miss", "view.show_miss"}},
-        {"a skill proc", "skill_proc", {}, {"encounter:skill_proc", "view.play_skill_proc"}},
-        {"an action", "action", {{"action", "cast"}}, {"encounter:action", "view.play_action:cast"}},
-        {"an action attacks by default", "action", {}, {"encounter:action", "view.play_action:attack"}},
+        {"a miss", combat_events::enemy_miss("e1", {}), {"encounter:miss", "view.show_miss"}},
+        {"a skill proc", SkillProcEvent{}, {"encounter:skill_proc", "view.play_skill_proc"}},
+        {"an action",
+         ActionEvent{.action = "cast", .element = ""},
+         {"encounter:action", "view.play_action:cast"}},
+        {"an action attacks by default", ActionEvent{}, {"encounter:action", "view.play_action:attack"}},
         {"a field cycle",
-         "field_cycle_complete",
-         {},
+         FieldCycleCompleteEvent{},
          {"encounter:field_cycle_complete", "view.play_field_reward"}},
         {"an ember",
-         "seal_ember_gain",
-         {},
+         combat_events::seal_ember_gain(1, 1, "e1", {}),
          {"encounter:seal_ember_gain", "view.play_seal_ember_gain", "sound:gem"}},
-        {"gold", "normal_gold_gain", {{"amount", 3.5}}, {"encounter:normal_gold_gain", "sound:coin"}},
-        {"no gold", "normal_gold_gain", {{"amount", 0.0}}, {"encounter:normal_gold_gain"}},
-        {"an essence", "essence_drop", {}, {"encounter:essence_drop", "sound:gem"}},
-        {"an engraving", "engraving_drop", {}, {"encounter:engraving_drop", "sound:gem"}},
-        {"a stage starts", "stage_boundary", {}, {"encounter:stage_boundary", "sound:enemy_spawn"}},
-        {"a familiar strikes", "familiar_strike", {}, {"encounter:familiar_strike", "sound:familiar"}},
-        {"a boss enters",
-         "terminal_enter",
-         {{"terminal_kind", "region_boss"}},
-         {"encounter:terminal_enter", "sound:boss_appear"}},
-        {"a leader enters", "terminal_enter", {{"terminal_kind", "leader"}}, {"encounter:terminal_enter"}},
+        {"gold",
+         combat_events::normal_gold_gain(3.5, 1, "e1", {}),
+         {"encounter:normal_gold_gain", "sound:coin"}},
+        {"no gold", combat_events::normal_gold_gain(0.0, 1, "e1", {}), {"encounter:normal_gold_gain"}},
+        {"an essence", combat_events::essence_drop("essence_a", 1), {"encounter:essence_drop", "sound:gem"}},
+        {"an engraving", combat_events::engraving_gem(), {"encounter:engraving_drop", "sound:gem"}},
+        {"a stage starts",
+         combat_events::stage_boundary(1, ""),
+         {"encounter:stage_boundary", "sound:enemy_spawn"}},
+        {"a familiar strikes", FamiliarStrikeEvent{}, {"encounter:familiar_strike", "sound:familiar"}},
+        {"a boss enters", router_entering("region_boss"), {"encounter:terminal_enter", "sound:boss_appear"}},
+        {"a leader enters", router_entering("leader"), {"encounter:terminal_enter"}},
         {"a boss win",
-         "result",
-         {{"success", true}, {"boss", true}},
+         result({{"success", true}, {"boss", true}}),
          {"encounter:result", "sound:boss_slam", "sound:boss_victory"}},
-        {"a field win", "result", {{"success", true}}, {"encounter:result"}},
+        {"a field win", result({{"success", true}}), {"encounter:result"}},
         {"a timeout",
-         "result",
-         {{"success", false}, {"failure_cause", "boss_timeout"}},
+         result({{"success", false}, {"failure_cause", "boss_timeout"}}),
          {"encounter:result", "sound:defeat"}},
         {"a hero death's result adds no cue",
-         "result",
-         {{"success", false}, {"failure_cause", "hero_death"}},
+         result({{"success", false}, {"failure_cause", "hero_death"}}),
          {"encounter:result"}},
+        {"a result that names no outcome adds no cue", result({{"stage", 3}}), {"encounter:result"}},
         {"a telegraph with its own warning",
-         "telegraph",
-         {{"effect_kind", "sweep"}},
+         router_warning("sweep"),
          {"encounter:telegraph", "sound:boss_warn_sweep"}},
-        {"a telegraph without one",
-         "telegraph",
-         {{"effect_kind", "slam"}},
-         {"encounter:telegraph", "sound:boss_bell"}},
+        {"a telegraph without one", router_warning("slam"), {"encounter:telegraph", "sound:boss_bell"}},
         {"a boss skill with its cue",
-         "boss_skill",
-         {{"boss_id", "boss_a"}},
+         combat_events::boss_skill("p1", "boss_a", "e2", "strike"),
          {"encounter:boss_skill", "sound:boss_skill_boss_a"}},
-        {"a boss skill without one", "boss_skill", {{"boss_id", "boss_b"}}, {"encounter:boss_skill"}},
-        {"epic loot", "loot", {{"rarity", "legendary"}}, {"encounter:loot", "sound:epic_loot"}},
-        {"loot", "loot", {{"rarity", "rare"}}, {"encounter:loot", "sound:loot"}},
-        {"the hero dies", "death", {{"is_hero", true}}, {"encounter:death", "sound:defeat"}},
+        {"a boss skill without one",
+         combat_events::boss_skill("p1", "boss_b", "e2", "strike"),
+         {"encounter:boss_skill"}},
+        {"epic loot", router_loot("legendary"), {"encounter:loot", "sound:epic_loot"}},
+        {"loot", router_loot("rare"), {"encounter:loot", "sound:loot"}},
+        {"the hero dies", combat_events::hero_death({}), {"encounter:death", "sound:defeat"}},
         {"an enemy dies",
-         "death",
-         {{"uid", "e9"}},
+         combat_events::enemy_death("e9", {}),
          {"encounter:death", "view.play_death:e9", "sound:enemy_death"}},
-        {"an unknown kind reaches only the presentation", "wave_clear", {}, {"encounter:wave_clear"}},
+        {"an event no screen takes reaches only the presentation",
+         combat_events::wave_clear(1, 1, FightMode::Field),
+         {"encounter:wave_clear"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         host->_snapshot_timer = 0.0;
-        EXPECT_EQ(route(row.kind, row.payload), row.calls);
-        const bool swing = row.kind.starts_with("normal_attack_");
+        EXPECT_EQ(route(row.event), row.calls);
+        const bool swing = kind_of(row.event).starts_with("normal_attack_");
         EXPECT_EQ(host->_snapshot_timer, swing ? 1.0 : 0.0);
     }
     // A skill's cue comes from the mixer's skill rules.
-    const Dict cast{{"id", "skill_a"}};
-    EXPECT_EQ(route("skill", cast),
-              (Calls{"encounter:skill", "view.play_skill", "sound:" + mixer->skill_cue(cast)}));
+    SkillEvent cast;
+    cast.id = "skill_a";
+    EXPECT_EQ(route(cast), (Calls{"encounter:skill", "view.play_skill",
+                                  "sound:" + mixer->skill_cue(cast.id, cast.element)}));
 }
 
-TEST_F(Router, OptionalViewOperationsAreSkippedWhenNotOffered) {
+TEST_F(Router, AViewWithoutTheOptionalCuesIsStillRouted) {
     add_enemy("e1", EnemyKind::Normal);
     game->combat().minion = Dict{{"hp", 10.0}, {"time", 4.0}};
-    view.not_offered = {
-        "show_miss",         "play_skill_proc",    "play_field_reward",  "play_seal_ember_gain",
-        "play_enemy_attack", "play_minion_attack", "note_normal_contact"};
-    EXPECT_EQ(route("miss"), Calls{"encounter:miss"});
-    EXPECT_EQ(route("skill_proc"), Calls{"encounter:skill_proc"});
-    EXPECT_EQ(route("field_cycle_complete"), Calls{"encounter:field_cycle_complete"});
-    EXPECT_EQ(route("seal_ember_gain"), (Calls{"encounter:seal_ember_gain", "sound:gem"}));
-    EXPECT_EQ(route("enemy_attack_start", {{"windup", 0.0}}), Calls{"encounter:enemy_attack_start"});
-    EXPECT_EQ(route("normal_attack_contact"), (Calls{"encounter:normal_attack_contact", "sound:blade_hit"}));
-    // The cue still follows the attacker when its animation is not offered.
-    EXPECT_EQ(route("hit", {{"is_hero", true}, {"source_uid", "e1"}}),
-              (Calls{"encounter:hit", "view.show_hit", "sound:bone_step"}));
-    EXPECT_EQ(route("hit", {{"element", "dark"}}),
-              (Calls{"encounter:hit", "view.show_hit", "sound:wraith_hit"}));
+    // The chain's base view: every optional cue does nothing.
+    BattleView plain;
+    host->install(&plain, &encounter, mixer.get());
+    EXPECT_EQ(route(combat_events::enemy_miss("e1", {})), Calls{"encounter:miss"});
+    EXPECT_EQ(route(SkillProcEvent{}), Calls{"encounter:skill_proc"});
+    EXPECT_EQ(route(FieldCycleCompleteEvent{}), Calls{"encounter:field_cycle_complete"});
+    EXPECT_EQ(route(combat_events::seal_ember_gain(1, 1, "e1", {})),
+              (Calls{"encounter:seal_ember_gain", "sound:gem"}));
+    EXPECT_EQ(route(combat_events::enemy_attack_start("e1", 0.0)), Calls{"encounter:enemy_attack_start"});
+    EXPECT_EQ(route(NormalAttackContactEvent{}),
+              (Calls{"encounter:normal_attack_contact", "sound:blade_hit"}));
+    // The cue still follows the attacker.
+    EXPECT_EQ(route(router_blow("e1")), (Calls{"encounter:hit", "sound:bone_step"}));
+    EXPECT_EQ(route(router_dark_hit()), (Calls{"encounter:hit", "sound:wraith_hit"}));
 
     // Without a view, a presentation or a mixer, what is left still runs.
     host->install(nullptr, nullptr, nullptr);
-    EXPECT_EQ(route("hit", {{"is_hero", true}, {"source_uid", "e1"}}), Calls{});
-    EXPECT_EQ(route("death", {{"uid", "e1"}}), Calls{});
+    EXPECT_EQ(route(router_blow("e1")), Calls{});
+    EXPECT_EQ(route(combat_events::enemy_death("e1", {})), Calls{});
     host->install(nullptr, &encounter, nullptr);
-    EXPECT_EQ(route("skill"), Calls{"encounter:skill"});
+    EXPECT_EQ(route(SkillEvent{}), Calls{"encounter:skill"});
     host->install(&view, nullptr, mixer.get());
-    EXPECT_EQ(route("death", {{"uid", "e2"}}), (Calls{"view.play_death:e2", "sound:enemy_death"}));
+    EXPECT_EQ(route(combat_events::enemy_death("e2", {})),
+              (Calls{"view.play_death:e2", "sound:enemy_death"}));
 }
 
 TEST_F(Router, TheMinionAndEveryCreatureLendTheirSound) {
     game->combat().minion = Dict{{"hp", 10.0}, {"time", 4.0}};
-    EXPECT_EQ(route("hit", {{"element", "dark"}}),
+    EXPECT_EQ(route(router_dark_hit()),
               (Calls{"view.play_minion_attack", "encounter:hit", "view.show_hit", "sound:wraith_hit"}));
     // A minion's dark hit only counts outside a swing.
-    EXPECT_EQ(route("hit", {{"element", "dark"}, {"normal_action_uid", "normal_2"}}),
-              (Calls{"encounter:hit", "view.show_hit"}));
+    EXPECT_EQ(route(router_dark_hit("normal_2")), (Calls{"encounter:hit", "view.show_hit"}));
 
     struct Row {
         EnemyKind type;
@@ -378,28 +429,27 @@ TEST_F(Router, TheMinionAndEveryCreatureLendTheirSound) {
         SCOPED_TRACE(row.cue);
         game->combat().enemies.clear();
         add_enemy("striker", row.type, row.boss, row.id);
-        EXPECT_EQ(route("hit", {{"is_hero", true}, {"source_uid", "striker"}}),
-                  (Calls{"view.play_enemy_attack:striker", "encounter:hit", "view.show_hit",
-                         std::string("sound:") + row.cue}));
+        EXPECT_EQ(route(router_blow("striker")), (Calls{"view.play_enemy_attack:striker", "encounter:hit",
+                                                        "view.show_hit", std::string("sound:") + row.cue}));
         EXPECT_TRUE(mixer->next_event_sound.empty());
     }
     // A swing's contact sound wins over a replacement still pending.
     mixer->next_event_sound = "stone_impact";
-    EXPECT_EQ(route("normal_attack_contact"),
+    EXPECT_EQ(route(NormalAttackContactEvent{}),
               (Calls{"view.note_normal_contact", "encounter:normal_attack_contact", "sound:blade_hit"}));
 }
 
 TEST_F(Router, TelegraphsVibrateOnlyWithTheSettingOn) {
-    route("telegraph", {{"effect_kind", "sweep"}});
+    route(router_warning("sweep"));
     EXPECT_TRUE(device.vibrations.empty());
     game->state["settings"].as_object()["vibration"] = true;
-    route("telegraph", {{"effect_kind", "sweep"}});
-    route("telegraph", {{"effect_kind", "slam"}});
+    route(router_warning("sweep"));
+    route(router_warning("slam"));
     EXPECT_EQ(device.vibrations, (std::vector<int>{60, 60}));
     // Nothing else vibrates, and nothing before the game has started.
-    route("hit", {{"is_critical", true}});
+    route(router_hit([](HitEvent &h) { h.is_critical = true; }));
     host->set_started(false);
-    route("telegraph", {{"effect_kind", "sweep"}});
+    route(router_warning("sweep"));
     EXPECT_EQ(device.vibrations.size(), 2u);
 }
 
@@ -683,11 +733,12 @@ TEST_F(Router, SideResultsGoToTheirScreens) {
     log_line::TestSink logs;
     host->result_beat_enabled = false;
     route("arena_result", {{"success", true}});
-    route("world_boss_result", {{"success", false}});
-    route("guild_boss_result", {{"success", true}});
+    route("world_boss_result", {{"id", "world_boss"}, {"damage", 5.0}});
+    route("guild_boss_result", {{"id", "world_boss"}, {"guild", true}, {"damage", 5.0}});
     EXPECT_TRUE(logs.contains("ARENA_RESULT won"));
+    // An attempt names no outcome of its own.
     EXPECT_TRUE(logs.contains("WORLD_BOSS_RESULT lost"));
-    EXPECT_TRUE(logs.contains("GUILD_BOSS_RESULT won"));
+    EXPECT_TRUE(logs.contains("GUILD_BOSS_RESULT lost"));
     EXPECT_FALSE(reward_reveal::is_open(*host));
 
     route("advance_result",

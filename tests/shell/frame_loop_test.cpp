@@ -155,7 +155,7 @@ TEST(FrameLoopCadence, LongFramesHoldsForcedSnapshotsAndStoryScenes) {
         }
     }
     EXPECT_EQ(checked, 2);
-    d.game().during_tick = [&] { d.screen()._combat_event("normal_attack_contact", Dict{}); };
+    d.game().during_tick = [&] { d.screen()._combat_event(NormalAttackContactEvent{}); };
     for (int i = 0; i < 8; ++i) {
         const auto [t, s] = d.frame(1.0 / 120.0);
         if (t) {

@@ -16,6 +16,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -113,58 +115,69 @@ TEST(GameSound, TheRouterAsksForTheCueOfEachEvent) {
     boss.type = EnemyKind::Boss;
     boss.boss = true;
 
+    auto hit = [](const std::function<void(HitEvent &)> &edit) {
+        HitEvent h;
+        edit(h);
+        return h;
+    };
+    auto struck_by = [](const char *source) { return combat_events::hero_hit(5.0, 0.0, {}, source, ""); };
+    auto entering = [](const char *kind) { return combat_events::terminal_enter(1, "t1", kind, "", ""); };
+    TelegraphEvent bell;
+    bell.telegraph.effect_kind = "strike";
+    SkillEvent unknown_skill;
+    unknown_skill.id = "no_such_skill";
+    using combat_events::result;
     struct Case {
-        const char *kind;
-        Dict payload;
+        CombatEvent event;
         std::vector<std::string> cues;
     };
     const Case cases[] = {
-        {"normal_attack_start", {}, {"slash"}},
-        {"hit", {{"is_critical", true}, {"is_hero", false}}, {"crit"}}, // a crit only, never blade_hit too
-        {"hit", {{"is_hero", false}}, {"blade_hit"}},
-        {"hit", {{"is_hero", false}, {"normal_action_uid", "n1"}}, {}}, // the swing's contact sounds it
-        {"normal_gold_gain", {{"amount", 5}}, {"coin"}},
-        {"normal_gold_gain", {{"amount", 0}}, {}},
-        {"essence_drop", {}, {"gem"}},
-        {"stage_boundary", {}, {"enemy_spawn"}},
-        {"familiar_strike", {}, {"familiar"}},
-        {"terminal_enter", {{"terminal_kind", "region_boss"}}, {"boss_appear"}},
-        {"terminal_enter", {{"terminal_kind", "leader"}}, {}},
-        {"result", {{"success", true}, {"boss", true}}, {"boss_slam", "boss_victory"}},
-        {"result", {{"success", false}, {"failure_cause", "boss_timeout"}}, {"defeat"}},
-        {"result", {{"success", false}, {"failure_cause", "hero_death"}}, {}},
-        {"death", {{"is_hero", true}}, {"defeat"}},
-        {"death", {{"is_hero", false}, {"uid", "e_x"}}, {"enemy_death"}},
-        {"telegraph", {{"effect_kind", "strike"}}, {"boss_bell"}}, // no warning of its own: the bell
-        {"boss_skill", {{"boss_id", "boss_01"}}, {}},
-        {"loot", {{"rarity", "legendary"}}, {"epic_loot"}},
-        {"loot", {{"rarity", "common"}}, {"loot"}},
-        {"skill", {{"id", "no_such_skill"}}, {"skill_void"}},
+        {NormalAttackStartEvent{}, {"slash"}},
+        {hit([](HitEvent &h) { h.is_critical = true; }), {"crit"}}, // a crit only, never blade_hit too
+        {HitEvent{}, {"blade_hit"}},
+        {hit([](HitEvent &h) { h.normal_action_uid = "n1"; }), {}}, // the swing's contact sounds it
+        {combat_events::normal_gold_gain(5, 1, "e1", {}), {"coin"}},
+        {combat_events::normal_gold_gain(0, 1, "e1", {}), {}},
+        {combat_events::essence_drop("essence_a", 1), {"gem"}},
+        {combat_events::stage_boundary(1, ""), {"enemy_spawn"}},
+        {FamiliarStrikeEvent{}, {"familiar"}},
+        {entering("region_boss"), {"boss_appear"}},
+        {entering("leader"), {}},
+        {result({{"success", true}, {"boss", true}}), {"boss_slam", "boss_victory"}},
+        {result({{"success", false}, {"failure_cause", "boss_timeout"}}), {"defeat"}},
+        {result({{"success", false}, {"failure_cause", "hero_death"}}), {}},
+        {combat_events::hero_death({}), {"defeat"}},
+        {combat_events::enemy_death("e_x", {}), {"enemy_death"}},
+        {bell, {"boss_bell"}}, // no warning of its own: the bell
+        {combat_events::boss_skill("p1", "boss_01", "e_boss", "strike"), {}},
+        {combat_events::loot("item_001", "legendary", "drop", "i1"), {"epic_loot"}},
+        {combat_events::loot("item_001", "common", "drop", "i1"), {"loot"}},
+        {unknown_skill, {"skill_void"}},
         // Blows on the hero sound as what struck.
-        {"hit", {{"is_hero", true}, {"source_uid", "e_hound"}}, {"hound_bite"}},
-        {"hit", {{"is_hero", true}, {"source_uid", "e_tank"}}, {"stone_impact"}},
-        {"hit", {{"is_hero", true}, {"source_uid", "e_mud"}}, {"hound_bite"}},
-        {"hit", {{"is_hero", true}, {"source_uid", "e_boss"}}, {"boss_impact"}},
-        {"hit", {{"is_hero", true}, {"source_uid", "nobody"}}, {"hero_hurt"}},
+        {struck_by("e_hound"), {"hound_bite"}},
+        {struck_by("e_tank"), {"stone_impact"}},
+        {struck_by("e_mud"), {"hound_bite"}},
+        {struck_by("e_boss"), {"boss_impact"}},
+        {struck_by("nobody"), {"hero_hurt"}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " " + json::print_sorted(c.payload).text);
+        SCOPED_TRACE(std::string(kind_of(c.event)) + " " + json::print_sorted(Value(to_json(c.event))).text);
         combat.enemies = {hound, tank, mudjaw, boss};
         audio->next_event_sound.clear();
         audio->forget_cues();
-        screen._combat_event(c.kind, c.payload);
+        screen._combat_event(c.event);
         EXPECT_EQ(audio->cues(), c.cues);
     }
 
     // A contact clears a creature sound still waiting, so the swing is heard as the blade.
     audio->next_event_sound = "bone_step";
     audio->forget_cues();
-    screen._combat_event("normal_attack_contact", {});
+    screen._combat_event(NormalAttackContactEvent{});
     EXPECT_EQ(audio->cues(), std::vector<std::string>{"blade_hit"});
     // A dark hit with a minion out is the wraith's.
     combat.minion = Dict{{"id", "wraith"}};
     audio->forget_cues();
-    screen._combat_event("hit", {{"is_hero", false}, {"element", "dark"}});
+    screen._combat_event(hit([](HitEvent &h) { h.element = "dark"; }));
     EXPECT_EQ(audio->cues(), std::vector<std::string>{"wraith_hit"});
 }
 

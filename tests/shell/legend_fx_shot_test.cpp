@@ -55,11 +55,13 @@ TEST(LegendShots, ASlottedBlizzardStormsOverTheArenaAndNeverOverTheHero) {
     game.combat().classic_effects.push_back(ClassicEffect{"skill_23", uid, game.combat().stage,
                                                           game.combat().wave, game.combat().hero_position,
                                                           target.position});
-    game.combat_event.emit("skill", Dict{{"id", "skill_23"},
-                                         {"skill_action_uid", uid},
-                                         {"position", to_json(target.position)},
-                                         {"target_position", to_json(target.position)},
-                                         {"target_uid", target.uid}});
+    SkillEvent cast;
+    cast.id = "skill_23";
+    cast.skill_action_uid = uid;
+    cast.position = target.position;
+    cast.target_position = target.position;
+    cast.target_uid = target.uid;
+    game.emit_combat(cast);
     ASSERT_EQ(fx.bindings().size(), 1u);
     ASSERT_TRUE(fx.bindings()[0].blizzard_field());
     // Well into its storm: fragments of every height are falling.

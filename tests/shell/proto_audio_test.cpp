@@ -148,7 +148,7 @@ TEST(ProtoAudio, SkillCues) {
         {"skill_98", "plasma", "skill_void"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(m.audio->skill_cue(Dict{{"id", c.id}, {"element", c.element}}), c.cue) << c.id;
+        EXPECT_EQ(m.audio->skill_cue(c.id, c.element), c.cue) << c.id;
 }
 
 TEST(ProtoAudio, EffectRules) {

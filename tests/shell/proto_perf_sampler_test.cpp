@@ -239,11 +239,13 @@ TEST(PerfSampler, OffOnThisBuildItReadsNoClockAndWritesNothing) {
         TickTiming timing(r.on, &clock);
         run.screen()._perf = std::make_unique<ProtoPerf>(r.on, &clock);
         log_line::TestSink sink;
+        combat_events::EnemyHit one;
+        one.amount = 1.0;
         for (int i = 0; i < r.frames; ++i) {
             clock.advance_ms(16.0);
             run.app().frame(i % 200 == 199 ? 0.2 : FIXED_STEP);
             if (i % 50 == 0)
-                run.game().combat_event.emit("hit", Dict{{"amount", 1.0}});
+                run.game().emit_combat(combat_events::enemy_hit(one));
         }
         EXPECT_GT(run.screen().ticks(), r.frames / 4);
         EXPECT_EQ(lines_after(sink, "MORVANE_HITCH=").size(), r.hitches);

@@ -175,8 +175,9 @@ public:
             ++rec.changed;
             rec.order.push_back("changed");
         }));
-        connections.push_back(game.combat_event.connect([this](const std::string &kind, const Dict &payload) {
-            rec.combat.emplace_back(kind, payload);
+        // Kept in the text form, as the logs print it.
+        connections.push_back(game.combat_event.connect([this](const CombatEvent &event) {
+            rec.combat.emplace_back(std::string(kind_of(event)), to_json(event));
         }));
     }
 

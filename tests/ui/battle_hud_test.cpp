@@ -24,6 +24,13 @@ using namespace game_run;
 
 namespace {
 
+// The lantern ash spirit's report of a cut.
+CombatEvent lantern_ash_proc() {
+    combat_events::SpiritCut cut;
+    cut.spirit_id = "lantern_ash";
+    return combat_events::spirit_proc(cut);
+}
+
 TEST(BuffTrayTexts, CountdownTextAroundItsBoundaries) {
     const std::pair<double, const char *> rows[] = {
         {0, "0:00"},  {-5, "0:00"},    {-1e30, "0:00"}, {NAN, "0:00"}, {59.9, "0:59"}, {62, "1:02"},
@@ -361,13 +368,13 @@ TEST_F(BattleHud, ChipsSitAboveTheChatBandAndLightOnASpiritProc) {
     EXPECT_EQ(r.size, Vec2(44 + 6 + 44, 44));
     EXPECT_EQ(ash->modulate(), BattleSideHud::IDLE);
 
-    run_->game().combat_event.emit("spirit_proc", Dict{{"id", "lantern_ash"}});
+    run_->game().emit_combat(lantern_ash_proc());
     EXPECT_TRUE(hud.is_lit("lantern_ash"));
     EXPECT_FALSE(hud.is_lit("lantern_moth"));
     EXPECT_EQ(ash->modulate(), BattleSideHud::LIT);
     // A second proc a second later restarts the 1.4 s.
     seconds(1.0);
-    run_->game().combat_event.emit("spirit_proc", Dict{{"id", "lantern_ash"}});
+    run_->game().emit_combat(lantern_ash_proc());
     seconds(1.3);
     EXPECT_TRUE(hud.is_lit("lantern_ash")) << "2.3 s after the first, 1.3 s after the second";
     seconds(0.2);
@@ -378,7 +385,7 @@ TEST_F(BattleHud, ChipsSitAboveTheChatBandAndLightOnASpiritProc) {
 TEST_F(BattleHud, ARebuiltChipStartsIdleAndAMissingPortraitClosesTheRow) {
     slot_spirits(2, "lantern_ash", "lantern_moth");
     seconds(0.6);
-    run_->game().combat_event.emit("spirit_proc", Dict{{"id", "lantern_ash"}});
+    run_->game().emit_combat(lantern_ash_proc());
     slot_spirits(2, "lantern_ash", "lantern_moth", 3); // an evolution rebuilds the chips
     seconds(0.6);
     auto *ash = dynamic_cast<TextureRect *>(side()->spirit_row()->find_child("BattleSpirit_lantern_ash"));
@@ -432,7 +439,7 @@ TEST_F(BattleHud, ShotsShowTheLitChipAndTheTrayCell) {
     ASSERT_TRUE(run_->visible("BattleSpirit_lantern_ash"));
     ASSERT_TRUE(run_->visible("Buff_gold"));
     const Image idle = run_->shot("battle_hud_idle");
-    run_->game().combat_event.emit("spirit_proc", Dict{{"id", "lantern_ash"}});
+    run_->game().emit_combat(lantern_ash_proc());
     const Image lit = run_->shot("battle_hud_lit");
     ASSERT_GT(lit.width(), 0);
 

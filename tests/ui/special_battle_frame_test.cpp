@@ -539,10 +539,26 @@ TEST_F(Frame, RouteEventReachesTheViewAndTheMixer) {
     ProtoAudio *mixer = host().audio_mixer();
     ASSERT_TRUE(mixer);
     struct Row {
-        const char *kind;
-        Dict payload;
+        CombatEvent event;
         const char *cue;
         bool drawn;
+    };
+    auto crit_on = [](const std::string &uid) {
+        HitEvent hit;
+        hit.target_uid = uid;
+        hit.amount = 20;
+        hit.is_critical = true;
+        return hit;
+    };
+    auto entering = [](const char *kind) {
+        TerminalEnterEvent enter;
+        enter.terminal_kind = kind;
+        return enter;
+    };
+    auto warning = [](const char *effect) {
+        TelegraphEvent telegraph;
+        telegraph.telegraph.effect_kind = effect;
+        return telegraph;
     };
     for (const bool audio : {true, false}) {
         SCOPED_TRACE(audio ? "with sound" : "silent");
@@ -551,26 +567,26 @@ TEST_F(Frame, RouteEventReachesTheViewAndTheMixer) {
         // Each pass has its own enemy: the view draws a body once.
         const std::string dead = audio ? "dead_loud" : "dead_quiet";
         const Row rows[] = {
-            {"death", Dict{{"is_hero", false}, {"uid", dead}}, "enemy_death", true},
-            {"death", Dict{{"is_hero", true}, {"uid", "hero"}}, nullptr, false},
-            {"hit", Dict{{"is_hero", false}, {"target_uid", dead}, {"amount", 20}, {"is_critical", true}},
-             "crit", true},
-            {"action", Dict{{"action", "attack"}}, nullptr, true},
-            {"normal_attack_start", Dict{}, "slash", false},
-            {"miss", Dict{{"is_hero", false}, {"target_uid", dead}}, nullptr, false},
-            {"terminal_enter", Dict{{"terminal_kind", "boss"}}, "boss_appear", false},
-            {"terminal_enter", Dict{{"terminal_kind", "leader"}}, nullptr, false},
-            {"telegraph", Dict{{"effect_kind", "no_such_kind"}}, "boss_bell", false},
+            {combat_events::enemy_death(dead, {}), "enemy_death", true},
+            {combat_events::hero_death({}), nullptr, false},
+            {crit_on(dead), "crit", true},
+            {ActionEvent{.action = "attack", .element = ""}, nullptr, true},
+            {NormalAttackStartEvent{}, "slash", false},
+            {combat_events::enemy_miss(dead, {}), nullptr, false},
+            {entering("boss"), "boss_appear", false},
+            {entering("leader"), nullptr, false},
+            {warning("no_such_kind"), "boss_bell", false},
         };
         for (const Row &row : rows) {
-            SCOPED_TRACE(std::string(row.kind) + " " + std::to_string(n++));
+            const std::string kind(kind_of(row.event));
+            SCOPED_TRACE(kind + " " + std::to_string(n++));
             g.combat().enemies = {enemy(dead.c_str(), 0, 50)};
             frame.push();
             run_->frames(1);
             mixer->forget_cues();
             const size_t sparks = view->sparks().size();
             const size_t bodies = view->dead_uids().size();
-            frame.route_event(row.kind, row.payload);
+            frame.route_event(row.event);
             const bool cued = row.cue && audio;
             EXPECT_EQ(!mixer->cues().empty(), cued);
             if (cued) {
@@ -578,7 +594,7 @@ TEST_F(Frame, RouteEventReachesTheViewAndTheMixer) {
             }
             const bool changed = view->sparks().size() != sparks || view->dead_uids().size() != bodies;
             EXPECT_EQ(changed, row.drawn);
-            if (std::string(row.kind) == "death" && row.drawn) {
+            if (kind == "death" && row.drawn) {
                 EXPECT_TRUE(view->dead_uids().contains(dead));
             }
         }
