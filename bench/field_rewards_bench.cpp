@@ -4,6 +4,7 @@
 // the whole commit), the four previews a summon screen asks for in one frame with a cold and a warm
 // memo, and one 33-draw.
 
+#include "combat/combat_state.h"
 #include "economy/proposed_economy.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"

@@ -2,6 +2,7 @@
 // default hooks, handing out the stats, the build fingerprint, the light fingerprint the tick compares
 // every step, and a won stage paid and settled with saves off.
 #include "base/format.h"
+#include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "support/game_fixture.h"

@@ -5,6 +5,7 @@
 // shipped content, and a boss challenge after a field pass. Stage 1 and the far stage are also
 // fought out: the hero's swings, the enemies' strikes and every hit.
 
+#include "combat/combat_state.h"
 #include "support/combat_content.h"
 #include "support/late_game.h"
 #include "support/skill_content.h"

@@ -6,6 +6,7 @@
 #include "combat/boss_traits.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
+#include "combat/game_fight.h"
 #include "combat/spawn_template.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
@@ -55,7 +56,7 @@ Dict GameState::begin_stage_boss() {
     if (!boss_challenge_ready())
         return _result(false, "A boss challenge cannot start now.");
     _cancel_normal_action("boss_entry");
-    fight_.spawn_queue().clear();
+    fight().spawn_queue().clear();
     combat().enemies.clear();
     combat().mode = FightMode::Boss;
     catalogue_skill_runtime::_battle(*this);

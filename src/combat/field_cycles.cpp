@@ -3,6 +3,7 @@
 // the chest pays the rest and commits the cycle with a transaction save.
 
 #include "base/format.h"
+#include "combat/game_fight.h"
 #include "combat/proto_perf.h"
 #include "economy/ad_items.h"
 #include "economy/engraving.h"
@@ -286,7 +287,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
 void GameState::_spawn_field_chest() {
     combat().enter(EncounterPhase::Chest);
     combat().wave_anchor = combat().hero_position.x;
-    fight_.spawn_queue().clear();
+    fight().spawn_queue().clear();
     const StageRecord stage = _combat_stage();
     const List &waves = json::list(*stage, "waves");
     static const Dict no_wave;

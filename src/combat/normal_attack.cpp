@@ -3,6 +3,8 @@
 
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_events.h"
+#include "combat/game_fight.h"
 #include "combat/proto_perf.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "economy/equipment_collection.h"
@@ -97,7 +99,7 @@ void GameState::_hero_tick(double dt) {
     if (combat().attack_timer > 0.0)
         return;
     NormalAction action;
-    action.uid = fill("normal_%d", {fight_.next_attack_sequence()});
+    action.uid = fill("normal_%d", {fight().next_attack_sequence()});
     action.target_uid = target->uid;
     action.duration = 1.0 / std::max(0.01, supplemental_skill_runtime::attack_speed(*this));
     action.combo_index = combat().normal_hits % 3 + 1;

@@ -2,6 +2,7 @@
 
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
+#include "combat/game_fight.h"
 #include "game/game_state.h"
 #include "progression/beasts.h"
 #include "progression/dungeons.h"

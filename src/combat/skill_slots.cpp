@@ -8,9 +8,11 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_state.h"
 #include "combat/element_affinity.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "save/save_writer.h"
 
 #include <algorithm>
@@ -266,6 +268,9 @@ void GameState::_sync_skills(bool fill_empty_slots) {
         ranks_before != json::rec(state, "skill_ranks").size())
         _invalidate_combat_sample();
 }
+
+const std::array<FightMode, 5> GameState::SKILL_LOCK_MODES = {
+    FightMode::Boss, FightMode::Trial, FightMode::Dungeon, FightMode::Advance, FightMode::CompanionDuel};
 
 bool GameState::skills_locked() const {
     return combat().phase() == FightPhase::Fighting &&

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "combat/boss_knockback.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/game_fight.h"
 #include "combat/proto_perf.h"
 #include "combat/spawn_template.h"
 #include "economy/offers.h"
@@ -58,7 +59,7 @@ void GameState::tick(double delta) {
 
     move_number(state, "session_seconds", [dt](double held) { return held + dt; });
     playtime_gifts::tick(state, dt, services_.server_clock ? services_.server_clock->unix() : 0.0);
-    if (const double whole = fight_.take_quest_seconds(dt); whole > 0.0) {
+    if (const double whole = fight().take_quest_seconds(dt); whole > 0.0) {
         quest_board::bump(state, "play_seconds", json::saturate_int64(whole));
         _offers_poll();
     }
@@ -88,7 +89,7 @@ void GameState::tick(double delta) {
         const std::string refusal = _stage_start_refusal(next);
         if (refusal.empty()) {
             begin_stage(next);
-        } else if (fight_.restart_refusal_is_new(refusal)) {
+        } else if (fight().restart_refusal_is_new(refusal)) {
             event.emit(refusal);
         }
         _recalculate();
@@ -186,7 +187,7 @@ void GameState::tick(double delta) {
     promotion::after_remove(*this);
     dungeons::after_remove(*this);
 
-    if (combat().enemies.empty() && fight_.spawn_queue().empty()) {
+    if (combat().enemies.empty() && fight().spawn_queue().empty()) {
         if (combat().encounter_phase() == EncounterPhase::Terminal) {
             if (combat().terminal_kills <= 0)
                 _finish_stage(false, "The challenge could not start.", "no_terminal_kill");
@@ -227,7 +228,7 @@ void GameState::_offers_poll() {
     const std::string sig =
         fill("%d:%d:%d", {json::whole(state, "level", 1), json::whole(state, "highest_stage", 0),
                           promotion::rank(state)});
-    if (!fight_.offers_moved(sig))
+    if (!fight().offers_moved(sig))
         return;
     if (!offers::check(state).empty() && auto_save_enabled)
         _commit_save();

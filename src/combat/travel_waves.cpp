@@ -5,6 +5,7 @@
 #include "combat/actor_footprint.h"
 #include "combat/boss_knockback.h"
 #include "combat/element_affinity.h"
+#include "combat/game_fight.h"
 #include "combat/leader_actors.h"
 #include "combat/spawn_template.h"
 #include "combat/supplemental_skill_runtime.h"
@@ -51,7 +52,7 @@ const Dict &empty_record() {
 } // namespace
 
 const SpawnTemplate &GameState::_spawn_template() {
-    if (const SpawnTemplate *held = fight_.stage_spawns();
+    if (const SpawnTemplate *held = fight().stage_spawns();
         held && held->data == data && held->stage == combat().stage)
         return *held;
     auto made = std::make_shared<SpawnTemplate>();
@@ -91,8 +92,8 @@ const SpawnTemplate &GameState::_spawn_template() {
         made->region_element =
             element_affinity::region_element(data->files(), json::text(*held, "region_id"));
     }
-    fight_.keep_stage_spawns(std::move(made));
-    return *fight_.stage_spawns();
+    fight().keep_stage_spawns(std::move(made));
+    return *fight().stage_spawns();
 }
 
 StageRecord GameState::_combat_stage() const {
@@ -177,12 +178,12 @@ void GameState::_next_wave() {
             SpawnEntry entry;
             entry.id = id;
             entry.world_x = group_world_x(id);
-            entry.slot = int64_t(fight_.spawn_queue().size());
-            fight_.spawn_queue().push_back(std::move(entry));
+            entry.slot = int64_t(fight().spawn_queue().size());
+            fight().spawn_queue().push_back(std::move(entry));
         }
     }
-    if (json::flag(row, "elite_last_enemy") && !fight_.spawn_queue().empty())
-        fight_.spawn_queue().back().elite = true;
+    if (json::flag(row, "elite_last_enemy") && !fight().spawn_queue().empty())
+        fight().spawn_queue().back().elite = true;
     combat().spawn_timer = 0.0;
 }
 
@@ -226,9 +227,9 @@ Enemy GameState::_footprint_probe(std::string_view id) const {
 
 double GameState::group_world_x(std::string_view id) {
     const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
-    if (fight_.spawn_queue().empty())
+    if (fight().spawn_queue().empty())
         return combat().wave_anchor + gap;
-    const SpawnEntry &last = fight_.spawn_queue().back();
+    const SpawnEntry &last = fight().spawn_queue().back();
     const auto &art = _spawn_template().art;
     return last.world_x + actor_footprint::spacing(*art, _footprint_probe(last.id), _footprint_probe(id),
                                                    json::num(_encounter_flow, "group_member_spacing", 0.0));
@@ -301,7 +302,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         }
     }
 
-    const int64_t enemy_uid = fight_.next_enemy_uid();
+    const int64_t enemy_uid = fight().next_enemy_uid();
     const double x = reserved_world_x >= 0.0 ? reserved_world_x
                                              : combat().wave_anchor + json::num(flow, "first_enemy_gap", 0.0);
     const std::string role = json::text(def, "role", "normal");
@@ -408,11 +409,11 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
 
 void GameState::_spawn_tick(double dt) {
     combat().spawn_timer -= dt;
-    if (fight_.spawn_queue().empty())
+    if (fight().spawn_queue().empty())
         return;
     const int64_t limit = _spawn_template().visible_limit;
     auto hold_all = [this] {
-        for (SpawnEntry &entry : fight_.spawn_queue())
+        for (SpawnEntry &entry : fight().spawn_queue())
             entry.held = true;
     };
     const std::vector<Enemy> &enemies = combat().enemies;
@@ -423,8 +424,8 @@ void GameState::_spawn_tick(double dt) {
     if (combat().spawn_timer > 0.0)
         return;
 
-    SpawnEntry entry = std::move(fight_.spawn_queue().front());
-    fight_.spawn_queue().pop_front();
+    SpawnEntry entry = std::move(fight().spawn_queue().front());
+    fight().spawn_queue().pop_front();
     const std::string id = entry.id;
     const double world_x = entry.world_x;
     double reserved = world_x;
@@ -452,14 +453,14 @@ void GameState::_spawn_tick(double dt) {
                            HERO_MELEE_REACH;
         if (nearest && reserved > nearest->position.x + fit) {
             // No room ahead: it waits until the fight has moved on.
-            fight_.spawn_queue().push_front(std::move(entry));
+            fight().spawn_queue().push_front(std::move(entry));
             hold_all();
             return;
         }
     }
     if (reserved - world_x > ARRIVAL_SLACK) {
         const double shift = reserved - world_x;
-        for (SpawnEntry &waiting : fight_.spawn_queue())
+        for (SpawnEntry &waiting : fight().spawn_queue())
             waiting.world_x += shift;
     }
     _spawn_enemy(id, entry.elite, reserved);

@@ -1444,8 +1444,7 @@ List EquipmentCollection::recover_empty_equipped(Dict &state) const {
 namespace equipment_collection {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_equipment_collection.get() : nullptr, SAVED.key, state,
-                         check);
+    return runtime_valid(check.game ? &check.game->equipment_collection() : nullptr, SAVED.key, state, check);
 }
 
 void repair_read(const GameState *game, Dict &state) {

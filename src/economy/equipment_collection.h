@@ -144,4 +144,6 @@ void repair_read(const GameState *game, Dict &state);
 void ensure_loaded(GameState &game, Dict &state);
 inline constexpr SaveReadRepair READ_REPAIR{repair_read};
 inline constexpr LoadStep LOAD_STEP{ensure_loaded};
+// A new character starts with it the same way.
+inline constexpr LoadStep NEW_CHARACTER{ensure_loaded};
 } // namespace equipment_collection

@@ -2,6 +2,7 @@
 // comes from the game's shared generator in a fixed order, so a rolled-back creation replays exactly.
 
 #include "base/format.h"
+#include "combat/combat_events.h"
 #include "economy/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
+#include "combat/combat_state.h"
 #include "economy/ad_items.h"
 #include "economy/equipment_collection.h"
 #include "economy/reference_gacha.h"
@@ -1014,7 +1015,7 @@ int64_t ProposedEconomy::offline_cubes_per_minute(const Dict &stage_row, double 
 namespace proposed_economy {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->proposed.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? check.game->proposed : nullptr, SAVED.key, state, check);
 }
 
 } // namespace proposed_economy

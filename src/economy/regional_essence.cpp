@@ -1,6 +1,7 @@
 #include "economy/regional_essence.h"
 
 #include "base/validator_kit.h"
+#include "combat/combat_state.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -314,7 +315,7 @@ Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t
 namespace regional_essence {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_essence_runtime.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->essence_runtime() : nullptr, SAVED.key, state, check);
 }
 
 void ensure_loaded(GameState &game, Dict &state) {

@@ -99,4 +99,6 @@ inline constexpr SavedFeature SAVED{"regional_essence", valid_saved};
 // A loaded state gets the sub-state when it has none.
 void ensure_loaded(GameState &game, Dict &state);
 inline constexpr LoadStep LOAD_STEP{ensure_loaded};
+// A new character starts with it the same way.
+inline constexpr LoadStep NEW_CHARACTER{ensure_loaded};
 } // namespace regional_essence

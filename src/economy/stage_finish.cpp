@@ -3,6 +3,7 @@
 // of a victory whose save failed, and the two wallet primitives every reward path uses.
 
 #include "base/format.h"
+#include "combat/combat_events.h"
 #include "economy/offers.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"

@@ -1,6 +1,7 @@
 #include "progression/dungeons.h"
 
 #include "base/validator_kit.h"
+#include "combat/combat_state.h"
 #include "combat/encounter_end.h"
 #include "combat/enemy.h"
 #include "game/content_cache.h"
@@ -85,3 +86,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 } // namespace dungeons
+
+Dict GameState::dungeon_enter(std::string_view id, int64_t mult, bool exp_drill, std::string_view reward) {
+    return dungeons::enter(*this, id, mult, exp_drill, reward);
+}

@@ -3,8 +3,10 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "game/features.h"
+#include "game/game_parts.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
+#include "save/game_saver.h"
 #include "save/save_paths.h"
 #include "save/save_writer.h"
 
@@ -153,7 +155,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     reconcile_story(!state.contains("story"), true);
     for (const LoadStep &step : shipped_features().load_resets)
         step.run(*this, state);
-    fight_.forget_offers();
+    shipped_game_parts().forget_offers(*fight_);
 
     _idle_combat();
     _auto_grant_nodes();

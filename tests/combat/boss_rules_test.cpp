@@ -3,6 +3,7 @@
 
 #include "combat/boss_knockback.h"
 #include "combat/boss_traits.h"
+#include "combat/combat_state.h"
 #include "support/fight_setup.h"
 
 #include <gtest/gtest.h>

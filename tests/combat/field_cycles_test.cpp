@@ -4,6 +4,8 @@
 
 #include "base/format.h"
 #include "base/rng.h"
+#include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "economy/equipment_collection.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"

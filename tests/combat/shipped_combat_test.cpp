@@ -1,6 +1,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/leader_actors.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

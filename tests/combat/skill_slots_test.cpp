@@ -2,6 +2,7 @@
 // with their saves, the repair of the slot list, the locks, and what the dock reads of a skill.
 
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_state.h"
 #include "save/save_paths.h"
 #include "support/analytics_recorder.h"
 #include "support/game_probe.h"

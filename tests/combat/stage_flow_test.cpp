@@ -1,3 +1,4 @@
+#include "combat/game_fight.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
 

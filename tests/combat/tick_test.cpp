@@ -1,4 +1,5 @@
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/game_fight.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
 

@@ -1,4 +1,6 @@
 #include "combat/actor_footprint.h"
+#include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "support/combat_content.h"
 
 #include <gtest/gtest.h>

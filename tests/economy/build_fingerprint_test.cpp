@@ -1,6 +1,7 @@
 #include "economy_fixture.h"
 
 #include "base/digest.h"
+#include "combat/combat_state.h"
 #include "combat/element_affinity.h"
 #include "economy/proposed_economy.h"
 #include "game/content_db.h"

@@ -3,6 +3,7 @@
 // affix pool, armour that drops turn into weapons, the hero's balance row and weapon types, 40 stages
 // over two regions with a first-clear item on stage 2.
 
+#include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"

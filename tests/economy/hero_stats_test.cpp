@@ -1,3 +1,4 @@
+#include "combat/combat_state.h"
 #include "economy_fixture.h"
 #include "support/game_probe.h"
 

@@ -1,4 +1,5 @@
 #include "economy_fixture.h"
+#include "save/game_saver.h"
 #include "support/game_probe.h"
 
 #include <gtest/gtest.h>

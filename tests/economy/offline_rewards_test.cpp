@@ -5,6 +5,7 @@
 #include "economy/ad_items.h"
 #include "economy/offline_reward.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"

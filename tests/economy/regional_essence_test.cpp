@@ -1,5 +1,6 @@
 #include "economy/regional_essence.h"
 
+#include "combat/combat_state.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 #include "economy_fixture.h"
 #include "support/game_probe.h"
 
+#include "combat/combat_state.h"
 #include "game/catalogue_stage_drops.h"
+#include "save/game_saver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
 #include "base/log.h"
+#include "combat/combat_state.h"
+#include "combat/game_fight.h"
+#include "save/game_saver.h"
 #include "save/save_reader.h"
 #include "story/quest_progress.h"
 #include "support/game_content.h"

@@ -1,4 +1,6 @@
 #include "base/log.h"
+#include "combat/combat_state.h"
+#include "save/game_saver.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
 

@@ -1,5 +1,7 @@
 #include "base/log.h"
+#include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "save/save_reader.h"
 #include "save/validation.h"
 #include "save_builder.h"

@@ -2,6 +2,7 @@
 // file system holds a write in flight where a test needs to act during it.
 
 #include "base/log.h"
+#include "save/game_saver.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
 

@@ -1,4 +1,5 @@
 #include "base/log.h"
+#include "save/game_saver.h"
 #include "save/save_reader.h"
 #include "save_builder.h"
 #include "support/game_fixture.h"

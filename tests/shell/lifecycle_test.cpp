@@ -12,6 +12,7 @@
 #include "engine/utf8.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "save/game_saver.h"
 #include "save/save_paths.h"
 #include "shell/main_screen.h"
 #include "ui/power_saving_overlay.h"

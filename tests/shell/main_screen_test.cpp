@@ -11,6 +11,7 @@
 #include "game_run.h"
 #include "presentation/battle_view.h"
 #include "presentation/damage_readout.h"
+#include "save/game_saver.h"
 #include "shell/proto_audio.h"
 #include "shell/shell.h"
 #include "support/game_content.h"

@@ -5,6 +5,7 @@
 // single rows (`combat_stage(root, n)`) in the edit it hands to `CombatGame`, before the root is
 // written.
 
+#include "combat/combat_state.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
 

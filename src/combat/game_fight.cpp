@@ -1,0 +1,22 @@
+// The game state's reach into its fight that needs the fight's own types: the combat events it emits,
+// the record's generation and the idle record it starts from.
+
+#include "combat/game_fight.h"
+
+#include "combat/combat_events.h"
+#include "game/game_state.h"
+
+void GameState::emit_combat(const CombatEvent &e) {
+    combat_event.emit(e.kind, e.payload);
+}
+
+int64_t GameState::combat_generation() const {
+    return fight_->combat_generation();
+}
+
+void GameState::_idle_combat() {
+    _cancel_normal_action("reset");
+    fight_->replace(CombatState{});
+    combat().hero_position = {90.0, LANE_Y};
+    fight_->spawn_queue().clear();
+}
