@@ -9,6 +9,7 @@
 #include "combat/boss_traits.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/element_affinity.h"
+#include "combat/game_fight.h"
 #include "combat/proto_perf.h"
 #include "game/content_db.h"
 #include "game/game_state.h"

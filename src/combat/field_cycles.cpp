@@ -232,7 +232,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     if (const Dict drop = runes::on_kill(*this, stage); !drop.empty())
         event.emit(runes::drop_text(drop));
     proto_perf::tick_lap("rd_runes");
-    _essence_runtime->award_death(*this);
+    essence_runtime().award_death(*this);
     proto_perf::tick_lap("rd_essence");
     engraving::on_kill(*this);
     proto_perf::tick_lap("rd_engraving");
@@ -380,11 +380,11 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         Dict &live = state["field_cycle"].get_object();
         live["cycle"] = std::max<int64_t>(0, json::whole(live, "cycle")) + 1;
     }
-    _seal_mantles->record_field_cycle(*this);
-    _quest_summon->ensure(state);
+    seal_mantles().record_field_cycle(*this);
+    quest_summon().ensure(state);
     Dict &quests = json::rec_mut(state, "quest_rewards");
     quests["chests"] = std::min(CURRENCY_CAP, std::max<int64_t>(0, json::whole(quests, "chests")) + 1);
-    if (_equipment_collection->grant_first_weapon(state))
+    if (equipment_collection().grant_first_weapon(state))
         _recalculate();
     proto_perf::tick_lap("fc_mantles");
 

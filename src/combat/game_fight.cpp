@@ -1,5 +1,5 @@
-// The game state's reach into its fight that needs the fight's own types: the combat events it emits,
-// the record's generation and the idle record it starts from.
+// The game state's reach into its fight that needs the fight's own types: the combat events it emits
+// and the idle record it starts from.
 
 #include "combat/game_fight.h"
 
@@ -8,10 +8,6 @@
 
 void GameState::emit_combat(const CombatEvent &e) {
     combat_event.emit(e.kind, e.payload);
-}
-
-int64_t GameState::combat_generation() const {
-    return fight_->combat_generation();
 }
 
 void GameState::_idle_combat() {

@@ -104,24 +104,24 @@ std::string GameState::_build_hash() {
     affinity["defenders"] = data ? data->affinity_fingerprint() : "";
     input["element_affinity"] = std::move(affinity);
     input["witness_support"] = witness_support::fingerprint(state);
-    Dict talisman = _equipment_collection->talisman_bonus(state);
+    Dict talisman = equipment_collection().talisman_bonus(state);
     for (auto &kv : talisman)
         if (auto n = json::number_of(kv.value()))
             kv.value() = std::round(*n * 1e6) / 1e6;
     input["talisman_power"] = std::move(talisman);
     Dict soul;
-    soul["id"] = _soul_runtime->equipped_id(state);
-    soul["attack"] = _soul_runtime->attack_bonus(state);
+    soul["id"] = soul_runtime().equipped_id(state);
+    soul["attack"] = soul_runtime().attack_bonus(state);
     input["soul_weapon"] = std::move(soul);
-    if (Dict power = _equipment_collection->weapon_power(state); !power.empty()) {
+    if (Dict power = equipment_collection().weapon_power(state); !power.empty()) {
         Dict weapon;
         weapon["types"] = std::move(power);
-        weapon["equipped"] = _equipment_collection->active_weapon(state);
+        weapon["equipped"] = equipment_collection().active_weapon(state);
         input["collection_weapon"] = std::move(weapon);
     }
-    if (Dict lanterns = _bound_lanterns->fingerprint(state); !lanterns.empty())
+    if (Dict lanterns = bound_lanterns().fingerprint(state); !lanterns.empty())
         input["bound_lanterns"] = std::move(lanterns);
-    if (Dict mantles = _seal_mantles->fingerprint(state); !mantles.empty())
+    if (Dict mantles = seal_mantles().fingerprint(state); !mantles.empty())
         input["seal_mantles"] = std::move(mantles);
 
     const List &slots = json::list(state, "skill_slots");
@@ -248,7 +248,7 @@ bool GameState::_paperdoll_on() const {
 std::string GameState::_paperdoll_sword() const {
     if (!services_.pack)
         return "";
-    return paperdoll_look::resolve_sword(*services_.pack, state, _equipment_collection->active_weapon(state));
+    return paperdoll_look::resolve_sword(*services_.pack, state, equipment_collection().active_weapon(state));
 }
 
 int64_t GameState::_paperdoll_garb() const {
@@ -267,7 +267,7 @@ Dict GameState::hero_snapshot() {
     s["evolution_id"] = evolved ? class_id : "";
     s["weapon_type"] = _fight_stats().weapon_type;
     s["armor_type"] = _fight_stats().armor_type;
-    s["collection_weapon_art"] = _equipment_collection->held_art(state);
+    s["collection_weapon_art"] = equipment_collection().held_art(state);
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;

@@ -1448,12 +1448,12 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
 }
 
 void repair_read(const GameState *game, Dict &state) {
-    if (game && game->_equipment_collection)
-        game->_equipment_collection->recover_empty_equipped(state);
+    if (game)
+        game->equipment_collection().recover_empty_equipped(state);
 }
 
 void ensure_loaded(GameState &game, Dict &state) {
-    game._equipment_collection->ensure(state);
+    game.equipment_collection().ensure(state);
 }
 
 } // namespace equipment_collection

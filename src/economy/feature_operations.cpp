@@ -38,7 +38,7 @@ void GameState::_auto_grant_nodes() {
 }
 
 Dict GameState::exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision) {
-    return _essence_runtime->exchange(*this, target, amount, expected_revision);
+    return essence_runtime().exchange(*this, target, amount, expected_revision);
 }
 
 Dict GameState::essence_snapshot(std::string_view region_id) const {
@@ -47,37 +47,37 @@ Dict GameState::essence_snapshot(std::string_view region_id) const {
         const StageRecord stage = data->stage(int(std::clamp<int64_t>(combat().stage, 1, 1'000'000)));
         region = json::text(*stage, "region_id");
     }
-    return _essence_runtime->snapshot(state, region);
+    return essence_runtime().snapshot(state, region);
 }
 
 // Equipment collection.
 
 List GameState::equipment_collection_rows(std::string_view category) {
-    return _equipment_collection->rows(state, category);
+    return equipment_collection().rows(state, category);
 }
 
 Dict GameState::equipment_collection_row(std::string_view id) {
-    return _equipment_collection->row(state, id);
+    return equipment_collection().row(state, id);
 }
 
 Dict GameState::equip_collection_weapon(std::string_view id, int64_t expected_revision) {
-    return _equipment_collection->equip_weapon(*this, id, expected_revision);
+    return equipment_collection().equip_weapon(*this, id, expected_revision);
 }
 
 Dict GameState::equip_collection_talisman(std::string_view id, int64_t expected_revision) {
-    return _equipment_collection->equip_talisman(*this, id, expected_revision);
+    return equipment_collection().equip_talisman(*this, id, expected_revision);
 }
 
 Dict GameState::claim_first_collection_weapon(int64_t expected_revision) {
-    return _equipment_collection->claim_first_weapon(*this, expected_revision);
+    return equipment_collection().claim_first_weapon(*this, expected_revision);
 }
 
 Dict GameState::combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision) {
-    return _equipment_collection->combine(*this, id, quantity, expected_revision);
+    return equipment_collection().combine(*this, id, quantity, expected_revision);
 }
 
 Dict GameState::enhance_collection(std::string_view id, int64_t expected_revision) {
-    return _equipment_collection->enhance(*this, id, expected_revision);
+    return equipment_collection().enhance(*this, id, expected_revision);
 }
 
 // Equipment and relic draws.
@@ -175,24 +175,24 @@ Dict GameState::update_player_profile(std::string_view nickname, std::string_vie
 // Soul weapons.
 
 Dict GameState::soul_weapon_preview(std::string_view id) {
-    return _soul_runtime->preview(*this, id);
+    return soul_runtime().preview(*this, id);
 }
 
 Dict GameState::soul_weapons_snapshot() {
-    _soul_runtime->ensure(state);
+    soul_runtime().ensure(state);
     Dict snapshot;
     snapshot["state"] = json::rec(state, SoulWeapons::KEY);
-    snapshot["recipes"] = _soul_runtime->recipes();
-    snapshot["attack"] = _soul_runtime->attack_bonus(state);
+    snapshot["recipes"] = soul_runtime().recipes();
+    snapshot["attack"] = soul_runtime().attack_bonus(state);
     return snapshot;
 }
 
 Dict GameState::craft_soul_weapon(std::string_view id, const Dict &proposal) {
-    return _soul_runtime->craft(*this, id, proposal);
+    return soul_runtime().craft(*this, id, proposal);
 }
 
 Dict GameState::equip_soul_weapon(std::string_view id) {
-    return _soul_runtime->equip(*this, id);
+    return soul_runtime().equip(*this, id);
 }
 
 // Skills, growth points, runes, promotion and quest rewards.
@@ -282,11 +282,11 @@ Dict GameState::promote() {
 }
 
 List GameState::quest_reward_rows() {
-    return _quest_summon->rows(state);
+    return quest_summon().rows(state);
 }
 
 Dict GameState::claim_quest_reward(std::string_view id, int64_t expected_revision) {
-    return _quest_summon->claim(*this, id, expected_revision);
+    return quest_summon().claim(*this, id, expected_revision);
 }
 
 // The hero's body and garb.

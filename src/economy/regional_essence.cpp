@@ -319,7 +319,7 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
 }
 
 void ensure_loaded(GameState &game, Dict &state) {
-    game._essence_runtime->ensure(state);
+    game.essence_runtime().ensure(state);
 }
 
 } // namespace regional_essence

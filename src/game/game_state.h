@@ -133,12 +133,12 @@ public:
 
     // The fight: the combat record, the spawn queue, the fight's id counters and the tick's clocks
     // (src/combat/game_fight.h). The record is replaced whole only through the fight, which raises
-    // `combat_generation` (src/combat/game_fight.cpp).
+    // `combat_generation`; its reader is defined there too, inline, for the hits that check it.
     GameFight &fight() { return *fight_; }
     const GameFight &fight() const { return *fight_; }
     CombatState &combat() { return *combat_; }
     const CombatState &combat() const { return *combat_; }
-    int64_t combat_generation() const;
+    inline int64_t combat_generation() const;
 
     // Creation (src/game/game_state.cpp), the idle combat record (src/combat/game_fight.cpp), the event
     // multiplier (src/economy/ash_hour.cpp) and the story's reconciliation (src/story/story_commits.cpp).
@@ -613,17 +613,6 @@ public:
     QuestProgress &story_runtime() const { return *_story_runtime; }
     // The engraving rules this game was made with; null when none could be read.
     const engraving::Rules *engraving_rules() const { return _engraving_rules; }
-    // The runtimes whose saved parts the save check's table judges; it names them as members, so they
-    // stay public until each feature registers its own check. Everything else reaches them through the
-    // accessors above.
-    RegionalEssence *_essence_runtime = nullptr;
-    SoulWeapons *_soul_runtime = nullptr;
-    EquipmentCollection *_equipment_collection = nullptr;
-    QuestSummon *_quest_summon = nullptr;
-    ClassSummons *_class_summons = nullptr;
-    BoundLanterns *_bound_lanterns = nullptr;
-    SealMantles *_seal_mantles = nullptr;
-    OathCompanions *_oath_companions = nullptr;
 
     // The hero stat recalculation's results and hooks (src/economy/hero_stats.cpp): no stats before
     // the first recalculation with a character, and the talent effects found with them.
@@ -668,6 +657,15 @@ private:
     // character's first save is newer than all of them (src/save/game_saver.cpp).
     void _catch_up_save_generation();
 
+    // The feature runtimes, in the block that `parts_` owns; reached through the accessors.
+    RegionalEssence *_essence_runtime = nullptr;
+    SoulWeapons *_soul_runtime = nullptr;
+    EquipmentCollection *_equipment_collection = nullptr;
+    QuestSummon *_quest_summon = nullptr;
+    ClassSummons *_class_summons = nullptr;
+    BoundLanterns *_bound_lanterns = nullptr;
+    SealMantles *_seal_mantles = nullptr;
+    OathCompanions *_oath_companions = nullptr;
     QuestProgress *_story_runtime = nullptr;
     const engraving::Rules *_engraving_rules = nullptr;
 
