@@ -46,9 +46,9 @@ const List &default_cycle() {
 } // namespace
 
 const Dict *GameState::_boss_row(const Enemy &boss) const {
-    if (!data)
+    if (!data())
         return nullptr;
-    const Value *row = data->bosses.if_contains(boss.boss_id.value_or(boss.id));
+    const Value *row = data()->bosses.if_contains(boss.boss_id.value_or(boss.id));
     return row ? row->if_object() : nullptr;
 }
 
@@ -333,7 +333,7 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
         if (combat().mode == FightMode::Advance)
             return;
         const std::string id = json::text(effect, "enemy_id", "enemy_01");
-        const Value *row_value = data ? data->enemies.if_contains(id) : nullptr;
+        const Value *row_value = data() ? data()->enemies.if_contains(id) : nullptr;
         const Dict *row = row_value ? row_value->if_object() : nullptr;
         // Content load reports a summon naming no enemy; at run time it calls in nothing.
         if (!row)

@@ -206,12 +206,12 @@ void GameState::_record_field_kill(const Enemy &enemy) {
 
     familiars::on_kill(*this);
     // Both rolls are drawn at every counted kill, whatever they win.
-    const double splinter_roll = rng.randf();
+    const double splinter_roll = rng().randf();
     if (splinter_roll * 100.0 <
         json::num(_field_rules, "cube_gate_percent", catalogue_stage_drops::CUBE_GATE_PERCENT)) {
         const int64_t room = CURRENCY_CAP - soul_splinters(state);
         const int64_t base =
-            std::min(data ? catalogue_stage_drops::cube(data->files(), stage_number) : 0, room);
+            std::min(data() ? catalogue_stage_drops::cube(data()->files(), stage_number) : 0, room);
         const double scaled =
             std::floor(double(base) * (1.0 + bonus.splinter_gain) * ad_items::multiplier(state, "cube", now) *
                        bonus.memory_ember * (1.0 + constellation::gain(state, "stage", "cube")));
@@ -220,7 +220,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
         if (const int64_t added = add_soul_splinters(*this, amount); added > 0)
             combat_event.emit("seal_ember_gain", gain_payload(added, stage, enemy));
     }
-    const double sigil_roll = rng.randf();
+    const double sigil_roll = rng().randf();
     if (sigil_roll * 100.0 <
         json::num(_field_rules, "dice_gate_percent", catalogue_stage_drops::DICE_GATE_PERCENT)) {
         if (const int64_t sigils = oath_inscriptions::earn(state, stage, "field", now); sigils > 0) {
@@ -279,7 +279,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     combat_event.emit("normal_xp_gain", gain_payload(xp_gain, stage, enemy));
     proto_perf::tick_lap("rd_xp_event");
 
-    proposed->award_normal(*this);
+    proposed().award_normal(*this);
     proto_perf::tick_lap("rd_award_normal");
     combat_event.emit("normal_gold_gain", gain_payload(gold_gain, stage, enemy));
 }
@@ -332,8 +332,8 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     if (chest)
         combat().field_reward_visual = FieldRewardVisual{chest->position, chest->uid};
     // Only a commit that saves can roll back; a sandboxed game spares the deep copy.
-    auto snapshot = std::make_shared<Dict>(auto_save_enabled ? _path_transaction_snapshot() : Dict{});
-    const uint64_t old_rng = rng.state();
+    auto snapshot = std::make_shared<Dict>(auto_save_enabled() ? _path_transaction_snapshot() : Dict{});
+    const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
     const double gold_before = json::num(state, "gold");
     const int64_t iron_before = json::whole(state, "ash_iron");
@@ -416,7 +416,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     _sync_skills();
     proto_perf::tick_lap("fc_sync_skills");
 
-    if (auto_save_enabled) {
+    if (auto_save_enabled()) {
         Dict pending;
         pending["pending_save"] = true;
         pending["field_cycle"] = true;
@@ -459,22 +459,22 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
 }
 
 Dict GameState::stage_equipment_drop_preview(int64_t number, bool equipment_buff_active) const {
-    if (!data)
+    if (!data())
         return {};
-    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
+    const bool known = number >= 1 && number <= INT32_MAX && data()->has_stage(int(number));
     Dict profile =
-        stage_equipment_drops::profile(data->files(), known ? int(number) : -1, equipment_buff_active);
+        stage_equipment_drops::profile(data()->files(), known ? int(number) : -1, equipment_buff_active);
     if (!known)
         profile["stage"] = number;
     return profile;
 }
 
 Dict GameState::stage_drop_reference_metadata(int64_t number) const {
-    if (!data)
+    if (!data())
         return {};
-    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
+    const bool known = number >= 1 && number <= INT32_MAX && data()->has_stage(int(number));
     Dict metadata = stage_drop_reference::metadata(
-        data->files(), int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
+        data()->files(), int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
     metadata["stage"] = number;
     return metadata;
 }

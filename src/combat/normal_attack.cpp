@@ -172,7 +172,7 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
     const int64_t generation = combat_generation();
     const std::string &weapon = _fight_stats().weapon_type;
     static const Dict no_rows;
-    const Dict &rows = data ? json::rec(data->balance, "weapon_types") : no_rows;
+    const Dict &rows = data() ? json::rec(data()->balance, "weapon_types") : no_rows;
     const Dict *row = &json::rec(rows, weapon);
     if (row->empty())
         row = &json::rec(rows, "sword");
@@ -182,7 +182,7 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
     if (generation != combat_generation())
         return;
     if (weapon == "staff") {
-        const bool emanet = data && data->root_id(json::text(state, "class_id")) == "class_emanet";
+        const bool emanet = data() && data()->root_id(json::text(state, "class_id")) == "class_emanet";
         if (Enemy *again = _enemy_by_uid(target_uid))
             primary += _damage_enemy(*again, _fight_stats().element_power * STAFF_STRIKE_SHARE,
                                      emanet ? "dark" : "fire", true, false, true, uid);

@@ -29,12 +29,12 @@ std::string GameState::_stage_start_refusal(int64_t number) const {
         return "Create a character first.";
     if (game.combat().phase() == FightPhase::RewardPending)
         return "Save your victory before starting another stage.";
-    const int64_t reach = std::min<int64_t>(game.data ? game.data->max_stage() : 0,
+    const int64_t reach = std::min<int64_t>(game.data() ? game.data()->max_stage() : 0,
                                             json::whole(game.state, "highest_stage") + 1);
-    if (number < 1 || number > reach || !game.data || !game.data->has_stage(int(number)))
+    if (number < 1 || number > reach || !game.data() || !game.data()->has_stage(int(number)))
         return "This stage is still locked.";
     const std::string required =
-        json::text(json::rec(*game.data->stage(int(number)), "unlock_rule"), "requires_clear");
+        json::text(json::rec(*game.data()->stage(int(number)), "unlock_rule"), "requires_clear");
     if (!required.empty() &&
         !stage_flow_listed(json::list(game.state, "first_clears"), ContentDB::stage_number(required)))
         return "Clear the previous stage first.";
@@ -63,7 +63,7 @@ Dict GameState::begin_stage(int64_t number) {
     _join_reward_save();
     // A later refused restart is news again.
     fight_->forget_restart_refusal();
-    const StageRecord held = data->stage(int(number));
+    const StageRecord held = data()->stage(int(number));
     const Dict &stage = *held;
     state["selected_stage"] = number;
     // The build is checked once below, where the new fight's hash is taken.

@@ -78,7 +78,7 @@ void GameState::tick(double delta) {
         const int64_t stage = combat().stage;
         int64_t next = json::whole(state, "selected_stage", 1);
         if (phase == FightPhase::Won && json::flag(state, "auto_progress"))
-            next = std::min<int64_t>(stage + 1, data ? data->max_stage() : stage);
+            next = std::min<int64_t>(stage + 1, data() ? data()->max_stage() : stage);
         if (phase == FightPhase::Failed)
             next = stage;
         if (combat().trial_done) {
@@ -139,7 +139,7 @@ void GameState::tick(double delta) {
         combat().shield = 0.0;
 
     count_down(combat().skills_cooldown, dt);
-    count_down(skill_cd_bank, dt);
+    count_down(skill_cd_bank(), dt);
     count_down(combat().item_cooldowns, dt);
     _tick_debuffs(dt);
     proto_perf::tick_lap("timers");
@@ -230,6 +230,6 @@ void GameState::_offers_poll() {
                           promotion::rank(state)});
     if (!fight().offers_moved(sig))
         return;
-    if (!offers::check(state).empty() && auto_save_enabled)
+    if (!offers::check(state).empty() && auto_save_enabled())
         _commit_save();
 }

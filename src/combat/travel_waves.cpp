@@ -53,10 +53,10 @@ const Dict &empty_record() {
 
 const SpawnTemplate &GameState::_spawn_template() {
     if (const SpawnTemplate *held = fight().stage_spawns();
-        held && held->data == data && held->stage == combat().stage)
+        held && held->data == data() && held->stage == combat().stage)
         return *held;
     auto made = std::make_shared<SpawnTemplate>();
-    made->data = data;
+    made->data = data();
     made->stage = combat().stage;
     {
         const StageRecord held = _combat_stage();
@@ -70,7 +70,7 @@ const SpawnTemplate &GameState::_spawn_template() {
         made->curve = !curve.empty();
         made->curve_boss_hp = json::num(curve, "boss_hp", 0.0);
         made->curve_boss_atk = json::num(curve, "boss_atk", 0.0);
-        const Dict *canon_ptr = data ? record_in(data->enemies, "enemy_01") : nullptr;
+        const Dict *canon_ptr = data() ? record_in(data()->enemies, "enemy_01") : nullptr;
         const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
         made->canon_defense_multiplier = json::num(canon, "defense_multiplier", 1.0);
         made->canon_interval = json::num(canon, "normal_attack_interval_seconds",
@@ -79,27 +79,27 @@ const SpawnTemplate &GameState::_spawn_template() {
         const double limit = json::num(stage, "max_simultaneous_enemies", DEFAULT_VISIBLE_LIMIT);
         made->visible_limit = std::isfinite(limit) ? int64_t(std::clamp(limit, 0.0, 1e6)) : 4;
         const std::string boss_id = json::text(json::rec(stage, "terminal"), "boss_id");
-        made->boss_terminal = data && !boss_id.empty() && data->bosses.contains(boss_id);
-        if (const Dict *boss = made->boss_terminal ? record_in(data->bosses, boss_id) : nullptr) {
+        made->boss_terminal = data() && !boss_id.empty() && data()->bosses.contains(boss_id);
+        if (const Dict *boss = made->boss_terminal ? record_in(data()->bosses, boss_id) : nullptr) {
             const double own = json::num(*boss, "time_limit_seconds", 0.0);
             made->boss_time_limit = std::isfinite(own) && own > 0.0 ? own : 0.0;
         }
     }
-    if (data) {
-        made->art = actor_footprint::tables(data->files());
-        made->elements = element_affinity::elements(data->files());
+    if (data()) {
+        made->art = actor_footprint::tables(data()->files());
+        made->elements = element_affinity::elements(data()->files());
         const StageRecord held = _combat_stage();
         made->region_element =
-            element_affinity::region_element(data->files(), json::text(*held, "region_id"));
+            element_affinity::region_element(data()->files(), json::text(*held, "region_id"));
     }
     fight().keep_stage_spawns(std::move(made));
     return *fight().stage_spawns();
 }
 
 StageRecord GameState::_combat_stage() const {
-    if (!data)
+    if (!data())
         return StageRecord();
-    return data->stage(int(std::clamp<int64_t>(combat().stage, 0, 100'000'000)));
+    return data()->stage(int(std::clamp<int64_t>(combat().stage, 0, 100'000'000)));
 }
 
 void GameState::_move_hero_right(double target_x) {
@@ -199,7 +199,7 @@ void GameState::_start_terminal(const Dict &terminal) {
     combat().boss_telegraph = {};
 
     const std::string boss_id = json::text(terminal, "boss_id");
-    const Dict *boss = data && !boss_id.empty() ? record_in(data->bosses, boss_id) : nullptr;
+    const Dict *boss = data() && !boss_id.empty() ? record_in(data()->bosses, boss_id) : nullptr;
     combat().boss_next_pattern = boss ? json::num(*boss, "initial_pattern_delay_seconds", 6.0) : 6.0;
 
     const std::string kind = json::text(terminal, "kind");
@@ -214,8 +214,8 @@ void GameState::_start_terminal(const Dict &terminal) {
 }
 
 Enemy GameState::_footprint_probe(std::string_view id) const {
-    const Dict *boss = data ? record_in(data->bosses, id) : nullptr;
-    const Dict *enemy = data ? record_in(data->enemies, id) : nullptr;
+    const Dict *boss = data() ? record_in(data()->bosses, id) : nullptr;
+    const Dict *enemy = data() ? record_in(data()->enemies, id) : nullptr;
     const Dict &def = boss ? *boss : enemy ? *enemy : empty_record();
     Enemy probe;
     probe.visual_id = json::text(def, "visual_id", id);
@@ -255,7 +255,7 @@ void GameState::place_ahead(Enemy &enemy) {
 }
 
 std::string GameState::_terminal_actor(const Dict &definition, std::string_view id) const {
-    std::string actor = data ? leader_actors::actor(*data, json::rec(*_combat_stage(), "terminal")) : "";
+    std::string actor = data() ? leader_actors::actor(*data(), json::rec(*_combat_stage(), "terminal")) : "";
     if (!actor.empty())
         return actor;
     return json::text(definition, "visual_id", id);
@@ -265,8 +265,8 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     const StageRecord held = _combat_stage();
     const Dict &terminal_row = json::rec(*held, "terminal");
     const bool terminal = combat().encounter_phase() == EncounterPhase::Terminal;
-    const Dict *boss_def = data ? record_in(data->bosses, id) : nullptr;
-    const Dict *enemy_def = data ? record_in(data->enemies, id) : nullptr;
+    const Dict *boss_def = data() ? record_in(data()->bosses, id) : nullptr;
+    const Dict *enemy_def = data() ? record_in(data()->enemies, id) : nullptr;
     const bool boss = boss_def != nullptr;
     const Dict &def = boss ? *boss_def : enemy_def ? *enemy_def : empty_record();
     const FightMode mode = combat().mode;
@@ -344,7 +344,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.movement_policy = "stationary_world";
     e.contact_frontage = frontage;
     e.action = EnemyAction::Idle;
-    e.attack_timer = 1.0 + 0.4 * rng.randf();
+    e.attack_timer = 1.0 + 0.4 * rng().randf();
     e.interval =
         json::num(def, "normal_attack_interval_seconds", json::num(def, "attack_interval_seconds", 2.5));
     e.channel = 0.0;
@@ -365,7 +365,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.poison_stacks = 0;
     e.poison_dps = 0.0;
     std::string element;
-    if (data) {
+    if (data()) {
         const std::string own = json::text(def, "affinity_element");
         if (std::find(shared.elements.begin(), shared.elements.end(), own) != shared.elements.end())
             element = own;
@@ -499,12 +499,13 @@ void GameState::ledger(std::string_view source, double amount, const Enemy &enem
 }
 
 double GameState::_hero_pace_bonus() {
-    if (!data)
+    if (!data())
         return 0.0;
     static content_cache::PerRoot<content_cache::Document> cache;
     // A missing file is looked for again on the next use; a present one is kept for the process.
     auto doc = cache.get(
-        data->files(), [](FileSystem &files) { return content_cache::read_document(files, HERO_PACE_PATH); },
+        data()->files(),
+        [](FileSystem &files) { return content_cache::read_document(files, HERO_PACE_PATH); },
         [](const content_cache::Document &d) {
             return d.status != content_cache::Document::Status::Missing;
         });

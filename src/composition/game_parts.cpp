@@ -47,7 +47,7 @@ struct GameParts {
         story = std::make_unique<QuestProgress>();
         story->configure(region_quests);
 
-        game.proposed = proposed.get();
+        game.proposed_ = proposed.get();
         game._essence_runtime = essence.get();
         game._equipment_collection = equipment_collection.get();
         game._soul_runtime = soul.get();

@@ -74,7 +74,7 @@ void collection(GameState &game, const Dict &look, std::string_view kind, List &
 }
 
 void mantle(GameState &game, const Dict &look, List &out) {
-    const int64_t published = game.data ? game.data->max_stage() : 0;
+    const int64_t published = game.data() ? game.data()->max_stage() : 0;
     const Dict snapshot = game.seal_mantles().snapshot(game.state, published);
     if (!json::flag(snapshot, "ok") || !json::flag(snapshot, "enabled"))
         return;

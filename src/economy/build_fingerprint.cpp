@@ -100,8 +100,8 @@ std::string GameState::_build_hash() {
     input["training"] = _integer_hash_values(json::rec(state, "training"));
     input["level"] = json::whole(state, "level", 1);
     Dict affinity;
-    affinity["rules"] = data ? element_affinity::fingerprint(data->files()) : "";
-    affinity["defenders"] = data ? data->affinity_fingerprint() : "";
+    affinity["rules"] = data() ? element_affinity::fingerprint(data()->files()) : "";
+    affinity["defenders"] = data() ? data()->affinity_fingerprint() : "";
     input["element_affinity"] = std::move(affinity);
     input["witness_support"] = witness_support::fingerprint(state);
     Dict talisman = equipment_collection().talisman_bonus(state);
@@ -140,8 +140,8 @@ std::string GameState::_build_hash() {
     }
     const int64_t capacity = active_skill_capacity();
     for (int64_t i = 0; i < int64_t(slots.size()) && i < capacity; ++i) {
-        if (slots[size_t(i)].is_string() && slots[size_t(i)].get_string() == "skill_09" && data &&
-            data->skills.contains("skill_09")) {
+        if (slots[size_t(i)].is_string() && slots[size_t(i)].get_string() == "skill_09" && data() &&
+            data()->skills.contains("skill_09")) {
             input["poison09_rules"] = POISON09_RULES;
             break;
         }
@@ -149,7 +149,7 @@ std::string GameState::_build_hash() {
 
     List outer;
     outer.emplace_back(digest::sha256_hex(canonical(input)));
-    outer.emplace_back(proposed->relic_bonuses(state));
+    outer.emplace_back(proposed().relic_bonuses(state));
     outer.emplace_back(ECONOMY_REVISION);
     return digest::sha256_hex(canonical(outer));
 }
@@ -262,7 +262,7 @@ Dict GameState::hero_snapshot() {
     const std::string class_id = json::text(state, "class_id", "class_muhurcu");
     s["gender"] = gender;
     s["class_id"] = class_id;
-    const Value *cls = data ? data->classes.if_contains(class_id) : nullptr;
+    const Value *cls = data() ? data()->classes.if_contains(class_id) : nullptr;
     const bool evolved = cls && cls->is_object() && json::whole(cls->get_object(), "tier") > 0;
     s["evolution_id"] = evolved ? class_id : "";
     s["weapon_type"] = _fight_stats().weapon_type;

@@ -1310,9 +1310,9 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
         return game._result(false, json::text(preview, "message"),
                             Dict{{"reason", json::text(preview, "reason")}});
     Dict snapshot = game._path_transaction_snapshot();
-    const uint64_t generator = game.rng.state();
+    const uint64_t generator = game.rng().state();
     const int64_t rolled =
-        roll_refine(json::list(preview, "amounts"), json::list(preview, "weights"), game.rng.randf());
+        roll_refine(json::list(preview, "amounts"), json::list(preview, "weights"), game.rng().randf());
     const int64_t wallet = json::whole(preview, "wallet"), limit = json::whole(preview, "limit");
     const int64_t granted = std::clamp<int64_t>(rolled, 0, std::max<int64_t>(0, limit - wallet));
     Dict &live = game.state[KEY].get_object();
@@ -1322,7 +1322,7 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
     json::rec_mut(game.state, "wallets")["light_shards"] = wallet + granted;
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot))) {
-        game.rng.set_state(generator);
+        game.rng().set_state(generator);
         return game._result(false, "Refine could not be saved. The copy was kept.");
     }
     return game._result(true, fill("+%d Light Shards.", {granted}),

@@ -242,10 +242,10 @@ void RegionalEssence::award_death(GameState &game) const {
     Dict &state = game.state;
     if (!unlocked(state, "online"))
         return;
-    if (game.rng.randf() >= rules_->drop_chance)
+    if (game.rng().randf() >= rules_->drop_chance)
         return;
     const int64_t stage = game.combat().stage;
-    const std::string colour = drop_type(stage, game.rng.randf());
+    const std::string colour = drop_type(stage, game.rng().randf());
     const int64_t amount = drop_amount(stage, companions_v2::bonus(game, "soul_gain:" + colour));
     ensure(state);
     Dict &d = state["regional_essence"].get_object();

@@ -92,9 +92,9 @@ uint64_t system_seed() {
 } // namespace
 
 GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> content)
-    : data(std::move(content)), services_(services) {
-    if (!data && services_.pack)
-        data = std::make_shared<const ContentDB>(*services_.pack);
+    : data_(std::move(content)), services_(services) {
+    if (!data_ && services_.pack)
+        data_ = std::make_shared<const ContentDB>(*services_.pack);
     auto tables = construction_tables(services_.pack);
     _active_slot_progression = tables->active_slot_progression;
     _normal_profiles = tables->normal_profiles;
@@ -103,9 +103,9 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     content_errors_ = tables->errors;
     const GamePartsKit &kit = shipped_game_parts();
     if (services_.pack)
-        kit.root_errors(*services_.pack, data.get(), content_errors_);
+        kit.root_errors(*services_.pack, data_.get(), content_errors_);
     parts_.reset(kit.make(*this, tables->region_quests));
-    rng.set_state(system_seed());
+    rng().set_state(system_seed());
     _idle_combat();
 }
 
@@ -218,7 +218,7 @@ Dict GameState::starting_state(std::string_view gender, std::string_view class_i
 }
 
 Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
-    const Value *cls = data ? data->classes.if_contains(class_id) : nullptr;
+    const Value *cls = data() ? data()->classes.if_contains(class_id) : nullptr;
     if ((gender != "female" && gender != "male") || !cls || !cls->is_object())
         return _result(false, "Invalid character selection.");
     if (json::whole(cls->get_object(), "tier", 0) != 0)
@@ -241,7 +241,7 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     Dict s = starting_state(gender, class_id);
     s["player_profile"] = std::move(profile);
     s["last_seen"] = now;
-    s["rng_state"] = rng.state_text();
+    s["rng_state"] = rng().state_text();
     state = std::move(s);
 
     const GamePartsKit &kit = shipped_game_parts();

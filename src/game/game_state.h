@@ -586,22 +586,31 @@ public:
     int64_t unspent_points() const;
     Dict node_available(std::string_view id) const;
 
-    // Content and saved data.
-    std::shared_ptr<const ContentDB> data;
+    // Content and saved data: the content the game was made over, the saved state, the game's one
+    // generator, and the save file's name in the data folder ("" for a game that never saves).
+    const std::shared_ptr<const ContentDB> &data() const { return data_; }
     Dict state;
-    Rng rng;
-    std::string save_path = SAVE_FILE_NAME;
-    bool auto_save_enabled = true;
-    bool defer_saves = false;
+    Rng &rng() { return rng_; }
+    const Rng &rng() const { return rng_; }
+    const std::string &save_path() const { return save_path_; }
+    void set_save_path(std::string path) { save_path_ = std::move(path); }
+    // Off: nothing is saved. Deferred: a change waits for the deferred save.
+    bool auto_save_enabled() const { return auto_save_enabled_; }
+    void set_auto_save_enabled(bool enabled) { auto_save_enabled_ = enabled; }
+    bool defer_saves() const { return defer_saves_; }
+    void set_defer_saves(bool deferred) { defer_saves_ = deferred; }
     // The developer's one-hit switch: enemies die at the first hit and the hero takes no damage.
-    bool debug_one_hit = false;
+    bool debug_one_hit() const { return debug_one_hit_; }
+    void set_debug_one_hit(bool enabled) { debug_one_hit_ = enabled; }
     // Seconds a caller's hits wait before their numbers show.
-    double hit_display_delay = 0.0;
-    Dict skill_cd_bank;
+    double hit_display_delay() const { return hit_display_delay_; }
+    void set_hit_display_delay(double seconds) { hit_display_delay_ = seconds; }
+    Dict &skill_cd_bank() { return skill_cd_bank_; }
+    const Dict &skill_cd_bank() const { return skill_cd_bank_; }
 
     // The feature runtimes, kept for the object's life and made with the other parts at the composition
     // root (src/composition/game_parts.cpp).
-    ProposedEconomy *proposed = nullptr;
+    ProposedEconomy &proposed() const { return *proposed_; }
     RegionalEssence &essence_runtime() const { return *_essence_runtime; }
     SoulWeapons &soul_runtime() const { return *_soul_runtime; }
     EquipmentCollection &equipment_collection() const { return *_equipment_collection; }
@@ -621,16 +630,20 @@ public:
     StatHooks stat_hooks = default_stat_hooks();
     // Raised once per drawn frame by the screen that runs this game, so work asked for several
     // times in a frame can be done once.
-    int64_t frame_serial = 0;
+    int64_t frame_serial() const { return frame_serial_; }
+    void advance_frame_serial() { ++frame_serial_; }
     // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
     // made at the first use.
     ActingSkillsMemo &acting_skills_memo() const;
     // The encounter flow table, read in src/game/game_state.cpp.
     const Dict &encounter_flow() const { return _encounter_flow; }
 
-    // Path transaction switches (src/game/path_transaction.cpp).
-    bool async_transaction_saves = true;
-    bool debug_fail_next_commit = false;
+    // Path transaction switches (src/save/game_saver.cpp): reward saves on the save thread, and the
+    // development builds' failure of the next commit.
+    bool async_transaction_saves() const { return async_transaction_saves_; }
+    void set_async_transaction_saves(bool on_thread) { async_transaction_saves_ = on_thread; }
+    bool debug_fail_next_commit() const { return debug_fail_next_commit_; }
+    void set_debug_fail_next_commit(bool fail) { debug_fail_next_commit_ = fail; }
 
     // Shared by every game state: set by the screenshot tour so nothing is written.
     static inline std::atomic<bool> read_only_session{false};
@@ -657,7 +670,20 @@ private:
     // character's first save is newer than all of them (src/save/game_saver.cpp).
     void _catch_up_save_generation();
 
+    std::shared_ptr<const ContentDB> data_;
+    Rng rng_;
+    std::string save_path_ = SAVE_FILE_NAME;
+    bool auto_save_enabled_ = true;
+    bool defer_saves_ = false;
+    bool debug_one_hit_ = false;
+    double hit_display_delay_ = 0.0;
+    Dict skill_cd_bank_;
+    int64_t frame_serial_ = 0;
+    bool async_transaction_saves_ = true;
+    bool debug_fail_next_commit_ = false;
+
     // The feature runtimes, in the block that `parts_` owns; reached through the accessors.
+    ProposedEconomy *proposed_ = nullptr;
     RegionalEssence *_essence_runtime = nullptr;
     SoulWeapons *_soul_runtime = nullptr;
     EquipmentCollection *_equipment_collection = nullptr;

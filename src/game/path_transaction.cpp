@@ -54,7 +54,7 @@ void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t o
                                       std::string message) {
     _put_back(previous, true);
     // The retry starts from the generator and id counter the first attempt had.
-    rng.set_state(old_rng);
+    rng().set_state(old_rng);
     _uid = old_uid;
     _discard_failed_save_temp();
     shipped_game_parts().hold_reward(*fight_, std::move(pending_result));

@@ -79,9 +79,9 @@ void GameState::_join_reward_save() {
 }
 
 void GameState::_catch_up_save_generation() {
-    if (save_path.empty())
+    if (save_path().empty())
         return;
-    for (const std::string &path : SavePaths(save_path).copies()) {
+    for (const std::string &path : SavePaths(save_path()).copies()) {
         Dict read = _read_save(path);
         if (!read.empty())
             saver_->set_generation(std::max(saver_->generation(), json::whole(read, "generation")));
@@ -89,14 +89,14 @@ void GameState::_catch_up_save_generation() {
 }
 
 bool GameState::_commit_path_transaction(Dict previous) {
-    if (debug_fail_next_commit && development_build()) {
-        debug_fail_next_commit = false;
+    if (debug_fail_next_commit() && development_build()) {
+        set_debug_fail_next_commit(false);
         _put_back(previous, false);
         return false;
     }
-    if (!auto_save_enabled)
+    if (!auto_save_enabled())
         return true;
-    if (defer_saves) {
+    if (defer_saves()) {
         saver().mark_pending();
         return true;
     }
@@ -108,7 +108,7 @@ bool GameState::_commit_path_transaction(Dict previous) {
 }
 
 bool GameState::_commit_transaction_save(std::function<void()> rollback) {
-    if (!async_transaction_saves || _transaction_sync) {
+    if (!async_transaction_saves() || _transaction_sync) {
         if (json::flag(save_game(true), "ok"))
             return true;
         // A state the game made itself that fails the check stays in play; saving is retried.
@@ -125,10 +125,10 @@ bool GameState::_commit_transaction_save(std::function<void()> rollback) {
 }
 
 void GameState::_discard_failed_save_temp() {
-    if (save_path.empty() || saver().tmp_is_restored_copy())
+    if (save_path().empty() || saver().tmp_is_restored_copy())
         return;
     FileSystem &files = *services().files;
-    const std::string tmp = SavePaths(save_path).tmp();
+    const std::string tmp = SavePaths(save_path()).tmp();
     if (!files.exists(tmp))
         return;
     if (FileResult r = files.remove(tmp); !r)

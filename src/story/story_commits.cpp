@@ -58,7 +58,7 @@ Dict GameState::_commit_story(Dict result) {
     _join_reward_save();
     Dict previous = state;
     state["story"] = json::rec(result, "story");
-    if (auto_save_enabled) {
+    if (auto_save_enabled()) {
         // Synchronous even while saves are deferred: a reserved scene is on disk before it is shown.
         Dict saved = save_game(false);
         if (!json::flag(saved, "ok")) {

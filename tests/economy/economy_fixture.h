@@ -108,10 +108,10 @@ struct EconomyGame {
     }
     std::unique_ptr<GameState> make(uint64_t seed = 7) {
         auto game = f->make(data);
-        game->rng.set_state(seed);
+        game->rng().set_state(seed);
         game->new_game("female", "class_muhurcu");
-        game->rng.set_state(seed);
-        game->async_transaction_saves = false;
+        game->rng().set_state(seed);
+        game->set_async_transaction_saves(false);
         f->rec = {};
         return game;
     }

@@ -43,7 +43,7 @@ std::string saved_bytes_of(const SavedBytesCase &c) {
     GameFixture fx;
     auto game = fx.make();
     GameState &g = *game;
-    g.rng.set_state(20240611);
+    g.rng().set_state(20240611);
     // The profile's id and name would be drawn from the system's generator.
     g.state["player_profile"] =
         Dict{{"local_profile_id", "0123456789abcdef0123456789abcdef"}, {"nickname", "Cinder4242"}};
@@ -56,7 +56,7 @@ std::string saved_bytes_of(const SavedBytesCase &c) {
         fx.clock.advance_seconds(SAVED_BYTES_STEP);
     }
     EXPECT_TRUE(json::flag(g.save_game(), "ok")) << c.fixture;
-    return fx.faulty.read_text(g.save_path).value_or("");
+    return fx.faulty.read_text(g.save_path()).value_or("");
 }
 
 // The late-game character made a valid save: item levels within their rows' ranges, nothing worn
@@ -65,14 +65,14 @@ void saved_bytes_late_game(GameState &g) {
     late_game(g);
     for (Value &v : g.state["inventory"].as_array()) {
         Dict &item = v.as_object();
-        const Dict &row = json::rec(g.data->items, json::text(item, "item_id"));
+        const Dict &row = json::rec(g.data()->items, json::text(item, "item_id"));
         const double low = json::num(row, "level_min", 1.0);
         item["level"] = std::clamp(json::num(item, "level", low), low, json::num(row, "level_max", low));
     }
     g.state["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
     Dict known;
     for (const auto &kv : json::rec(g.state, "skill_ranks"))
-        if (g.data->skills.contains(kv.key()))
+        if (g.data()->skills.contains(kv.key()))
             known[kv.key()] = kv.value();
     g.state["skill_ranks"] = std::move(known);
     g._sync_skills();

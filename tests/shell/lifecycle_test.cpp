@@ -32,7 +32,7 @@ void notify(GameRun &run, Notice notice) {
 
 // The save's files all refuse to be read: the next load finds nothing.
 void fail_reads(FaultyFileSystem &faulty, const GameState &game) {
-    const SavePaths paths(game.save_path);
+    const SavePaths paths(game.save_path());
     for (const std::string &path : paths.copies())
         faulty.fail_on(FaultyFileSystem::Op::Read, path);
 }

@@ -45,7 +45,7 @@ TEST(GameScreen, TheFightShowsDamageNumbersInTheBand) {
     Scratch data;
     GameRun run(data.str());
     create(run);
-    run.game().rng.set_state(20261231);
+    run.game().rng().set_state(20261231);
     run.frames(90);
     BattleView *view = run.screen().battle_view();
     ASSERT_TRUE(view);

@@ -102,10 +102,10 @@ struct CombatGame {
         f = std::make_unique<GameFixture>(nullptr, &root.pack());
         game = std::make_unique<TracingGame>(f->services, data);
         f->watch(*game);
-        game->save_path = "";
-        game->auto_save_enabled = false;
+        game->set_save_path("");
+        game->set_auto_save_enabled(false);
         game->new_game();
-        game->rng.set_state(20261231);
+        game->rng().set_state(20261231);
         f->rec = Recorded{};
     }
     TracingGame &g() { return *game; }
