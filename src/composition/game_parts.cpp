@@ -28,8 +28,8 @@
 
 #include <memory>
 
-// One block per game state. Its members go in the reverse of their order: the saver first, so a save
-// still running on its thread finishes before the runtimes it reads go.
+// One block per game state. Its members are taken down in the reverse of their order: the saver first,
+// so a save still running on its thread finishes before the runtimes it reads go.
 struct GameParts {
     GameParts(GameState &game, const Dict &region_quests) : saver(game) {
         FileSystem *pack = game.services().pack;

@@ -19,8 +19,8 @@ class GameFight;
 struct GameParts;
 
 struct GamePartsKit {
-    // Makes the parts of `game` (the feature runtimes in the order they read the packaged root, the
-    // quest progress configured with `region_quests`, then the fight and the saver) and points the
+    // Makes the parts of `game` (the fight and the saver, then the feature runtimes in the order they
+    // read the packaged root and the quest progress configured with `region_quests`) and points the
     // game state at them; `destroy` takes them down, the saver first.
     GameParts *(*make)(GameState &game, const Dict &region_quests);
     void (*destroy)(GameParts *parts);
