@@ -64,7 +64,7 @@ double bound_lanterns::chest_xp_bonus(GameState & /*game*/, double /*base*/) {
 namespace bound_lanterns {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_bound_lanterns.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->bound_lanterns() : nullptr, SAVED.key, state, check);
 }
 
 void tick_spirits(GameState &game, double dt) {

@@ -41,7 +41,7 @@ void SealMantles::configure(const Value *document, std::string_view name) {
 namespace seal_mantles {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_seal_mantles.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->seal_mantles() : nullptr, SAVED.key, state, check);
 }
 
 void record_cycle(GameState &game) {
