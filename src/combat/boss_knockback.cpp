@@ -97,7 +97,7 @@ void resolve_rules(const ContentDB &db, const void *loaded, std::vector<std::str
 
 const Rules &rules(const GameState &game) {
     static const Rules off;
-    const void *loaded = game.data ? game.data->document(CONTENT) : nullptr;
+    const void *loaded = game.data() ? game.data()->document(CONTENT) : nullptr;
     return loaded ? *static_cast<const Rules *>(loaded) : off;
 }
 

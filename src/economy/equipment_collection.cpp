@@ -1476,7 +1476,7 @@ void grant_first_weapon_on_cycle(GameState &game) {
 }
 
 std::string collection_weapon(const GameState &game) {
-    return game._equipment_collection->active_weapon(game.state);
+    return game.equipment_collection().active_weapon(game.state);
 }
 
 } // namespace equipment_collection

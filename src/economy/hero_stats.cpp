@@ -90,7 +90,7 @@ void earn_skill_capacity(GameState &game) {
 }
 
 void ensure_relics(GameState &game) {
-    game.proposed->ensure(game.state);
+    game.proposed().ensure(game.state);
 }
 
 void apply_engraving(GameState &game, HeroStats &stats) {

@@ -1020,7 +1020,7 @@ bool valid_saved(const Dict &state, SaveCheck &check) {
 }
 
 void pay_kill(GameState &game, int64_t /*stage*/) {
-    game.proposed->award_normal(game);
+    game.proposed().award_normal(game);
 }
 
 } // namespace proposed_economy

@@ -82,7 +82,7 @@ Value fingerprint_piece(const GameState &game) {
 
 // The contact's answer is for the screens; the swing goes on whatever it says.
 void contact(GameState &game, std::string_view action_uid) {
-    game._bound_lanterns->on_contact(game, action_uid);
+    game.bound_lanterns().on_contact(game, action_uid);
 }
 
 } // namespace bound_lanterns

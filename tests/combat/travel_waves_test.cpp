@@ -390,7 +390,7 @@ TEST(HeroPace, TheBonusComesFromThePaceFileReadWithTheContent) {
     with.root.write();
     EXPECT_DOUBLE_EQ(with.g()._hero_pace_bonus(), 0.25);
     CombatGame broken([](fixture::Root &root) { root.files["data/combat/hero_pace_v1.json"] = "[1]"; });
-    const std::vector<std::string> &errors = broken.g().data->errors;
+    const std::vector<std::string> &errors = broken.g().data()->errors;
     EXPECT_NE(
         std::find(errors.begin(), errors.end(), "data/combat/hero_pace_v1.json: file: not a JSON record"),
         errors.end());
