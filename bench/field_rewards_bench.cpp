@@ -4,6 +4,7 @@
 // the whole commit), the four previews a summon screen asks for in one frame with a cold and a warm
 // memo, and one 33-draw.
 
+#include "combat/combat_state.h"
 #include "economy/proposed_economy.h"
 #include "support/game_fixture.h"
 #include "support/late_game.h"
@@ -17,9 +18,9 @@ namespace {
 struct Shipped {
     explicit Shipped(bool late) : data(std::make_shared<const ContentDB>(fx.pack)) {
         game = std::make_unique<GameState>(fx.services, data);
-        game->auto_save_enabled = false;
-        game->save_path = "";
-        game->rng.set_state(17);
+        game->set_auto_save_enabled(false);
+        game->set_save_path("");
+        game->rng().set_state(17);
         game->new_game("female", "class_muhurcu");
         if (late) {
             // The late-game fixture's slots name skills the shipped catalogue lacks; the chest's save
@@ -87,9 +88,9 @@ BENCHMARK_CAPTURE(BM_CountedFieldKill, late_game, true)->Unit(benchmark::kMicros
 void chest_commit(benchmark::State &bench, bool late, bool whole) {
     Shipped w(late);
     GameState &g = *w.game;
-    g.save_path = GameState::SAVE_FILE_NAME;
-    g.auto_save_enabled = true;
-    g.async_transaction_saves = true;
+    g.set_save_path(GameState::SAVE_FILE_NAME);
+    g.set_auto_save_enabled(true);
+    g.set_async_transaction_saves(true);
     if (!json::flag(g.begin_stage(w.stage()), "ok")) {
         bench.SkipWithError("the stage did not start");
         return;
@@ -131,7 +132,7 @@ void BM_FourPreviewsInAFrame(benchmark::State &bench, bool cold) {
     GameState &g = *w.game;
     for (auto _ : bench) {
         if (cold)
-            ++g.frame_serial;
+            g.advance_frame_serial();
         for (int64_t count : {1, 10, 11, 33})
             benchmark::DoNotOptimize(g.collection_summon_preview(count));
     }
@@ -143,8 +144,8 @@ BENCHMARK_CAPTURE(BM_FourPreviewsInAFrame, warm_memo, false)->Unit(benchmark::kM
 void BM_Draw33(benchmark::State &bench, bool late) {
     Shipped w(late);
     GameState &g = *w.game;
-    g.auto_save_enabled = true;
-    g.defer_saves = true;
+    g.set_auto_save_enabled(true);
+    g.set_defer_saves(true);
     for (auto _ : bench) {
         json::rec_mut(g.state, "wallets")["diamond"] = 1'000'000;
         const int64_t sequence = json::whole(json::rec(g.state, ProposedEconomy::KEY), "sequence");

@@ -7,8 +7,8 @@
 #include <string>
 
 inline Dict &own_every_collection_type(GameState &game) {
-    game.auto_save_enabled = false;
-    game.rng.set_state(17);
+    game.set_auto_save_enabled(false);
+    game.rng().set_state(17);
     game.new_game("female", "class_muhurcu");
     Dict &collection = game.state["equipment_collection"].as_object();
     Dict &types = collection["types"].as_object();

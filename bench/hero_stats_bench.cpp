@@ -2,6 +2,7 @@
 // default hooks, handing out the stats, the build fingerprint, the light fingerprint the tick compares
 // every step, and a won stage paid and settled with saves off.
 #include "base/format.h"
+#include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "support/game_fixture.h"
@@ -18,8 +19,8 @@ struct World {
     // Made directly over the fixture's services: the fixture's signal recorders would grow every step.
     World() : data(std::make_shared<const ContentDB>(fx.pack)) {
         game = std::make_unique<GameState>(fx.services, data);
-        game->auto_save_enabled = false;
-        game->rng.set_state(17);
+        game->set_auto_save_enabled(false);
+        game->rng().set_state(17);
         game->new_game("female", "class_muhurcu");
         test_support::late_game(*game);
     }

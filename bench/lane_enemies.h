@@ -2,6 +2,7 @@
 // Twelve living enemies along the lane, hounds and skeletons in turn: what the sprite views'
 // benchmarks fight. `mirrored` turns every third one round.
 
+#include "combat/combat_state.h"
 #include "game/game_state.h"
 
 #include <string>

@@ -83,7 +83,7 @@ void BM_Suffix(benchmark::State &st) {
     test_support::GameFixture fx;
     auto data = std::make_shared<const ContentDB>(fx.pack);
     auto game = std::make_shared<GameState>(fx.services, data);
-    game->auto_save_enabled = false;
+    game->set_auto_save_enabled(false);
     game->new_game("female", "class_muhurcu");
     test_support::late_game(*game);
     game->_recalculate();

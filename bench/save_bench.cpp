@@ -227,7 +227,7 @@ void BM_LoadLateGame(benchmark::State &st) {
     if (!json::flag(b.game->save_game(), "ok"))
         st.SkipWithError("the late-game state was not saved");
     for (auto _ : st) {
-        auto fresh = std::make_unique<GameState>(b.fx.services, b.game->data);
+        auto fresh = std::make_unique<GameState>(b.fx.services, b.game->data());
         Dict r = fresh->load_game(false);
         if (!json::flag(r, "ok")) {
             st.SkipWithError(json::text(r, "message").c_str());

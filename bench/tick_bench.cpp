@@ -5,6 +5,7 @@
 // shipped content, and a boss challenge after a field pass. Stage 1 and the far stage are also
 // fought out: the hero's swings, the enemies' strikes and every hit.
 
+#include "combat/combat_state.h"
 #include "support/combat_content.h"
 #include "support/late_game.h"
 #include "support/skill_content.h"
@@ -101,7 +102,7 @@ void BM_TickBossStage(benchmark::State &bench) {
         simulated += STEP;
     };
     for (auto _ : bench) {
-        g.rng.set_state(20261231);
+        g.rng().set_state(20261231);
         if (const Dict started = g.begin_stage(10); !json::flag(started, "ok")) {
             bench.SkipWithError(json::text(started, "message").c_str());
             return;
@@ -138,9 +139,9 @@ BENCHMARK(BM_TickFieldStageSlottedSkills)->Unit(benchmark::kMillisecond);
 struct Shipped {
     Shipped() : data(std::make_shared<const ContentDB>(fx.pack)) {
         game = std::make_unique<GameState>(fx.services, data);
-        game->auto_save_enabled = false;
-        game->save_path = "";
-        game->rng.set_state(17);
+        game->set_auto_save_enabled(false);
+        game->set_save_path("");
+        game->rng().set_state(17);
         game->new_game("female", "class_muhurcu");
     }
     test_support::GameFixture fx;

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/json.h"
+#include "combat/combat_state.h"
 #include "game/game_state.h"
 
 #include <algorithm>

@@ -97,7 +97,7 @@ void resolve_rules(const ContentDB &db, const void *loaded, std::vector<std::str
 
 const Rules &rules(const GameState &game) {
     static const Rules off;
-    const void *loaded = game.data ? game.data->document(CONTENT) : nullptr;
+    const void *loaded = game.data() ? game.data()->document(CONTENT) : nullptr;
     return loaded ? *static_cast<const Rules *>(loaded) : off;
 }
 
@@ -105,7 +105,7 @@ std::string pattern_for(const GameState &game, std::string_view boss_id) {
     const Rules &r = rules(game);
     if (auto named = r.patterns.find(boss_id); named != r.patterns.end())
         return named->second;
-    const Value *row = game.data ? game.data->bosses.if_contains(boss_id) : nullptr;
+    const Value *row = game.data() ? game.data()->bosses.if_contains(boss_id) : nullptr;
     if (!row || !row->is_object())
         return "";
     const List &patterns = json::list(row->get_object(), "patterns");
@@ -142,7 +142,7 @@ void after_pattern(GameState &game, const Enemy &boss, const Dict &pattern, doub
     const double chance =
         std::clamp(GameState::dodge_chance(accuracy, game._fight_stats().dodge) * r.dodge_scale, 0.0, 1.0);
     // The roll is drawn only when there is a chance to resist.
-    bool resisted = chance > 0.0 && game.rng.randf() < chance;
+    bool resisted = chance > 0.0 && game.rng().randf() < chance;
     if (!resisted && catalogue_skill_runtime::evading(game))
         resisted = true;
     if (resisted) {

@@ -7,6 +7,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
 #include "combat/fight_payouts.h"
+#include "combat/game_fight.h"
 #include "combat/spawn_template.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
@@ -43,9 +44,9 @@ const List &default_cycle() {
 } // namespace
 
 const Dict *GameState::_boss_row(const Enemy &boss) const {
-    if (!data)
+    if (!data())
         return nullptr;
-    const Value *row = data->bosses.if_contains(boss.boss_id.value_or(boss.id));
+    const Value *row = data()->bosses.if_contains(boss.boss_id.value_or(boss.id));
     return row ? row->if_object() : nullptr;
 }
 
@@ -53,7 +54,7 @@ Dict GameState::begin_stage_boss() {
     if (!boss_challenge_ready())
         return _result(false, "A boss challenge cannot start now.");
     _cancel_normal_action("boss_entry");
-    fight_.spawn_queue().clear();
+    fight().spawn_queue().clear();
     combat().enemies.clear();
     combat().mode = FightMode::Boss;
     catalogue_skill_runtime::_battle(*this);
@@ -332,7 +333,7 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
         if (combat().mode == FightMode::Advance)
             return;
         const std::string id = json::text(effect, "enemy_id", "enemy_01");
-        const Value *row_value = data ? data->enemies.if_contains(id) : nullptr;
+        const Value *row_value = data() ? data()->enemies.if_contains(id) : nullptr;
         const Dict *row = row_value ? row_value->if_object() : nullptr;
         // Content load reports a summon naming no enemy; at run time it calls in nothing.
         if (!row)

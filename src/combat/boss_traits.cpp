@@ -29,7 +29,7 @@ const Dict &trait_of(const GameState &game, const Enemy &enemy) {
 namespace boss_traits {
 
 const Dict &of(const GameState &game, std::string_view boss_id) {
-    const Value *row = game.data ? game.data->bosses.if_contains(boss_id) : nullptr;
+    const Value *row = game.data() ? game.data()->bosses.if_contains(boss_id) : nullptr;
     if (!row || !row->is_object())
         return empty();
     return json::rec(row->get_object(), "trait");

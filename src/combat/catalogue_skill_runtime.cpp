@@ -443,11 +443,11 @@ void inject(ContentDB &db) {
 }
 
 bool inject(GameState &game) {
-    return game.data && game.data->catalogue_merged;
+    return game.data() && game.data()->catalogue_merged;
 }
 
 const Catalogue &catalogue(const GameState &game) {
-    return game.data && game.data->catalogue_skills ? *game.data->catalogue_skills : empty_catalogue();
+    return game.data() && game.data()->catalogue_skills ? *game.data()->catalogue_skills : empty_catalogue();
 }
 
 const Dict &doc(const GameState &game) {
@@ -564,7 +564,7 @@ bool same_slots(const ActingSkillsMemo &memo, const Value *slots) {
 } // namespace
 
 std::vector<const Row *> equipped(const GameState &game) {
-    const std::shared_ptr<const Catalogue> held = game.data ? game.data->catalogue_skills : nullptr;
+    const std::shared_ptr<const Catalogue> held = game.data() ? game.data()->catalogue_skills : nullptr;
     if (!held || held->rows.empty())
         return {};
     const Catalogue &cat = *held;

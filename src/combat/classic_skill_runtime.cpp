@@ -15,9 +15,9 @@ constexpr double GROWTH_PERCENT_PER_RANK = 8.0;
 } // namespace
 
 Dict rank_preview(const GameState &game, std::string_view id) {
-    if (std::find(IDS.begin(), IDS.end(), id) == IDS.end() || !game.data)
+    if (std::find(IDS.begin(), IDS.end(), id) == IDS.end() || !game.data())
         return Dict{};
-    const Value *entry = game.data->skills.if_contains(id);
+    const Value *entry = game.data()->skills.if_contains(id);
     if (!entry || !entry->is_object())
         return Dict{};
     const int64_t rank = json::whole(json::rec(game.state, "skill_ranks"), id, 1);
@@ -33,8 +33,8 @@ Dict rank_preview(const GameState &game, std::string_view id) {
 }
 
 double blizzard_radius(const GameState &game) {
-    if (game.data)
-        if (const Value *entry = game.data->skills.if_contains("skill_23"); entry && entry->is_object()) {
+    if (game.data())
+        if (const Value *entry = game.data()->skills.if_contains("skill_23"); entry && entry->is_object()) {
             const double r =
                 json::num(json::rec(entry->get_object(), "params"), "radius", BLIZZARD_RADIUS_FALLBACK);
             if (std::isfinite(r) && r > 0.0)

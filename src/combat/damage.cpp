@@ -9,6 +9,7 @@
 #include "combat/boss_traits.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/element_affinity.h"
+#include "combat/game_fight.h"
 #include "combat/proto_perf.h"
 #include "combat/strike_hooks.h"
 #include "game/content_db.h"
@@ -65,7 +66,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
         return 0.0;
     const int64_t generation = combat_generation();
     const std::string uid = enemy.uid;
-    if (debug_one_hit)
+    if (debug_one_hit())
         raw = std::max(raw, enemy.hp * 2.0);
     const HeroStats &hero = _fight_stats();
     const bool direct = can_crit || lifesteal || !normal_action_uid.empty() || !skill_action_uid.empty();
@@ -75,15 +76,15 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
         enemy.stage_miss
             ? stage_miss_chance(hero.accuracy, enemy.evasion, enemy.boss, combat().stage)
             : reference_math::miss_probability(hero.accuracy, enemy.evasion, json::whole(state, "level", 1));
-    if ((direct && miss_chance > 0.0 && rng.randf() < miss_chance) || enemy.dodge_all.value_or(0.0) > 0.0) {
+    if ((direct && miss_chance > 0.0 && rng().randf() < miss_chance) || enemy.dodge_all.value_or(0.0) > 0.0) {
         emit_combat(combat_events::enemy_miss(uid, enemy.position));
         return 0.0;
     }
 
-    const ContentDB *db = data.get();
+    const ContentDB *db = data().get();
     std::string attack_element;
     if (db) {
-        const Value *row = skill_id.empty() ? nullptr : data->skills.if_contains(skill_id);
+        const Value *row = skill_id.empty() ? nullptr : data()->skills.if_contains(skill_id);
         attack_element = element_affinity::attack_element(
             *db, Value(element), row && row->is_object() ? row->get_object() : no_record());
     }
@@ -104,7 +105,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     const double crit_percent = hero.crit_chance * 100.0;
     bool critical = false;
     if (can_crit) {
-        critical = crit_percent >= 100.0 || reference_math::critical(crit_percent, 100.0 * rng.randf());
+        critical = crit_percent >= 100.0 || reference_math::critical(crit_percent, 100.0 * rng().randf());
     }
     double amount = std::max(0.0, raw);
     if (critical) {
@@ -114,7 +115,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     }
     bool death_strike = false;
     if (critical && crit_percent >= 100.0 && hero.death_strike_chance > 0.0 &&
-        rng.randf() < hero.death_strike_chance) {
+        rng().randf() < hero.death_strike_chance) {
         death_strike = true;
         amount = std::floor(amount * hero.death_strike_multiplier);
     }
@@ -143,7 +144,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     if (direct && target->boss)
         amount = reference_math::big_boss_direct(amount);
     // The one-hit switch must kill even through a resistance, a guard and a shield's halving.
-    if (debug_one_hit)
+    if (debug_one_hit())
         amount = std::max(amount, target->hp);
     proto_perf::tick_lap("dmg_calc");
 
@@ -185,7 +186,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
 
     if (show_number) {
         combat_events::EnemyHit hit;
-        hit.display_delay = hit_display_delay;
+        hit.display_delay = hit_display_delay();
         hit.amount = amount;
         hit.is_critical = critical;
         hit.is_death_strike = death_strike;
@@ -209,7 +210,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
 }
 
 void GameState::_damage_hero(double raw, const Enemy *source) {
-    if (debug_one_hit)
+    if (debug_one_hit())
         return;
     const int64_t generation = combat_generation();
     // The source is read now: anything below may move the enemy list.
@@ -220,7 +221,7 @@ void GameState::_damage_hero(double raw, const Enemy *source) {
 
     const double knee = source && source->accuracy > 0.0 ? source->accuracy : DEFAULT_SOURCE_ACCURACY;
     const double chance = dodge_chance(knee, hero.dodge);
-    bool avoided = source && chance > 0.0 && rng.randf() < chance;
+    bool avoided = source && chance > 0.0 && rng().randf() < chance;
     if (!avoided && catalogue_skill_runtime::evading(*this))
         avoided = true;
     if (avoided) {
@@ -297,7 +298,7 @@ double GameState::_apply_spirit_hp_plan(std::string_view token) {
 void GameState::_apply_hero_debuff(std::string_view id, double dps, double duration) {
     if (_has_item_effect("auto_cleanse") && json::num(combat().item_cooldowns, "auto_cleanse", 0.0) <= 0.0) {
         combat().item_cooldowns["auto_cleanse"] = AUTO_CLEANSE_COOLDOWN;
-        const Value *row = data ? data->items.if_contains(CLEANSE_ITEM) : nullptr;
+        const Value *row = data() ? data()->items.if_contains(CLEANSE_ITEM) : nullptr;
         const std::string name =
             row && row->is_object() ? json::text(row->get_object(), "name_en", CLEANSE_ITEM) : CLEANSE_ITEM;
         event.emit(fill("%s blocked the affliction.", {name}));

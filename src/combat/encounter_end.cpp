@@ -1,5 +1,6 @@
 #include "combat/encounter_end.h"
 
+#include "combat/combat_state.h"
 #include "game/game_state.h"
 
 void encounter_end::finish(GameState &game, bool won, double restart_after, Swing swing, Close close) {

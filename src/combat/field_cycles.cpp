@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "combat/fight_payouts.h"
+#include "combat/game_fight.h"
 #include "combat/proto_perf.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
@@ -170,12 +171,12 @@ void GameState::_record_field_kill(const Enemy &enemy) {
 
     run_kill_payouts(pay.kill.before_drops, *this, stage);
     // Both rolls are drawn at every counted kill, whatever they win.
-    const double splinter_roll = rng.randf();
+    const double splinter_roll = rng().randf();
     if (splinter_roll * 100.0 <
         json::num(_field_rules, "cube_gate_percent", catalogue_stage_drops::CUBE_GATE_PERCENT)) {
         const int64_t room = CURRENCY_CAP - pay.splinters.held(state);
         const int64_t base =
-            std::min(data ? catalogue_stage_drops::cube(data->files(), stage_number) : 0, room);
+            std::min(data() ? catalogue_stage_drops::cube(data()->files(), stage_number) : 0, room);
         const double scaled = std::floor(double(base) * (1.0 + bonus.splinter_gain) *
                                          pay.kill.advert_multiplier(state, "cube", now) * bonus.memory_ember *
                                          (1.0 + pay.kill.star_gain(state, "stage", "cube")));
@@ -184,7 +185,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
         if (const int64_t added = pay.splinters.add(*this, amount); added > 0)
             emit_combat(combat_events::seal_ember_gain(added, stage, enemy.uid, enemy.position));
     }
-    const double sigil_roll = rng.randf();
+    const double sigil_roll = rng().randf();
     if (sigil_roll * 100.0 <
         json::num(_field_rules, "dice_gate_percent", catalogue_stage_drops::DICE_GATE_PERCENT)) {
         if (const int64_t sigils = pay.kill.earn_sigils(state, stage, "field", now); sigils > 0) {
@@ -240,7 +241,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
 void GameState::_spawn_field_chest() {
     combat().enter(EncounterPhase::Chest);
     combat().wave_anchor = combat().hero_position.x;
-    fight_.spawn_queue().clear();
+    fight().spawn_queue().clear();
     const StageRecord stage = _combat_stage();
     const List &waves = json::list(*stage, "waves");
     static const Dict no_wave;
@@ -285,8 +286,8 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     if (chest)
         combat().field_reward_visual = FieldRewardVisual{chest->position, chest->uid};
     // Only a commit that saves can roll back; a sandboxed game spares the deep copy.
-    auto snapshot = std::make_shared<Dict>(auto_save_enabled ? _path_transaction_snapshot() : Dict{});
-    const uint64_t old_rng = rng.state();
+    auto snapshot = std::make_shared<Dict>(auto_save_enabled() ? _path_transaction_snapshot() : Dict{});
+    const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
     const double gold_before = json::num(state, "gold");
     const int64_t iron_before = json::whole(state, "ash_iron");
@@ -366,7 +367,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     _sync_skills();
     proto_perf::tick_lap("fc_sync_skills");
 
-    if (auto_save_enabled) {
+    if (auto_save_enabled()) {
         Dict pending;
         pending["pending_save"] = true;
         pending["field_cycle"] = true;

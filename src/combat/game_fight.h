@@ -8,6 +8,7 @@
 // nested in a hit keeps the generation it started in and can tell when that fight is gone.
 
 #include "combat/combat_state.h"
+#include "game/game_state.h"
 
 #include <cmath>
 #include <cstdint>
@@ -89,4 +90,8 @@ inline bool GameFight::restart_refusal_is_new(const std::string &refusal) {
         return false;
     _restart_refusal = refusal;
     return true;
+}
+
+inline int64_t GameState::combat_generation() const {
+    return fight_->combat_generation();
 }

@@ -3,6 +3,8 @@
 
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_events.h"
+#include "combat/game_fight.h"
 #include "combat/proto_perf.h"
 #include "combat/strike_hooks.h"
 #include "combat/supplemental_skill_runtime.h"
@@ -94,7 +96,7 @@ void GameState::_hero_tick(double dt) {
     if (combat().attack_timer > 0.0)
         return;
     NormalAction action;
-    action.uid = fill("normal_%d", {fight_.next_attack_sequence()});
+    action.uid = fill("normal_%d", {fight().next_attack_sequence()});
     action.target_uid = target->uid;
     action.duration = 1.0 / std::max(0.01, supplemental_skill_runtime::attack_speed(*this));
     action.combo_index = combat().normal_hits % 3 + 1;
@@ -170,7 +172,7 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
     const int64_t generation = combat_generation();
     const std::string &weapon = _fight_stats().weapon_type;
     static const Dict no_rows;
-    const Dict &rows = data ? json::rec(data->balance, "weapon_types") : no_rows;
+    const Dict &rows = data() ? json::rec(data()->balance, "weapon_types") : no_rows;
     const Dict *row = &json::rec(rows, weapon);
     if (row->empty())
         row = &json::rec(rows, "sword");
@@ -180,7 +182,7 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
     if (generation != combat_generation())
         return;
     if (weapon == "staff") {
-        const bool emanet = data && data->root_id(json::text(state, "class_id")) == "class_emanet";
+        const bool emanet = data() && data()->root_id(json::text(state, "class_id")) == "class_emanet";
         if (Enemy *again = _enemy_by_uid(target_uid))
             primary += _damage_enemy(*again, _fight_stats().element_power * STAFF_STRIKE_SHARE,
                                      emanet ? "dark" : "fire", true, false, true, uid);

@@ -2,6 +2,7 @@
 
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -12,10 +13,10 @@
 // exactly {enabled: bool, priority: whole 1..99}.
 bool GameState::_valid_skill_auto(const Value &policies) const {
     const Dict *d = policies.if_object();
-    if (!d || !data || d->size() > data->skills.size())
+    if (!d || !data() || d->size() > data()->skills.size())
         return false;
     for (const auto &entry : *d) {
-        const Value *skill = data->skills.if_contains(entry.key());
+        const Value *skill = data()->skills.if_contains(entry.key());
         if (!skill || !skill->is_object() || json::text(skill->get_object(), "kind") != "active")
             return false;
         const Dict *policy = entry.value().if_object();
@@ -39,7 +40,7 @@ Dict GameState::skill_auto_policy(std::string_view id) const {
 // Allowed in every phase, locked fights included: it changes no slot.
 Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priority) {
     const std::vector<std::string> available = available_skills();
-    const Value *skill = data ? data->skills.if_contains(id) : nullptr;
+    const Value *skill = data() ? data()->skills.if_contains(id) : nullptr;
     if (std::find(available.begin(), available.end(), id) == available.end() || !skill ||
         !skill->is_object() || json::text(skill->get_object(), "kind") != "active" || priority < 1 ||
         priority > 99)
@@ -47,7 +48,7 @@ Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priori
     _join_reward_save();
     Dict previous = state;
     json::rec_mut(state, "skill_auto")[std::string(id)] = Dict{{"enabled", enabled}, {"priority", priority}};
-    if (auto_save_enabled && !save_path.empty() && !_commit_save()) {
+    if (auto_save_enabled() && !save_path().empty() && !_commit_save()) {
         state = std::move(previous);
         _discard_failed_save_temp();
         return _result(false, "Your Auto preference could not be saved. Please try again.");

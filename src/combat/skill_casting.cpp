@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
+#include "combat/game_fight.h"
 #include "combat/strike_hooks.h"
 #include "game/game_state.h"
 
@@ -136,14 +137,14 @@ std::vector<const Enemy *> targets_for(GameState &game, std::string_view id) {
     if (area == "nearest")
         return {candidates.front()};
     if (area == "random_one")
-        return {candidates[game.rng.randi() % candidates.size()]};
+        return {candidates[game.rng().randi() % candidates.size()]};
     if (area == "random_strikes") {
         // One draw per strike over the enemies not yet struck as often as the limit allows.
         const int64_t limit = catalogue(game).rules.strike_limit_per_target;
         std::vector<const Enemy *> open = candidates;
         std::map<const Enemy *, int64_t> struck;
         for (int64_t s = 0; s < std::max<int64_t>(1, row->targets) && !open.empty(); ++s) {
-            const size_t pick = game.rng.randi() % open.size();
+            const size_t pick = game.rng().randi() % open.size();
             const Enemy *e = open[pick];
             out.push_back(e);
             if (limit > 0 && ++struck[e] >= limit)
@@ -171,7 +172,7 @@ void _control(GameState &game, const Row &row, const std::vector<std::string> &t
         Enemy *e = game._enemy_by_uid(uid);
         if (!e || !e->alive())
             continue;
-        if (game.rng.randf() < row.control->chance) {
+        if (game.rng().randf() < row.control->chance) {
             e->slow = 1.0;
             e->slow_time =
                 std::max(e->slow_time, e->boss ? row.control->seconds * 0.25 : row.control->seconds);

@@ -8,9 +8,11 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_state.h"
 #include "combat/element_affinity.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "save/save_writer.h"
 
 #include <algorithm>
@@ -21,9 +23,9 @@ namespace {
 
 // The skills table's entry of `id`, or null.
 const Dict *table_entry(const GameState &game, std::string_view id) {
-    if (!game.data)
+    if (!game.data())
         return nullptr;
-    const Value *v = game.data->skills.if_contains(id);
+    const Value *v = game.data()->skills.if_contains(id);
     return v ? v->if_object() : nullptr;
 }
 
@@ -62,11 +64,11 @@ bool GameState::first_cast_waits() {
 
 std::vector<std::string> GameState::available_skills() const {
     std::vector<std::string> out;
-    if (state.empty() || !data)
+    if (state.empty() || !data())
         return out;
     const Dict &ranks = json::rec(state, "skill_ranks");
     const cat::Catalogue &catalogue = cat::catalogue(*this);
-    for (const auto &entry : data->skills)
+    for (const auto &entry : data()->skills)
         if (ranks.contains(entry.key()) && catalogue.find(entry.key()))
             out.emplace_back(entry.key());
     return out;
@@ -142,7 +144,7 @@ Dict GameState::open_active_slot_early(int64_t index) {
     wallets[currency] = json::whole(wallets, currency) - cost;
     state["active_slot_floor"] = index + 1;
     _sync_skills(false);
-    if (auto_save_enabled) {
+    if (auto_save_enabled()) {
         const Dict saved = save_game(true);
         if (!json::flag(saved, "ok")) {
             event.emit(json::text(saved, "message", save_writer::FALLBACK_MESSAGE));
@@ -158,7 +160,7 @@ namespace {
 // Saves a changed slot list; a failed save puts back the whole state and its fight hash.
 Dict commit_slots(GameState &g, Dict previous, const std::string &previous_hash, const char *failed,
                   const char *done) {
-    if (g.auto_save_enabled && !g._commit_save()) {
+    if (g.auto_save_enabled() && !g._commit_save()) {
         g.state = std::move(previous);
         g._recalculate();
         g._set_combat_snapshot_hash(previous_hash);
@@ -235,8 +237,8 @@ void GameState::_sync_skills(bool fill_empty_slots) {
         slots.push_back(keep ? id : "");
     }
 
-    if (fill_empty_slots && slots.empty() && data) {
-        const Dict &cls = json::rec(data->classes, json::text(state, "class_id"));
+    if (fill_empty_slots && slots.empty() && data()) {
+        const Dict &cls = json::rec(data()->classes, json::text(state, "class_id"));
         const std::string signature = json::text(cls, "signature_skill_id");
         if (contains(available, signature))
             slots.push_back(signature);
@@ -266,6 +268,9 @@ void GameState::_sync_skills(bool fill_empty_slots) {
         ranks_before != json::rec(state, "skill_ranks").size())
         _invalidate_combat_sample();
 }
+
+const std::array<FightMode, 5> GameState::SKILL_LOCK_MODES = {
+    FightMode::Boss, FightMode::Trial, FightMode::Dungeon, FightMode::Advance, FightMode::CompanionDuel};
 
 bool GameState::skills_locked() const {
     return combat().phase() == FightPhase::Fighting &&
@@ -344,7 +349,7 @@ bool GameState::duel_skill_locked(std::string_view id) const {
     if (locked.empty() || !entry)
         return false;
     const Value *legacy = entry->if_contains("element");
-    return element_affinity::attack_element(*data, legacy ? *legacy : Value(), *entry) == locked;
+    return element_affinity::attack_element(*data(), legacy ? *legacy : Value(), *entry) == locked;
 }
 
 namespace {
@@ -366,7 +371,7 @@ bool known_grant(std::string_view id) {
 
 bool GameState::_valid_skill_acquisition(const Value &value) const {
     const Dict *d = value.if_object();
-    if (!d || !data)
+    if (!d || !data())
         return false;
     const Value *version = d->if_contains("version");
     const Value *cards = d->if_contains("cards");
@@ -375,7 +380,8 @@ bool GameState::_valid_skill_acquisition(const Value &value) const {
         !claimed || !claimed->is_array())
         return false;
     for (const auto &entry : cards->get_object())
-        if (!data->skills.contains(entry.key()) || !validator_kit::whole_in(&entry.value(), 0.0, 1'000'000.0))
+        if (!data()->skills.contains(entry.key()) ||
+            !validator_kit::whole_in(&entry.value(), 0.0, 1'000'000.0))
             return false;
     std::vector<std::string_view> seen;
     for (const Value &v : claimed->get_array()) {

@@ -18,9 +18,9 @@ double finite_or_zero(double x) {
 }
 
 const Dict *record_of(const GameState &game, std::string_view id) {
-    if (!game.data)
+    if (!game.data())
         return nullptr;
-    const Value *v = game.data->skills.if_contains(id);
+    const Value *v = game.data()->skills.if_contains(id);
     return v ? v->if_object() : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "combat/boss_knockback.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/fight_payouts.h"
+#include "combat/game_fight.h"
 #include "combat/proto_perf.h"
 #include "combat/spawn_template.h"
 #include "game/content_db.h"
@@ -54,7 +55,7 @@ void GameState::tick(double delta) {
     const double unix_now = services_.server_clock ? services_.server_clock->unix() : 0.0;
     for (const ClockStep &step : pay.clocks)
         step.run(state, dt, unix_now);
-    if (const double whole = fight_.take_quest_seconds(dt); whole > 0.0) {
+    if (const double whole = fight().take_quest_seconds(dt); whole > 0.0) {
         pay.count_quest(state, "play_seconds", json::saturate_int64(whole));
         _offers_poll();
     }
@@ -73,7 +74,7 @@ void GameState::tick(double delta) {
         const int64_t stage = combat().stage;
         int64_t next = json::whole(state, "selected_stage", 1);
         if (phase == FightPhase::Won && json::flag(state, "auto_progress"))
-            next = std::min<int64_t>(stage + 1, data ? data->max_stage() : stage);
+            next = std::min<int64_t>(stage + 1, data() ? data()->max_stage() : stage);
         if (phase == FightPhase::Failed)
             next = stage;
         if (combat().trial_done) {
@@ -84,7 +85,7 @@ void GameState::tick(double delta) {
         const std::string refusal = _stage_start_refusal(next);
         if (refusal.empty()) {
             begin_stage(next);
-        } else if (fight_.restart_refusal_is_new(refusal)) {
+        } else if (fight().restart_refusal_is_new(refusal)) {
             event.emit(refusal);
         }
         _recalculate();
@@ -135,7 +136,7 @@ void GameState::tick(double delta) {
         combat().shield = 0.0;
 
     count_down(combat().skills_cooldown, dt);
-    count_down(skill_cd_bank, dt);
+    count_down(skill_cd_bank(), dt);
     count_down(combat().item_cooldowns, dt);
     _tick_debuffs(dt);
     proto_perf::tick_lap("timers");
@@ -182,7 +183,7 @@ void GameState::tick(double delta) {
     for (const TickStep &step : pay.after_removal)
         step.run(*this, dt);
 
-    if (combat().enemies.empty() && fight_.spawn_queue().empty()) {
+    if (combat().enemies.empty() && fight().spawn_queue().empty()) {
         if (combat().encounter_phase() == EncounterPhase::Terminal) {
             if (combat().terminal_kills <= 0)
                 _finish_stage(false, "The challenge could not start.", "no_terminal_kill");
@@ -224,8 +225,8 @@ void GameState::_offers_poll() {
     const std::string sig =
         fill("%d:%d:%d", {json::whole(state, "level", 1), json::whole(state, "highest_stage", 0),
                           pay.promotion_rank(state)});
-    if (!fight_.offers_moved(sig))
+    if (!fight().offers_moved(sig))
         return;
-    if (!pay.check_offers(state).empty() && auto_save_enabled)
+    if (!pay.check_offers(state).empty() && auto_save_enabled())
         _commit_save();
 }

@@ -5,6 +5,7 @@
 #include "combat/actor_footprint.h"
 #include "combat/boss_knockback.h"
 #include "combat/element_affinity.h"
+#include "combat/game_fight.h"
 #include "combat/hero_pace.h"
 #include "combat/leader_actors.h"
 #include "combat/spawn_template.h"
@@ -50,11 +51,11 @@ const Dict &empty_record() {
 } // namespace
 
 const SpawnTemplate &GameState::_spawn_template() {
-    if (const SpawnTemplate *held = fight_.stage_spawns();
-        held && held->data == data && held->stage == combat().stage)
+    if (const SpawnTemplate *held = fight().stage_spawns();
+        held && held->data == data() && held->stage == combat().stage)
         return *held;
     auto made = std::make_shared<SpawnTemplate>();
-    made->data = data;
+    made->data = data();
     made->stage = combat().stage;
     {
         const StageRecord held = _combat_stage();
@@ -68,7 +69,7 @@ const SpawnTemplate &GameState::_spawn_template() {
         made->curve = !curve.empty();
         made->curve_boss_hp = json::num(curve, "boss_hp", 0.0);
         made->curve_boss_atk = json::num(curve, "boss_atk", 0.0);
-        const Dict *canon_ptr = data ? record_in(data->enemies, "enemy_01") : nullptr;
+        const Dict *canon_ptr = data() ? record_in(data()->enemies, "enemy_01") : nullptr;
         const Dict &canon = canon_ptr ? *canon_ptr : empty_record();
         made->canon_defense_multiplier = json::num(canon, "defense_multiplier", 1.0);
         made->canon_interval = json::num(canon, "normal_attack_interval_seconds",
@@ -77,26 +78,26 @@ const SpawnTemplate &GameState::_spawn_template() {
         const double limit = json::num(stage, "max_simultaneous_enemies", DEFAULT_VISIBLE_LIMIT);
         made->visible_limit = std::isfinite(limit) ? int64_t(std::clamp(limit, 0.0, 1e6)) : 4;
         const std::string boss_id = json::text(json::rec(stage, "terminal"), "boss_id");
-        made->boss_terminal = data && !boss_id.empty() && data->bosses.contains(boss_id);
-        if (const Dict *boss = made->boss_terminal ? record_in(data->bosses, boss_id) : nullptr) {
+        made->boss_terminal = data() && !boss_id.empty() && data()->bosses.contains(boss_id);
+        if (const Dict *boss = made->boss_terminal ? record_in(data()->bosses, boss_id) : nullptr) {
             const double own = json::num(*boss, "time_limit_seconds", 0.0);
             made->boss_time_limit = std::isfinite(own) && own > 0.0 ? own : 0.0;
         }
     }
-    if (data) {
-        made->art = actor_footprint::tables(*data);
-        made->elements = element_affinity::elements(*data);
+    if (data()) {
+        made->art = actor_footprint::tables(*data());
+        made->elements = element_affinity::elements(*data());
         const StageRecord held = _combat_stage();
-        made->region_element = element_affinity::region_element(*data, json::text(*held, "region_id"));
+        made->region_element = element_affinity::region_element(*data(), json::text(*held, "region_id"));
     }
-    fight_.keep_stage_spawns(std::move(made));
-    return *fight_.stage_spawns();
+    fight().keep_stage_spawns(std::move(made));
+    return *fight().stage_spawns();
 }
 
 StageRecord GameState::_combat_stage() const {
-    if (!data)
+    if (!data())
         return StageRecord();
-    return data->stage(int(std::clamp<int64_t>(combat().stage, 0, 100'000'000)));
+    return data()->stage(int(std::clamp<int64_t>(combat().stage, 0, 100'000'000)));
 }
 
 void GameState::_move_hero_right(double target_x) {
@@ -175,12 +176,12 @@ void GameState::_next_wave() {
             SpawnEntry entry;
             entry.id = id;
             entry.world_x = group_world_x(id);
-            entry.slot = int64_t(fight_.spawn_queue().size());
-            fight_.spawn_queue().push_back(std::move(entry));
+            entry.slot = int64_t(fight().spawn_queue().size());
+            fight().spawn_queue().push_back(std::move(entry));
         }
     }
-    if (json::flag(row, "elite_last_enemy") && !fight_.spawn_queue().empty())
-        fight_.spawn_queue().back().elite = true;
+    if (json::flag(row, "elite_last_enemy") && !fight().spawn_queue().empty())
+        fight().spawn_queue().back().elite = true;
     combat().spawn_timer = 0.0;
 }
 
@@ -196,7 +197,7 @@ void GameState::_start_terminal(const Dict &terminal) {
     combat().boss_telegraph = {};
 
     const std::string boss_id = json::text(terminal, "boss_id");
-    const Dict *boss = data && !boss_id.empty() ? record_in(data->bosses, boss_id) : nullptr;
+    const Dict *boss = data() && !boss_id.empty() ? record_in(data()->bosses, boss_id) : nullptr;
     combat().boss_next_pattern = boss ? json::num(*boss, "initial_pattern_delay_seconds", 6.0) : 6.0;
 
     const std::string kind = json::text(terminal, "kind");
@@ -211,8 +212,8 @@ void GameState::_start_terminal(const Dict &terminal) {
 }
 
 Enemy GameState::_footprint_probe(std::string_view id) const {
-    const Dict *boss = data ? record_in(data->bosses, id) : nullptr;
-    const Dict *enemy = data ? record_in(data->enemies, id) : nullptr;
+    const Dict *boss = data() ? record_in(data()->bosses, id) : nullptr;
+    const Dict *enemy = data() ? record_in(data()->enemies, id) : nullptr;
     const Dict &def = boss ? *boss : enemy ? *enemy : empty_record();
     Enemy probe;
     probe.visual_id = json::text(def, "visual_id", id);
@@ -224,9 +225,9 @@ Enemy GameState::_footprint_probe(std::string_view id) const {
 
 double GameState::group_world_x(std::string_view id) {
     const double gap = json::num(_encounter_flow, "first_enemy_gap", 0.0);
-    if (fight_.spawn_queue().empty())
+    if (fight().spawn_queue().empty())
         return combat().wave_anchor + gap;
-    const SpawnEntry &last = fight_.spawn_queue().back();
+    const SpawnEntry &last = fight().spawn_queue().back();
     const auto &art = _spawn_template().art;
     return last.world_x + actor_footprint::spacing(*art, _footprint_probe(last.id), _footprint_probe(id),
                                                    json::num(_encounter_flow, "group_member_spacing", 0.0));
@@ -252,7 +253,7 @@ void GameState::place_ahead(Enemy &enemy) {
 }
 
 std::string GameState::_terminal_actor(const Dict &definition, std::string_view id) const {
-    std::string actor = data ? leader_actors::actor(*data, json::rec(*_combat_stage(), "terminal")) : "";
+    std::string actor = data() ? leader_actors::actor(*data(), json::rec(*_combat_stage(), "terminal")) : "";
     if (!actor.empty())
         return actor;
     return json::text(definition, "visual_id", id);
@@ -262,8 +263,8 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     const StageRecord held = _combat_stage();
     const Dict &terminal_row = json::rec(*held, "terminal");
     const bool terminal = combat().encounter_phase() == EncounterPhase::Terminal;
-    const Dict *boss_def = data ? record_in(data->bosses, id) : nullptr;
-    const Dict *enemy_def = data ? record_in(data->enemies, id) : nullptr;
+    const Dict *boss_def = data() ? record_in(data()->bosses, id) : nullptr;
+    const Dict *enemy_def = data() ? record_in(data()->enemies, id) : nullptr;
     const bool boss = boss_def != nullptr;
     const Dict &def = boss ? *boss_def : enemy_def ? *enemy_def : empty_record();
     const FightMode mode = combat().mode;
@@ -299,7 +300,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
         }
     }
 
-    const int64_t enemy_uid = fight_.next_enemy_uid();
+    const int64_t enemy_uid = fight().next_enemy_uid();
     const double x = reserved_world_x >= 0.0 ? reserved_world_x
                                              : combat().wave_anchor + json::num(flow, "first_enemy_gap", 0.0);
     const std::string role = json::text(def, "role", "normal");
@@ -341,7 +342,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.movement_policy = "stationary_world";
     e.contact_frontage = frontage;
     e.action = EnemyAction::Idle;
-    e.attack_timer = 1.0 + 0.4 * rng.randf();
+    e.attack_timer = 1.0 + 0.4 * rng().randf();
     e.interval =
         json::num(def, "normal_attack_interval_seconds", json::num(def, "attack_interval_seconds", 2.5));
     e.channel = 0.0;
@@ -362,7 +363,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
     e.poison_stacks = 0;
     e.poison_dps = 0.0;
     std::string element;
-    if (data) {
+    if (data()) {
         const std::string own = json::text(def, "affinity_element");
         if (std::find(shared.elements.begin(), shared.elements.end(), own) != shared.elements.end())
             element = own;
@@ -407,11 +408,11 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
 
 void GameState::_spawn_tick(double dt) {
     combat().spawn_timer -= dt;
-    if (fight_.spawn_queue().empty())
+    if (fight().spawn_queue().empty())
         return;
     const int64_t limit = _spawn_template().visible_limit;
     auto hold_all = [this] {
-        for (SpawnEntry &entry : fight_.spawn_queue())
+        for (SpawnEntry &entry : fight().spawn_queue())
             entry.held = true;
     };
     const std::vector<Enemy> &enemies = combat().enemies;
@@ -422,8 +423,8 @@ void GameState::_spawn_tick(double dt) {
     if (combat().spawn_timer > 0.0)
         return;
 
-    SpawnEntry entry = std::move(fight_.spawn_queue().front());
-    fight_.spawn_queue().pop_front();
+    SpawnEntry entry = std::move(fight().spawn_queue().front());
+    fight().spawn_queue().pop_front();
     const std::string id = entry.id;
     const double world_x = entry.world_x;
     double reserved = world_x;
@@ -451,14 +452,14 @@ void GameState::_spawn_tick(double dt) {
                            HERO_MELEE_REACH;
         if (nearest && reserved > nearest->position.x + fit) {
             // No room ahead: it waits until the fight has moved on.
-            fight_.spawn_queue().push_front(std::move(entry));
+            fight().spawn_queue().push_front(std::move(entry));
             hold_all();
             return;
         }
     }
     if (reserved - world_x > ARRIVAL_SLACK) {
         const double shift = reserved - world_x;
-        for (SpawnEntry &waiting : fight_.spawn_queue())
+        for (SpawnEntry &waiting : fight().spawn_queue())
             waiting.world_x += shift;
     }
     _spawn_enemy(id, entry.elite, reserved);
@@ -497,7 +498,7 @@ void GameState::ledger(std::string_view source, double amount, const Enemy &enem
 }
 
 double GameState::_hero_pace_bonus() {
-    if (!data)
+    if (!data())
         return 0.0;
-    return hero_pace::rules(*data).attack_speed_bonus;
+    return hero_pace::rules(*data()).attack_speed_bonus;
 }

@@ -103,7 +103,7 @@ constexpr StatReader STAT_READERS[] = {
     {StatInput::ShrineTotals, [](const GameState &g) { return sealed_shrine::totals(g.state); }},
     {StatInput::SoulWeapon, soul_weapon_total},
     {StatInput::CollectionCritical, owned_critical_total},
-    {StatInput::Relics, [](const GameState &g) { return g.proposed->relic_bonuses(g.state); }},
+    {StatInput::Relics, [](const GameState &g) { return g.proposed().relic_bonuses(g.state); }},
     {StatInput::Talisman,
      [](const GameState &g) { return g.equipment_collection().talisman_bonus(g.state); }},
     {StatInput::CatalogueSkills, catalogue_skill_runtime::stat_percents},

@@ -32,7 +32,7 @@ public:
 
     void start() {
         const int64_t stage = trial_->combat().stage > 0 ? trial_->combat().stage : 1;
-        const ContentDB *db = trial_->data.get();
+        const ContentDB *db = trial_->data().get();
         if (db) {
             const StageRecord row = db->stage(int(std::clamp<int64_t>(stage, 0, INT32_MAX)));
             waves_ = int64_t(json::list(*row, "waves").size());

@@ -1,5 +1,10 @@
 #include "economy/ash_hour.h"
 
+#include "cloud/broadcasts.h"
+#include "game/game_state.h"
+
+#include <algorithm>
+
 namespace ash_hour {
 
 // The ash hour is switched off until its schedule is configured.
@@ -16,3 +21,8 @@ double mult() {
 }
 
 } // namespace ash_hour
+
+// Every event window multiplies the field's rewards; together they stop at the broadcasts' cap.
+double GameState::_event_mult() {
+    return std::min(ash_hour::mult() * broadcasts::mult(), broadcasts::MULT_CAP);
+}

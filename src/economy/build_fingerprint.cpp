@@ -95,22 +95,22 @@ std::string GameState::_build_hash() {
     input["training"] = _integer_hash_values(json::rec(state, "training"));
     input["level"] = json::whole(state, "level", 1);
     Dict affinity;
-    affinity["rules"] = data ? element_affinity::fingerprint(*data) : "";
-    affinity["defenders"] = data ? data->affinity_fingerprint() : "";
+    affinity["rules"] = data() ? element_affinity::fingerprint(*data()) : "";
+    affinity["defenders"] = data() ? data()->affinity_fingerprint() : "";
     input["element_affinity"] = std::move(affinity);
-    Dict talisman = _equipment_collection->talisman_bonus(state);
+    Dict talisman = equipment_collection().talisman_bonus(state);
     for (auto &kv : talisman)
         if (auto n = json::number_of(kv.value()))
             kv.value() = std::round(*n * 1e6) / 1e6;
     input["talisman_power"] = std::move(talisman);
     Dict soul;
-    soul["id"] = _soul_runtime->equipped_id(state);
-    soul["attack"] = _soul_runtime->attack_bonus(state);
+    soul["id"] = soul_runtime().equipped_id(state);
+    soul["attack"] = soul_runtime().attack_bonus(state);
     input["soul_weapon"] = std::move(soul);
-    if (Dict power = _equipment_collection->weapon_power(state); !power.empty()) {
+    if (Dict power = equipment_collection().weapon_power(state); !power.empty()) {
         Dict weapon;
         weapon["types"] = std::move(power);
-        weapon["equipped"] = _equipment_collection->active_weapon(state);
+        weapon["equipped"] = equipment_collection().active_weapon(state);
         input["collection_weapon"] = std::move(weapon);
     }
     // The digest prints the keys sorted, so where the pieces go in among the others does not matter.
@@ -134,8 +134,8 @@ std::string GameState::_build_hash() {
     }
     const int64_t capacity = active_skill_capacity();
     for (int64_t i = 0; i < int64_t(slots.size()) && i < capacity; ++i) {
-        if (slots[size_t(i)].is_string() && slots[size_t(i)].get_string() == "skill_09" && data &&
-            data->skills.contains("skill_09")) {
+        if (slots[size_t(i)].is_string() && slots[size_t(i)].get_string() == "skill_09" && data() &&
+            data()->skills.contains("skill_09")) {
             input["poison09_rules"] = POISON09_RULES;
             break;
         }
@@ -143,7 +143,7 @@ std::string GameState::_build_hash() {
 
     List outer;
     outer.emplace_back(digest::sha256_hex(canonical(input)));
-    outer.emplace_back(proposed->relic_bonuses(state));
+    outer.emplace_back(proposed().relic_bonuses(state));
     outer.emplace_back(ECONOMY_REVISION);
     return digest::sha256_hex(canonical(outer));
 }
@@ -242,7 +242,7 @@ bool GameState::_paperdoll_on() const {
 std::string GameState::_paperdoll_sword() const {
     if (!services_.pack)
         return "";
-    return paperdoll_look::resolve_sword(*services_.pack, state, _equipment_collection->active_weapon(state));
+    return paperdoll_look::resolve_sword(*services_.pack, state, equipment_collection().active_weapon(state));
 }
 
 int64_t GameState::_paperdoll_garb() const {
@@ -256,12 +256,12 @@ Dict GameState::hero_snapshot() {
     const std::string class_id = json::text(state, "class_id", "class_muhurcu");
     s["gender"] = gender;
     s["class_id"] = class_id;
-    const Value *cls = data ? data->classes.if_contains(class_id) : nullptr;
+    const Value *cls = data() ? data()->classes.if_contains(class_id) : nullptr;
     const bool evolved = cls && cls->is_object() && json::whole(cls->get_object(), "tier") > 0;
     s["evolution_id"] = evolved ? class_id : "";
     s["weapon_type"] = _fight_stats().weapon_type;
     s["armor_type"] = _fight_stats().armor_type;
-    s["collection_weapon_art"] = _equipment_collection->held_art(state);
+    s["collection_weapon_art"] = equipment_collection().held_art(state);
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;

@@ -268,8 +268,8 @@ int64_t chaos_of(const Dict &e) {
 
 // Two draws of the game's generator: the shape, then the rarity.
 Dict roll(GameState &game, const Rules &r, const Rules::Level &level, int64_t keep_level) {
-    const int64_t shape = game.rng.randi_range(0, int64_t(r.shapes.size()) - 1);
-    double left = game.rng.randf() * level.odds_sum;
+    const int64_t shape = game.rng().randi_range(0, int64_t(r.shapes.size()) - 1);
+    double left = game.rng().randf() * level.odds_sum;
     int64_t rarity = 0;
     for (size_t i = 0; i < level.odds.size(); ++i) {
         left -= level.odds[i];

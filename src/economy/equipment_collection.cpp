@@ -1308,9 +1308,9 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
         return game._result(false, json::text(preview, "message"),
                             Dict{{"reason", json::text(preview, "reason")}});
     Dict snapshot = game._path_transaction_snapshot();
-    const uint64_t generator = game.rng.state();
+    const uint64_t generator = game.rng().state();
     const int64_t rolled =
-        roll_refine(json::list(preview, "amounts"), json::list(preview, "weights"), game.rng.randf());
+        roll_refine(json::list(preview, "amounts"), json::list(preview, "weights"), game.rng().randf());
     const int64_t wallet = json::whole(preview, "wallet"), limit = json::whole(preview, "limit");
     const int64_t granted = std::clamp<int64_t>(rolled, 0, std::max<int64_t>(0, limit - wallet));
     Dict &live = game.state[KEY].get_object();
@@ -1320,7 +1320,7 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
     json::rec_mut(game.state, "wallets")["light_shards"] = wallet + granted;
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot))) {
-        game.rng.set_state(generator);
+        game.rng().set_state(generator);
         return game._result(false, "Refine could not be saved. The copy was kept.");
     }
     return game._result(true, fill("+%d Light Shards.", {granted}),
@@ -1442,17 +1442,16 @@ List EquipmentCollection::recover_empty_equipped(Dict &state) const {
 namespace equipment_collection {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_equipment_collection.get() : nullptr, SAVED.key, state,
-                         check);
+    return runtime_valid(check.game ? &check.game->equipment_collection() : nullptr, SAVED.key, state, check);
 }
 
 void repair_read(const GameState *game, Dict &state) {
-    if (game && game->_equipment_collection)
-        game->_equipment_collection->recover_empty_equipped(state);
+    if (game)
+        game->equipment_collection().recover_empty_equipped(state);
 }
 
 void ensure_loaded(GameState &game, Dict &state) {
-    game._equipment_collection->ensure(state);
+    game.equipment_collection().ensure(state);
 }
 
 int64_t soul_splinters(const Dict &state) {
@@ -1477,7 +1476,7 @@ void grant_first_weapon_on_cycle(GameState &game) {
 }
 
 std::string collection_weapon(const GameState &game) {
-    return game._equipment_collection->active_weapon(game.state);
+    return game.equipment_collection().active_weapon(game.state);
 }
 
 } // namespace equipment_collection

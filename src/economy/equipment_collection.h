@@ -156,4 +156,6 @@ inline constexpr GameStep CYCLE_CLEARED{grant_first_weapon_on_cycle};
 
 // What the fight asks of the collection: the weapon a swing is made with ("" when none is active).
 std::string collection_weapon(const GameState &game);
+// A new character starts with it the same way.
+inline constexpr LoadStep NEW_CHARACTER{ensure_loaded};
 } // namespace equipment_collection

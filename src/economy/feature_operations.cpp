@@ -22,9 +22,9 @@
 // Nodes marked `auto_grant` are given their first rank once they are available, in content order;
 // one whose gate is still closed waits for a later victory.
 void GameState::_auto_grant_nodes() {
-    if (state.empty() || !data)
+    if (state.empty() || !data())
         return;
-    for (const auto &entry : data->nodes) {
+    for (const auto &entry : data()->nodes) {
         if (!entry.value().is_object() || !json::flag(entry.value().get_object(), "auto_grant"))
             continue;
         if (json::flag(node_available(entry.key()), "ok"))
@@ -33,80 +33,80 @@ void GameState::_auto_grant_nodes() {
 }
 
 Dict GameState::exchange_essence(std::string_view target, int64_t amount, int64_t expected_revision) {
-    return _essence_runtime->exchange(*this, target, amount, expected_revision);
+    return essence_runtime().exchange(*this, target, amount, expected_revision);
 }
 
 Dict GameState::essence_snapshot(std::string_view region_id) const {
     std::string region(region_id);
-    if (region.empty() && data) {
-        const StageRecord stage = data->stage(int(std::clamp<int64_t>(combat().stage, 1, 1'000'000)));
+    if (region.empty() && data()) {
+        const StageRecord stage = data()->stage(int(std::clamp<int64_t>(combat().stage, 1, 1'000'000)));
         region = json::text(*stage, "region_id");
     }
-    return _essence_runtime->snapshot(state, region);
+    return essence_runtime().snapshot(state, region);
 }
 
 // Equipment collection.
 
 List GameState::equipment_collection_rows(std::string_view category) {
-    return _equipment_collection->rows(state, category);
+    return equipment_collection().rows(state, category);
 }
 
 Dict GameState::equipment_collection_row(std::string_view id) {
-    return _equipment_collection->row(state, id);
+    return equipment_collection().row(state, id);
 }
 
 Dict GameState::equip_collection_weapon(std::string_view id, int64_t expected_revision) {
-    return _equipment_collection->equip_weapon(*this, id, expected_revision);
+    return equipment_collection().equip_weapon(*this, id, expected_revision);
 }
 
 Dict GameState::equip_collection_talisman(std::string_view id, int64_t expected_revision) {
-    return _equipment_collection->equip_talisman(*this, id, expected_revision);
+    return equipment_collection().equip_talisman(*this, id, expected_revision);
 }
 
 Dict GameState::claim_first_collection_weapon(int64_t expected_revision) {
-    return _equipment_collection->claim_first_weapon(*this, expected_revision);
+    return equipment_collection().claim_first_weapon(*this, expected_revision);
 }
 
 Dict GameState::combine_collection(std::string_view id, int64_t quantity, int64_t expected_revision) {
-    return _equipment_collection->combine(*this, id, quantity, expected_revision);
+    return equipment_collection().combine(*this, id, quantity, expected_revision);
 }
 
 Dict GameState::enhance_collection(std::string_view id, int64_t expected_revision) {
-    return _equipment_collection->enhance(*this, id, expected_revision);
+    return equipment_collection().enhance(*this, id, expected_revision);
 }
 
 // Equipment and relic draws.
 
 Dict GameState::summon_collection_weapons(int64_t count, int64_t expected_sequence) {
-    return proposed->draw_weapon(*this, count, expected_sequence, "weapon");
+    return proposed().draw_weapon(*this, count, expected_sequence, "weapon");
 }
 
 Dict GameState::summon_collection_talismans(int64_t count, int64_t expected_sequence) {
-    return proposed->draw_weapon(*this, count, expected_sequence, "accessory");
+    return proposed().draw_weapon(*this, count, expected_sequence, "accessory");
 }
 
 Dict GameState::collection_summon_preview(int64_t count) {
-    return proposed->weapon_preview(*this, count, "weapon");
+    return proposed().weapon_preview(*this, count, "weapon");
 }
 
 Dict GameState::talisman_summon_preview(int64_t count) {
-    return proposed->weapon_preview(*this, count, "accessory");
+    return proposed().weapon_preview(*this, count, "accessory");
 }
 
 bool GameState::free_first_weapon_available() {
-    return proposed->free_first_available(state);
+    return proposed().free_first_available(state);
 }
 
 Dict GameState::summon_free_first_weapon() {
-    return proposed->draw_free_first(*this);
+    return proposed().draw_free_first(*this);
 }
 
 Dict GameState::summon_relics(int64_t count, int64_t expected_sequence, bool free) {
-    return proposed->draw_relic(*this, count, expected_sequence, free);
+    return proposed().draw_relic(*this, count, expected_sequence, free);
 }
 
 Dict GameState::relic_summon_preview(int64_t count) {
-    return proposed->relic_preview(*this, count);
+    return proposed().relic_preview(*this, count);
 }
 
 Dict GameState::collection_milestone_preview(std::string_view category) {
@@ -170,24 +170,24 @@ Dict GameState::update_player_profile(std::string_view nickname, std::string_vie
 // Soul weapons.
 
 Dict GameState::soul_weapon_preview(std::string_view id) {
-    return _soul_runtime->preview(*this, id);
+    return soul_runtime().preview(*this, id);
 }
 
 Dict GameState::soul_weapons_snapshot() {
-    _soul_runtime->ensure(state);
+    soul_runtime().ensure(state);
     Dict snapshot;
     snapshot["state"] = json::rec(state, SoulWeapons::KEY);
-    snapshot["recipes"] = _soul_runtime->recipes();
-    snapshot["attack"] = _soul_runtime->attack_bonus(state);
+    snapshot["recipes"] = soul_runtime().recipes();
+    snapshot["attack"] = soul_runtime().attack_bonus(state);
     return snapshot;
 }
 
 Dict GameState::craft_soul_weapon(std::string_view id, const Dict &proposal) {
-    return _soul_runtime->craft(*this, id, proposal);
+    return soul_runtime().craft(*this, id, proposal);
 }
 
 Dict GameState::equip_soul_weapon(std::string_view id) {
-    return _soul_runtime->equip(*this, id);
+    return soul_runtime().equip(*this, id);
 }
 
 // Skill previews and quest rewards.
@@ -199,11 +199,11 @@ Dict GameState::skill_effect_preview(std::string_view id) const {
 }
 
 List GameState::quest_reward_rows() {
-    return _quest_summon->rows(state);
+    return quest_summon().rows(state);
 }
 
 Dict GameState::claim_quest_reward(std::string_view id, int64_t expected_revision) {
-    return _quest_summon->claim(*this, id, expected_revision);
+    return quest_summon().claim(*this, id, expected_revision);
 }
 
 // The hero's body.
@@ -256,7 +256,7 @@ Dict GameState::_class_eligibility(std::string_view id) const {
     auto answer = [](bool available, std::string reason) {
         return Dict{{"available", available}, {"reason", std::move(reason)}};
     };
-    const Value *row = data ? data->classes.if_contains(id) : nullptr;
+    const Value *row = data() ? data()->classes.if_contains(id) : nullptr;
     if (!row || !row->is_object())
         return answer(false, "Mantle not found.");
     if (state.empty())
@@ -275,11 +275,11 @@ Dict GameState::_class_eligibility(std::string_view id) const {
     if (json::whole(state, "level", 1) < level_gate || json::whole(state, "highest_stage") < stage_gate)
         return answer(false, fill("Requires level %d and stage %d.", {level_gate, stage_gate}));
     const std::string root = json::text(cls, "root_class_id");
-    if (data->root_id(current) != root)
+    if (data()->root_id(current) != root)
         return answer(false, "Switch to this evolution's starting mantle first.");
     int64_t points = 0;
     for (const auto &entry : json::rec(state, "tree_ranks")) {
-        const Value *node = data->nodes.if_contains(entry.key());
+        const Value *node = data()->nodes.if_contains(entry.key());
         if (!node || !node->is_object() || json::text(node->get_object(), "class_id") != root)
             continue;
         const int64_t rank = std::clamp<int64_t>(json::whole(entry.value()), 0, 1'000'000);
@@ -293,9 +293,9 @@ Dict GameState::_class_eligibility(std::string_view id) const {
 
 List GameState::available_classes() {
     List rows;
-    if (!data)
+    if (!data())
         return rows;
-    for (const auto &entry : data->classes) {
+    for (const auto &entry : data()->classes) {
         if (!entry.value().is_object())
             continue;
         Dict row = entry.value().get_object();
@@ -329,14 +329,14 @@ Dict GameState::node_available(std::string_view id) const {
     auto answer = [](bool ok, std::string message) {
         return Dict{{"ok", ok}, {"message", std::move(message)}};
     };
-    const Value *row = data ? data->nodes.if_contains(id) : nullptr;
+    const Value *row = data() ? data()->nodes.if_contains(id) : nullptr;
     if (!row || !row->is_object())
         return answer(false, "Talent not found.");
     const Dict &node = row->get_object();
     if (id == "class_koz_node_7" &&
-        !ice_binding_plan::region_earned(data->stages, json::list(state, "first_clears")))
+        !ice_binding_plan::region_earned(data()->stages, json::list(state, "first_clears")))
         return answer(false, "Clear the first region's final boss to learn Frost Bind.");
-    const std::vector<std::string> lineage = data->lineage(json::text(state, "class_id"));
+    const std::vector<std::string> lineage = data()->lineage(json::text(state, "class_id"));
     if (std::find(lineage.begin(), lineage.end(), json::text(node, "class_id")) == lineage.end())
         return answer(false, "This talent belongs to another mantle path.");
     const Dict &ranks = json::rec(state, "tree_ranks");

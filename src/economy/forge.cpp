@@ -75,45 +75,45 @@ Dict GameState::forge() {
         return _result(false, "The forge is preparing.");
     if (json::num(state, "gold") < FORGE_GOLD || json::whole(state, "ash_iron") < FORGE_IRON)
         return _result(false, "Requires 15 Gold and 3 Ash Iron.");
-    if (!data)
+    if (!data())
         return _result(false, "The forge pool is empty; your resources were refunded.");
 
     Dict snapshot = _path_transaction_snapshot();
-    const uint64_t old_rng = rng.state();
+    const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
     // A refusal after the payment gives everything back, so the same forge can be repeated.
     auto undo = [&](std::string_view message) {
         _restore_path_snapshot(std::move(snapshot));
-        rng.set_state(old_rng);
+        rng().set_state(old_rng);
         _uid = old_uid;
         return _result(false, message);
     };
     _add_currency(-FORGE_GOLD, -double(FORGE_IRON));
     state["forge_timer"] = FORGE_COOLDOWN;
 
-    const std::string rarity = _pity_rarity(json::rec(json::rec(data->loot, "tables"), "forge_proto"));
-    const bool preferred = rng.randf() < PREFERRED_SLOT_CHANCE;
+    const std::string rarity = _pity_rarity(json::rec(json::rec(data()->loot, "tables"), "forge_proto"));
+    const bool preferred = rng().randf() < PREFERRED_SLOT_CHANCE;
     std::vector<std::string> pool =
-        data->item_pool("forge", rarity, preferred ? json::text(state, "forge_slot") : "");
+        data()->item_pool("forge", rarity, preferred ? json::text(state, "forge_slot") : "");
     if (pool.empty())
-        pool = data->item_pool("forge", rarity);
+        pool = data()->item_pool("forge", rarity);
     if (pool.empty())
         return undo("The forge pool is empty; your resources were refunded.");
-    const std::string pick = pool[size_t(rng.randi_range(0, int64_t(pool.size()) - 1))];
+    const std::string pick = pool[size_t(rng().randi_range(0, int64_t(pool.size()) - 1))];
     Dict item = _create_item(pick, -1, "forge", false);
     if (item.empty())
         return undo("The forge could not create an item. Your resources were kept.");
 
     if (!_commit_path_transaction(std::move(snapshot))) {
-        rng.set_state(old_rng);
+        rng().set_state(old_rng);
         _uid = old_uid;
         return _result(false, "The forge could not save your item. Your resources were kept.");
     }
     _emit_created_item(item, "forge");
-    const Dict &def = item_definition(data.get(), json::text(item, "item_id"));
+    const Dict &def = item_definition(data().get(), json::text(item, "item_id"));
     return _result(
         true,
-        fill("%s · %s", {ContentDB::rarity_name(json::text(def, "rarity")), item_name(data.get(), item)}),
+        fill("%s · %s", {ContentDB::rarity_name(json::text(def, "rarity")), item_name(data().get(), item)}),
         Dict{{"item", item}, {"salvaged", false}});
 }
 
@@ -122,12 +122,12 @@ Dict GameState::equip(std::string_view uid) {
         return _result(false, PENDING);
     const Dict *item = inventory_item(uid);
     const std::string slot =
-        item ? json::text(item_definition(data.get(), json::text(*item, "item_id")), "slot") : "";
+        item ? json::text(item_definition(data().get(), json::text(*item, "item_id")), "slot") : "";
     if (!item || (slot != "weapon" && slot != "armor" && slot != "talisman"))
         return _result(false, "Item not found.");
     if (slot == "armor" && json::text(json::rec(state, "equipped"), "armor") != uid)
         return _result(false, "Legacy armour is retained. New equipment uses Weapons and Accessories.");
-    const std::string name = item_name(data.get(), *item);
+    const std::string name = item_name(data().get(), *item);
 
     Dict snapshot = _path_transaction_snapshot();
     _equipment_collection->ensure(state);
@@ -170,19 +170,19 @@ Dict GameState::claim_overflow() {
 
 std::string GameState::_overflow_collection_type(const Dict &item) const {
     const bool talisman =
-        json::text(item_definition(data.get(), json::text(item, "item_id")), "slot") == "talisman";
+        json::text(item_definition(data().get(), json::text(item, "item_id")), "slot") == "talisman";
     const std::string category = talisman ? "accessory" : "weapon";
-    if (!data)
+    if (!data())
         return "";
     const int64_t top = std::max<int64_t>(1, json::whole(state, "highest_stage"));
     // The walk starts at the item's level, never above the best stage.
     for (int64_t s = std::clamp<int64_t>(json::whole(item, "level", 1), 1, top); s >= 1; --s) {
         const Dict preview = stage_equipment_drop_preview(s);
         if (json::flag(preview, "eligible"))
-            return stage_equipment_drops::type_for(data->files(), json::whole(preview, "equipment_index"),
+            return stage_equipment_drops::type_for(data()->files(), json::whole(preview, "equipment_index"),
                                                    category);
     }
-    return stage_equipment_drops::type_for(data->files(), 0, category);
+    return stage_equipment_drops::type_for(data()->files(), 0, category);
 }
 
 List GameState::legacy_equipment_catalogue() const {
@@ -213,7 +213,7 @@ Dict GameState::preview_equip_stats(std::string_view uid) const {
     const Dict *item = const_cast<GameState *>(this)->inventory_item(uid);
     if (!item)
         return {};
-    const std::string slot = json::text(item_definition(data.get(), json::text(*item, "item_id")), "slot");
+    const std::string slot = json::text(item_definition(data().get(), json::text(*item, "item_id")), "slot");
     if (slot.empty())
         return {};
     std::unique_ptr<GameState> probe = make_preview();
@@ -262,7 +262,7 @@ Dict GameState::upgrade(std::string_view uid) {
     // While saves are deferred the commit only marks a pending save and cannot fail, so no snapshot
     // is needed; a debug failure still needs one to put back.
     const bool needs_snapshot =
-        !(defer_saves && auto_save_enabled) || (debug_fail_next_commit && development_build());
+        !(defer_saves() && auto_save_enabled()) || (debug_fail_next_commit() && development_build());
     Dict snapshot;
     if (needs_snapshot)
         snapshot = _path_transaction_snapshot();
@@ -274,7 +274,7 @@ Dict GameState::upgrade(std::string_view uid) {
     live["upgrade"] = rank;
     live["spent_iron"] = std::clamp<int64_t>(json::whole(live, "spent_iron") + iron, 0, CURRENCY_CAP);
     live["spent_gold"] = std::clamp<int64_t>(json::whole(live, "spent_gold") + gold, 0, CURRENCY_CAP);
-    const std::string name = item_name(data.get(), live);
+    const std::string name = item_name(data().get(), live);
     _recalculate();
     if (!_commit_path_transaction(std::move(snapshot)))
         return _result(false, "Upgrade could not be saved. Your resources and previous rank were kept.");

@@ -90,7 +90,7 @@ void earn_skill_capacity(GameState &game) {
 }
 
 void ensure_relics(GameState &game) {
-    game.proposed->ensure(game.state);
+    game.proposed().ensure(game.state);
 }
 
 void apply_engraving(GameState &game, HeroStats &stats) {
@@ -116,8 +116,8 @@ void GameState::_recalculate(bool stats_only) {
     if (state.empty())
         return;
     prepare_stat_point(h, StatPoint::Character, *this);
-    if (json::rec(state, "skill_ranks").empty() && data) {
-        const Value *cls = data->classes.if_contains(json::text(state, "class_id"));
+    if (json::rec(state, "skill_ranks").empty() && data()) {
+        const Value *cls = data()->classes.if_contains(json::text(state, "class_id"));
         const std::string signature =
             cls && cls->is_object() ? json::text(cls->get_object(), "signature_skill_id") : "";
         if (!signature.empty())
@@ -130,7 +130,7 @@ void GameState::_recalculate(bool stats_only) {
     const std::string active_weapon = json::text(collection, "active_weapon");
 
     // Base: the balance row, training and lore.
-    HeroStats stats = data ? hero_stats_from(json::rec(data->balance, "hero")) : HeroStats{};
+    HeroStats stats = data() ? hero_stats_from(json::rec(data()->balance, "hero")) : HeroStats{};
     // A copy: a hook may rewrite the saved state while the steps still read the ranks.
     const Dict training = json::rec(state, "training");
     const Dict lore = read_stat_input(h, StatInput::Lore, *this);
@@ -158,7 +158,7 @@ void GameState::_recalculate(bool stats_only) {
         stats.attack += json::num(stat, "attack");
         stats.health += json::num(stat, "health");
         stats.element_power += json::num(stat, "element_power");
-        const Value *defv = data ? data->items.if_contains(json::text(*item, "item_id")) : nullptr;
+        const Value *defv = data() ? data()->items.if_contains(json::text(*item, "item_id")) : nullptr;
         const Dict &def = defv && defv->is_object() ? defv->get_object() : NO_STATS_RECORD;
         if (std::string_view(slot) == "weapon")
             stats.weapon_type = json::text(def, "weapon_type", "sword");
@@ -205,7 +205,7 @@ void GameState::_recalculate(bool stats_only) {
     mul(stats.defense, 1.0 + defense_pct);
     mul(stats.element_power, 1.0 + element_pct);
 
-    const Dict &weapon_types = data ? json::rec(data->balance, "weapon_types") : NO_STATS_RECORD;
+    const Dict &weapon_types = data() ? json::rec(data()->balance, "weapon_types") : NO_STATS_RECORD;
     const Dict *weapon_row = &json::rec(weapon_types, stats.weapon_type);
     if (weapon_row->empty())
         weapon_row = &json::rec(weapon_types, "sword");

@@ -2,6 +2,7 @@
 // comes from the game's shared generator in a fixed order, so a rolled-back creation replays exactly.
 
 #include "base/format.h"
+#include "combat/combat_events.h"
 #include "economy/equipment_collection.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -31,16 +32,16 @@ double round_thousandth(double v) {
 
 Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::string_view source, bool notify) {
     std::string item_id(id);
-    const Dict *def = &definition(data.get(), item_id);
+    const Dict *def = &definition(data().get(), item_id);
     // New armour is never made by drops or the forge: it turns into a weapon of the same rarity.
     if (!def->empty() && json::text(*def, "slot") == "armor" &&
         (source == "normal" || source == "boss" || source == "forge")) {
         const std::vector<std::string> pool =
-            data->item_pool(source == "forge" ? "forge" : "normal", json::text(*def, "rarity"), "weapon");
+            data()->item_pool(source == "forge" ? "forge" : "normal", json::text(*def, "rarity"), "weapon");
         if (pool.empty())
             return {};
-        item_id = pool[size_t(rng.randi_range(0, int64_t(pool.size()) - 1))];
-        def = &definition(data.get(), item_id);
+        item_id = pool[size_t(rng().randi_range(0, int64_t(pool.size()) - 1))];
+        def = &definition(data().get(), item_id);
     }
     if (def->empty())
         return {};
@@ -50,13 +51,13 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
         const int64_t lo = json::whole(*def, "level_min", 1);
         const int64_t hi_def = json::whole(*def, "level_max", lo);
         const int64_t tier = std::max(json::whole(state, "level", 1), json::whole(state, "highest_stage"));
-        level = rng.randi_range(lo, std::max(lo, std::min(tier, hi_def)));
+        level = rng().randi_range(lo, std::max(lo, std::min(tier, hi_def)));
     }
     _uid += 1;
     state["uid_counter"] = _uid;
 
     List affixes;
-    const Value *pool_value = data->loot.if_contains("affix_pools");
+    const Value *pool_value = data()->loot.if_contains("affix_pools");
     List pool;
     if (pool_value && pool_value->is_object())
         pool = json::list(pool_value->get_object(), json::text(*def, "affix_pool_id"));
@@ -65,13 +66,13 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
     const int64_t count = std::min<int64_t>(
         {std::max<int64_t>(0, json::whole(*def, "affix_count")), int64_t(pool.size()), MAX_AFFIXES});
     for (int64_t n = 0; n < count; ++n) {
-        const int64_t index = rng.randi_range(0, int64_t(pool.size()) - 1);
+        const int64_t index = rng().randi_range(0, int64_t(pool.size()) - 1);
         const Value entry = pool[size_t(index)];
         pool.erase(pool.begin() + index);
         const Dict &row = entry.is_object() ? entry.get_object() : NO_ITEM_RECORD;
         const double lo = json::num(row, "min");
         const double hi = json::num(row, "max");
-        const double value = round_thousandth(lo + rng.randf() * (hi - lo));
+        const double value = round_thousandth(lo + rng().randf() * (hi - lo));
         const std::string affix_id = json::text(row, "id");
         bool repeated = false;
         for (const Value &a : affixes)
@@ -101,13 +102,13 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
 
 void GameState::_emit_created_item(const Dict &item, std::string_view source) {
     const std::string item_id = json::text(item, "item_id");
-    emit_combat(combat_events::loot(item_id, json::text(definition(data.get(), item_id), "rarity"), source,
+    emit_combat(combat_events::loot(item_id, json::text(definition(data().get(), item_id), "rarity"), source,
                                     json::text(item, "uid")));
 }
 
 // Weights need not sum to 1: whatever they leave over falls to the last rarity listed.
 std::string GameState::_weighted_rarity(const Dict &weights) {
-    const double r = rng.randf();
+    const double r = rng().randf();
     double sum = 0.0;
     std::string last;
     for (const char *rarity : RARITY_ORDER) {
@@ -141,7 +142,7 @@ std::string GameState::_pity_rarity(const Dict &weights) {
 }
 
 Dict GameState::item_stats(const Dict &item) const {
-    const Dict &known = definition(data.get(), json::text(item, "item_id"));
+    const Dict &known = definition(data().get(), json::text(item, "item_id"));
     const Dict &def = known.empty() ? item : known;
     const double level_min = json::num(def, "level_min", 1.0);
     const double level = json::num(item, "level", level_min);
@@ -200,7 +201,7 @@ const std::vector<GameState::WornItem> &GameState::_worn_items() const {
     const List &inventory = json::list(state, "inventory");
     const Dict &equipped = json::rec(state, "equipped");
     const bool collection_weapon = !_equipment_collection->active_weapon(state).empty();
-    if (_worn_memo_valid && _worn_memo_content == data.get() && _worn_memo_inventory == inventory.size()) {
+    if (_worn_memo_valid && _worn_memo_content == data().get() && _worn_memo_inventory == inventory.size()) {
         size_t at = 0;
         const bool same =
             each_worn_slot(equipped, collection_weapon, [&](std::string_view slot, std::string_view uid) {
@@ -228,14 +229,14 @@ const std::vector<GameState::WornItem> &GameState::_worn_items() const {
             w.index = i;
             w.item_id = json::text(v.get_object(), "item_id");
             w.effect_id =
-                json::text(json::rec(definition(data.get(), w.item_id), "special_effect"), "effect_id");
+                json::text(json::rec(definition(data().get(), w.item_id), "special_effect"), "effect_id");
             break;
         }
         _worn_memo.push_back(std::move(w));
         return true;
     });
     _worn_memo_inventory = inventory.size();
-    _worn_memo_content = data.get();
+    _worn_memo_content = data().get();
     _worn_memo_valid = true;
     return _worn_memo;
 }

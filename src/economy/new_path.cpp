@@ -16,4 +16,8 @@ bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, "new_path", check);
 }
 
+void start(GameState & /*game*/, Dict &state) {
+    state["new_path"] = fresh();
+}
+
 } // namespace new_path

@@ -15,4 +15,7 @@ Dict fresh();
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+// A new character's gifts start once its story is reconciled.
+void start(GameState &game, Dict &state);
+inline constexpr LoadStep NEW_CHARACTER{start};
 } // namespace new_path

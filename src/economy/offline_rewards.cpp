@@ -102,20 +102,20 @@ int64_t now_or_clock(const GameState &game, int64_t now) {
 } // namespace
 
 int64_t GameState::_offline_cap_seconds() const {
-    if (!data)
+    if (!data())
         return 0;
     // Bounded well past any real cap, so the room for mailed hours can be added to it.
-    return std::clamp<int64_t>(json::whole(json::rec(data->balance, "offline"), "cap_seconds"), 0,
+    return std::clamp<int64_t>(json::whole(json::rec(data()->balance, "offline"), "cap_seconds"), 0,
                                CURRENCY_CAP);
 }
 
 Dict GameState::offline_rates() const {
     int64_t s = std::max<int64_t>(0, json::whole(state, "highest_stage"));
-    if (data)
-        s = std::min<int64_t>(s, data->content_cap());
+    if (data())
+        s = std::min<int64_t>(s, data()->content_cap());
     Dict r;
     r["stage"] = s;
-    if (s <= 0 || !data) {
+    if (s <= 0 || !data()) {
         r["stage"] = 0;
         r["source"] = "no_clear";
         for (const char *key : {"gold_per_minute", "xp_per_minute", "cubes_per_minute", "dice_per_minute",
@@ -124,7 +124,7 @@ Dict GameState::offline_rates() const {
         r["gold_per_minute"] = 0.0;
         return r;
     }
-    FileSystem &files = data->files();
+    FileSystem &files = data()->files();
     const int n = int(s);
     const double gold = catalogue_stage_drops::auto_income(files, "gold_auto", n);
     r["gold_per_minute"] = std::isfinite(gold) ? std::clamp(gold, 0.0, GOLD_CAP) : 0.0;
@@ -163,7 +163,7 @@ Dict GameState::prepare_offline(int64_t now_in) {
     }
     const int64_t now = now_or_clock(*this, now_in);
     _join_reward_save();
-    _essence_runtime->ensure(state);
+    essence_runtime().ensure(state);
     Dict previous = state;
 
     const Dict &essence = json::rec(state, "regional_essence");
@@ -194,9 +194,9 @@ Dict GameState::prepare_offline(int64_t now_in) {
             std::floor(double(e.cubes) * ad_items::offline_factor(state, "cube", start, span)));
         e.gold = std::isfinite(e.gold) ? std::min(e.gold, GOLD_CAP) : GOLD_CAP;
 
-        e.pale = json::whole(_essence_runtime->accrue_offline(state, now, last, seconds), "amount");
+        e.pale = json::whole(essence_runtime().accrue_offline(state, now, last, seconds), "amount");
 
-        const bool essence_open = _essence_runtime->unlocked(state, "offline");
+        const bool essence_open = essence_runtime().unlocked(state, "offline");
         if (e.any() || (seconds > 0 && essence_open) || !pending_before.empty()) {
             Dict pending = pending_before;
             add_earned(pending, e);
@@ -207,7 +207,7 @@ Dict GameState::prepare_offline(int64_t now_in) {
     }
     state["last_seen"] = std::max(now, last);
 
-    if (auto_save_enabled) {
+    if (auto_save_enabled()) {
         // The save clock stays where the offline step put it: the time away was just counted up to it.
         if (!json::flag(save_game(false), "ok")) {
             state = std::move(previous);
@@ -249,7 +249,7 @@ Dict GameState::grant_offline_hours(int64_t hours) {
 }
 
 std::string GameState::_presence_path() const {
-    return save_path.empty() ? std::string() : SavePaths(save_path).active();
+    return save_path().empty() ? std::string() : SavePaths(save_path()).active();
 }
 
 int64_t GameState::_foreground_presence_anchor() const {
@@ -277,7 +277,7 @@ int64_t GameState::_foreground_presence_anchor() const {
 bool GameState::record_foreground_presence(int64_t now_in) {
     const std::string id = json::text(json::rec(state, "player_profile"), "local_profile_id");
     const std::string path = _presence_path();
-    if (!auto_save_enabled || state.empty() || id.empty() || path.empty() || !services().files ||
+    if (!auto_save_enabled() || state.empty() || id.empty() || path.empty() || !services().files ||
         read_only_session)
         return false;
     const int64_t stamp = std::max(now_or_clock(*this, now_in), _foreground_presence_anchor());
@@ -286,7 +286,7 @@ bool GameState::record_foreground_presence(int64_t now_in) {
     doc["last_foreground"] = stamp;
     const json::Printed printed = json::print_sorted(doc);
     FileSystem &files = *services().files;
-    const std::string tmp = SavePaths(save_path).active_tmp();
+    const std::string tmp = SavePaths(save_path()).active_tmp();
     // The file is read back before it replaces the old one, so a torn write never becomes the anchor.
     const auto verified = [&] {
         const auto back = files.read_text(tmp);
@@ -316,7 +316,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
     _add_xp(double(json::whole(paid, "xp")));
 
     // A bare record here would fail the collection's check and make the claim unsaveable.
-    _equipment_collection->ensure(state);
+    equipment_collection().ensure(state);
     Dict &collection = state["equipment_collection"].get_object();
     collection["cubes"] = clamp_to(
         static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"), 0, CURRENCY_CAP)) +
@@ -329,7 +329,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
         clamp_to(static_cast<__int128>(diamonds_before) + json::whole(paid, "diamonds"), CURRENCY_CAP);
     const int64_t diamonds = json::whole(wallets, "diamond") - diamonds_before;
     if (const int64_t pale = json::whole(paid, "essence_pale"); pale > 0) {
-        _essence_runtime->ensure(state);
+        essence_runtime().ensure(state);
         Dict &essence = state["regional_essence"].get_object();
         Dict &purse = json::rec_mut(essence, "wallet");
         purse["essence_pale"] =
@@ -338,7 +338,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
     }
     state["offline_pending"] = Dict{};
 
-    if (auto_save_enabled && !json::flag(save_game(true), "ok")) {
+    if (auto_save_enabled() && !json::flag(save_game(true), "ok")) {
         state = std::move(previous);
         _discard_failed_save_temp();
         return _result(false, CLAIM_NOT_SAVED);

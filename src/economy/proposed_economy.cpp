@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
+#include "combat/combat_state.h"
 #include "economy/ad_items.h"
 #include "economy/economy_hooks.h"
 #include "economy/equipment_collection.h"
@@ -85,7 +86,7 @@ List texts(const std::vector<std::string> &values) {
 Dict commit_draw(GameState &game, Dict snapshot, uint64_t old_rng, int64_t cost, const char *tag,
                  const std::vector<std::string> &ids) {
     if (!game._commit_path_transaction(std::move(snapshot))) {
-        game.rng.set_state(old_rng);
+        game.rng().set_state(old_rng);
         return failure("save", UNSAVED);
     }
     game_analytics::spend("diamond", cost, tag);
@@ -608,12 +609,12 @@ Dict ProposedEconomy::weapon_preview(GameState &game, int64_t count, std::string
     std::string printed = milestones ? json::print_sorted(*milestones).text : "";
     const int64_t revision = json::whole(json::rec(game.state, EquipmentCollection::KEY), "revision");
     if (!memo.filled || memo.game != &game || memo.draws != draws || memo.revision != revision ||
-        memo.frame != game.frame_serial || memo.milestones_print != printed) {
+        memo.frame != game.frame_serial() || memo.milestones_print != printed) {
         memo.filled = true;
         memo.game = &game;
         memo.draws = draws;
         memo.revision = revision;
-        memo.frame = game.frame_serial;
+        memo.frame = game.frame_serial();
         memo.milestones_print = std::move(printed);
         memo.outcomes = _outcomes(game, cat, level);
         memo.milestones = summon_milestones::preview(game, cat);
@@ -696,7 +697,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
     const int64_t cost = free ? 0 : json::whole(quote, "cost");
 
     Dict snapshot = game._path_transaction_snapshot();
-    const uint64_t old_rng = game.rng.state();
+    const uint64_t old_rng = game.rng().state();
     Dict &state = game.state;
     json::rec_mut(state, "wallets")["diamond"] = diamonds(state) - cost;
     const char *counter = talisman ? "accessory_draws" : "weapon_draws";
@@ -704,14 +705,14 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
     std::vector<std::string> ids;
     ids.reserve(size_t(std::max<int64_t>(0, count)));
     for (int64_t i = 0; i < count; ++i) {
-        const double rarity_roll = game.rng.randf();
-        const double grade_roll = game.rng.randf();
+        const double rarity_roll = game.rng().randf();
+        const double grade_roll = game.rng().randf();
         // A level reached inside a pack applies to the rest of it.
         const int64_t index = roll_equipment(summon_level(draws), rarity_roll, grade_roll);
         const std::string &id = c.ids(talisman ? "accessory" : "weapon")[size_t(index)];
         if (EquipmentCollection::owned_copies(state, id) >= CAP) {
             game.state = std::move(snapshot["state"].as_object());
-            game.rng.set_state(old_rng);
+            game.rng().set_state(old_rng);
             return failure("capacity", CAPACITY);
         }
         game.equipment_collection().grant_copies(state, id, 1);
@@ -747,14 +748,15 @@ Dict ProposedEconomy::draw_relic(GameState &game, int64_t count, int64_t sequenc
     const int64_t cost = free ? 0 : json::whole(quote, "cost");
 
     Dict snapshot = game._path_transaction_snapshot();
-    const uint64_t old_rng = game.rng.state();
+    const uint64_t old_rng = game.rng().state();
     Dict &state = game.state;
     json::rec_mut(state, "wallets")["diamond"] = diamonds(state) - cost;
     Dict &relics = json::rec_mut(state[KEY].get_object(), "relics");
     std::vector<std::string> ids;
     std::vector<int64_t> added;
     for (int64_t i = 0; i < count; ++i) {
-        const std::string &id = c.relic_ids[size_t(game.rng.randi_range(0, int64_t(c.relic_ids.size()) - 1))];
+        const std::string &id =
+            c.relic_ids[size_t(game.rng().randi_range(0, int64_t(c.relic_ids.size()) - 1))];
         Dict &row = json::rec_mut(relics, id);
         const int64_t copies = capped(row, "copies");
         const int64_t gain = copies < CAP ? 1 : 0;
@@ -831,7 +833,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
     game.equipment_collection().ensure(state);
     Dict &ledger = state[KEY].get_object();
     ledger["normal_kills"] = std::min(CAP, capped(ledger, "normal_kills") + 1);
-    if (!stage_equipment_drops::roll_succeeds(profile, game.rng.randf()))
+    if (!stage_equipment_drops::roll_succeeds(profile, game.rng().randf()))
         return;
     const std::string id = json::text(profile, "type_id");
     if (id.empty() || EquipmentCollection::owned_copies(state, id) >= CAP)
@@ -885,7 +887,7 @@ Dict ProposedEconomy::relic_enhance(GameState &game, std::string_view id) const 
     Dict &live = json::rec_mut(json::rec_mut(ledger, "relics"), id);
     const double rate = relic_success(level);
     live["copies"] = capped(live, "copies") - 1;
-    const bool win = game.rng.randf() * 100.0 < rate;
+    const bool win = game.rng().randf() * 100.0 < rate;
     if (win)
         live["level"] = std::min(c.relic_cap, level + 1);
     ledger["sequence"] = std::min(CAP, capped(ledger, "sequence") + 1);
@@ -1014,11 +1016,11 @@ int64_t ProposedEconomy::offline_cubes_per_minute(const Dict &stage_row, double 
 namespace proposed_economy {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->proposed.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->proposed() : nullptr, SAVED.key, state, check);
 }
 
 void pay_kill(GameState &game, int64_t /*stage*/) {
-    game.proposed->award_normal(game);
+    game.proposed().award_normal(game);
 }
 
 } // namespace proposed_economy

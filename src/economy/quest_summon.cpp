@@ -73,7 +73,11 @@ Dict QuestSummon::claim(GameState &game, std::string_view /*id*/, int64_t /*expe
 namespace quest_summon {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_quest_summon.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->quest_summon() : nullptr, SAVED.key, state, check);
+}
+
+void ensure_new(GameState &game, Dict &state) {
+    game.quest_summon().ensure(state);
 }
 
 void count_chest(GameState &game) {

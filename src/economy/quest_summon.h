@@ -35,4 +35,7 @@ inline constexpr SavedFeature SAVED{"quest_summon", valid_saved};
 // the quest rewards.
 void count_chest(GameState &game);
 inline constexpr GameStep CYCLE_CLEARED{count_chest};
+// A new character starts with the sub-state.
+void ensure_new(GameState &game, Dict &state);
+inline constexpr LoadStep NEW_CHARACTER{ensure_new};
 } // namespace quest_summon

@@ -1,6 +1,7 @@
 #include "economy/regional_essence.h"
 
 #include "base/validator_kit.h"
+#include "combat/combat_state.h"
 #include "economy/economy_hooks.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
@@ -241,10 +242,10 @@ void RegionalEssence::award_death(GameState &game) const {
     Dict &state = game.state;
     if (!unlocked(state, "online"))
         return;
-    if (game.rng.randf() >= rules_->drop_chance)
+    if (game.rng().randf() >= rules_->drop_chance)
         return;
     const int64_t stage = game.combat().stage;
-    const std::string colour = drop_type(stage, game.rng.randf());
+    const std::string colour = drop_type(stage, game.rng().randf());
     const int64_t amount =
         drop_amount(stage, shipped_economy_hooks().companion_bonus(game, "soul_gain:" + colour));
     ensure(state);
@@ -312,11 +313,11 @@ Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t
 namespace regional_essence {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_essence_runtime.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->essence_runtime() : nullptr, SAVED.key, state, check);
 }
 
 void ensure_loaded(GameState &game, Dict &state) {
-    game._essence_runtime->ensure(state);
+    game.essence_runtime().ensure(state);
 }
 
 void pay_kill(GameState &game, int64_t /*stage*/) {

@@ -105,4 +105,6 @@ inline constexpr LoadStep LOAD_STEP{ensure_loaded};
 // state's runtime.
 void pay_kill(GameState &game, int64_t stage);
 inline constexpr KillPayout KILL_PAYOUT{pay_kill, "rd_essence"};
+// A new character starts with it the same way.
+inline constexpr LoadStep NEW_CHARACTER{ensure_loaded};
 } // namespace regional_essence

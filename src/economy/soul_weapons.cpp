@@ -403,7 +403,11 @@ Dict SoulWeapons::equip(GameState &game, std::string_view id) const {
 namespace soul_weapons {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_soul_runtime.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->soul_runtime() : nullptr, SAVED.key, state, check);
+}
+
+void ensure_new(GameState &game, Dict &state) {
+    game.soul_runtime().ensure(state);
 }
 
 } // namespace soul_weapons

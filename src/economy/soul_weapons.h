@@ -79,4 +79,7 @@ namespace soul_weapons {
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{SoulWeapons::KEY, valid_saved};
+// A new character starts with the sub-state.
+void ensure_new(GameState &game, Dict &state);
+inline constexpr LoadStep NEW_CHARACTER{ensure_new};
 } // namespace soul_weapons

@@ -58,11 +58,11 @@ Dict metadata(FileSystem &files, int number, bool published_stage_exists) {
 } // namespace stage_drop_reference
 
 Dict GameState::stage_drop_reference_metadata(int64_t number) const {
-    if (!data)
+    if (!data())
         return {};
-    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
+    const bool known = number >= 1 && number <= INT32_MAX && data()->has_stage(int(number));
     Dict metadata = stage_drop_reference::metadata(
-        data->files(), int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
+        data()->files(), int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX)), known);
     metadata["stage"] = number;
     return metadata;
 }

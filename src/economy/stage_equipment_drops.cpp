@@ -149,11 +149,11 @@ bool roll_succeeds(const Dict &preview, double uniform_roll) {
 } // namespace stage_equipment_drops
 
 Dict GameState::stage_equipment_drop_preview(int64_t number, bool equipment_buff_active) const {
-    if (!data)
+    if (!data())
         return {};
-    const bool known = number >= 1 && number <= INT32_MAX && data->has_stage(int(number));
+    const bool known = number >= 1 && number <= INT32_MAX && data()->has_stage(int(number));
     Dict profile =
-        stage_equipment_drops::profile(data->files(), known ? int(number) : -1, equipment_buff_active);
+        stage_equipment_drops::profile(data()->files(), known ? int(number) : -1, equipment_buff_active);
     if (!known)
         profile["stage"] = number;
     return profile;

@@ -4,6 +4,7 @@
 // do at a stage's end comes from the list in economy/stage_finish_steps.h.
 
 #include "base/format.h"
+#include "combat/combat_events.h"
 #include "economy/offers.h"
 #include "economy/stage_finish_steps.h"
 #include "game/catalogue_stage_drops.h"
@@ -61,9 +62,9 @@ std::string item_name(const ContentDB &db, std::string_view id) {
 } // namespace
 
 Dict GameState::stage_reward_plan(int64_t number) const {
-    if (!data || number < 1 || number > INT32_MAX)
+    if (!data() || number < 1 || number > INT32_MAX)
         return {};
-    const StageRecord held = data->stage(int(number));
+    const StageRecord held = data()->stage(int(number));
     const Dict &row = *held;
     if (row.empty())
         return {};
@@ -83,8 +84,8 @@ Dict GameState::stage_reward_plan(int64_t number) const {
 
     if (!json::list(row, "catalogue_curve").empty() || !json::rec(row, "catalogue_curve").empty()) {
         const int best = int(std::clamp<int64_t>(json::whole(state, "highest_stage"), 0, INT32_MAX));
-        wave.gold = catalogue_stage_drops::apply_gold_factor(data->files(), wave.gold, best);
-        term.gold = catalogue_stage_drops::apply_gold_factor(data->files(), term.gold, best);
+        wave.gold = catalogue_stage_drops::apply_gold_factor(data()->files(), wave.gold, best);
+        term.gold = catalogue_stage_drops::apply_gold_factor(data()->files(), term.gold, best);
     }
 
     Dict extra = json::rec(row, "first_clear_extra");
@@ -138,10 +139,10 @@ Dict GameState::_attempt_snapshot(const Dict &terminal) const {
         snap["hero_hp"] = std::clamp(hp, 0.0, max_hp);
         snap["hero_max_hp"] = max_hp;
     }
-    if (combat().encounter_phase() != EncounterPhase::Terminal || !data)
+    if (combat().encounter_phase() != EncounterPhase::Terminal || !data())
         return snap;
     const std::string boss_id = json::text(terminal, "boss_id");
-    const Value *boss = boss_id.empty() ? nullptr : data->bosses.if_contains(boss_id);
+    const Value *boss = boss_id.empty() ? nullptr : data()->bosses.if_contains(boss_id);
     if (!boss || !boss->is_object())
         return snap;
     if (const Value *limit = boss->get_object().if_contains("time_limit_seconds"))
@@ -174,7 +175,7 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
     _cancel_normal_action("stage_finished");
     const int64_t stage = combat().stage;
     const StageRecord row =
-        data && stage >= 1 && stage <= INT32_MAX ? data->stage(int(stage)) : StageRecord();
+        data() && stage >= 1 && stage <= INT32_MAX ? data()->stage(int(stage)) : StageRecord();
     const Dict &terminal = json::rec(*row, "terminal");
     const bool is_boss = !json::text(terminal, "boss_id").empty() || mode == FightMode::Boss;
     if (success)
@@ -218,13 +219,14 @@ void GameState::_finish_victory(bool is_boss) {
     const FightMode mode = combat().mode;
     const int64_t stage = combat().stage;
     // The finish works on its own copy of the record.
-    const Dict row = data && stage >= 1 && stage <= INT32_MAX ? *data->stage(int(stage)) : NO_FINISH_RECORD;
+    const Dict row =
+        data() && stage >= 1 && stage <= INT32_MAX ? *data()->stage(int(stage)) : NO_FINISH_RECORD;
     const Dict &terminal = json::rec(row, "terminal");
     const std::string kind = json::text(terminal, "kind");
     const std::string boss_id = json::text(terminal, "boss_id");
 
     auto snapshot = std::make_shared<Dict>(_path_transaction_snapshot());
-    const uint64_t old_rng = rng.state();
+    const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
     const double gold_before = json::num(state, "gold");
     const double iron_before = double(json::whole(state, "ash_iron"));
@@ -283,7 +285,7 @@ void GameState::_finish_victory(bool is_boss) {
             state["tutorial_item"] = true;
             if (loot.size() > before)
                 tutorial_message = fill("Your first enchanted item: %s. Compare it in Equipment.",
-                                        {item_name(*data, "item_002")});
+                                        {item_name(*data(), "item_002")});
         }
     }
 
@@ -293,10 +295,10 @@ void GameState::_finish_victory(bool is_boss) {
     const int64_t highest_before = json::whole(state, "highest_stage");
     const int64_t highest = std::max(highest_before, stage);
     state["highest_stage"] = highest;
-    if (highest > highest_before && data) {
+    if (highest > highest_before && data()) {
         // The save thread reads the stage catalogue; let it finish before the catalogue grows.
         wait_for_save();
-        data->ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
+        data()->ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
     }
     offers::check(state);
     state["personal_best"] = std::max(json::whole(state, "personal_best"), stage);
@@ -318,21 +320,21 @@ void GameState::_finish_victory(bool is_boss) {
     _recalculate();
     _sync_skills();
 
-    const int cap = data ? data->content_cap() : int(stage);
+    const int cap = data() ? data()->content_cap() : int(stage);
     const int64_t next_stage = std::min<int64_t>(stage + 1, std::max<int64_t>(cap, 1));
     std::string unlocked_id, unlocked_name;
-    if (first && kind == "region_boss" && data && stage + 1 <= INT32_MAX) {
-        const Dict next_region = data->region_for_stage(int(stage + 1));
+    if (first && kind == "region_boss" && data() && stage + 1 <= INT32_MAX) {
+        const Dict next_region = data()->region_for_stage(int(stage + 1));
         unlocked_id = json::text(next_region, "id");
         if (!unlocked_id.empty())
-            unlocked_name = data->region_name(int(stage + 1));
+            unlocked_name = data()->region_name(int(stage + 1));
     }
 
     Dict result;
     result["success"] = true;
     result["stage"] = stage;
     result["region_id"] = json::text(row, "region_id");
-    result["region_name"] = data ? data->region_name(int(std::clamp<int64_t>(stage, 1, INT32_MAX))) : "";
+    result["region_name"] = data() ? data()->region_name(int(std::clamp<int64_t>(stage, 1, INT32_MAX))) : "";
     result["next_stage"] = next_stage;
     result["unlocked_region_id"] = unlocked_id;
     result["unlocked_region_name"] = unlocked_name;
@@ -356,7 +358,7 @@ void GameState::_finish_victory(bool is_boss) {
 
     reconcile_story();
 
-    if (auto_save_enabled) {
+    if (auto_save_enabled()) {
         Dict pending;
         pending["success"] = false;
         pending["pending_save"] = true;

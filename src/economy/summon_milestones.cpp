@@ -193,7 +193,7 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
 
     Dict snapshot = game._path_transaction_snapshot();
     Dict &state = game.state;
-    game.proposed->ensure(state);
+    game.proposed().ensure(state);
     game.equipment_collection().ensure(state);
     const Value *stored = state.if_contains(KEY);
     Dict sub = stored ? stored->get_object() : empty();

@@ -20,7 +20,7 @@ GameServices preview_services(const GameServices &main, FileSystem *files) {
 class PreviewGame : private PreviewFiles, public GameState {
 public:
     explicit PreviewGame(const GameState &main)
-        : GameState(preview_services(main.services(), &files), main.data) {}
+        : GameState(preview_services(main.services(), &files), main.data()) {}
 
     Dict save_game(bool /*update_clock*/) override {
         Dict r;
@@ -35,12 +35,12 @@ public:
 
 std::unique_ptr<GameState> GameState::make_preview() const {
     auto preview = std::make_unique<PreviewGame>(*this);
-    preview->auto_save_enabled = false;
-    preview->save_path.clear();
-    preview->defer_saves = false;
+    preview->set_auto_save_enabled(false);
+    preview->set_save_path("");
+    preview->set_defer_saves(false);
     preview->_is_preview = true;
     preview->state = state;
-    preview->rng.set_state(rng.state());
+    preview->rng().set_state(rng().state());
     preview->_uid = _uid;
     preview->stat_hooks_ = stat_hooks_;
     return preview;

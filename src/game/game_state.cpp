@@ -1,28 +1,11 @@
 #include "game/game_state.h"
 
 #include "base/validator_kit.h"
-#include "cloud/broadcasts.h"
-#include "economy/ash_hour.h"
-#include "economy/engraving.h"
-#include "economy/equipment_collection.h"
-#include "economy/forge.h"
-#include "economy/new_path.h"
-#include "economy/proposed_economy.h"
-#include "economy/quest_summon.h"
-#include "economy/regional_essence.h"
-#include "economy/soul_weapons.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/features.h"
+#include "game/game_parts.h"
 #include "game/player_profile.h"
-#include "progression/bound_lanterns.h"
-#include "progression/class_summons.h"
-#include "progression/content_unlocks.h"
-#include "progression/oath_companions.h"
-#include "progression/seal_mantles.h"
-#include "save/save_paths.h"
-#include "save/save_writer.h"
-#include "story/quest_progress.h"
 
 #include <sodium.h>
 
@@ -109,58 +92,29 @@ uint64_t system_seed() {
 } // namespace
 
 GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> content)
-    : data(std::move(content)), services_(services) {
-    if (!data && services_.pack)
-        data = std::make_shared<const ContentDB>(*services_.pack);
+    : data_(std::move(content)), services_(services) {
+    if (!data_ && services_.pack)
+        data_ = std::make_shared<const ContentDB>(*services_.pack);
     auto tables = construction_tables(services_.pack);
     _active_slot_progression = tables->active_slot_progression;
     _normal_profiles = tables->normal_profiles;
     _encounter_flow = tables->encounter_flow;
     _field_rules = tables->field_rules;
     content_errors_ = tables->errors;
-    if (services_.pack) {
-        static content_cache::PerRoot<std::vector<std::string>> gate_errors;
-        const auto more = gate_errors.get(*services_.pack, content_unlocks::doc_errors);
-        content_errors_.insert(content_errors_.end(), more->begin(), more->end());
-    }
-    if (services_.pack && data) {
-        // Kept per root: preview copies are made often and the check would only repeat itself.
-        static content_cache::PerRoot<std::vector<std::string>> forge_errors;
-        const ContentDB &db = *data;
-        const auto found =
-            forge_errors.get(*services_.pack, [&](FileSystem &) { return forge::content_errors(db); });
-        content_errors_.insert(content_errors_.end(), found->begin(), found->end());
-    }
-
-    proposed = std::make_unique<ProposedEconomy>(services_.pack);
-    _essence_runtime = std::make_unique<RegionalEssence>();
-    _essence_runtime->configure(services_.pack);
-    _equipment_collection = std::make_unique<EquipmentCollection>(services_.pack);
-    _soul_runtime = std::make_unique<SoulWeapons>(services_.pack, _equipment_collection.get());
-    _engraving_rules = engraving::load(services_.pack, *_soul_runtime);
-    _quest_summon = std::make_unique<QuestSummon>();
-    _class_summons = std::make_unique<ClassSummons>();
-    _bound_lanterns = std::make_unique<BoundLanterns>();
-    _seal_mantles = std::make_unique<SealMantles>();
-    _oath_companions = std::make_unique<OathCompanions>();
-    _story_runtime = std::make_unique<QuestProgress>();
-
-    _story_runtime->configure(tables->region_quests);
-    rng.set_state(system_seed());
+    const GamePartsKit &kit = shipped_game_parts();
+    if (services_.pack)
+        kit.root_errors(*services_.pack, data_.get(), content_errors_);
+    parts_.reset(kit.make(*this, tables->region_quests));
+    rng().set_state(system_seed());
     _idle_combat();
 }
 
-// The saver, the last member, joins a save still running before the rest goes.
+// The parts, the last member, go first: the saver joins a save still running before the rest goes.
 GameState::~GameState() = default;
 
 std::vector<std::string> GameState::content_errors() const {
     std::vector<std::string> errors = content_errors_;
-    for (const std::vector<std::string> *more :
-         {&proposed->content_errors(), &_seal_mantles->content_errors(), &_class_summons->content_errors(),
-          &_bound_lanterns->content_errors(), &_essence_runtime->content_errors(),
-          &_equipment_collection->content_errors(), &_soul_runtime->content_errors(),
-          &_engraving_rules->errors})
-        errors.insert(errors.end(), more->begin(), more->end());
+    shipped_game_parts().runtime_errors(*parts_, errors);
     return errors;
 }
 
@@ -172,34 +126,6 @@ Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {
         event.emit(std::string(message));
     if (ok)
         changed.emit();
-    return result;
-}
-
-void GameState::_idle_combat() {
-    _cancel_normal_action("reset");
-    fight_.replace(CombatState{});
-    combat().hero_position = {90.0, LANE_Y};
-    fight_.spawn_queue().clear();
-}
-
-double GameState::_event_mult() {
-    return std::min(ash_hour::mult() * broadcasts::mult(), broadcasts::MULT_CAP);
-}
-
-Dict GameState::reconcile_story(bool existing_character, bool loading) {
-    const Value *story = state.if_contains("story");
-    Dict result = _story_runtime->evaluate(
-        state, story && story->is_object() ? &story->get_object() : nullptr, existing_character, loading);
-    if (json::flag(result, "ok")) {
-        state["story"] = json::rec(result, "story");
-        const Value *quarantined = result.if_contains("quarantined_namespace");
-        if (quarantined && quarantined->is_string()) {
-            Dict q;
-            q["namespace"] = quarantined->get_string();
-            q["reason"] = "unsupported_optional_story";
-            state["story_quarantine"] = std::move(q);
-        }
-    }
     return result;
 }
 
@@ -292,7 +218,7 @@ Dict GameState::starting_state(std::string_view gender, std::string_view class_i
 }
 
 Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
-    const Value *cls = data ? data->classes.if_contains(class_id) : nullptr;
+    const Value *cls = data() ? data()->classes.if_contains(class_id) : nullptr;
     if ((gender != "female" && gender != "male") || !cls || !cls->is_object())
         return _result(false, "Invalid character selection.");
     if (json::whole(cls->get_object(), "tier", 0) != 0)
@@ -307,13 +233,7 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     _uid = 0;
     wait_for_save();
     // The first save of the new character must not carry a generation below any file on disk.
-    if (!save_path.empty()) {
-        for (const std::string &path : SavePaths(save_path).copies()) {
-            Dict read = _read_save(path);
-            if (!read.empty())
-                saver().set_generation(std::max(saver().generation(), json::whole(read, "generation")));
-        }
-    }
+    _catch_up_save_generation();
 
     const int64_t now = services_.server_clock
                             ? json::saturate_int64(std::floor(services_.server_clock->unix()))
@@ -321,13 +241,12 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     Dict s = starting_state(gender, class_id);
     s["player_profile"] = std::move(profile);
     s["last_seen"] = now;
-    s["rng_state"] = rng.state_text();
+    s["rng_state"] = rng().state_text();
     state = std::move(s);
 
-    _essence_runtime->ensure(state);
-    _soul_runtime->ensure(state);
-    _quest_summon->ensure(state);
-    _equipment_collection->ensure(state);
+    const GamePartsKit &kit = shipped_game_parts();
+    for (const LoadStep &step : kit.new_character)
+        step.run(*this, state);
 
     Dict weapon = _create_item("item_001", 1, "starter", true);
     Dict armor = _create_item("item_009", 1, "starter", true);
@@ -339,7 +258,8 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     _recalculate();
     _idle_combat();
     reconcile_story();
-    state["new_path"] = new_path::fresh();
+    for (const LoadStep &step : kit.new_character_after_story)
+        step.run(*this, state);
 
     // A failed first save is reported; the new character stays in memory and the next save writes it.
     _persist();

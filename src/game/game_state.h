@@ -17,11 +17,9 @@
 #include "base/rng.h"
 #include "base/signal.h"
 #include "combat/combat_events.h"
-#include "combat/combat_state.h"
-#include "combat/game_fight.h"
+#include "game/game_parts.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
-#include "save/game_saver.h"
 
 #include <array>
 #include <atomic>
@@ -36,6 +34,14 @@
 
 class ContentDB;
 class StageRecord;
+class GameFight;
+class GameSaver;
+class CombatState;
+struct Enemy;
+struct NormalAction;
+struct SaveJob;
+struct SaveResult;
+enum class FightMode;
 class ProposedEconomy;
 class RegionalEssence;
 class SoulWeapons;
@@ -72,8 +78,8 @@ public:
     static constexpr double MAX_LOADABLE_STAGE = 100000.0;
     static constexpr int ACTIVE_SKILL_CAP = 10;
     static constexpr int DEFAULT_ACTIVE_SKILLS = 3;
-    static constexpr std::array<FightMode, 5> SKILL_LOCK_MODES = {
-        FightMode::Boss, FightMode::Trial, FightMode::Dungeon, FightMode::Advance, FightMode::CompanionDuel};
+    // Defined with the skill dock (src/combat/skill_slots.cpp).
+    static const std::array<FightMode, 5> SKILL_LOCK_MODES;
     static constexpr const char *SKILLS_LOCKED_MESSAGE = "Skills can't be changed in this fight.";
     static constexpr const char *COMBAT_RULES_REVISION = "stationary_world_v35_rea700_boss_callbacks";
     static constexpr double LANE_Y = 160.0;
@@ -129,14 +135,15 @@ public:
 
     // The fight: the combat record, the spawn queue, the fight's id counters and the tick's clocks
     // (src/combat/game_fight.h). The record is replaced whole only through the fight, which raises
-    // `combat_generation`.
-    GameFight &fight() { return fight_; }
-    const GameFight &fight() const { return fight_; }
-    CombatState &combat() { return fight_.combat(); }
-    const CombatState &combat() const { return fight_.combat(); }
-    int64_t combat_generation() const { return fight_.combat_generation(); }
+    // `combat_generation`; its reader is defined there too, inline, for the hits that check it.
+    GameFight &fight() { return *fight_; }
+    const GameFight &fight() const { return *fight_; }
+    CombatState &combat() { return *combat_; }
+    const CombatState &combat() const { return *combat_; }
+    inline int64_t combat_generation() const;
 
-    // Creation and the combat record (src/game/game_state.cpp).
+    // Creation (src/game/game_state.cpp), the idle combat record (src/combat/game_fight.cpp), the event
+    // multiplier (src/economy/ash_hour.cpp) and the story's reconciliation (src/story/story_commits.cpp).
     Dict new_game(std::string_view gender = "female", std::string_view class_id = "class_muhurcu");
     // The saved state `new_game` starts from, before it is the player's: an empty profile, `last_seen`
     // and the generator at 0, and no items yet.
@@ -155,7 +162,7 @@ public:
     // Operations that derived game states replace, each defined with its rules: `tick` in
     // src/combat/tick.cpp, `_finish_stage` in src/economy/stage_finish.cpp, `_spawn_enemy` and
     // `_next_wave` in src/combat/travel_waves.cpp, `stage_boss_time_limit` in src/combat/boss_rules.cpp,
-    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` by the saver (src/save/save_writer.cpp),
+    // `first_cast_waits` in src/combat/skill_slots.cpp, `save_game` by the saver (src/save/game_saver.cpp),
     // `load_game` in src/save/loader.cpp and `record_foreground_presence` in
     // src/economy/offline_rewards.cpp.
     virtual void tick(double delta);
@@ -165,11 +172,12 @@ public:
     virtual void _next_wave();
     virtual double stage_boss_time_limit();
     virtual bool first_cast_waits();
-    virtual Dict save_game(bool update_clock = true) { return saver_.save_game(update_clock); }
+    virtual Dict save_game(bool update_clock = true);
     virtual Dict load_game(bool calculate_offline = true, int64_t now = -1);
     virtual bool record_foreground_presence(int64_t now = -1);
 
-    // Starting and stopping a stage (src/game/stage_flow.cpp).
+    // Starting and stopping a stage (src/combat/stage_flow.cpp); entering a dungeon in
+    // src/progression/dungeons.cpp.
     Dict begin_stage(int64_t number);
     // Why `number` cannot start now, or "" when it can; changes nothing.
     std::string _stage_start_refusal(int64_t number) const;
@@ -201,7 +209,7 @@ public:
     std::string _terminal_actor(const Dict &definition, std::string_view id) const;
     // The stage record of the fight in progress (empty when the content lacks it).
     StageRecord _combat_stage() const;
-    // The fight's readers of the hero's stats (src/game/stage_flow.cpp): the stats of the last
+    // The fight's readers of the hero's stats (src/combat/stage_flow.cpp): the stats of the last
     // recalculation, a neutral hero's before the first; they never recalculate.
     const HeroStats &_fight_stats() const;
     // The hero's health and focus maxima.
@@ -456,10 +464,11 @@ public:
     Dict skill_auto_policy(std::string_view id) const;
     Dict set_skill_auto(std::string_view id, bool enabled, int64_t priority);
 
-    // Path transaction (src/game/path_transaction.cpp). Pass the snapshot by move: after a false commit
-    // it has become the live state. Taking the snapshot first settles a reward save still on the thread;
-    // an operation that skips the snapshot (or keeps its own copy for `_commit_save`) calls
-    // `_join_reward_save` before its first edit, so a reward rollback can never discard it.
+    // Path transaction (src/game/path_transaction.cpp; the commits and the failed save's cleanup by the
+    // saver, in src/save/game_saver.cpp). Pass the snapshot by move: after a false commit it has become
+    // the live state. Taking the snapshot first settles a reward save still on the thread; an operation
+    // that skips the snapshot (or keeps its own copy for `_commit_save`) calls `_join_reward_save` before
+    // its first edit, so a reward rollback can never discard it.
     Dict _path_transaction_snapshot();
     bool _commit_path_transaction(Dict previous);
     // Puts a snapshot back whole: for operations that refuse after an edit, or save at once and
@@ -470,29 +479,28 @@ public:
                                std::string message);
     void _discard_failed_save_temp();
 
-    // Saving, by the saver (src/save/game_saver.h; the bodies in src/save/save_writer.cpp).
-    GameSaver &saver() { return saver_; }
-    const GameSaver &saver() const { return saver_; }
-    void _persist(bool update_clock = true) { saver_._persist(update_clock); }
-    bool _commit_save(bool update_clock = true) { return saver_._commit_save(update_clock); }
-    bool flush_deferred_save() { return saver_.flush_deferred_save(); }
-    bool has_pending_save() const { return saver_.has_pending_save(); }
-    void wait_for_save() { saver_.wait_for_save(); }
-    void _poll_save_thread() { saver_._poll_save_thread(); }
-    void _save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr) {
-        saver_._save_async(update_clock, deferred, std::move(rollback));
-    }
-    void wipe_local_save() { saver_.wipe_local_save(); }
+    // Saving, by the saver (src/save/game_saver.h; these forward to it from src/save/game_saver.cpp, its
+    // bodies are in src/save/save_writer.cpp).
+    GameSaver &saver() { return *saver_; }
+    const GameSaver &saver() const { return *saver_; }
+    void _persist(bool update_clock = true);
+    bool _commit_save(bool update_clock = true);
+    bool flush_deferred_save();
+    bool has_pending_save() const;
+    void wait_for_save();
+    void _poll_save_thread();
+    void _save_async(bool update_clock, bool deferred, std::function<void()> rollback = nullptr);
+    void wipe_local_save();
     // The tick's save timing: the deferred save and the 15-second autosave.
-    void _advance_save_timers(double dt) { saver_._advance_save_timers(dt); }
-    SaveJob _prepare_save(bool update_clock) { return saver_._prepare_save(update_clock); }
-    SaveJob _prepare_save_snapshot(bool update_clock) { return saver_._prepare_save_snapshot(update_clock); }
-    Dict _finish_save(const SaveResult &result) { return saver_._finish_save(result); }
-    void _keep_after_validation_reject() { saver_._keep_after_validation_reject(); }
-    bool _primary_is_our_verified_write() { return saver_._primary_is_our_verified_write(); }
+    void _advance_save_timers(double dt);
+    SaveJob _prepare_save(bool update_clock);
+    SaveJob _prepare_save_snapshot(bool update_clock);
+    Dict _finish_save(const SaveResult &result);
+    void _keep_after_validation_reject();
+    bool _primary_is_our_verified_write();
     // True while a reward save runs on the thread; state-changing entry points settle it first.
-    bool _reward_save_in_flight() const { return saver_._reward_save_in_flight(); }
-    void _join_reward_save() { saver_._join_reward_save(); }
+    bool _reward_save_in_flight() const;
+    void _join_reward_save();
 
     // Reading one save file and checking a document (src/save/save_reader.cpp). The check context
     // carries this object, so its feature runtimes and skill rules judge their parts; the main thread's
@@ -581,21 +589,31 @@ public:
     int64_t unspent_points() const;
     Dict node_available(std::string_view id) const;
 
-    // Content and saved data.
-    std::shared_ptr<const ContentDB> data;
+    // Content and saved data: the content the game was made over, the saved state, the game's one
+    // generator, and the save file's name in the data folder ("" for a game that never saves).
+    const std::shared_ptr<const ContentDB> &data() const { return data_; }
     Dict state;
-    Rng rng;
-    std::string save_path = SAVE_FILE_NAME;
-    bool auto_save_enabled = true;
-    bool defer_saves = false;
+    Rng &rng() { return rng_; }
+    const Rng &rng() const { return rng_; }
+    const std::string &save_path() const { return save_path_; }
+    void set_save_path(std::string path) { save_path_ = std::move(path); }
+    // Off: nothing is saved. Deferred: a change waits for the deferred save.
+    bool auto_save_enabled() const { return auto_save_enabled_; }
+    void set_auto_save_enabled(bool enabled) { auto_save_enabled_ = enabled; }
+    bool defer_saves() const { return defer_saves_; }
+    void set_defer_saves(bool deferred) { defer_saves_ = deferred; }
     // The developer's one-hit switch: enemies die at the first hit and the hero takes no damage.
-    bool debug_one_hit = false;
+    bool debug_one_hit() const { return debug_one_hit_; }
+    void set_debug_one_hit(bool enabled) { debug_one_hit_ = enabled; }
     // Seconds a caller's hits wait before their numbers show.
-    double hit_display_delay = 0.0;
-    Dict skill_cd_bank;
+    double hit_display_delay() const { return hit_display_delay_; }
+    void set_hit_display_delay(double seconds) { hit_display_delay_ = seconds; }
+    Dict &skill_cd_bank() { return skill_cd_bank_; }
+    const Dict &skill_cd_bank() const { return skill_cd_bank_; }
 
-    // The feature runtimes, kept for the object's life and made in src/game/game_state.cpp.
-    std::unique_ptr<ProposedEconomy> proposed;
+    // The feature runtimes, kept for the object's life and made with the other parts at the composition
+    // root (src/composition/game_parts.cpp).
+    ProposedEconomy &proposed() const { return *proposed_; }
     RegionalEssence &essence_runtime() const { return *_essence_runtime; }
     SoulWeapons &soul_runtime() const { return *_soul_runtime; }
     EquipmentCollection &equipment_collection() const { return *_equipment_collection; }
@@ -606,18 +624,7 @@ public:
     OathCompanions &oath_companions() const { return *_oath_companions; }
     QuestProgress &story_runtime() const { return *_story_runtime; }
     // The engraving rules this game was made with; null when none could be read.
-    const engraving::Rules *engraving_rules() const { return _engraving_rules.get(); }
-    // The runtimes whose saved parts the save check's table judges; it names them as members, so they
-    // stay public until each feature registers its own check. Everything else reaches them through the
-    // accessors above.
-    std::unique_ptr<RegionalEssence> _essence_runtime;
-    std::unique_ptr<SoulWeapons> _soul_runtime;
-    std::unique_ptr<EquipmentCollection> _equipment_collection;
-    std::unique_ptr<QuestSummon> _quest_summon;
-    std::unique_ptr<ClassSummons> _class_summons;
-    std::unique_ptr<BoundLanterns> _bound_lanterns;
-    std::unique_ptr<SealMantles> _seal_mantles;
-    std::unique_ptr<OathCompanions> _oath_companions;
+    const engraving::Rules *engraving_rules() const { return _engraving_rules; }
 
     // The hero stat recalculation's results (src/economy/hero_stats.cpp): no stats before the first
     // recalculation with a character, and the talent effects found with them.
@@ -625,16 +632,20 @@ public:
     const TalentEffects &effects() const { return _effects; }
     // Raised once per drawn frame by the screen that runs this game, so work asked for several
     // times in a frame can be done once.
-    int64_t frame_serial = 0;
+    int64_t frame_serial() const { return frame_serial_; }
+    void advance_frame_serial() { ++frame_serial_; }
     // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
     // made at the first use.
     ActingSkillsMemo &acting_skills_memo() const;
     // The encounter flow table, read in src/game/game_state.cpp.
     const Dict &encounter_flow() const { return _encounter_flow; }
 
-    // Path transaction switches (src/game/path_transaction.cpp).
-    bool async_transaction_saves = true;
-    bool debug_fail_next_commit = false;
+    // Path transaction switches (src/save/game_saver.cpp): reward saves on the save thread, and the
+    // development builds' failure of the next commit.
+    bool async_transaction_saves() const { return async_transaction_saves_; }
+    void set_async_transaction_saves(bool on_thread) { async_transaction_saves_ = on_thread; }
+    bool debug_fail_next_commit() const { return debug_fail_next_commit_; }
+    void set_debug_fail_next_commit(bool fail) { debug_fail_next_commit_ = fail; }
 
     // Shared by every game state: set by the screenshot tour so nothing is written.
     static inline std::atomic<bool> read_only_session{false};
@@ -650,13 +661,39 @@ private:
     // The parts work on what follows, and so does the tests' probe.
     friend class GameSaver;
     friend class GameProbe;
+    friend struct GameParts;
 
     // Puts a path snapshot's state, fight record and stats back; `whole` adds the effects and the
     // sample fingerprint (src/game/path_transaction.cpp).
     void _put_back(Dict &previous, bool whole);
+    // Raises the saver's generation to that of the newest save file or copy on disk, so a new
+    // character's first save is newer than all of them (src/save/game_saver.cpp).
+    void _catch_up_save_generation();
 
-    std::unique_ptr<QuestProgress> _story_runtime;
-    std::shared_ptr<const engraving::Rules> _engraving_rules;
+    std::shared_ptr<const ContentDB> data_;
+    Rng rng_;
+    std::string save_path_ = SAVE_FILE_NAME;
+    bool auto_save_enabled_ = true;
+    bool defer_saves_ = false;
+    bool debug_one_hit_ = false;
+    double hit_display_delay_ = 0.0;
+    Dict skill_cd_bank_;
+    int64_t frame_serial_ = 0;
+    bool async_transaction_saves_ = true;
+    bool debug_fail_next_commit_ = false;
+
+    // The feature runtimes, in the block that `parts_` owns; reached through the accessors.
+    ProposedEconomy *proposed_ = nullptr;
+    RegionalEssence *_essence_runtime = nullptr;
+    SoulWeapons *_soul_runtime = nullptr;
+    EquipmentCollection *_equipment_collection = nullptr;
+    QuestSummon *_quest_summon = nullptr;
+    ClassSummons *_class_summons = nullptr;
+    BoundLanterns *_bound_lanterns = nullptr;
+    SealMantles *_seal_mantles = nullptr;
+    OathCompanions *_oath_companions = nullptr;
+    QuestProgress *_story_runtime = nullptr;
+    const engraving::Rules *_engraving_rules = nullptr;
 
     std::optional<HeroStats> _stats;
     TalentEffects _effects;
@@ -698,7 +735,11 @@ private:
     const uint64_t identity_ = next_identity_.fetch_add(1);
     GameServices services_;
     std::vector<std::string> content_errors_;
-    GameFight fight_;
-    // Last, so it is the first to go: a save still running on its thread reads the feature runtimes.
-    GameSaver saver_{*this};
+    // The parts, in the block that `parts_` owns: the fight and its record, and the saver.
+    GameFight *fight_ = nullptr;
+    CombatState *combat_ = nullptr;
+    GameSaver *saver_ = nullptr;
+    // Last, so it is the first to go, and the saver first within it: a save still running on its
+    // thread reads the feature runtimes.
+    std::unique_ptr<GameParts, GamePartsDeleter> parts_;
 };

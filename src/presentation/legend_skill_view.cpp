@@ -474,8 +474,8 @@ const GameState *LegendSkillView::_game_of(const AtlasBattleView &view) {
 LegendSkillView::Params LegendSkillView::_params_of(const AtlasBattleView &view,
                                                     std::string_view skill_id) const {
     const Dict *skills = nullptr;
-    if (const GameState *game = _game_of(view); game && game->data)
-        skills = &game->data->skills;
+    if (const GameState *game = _game_of(view); game && game->data())
+        skills = &game->data()->skills;
     else if (ResourceCache *files = view.packaged_files())
         skills = &packaged_skills(files->files());
     Params p;

@@ -64,7 +64,7 @@ double bound_lanterns::chest_xp_bonus(GameState & /*game*/, double /*base*/) {
 namespace bound_lanterns {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_bound_lanterns.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->bound_lanterns() : nullptr, SAVED.key, state, check);
 }
 
 void tick_spirits(GameState &game, double dt) {
@@ -82,7 +82,7 @@ Value fingerprint_piece(const GameState &game) {
 
 // The contact's answer is for the screens; the swing goes on whatever it says.
 void contact(GameState &game, std::string_view action_uid) {
-    game._bound_lanterns->on_contact(game, action_uid);
+    game.bound_lanterns().on_contact(game, action_uid);
 }
 
 } // namespace bound_lanterns

@@ -22,7 +22,7 @@ void ClassSummons::configure(const Value *document, std::string_view name) {
 namespace class_summons {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_class_summons.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->class_summons() : nullptr, SAVED.key, state, check);
 }
 
 } // namespace class_summons

@@ -1,6 +1,7 @@
 #include "progression/dungeons.h"
 
 #include "base/validator_kit.h"
+#include "combat/combat_state.h"
 #include "combat/encounter_end.h"
 #include "combat/enemy.h"
 #include "game/content_cache.h"

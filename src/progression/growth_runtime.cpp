@@ -35,7 +35,7 @@ Dict quote(const GameState &game, std::string_view stat, int64_t request) {
            {"next_cost", 0.0},   {"reason", ""},
            {"message", ""}};
     const bool level = stat == "level";
-    if (game.state.empty() || !game.data || !known_request(request) ||
+    if (game.state.empty() || !game.data() || !known_request(request) ||
         (!level && !growth_rules::is_stat(stat))) {
         q["reason"] = "invalid";
         q["message"] = "Choose a growth stat.";
@@ -47,7 +47,7 @@ Dict quote(const GameState &game, std::string_view stat, int64_t request) {
     const int64_t cap = level ? growth_rules::LIMIT - 1 : growth_rules::training_cap(stat);
     const int64_t rank = std::clamp<int64_t>(
         level ? json::whole(state, "level", 1) - 1 : json::whole(json::rec(state, "training"), stat), 0, cap);
-    FileSystem &files = game.data->files();
+    FileSystem &files = game.data()->files();
     auto price = [&](int64_t r) {
         return level ? catalogue_stage_curve::level_cost(files, r) : growth_rules::cost(stat, r);
     };

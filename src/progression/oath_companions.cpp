@@ -17,7 +17,7 @@ bool OathCompanions::valid(const Dict &state, SaveCheck &check) const {
 namespace oath_companions {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_oath_companions.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->oath_companions() : nullptr, SAVED.key, state, check);
 }
 
 } // namespace oath_companions

@@ -41,7 +41,7 @@ void SealMantles::configure(const Value *document, std::string_view name) {
 namespace seal_mantles {
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
-    return runtime_valid(check.game ? check.game->_seal_mantles.get() : nullptr, SAVED.key, state, check);
+    return runtime_valid(check.game ? &check.game->seal_mantles() : nullptr, SAVED.key, state, check);
 }
 
 void record_cycle(GameState &game) {
@@ -63,7 +63,7 @@ Value fingerprint_piece(const GameState &game) {
 
 void suggest_best_gear(GameState &game, const Dict &look, List &out) {
     constexpr const char *CLASS_FALLBACK = "4fd0e0";
-    const int64_t published = game.data ? game.data->max_stage() : 0;
+    const int64_t published = game.data() ? game.data()->max_stage() : 0;
     const Dict snapshot = game.seal_mantles().snapshot(game.state, published);
     if (!json::flag(snapshot, "ok") || !json::flag(snapshot, "enabled"))
         return;

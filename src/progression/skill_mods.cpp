@@ -57,10 +57,10 @@ double duration(const Dict & /*state*/, std::string_view /*id*/, double base) {
 
 double damage(const GameState &game, std::string_view id, const Enemy &enemy) {
     double factor = 1.0 + rows_sum(game.state, id, "damage") / 100.0;
-    if (!game.data)
+    if (!game.data())
         return factor;
-    const std::string element = json::text(json::rec(game.data->skills, id), "catalogue_element");
-    if (element_affinity::relation(*game.data, Value(element), Value(text_of(enemy.affinity_element))) ==
+    const std::string element = json::text(json::rec(game.data()->skills, id), "catalogue_element");
+    if (element_affinity::relation(*game.data(), Value(element), Value(text_of(enemy.affinity_element))) ==
         "strong")
         factor *= 1.0 + rows_sum(game.state, id, "counter") / 100.0;
     return std::max(0.0, factor);

@@ -1,6 +1,7 @@
 #include "progression/witness_support.h"
 #include "base/validator_kit.h"
 
+#include "combat/combat_state.h"
 #include "game/game_state.h"
 
 #include <algorithm>

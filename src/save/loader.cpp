@@ -3,8 +3,10 @@
 #include "base/format.h"
 #include "base/log.h"
 #include "game/features.h"
+#include "game/game_parts.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
+#include "save/game_saver.h"
 #include "save/save_paths.h"
 #include "save/save_writer.h"
 
@@ -71,7 +73,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
         return _result(true, "", kept);
     }
     FileSystem &files = *services().files;
-    const SavePaths siblings(save_path);
+    const SavePaths siblings(save_path());
     const std::array<std::string, 3> paths = siblings.copies();
 
     bool any = false;
@@ -81,7 +83,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // The recovery pass reads each file again: what the first pass logged of it stays said.
     std::array<std::vector<std::string>, 3> logged;
     auto pass = [&](bool recovery) {
-        for (int i = 0; i < 3 && !save_path.empty(); ++i) {
+        for (int i = 0; i < 3 && !save_path().empty(); ++i) {
             any = any || files.exists(paths[i]);
             Dict read = _read_save(paths[i], recovery, &logged[size_t(i)]);
             if (read.empty())
@@ -121,9 +123,9 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     std::string source = paths[chosen_at];
     saver().set_tmp_is_restored_copy(false);
     if (chosen_at == 1 && !read_only_session.load()) {
-        SaveResult replaced = save_writer::replace_with_tmp(files, save_path, primary_good);
+        SaveResult replaced = save_writer::replace_with_tmp(files, save_path(), primary_good);
         if (replaced.ok) {
-            source = save_path;
+            source = save_path();
         } else {
             saver().set_tmp_is_restored_copy(true);
             log_line::warn("MORVANE_SAVE", "The restored copy stays as .tmp: " + replaced.message);
@@ -146,14 +148,14 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
 
     saver().set_generation(json::whole(chosen, "generation"));
     _uid = std::max<int64_t>(0, json::whole(state, "uid_counter"));
-    rng.set_state_text(json::text(state, "rng_state"));
+    rng().set_state_text(json::text(state, "rng_state"));
     state["gold"] = std::clamp(json::num(state, "gold"), 0.0, GOLD_CAP);
     state["ash_iron"] = std::clamp<int64_t>(json::whole(state, "ash_iron"), 0, CURRENCY_CAP);
 
     reconcile_story(!state.contains("story"), true);
     for (const LoadStep &step : shipped_features().load_resets)
         step.run(*this, state);
-    fight_.forget_offers();
+    shipped_game_parts().forget_offers(*fight_);
 
     _idle_combat();
     _auto_grant_nodes();

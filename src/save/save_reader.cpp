@@ -243,7 +243,7 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
 
 Dict GameState::_read_save(std::string_view path, bool allow_recovery, std::vector<std::string> *logged) {
     SaveCheck check;
-    check.data = data.get();
+    check.data = data().get();
     check.game = this;
     check.extend_horizon = true;
     check.allow_recovery = allow_recovery;
@@ -265,7 +265,7 @@ bool GameState::_reject(std::string_view reason) {
 
 bool GameState::_valid_state(Dict &candidate, bool allow_identity_migration) {
     SaveCheck check;
-    check.data = data.get();
+    check.data = data().get();
     check.game = this;
     check.extend_horizon = true;
     check.allow_identity_migration = allow_identity_migration;
@@ -276,7 +276,7 @@ bool GameState::_valid_state(Dict &candidate, bool allow_identity_migration) {
 
 void GameState::_keep_pre_migration_copy(std::string_view source, int64_t version) {
     FileSystem &files = *services_.files;
-    const std::string copy = SavePaths(save_path).pre_migration(version);
+    const std::string copy = SavePaths(save_path()).pre_migration(version);
     if (files.exists(copy) || !files.exists(source))
         return;
     if (FileResult r = files.copy(source, copy); !r)

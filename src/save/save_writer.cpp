@@ -155,24 +155,24 @@ SaveJob GameSaver::_prepare_save_snapshot(bool update_clock) {
     const GameServices &services = game_.services();
     if (update_clock && services.server_clock)
         state["last_seen"] = json::saturate_int64(std::floor(services.server_clock->unix()));
-    state["rng_state"] = game_.rng.state_text();
+    state["rng_state"] = game_.rng().state_text();
     state["uid_counter"] = game_._uid;
     // Never past the last generation plus one, which the writer refuses.
     const int64_t next = std::clamp<int64_t>(generation_, 0, MAX_SAVE_GENERATION) + 1;
     state["save_generation"] = next;
     // The check on the save thread only reads the stages; they are generated here, up to the best
     // stage being saved.
-    if (game_.data) {
+    if (game_.data()) {
         const double highest = json::num(state, "highest_stage", 0.0);
         if (std::isfinite(highest) && highest >= 0.0 && highest <= GameState::MAX_LOADABLE_STAGE)
-            game_.data->ensure_horizon(int(highest));
+            game_.data()->ensure_horizon(int(highest));
     }
     SaveJob job;
     job.generation = next;
-    job.save_path = game_.save_path;
+    job.save_path = game_.save_path();
     job.trusted_primary = _primary_is_our_verified_write();
     job.files = services.files;
-    job.data = game_.data;
+    job.data = game_.data();
     job.game = &game_;
     job.read_only = GameState::read_only_session.load();
     job.restored_tmp = _tmp_is_restored_copy;
@@ -189,7 +189,7 @@ bool GameSaver::_primary_is_our_verified_write() {
     if (_verified_primary_length < 0)
         return false;
     FileSystem &files = *game_.services().files;
-    const std::string &save_path = game_.save_path;
+    const std::string &save_path = game_.save_path();
     if (files.absolute(save_path) != _verified_primary_path || !files.exists(save_path))
         return false;
     return files.size(save_path) == _verified_primary_length &&
@@ -248,7 +248,7 @@ Dict GameSaver::save_game(bool update_clock) {
         return r;
     }
     // A sandbox without a save path has no file of its own to write.
-    if (game_.save_path.empty()) {
+    if (game_.save_path().empty()) {
         Dict r;
         r["ok"] = false;
         r["message"] = save_writer::FALLBACK_MESSAGE;
@@ -259,7 +259,7 @@ Dict GameSaver::save_game(bool update_clock) {
 }
 
 void GameSaver::_persist(bool update_clock) {
-    if (!game_.auto_save_enabled || game_.state.empty())
+    if (!game_.auto_save_enabled() || game_.state.empty())
         return;
     Dict r = game_.save_game(update_clock);
     if (!json::flag(r, "ok"))
@@ -281,7 +281,7 @@ void GameSaver::_tell_failure(const std::string &message) {
 
 bool GameSaver::_commit_save(bool update_clock) {
     _join_reward_save();
-    if (game_.defer_saves) {
+    if (game_.defer_saves()) {
         mark_pending();
         return true;
     }
@@ -361,7 +361,7 @@ void GameSaver::_poll_save_thread() {
 
 void GameSaver::_save_async(bool update_clock, bool deferred, std::function<void()> rollback) {
     wait_for_save();
-    if (game_.state.empty() || game_.save_path.empty())
+    if (game_.state.empty() || game_.save_path().empty())
         return;
     auto flight = std::make_unique<SaveFlight>();
     flight->job = _prepare_save_snapshot(update_clock);
@@ -404,7 +404,7 @@ void GameSaver::_advance_save_timers(double dt) {
         if ((_save_idle >= GameState::DEFERRED_SAVE_IDLE ||
              _save_pending_age >= GameState::DEFERRED_SAVE_MAX) &&
             !_save_flight) {
-            if (game_.auto_save_enabled)
+            if (game_.auto_save_enabled())
                 _save_async(true, true);
             else
                 flush_deferred_save();
@@ -414,7 +414,7 @@ void GameSaver::_advance_save_timers(double dt) {
     // A due autosave waits for a tick without a running save rather than blocking the frame on it.
     if (_save_timer >= GameState::AUTOSAVE_PERIOD && !_save_flight) {
         _save_timer = 0.0;
-        if (game_.auto_save_enabled && !game_.state.empty())
+        if (game_.auto_save_enabled() && !game_.state.empty())
             _save_async(true, false);
     }
 }
@@ -424,7 +424,7 @@ void GameSaver::wipe_local_save() {
     _save_pending = false;
     _tmp_is_restored_copy = false;
     FileSystem &files = *game_.services().files;
-    const std::string &save_path = game_.save_path;
+    const std::string &save_path = game_.save_path();
     if (!save_path.empty()) {
         auto drop = [&](const std::string &path) {
             if (files.exists(path))

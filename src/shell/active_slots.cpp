@@ -64,7 +64,7 @@ void fit_brand_mark(Control &slot) {
 
 const Dict &skill_entry(const GameState &game, std::string_view id) {
     static const Dict none;
-    return game.data ? json::rec(game.data->skills, id) : none;
+    return game.data() ? json::rec(game.data()->skills, id) : none;
 }
 
 std::string skill_rarity(const GameState &game, std::string_view id) {

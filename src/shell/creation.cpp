@@ -154,7 +154,7 @@ void MainScreen::_start_new(std::string_view gender, std::string_view class_id, 
         if (!json::flag(named, "ok"))
             _toast_message(json::text(named, "message", DEFAULT_FAILURE));
     }
-    game->defer_saves = false;
+    game->set_defer_saves(false);
     _modal_back = nullptr;
     _close_modal();
     _begin_play();

@@ -22,7 +22,7 @@ void MainScreen::process(double dt) {
     if (PluginRegistry *plugins = tree()->service<PluginRegistry>())
         plugins->poll();
     if (game)
-        ++game->frame_serial;
+        game->advance_frame_serial();
 
     _perf->begin_main();
     _expansion_dim_tap_guard();

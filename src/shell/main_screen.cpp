@@ -308,7 +308,7 @@ bool MainScreen::_load_content() {
     gs.development = services_.development;
     // Made even over broken content, only to hear what else is wrong with it; it loads nothing.
     auto made = std::make_unique<GameState>(gs, content);
-    made->auto_save_enabled = content->errors.empty();
+    made->set_auto_save_enabled(content->errors.empty());
     std::vector<std::string> errors = content->errors;
     for (std::string &e : made->content_errors())
         errors.push_back(std::move(e));
@@ -321,7 +321,7 @@ bool MainScreen::_load_content() {
     game_ = std::move(made);
     game = game_.get();
     _chance_texts.bind(game_);
-    game->defer_saves = true;
+    game->set_defer_saves(true);
     _boot_step("game");
     return true;
 }
@@ -380,7 +380,7 @@ void MainScreen::_load_or_create() {
     Dict loaded = game->load_game();
     if (json::flag(loaded, "ok")) {
         log_line::info("MORVANE_BOOT", "save_loaded");
-        game->defer_saves = false;
+        game->set_defer_saves(false);
         _begin_play();
         game->begin_stage(std::max<int64_t>(1, json::whole(game->state, "selected_stage", 1)));
         _boot_step("begin_stage");

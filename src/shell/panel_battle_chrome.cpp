@@ -44,7 +44,7 @@ std::string MainScreen::_panel_chrome_key() {
         for (const Value &v : json::list(game->state, "skill_slots")) {
             const std::string id = v.is_string() ? std::string(v.get_string()) : std::string();
             const bool known = !id.empty() && (catalogue_skill_runtime::find(*game, id) ||
-                                               (game->data && game->data->skills.contains(id)));
+                                               (game->data() && game->data()->skills.contains(id)));
             const bool enabled = !id.empty() && json::flag(game->skill_auto_policy(id), "enabled", true);
             slots.push_back(List{Value(id), Value(known ? _skill_presentation_element(id) : std::string()),
                                  Value(enabled), Value(id.empty() ? 0 : json::whole(ranks, id, 0))});

@@ -6,6 +6,7 @@
 #include "engine/platform.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "shell/main_screen.h"
 #include "shell/proto_audio.h"
 #include "ui/ui_kit.h"

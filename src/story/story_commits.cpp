@@ -2,11 +2,29 @@
 
 #include "base/json.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 #include "story/quest_progress.h"
 
 namespace {
 constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The road continues.";
 } // namespace
+
+Dict GameState::reconcile_story(bool existing_character, bool loading) {
+    const Value *story = state.if_contains("story");
+    Dict result = _story_runtime->evaluate(
+        state, story && story->is_object() ? &story->get_object() : nullptr, existing_character, loading);
+    if (json::flag(result, "ok")) {
+        state["story"] = json::rec(result, "story");
+        const Value *quarantined = result.if_contains("quarantined_namespace");
+        if (quarantined && quarantined->is_string()) {
+            Dict q;
+            q["namespace"] = quarantined->get_string();
+            q["reason"] = "unsupported_optional_story";
+            state["story_quarantine"] = std::move(q);
+        }
+    }
+    return result;
+}
 
 Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
     const Value *story = state.if_contains("story");
@@ -40,7 +58,7 @@ Dict GameState::_commit_story(Dict result) {
     _join_reward_save();
     Dict previous = state;
     state["story"] = json::rec(result, "story");
-    if (auto_save_enabled) {
+    if (auto_save_enabled()) {
         // Synchronous even while saves are deferred: a reserved scene is on disk before it is shown.
         Dict saved = save_game(false);
         if (!json::flag(saved, "ok")) {

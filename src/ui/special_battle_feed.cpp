@@ -37,7 +37,7 @@ BattleSnapshot SpecialBattleFrame::snapshot() const {
         return s;
     GameState &g = *trial;
     const CombatState &c = g.combat();
-    const ContentDB *db = g.data.get();
+    const ContentDB *db = g.data().get();
     s.hero = battle_snapshot::hero_of(g);
     s.enemies.reserve(c.enemies.size());
     for (const Enemy &e : c.enemies) {

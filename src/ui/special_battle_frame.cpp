@@ -53,14 +53,14 @@ void put(Control &c, const Rect2 &r) {
 bool known_skill(const GameState &game, std::string_view id) {
     if (catalogue_skill_runtime::find(game, id))
         return true;
-    return game.data && game.data->skills.if_contains(id);
+    return game.data() && game.data()->skills.if_contains(id);
 }
 
 std::string rarity_of(const GameState &game, std::string_view id) {
     if (const auto *row = catalogue_skill_runtime::find(game, id))
         return row->rarity.empty() ? std::string("Common") : row->rarity;
-    return game.data ? json::text(json::rec(game.data->skills, id), "rarity", "Common")
-                     : std::string("Common");
+    return game.data() ? json::text(json::rec(game.data()->skills, id), "rarity", "Common")
+                       : std::string("Common");
 }
 
 } // namespace
@@ -77,7 +77,7 @@ SpecialBattleFrame *SpecialBattleFrame::attach(MainScreen &owner_host, Node &par
     made->trial = game_ref;
     made->stage = stage_number;
     if (region.empty()) {
-        const ContentDB *db = game_ref && game_ref->data ? game_ref->data.get() : owner_host.db.get();
+        const ContentDB *db = game_ref && game_ref->data() ? game_ref->data().get() : owner_host.db.get();
         if (db)
             region =
                 json::text(*db->stage(int(std::clamp<int64_t>(stage_number, 0, INT32_MAX))), "region_id");
@@ -111,7 +111,7 @@ void SpecialBattleFrame::build() {
     std::unique_ptr<BattleView> view = make_leaf_battle_view();
     view->set_name("SpecialBattleView");
     view->set_mouse_filter(MouseFilter::Ignore);
-    view->set_world(trial, trial && trial->data ? trial->data.get() : host->db.get());
+    view->set_world(trial, trial && trial->data() ? trial->data().get() : host->db.get());
     battle = field->add(std::move(view));
     battle->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
 
@@ -324,7 +324,7 @@ void SpecialBattleFrame::set_trial(GameState *game_ref) {
     if (field)
         field->game = game_ref;
     if (battle)
-        battle->set_world(game_ref, game_ref && game_ref->data ? game_ref->data.get() : host->db.get());
+        battle->set_world(game_ref, game_ref && game_ref->data() ? game_ref->data().get() : host->db.get());
     if (auto *tray = dynamic_cast<BuffTray *>(field ? field->find_child("SpecialBuffTray") : nullptr))
         tray->fight = game_ref;
     if (auto *passive =

@@ -1,5 +1,6 @@
 #include "combat/acc_dodge_pct.h"
 
+#include "combat/combat_state.h"
 #include "game/game_state.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"

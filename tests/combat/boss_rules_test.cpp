@@ -3,6 +3,7 @@
 
 #include "combat/boss_knockback.h"
 #include "combat/boss_traits.h"
+#include "combat/combat_state.h"
 #include "support/fight_setup.h"
 
 #include <gtest/gtest.h>
@@ -487,10 +488,10 @@ TEST(BossKnockback, OnlyAHurtingKnockbackPatternThrowsAndTheCooldownCountsFromTh
     EXPECT_FALSE(g.combat().knockback);
     boss_knockback::after_pattern(g, boss, pattern("D", Dict{{"kind", "drain"}}), hp + 10.0);
     EXPECT_FALSE(g.combat().knockback);
-    const uint64_t roll = g.rng.state();
+    const uint64_t roll = g.rng().state();
     boss_knockback::after_pattern(g, boss, volley, hp + 10.0);
     ASSERT_TRUE(g.combat().knockback);
-    EXPECT_EQ(g.rng.state(), roll); // no dodge chance, no roll
+    EXPECT_EQ(g.rng().state(), roll); // no dodge chance, no roll
     EXPECT_EQ(f.events("knockback").size(), 1u);
     g.combat().elapsed = 40.0;
     boss_knockback::finish(g);

@@ -206,11 +206,11 @@ TEST(DamageRolls, HowManyDrawsEachKindOfHitTakes) {
         Fight f;
         Enemy &e = f.add(foe("e1", HERO_X + 10.0, 1e9));
         row.setup(f, e);
-        Rng expected(f.g().rng.state());
+        Rng expected(f.g().rng().state());
         row.hit(f.g(), e);
         for (int i = 0; i < row.draws; ++i)
             expected.randf();
-        EXPECT_EQ(f.g().rng.state(), expected.state());
+        EXPECT_EQ(f.g().rng().state(), expected.state());
     }
 }
 

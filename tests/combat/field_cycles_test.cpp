@@ -4,6 +4,8 @@
 
 #include "base/format.h"
 #include "base/rng.h"
+#include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "economy/equipment_collection.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
@@ -151,11 +153,11 @@ TEST(FieldKills, EachCountedKillDrawsTwoRollsAndReportsInOrder) {
     GameState &g = cg.g();
     g.begin_stage(1);
     cg.f->rec = Recorded{};
-    Rng expected(g.rng.state());
+    Rng expected(g.rng().state());
     expected.randf();
     expected.randf();
     kill(cg, 1);
-    EXPECT_EQ(g.rng.state(), expected.state());
+    EXPECT_EQ(g.rng().state(), expected.state());
     EXPECT_EQ(kinds(cg.f->rec),
               (std::vector<std::string>{"field_progress", "normal_xp_gain", "normal_gold_gain"}));
     const Dict progress = cg.events("field_progress")[0];
@@ -226,12 +228,12 @@ TEST(FieldKills, TheEquipmentDropRollsOnlyWhereThereIsOne) {
     ASSERT_TRUE(json::flag(g.stage_equipment_drop_preview(1), "eligible"));
     const std::string piece = json::text(g.stage_equipment_drop_preview(1), "type_id");
     const int64_t copies = EquipmentCollection::owned_copies(g.state, piece);
-    g.rng.set_state(seed);
+    g.rng().set_state(seed);
     Rng expected(seed);
     for (int i = 0; i < 3; ++i)
         expected.randf();
     kill(cg, 1);
-    EXPECT_EQ(g.rng.state(), expected.state());
+    EXPECT_EQ(g.rng().state(), expected.state());
     EXPECT_EQ(json::whole(json::rec(g.state, "economy_balance_v2"), "normal_kills"), 1);
     EXPECT_EQ(EquipmentCollection::owned_copies(g.state, piece), copies + 1);
 
@@ -239,11 +241,11 @@ TEST(FieldKills, TheEquipmentDropRollsOnlyWhereThereIsOne) {
     CombatGame plain(stage_one({3}, 30, 9, false));
     GameState &p = plain.g();
     p.begin_stage(1);
-    Rng two(p.rng.state());
+    Rng two(p.rng().state());
     two.randf();
     two.randf();
     kill(plain, 1);
-    EXPECT_EQ(p.rng.state(), two.state());
+    EXPECT_EQ(p.rng().state(), two.state());
     EXPECT_EQ(json::whole(json::rec(p.state, "economy_balance_v2"), "normal_kills"), 0);
 }
 
@@ -292,11 +294,11 @@ TEST(FieldKills, StaleDuplicateAndSurplusKillsPayNothing) {
         g.begin_stage(1);
         kill(cg, 1);
         const std::string before = json::print_sorted(g.state).text;
-        const uint64_t rng = g.rng.state();
+        const uint64_t rng = g.rng().state();
         cg.f->rec = Recorded{};
         g._record_field_kill(row.enemy(g));
         EXPECT_EQ(json::print_sorted(g.state).text, before);
-        EXPECT_EQ(g.rng.state(), rng);
+        EXPECT_EQ(g.rng().state(), rng);
         EXPECT_TRUE(cg.f->rec.combat.empty());
     }
     // Kills past the target and kills outside the field count nothing either.
@@ -450,8 +452,8 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
 TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
     auto play = [](CombatGame &cg, bool saving) {
         GameState &g = cg.g();
-        g.save_path = GameState::SAVE_FILE_NAME;
-        g.auto_save_enabled = saving;
+        g.set_save_path(GameState::SAVE_FILE_NAME);
+        g.set_auto_save_enabled(saving);
         g.begin_stage(1);
         kill(cg, 3);
     };
@@ -466,11 +468,11 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         CombatGame cg(stage_one({3}, 30, 9, false));
         GameState &g = cg.g();
         play(cg, true);
-        g.async_transaction_saves = async;
+        g.set_async_transaction_saves(async);
         const double gold = json::num(g.state, "gold"), xp = json::num(g.state, "xp");
         const int64_t cubes = splinters(g);
         const std::string field = json::print_sorted(cycle(g)).text;
-        const uint64_t rng = g.rng.state();
+        const uint64_t rng = g.rng().state();
         const int64_t uid = GameProbe(g).uid();
         cg.f->faulty.fail_on(Op::Write, TMP);
         cg.f->rec = Recorded{};
@@ -485,7 +487,7 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         EXPECT_EQ(json::num(g.state, "xp"), xp);
         EXPECT_EQ(splinters(g), cubes);
         EXPECT_EQ(json::print_sorted(cycle(g)).text, field);
-        EXPECT_EQ(g.rng.state(), rng);
+        EXPECT_EQ(g.rng().state(), rng);
         EXPECT_EQ(GameProbe(g).uid(), uid);
         EXPECT_TRUE(cg.f->rec.events.empty()) << "the field passes no message";
 

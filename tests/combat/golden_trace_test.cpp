@@ -8,6 +8,8 @@
 // (it runs this test with DRAVIK_REWRITE_TRACE=1). Never edit the trace by hand.
 
 #include "base/format.h"
+#include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>

@@ -465,7 +465,7 @@ TEST(RemoveDead, ABrokenFieldChestCompletesTheCycleWithoutADeath) {
 TEST(DebugOneHit, EnemiesFallAtTheFirstHitAndTheHeroTakesNothing) {
     Fight f;
     GameState &g = f.g();
-    g.debug_one_hit = true;
+    g.set_debug_one_hit(true);
     Enemy &e = f.add(foe("e1", ATTACK_HERO_X + 10.0, 1e9));
     e.windup = 0.01;
     e.resistances = Dict{{"physical", 0.7}};

@@ -1,6 +1,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/leader_actors.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ TEST(ShippedCombat, EveryLeaderTerminalHasAnActor) {
 TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     GameFixture f;
     GameState g(f.services, nullptr);
-    g.save_path = "";
-    g.auto_save_enabled = false;
+    g.set_save_path("");
+    g.set_auto_save_enabled(false);
     ASSERT_TRUE(json::flag(g.new_game(), "ok"));
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     std::vector<std::string> kinds;
@@ -71,8 +72,8 @@ TEST(ShippedSkills, EveryStartingClassBeginsWithItsSignatureSkill) {
             continue;
         SCOPED_TRACE(std::string(entry.key()));
         GameState g(f.services, data);
-        g.save_path = "";
-        g.auto_save_enabled = false;
+        g.set_save_path("");
+        g.set_auto_save_enabled(false);
         ASSERT_TRUE(json::flag(g.new_game("male", entry.key()), "ok"));
         const std::string signature = json::text(cls, "signature_skill_id");
         const std::vector<std::string> available = g.available_skills();
@@ -89,10 +90,10 @@ TEST(ShippedSkills, EveryStartingClassBeginsWithItsSignatureSkill) {
 TEST(ShippedSkills, AFreshGamesFirstSaveMayCarryACataloguePolicy) {
     GameFixture f;
     GameState g(f.services, nullptr);
-    g.auto_save_enabled = false;
+    g.set_auto_save_enabled(false);
     ASSERT_TRUE(json::flag(g.new_game(), "ok"));
     g.state["skill_auto"] = Dict{{"skill_s04", Dict{{"enabled", false}, {"priority", 7}}}};
-    g.auto_save_enabled = true;
+    g.set_auto_save_enabled(true);
     const Dict saved = g.save_game();
     EXPECT_TRUE(json::flag(saved, "ok"))
         << json::text(saved, "message") << " " << g.saver().last_reject_reason();

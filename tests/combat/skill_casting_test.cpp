@@ -4,6 +4,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "save/save_paths.h"
 
+#include "combat/combat_state.h"
 #include "support/fight_setup.h"
 #include "support/skill_content.h"
 

@@ -3,6 +3,7 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/classic_skill_runtime.h"
+#include "combat/combat_state.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "support/game_probe.h"
 #include "support/skill_content.h"

@@ -2,6 +2,7 @@
 // with their saves, the repair of the slot list, the locks, and what the dock reads of a skill.
 
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_state.h"
 #include "save/save_paths.h"
 #include "support/analytics_recorder.h"
 #include "support/game_probe.h"
@@ -318,7 +319,7 @@ TEST(SkillSlotting, AFailedSaveRestoresTheWholeState) {
 
         // While saves are deferred the change stands and waits for its save.
         sg.f->faulty.clear();
-        g.defer_saves = true;
+        g.set_defer_saves(true);
         EXPECT_TRUE(json::flag(c.change(g), "ok"));
         EXPECT_TRUE(g.has_pending_save());
     }
@@ -390,10 +391,10 @@ TEST(SkillSync, SkillsNotFromCardsAreLearnedAndPlacedWithinTheFillCapacity) {
         SCOPED_TRACE(c.name);
         GameFixture f(nullptr, &test_root().pack());
         auto game = f.make();
-        game->auto_save_enabled = false;
-        game->save_path = "";
+        game->set_auto_save_enabled(false);
+        game->set_save_path("");
         ASSERT_TRUE(json::flag(game->new_game(), "ok"));
-        ASSERT_EQ(json::text(json::rec(game->data->skills, "skill_a"), "acquisition", "legacy"), "legacy");
+        ASSERT_EQ(json::text(json::rec(game->data()->skills, "skill_a"), "acquisition", "legacy"), "legacy");
         game->state["skill_ranks"] = Dict{{"skill_a", 4}};
         game->state["skill_slots"] = c.slots;
         game->state["active_slot_floor"] = c.capacity;

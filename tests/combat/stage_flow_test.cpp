@@ -1,3 +1,4 @@
+#include "combat/game_fight.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
 
@@ -61,8 +62,8 @@ TEST(StageStart, NextStageStartsOnceItsRuleHolds) {
 TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     CombatGame cg;
     GameState &g = cg.g();
-    g.save_path = GameState::SAVE_FILE_NAME;
-    g.auto_save_enabled = true;
+    g.set_save_path(GameState::SAVE_FILE_NAME);
+    g.set_auto_save_enabled(true);
     g.combat().mode = FightMode::Dungeon;
     g.combat().dungeon = Dict{{"id", "x"}};
     Dict r = g.begin_stage(1);
@@ -142,8 +143,8 @@ TEST(StageStop, LeavingCapsHealthAtTheStat) {
 TEST(StageStop, StoppingTheFieldSavesAndStandsStill) {
     CombatGame cg;
     GameState &g = cg.g();
-    g.save_path = GameState::SAVE_FILE_NAME;
-    g.auto_save_enabled = true;
+    g.set_save_path(GameState::SAVE_FILE_NAME);
+    g.set_auto_save_enabled(true);
     g.begin_stage(1);
     g.tick(0.1);
     cg.f->rec = Recorded{};

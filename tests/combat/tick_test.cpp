@@ -1,4 +1,5 @@
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/game_fight.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
 
@@ -460,14 +461,14 @@ TEST(TickFight, UpkeepRefillsFocusAndRunsTimersDown) {
     // The fight's battle record stands, as after its first step: a new one would start the dock over.
     catalogue_skill_runtime::_battle(g);
     g.combat().skills_cooldown = Dict{{"skill_01", 0.1}, {"skill_02", 1.0}};
-    g.skill_cd_bank = Dict{{"skill_03", 0.5}};
+    g.skill_cd_bank() = Dict{{"skill_03", 0.5}};
     g.combat().item_cooldowns = Dict{{"ring", 2.0}};
     g.tick(0.25);
     EXPECT_DOUBLE_EQ(g.combat().focus, std::min(g.mana_max(), g.mana_max() - 0.5 + focus_regen * 0.25));
     EXPECT_DOUBLE_EQ(g.combat().shield_time, 0.0);
     EXPECT_DOUBLE_EQ(g.combat().shield, 0.0);
     EXPECT_EQ(g.combat().skills_cooldown, (Dict{{"skill_01", 0.0}, {"skill_02", 0.75}}));
-    EXPECT_EQ(g.skill_cd_bank, (Dict{{"skill_03", 0.25}}));
+    EXPECT_EQ(g.skill_cd_bank(), (Dict{{"skill_03", 0.25}}));
     EXPECT_EQ(g.combat().item_cooldowns, (Dict{{"ring", 1.75}}));
     g.combat().leech_window = 0.9;
     g.combat().leech_used = 12.0;

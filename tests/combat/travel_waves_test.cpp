@@ -1,4 +1,6 @@
 #include "combat/actor_footprint.h"
+#include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "support/combat_content.h"
 
 #include <gtest/gtest.h>
@@ -388,7 +390,7 @@ TEST(HeroPace, TheBonusComesFromThePaceFileReadWithTheContent) {
     with.root.write();
     EXPECT_DOUBLE_EQ(with.g()._hero_pace_bonus(), 0.25);
     CombatGame broken([](fixture::Root &root) { root.files["data/combat/hero_pace_v1.json"] = "[1]"; });
-    const std::vector<std::string> &errors = broken.g().data->errors;
+    const std::vector<std::string> &errors = broken.g().data()->errors;
     EXPECT_NE(
         std::find(errors.begin(), errors.end(), "data/combat/hero_pace_v1.json: file: not a JSON record"),
         errors.end());
@@ -430,12 +432,12 @@ TEST(EnemyRecord, OneAttackTimerDrawPerSpawnInQueueOrder) {
     CombatGame cg(one_wave("enemy_01", 4, 4));
     GameState &g = cg.g();
     g.begin_stage(1);
-    Rng expected(g.rng.state());
+    Rng expected(g.rng().state());
     // The spawn step alone: the hero's and the enemies' own rolls do not count here.
     for (int i = 0; i < 200 && !g.fight().spawn_queue().empty(); ++i)
         g._spawn_tick(STEP);
     ASSERT_EQ(cg.enemies().size(), 4u);
     for (const Enemy &e : cg.enemies())
         EXPECT_DOUBLE_EQ(e.attack_timer, 1.0 + 0.4 * expected.randf());
-    EXPECT_EQ(g.rng.state(), expected.state());
+    EXPECT_EQ(g.rng().state(), expected.state());
 }

@@ -49,14 +49,14 @@ TEST_F(Rewards, NothingToDoubleAndAnUnknownKindAreRefused) {
 }
 
 TEST_F(Rewards, AFailedSaveKeepsNeitherTheDoubleNorTheAdvertGold) {
-    game->debug_fail_next_commit = true;
+    game->set_debug_fail_next_commit(true);
     const Dict doubled = ad_bonus::x2_claim(*game, "boss", Dict{{"gold", 50.0}});
     EXPECT_FALSE(json::flag(doubled, "ok"));
     EXPECT_EQ(json::text(doubled, "message"), "The reward could not be saved.");
     EXPECT_DOUBLE_EQ(json::num(game->state, "gold"), 0.0);
     EXPECT_EQ(ad_bonus::x2_left(game->state, today()), 3);
 
-    game->debug_fail_next_commit = true;
+    game->set_debug_fail_next_commit(true);
     const Dict gold = ad_gold::claim_defeat(*game);
     EXPECT_FALSE(json::flag(gold, "ok"));
     EXPECT_EQ(json::text(gold, "message"), "The gold could not be saved.");

@@ -1,6 +1,7 @@
 #include "economy_fixture.h"
 
 #include "base/digest.h"
+#include "combat/combat_state.h"
 #include "combat/element_affinity.h"
 #include "economy/proposed_economy.h"
 #include "game/content_db.h"
@@ -53,7 +54,7 @@ TEST(BuildFingerprint, FreshHeroDigestIsTheDocumentedComposition) {
     input["soul_weapon"] = Dict{{"id", ""}, {"attack", 0}};
     List outer;
     outer.emplace_back(digest::sha256_hex(canonical(input)));
-    outer.emplace_back(game->proposed->relic_bonuses(s));
+    outer.emplace_back(game->proposed().relic_bonuses(s));
     outer.emplace_back("economy_candidate_20261014");
     EXPECT_EQ(game->_build_hash(), digest::sha256_hex(canonical(outer)));
 }
@@ -174,7 +175,7 @@ TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
     test_support::GameFixture f;
     auto game = f.make();
     int classes = 0;
-    for (const auto &kv : game->data->classes) {
+    for (const auto &kv : game->data()->classes) {
         if (!kv.value().is_object() || json::whole(kv.value().get_object(), "tier") != 0)
             continue;
         for (const char *gender : {"female", "male"}) {

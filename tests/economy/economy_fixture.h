@@ -3,6 +3,7 @@
 // affix pool, armour that drops turn into weapons, the hero's balance row and weapon types, 40 stages
 // over two regions with a first-clear item on stage 2.
 
+#include "combat/combat_state.h"
 #include "game/content_db.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
@@ -107,10 +108,10 @@ struct EconomyGame {
     }
     std::unique_ptr<GameState> make(uint64_t seed = 7) {
         auto game = f->make(data);
-        game->rng.set_state(seed);
+        game->rng().set_state(seed);
         game->new_game("female", "class_muhurcu");
-        game->rng.set_state(seed);
-        game->async_transaction_saves = false;
+        game->rng().set_state(seed);
+        game->set_async_transaction_saves(false);
         f->rec = {};
         return game;
     }

@@ -399,7 +399,7 @@ TEST(EngravingOperations, ForgePlaceLevelLiftAndShatter) {
     Engraved g;
     auto game = g.open();
     eg(*game)["chaos"] = 10'000;
-    game->rng.set_state(11);
+    game->rng().set_state(11);
     Dict forged = engraving::forge_piece(*game);
     ASSERT_TRUE(json::flag(forged, "ok"));
     const Dict &first = eg(*game)["pieces"].as_object()["gem_1"].as_object();
@@ -590,14 +590,14 @@ TEST(EngravingSaves, AFailedSaveRestoresTheStateButNotTheGenerator) {
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         const std::string state = engraving_sorted(game->state),
                           stats = engraving_sorted(to_json(game->stats()));
-        const uint64_t generator = game->rng.state();
+        const uint64_t generator = game->rng().state();
         g.f->faulty.fail_on(Op::Write, ENGRAVING_TMP);
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), "The engraving could not be saved. Nothing changed.");
         EXPECT_EQ(engraving_sorted(game->state), state);
         EXPECT_EQ(engraving_sorted(to_json(game->stats())), stats);
-        EXPECT_EQ(game->rng.state() != generator, c.draws) << "the generator keeps its advance";
+        EXPECT_EQ(game->rng().state() != generator, c.draws) << "the generator keeps its advance";
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));
     }

@@ -835,7 +835,7 @@ TEST(EquipmentCollectionSaves, FailedSavesChangeNothing) {
         game->_recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         const std::string state = sorted(game->state), stats = sorted(to_json(game->stats()));
-        const uint64_t generator = game->rng.state();
+        const uint64_t generator = game->rng().state();
         g.f->faulty.fail_on(Op::Write, TMP);
         g.f->rec = {};
         Dict failed = c.run(*game);
@@ -843,7 +843,7 @@ TEST(EquipmentCollectionSaves, FailedSavesChangeNothing) {
         EXPECT_EQ(json::text(failed, "message"), c.message);
         EXPECT_EQ(sorted(game->state), state);
         EXPECT_EQ(sorted(to_json(game->stats())), stats);
-        EXPECT_EQ(game->rng.state(), generator);
+        EXPECT_EQ(game->rng().state(), generator);
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));
     }
@@ -855,17 +855,17 @@ TEST(EquipmentCollectionSaves, ARetriedRefinementDrawsTheSameAmount) {
     own(*game, "accessory_mythic_g1", 3);
     for (uint64_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
-        game->rng.set_state(seed * 7919);
+        game->rng().set_state(seed * 7919);
         g.f->faulty.fail_on(Op::Write, TMP);
         EXPECT_FALSE(json::flag(ec(*game).refine(*game, "accessory_mythic_g1", revision(*game)), "ok"));
         g.f->faulty.clear();
         const int64_t wallet = json::whole(json::rec(game->state, "wallets"), "light_shards");
         Dict first = ec(*game).refine(*game, "accessory_mythic_g1", revision(*game));
         ASSERT_TRUE(json::flag(first, "ok"));
-        game->rng.set_state(seed * 7919);
-        EXPECT_EQ(
-            json::whole(first, "rolled"),
-            EquipmentCollection::roll_refine(List{10, 25, 60, 150}, List{60, 28, 10, 2}, game->rng.randf()));
+        game->rng().set_state(seed * 7919);
+        EXPECT_EQ(json::whole(first, "rolled"),
+                  EquipmentCollection::roll_refine(List{10, 25, 60, 150}, List{60, 28, 10, 2},
+                                                   game->rng().randf()));
         EXPECT_EQ(json::whole(json::rec(game->state, "wallets"), "light_shards"),
                   wallet + json::whole(first, "granted"));
         own(*game, "accessory_mythic_g1", 3);

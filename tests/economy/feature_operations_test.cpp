@@ -232,7 +232,7 @@ TEST(Talents, FrostBindWaitsForTheFirstRegionsFinalBoss) {
     game->state["level"] = 2;
     EXPECT_EQ(json::text(game->node_available("class_koz_node_7"), "message"),
               "Clear the first region's final boss to learn Frost Bind.");
-    const Dict boundary = ice_binding_plan::earned_boundary(game->data->stages);
+    const Dict boundary = ice_binding_plan::earned_boundary(game->data()->stages);
     ASSERT_FALSE(boundary.empty());
     game->state["first_clears"] = List{json::whole(boundary, "terminal_number")};
     EXPECT_TRUE(json::flag(game->node_available("class_koz_node_7"), "ok"));

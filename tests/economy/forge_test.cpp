@@ -57,10 +57,10 @@ TEST(Forge, RefusesUntilItCanPayThenTakesExactlyThePrice) {
         auto probe = g.make();
         row.set(*probe);
         const Dict before = probe->state;
-        const uint64_t rng = probe->rng.state();
+        const uint64_t rng = probe->rng().state();
         EXPECT_EQ(json::text(probe->forge(), "message"), row.message);
         EXPECT_EQ(probe->state, before);
-        EXPECT_EQ(probe->rng.state(), rng);
+        EXPECT_EQ(probe->rng().state(), rng);
     }
 
     fund(*game, 15, 3);
@@ -89,13 +89,13 @@ TEST(Forge, AnEmptyPoolRefundsAndPutsTheGeneratorBack) {
     auto game = g.make();
     fund(*game, 100, 30);
     const Dict before = game->state;
-    const uint64_t rng = game->rng.state();
+    const uint64_t rng = game->rng().state();
     const int64_t uid = GameProbe(*game).uid();
     Dict r = game->forge();
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "The forge pool is empty; your resources were refunded.");
     EXPECT_EQ(game->state, before);
-    EXPECT_EQ(game->rng.state(), rng);
+    EXPECT_EQ(game->rng().state(), rng);
     EXPECT_EQ(GameProbe(*game).uid(), uid);
 }
 
@@ -194,7 +194,7 @@ TEST(Upgrade, CostsFollowTheCurveUpToPlusTen) {
 
     // While saves are deferred the upgrade only marks a pending save.
     const std::string talisman = json::text(game->_create_item("item_002", 1, "generated", false), "uid");
-    game->defer_saves = true;
+    game->set_defer_saves(true);
     EXPECT_TRUE(json::flag(game->upgrade(talisman), "ok"));
     EXPECT_TRUE(game->has_pending_save());
 }
@@ -246,9 +246,9 @@ TEST(ClaimOverflow, AnItemAboveTheBestStageIsTypedByTheWalkFromThere) {
     auto type_at = [&](int64_t top) {
         for (int64_t s = top; s >= 1; --s)
             if (Dict p = game->stage_equipment_drop_preview(s); json::flag(p, "eligible"))
-                return stage_equipment_drops::type_for(game->data->files(), json::whole(p, "equipment_index"),
-                                                       "weapon");
-        return stage_equipment_drops::type_for(game->data->files(), 0, "weapon");
+                return stage_equipment_drops::type_for(game->data()->files(),
+                                                       json::whole(p, "equipment_index"), "weapon");
+        return stage_equipment_drops::type_for(game->data()->files(), 0, "weapon");
     };
     const Dict high{{"item_id", "item_001"}, {"level", 5000}};
     const Dict low{{"item_id", "item_001"}, {"level", 3}};

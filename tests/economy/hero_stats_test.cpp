@@ -1,3 +1,4 @@
+#include "combat/combat_state.h"
 #include "economy_fixture.h"
 #include "support/game_probe.h"
 
@@ -455,7 +456,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
         return names;
     };
     const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->stats()));
-    const uint64_t rng = game->rng.state();
+    const uint64_t rng = game->rng().state();
     const auto before_files = files();
     g.f->rec = {};
 
@@ -471,13 +472,13 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     EXPECT_TRUE(preview->_commit_path_transaction(preview->_path_transaction_snapshot()));
     EXPECT_FALSE(json::flag(preview->save_game(), "ok"));
     EXPECT_FALSE(preview->record_foreground_presence());
-    EXPECT_FALSE(preview->auto_save_enabled);
-    EXPECT_TRUE(preview->save_path.empty());
-    EXPECT_EQ(preview->data, game->data);
+    EXPECT_FALSE(preview->auto_save_enabled());
+    EXPECT_TRUE(preview->save_path().empty());
+    EXPECT_EQ(preview->data(), game->data());
 
     EXPECT_EQ(stats_sorted(game->state), state);
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
-    EXPECT_EQ(game->rng.state(), rng);
+    EXPECT_EQ(game->rng().state(), rng);
     EXPECT_EQ(files(), before_files);
     EXPECT_TRUE(g.f->rec.events.empty());
     EXPECT_EQ(g.f->rec.changed, 0);

@@ -1,4 +1,5 @@
 #include "economy_fixture.h"
+#include "save/game_saver.h"
 #include "support/game_probe.h"
 
 #include <gtest/gtest.h>
@@ -89,15 +90,15 @@ TEST(ItemCreation, LevelsFollowTheHeroTier) {
     EconomyGame g;
     auto game = g.make();
     // Level 1 on stage 0 gives the minimum, and the level is drawn all the same.
-    const uint64_t before = game->rng.state();
+    const uint64_t before = game->rng().state();
     EXPECT_EQ(json::whole(game->_create_item("item_w2", -1, "generated", false), "level"), 1);
-    EXPECT_NE(game->rng.state(), before);
+    EXPECT_NE(game->rng().state(), before);
     // The tier caps the range from below the maximum.
     EXPECT_EQ(json::whole(game->_create_item("item_w3", -1, "generated", false), "level"), 5);
     // A fixed level is taken as given and draws nothing.
-    const uint64_t fixed = game->rng.state();
+    const uint64_t fixed = game->rng().state();
     EXPECT_EQ(json::whole(game->_create_item("item_001", 3, "generated", false), "level"), 3);
-    EXPECT_EQ(game->rng.state(), fixed);
+    EXPECT_EQ(game->rng().state(), fixed);
     game->state["highest_stage"] = 50;
     std::set<int64_t> levels;
     for (int n = 0; n < 200; ++n)
@@ -169,7 +170,7 @@ TEST(ItemRarity, WeightedRollLeavesTheShortfallToTheLastRarity) {
     EXPECT_EQ(game->_weighted_rarity(Dict{}), "common");
     std::set<std::string> seen;
     for (int n = 0; n < 200; ++n) {
-        Rng probe(game->rng.state());
+        Rng probe(game->rng().state());
         const double r = probe.randf();
         const std::string got = game->_weighted_rarity(Dict{{"epic", 0.3}, {"common", 0.3}});
         EXPECT_EQ(got, r < 0.3 ? "common" : "epic");

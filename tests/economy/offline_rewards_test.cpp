@@ -5,6 +5,7 @@
 #include "economy/ad_items.h"
 #include "economy/offline_reward.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
@@ -32,7 +33,7 @@ struct OfflineGame {
         data = std::make_shared<const ContentDB>(root.pack());
         f = std::make_unique<GameFixture>(nullptr, &root.pack());
         game = f->make(data);
-        game->async_transaction_saves = false;
+        game->set_async_transaction_saves(false);
         game->new_game("female", "class_muhurcu");
         game->state["highest_stage"] = 5;
         start = json::whole(game->state, "last_seen");
@@ -45,7 +46,7 @@ struct OfflineGame {
     }
     Dict prepare(int64_t away) { return game->prepare_offline(start + away); }
     const Dict &pending() const { return json::rec(game->state, "offline_pending"); }
-    std::string tmp() const { return game->save_path + ".tmp"; }
+    std::string tmp() const { return game->save_path() + ".tmp"; }
 
     fixture::Root root;
     std::shared_ptr<const ContentDB> data;
@@ -237,9 +238,9 @@ TEST(OfflinePresence, RefusalsAndFailedWrites) {
     EXPECT_FALSE(g.f->disk.exists(g.game->_presence_path()));
     g.f->faulty.clear();
 
-    g.game->auto_save_enabled = false;
+    g.game->set_auto_save_enabled(false);
     EXPECT_FALSE(g.game->record_foreground_presence(g.start)) << "a sandbox writes no presence";
-    g.game->auto_save_enabled = true;
+    g.game->set_auto_save_enabled(true);
     json::rec_mut(g.game->state, "player_profile")["local_profile_id"] = "";
     EXPECT_FALSE(g.game->record_foreground_presence(g.start));
     g.game->state = Dict{};
@@ -374,7 +375,7 @@ TEST(OfflineLoad, TimeAwayIsPendingWithoutMovingTheSaveClock) {
 TEST(OfflineLoad, SecondsAboveTheBoundAreLoweredToIt) {
     OfflineGame g;
     g.game->state["offline_pending"] = Dict{{"gold", 1.0}, {"ash_iron", 0}, {"seconds", 9'000'000}};
-    ASSERT_TRUE(g.f->disk.write_text(g.game->save_path, test_support::envelope(g.game->state, 3)).ok);
+    ASSERT_TRUE(g.f->disk.write_text(g.game->save_path(), test_support::envelope(g.game->state, 3)).ok);
     auto fresh = g.f->make(g.data);
     const Dict r = fresh->load_game(false);
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " "

@@ -1,5 +1,6 @@
 // The local profile through the game state: its refusals, the saved name and a failed save.
 #include "game/player_profile.h"
+#include "save/game_saver.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -75,7 +75,7 @@ std::unique_ptr<GameState> player(EconomyGame &g) {
 
 bool check(const GameState &game, const Dict &state, std::string *reason = nullptr) {
     SaveCheck c;
-    const bool ok = game.proposed->valid(state, c);
+    const bool ok = game.proposed().valid(state, c);
     if (reason)
         *reason = c.reason;
     return ok;
@@ -86,7 +86,7 @@ bool check(const GameState &game, const Dict &state, std::string *reason = nullp
 TEST(DrawEconomyContent, ShippedTablesLoadClean) {
     EconomyGame g;
     auto game = player(g);
-    const ProposedEconomy &p = *game->proposed;
+    const ProposedEconomy &p = game->proposed();
     EXPECT_TRUE(p.content_errors().empty()) << p.content_errors().front();
     EXPECT_TRUE(game->content_errors().empty()) << game->content_errors().front();
     // The cumulative rewards need level 6 before 70,650 draws and level 7 at the repeat threshold.
@@ -132,7 +132,7 @@ TEST(DrawEconomyContent, BrokenBalanceIsAStartUpError) {
         SCOPED_TRACE(row.name);
         EconomyGame g(false, row.tweak);
         auto game = player(g);
-        const auto &errors = game->proposed->content_errors();
+        const auto &errors = game->proposed().content_errors();
         EXPECT_NE(std::find(errors.begin(), errors.end(), row.error), errors.end())
             << (errors.empty() ? "no errors" : errors.front());
         const auto all = game->content_errors();
@@ -144,9 +144,9 @@ TEST(DrawEconomyContent, BrokenBalanceIsAStartUpError) {
         r.doc(BALANCE)["training_prices_gold"] = List{};
     });
     auto game = player(zero);
-    for (double w : game->proposed->level_odds(2))
+    for (double w : game->proposed().level_odds(2))
         EXPECT_EQ(w, 0.0);
-    EXPECT_EQ(game->proposed->training_cost_for_rank(3), 0);
+    EXPECT_EQ(game->proposed().training_cost_for_rank(3), 0);
 }
 
 TEST(DrawEconomyQuote, PackPricesDecideTheCounts) {
@@ -271,7 +271,7 @@ TEST(DrawEconomyPreview, OutcomesAreKeptForAFrameAndFollowTheCollection) {
         json::whole(json::rec(game->collection_summon_preview(1), "milestones"), "sequence");
     ledger(*game)["sequence"] = before + 5;
     EXPECT_EQ(json::whole(json::rec(game->collection_summon_preview(1), "milestones"), "sequence"), before);
-    ++game->frame_serial;
+    game->advance_frame_serial();
     EXPECT_EQ(json::whole(json::rec(game->collection_summon_preview(1), "milestones"), "sequence"),
               before + 5);
 }
@@ -346,16 +346,16 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         test_support::AnalyticsRecorder analytics;
         row.setup(*game);
         const std::string before = economy_sorted(game->state);
-        const uint64_t rng = game->rng.state();
+        const uint64_t rng = game->rng().state();
         const int64_t seq = sequence(*game) + (row.stale ? 1 : 0);
         const Dict r = std::string(row.category) == "accessory"
-                           ? game->proposed->draw_weapon(*game, row.count, seq, "accessory", row.free)
+                           ? game->proposed().draw_weapon(*game, row.count, seq, "accessory", row.free)
                            : game->summon_collection_weapons(row.count, seq);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "reason"), row.reason);
         EXPECT_EQ(json::text(r, "message"), row.message);
         EXPECT_EQ(economy_sorted(game->state), before);
-        EXPECT_EQ(game->rng.state(), rng);
+        EXPECT_EQ(game->rng().state(), rng);
         EXPECT_TRUE(analytics.events.empty());
     }
 }
@@ -366,7 +366,7 @@ TEST(DrawEconomyDraw, AnUnsavedDrawGivesEverythingBack) {
     test_support::AnalyticsRecorder analytics;
     set_diamonds(*game, 1000);
     const std::string before = economy_sorted(game->state);
-    const uint64_t rng = game->rng.state();
+    const uint64_t rng = game->rng().state();
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     const Dict r = game->summon_collection_weapons(11, sequence(*game));
     EXPECT_FALSE(json::flag(r, "ok"));
@@ -374,7 +374,7 @@ TEST(DrawEconomyDraw, AnUnsavedDrawGivesEverythingBack) {
     EXPECT_EQ(json::text(r, "message"),
               "The summon could not be saved. Your Diamonds and rewards are unchanged.");
     EXPECT_EQ(economy_sorted(game->state), before);
-    EXPECT_EQ(game->rng.state(), rng);
+    EXPECT_EQ(game->rng().state(), rng);
     EXPECT_TRUE(analytics.events.empty());
     // Once the disk works again the same quote goes through.
     g.f->faulty.clear();
@@ -403,7 +403,7 @@ TEST(DrawEconomyFreeFirst, TheRareBladeIsGivenOnce) {
     auto game = player(g);
     ASSERT_TRUE(game->free_first_weapon_available());
     put_phase(game->combat(), "reward_pending");
-    const uint64_t rng = game->rng.state();
+    const uint64_t rng = game->rng().state();
     const Dict r = game->summon_free_first_weapon();
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Weapons received.");
@@ -411,7 +411,7 @@ TEST(DrawEconomyFreeFirst, TheRareBladeIsGivenOnce) {
     EXPECT_EQ(json::whole(r, "cost"), 0);
     EXPECT_EQ(ids_of(r), std::vector<std::string>{"weapon_rare_g4"});
     EXPECT_EQ(EquipmentCollection::owned_copies(game->state, "weapon_rare_g4"), 1);
-    EXPECT_EQ(game->rng.state(), rng);
+    EXPECT_EQ(game->rng().state(), rng);
     EXPECT_FALSE(game->free_first_weapon_available());
     const Dict again = game->summon_free_first_weapon();
     EXPECT_EQ(json::text(again, "reason"), "used");
@@ -438,7 +438,7 @@ TEST(DrawEconomyFreeFirst, PlayersPastTheStartNeverSeeIt) {
         Dict state = game->state;
         state[ProposedEconomy::KEY] = row.ledger;
         state["highest_stage"] = row.highest;
-        game->proposed->ensure(state);
+        game->proposed().ensure(state);
         EXPECT_EQ(json::flag(json::rec(state, ProposedEconomy::KEY), "free_first_draw_used"), row.used);
         EXPECT_EQ(json::whole(json::rec(state, ProposedEconomy::KEY), "accessory_draws"), 0);
     }
@@ -463,7 +463,7 @@ TEST(DrawEconomyRelics, AFreeDrawNeedsNoDiamonds) {
     EXPECT_EQ(json::whole(row, "level"), 1);
     const Dict &received = json::list(r, "received")[0].as_object();
     EXPECT_EQ(json::whole(received, "received"), 1);
-    EXPECT_EQ(json::text(received, "name"), game->proposed->relic_name(id));
+    EXPECT_EQ(json::text(received, "name"), game->proposed().relic_name(id));
     EXPECT_TRUE(analytics.events.empty()) << "a free draw spends nothing";
     const Dict preview = game->relic_summon_preview(11);
     EXPECT_EQ(json::text(preview, "rules_text"),
@@ -476,7 +476,7 @@ TEST(DrawEconomyRelics, AFreeDrawNeedsNoDiamonds) {
 TEST(DrawEconomyRelics, SuccessChanceFallsToItsFloor) {
     EconomyGame g;
     auto game = player(g);
-    const ProposedEconomy &p = *game->proposed;
+    const ProposedEconomy &p = game->proposed();
     for (auto [level, rate] : std::vector<std::pair<int64_t, double>>{
              {0, 100.0}, {1, 98.322}, {10, 83.22}, {54, 10.0}, {200, 10.0}}) {
         SCOPED_TRACE(level);
@@ -495,11 +495,11 @@ TEST(DrawEconomyRelics, EnhancingSpendsACopyWhateverTheOutcome) {
             SCOPED_TRACE(std::to_string(at.level) + (wins ? " success" : " resisted"));
             EconomyGame g;
             auto game = player(g);
-            game->proposed->ensure(game->state);
+            game->proposed().ensure(game->state);
             json::rec_mut(ledger(*game), "relics")["relic_cinder"] =
                 Dict{{"copies", 2}, {"xp", 0}, {"level", at.level}};
-            game->rng.set_state(seed_where(wins, at.rate / 100.0));
-            const Dict r = game->proposed->relic_enhance(*game, "relic_cinder");
+            game->rng().set_state(seed_where(wins, at.rate / 100.0));
+            const Dict r = game->proposed().relic_enhance(*game, "relic_cinder");
             ASSERT_TRUE(json::flag(r, "ok"));
             EXPECT_EQ(json::flag(r, "success"), wins);
             EXPECT_NEAR(json::num(r, "rate"), at.rate, 1e-9);
@@ -530,10 +530,10 @@ TEST(DrawEconomyRelics, EnhancementRefusals) {
         SCOPED_TRACE(row.message);
         EconomyGame g;
         auto game = player(g);
-        game->proposed->ensure(game->state);
+        game->proposed().ensure(game->state);
         json::rec_mut(ledger(*game), "relics")["relic_cinder"] = row.row;
         const std::string before = economy_sorted(game->state);
-        const Dict r = game->proposed->relic_enhance(*game, row.id);
+        const Dict r = game->proposed().relic_enhance(*game, row.id);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
         EXPECT_EQ(economy_sorted(game->state), before);
@@ -546,7 +546,7 @@ TEST(DrawEconomyRelics, ValuesLabelsAndPercents) {
         defs["relic_cinder"].as_object()["bands"] = List{1.0, 1.2, 1.5};
     });
     auto game = player(g);
-    const ProposedEconomy &p = *game->proposed;
+    const ProposedEconomy &p = game->proposed();
     struct Value_ {
         const char *id;
         int64_t level;
@@ -569,7 +569,7 @@ TEST(DrawEconomyRelics, ValuesLabelsAndPercents) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ProposedEconomy::_relic_pct(value), text);
     }
-    game->proposed->ensure(game->state);
+    game->proposed().ensure(game->state);
     Dict &relics = json::rec_mut(ledger(*game), "relics");
     relics["relic_cinder"] = Dict{{"copies", 3}, {"xp", 0}, {"level", 9}};
     relics["relic_eye"] = Dict{{"copies", 1}, {"xp", 0}, {"level", 2}};
@@ -657,7 +657,7 @@ TEST(DrawEconomyLedger, SavedLedgerRules) {
 TEST(DrawEconomyOther, TrainingAndOfflineFigures) {
     EconomyGame g;
     auto game = player(g);
-    const ProposedEconomy &p = *game->proposed;
+    const ProposedEconomy &p = game->proposed();
     EXPECT_EQ(p.training_cost_for_rank(0), 100);
     EXPECT_EQ(p.training_cost_for_rank(-4), 100);
     EXPECT_EQ(p.training_cost_for_rank(1000), 8745);

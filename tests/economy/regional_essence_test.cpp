@@ -1,5 +1,6 @@
 #include "economy/regional_essence.h"
 
+#include "combat/combat_state.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -235,7 +236,7 @@ namespace {
 struct EssenceGame {
     EssenceGame() {
         game = f.make();
-        game->async_transaction_saves = false;
+        game->set_async_transaction_saves(false);
         game->new_game("female", "class_muhurcu");
         game->essence_runtime().configure(
             std::make_shared<const RegionalEssence::Rules>(RegionalEssence::parse(&rules)));
@@ -320,7 +321,7 @@ TEST(RegionalEssenceExchange, SavedExchangeAndFailedSave) {
 
     g.wallet()["essence_pale"] = 35;
     const Dict before = g.game->state;
-    const std::string tmp = g.game->save_path + ".tmp";
+    const std::string tmp = g.game->save_path() + ".tmp";
     g.f.faulty.fail_on(Op::Rename, tmp);
     r = g.game->exchange_essence("essence_shadow", 3, g.revision());
     EXPECT_EQ(json::text(r, "message"), "Exchange could not be saved. Your essence was kept.");
@@ -332,15 +333,15 @@ TEST(RegionalEssenceKills, DrawsOnlyOnceTheOnlineChannelOpens) {
     EssenceGame g;
     g.game->combat().stage = 21;
     g.game->state["highest_stage"] = 4;
-    g.game->rng.set_state(99);
+    g.game->rng().set_state(99);
     g.game->essence_runtime().award_death(*g.game);
-    EXPECT_EQ(g.game->rng.state(), 99u) << "nothing is drawn while locked";
+    EXPECT_EQ(g.game->rng().state(), 99u) << "nothing is drawn while locked";
     EXPECT_TRUE(g.f.rec.combat.empty());
 
     g.game->state["highest_stage"] = 25;
     int drops = 0;
     for (int kill = 0; kill < 40; ++kill) {
-        Rng twin(g.game->rng.state());
+        Rng twin(g.game->rng().state());
         const double chance = twin.randf();
         const double colour_roll = twin.randf();
         const int64_t rev = g.revision();
@@ -350,7 +351,7 @@ TEST(RegionalEssenceKills, DrawsOnlyOnceTheOnlineChannelOpens) {
             continue;
         }
         ++drops;
-        EXPECT_EQ(g.game->rng.state(), twin.state()) << "one draw for the chance, one for the colour";
+        EXPECT_EQ(g.game->rng().state(), twin.state()) << "one draw for the chance, one for the colour";
         ASSERT_FALSE(g.f.rec.combat.empty());
         const auto &[kind, payload] = g.f.rec.combat.back();
         EXPECT_EQ(kind, "essence_drop");
@@ -367,7 +368,7 @@ TEST(RegionalEssenceSnapshot, ReadsTheFightsRegion) {
     g.game->combat().stage = 21;
     const Dict snap = g.game->essence_snapshot();
     EXPECT_EQ(json::text(snap, "local"),
-              g.game->essence_runtime().local_type(json::text(*g.game->data->stage(21), "region_id")));
+              g.game->essence_runtime().local_type(json::text(*g.game->data()->stage(21), "region_id")));
     EXPECT_EQ(json::text(g.game->essence_snapshot("region_02"), "local"), "essence_shadow");
     EXPECT_TRUE(json::flag(snap, "unlocked"));
     EXPECT_EQ(json::whole(snap, "offline_period_seconds"), 600);

@@ -14,7 +14,7 @@ namespace {
 struct ShopGame {
     ShopGame() {
         game = f.make();
-        game->async_transaction_saves = false;
+        game->set_async_transaction_saves(false);
         game->new_game("female", "class_muhurcu");
         f.rec = {};
     }
@@ -86,7 +86,7 @@ TEST(ShopGoods, WalletAndCandleGoodsPay) {
 TEST(ShopGoods, FailedSaveRestoresAndSendsNothing) {
     ShopGame g;
     const Dict before = g.game->state;
-    const std::string tmp = g.game->save_path + ".tmp";
+    const std::string tmp = g.game->save_path() + ".tmp";
     g.f.faulty.fail_on(Op::Rename, tmp);
     EXPECT_EQ(g.claim("diamond"), "The reward could not be saved.");
     EXPECT_EQ(g.game->state, before);

@@ -122,7 +122,7 @@ TEST(SoulWeaponsContent, ShippedBlueprintsLieOnShippedStagesAndBoardsOnLaterReci
     for (const std::string &id : souls.order()) {
         const Dict &r = *souls.recipe(id);
         SCOPED_TRACE(id);
-        EXPECT_LE(json::whole(r, "blueprint_stage"), game->data->max_stage());
+        EXPECT_LE(json::whole(r, "blueprint_stage"), game->data()->max_stage());
         offered += json::text(r, "weapon_id").empty() ? 0 : 1;
     }
     EXPECT_GT(offered * 2, int(souls.order().size())) << "most recipes offer a collection weapon";

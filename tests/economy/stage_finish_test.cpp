@@ -1,7 +1,9 @@
 #include "economy_fixture.h"
 #include "support/game_probe.h"
 
+#include "combat/combat_state.h"
 #include "game/catalogue_stage_drops.h"
+#include "save/game_saver.h"
 
 #include <gtest/gtest.h>
 
@@ -556,7 +558,7 @@ Snapshot take(GameState &game) {
             sorted(to_json(game.combat())),
             sorted(to_json(game.stats())),
             GameProbe(game).combat_snapshot_hash(),
-            game.rng.state(),
+            game.rng().state(),
             GameProbe(game).uid()};
 }
 
@@ -574,7 +576,7 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         EconomyGame g(true);
         ASSERT_TRUE(g.data->errors.empty()) << g.data->errors.front();
         auto game = g.make(99);
-        game->async_transaction_saves = async;
+        game->set_async_transaction_saves(async);
         prepare_draw(*game);
         Snapshot before = take(*game);
         g.f->faulty.fail_on(Op::Write, TMP);
@@ -612,7 +614,7 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         EXPECT_EQ(sorted(json::list(game->state, "inventory")), sorted(json::list(twin->state, "inventory")));
         EXPECT_EQ(sorted(json::rec(game->state, "mailbox")), sorted(json::rec(twin->state, "mailbox")));
         EXPECT_EQ(json::list(json::rec(game->state, "mailbox"), "mails").size(), 1u);
-        EXPECT_EQ(game->rng.state(), twin->rng.state());
+        EXPECT_EQ(game->rng().state(), twin->rng().state());
         EXPECT_EQ(GameProbe(*game).uid(), GameProbe(*twin).uid());
         EXPECT_FALSE(GameProbe(*game).transaction_sync());
     }
@@ -630,7 +632,7 @@ TEST(StageFinishRetry, NothingPendingIsRefused) {
 TEST(StageFinishRetry, AsyncVictoryIsAnnouncedAtOnce) {
     EconomyGame g;
     auto game = g.make();
-    game->async_transaction_saves = true;
+    game->set_async_transaction_saves(true);
     fight(*game, 3);
     game->_finish_stage(true);
     EXPECT_EQ(g.f->rec.events, std::vector<std::string>{"Stage 3 cleared · +101 Gold"});
@@ -708,8 +710,8 @@ TEST(StageFinish, RunningSwingIsCancelledWhenTheStageEnds) {
 TEST(StageFinish, FirstVictoryOverTheShippedContentSaves) {
     test_support::GameFixture f;
     auto game = f.make();
-    ASSERT_TRUE(game->data->errors.empty()) << game->data->errors.front();
-    game->async_transaction_saves = false;
+    ASSERT_TRUE(game->data()->errors.empty()) << game->data()->errors.front();
+    game->set_async_transaction_saves(false);
     game->new_game("female", "class_muhurcu");
     f.rec = {};
     fight(*game, 1);

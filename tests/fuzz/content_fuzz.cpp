@@ -62,7 +62,7 @@ void grow(GameState &game) {
                          {"crit_chance", 800},        {"crit_multiplier", 6000}, {"death_strike", 40},
                          {"death_strike_chance", 300}};
     List inventory;
-    for (const auto &entry : game.data->items) {
+    for (const auto &entry : game.data()->items) {
         if (inventory.size() >= 24)
             break;
         const std::string uid = "i" + std::to_string(inventory.size() + 1);
@@ -84,10 +84,10 @@ void long_fight(fuzz_world::Clocks &clocks, GameState &game) {
     grow(game);
     // Every catalogue skill learned, and as many slotted as the hero has room for, one of each kind
     // of trigger first; automatic casting on, as the AUTO gear sets it, so each fires when it is due.
-    const catalogue_skill_runtime::Catalogue &catalogue = *game.data->catalogue_skills;
+    const catalogue_skill_runtime::Catalogue &catalogue = *game.data()->catalogue_skills;
     Dict &ranks = json::rec_mut(game.state, "skill_ranks");
     std::vector<const catalogue_skill_runtime::Row *> learned;
-    for (const auto &entry : game.data->skills)
+    for (const auto &entry : game.data()->skills)
         if (const catalogue_skill_runtime::Row *row = catalogue.find(entry.key()); row && row->needs_slot) {
             ranks[entry.key()] = 1;
             learned.push_back(row);
@@ -106,7 +106,7 @@ void long_fight(fuzz_world::Clocks &clocks, GameState &game) {
     game.state["skill_slots"] = std::move(slots);
     game.state["auto_skills"] = true;
     for (int number : STAGES) {
-        if (!game.data->has_stage(number) || !json::flag(game.begin_stage(number), "ok"))
+        if (!game.data()->has_stage(number) || !json::flag(game.begin_stage(number), "ok"))
             continue;
         // The first and the last field are cleared as fast as they stand in, through their waves,
         // walks and chest to the next cycle; the others are fought a while, skills and all.

@@ -31,7 +31,7 @@ std::string root_class(const ContentDB &content) {
 // A character far into the game, from a new one: levels, gold, a cleared stretch of stages, every
 // known item in the inventory (one of each slot worn), ranked skills and talent nodes of its class.
 void make_late(GameState &game) {
-    const ContentDB &content = *game.data;
+    const ContentDB &content = *game.data();
     Dict &s = game.state;
     const int best = std::min(content.max_stage(), 900);
     s["level"] = 1800;

@@ -1,4 +1,7 @@
 #include "base/log.h"
+#include "combat/combat_state.h"
+#include "combat/game_fight.h"
+#include "save/game_saver.h"
 #include "save/save_reader.h"
 #include "save/save_writer.h"
 #include "story/quest_progress.h"
@@ -302,7 +305,7 @@ TEST(NewGame, FailedFirstSaveIsReportedAndTheCharacterStays) {
 TEST(NewGame, SandboxWritesNothing) {
     ContentGame g;
     auto game = g.make();
-    game->auto_save_enabled = false;
+    game->set_auto_save_enabled(false);
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
     EXPECT_FALSE(g.f->disk.exists(SAVE));
 }
@@ -315,17 +318,17 @@ TEST(GameStates, TwoLiveStatesShareNoGeneratorMarksOrFiles) {
     other.files = &other_disk;
     auto a = g.make();
     GameState b(other, g.data);
-    EXPECT_NE(a->rng.state(), b.rng.state());
+    EXPECT_NE(a->rng().state(), b.rng().state());
     ASSERT_TRUE(json::flag(a->new_game("female", "class_muhurcu"), "ok"));
     ASSERT_TRUE(json::flag(b.new_game("male", "class_muhurcu"), "ok"));
-    a->defer_saves = true;
+    a->set_defer_saves(true);
     a->_commit_save();
     EXPECT_TRUE(a->saver().save_pending());
     EXPECT_FALSE(b.saver().save_pending());
-    a->rng.randf();
-    const uint64_t b_rng = b.rng.state();
-    a->rng.randf();
-    EXPECT_EQ(b.rng.state(), b_rng);
+    a->rng().randf();
+    const uint64_t b_rng = b.rng().state();
+    a->rng().randf();
+    EXPECT_EQ(b.rng().state(), b_rng);
     EXPECT_EQ(json::text(b.state, "gender"), "male");
     EXPECT_EQ(json::text(a->state, "gender"), "female");
     EXPECT_TRUE(other_disk.exists(SAVE));
@@ -354,7 +357,7 @@ TEST(GameStates, DerivedSaveIsReachedByCommitsAndPersist) {
     EXPECT_FALSE(trial._commit_path_transaction(std::move(snap)));
     EXPECT_EQ(trial.saves, 2);
     EXPECT_EQ(json::num(trial.state, "gold"), 30.0);
-    trial.async_transaction_saves = false;
+    trial.set_async_transaction_saves(false);
     EXPECT_FALSE(trial._commit_transaction_save([] {}));
     EXPECT_EQ(trial.saves, 3);
     EXPECT_FALSE(trial._commit_save());
@@ -396,7 +399,7 @@ TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
     ContentGame g;
     auto game = g.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    game->rng.randf();
+    game->rng().randf();
     // The slots the level has earned, as the stat recalculation records them; a load derives them.
     game->state["active_slot_floor"] = game->_level_active_capacity(1);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
@@ -405,7 +408,7 @@ TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Your character has returned.");
     EXPECT_EQ(json::print_sorted(again->state).text, json::print_sorted(game->state).text);
-    EXPECT_EQ(again->rng.state(), game->rng.state());
+    EXPECT_EQ(again->rng().state(), game->rng().state());
     EXPECT_EQ(GameProbe(*again).uid(), 2);
     EXPECT_EQ(again->saver().generation(), game->saver().generation());
 }

@@ -1,4 +1,6 @@
 #include "base/log.h"
+#include "combat/combat_state.h"
+#include "save/game_saver.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
 
@@ -46,7 +48,7 @@ Before remember(GameState &game) {
             json::print_sorted(to_json(game.combat())).text,
             json::print_sorted(to_json(game.stats())).text,
             GameProbe(game).combat_snapshot_hash(),
-            game.rng.state(),
+            game.rng().state(),
             GameProbe(game).uid()};
 }
 
@@ -57,7 +59,7 @@ void edit(GameState &game, bool invalid) {
     game.combat().wave = 4;
     GameProbe(game).stats()->attack = 2.0;
     game._set_combat_snapshot_hash("h1");
-    game.rng.randf();
+    game.rng().randf();
     GameProbe(game).uid() += 3;
 }
 
@@ -116,10 +118,10 @@ TEST(PathTransaction, CommitBranches) {
         prepare(*game);
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         const Before b = remember(*game);
-        game->auto_save_enabled = row.mode != Mode::Off;
-        game->defer_saves = row.mode == Mode::Deferred;
-        game->async_transaction_saves = row.mode == Mode::Async;
-        game->debug_fail_next_commit = row.mode == Mode::DevFail || row.mode == Mode::ShippedFlag;
+        game->set_auto_save_enabled(row.mode != Mode::Off);
+        game->set_defer_saves(row.mode == Mode::Deferred);
+        game->set_async_transaction_saves(row.mode == Mode::Async);
+        game->set_debug_fail_next_commit(row.mode == Mode::DevFail || row.mode == Mode::ShippedFlag);
         if (row.outcome == Outcome::Fail)
             f.faulty.fail_on(Op::Rename, TX_SAVE);
         const int writes = f.faulty.calls(Op::Write);
@@ -140,7 +142,7 @@ TEST(PathTransaction, CommitBranches) {
         const Before now = remember(*game);
         if (row.kept) {
             if (row.mode == Mode::ShippedFlag) {
-                EXPECT_TRUE(game->debug_fail_next_commit) << "a shipped build ignores the switch";
+                EXPECT_TRUE(game->debug_fail_next_commit()) << "a shipped build ignores the switch";
             }
             EXPECT_EQ(now.state, after_edit.state);
             EXPECT_EQ(now.combat, after_edit.combat);
@@ -167,7 +169,7 @@ TEST(PathTransaction, CommitBranches) {
                 // The developer switch leaves the sample hash, and touches no file.
                 EXPECT_EQ(now.hash, "h1");
                 EXPECT_EQ(f.faulty.calls(Op::Write), writes);
-                EXPECT_FALSE(game->debug_fail_next_commit);
+                EXPECT_FALSE(game->debug_fail_next_commit());
             } else {
                 EXPECT_EQ(now.hash, "h0");
             }
@@ -188,7 +190,7 @@ TEST(PathTransaction, DeferredCommitNeedsNoSnapshot) {
     GameFixture f;
     auto game = f.make();
     game->state = small_state();
-    game->defer_saves = true;
+    game->set_defer_saves(true);
     game->state["gold"] = 50.0;
     EXPECT_TRUE(game->_commit_path_transaction(Dict{}));
     EXPECT_TRUE(game->saver().save_pending());
@@ -200,7 +202,7 @@ TEST(PathTransaction, UnwritableFolderWithSavesOffStillCommits) {
     GameFixture f;
     auto game = f.make();
     game->state = small_state();
-    game->auto_save_enabled = false;
+    game->set_auto_save_enabled(false);
     f.faulty.fail_on(Op::Write, TMP);
     Dict snapshot = game->_path_transaction_snapshot();
     game->state["gold"] = 1.0;
@@ -214,7 +216,7 @@ TEST(PathTransaction, DevFailureOnlyHitsTheNextCommit) {
     f.services.development = true;
     auto game = f.make();
     game->state = small_state();
-    game->debug_fail_next_commit = true;
+    game->set_debug_fail_next_commit(true);
     Dict snap = game->_path_transaction_snapshot();
     game->state["gold"] = 1.0;
     EXPECT_FALSE(game->_commit_path_transaction(std::move(snap)));
@@ -231,7 +233,7 @@ TEST(PathTransaction, FieldCycleRollbackKeepsTheEncounter) {
     prepare(*game);
     const Before b = remember(*game);
     f.faulty.fail_on(Op::Rename, TX_SAVE);
-    game->async_transaction_saves = false;
+    game->set_async_transaction_saves(false);
     Dict snap = game->_path_transaction_snapshot();
     edit(*game, false);
     EXPECT_FALSE(game->_commit_transaction_save(reward_rollback(*game, std::move(snap), b, true)));
@@ -250,7 +252,7 @@ TEST(PathTransaction, FailedAsyncRewardLosesNoLaterOperation) {
     GameFixture f;
     auto game = f.make();
     prepare(*game);
-    game->defer_saves = true;
+    game->set_defer_saves(true);
     const Before b = remember(*game);
     f.faulty.fail_on(Op::Rename, TX_SAVE);
     Dict snap = game->_path_transaction_snapshot();

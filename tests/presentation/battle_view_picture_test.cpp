@@ -5,6 +5,7 @@
 
 #include "view_probe.h"
 
+#include "combat/game_fight.h"
 #include "game/game_state.h"
 #include "support/combat_content.h"
 

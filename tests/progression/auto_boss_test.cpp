@@ -1,6 +1,7 @@
 // The automatic boss challenge's rules on the saved settings and the fight.
 #include "progression/auto_boss.h"
 
+#include "combat/combat_state.h"
 #include "game/game_state.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "crash_file_system.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "save_builder.h"
 #include "support/game_fixture.h"
 

@@ -1,5 +1,7 @@
 #include "base/log.h"
+#include "combat/combat_state.h"
 #include "game/content_db.h"
+#include "save/game_saver.h"
 #include "save/save_reader.h"
 #include "save/validation.h"
 #include "save_builder.h"
@@ -338,7 +340,7 @@ TEST(Loader, RecoveryResetsFeatureRecordsInDocumentOrderButNeverCoreKeys) {
         d.erase("skill_auto");
     });
     SaveCheck check;
-    check.data = l.game->data.get();
+    check.data = l.game->data().get();
     check.game = l.game.get();
     const std::string before = json::print_sorted(doc).text;
     EXPECT_TRUE(save::_recover_document(doc, check).empty());
@@ -416,7 +418,7 @@ TEST(Loader, LoadedValuesAreTidied) {
     ASSERT_TRUE(json::flag(l.load(), "ok"));
     EXPECT_EQ(json::print(l.game->state.at("first_clears")).text, "[3,1,2]");
     EXPECT_EQ(json::whole(l.game->state, "ash_iron"), 1'000'000'000'000);
-    EXPECT_EQ(l.game->rng.state(), 42u);
+    EXPECT_EQ(l.game->rng().state(), 42u);
     EXPECT_EQ(GameProbe(*l.game).uid(), 7);
     EXPECT_EQ(text_of(l.game->combat().phase()), "idle");
     const Dict &profile = json::rec(l.game->state, "player_profile");
@@ -454,7 +456,7 @@ TEST(Loader, KeepsTheLiveStateWhenItsFlushFails) {
 TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
     Loader l;
     l.game->state = small_state();
-    l.game->defer_saves = true;
+    l.game->set_defer_saves(true);
     Dict answer{{"ok", true}, {"story", Dict{{"seen", List{"r01_01"}}}}, {"reserved", true}};
     Dict r = l.game->_commit_story(answer);
     EXPECT_TRUE(json::flag(r, "reserved"));
@@ -576,10 +578,10 @@ TEST(SaveThreadCheck, HorizonGrowsWhileABackgroundCheckReads) {
     game->_save_async(true, false);
     gate.wait_for_writer();
     gate.open_gate();
-    const int before = game->data->max_stage();
-    game->data->ensure_horizon(before + 300);
+    const int before = game->data()->max_stage();
+    game->data()->ensure_horizon(before + 300);
     game->wait_for_save();
     EXPECT_FALSE(game->saver().last_save_rejected_by_validation());
     EXPECT_TRUE(game->saver().last_error().empty()) << game->saver().last_error();
-    EXPECT_GE(game->data->max_stage(), before + 300);
+    EXPECT_GE(game->data()->max_stage(), before + 300);
 }

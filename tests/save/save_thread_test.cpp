@@ -2,6 +2,7 @@
 // file system holds a write in flight where a test needs to act during it.
 
 #include "base/log.h"
+#include "save/game_saver.h"
 #include "save/save_writer.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
@@ -26,7 +27,7 @@ int count(const std::vector<std::string> &v, std::string_view s) {
 std::unique_ptr<GameState> running_game(GameFixture &f) {
     auto game = f.make();
     game->state = small_state();
-    game->defer_saves = true;
+    game->set_defer_saves(true);
     return game;
 }
 
@@ -89,7 +90,7 @@ TEST(SaveThread, NoAutosaveForSandboxesOrWithoutCharacter) {
     GameFixture f;
     auto sandbox = f.make();
     sandbox->state = small_state();
-    sandbox->auto_save_enabled = false;
+    sandbox->set_auto_save_enabled(false);
     auto empty = f.make();
     for (int i = 0; i < 20; ++i) {
         sandbox->_advance_save_timers(1.0);
@@ -104,8 +105,8 @@ TEST(SaveThread, SandboxFlushesDueSaveOnTheCallingThread) {
     GameFixture f;
     auto game = f.make();
     game->state = small_state();
-    game->auto_save_enabled = false;
-    game->defer_saves = true;
+    game->set_auto_save_enabled(false);
+    game->set_defer_saves(true);
     game->_commit_save();
     game->_advance_save_timers(1.2);
     EXPECT_FALSE(in_flight(*game));

@@ -1,4 +1,5 @@
 #include "base/log.h"
+#include "save/game_saver.h"
 #include "save/save_reader.h"
 #include "save_builder.h"
 #include "support/game_fixture.h"
@@ -31,7 +32,7 @@ TEST(SaveWriter, SandboxWithoutSavePathWritesNothing) {
     GameFixture f;
     auto game = f.make();
     game->state = small_state();
-    game->save_path = "";
+    game->set_save_path("");
     EXPECT_FALSE(json::flag(game->save_game(), "ok"));
     game->_save_async(true, false);
     EXPECT_FALSE(game->has_pending_save());
@@ -55,7 +56,7 @@ TEST(SaveWriter, TwoSavesKeepThePreviousAsBackup) {
     EXPECT_EQ(game->saver().generation(), 7);
     // The four keys set just before printing.
     EXPECT_EQ(json::whole(game->state, "save_generation"), 7);
-    EXPECT_EQ(json::text(game->state, "rng_state"), game->rng.state_text());
+    EXPECT_EQ(json::text(game->state, "rng_state"), game->rng().state_text());
     EXPECT_EQ(json::whole(game->state, "uid_counter"), GameProbe(*game).uid());
     EXPECT_EQ(json::whole(game->state, "last_seen"), int64_t(f.clock.unix_ms() / 1000));
 }

@@ -3,6 +3,7 @@
 #include "progression/bound_lanterns.h"
 #include "progression/class_summons.h"
 #include "progression/seal_mantles.h"
+#include "save/game_saver.h"
 #include "save/validation.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"

@@ -68,7 +68,7 @@ TEST(AmbientShots, AFirstRegionFieldStageShowsPatchesLanternAndItsProp) {
     GameRun run(data.str());
     create(run);
     // A fixed fight: a lucky early kill moves the camera and puts a damage number over the probes.
-    run.game().rng.set_state(20270101);
+    run.game().rng().set_state(20270101);
     run.frames(60);
     auto *view = dynamic_cast<AtlasBattleView *>(run.screen().battle_view());
     ASSERT_TRUE(view);
@@ -135,7 +135,7 @@ TEST(AmbientShots, ACinderMothHitBurnsOnItsEnemy) {
     Scratch data;
     GameRun run(data.str());
     create(run);
-    run.game().rng.set_state(20270101);
+    run.game().rng().set_state(20270101);
     run.frames(90);
     auto *view = dynamic_cast<AtlasBattleView *>(run.screen().battle_view());
     ASSERT_TRUE(view);

@@ -225,10 +225,10 @@ TEST(BattlePage, LeaveNeverStrandsTheHeroWithoutAFight) {
         {"the boss fight is still on", [](Page &) {}},
         {"the boss fell",
          [](Page &p) {
-             p.game().debug_one_hit = true;
+             p.game().set_debug_one_hit(true);
              for (int i = 0; i < 1200 && p.game().combat().mode != FightMode::Field; ++i)
                  p.run.frames(1);
-             p.game().debug_one_hit = false;
+             p.game().set_debug_one_hit(false);
          }},
         {"the hero fell",
          [](Page &p) {

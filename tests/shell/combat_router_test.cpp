@@ -133,7 +133,7 @@ protected:
         data = std::make_shared<const ContentDB>(root.pack());
         games = std::make_unique<test_support::GameFixture>(nullptr, &root.pack());
         game = games->make(data);
-        game->auto_save_enabled = false;
+        game->set_auto_save_enabled(false);
         game->state["settings"] = Dict{};
         HostServices services;
         services.pack = &root.pack();

@@ -44,8 +44,8 @@ public:
         GameState &real = run_.game();
         real_ = &real;
         fake_ = std::make_unique<RecordingGame>(real.services(), run_.screen().db);
-        fake_->save_path = "";
-        fake_->auto_save_enabled = false;
+        fake_->set_save_path("");
+        fake_->set_auto_save_enabled(false);
         fake_->state = real.state;
         fake_->combat() = real.combat();
         run_.screen().game = fake_.get();

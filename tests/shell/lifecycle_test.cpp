@@ -12,6 +12,7 @@
 #include "engine/utf8.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "save/game_saver.h"
 #include "save/save_paths.h"
 #include "shell/main_screen.h"
 #include "ui/power_saving_overlay.h"
@@ -31,7 +32,7 @@ void notify(GameRun &run, Notice notice) {
 
 // The save's files all refuse to be read: the next load finds nothing.
 void fail_reads(FaultyFileSystem &faulty, const GameState &game) {
-    const SavePaths paths(game.save_path);
+    const SavePaths paths(game.save_path());
     for (const std::string &path : paths.copies())
         faulty.fail_on(FaultyFileSystem::Op::Read, path);
 }

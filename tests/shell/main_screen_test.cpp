@@ -13,6 +13,7 @@
 #include "game_run.h"
 #include "presentation/battle_view.h"
 #include "presentation/damage_readout.h"
+#include "save/game_saver.h"
 #include "shell/proto_audio.h"
 #include "shell/shell.h"
 #include "support/game_content.h"
@@ -46,7 +47,7 @@ TEST(GameScreen, TheFightShowsDamageNumbersInTheBand) {
     Scratch data;
     GameRun run(data.str());
     create(run);
-    run.game().rng.set_state(20261231);
+    run.game().rng().set_state(20261231);
     run.frames(90);
     BattleView *view = run.screen().battle_view();
     ASSERT_TRUE(view);

@@ -5,6 +5,7 @@
 // single rows (`combat_stage(root, n)`) in the edit it hands to `CombatGame`, before the root is
 // written.
 
+#include "combat/combat_state.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
 
@@ -101,10 +102,10 @@ struct CombatGame {
         f = std::make_unique<GameFixture>(nullptr, &root.pack());
         game = std::make_unique<TracingGame>(f->services, data);
         f->watch(*game);
-        game->save_path = "";
-        game->auto_save_enabled = false;
+        game->set_save_path("");
+        game->set_auto_save_enabled(false);
         game->new_game();
-        game->rng.set_state(20261231);
+        game->rng().set_state(20261231);
         f->rec = Recorded{};
     }
     TracingGame &g() { return *game; }

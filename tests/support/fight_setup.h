@@ -3,6 +3,7 @@
 // waves emptied, the hero with plain known stats at x 90, and enemies placed where a test wants them.
 // The steps are then driven one by one (`_hero_tick`, `_enemy_tick`, ...) or through `tick`.
 
+#include "combat/game_fight.h"
 #include "support/combat_content.h"
 #include "support/game_probe.h"
 

@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/log.h"
+#include "combat/combat_state.h"
 #include "game/game_state.h"
 #include "save/migrations.h"
 #include "save/save_writer.h"

@@ -3,7 +3,9 @@
 // plant, bookkeeping no operation reports. A test asserts through the operations wherever they say
 // enough, and comes here only for the rest.
 
+#include "combat/game_fight.h"
 #include "game/game_state.h"
+#include "save/game_saver.h"
 
 class GameProbe {
 public:

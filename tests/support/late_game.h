@@ -16,7 +16,7 @@ inline void late_game(GameState &g) {
     g.state["level"] = 2400;
     g.state["highest_stage"] = 1200;
     std::vector<std::string> ids;
-    for (const auto &kv : g.data->items)
+    for (const auto &kv : g.data()->items)
         ids.emplace_back(kv.key());
     if (ids.empty())
         ids.emplace_back("item_001");

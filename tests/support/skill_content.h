@@ -90,8 +90,8 @@ struct SkillGame : CombatGame {
         g().state["skill_slots"] = slots;
     }
     void saving_on() {
-        g().save_path = GameState::SAVE_FILE_NAME;
-        g().auto_save_enabled = true;
+        g().set_save_path(GameState::SAVE_FILE_NAME);
+        g().set_auto_save_enabled(true);
     }
 };
 

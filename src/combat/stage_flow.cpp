@@ -1,9 +1,11 @@
 // Starting a stage, leaving an encounter for the field, stopping, pausing and resuming the fight.
 
 #include "base/format.h"
+#include "combat/combat_events.h"
+#include "combat/game_fight.h"
+#include "combat/trial_leave.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "progression/dungeons.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +13,10 @@
 namespace {
 
 // The hero's health before the stat rules give one: the health of the reset combat record.
-constexpr double FALLBACK_HEALTH = 120.0;
-constexpr double FALLBACK_FOCUS = 100.0;
+constexpr double STAGE_FLOW_FALLBACK_HEALTH = 120.0;
+constexpr double STAGE_FLOW_FALLBACK_FOCUS = 100.0;
 
-bool listed(const List &numbers, int64_t number) {
+bool stage_flow_listed(const List &numbers, int64_t number) {
     return std::any_of(numbers.begin(), numbers.end(),
                        [&](const Value &v) { return json::is_number(v) && json::whole(v, -1) == number; });
 }
@@ -27,14 +29,14 @@ std::string GameState::_stage_start_refusal(int64_t number) const {
         return "Create a character first.";
     if (game.combat().phase() == FightPhase::RewardPending)
         return "Save your victory before starting another stage.";
-    const int64_t reach = std::min<int64_t>(game.data ? game.data->max_stage() : 0,
+    const int64_t reach = std::min<int64_t>(game.data() ? game.data()->max_stage() : 0,
                                             json::whole(game.state, "highest_stage") + 1);
-    if (number < 1 || number > reach || !game.data || !game.data->has_stage(int(number)))
+    if (number < 1 || number > reach || !game.data() || !game.data()->has_stage(int(number)))
         return "This stage is still locked.";
     const std::string required =
-        json::text(json::rec(*game.data->stage(int(number)), "unlock_rule"), "requires_clear");
+        json::text(json::rec(*game.data()->stage(int(number)), "unlock_rule"), "requires_clear");
     if (!required.empty() &&
-        !listed(json::list(game.state, "first_clears"), ContentDB::stage_number(required)))
+        !stage_flow_listed(json::list(game.state, "first_clears"), ContentDB::stage_number(required)))
         return "Clear the previous stage first.";
     return "";
 }
@@ -45,13 +47,13 @@ const HeroStats &GameState::_fight_stats() const {
 }
 
 double GameState::_hero_health_stat() const {
-    const double health = _stats ? _stats->health : FALLBACK_HEALTH;
-    return std::isfinite(health) ? std::max(0.0, health) : FALLBACK_HEALTH;
+    const double health = _stats ? _stats->health : STAGE_FLOW_FALLBACK_HEALTH;
+    return std::isfinite(health) ? std::max(0.0, health) : STAGE_FLOW_FALLBACK_HEALTH;
 }
 
 double GameState::mana_max() const {
     const double focus = _fight_stats().mana_max;
-    return std::isfinite(focus) ? std::max(0.0, focus) : FALLBACK_FOCUS;
+    return std::isfinite(focus) ? std::max(0.0, focus) : STAGE_FLOW_FALLBACK_FOCUS;
 }
 
 Dict GameState::begin_stage(int64_t number) {
@@ -60,8 +62,8 @@ Dict GameState::begin_stage(int64_t number) {
         return _result(false, refusal);
     _join_reward_save();
     // A later refused restart is news again.
-    fight_.forget_restart_refusal();
-    const StageRecord held = data->stage(int(number));
+    fight_->forget_restart_refusal();
+    const StageRecord held = data()->stage(int(number));
     const Dict &stage = *held;
     state["selected_stage"] = number;
     // The build is checked once below, where the new fight's hash is taken.
@@ -90,10 +92,11 @@ Dict GameState::stop_combat() {
         return _result(false, "Save your victory before leaving this encounter.");
     _join_reward_save();
     if (is_trial_of_strength(combat().mode)) {
-        Dict attempt = dungeons::boss_attempt(*this);
+        const TrialLeave &leave = shipped_trial_leave();
+        Dict attempt = leave.boss_attempt(*this);
         if (!attempt.empty())
             combat().dungeon["settled"] = true;
-        wanted_hunts::abandon(*this);
+        leave.abandon_hunt(*this);
         _cancel_normal_action("leave_boss");
         combat().mode = FightMode::Field;
         combat().start_fight();
@@ -102,7 +105,7 @@ Dict GameState::stop_combat() {
         combat().terminal_elapsed = 0.0;
         combat().boss_telegraph = {};
         combat().enemies.clear();
-        fight_.spawn_queue().clear();
+        fight_->spawn_queue().clear();
         combat().wave = 0;
         // The enemies already slain in this field cycle are not brought back.
         combat().field_resume_skip = json::whole(json::rec(state, "field_cycle"), "kills");
@@ -115,7 +118,7 @@ Dict GameState::stop_combat() {
         combat().hero_hp = std::min(kept, _hero_health_stat());
 
         if (!attempt.empty()) {
-            emit_combat(combat_events::boss_attempt_result(dungeons::boss_event(attempt), attempt));
+            emit_combat(combat_events::boss_attempt_result(leave.boss_event(attempt), attempt));
             return _result(true, "Your damage so far counts. The attack is used.");
         }
         return _result(true, "Returned to the field. No boss reward.");
@@ -124,7 +127,7 @@ Dict GameState::stop_combat() {
     combat().stop();
     combat().paused = false;
     combat().enemies.clear();
-    fight_.spawn_queue().clear();
+    fight_->spawn_queue().clear();
     combat().boss_telegraph = {};
     _persist();
     return _result(true, "Combat stopped. Your progress is safe.");
@@ -142,8 +145,4 @@ Dict GameState::resume() {
 
 bool GameState::is_in_combat() const {
     return combat().phase() == FightPhase::Fighting && !combat().paused && combat().mode != FightMode::Arena;
-}
-
-Dict GameState::dungeon_enter(std::string_view id, int64_t mult, bool exp_drill, std::string_view reward) {
-    return dungeons::enter(*this, id, mult, exp_drill, reward);
 }

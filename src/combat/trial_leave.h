@@ -1,0 +1,23 @@
+#pragma once
+// What leaving a trial of strength for the field asks of the features that run one: the dungeons
+// settle a world or guild boss attempt in progress, and a wanted hunt is given up. The fight owns
+// these hooks (src/combat/stage_flow.cpp calls them); the composition root fills them in
+// src/composition/game_parts.cpp.
+
+#include "base/json.h"
+
+#include <string>
+
+class GameState;
+
+struct TrialLeave {
+    // The boss attempt in progress ({} when none runs), and the kind of combat event its result goes
+    // out under.
+    Dict (*boss_attempt)(GameState &game);
+    std::string (*boss_event)(const Dict &attempt);
+    // Settles a running wanted hunt as lost.
+    void (*abandon_hunt)(GameState &game);
+};
+
+// The game's hooks, defined at the composition root.
+const TrialLeave &shipped_trial_leave();

@@ -1,0 +1,159 @@
+// The parts of a game state, made at the composition root: the feature runtimes in the order they read
+// the packaged root, the fight and the saver, the features' checks of a packaged root, the steps of a
+// new character and the hooks of leaving a trial for the field.
+
+#include "game/game_parts.h"
+#include "combat/combat_state.h"
+#include "combat/game_fight.h"
+#include "combat/trial_leave.h"
+#include "economy/engraving.h"
+#include "economy/equipment_collection.h"
+#include "economy/forge.h"
+#include "economy/new_path.h"
+#include "economy/proposed_economy.h"
+#include "economy/quest_summon.h"
+#include "economy/regional_essence.h"
+#include "economy/soul_weapons.h"
+#include "game/content_cache.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "progression/bound_lanterns.h"
+#include "progression/class_summons.h"
+#include "progression/content_unlocks.h"
+#include "progression/dungeons.h"
+#include "progression/oath_companions.h"
+#include "progression/seal_mantles.h"
+#include "save/game_saver.h"
+#include "story/quest_progress.h"
+
+#include <memory>
+
+// One block per game state. Its members are taken down in the reverse of their order: the saver first,
+// so a save still running on its thread finishes before the runtimes it reads go.
+struct GameParts {
+    GameParts(GameState &game, const Dict &region_quests) : saver(game) {
+        FileSystem *pack = game.services().pack;
+        proposed = std::make_unique<ProposedEconomy>(pack);
+        essence = std::make_unique<RegionalEssence>();
+        essence->configure(pack);
+        equipment_collection = std::make_unique<EquipmentCollection>(pack);
+        soul = std::make_unique<SoulWeapons>(pack, equipment_collection.get());
+        engraving_rules = engraving::load(pack, *soul);
+        quest_summon = std::make_unique<QuestSummon>();
+        class_summons = std::make_unique<ClassSummons>();
+        bound_lanterns = std::make_unique<BoundLanterns>();
+        seal_mantles = std::make_unique<SealMantles>();
+        oath_companions = std::make_unique<OathCompanions>();
+        story = std::make_unique<QuestProgress>();
+        story->configure(region_quests);
+
+        game.proposed_ = proposed.get();
+        game._essence_runtime = essence.get();
+        game._equipment_collection = equipment_collection.get();
+        game._soul_runtime = soul.get();
+        game._engraving_rules = engraving_rules.get();
+        game._quest_summon = quest_summon.get();
+        game._class_summons = class_summons.get();
+        game._bound_lanterns = bound_lanterns.get();
+        game._seal_mantles = seal_mantles.get();
+        game._oath_companions = oath_companions.get();
+        game._story_runtime = story.get();
+        game.fight_ = &fight;
+        game.combat_ = &fight.combat();
+        game.saver_ = &saver;
+    }
+
+    std::unique_ptr<ProposedEconomy> proposed;
+    std::unique_ptr<RegionalEssence> essence;
+    std::unique_ptr<EquipmentCollection> equipment_collection;
+    std::unique_ptr<SoulWeapons> soul;
+    std::shared_ptr<const engraving::Rules> engraving_rules;
+    std::unique_ptr<QuestSummon> quest_summon;
+    std::unique_ptr<ClassSummons> class_summons;
+    std::unique_ptr<BoundLanterns> bound_lanterns;
+    std::unique_ptr<SealMantles> seal_mantles;
+    std::unique_ptr<OathCompanions> oath_companions;
+    std::unique_ptr<QuestProgress> story;
+    GameFight fight;
+    GameSaver saver;
+};
+
+namespace {
+
+GameParts *make_game_parts(GameState &game, const Dict &region_quests) {
+    return new GameParts(game, region_quests);
+}
+
+void destroy_game_parts(GameParts *parts) {
+    delete parts;
+}
+
+void game_parts_root_errors(FileSystem &pack, const ContentDB *data, std::vector<std::string> &errors) {
+    static content_cache::PerRoot<std::vector<std::string>> gate_errors;
+    const auto more = gate_errors.get(pack, content_unlocks::doc_errors);
+    errors.insert(errors.end(), more->begin(), more->end());
+    if (!data)
+        return;
+    // Kept per root: preview copies are made often and the check would only repeat itself.
+    static content_cache::PerRoot<std::vector<std::string>> forge_errors;
+    const ContentDB &db = *data;
+    const auto found = forge_errors.get(pack, [&](FileSystem &) { return forge::content_errors(db); });
+    errors.insert(errors.end(), found->begin(), found->end());
+}
+
+void game_parts_runtime_errors(const GameParts &parts, std::vector<std::string> &errors) {
+    for (const std::vector<std::string> *more :
+         {&parts.proposed->content_errors(), &parts.seal_mantles->content_errors(),
+          &parts.class_summons->content_errors(), &parts.bound_lanterns->content_errors(),
+          &parts.essence->content_errors(), &parts.equipment_collection->content_errors(),
+          &parts.soul->content_errors(), &parts.engraving_rules->errors})
+        errors.insert(errors.end(), more->begin(), more->end());
+}
+
+Dict game_parts_combat_record(const GameFight &fight) {
+    return to_json(fight.combat());
+}
+
+void game_parts_put_back_combat(GameFight &fight, const Dict &record) {
+    fight.replace(combat_state_from(record));
+}
+
+void game_parts_hold_reward(GameFight &fight, Dict result) {
+    fight.combat().hold_reward(!json::flag(result, "field_cycle"));
+    fight.combat().last_result = std::move(result);
+}
+
+void game_parts_forget_offers(GameFight &fight) {
+    fight.forget_offers();
+}
+
+// Before the starter items, in this order.
+constexpr LoadStep NEW_CHARACTER[] = {
+    regional_essence::NEW_CHARACTER,
+    soul_weapons::NEW_CHARACTER,
+    quest_summon::NEW_CHARACTER,
+    equipment_collection::NEW_CHARACTER,
+};
+
+constexpr LoadStep NEW_CHARACTER_AFTER_STORY[] = {
+    new_path::NEW_CHARACTER,
+};
+
+constexpr GamePartsKit GAME_PARTS{
+    make_game_parts,           destroy_game_parts,       game_parts_root_errors,
+    game_parts_runtime_errors, game_parts_combat_record, game_parts_put_back_combat,
+    game_parts_hold_reward,    game_parts_forget_offers, NEW_CHARACTER,
+    NEW_CHARACTER_AFTER_STORY,
+};
+
+constexpr TrialLeave TRIAL_LEAVE{dungeons::boss_attempt, dungeons::boss_event, wanted_hunts::abandon};
+
+} // namespace
+
+const GamePartsKit &shipped_game_parts() {
+    return GAME_PARTS;
+}
+
+const TrialLeave &shipped_trial_leave() {
+    return TRIAL_LEAVE;
+}
