@@ -39,7 +39,7 @@ HeadlessGame &fighting() {
 void BM_RouteOneHit(benchmark::State &state) {
     HeadlessGame &run = fighting();
     MainScreen &screen = *run.shell.screen();
-    GameState &game = *screen.game;
+    GameState &game = *screen.game();
     if (game.combat().enemies.empty()) {
         Enemy e;
         e.uid = "bench_enemy";

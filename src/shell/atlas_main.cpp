@@ -107,7 +107,7 @@ void AtlasMain::_create_audio() {
 // Run once, at the start-up's first wait or its end, whichever comes first.
 void AtlasMain::_host_additions() {
     _show_menu_backdrop(!_started);
-    if (game && audio) {
+    if (game() && audio) {
         // Nothing is loaded yet at the first wait: the defaults, until the settings are applied.
         audio->configure(_audio_settings());
         audio->suspend(_suspended);
@@ -162,13 +162,13 @@ void AtlasMain::_fade_page_in() {
 }
 
 void AtlasMain::_shop_first_tab() {
-    if (_shop_tab_chosen || !_started || !game || game->state.empty())
+    if (_shop_tab_chosen || !_started || !game() || game()->state.empty())
         return;
     if (shop_page::tab() != shop_page::DEFAULT_TAB)
         return;
     if (!tutorial_director::active_id(*this).empty())
         return;
-    if (offers::timed_active(game->state).empty())
+    if (offers::timed_active(game()->state).empty())
         return;
     _shop_tab_chosen = true;
     shop_page::tab() = "packs";
@@ -369,8 +369,8 @@ void AtlasMain::_combat_event(const std::string &kind, const Dict &payload) {
     // With the atlas mixer, a blow on the hero sounds as the creature that struck it and starts its
     // attack there; a dark hit with a minion out is the minion's.
     auto *atlas = dynamic_cast<AtlasAudio *>(audio);
-    if (kind == "hit" && game && atlas) {
-        const CombatState &c = game->combat();
+    if (kind == "hit" && game() && atlas) {
+        const CombatState &c = game()->combat();
         if (json::flag(payload, "is_hero")) {
             const std::string source = json::text(payload, "source_uid");
             auto it = std::find_if(c.enemies.begin(), c.enemies.end(),

@@ -103,8 +103,8 @@ void AtlasMain::_warm_mark(const std::string &label) {
 
 void AtlasMain::_warm_finish() {
     // The warm-up windows closed the offline reward shown at start-up.
-    if (game) {
-        const Value *pending = game->state.if_contains("offline_pending");
+    if (game()) {
+        const Value *pending = game()->state.if_contains("offline_pending");
         if (pending && pending->is_object() && !pending->get_object().empty() && !find("OfflineReward"))
             _show_offline();
     }
@@ -121,7 +121,7 @@ void AtlasMain::_warm_finish() {
 }
 
 void AtlasMain::_warm_window(std::string_view window) {
-    if (!game || game->state.empty())
+    if (!game() || game()->state.empty())
         return;
     if (window == "map") {
         AdventureStoryMap::open(*this);

@@ -111,8 +111,8 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
     if (kind == "normal_attack_start" || kind == "normal_attack_contact" || kind == "normal_attack_end" ||
         kind == "normal_attack_cancel")
         _snapshot_timer = 1.0;
-    if (_encounter && game)
-        _encounter->receive(kind, payload, game->combat());
+    if (_encounter && game())
+        _encounter->receive(kind, payload, game()->combat());
     if (kind == "field_cycle_complete" && offered(_battle, "play_field_reward"))
         _battle->play_field_reward(payload);
     if (kind == "seal_ember_gain" && offered(_battle, "play_seal_ember_gain"))
@@ -200,8 +200,8 @@ void MainScreen::_combat_event(const std::string &kind, const Dict &payload) {
         });
     }
 
-    if (kind == "telegraph" && _started && game &&
-        json::flag(json::rec(game->state, "settings"), "vibration", false))
+    if (kind == "telegraph" && _started && game() &&
+        json::flag(json::rec(game()->state, "settings"), "vibration", false))
         if (Device *device = tree() ? tree()->service<Device>() : nullptr)
             device->vibrate(TELEGRAPH_VIBRATION_MS);
 }
@@ -222,10 +222,10 @@ void MainScreen::_dungeon_result(const Dict &payload) {
             sheet.badge = std::to_string(int64_t(std::trunc(percent))) + "%";
         }
     }
-    const Dict def = game ? dungeons::def(*game, id) : Dict{};
+    const Dict def = game() ? dungeons::def(*game(), id) : Dict{};
     std::string sub = json::text(def, "name");
-    if (!sub.empty() && game) {
-        const Dict &live = game->combat().dungeon;
+    if (!sub.empty() && game()) {
+        const Dict &live = game()->combat().dungeon;
         if (live.contains("level") && json::text(live, "id") == id)
             sub += " · " + fill(translated(*this, "DEPTH %d"), {json::whole(live, "level")});
     }

@@ -40,13 +40,13 @@ constexpr NavEntry NAV[] = {{0, "BATTLE"}, {1, "GEAR"}, {2, "SKILLS"},   {5, "HE
 
 } // namespace
 
-MainScreen::MainScreen(HostServices services) : Control("Main"), services_(std::move(services)) {
+MainScreen::MainScreen(HostServices services) : ScreenHost("Main"), services_(std::move(services)) {
     _perf = std::make_unique<ProtoPerf>(proto_perf::SAMPLED_BUILD, services_.clock);
     _perf->figures = [this] { return tree() ? ProtoPerf::engine_figures(*tree()) : PerfFigures{}; };
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     set_mouse_filter(MouseFilter::Ignore);
     set_process_mode(ProcessMode::Always);
-    device = services_.device;
+    device_ = services_.device;
 }
 
 MainScreen::~MainScreen() {
@@ -314,12 +314,12 @@ bool MainScreen::_load_content() {
         _stop_for_content(content->errors, made->content_errors());
         return false;
     }
-    db = content;
+    db_ = content;
     _boot_step("content");
     game_ = std::move(made);
-    game = game_.get();
+    current_game_ = game_.get();
     _chance_texts.bind(game_);
-    game->defer_saves = true;
+    game()->defer_saves = true;
     _boot_step("game");
     return true;
 }
@@ -364,23 +364,24 @@ void MainScreen::_load_story_passages() {
 }
 
 void MainScreen::_connect_game() {
-    links_.emplace_back(game->event.connect([this](const std::string &message) { _toast_message(message); }));
-    links_.emplace_back(game->changed.connect([this] { _refresh_timer = HUD_EVERY; }));
-    links_.emplace_back(game->combat_event.connect(
+    links_.emplace_back(
+        game()->event.connect([this](const std::string &message) { _toast_message(message); }));
+    links_.emplace_back(game()->changed.connect([this] { _refresh_timer = HUD_EVERY; }));
+    links_.emplace_back(game()->combat_event.connect(
         [this](const std::string &kind, const Dict &payload) { _combat_event_timed(kind, payload); }));
     // Without a display nobody watches the last blow: results show at once.
     result_beat_enabled = !tree()->platform().headless();
     if (_battle)
-        _battle->set_world(game, db.get());
+        _battle->set_world(game(), db_.get());
 }
 
 void MainScreen::_load_or_create() {
-    Dict loaded = game->load_game();
+    Dict loaded = game()->load_game();
     if (json::flag(loaded, "ok")) {
         log_line::info("MORVANE_BOOT", "save_loaded");
-        game->defer_saves = false;
+        game()->defer_saves = false;
         _begin_play();
-        game->begin_stage(std::max<int64_t>(1, json::whole(game->state, "selected_stage", 1)));
+        game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state, "selected_stage", 1)));
         _boot_step("begin_stage");
         _show_offline();
         _boot_step("offline");

@@ -4,11 +4,11 @@
 
 namespace guild_ui {
 
-void on_result(MainScreen & /*host*/, const Dict &payload) {
+void on_result(ScreenHost & /*host*/, const Dict &payload) {
     log_line::info("GUILD_BOSS_RESULT", json::flag(payload, "success") ? "won" : "lost");
 }
 
-void show(MainScreen & /*host*/) {
+void show(ScreenHost & /*host*/) {
     log_line::info("MORVANE_ONLINE", "guild_ui: the guild screen is not available yet");
 }
 

@@ -4,11 +4,11 @@
 
 #include "base/json.h"
 
-class MainScreen;
+class ScreenHost;
 
 namespace guild_ui {
 // A finished fight's result event, handed over whole.
-void on_result(MainScreen &host, const Dict &payload);
+void on_result(ScreenHost &host, const Dict &payload);
 // Opens the guild screen; until it arrives only logged.
-void show(MainScreen &host);
+void show(ScreenHost &host);
 } // namespace guild_ui

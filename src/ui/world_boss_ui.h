@@ -4,11 +4,11 @@
 
 #include "base/json.h"
 
-class MainScreen;
+class ScreenHost;
 
 namespace world_boss_ui {
 // A finished fight's result event, handed over whole.
-void on_result(MainScreen &host, const Dict &payload);
+void on_result(ScreenHost &host, const Dict &payload);
 // Opens the world boss screen; until it arrives only logged.
-void show(MainScreen &host);
+void show(ScreenHost &host);
 } // namespace world_boss_ui

@@ -9,6 +9,7 @@
 #include "shell/main_screen.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
+#include "support/screen_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ protected:
         game = games->make(data);
         game->state["settings"] = Dict{};
         host = std::make_unique<MainScreen>(HostServices{});
-        host->game = game.get();
-        host->db = data;
+        ScreenProbe(*host).use_game(game.get());
+        ScreenProbe(*host).use_content(data);
     }
 
     CombatState &combat() { return game->combat(); }

@@ -16,6 +16,7 @@
 #include "shell/atlas_main.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
+#include "support/screen_probe.h"
 #include "ui/encounter_presentation.h"
 #include "ui/reward_reveal.h"
 #include "ui_test_screen.h"
@@ -140,8 +141,8 @@ protected:
         services.pack = &root.pack();
         services.clock = &games->clock;
         host = screen.root->add(std::make_unique<RouterHost>(services));
-        host->game = game.get();
-        host->db = data;
+        ScreenProbe(*host).use_game(game.get());
+        ScreenProbe(*host).use_content(data);
         mixer = std::make_unique<RecordingAudio>(log, root.pack(), games->clock);
         host->install(&view, &encounter, mixer.get());
         host->set_started(true);

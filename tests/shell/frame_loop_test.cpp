@@ -8,6 +8,7 @@
 #include "game_run.h"
 #include "presentation/battle_view.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/encounter_presentation.h"
 
 #include <gtest/gtest.h>
@@ -43,17 +44,17 @@ public:
         create(run_);
         GameState &real = run_.game();
         real_ = &real;
-        fake_ = std::make_unique<RecordingGame>(real.services(), run_.screen().db);
+        fake_ = std::make_unique<RecordingGame>(real.services(), run_.screen().content());
         fake_->save_path = "";
         fake_->auto_save_enabled = false;
         fake_->state = real.state;
         fake_->combat() = real.combat();
-        run_.screen().game = fake_.get();
-        run_.screen().battle_view()->set_world(fake_.get(), run_.screen().db.get());
+        ScreenProbe(run_.screen()).use_game(fake_.get());
+        run_.screen().battle_view()->set_world(fake_.get(), run_.screen().db());
     }
     ~Driven() {
-        run_.screen().game = real_;
-        run_.screen().battle_view()->set_world(real_, run_.screen().db.get());
+        ScreenProbe(run_.screen()).use_game(real_);
+        run_.screen().battle_view()->set_world(real_, run_.screen().db());
     }
 
     // One frame: whether it ticked and whether it sent a snapshot.

@@ -183,9 +183,9 @@ TEST(GameSound, TheHudRefreshFollowsRegionContextAndBoss) {
     EXPECT_EQ(json::text(s, "music_key"), "region_01");
 
     // A stage of the second region, then a living boss at its end.
-    const int second = screen.db->available_stage_numbers("region_02").empty()
+    const int second = screen.db()->available_stage_numbers("region_02").empty()
                            ? 21
-                           : screen.db->available_stage_numbers("region_02").front();
+                           : screen.db()->available_stage_numbers("region_02").front();
     combat.stage = second;
     combat.enemies.clear();
     screen._update_hud();

@@ -168,7 +168,7 @@ TEST(GameScreen, BrokenContentStopsWithTheReasonsAndWritesNothing) {
     GameRun run(data.str(), root.pack().absolute(""));
     run.frames(300);
     EXPECT_TRUE(run.screen().content_stopped());
-    EXPECT_EQ(run.screen().game, nullptr);
+    EXPECT_EQ(run.screen().game(), nullptr);
     Label *toast = run.find<Label>("NotificationRow");
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->is_visible_in_tree());
@@ -563,7 +563,7 @@ TEST(GameScreen, ToastsFollowTheirRules) {
     EXPECT_FALSE(toast->is_visible());
 
     // A skill's name is never a toast, and takes that same text down.
-    const std::string skill = json::text(screen.db->skills.begin()->value().get_object(), "name_en");
+    const std::string skill = json::text(screen.db()->skills.begin()->value().get_object(), "name_en");
     ASSERT_FALSE(skill.empty());
     toast->tooltip = skill;
     toast->set_visible(true);

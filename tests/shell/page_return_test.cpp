@@ -88,7 +88,7 @@ TEST(PageKeyInputs, TheGearShapeIgnoresTheCountersButNotTheSelection) {
 // A gear page of the collection: a slot per row, the ember count in its wallet, the overflow claim
 // and the batch-combine plate.
 void build_collection_page(MainScreen &s, VBoxContainer &page) {
-    for (const Value &row : s.game->equipment_collection_rows("weapon"))
+    for (const Value &row : s.game()->equipment_collection_rows("weapon"))
         if (row.is_object())
             page.add(std::make_unique<EquipmentCollectionSlot>(row.get_object()));
     auto *wallet = page.make_child<HBoxContainer>("EmberWallet");
@@ -151,7 +151,7 @@ void build_growth_page(MainScreen &s, VBoxContainer &page, bool with_card) {
         return;
     auto *card = page.make_child<PanelContainer>(growth_points_panel::CARD);
     card->set_meta(growth_points_panel::STRUCTURE_MARK,
-                   Value(growth_points_panel::_structure(s, s.game->growth_points_summary())));
+                   Value(growth_points_panel::_structure(s, s.game()->growth_points_summary())));
     card->add(ui_kit::label("?", ui_kit::FONT_BODY, ui_kit::BONE))->set_name(growth_points_panel::AVAILABLE);
 }
 

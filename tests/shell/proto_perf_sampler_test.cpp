@@ -260,7 +260,7 @@ TEST(ChanceTexts, AnswerForTheScreensOwnGame) {
     Scratch data;
     GameRun run(data.str());
     create(run);
-    EXPECT_EQ(run.screen().chance_texts().game().get(), run.screen().game);
+    EXPECT_EQ(run.screen().chance_texts().game().get(), run.screen().game());
     EXPECT_EQ(acc_dodge_pct::reference_stage(run.screen().chance_texts()), 1);
     EXPECT_FALSE(acc_dodge_pct::suffix(run.screen().chance_texts(), "dodge", 10).empty());
 }

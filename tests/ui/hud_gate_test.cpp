@@ -7,6 +7,7 @@
 #include "game_run.h"
 #include "presentation/battle_view.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/hud_gate.h"
 #include "ui/world_hold.h"
 
@@ -76,10 +77,10 @@ TEST_F(HudGate, SpecialFightByModeAndEncounterPhase) {
     EXPECT_FALSE(world_hold::held(&host()));
     EXPECT_FALSE(world_hold::held(nullptr));
     // Without a game only the world hold speaks.
-    GameState *game = host().game;
-    host().game = nullptr;
+    GameState *game = host().game();
+    ScreenProbe(host()).use_game(nullptr);
     EXPECT_FALSE(hud_gate::special_fight(&host()));
-    host().game = game;
+    ScreenProbe(host()).use_game(game);
 }
 
 TEST_F(HudGate, ScreenLayerIsAVisibleHighChildOtherThanTheWindowAndToast) {
