@@ -65,7 +65,7 @@ void BM_OverlayOrderAlreadyKept(benchmark::State &state) {
         host.make_child<Control>("Layer")->set_z_index(z);
     for (auto _ : state)
         host.enforce_overlay_order();
-    if (host.overlay_moves != 0)
+    if (host.overlay_moves() != 0)
         state.SkipWithError("an ordered host moved its layers");
 }
 BENCHMARK(BM_OverlayOrderAlreadyKept)->Unit(benchmark::kMicrosecond);

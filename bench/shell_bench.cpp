@@ -137,7 +137,7 @@ void BM_ShopPageSwitch(benchmark::State &state) {
         run.app.frame(FIXED_STEP);
     }
     state.SetLabel(cached ? "cached" : "fresh");
-    screen.page_builders.clear();
+    screen.clear_page_builders();
     screen._drop_page_cache();
 }
 BENCHMARK(BM_ShopPageSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -212,7 +212,7 @@ bool warm_start_up(Run &run, int extra_frames = 0) {
     json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
     run.app.start();
     auto released = [&run] {
-        const auto &steps = run.shell.screen()->boot_steps;
+        const auto &steps = run.shell.screen()->boot_steps();
         return std::find(steps.begin(), steps.end(), "release") != steps.end();
     };
     for (int i = 0; i < 2000 && !released(); ++i)

@@ -61,7 +61,7 @@ public:
             if (host_->game())
                 host_->game()->combat().paused = was_paused_;
             world_hold::release(host_, this);
-            host_->_snapshot_timer = 1.0;
+            host_->request_snapshot();
         }
         queue_free();
     }

@@ -334,6 +334,6 @@ void MainScreen::enforce_overlay_order() {
     });
     for (const Layer &layer : layers) {
         move_child(layer.node, -1);
-        ++overlay_moves;
+        ++_overlay_moves;
     }
 }

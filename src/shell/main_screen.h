@@ -2,7 +2,8 @@
 // The game screen: it starts the game (content, the player's game state, load or create), holds the
 // shell (top bar, the page of the current route, the battle strip, the navigation row), the one
 // modal window, the toast pill and the per-frame handler that ticks the game. Screens receive it as
-// their host and act through its operations.
+// their `ScreenHost` (ui/screen_host.h) and act through its operations; what it keeps is its own
+// (the tests reach it through their screen probe).
 //
 // The host owns the content database and the game state it makes at start-up; the file systems,
 // clocks and interface services come from the `Shell` that made it and outlive it.
@@ -73,19 +74,9 @@ public:
     // The content database, shared with the games made from it.
     const std::shared_ptr<const ContentDB> &content() const { return db_; }
     Device *device() const override { return device_; }
-    // Set while the warm-up's windows are open: UI cues are silent, crumbs are not written and
-    // screens hold back their own prompts.
-    bool boot_warming = false;
     // The start-up's steps in the order they ran.
-    std::vector<std::string> boot_steps;
-    // Screens that run over the host register here by key (the adventure map under
-    // "sealed_mine_ui") so others can find and close them.
-    std::map<std::string, NodeRef, std::less<>> host_marks;
-    // Runs instead of closing the open window on a back request or its close button, when set.
-    std::function<void()> _modal_back;
+    const std::vector<std::string> &boot_steps() const { return _boot_steps; }
     void set_modal_back(std::function<void()> back) override { _modal_back = std::move(back); }
-    // A side mode's own music (the chronicle player's "story_chronicle"); empty: the fight decides.
-    std::string audio_context;
 
     bool started() const override { return _started; }
     bool content_stopped() const { return _content_stopped; }
@@ -224,33 +215,22 @@ public:
     bool suspended() const override { return _suspended; }
     bool window_focused() const { return _window_focused; }
     int64_t last_touch_ms() const { return _last_touch_ms; }
-    // Every repair the watchdog made, in order.
-    std::vector<std::string> world_recoveries;
-    // Whether an advert covers the app; null asks the advert service.
-    std::function<bool()> advert_showing;
     bool _advert_showing() const;
 
     Signal<> page_rebuilt;
     // Builders that stand in for a route's own page (developer scenes and tests).
-    std::map<int, std::function<void(MainScreen &, VBoxContainer &)>> page_builders;
+    void set_page_builder(int route, std::function<void(MainScreen &, VBoxContainer &)> build) {
+        page_builders[route] = std::move(build);
+    }
+    void clear_page_builders() { page_builders.clear(); }
 
-    // The frame loop's clocks and the story scene, which other code writes: a forced snapshot
-    // (normal-attack events, the battle fit, a released world hold) sets `_snapshot_timer` to 1.
-    double _snapshot_timer = 0.0;
-    double _refresh_timer = 0.0;
-    double _foreground_presence_timer = 0.0;
-    Dict _story_active;
-    double _story_remaining = 0.0;
-    // The frame-time sampler, active only in a development build on the phone.
-    std::unique_ptr<ProtoPerf> _perf;
+    // A forced snapshot: the battle view gets a new one on the next frame (normal-attack events,
+    // the battle fit, a released world hold).
+    void request_snapshot() { _snapshot_timer = 1.0; }
     // The game the hit and dodge chance texts answer for: this screen's own, never a preview's or a
     // trial's.
     const acc_dodge_pct::Binding &chance_texts() const { return _chance_texts; }
 
-    // The route whose panel is expanded over the arena (-1: none), and whether the toast shown is a
-    // route gate's notice.
-    int _expanded_panel_route = -1;
-    bool _route_gate_notice = false;
     int expanded_panel_route() const override { return _expanded_panel_route; }
     bool story_scene_active() const override { return !_story_active.empty(); }
 
@@ -287,25 +267,18 @@ public:
     static constexpr double RESULT_BEAT_WIN = 1.7;
     static constexpr double RESULT_BEAT_LOSS = 0.6;
     static constexpr int TELEGRAPH_VIBRATION_MS = 60;
-    bool result_beat_enabled = true;
-    // The newest boss result not yet presented; empty when none.
-    Dict _boss_result_pending;
     void _after_battle_beat(bool won, std::function<void()> show);
     void _defer_result(std::function<void()> show);
     void close_chat_for_result() override;
     int deferred_result_count() const { return int(_deferred_results.size()); }
     // Overlay moves made by `enforce_overlay_order` so far.
-    int overlay_moves = 0;
+    int overlay_moves() const { return _overlay_moves; }
     // The boss result screen for one result record.
     virtual void _show_boss_result(const Dict &record);
     // Offers the doubled reward of `paid` on a result sheet when a double is available.
     // Its tap closes the sheet (or runs `after` when the sheet is gone), then plays the advert.
     void _attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid,
                     std::function<void()> after = {});
-    // The toast shown is a flavour toast ("%s defeated").
-    bool _toast_is_flavor = false;
-    // The defeat panel kept built between defeats (none while it shows).
-    std::unique_ptr<Node> _defeat_panel_cache;
     Node *defeat_panel_kept() const override { return _defeat_panel_cache.get(); }
     std::unique_ptr<Node> take_defeat_panel() override { return std::move(_defeat_panel_cache); }
     void keep_defeat_panel(std::unique_ptr<Node> panel) override { _defeat_panel_cache = std::move(panel); }
@@ -368,7 +341,6 @@ public:
     // Every style of a QUIT button gets the horizontal content margin `QUIT_PAD`.
     void tight_quit(Button &button) override;
     void _fit_mana_caption(Label &label, const std::string &text);
-    double _auto_gear_phase = 0.0;
 
     // The stage plate, the field gauge and the automatic boss challenge.
     static constexpr float STAGE_SLOT = 76, STAGE_MAP_SLOT = 52, STAGE_SLOT_H = 48;
@@ -399,29 +371,16 @@ public:
     void _fit_expansion_dim();
     void _dim_tap(const InputEvent &event);
     void _toggle_catalogue_expansion();
-    std::optional<auto_boss::Loss> _auto_boss_lost;
     static constexpr double AUTO_BOSS_EVERY = 0.5;
     static constexpr int64_t AUTO_BOSS_DUE_MS = 4000;
     // Seconds of the monotonic clock, on which losses are timed.
     double _auto_boss_now() const;
-    double _auto_boss_clock = 0.0;
-    bool _auto_boss_attempt = false;
-    bool _auto_boss_due = false;
-    int64_t _auto_boss_due_at = 0;
-    StyleBoxRef _auto_box_on, _auto_box_off;
-    int _hint_page = -1;
-    double _unlock_poll = 0.0;
     static constexpr double UNLOCK_POLL_EVERY = 2.0;
-    // The frame time the hints gather toward the next announcement.
-    double _hint_frame = 0.0;
     bool _auto_boss_enabled() const;
     void _announce_unlocks();
     // The stage selection and the stage efficiency window.
     void _show_stages();
     void _show_stage_efficiency();
-    bool _auto_boss_art_resolved = false;
-    TextureRef _auto_boss_on_art, _auto_boss_off_art;
-    ScopedConnection _auto_boss_link;
 
     // The active skill slots and a tap on one.
     void _build_active_slots(Control &parent, bool compact = false);
@@ -429,7 +388,6 @@ public:
     // The battle page's readouts and the slots' states, from the game state.
     void _refresh_battle_hud();
     void _refresh_skill_slots();
-    bool _hud_was_in_fight = false;
 
     // The HUD's node lookup: by root and name, a hit kept while it stays where it was found, a miss
     // trusted for a second and never across a page rebuild.
@@ -446,23 +404,6 @@ public:
         int64_t generation = 0;
         double at_ms = 0.0;
     };
-    std::map<std::pair<uint64_t, std::string>, HudFindEntry, std::less<>> _hud_find_cache;
-    int64_t _hud_find_generation = 0;
-    double _level_flash_until_ms = 0.0;
-    int64_t _level_flash_seen_level = -1;
-    bool _level_flash_seen_ready = false;
-    double _nav_dots_at = -1000000.0;
-    // A skill waiting to be placed into a slot; every unlocked slot takes it.
-    std::string _pending_skill_assignment;
-    // The header controls the top bar hands over (none until it does), and the level label's fit key.
-    Label *_header_name = nullptr;
-    Label *_header_level = nullptr;
-    Label *_header_xp_percentage = nullptr;
-    ProgressBar *_header_health = nullptr;
-    ProgressBar *_header_xp = nullptr;
-    Label *_gold = nullptr;
-    Label *_iron = nullptr;
-    std::string _level_fit_key;
     // Readouts written in `_update_hud`, block by block.
     void _hud_header(const Dict &state);
     void _hud_stage_captions(std::string &area, std::string &stage_line, std::string &region);
@@ -480,12 +421,6 @@ public:
     std::optional<FightTarget> _fight_target(const Dict &field);
     void _wave_run_bar(FightTarget &out, int64_t wave, int64_t waves, double pool_hp, double pool_max,
                        const Dict &run);
-    double _wave_bar_low = 1.0;
-    int64_t _wave_bar_wave = 0;
-    // The run the bar last saw, told apart by its id, kind, depth and multiplier, and whether it
-    // had ended then.
-    std::string _wave_bar_run;
-    bool _wave_bar_run_over = false;
 
     // The battle fit: the arena strip's height for the page, the compact arena, AUTO and QUIT at the
     // arena's edges and the header's touch targets. Requests merge into one run at the end of the
@@ -512,10 +447,6 @@ public:
     std::string _panel_chrome_key();
     // The chrome step of a page rebuild for routes 2, 5 and 7.
     void _rebuild_panel_chrome();
-    std::string _panel_chrome_built_key;
-    std::vector<Button *> _panel_chrome_buttons;
-    std::vector<Label *> _panel_chrome_labels;
-    int panel_chrome_builds = 0;
     VBoxContainer *panel_battle_chrome() const { return _panel_chrome; }
     static constexpr int SLOT_CHIP_FONT = 15;
     static constexpr float SLOT_CHIP_INSET = 0.17f, PASSIVE_TAG_W = 86;
@@ -528,6 +459,92 @@ public:
     // The element a skill is shown in: its catalogue or table element, "physical" by default.
     std::string _skill_presentation_element(std::string_view id) const override;
 
+    // The battle page's skill slot buttons, in slot order.
+    const std::vector<Button *> &skill_buttons() const { return _skill_buttons; }
+
+protected:
+    friend class ScreenProbe;
+
+    // The screen's own state: what its operations read and write, and what the derived screens and
+    // the probe reach.
+    // Set while the warm-up's windows are open: UI cues are silent, crumbs are not written and
+    // screens hold back their own prompts.
+    bool boot_warming = false;
+    std::vector<std::string> _boot_steps;
+    // Screens that run over the host register here by key (the adventure map under
+    // "sealed_mine_ui") so others can find and close them.
+    std::map<std::string, NodeRef, std::less<>> host_marks;
+    // Runs instead of closing the open window on a back request or its close button, when set.
+    std::function<void()> _modal_back;
+    // A side mode's own music (the chronicle player's "story_chronicle"); empty: the fight decides.
+    std::string audio_context;
+    // Every repair the watchdog made, in order.
+    std::vector<std::string> world_recoveries;
+    // Whether an advert covers the app; null asks the advert service.
+    std::function<bool()> advert_showing;
+    std::map<int, std::function<void(MainScreen &, VBoxContainer &)>> page_builders;
+    // The frame loop's clocks and the story scene.
+    double _snapshot_timer = 0.0;
+    double _refresh_timer = 0.0;
+    double _foreground_presence_timer = 0.0;
+    Dict _story_active;
+    double _story_remaining = 0.0;
+    // The frame-time sampler, active only in a development build on the phone.
+    std::unique_ptr<ProtoPerf> _perf;
+    // The route whose panel is expanded over the arena (-1: none), and whether the toast shown is a
+    // route gate's notice.
+    int _expanded_panel_route = -1;
+    bool _route_gate_notice = false;
+    bool result_beat_enabled = true;
+    // The newest boss result not yet presented; empty when none.
+    Dict _boss_result_pending;
+    int _overlay_moves = 0;
+    // The toast shown is a flavour toast ("%s defeated").
+    bool _toast_is_flavor = false;
+    // The defeat panel kept built between defeats (none while it shows).
+    std::unique_ptr<Node> _defeat_panel_cache;
+    double _auto_gear_phase = 0.0;
+    std::optional<auto_boss::Loss> _auto_boss_lost;
+    double _auto_boss_clock = 0.0;
+    bool _auto_boss_attempt = false;
+    bool _auto_boss_due = false;
+    int64_t _auto_boss_due_at = 0;
+    StyleBoxRef _auto_box_on, _auto_box_off;
+    int _hint_page = -1;
+    double _unlock_poll = 0.0;
+    // The frame time the hints gather toward the next announcement.
+    double _hint_frame = 0.0;
+    bool _auto_boss_art_resolved = false;
+    TextureRef _auto_boss_on_art, _auto_boss_off_art;
+    ScopedConnection _auto_boss_link;
+    bool _hud_was_in_fight = false;
+    std::map<std::pair<uint64_t, std::string>, HudFindEntry, std::less<>> _hud_find_cache;
+    int64_t _hud_find_generation = 0;
+    double _level_flash_until_ms = 0.0;
+    int64_t _level_flash_seen_level = -1;
+    bool _level_flash_seen_ready = false;
+    double _nav_dots_at = -1000000.0;
+    // A skill waiting to be placed into a slot; every unlocked slot takes it.
+    std::string _pending_skill_assignment;
+    // The header controls the top bar hands over (none until it does), and the level label's fit key.
+    Label *_header_name = nullptr;
+    Label *_header_level = nullptr;
+    Label *_header_xp_percentage = nullptr;
+    ProgressBar *_header_health = nullptr;
+    ProgressBar *_header_xp = nullptr;
+    Label *_gold = nullptr;
+    Label *_iron = nullptr;
+    std::string _level_fit_key;
+    double _wave_bar_low = 1.0;
+    int64_t _wave_bar_wave = 0;
+    // The run the bar last saw, told apart by its id, kind, depth and multiplier, and whether it
+    // had ended then.
+    std::string _wave_bar_run;
+    bool _wave_bar_run_over = false;
+    std::string _panel_chrome_built_key;
+    std::vector<Button *> _panel_chrome_buttons;
+    std::vector<Label *> _panel_chrome_labels;
+    int panel_chrome_builds = 0;
     // The battle page's controls (none off the battle page).
     Label *_stage_number = nullptr;
     Label *_stage_title = nullptr;
@@ -543,9 +560,6 @@ public:
     AdGoldHud *_ad_gold_hud = nullptr;
     std::vector<Button *> _skill_buttons;
     std::vector<Label *> _skill_labels;
-
-protected:
-    friend class ScreenProbe;
 
     void notification(Notice notice) override;
     void process(double dt) override;
@@ -570,7 +584,7 @@ protected:
     bool _may_warm() const;
     void _boot_step(std::string label) {
         if (!_boot_done)
-            boot_steps.push_back(std::move(label));
+            _boot_steps.push_back(std::move(label));
     }
     virtual bool _restore_cached_page() { return false; }
     // A restored skills or hero page catches up with what it shows live.

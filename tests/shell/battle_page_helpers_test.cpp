@@ -342,7 +342,7 @@ TEST_F(Helpers, RegionAndMusicByMode) {
         EXPECT_EQ(host->_epic_boss_fight(), row.epic);
     }
     // A side mode's own music wins over the fight's.
-    host->audio_context = "story_chronicle";
+    ScreenProbe(*host).audio_context() = "story_chronicle";
     EXPECT_EQ(host->_audio_context_key(), "story_chronicle");
 }
 

@@ -166,7 +166,7 @@ TEST(FrameLoopCadence, LongFramesHoldsForcedSnapshotsAndStoryScenes) {
     d.game().during_tick = nullptr;
 
     // A story scene stops the world: no tick, no snapshot, but presence is still recorded.
-    d.screen()._foreground_presence_timer = 0.0;
+    ScreenProbe(d.screen()).foreground_presence_timer() = 0.0;
     const int presences = d.game().presences;
     d.screen()._start_story_scene("story_test", 6.0);
     for (int i = 0; i < 6 * 60 - 2; ++i) {
@@ -176,7 +176,7 @@ TEST(FrameLoopCadence, LongFramesHoldsForcedSnapshotsAndStoryScenes) {
     EXPECT_EQ(d.game().presences, presences + 1);
     for (int i = 0; i < 4; ++i)
         d.frame(1.0 / 60.0);
-    EXPECT_TRUE(d.screen()._story_active.empty());
+    EXPECT_TRUE(ScreenProbe(d.screen()).story_active().empty());
     int ticks = 0;
     for (int i = 0; i < 4; ++i)
         ticks += d.frame(1.0 / 60.0).first;
@@ -290,7 +290,7 @@ TEST(FrameLoopToast, WhenTheToastShows) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         screen._navigate(row.page);
-        screen._route_gate_notice = row.gate_notice;
+        ScreenProbe(screen).route_gate_notice() = row.gate_notice;
         Control *layer = nullptr;
         if (row.reading_layer) {
             layer = screen.make_child<Control>("ReadingLayer");
@@ -308,7 +308,7 @@ TEST(FrameLoopToast, WhenTheToastShows) {
             d.frame(1.0);
         EXPECT_FALSE(toast->is_visible());
     }
-    screen._route_gate_notice = false;
+    ScreenProbe(screen).route_gate_notice() = false;
     screen._navigate(0);
 }
 

@@ -12,6 +12,7 @@
 #include "shell/proto_audio.h"
 
 #include "game_run.h"
+#include "support/screen_probe.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -203,10 +204,10 @@ TEST(GameSound, TheHudRefreshFollowsRegionContextAndBoss) {
     EXPECT_EQ(json::text(audio->debug_audio_state(), "boss_tier"), "");
 
     // A side mode's key takes over only when the manifest has music for it.
-    screen.audio_context = "story_chronicle";
+    ScreenProbe(screen).audio_context() = "story_chronicle";
     screen._update_hud();
     EXPECT_EQ(json::text(audio->debug_audio_state(), "context_key"), "");
-    screen.audio_context.clear();
+    ScreenProbe(screen).audio_context().clear();
     combat.mode = FightMode::Arena;
     EXPECT_EQ(screen._audio_context_key(), "arena_duel");
     combat.mode = FightMode::Dungeon;

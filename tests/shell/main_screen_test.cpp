@@ -14,6 +14,7 @@
 #include "shell/proto_audio.h"
 #include "shell/shell.h"
 #include "support/game_content.h"
+#include "support/screen_probe.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -321,7 +322,7 @@ TEST(GameScreen, OneWindowAtATimeKeepingItsScrollUnderTheSameTitle) {
     EXPECT_EQ(run.find<ScrollContainer>("ModalScroll")->scroll_vertical(), 0);
     // A back action runs instead of closing.
     int backs = 0;
-    screen._modal_back = [&] { ++backs; };
+    ScreenProbe(screen).modal_back() = [&] { ++backs; };
     run.back();
     EXPECT_EQ(backs, 1);
     EXPECT_TRUE(screen.overlay());
@@ -440,7 +441,7 @@ TEST(GameScreen, TheBattleViewRedrawsLessUnderWhatCoversIt) {
     run.screen()._navigate(2);
     run.frames(1);
     EXPECT_EQ(view->covered_hz, 0);
-    run.screen()._expanded_panel_route = 2;
+    ScreenProbe(run.screen()).expanded_panel_route() = 2;
     run.frames(1);
     EXPECT_EQ(view->covered_hz, 4);
 }

@@ -13,6 +13,7 @@
 #include "presentation/loading_band.h"
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
+#include "support/screen_probe.h"
 #include "ui/equipment_collection_slot.h"
 #include "ui/growth_points_panel.h"
 #include "ui/icon_explain.h"
@@ -101,7 +102,7 @@ void build_collection_page(MainScreen &s, VBoxContainer &page) {
 TEST(CollectionInPlace, AKeptGearPageRewritesItsCountersAndOnlyTheSlotsThatMoved) {
     Fixture f;
     AtlasMain &h = f.screen();
-    h.page_builders[1] = build_collection_page;
+    ScreenProbe(h).page_builders()[1] = build_collection_page;
     h._collection_open = true;
     f.go(1);
     std::vector<EquipmentCollectionSlot *> slots = page_parking::live<EquipmentCollectionSlot>(f.page());
@@ -129,7 +130,7 @@ TEST(CollectionInPlace, AKeptGearPageRewritesItsCountersAndOnlyTheSlotsThatMoved
 TEST(CollectionInPlace, ParkedAndKeptPartsOfThePageAreLeftAlone) {
     Fixture f;
     AtlasMain &h = f.screen();
-    h.page_builders[1] = build_collection_page;
+    ScreenProbe(h).page_builders()[1] = build_collection_page;
     auto *kept = f.page()->make_child<VBoxContainer>("KeptCatalogue");
     kept->set_meta(AtlasMain::KEEP_ON_CLEAR, true);
     auto *kept_count = kept->add(ui_kit::label("kept", ui_kit::FONT_BODY, ui_kit::GOLD));
@@ -160,7 +161,7 @@ TEST(GrowthCard, AKeptGrowthTabRewritesTheCardOrIsBuiltAgainWithoutIt) {
         SCOPED_TRACE(with_card ? "with its card" : "without a card");
         Fixture f;
         AtlasMain &h = f.screen();
-        h.page_builders[5] = [with_card](MainScreen &s, VBoxContainer &page) {
+        ScreenProbe(h).page_builders()[5] = [with_card](MainScreen &s, VBoxContainer &page) {
             build_growth_page(s, page, with_card);
         };
         h._character_tab = 1;

@@ -12,6 +12,7 @@
 #include "game_run.h"
 #include "shell/main_screen.h"
 #include "shell/proto_perf_sampler.h"
+#include "support/screen_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -233,11 +234,11 @@ TEST(PerfSampler, OffOnThisBuildItReadsNoClockAndWritesNothing) {
         Scratch data;
         GameRun run(data.str());
         create(run);
-        EXPECT_EQ(run.screen()._perf->active(), proto_perf::SAMPLED_BUILD);
+        EXPECT_EQ(ScreenProbe(run.screen()).perf()->active(), proto_perf::SAMPLED_BUILD);
 
         RecordingClock clock;
         TickTiming timing(r.on, &clock);
-        run.screen()._perf = std::make_unique<ProtoPerf>(r.on, &clock);
+        ScreenProbe(run.screen()).perf() = std::make_unique<ProtoPerf>(r.on, &clock);
         log_line::TestSink sink;
         for (int i = 0; i < r.frames; ++i) {
             clock.advance_ms(16.0);

@@ -144,13 +144,14 @@ TEST_F(HudGate, SettledWhileTheLayoutHoldsForHalfASecond) {
         SCOPED_TRACE(step.what);
         clock_->advance_ms(step.advance_ms);
         if (step.change_layout)
-            host()._expanded_panel_route = host()._expanded_panel_route == -1 ? 3 : -1;
+            ScreenProbe(host()).expanded_panel_route() =
+                ScreenProbe(host()).expanded_panel_route() == -1 ? 3 : -1;
         if (step.clear_stamp)
             widget->remove_meta(hud_gate::WIDGET_SIGNATURE);
         run_->frames(1);
         EXPECT_EQ(hud_gate::settled(widget, &host()), step.settled);
     }
-    host()._expanded_panel_route = -1;
+    ScreenProbe(host()).expanded_panel_route() = -1;
     EXPECT_FALSE(hud_gate::settled(nullptr, &host()));
     EXPECT_FALSE(hud_gate::settled(widget, nullptr));
 }
