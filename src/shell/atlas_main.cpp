@@ -327,6 +327,7 @@ void AtlasMain::_build_shell() {
         b->add_theme_font_size_override("font_size", DOCK_FONT);
         b->add_theme_constant_override("outline_size", DOCK_OUTLINE);
     }
+    _fit_nav_captions();
     auto band = std::make_unique<PanelContainer>(STICKY_HEADER);
     band->set_mouse_filter(MouseFilter::Ignore);
     auto plain = ui_kit::flat(STICKY_FILL, Color(0, 0, 0, 0), 0, 0);

@@ -22,6 +22,7 @@
 #include "engine/widgets.h"
 #include "progression/auto_boss.h"
 #include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/world_hold.h"
 
 #include <algorithm>
@@ -197,6 +198,10 @@ public:
     void _apply_frame_cap() override;
     void _cover_battle_redraw();
     void _set_boot_hold(bool on);
+    // The navigation captions at the largest size, from their wanted one down to `NAV_FONT_LEAST`,
+    // at which the row fits the screen's width.
+    void _fit_nav_captions();
+    static constexpr int NAV_FONT_LEAST = 14;
     // The frame rate the settings and the screen ask for now.
     int wanted_frame_rate() const;
 
@@ -270,6 +275,8 @@ public:
     void _after_battle_beat(bool won, std::function<void()> show);
     void _defer_result(std::function<void()> show);
     void close_chat_for_result() override;
+    // This screen opens every window in the same order.
+    void set_modal_floor(int z) override { (void)z; }
     int deferred_result_count() const { return int(_deferred_results.size()); }
     // Overlay moves made by `enforce_overlay_order` so far.
     int overlay_moves() const { return _overlay_moves; }
@@ -459,11 +466,19 @@ public:
     // The element a skill is shown in: its catalogue or table element, "physical" by default.
     std::string _skill_presentation_element(std::string_view id) const override;
 
+    // The pages and windows this screen opens, by id (shell/screen_list.cpp); a window opened by id
+    // (false: no window has it).
+    const ScreenRegistry &screens() const { return _screens; }
+    bool open_window(std::string_view id);
+
     // The battle page's skill slot buttons, in slot order.
     const std::vector<Button *> &skill_buttons() const { return _skill_buttons; }
 
 protected:
     friend class ScreenProbe;
+
+    void _register_screens();
+    ScreenRegistry _screens;
 
     // The screen's own state: what its operations read and write, and what the derived screens and
     // the probe reach.

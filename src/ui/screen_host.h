@@ -110,6 +110,8 @@ public:
     // Runs instead of closing the open window on a back request or its close button.
     virtual void set_modal_back(std::function<void()> back) = 0;
     virtual void close_chat_for_result() = 0;
+    // Above 0: the display order of every window opened from now on (a frame over the fight).
+    virtual void set_modal_floor(int z) = 0;
     // The defeat panel kept built between defeats: handed over while it shows, kept back after.
     virtual Node *defeat_panel_kept() const = 0;
     virtual std::unique_ptr<Node> take_defeat_panel() = 0;

@@ -357,7 +357,13 @@ TEST(AtlasShell, TheDockCaptionsAndTheHiddenStickyBand) {
     create(run);
     Button *nav = run.find<Button>("Nav_GEAR");
     ASSERT_TRUE(nav);
-    EXPECT_EQ(nav->theme_font_size("font_size"), AtlasMain::DOCK_FONT);
+    // The captions keep the dock's size where the row fits the screen and step down together where
+    // it would not.
+    const int font = nav->theme_font_size("font_size");
+    EXPECT_LE(font, AtlasMain::DOCK_FONT);
+    EXPECT_GE(font, MainScreen::NAV_FONT_LEAST);
+    for (const char *tab : {"Nav_BATTLE", "Nav_SHOP", "Nav_ADVENTURE"})
+        EXPECT_EQ(run.find<Button>(tab)->theme_font_size("font_size"), font) << tab;
     EXPECT_EQ(nav->theme_constant("outline_size"), AtlasMain::DOCK_OUTLINE);
     Control *band = run.find(AtlasMain::STICKY_HEADER);
     ASSERT_TRUE(band);
