@@ -352,9 +352,8 @@ void MainScreen::_sync_auto_gear(double delta) {
 void MainScreen::_toggle_skill_auto() {
     if (!game() || game()->state.empty())
         return;
-    game()->state["auto_skills"] = !json::flag(game()->state, "auto_skills");
-    // A failed save keeps the switch in memory; the next save that works stores it.
-    _perform([this] { return game()->save_game(); });
+    const bool on = !json::flag(game()->state, "auto_skills");
+    _perform([this, on] { return game()->set_auto_skills(on); });
     _update_hud();
     _sync_auto_gear(0);
     _paint_slot_auto_tags();

@@ -243,7 +243,7 @@ std::string MainScreen::world_watchdog_check() {
         else if (name == "suspend")
             _resume_from_background();
         else
-            game()->combat().paused = false;
+            game()->resume();
         repaired = name;
         world_recoveries.push_back(name);
         const std::string line = "world_stall_recovered:" + name +

@@ -111,11 +111,9 @@ void BattleAnalysisButton::take(const std::string &kind, const Dict &payload) {
     GameState &game = *host_->game();
     if (game.combat().damage_ledger.empty())
         return;
-    _book = game.combat().damage_ledger;
+    _book = game.take_damage_ledger();
     _seconds = game.combat().terminal_elapsed;
     _drill = kind == "dungeon_result" && json::text(payload, "id") == "drill_yard";
-    // Emptied, so a second end event of the same fight finds nothing.
-    game.combat().damage_ledger.clear();
     _left = SHOW_SECONDS;
     set_visible(true);
 }

@@ -6,6 +6,7 @@
 #include "base/big_number.h"
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "engine/input.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
@@ -13,7 +14,6 @@
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
 #include "presentation/battle_view_leaf.h"
-#include "shell/atlas_main.h"
 #include "ui/buff_tray.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
@@ -610,8 +610,8 @@ void SpecialBattleFrame::match_main_page() {
 }
 
 void SpecialBattleFrame::add_touch_spots() {
-    if (auto *atlas = dynamic_cast<AtlasMain *>(host))
-        atlas->modal_floor = MODAL_FLOOR;
+    if (host)
+        host->set_modal_floor(MODAL_FLOOR);
     auto menu = std::make_unique<Button>("SpecialBattleMenu", "");
     for (const char *state : STATE_STYLES)
         menu->add_theme_stylebox_override(state, empty_box());
@@ -702,7 +702,7 @@ void SpecialBattleFrame::toggle_auto() {
     if (!trial)
         return;
     // Only the trial's copy: a sandboxed game that never saves. The player's own switch stays.
-    trial->state["auto_skills"] = !json::flag(trial->state, "auto_skills");
+    trial->set_auto_skills(!json::flag(trial->state, "auto_skills"));
     refresh();
 }
 
@@ -710,9 +710,9 @@ void SpecialBattleFrame::notification(Notice notice) {
     Control::notification(notice);
     // Windows open above the frame while it is on screen, also after it comes back.
     if (notice == Notice::Enter && field)
-        if (auto *atlas = dynamic_cast<AtlasMain *>(host_ref_.get()))
-            atlas->modal_floor = MODAL_FLOOR;
+        if (auto *own = host_ref_.as<ScreenHost>())
+            own->set_modal_floor(MODAL_FLOOR);
     if (notice == Notice::Exited)
-        if (auto *atlas = dynamic_cast<AtlasMain *>(host_ref_.get()))
-            atlas->modal_floor = 0;
+        if (auto *own = host_ref_.as<ScreenHost>())
+            own->set_modal_floor(0);
 }
