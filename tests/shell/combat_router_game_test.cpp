@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/reward_reveal.h"
 #include "ui/ui_kit.h"
 
