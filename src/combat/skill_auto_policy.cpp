@@ -62,7 +62,7 @@ Dict GameState::set_auto_skills(bool enabled) {
     _join_reward_save();
     Dict previous = state;
     state["auto_skills"] = enabled;
-    if (auto_save_enabled && !save_path.empty() && !_commit_save()) {
+    if (auto_save_enabled() && !save_path().empty() && !_commit_save()) {
         state = std::move(previous);
         _discard_failed_save_temp();
         return _result(false, "Your Auto setting could not be saved. Please try again.");

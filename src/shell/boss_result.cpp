@@ -226,7 +226,7 @@ void MainScreen::_show_attribute_info() {
     if (!box)
         return;
     box->set_name("AttributeInfo");
-    const ContentDB *content = db.get();
+    const ContentDB *content = db();
     const std::vector<std::string> elements =
         content ? element_affinity::elements(*content) : std::vector<std::string>{};
     for (const std::string &attacker : elements)

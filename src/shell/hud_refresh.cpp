@@ -617,8 +617,8 @@ void MainScreen::_hud_battle_gauges(const Dict &field) {
                 "%s · %s / %s Health · %d s remaining · %s",
                 {who, BigNumber::short_text(boss->hp), BigNumber::short_text(boss->max_hp), left, threat});
             gauges.accessible_name = gauges.tooltip;
-            if (db)
-                gauges.set_boss_element(*db, Value(element_affinity::defender_element(*db, *boss)));
+            if (db())
+                gauges.set_boss_element(*db(), Value(element_affinity::defender_element(*db(), *boss)));
             _center_gauge_row(&gauges, _encounter_quit, _battle_space);
             gauges.queue_redraw();
         }

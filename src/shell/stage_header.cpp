@@ -403,10 +403,10 @@ void MainScreen::_add_matchup_chip(Control &chips, std::string_view skill_id) {
     static const Dict none;
     const Dict &skill = row && row->is_object() ? row->get_object() : none;
     const Value legacy = skill.contains("element") ? skill.at("element") : Value();
-    const std::string attacker = element_affinity::attack_element(*db, legacy, skill);
+    const std::string attacker = element_affinity::attack_element(*db(), legacy, skill);
     if (defender.empty() || attacker.empty())
         return;
-    const std::string relation = element_affinity::relation(*db, Value(attacker), Value(defender));
+    const std::string relation = element_affinity::relation(*db(), Value(attacker), Value(defender));
     if (relation == "strong")
         chips.add_child(window_kit::chip("Strong", Color::bytes(0x9b, 0xe3, 0x7a)));
     else if (relation == "weak")

@@ -363,10 +363,10 @@ TEST_F(Router, EveryEventReachesItsConsumersInStepOrder) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        host->_snapshot_timer = 0.0;
+        ScreenProbe(*host).snapshot_timer() = 0.0;
         EXPECT_EQ(route(row.event), row.calls);
         const bool swing = kind_of(row.event).starts_with("normal_attack_");
-        EXPECT_EQ(host->_snapshot_timer, swing ? 1.0 : 0.0);
+        EXPECT_EQ(ScreenProbe(*host).snapshot_timer(), swing ? 1.0 : 0.0);
     }
     // A skill's cue comes from the mixer's skill rules.
     SkillEvent cast;

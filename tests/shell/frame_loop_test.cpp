@@ -44,7 +44,7 @@ public:
         create(run_);
         GameState &real = run_.game();
         real_ = &real;
-        fake_ = std::make_unique<RecordingGame>(real.services(), run_.screen().db);
+        fake_ = std::make_unique<RecordingGame>(real.services(), run_.screen().content());
         fake_->set_save_path("");
         fake_->set_auto_save_enabled(false);
         fake_->state = real.state;

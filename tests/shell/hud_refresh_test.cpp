@@ -123,8 +123,8 @@ TEST(HudHeader, TheTopBarShowsTheExperienceBar) {
     auto *bar = dynamic_cast<ProgressBar *>(s.find("TopBarXp"));
     auto *caption = dynamic_cast<Label *>(s.find("TopBarXpPercentage"));
     ASSERT_TRUE(bar && caption);
-    EXPECT_EQ(s._header_xp, bar);
-    EXPECT_EQ(s._header_xp_percentage, caption);
+    EXPECT_EQ(ScreenProbe(s).header_xp(), bar);
+    EXPECT_EQ(ScreenProbe(s).header_xp_percentage(), caption);
     h.game().state["xp"] = h.level_cost() / 2;
     s._update_hud();
     EXPECT_EQ(caption->text(), "50.00%");
