@@ -131,7 +131,7 @@ void BM_BattlePageFrameFirstRegionWithFourBurns720x1280(benchmark::State &state)
     // Stage 3, a first-region stage whose belfry props stand.
     static const std::unique_ptr<HeadlessGame> fight = headless_game::fighting_on("ambient_layers", 3);
     HeadlessGame &run = *fight;
-    GameState &game = *run.shell.screen()->game;
+    GameState &game = *run.shell.screen()->game();
     auto *view = dynamic_cast<AtlasBattleView *>(run.shell.screen()->battle_view());
     if (!view) {
         state.SkipWithError("no atlas view");

@@ -12,6 +12,7 @@
 
 #include "dummy_video.h"
 #include "headless_game.h"
+#include "support/screen_probe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,9 +67,8 @@ void BM_BuildTenActiveSlots(benchmark::State &state) {
         auto *holder = screen.make_child<VBoxContainer>("SlotBench");
         screen._build_active_slots(*holder);
         state.PauseTiming();
-        state.counters["slots"] = double(screen._skill_buttons.size());
-        screen._skill_buttons.clear();
-        screen._skill_labels.clear();
+        state.counters["slots"] = double(screen.skill_buttons().size());
+        ScreenProbe(screen).forget_skill_slots();
         tree.free_later(screen.remove_child(holder));
         tree.flush_deferred();
         tree.flush_frees();

@@ -30,7 +30,7 @@ HeadlessGame &boss_fight() {
 // The boss charging a pattern with art, two seconds before it fires; null without a boss.
 const BossTelegraph *charging(HeadlessGame &run) {
     static BossTelegraph held;
-    GameState &game = *run.shell.screen()->game;
+    GameState &game = *run.shell.screen()->game();
     for (const Enemy &e : game.combat().enemies)
         if ((e.boss || e.terminal) && e.alive()) {
             held = {};
@@ -58,7 +58,7 @@ void BM_PlateUpdateOneSourceTelegraphing(benchmark::State &state) {
     if (!held || !fx)
         return state.SkipWithError("no boss or no warnings node");
     run.app.frame(FIXED_STEP);
-    GameState &game = *run.shell.screen()->game;
+    GameState &game = *run.shell.screen()->game();
     for (auto _ : state) {
         game.combat().boss_telegraph = *held;
         fx->step(FIXED_STEP);
@@ -103,7 +103,7 @@ void BM_BattlePageFrameTelegraphing720x1280(benchmark::State &state) {
     const BossTelegraph *held = charging(run);
     if (!held)
         return state.SkipWithError("no boss");
-    GameState &game = *run.shell.screen()->game;
+    GameState &game = *run.shell.screen()->game();
     // 1: under low effects, without the vignette.
     const bool low = state.range(0) == 1;
     if (!game.state["settings"].is_object())

@@ -39,7 +39,7 @@ HeadlessGame &fighting() {
 void BM_RouteOneHit(benchmark::State &state) {
     HeadlessGame &run = fighting();
     MainScreen &screen = *run.shell.screen();
-    GameState &game = *screen.game;
+    GameState &game = *screen.game();
     if (game.combat().enemies.empty()) {
         Enemy e;
         e.uid = "bench_enemy";
@@ -62,7 +62,7 @@ void BM_OverlayOrderAlreadyKept(benchmark::State &state) {
         host.make_child<Control>("Layer")->set_z_index(z);
     for (auto _ : state)
         host.enforce_overlay_order();
-    if (host.overlay_moves != 0)
+    if (host.overlay_moves() != 0)
         state.SkipWithError("an ordered host moved its layers");
 }
 BENCHMARK(BM_OverlayOrderAlreadyKept)->Unit(benchmark::kMicrosecond);

@@ -39,7 +39,7 @@ HeadlessGame &showing() {
         dummy_video();
         auto r = std::make_unique<HeadlessGame>(dir);
         r->app.start();
-        GameState &game = *r->shell.screen()->game;
+        GameState &game = *r->shell.screen()->game();
         for (int i = 0; i < 900 && game.combat().mode != FightMode::Boss; ++i) {
             if (game.boss_challenge_ready())
                 game.begin_stage_boss();
@@ -49,7 +49,7 @@ HeadlessGame &showing() {
             r->app.frame(FIXED_STEP);
         return r;
     }();
-    GameState &game = *run->shell.screen()->game;
+    GameState &game = *run->shell.screen()->game();
     for (Enemy &e : game.combat().enemies)
         e.hp = e.max_hp = 1e12;
     game.combat().hero_hp = game.combat().hero_max_hp = 1e12;
@@ -117,7 +117,7 @@ BENCHMARK(BM_LayerRedrawSoftware1080x1920)->DenseRange(0, 3)->Unit(benchmark::kM
 // out again before its rows expire.
 void BM_BattlePageFrameWithBannerAndRows720x1280(benchmark::State &state) {
     HeadlessGame &run = showing();
-    GameState &game = *run.shell.screen()->game;
+    GameState &game = *run.shell.screen()->game();
     EncounterPresentation &layer = *run.shell.screen()->encounter_presentation();
     layer.set_visible(state.range(0) == 0);
     run.app.painter().set_full_redraws(true);

@@ -101,7 +101,7 @@ inline HeadlessGame &started(const std::string &name) {
 
 // Whether the stage boss (or a terminal enemy) is fighting.
 inline bool boss_up(HeadlessGame &run) {
-    for (const Enemy &e : run.shell.screen()->game->combat().enemies)
+    for (const Enemy &e : run.shell.screen()->game()->combat().enemies)
         if ((e.boss || e.terminal) && e.alive())
             return true;
     return false;
@@ -109,7 +109,7 @@ inline bool boss_up(HeadlessGame &run) {
 
 // Calls the stage boss when none fights and makes it and the hero last, so the fight runs on.
 inline void keep_boss(HeadlessGame &run) {
-    GameState &game = *run.shell.screen()->game;
+    GameState &game = *run.shell.screen()->game();
     for (int i = 0; i < 900 && !boss_up(run); ++i) {
         if (game.boss_challenge_ready())
             game.begin_stage_boss();

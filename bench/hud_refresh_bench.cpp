@@ -45,7 +45,7 @@ void BM_UpdateHudBossTenSlots(benchmark::State &state) {
     MainScreen &screen = *run.shell.screen();
     for (auto _ : state)
         screen._update_hud();
-    state.counters["slots"] = double(screen._skill_buttons.size());
+    state.counters["slots"] = double(screen.skill_buttons().size());
     state.SetLabel(headless_game::boss_up(run) ? "boss fighting" : "no boss");
 }
 BENCHMARK(BM_UpdateHudBossTenSlots)->Unit(benchmark::kMicrosecond);

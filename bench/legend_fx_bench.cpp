@@ -182,7 +182,7 @@ void BM_BattlePageFrameWithLegendOverlay720x1280(benchmark::State &state,
     auto *view = dynamic_cast<AtlasBattleView *>(r.shell.screen()->battle_view());
     if (!view)
         return state.SkipWithError("no atlas battle view");
-    GameState &game = *r.shell.screen()->game;
+    GameState &game = *r.shell.screen()->game();
     int serial = 100000;
     view->legend_fx.want(EQUIPPED);
     view->legend_fx.clear();

@@ -165,7 +165,7 @@ void BM_BattlePageFrameSecondRegion720x1280(benchmark::State &state) {
     // Stage 21, the second region's first stage.
     static const std::unique_ptr<HeadlessGame> fight = headless_game::fighting_on("region_scene", 21);
     HeadlessGame &run = *fight;
-    GameState &game = *run.shell.screen()->game;
+    GameState &game = *run.shell.screen()->game();
     run.app.painter().set_full_redraws(true);
     for (auto _ : state) {
         game.combat().hero_hp = game.combat().hero_max_hp;

@@ -60,7 +60,7 @@ void BM_StartToPlayWithSave(benchmark::State &state) {
         run.app.frame(FIXED_STEP);
         run.app.frame(FIXED_STEP);
         if (!run.shell.screen()->started() ||
-            json::whole(run.shell.screen()->game->state, "highest_stage") != state.range(0))
+            json::whole(run.shell.screen()->game()->state, "highest_stage") != state.range(0))
             state.SkipWithError("the save did not load");
     }
     state.SetLabel("best stage " + std::to_string(best));
@@ -137,7 +137,7 @@ void BM_ShopPageSwitch(benchmark::State &state) {
         run.app.frame(FIXED_STEP);
     }
     state.SetLabel(cached ? "cached" : "fresh");
-    screen.page_builders.clear();
+    screen.clear_page_builders();
     screen._drop_page_cache();
 }
 BENCHMARK(BM_ShopPageSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -188,13 +188,13 @@ void BM_PageAndWindowKeys(benchmark::State &state) {
     Dict kept;
     if (late) {
         static const Dict late_state = late_game_state();
-        kept = screen.game->state;
-        screen.game->state = late_state;
+        kept = screen.game()->state;
+        screen.game()->state = late_state;
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(window ? screen._window_park_key("mail", {}) : screen._page_cache_key(7));
     if (late)
-        screen.game->state = std::move(kept);
+        screen.game()->state = std::move(kept);
     state.SetLabel(std::string(window ? "window key" : "route 7 key") +
                    (late ? ", late game" : ", new game"));
 }
@@ -212,7 +212,7 @@ bool warm_start_up(Run &run, int extra_frames = 0) {
     json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
     run.app.start();
     auto released = [&run] {
-        const auto &steps = run.shell.screen()->boot_steps;
+        const auto &steps = run.shell.screen()->boot_steps();
         return std::find(steps.begin(), steps.end(), "release") != steps.end();
     };
     for (int i = 0; i < 2000 && !released(); ++i)

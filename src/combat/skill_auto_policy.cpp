@@ -57,6 +57,19 @@ Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priori
     return _result(true, "Skill Auto preference saved.");
 }
 
+// Allowed in every phase: it changes no slot. A game that does not save (a trial) only switches.
+Dict GameState::set_auto_skills(bool enabled) {
+    _join_reward_save();
+    Dict previous = state;
+    state["auto_skills"] = enabled;
+    if (auto_save_enabled() && !save_path().empty() && !_commit_save()) {
+        state = std::move(previous);
+        _discard_failed_save_temp();
+        return _result(false, "Your Auto setting could not be saved. Please try again.");
+    }
+    return _result(true, enabled ? "Auto-cast on." : "Auto-cast off.");
+}
+
 namespace catalogue_skill_runtime {
 
 // Asked several times a step: the two saved keys are looked for first where they stood last time.

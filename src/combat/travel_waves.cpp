@@ -497,6 +497,12 @@ void GameState::ledger(std::string_view source, double amount, const Enemy &enem
     book[source] = json::num(book, source, 0.0) + amount;
 }
 
+Dict GameState::take_damage_ledger() {
+    Dict book = std::move(combat().damage_ledger);
+    combat().damage_ledger = Dict{};
+    return book;
+}
+
 double GameState::_hero_pace_bonus() {
     if (!data())
         return 0.0;

@@ -15,7 +15,7 @@ public:
 
     void process(double /*dt*/) override {
         auto *host = host_.as<AtlasMain>();
-        BattleView *view = host && host->started() && host->game ? host->battle_view() : nullptr;
+        BattleView *view = host && host->started() && host->game() ? host->battle_view() : nullptr;
         if (!view)
             return;
         BattleSnapshot s = view->snapshot();

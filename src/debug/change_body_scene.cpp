@@ -9,13 +9,13 @@ namespace change_body_scene {
 void dress(AtlasMain &host) {
     AtlasMain *screen = &host;
     host.page_rebuilt.connect([screen] {
-        if (!screen->started() || !screen->game || screen->has_meta("change_body_scene"))
+        if (!screen->started() || !screen->game() || screen->has_meta("change_body_scene"))
             return;
         screen->set_meta("change_body_scene", true);
         screen->tree()->defer(screen, [screen] {
-            if (!screen->game)
+            if (!screen->game())
                 return;
-            const bool female = json::text(screen->game->state, "gender") == "female";
+            const bool female = json::text(screen->game()->state, "gender") == "female";
             screen->_change_gender(female ? "male" : "female");
         });
     });

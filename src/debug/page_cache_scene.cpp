@@ -37,7 +37,7 @@ void build_page(MainScreen &host, VBoxContainer &page) {
 }
 
 void install(AtlasMain &host) {
-    host.page_builders[ROUTE] = build_page;
+    host.set_page_builder(ROUTE, build_page);
 }
 
 void dress(AtlasMain &host) {

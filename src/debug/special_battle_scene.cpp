@@ -42,9 +42,9 @@ public:
             title_ = fill("Stage %d", {stage});
         world_hold::hold(host_, this);
         // The main fight stands still under the frame; its pause is ours to restore.
-        if (host_->game) {
-            was_paused_ = host_->game->combat().paused;
-            host_->game->combat().paused = true;
+        if (host_->game()) {
+            was_paused_ = host_->game()->combat().paused;
+            host_->game()->combat().paused = true;
         }
         frame_ = SpecialBattleFrame::attach(*host_, *this, trial_.get(), stage);
         frame_->add_quit([this] { quit(); }, QUIT, "Leave this trial");
@@ -58,10 +58,10 @@ public:
             return;
         quitting_ = true;
         if (host_ref_.alive()) {
-            if (host_->game)
-                host_->game->combat().paused = was_paused_;
+            if (host_->game())
+                host_->game()->combat().paused = was_paused_;
             world_hold::release(host_, this);
-            host_->_snapshot_timer = 1.0;
+            host_->request_snapshot();
         }
         queue_free();
     }
@@ -104,10 +104,10 @@ private:
 } // namespace
 
 Control *open(AtlasMain &host) {
-    if (!host.game || host.game->state.empty() || host.find_child(NODE))
+    if (!host.game() || host.game()->state.empty() || host.find_child(NODE))
         return nullptr;
-    std::unique_ptr<GameState> trial = host.game->make_preview();
-    const int64_t stage = std::max<int64_t>(1, host.game->combat().stage);
+    std::unique_ptr<GameState> trial = host.game()->make_preview();
+    const int64_t stage = std::max<int64_t>(1, host.game()->combat().stage);
     trial->begin_stage(stage);
     auto *screen = host.add(std::make_unique<TrialScreen>(host, std::move(trial)));
     if (screen)
@@ -126,7 +126,7 @@ public:
 
 protected:
     void process(double /*dt*/) override {
-        if (host_->started() && host_->game && !host_->game->state.empty()) {
+        if (host_->started() && host_->game() && !host_->game()->state.empty()) {
             open(*host_);
             queue_free();
             return;

@@ -3,8 +3,8 @@
 #include "base/format.h"
 #include "economy/ad_items.h"
 #include "game/game_state.h"
-#include "shell/main_screen.h"
 #include "ui/buff_tray.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 namespace ad_items_ui {
@@ -30,7 +30,7 @@ std::string_view icon(std::string_view id) {
     return "";
 }
 
-void show(MainScreen &host) {
+void show(ScreenHost &host) {
     VBoxContainer *box = host._modal(TITLE);
     if (!box)
         return;
@@ -41,7 +41,7 @@ void show(MainScreen &host) {
         row->add_child(host._hud_glyph(icon(item.id), 48));
         std::string line =
             fill("%s x%s", {std::string(title_of(item.id)), BuffTray::mult_text(item.mult).substr(1)});
-        const int64_t left = host.game ? ad_items::remaining(host.game->state, item.id, now) : 0;
+        const int64_t left = host.game() ? ad_items::remaining(host.game()->state, item.id, now) : 0;
         line += left > 0 ? " · " + BuffTray::time_text(double(left)) : std::string(" · Not active");
         auto label = host._label(line, ui_kit::FONT_BODY, ui_kit::BONE);
         label->set_name("BlessingText");

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-class MainScreen;
+class ScreenHost;
 
 namespace ad_items_ui {
 
@@ -23,6 +23,6 @@ inline constexpr const char *TITLE = "Blessings";
 
 std::string_view icon(std::string_view id);
 // Opens the blessings window.
-void show(MainScreen &host);
+void show(ScreenHost &host);
 
 } // namespace ad_items_ui

@@ -1,3 +1,3 @@
 #include "economy/mailbox_ui.h"
 
-void mailbox_ui::show(MainScreen & /*host*/) {}
+void mailbox_ui::show(ScreenHost & /*host*/) {}

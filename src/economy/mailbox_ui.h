@@ -2,8 +2,8 @@
 // The mailbox window (reused under the id "mail"). It is built with its feature; until then showing it opens
 // nothing.
 
-class MainScreen;
+class ScreenHost;
 
 namespace mailbox_ui {
-void show(MainScreen &host);
+void show(ScreenHost &host);
 } // namespace mailbox_ui

@@ -205,6 +205,9 @@ public:
     // The nearest living enemy (null when none lives); sets `target_uid`.
     Enemy *_target();
     void ledger(std::string_view source, double amount, const Enemy &enemy);
+    // The fight's damage book, handed over once: it is emptied, so a second end event of the same
+    // fight finds nothing.
+    Dict take_damage_ledger();
     double _hero_pace_bonus();
     std::string _terminal_actor(const Dict &definition, std::string_view id) const;
     // The stage record of the fight in progress (empty when the content lacks it).
@@ -463,6 +466,8 @@ public:
     // saved at once.
     Dict skill_auto_policy(std::string_view id) const;
     Dict set_skill_auto(std::string_view id, bool enabled, int64_t priority);
+    // The auto-cast switch of the whole dock, saved at once; a failed save puts it back.
+    Dict set_auto_skills(bool enabled);
 
     // Path transaction (src/game/path_transaction.cpp; the commits and the failed save's cleanup by the
     // saver, in src/save/game_saver.cpp). Pass the snapshot by move: after a false commit it has become

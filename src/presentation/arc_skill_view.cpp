@@ -1,5 +1,7 @@
 #include "presentation/arc_skill_view.h"
 
+#include "combat/combat_events.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

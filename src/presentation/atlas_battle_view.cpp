@@ -3,7 +3,7 @@
 // of this class's own state each frame.
 
 #include "presentation/atlas_battle_view.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 
 #include "combat/actor_footprint.h"
 
@@ -654,9 +654,9 @@ void AtlasBattleView::_frame(double delta) {
     std::erase_if(_corpse_pool, [](const Corpse &c) { return c.age > c.life; });
 }
 
-const MainScreen *AtlasBattleView::host_screen() const {
+const ScreenHost *AtlasBattleView::host_screen() const {
     for (const Node *n = parent(); n; n = n->parent())
-        if (const auto *host = dynamic_cast<const MainScreen *>(n))
+        if (const auto *host = dynamic_cast<const ScreenHost *>(n))
             return host;
     return nullptr;
 }

@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-class MainScreen;
+class ScreenHost;
 class BelfryAmbientLayer;
 class MireAmbientObjectsLayer;
 
@@ -233,7 +233,7 @@ public:
     // What the ambient layers and the cinder moth view read of the fight and the packaged files.
     const GameState *world_game() const { return _game; }
     // The main screen holding the view, if any (a view in a tree of its own has none).
-    const MainScreen *host_screen() const;
+    const ScreenHost *host_screen() const;
     ResourceCache *packaged_files() const { return _files(); }
     // The canvas of the draw pass running now (null outside one), for the companion views.
     Canvas *draw_canvas() const { return _canvas; }

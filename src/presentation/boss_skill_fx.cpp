@@ -8,7 +8,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,7 +217,7 @@ BossSkillFx::BossSkillFx() : Control("BossSkillFx") {
 
 BossSkillFx::~BossSkillFx() = default;
 
-void BossSkillFx::setup(MainScreen &main) {
+void BossSkillFx::setup(ScreenHost &main) {
     host_ = &main;
     set_name("BossSkillFx");
     set_mouse_filter(MouseFilter::Ignore);
@@ -289,9 +289,9 @@ float BossSkillFx::hud_floor(const Rect2 &arena) {
 }
 
 bool BossSkillFx::low_effects() const {
-    if (!host_ || !host_->game)
+    if (!host_ || !host_->game())
         return false;
-    return json::flag(json::rec(host_->game->state, "settings"), "low_effects");
+    return json::flag(json::rec(host_->game()->state, "settings"), "low_effects");
 }
 
 TextureRef BossSkillFx::art(std::string_view path) {

@@ -33,7 +33,7 @@
 
 class BattleView;
 class GameState;
-class MainScreen;
+class ScreenHost;
 class Label;
 class TextureRect;
 
@@ -150,7 +150,7 @@ public:
     ~BossSkillFx() override;
 
     // Keeps the main screen as host and takes the node's name, order and touch rule.
-    void setup(MainScreen &main);
+    void setup(ScreenHost &main);
     // Follows a game's telegraphs and events; `view` shows that game (null: the host's battle).
     // An empty handle is ignored; a game already watched only takes the new view.
     void watch(std::weak_ptr<GameState> source, BattleView *view = nullptr);
@@ -195,7 +195,7 @@ private:
     TextureRef art(std::string_view path);
     bool low_effects() const;
 
-    MainScreen *host_ = nullptr;
+    ScreenHost *host_ = nullptr;
     std::vector<std::unique_ptr<Source>> sources_;
     std::map<std::string, Burst, std::less<>> bursts_;
     std::string key_;

@@ -8,7 +8,7 @@
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "progression/witness_support.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ namespace {
 constexpr const char *COMPANION_FOLLOW_VIEW_LOG = "MORVANE_COMPANION";
 
 bool host_suspended(const AtlasBattleView &view) {
-    const MainScreen *host = view.host_screen();
+    const ScreenHost *host = view.host_screen();
     return host && host->suspended();
 }
 

@@ -11,8 +11,8 @@
 #include "presentation/thread_load.h"
 #include "progression/companions_v2.h"
 #include "progression/witness_support.h"
-#include "shell/main_screen.h"
 #include "shell/proto_audio.h"
+#include "ui/screen_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -379,7 +379,7 @@ void CompanionPartyView::step(AtlasBattleView &view, double delta) {
     if (!std::isfinite(delta) || delta < 0.0)
         delta = 0.0;
     const CombatState &combat = game->combat();
-    const MainScreen *host = view.host_screen();
+    const ScreenHost *host = view.host_screen();
     const bool frozen = combat.paused || (host && host->suspended());
     const bool own_duel = combat.mode == FightMode::CompanionDuel || combat.mode == FightMode::Advance;
     const BattleSnapshot &snap = view.snapshot();
@@ -420,7 +420,7 @@ void CompanionPartyView::play_sound(AtlasBattleView &view) {
         sound(SWING_SOUND);
         return;
     }
-    if (const MainScreen *host = view.host_screen())
+    if (const ScreenHost *host = view.host_screen())
         if (ProtoAudio *mixer = host->audio_mixer())
             mixer->play_sound(SWING_SOUND);
 }

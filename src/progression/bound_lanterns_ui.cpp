@@ -5,14 +5,14 @@
 
 namespace bound_lanterns_ui {
 
-void _pet_detail(MainScreen &host, const std::string &id, int grade) {
+void _pet_detail(ScreenHost &host, const std::string &id, int grade) {
     Dict row{{"type", "spirit"}, {"item", id}};
     if (grade > 0)
         row["grade"] = grade;
     window_kit::reward_info(host, row, DETAIL_NAME);
 }
 
-void show(MainScreen & /*host*/) {
+void show(ScreenHost & /*host*/) {
     log_line::info("SPIRITS_SCREEN", "open");
 }
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-class MainScreen;
+class ScreenHost;
 
 namespace bound_lanterns_ui {
 inline constexpr const char *DETAIL_NAME = "SpiritPetDetail";
 // The detail of a spirit id; a grade above 0 previews the spirit at that grade.
-void _pet_detail(MainScreen &host, const std::string &id, int grade = 0);
+void _pet_detail(ScreenHost &host, const std::string &id, int grade = 0);
 // Opens the spirits window; until it arrives, only logged.
-void show(MainScreen &host);
+void show(ScreenHost &host);
 } // namespace bound_lanterns_ui

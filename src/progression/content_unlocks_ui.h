@@ -4,13 +4,13 @@
 
 #include <string_view>
 
-class MainScreen;
+class ScreenHost;
 
 namespace content_unlocks_ui {
 
 // Whether the gate is open for the host's game; a closed one plays the error cue and toasts why.
-bool check(MainScreen &host, std::string_view id);
+bool check(ScreenHost &host, std::string_view id);
 // Shows the gates opened since the last look; nothing when none opened.
-void announce(MainScreen &host);
+void announce(ScreenHost &host);
 
 } // namespace content_unlocks_ui

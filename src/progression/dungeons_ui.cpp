@@ -4,7 +4,7 @@
 
 namespace dungeons_ui {
 
-void show(MainScreen & /*host*/, std::string_view id) {
+void show(ScreenHost & /*host*/, std::string_view id) {
     log_line::info("DUNGEON_LOBBY", id);
 }
 

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-class MainScreen;
+class ScreenHost;
 
 namespace dungeons_ui {
 // Opens the lobby of dungeon `id`.
-void show(MainScreen &host, std::string_view id);
+void show(ScreenHost &host, std::string_view id);
 } // namespace dungeons_ui

@@ -1,3 +1,3 @@
 #include "progression/novice_diary_ui.h"
 
-void novice_diary_ui::show(MainScreen & /*host*/) {}
+void novice_diary_ui::show(ScreenHost & /*host*/) {}

@@ -2,8 +2,8 @@
 // The novice diary window (reused under the id "diary"). It is built with its feature; until then showing it
 // opens nothing.
 
-class MainScreen;
+class ScreenHost;
 
 namespace novice_diary_ui {
-void show(MainScreen &host);
+void show(ScreenHost &host);
 } // namespace novice_diary_ui

@@ -6,7 +6,7 @@
 
 namespace promotion_ui {
 
-void show_ceremony(MainScreen & /*host*/, int64_t rank) {
+void show_ceremony(ScreenHost & /*host*/, int64_t rank) {
     log_line::info("PROMOTION_CEREMONY", "rank " + std::to_string(rank));
 }
 

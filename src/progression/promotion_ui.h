@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-class MainScreen;
+class ScreenHost;
 
 namespace promotion_ui {
 // Closes any window and plays the ceremony of promotion rank index `rank`.
-void show_ceremony(MainScreen &host, int64_t rank);
+void show_ceremony(ScreenHost &host, int64_t rank);
 } // namespace promotion_ui

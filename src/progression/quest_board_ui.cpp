@@ -1,3 +1,3 @@
 #include "progression/quest_board_ui.h"
 
-void quest_board_ui::show(MainScreen & /*host*/) {}
+void quest_board_ui::show(ScreenHost & /*host*/) {}

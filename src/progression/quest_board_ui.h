@@ -2,8 +2,8 @@
 // The quest board window (reused under the id "quests"). It is built with its feature; until then showing it
 // opens nothing.
 
-class MainScreen;
+class ScreenHost;
 
 namespace quest_board_ui {
-void show(MainScreen &host);
+void show(ScreenHost &host);
 } // namespace quest_board_ui

@@ -1,3 +1,3 @@
 #include "progression/raven_errands_ui.h"
 
-void raven_errands_ui::show(MainScreen & /*host*/) {}
+void raven_errands_ui::show(ScreenHost & /*host*/) {}

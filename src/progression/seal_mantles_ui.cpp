@@ -4,7 +4,7 @@
 
 namespace seal_mantles_ui {
 
-void show(MainScreen &host, int /*tab*/) {
+void show(ScreenHost &host, int /*tab*/) {
     window_kit::reward_info(host, Dict{{"type", "mantle"}}, NAME);
 }
 

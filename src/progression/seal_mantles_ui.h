@@ -2,10 +2,10 @@
 // The Seal Mantles screen. Until it arrives it shows the generic reward information of the
 // mantles.
 
-class MainScreen;
+class ScreenHost;
 
 namespace seal_mantles_ui {
 inline constexpr const char *NAME = "SealMantlesWindow";
 // Opens the screen on a tab (0: the collection).
-void show(MainScreen &host, int tab = 0);
+void show(ScreenHost &host, int tab = 0);
 } // namespace seal_mantles_ui

@@ -84,14 +84,14 @@ std::string skill_kind(const GameState &game, std::string_view id) {
 } // namespace
 
 std::string MainScreen::_skill_presentation_element(std::string_view id) const {
-    if (!game)
+    if (!game())
         return "physical";
     // The first skill converted to ice by a talent is shown as ice.
-    if (id == "skill_01" && game->effects().convert_element_to == "ice")
+    if (id == "skill_01" && game()->effects().convert_element_to == "ice")
         return "ice";
-    if (const auto *row = catalogue_skill_runtime::find(*game, id); row && !row->element.empty())
+    if (const auto *row = catalogue_skill_runtime::find(*game(), id); row && !row->element.empty())
         return row->element;
-    return json::text(skill_entry(*game, id), "element", "physical");
+    return json::text(skill_entry(*game(), id), "element", "physical");
 }
 
 StyleBoxRef MainScreen::_slot_chip_style() {
@@ -140,7 +140,7 @@ void MainScreen::_fit_slot_auto_tag(Control &tag) {
 }
 
 void MainScreen::_paint_slot_auto_tag(Control &tag) {
-    const bool on = game && json::flag(game->state, "auto_skills");
+    const bool on = game() && json::flag(game()->state, "auto_skills");
     tag.set_modulate(on ? WHITE : AUTO_OFF_TINT);
     if (auto *text = dynamic_cast<Label *>(tag.find_child("SlotAutoText")))
         text->set_font_color(on ? ui_kit::GOLD : ui_kit::MUTED);
@@ -155,7 +155,8 @@ void MainScreen::_paint_slot_auto_tags() {
 }
 
 // The PASSIVE chip follows the slot it enters, fitted at the end of that frame and on every resize.
-std::unique_ptr<PanelContainer> MainScreen::passive_slot_tag(MainScreen &host) {
+std::unique_ptr<PanelContainer> MainScreen::passive_slot_tag() {
+    MainScreen &host = *this;
     auto tag = std::make_unique<PanelContainer>("SlotPassiveTag");
     tag->set_mouse_filter(MouseFilter::Ignore);
     tag->add_theme_stylebox_override("panel", host._slot_chip_style());
@@ -190,13 +191,13 @@ std::unique_ptr<PanelContainer> MainScreen::passive_slot_tag(MainScreen &host) {
 }
 
 void MainScreen::_build_active_slots(Control &parent, bool compact) {
-    if (!game)
+    if (!game())
         return;
-    const int64_t open = game->active_skill_capacity();
+    const int64_t open = game()->active_skill_capacity();
     const int shown = open < 5 ? 5 : GameState::ACTIVE_SKILL_CAP;
-    const List &slots = json::list(game->state, "skill_slots");
-    const Dict &ranks = json::rec(game->state, "skill_ranks");
-    const bool auto_on = json::flag(game->state, "auto_skills");
+    const List &slots = json::list(game()->state, "skill_slots");
+    const Dict &ranks = json::rec(game()->state, "skill_ranks");
+    const bool auto_on = json::flag(game()->state, "auto_skills");
     ResourceCache *files = tree() ? tree()->service<ResourceCache>() : nullptr;
     const TextureRef lock_art = _hud_picture(LOCK_ART);
 
@@ -232,9 +233,9 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
         made->set_custom_minimum_size({SLOT_SIDE, SLOT_SIDE});
         made->set_h_size_flags(compact ? SizeFlags{Place::Center, false} : EXPAND_FILL);
         if (locked)
-            made->tooltip = game->active_slot_requirement(i);
+            made->tooltip = game()->active_slot_requirement(i);
         else
-            made->tooltip = id.empty() ? "Choose an available skill" : game->skill_name(id);
+            made->tooltip = id.empty() ? "Choose an available skill" : game()->skill_name(id);
         made->accessible_name = fill("Slot %d: %s", {i + 1, made->tooltip});
         // The first locked slot stays tappable, so its early opening can be offered.
         made->set_disabled(locked && i != open);
@@ -273,7 +274,7 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
             auto *icon = art->make_child<SkillIcon>("EquippedSkillIcon");
             icon->full_art = true;
             icon->set_skill(id);
-            icon->set_presentation(_skill_presentation_element(id), skill_rarity(*game, id));
+            icon->set_presentation(_skill_presentation_element(id), skill_rarity(*game(), id));
             icon->set_custom_minimum_size({96, 96});
             icon->set_mouse_filter(MouseFilter::Ignore);
         }
@@ -281,7 +282,7 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
             auto *veil = slot->make_child<SkillCooldownVeil>("CooldownVeil");
             veil->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
             veil->set_mouse_filter(MouseFilter::Ignore);
-            const std::string brand = skill_brands::brand_of(game->state, id);
+            const std::string brand = skill_brands::brand_of(game()->state, id);
             if (!brand.empty()) {
                 auto *mark = slot->make_child<TextureRect>("SkillBrandMark");
                 const std::string path =
@@ -305,10 +306,10 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
             Label *badge_label = static_cast<Label *>(chip->add_child(std::move(badge)));
             ui_kit::relabel_on_language(*badge_label, "Lv.%d", {level},
                                         [this, chip] { _fit_slot_chip(*chip, false); });
-            if (game->is_passive_skill(id)) {
-                slot->add_child(passive_slot_tag(*this));
-            } else if (skill_kind(*game, id) == "active" &&
-                       json::flag(game->skill_auto_policy(id), "enabled", true)) {
+            if (game()->is_passive_skill(id)) {
+                slot->add_child(passive_slot_tag());
+            } else if (skill_kind(*game(), id) == "active" &&
+                       json::flag(game()->skill_auto_policy(id), "enabled", true)) {
                 auto *tag = slot->make_child<PanelContainer>("SlotAutoTag");
                 tag->set_mouse_filter(MouseFilter::Ignore);
                 tag->add_theme_stylebox_override("panel", _slot_chip_style());
@@ -364,18 +365,18 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
 }
 
 void MainScreen::_use_slot(int index) {
-    if (!game || index < 0)
+    if (!game() || index < 0)
         return;
-    const List &slots = json::list(game->state, "skill_slots");
-    if (index >= game->active_skill_capacity() || index >= int(slots.size()) ||
+    const List &slots = json::list(game()->state, "skill_slots");
+    if (index >= game()->active_skill_capacity() || index >= int(slots.size()) ||
         !slots[size_t(index)].is_string())
         return;
     const std::string id(slots[size_t(index)].get_string());
     if (id.empty())
         return;
-    if (game->is_passive_skill(id)) {
-        _toast_message(fill("%s · Passive, always active", {game->skill_name(id)}));
+    if (game()->is_passive_skill(id)) {
+        _toast_message(fill("%s · Passive, always active", {game()->skill_name(id)}));
         return;
     }
-    _perform([this, id] { return game->cast_skill(id); }, "", false);
+    _perform([this, id] { return game()->cast_skill(id); }, "", false);
 }

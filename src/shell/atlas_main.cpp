@@ -108,7 +108,7 @@ void AtlasMain::_create_audio() {
 // Run once, at the start-up's first wait or its end, whichever comes first.
 void AtlasMain::_host_additions() {
     _show_menu_backdrop(!_started);
-    if (game && audio) {
+    if (game() && audio) {
         // Nothing is loaded yet at the first wait: the defaults, until the settings are applied.
         audio->configure(_audio_settings());
         audio->suspend(_suspended);
@@ -164,13 +164,13 @@ void AtlasMain::_fade_page_in() {
 }
 
 void AtlasMain::_shop_first_tab() {
-    if (_shop_tab_chosen || !_started || !game || game->state.empty())
+    if (_shop_tab_chosen || !_started || !game() || game()->state.empty())
         return;
     if (shop_page::tab() != shop_page::DEFAULT_TAB)
         return;
     if (!tutorial_director::active_id(*this).empty())
         return;
-    if (offers::timed_active(game->state).empty())
+    if (offers::timed_active(game()->state).empty())
         return;
     _shop_tab_chosen = true;
     shop_page::tab() = "packs";
@@ -329,6 +329,7 @@ void AtlasMain::_build_shell() {
         b->add_theme_font_size_override("font_size", DOCK_FONT);
         b->add_theme_constant_override("outline_size", DOCK_OUTLINE);
     }
+    _fit_nav_captions();
     auto band = std::make_unique<PanelContainer>(STICKY_HEADER);
     band->set_mouse_filter(MouseFilter::Ignore);
     auto plain = ui_kit::flat(STICKY_FILL, Color(0, 0, 0, 0), 0, 0);
@@ -372,8 +373,8 @@ void AtlasMain::_combat_event(const CombatEvent &event) {
     // attack there; a dark hit with a minion out is the minion's.
     auto *atlas = dynamic_cast<AtlasAudio *>(audio);
     const auto *hit = std::get_if<HitEvent>(&event);
-    if (hit && game && atlas) {
-        const CombatState &c = game->combat();
+    if (hit && game() && atlas) {
+        const CombatState &c = game()->combat();
         if (hit->is_hero()) {
             const std::string &source = hit->source_uid;
             auto it = std::find_if(c.enemies.begin(), c.enemies.end(),

@@ -89,6 +89,7 @@ public:
 
     // Above 0: the display order of every window opened from now on (a frame over the fight).
     int modal_floor = 0;
+    void set_modal_floor(int z) override { modal_floor = z; }
     // 0 or more: the minute window keys use instead of the clock's.
     int64_t window_park_minute = -1;
     int window_reuse_hits = 0;

@@ -5,19 +5,14 @@
 #include "shell/atlas_main.h"
 
 #include "base/log.h"
-#include "economy/mailbox_ui.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "presentation/boot_cover.h"
 #include "presentation/companion_party_view.h"
 #include "presentation/thread_load.h"
-#include "progression/novice_diary_ui.h"
-#include "progression/quest_board_ui.h"
-#include "progression/raven_errands_ui.h"
 #include "shell/proto_audio.h"
 #include "ui/adventure_story_map.h"
 #include "ui/defeat_panel.h"
-#include "ui/summon_reveal.h"
 
 #include <cmath>
 #include <string>
@@ -103,8 +98,8 @@ void AtlasMain::_warm_mark(const std::string &label) {
 
 void AtlasMain::_warm_finish() {
     // The warm-up windows closed the offline reward shown at start-up.
-    if (game) {
-        const Value *pending = game->state.if_contains("offline_pending");
+    if (game()) {
+        const Value *pending = game()->state.if_contains("offline_pending");
         if (pending && pending->is_object() && !pending->get_object().empty() && !find("OfflineReward"))
             _show_offline();
     }
@@ -121,29 +116,9 @@ void AtlasMain::_warm_finish() {
 }
 
 void AtlasMain::_warm_window(std::string_view window) {
-    if (!game || game->state.empty())
+    if (!game() || game()->state.empty())
         return;
-    if (window == "map") {
-        AdventureStoryMap::open(*this);
-    } else if (window == "mail") {
-        mailbox_ui::show(*this);
-    } else if (window == "quests") {
-        quest_board_ui::show(*this);
-    } else if (window == "diary") {
-        novice_diary_ui::show(*this);
-    } else if (window == "errands") {
-        raven_errands_ui::show(*this);
-    } else if (window == "summon") {
-        static constexpr const char *RARITIES[] = {"common", "rare", "epic", "legendary", "mythic"};
-        std::vector<summon_reveal::Row> rows;
-        for (int i = 0; i < 11; ++i)
-            rows.push_back({"", "", RARITIES[i % 5], 1});
-        summon_reveal::Options options;
-        options.family = "weapon";
-        options.skip = true;
-        options.sound = [](std::string_view) {};
-        summon_reveal::open(*this, rows, options);
-    }
+    open_window(window);
     ++windows_warmed;
 }
 

@@ -97,10 +97,10 @@ double MainScreen::_combat_epic_band_top() const {
 }
 
 int64_t MainScreen::_boss_time_remaining() const {
-    if (!game)
+    if (!game())
         return 0;
-    const double limit = game->stage_boss_time_limit();
-    return std::max<int64_t>(0, json::saturate_int64(std::ceil(limit - game->combat().terminal_elapsed)));
+    const double limit = game()->stage_boss_time_limit();
+    return std::max<int64_t>(0, json::saturate_int64(std::ceil(limit - game()->combat().terminal_elapsed)));
 }
 
 std::string MainScreen::_focus_number(double value) {
@@ -117,9 +117,9 @@ std::string MainScreen::_focus_number(double value) {
 namespace {} // namespace
 
 std::optional<MainScreen::FightTarget> MainScreen::_fight_target(const Dict &field) {
-    if (!game)
+    if (!game())
         return std::nullopt;
-    const CombatState &c = game->combat();
+    const CombatState &c = game()->combat();
     const bool boss_mode = json::text(field, "mode") == "boss";
     for (const Enemy &e : c.enemies) {
         if (!e.alive() || !(e.boss || (e.terminal && boss_mode)))
@@ -157,7 +157,7 @@ std::optional<MainScreen::FightTarget> MainScreen::_fight_target(const Dict &fie
         const std::string kind = json::text(run, "kind");
         if (kind == "crystal") {
             const int64_t waves =
-                std::max<int64_t>(1, json::whole(dungeons::def(*game, "vigil_grove"), "waves", 10));
+                std::max<int64_t>(1, json::whole(dungeons::def(*game(), "vigil_grove"), "waves", 10));
             _wave_run_bar(target, std::clamp<int64_t>(json::whole(run, "wave", 1), 1, waves), waves, pool_hp,
                           pool_max, run);
         } else if (kind == "training" || kind == "drill") {
@@ -182,7 +182,7 @@ void MainScreen::_wave_run_bar(FightTarget &out, int64_t wave, int64_t waves, do
     const std::string stamp = json::text(run, "id") + "|" + json::text(run, "kind") + "|" +
                               std::to_string(json::whole(run, "level", 1)) + "|" +
                               std::to_string(json::whole(run, "mult", 1));
-    const bool over = game && game->combat().phase() != FightPhase::Fighting;
+    const bool over = game() && game()->combat().phase() != FightPhase::Fighting;
     if (wave < _wave_bar_wave || stamp != _wave_bar_run || (_wave_bar_run_over && !over))
         _wave_bar_low = 1.0;
     _wave_bar_run = stamp;
@@ -263,11 +263,11 @@ void MainScreen::_battle_fit_run() {
 }
 
 double MainScreen::_context_combat_minimum_height() {
-    if (!_started || !_battle || !game)
+    if (!_started || !_battle || !game())
         return 180.0;
     double top = 87.0;
     if (auto *atlas = dynamic_cast<AtlasBattleView *>(_battle))
-        top = std::max(top, atlas->stage_sprite_top_extent(_stage_visual_envelope(game->combat().stage)));
+        top = std::max(top, atlas->stage_sprite_top_extent(_stage_visual_envelope(game()->combat().stage)));
     const double scale = std::max(1.0, std::floor(_battle->size().x / 320.0));
     double hud_bottom = 220.0;
     if (_context_arena)

@@ -265,10 +265,10 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     auto retry = _button("RETRY SAVE · VICTORY WAITING", nullptr, ui_kit::GOLD);
     retry->set_name("RewardRetry");
     retry->pressed.connect([this] {
-        if (game)
-            _perform([this] { return game->retry_stage_reward(); }, "reward");
+        if (game())
+            _perform([this] { return game()->retry_stage_reward(); }, "reward");
     });
-    retry->set_visible(game && game->combat().phase() == FightPhase::RewardPending);
+    retry->set_visible(game() && game()->combat().phase() == FightPhase::RewardPending);
     _reward_retry_button = box->add(std::move(retry));
 
     familiar_portrait::setup(*this);
@@ -326,9 +326,9 @@ void MainScreen::_style_auto_control(Button &button) {
 }
 
 void MainScreen::_sync_auto_gear(double delta) {
-    if (!game || !tree())
+    if (!game() || !tree())
         return;
-    const bool main_on = json::flag(game->state, "auto_skills");
+    const bool main_on = json::flag(game()->state, "auto_skills");
     const double turn = 2 * std::numbers::pi;
     _auto_gear_phase = std::fmod(_auto_gear_phase + std::max(0.0, delta) * 0.9, turn);
     for (Node *node : tree()->group(AUTO_GROUP)) {
@@ -351,20 +351,19 @@ void MainScreen::_sync_auto_gear(double delta) {
 }
 
 void MainScreen::_toggle_skill_auto() {
-    if (!game || game->state.empty())
+    if (!game() || game()->state.empty())
         return;
-    game->state["auto_skills"] = !json::flag(game->state, "auto_skills");
-    // A failed save keeps the switch in memory; the next save that works stores it.
-    _perform([this] { return game->save_game(); });
+    const bool on = !json::flag(game()->state, "auto_skills");
+    _perform([this, on] { return game()->set_auto_skills(on); });
     _update_hud();
     _sync_auto_gear(0);
     _paint_slot_auto_tags();
 }
 
 void MainScreen::_confirm_quit_encounter() {
-    if (!game)
+    if (!game())
         return;
-    const bool world_boss = !dungeons::boss_attempt(*game).empty();
+    const bool world_boss = !dungeons::boss_attempt(*game()).empty();
     VBoxContainer *box = _modal("LEAVE ENCOUNTER?", true);
     if (!box)
         return;
@@ -377,8 +376,8 @@ void MainScreen::_confirm_quit_encounter() {
         [this] {
             // The encounter may have ended behind the window (the boss or the hero fell, the time ran
             // out): LEAVE then only closes it, and the field fight goes on.
-            if (game->is_in_combat() && is_trial_of_strength(game->combat().mode))
-                _perform([this] { return game->stop_combat(); });
+            if (game()->is_in_combat() && is_trial_of_strength(game()->combat().mode))
+                _perform([this] { return game()->stop_combat(); });
             _close_modal();
             _update_hud();
         },
@@ -386,14 +385,14 @@ void MainScreen::_confirm_quit_encounter() {
 }
 
 void MainScreen::_show_character_status() {
-    if (!game)
+    if (!game())
         return;
     VBoxContainer *box = _modal("CHARACTER STATUS", true);
     if (!box)
         return;
     auto *card = box->make_child<HBoxContainer>("CharacterCard");
     card->add_theme_constant_override("separation", 12);
-    const std::string gender = json::text(game->state, "gender", "female");
+    const std::string gender = json::text(game()->state, "gender", "female");
     auto portrait =
         window_kit::icon_frame(window_kit::Icon("assets/presentation/portraits/bust_" + gender + ".png"),
                                Color::bytes(0xc9, 0x94, 0x47), 112);
@@ -403,14 +402,14 @@ void MainScreen::_show_character_status() {
     column->add_theme_constant_override("separation", 6);
     column->set_h_size_flags(EXPAND_FILL);
     column->set_v_size_flags(SizeFlags{Place::Center, false});
-    const CombatState &c = game->combat();
+    const CombatState &c = game()->combat();
     auto stat_row = [&](const char *name, const char *picture) {
         auto *row = column->make_child<HBoxContainer>(name);
         row->add_theme_constant_override("separation", 8);
         row->add_child(window_kit::_art(window_kit::Icon(std::string(STAT_ART) + picture), 36));
         return row;
     };
-    const double mana = game->mana_max();
+    const double mana = game()->mana_max();
     auto *hp = stat_row("CharacterHpBar", "stat_health_v01.png");
     hp->add_child(window_kit::value_bar(c.hero_hp, c.hero_max_hp, Color::bytes(0xc0, 0x39, 0x2b),
                                         _stat_value(c.hero_hp) + " / " + _stat_value(c.hero_max_hp)));
@@ -422,7 +421,7 @@ void MainScreen::_show_character_status() {
     auto shield = _label(_number(c.shield), 24, ui_kit::BONE, "amount");
     shield->set_autowrap(TextWrap::None);
     ward->add_child(std::move(shield));
-    const HeroStats stats = game->hero_stats();
+    const HeroStats stats = game()->hero_stats();
     std::vector<std::pair<std::string, std::string>> rows = {
         {"Attack", _stat_value(stats.attack)},
         {"Health", _stat_value(stats.health)},

@@ -56,10 +56,10 @@ std::string MainScreen::_terminal_label(std::string_view kind) {
 }
 
 std::string MainScreen::_encounter_detail(int64_t stage) const {
-    if (!game)
+    if (!game())
         return {};
-    const CombatState &c = game->combat();
-    const StageRecord row = db ? db->stage(stage_number(stage)) : StageRecord();
+    const CombatState &c = game()->combat();
+    const StageRecord row = db_ ? db_->stage(stage_number(stage)) : StageRecord();
     const Dict &terminal = json::rec(*row, "terminal");
     const int64_t waves = int64_t(json::list(*row, "waves").size());
     std::string kind(text_of(c.terminal_kind));
@@ -87,8 +87,8 @@ std::string MainScreen::_encounter_detail(int64_t stage) const {
     }
     if (c.encounter_phase() == EncounterPhase::Terminal) {
         const std::string boss_id = json::text(terminal, "boss_id");
-        if (!boss_id.empty() && db && db->bosses.contains(boss_id)) {
-            const double left = std::max(0.0, game->stage_boss_time_limit() - c.terminal_elapsed);
+        if (!boss_id.empty() && db_ && db_->bosses.contains(boss_id)) {
+            const double left = std::max(0.0, game()->stage_boss_time_limit() - c.terminal_elapsed);
             const double seconds = std::isfinite(left) ? std::ceil(left) : 0.0;
             return fill(tr("%s · %d s remaining"), {label, seconds});
         }
@@ -99,7 +99,7 @@ std::string MainScreen::_encounter_detail(int64_t stage) const {
 
 std::string MainScreen::_wallet_number(double value) const {
     const bool abbreviate =
-        !game || json::flag(json::rec(game->state, "settings"), "abbreviate_large_numbers", true);
+        !game() || json::flag(json::rec(game()->state, "settings"), "abbreviate_large_numbers", true);
     if (abbreviate || value >= BigNumber::FULL_LIMIT)
         return DamageReadout::format_value(value, true);
     return BigNumber::grouped(value);
@@ -110,9 +110,9 @@ void MainScreen::_show_bound_lanterns() {
 }
 
 std::string MainScreen::_battle_region_id() const {
-    if (!game)
+    if (!game())
         return "region_01";
-    const CombatState &c = game->combat();
+    const CombatState &c = game()->combat();
     if (c.mode == FightMode::Arena)
         return "dungeon_arena_pvp";
     if (c.mode == FightMode::Dungeon) {
@@ -129,9 +129,9 @@ std::string MainScreen::_battle_region_id() const {
         }
         return "dungeon_" + json::text(c.dungeon, "id");
     }
-    if (!db)
+    if (!db_)
         return "region_01";
-    const std::string region = json::text(*db->stage(stage_number(c.stage)), "region_id");
+    const std::string region = json::text(*db_->stage(stage_number(c.stage)), "region_id");
     return region.empty() ? "region_01" : region;
 }
 
@@ -139,15 +139,15 @@ std::string MainScreen::_terminal_visual(int64_t stage) {
     if (auto it = _terminal_visuals.find(stage); it != _terminal_visuals.end())
         return it->second;
     std::string visual;
-    if (db) {
-        const StageRecord row = db->stage(stage_number(stage));
+    if (db_) {
+        const StageRecord row = db_->stage(stage_number(stage));
         const Dict &terminal = json::rec(*row, "terminal");
         const std::string boss_id = json::text(terminal, "boss_id");
         const std::string id = boss_id.empty() ? json::text(terminal, "enemy_id") : boss_id;
-        const Dict &table = boss_id.empty() ? db->enemies : db->bosses;
+        const Dict &table = boss_id.empty() ? db_->enemies : db_->bosses;
         const Value *def = table.if_contains(id);
         visual = def && def->is_object() ? json::text(def->get_object(), "visual_id", id) : id;
-        if (std::string leader = leader_actors::actor(*db, terminal); !leader.empty())
+        if (std::string leader = leader_actors::actor(*db_, terminal); !leader.empty())
             visual = std::move(leader);
     }
     if (_terminal_visuals.size() >= TERMINAL_VISUALS_KEPT)
@@ -159,13 +159,13 @@ std::string MainScreen::_terminal_visual(int64_t stage) {
 std::string MainScreen::_audio_context_key() const {
     if (!audio_context.empty())
         return audio_context;
-    if (!game)
+    if (!game())
         return {};
-    switch (game->combat().mode) {
+    switch (game()->combat().mode) {
     case FightMode::Arena:
         return "arena_duel";
     case FightMode::Dungeon:
-        return "dungeon_" + json::text(game->combat().dungeon, "id");
+        return "dungeon_" + json::text(game()->combat().dungeon, "id");
     case FightMode::Trial:
         return "promotion_trial";
     default:
@@ -174,17 +174,17 @@ std::string MainScreen::_audio_context_key() const {
 }
 
 bool MainScreen::_epic_boss_fight() const {
-    if (!game || game->combat().mode != FightMode::Dungeon)
+    if (!game() || game()->combat().mode != FightMode::Dungeon)
         return false;
-    const std::string kind = json::text(game->combat().dungeon, "kind");
+    const std::string kind = json::text(game()->combat().dungeon, "kind");
     return kind == "score_boss" || kind == "world_boss";
 }
 
 std::vector<std::string> MainScreen::_hero_buff_stats() const {
     std::vector<std::string> stats;
-    if (!game || !game->combat().catalogue)
+    if (!game() || !game()->combat().catalogue)
         return stats;
-    const CatalogueBattle &catalogue = *game->combat().catalogue;
+    const CatalogueBattle &catalogue = *game()->combat().catalogue;
     auto add = [&stats](std::string stat) {
         if (std::find(stats.begin(), stats.end(), stat) == stats.end())
             stats.push_back(std::move(stat));
@@ -205,8 +205,8 @@ VisualEnvelope MainScreen::_stage_visual_envelope(int64_t stage) {
     if (auto it = _visual_envelopes.find(stage); it != _visual_envelopes.end())
         return it->second;
     VisualEnvelope envelope;
-    if (db) {
-        const StageRecord row = db->stage(stage_number(stage));
+    if (db_) {
+        const StageRecord row = db_->stage(stage_number(stage));
         std::vector<std::string> ids;
         auto add = [&ids](std::string id) {
             if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end())
@@ -223,9 +223,9 @@ VisualEnvelope MainScreen::_stage_visual_envelope(int64_t stage) {
             terminal_id = json::text(terminal, "enemy_id");
         add(terminal_id);
         for (const std::string &id : ids) {
-            const Value *boss = db->bosses.if_contains(id);
+            const Value *boss = db_->bosses.if_contains(id);
             const bool is_boss = boss && boss->is_object();
-            const Value *enemy = db->enemies.if_contains(id);
+            const Value *enemy = db_->enemies.if_contains(id);
             const Value *def = is_boss ? boss : enemy;
             if (!def || !def->is_object())
                 continue;
@@ -244,7 +244,7 @@ VisualEnvelope MainScreen::_stage_visual_envelope(int64_t stage) {
             entry.fallback_enemy_id = json::text(d, "fallback_enemy_id");
             envelope.roster.push_back(std::move(entry));
         }
-        const Value *terminal_boss = terminal_id.empty() ? nullptr : db->bosses.if_contains(terminal_id);
+        const Value *terminal_boss = terminal_id.empty() ? nullptr : db_->bosses.if_contains(terminal_id);
         envelope.boss_space = terminal_boss && terminal_boss->is_object();
     }
     if (_visual_envelopes.size() >= VISUAL_ENVELOPES_KEPT)

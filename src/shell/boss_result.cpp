@@ -84,7 +84,7 @@ bool has_passage(FileSystem *pack, std::string_view id) {
 } // namespace
 
 void MainScreen::_show_boss_result(const Dict &record) {
-    if (record.empty() || !_started || !game)
+    if (record.empty() || !_started || !game())
         return;
     if (overlay()) {
         NodeRef self(this);
@@ -111,9 +111,9 @@ void MainScreen::_show_boss_result(const Dict &record) {
     if (kind.empty())
         kind = stage == REGION_STAGE ? "region_boss" : "boss";
     std::string name = json::text(record, "terminal_name");
-    if (name.empty() && db) {
+    if (name.empty() && db_) {
         const std::string boss_id = json::text(record, "boss_id", "boss_01");
-        name = json::text(json::rec(db->bosses, boss_id), "name_en");
+        name = json::text(json::rec(db_->bosses, boss_id), "name_en");
     }
     if (name.empty())
         name = "Champion";
@@ -121,7 +121,7 @@ void MainScreen::_show_boss_result(const Dict &record) {
     if (kind != "region_boss") {
         if (overlay() || hud_gate::screen_layer_open(this))
             return;
-        if (hud_gate::special_fight(this) && game->combat().mode != FightMode::Boss)
+        if (hud_gate::special_fight(this) && game()->combat().mode != FightMode::Boss)
             return;
         if (_encounter && (_encounter->state == PresentationState::Victory ||
                            _encounter->state == PresentationState::ClearResult))
@@ -135,9 +135,9 @@ void MainScreen::_show_boss_result(const Dict &record) {
     std::function<void()> after;
     if (stage == REGION_STAGE && has_passage(services_.pack, BELL_SCENE)) {
         const Dict reserved =
-            game->reserve_story_scene(BELL_SCENE, Dict{{"kind", "victory"}, {"result", record}});
+            game()->reserve_story_scene(BELL_SCENE, Dict{{"kind", "victory"}, {"result", record}});
         if (json::flag(reserved, "reserved")) {
-            game->finish_story_scene(BELL_SCENE, "completed");
+            game()->finish_story_scene(BELL_SCENE, "completed");
             NodeRef self(this);
             const List lines = passage_lines(services_.pack, BELL_SCENE);
             after = [self, name, lines] {
@@ -174,16 +174,16 @@ void MainScreen::_show_boss_result(const Dict &record) {
 
 void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid,
                             std::function<void()> after) {
-    if (!game || game->state.empty() || !ad_bonus::x2_available(*game, kind, paid))
+    if (!game() || game()->state.empty() || !ad_bonus::x2_available(*game(), kind, paid))
         return;
-    game_analytics::ad_offer("result_x2", offers::ad_free(game->state), now_seconds(*this));
+    game_analytics::ad_offer("result_x2", offers::ad_free(game()->state), now_seconds(*this));
     ResultSheet::Bonus bonus;
-    bonus.text = ad_bonus::x2_caption(game->state, kind, paid);
+    bonus.text = ad_bonus::x2_caption(game()->state, kind, paid);
     bonus.icon = PLAY_BADGE;
     NodeRef self(this);
     bonus.call = [self, kind = std::string(kind), paid, after] {
         auto *host = self.as<MainScreen>();
-        if (!host || !host->game)
+        if (!host || !host->game())
             return;
         // The sheet closes first and its closing opens the story passage before the advert; a sheet
         // already gone leaves `after` to run here.
@@ -192,11 +192,11 @@ void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dic
         else if (after)
             after();
         PluginRegistry *plugins = host->tree() ? host->tree()->service<PluginRegistry>() : nullptr;
-        ad_service::show_at(plugins, "result_x2", offers::ad_free(host->game->state), [self, kind, paid] {
+        ad_service::show_at(plugins, "result_x2", offers::ad_free(host->game()->state), [self, kind, paid] {
             auto *late = self.as<MainScreen>();
-            if (!late || !late->game)
+            if (!late || !late->game())
                 return;
-            const Dict claim = ad_bonus::x2_claim(*late->game, kind, paid);
+            const Dict claim = ad_bonus::x2_claim(*late->game(), kind, paid);
             late->_update_hud();
             const List rows = json::list(claim, "rows");
             if (json::flag(claim, "ok") && !rows.empty()) {
@@ -226,7 +226,7 @@ void MainScreen::_show_attribute_info() {
     if (!box)
         return;
     box->set_name("AttributeInfo");
-    const ContentDB *content = db.get();
+    const ContentDB *content = db();
     const std::vector<std::string> elements =
         content ? element_affinity::elements(*content) : std::vector<std::string>{};
     for (const std::string &attacker : elements)
@@ -257,7 +257,7 @@ void MainScreen::_add_passage_text(Control &box, const std::string &speaker, con
 }
 
 void MainScreen::_change_gender(const std::string &id, std::function<void()> after) {
-    if (!game || game->state.empty() || json::text(game->state, "gender") == id)
+    if (!game() || game()->state.empty() || json::text(game()->state, "gender") == id)
         return;
     VBoxContainer *box = _modal("CHANGE BODY", true);
     if (!box)
@@ -291,14 +291,14 @@ void MainScreen::_change_gender(const std::string &id, std::function<void()> aft
         "CONFIRM",
         [this, id, done] {
             _close_modal();
-            _perform([this, id] { return game->set_gender(id); });
+            _perform([this, id] { return game()->set_gender(id); });
             _rebuild_page();
             if (*done)
                 (*done)();
         },
         true, 180, 56);
     confirm->set_name("GenderChangeConfirmButton");
-    const int64_t diamonds = json::whole(json::rec(game->state, "wallets"), "diamond");
+    const int64_t diamonds = json::whole(json::rec(game()->state, "wallets"), "diamond");
     confirm->set_disabled(diamonds < social_rules::GENDER_CHANGE_COST);
     row->add(std::move(confirm));
     auto cancel = _small_button(

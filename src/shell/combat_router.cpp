@@ -194,8 +194,8 @@ void MainScreen::_combat_event_after(const CombatEvent &event) {
 
 void MainScreen::_combat_event(const CombatEvent &event) {
     _combat_event_before(event);
-    if (_encounter && game)
-        _encounter->receive(event, game->combat());
+    if (_encounter && game())
+        _encounter->receive(event, game()->combat());
     _combat_event_after(event);
     if (audio)
         std::visit(RouterSound{*audio}, event);
@@ -221,8 +221,8 @@ void MainScreen::_combat_event(const CombatEvent &event) {
         });
     }
 
-    if (std::holds_alternative<TelegraphEvent>(event) && _started && game &&
-        json::flag(json::rec(game->state, "settings"), "vibration", false))
+    if (std::holds_alternative<TelegraphEvent>(event) && _started && game() &&
+        json::flag(json::rec(game()->state, "settings"), "vibration", false))
         if (Device *device = tree() ? tree()->service<Device>() : nullptr)
             device->vibrate(TELEGRAPH_VIBRATION_MS);
 }
@@ -243,10 +243,10 @@ void MainScreen::_dungeon_result(const DungeonResultEvent &result) {
             sheet.badge = std::to_string(int64_t(std::trunc(percent))) + "%";
         }
     }
-    const Dict def = game ? dungeons::def(*game, id) : Dict{};
+    const Dict def = game() ? dungeons::def(*game(), id) : Dict{};
     std::string sub = json::text(def, "name");
-    if (!sub.empty() && game) {
-        const Dict &live = game->combat().dungeon;
+    if (!sub.empty() && game()) {
+        const Dict &live = game()->combat().dungeon;
         if (live.contains("level") && json::text(live, "id") == id)
             sub += " · " + fill(translated(*this, "DEPTH %d"), {json::whole(live, "level")});
     }
@@ -355,6 +355,6 @@ void MainScreen::enforce_overlay_order() {
     });
     for (const Layer &layer : layers) {
         move_child(layer.node, -1);
-        ++overlay_moves;
+        ++_overlay_moves;
     }
 }

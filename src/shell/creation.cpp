@@ -37,7 +37,7 @@ std::vector<std::pair<std::string, std::string>> starting_classes(const ContentD
 } // namespace
 
 void MainScreen::_show_creation(bool corrupt) {
-    if (!game || !db)
+    if (!game() || !db_)
         return;
     VBoxContainer *box = _modal("CHOOSE BEARER");
     box->set_name("CreationWindow");
@@ -100,7 +100,7 @@ void MainScreen::_show_creation(bool corrupt) {
         choice->cards.push_back(static_cast<Button *>(cards->add_child(std::move(card))));
     }
     auto *classes = box->make_child<VBoxContainer>("ClassChoices");
-    for (const auto &[id, name] : starting_classes(*db)) {
+    for (const auto &[id, name] : starting_classes(*db_)) {
         if (choice->class_id.empty())
             choice->class_id = id;
         auto b = _button(name, nullptr, ui_kit::STONE);
@@ -140,7 +140,7 @@ void MainScreen::_show_creation(bool corrupt) {
 }
 
 void MainScreen::_start_new(std::string_view gender, std::string_view class_id, std::string_view nickname) {
-    Dict made = game->new_game(gender, class_id);
+    Dict made = game()->new_game(gender, class_id);
     if (!json::flag(made, "ok")) {
         _toast_message(json::text(made, "message", DEFAULT_FAILURE));
         play_ui_cue("error");
@@ -148,16 +148,16 @@ void MainScreen::_start_new(std::string_view gender, std::string_view class_id, 
     }
     if (!nickname.empty()) {
         std::string avatar = gender == "male" ? "avatar_arel" : "avatar_ira";
-        if (const Value *p = game->state.if_contains("player_profile"); p && p->is_object())
+        if (const Value *p = game()->state.if_contains("player_profile"); p && p->is_object())
             avatar = json::text(p->get_object(), "avatar_id", avatar);
-        Dict named = game->update_player_profile(nickname, avatar);
+        Dict named = game()->update_player_profile(nickname, avatar);
         if (!json::flag(named, "ok"))
             _toast_message(json::text(named, "message", DEFAULT_FAILURE));
     }
-    game->set_defer_saves(false);
+    game()->set_defer_saves(false);
     _modal_back = nullptr;
     _close_modal();
     _begin_play();
-    game->begin_stage(1);
+    game()->begin_stage(1);
     log_line::info("MORVANE_BOOT", "character_created");
 }

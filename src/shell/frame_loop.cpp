@@ -21,15 +21,15 @@ void MainScreen::process(double dt) {
     const double frame = std::isfinite(dt) ? std::max(0.0, dt) : 0.0;
     if (PluginRegistry *plugins = tree()->service<PluginRegistry>())
         plugins->poll();
-    if (game)
-        game->advance_frame_serial();
+    if (game())
+        game()->advance_frame_serial();
 
     _perf->begin_main();
     _expansion_dim_tap_guard();
     enforce_overlay_order();
     _flush_deferred_results();
     _perf->lap("pre");
-    const bool playing = game && _started && !game->state.empty();
+    const bool playing = game() && _started && !game()->state.empty();
     _hint_frame = frame;
     if (playing && !overlay() && !tree()->platform().headless())
         first_use_hint();
@@ -39,7 +39,7 @@ void MainScreen::process(double dt) {
     _cover_battle_redraw();
     _sync_auto_gear(frame);
 
-    if (!game || !_started || _suspended) {
+    if (!game() || !_started || _suspended) {
         if (_toast_time > 0.0) {
             _toast_time = std::max(0.0, _toast_time - frame);
             if (_toast_time <= 0.0 && _toast)
@@ -51,7 +51,7 @@ void MainScreen::process(double dt) {
     _foreground_presence_timer += frame;
     if (_foreground_presence_timer >= PRESENCE_EVERY) {
         _foreground_presence_timer = 0.0;
-        game->record_foreground_presence();
+        game()->record_foreground_presence();
     }
 
     // While a story scene plays the world stands still: no tick, no snapshot, no HUD, no toast.
@@ -65,8 +65,8 @@ void MainScreen::process(double dt) {
     const Rect2 presentation = _encounter_presentation_inputs();
     _perf->lap("pre2");
     if (_encounter) {
-        const Dict &settings = json::rec(game->state, "settings");
-        _encounter->step(frame, game->combat(), presentation, json::flag(settings, "low_effects"),
+        const Dict &settings = json::rec(game()->state, "settings");
+        _encounter->step(frame, game()->combat(), presentation, json::flag(settings, "low_effects"),
                          json::flag(settings, "abbreviate_large_numbers", true));
     }
     _perf->lap("encounter");
@@ -77,7 +77,7 @@ void MainScreen::process(double dt) {
         // Time under the boot cover is dropped.
         _tick_accumulator = 0.0;
     } else if (_tick_accumulator >= SIM_STEP - FRAME_SLACK) {
-        game->tick(_tick_accumulator);
+        game()->tick(_tick_accumulator);
         _tick_accumulator = 0.0;
         ticked = true;
         ++_ticks;
@@ -86,7 +86,7 @@ void MainScreen::process(double dt) {
 
     _sync_bars_fast();
     _perf->lap("orbs_bars");
-    _perf->sample(frame, text_of(game->combat().phase()));
+    _perf->sample(frame, text_of(game()->combat().phase()));
 
     _refresh_timer += frame;
     _snapshot_timer += frame;
@@ -117,7 +117,7 @@ void MainScreen::process(double dt) {
 }
 
 BattleSnapshot MainScreen::_battle_snapshot() {
-    const int64_t stage = game->combat().stage;
+    const int64_t stage = game()->combat().stage;
     SnapshotScene scene;
     scene.terminal_visual = _terminal_visual(stage);
     scene.region_id = _battle_region_id();
@@ -132,7 +132,7 @@ BattleSnapshot MainScreen::_battle_snapshot() {
     scene.epic_hud_bottom = _combat_epic_hud_bottom();
     scene.epic_band_top = _combat_epic_band_top();
     scene.boss_time_remaining = _boss_time_remaining();
-    return battle_snapshot::build(*game, std::move(scene));
+    return battle_snapshot::build(*game(), std::move(scene));
 }
 
 // An expired toast is hidden on every page; one hidden while time remained comes back only off the
@@ -193,7 +193,7 @@ Rect2 MainScreen::_encounter_presentation_inputs() {
     auto raise = [&](const Control *c, float extra = 0.0f) {
         floor = std::max(floor, c->global_rect().bottom() + extra - top);
     };
-    const CombatState &combat = game->combat();
+    const CombatState &combat = game()->combat();
     if (combat.encounter_phase() == EncounterPhase::Terminal || combat.mode != FightMode::Field)
         for (const char *name :
              {"QuitEncounter", "EncounterGauges", "PanelQuitEncounter", "PanelEncounterGauges"})

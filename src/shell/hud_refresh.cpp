@@ -58,7 +58,7 @@ Control *MainScreen::_hud_find(Node *root, std::string_view name) {
 }
 
 bool MainScreen::_level_flash_active(bool ready) {
-    const int64_t level = game ? json::whole(game->state, "level", 1) : 0;
+    const int64_t level = game() ? json::whole(game()->state, "level", 1) : 0;
     const bool seen = _level_flash_seen_level >= 0;
     const bool trigger = seen && (level > _level_flash_seen_level || (ready && !_level_flash_seen_ready));
     _level_flash_seen_level = level;
@@ -72,7 +72,7 @@ bool MainScreen::_level_flash_active(bool ready) {
         NodeRef ref(timer);
         timer->timeout.connect([self, ref] {
             auto *host = self.as<MainScreen>();
-            if (host && host->game)
+            if (host && host->game())
                 host->_update_hud();
             if (Node *t = ref.get())
                 t->queue_free();
@@ -99,7 +99,7 @@ void MainScreen::_refresh_nav_dots() {
 }
 
 void MainScreen::_update_hud() {
-    if (!_started || !game || game->state.empty()) {
+    if (!_started || !game() || game()->state.empty()) {
         // Before play the readouts stay as they are; only the menu music is kept playing.
         if (audio)
             _update_hud_audio();
@@ -110,7 +110,7 @@ void MainScreen::_update_hud() {
     if (audio)
         _update_hud_audio();
     _perf->lap("hud_audio");
-    _hud_header(game->state);
+    _hud_header(game()->state);
     _refresh_battle_hud();
 }
 
@@ -119,10 +119,10 @@ void MainScreen::_update_hud() {
 void MainScreen::_update_hud_audio() {
     std::string region = "region_01";
     std::string boss;
-    if (game && db) {
-        const CombatState &c = game->combat();
+    if (game() && db_) {
+        const CombatState &c = game()->combat();
         const int stage = int(std::clamp<int64_t>(c.stage, 0, INT32_MAX));
-        const Dict row = db->region_for_stage(stage);
+        const Dict row = db_->region_for_stage(stage);
         const std::string id = json::text(row, "id", region);
         region = json::text(row, "template_region_id", id);
         const bool boss_alive = c.phase() == FightPhase::Fighting &&
@@ -136,7 +136,7 @@ void MainScreen::_update_hud_audio() {
     audio->set_context(_audio_context_key());
     audio->set_menu_active(!_started);
     audio->set_boss_tier(boss);
-    const int64_t level = game && _started ? json::whole(game->state, "level") : 0;
+    const int64_t level = game() && _started ? json::whole(game()->state, "level") : 0;
     if (_hud_level > 0 && level > _hud_level)
         audio->play_sound("level_up");
     _hud_level = level;
@@ -145,12 +145,12 @@ void MainScreen::_update_hud_audio() {
 // Health and mana follow the fight every frame. A gauge whose maximum the last refresh has not set
 // yet waits for it; the panel gauge is only taken from the refresh's lookup, never searched.
 void MainScreen::_sync_bars_fast() {
-    if (!game)
+    if (!game())
         return;
-    const CombatState &c = game->combat();
+    const CombatState &c = game()->combat();
     if (_header_health && _header_health->is_visible())
         _header_health->set_value(c.hero_hp);
-    const double most = game->mana_max();
+    const double most = game()->mana_max();
     const double focus = std::clamp(c.focus, 0.0, most);
     if (_battle_xp && _battle_xp->is_visible_in_tree() && _battle_xp->max_value() == most)
         _battle_xp->set_value(focus);
@@ -167,9 +167,9 @@ void MainScreen::_sync_bars_fast() {
 // What the current page shows, so the page is rebuilt only when it changed. The battle page does
 // not show the level or the best stage.
 std::string MainScreen::_page_signature() const {
-    if (!game || game->state.empty())
+    if (!game() || game()->state.empty())
         return {};
-    const Dict &s = game->state;
+    const Dict &s = game()->state;
     if (_page_index == ROUTE_BATTLE && _expanded_panel_route < 0) {
         std::string slots;
         for (const Value &v : json::list(s, "skill_slots"))
@@ -243,7 +243,7 @@ std::string minutes_clock(double seconds) {
 
 // The player header: name, level, health and experience, the top bar and the wallets.
 void MainScreen::_hud_header(const Dict &state) {
-    GameState &g = *game;
+    GameState &g = *game();
     const CombatState &c = g.combat();
     const int64_t level = json::whole(state, "level", 1);
     const Dict &profile = json::rec(state, "player_profile");
@@ -370,9 +370,9 @@ void MainScreen::_hud_header(const Dict &state) {
 
 // Area A, stage S and region R of the fight in progress.
 void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line, std::string &region) {
-    const CombatState &c = game->combat();
-    const StageRecord row = db ? db->stage(stage_row(c.stage)) : StageRecord();
-    region = db ? db->region_name(stage_row(c.stage)) : std::string();
+    const CombatState &c = game()->combat();
+    const StageRecord row = db_ ? db_->stage(stage_row(c.stage)) : StageRecord();
+    region = db_ ? db_->region_name(stage_row(c.stage)) : std::string();
     if (region.empty())
         region = "The Broken Belfry";
     area = json::text(*row, "name_en", region);
@@ -380,19 +380,19 @@ void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line,
     if (c.mode == FightMode::Dungeon) {
         const Dict &run = c.dungeon;
         const std::string kind = json::text(run, "kind");
-        const Dict def = dungeons::def(*game, json::text(run, "id"));
+        const Dict def = dungeons::def(*game(), json::text(run, "id"));
         area = json::text(def, "name", area);
         stage_line = fill("DEPTH %d", {json::whole(run, "level", 1)});
         if (kind == "crystal") {
             stage_line += fill(" · WAVE %d/%d", {json::whole(run, "wave", 0), json::whole(def, "waves", 0)});
         } else if (kind == "world_boss") {
-            if (db) {
-                const Dict &boss = json::rec(db->bosses, json::text(run, "world_boss_id"));
+            if (db_) {
+                const Dict &boss = json::rec(db_->bosses, json::text(run, "world_boss_id"));
                 area = json::text(boss, "name_en", area);
             }
             stage_line = json::flag(run, "guild") ? "GUILD BOSS" : "WORLD BOSS";
         } else if (kind == "wanted") {
-            const Dict hunt = wanted_hunts::region(*game, json::whole(run, "region", 0));
+            const Dict hunt = wanted_hunts::region(*game(), json::whole(run, "region", 0));
             area = json::text(hunt, "name", area);
             const std::string step =
                 json::flag(run, "boss_up")
@@ -400,8 +400,8 @@ void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line,
                     : fill("WAVE %d/%d", {json::whole(run, "wave", 0), json::whole(run, "waves", 5)});
             stage_line = fill("WANTED %s · %s", {quest_numeral(json::whole(run, "quest", 0)), step});
         } else if (kind == "drill") {
-            const double points = double(drill_ledger::sp_of(*game, json::num(run, "damage", 0.0)));
-            const double goal = json::num(drill_ledger::doc(*game), "sp_goal", 0.0);
+            const double points = double(drill_ledger::sp_of(*game(), json::num(run, "damage", 0.0)));
+            const double goal = json::num(drill_ledger::doc(*game()), "sp_goal", 0.0);
             stage_line = fill("SP %s / %s", {_number(points), _number(goal)});
         }
     } else if (c.mode == FightMode::Trial) {
@@ -412,7 +412,7 @@ void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line,
 
 // The arena strip above panel pages: its boss gauges, QUIT and mana row.
 void MainScreen::_hud_panel_readouts(const Dict &field) {
-    GameState &g = *game;
+    GameState &g = *game();
     const CombatState &c = g.combat();
     auto *gauges = dynamic_cast<EncounterGauges *>(_hud_find(_context_arena, "PanelEncounterGauges"));
     if (gauges) {
@@ -459,7 +459,7 @@ void MainScreen::_hud_panel_readouts(const Dict &field) {
 }
 
 void MainScreen::_refresh_battle_hud() {
-    GameState &g = *game;
+    GameState &g = *game();
     const CombatState &c = g.combat();
     std::string area, stage_line, region;
     _hud_stage_captions(area, stage_line, region);
@@ -511,7 +511,7 @@ void MainScreen::_refresh_battle_hud() {
         }
     _perf->lap("hud_buttons");
 
-    const StageRecord row = db ? db->stage(stage_row(c.stage)) : StageRecord();
+    const StageRecord row = db_ ? db_->stage(stage_row(c.stage)) : StageRecord();
     const std::string description =
         stage_line + " · " + region + " · " + shown(_stage_title, json::text(*row, "name_en"));
 
@@ -573,7 +573,7 @@ void MainScreen::_refresh_battle_hud() {
 
 // The battle page's boss gauges, auto-cast toggle and mana row.
 void MainScreen::_hud_battle_gauges(const Dict &field) {
-    GameState &g = *game;
+    GameState &g = *game();
     const CombatState &c = g.combat();
     const bool in_dungeon = c.mode == FightMode::Dungeon;
     if (_encounter_gauges) {
@@ -617,8 +617,8 @@ void MainScreen::_hud_battle_gauges(const Dict &field) {
                 "%s · %s / %s Health · %d s remaining · %s",
                 {who, BigNumber::short_text(boss->hp), BigNumber::short_text(boss->max_hp), left, threat});
             gauges.accessible_name = gauges.tooltip;
-            if (db)
-                gauges.set_boss_element(*db, Value(element_affinity::defender_element(*db, *boss)));
+            if (db())
+                gauges.set_boss_element(*db(), Value(element_affinity::defender_element(*db(), *boss)));
             _center_gauge_row(&gauges, _encounter_quit, _battle_space);
             gauges.queue_redraw();
         }
@@ -654,7 +654,7 @@ void MainScreen::_hud_battle_gauges(const Dict &field) {
 }
 
 void MainScreen::_refresh_skill_slots() {
-    GameState &g = *game;
+    GameState &g = *game();
     const CombatState &c = g.combat();
     const List &slots = json::list(g.state, "skill_slots");
     const int64_t capacity = g.active_skill_capacity();

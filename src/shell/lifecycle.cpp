@@ -75,7 +75,7 @@ void MainScreen::_application_event(Notice notice) {
     if (notice == Notice::BackRequest && _content_stopped)
         return;
     // 5. The rest concerns a game in play.
-    if (!game || !_started || game->state.empty())
+    if (!game() || !_started || game()->state.empty())
         return;
     const bool advert = _advert_showing();
     // 6. Back from the share sheet or the community link.
@@ -88,19 +88,19 @@ void MainScreen::_application_event(Notice notice) {
     case Notice::AppPaused:
         // 7. An advert sends the app to the background: the world keeps its place.
         if (advert) {
-            game->save_game();
+            game()->save_game();
             return;
         }
         // 9. Into the background.
         _finish_story_scene("interrupted");
-        game->record_foreground_presence();
+        game()->record_foreground_presence();
         _suspended = true;
         _perf->reset();
         if (audio)
             audio->suspend(true);
         // A pending stage reward waits for "Retry Save": no other save may write over its state.
-        if (game->combat().phase() != FightPhase::RewardPending) {
-            const Dict saved = game->save_game();
+        if (game()->combat().phase() != FightPhase::RewardPending) {
+            const Dict saved = game()->save_game();
             _pause_save_failed = !json::flag(saved, "ok");
             if (_pause_save_failed)
                 log_line::error("MORVANE_SAVE", "save on pause failed: " + json::text(saved, "message"));
@@ -129,8 +129,8 @@ void MainScreen::_application_event(Notice notice) {
 void MainScreen::_close_request() {
     tree()->hold_quit();
     _finish_story_scene("interrupted");
-    game->record_foreground_presence();
-    Dict saved = game->save_game();
+    game()->record_foreground_presence();
+    Dict saved = game()->save_game();
     if (!json::flag(saved, "ok"))
         log_line::error("MORVANE_SAVE", "save on close failed: " + json::text(saved, "message"));
     thread_load::quit(*tree());
@@ -170,19 +170,19 @@ void MainScreen::_handle_back() {
 // Back in the foreground. A failed pause save is tried again first: reloading over it would bring
 // back an older file in place of the progress still in memory.
 void MainScreen::_resume_from_background() {
-    if (!_suspended || !_started || !game)
+    if (!_suspended || !_started || !game())
         return;
     _suspended = false;
     _tick_accumulator = 0.0;
     if (audio)
         audio->suspend(false);
-    if (game->combat().phase() == FightPhase::RewardPending) {
+    if (game()->combat().phase() == FightPhase::RewardPending) {
         _apply_settings();
         _rebuild_page();
         return;
     }
     if (_pause_save_failed) {
-        const Dict saved = game->save_game();
+        const Dict saved = game()->save_game();
         if (!json::flag(saved, "ok")) {
             _apply_settings();
             _rebuild_page();
@@ -191,7 +191,7 @@ void MainScreen::_resume_from_background() {
         }
         _pause_save_failed = false;
     }
-    const Dict loaded = game->load_game();
+    const Dict loaded = game()->load_game();
     if (!json::flag(loaded, "ok")) {
         _apply_settings();
         _rebuild_page();
@@ -200,7 +200,7 @@ void MainScreen::_resume_from_background() {
     }
     _apply_settings();
     _rebuild_page();
-    game->begin_stage(std::max<int64_t>(1, json::whole(game->state, "selected_stage", 1)));
+    game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state, "selected_stage", 1)));
     _show_offline();
 }
 
@@ -214,7 +214,7 @@ void MainScreen::_start_world_watchdog() {
 }
 
 std::string MainScreen::world_watchdog_check() {
-    if (!game || !_started || game->state.empty())
+    if (!game() || !_started || game()->state.empty())
         return "";
     const bool held = world_hold::held(this);
     // While minimised on the desktop the loop still runs: a hidden world must stay suspended.
@@ -226,7 +226,7 @@ std::string MainScreen::world_watchdog_check() {
     const Cause causes[] = {
         {"process", !is_processing() && !held},
         {"suspend", _suspended && !_advert_showing() && foreground},
-        {"paused", game->combat().paused && !held && !overlay()},
+        {"paused", game()->combat().paused && !held && !overlay()},
     };
     std::string repaired;
     for (const Cause &cause : causes) {
@@ -243,12 +243,12 @@ std::string MainScreen::world_watchdog_check() {
         else if (name == "suspend")
             _resume_from_background();
         else
-            game->combat().paused = false;
+            game()->resume();
         repaired = name;
         world_recoveries.push_back(name);
         const std::string line = "world_stall_recovered:" + name +
-                                 " stage=" + std::to_string(game->combat().stage) +
-                                 " phase=" + std::string(text_of(game->combat().encounter_phase()));
+                                 " stage=" + std::to_string(game()->combat().stage) +
+                                 " phase=" + std::string(text_of(game()->combat().encounter_phase()));
         log_line::info("MORVANE_WATCHDOG", line);
         crash_log(tree(), line);
     }

@@ -13,7 +13,6 @@
 #include "presentation/thread_load.h"
 #include "shell/proto_audio.h"
 #include "shell/proto_perf_sampler.h"
-#include "shell/route_pages.h"
 #include "shell/toast_pill.h"
 #include "ui/battle_analysis.h"
 #include "ui/defeat_panel.h"
@@ -40,13 +39,14 @@ constexpr NavEntry NAV[] = {{0, "BATTLE"}, {1, "GEAR"}, {2, "SKILLS"},   {5, "HE
 
 } // namespace
 
-MainScreen::MainScreen(HostServices services) : Control("Main"), services_(std::move(services)) {
+MainScreen::MainScreen(HostServices services) : ScreenHost("Main"), services_(std::move(services)) {
     _perf = std::make_unique<ProtoPerf>(proto_perf::SAMPLED_BUILD, services_.clock);
     _perf->figures = [this] { return tree() ? ProtoPerf::engine_figures(*tree()) : PerfFigures{}; };
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     set_mouse_filter(MouseFilter::Ignore);
     set_process_mode(ProcessMode::Always);
-    device = services_.device;
+    device_ = services_.device;
+    _register_screens();
 }
 
 MainScreen::~MainScreen() {
@@ -275,6 +275,15 @@ void MainScreen::_build_shell() {
         _nav.push_back(b);
     }
     _nav_row->set_visible(false);
+    // The captions' font may come after the row was first laid out: a row pushed wide fits again.
+    // A fit made while the layout runs would be laid out only by the next change: it waits for the
+    // end of the frame.
+    auto fit_later = [this] {
+        if (tree())
+            tree()->defer(this, [this] { _fit_nav_captions(); });
+    };
+    links_.push_back(resized.connect(fit_later));
+    links_.push_back(_nav_row->resized.connect(fit_later));
     _top_bar->set_visible(false);
 
     // Dims the fight above an expanded catalogue; a tap on it folds the catalogue away.
@@ -316,12 +325,12 @@ bool MainScreen::_load_content() {
         _stop_for_content(content->errors, made->content_errors());
         return false;
     }
-    db = content;
+    db_ = content;
     _boot_step("content");
     game_ = std::move(made);
-    game = game_.get();
+    current_game_ = game_.get();
     _chance_texts.bind(game_);
-    game->set_defer_saves(true);
+    game()->set_defer_saves(true);
     _boot_step("game");
     return true;
 }
@@ -366,23 +375,23 @@ void MainScreen::_load_story_passages() {
 }
 
 void MainScreen::_connect_game() {
-    links_.emplace_back(game->event.connect([this](const std::string &message) { _toast_message(message); }));
-    links_.emplace_back(game->changed.connect([this] { _refresh_timer = HUD_EVERY; }));
+    links_.emplace_back(game()->event.connect([this](const std::string &message) { _toast_message(message); }));
+    links_.emplace_back(game()->changed.connect([this] { _refresh_timer = HUD_EVERY; }));
     links_.emplace_back(
-        game->combat_event.connect([this](const CombatEvent &event) { _combat_event_timed(event); }));
+        game()->combat_event.connect([this](const CombatEvent &event) { _combat_event_timed(event); }));
     // Without a display nobody watches the last blow: results show at once.
     result_beat_enabled = !tree()->platform().headless();
     if (_battle)
-        _battle->set_world(game, db.get());
+        _battle->set_world(game(), db_.get());
 }
 
 void MainScreen::_load_or_create() {
-    Dict loaded = game->load_game();
+    Dict loaded = game()->load_game();
     if (json::flag(loaded, "ok")) {
         log_line::info("MORVANE_BOOT", "save_loaded");
-        game->set_defer_saves(false);
+        game()->set_defer_saves(false);
         _begin_play();
-        game->begin_stage(std::max<int64_t>(1, json::whole(game->state, "selected_stage", 1)));
+        game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state, "selected_stage", 1)));
         _boot_step("begin_stage");
         _show_offline();
         _boot_step("offline");
@@ -534,30 +543,33 @@ void MainScreen::_build_placeholder(VBoxContainer &page, int route) {
         it->second(*this, page);
         return;
     }
-    switch (route) {
-    case 1:
-        route_pages::build_gear(*this, page);
-        break;
-    case 2:
-        route_pages::build_skills(*this, page);
-        break;
-    case 5:
-        route_pages::build_hero(*this, page);
-        break;
-    case 6:
-        route_pages::build_companions(*this, page);
-        break;
-    case 7:
-        route_pages::build_shop(*this, page);
-        break;
-    case 8:
-        route_pages::build_adventure(*this, page);
-        break;
-    default:
-        break;
-    }
+    if (const ScreenEntry *entry = _screens.page(route); entry && entry->build_page && route != ROUTE_BATTLE)
+        entry->build_page(*this, page);
 }
 
 void MainScreen::_show_battle_context(bool on) {
     _context_arena->set_visible(on);
+}
+
+// The tabs share the screen's width: where their captions at the wanted size would push the row past
+// it (seven tabs on a 720 wide phone), every caption steps down together until the row fits.
+void MainScreen::_fit_nav_captions() {
+    if (!_nav_row || _nav.empty() || size().x <= 0)
+        return;
+    const Sides margins = _safe_area ? _safe_area->margins() : Sides();
+    const float room = size().x - margins.left - margins.right;
+    for (Button *b : _nav)
+        if (!b->has_meta("nav_font_wanted"))
+            b->set_meta("nav_font_wanted", b->theme_font_size());
+    const int wanted = int(json::whole(_nav.front()->get_meta("nav_font_wanted")));
+    for (int font = wanted; font >= NAV_FONT_LEAST; --font) {
+        for (Button *b : _nav)
+            if (b->theme_font_size() != font) {
+                b->add_theme_font_size_override("font_size", font);
+                b->update_minimum_size();
+            }
+        if (_nav_row->combined_minimum_size().x <= room)
+            break;
+    }
+    _nav_row->update_minimum_size();
 }

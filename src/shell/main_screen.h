@@ -2,7 +2,8 @@
 // The game screen: it starts the game (content, the player's game state, load or create), holds the
 // shell (top bar, the page of the current route, the battle strip, the navigation row), the one
 // modal window, the toast pill and the per-frame handler that ticks the game. Screens receive it as
-// their host and act through its operations.
+// their `ScreenHost` (ui/screen_host.h) and act through its operations; what it keeps is its own
+// (the tests reach it through their screen probe).
 //
 // The host owns the content database and the game state it makes at start-up; the file systems,
 // clocks and interface services come from the `Shell` that made it and outlive it.
@@ -21,6 +22,8 @@
 #include "engine/style_box.h"
 #include "engine/widgets.h"
 #include "progression/auto_boss.h"
+#include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 #include "ui/world_hold.h"
 
 #include <algorithm>
@@ -49,22 +52,7 @@ struct ResultSheet;
 class ProtoPerf;
 class TextField;
 
-// What the host is made with.
-struct HostServices {
-    FileSystem *files = nullptr; // the app data folder
-    FileSystem *pack = nullptr;  // the packaged root
-    const Clock *clock = nullptr;
-    const ServerClock *server_clock = nullptr;
-    bool development = false;
-    // The software renderer counts as a display, so a headless run warms up as a window does.
-    bool software_display = false;
-    // The build's version, shown in the settings window.
-    std::string version = "0.1.0";
-    // The phone's battery and local time; null: unknown.
-    Device *device = nullptr;
-};
-
-class MainScreen : public Control, public WorldHoldTable {
+class MainScreen : public ScreenHost, public WorldHoldTable {
 public:
     // The simulation step the per-frame handler waits for, less the slack that keeps a 30 Hz tick
     // from missing a frame.
@@ -74,97 +62,86 @@ public:
     static constexpr double HUD_EVERY = 0.15;
     static constexpr double PRESENCE_EVERY = 5.0;
     static constexpr double BATTLE_STRIP_SHARE = 0.34;
-    static constexpr int ROUTE_BATTLE = 0;
     static constexpr const char *CONTENT_STOP = "Content could not be loaded: ";
     static constexpr int CONTENT_STOP_SHOWN = 5;
     static constexpr const char *QUIET_BACKGROUND = "3e3229";
-    static constexpr const char *DEFAULT_FAILURE = "This action could not be completed.";
-    // The frame colour of a plain button.
-    static constexpr Color EDGE = Color::bytes(0x6e, 0x52, 0x35);
 
     explicit MainScreen(HostServices services);
     ~MainScreen() override;
 
-    // Host fields screens read.
-    GameState *game = nullptr;
-    // Set while the warm-up's windows are open: UI cues are silent, crumbs are not written and
-    // screens hold back their own prompts.
-    bool boot_warming = false;
+    // The game, its content and the device.
+    GameState *game() const override { return current_game_; }
+    std::weak_ptr<GameState> game_handle() const override { return game_; }
+    const ContentDB *db() const override { return db_.get(); }
+    // The content database, shared with the games made from it.
+    const std::shared_ptr<const ContentDB> &content() const { return db_; }
+    Device *device() const override { return device_; }
     // The start-up's steps in the order they ran.
-    std::vector<std::string> boot_steps;
-    // Screens that run over the host register here by key (the adventure map under
-    // "sealed_mine_ui") so others can find and close them.
-    std::map<std::string, NodeRef, std::less<>> host_marks;
-    std::shared_ptr<const ContentDB> db;
-    // Runs instead of closing the open window on a back request or its close button, when set.
-    std::function<void()> _modal_back;
-    // A side mode's own music (the chronicle player's "story_chronicle"); empty: the fight decides.
-    std::string audio_context;
+    const std::vector<std::string> &boot_steps() const { return _boot_steps; }
+    void set_modal_back(std::function<void()> back) override { _modal_back = std::move(back); }
 
-    bool started() const { return _started; }
+    bool started() const override { return _started; }
     bool content_stopped() const { return _content_stopped; }
     bool boot_holding() const { return _boot_holding; }
-    int page_index() const { return _page_index; }
-    Control *overlay() const;
+    int page_index() const override { return _page_index; }
+    Control *overlay() const override;
     // The open window's parts; null while no window is open.
-    VBoxContainer *modal_box() const { return _modal_box; }
-    PanelContainer *modal_panel() const { return _modal_panel; }
-    ScrollContainer *modal_scroll() const { return _modal_scroll; }
-    Label *modal_title_text() const { return _modal_title_text; }
-    Button *modal_close() const { return _modal_close; }
-    HBoxContainer *modal_header() const { return _modal_header; }
-    VBoxContainer *modal_column() const { return _modal_column; }
+    VBoxContainer *modal_box() const override { return _modal_box; }
+    PanelContainer *modal_panel() const override { return _modal_panel; }
+    ScrollContainer *modal_scroll() const override { return _modal_scroll; }
+    Label *modal_title_text() const override { return _modal_title_text; }
+    Button *modal_close() const override { return _modal_close; }
+    HBoxContainer *modal_header() const override { return _modal_header; }
+    VBoxContainer *modal_column() const override { return _modal_column; }
     // Where the panel sits on the screen: its margins place it, centred in what they leave.
-    MarginContainer *modal_frame() const { return _modal_frame; }
+    MarginContainer *modal_frame() const override { return _modal_frame; }
     // The open window is dressed as a full system screen.
-    bool system_screen() const;
+    bool system_screen() const override;
     const std::string &overlay_title() const { return _overlay_title; }
-    BattleView *battle_view() const { return _battle; }
+    BattleView *battle_view() const override { return _battle; }
     // The sound node, for screens that route a fight of their own (none before start-up).
-    ProtoAudio *audio_mixer() const { return audio; }
+    ProtoAudio *audio_mixer() const override { return audio; }
     // The battle page's arena and the strip over the other routes' pages.
-    Control *battle_space() const { return _battle_space; }
-    Control *context_arena() const { return _context_arena; }
-    Label *toast() const { return _toast; }
+    Control *battle_space() const override { return _battle_space; }
+    Control *context_arena() const override { return _context_arena; }
+    Label *toast() const override { return _toast; }
     double toast_time() const { return _toast_time; }
     // The toast goes at once, as when its time runs out (a notice it would cover takes its place).
-    void hide_toast() {
+    void hide_toast() override {
         _toast_time = 0.0;
         if (_toast)
             _toast->set_visible(false);
     }
-    // The screen's own game without keeping it alive; empty before start-up makes it.
-    std::weak_ptr<GameState> game_handle() const { return game_; }
     int ticks() const { return _ticks; }
     EncounterPresentation *encounter_presentation() const { return _encounter; }
     double context_body_height_fraction() const { return _context_body_height_fraction; }
-    const HostServices &services() const { return services_; }
+    const HostServices &services() const override { return services_; }
     // The boot cover while it is up.
     BootCover *boot_cover() const;
 
     // Widgets.
     std::unique_ptr<Label> _label(std::string text, int font_size = 28, Color color = WHITE,
-                                  std::string_view role = "auto");
-    virtual std::unique_ptr<Button> _button(std::string text, std::function<void()> action,
-                                            Color accent = EDGE);
+                                  std::string_view role = "auto") override;
+    std::unique_ptr<Button> _button(std::string text, std::function<void()> action,
+                                    Color accent = EDGE) override;
     // A plated button ("ember" when primary, else "iron") with a 20 px caption, at least `width` by
     // `height` (never below 48 high); a caption of one or two characters is drawn as a glyph on a
     // button at least as wide as high. A press plays "click", then runs the action.
     std::unique_ptr<Button> _small_button(std::string text, std::function<void()> action, bool primary = true,
-                                          float width = 0, float height = 48);
+                                          float width = 0, float height = 48) override;
 
     // Windows: one at a time. `_modal` closes the open one and answers the content box.
-    virtual VBoxContainer *_modal(const std::string &title, bool compact = false);
+    VBoxContainer *_modal(const std::string &title, bool compact = false) override;
     virtual void _close_modal();
     void _dismiss_modal();
     // The open window over the whole screen with the larger close button and a page bar.
-    void make_system_screen();
+    void make_system_screen() override;
     // The open window's panel fixed at `height`; its body takes what the header and footers leave.
-    void _fix_modal_height(float height);
+    void _fix_modal_height(float height) override;
     static constexpr float SMALL_BUTTON_MIN_HEIGHT = 48;
     virtual void _show_creation(bool corrupt);
     virtual void _start_new(std::string_view gender, std::string_view class_id, std::string_view nickname);
-    virtual void _show_settings();
+    void _show_settings() override;
     // The open settings window's guest-save reminder shows exactly while the account can still be
     // linked.
     void sync_guest_note();
@@ -186,7 +163,7 @@ public:
     void _quit_after_save();
 
     // Feedback.
-    void _toast_message(const std::string &message);
+    void _toast_message(const std::string &message) override;
     // A screen that holds the world counts the toast down in place of the stopped loop.
     void count_toast_down(double dt) {
         if (_toast_time <= 0.0)
@@ -199,10 +176,10 @@ public:
     // action without a result (empty function) counts as a success.
     void _perform(const std::function<Dict()> &action, std::string_view success_cue = "",
                   bool rebuild_page = true);
-    void play_ui_cue(std::string_view cue);
+    void play_ui_cue(std::string_view cue) override;
 
     // Routes and pages.
-    virtual void _navigate(int index);
+    void _navigate(int index) override;
     // The live slot assignment for a skill; it comes with the skill screens.
     virtual void _show_skill_slots(std::string_view id) { (void)id; }
     // A navigation or window breadcrumb, kept out of the logs while the warm-up runs: the crash log
@@ -210,7 +187,7 @@ public:
     void _crumb(const std::string &line);
     static constexpr size_t CRUMB_CHARS = 80;
     virtual void _rebuild_page();
-    void _update_hud();
+    void _update_hud() override;
     void _update_hud_audio();
     // The back button: the first matching layer acts.
     void _handle_back();
@@ -219,9 +196,13 @@ public:
     void _apply_settings();
     // The sound settings of the saved `settings` (the defaults for what is missing).
     AudioSettings _audio_settings() const;
-    void _apply_frame_cap();
+    void _apply_frame_cap() override;
     void _cover_battle_redraw();
     void _set_boot_hold(bool on);
+    // The navigation captions at the largest size, from their wanted one down to `NAV_FONT_LEAST`,
+    // at which the row fits the screen's width.
+    void _fit_nav_captions();
+    static constexpr int NAV_FONT_LEAST = 14;
     // The frame rate the settings and the screen ask for now.
     int wanted_frame_rate() const;
 
@@ -237,45 +218,34 @@ public:
     // pay until those rewards exist.
     void _share_returned() {}
     void _discord_returned() {}
-    bool suspended() const { return _suspended; }
+    bool suspended() const override { return _suspended; }
     bool window_focused() const { return _window_focused; }
     int64_t last_touch_ms() const { return _last_touch_ms; }
-    // Every repair the watchdog made, in order.
-    std::vector<std::string> world_recoveries;
-    // Whether an advert covers the app; null asks the advert service.
-    std::function<bool()> advert_showing;
     bool _advert_showing() const;
-    // The device for the battery and the clock; starts as the services' one.
-    Device *device = nullptr;
 
     Signal<> page_rebuilt;
     // Builders that stand in for a route's own page (developer scenes and tests).
-    std::map<int, std::function<void(MainScreen &, VBoxContainer &)>> page_builders;
+    void set_page_builder(int route, std::function<void(MainScreen &, VBoxContainer &)> build) {
+        page_builders[route] = std::move(build);
+    }
+    void clear_page_builders() { page_builders.clear(); }
 
-    // The frame loop's clocks and the story scene, which other code writes: a forced snapshot
-    // (normal-attack events, the battle fit, a released world hold) sets `_snapshot_timer` to 1.
-    double _snapshot_timer = 0.0;
-    double _refresh_timer = 0.0;
-    double _foreground_presence_timer = 0.0;
-    Dict _story_active;
-    double _story_remaining = 0.0;
-    // The frame-time sampler, active only in a development build on the phone.
-    std::unique_ptr<ProtoPerf> _perf;
+    // A forced snapshot: the battle view gets a new one on the next frame (normal-attack events,
+    // the battle fit, a released world hold).
+    void request_snapshot() { _snapshot_timer = 1.0; }
     // The game the hit and dodge chance texts answer for: this screen's own, never a preview's or a
     // trial's.
     const acc_dodge_pct::Binding &chance_texts() const { return _chance_texts; }
 
-    // The route whose panel is expanded over the arena (-1: none), and whether the toast shown is a
-    // route gate's notice.
-    int _expanded_panel_route = -1;
-    bool _route_gate_notice = false;
+    int expanded_panel_route() const override { return _expanded_panel_route; }
+    bool story_scene_active() const override { return !_story_active.empty(); }
 
     // The frame loop's steps owned by the battle page, the HUD and the router (least forms until
     // those arrive in their files).
     void _expansion_dim_tap_guard();
     void first_use_hint();
     void _auto_boss_tick(double delta);
-    void _sync_auto_gear(double delta);
+    void _sync_auto_gear(double delta) override;
     void _sync_bars_fast();
     void _finish_story_scene(std::string_view disposition);
     void _start_story_scene(std::string_view id, double seconds);
@@ -305,31 +275,29 @@ public:
     static constexpr double RESULT_BEAT_WIN = 1.7;
     static constexpr double RESULT_BEAT_LOSS = 0.6;
     static constexpr int TELEGRAPH_VIBRATION_MS = 60;
-    bool result_beat_enabled = true;
-    // The newest boss result not yet presented; empty when none.
-    Dict _boss_result_pending;
     void _after_battle_beat(bool won, std::function<void()> show);
     void _defer_result(std::function<void()> show);
-    void close_chat_for_result();
+    void close_chat_for_result() override;
+    // This screen opens every window in the same order.
+    void set_modal_floor(int z) override { (void)z; }
     int deferred_result_count() const { return int(_deferred_results.size()); }
     // Overlay moves made by `enforce_overlay_order` so far.
-    int overlay_moves = 0;
+    int overlay_moves() const { return _overlay_moves; }
     // The boss result screen for one result record.
     virtual void _show_boss_result(const Dict &record);
     // Offers the doubled reward of `paid` on a result sheet when a double is available.
     // Its tap closes the sheet (or runs `after` when the sheet is gone), then plays the advert.
     void _attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid,
                     std::function<void()> after = {});
-    // The toast shown is a flavour toast ("%s defeated").
-    bool _toast_is_flavor = false;
-    // The defeat panel kept built between defeats (none while it shows).
-    std::unique_ptr<Node> _defeat_panel_cache;
+    Node *defeat_panel_kept() const override { return _defeat_panel_cache.get(); }
+    std::unique_ptr<Node> take_defeat_panel() override { return std::move(_defeat_panel_cache); }
+    void keep_defeat_panel(std::unique_ptr<Node> panel) override { _defeat_panel_cache = std::move(panel); }
     // Emptied, the page is rebuilt at the next signature check.
-    void clear_page_signature() { _signature.clear(); }
+    void clear_page_signature() override { _signature.clear(); }
     // The character page on one of its tabs (0 "Enhance", 2 "Promotion").
-    virtual void _open_character_section(int section);
+    void _open_character_section(int section) override;
     // "Attribute Info": the element matchups, with BACK.
-    virtual void _show_attribute_info();
+    void _show_attribute_info() override;
     // One line of a story passage in a window box: the speaker, then the text.
     void _add_passage_text(Control &box, const std::string &speaker, const std::string &text);
     // The body change window for "female" or "male"; `after` runs on confirm and on cancel.
@@ -360,15 +328,15 @@ public:
     // The mixer's context: `audio_context`, else the side mode's music key, else "" (the region's).
     std::string _audio_context_key() const;
     std::vector<std::string> _hero_buff_stats() const;
-    VisualEnvelope _stage_visual_envelope(int64_t stage);
+    VisualEnvelope _stage_visual_envelope(int64_t stage) override;
     // The snapshot the battle view gets now.
     BattleSnapshot _battle_snapshot();
 
     // The battle page: its tree, the auto-cast control and toggle, the dock's stone, leaving an
     // encounter and the character status sheet.
     static constexpr float QUIT_PAD = 8;
-    StyleBoxRef dock_stone_style();
-    void _style_auto_control(Button &button);
+    StyleBoxRef dock_stone_style() override;
+    void _style_auto_control(Button &button) override;
     void _toggle_skill_auto();
     void _confirm_quit_encounter();
     void _show_character_status();
@@ -376,24 +344,23 @@ public:
     // Whole-number text, the short form from 1000 up.
     static std::string _number(double value);
     // A packaged picture, or none when it is missing; asked once when a page is built.
-    TextureRef _hud_picture(std::string_view path);
+    TextureRef _hud_picture(std::string_view path) override;
     // A picture `extent` square with nearest-pixel filtering that passes touches on; a drawn glyph
     // stands in for a missing picture.
-    std::unique_ptr<Control> _hud_glyph(std::string_view path, float extent);
+    std::unique_ptr<Control> _hud_glyph(std::string_view path, float extent) override;
     // Every style of a QUIT button gets the horizontal content margin `QUIT_PAD`.
-    static void tight_quit(Button &button);
+    void tight_quit(Button &button) override;
     void _fit_mana_caption(Label &label, const std::string &text);
-    double _auto_gear_phase = 0.0;
 
     // The stage plate, the field gauge and the automatic boss challenge.
-    static constexpr float STAGE_SLOT = 76, STAGE_MAP_SLOT = 52, STAGE_SLOT_H = 48, STAGE_SLOT_EMPTY = 28;
+    static constexpr float STAGE_SLOT = 76, STAGE_MAP_SLOT = 52, STAGE_SLOT_H = 48;
     static constexpr int STAGE_CAPTION_MAX = 20, STAGE_CAPTION_MIN = 16, STAGE_CAPTION_TWO_MIN = 16;
-    StyleBoxRef _stage_header_style();
+    StyleBoxRef _stage_header_style() override;
     std::unique_ptr<Button> _stage_access_button(const std::string &name);
     std::unique_ptr<Button> _boss_access_button(const std::string &name);
-    void _fit_stage_number(Label &label);
-    void _stage_caption_weight(Label &label);
-    void _fit_stage_caption(Label &label, const std::string &caption);
+    void _fit_stage_number(Label &label) override;
+    void _stage_caption_weight(Label &label) override;
+    void _fit_stage_caption(Label &label, const std::string &caption) override;
     void _refit_stage_caption(Label &label);
     float _stage_caption_room(Label &label);
     void _dungeon_hide(Button &button, bool hide);
@@ -414,29 +381,16 @@ public:
     void _fit_expansion_dim();
     void _dim_tap(const InputEvent &event);
     void _toggle_catalogue_expansion();
-    std::optional<auto_boss::Loss> _auto_boss_lost;
     static constexpr double AUTO_BOSS_EVERY = 0.5;
     static constexpr int64_t AUTO_BOSS_DUE_MS = 4000;
     // Seconds of the monotonic clock, on which losses are timed.
     double _auto_boss_now() const;
-    double _auto_boss_clock = 0.0;
-    bool _auto_boss_attempt = false;
-    bool _auto_boss_due = false;
-    int64_t _auto_boss_due_at = 0;
-    StyleBoxRef _auto_box_on, _auto_box_off;
-    int _hint_page = -1;
-    double _unlock_poll = 0.0;
     static constexpr double UNLOCK_POLL_EVERY = 2.0;
-    // The frame time the hints gather toward the next announcement.
-    double _hint_frame = 0.0;
     bool _auto_boss_enabled() const;
     void _announce_unlocks();
     // The stage selection and the stage efficiency window.
     void _show_stages();
     void _show_stage_efficiency();
-    bool _auto_boss_art_resolved = false;
-    TextureRef _auto_boss_on_art, _auto_boss_off_art;
-    ScopedConnection _auto_boss_link;
 
     // The active skill slots and a tap on one.
     void _build_active_slots(Control &parent, bool compact = false);
@@ -444,7 +398,6 @@ public:
     // The battle page's readouts and the slots' states, from the game state.
     void _refresh_battle_hud();
     void _refresh_skill_slots();
-    bool _hud_was_in_fight = false;
 
     // The HUD's node lookup: by root and name, a hit kept while it stays where it was found, a miss
     // trusted for a second and never across a page rebuild.
@@ -461,23 +414,6 @@ public:
         int64_t generation = 0;
         double at_ms = 0.0;
     };
-    std::map<std::pair<uint64_t, std::string>, HudFindEntry, std::less<>> _hud_find_cache;
-    int64_t _hud_find_generation = 0;
-    double _level_flash_until_ms = 0.0;
-    int64_t _level_flash_seen_level = -1;
-    bool _level_flash_seen_ready = false;
-    double _nav_dots_at = -1000000.0;
-    // A skill waiting to be placed into a slot; every unlocked slot takes it.
-    std::string _pending_skill_assignment;
-    // The header controls the top bar hands over (none until it does), and the level label's fit key.
-    Label *_header_name = nullptr;
-    Label *_header_level = nullptr;
-    Label *_header_xp_percentage = nullptr;
-    ProgressBar *_header_health = nullptr;
-    ProgressBar *_header_xp = nullptr;
-    Label *_gold = nullptr;
-    Label *_iron = nullptr;
-    std::string _level_fit_key;
     // Readouts written in `_update_hud`, block by block.
     void _hud_header(const Dict &state);
     void _hud_stage_captions(std::string &area, std::string &stage_line, std::string &region);
@@ -495,19 +431,12 @@ public:
     std::optional<FightTarget> _fight_target(const Dict &field);
     void _wave_run_bar(FightTarget &out, int64_t wave, int64_t waves, double pool_hp, double pool_max,
                        const Dict &run);
-    double _wave_bar_low = 1.0;
-    int64_t _wave_bar_wave = 0;
-    // The run the bar last saw, told apart by its id, kind, depth and multiplier, and whether it
-    // had ended then.
-    std::string _wave_bar_run;
-    bool _wave_bar_run_over = false;
 
     // The battle fit: the arena strip's height for the page, the compact arena, AUTO and QUIT at the
     // arena's edges and the header's touch targets. Requests merge into one run at the end of the
     // frame, at most `BATTLE_FITS_PER_FRAME` runs a frame; a request made during a run, or past the
     // frame's runs, waits for the next frame.
     static constexpr int BATTLE_FITS_PER_FRAME = 4;
-    static constexpr float GAUGE_SIDE = 12, QUIT_TOP = 150, QUIT_W = 88, QUIT_SIDE = 78;
     // Share of the viewport height the arena strip takes above a route's page.
     static double page_battle_share(int route);
     void _schedule_battle_fit();
@@ -528,10 +457,6 @@ public:
     std::string _panel_chrome_key();
     // The chrome step of a page rebuild for routes 2, 5 and 7.
     void _rebuild_panel_chrome();
-    std::string _panel_chrome_built_key;
-    std::vector<Button *> _panel_chrome_buttons;
-    std::vector<Label *> _panel_chrome_labels;
-    int panel_chrome_builds = 0;
     VBoxContainer *panel_battle_chrome() const { return _panel_chrome; }
     static constexpr int SLOT_CHIP_FONT = 15;
     static constexpr float SLOT_CHIP_INSET = 0.17f, PASSIVE_TAG_W = 86;
@@ -540,10 +465,104 @@ public:
     StyleBoxRef _slot_chip_style();
     void _fit_slot_chip(Control &chip, bool top);
     void _fit_slot_auto_tag(Control &tag);
-    static std::unique_ptr<PanelContainer> passive_slot_tag(MainScreen &host);
+    std::unique_ptr<PanelContainer> passive_slot_tag() override;
     // The element a skill is shown in: its catalogue or table element, "physical" by default.
-    std::string _skill_presentation_element(std::string_view id) const;
+    std::string _skill_presentation_element(std::string_view id) const override;
 
+    // The pages and windows this screen opens, by id (shell/screen_list.cpp); a window opened by id
+    // (false: no window has it).
+    const ScreenRegistry &screens() const { return _screens; }
+    bool open_window(std::string_view id);
+
+    // The battle page's skill slot buttons, in slot order.
+    const std::vector<Button *> &skill_buttons() const { return _skill_buttons; }
+
+protected:
+    friend class ScreenProbe;
+
+    void _register_screens();
+    ScreenRegistry _screens;
+
+    // The screen's own state: what its operations read and write, and what the derived screens and
+    // the probe reach.
+    // Set while the warm-up's windows are open: UI cues are silent, crumbs are not written and
+    // screens hold back their own prompts.
+    bool boot_warming = false;
+    std::vector<std::string> _boot_steps;
+    // Screens that run over the host register here by key (the adventure map under
+    // "sealed_mine_ui") so others can find and close them.
+    std::map<std::string, NodeRef, std::less<>> host_marks;
+    // Runs instead of closing the open window on a back request or its close button, when set.
+    std::function<void()> _modal_back;
+    // A side mode's own music (the chronicle player's "story_chronicle"); empty: the fight decides.
+    std::string audio_context;
+    // Every repair the watchdog made, in order.
+    std::vector<std::string> world_recoveries;
+    // Whether an advert covers the app; null asks the advert service.
+    std::function<bool()> advert_showing;
+    std::map<int, std::function<void(MainScreen &, VBoxContainer &)>> page_builders;
+    // The frame loop's clocks and the story scene.
+    double _snapshot_timer = 0.0;
+    double _refresh_timer = 0.0;
+    double _foreground_presence_timer = 0.0;
+    Dict _story_active;
+    double _story_remaining = 0.0;
+    // The frame-time sampler, active only in a development build on the phone.
+    std::unique_ptr<ProtoPerf> _perf;
+    // The route whose panel is expanded over the arena (-1: none), and whether the toast shown is a
+    // route gate's notice.
+    int _expanded_panel_route = -1;
+    bool _route_gate_notice = false;
+    bool result_beat_enabled = true;
+    // The newest boss result not yet presented; empty when none.
+    Dict _boss_result_pending;
+    int _overlay_moves = 0;
+    // The toast shown is a flavour toast ("%s defeated").
+    bool _toast_is_flavor = false;
+    // The defeat panel kept built between defeats (none while it shows).
+    std::unique_ptr<Node> _defeat_panel_cache;
+    double _auto_gear_phase = 0.0;
+    std::optional<auto_boss::Loss> _auto_boss_lost;
+    double _auto_boss_clock = 0.0;
+    bool _auto_boss_attempt = false;
+    bool _auto_boss_due = false;
+    int64_t _auto_boss_due_at = 0;
+    StyleBoxRef _auto_box_on, _auto_box_off;
+    int _hint_page = -1;
+    double _unlock_poll = 0.0;
+    // The frame time the hints gather toward the next announcement.
+    double _hint_frame = 0.0;
+    bool _auto_boss_art_resolved = false;
+    TextureRef _auto_boss_on_art, _auto_boss_off_art;
+    ScopedConnection _auto_boss_link;
+    bool _hud_was_in_fight = false;
+    std::map<std::pair<uint64_t, std::string>, HudFindEntry, std::less<>> _hud_find_cache;
+    int64_t _hud_find_generation = 0;
+    double _level_flash_until_ms = 0.0;
+    int64_t _level_flash_seen_level = -1;
+    bool _level_flash_seen_ready = false;
+    double _nav_dots_at = -1000000.0;
+    // A skill waiting to be placed into a slot; every unlocked slot takes it.
+    std::string _pending_skill_assignment;
+    // The header controls the top bar hands over (none until it does), and the level label's fit key.
+    Label *_header_name = nullptr;
+    Label *_header_level = nullptr;
+    Label *_header_xp_percentage = nullptr;
+    ProgressBar *_header_health = nullptr;
+    ProgressBar *_header_xp = nullptr;
+    Label *_gold = nullptr;
+    Label *_iron = nullptr;
+    std::string _level_fit_key;
+    double _wave_bar_low = 1.0;
+    int64_t _wave_bar_wave = 0;
+    // The run the bar last saw, told apart by its id, kind, depth and multiplier, and whether it
+    // had ended then.
+    std::string _wave_bar_run;
+    bool _wave_bar_run_over = false;
+    std::string _panel_chrome_built_key;
+    std::vector<Button *> _panel_chrome_buttons;
+    std::vector<Label *> _panel_chrome_labels;
+    int panel_chrome_builds = 0;
     // The battle page's controls (none off the battle page).
     Label *_stage_number = nullptr;
     Label *_stage_title = nullptr;
@@ -560,7 +579,6 @@ public:
     std::vector<Button *> _skill_buttons;
     std::vector<Label *> _skill_labels;
 
-protected:
     void notification(Notice notice) override;
     void process(double dt) override;
 
@@ -584,7 +602,7 @@ protected:
     bool _may_warm() const;
     void _boot_step(std::string label) {
         if (!_boot_done)
-            boot_steps.push_back(std::move(label));
+            _boot_steps.push_back(std::move(label));
     }
     virtual bool _restore_cached_page() { return false; }
     // A restored skills or hero page catches up with what it shows live.
@@ -648,6 +666,11 @@ protected:
 
     HostServices services_;
     std::shared_ptr<GameState> game_;
+    // The game the screen drives: its own, or one a test puts in its place.
+    GameState *current_game_ = nullptr;
+    std::shared_ptr<const ContentDB> db_;
+    // The device for the battery and the clock; starts as the services' one.
+    Device *device_ = nullptr;
     acc_dodge_pct::Binding _chance_texts;
     std::vector<ScopedConnection> links_;
 

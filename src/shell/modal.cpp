@@ -263,12 +263,12 @@ void MainScreen::_show_quit_confirm() {
 // Quits only once the save is on disk. A failed save keeps the game open and says so; the player
 // may then quit anyway.
 void MainScreen::_quit_after_save() {
-    if (_quit_failed || !game || game->state.empty()) {
+    if (_quit_failed || !game() || game()->state.empty()) {
         thread_load::quit(*tree());
         return;
     }
-    game->record_foreground_presence();
-    Dict saved = game->save_game();
+    game()->record_foreground_presence();
+    Dict saved = game()->save_game();
     if (json::flag(saved, "ok")) {
         thread_load::quit(*tree());
         return;

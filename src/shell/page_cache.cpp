@@ -68,9 +68,9 @@ std::string AtlasMain::_page_signature_for(int route) {
 }
 
 std::string AtlasMain::_state_fingerprint(int route) const {
-    if (!game)
+    if (!game())
         return {};
-    Dict state = game->state;
+    Dict state = game()->state;
     for (std::string_view key : PAGE_CACHE_FAST_KEYS)
         state.erase(key);
     for (std::string_view key : PAGE_CACHE_CYCLE_KEYS)
@@ -103,13 +103,13 @@ List AtlasMain::_page_view_parts(int route) {
 List AtlasMain::_playtime_gift_parts() const {
     List gifts;
     for (int64_t n : playtime_gifts::milestones())
-        gifts.push_back(
-            List{n, playtime_gifts::claimable(game->state, n), playtime_gifts::is_claimed(game->state, n)});
+        gifts.push_back(List{n, playtime_gifts::claimable(game()->state, n),
+                             playtime_gifts::is_claimed(game()->state, n)});
     return gifts;
 }
 
 std::string AtlasMain::_page_cache_key(int route) {
-    if (!game || game->state.empty())
+    if (!game() || game()->state.empty())
         return {};
     if (std::find(PAGE_CACHE_ROUTES.begin(), PAGE_CACHE_ROUTES.end(), route) == PAGE_CACHE_ROUTES.end())
         return {};
@@ -117,15 +117,15 @@ std::string AtlasMain::_page_cache_key(int route) {
         return {};
     List parts = _page_view_parts(route);
     parts.push_back(Value(_page_signature_for(route)));
-    const Dict &state = game->state;
+    const Dict &state = game()->state;
     switch (route) {
     case ROUTE_BATTLE:
         parts.push_back(battle_menu_expanded);
         break;
     case PAGE_CACHE_ROUTE_SKILLS:
         parts.push_back(Value(_skills_section));
-        parts.push_back(skill_mastery::unlocked(*game));
-        parts.push_back(db ? skill_proficiency::points(state, *db) : int64_t(0));
+        parts.push_back(skill_mastery::unlocked(*game()));
+        parts.push_back(db_ ? skill_proficiency::points(state, *db_) : int64_t(0));
         break;
     case PAGE_CACHE_ROUTE_HERO: {
         const int tab = std::clamp(_character_tab, 0, 2);
@@ -146,7 +146,7 @@ std::string AtlasMain::_page_cache_key(int route) {
         }
         parts.push_back(json::whole(get_meta("growth_request"), 1));
         if (tab == 1)
-            parts.push_back(Value(growth_points_panel::_structure(*this, game->growth_points_summary())));
+            parts.push_back(Value(growth_points_panel::_structure(*this, game()->growth_points_summary())));
         break;
     }
     case PAGE_CACHE_ROUTE_GEAR:
@@ -179,17 +179,17 @@ std::string AtlasMain::_page_cache_key(int route) {
 
 std::string AtlasMain::_page_cache_shape(int route) {
     const bool collection = route == PAGE_CACHE_ROUTE_GEAR && _collection_open;
-    if (!game || game->state.empty() || (!collection && route != PAGE_CACHE_ROUTE_SHOP))
+    if (!game() || game()->state.empty() || (!collection && route != PAGE_CACHE_ROUTE_SHOP))
         return {};
     List parts = _page_view_parts(route);
     parts.push_back(BigNumber::abbreviate);
     parts.push_back(BigNumber::scientific);
-    const Dict &state = game->state;
+    const Dict &state = game()->state;
     if (collection) {
         const std::string &category = _collection_category;
         parts.push_back(Value(category));
         List rows;
-        for (const Value &row : game->equipment_collection_rows(category))
+        for (const Value &row : game()->equipment_collection_rows(category))
             if (row.is_object())
                 rows.push_back(List{Value(json::text(row.get_object(), "id")),
                                     json::flag(row.get_object(), "immortal", false)});
@@ -200,11 +200,11 @@ std::string AtlasMain::_page_cache_shape(int route) {
             const Dict orb = umbral_orb::view(state);
             const Value *pending = orb.if_contains("pending");
             const bool waiting = pending && pending->is_array() && !pending->get_array().empty();
-            parts.push_back(List{umbral_orb::unlocked(*game), umbral_orb::mana_ready(state) || waiting});
+            parts.push_back(List{umbral_orb::unlocked(*game()), umbral_orb::mana_ready(state) || waiting});
         } else {
             parts.push_back(List{});
         }
-        parts.push_back(category == "accessory" ? false : skill_stones::is_open(*game));
+        parts.push_back(category == "accessory" ? false : skill_stones::is_open(*game()));
         parts.push_back(Value(_collection_selected));
         parts.push_back(Value(_inventory_filter));
         parts.push_back(Value(json::text(json::rec(state, "settings"), "language", "en")));
@@ -371,8 +371,8 @@ bool AtlasMain::_restore_cached_page() {
             if (_page_cache_debug) {
                 std::string changed;
                 const Value record = get_meta(::fill("pc_dbg_%d", {std::to_string(route)}));
-                if (game && record.is_object())
-                    for (const auto &kv : game->state) {
+                if (game() && record.is_object())
+                    for (const auto &kv : game()->state) {
                         const Value *was = record.as_object().if_contains(kv.key());
                         if (!was || !was->is_string() || was->as_string() != key_hash(kv.value()))
                             changed += (changed.empty() ? "" : ",") + std::string(kv.key());
@@ -441,11 +441,11 @@ void AtlasMain::_refresh_parked_page(int route) {
 // A kept gear page catches up with the collection: the slots whose rows moved are redrawn, the
 // ember count, the overflow claim and the batch-combine plate are rewritten.
 void AtlasMain::_refresh_collection_in_place() {
-    if (!_page || !game)
+    if (!_page || !game())
         return;
     const std::string &category = _collection_category;
     std::map<std::string, Dict, std::less<>> rows;
-    for (const Value &row : game->equipment_collection_rows(category))
+    for (const Value &row : game()->equipment_collection_rows(category))
         if (row.is_object())
             rows[json::text(row.get_object(), "id")] = row.get_object();
     const std::string_view prefix = EquipmentCollectionSlot::PREFIX;
@@ -474,7 +474,7 @@ void AtlasMain::_refresh_collection_in_place() {
         slot->configure(row->second, row->first == _collection_selected);
         slot->set_meta("row_hash", Value(stamp));
     }
-    const Dict &collection = json::rec(game->state, "equipment_collection");
+    const Dict &collection = json::rec(game()->state, "equipment_collection");
     if (embers) {
         const int64_t cubes = json::whole(collection, "cubes");
         const double value = double(cubes);
@@ -483,18 +483,18 @@ void AtlasMain::_refresh_collection_in_place() {
                              ? BigNumber::short_text(value, true)
                              : BigNumber::grouped(value));
         if (auto *parent = dynamic_cast<Control *>(embers->parent())) {
-            const std::string language = json::text(json::rec(game->state, "settings"), "language", "en");
-            const std::string material = game->equipment_collection().material_name(language);
+            const std::string language = json::text(json::rec(game()->state, "settings"), "language", "en");
+            const std::string material = game()->equipment_collection().material_name(language);
             parent->accessible_name = ::fill("%s: %d", {material, cubes});
         }
     }
     if (overflow) {
-        const Value *items = game->state.if_contains("overflow_items");
+        const Value *items = game()->state.if_contains("overflow_items");
         const int64_t count = items && items->is_array() ? int64_t(items->get_array().size()) : 0;
         overflow->set_text(::fill("CLAIM LOOT · %d", {count}));
     }
     if (combine) {
-        const bool ready = game->equipment_collection().can_batch_combine(game->state, category);
+        const bool ready = game()->equipment_collection().can_batch_combine(game()->state, category);
         const Color orange = ui_kit::ORANGE;
         const Color fill =
             ready ? orange : Color(orange.r * 0.5f, orange.g * 0.5f, orange.b * 0.5f, orange.a);
@@ -577,9 +577,9 @@ void AtlasMain::_rebuild_page() {
         _built_page_slot = _cache_slot(_page_index);
         _built_page_key = _page_cache_key(_page_index);
         _built_page_shape = _page_cache_shape(_page_index);
-        if (_page_cache_debug && game) {
+        if (_page_cache_debug && game()) {
             Dict record;
-            for (const auto &kv : game->state)
+            for (const auto &kv : game()->state)
                 record[kv.key()] = key_hash(kv.value());
             set_meta(::fill("pc_dbg_%d", {std::to_string(_page_index)}), record);
         }

@@ -39,13 +39,13 @@ void free_soon(Node &node) {
 
 std::string MainScreen::_panel_chrome_key() {
     List slots;
-    if (game) {
-        const Dict &ranks = json::rec(game->state, "skill_ranks");
-        for (const Value &v : json::list(game->state, "skill_slots")) {
+    if (game()) {
+        const Dict &ranks = json::rec(game()->state, "skill_ranks");
+        for (const Value &v : json::list(game()->state, "skill_slots")) {
             const std::string id = v.is_string() ? std::string(v.get_string()) : std::string();
-            const bool known = !id.empty() && (catalogue_skill_runtime::find(*game, id) ||
-                                               (game->data() && game->data()->skills.contains(id)));
-            const bool enabled = !id.empty() && json::flag(game->skill_auto_policy(id), "enabled", true);
+            const bool known = !id.empty() && (catalogue_skill_runtime::find(*game(), id) ||
+                                               (game()->data() && game()->data()->skills.contains(id)));
+            const bool enabled = !id.empty() && json::flag(game()->skill_auto_policy(id), "enabled", true);
             slots.push_back(List{Value(id), Value(known ? _skill_presentation_element(id) : std::string()),
                                  Value(enabled), Value(id.empty() ? 0 : json::whole(ranks, id, 0))});
         }
@@ -56,9 +56,9 @@ std::string MainScreen::_panel_chrome_key() {
     const double scale = std::max(0.01, double(screen_scale().x));
     const List key{Value(_page_index == SKILLS_ROUTE),
                    Value(_expanded_panel_route >= 0 && _expanded_panel_route == _page_index),
-                   Value(game && json::flag(game->state, "auto_skills")),
+                   Value(game() && json::flag(game()->state, "auto_skills")),
                    Value(std::move(slots)),
-                   Value(game ? game->active_skill_capacity() : 0),
+                   Value(game() ? game()->active_skill_capacity() : 0),
                    Value(tr ? tr->locale() : std::string()),
                    Value(List{Value(view.x), Value(view.y)}),
                    Value(scale)};
@@ -94,9 +94,9 @@ void MainScreen::_rebuild_panel_chrome() {
 }
 
 void MainScreen::_build_panel_battle_chrome() {
-    if (!_panel_chrome || !game)
+    if (!_panel_chrome || !game())
         return;
-    const bool auto_on = json::flag(game->state, "auto_skills");
+    const bool auto_on = json::flag(game()->state, "auto_skills");
     const bool expanded = _expanded_panel_route >= 0 && _expanded_panel_route == _page_index;
     if (_context_arena) {
         auto made = _button(

@@ -64,16 +64,16 @@ double setting_volume(const GameState *game, const char *key, double fallback) {
 } // namespace
 
 bool MainScreen::_change_setting(const std::string &key, Value value) {
-    if (!game || game->state.empty())
+    if (!game() || game()->state.empty())
         return false;
-    Dict previous = game->_path_transaction_snapshot();
-    Value &settings = game->state["settings"];
+    Dict previous = game()->_path_transaction_snapshot();
+    Value &settings = game()->state["settings"];
     if (!settings.is_object())
         settings = Dict();
     settings.get_object()[key] = std::move(value);
-    const bool ok = game->_commit_path_transaction(std::move(previous));
+    const bool ok = game()->_commit_path_transaction(std::move(previous));
     if (!ok) {
-        const std::string &error = game->saver().last_error();
+        const std::string &error = game()->saver().last_error();
         _toast_message(error.empty() ? "Settings could not be saved." : error);
         play_ui_cue("error");
     }
@@ -82,20 +82,20 @@ bool MainScreen::_change_setting(const std::string &key, Value value) {
 }
 
 void MainScreen::_apply_settings() {
-    BigNumber::abbreviate = setting_flag(game, "abbreviate_large_numbers", true);
+    BigNumber::abbreviate = setting_flag(game(), "abbreviate_large_numbers", true);
     _apply_frame_cap();
     if (audio)
         audio->configure(_audio_settings());
 }
 
 AudioSettings MainScreen::_audio_settings() const {
-    return AudioSettings{setting_flag(game, "sound", true), setting_flag(game, "music", true),
-                         setting_volume(game, "music_volume", 0.45),
-                         setting_volume(game, "effects_volume", 0.65)};
+    return AudioSettings{setting_flag(game(), "sound", true), setting_flag(game(), "music", true),
+                         setting_volume(game(), "music_volume", 0.45),
+                         setting_volume(game(), "effects_volume", 0.65)};
 }
 
 int MainScreen::wanted_frame_rate() const {
-    int fps = _started && setting_flag(game, "battery_saver", false) ? 30 : 60;
+    int fps = _started && setting_flag(game(), "battery_saver", false) ? 30 : 60;
     if (find_child("PowerSavingOverlay"))
         fps = 15;
     return fps;
@@ -118,7 +118,7 @@ void MainScreen::_show_settings() {
     VBoxContainer *box = _modal("SETTINGS");
     box->set_meta("window_kit", true);
     _settings_open = true;
-    if (!_started || !game || game->state.empty()) {
+    if (!_started || !game() || game()->state.empty()) {
         auto choose = _button(
             "CHOOSE CHARACTER", [this] { _show_creation(false); }, ui_kit::GOLD);
         choose->set_name("SettingsChooseCharacter");
@@ -132,7 +132,7 @@ void MainScreen::_show_settings() {
     auto toggle = [&](const Toggle &t) {
         auto *c = box->make_child<CheckBox>(std::string("Setting_") + t.key, t.caption);
         c->set_custom_minimum_size({0, ui_kit::CONTROL});
-        c->set_pressed_no_signal(setting_flag(game, t.key, t.fallback));
+        c->set_pressed_no_signal(setting_flag(game(), t.key, t.fallback));
         const std::string key = t.key;
         c->toggled.connect([this, key](bool on) {
             play_ui_cue("click");
@@ -152,7 +152,7 @@ void MainScreen::_show_settings() {
         auto caption = ui_kit::label(volume.label, ui_kit::FONT_BODY);
         caption->set_h_size_flags(EXPAND_FILL);
         row->add_child(std::move(caption));
-        const double now = setting_volume(game, key.c_str(), volume.fallback);
+        const double now = setting_volume(game(), key.c_str(), volume.fallback);
         auto step = [this, key, now](double by) {
             const double next = std::clamp(std::round((now + by) * 10.0) / 10.0, 0.0, 1.0);
             _change_setting(key, next);
@@ -205,9 +205,9 @@ void MainScreen::_refresh_settings_window() {
 }
 
 void MainScreen::_show_offline() {
-    if (!game)
+    if (!game())
         return;
-    const Value *pending = game->state.if_contains("offline_pending");
+    const Value *pending = game()->state.if_contains("offline_pending");
     if (!pending || !pending->is_object() || pending->get_object().empty())
         return;
     VBoxContainer *box = _modal("YOUR SEAL KEPT WATCH", true);
@@ -223,7 +223,7 @@ void MainScreen::_show_offline() {
     auto claim = _button("CLAIM", nullptr, ui_kit::GOLD);
     claim->set_name("OfflineClaim");
     claim->pressed.connect([this] {
-        _perform([this] { return game->claim_offline(0); }, "reward");
+        _perform([this] { return game()->claim_offline(0); }, "reward");
         _close_modal();
     });
     box->add_child(std::move(claim));

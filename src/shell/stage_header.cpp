@@ -110,8 +110,8 @@ std::unique_ptr<Button> MainScreen::_stage_access_button(const std::string &name
 
 std::unique_ptr<Button> MainScreen::_boss_access_button(const std::string &name) {
     auto button = _button("BOSS", [this] {
-        if (game)
-            _perform([this] { return game->begin_stage_boss(); }, "", false);
+        if (game())
+            _perform([this] { return game()->begin_stage_boss(); }, "", false);
     });
     button->set_name(name);
     if (TextureRef art = _hud_picture(SKULL_ART)) {
@@ -370,7 +370,7 @@ StyleBoxRef MainScreen::_auto_boss_box(bool on) {
 }
 
 void MainScreen::_auto_boss_paint(Button &toggle) {
-    const bool on = game && !game->state.empty() && _auto_boss_enabled();
+    const bool on = game() && !game()->state.empty() && _auto_boss_enabled();
     auto *plate = dynamic_cast<PanelContainer *>(toggle.find_child("AutoBossPlate"));
     if (!plate)
         return;
@@ -396,17 +396,17 @@ void MainScreen::_auto_boss_repaint() {
 }
 
 void MainScreen::_add_matchup_chip(Control &chips, std::string_view skill_id) {
-    if (!game || !db || game->combat().enemies.empty())
+    if (!game() || !db_ || game()->combat().enemies.empty())
         return;
-    const std::string defender = element_affinity::defender_element(*db, game->combat().enemies.front());
-    const Value *row = db->skills.if_contains(skill_id);
+    const std::string defender = element_affinity::defender_element(*db_, game()->combat().enemies.front());
+    const Value *row = db_->skills.if_contains(skill_id);
     static const Dict none;
     const Dict &skill = row && row->is_object() ? row->get_object() : none;
     const Value legacy = skill.contains("element") ? skill.at("element") : Value();
-    const std::string attacker = element_affinity::attack_element(*db, legacy, skill);
+    const std::string attacker = element_affinity::attack_element(*db(), legacy, skill);
     if (defender.empty() || attacker.empty())
         return;
-    const std::string relation = element_affinity::relation(*db, Value(attacker), Value(defender));
+    const std::string relation = element_affinity::relation(*db(), Value(attacker), Value(defender));
     if (relation == "strong")
         chips.add_child(window_kit::chip("Strong", Color::bytes(0x9b, 0xe3, 0x7a)));
     else if (relation == "weak")
@@ -417,16 +417,16 @@ void MainScreen::first_use_hint() {
     // No tutorial director runs yet, so the page hints and the feature announcements are shown here.
     // The boot warm-up's page visits under the cover are not the player's: no hint is shown or spent
     // there, and none is left over the first page.
-    if (!game || game->state.empty() || _boot_holding)
+    if (!game() || game()->state.empty() || _boot_holding)
         return;
     _unlock_poll += _hint_frame;
     if (_unlock_poll >= UNLOCK_POLL_EVERY) {
         _unlock_poll = 0.0;
-        if (game->combat().mode == FightMode::Field)
+        if (game()->combat().mode == FightMode::Field)
             _announce_unlocks();
     }
-    Dict &settings = game->state["settings"].is_object() ? game->state["settings"].get_object()
-                                                         : game->state["settings"].emplace_object();
+    Dict &settings = game()->state["settings"].is_object() ? game()->state["settings"].get_object()
+                                                           : game()->state["settings"].emplace_object();
     if (!json::flag(settings, "first_hints") || _page_index == _hint_page)
         return;
     _hint_page = _page_index;
@@ -451,8 +451,8 @@ void MainScreen::_drop_page_hint() {
     if (!card || !card->has_meta("page_hint"))
         return;
     const int64_t route = json::whole(card->get_meta("page_hint"));
-    if (game && !game->state.empty())
-        if (Value *settings = game->state.if_contains("settings"); settings && settings->is_object()) {
+    if (game() && !game()->state.empty())
+        if (Value *settings = game()->state.if_contains("settings"); settings && settings->is_object()) {
             List kept;
             for (const Value &v : json::list(settings->get_object(), "hints_seen"))
                 if (json::whole(v) != route)
@@ -506,21 +506,21 @@ void MainScreen::_toggle_catalogue_expansion() {
 }
 
 bool MainScreen::_auto_boss_enabled() const {
-    return game && !game->state.empty() && auto_boss::enabled(game->state);
+    return game() && !game()->state.empty() && auto_boss::enabled(game()->state);
 }
 
 // The switch is saved at once; a failed save leaves it in memory for the next one.
 void MainScreen::_auto_boss_pressed() {
-    if (!game || game->state.empty())
+    if (!game() || game()->state.empty())
         return;
-    const bool on = !auto_boss::enabled(game->state);
-    auto_boss::set_enabled(game->state, on);
-    auto_boss::clear_resume(game->state);
+    const bool on = !auto_boss::enabled(game()->state);
+    auto_boss::set_enabled(game()->state, on);
+    auto_boss::clear_resume(game()->state);
     if (on)
         _auto_boss_lost.reset();
     _auto_boss_repaint();
     _toast_message(on ? "Auto boss on" : "Auto boss off");
-    const Dict saved = game->save_game();
+    const Dict saved = game()->save_game();
     if (!json::flag(saved, "ok"))
         log_line::warn("MORVANE_SAVE",
                        "auto boss switch kept for the next save: " + json::text(saved, "message"));
@@ -538,7 +538,7 @@ void MainScreen::_auto_boss_on_event(const CombatEvent &event) {
 }
 
 void MainScreen::_auto_boss_tick(double delta) {
-    if (!game || game->state.empty())
+    if (!game() || game()->state.empty())
         return;
     _auto_boss_clock += std::isfinite(delta) ? std::max(0.0, delta) : 0.0;
     if (_auto_boss_clock < AUTO_BOSS_EVERY)
@@ -546,18 +546,18 @@ void MainScreen::_auto_boss_tick(double delta) {
     _auto_boss_clock = 0.0;
     if (!_auto_boss_link.connected())
         _auto_boss_link =
-            game->combat_event.connect([this](const CombatEvent &event) { _auto_boss_on_event(event); });
+            game()->combat_event.connect([this](const CombatEvent &event) { _auto_boss_on_event(event); });
     const int64_t now_ms = services_.clock ? int64_t(services_.clock->monotonic_ms()) : 0;
     if (_auto_boss_due && now_ms - _auto_boss_due_at > AUTO_BOSS_DUE_MS)
         _auto_boss_due = false;
-    if (game->combat().field_clear_beat > 0.0)
+    if (game()->combat().field_clear_beat > 0.0)
         return;
-    if (auto_boss::try_resume(*game)) {
+    if (auto_boss::try_resume(*game())) {
         _auto_boss_lost.reset();
         _auto_boss_repaint();
         _toast_message("Auto boss on");
     }
-    if (!auto_boss::enabled(game->state) || !auto_boss::field_cleared(*game) || !_auto_boss_due)
+    if (!auto_boss::enabled(game()->state) || !auto_boss::field_cleared(*game()) || !_auto_boss_due)
         return;
     auto shown = [this](const char *name) {
         auto *c = dynamic_cast<CanvasItem *>(find_child(name));
@@ -566,37 +566,37 @@ void MainScreen::_auto_boss_tick(double delta) {
     if (overlay() || find_child("ChatPanel") || !_story_active.empty() || shown("RewardReveal") ||
         shown("DefeatPanel"))
         return;
-    if (!auto_boss::retry_allowed(_auto_boss_lost, auto_boss::power(*game), _auto_boss_now()))
+    if (!auto_boss::retry_allowed(_auto_boss_lost, auto_boss::power(*game()), _auto_boss_now()))
         return;
     _auto_boss_lost.reset();
     _auto_boss_attempt = true;
     _auto_boss_due = false;
-    _perform([this] { return game->begin_stage_boss(); }, "", false);
+    _perform([this] { return game()->begin_stage_boss(); }, "", false);
 }
 
 void MainScreen::_auto_boss_after_result(const StageResultEvent &result) {
-    if (!game || game->state.empty())
+    if (!game() || game()->state.empty())
         return;
     if (result.success) {
         _auto_boss_attempt = false;
         return;
     }
-    const double power = auto_boss::power(*game);
+    const double power = auto_boss::power(*game());
     _auto_boss_lost = auto_boss::Loss{power, _auto_boss_now()};
-    if (!json::rec(game->state, "settings").contains(auto_boss::SWITCH_KEY))
-        auto_boss::set_enabled(game->state, true);
+    if (!json::rec(game()->state, "settings").contains(auto_boss::SWITCH_KEY))
+        auto_boss::set_enabled(game()->state, true);
     if (!_auto_boss_attempt)
         return;
     _auto_boss_attempt = false;
-    auto_boss::pause_after_loss(game->state, power);
+    auto_boss::pause_after_loss(game()->state, power);
     _auto_boss_repaint();
     _toast_message("Auto boss off");
     // The loss arrives inside the tick that ended the fight; the previous stage starts after it.
-    const int64_t stage = result.stage.value_or(game->combat().stage);
+    const int64_t stage = result.stage.value_or(game()->combat().stage);
     if (stage > 1 && tree())
         tree()->defer(this, [this, stage] {
-            if (game)
-                _perform([this, stage] { return game->begin_stage(stage - 1); });
+            if (game())
+                _perform([this, stage] { return game()->begin_stage(stage - 1); });
         });
 }
 

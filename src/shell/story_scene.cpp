@@ -5,7 +5,7 @@
 #include "shell/main_screen.h"
 
 void MainScreen::_start_story_scene(std::string_view id, double seconds) {
-    _story_active = Dict{{"id", id}, {"stage", game ? game->combat().stage : 0}};
+    _story_active = Dict{{"id", id}, {"stage", game() ? game()->combat().stage : 0}};
     _story_remaining = std::max(0.0, seconds);
 }
 
@@ -15,8 +15,8 @@ void MainScreen::_finish_story_scene(std::string_view disposition) {
     const std::string id = json::text(_story_active, "id");
     _story_active = Dict{};
     _story_remaining = 0.0;
-    if (game) {
-        const Dict result = game->finish_story_scene(id, disposition);
+    if (game()) {
+        const Dict result = game()->finish_story_scene(id, disposition);
         if (!json::flag(result, "ok"))
             _toast_message("Your passage could not be saved. The road continues.");
     }

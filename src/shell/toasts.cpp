@@ -100,13 +100,13 @@ void MainScreen::_toast_message(const std::string &raw) {
     if (quiet(message) || starts_with_stage_title(message) || message == "Your character has returned." ||
         message == "Backup save restored.")
         return;
-    if (game) {
-        const BossTelegraph &tel = game->combat().boss_telegraph;
+    if (game()) {
+        const BossTelegraph &tel = game()->combat().boss_telegraph;
         if (tel.active && message == tel.label + " — " + tel.counter_hint)
             return;
     }
-    if (db) {
-        for (const auto &[id, row] : db->skills) {
+    if (db_) {
+        for (const auto &[id, row] : db_->skills) {
             if (!row.is_object())
                 continue;
             const std::string name =

@@ -7,7 +7,7 @@ AdGoldHud::AdGoldHud(bool panel_mode) : Control("AdGoldHud"), panel_mode_(panel_
     set_mouse_filter(MouseFilter::Ignore);
 }
 
-void AdGoldHud::setup(MainScreen & /*host*/) {
+void AdGoldHud::setup(ScreenHost & /*host*/) {
     set_name(panel_mode_ ? "PanelGoldHud" : "AdGoldHud");
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     if (readout_)

@@ -5,13 +5,13 @@
 #include "engine/control.h"
 #include "engine/widgets.h"
 
-class MainScreen;
+class ScreenHost;
 
 class AdGoldHud : public Control {
 public:
     explicit AdGoldHud(bool panel_mode = false);
     // Names the widget and builds its readout.
-    void setup(MainScreen &host);
+    void setup(ScreenHost &host);
     // Shows the gold; the label changes only when its text does.
     void sync(double gold);
     Label *readout() const { return readout_; }

@@ -1,8 +1,8 @@
 #include "ui/adventure_story_map.h"
 
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 
-AdventureStoryMap *AdventureStoryMap::open(MainScreen & /*host*/) {
+AdventureStoryMap *AdventureStoryMap::open(ScreenHost & /*host*/) {
     return nullptr;
 }
 

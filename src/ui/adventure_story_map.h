@@ -5,7 +5,7 @@
 
 #include "engine/control.h"
 
-class MainScreen;
+class ScreenHost;
 
 class AdventureStoryMap : public Control {
 public:
@@ -15,7 +15,7 @@ public:
 
     // Closes the open window and opens the map on the host; answers the map, or null when none
     // opened.
-    static AdventureStoryMap *open(MainScreen &host);
+    static AdventureStoryMap *open(ScreenHost &host);
     // Leaves the host: kept detached for the next opening when it can, else freed; either way it
     // unregisters.
     void leave();

@@ -5,13 +5,13 @@
 
 namespace arena_ui {
 
-void on_result(MainScreen & /*host*/, const ArenaResultEvent &result) {
+void on_result(ScreenHost & /*host*/, const ArenaResultEvent &result) {
     log_line::info("ARENA_RESULT", result.success ? "won" : "lost");
 }
 
-void sync_hud(MainScreen & /*host*/) {}
+void sync_hud(ScreenHost & /*host*/) {}
 
-void show(MainScreen & /*host*/) {
+void show(ScreenHost & /*host*/) {
     log_line::info("MORVANE_ONLINE", "arena_ui: the arena screen is not available yet");
 }
 

@@ -4,14 +4,14 @@
 
 #include "base/json.h"
 
-class MainScreen;
+class ScreenHost;
 struct ArenaResultEvent;
 
 namespace arena_ui {
 // A finished fight's result event, handed over whole.
-void on_result(MainScreen &host, const ArenaResultEvent &result);
+void on_result(ScreenHost &host, const ArenaResultEvent &result);
 // Brings the HUD in step with an arena duel; no duel runs here yet, so it leaves the HUD alone.
-void sync_hud(MainScreen &host);
+void sync_hud(ScreenHost &host);
 // Opens the arena screen; until it arrives only logged.
-void show(MainScreen &host);
+void show(ScreenHost &host);
 } // namespace arena_ui

@@ -11,10 +11,10 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
-#include "shell/main_screen.h"
 #include "ui/defeat_panel.h"
 #include "ui/hud_gate.h"
 #include "ui/reward_reveal.h"
+#include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -54,7 +54,7 @@ std::shared_ptr<StyleBoxFlat> frame_box(float margin) {
     return box;
 }
 
-std::unique_ptr<TextureRect> art(MainScreen &host, const std::string &path, float side, const char *name) {
+std::unique_ptr<TextureRect> art(ScreenHost &host, const std::string &path, float side, const char *name) {
     auto picture = std::make_unique<TextureRect>(name);
     picture->set_custom_minimum_size({side, side});
     picture->set_ignore_texture_size(true);
@@ -76,7 +76,7 @@ std::unique_ptr<Label> text(std::string value, int size, Color color, int outlin
 
 } // namespace
 
-void BattleAnalysisButton::setup(MainScreen &host) {
+void BattleAnalysisButton::setup(ScreenHost &host) {
     host_ = &host;
     set_name(NODE_NAME);
     set_custom_minimum_size({SIZE, SIZE});
@@ -109,16 +109,14 @@ void BattleAnalysisButton::take(const CombatEvent &event) {
     const bool end = (result && result->boss) || dungeon ||
                      std::holds_alternative<AdvanceResultEvent>(event) ||
                      std::holds_alternative<TrialResultEvent>(event);
-    if (!end || !host_ || !host_->game)
+    if (!end || !host_ || !host_->game())
         return;
-    GameState &game = *host_->game;
+    GameState &game = *host_->game();
     if (game.combat().damage_ledger.empty())
         return;
-    _book = game.combat().damage_ledger;
+    _book = game.take_damage_ledger();
     _seconds = game.combat().terminal_elapsed;
     _drill = dungeon && dungeon->id == "drill_yard";
-    // Emptied, so a second end event of the same fight finds nothing.
-    game.combat().damage_ledger.clear();
     _left = SHOW_SECONDS;
     set_visible(true);
 }
@@ -126,9 +124,9 @@ void BattleAnalysisButton::take(const CombatEvent &event) {
 void BattleAnalysisButton::step(double dt) {
     if (!host_)
         return;
-    if (host_->game != linked_) {
+    if (host_->game() != linked_) {
         link_.disconnect();
-        linked_ = host_->game;
+        linked_ = host_->game();
         if (linked_)
             link_ = linked_->combat_event.connect([this](const CombatEvent &event) { take(event); });
     }
@@ -239,7 +237,7 @@ std::string share_text(double share) {
            std::to_string(magnitude % 10) + "%";
 }
 
-NameIcon _name_icon(MainScreen &host, std::string_view key) {
+NameIcon _name_icon(ScreenHost &host, std::string_view key) {
     ResourceCache *files = host.tree() ? host.tree()->service<ResourceCache>() : nullptr;
     FileSystem *pack = host.services().pack;
     auto packaged = [&](const std::string &path) { return pack && pack->exists(path); };
@@ -268,11 +266,11 @@ NameIcon _name_icon(MainScreen &host, std::string_view key) {
         return out;
     }
     const std::string id(key);
-    std::string name = host.game ? host.game->skill_name(id) : id;
-    return {name.empty() ? id : name, SkillIcon::icon_path(host.db.get(), files, id)};
+    std::string name = host.game() ? host.game()->skill_name(id) : id;
+    return {name.empty() ? id : name, SkillIcon::icon_path(host.db(), files, id)};
 }
 
-VBoxContainer *open(MainScreen &host, const Dict &book, double seconds, bool drill) {
+VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool drill) {
     VBoxContainer *body = window_kit::window(host, "BATTLE ANALYSIS", "BattleAnalysisWindow");
     if (!body)
         return nullptr;
@@ -289,7 +287,7 @@ VBoxContainer *open(MainScreen &host, const Dict &book, double seconds, bool dri
     line->set_horizontal_alignment(TextAlign::Center);
     body->add(std::move(line));
 
-    const std::vector<Row> list = rows(host.game, book);
+    const std::vector<Row> list = rows(host.game(), book);
     if (list.empty()) {
         auto *lead = body->make_child<CenterContainer>("BattleAnalysisLead");
         lead->set_mouse_filter(MouseFilter::Ignore);

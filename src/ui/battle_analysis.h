@@ -15,7 +15,7 @@
 #include <vector>
 
 class GameState;
-class MainScreen;
+class ScreenHost;
 class VBoxContainer;
 
 class BattleAnalysisButton : public Button {
@@ -29,7 +29,7 @@ public:
 
     BattleAnalysisButton() : Button(NODE_NAME) {}
 
-    void setup(MainScreen &host);
+    void setup(ScreenHost &host);
     // The button's top-left corner for the visible screen rectangle and the arena's.
     static Vec2 home(const Rect2 &view, const Rect2 &arena);
     // A combat event of the game: a fight's end takes the ledger.
@@ -51,7 +51,7 @@ protected:
 private:
     void _tap();
 
-    MainScreen *host_ = nullptr;
+    ScreenHost *host_ = nullptr;
     double _left = 0.0;
     Dict _book;
     double _seconds = 0.0;
@@ -87,8 +87,8 @@ struct NameIcon {
     std::string name;
     std::string icon;
 };
-NameIcon _name_icon(MainScreen &host, std::string_view key);
+NameIcon _name_icon(ScreenHost &host, std::string_view key);
 
 // Opens the analysis window for any ledger; answers its body.
-VBoxContainer *open(MainScreen &host, const Dict &book, double seconds = 0, bool drill = false);
+VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds = 0, bool drill = false);
 } // namespace battle_analysis

@@ -1,11 +1,11 @@
 #include "ui/battle_presets_window.h"
 
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 #include "ui/window_kit.h"
 
 namespace battle_presets_window {
 
-void open(MainScreen &host, int z) {
+void open(ScreenHost &host, int z) {
     VBoxContainer *box = window_kit::window(host, "BATTLE PRESETS", "BattlePresetsWindow");
     if (Control *layer = host.overlay())
         layer->set_z_index(z);

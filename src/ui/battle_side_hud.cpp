@@ -4,10 +4,10 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "progression/spirit_portrait.h"
-#include "shell/main_screen.h"
 #include "ui/arena_ui.h"
 #include "ui/guild_ui.h"
 #include "ui/hud_gate.h"
+#include "ui/screen_host.h"
 #include "ui/world_boss_ui.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ std::shared_ptr<StyleBoxEmpty> empty_box() {
 BattleSideHud::BattleSideHud() : Control(NAME) {}
 BattleSideHud::~BattleSideHud() = default;
 
-void BattleSideHud::setup(MainScreen &host) {
+void BattleSideHud::setup(ScreenHost &host) {
     host_ = &host;
     set_name(NAME);
     set_z_index(Z);
@@ -125,7 +125,7 @@ Control *BattleSideHud::battle_space() {
 }
 
 bool BattleSideHud::shown_for(const Scene &scene) {
-    return scene.page == MainScreen::ROUTE_BATTLE && scene.started && scene.expanded_route != scene.page &&
+    return scene.page == ScreenHost::ROUTE_BATTLE && scene.started && scene.expanded_route != scene.page &&
            !scene.modal_open && scene.space_visible && scene.space_height >= MIN_SPACE_HEIGHT;
 }
 
@@ -133,7 +133,7 @@ bool BattleSideHud::may_show() {
     Scene scene;
     scene.page = host_->page_index();
     scene.started = host_->started();
-    scene.expanded_route = host_->_expanded_panel_route;
+    scene.expanded_route = host_->expanded_panel_route();
     const Control *modal = host_->overlay();
     scene.modal_open = modal && modal->is_visible_in_tree();
     if (Control *space = battle_space(); space && space->is_visible_in_tree()) {
@@ -144,9 +144,9 @@ bool BattleSideHud::may_show() {
 }
 
 void BattleSideHud::process(double dt) {
-    if (!host_ || !host_->game || host_->game->state.empty())
+    if (!host_ || !host_->game() || host_->game()->state.empty())
         return;
-    GameState *game = host_->game;
+    GameState *game = host_->game();
     if (connected_ != game || !event_link_.connected()) {
         // The main game's events only: trial games are never connected. A game made anew (a new
         // character) is connected anew.
@@ -271,7 +271,7 @@ void BattleSideHud::rebuild_spirits(const std::vector<Dict> &records) {
 
 void BattleSideHud::place_spirits(const Rect2 &view, const Rect2 &arena) {
     std::vector<Dict> records;
-    const std::string signature = signature_of(host_->game->state, &records);
+    const std::string signature = signature_of(host_->game()->state, &records);
     if (!built_once_ || signature != signature_) {
         built_once_ = true;
         signature_ = signature;

@@ -21,7 +21,7 @@
 #include <vector>
 
 class GameState;
-class MainScreen;
+class ScreenHost;
 
 class BattleSideHud : public Control {
 public:
@@ -69,7 +69,7 @@ public:
     ~BattleSideHud() override;
 
     // Binds to the host, builds the door column and the spirit row, lets touches through, hides.
-    void setup(MainScreen &host);
+    void setup(ScreenHost &host);
     // Whether a spirit's chip is lit now.
     bool is_lit(std::string_view id) const;
 
@@ -112,7 +112,7 @@ private:
     Control *battle_space();
     void open_door(std::string_view key);
 
-    MainScreen *host_ = nullptr;
+    ScreenHost *host_ = nullptr;
     Control *doors_ = nullptr;
     HBoxContainer *spirit_row_ = nullptr;
     double countdown_ = 0.0;

@@ -10,9 +10,9 @@
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
-#include "shell/main_screen.h"
 #include "ui/hud_gate.h"
 #include "ui/icon_help.h"
+#include "ui/screen_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ int64_t whole_seconds(double s) {
 
 BuffTray::BuffTray(std::string name) : Control(std::move(name)) {}
 
-void BuffTray::setup(MainScreen &host) {
+void BuffTray::setup(ScreenHost &host) {
     host_ = &host;
     if (name() != "SpecialBuffTray")
         set_name("BuffTray");
@@ -122,7 +122,7 @@ std::vector<BuffTray::Boost> BuffTray::boosts_of(const Dict &state, double now, 
 }
 
 std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
-    if (!host_ || !host_->game)
+    if (!host_ || !host_->game())
         return {};
     // Blessings are the main game's, even in the frame: the frame shows what the page shows.
     const ServerClock *clock = host_->services().server_clock;
@@ -130,7 +130,7 @@ std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
     std::optional<double> ash;
     if (ash_hour::active())
         ash = double(ash_hour::seconds_to_change());
-    return boosts_of(host_->game->state, t, !frame_mode(), ash,
+    return boosts_of(host_->game()->state, t, !frame_mode(), ash,
                      frame_mode() ? Dict() : broadcasts::active_buff(), clock ? broadcasts::now(*clock) : t);
 }
 
@@ -163,7 +163,7 @@ Control *BuffTray::area() {
 void BuffTray::process(double dt) {
     const double before = clock_;
     clock_ += dt;
-    if (!host_ || !host_->game || host_->game->state.empty())
+    if (!host_ || !host_->game() || host_->game()->state.empty())
         return;
     bool go;
     if (frame_mode())

@@ -22,7 +22,7 @@
 
 class GameState;
 class TranslationService;
-class MainScreen;
+class ScreenHost;
 
 class BuffTray : public Control {
 public:
@@ -48,7 +48,7 @@ public:
     explicit BuffTray(std::string name = "BuffTray");
 
     // Binds to the host, names the tray, lets it catch touches and hides it.
-    void setup(MainScreen &host);
+    void setup(ScreenHost &host);
     // Set by the special battle frame: its trial game and its field. With a field the tray is in
     // frame mode.
     GameState *fight = nullptr;
@@ -99,7 +99,7 @@ private:
     void tap_cell(int slot);
     double now() const;
 
-    MainScreen *host_ = nullptr;
+    ScreenHost *host_ = nullptr;
     double clock_ = 0.0;
     int updates_ = 0;
     std::array<NodeRef, 6> cells_;

@@ -1,10 +1,10 @@
 #include "ui/chat_panel.h"
 
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 
 namespace chat_panel {
 
-void close_panel(MainScreen &host) {
+void close_panel(ScreenHost &host) {
     if (Node *panel = host.find_child(PANEL_NAME); panel && !panel->queued_for_freeing())
         panel->queue_free();
 }

@@ -16,8 +16,8 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
-#include "shell/main_screen.h"
 #include "ui/reward_reveal.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 #include <cmath>
@@ -79,7 +79,7 @@ std::unique_ptr<Control> element_badge(std::string_view element, float size) {
     return disc;
 }
 
-std::unique_ptr<TextureRect> picture(MainScreen &host, std::string_view path, float side, const char *name) {
+std::unique_ptr<TextureRect> picture(ScreenHost &host, std::string_view path, float side, const char *name) {
     auto art = std::make_unique<TextureRect>(name);
     art->set_custom_minimum_size({side, side});
     art->set_ignore_texture_size(true);
@@ -97,19 +97,19 @@ void borderless(Button &button) {
         button.add_theme_stylebox_override(state, empty);
 }
 
-double now_seconds(const MainScreen &host) {
+double now_seconds(const ScreenHost &host) {
     const Clock *clock = host.services().clock;
     return clock ? double(clock->monotonic_ms()) / 1000.0 : 0.0;
 }
 
-int64_t today_of(const MainScreen &host) {
+int64_t today_of(const ScreenHost &host) {
     const ServerClock *clock = host.services().server_clock;
     return clock ? clock->today() : 0;
 }
 
 } // namespace
 
-DefeatPanel::DefeatPanel(MainScreen &host) : Control(NODE_NAME), host_(&host) {
+DefeatPanel::DefeatPanel(ScreenHost &host) : Control(NODE_NAME), host_(&host) {
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     set_z_index(Z);
     set_mouse_filter(MouseFilter::Stop);
@@ -271,7 +271,7 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
 }
 
 void DefeatPanel::_row_action(const std::string &id) {
-    MainScreen *host = host_;
+    ScreenHost *host = host_;
     dismiss();
     if (id == "enhance")
         host->_open_character_section(0);
@@ -305,7 +305,7 @@ void DefeatPanel::dismiss() {
 }
 
 std::string DefeatPanel::train_mode() const {
-    const GameState *game = host_->game;
+    const GameState *game = host_->game();
     if (!game || game->state.empty())
         return "";
     const int64_t level = json::whole(json::rec(game->state, "training"), "attack");
@@ -325,7 +325,7 @@ void DefeatPanel::_refresh_train() {
     train_box_->set_visible(!_train_mode.empty());
     if (_train_mode.empty())
         return;
-    GameState &game = *host_->game;
+    GameState &game = *host_->game();
     const int64_t level = json::whole(json::rec(game.state, "training"), "attack");
     train_level_->set_text(tr_text(*this, "ATK") + " " + fill(tr_text(*this, "Lv. %d"), {level}));
 
@@ -370,7 +370,7 @@ void DefeatPanel::_refresh_train() {
 }
 
 void DefeatPanel::_on_train() {
-    GameState *game = host_->game;
+    GameState *game = host_->game();
     const std::string mode = train_mode();
     if (!game || (mode != "train" && mode != "ad"))
         return;
@@ -378,7 +378,7 @@ void DefeatPanel::_on_train() {
         const Dict result = game->train("attack");
         const bool ok = json::flag(result, "ok");
         if (!ok)
-            host_->_toast_message(json::text(result, "message", MainScreen::DEFAULT_FAILURE));
+            host_->_toast_message(json::text(result, "message", ScreenHost::DEFAULT_FAILURE));
         game_analytics::throttled("defeat_train", TRAIN_EVENT_EVERY, "defeat_train",
                                   Dict{{"result", ok ? "ok" : "fail"}}, now_seconds(*host_));
         host_->_update_hud();
@@ -388,14 +388,14 @@ void DefeatPanel::_on_train() {
     // The advert may outlast the panel: the gold is still claimed, the box is refreshed only when the
     // panel is still there.
     NodeRef self(this);
-    MainScreen *host = host_;
+    ScreenHost *host = host_;
     NodeRef host_ref(host);
     PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
     ad_service::show_at(plugins, "defeat_gold", offers::ad_free(game->state), [self, host_ref] {
-        auto *screen = host_ref.as<MainScreen>();
-        if (!screen || !screen->game)
+        auto *screen = host_ref.as<ScreenHost>();
+        if (!screen || !screen->game())
             return;
-        const Dict claim = ad_gold::claim_defeat(*screen->game);
+        const Dict claim = ad_gold::claim_defeat(*screen->game());
         screen->_toast_message(json::text(claim, "message"));
         screen->_update_hud();
         if (auto *panel = self.as<DefeatPanel>())
@@ -455,30 +455,30 @@ Dict content(FileSystem *pack) {
     return out;
 }
 
-DefeatPanel *panel(const MainScreen &host) {
+DefeatPanel *panel(const ScreenHost &host) {
     return dynamic_cast<DefeatPanel *>(host.find_child(NODE_NAME));
 }
 
-DefeatPanel *cached(const MainScreen &host) {
-    return dynamic_cast<DefeatPanel *>(host._defeat_panel_cache.get());
+DefeatPanel *cached(const ScreenHost &host) {
+    return dynamic_cast<DefeatPanel *>(host.defeat_panel_kept());
 }
 
-bool is_open(const MainScreen &host) {
+bool is_open(const ScreenHost &host) {
     return panel(host) != nullptr;
 }
 
-void prebuild(MainScreen &host) {
+void prebuild(ScreenHost &host) {
     reward_reveal::prebuild(host);
     if (cached(host) || panel(host))
         return;
-    host._defeat_panel_cache = std::make_unique<DefeatPanel>(host);
+    host.keep_defeat_panel(std::make_unique<DefeatPanel>(host));
 }
 
-DefeatPanel *open(MainScreen &host, const Dict &attempt) {
+DefeatPanel *open(ScreenHost &host, const Dict &attempt) {
     host.close_chat_for_result();
     close(host);
     prebuild(host);
-    std::unique_ptr<Node> kept = std::move(host._defeat_panel_cache);
+    std::unique_ptr<Node> kept = host.take_defeat_panel();
     auto *shown = dynamic_cast<DefeatPanel *>(kept.get());
     if (!shown)
         return nullptr;
@@ -489,22 +489,22 @@ DefeatPanel *open(MainScreen &host, const Dict &attempt) {
     return shown;
 }
 
-void close(MainScreen &host) {
+void close(ScreenHost &host) {
     DefeatPanel *shown = panel(host);
     if (!shown)
         return;
     std::unique_ptr<Node> taken = host.remove_child(shown);
-    if (host._defeat_panel_cache) {
+    if (host.defeat_panel_kept()) {
         if (host.tree())
             host.tree()->free_later(std::move(taken));
     } else {
-        host._defeat_panel_cache = std::move(taken);
+        host.keep_defeat_panel(std::move(taken));
     }
     host.clear_page_signature();
 }
 
-void free_cache(MainScreen &host) {
-    host._defeat_panel_cache.reset();
+void free_cache(ScreenHost &host) {
+    host.take_defeat_panel();
 }
 
 } // namespace defeat_panel

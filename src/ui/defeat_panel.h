@@ -14,7 +14,7 @@
 
 class FileSystem;
 class HBoxContainer;
-class MainScreen;
+class ScreenHost;
 
 class DefeatPanel : public Control {
 public:
@@ -34,7 +34,7 @@ public:
     static constexpr double TRAIN_EVENT_EVERY = 60.0;
     static constexpr float TRAIN_ROOM = 168;
 
-    explicit DefeatPanel(MainScreen &host);
+    explicit DefeatPanel(ScreenHost &host);
 
     // Closes this panel (a releasing tap on it, or the host's back request while it shows).
     void dismiss();
@@ -60,7 +60,7 @@ private:
     void _row_action(const std::string &id);
     void _compose_hint();
 
-    MainScreen *host_;
+    ScreenHost *host_;
     Dict attempt_;
     std::string dismiss_text_;
     Label *_hint = nullptr;
@@ -84,16 +84,16 @@ inline constexpr const char *HELP_PATH = "data/ui/boss_attempt_help.json";
 // a missing or malformed file gives the defaults and no rows.
 Dict content(FileSystem *pack);
 // Builds a panel into the host's cache unless one is cached or open.
-void prebuild(MainScreen &host);
+void prebuild(ScreenHost &host);
 // Shows the panel for a failed attempt and answers it.
-DefeatPanel *open(MainScreen &host, const Dict &attempt);
+DefeatPanel *open(ScreenHost &host, const Dict &attempt);
 // Takes the open panel off the screen, into the cache (or freed when one is cached already).
-void close(MainScreen &host);
-bool is_open(const MainScreen &host);
+void close(ScreenHost &host);
+bool is_open(const ScreenHost &host);
 // The open panel, or none.
-DefeatPanel *panel(const MainScreen &host);
+DefeatPanel *panel(const ScreenHost &host);
 // The kept panel, or none.
-DefeatPanel *cached(const MainScreen &host);
+DefeatPanel *cached(const ScreenHost &host);
 // Frees the kept panel (the host's teardown).
-void free_cache(MainScreen &host);
+void free_cache(ScreenHost &host);
 } // namespace defeat_panel

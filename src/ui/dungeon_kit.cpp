@@ -3,12 +3,12 @@
 #include "engine/canvas.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
-#include "shell/main_screen.h"
 #include "ui/battle_presets_window.h"
 #include "ui/button_skin_v2.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/kit_frames.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -63,9 +63,9 @@ std::unique_ptr<Label> caption(const std::string &text, int size, Color color) {
 }
 
 // A tap on the control explains a known icon, else toasts the tip.
-void explain_or_toast(MainScreen &host, Control &control, const std::string &icon, const std::string &tip) {
+void explain_or_toast(ScreenHost &host, Control &control, const std::string &icon, const std::string &tip) {
     const std::string path = icon_path(icon);
-    MainScreen *h = &host;
+    ScreenHost *h = &host;
     wk::tap_only(control, [h, path, tip] {
         ResourceCache *files = h->tree() ? h->tree()->service<ResourceCache>() : nullptr;
         if (files && !path.empty())
@@ -91,7 +91,7 @@ std::string arena(std::string_view id) {
     return "assets/presentation/world/depth_v1/dungeon_" + std::string(id) + "_far.png";
 }
 
-Lobby lobby_page(MainScreen &host, const std::string &title, const std::string &name,
+Lobby lobby_page(ScreenHost &host, const std::string &title, const std::string &name,
                  const std::string &backdrop, float dim) {
     Lobby out;
     out.box = wk::window(host, title, name);
@@ -108,7 +108,7 @@ Lobby lobby_page(MainScreen &host, const std::string &title, const std::string &
     return out;
 }
 
-VBoxContainer *entry_window(MainScreen &host, const std::string &title, const std::string &name) {
+VBoxContainer *entry_window(ScreenHost &host, const std::string &title, const std::string &name) {
     VBoxContainer *box = wk::window(host, title, name);
     box->add_theme_constant_override("separation", ENTRY_SPACING);
     if (Control *layer = host.overlay())
@@ -116,7 +116,7 @@ VBoxContainer *entry_window(MainScreen &host, const std::string &title, const st
     return box;
 }
 
-void tall_window(MainScreen &host, double top_frac, double bottom_frac) {
+void tall_window(ScreenHost &host, double top_frac, double bottom_frac) {
     MarginContainer *frame = host.modal_frame();
     if (!frame)
         return;
@@ -134,7 +134,7 @@ void tall_window(MainScreen &host, double top_frac, double bottom_frac) {
     center_title(host);
 }
 
-void center_title(MainScreen &host, int size) {
+void center_title(ScreenHost &host, int size) {
     Label *title = host.modal_title_text();
     if (!title)
         return;
@@ -144,7 +144,7 @@ void center_title(MainScreen &host, int size) {
         title->add_theme_font_size_override("font_size", size);
 }
 
-HBoxContainer *_header(MainScreen &host) {
+HBoxContainer *_header(ScreenHost &host) {
     return host.modal_header();
 }
 
@@ -152,7 +152,7 @@ Label *header_title(HBoxContainer *header) {
     return header ? dynamic_cast<Label *>(header->find("ModalTitle")) : nullptr;
 }
 
-void header_button(MainScreen &host, Button &button) {
+void header_button(ScreenHost &host, Button &button) {
     HBoxContainer *header = _header(host);
     if (!header || button.is_ancestor_of(header))
         return;
@@ -166,7 +166,7 @@ void header_button(MainScreen &host, Button &button) {
     header->move_child(&button, at);
 }
 
-Label *pinned_note(MainScreen &host, const std::string &text) {
+Label *pinned_note(ScreenHost &host, const std::string &text) {
     HBoxContainer *header = _header(host);
     Node *column = header ? header->parent() : nullptr;
     if (!column)
@@ -205,7 +205,7 @@ std::unique_ptr<PanelContainer> arena_scene(std::string_view id, const Icon &act
     return std::unique_ptr<PanelContainer>(static_cast<PanelContainer *>(taken.release()));
 }
 
-PanelContainer *entry_hero(MainScreen &host, Control &column, const Icon &art, const Icon &backdrop,
+PanelContainer *entry_hero(ScreenHost &host, Control &column, const Icon &art, const Icon &backdrop,
                            std::unique_ptr<Control> corner, std::function<void()> on_help,
                            const std::string &help_name, float height) {
     auto *panel = column.make_child<PanelContainer>("EntryHero");
@@ -333,7 +333,7 @@ std::unique_ptr<PanelContainer> amount_tile(const Icon &icon, const std::string 
     return tile;
 }
 
-std::unique_ptr<Button> enter_plate(MainScreen &host, const std::string &caption_text,
+std::unique_ptr<Button> enter_plate(ScreenHost &host, const std::string &caption_text,
                                     const std::string &count, std::function<void()> call, bool primary,
                                     const std::string &name, bool disabled, Vec2 size) {
     auto plate = host._small_button(caption_text, std::move(call), primary && !disabled, size.x, size.y);
@@ -356,7 +356,7 @@ std::unique_ptr<Button> enter_plate(MainScreen &host, const std::string &caption
     return plate;
 }
 
-std::unique_ptr<Button> entry_action(MainScreen &host, const std::string &text, std::function<void()> call,
+std::unique_ptr<Button> entry_action(ScreenHost &host, const std::string &text, std::function<void()> call,
                                      bool primary, const std::string &name, bool disabled,
                                      const std::string &icon, Vec2 size) {
     auto button = host._small_button(text, std::move(call), primary && !disabled, size.x, size.y);
@@ -374,7 +374,7 @@ std::unique_ptr<Button> entry_action(MainScreen &host, const std::string &text, 
     return button;
 }
 
-std::unique_ptr<Button> corner_tool(MainScreen &host, const std::string &caption_text,
+std::unique_ptr<Button> corner_tool(ScreenHost &host, const std::string &caption_text,
                                     const std::string &icon, std::function<void()> call) {
     auto button = host._small_button("", std::move(call), false, TOOL_HEIGHT, TOOL_HEIGHT);
     button->set_name("CornerTool");
@@ -395,7 +395,7 @@ std::unique_ptr<Button> corner_tool(MainScreen &host, const std::string &caption
     return button;
 }
 
-std::unique_ptr<Button> reward_button(MainScreen &host, const std::string &icon, const std::string &amount,
+std::unique_ptr<Button> reward_button(ScreenHost &host, const std::string &icon, const std::string &amount,
                                       const std::string &tip, std::function<void()> on_tap, bool selected) {
     auto button = std::make_unique<Button>("RewardButton");
     auto style = wk::_cell_style(wk::TILE_FILL, selected ? ui_kit::GOLD : wk::TILE_RIM, selected ? 3 : 2);
@@ -407,7 +407,7 @@ std::unique_ptr<Button> reward_button(MainScreen &host, const std::string &icon,
     button->add(amount_tile(Icon(icon_path(icon)), amount, wk::CHIP_W))
         ->set_mouse_filter(MouseFilter::Ignore);
     if (on_tap) {
-        MainScreen *h = &host;
+        ScreenHost *h = &host;
         button->pressed.connect([h, on_tap = std::move(on_tap)] {
             h->play_ui_cue("click");
             on_tap();
@@ -423,8 +423,8 @@ Button &ember_button(Button &button) {
     return button;
 }
 
-std::unique_ptr<Button> settings_button(MainScreen &host, int z) {
-    MainScreen *h = &host;
+std::unique_ptr<Button> settings_button(ScreenHost &host, int z) {
+    ScreenHost *h = &host;
     auto button = host._small_button(
         "⚙", [h, z] { battle_presets_window::open(*h, z); }, false, wk::HELP_SIDE, wk::HELP_SIDE);
     button->set_name("BattlePresetsButton");
@@ -432,7 +432,7 @@ std::unique_ptr<Button> settings_button(MainScreen &host, int z) {
     return button;
 }
 
-HBoxContainer *depth_dial(MainScreen &host, Control &box, const std::string &caption_text, int64_t number,
+HBoxContainer *depth_dial(ScreenHost &host, Control &box, const std::string &caption_text, int64_t number,
                           std::function<void()> on_prev, std::function<void()> on_next, bool can_prev,
                           bool can_next, const std::array<std::string, 2> &names,
                           const std::array<std::string, 2> &tips) {
@@ -457,7 +457,7 @@ HBoxContainer *depth_dial(MainScreen &host, Control &box, const std::string &cap
     return row;
 }
 
-HBoxContainer *entry_mult(MainScreen &host, Control &box, const std::string &name, int top, int active,
+HBoxContainer *entry_mult(ScreenHost &host, Control &box, const std::string &name, int top, int active,
                           const std::function<bool(int)> &can, std::function<void(int)> pick,
                           const std::function<std::string(int)> &name_of) {
     auto *row = centered_row(box, name.empty() ? "EntryMult" : name, ui_kit::GAP);

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-class MainScreen;
+class ScreenHost;
 
 namespace dungeon_kit {
 
@@ -65,23 +65,23 @@ struct Lobby {
 };
 // A host window as a full-height page: the title centred on a plaque and, when the picture is
 // packaged, the backdrop covering the panel at `dim` brightness ("LobbyBackdrop").
-Lobby lobby_page(MainScreen &host, const std::string &title, const std::string &name,
+Lobby lobby_page(ScreenHost &host, const std::string &title, const std::string &name,
                  const std::string &backdrop = "", float dim = DIM);
 // A host window above every other window (the modal layer drawn at order 100), its column named
 // `name` with 16 between children.
-VBoxContainer *entry_window(MainScreen &host, const std::string &title, const std::string &name);
+VBoxContainer *entry_window(ScreenHost &host, const std::string &title, const std::string &name);
 // The open window over the view height less the two shares, its title centred.
-void tall_window(MainScreen &host, double top_frac, double bottom_frac = -1);
+void tall_window(ScreenHost &host, double top_frac, double bottom_frac = -1);
 // Centres the open window's title; `size` above 0 sets its font size too.
-void center_title(MainScreen &host, int size = 0);
+void center_title(ScreenHost &host, int size = 0);
 // The open window's header row and its title label; null without them.
-HBoxContainer *_header(MainScreen &host);
+HBoxContainer *_header(ScreenHost &host);
 Label *header_title(HBoxContainer *header);
 // Moves the button into the open window's header, before its help and close buttons; nothing
 // without a header (the button stays where it is).
-void header_button(MainScreen &host, Button &button);
+void header_button(ScreenHost &host, Button &button);
 // A centred, wrapped body note right under the header; null without a header.
-Label *pinned_note(MainScreen &host, const std::string &text);
+Label *pinned_note(ScreenHost &host, const std::string &text);
 
 // Panels.
 // A framed picture panel of at least `min_h` named `name` added to `box`: the art covering it, a
@@ -95,7 +95,7 @@ std::unique_ptr<PanelContainer> arena_scene(std::string_view id, const Icon &act
 // The hero panel added to `column`: the backdrop "EntryArena" when packaged (covering, dimmed), the
 // art centred at `HERO_ART`, a top row with `corner` and, with `on_help`, a 56-square "?" named
 // `help_name` (tooltip "Details").
-PanelContainer *entry_hero(MainScreen &host, Control &column, const Icon &art, const Icon &backdrop,
+PanelContainer *entry_hero(ScreenHost &host, Control &column, const Icon &art, const Icon &backdrop,
                            std::unique_ptr<Control> corner, std::function<void()> on_help,
                            const std::string &help_name = "EntryHelp", float height = HERO_HEIGHT);
 // The framed card style of boards and information cards.
@@ -122,38 +122,38 @@ std::unique_ptr<PanelContainer> amount_tile(const Icon &icon, const std::string 
 // Buttons.
 // The large entry button: the caption and, when `count` is given, a count pill "CountPill"; a
 // disabled plate shows the disabled caption and takes no taps.
-std::unique_ptr<Button> enter_plate(MainScreen &host, const std::string &caption, const std::string &count,
+std::unique_ptr<Button> enter_plate(ScreenHost &host, const std::string &caption, const std::string &count,
                                     std::function<void()> call, bool primary = true,
                                     const std::string &name = "EnterPlate", bool disabled = false,
                                     Vec2 size = PLATE_SIZE);
 // A window action: primary only when `primary` and not disabled, the icon before the text, the
 // caption fitted to the width.
-std::unique_ptr<Button> entry_action(MainScreen &host, const std::string &text, std::function<void()> call,
+std::unique_ptr<Button> entry_action(ScreenHost &host, const std::string &text, std::function<void()> call,
                                      bool primary = true, const std::string &name = "EntryAction",
                                      bool disabled = false, const std::string &icon = "",
                                      Vec2 size = ACTION_SIZE);
 // A captioned tool button 64 high with its icon over the caption.
-std::unique_ptr<Button> corner_tool(MainScreen &host, const std::string &caption, const std::string &icon,
+std::unique_ptr<Button> corner_tool(ScreenHost &host, const std::string &caption, const std::string &icon,
                                     std::function<void()> call);
 // A framed reward button: the icon and amount; `on_tap` when given, else a tap explains a known
 // icon or toasts `tip`. Gold rimmed when `selected`.
-std::unique_ptr<Button> reward_button(MainScreen &host, const std::string &icon, const std::string &amount,
+std::unique_ptr<Button> reward_button(ScreenHost &host, const std::string &icon, const std::string &amount,
                                       const std::string &tip, std::function<void()> on_tap = {},
                                       bool selected = false);
 // The ember plate on a button.
 Button &ember_button(Button &button);
 // The gear button that opens the battle presets window on layer `z`.
-std::unique_ptr<Button> settings_button(MainScreen &host, int z = MODAL_ORDER);
+std::unique_ptr<Button> settings_button(ScreenHost &host, int z = MODAL_ORDER);
 
 // The depth dial added to `box`: the caption, the number, and previous and next buttons (named
 // `names[0]`, `names[1]`, tooltips `tips`) enabled by `can_prev` and `can_next`.
-HBoxContainer *depth_dial(MainScreen &host, Control &box, const std::string &caption, int64_t number,
+HBoxContainer *depth_dial(ScreenHost &host, Control &box, const std::string &caption, int64_t number,
                           std::function<void()> on_prev, std::function<void()> on_next, bool can_prev,
                           bool can_next, const std::array<std::string, 2> &names = {"DialPrev", "DialNext"},
                           const std::array<std::string, 2> &tips = {"", ""});
 // The multiplier row `name` added to `box`: "X1" to "X" + `top`, the active one primary, each
 // disabled unless `can(m)`; a tap calls `pick(m)`. `name_of(m)` names a button (else "Mult<m>").
-HBoxContainer *entry_mult(MainScreen &host, Control &box, const std::string &name, int top, int active,
+HBoxContainer *entry_mult(ScreenHost &host, Control &box, const std::string &name, int top, int active,
                           const std::function<bool(int)> &can, std::function<void(int)> pick,
                           const std::function<std::string(int)> &name_of = {});
 

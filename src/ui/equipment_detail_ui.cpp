@@ -4,7 +4,7 @@
 
 namespace equipment_detail_ui {
 
-void show(MainScreen &host, const std::string &id, int /*tab*/) {
+void show(ScreenHost &host, const std::string &id, int /*tab*/) {
     window_kit::reward_info(host, Dict{{"type", "weapon"}, {"item", id}}, NAME);
 }
 

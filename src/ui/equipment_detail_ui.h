@@ -4,9 +4,9 @@
 
 #include <string>
 
-class MainScreen;
+class ScreenHost;
 
 namespace equipment_detail_ui {
 inline constexpr const char *NAME = "EquipmentDetailWindow";
-void show(MainScreen &host, const std::string &id, int tab = 0);
+void show(ScreenHost &host, const std::string &id, int tab = 0);
 } // namespace equipment_detail_ui

@@ -2,13 +2,13 @@
 
 #include "engine/tree.h"
 #include "presentation/boss_skill_fx.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 
 #include <memory>
 
 namespace familiar_portrait {
 
-void setup(MainScreen &main) {
+void setup(ScreenHost &main) {
     if (main.find_child("BossSkillFx"))
         return;
     auto node = std::make_unique<BossSkillFx>();

@@ -3,12 +3,12 @@
 // the portrait shares its corner of the screen with; the portrait's picture comes with the
 // familiars.
 
-class MainScreen;
+class ScreenHost;
 
 namespace familiar_portrait {
 
 // Run while the main screen builds its battle HUD: makes the "BossSkillFx" node when the screen has
 // none, sets it up and adds it to the screen at the end of the frame (at once outside a tree).
-void setup(MainScreen &main);
+void setup(ScreenHost &main);
 
 } // namespace familiar_portrait

@@ -1,8 +1,8 @@
 #include "ui/flow_chrome_kit.h"
 
-#include "shell/main_screen.h"
 #include "ui/button_skin_v2.h"
 #include "ui/kit_frames.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -88,7 +88,7 @@ Label &shrink_title(Label &label) {
     return label;
 }
 
-void dress_window(MainScreen &host, float pad) {
+void dress_window(ScreenHost &host, float pad) {
     PanelContainer *panel = host.modal_panel();
     if (!panel)
         return;

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-class MainScreen;
+class ScreenHost;
 class Node;
 
 namespace flow_chrome_kit {
@@ -48,6 +48,6 @@ Button &dress_tab(Button &button, bool active);
 Label &shrink_title(Label &label);
 // The open window in the flow frame: the panel's frame plate (`pad`), the title band as a plaque
 // with a shrinking title, and its tab buttons as tab plates. Nothing without a window.
-void dress_window(MainScreen &host, float pad = WINDOW_PAD);
+void dress_window(ScreenHost &host, float pad = WINDOW_PAD);
 
 } // namespace flow_chrome_kit

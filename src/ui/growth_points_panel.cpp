@@ -2,16 +2,16 @@
 
 #include "engine/widgets.h"
 #include "game/game_state.h"
-#include "shell/main_screen.h"
 #include "ui/page_parking.h"
+#include "ui/screen_host.h"
 
 namespace growth_points_panel {
 
-int64_t growth_step(const MainScreen &host) {
+int64_t growth_step(const ScreenHost &host) {
     return std::max<int64_t>(1, json::whole(host.get_meta("growth_request"), 1));
 }
 
-std::string _structure(const MainScreen &host, const Dict &summary) {
+std::string _structure(const ScreenHost &host, const Dict &summary) {
     List stats;
     const Dict &rules = json::rec(summary, "rules");
     const Dict &spent = json::rec(summary, "spent");
@@ -21,16 +21,16 @@ std::string _structure(const MainScreen &host, const Dict &summary) {
     return json::print_sorted(Value(structure), json::Reals::Canonical).text;
 }
 
-bool refresh(MainScreen &host, Node &parent) {
+bool refresh(ScreenHost &host, Node &parent) {
     Node *card = nullptr;
     for (Node *node : page_parking::live(&parent))
         if (node->name() == CARD) {
             card = node;
             break;
         }
-    if (!card || !host.game)
+    if (!card || !host.game())
         return false;
-    const Dict summary = host.game->growth_points_summary();
+    const Dict summary = host.game()->growth_points_summary();
     const Value built = card->get_meta(STRUCTURE_MARK);
     if (!built.is_string() || built.as_string() != _structure(host, summary))
         return false;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-class MainScreen;
+class ScreenHost;
 class Node;
 
 namespace growth_points_panel {
@@ -19,12 +19,12 @@ inline constexpr const char *AVAILABLE = "GrowthPointsAvailable";
 inline constexpr const char *STRUCTURE_MARK = "growth_structure";
 
 // The growth step the card raises by.
-int64_t growth_step(const MainScreen &host);
+int64_t growth_step(const ScreenHost &host);
 // A text describing the card's structure for a growth summary (`GameState::growth_points_summary`):
 // the stats that can be raised, their ids and points, and the growth step.
-std::string _structure(const MainScreen &host, const Dict &summary);
+std::string _structure(const ScreenHost &host, const Dict &summary);
 // Rewrites the texts of the card below `parent` in place; false when there is no card or its
 // structure changed (the page must be built again).
-bool refresh(MainScreen &host, Node &parent);
+bool refresh(ScreenHost &host, Node &parent);
 
 } // namespace growth_points_panel

@@ -5,12 +5,12 @@
 
 namespace guild_ui {
 
-void on_result(MainScreen & /*host*/, const GuildBossResultEvent & /*result*/) {
+void on_result(ScreenHost & /*host*/, const GuildBossResultEvent & /*result*/) {
     // An attempt has no outcome of its own: its damage counts either way.
     log_line::info("GUILD_BOSS_RESULT", "lost");
 }
 
-void show(MainScreen & /*host*/) {
+void show(ScreenHost & /*host*/) {
     log_line::info("MORVANE_ONLINE", "guild_ui: the guild screen is not available yet");
 }
 

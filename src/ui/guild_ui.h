@@ -4,12 +4,12 @@
 
 #include "base/json.h"
 
-class MainScreen;
+class ScreenHost;
 struct GuildBossResultEvent;
 
 namespace guild_ui {
 // A finished fight's result event, handed over whole.
-void on_result(MainScreen &host, const GuildBossResultEvent &result);
+void on_result(ScreenHost &host, const GuildBossResultEvent &result);
 // Opens the guild screen; until it arrives only logged.
-void show(MainScreen &host);
+void show(ScreenHost &host);
 } // namespace guild_ui

@@ -4,9 +4,10 @@
 #include "combat/combat_state.h"
 #include "engine/control.h"
 #include "engine/tree.h"
+#include "engine/widgets.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 #include "ui/world_hold.h"
 
 #include <algorithm>
@@ -30,23 +31,23 @@ void put_rect(std::string &out, const Control *c) {
 
 // What the HUD's widgets are placed against: the page and the expanded panel, the visible screen,
 // the fight's place, the window layer and whether a story scene plays.
-std::string compute_signature(const MainScreen &host) {
+std::string compute_signature(const ScreenHost &host) {
     std::string out =
-        std::to_string(host.page_index()) + "|" + std::to_string(host._expanded_panel_route) + "|";
+        std::to_string(host.page_index()) + "|" + std::to_string(host.expanded_panel_route()) + "|";
     put_rect(out, &host);
     put_rect(out, dynamic_cast<const Control *>(host.find_child("PersistentBattleContext")));
     put_rect(out, host.battle_view());
     put_rect(out, host.overlay());
-    out += host._story_active.empty() ? "0" : "1";
+    out += host.story_scene_active() ? "1" : "0";
     return out;
 }
 
 } // namespace
 
-bool special_fight(const MainScreen *host) {
+bool special_fight(const ScreenHost *host) {
     if (!host)
         return false;
-    if (const GameState *game = host->game) {
+    if (const GameState *game = host->game()) {
         const CombatState &combat = game->combat();
         if (combat.mode != FightMode::Field || combat.encounter_phase() == EncounterPhase::Terminal)
             return true;
@@ -54,7 +55,7 @@ bool special_fight(const MainScreen *host) {
     return world_hold::held(host);
 }
 
-bool screen_layer_open(const MainScreen *host) {
+bool screen_layer_open(const ScreenHost *host) {
     if (!host)
         return false;
     const Node *modal = host->overlay();
@@ -69,9 +70,9 @@ bool screen_layer_open(const MainScreen *host) {
     return false;
 }
 
-std::string layout_signature(const MainScreen &host) {
+std::string layout_signature(const ScreenHost &host) {
     // Kept on the host for the frame, so every widget that asks in one frame costs one computation.
-    auto &host_meta = const_cast<MainScreen &>(host);
+    auto &host_meta = const_cast<ScreenHost &>(host);
     const Tree *tree = host.tree();
     if (tree && json::whole(host.meta(), HOST_SIGNATURE_FRAME, -1) == tree->frame() &&
         host.has_meta(HOST_SIGNATURE))
@@ -84,7 +85,7 @@ std::string layout_signature(const MainScreen &host) {
     return signature;
 }
 
-bool settled(Node *widget, const MainScreen *host) {
+bool settled(Node *widget, const ScreenHost *host) {
     if (!widget || !host)
         return false;
     const Clock *clock = host->services().clock;

@@ -9,7 +9,7 @@
 #include <string>
 
 class Control;
-class MainScreen;
+class ScreenHost;
 class Node;
 
 namespace hud_gate {
@@ -32,16 +32,16 @@ constexpr float ANALYSIS_GAP = 10.0f;
 
 // A fight that takes over the HUD: the main combat is not in field mode, is in its terminal
 // encounter, or the world is held. False without a host.
-bool special_fight(const MainScreen *host);
+bool special_fight(const ScreenHost *host);
 // A visible direct child of the host at z index 90 or more, other than the modal window and the
 // toast.
-bool screen_layer_open(const MainScreen *host);
+bool screen_layer_open(const ScreenHost *host);
 // True while the host's layout signature equals the one stamped on `widget` less than 0.5 s ago;
 // otherwise stamps the widget with the present signature and time and answers false. Removing the
 // widget's stamp forces the next call to answer false.
-bool settled(Node *widget, const MainScreen *host);
+bool settled(Node *widget, const ScreenHost *host);
 // The host's layout signature as the gate compares it; the same within one frame.
-std::string layout_signature(const MainScreen &host);
+std::string layout_signature(const ScreenHost &host);
 
 // Bands over the arena, for the visible screen rectangle `view`.
 float spirits_left(const Rect2 &view);

@@ -3,7 +3,7 @@
 #include "engine/input.h"
 #include "engine/tree.h"
 #include "game/content_db.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ template <class T> T *ignore(T *c) {
     return c;
 }
 
-Vec2 view_of(MainScreen &host) {
+Vec2 view_of(ScreenHost &host) {
     return host.tree() ? host.tree()->platform().view_size() : host.size();
 }
 
@@ -98,12 +98,12 @@ void let_taps_through(Control &layer) {
     });
 }
 
-Control *current(MainScreen &host) {
+Control *current(ScreenHost &host) {
     auto *c = dynamic_cast<Control *>(host.find_child(NODE_NAME));
     return c && !c->queued_for_freeing() ? c : nullptr;
 }
 
-Control *open(MainScreen &host, const wk::Icon &icon, const std::string &title, const std::string &line,
+Control *open(ScreenHost &host, const wk::Icon &icon, const std::string &title, const std::string &line,
               const std::string &item, Control *anchor) {
     // Taken out at once, so the new card has the name.
     if (Node *old = host.find_child(NODE_NAME); old && host.tree())
@@ -140,8 +140,8 @@ Control *open(MainScreen &host, const wk::Icon &icon, const std::string &title, 
         words->set_name("IconHelpLine");
         words->set_horizontal_alignment(TextAlign::Center);
     }
-    if (host.db && !item.empty())
-        item_details(*column, *host.db, item);
+    if (host.db() && !item.empty())
+        item_details(*column, *host.db(), item);
 
     if (anchor && anchor->inside_tree()) {
         const float height = card->combined_height_for_width(width);
@@ -159,7 +159,7 @@ Control *open(MainScreen &host, const wk::Icon &icon, const std::string &title, 
     return host.add(std::move(layer));
 }
 
-std::unique_ptr<Button> tile(MainScreen &host, const wk::Icon &icon, const std::string &amount,
+std::unique_ptr<Button> tile(ScreenHost &host, const wk::Icon &icon, const std::string &amount,
                              const std::string &title, const std::string &line,
                              const std::string &node_name) {
     auto button = std::make_unique<Button>(node_name.empty() ? "HelpTile" : node_name);
@@ -181,7 +181,7 @@ std::unique_ptr<Button> tile(MainScreen &host, const wk::Icon &icon, const std::
     // The face is laid over the button; its width is the button's least.
     button->set_custom_minimum_size(
         {std::max(96.0f, face->combined_minimum_size().x + 16), float(ui_kit::CONTROL)});
-    MainScreen *h = &host;
+    ScreenHost *h = &host;
     button->pressed.connect([h, icon, title, line] { open(*h, icon, title, line); });
     return button;
 }

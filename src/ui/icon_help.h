@@ -12,7 +12,7 @@
 #include <string_view>
 
 class ContentDB;
-class MainScreen;
+class ScreenHost;
 
 namespace icon_help {
 
@@ -27,16 +27,16 @@ inline constexpr std::string_view STONE = "Element stone. Raises this companion'
 // Opens the card, replacing one that is open. With an `anchor` the card stands just below the
 // anchor (above it when the screen has no room below), inside the screen; else in the middle.
 // Returns the card's full-screen layer.
-Control *open(MainScreen &host, const window_kit::Icon &icon, const std::string &title,
+Control *open(ScreenHost &host, const window_kit::Icon &icon, const std::string &title,
               const std::string &line, const std::string &item = "", Control *anchor = nullptr);
 // The open card's layer, or null.
-Control *current(MainScreen &host);
+Control *current(ScreenHost &host);
 // Makes an open card's `layer` close at the next tap anywhere and let that tap through to what lies
 // under it, so a hint never costs the player a tap.
 void let_taps_through(Control &layer);
 // A flat button `node_name` of the icon ("HelpTileArt") and the amount ("HelpTileAmount") whose tap
 // opens the card with the icon, the title and the line.
-std::unique_ptr<Button> tile(MainScreen &host, const window_kit::Icon &icon, const std::string &amount,
+std::unique_ptr<Button> tile(ScreenHost &host, const window_kit::Icon &icon, const std::string &amount,
                              const std::string &title, const std::string &line, const std::string &node_name);
 
 // The details of an item of the content items table, added to `parent` as "ItemDetails": its

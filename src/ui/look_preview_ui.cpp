@@ -4,7 +4,7 @@
 
 namespace look_preview_ui {
 
-void show(MainScreen &host, const std::string &id) {
+void show(ScreenHost &host, const std::string &id) {
     window_kit::reward_info(host, Dict{{"type", "look"}, {"item", id}}, NAME);
 }
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-class MainScreen;
+class ScreenHost;
 
 namespace look_preview_ui {
 inline constexpr const char *NAME = "LookPreviewWindow";
-void show(MainScreen &host, const std::string &id);
+void show(ScreenHost &host, const std::string &id);
 } // namespace look_preview_ui

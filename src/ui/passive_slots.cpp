@@ -5,6 +5,6 @@ PassiveSlots::PassiveSlots(std::string name) : Control(std::move(name)) {
     set_visible(false);
 }
 
-void PassiveSlots::setup(MainScreen & /*host*/) {
+void PassiveSlots::setup(ScreenHost & /*host*/) {
     set_visible(ENABLED);
 }

@@ -5,14 +5,14 @@
 #include "engine/control.h"
 
 class GameState;
-class MainScreen;
+class ScreenHost;
 
 class PassiveSlots : public Control {
 public:
     explicit PassiveSlots(std::string name = "PassiveSlots");
 
     // Binds to the host; the row stays hidden while it is switched off.
-    void setup(MainScreen &host);
+    void setup(ScreenHost &host);
     // Set by a frame that shows a trial: its game and its field.
     GameState *fight = nullptr;
     NodeRef fight_field;

@@ -3,12 +3,12 @@
 #include "engine/style_box.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
-#include "shell/main_screen.h"
 #include "ui/hud_gate.h"
 #include "ui/power_saving_overlay.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
-PowerSavingButton::PowerSavingButton(MainScreen &host_screen) : Button(NODE_NAME), host(&host_screen) {
+PowerSavingButton::PowerSavingButton(ScreenHost &host_screen) : Button(NODE_NAME), host(&host_screen) {
     set_custom_minimum_size({SIZE, SIZE});
     set_size({SIZE, SIZE});
     // Flat: the glyph and the caption are the whole button.
@@ -51,14 +51,14 @@ void PowerSavingButton::process(double /*dt*/) {
 }
 
 void PowerSavingButton::sync() {
-    if (!host || !host->game || host->game->state.empty())
+    if (!host || !host->game() || host->game()->state.empty())
         return;
     if (hud_gate::settled(this, host))
         return;
     Control *arena =
-        host->page_index() == MainScreen::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
+        host->page_index() == ScreenHost::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
     const bool blocked = (host->overlay() && host->overlay()->is_visible_in_tree()) ||
-                         host->_expanded_panel_route == host->page_index();
+                         host->expanded_panel_route() == host->page_index();
     const bool shown = arena && arena->is_visible_in_tree() && !blocked && host->started();
     set_visible(shown);
     if (!shown)
@@ -70,7 +70,7 @@ void PowerSavingButton::sync() {
 
 namespace power_saving_button {
 
-PowerSavingButton *setup(MainScreen &host) {
+PowerSavingButton *setup(ScreenHost &host) {
     if (auto *up = dynamic_cast<PowerSavingButton *>(host.find_child(PowerSavingButton::NODE_NAME)))
         return up;
     return host.add(std::make_unique<PowerSavingButton>(host));

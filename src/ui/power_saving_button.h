@@ -5,7 +5,7 @@
 
 #include "engine/widgets.h"
 
-class MainScreen;
+class ScreenHost;
 
 class PowerSavingButton : public Button {
 public:
@@ -14,7 +14,7 @@ public:
     static constexpr float SIZE = 64;
     static constexpr int Z = 20;
 
-    explicit PowerSavingButton(MainScreen &host);
+    explicit PowerSavingButton(ScreenHost &host);
 
     // One frame's visibility and place.
     void sync();
@@ -23,10 +23,10 @@ protected:
     void process(double dt) override;
 
 private:
-    MainScreen *host;
+    ScreenHost *host;
 };
 
 namespace power_saving_button {
 // Adds the hidden button to the host once; answers it.
-PowerSavingButton *setup(MainScreen &host);
+PowerSavingButton *setup(ScreenHost &host);
 } // namespace power_saving_button

@@ -8,7 +8,7 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ int battery_percent(const Device *device) {
     return p < 0 ? -1 : std::min(p, 100);
 }
 
-PowerSavingOverlay *enter(MainScreen &host) {
+PowerSavingOverlay *enter(ScreenHost &host) {
     if (auto *up = dynamic_cast<PowerSavingOverlay *>(host.find_child(NODE_NAME)))
         return up;
     auto *overlay = host.add(std::make_unique<PowerSavingOverlay>(host));
@@ -48,7 +48,7 @@ PowerSavingOverlay *enter(MainScreen &host) {
     return overlay;
 }
 
-void leave(MainScreen &host) {
+void leave(ScreenHost &host) {
     Node *overlay = host.find_child(NODE_NAME);
     if (!overlay)
         return;
@@ -58,7 +58,7 @@ void leave(MainScreen &host) {
         host.tree()->free_later(std::move(gone));
 }
 
-bool active(const MainScreen &host) {
+bool active(const ScreenHost &host) {
     return host.find_child(NODE_NAME) != nullptr;
 }
 
@@ -110,7 +110,7 @@ private:
     PowerSavingOverlay *overlay_;
 };
 
-PowerSavingOverlay::PowerSavingOverlay(MainScreen &host_screen) : Control(NODE_NAME), host(&host_screen) {
+PowerSavingOverlay::PowerSavingOverlay(ScreenHost &host_screen) : Control(NODE_NAME), host(&host_screen) {
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     set_mouse_filter(MouseFilter::Stop);
     set_z_index(Z);
@@ -204,15 +204,15 @@ void PowerSavingOverlay::notification(Notice notice) {
     _restore_world();
     if (Tree *t = host->tree())
         t->defer(host, [screen = NodeRef(host)] {
-            if (auto *h = screen.as<MainScreen>())
+            if (auto *h = screen.as<ScreenHost>())
                 h->_apply_frame_cap();
         });
 }
 
 void PowerSavingOverlay::_refresh() {
-    const TimeOfDay now = host->device ? host->device->local_time_of_day() : TimeOfDay{};
+    const TimeOfDay now = host->device() ? host->device()->local_time_of_day() : TimeOfDay{};
     _clock->set_text(power_saving_overlay::clock_text(now.hour, now.minute));
-    if (const GameState *game = host->game; game && !game->state.empty()) {
+    if (const GameState *game = host->game(); game && !game->state.empty()) {
         int64_t stage = game->combat().stage;
         if (stage <= 0)
             stage = json::whole(game->state, "selected_stage", 0);
@@ -220,13 +220,13 @@ void PowerSavingOverlay::_refresh() {
             stage = 1;
         _stage->set_text("STAGE " + std::to_string(stage));
         std::string area;
-        if (host->db && stage <= std::numeric_limits<int>::max()) {
-            const StageRecord row = host->db->stage(int(stage));
+        if (host->db() && stage <= std::numeric_limits<int>::max()) {
+            const StageRecord row = host->db()->stage(int(stage));
             area = json::text(*row, "name_en");
         }
         _area->set_text(area);
     }
-    const int battery = power_saving_overlay::battery_percent(host->device);
+    const int battery = power_saving_overlay::battery_percent(host->device());
     _battery->set_visible(battery >= 0);
     _battery->set_text(battery >= 0 ? std::to_string(battery) + "%" : "");
 }

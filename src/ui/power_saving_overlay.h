@@ -14,7 +14,7 @@
 
 class Device;
 class Label;
-class MainScreen;
+class ScreenHost;
 
 class PowerSavingOverlay : public Control {
 public:
@@ -26,7 +26,7 @@ public:
     static constexpr Color DIM = Color::bytes(0x5c, 0x5a, 0x55);
     static constexpr Color TEXT = Color::bytes(0xcf, 0xca, 0xc0);
 
-    explicit PowerSavingOverlay(MainScreen &host);
+    explicit PowerSavingOverlay(ScreenHost &host);
     ~PowerSavingOverlay() override;
 
     // A finger goes down (the time held so far is kept) or up (it starts again from nothing).
@@ -53,7 +53,7 @@ private:
     void _refresh();
     bool _touch(const InputEvent &e);
 
-    MainScreen *host;
+    ScreenHost *host;
     double _hold = 0.0;
     bool _holding = false;
     std::vector<NodeRef> _hidden;
@@ -72,10 +72,10 @@ inline constexpr const char *NODE_NAME = PowerSavingOverlay::NODE_NAME;
 
 // The host's overlay, made when there is none (the world hidden, the frame cap applied); an overlay
 // already up is answered as it is.
-PowerSavingOverlay *enter(MainScreen &host);
+PowerSavingOverlay *enter(ScreenHost &host);
 // Restores what the overlay hid and frees it.
-void leave(MainScreen &host);
-bool active(const MainScreen &host);
+void leave(ScreenHost &host);
+bool active(const ScreenHost &host);
 // The charge 0..100, or -1 when the device gives none (or there is no device).
 int battery_percent(const Device *device);
 

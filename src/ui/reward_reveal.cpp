@@ -5,7 +5,7 @@
 #include "engine/input.h"
 #include "engine/style_box.h"
 #include "engine/tree.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ std::string_view wallet_icon(std::string_view type) {
 
 } // namespace
 
-RewardRevealSheet::RewardRevealSheet(MainScreen &host) : Control(NODE_NAME), host_(&host) {
+RewardRevealSheet::RewardRevealSheet(ScreenHost &host) : Control(NODE_NAME), host_(&host) {
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     set_z_index(Z);
     set_mouse_filter(MouseFilter::Stop);
@@ -115,7 +115,7 @@ void RewardRevealSheet::_fill_rows() {
         art->set_custom_minimum_size({TILE_ART, TILE_ART});
         art->set_stretch_mode(StretchMode::KeepAspectCentered);
         art->set_mouse_filter(MouseFilter::Ignore);
-        const std::string icon = reward_reveal::icon_for(host_->game, row);
+        const std::string icon = reward_reveal::icon_for(host_->game(), row);
         if (!icon.empty())
             art->set_texture(host_->_hud_picture(icon));
         const double amount = json::num(row, "amount");
@@ -165,22 +165,22 @@ const Outcome &outcome(std::string_view key) {
     return OUTCOMES[2];
 }
 
-RewardRevealSheet *sheet(const MainScreen &host) {
+RewardRevealSheet *sheet(const ScreenHost &host) {
     return dynamic_cast<RewardRevealSheet *>(host.find_child(NODE_NAME));
 }
 
-bool is_open(const MainScreen &host) {
+bool is_open(const ScreenHost &host) {
     const RewardRevealSheet *s = sheet(host);
     return s && s->is_visible();
 }
 
-RewardRevealSheet *prebuild(MainScreen &host) {
+RewardRevealSheet *prebuild(ScreenHost &host) {
     if (RewardRevealSheet *s = sheet(host))
         return s;
     return host.add(std::make_unique<RewardRevealSheet>(host));
 }
 
-RewardRevealSheet *present(MainScreen &host, ResultSheet sheet) {
+RewardRevealSheet *present(ScreenHost &host, ResultSheet sheet) {
     host.close_chat_for_result();
     RewardRevealSheet *s = prebuild(host);
     if (s)

@@ -18,7 +18,7 @@
 
 class GameState;
 class HBoxContainer;
-class MainScreen;
+class ScreenHost;
 
 // What a result screen shows; every field is optional.
 struct ResultSheet {
@@ -46,7 +46,7 @@ public:
     static constexpr Color FILL{0.05f, 0.04f, 0.03f, 0.92f};
     static constexpr Color PANEL = Color::bytes(0x2e, 0x22, 0x19);
 
-    explicit RewardRevealSheet(MainScreen &host);
+    explicit RewardRevealSheet(ScreenHost &host);
 
     // Shows `sheet` now, or queues it while one is showing.
     void present(ResultSheet sheet);
@@ -63,7 +63,7 @@ private:
     void _start(ResultSheet sheet);
     void _fill_rows();
 
-    MainScreen *host_;
+    ScreenHost *host_;
     ResultSheet spec_;
     std::deque<ResultSheet> queue_;
     Label *title_ = nullptr;
@@ -116,12 +116,12 @@ inline constexpr std::array<WalletIcon, 13> ICONS = {{
 }};
 
 // Shows the sheet over the host (closing the docked chat first), or queues it while one shows.
-RewardRevealSheet *present(MainScreen &host, ResultSheet sheet);
+RewardRevealSheet *present(ScreenHost &host, ResultSheet sheet);
 // Builds the hidden sheet on the host when it has none.
-RewardRevealSheet *prebuild(MainScreen &host);
+RewardRevealSheet *prebuild(ScreenHost &host);
 // The host's sheet, or none; `is_open`: it is showing.
-RewardRevealSheet *sheet(const MainScreen &host);
-bool is_open(const MainScreen &host);
+RewardRevealSheet *sheet(const ScreenHost &host);
+bool is_open(const ScreenHost &host);
 // One row {type, amount} per known wallet key with an amount above 0, in the record's order;
 // "cubes" is reported as "soul_splinter".
 List rows_from_wallet(const Dict &wallet);

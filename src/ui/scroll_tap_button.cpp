@@ -1,7 +1,7 @@
 #include "ui/scroll_tap_button.h"
 
 #include "engine/input.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 
 #include <cmath>
 
@@ -95,9 +95,9 @@ Control *detail_panel(Node &root) {
 } // namespace
 
 Control *modal_for(const Node &node) {
-    MainScreen *host = nullptr;
+    ScreenHost *host = nullptr;
     for (const Node *n = &node; n && !host; n = n->parent())
-        host = dynamic_cast<MainScreen *>(const_cast<Node *>(n));
+        host = dynamic_cast<ScreenHost *>(const_cast<Node *>(n));
     if (!host)
         return nullptr;
     Control *top = nullptr;

@@ -4,7 +4,7 @@
 
 namespace skill_detail_ui {
 
-void show(MainScreen &host, const std::string &id) {
+void show(ScreenHost &host, const std::string &id) {
     window_kit::reward_info(host, Dict{{"type", "skill"}, {"item", id}}, NAME);
 }
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-class MainScreen;
+class ScreenHost;
 
 namespace skill_detail_ui {
 inline constexpr const char *NAME = "SkillDetailWindow";
-void show(MainScreen &host, const std::string &id);
+void show(ScreenHost &host, const std::string &id);
 } // namespace skill_detail_ui

@@ -3,12 +3,12 @@
 #include "base/format.h"
 #include "engine/translation.h"
 #include "engine/ui.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 namespace skill_element_grid {
 
-std::unique_ptr<Label> _level_badge(MainScreen &host, int64_t level) {
+std::unique_ptr<Label> _level_badge(ScreenHost &host, int64_t level) {
     auto badge = host._label("", 16, ui_kit::BONE, "body");
     badge->set_name("LevelBadge");
     badge->set_autowrap(TextWrap::None);

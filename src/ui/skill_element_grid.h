@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <memory>
 
-class MainScreen;
+class ScreenHost;
 
 namespace skill_element_grid {
 
 // "Lv.%d" at 16 px in the body font, centred, its pattern translated and filled again on every
 // language change; the dense skills layout leaves it alone.
-std::unique_ptr<Label> _level_badge(MainScreen &host, int64_t level);
+std::unique_ptr<Label> _level_badge(ScreenHost &host, int64_t level);
 
 } // namespace skill_element_grid

@@ -6,7 +6,7 @@
 #include "engine/tree.h"
 #include "engine/utf8.h"
 #include "game/content_db.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -70,8 +70,8 @@ const ContentDB *SkillIcon::content() const {
     if (db_)
         return db_.get();
     for (const Node *n = parent(); n; n = n->parent())
-        if (auto *host = dynamic_cast<const MainScreen *>(n))
-            return host->db.get();
+        if (auto *host = dynamic_cast<const ScreenHost *>(n))
+            return host->db();
     return nullptr;
 }
 

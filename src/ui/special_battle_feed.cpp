@@ -8,9 +8,9 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
-#include "shell/main_screen.h"
 #include "shell/proto_audio.h"
 #include "ui/hud_gauges.h"
+#include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/special_battle_frame.h"
 
@@ -54,12 +54,12 @@ BattleSnapshot SpecialBattleFrame::snapshot() const {
     s.stage = stage;
     s.region_id = region_id;
     s.fallback_region_id.clear();
-    if (host && host->game)
+    if (host && host->game())
         s.stage_visual_envelope = host->_stage_visual_envelope(stage);
     s.boss_telegraph = battle_snapshot::telegraph_of(c.boss_telegraph);
     // The player's own display settings, never the trial's copy.
     static const Dict none;
-    const Dict &settings = host && host->game ? json::rec(host->game->state, "settings") : none;
+    const Dict &settings = host && host->game() ? json::rec(host->game()->state, "settings") : none;
     s.low_effects = json::flag(settings, "low_effects", false);
     s.screen_shake = json::flag(settings, "screen_shake", true);
     s.damage_numbers = json::flag(settings, "damage_numbers", true);

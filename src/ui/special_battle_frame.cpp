@@ -6,6 +6,7 @@
 #include "base/big_number.h"
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "engine/input.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
@@ -13,13 +14,12 @@
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
 #include "presentation/battle_view_leaf.h"
-#include "shell/atlas_main.h"
-#include "shell/main_screen.h"
 #include "ui/buff_tray.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
 #include "ui/passive_slots.h"
 #include "ui/relic_menu_controls.h"
+#include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
 
@@ -69,7 +69,7 @@ SpecialBattleFrame::SpecialBattleFrame(std::string name) : Control(std::move(nam
 
 SpecialBattleFrame::~SpecialBattleFrame() = default;
 
-SpecialBattleFrame *SpecialBattleFrame::attach(MainScreen &owner_host, Node &parent, GameState *game_ref,
+SpecialBattleFrame *SpecialBattleFrame::attach(ScreenHost &owner_host, Node &parent, GameState *game_ref,
                                                int64_t stage_number, std::string region) {
     auto made = std::make_unique<SpecialBattleFrame>();
     made->host = &owner_host;
@@ -77,7 +77,7 @@ SpecialBattleFrame *SpecialBattleFrame::attach(MainScreen &owner_host, Node &par
     made->trial = game_ref;
     made->stage = stage_number;
     if (region.empty()) {
-        const ContentDB *db = game_ref && game_ref->data() ? game_ref->data().get() : owner_host.db.get();
+        const ContentDB *db = game_ref && game_ref->data() ? game_ref->data().get() : owner_host.db();
         if (db)
             region =
                 json::text(*db->stage(int(std::clamp<int64_t>(stage_number, 0, INT32_MAX))), "region_id");
@@ -111,7 +111,7 @@ void SpecialBattleFrame::build() {
     std::unique_ptr<BattleView> view = make_leaf_battle_view();
     view->set_name("SpecialBattleView");
     view->set_mouse_filter(MouseFilter::Ignore);
-    view->set_world(trial, trial && trial->data() ? trial->data().get() : host->db.get());
+    view->set_world(trial, trial && trial->data() ? trial->data().get() : host->db());
     battle = field->add(std::move(view));
     battle->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
 
@@ -163,7 +163,7 @@ void SpecialBattleFrame::build_banner() {
     auto *row = banner->make_child<HBoxContainer>("SpecialStageRow");
     row->set_mouse_filter(MouseFilter::Ignore);
     auto *left = row->make_child<Control>("SpecialStageSlot");
-    left->set_custom_minimum_size({MainScreen::STAGE_SLOT_EMPTY, 0});
+    left->set_custom_minimum_size({ScreenHost::STAGE_SLOT_EMPTY, 0});
     left->set_mouse_filter(MouseFilter::Ignore);
     auto *heading = row->make_child<VBoxContainer>("SpecialStageHeading");
     heading->add_theme_constant_override("separation", 0);
@@ -197,7 +197,7 @@ void SpecialBattleFrame::build_banner() {
     banner_title->set_overrun(TextOverrun::None);
 
     auto *right = row->make_child<Control>("SpecialStageSlotRight");
-    right->set_custom_minimum_size({MainScreen::STAGE_SLOT_EMPTY, 0});
+    right->set_custom_minimum_size({ScreenHost::STAGE_SLOT_EMPTY, 0});
     right->set_mouse_filter(MouseFilter::Ignore);
 }
 
@@ -308,7 +308,7 @@ void SpecialBattleFrame::build_slots() {
             button->tooltip = name;
             button->accessible_name = fill("Slot %d: %s", {i + 1, name});
             if (trial->is_passive_skill(slot.id))
-                button->add_child(MainScreen::passive_slot_tag(*host));
+                button->add_child(host->passive_slot_tag());
         } else {
             slot.id.clear();
             button->set_disabled(true);
@@ -324,7 +324,7 @@ void SpecialBattleFrame::set_trial(GameState *game_ref) {
     if (field)
         field->game = game_ref;
     if (battle)
-        battle->set_world(game_ref, game_ref && game_ref->data() ? game_ref->data().get() : host->db.get());
+        battle->set_world(game_ref, game_ref && game_ref->data() ? game_ref->data().get() : host->db());
     if (auto *tray = dynamic_cast<BuffTray *>(field ? field->find_child("SpecialBuffTray") : nullptr))
         tray->fight = game_ref;
     if (auto *passive =
@@ -359,14 +359,14 @@ Button *SpecialBattleFrame::add_quit(std::function<void()> action, const std::st
     made->set_name(node_name);
     made->accessible_name = "Quit encounter";
     made->add_theme_font_size_override("font_size", 18);
-    MainScreen::tight_quit(*made);
+    host->tight_quit(*made);
     made->tooltip = tip;
-    made->set_custom_minimum_size({MainScreen::QUIT_W, MainScreen::QUIT_SIDE});
+    made->set_custom_minimum_size({ScreenHost::QUIT_W, ScreenHost::QUIT_SIDE});
     quit_button = field->add(std::move(made));
-    const float top = MainScreen::QUIT_TOP + GAUGE_SHIFT;
+    const float top = ScreenHost::QUIT_TOP + GAUGE_SHIFT;
     quit_button->set_anchors(Sides(0, 0, 0, 0));
-    quit_button->set_offsets(Sides(MainScreen::GAUGE_SIDE, top, MainScreen::GAUGE_SIDE + MainScreen::QUIT_W,
-                                   top + MainScreen::QUIT_SIDE));
+    quit_button->set_offsets(Sides(ScreenHost::GAUGE_SIDE, top, ScreenHost::GAUGE_SIDE + ScreenHost::QUIT_W,
+                                   top + ScreenHost::QUIT_SIDE));
     schedule_match();
     return quit_button;
 }
@@ -610,8 +610,8 @@ void SpecialBattleFrame::match_main_page() {
 }
 
 void SpecialBattleFrame::add_touch_spots() {
-    if (auto *atlas = dynamic_cast<AtlasMain *>(host))
-        atlas->modal_floor = MODAL_FLOOR;
+    if (host)
+        host->set_modal_floor(MODAL_FLOOR);
     auto menu = std::make_unique<Button>("SpecialBattleMenu", "");
     for (const char *state : STATE_STYLES)
         menu->add_theme_stylebox_override(state, empty_box());
@@ -702,7 +702,7 @@ void SpecialBattleFrame::toggle_auto() {
     if (!trial)
         return;
     // Only the trial's copy: a sandboxed game that never saves. The player's own switch stays.
-    trial->state["auto_skills"] = !json::flag(trial->state, "auto_skills");
+    trial->set_auto_skills(!json::flag(trial->state, "auto_skills"));
     refresh();
 }
 
@@ -710,9 +710,9 @@ void SpecialBattleFrame::notification(Notice notice) {
     Control::notification(notice);
     // Windows open above the frame while it is on screen, also after it comes back.
     if (notice == Notice::Enter && field)
-        if (auto *atlas = dynamic_cast<AtlasMain *>(host_ref_.get()))
-            atlas->modal_floor = MODAL_FLOOR;
+        if (auto *own = host_ref_.as<ScreenHost>())
+            own->set_modal_floor(MODAL_FLOOR);
     if (notice == Notice::Exited)
-        if (auto *atlas = dynamic_cast<AtlasMain *>(host_ref_.get()))
-            atlas->modal_floor = 0;
+        if (auto *own = host_ref_.as<ScreenHost>())
+            own->set_modal_floor(0);
 }

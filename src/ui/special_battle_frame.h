@@ -28,7 +28,7 @@ class BattleView;
 class EncounterGauges;
 class FocusGauge;
 class GameState;
-class MainScreen;
+class ScreenHost;
 class SkillCooldownVeil;
 class SkillIcon;
 struct BattleSnapshot;
@@ -58,7 +58,7 @@ public:
     static constexpr const char *DEFAULT_FAILURE = "This action could not be completed.";
 
     // Makes the frame in `parent`, bound to `host` and the trial, and builds it.
-    static SpecialBattleFrame *attach(MainScreen &owner_host, Node &parent, GameState *game_ref,
+    static SpecialBattleFrame *attach(ScreenHost &owner_host, Node &parent, GameState *game_ref,
                                       int64_t stage_number, std::string region = "");
 
     explicit SpecialBattleFrame(std::string name = "SpecialBattleFrame");
@@ -98,7 +98,7 @@ public:
     static double wave_progress(int64_t wave, int64_t waves, double left);
 
     // Fields, as callers and the feed read them.
-    MainScreen *host = nullptr;
+    ScreenHost *host = nullptr;
     GameState *trial = nullptr;
     int64_t stage = 0;
     std::string region_id;

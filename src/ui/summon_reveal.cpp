@@ -2,7 +2,7 @@
 
 #include "engine/resources.h"
 
-void summon_reveal::open(MainScreen & /*host*/, const std::vector<Row> & /*rows*/,
+void summon_reveal::open(ScreenHost & /*host*/, const std::vector<Row> & /*rows*/,
                          const Options & /*options*/) {}
 
 std::vector<TextureRef> summon_reveal::_sheet(ResourceCache &resources, std::string_view sheet) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-class MainScreen;
+class ScreenHost;
 class ResourceCache;
 
 namespace summon_reveal {
@@ -34,7 +34,7 @@ struct Options {
     std::function<void(std::string_view)> sound;
 };
 
-void open(MainScreen &host, const std::vector<Row> &rows, const Options &options);
+void open(ScreenHost &host, const std::vector<Row> &rows, const Options &options);
 
 // The frames of a sheet: its picture as one frame until the sheets' frame layout is defined;
 // empty when the picture is missing.

@@ -6,7 +6,7 @@
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
-#include "shell/main_screen.h"
+#include "ui/screen_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +162,7 @@ bool is_system_screen_window(std::string_view name) {
     return false;
 }
 
-VBoxContainer *window(MainScreen &host, const std::string &title, const std::string &name) {
+VBoxContainer *window(ScreenHost &host, const std::string &title, const std::string &name) {
     VBoxContainer *box = host._modal(title, true);
     if (!name.empty())
         box->set_name(name);
@@ -172,7 +172,7 @@ VBoxContainer *window(MainScreen &host, const std::string &title, const std::str
     return box;
 }
 
-HBoxContainer *_page_actions(MainScreen &host) {
+HBoxContainer *_page_actions(ScreenHost &host) {
     VBoxContainer *column = host.modal_column();
     if (!column)
         return nullptr;
@@ -192,7 +192,7 @@ HBoxContainer *_page_actions(MainScreen &host) {
     return row;
 }
 
-HBoxContainer *page_sheet(MainScreen &host, double top_frac, bool edge) {
+HBoxContainer *page_sheet(ScreenHost &host, double top_frac, bool edge) {
     if (!host.modal_panel()) {
         // Nothing to shape: a row the caller may fill, shown nowhere.
         if (Node *old = host.find_child(LOOSE_ROW_HOLDER); old && host.tree())
@@ -217,11 +217,11 @@ HBoxContainer *page_sheet(MainScreen &host, double top_frac, bool edge) {
     return _page_actions(host);
 }
 
-Button *page_close(MainScreen &host) {
+Button *page_close(ScreenHost &host) {
     return host.modal_close();
 }
 
-void pin_top(MainScreen &host, float top) {
+void pin_top(ScreenHost &host, float top) {
     MarginContainer *frame = host.modal_frame();
     if (!frame || host.system_screen() || !std::isfinite(top))
         return;
@@ -230,7 +230,7 @@ void pin_top(MainScreen &host, float top) {
     frame->set_margins(m);
 }
 
-void lock_size(MainScreen &host, float height) {
+void lock_size(ScreenHost &host, float height) {
     MarginContainer *frame = host.modal_frame();
     if (!frame)
         return;
@@ -239,14 +239,14 @@ void lock_size(MainScreen &host, float height) {
     host._fix_modal_height(height > 0 && std::isfinite(height) ? std::min(height, full) : full);
 }
 
-float room(MainScreen &host) {
+float room(ScreenHost &host) {
     ScrollContainer *scroll = host.modal_scroll();
     if (!scroll)
         return 0;
     return scroll->size().y > 0 ? scroll->size().y : scroll->combined_minimum_size().y;
 }
 
-HBoxContainer *fixed_footer(MainScreen &host) {
+HBoxContainer *fixed_footer(ScreenHost &host) {
     VBoxContainer *column = host.modal_column();
     ScrollContainer *scroll = host.modal_scroll();
     if (!column || !scroll)
@@ -274,7 +274,7 @@ void tidy_header(HBoxContainer &header) {
         }
 }
 
-HBoxContainer *header_wallet(MainScreen &host, const Icon &icon, double amount, const std::string &title,
+HBoxContainer *header_wallet(ScreenHost &host, const Icon &icon, double amount, const std::string &title,
                              const std::string &node_name) {
     HBoxContainer *header = host.modal_header();
     if (!header)
@@ -300,7 +300,7 @@ HBoxContainer *header_wallet(MainScreen &host, const Icon &icon, double amount, 
     return static_cast<HBoxContainer *>(header->insert_child(at, std::move(row)));
 }
 
-Button *help_note(MainScreen &host, Control &parent, const std::string &text, std::vector<Icon> icons) {
+Button *help_note(ScreenHost &host, Control &parent, const std::string &text, std::vector<Icon> icons) {
     auto button = host._small_button(
         "?", [&host, text, icons] { help_cards(host, text, icons); }, false, HELP_SIDE, HELP_SIDE);
     button->set_name("WindowHelp");
@@ -358,7 +358,7 @@ std::vector<std::string> _help_sentences(std::string_view text) {
     return out;
 }
 
-Control *help_cards(MainScreen &host, const std::string &text, const std::vector<Icon> &icons) {
+Control *help_cards(ScreenHost &host, const std::string &text, const std::vector<Icon> &icons) {
     // Taken out at once, so the new sheet has the name.
     if (Node *open = host.find_child("HelpCards"); open && host.tree())
         host.tree()->free_later(host.remove_child(open));
@@ -401,7 +401,7 @@ Control *help_cards(MainScreen &host, const std::string &text, const std::vector
     return host.add(std::move(sheet));
 }
 
-HBoxContainer *confirm(MainScreen &host, VBoxContainer &box, const std::string &message,
+HBoxContainer *confirm(ScreenHost &host, VBoxContainer &box, const std::string &message,
                        const std::string &ok_text, std::function<void()> ok_call,
                        const std::string &cancel_text, std::function<void()> cancel_call,
                        const std::string &ok_name, const std::string &cancel_name, const std::string &art) {
@@ -425,7 +425,7 @@ HBoxContainer *confirm(MainScreen &host, VBoxContainer &box, const std::string &
     return action_row(host, box, {ok, cancel});
 }
 
-Label *plaque_title(MainScreen &host) {
+Label *plaque_title(ScreenHost &host) {
     Label *title = host.modal_title_text();
     auto *band = title ? dynamic_cast<PanelContainer *>(title->parent()) : nullptr;
     if (!band)

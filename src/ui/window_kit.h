@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-class MainScreen;
+class ScreenHost;
 
 namespace window_kit {
 
@@ -203,40 +203,40 @@ struct LadderTier {
 // Windows.
 // Opens the host's window titled `title` (compact), names its body `name` and marks it
 // "window_kit"; a name of `SYSTEM_SCREEN_WINDOWS` makes it a system screen. Returns the body.
-VBoxContainer *window(MainScreen &host, const std::string &title, const std::string &name);
+VBoxContainer *window(ScreenHost &host, const std::string &title, const std::string &name);
 // The open window as a page sheet: its top `top_frac` of the view height below the screen's top,
 // narrow sides, reaching the screen's bottom when `edge`; returns its page bar's action row
 // "PageActions" (in "PageBar", hidden while empty). Without an open window, a new row that is in
 // no window (held hidden by the host until the next such call).
-HBoxContainer *page_sheet(MainScreen &host, double top_frac = 0.21, bool edge = true);
+HBoxContainer *page_sheet(ScreenHost &host, double top_frac = 0.21, bool edge = true);
 // The open window's "PageActions" row, made with its "PageBar" when missing; null without a
 // window. The buttons of a system screen's page bar are at least `SYSTEM_ACTION_MIN`.
-HBoxContainer *_page_actions(MainScreen &host);
+HBoxContainer *_page_actions(ScreenHost &host);
 // The open window's close button, or null.
-Button *page_close(MainScreen &host);
+Button *page_close(ScreenHost &host);
 // The open window at least `top` below the screen's top; nothing for a system screen.
-void pin_top(MainScreen &host, float top);
+void pin_top(ScreenHost &host, float top);
 // The open window `height` high (0: the whole height the screen leaves it).
-void lock_size(MainScreen &host, float height = 0);
+void lock_size(ScreenHost &host, float height = 0);
 // The height of the open window's body without scrolling; 0 without a window.
-float room(MainScreen &host);
+float room(ScreenHost &host);
 // The row fixed under the open window's scrolling body, above its page bar ("WindowFixedFooter"),
 // made when missing; null without a window.
-HBoxContainer *fixed_footer(MainScreen &host);
+HBoxContainer *fixed_footer(ScreenHost &host);
 // Sizes a header's "?" and close buttons alike and moves them to its end, help before close.
 void tidy_header(HBoxContainer &header);
 // The icon and the short form of `amount` in the open window's header, before its help and close
 // buttons, with the tooltip of `title` and "Owned"; null when the window has no header.
-HBoxContainer *header_wallet(MainScreen &host, const Icon &icon, double amount, const std::string &title,
+HBoxContainer *header_wallet(ScreenHost &host, const Icon &icon, double amount, const std::string &title,
                              const std::string &node_name = "HeaderWallet");
 // A "?" button ("WindowHelp", 56 square, tooltip "Details") that opens `help_cards`: in the header
 // when `parent` is the open window's body and the header shows no "?" yet, else in a right-aligned
 // row "WindowHelpRow" added to `parent`.
-Button *help_note(MainScreen &host, Control &parent, const std::string &text, std::vector<Icon> icons = {});
+Button *help_note(ScreenHost &host, Control &parent, const std::string &text, std::vector<Icon> icons = {});
 // The full-screen help sheet "HelpCards" above everything: the translated text cut into one card per
 // sentence and per line, each with the icon of its index, led by the first icon (else the guide
 // book). Any tap closes it.
-Control *help_cards(MainScreen &host, const std::string &text, const std::vector<Icon> &icons = {});
+Control *help_cards(ScreenHost &host, const std::string &text, const std::vector<Icon> &icons = {});
 inline constexpr int HELP_CARDS_LAYER = 200;
 // The cards of a help text: cut after ".", "!", "?" or "。" followed by a blank or the end, and at
 // line breaks; blanks around each card trimmed, empty ones dropped.
@@ -244,13 +244,13 @@ std::vector<std::string> _help_sentences(std::string_view text);
 // Fills a window body: the lead art (`art` when that file exists, else chosen by the OK button's
 // name, else none), the centred message and a row of a primary OK and a plain cancel button named
 // `ok_name` and `cancel_name`. Returns the row.
-HBoxContainer *confirm(MainScreen &host, VBoxContainer &box, const std::string &message,
+HBoxContainer *confirm(ScreenHost &host, VBoxContainer &box, const std::string &message,
                        const std::string &ok_text, std::function<void()> ok_call,
                        const std::string &cancel_text, std::function<void()> cancel_call,
                        const std::string &ok_name, const std::string &cancel_name,
                        const std::string &art = "");
 // The window title on a plaque, centred.
-Label *plaque_title(MainScreen &host);
+Label *plaque_title(ScreenHost &host);
 // Spacers around the body's children from `from` on, so they sit in the middle of its height.
 void center_body(VBoxContainer &box, int from = 0);
 // An empty "BodySpacer" that takes the spare height and no touches.
@@ -264,23 +264,23 @@ void _kit_button(Button &button, bool primary = false);
 // check mark) and "locked" (LOCKED, lock mark) are disabled and plain. `text` replaces the
 // default caption. The caption is the label "ActionCaption"; a reward is the stack "RewardStack"
 // of "RewardArt" over "RewardAmount".
-std::unique_ptr<Button> action_button(MainScreen &host, std::string_view state, std::function<void()> call,
+std::unique_ptr<Button> action_button(ScreenHost &host, std::string_view state, std::function<void()> call,
                                       const std::string &text = "", const Reward &reward = {},
                                       float width = ACTION_W, float height = ACTION_H);
-std::unique_ptr<Button> action_button(MainScreen &host, const ActionSpec &spec);
+std::unique_ptr<Button> action_button(ScreenHost &host, const ActionSpec &spec);
 // A row "WindowActions" (8 apart) of host small buttons sharing its width, each `height` high; a
 // row of one button is centred and at least 240 wide. Added to `parent`; returns the row.
-HBoxContainer *action_row(MainScreen &host, Control &parent, const std::vector<ButtonSpec> &specs,
+HBoxContainer *action_row(ScreenHost &host, Control &parent, const std::vector<ButtonSpec> &specs,
                           float height = 64);
 // A button showing "PriceCaption" over the row "PriceRow" of the icon and "PriceAmount"; the
 // primary look only when `primary` and not `disabled`.
-std::unique_ptr<Button> price_button(MainScreen &host, const std::string &caption, const Icon &icon,
+std::unique_ptr<Button> price_button(ScreenHost &host, const std::string &caption, const Icon &icon,
                                      const std::string &amount, std::function<void()> call,
                                      bool primary = true, const std::string &name = "", bool disabled = false,
                                      float width = PRICE_W, float height = PRICE_H);
 // A centred button `width` wide and of the standard control height under `parent`, or with no
 // parent in the open window's fixed footer; null when there is neither.
-Button *footer_button(MainScreen &host, Control *parent, const std::string &text, std::function<void()> call,
+Button *footer_button(ScreenHost &host, Control *parent, const std::string &text, std::function<void()> call,
                       bool primary = true, const std::string &name = "", bool disabled = false,
                       float width = FOOTER_W);
 
@@ -294,7 +294,7 @@ std::unique_ptr<PanelContainer> row_card(std::string_view state = "");
 // with an ellipsis, or in the card's tooltip when longer than 26 characters unless kept; the
 // value bar of `progress`), the reward chip "RewardChip" (dimmed when done), the `extra` buttons
 // and the action button named by its spec. Returns the card.
-PanelContainer *list_card(MainScreen &host, Control &parent, const CardSpec &spec);
+PanelContainer *list_card(ScreenHost &host, Control &parent, const CardSpec &spec);
 // A framed square "RowIcon" of side `px` (dark fill, 2 px rim, 4 px inset): with a badge, the
 // picture above the text "RowIconBadge" (fitted to `px` less 10 from 26 down to 16), else the
 // picture alone at `px` less 8.
@@ -341,7 +341,7 @@ PanelContainer *locked_state(Control &parent, const Icon &art, const std::string
                              const std::vector<Need> &needs);
 // A row "TabBar" of tab buttons 64 high, the `active` one primary and marked; `names[i]` names tab
 // i (else "Tab<i>"), `dots[i]` adds a red dot, `locked[i]` disables it. A tap calls `on_select(i)`.
-HBoxContainer *tab_bar(MainScreen &host, Control &parent, const std::vector<std::string> &labels, int active,
+HBoxContainer *tab_bar(ScreenHost &host, Control &parent, const std::vector<std::string> &labels, int active,
                        std::function<void(int)> on_select, const std::vector<std::string> &names = {},
                        const std::vector<bool> &dots = {}, const std::vector<bool> &locked = {});
 // A ladder "RewardLadder": per tier a row named `row_prefix` + `from` with the places ("1", or
@@ -375,16 +375,16 @@ void inspectable(Control &control, const Dict &reward, std::function<void()> bac
 // Opens the detail of a reward row through the screen that owns it: a `skill` row of a known skill,
 // a `spirit` row with an item (grade 5 unless given), a `weapon` or `accessory` row with an item, a
 // `mantle` row with an item, a `look` row of a look that exists; any other row opens
-// `reward_info`. The host's `_modal_back` becomes `back`. Nothing for an empty row.
-void inspect(MainScreen &host, const Dict &row, std::function<void()> back = {});
+// `reward_info`. The host's back action becomes `back`. Nothing for an empty row.
+void inspect(ScreenHost &host, const Dict &row, std::function<void()> back = {});
 // The reward information window (body named `name`): titled with the reward's name, its art, "x"
 // and the amount when above 0, and the item's details when the row names a known item.
-VBoxContainer *reward_info(MainScreen &host, const Dict &row, const std::string &name = "RewardInfoWindow");
+VBoxContainer *reward_info(ScreenHost &host, const Dict &row, const std::string &name = "RewardInfoWindow");
 // The name a reward row is shown under: its item's name (of the items table, or the skill's for a
 // skill row), else the name of its type's icon, else the type itself.
-std::string _reward_name(MainScreen &host, const Dict &row);
+std::string _reward_name(ScreenHost &host, const Dict &row);
 // The game screen a control lies under, or null.
-MainScreen *_host_of(const Node &node);
+ScreenHost *_host_of(const Node &node);
 
 // Helpers.
 // A word-wrapping row label.
@@ -394,7 +394,7 @@ std::unique_ptr<Label> _row_label(const std::string &text, int size = ui_kit::FO
 // picture first enters the tree (its path is the mark "art").
 std::unique_ptr<TextureRect> _art(const Icon &icon, float px);
 // The texture of an icon now, or none when its file is missing.
-TextureRef _tex(MainScreen &host, const Icon &icon);
+TextureRef _tex(ScreenHost &host, const Icon &icon);
 // A flat cell frame: the kit's dark cell unless told otherwise.
 std::shared_ptr<StyleBoxFlat> _cell_style(Color bg = CELL_BG, Color edge = CELL_EDGE, float width = 2);
 

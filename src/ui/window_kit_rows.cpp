@@ -5,8 +5,8 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "engine/utf8.h"
-#include "shell/main_screen.h"
 #include "ui/button_skin_v2.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -222,7 +222,7 @@ std::unique_ptr<TextureRect> _art(const Icon &icon, float px) {
     return art;
 }
 
-TextureRef _tex(MainScreen &host, const Icon &icon) {
+TextureRef _tex(ScreenHost &host, const Icon &icon) {
     if (icon.texture || icon.path.empty())
         return icon.texture;
     ResourceCache *files = host.tree() ? host.tree()->service<ResourceCache>() : nullptr;
@@ -252,7 +252,7 @@ void _kit_button(Button &button, bool primary) {
     skin::plate(button, primary ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
 }
 
-std::unique_ptr<Button> action_button(MainScreen &host, std::string_view state, std::function<void()> call,
+std::unique_ptr<Button> action_button(ScreenHost &host, std::string_view state, std::function<void()> call,
                                       const std::string &text, const Reward &reward, float width,
                                       float height) {
     const StateLook look = look_of(state);
@@ -281,14 +281,14 @@ std::unique_ptr<Button> action_button(MainScreen &host, std::string_view state, 
     return button;
 }
 
-std::unique_ptr<Button> action_button(MainScreen &host, const ActionSpec &spec) {
+std::unique_ptr<Button> action_button(ScreenHost &host, const ActionSpec &spec) {
     auto b = action_button(host, spec.state, spec.call, spec.text, spec.reward, spec.width, spec.height);
     if (!spec.name.empty())
         b->set_name(spec.name);
     return b;
 }
 
-HBoxContainer *action_row(MainScreen &host, Control &parent, const std::vector<ButtonSpec> &specs,
+HBoxContainer *action_row(ScreenHost &host, Control &parent, const std::vector<ButtonSpec> &specs,
                           float height) {
     auto *row = ignore(parent.make_child<HBoxContainer>("WindowActions"));
     row->add_theme_constant_override("separation", ui_kit::GAP);
@@ -310,7 +310,7 @@ HBoxContainer *action_row(MainScreen &host, Control &parent, const std::vector<B
     return row;
 }
 
-std::unique_ptr<Button> price_button(MainScreen &host, const std::string &caption, const Icon &icon,
+std::unique_ptr<Button> price_button(ScreenHost &host, const std::string &caption, const Icon &icon,
                                      const std::string &amount, std::function<void()> call, bool primary,
                                      const std::string &name, bool disabled, float width, float height) {
     const bool lit = primary && !disabled;
@@ -332,7 +332,7 @@ std::unique_ptr<Button> price_button(MainScreen &host, const std::string &captio
     return button;
 }
 
-Button *footer_button(MainScreen &host, Control *parent, const std::string &text, std::function<void()> call,
+Button *footer_button(ScreenHost &host, Control *parent, const std::string &text, std::function<void()> call,
                       bool primary, const std::string &name, bool disabled, float width) {
     Control *row = nullptr;
     if (parent) {
@@ -370,7 +370,7 @@ std::unique_ptr<PanelContainer> row_card(std::string_view state) {
     return card;
 }
 
-PanelContainer *list_card(MainScreen &host, Control &parent, const CardSpec &spec) {
+PanelContainer *list_card(ScreenHost &host, Control &parent, const CardSpec &spec) {
     const bool done = spec.state == "done";
     auto card = row_card(spec.state);
     if (!spec.name.empty())
@@ -643,7 +643,7 @@ PanelContainer *locked_state(Control &parent, const Icon &art, const std::string
     return card;
 }
 
-HBoxContainer *tab_bar(MainScreen &host, Control &parent, const std::vector<std::string> &labels, int active,
+HBoxContainer *tab_bar(ScreenHost &host, Control &parent, const std::vector<std::string> &labels, int active,
                        std::function<void(int)> on_select, const std::vector<std::string> &names,
                        const std::vector<bool> &dots, const std::vector<bool> &locked) {
     auto *row = ignore(parent.make_child<HBoxContainer>("TabBar"));

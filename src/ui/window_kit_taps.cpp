@@ -8,12 +8,12 @@
 #include "game/content_db.h"
 #include "progression/bound_lanterns_ui.h"
 #include "progression/seal_mantles_ui.h"
-#include "shell/main_screen.h"
 #include "ui/equipment_detail_ui.h"
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/look_preview_ui.h"
 #include "ui/reward_reveal.h"
+#include "ui/screen_host.h"
 #include "ui/skill_detail_ui.h"
 #include "ui/window_kit.h"
 
@@ -82,10 +82,10 @@ const Dict *item_row(const ContentDB *db, std::string_view item) {
 
 } // namespace
 
-MainScreen *_host_of(const Node &node) {
+ScreenHost *_host_of(const Node &node) {
     for (const Node *n = &node; n; n = n->parent())
-        if (auto *host = dynamic_cast<const MainScreen *>(n))
-            return const_cast<MainScreen *>(host);
+        if (auto *host = dynamic_cast<const ScreenHost *>(n))
+            return const_cast<ScreenHost *>(host);
     return nullptr;
 }
 
@@ -107,7 +107,7 @@ Control &tip(Control &control, const Icon &icon, const std::string &title, const
     control.tooltip = title;
     Control *c = &control;
     tap_only(control, [c, icon, title, line, item] {
-        MainScreen *host = _host_of(*c);
+        ScreenHost *host = _host_of(*c);
         if (!host)
             return;
         Control *anchor = json::flag(c->meta(), TIP_AT_CONTROL) ? c : nullptr;
@@ -122,7 +122,7 @@ void _explain_on_tap(Control &control, const Icon &icon) {
     Control *c = &control;
     const std::string path = icon.path;
     tap_only(control, [c, path] {
-        MainScreen *host = _host_of(*c);
+        ScreenHost *host = _host_of(*c);
         FileSystem *pack = pack_of(*c);
         if (!host || !pack)
             return;
@@ -140,17 +140,17 @@ void inspectable(Control &control, const Dict &reward, std::function<void()> bac
     control.set_meta(INSPECT_REWARD, reward);
     Control *c = &control;
     tap_only(control, [c, reward, back] {
-        if (MainScreen *host = _host_of(*c))
+        if (ScreenHost *host = _host_of(*c))
             inspect(*host, reward, back);
     });
 }
 
-void inspect(MainScreen &host, const Dict &row, std::function<void()> back) {
+void inspect(ScreenHost &host, const Dict &row, std::function<void()> back) {
     if (row.empty())
         return;
     const std::string type = json::text(row, "type");
     const std::string item = json::text(row, "item");
-    const ContentDB *db = host.db.get();
+    const ContentDB *db = host.db();
     if (type == "skill" && db && !item.empty() && db->skills.contains(item)) {
         skill_detail_ui::show(host, item);
     } else if (type == "spirit" && !item.empty()) {
@@ -167,16 +167,16 @@ void inspect(MainScreen &host, const Dict &row, std::function<void()> back) {
         reward_info(host, row);
     }
     // Opening a window clears the back action; the caller's one is for this window.
-    host._modal_back = std::move(back);
+    host.set_modal_back(std::move(back));
 }
 
-std::string _reward_name(MainScreen &host, const Dict &row) {
+std::string _reward_name(ScreenHost &host, const Dict &row) {
     const std::string type = json::text(row, "type");
     const std::string item = json::text(row, "item");
-    if (const Dict *found = item_row(host.db.get(), item))
+    if (const Dict *found = item_row(host.db(), item))
         return json::text(*found, "name_en", type);
     if (const Value *skill =
-            type == "skill" && host.db && !item.empty() ? host.db->skills.if_contains(item) : nullptr)
+            type == "skill" && host.db() && !item.empty() ? host.db()->skills.if_contains(item) : nullptr)
         if (const Dict *row_of = skill->if_object())
             return json::text(*row_of, "name_en", item);
     if (FileSystem *pack = pack_of(host))
@@ -185,9 +185,9 @@ std::string _reward_name(MainScreen &host, const Dict &row) {
     return type;
 }
 
-VBoxContainer *reward_info(MainScreen &host, const Dict &row, const std::string &name) {
+VBoxContainer *reward_info(ScreenHost &host, const Dict &row, const std::string &name) {
     VBoxContainer *box = window(host, _reward_name(host, row), name);
-    std::string icon = reward_reveal::icon_for(host.game, row);
+    std::string icon = reward_reveal::icon_for(host.game(), row);
     if (icon.empty())
         if (FileSystem *pack = pack_of(host))
             icon = icon_explain::reward_icon(*pack, json::text(row, "type"));
@@ -200,8 +200,8 @@ VBoxContainer *reward_info(MainScreen &host, const Dict &row, const std::string 
         count->set_auto_translate(AutoTranslate::Off);
         count->set_horizontal_alignment(TextAlign::Center);
     }
-    if (host.db)
-        icon_help::item_details(*box, *host.db, json::text(row, "item"), int(json::whole(row, "grade", 0)));
+    if (host.db())
+        icon_help::item_details(*box, *host.db(), json::text(row, "item"), int(json::whole(row, "grade", 0)));
     return box;
 }
 

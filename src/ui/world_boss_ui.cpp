@@ -5,12 +5,12 @@
 
 namespace world_boss_ui {
 
-void on_result(MainScreen & /*host*/, const WorldBossResultEvent & /*result*/) {
+void on_result(ScreenHost & /*host*/, const WorldBossResultEvent & /*result*/) {
     // An attempt has no outcome of its own: its damage counts either way.
     log_line::info("WORLD_BOSS_RESULT", "lost");
 }
 
-void show(MainScreen & /*host*/) {
+void show(ScreenHost & /*host*/) {
     log_line::info("MORVANE_ONLINE", "world_boss_ui: the world boss screen is not available yet");
 }
 

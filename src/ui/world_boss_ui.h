@@ -4,12 +4,12 @@
 
 #include "base/json.h"
 
-class MainScreen;
+class ScreenHost;
 struct WorldBossResultEvent;
 
 namespace world_boss_ui {
 // A finished fight's result event, handed over whole.
-void on_result(MainScreen &host, const WorldBossResultEvent &result);
+void on_result(ScreenHost &host, const WorldBossResultEvent &result);
 // Opens the world boss screen; until it arrives only logged.
-void show(MainScreen &host);
+void show(ScreenHost &host);
 } // namespace world_boss_ui

@@ -537,6 +537,30 @@ TEST(AutoPolicy, AFailedSaveRestoresTheState) {
     EXPECT_TRUE(json::flag(g.set_skill_auto("skill_a", false, 7), "ok"));
 }
 
+// The dock's switch: saved at once, and put back with its message when the save fails.
+TEST(AutoPolicy, TheSwitchIsSavedOrPutBack) {
+    SkillGame sg;
+    GameState &g = sg.g();
+    sg.saving_on();
+    ASSERT_TRUE(json::flag(g.save_game(), "ok"));
+    const int64_t generation = json::whole(g.state, "save_generation");
+    EXPECT_TRUE(json::flag(g.set_auto_skills(true), "ok"));
+    EXPECT_TRUE(json::flag(g.state, "auto_skills"));
+    EXPECT_GT(json::whole(g.state, "save_generation"), generation);
+
+    const Dict state = g.state;
+    const std::string tmp = SavePaths(GameState::SAVE_FILE_NAME).tmp();
+    sg.f->faulty.fail_on(FaultyFileSystem::Op::Rename, tmp);
+    const Dict r = g.set_auto_skills(false);
+    EXPECT_FALSE(json::flag(r, "ok"));
+    EXPECT_EQ(json::text(r, "message"), "Your Auto setting could not be saved. Please try again.");
+    EXPECT_EQ(g.state, state);
+    EXPECT_FALSE(sg.f->disk.exists(tmp));
+    sg.f->faulty.clear();
+    EXPECT_TRUE(json::flag(g.set_auto_skills(false), "ok"));
+    EXPECT_FALSE(json::flag(g.state, "auto_skills"));
+}
+
 // The attempt snapshot of a failed stage: the hero's health only with a finite, positive health
 // stat and a finite current health; the boss's time and health only in the terminal phase for a
 // boss of the table, and only from the first enemy that is that boss.

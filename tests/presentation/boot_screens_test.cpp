@@ -324,7 +324,7 @@ TEST(BootScreens, TheMainScreenStartsUnderTheCoverWhichRunsOutAndGoes) {
     for (int i = 0; i < 200 && cover_ref.alive(); ++i)
         run.frames(1);
     EXPECT_FALSE(cover_ref.alive());
-    const auto &steps = screen->boot_steps;
+    const auto &steps = screen->boot_steps();
     EXPECT_NE(std::find(steps.begin(), steps.end(), "warm_up"), steps.end());
     EXPECT_EQ(screen->boot_cover(), nullptr);
     EXPECT_FALSE(Tree::process_store().contains(LoadingBand::HANDOFF_META));

@@ -45,14 +45,14 @@ public:
     using MainScreen::MainScreen;
     void install(std::shared_ptr<GameState> main, BattleView *view, Control *space, Label *toast) {
         game_ = std::move(main);
-        game = game_.get();
+        current_game_ = game_.get();
         _battle = view;
         _battle_space = space;
         _toast = toast;
     }
     void set_toast_time(double t) { _toast_time = t; }
     void drop_game() {
-        game = nullptr;
+        current_game_ = nullptr;
         game_.reset();
     }
 

@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
+#include "support/screen_probe.h"
 #include "ui/hud_glyphs.h"
 #include "ui/ui_kit.h"
 
@@ -108,8 +109,8 @@ TEST(SkillSlots, SixOpenShowTenInTwoRowsOrOneScrollingRow) {
     ASSERT_EQ(slot_count(chrome), 10);
     EXPECT_EQ(slot(chrome, 10)->global_position().y, slot(chrome, 1)->global_position().y);
     // The HUD refresh works on the chrome's slots on this page.
-    ASSERT_EQ(screen._skill_buttons.size(), 10u);
-    EXPECT_EQ(screen._skill_buttons[0], slot(chrome, 1));
+    ASSERT_EQ(ScreenProbe(screen).skill_buttons().size(), 10u);
+    EXPECT_EQ(ScreenProbe(screen).skill_buttons()[0], slot(chrome, 1));
 
     // Five or fewer open: the row says what it holds.
     slot_skills(run, 4, List{ACTIVE});
@@ -211,7 +212,7 @@ TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {
     MainScreen &screen = run.screen();
     screen._navigate(2);
     run.frames(2);
-    const int builds = screen.panel_chrome_builds;
+    const int builds = ScreenProbe(screen).panel_chrome_builds();
     Button *kept = slot(run.find("PanelBattleChrome"), 1);
     const std::string key = screen._panel_chrome_key();
     ASSERT_TRUE(run.find("PanelBattleAuto"));
@@ -222,9 +223,9 @@ TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {
     // The same key: the same slots serve the page again.
     screen._rebuild_page();
     run.frames(1);
-    EXPECT_EQ(screen.panel_chrome_builds, builds);
+    EXPECT_EQ(ScreenProbe(screen).panel_chrome_builds(), builds);
     EXPECT_EQ(slot(run.find("PanelBattleChrome"), 1), kept);
-    EXPECT_EQ(screen._skill_buttons.front(), kept);
+    EXPECT_EQ(ScreenProbe(screen).skill_buttons().front(), kept);
     // A lost expand control is put back.
     Node *expand = run.find("ExpandPanelBattle");
     ASSERT_TRUE(expand);
@@ -232,7 +233,7 @@ TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {
     screen._rebuild_page();
     run.frames(1);
     EXPECT_TRUE(run.find("ExpandPanelBattle"));
-    EXPECT_EQ(screen.panel_chrome_builds, builds);
+    EXPECT_EQ(ScreenProbe(screen).panel_chrome_builds(), builds);
 
     // Another language, then another window size: another key, another chrome.
     TranslationService *tr = screen.ui()->translations();
@@ -241,7 +242,7 @@ TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {
     EXPECT_NE(screen._panel_chrome_key(), key);
     screen._rebuild_page();
     run.frames(1);
-    EXPECT_EQ(screen.panel_chrome_builds, builds + 1);
+    EXPECT_EQ(ScreenProbe(screen).panel_chrome_builds(), builds + 1);
     tr->set_locale(locale);
     Platform &real = run.tree().platform();
     FixedPlatform taller;
@@ -251,7 +252,7 @@ TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {
     EXPECT_NE(screen._panel_chrome_key(), key);
     screen._rebuild_page();
     run.tree().set_platform(&real);
-    EXPECT_EQ(screen.panel_chrome_builds, builds + 2);
+    EXPECT_EQ(ScreenProbe(screen).panel_chrome_builds(), builds + 2);
     run.frames(1);
     // The auto switch changes the key too; only one AUTO stays in the strip.
     screen._toggle_skill_auto();
@@ -261,7 +262,7 @@ TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {
     for (Node *child : run.find("PersistentBattleContext")->children())
         autos += child->name() == "PanelBattleAuto";
     EXPECT_EQ(autos, 1);
-    EXPECT_EQ(screen.panel_chrome_builds, builds + 3);
+    EXPECT_EQ(ScreenProbe(screen).panel_chrome_builds(), builds + 3);
     // Off the skills page the chrome hides, its AUTO stays in the strip.
     screen._navigate(7);
     run.frames(1);

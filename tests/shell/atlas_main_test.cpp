@@ -18,6 +18,7 @@
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
 #include "shell/proto_audio.h"
+#include "support/screen_probe.h"
 #include "ui/i18n.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/render_warmup.h"
@@ -40,7 +41,8 @@ AtlasMain &host(GameRun &run) {
 }
 
 bool has_step(const MainScreen &screen, std::string_view step) {
-    return std::find(screen.boot_steps.begin(), screen.boot_steps.end(), step) != screen.boot_steps.end();
+    return std::find(screen.boot_steps().begin(), screen.boot_steps().end(), step) !=
+           screen.boot_steps().end();
 }
 
 // Frames until the start-up has released the cover (at most `limit`); the frames it took.
@@ -125,7 +127,7 @@ TEST(AtlasStartUp, StepsRunInOrderAndTheSoundIsConfiguredBeforeAndAfterTheLoad) 
         "theme",    "battle_view",      "art_theme",      "shell",  "audio",    "content",    "game",
         "watchdog", "signals",          "host_additions", "load",   "settings", "first_page", "begin_stage",
         "offline",  "local_save_ready", "warm_up",        "release"};
-    EXPECT_EQ(screen.boot_steps, want);
+    EXPECT_EQ(screen.boot_steps(), want);
     // The backdrop lies right above the battle view and is hidden once play has begun.
     ASSERT_TRUE(screen.menu_background());
     EXPECT_EQ(screen.menu_background()->index(), screen.battle_view()->index() + 1);
@@ -146,7 +148,7 @@ TEST(AtlasStartUp, TheWarmUpReportsItsFifteenStepsInOrderAndLeavesTheBattleRoute
             progress.push_back(cover->progress);
     }
     ASSERT_TRUE(has_step(screen, "release"));
-    EXPECT_FALSE(screen.boot_warming);
+    EXPECT_FALSE(ScreenProbe(screen).boot_warming());
     EXPECT_EQ(screen.windows_warmed, 6);
 
     const std::vector<std::string> labels = {
@@ -211,7 +213,8 @@ TEST(AtlasStartUp, TheOfflineWindowIsShownAgainAfterTheWarmUpButNeverTwice) {
         AtlasMain &screen = host(run);
         for (int i = 0; i < 400 && !has_step(screen, "release"); ++i) {
             // Between the last window's close and the end of the warm-up.
-            if (reopened && screen.windows_warmed == 6 && !screen.overlay() && screen.boot_warming)
+            if (reopened && screen.windows_warmed == 6 && !screen.overlay() &&
+                ScreenProbe(screen).boot_warming())
                 screen._show_offline();
             run.frames(1);
         }
@@ -236,11 +239,11 @@ TEST(AtlasStartUp, WarmWindowsNeedASavedGameAndHeadlessRunsDoNotWarm) {
 
     // While the warm-up's windows are open no crumb names a screen the player never saw.
     log_line::TestSink sink;
-    screen.boot_warming = true;
+    ScreenProbe(screen).boot_warming() = true;
     screen._navigate(1);
     screen._modal("WARM WINDOW");
     EXPECT_FALSE(sink.contains("MORVANE_CRUMB"));
-    screen.boot_warming = false;
+    ScreenProbe(screen).boot_warming() = false;
     screen._navigate(2);
     EXPECT_TRUE(sink.contains("MORVANE_CRUMB"));
 }
@@ -354,7 +357,13 @@ TEST(AtlasShell, TheDockCaptionsAndTheHiddenStickyBand) {
     create(run);
     Button *nav = run.find<Button>("Nav_GEAR");
     ASSERT_TRUE(nav);
-    EXPECT_EQ(nav->theme_font_size("font_size"), AtlasMain::DOCK_FONT);
+    // The captions keep the dock's size where the row fits the screen and step down together where
+    // it would not.
+    const int font = nav->theme_font_size("font_size");
+    EXPECT_LE(font, AtlasMain::DOCK_FONT);
+    EXPECT_GE(font, MainScreen::NAV_FONT_LEAST);
+    for (const char *tab : {"Nav_BATTLE", "Nav_SHOP", "Nav_ADVENTURE"})
+        EXPECT_EQ(run.find<Button>(tab)->theme_font_size("font_size"), font) << tab;
     EXPECT_EQ(nav->theme_constant("outline_size"), AtlasMain::DOCK_OUTLINE);
     Control *band = run.find(AtlasMain::STICKY_HEADER);
     ASSERT_TRUE(band);

@@ -8,6 +8,7 @@
 #include "presentation/atlas_battle_view.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
+#include "support/screen_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -132,9 +133,9 @@ TEST(BattleFit, AutoAndQuitSitAtTheArenaEdgesAtEveryScale) {
         auto *automatic = run.find("AutoSkills");
         auto *quit = run.find("QuitEncounter");
         ASSERT_TRUE(arena && host && automatic && quit);
-        screen._snapshot_timer = 0;
+        ScreenProbe(screen).snapshot_timer() = 0;
         screen._fit_battle_layout();
-        EXPECT_EQ(screen._snapshot_timer, 1.0);
+        EXPECT_EQ(ScreenProbe(screen).snapshot_timer(), 1.0);
         run.frames(1);
 
         const float side = automatic->custom_minimum_size().x;

@@ -9,6 +9,7 @@
 #include "shell/main_screen.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
+#include "support/screen_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ protected:
         game = games->make(data);
         game->state["settings"] = Dict{};
         host = std::make_unique<MainScreen>(HostServices{});
-        host->game = game.get();
-        host->db = data;
+        ScreenProbe(*host).use_game(game.get());
+        ScreenProbe(*host).use_content(data);
     }
 
     CombatState &combat() { return game->combat(); }
@@ -341,7 +342,7 @@ TEST_F(Helpers, RegionAndMusicByMode) {
         EXPECT_EQ(host->_epic_boss_fight(), row.epic);
     }
     // A side mode's own music wins over the fight's.
-    host->audio_context = "story_chronicle";
+    ScreenProbe(*host).audio_context() = "story_chronicle";
     EXPECT_EQ(host->_audio_context_key(), "story_chronicle");
 }
 

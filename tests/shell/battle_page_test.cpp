@@ -13,6 +13,7 @@
 #include "progression/content_unlocks_ui.h"
 #include "shell/proto_audio.h"
 #include "shell/relic_theme.h"
+#include "support/screen_probe.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
@@ -146,7 +147,7 @@ TEST(BattlePage, AutoCastToggleAndGear) {
         EXPECT_EQ(gear->tint, row.tint);
         EXPECT_EQ(automatic->tooltip, row.tip);
         if (row.on) {
-            EXPECT_FLOAT_EQ(gear->turn, float(screen._auto_gear_phase));
+            EXPECT_FLOAT_EQ(gear->turn, float(ScreenProbe(screen).auto_gear_phase()));
         } else {
             EXPECT_EQ(gear->turn, turned); // a gear that is off stands where it stopped
         }
@@ -160,19 +161,19 @@ TEST(BattlePage, AutoCastToggleAndGear) {
     screen._style_auto_control(*mine);
     screen._sync_auto_gear(0.25);
     auto *own_gear = dynamic_cast<GearPaint *>(mine->find_child("AutoGearPaint"));
-    EXPECT_FLOAT_EQ(own_gear->turn, float(screen._auto_gear_phase));
+    EXPECT_FLOAT_EQ(own_gear->turn, float(ScreenProbe(screen).auto_gear_phase()));
     EXPECT_EQ(dynamic_cast<Label *>(mine->find_child("AutoStateCaption"))->text(), "AUTO");
     EXPECT_EQ(caption->text(), "OFF");
 
     // The phase turns at 0.9 a second, never backwards, and stays within a turn.
-    const double phase = screen._auto_gear_phase;
+    const double phase = ScreenProbe(screen).auto_gear_phase();
     screen._sync_auto_gear(-3.0);
     screen._sync_auto_gear(0.0);
-    EXPECT_EQ(screen._auto_gear_phase, phase);
+    EXPECT_EQ(ScreenProbe(screen).auto_gear_phase(), phase);
     screen._sync_auto_gear(100.0);
-    EXPECT_GE(screen._auto_gear_phase, 0.0);
-    EXPECT_LT(screen._auto_gear_phase, 2 * std::numbers::pi);
-    EXPECT_NEAR(screen._auto_gear_phase, std::fmod(phase + 90.0, 2 * std::numbers::pi), 1e-9);
+    EXPECT_GE(ScreenProbe(screen).auto_gear_phase(), 0.0);
+    EXPECT_LT(ScreenProbe(screen).auto_gear_phase(), 2 * std::numbers::pi);
+    EXPECT_NEAR(ScreenProbe(screen).auto_gear_phase(), std::fmod(phase + 90.0, 2 * std::numbers::pi), 1e-9);
 }
 
 TEST(BattlePage, LeavingAnEncounterAsksFirstAndStopsTheFight) {
@@ -366,7 +367,7 @@ TEST(AutoBossPage, StartsWithinFourSecondsOfAClearedCycleUnlessBlocked) {
     a.clock.advance_ms(3500);
     a.check();
     EXPECT_TRUE(a.boss_started());
-    EXPECT_TRUE(a.screen()._auto_boss_attempt);
+    EXPECT_TRUE(ScreenProbe(a.screen()).auto_boss_attempt());
 }
 
 TEST(AutoBossPage, TheDueMarkLapsesAfterFourSeconds) {
@@ -392,7 +393,7 @@ TEST(AutoBossPage, LossesPauseAndResumeWithToasts) {
     // A manual loss keeps it on but waits for 1.1 × the power or 90 s.
     screen._auto_boss_after_result(lost);
     EXPECT_TRUE(auto_boss::enabled(game.state));
-    ASSERT_TRUE(screen._auto_boss_lost);
+    ASSERT_TRUE(ScreenProbe(screen).auto_boss_lost());
     a.cycle_done();
     a.check();
     EXPECT_FALSE(a.boss_started());
@@ -414,7 +415,7 @@ TEST(AutoBossPage, LossesPauseAndResumeWithToasts) {
     a.check();
     EXPECT_TRUE(auto_boss::enabled(game.state));
     EXPECT_EQ(screen.toast()->text(), "Auto boss on");
-    EXPECT_FALSE(screen._auto_boss_lost);
+    EXPECT_FALSE(ScreenProbe(screen).auto_boss_lost());
     EXPECT_EQ(plate->panel_style(), screen._auto_boss_box(true));
 
     // The toggle flips it and clears any threshold, with its toast.
@@ -506,7 +507,7 @@ TEST(ExpansionDim, CoversTheStripAndFoldsTheCatalogueOnATap) {
     EXPECT_EQ(dim->mouse_filter(), MouseFilter::Stop);
     p.run.tap("ExpandedPanelBattleDim");
     p.run.frames(1);
-    EXPECT_EQ(screen._expanded_panel_route, -1);
+    EXPECT_EQ(ScreenProbe(screen).expanded_panel_route(), -1);
     EXPECT_FALSE(dim->is_visible());
     // A tap on the arena strip returns to the fight.
     p.run.tap("ContextArenaCloser");

@@ -17,6 +17,7 @@
 #include "game_run.h"
 #include "progression/auto_boss.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/battle_analysis.h"
 #include "ui/defeat_panel.h"
 #include "ui/encounter_presentation.h"
@@ -39,7 +40,7 @@ struct Played {
         create(run);
         plugins.add(plugin);
         run.app().tree().set_service<PluginRegistry>(&plugins);
-        host().result_beat_enabled = false;
+        ScreenProbe(host()).result_beat_enabled() = false;
         game().state["highest_stage"] = 12;
         game_analytics::reset_throttle();
         offers::stand_in_ad_free(false);
@@ -74,10 +75,10 @@ TEST(BossResult, ALostAutomaticAttemptSwitchesTheRetryOffAndStepsBack) {
         Played p;
         ASSERT_TRUE(json::flag(p.game().begin_stage(row.stage), "ok"));
         auto_boss::set_enabled(p.game().state, true);
-        p.host()._auto_boss_attempt = true;
+        ScreenProbe(p.host()).auto_boss_attempt() = true;
         p.result(Dict{{"success", false}, {"stage", row.stage}});
         EXPECT_FALSE(auto_boss::enabled(p.game().state));
-        EXPECT_FALSE(p.host()._auto_boss_attempt);
+        EXPECT_FALSE(ScreenProbe(p.host()).auto_boss_attempt());
         EXPECT_EQ(p.game().combat().stage, row.after);
         EXPECT_TRUE(p.panel()) << "the loss still opens the defeat panel";
     }
@@ -145,7 +146,7 @@ TEST(BossResult, AnyOtherFirstClearToastsUnlessThePresentationAnnouncesIt) {
     p.host().encounter_presentation()->state = PresentationState::Field;
     p.result(Dict{{"success", true}, {"stage", 5}, {"terminal_name", "Mire Hound"}});
     EXPECT_EQ(p.toast(), "Mire Hound defeated");
-    EXPECT_TRUE(p.host()._toast_is_flavor);
+    EXPECT_TRUE(ScreenProbe(p.host()).toast_is_flavor());
 }
 
 TEST(BossResult, TheDoubleIsPaidAfterTheAdvert) {

@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/reward_reveal.h"
 #include "ui/ui_kit.h"
 
@@ -33,8 +34,8 @@ TEST(RouterInTheGame, ADungeonResultShowsItsSheetAfterTheBeatAndATapMovesOn) {
     create(run);
     MainScreen &host = run.screen();
     // Without a display results show at once; the beat is switched on to watch it.
-    EXPECT_FALSE(host.result_beat_enabled);
-    host.result_beat_enabled = true;
+    EXPECT_FALSE(ScreenProbe(host).result_beat_enabled());
+    ScreenProbe(host).result_beat_enabled() = true;
     run.game().emit_combat(DungeonResultEvent{
         .id = "drill_yard", .success = false, .reward = Dict{{"gold", 25}}, .fraction = {}});
     run.game().emit_combat(
@@ -66,7 +67,7 @@ TEST(RouterInTheGame, AFailedTrialIsToastedAfterTheShortBeat) {
     Scratch data;
     GameRun run(data.str());
     create(run);
-    run.screen().result_beat_enabled = true;
+    ScreenProbe(run.screen()).result_beat_enabled() = true;
     run.game().emit_combat(TrialResultEvent{.success = false, .message = "The trial is lost.", .rank = 0});
     run.frames(30);
     EXPECT_NE(run.screen().toast()->text(), "The trial is lost.");

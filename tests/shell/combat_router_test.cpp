@@ -16,6 +16,7 @@
 #include "shell/atlas_main.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
+#include "support/screen_probe.h"
 #include "ui/encounter_presentation.h"
 #include "ui/reward_reveal.h"
 #include "ui_test_screen.h"
@@ -139,8 +140,8 @@ protected:
         services.pack = &root.pack();
         services.clock = &games->clock;
         host = screen.root->add(std::make_unique<RouterHost>(services));
-        host->game = game.get();
-        host->db = data;
+        ScreenProbe(*host).use_game(game.get());
+        ScreenProbe(*host).use_content(data);
         mixer = std::make_unique<RecordingAudio>(log, root.pack(), games->clock);
         host->install(&view, &encounter, mixer.get());
         host->set_started(true);
@@ -362,10 +363,10 @@ TEST_F(Router, EveryEventReachesItsConsumersInStepOrder) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        host->_snapshot_timer = 0.0;
+        ScreenProbe(*host).snapshot_timer() = 0.0;
         EXPECT_EQ(route(row.event), row.calls);
         const bool swing = kind_of(row.event).starts_with("normal_attack_");
-        EXPECT_EQ(host->_snapshot_timer, swing ? 1.0 : 0.0);
+        EXPECT_EQ(ScreenProbe(*host).snapshot_timer(), swing ? 1.0 : 0.0);
     }
     // A skill's cue comes from the mixer's skill rules.
     SkillEvent cast;
@@ -457,7 +458,7 @@ TEST_F(Router, AWinBehindAWindowWaitsForTheBeatThenForTheWindow) {
     log_line::TestSink logs;
     host->open_window();
     route("result", {{"success", true}, {"boss", true}, {"stage", 10}});
-    EXPECT_FALSE(host->_boss_result_pending.empty());
+    EXPECT_FALSE(ScreenProbe(*host).boss_result_pending().empty());
     frames_for(1.65);
     EXPECT_EQ(host->deferred_result_count(), 0);
     frames_for(0.1);
@@ -470,7 +471,7 @@ TEST_F(Router, AWinBehindAWindowWaitsForTheBeatThenForTheWindow) {
     frame();
     EXPECT_EQ(host->deferred_result_count(), 0);
     EXPECT_TRUE(logs.contains("BOSS_RESULT stage 10 won"));
-    EXPECT_TRUE(host->_boss_result_pending.empty());
+    EXPECT_TRUE(ScreenProbe(*host).boss_result_pending().empty());
 }
 
 TEST_F(Router, ALossWaitsTheShortBeat) {
@@ -484,7 +485,7 @@ TEST_F(Router, ALossWaitsTheShortBeat) {
 
 TEST_F(Router, QueuedResultsComeOutOneAFrameFirstInFirstOut) {
     log_line::TestSink logs;
-    host->result_beat_enabled = false;
+    ScreenProbe(*host).result_beat_enabled() = false;
     host->open_window();
     route("result", {{"success", true}, {"boss", true}, {"stage", 3}});
     route("result", {{"success", true}, {"boss", true}, {"stage", 4}});
@@ -505,7 +506,7 @@ TEST_F(Router, QueuedResultsComeOutOneAFrameFirstInFirstOut) {
 }
 
 TEST_F(Router, WithoutABeatAResultShowsAtOnce) {
-    host->result_beat_enabled = false;
+    ScreenProbe(*host).result_beat_enabled() = false;
     route("dungeon_result", {{"id", "vigil_grove"}, {"success", true}, {"reward", Dict{{"gold", 40}}}});
     ASSERT_TRUE(sheet());
     EXPECT_TRUE(sheet()->showing());
@@ -532,15 +533,15 @@ TEST_F(Router, TwoBossResultsInOneBeatArePresentedEachWithItsOwnRecord) {
     route("result", first);
     frames_for(0.5);
     route("result", second);
-    EXPECT_EQ(host->_boss_result_pending, second);
+    EXPECT_EQ(ScreenProbe(*host).boss_result_pending(), second);
     frames_for(1.3);
     EXPECT_TRUE(logs.contains("BOSS_RESULT stage 10 won"));
     EXPECT_FALSE(logs.contains("BOSS_RESULT stage 11 won"));
     // The newest copy stays for its other readers until its own beat presents it.
-    EXPECT_EQ(host->_boss_result_pending, second);
+    EXPECT_EQ(ScreenProbe(*host).boss_result_pending(), second);
     frames_for(0.6);
     EXPECT_TRUE(logs.contains("BOSS_RESULT stage 11 won"));
-    EXPECT_TRUE(host->_boss_result_pending.empty());
+    EXPECT_TRUE(ScreenProbe(*host).boss_result_pending().empty());
 
     // A loss inside a win's beat comes out first and still leaves the win its own record.
     logs.clear();
@@ -550,11 +551,11 @@ TEST_F(Router, TwoBossResultsInOneBeatArePresentedEachWithItsOwnRecord) {
     frames_for(2.0);
     EXPECT_TRUE(logs.contains("BOSS_RESULT stage 21 lost"));
     EXPECT_TRUE(logs.contains("BOSS_RESULT stage 20 won"));
-    EXPECT_TRUE(host->_boss_result_pending.empty());
+    EXPECT_TRUE(ScreenProbe(*host).boss_result_pending().empty());
 }
 
 TEST_F(Router, DungeonResultSheets) {
-    host->result_beat_enabled = false;
+    ScreenProbe(*host).result_beat_enabled() = false;
     struct Row {
         const char *what;
         Dict payload;
@@ -686,7 +687,7 @@ TEST_F(Router, AFailedDrillStillWaitsTheLossBeat) {
 
 TEST_F(Router, ClosingADungeonSheetReopensTheLobbyOnlyWhenNothingElseWaits) {
     log_line::TestSink logs;
-    host->result_beat_enabled = false;
+    ScreenProbe(*host).result_beat_enabled() = false;
     const Dict run{{"id", "vigil_grove"}, {"success", true}, {"reward", Dict{{"gold", 10}}}};
     struct Row {
         const char *what;
@@ -697,7 +698,7 @@ TEST_F(Router, ClosingADungeonSheetReopensTheLobbyOnlyWhenNothingElseWaits) {
         {"nothing else waits", [] {}, true},
         {"a boss result is pending",
          [&] {
-             host->_boss_result_pending = Dict{{"stage", 10}};
+             ScreenProbe(*host).boss_result_pending() = Dict{{"stage", 10}};
          },
          false},
         {"a window is open", [&] { host->open_window(); }, false},
@@ -709,7 +710,7 @@ TEST_F(Router, ClosingADungeonSheetReopensTheLobbyOnlyWhenNothingElseWaits) {
         row.before_close();
         sheet()->_confirm();
         EXPECT_EQ(logs.contains("DUNGEON_LOBBY vigil_grove"), row.lobby);
-        host->_boss_result_pending = Dict{};
+        ScreenProbe(*host).boss_result_pending() = Dict{};
         host->close_window();
     }
     // Two sheets: the first closes onto the second, and only the last reopens the lobby.
@@ -731,7 +732,7 @@ TEST_F(Router, ClosingADungeonSheetReopensTheLobbyOnlyWhenNothingElseWaits) {
 
 TEST_F(Router, SideResultsGoToTheirScreens) {
     log_line::TestSink logs;
-    host->result_beat_enabled = false;
+    ScreenProbe(*host).result_beat_enabled() = false;
     route("arena_result", {{"success", true}});
     route("world_boss_result", {{"id", "world_boss"}, {"damage", 5.0}});
     route("guild_boss_result", {{"id", "world_boss"}, {"guild", true}, {"damage", 5.0}});
@@ -781,9 +782,9 @@ TEST_F(Router, OverlaysEndLastInTheirOrder) {
     EXPECT_EQ(host->child(n - 3), low);
     EXPECT_EQ(host->child(n - 2), window);
     EXPECT_EQ(host->child(n - 1), toast);
-    EXPECT_EQ(host->overlay_moves, 3);
+    EXPECT_EQ(host->overlay_moves(), 3);
     host->enforce_overlay_order();
-    EXPECT_EQ(host->overlay_moves, 3);
+    EXPECT_EQ(host->overlay_moves(), 3);
     // A new page added later goes under them at the next frame.
     layer("LatePage", 10);
     host->enforce_overlay_order();
@@ -796,11 +797,11 @@ TEST_F(Router, AnOrderedHostMovesNothing) {
     for (int z : {90, 100, 110})
         host->make_child<Control>("Layer")->set_z_index(z);
     host->enforce_overlay_order();
-    EXPECT_EQ(host->overlay_moves, 0);
+    EXPECT_EQ(host->overlay_moves(), 0);
 }
 
 TEST_F(Router, AResultClosesTheDockedChat) {
-    host->result_beat_enabled = false;
+    ScreenProbe(*host).result_beat_enabled() = false;
     Control *chat = host->make_child<Control>("ChatPanel");
     route("dungeon_result", {{"id", "vigil_grove"}, {"success", true}});
     EXPECT_TRUE(chat->queued_for_freeing());

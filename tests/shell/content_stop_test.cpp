@@ -20,7 +20,7 @@ TEST(ContentStop, AWrongValueInAFeatureDocumentIsNamedOnTheStopMessage) {
     GameRun run(data.str(), root.pack().absolute(""));
     run.frames(300);
     EXPECT_TRUE(run.screen().content_stopped());
-    EXPECT_EQ(run.screen().game, nullptr);
+    EXPECT_EQ(run.screen().game(), nullptr);
     Label *toast = run.find<Label>("NotificationRow");
     ASSERT_TRUE(toast);
     const std::string &text = toast->text();

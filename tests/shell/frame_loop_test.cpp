@@ -8,6 +8,7 @@
 #include "game_run.h"
 #include "presentation/battle_view.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/encounter_presentation.h"
 
 #include <gtest/gtest.h>
@@ -43,17 +44,17 @@ public:
         create(run_);
         GameState &real = run_.game();
         real_ = &real;
-        fake_ = std::make_unique<RecordingGame>(real.services(), run_.screen().db);
+        fake_ = std::make_unique<RecordingGame>(real.services(), run_.screen().content());
         fake_->set_save_path("");
         fake_->set_auto_save_enabled(false);
         fake_->state = real.state;
         fake_->combat() = real.combat();
-        run_.screen().game = fake_.get();
-        run_.screen().battle_view()->set_world(fake_.get(), run_.screen().db.get());
+        ScreenProbe(run_.screen()).use_game(fake_.get());
+        run_.screen().battle_view()->set_world(fake_.get(), run_.screen().db());
     }
     ~Driven() {
-        run_.screen().game = real_;
-        run_.screen().battle_view()->set_world(real_, run_.screen().db.get());
+        ScreenProbe(run_.screen()).use_game(real_);
+        run_.screen().battle_view()->set_world(real_, run_.screen().db());
     }
 
     // One frame: whether it ticked and whether it sent a snapshot.
@@ -165,7 +166,7 @@ TEST(FrameLoopCadence, LongFramesHoldsForcedSnapshotsAndStoryScenes) {
     d.game().during_tick = nullptr;
 
     // A story scene stops the world: no tick, no snapshot, but presence is still recorded.
-    d.screen()._foreground_presence_timer = 0.0;
+    ScreenProbe(d.screen()).foreground_presence_timer() = 0.0;
     const int presences = d.game().presences;
     d.screen()._start_story_scene("story_test", 6.0);
     for (int i = 0; i < 6 * 60 - 2; ++i) {
@@ -175,7 +176,7 @@ TEST(FrameLoopCadence, LongFramesHoldsForcedSnapshotsAndStoryScenes) {
     EXPECT_EQ(d.game().presences, presences + 1);
     for (int i = 0; i < 4; ++i)
         d.frame(1.0 / 60.0);
-    EXPECT_TRUE(d.screen()._story_active.empty());
+    EXPECT_TRUE(ScreenProbe(d.screen()).story_active().empty());
     int ticks = 0;
     for (int i = 0; i < 4; ++i)
         ticks += d.frame(1.0 / 60.0).first;
@@ -289,7 +290,7 @@ TEST(FrameLoopToast, WhenTheToastShows) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         screen._navigate(row.page);
-        screen._route_gate_notice = row.gate_notice;
+        ScreenProbe(screen).route_gate_notice() = row.gate_notice;
         Control *layer = nullptr;
         if (row.reading_layer) {
             layer = screen.make_child<Control>("ReadingLayer");
@@ -307,7 +308,7 @@ TEST(FrameLoopToast, WhenTheToastShows) {
             d.frame(1.0);
         EXPECT_FALSE(toast->is_visible());
     }
-    screen._route_gate_notice = false;
+    ScreenProbe(screen).route_gate_notice() = false;
     screen._navigate(0);
 }
 

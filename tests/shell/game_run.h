@@ -65,7 +65,7 @@ public:
     App &app() { return app_; }
     InputRouter &input() { return input_; }
     MainScreen &screen() { return *shell_.screen(); }
-    GameState &game() { return *shell_.screen()->game; }
+    GameState &game() { return *shell_.screen()->game(); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i)

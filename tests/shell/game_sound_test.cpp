@@ -12,6 +12,7 @@
 #include "shell/proto_audio.h"
 
 #include "game_run.h"
+#include "support/screen_probe.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -196,9 +197,9 @@ TEST(GameSound, TheHudRefreshFollowsRegionContextAndBoss) {
     EXPECT_EQ(json::text(s, "music_key"), "region_01");
 
     // A stage of the second region, then a living boss at its end.
-    const int second = screen.db->available_stage_numbers("region_02").empty()
+    const int second = screen.db()->available_stage_numbers("region_02").empty()
                            ? 21
-                           : screen.db->available_stage_numbers("region_02").front();
+                           : screen.db()->available_stage_numbers("region_02").front();
     combat.stage = second;
     combat.enemies.clear();
     screen._update_hud();
@@ -216,10 +217,10 @@ TEST(GameSound, TheHudRefreshFollowsRegionContextAndBoss) {
     EXPECT_EQ(json::text(audio->debug_audio_state(), "boss_tier"), "");
 
     // A side mode's key takes over only when the manifest has music for it.
-    screen.audio_context = "story_chronicle";
+    ScreenProbe(screen).audio_context() = "story_chronicle";
     screen._update_hud();
     EXPECT_EQ(json::text(audio->debug_audio_state(), "context_key"), "");
-    screen.audio_context.clear();
+    ScreenProbe(screen).audio_context().clear();
     combat.mode = FightMode::Arena;
     EXPECT_EQ(screen._audio_context_key(), "arena_duel");
     combat.mode = FightMode::Dungeon;

@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/proto_audio.h"
+#include "support/screen_probe.h"
 #include "ui/hud_gauges.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST(HudHeader, LevelLabelGroupsFromTenThousandAndShrinksToEleven) {
     MainScreen &s = h.screen();
     auto *label = h.fixture<Label>("HeaderLevelFixture", 400);
     label->set_clip_text(true);
-    s._header_level = label;
+    ScreenProbe(s).header_level() = label;
     const FontRef font = label->theme_font();
     ASSERT_TRUE(font);
     struct Row {
@@ -75,7 +76,7 @@ TEST(HudHeader, LevelLabelGroupsFromTenThousandAndShrinksToEleven) {
     for (const Row &row : rows) {
         h.game().state["level"] = row.level;
         label->set_size({row.width > 0 ? row.width : bare13, 40});
-        s._level_fit_key.clear();
+        ScreenProbe(s).level_fit_key().clear();
         s._update_hud();
         EXPECT_EQ(label->text(), row.text) << row.level << " at " << row.width;
         const int px = label->theme_font_size();
@@ -92,7 +93,7 @@ TEST(HudHeader, LevelUpFlashesForItsTimeThenThePercentageReturns) {
     Hud h;
     MainScreen &s = h.screen();
     auto *caption = h.fixture<Label>("HeaderXpFixture", 200);
-    s._header_xp_percentage = caption;
+    ScreenProbe(s).header_xp_percentage() = caption;
     h.game().state["xp"] = 0.0;
     s._update_hud();
     EXPECT_EQ(caption->text(), "0.00%");
@@ -122,8 +123,8 @@ TEST(HudHeader, TheTopBarShowsTheExperienceBar) {
     auto *bar = dynamic_cast<ProgressBar *>(s.find("TopBarXp"));
     auto *caption = dynamic_cast<Label *>(s.find("TopBarXpPercentage"));
     ASSERT_TRUE(bar && caption);
-    EXPECT_EQ(s._header_xp, bar);
-    EXPECT_EQ(s._header_xp_percentage, caption);
+    EXPECT_EQ(ScreenProbe(s).header_xp(), bar);
+    EXPECT_EQ(ScreenProbe(s).header_xp_percentage(), caption);
     h.game().state["xp"] = h.level_cost() / 2;
     s._update_hud();
     EXPECT_EQ(caption->text(), "50.00%");
@@ -154,14 +155,14 @@ TEST(HudHeader, NoFlashOnTheFirstRefreshNorAtTheLevelLimit) {
         Hud h;
         MainScreen &s = h.screen();
         auto *caption = h.fixture<Label>("HeaderXpFixture", 200);
-        s._header_xp_percentage = caption;
+        ScreenProbe(s).header_xp_percentage() = caption;
         h.game().state["level"] = row.level;
         h.game().state["xp"] = 0.0;
         s._update_hud();
         // The level set by hand flashes like any gain; the check starts after it.
         h.clock.advance_ms(3000);
         if (row.first_call)
-            s._level_flash_seen_level = -1;
+            ScreenProbe(s).level_flash_seen_level() = -1;
         h.game().state["xp"] = 1e300;
         const int before = h.cues("level_up");
         s._update_hud();
@@ -181,21 +182,21 @@ TEST(HudHeader, ALevelGainedIsHeardOnceAndHealthShowsOnlyOverAnExpandedPanel) {
     EXPECT_EQ(h.cues("level_up"), before + 1);
 
     auto *health = h.fixture<ProgressBar>("HeaderHealthFixture", 200);
-    s._header_health = health;
+    ScreenProbe(s).header_health() = health;
     h.game().combat().hero_hp = 1500;
     h.game().combat().hero_max_hp = 2500;
     s._update_hud();
     EXPECT_FALSE(health->is_visible());
     EXPECT_EQ(health->tooltip, "Health 1.5K/2.5K");
     EXPECT_EQ(health->accessible_name, health->tooltip);
-    s._expanded_panel_route = s.page_index();
+    ScreenProbe(s).expanded_panel_route() = s.page_index();
     s._update_hud();
     EXPECT_TRUE(health->is_visible());
     // The fast bars follow the health between refreshes.
     h.game().combat().hero_hp = 900;
     s._sync_bars_fast();
     EXPECT_DOUBLE_EQ(health->value(), 900);
-    s._expanded_panel_route = -1;
+    ScreenProbe(s).expanded_panel_route() = -1;
 }
 
 TEST(HudCaptions, EachKindOfFightNamesItsStage) {
@@ -252,21 +253,22 @@ TEST(HudCaptions, EachKindOfFightNamesItsStage) {
     };
     Hud h;
     MainScreen &s = h.screen();
-    ASSERT_TRUE(s._stage_title && s._stage_number);
+    ASSERT_TRUE(ScreenProbe(s).stage_title() && ScreenProbe(s).stage_number());
     CombatState &c = h.game().combat();
     c.stage = 1;
     const CombatState kept = c;
     s._update_hud();
-    const std::string stage_name = s._stage_title->text();
+    const std::string stage_name = ScreenProbe(s).stage_title()->text();
     for (const Row &row : rows) {
         c = kept;
         c.mode = row.mode;
         c.dungeon = row.run;
         c.trial = row.trial;
         s._update_hud();
-        EXPECT_EQ(s._stage_number->text(), row.stage_line) << row.what;
-        EXPECT_EQ(s._stage_title->text(), row.area.empty() ? stage_name : row.area) << row.what;
-        EXPECT_EQ(s._stage_title->accessible_name.rfind(row.stage_line + " · ", 0), 0u) << row.what;
+        EXPECT_EQ(ScreenProbe(s).stage_number()->text(), row.stage_line) << row.what;
+        EXPECT_EQ(ScreenProbe(s).stage_title()->text(), row.area.empty() ? stage_name : row.area) << row.what;
+        EXPECT_EQ(ScreenProbe(s).stage_title()->accessible_name.rfind(row.stage_line + " · ", 0), 0u)
+            << row.what;
     }
     c = kept;
     s._update_hud();
@@ -310,17 +312,17 @@ TEST(HudSlots, StatesTextsAndVeils) {
         g.state["active_slot_floor"] = row.open;
         g.state["skill_slots"] = row.slots;
         g.state["skill_ranks"] = Dict{{ACTIVE, 3}, {PASSIVE, 3}};
-        s._pending_skill_assignment = row.pending ? ACTIVE : "";
+        ScreenProbe(s).pending_skill_assignment() = row.pending ? ACTIVE : "";
         s._rebuild_page();
         const int index = row.locked ? int(g.active_skill_capacity()) + row.index : row.index;
-        ASSERT_GT(int(s._skill_buttons.size()), index) << row.what;
+        ASSERT_GT(int(ScreenProbe(s).skill_buttons().size()), index) << row.what;
         g.combat().start_fight();
         g.combat().skills_cooldown = Dict();
         g.combat().focus = row.ready_mana ? g.mana_max() : 0.0;
         g.combat().enter(row.travel ? EncounterPhase::Travel : EncounterPhase::Wave);
         s._update_hud();
-        Button *b = s._skill_buttons[size_t(index)];
-        Label *l = s._skill_labels[size_t(index)];
+        Button *b = ScreenProbe(s).skill_buttons()[size_t(index)];
+        Label *l = ScreenProbe(s).skill_labels()[size_t(index)];
         ASSERT_TRUE(b && l) << row.what;
         EXPECT_EQ(b->disabled(), row.disabled) << row.what;
         const std::string want_detail = row.detail.empty() ? g.active_slot_requirement(index) : row.detail;
@@ -350,8 +352,8 @@ TEST(HudSlots, CooldownTextsAndTheVeilRatio) {
     g.combat().skills_cooldown = Dict{{ACTIVE, full / 2}};
     g.combat().focus = g.mana_max();
     s._update_hud();
-    Button *b = s._skill_buttons[0];
-    EXPECT_EQ(s._skill_labels[0]->text(), fill("%.1f s", {full / 2}));
+    Button *b = ScreenProbe(s).skill_buttons()[0];
+    EXPECT_EQ(ScreenProbe(s).skill_labels()[0]->text(), fill("%.1f s", {full / 2}));
     EXPECT_NE(b->tooltip.find(fill(" · %.1f s remaining", {full / 2})), std::string::npos) << b->tooltip;
     EXPECT_TRUE(b->disabled());
     auto *veil = dynamic_cast<SkillCooldownVeil *>(b->find_child("CooldownVeil"));
@@ -364,13 +366,13 @@ TEST(HudSlots, CooldownTextsAndTheVeilRatio) {
 TEST(HudGauges, TheRetryShowsWithAPendingRewardAndRefitsOncePerChange) {
     Hud h;
     MainScreen &s = h.screen();
-    ASSERT_TRUE(s._reward_retry_button);
+    ASSERT_TRUE(ScreenProbe(s).reward_retry_button());
     s._update_hud();
     h.run.frames(1);
     const int runs = s.battle_fit_runs();
     h.game().combat().hold_reward(false);
     s._update_hud();
-    EXPECT_TRUE(s._reward_retry_button->is_visible());
+    EXPECT_TRUE(ScreenProbe(s).reward_retry_button()->is_visible());
     EXPECT_TRUE(s.battle_fit_pending());
     h.run.frames(1);
     EXPECT_GT(s.battle_fit_runs(), runs);
@@ -381,7 +383,7 @@ TEST(HudGauges, TheRetryShowsWithAPendingRewardAndRefitsOncePerChange) {
     EXPECT_FALSE(s.battle_fit_pending());
     h.game().combat().start_fight();
     s._update_hud();
-    EXPECT_FALSE(s._reward_retry_button->is_visible());
+    EXPECT_FALSE(ScreenProbe(s).reward_retry_button()->is_visible());
     EXPECT_TRUE(s.battle_fit_pending());
 }
 
@@ -460,18 +462,18 @@ TEST(HudBossFight, ReadoutsFollowTheFightAndTheShotShowsGaugeAndVeil) {
         if (frame % 9 != 0)
             continue;
         s._update_hud();
-        EXPECT_EQ(s._stage_number->text(), fill("STAGE %d", {g.combat().stage}));
+        EXPECT_EQ(ScreenProbe(s).stage_number()->text(), fill("STAGE %d", {g.combat().stage}));
         const double mana = g.mana_max();
-        EXPECT_EQ(s._battle_level->text(),
+        EXPECT_EQ(ScreenProbe(s).battle_level()->text(),
                   fill("MP %d", {json::saturate_int64(std::floor(std::clamp(g.combat().focus, 0.0, mana)))}));
         const double cd = json::num(g.combat().skills_cooldown, ACTIVE, 0.0);
         if (cd > 0) {
-            EXPECT_EQ(s._skill_labels[0]->text(), fill("%.1f s", {cd}));
+            EXPECT_EQ(ScreenProbe(s).skill_labels()[0]->text(), fill("%.1f s", {cd}));
         }
         if (auto boss = s._fight_target(g.field_cycle_snapshot())) {
             ++checks;
-            EXPECT_TRUE(s._encounter_gauges->is_visible());
-            EXPECT_NEAR(s._encounter_gauges->health_ratio,
+            EXPECT_TRUE(ScreenProbe(s).encounter_gauges()->is_visible());
+            EXPECT_NEAR(ScreenProbe(s).encounter_gauges()->health_ratio,
                         std::clamp(boss->hp / std::max(1.0, boss->max_hp), 0.0, 1.0), 1e-9);
         }
     }
@@ -486,12 +488,12 @@ TEST(HudBossFight, ReadoutsFollowTheFightAndTheShotShowsGaugeAndVeil) {
     const Image shot = h.run.shot("hud_refresh_boss");
     ASSERT_GT(shot.width(), 0);
     // The health bar's fill and the slot's veil differ from the dock's stone behind them.
-    auto *gauges = s._encounter_gauges;
+    auto *gauges = ScreenProbe(s).encounter_gauges();
     const Rect2 bar = gauges->bar_rect(1);
     const Vec2 fill_at = gauges->global_position() + Vec2(bar.position.x + 10, bar.center().y);
     const Color filled = shot.get_pixel(int(fill_at.x), int(fill_at.y));
     EXPECT_GT(filled.r, filled.b) << "the health fill is red";
-    Button *slot = s._skill_buttons[0];
+    Button *slot = ScreenProbe(s).skill_buttons()[0];
     const Vec2 mid = slot->global_rect().center();
     const Color veiled = shot.get_pixel(int(mid.x), int(mid.y));
     EXPECT_LT(veiled.r + veiled.g + veiled.b, 2.4f) << "the veil darkens the slot";

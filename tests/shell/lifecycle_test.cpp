@@ -15,6 +15,7 @@
 #include "save/game_saver.h"
 #include "save/save_paths.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/power_saving_overlay.h"
 #include "ui/reward_reveal.h"
 
@@ -79,7 +80,7 @@ TEST(Lifecycle, AnAdvertSendsTheAppAwayWithoutSuspendingTheWorld) {
     GameRun run(data.str());
     create(run);
     bool advert = true;
-    run.screen().advert_showing = [&] { return advert; };
+    ScreenProbe(run.screen()).advert_showing() = [&] { return advert; };
     const int64_t generation = run.game().saver().generation();
     notify(run, Notice::AppPaused);
     EXPECT_EQ(run.game().saver().generation(), generation + 1) << "saved";
@@ -220,7 +221,7 @@ TEST(WorldWatchdog, RunsEveryTwoSecondsWhilePaused) {
     EXPECT_FALSE(run.screen().is_processing());
     timer->advance(2.0);
     EXPECT_TRUE(run.screen().is_processing());
-    EXPECT_EQ(run.screen().world_recoveries, std::vector<std::string>{"process"});
+    EXPECT_EQ(ScreenProbe(run.screen()).world_recoveries(), std::vector<std::string>{"process"});
 }
 
 TEST(WorldWatchdog, EachCauseIsRepairedOnItsSecondSighting) {
@@ -259,7 +260,7 @@ TEST(WorldWatchdog, EachCauseIsRepairedOnItsSecondSighting) {
         EXPECT_TRUE(c.stalled(run));
         EXPECT_EQ(screen.world_watchdog_check(), c.cause);
         EXPECT_FALSE(c.stalled(run));
-        EXPECT_EQ(screen.world_recoveries, std::vector<std::string>{c.cause});
+        EXPECT_EQ(ScreenProbe(screen).world_recoveries(), std::vector<std::string>{c.cause});
 
         const std::string line = std::string("world_stall_recovered:") + c.cause +
                                  " stage=" + std::to_string(run.game().combat().stage) +
@@ -308,7 +309,7 @@ TEST(WorldWatchdog, AMinimisedWindowIsNeverResumedByTheWatchdog) {
     window(SDL_WINDOWEVENT_RESTORED);
     EXPECT_TRUE(run.app().in_foreground());
     EXPECT_FALSE(run.screen().suspended());
-    EXPECT_TRUE(run.screen().world_recoveries.empty());
+    EXPECT_TRUE(ScreenProbe(run.screen()).world_recoveries().empty());
 }
 
 TEST(Breadcrumbs, ALongLineIsCutByLettersNeverInsideOne) {

@@ -17,6 +17,7 @@
 #include "shell/proto_audio.h"
 #include "shell/shell.h"
 #include "support/game_content.h"
+#include "support/screen_probe.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -171,7 +172,7 @@ TEST(GameScreen, BrokenContentStopsWithTheReasonsAndWritesNothing) {
     GameRun run(data.str(), root.pack().absolute(""));
     run.frames(300);
     EXPECT_TRUE(run.screen().content_stopped());
-    EXPECT_EQ(run.screen().game, nullptr);
+    EXPECT_EQ(run.screen().game(), nullptr);
     Label *toast = run.find<Label>("NotificationRow");
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->is_visible_in_tree());
@@ -324,7 +325,7 @@ TEST(GameScreen, OneWindowAtATimeKeepingItsScrollUnderTheSameTitle) {
     EXPECT_EQ(run.find<ScrollContainer>("ModalScroll")->scroll_vertical(), 0);
     // A back action runs instead of closing.
     int backs = 0;
-    screen._modal_back = [&] { ++backs; };
+    ScreenProbe(screen).modal_back() = [&] { ++backs; };
     run.back();
     EXPECT_EQ(backs, 1);
     EXPECT_TRUE(screen.overlay());
@@ -447,7 +448,7 @@ TEST(GameScreen, TheBattleViewRedrawsLessUnderWhatCoversIt) {
     run.screen()._navigate(2);
     run.frames(1);
     EXPECT_EQ(view->covered_hz, 0);
-    run.screen()._expanded_panel_route = 2;
+    ScreenProbe(run.screen()).expanded_panel_route() = 2;
     run.frames(1);
     EXPECT_EQ(view->covered_hz, 4);
 }
@@ -581,7 +582,7 @@ TEST(GameScreen, ToastsFollowTheirRules) {
     EXPECT_FALSE(toast->is_visible());
 
     // A skill's name is never a toast, and takes that same text down.
-    const std::string skill = json::text(screen.db->skills.begin()->value().get_object(), "name_en");
+    const std::string skill = json::text(screen.db()->skills.begin()->value().get_object(), "name_en");
     ASSERT_FALSE(skill.empty());
     toast->tooltip = skill;
     toast->set_visible(true);

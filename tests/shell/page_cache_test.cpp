@@ -13,6 +13,7 @@
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
 #include "shell/proto_audio.h"
+#include "support/screen_probe.h"
 #include "ui/page_parking.h"
 
 #include <gtest/gtest.h>
@@ -141,10 +142,11 @@ TEST(PageCache, TheWarmUpFillsTheSlots) {
     }
     GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
     AtlasMain &h = host(run);
-    for (int i = 0;
-         i < 400 && std::find(h.boot_steps.begin(), h.boot_steps.end(), "release") == h.boot_steps.end(); ++i)
+    for (int i = 0; i < 400 && std::find(h.boot_steps().begin(), h.boot_steps().end(), "release") ==
+                                   h.boot_steps().end();
+         ++i)
         run.frames(1);
-    ASSERT_NE(std::find(h.boot_steps.begin(), h.boot_steps.end(), "release"), h.boot_steps.end());
+    ASSERT_NE(std::find(h.boot_steps().begin(), h.boot_steps().end(), "release"), h.boot_steps().end());
     for (int slot : {2, 50, 6, 7})
         EXPECT_TRUE(h.page_cached_in(slot)) << slot;
     EXPECT_GE(h.page_cache_hits, 1);
@@ -212,7 +214,7 @@ TEST(StickyHeader, LeadingHeaderRowsPinAndOthersScroll) {
     EXPECT_TRUE(h.sticky_header()->is_visible());
 
     // Leaving parks the pinned rows in the band; a page led by a card pins nothing.
-    h.page_builders[6] = [](MainScreen &s, VBoxContainer &page) {
+    ScreenProbe(h).page_builders()[6] = [](MainScreen &s, VBoxContainer &page) {
         page.make_child<PanelContainer>("Card");
         page.add_child(s._button("TAB", [] {}))->set_name("ShopTabStrip");
     };

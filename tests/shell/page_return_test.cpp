@@ -13,6 +13,7 @@
 #include "presentation/loading_band.h"
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
+#include "support/screen_probe.h"
 #include "ui/equipment_collection_slot.h"
 #include "ui/growth_points_panel.h"
 #include "ui/icon_explain.h"
@@ -88,7 +89,7 @@ TEST(PageKeyInputs, TheGearShapeIgnoresTheCountersButNotTheSelection) {
 // A gear page of the collection: a slot per row, the ember count in its wallet, the overflow claim
 // and the batch-combine plate.
 void build_collection_page(MainScreen &s, VBoxContainer &page) {
-    for (const Value &row : s.game->equipment_collection_rows("weapon"))
+    for (const Value &row : s.game()->equipment_collection_rows("weapon"))
         if (row.is_object())
             page.add(std::make_unique<EquipmentCollectionSlot>(row.get_object()));
     auto *wallet = page.make_child<HBoxContainer>("EmberWallet");
@@ -101,7 +102,7 @@ void build_collection_page(MainScreen &s, VBoxContainer &page) {
 TEST(CollectionInPlace, AKeptGearPageRewritesItsCountersAndOnlyTheSlotsThatMoved) {
     Fixture f;
     AtlasMain &h = f.screen();
-    h.page_builders[1] = build_collection_page;
+    ScreenProbe(h).page_builders()[1] = build_collection_page;
     h._collection_open = true;
     f.go(1);
     std::vector<EquipmentCollectionSlot *> slots = page_parking::live<EquipmentCollectionSlot>(f.page());
@@ -129,7 +130,7 @@ TEST(CollectionInPlace, AKeptGearPageRewritesItsCountersAndOnlyTheSlotsThatMoved
 TEST(CollectionInPlace, ParkedAndKeptPartsOfThePageAreLeftAlone) {
     Fixture f;
     AtlasMain &h = f.screen();
-    h.page_builders[1] = build_collection_page;
+    ScreenProbe(h).page_builders()[1] = build_collection_page;
     auto *kept = f.page()->make_child<VBoxContainer>("KeptCatalogue");
     kept->set_meta(AtlasMain::KEEP_ON_CLEAR, true);
     auto *kept_count = kept->add(ui_kit::label("kept", ui_kit::FONT_BODY, ui_kit::GOLD));
@@ -151,7 +152,7 @@ void build_growth_page(MainScreen &s, VBoxContainer &page, bool with_card) {
         return;
     auto *card = page.make_child<PanelContainer>(growth_points_panel::CARD);
     card->set_meta(growth_points_panel::STRUCTURE_MARK,
-                   Value(growth_points_panel::_structure(s, s.game->growth_points_summary())));
+                   Value(growth_points_panel::_structure(s, s.game()->growth_points_summary())));
     card->add(ui_kit::label("?", ui_kit::FONT_BODY, ui_kit::BONE))->set_name(growth_points_panel::AVAILABLE);
 }
 
@@ -160,7 +161,7 @@ TEST(GrowthCard, AKeptGrowthTabRewritesTheCardOrIsBuiltAgainWithoutIt) {
         SCOPED_TRACE(with_card ? "with its card" : "without a card");
         Fixture f;
         AtlasMain &h = f.screen();
-        h.page_builders[5] = [with_card](MainScreen &s, VBoxContainer &page) {
+        ScreenProbe(h).page_builders()[5] = [with_card](MainScreen &s, VBoxContainer &page) {
             build_growth_page(s, page, with_card);
         };
         h._character_tab = 1;

@@ -12,6 +12,7 @@
 #include "game_run.h"
 #include "shell/main_screen.h"
 #include "shell/proto_perf_sampler.h"
+#include "support/screen_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -233,11 +234,11 @@ TEST(PerfSampler, OffOnThisBuildItReadsNoClockAndWritesNothing) {
         Scratch data;
         GameRun run(data.str());
         create(run);
-        EXPECT_EQ(run.screen()._perf->active(), proto_perf::SAMPLED_BUILD);
+        EXPECT_EQ(ScreenProbe(run.screen()).perf()->active(), proto_perf::SAMPLED_BUILD);
 
         RecordingClock clock;
         TickTiming timing(r.on, &clock);
-        run.screen()._perf = std::make_unique<ProtoPerf>(r.on, &clock);
+        ScreenProbe(run.screen()).perf() = std::make_unique<ProtoPerf>(r.on, &clock);
         log_line::TestSink sink;
         combat_events::EnemyHit one;
         one.amount = 1.0;
@@ -262,7 +263,7 @@ TEST(ChanceTexts, AnswerForTheScreensOwnGame) {
     Scratch data;
     GameRun run(data.str());
     create(run);
-    EXPECT_EQ(run.screen().chance_texts().game().get(), run.screen().game);
+    EXPECT_EQ(run.screen().chance_texts().game().get(), run.screen().game());
     EXPECT_EQ(acc_dodge_pct::reference_stage(run.screen().chance_texts()), 1);
     EXPECT_FALSE(acc_dodge_pct::suffix(run.screen().chance_texts(), "dodge", 10).empty());
 }

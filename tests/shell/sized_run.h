@@ -35,7 +35,7 @@ public:
     App &app() { return app_; }
     Tree &tree() { return app_.tree(); }
     MainScreen &screen() { return *shell_.screen(); }
-    GameState &game() { return *shell_.screen()->game; }
+    GameState &game() { return *shell_.screen()->game(); }
     template <class T = Control> T *find(std::string_view name) {
         Node *n = shell_.screen() ? shell_.screen()->find(name) : nullptr;
         return n ? dynamic_cast<T *>(n) : nullptr;

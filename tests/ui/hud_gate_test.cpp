@@ -7,6 +7,7 @@
 #include "game_run.h"
 #include "presentation/battle_view.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/hud_gate.h"
 #include "ui/world_hold.h"
 
@@ -76,10 +77,10 @@ TEST_F(HudGate, SpecialFightByModeAndEncounterPhase) {
     EXPECT_FALSE(world_hold::held(&host()));
     EXPECT_FALSE(world_hold::held(nullptr));
     // Without a game only the world hold speaks.
-    GameState *game = host().game;
-    host().game = nullptr;
+    GameState *game = host().game();
+    ScreenProbe(host()).use_game(nullptr);
     EXPECT_FALSE(hud_gate::special_fight(&host()));
-    host().game = game;
+    ScreenProbe(host()).use_game(game);
 }
 
 TEST_F(HudGate, ScreenLayerIsAVisibleHighChildOtherThanTheWindowAndToast) {
@@ -143,13 +144,14 @@ TEST_F(HudGate, SettledWhileTheLayoutHoldsForHalfASecond) {
         SCOPED_TRACE(step.what);
         clock_->advance_ms(step.advance_ms);
         if (step.change_layout)
-            host()._expanded_panel_route = host()._expanded_panel_route == -1 ? 3 : -1;
+            ScreenProbe(host()).expanded_panel_route() =
+                ScreenProbe(host()).expanded_panel_route() == -1 ? 3 : -1;
         if (step.clear_stamp)
             widget->remove_meta(hud_gate::WIDGET_SIGNATURE);
         run_->frames(1);
         EXPECT_EQ(hud_gate::settled(widget, &host()), step.settled);
     }
-    host()._expanded_panel_route = -1;
+    ScreenProbe(host()).expanded_panel_route() = -1;
     EXPECT_FALSE(hud_gate::settled(nullptr, &host()));
     EXPECT_FALSE(hud_gate::settled(widget, nullptr));
 }

@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/hud_gate.h"
 #include "ui/power_saving_button.h"
 #include "ui/power_saving_overlay.h"
@@ -42,7 +43,7 @@ protected:
     void SetUp() override {
         run_ = std::make_unique<GameRun>(data_.str(), DRAVIK_PACK_DIR, nullptr, &clock_);
         create(*run_);
-        host().device = &device_;
+        ScreenProbe(host()).use_device(&device_);
     }
     void TearDown() override {
         power_saving_overlay::leave(host());

@@ -60,15 +60,15 @@ protected:
         run_->frames(1);
         trials_.clear();
         probe_ = nullptr;
-        if (host().game)
-            host().game->combat().paused = false;
+        if (host().game())
+            host().game()->combat().paused = false;
     }
     static MainScreen &host() { return run_->screen(); }
     static AtlasMain &atlas() { return dynamic_cast<AtlasMain &>(run_->screen()); }
 
     // A sandboxed copy of the player's game, made ready by `prepare` before its fight begins.
     GameState &trial(const std::function<void(GameState &)> &prepare = {}) {
-        std::unique_ptr<GameState> game = host().game->make_preview();
+        std::unique_ptr<GameState> game = host().game()->make_preview();
         if (prepare)
             prepare(*game);
         game->begin_stage(1);
@@ -408,7 +408,7 @@ TEST_F(Frame, RefreshShowsManaAutoAndEachSlotsWait) {
     const catalogue_skill_runtime::Row *plain = nullptr;
     const catalogue_skill_runtime::Row *counted = nullptr;
     const catalogue_skill_runtime::Row *passive = nullptr;
-    for (const auto &row : catalogue_skill_runtime::catalogue(*host().game).rows) {
+    for (const auto &row : catalogue_skill_runtime::catalogue(*host().game()).rows) {
         if (!plain && row.trigger == catalogue_skill_runtime::Trigger::Cooldown && !row.passive())
             plain = &row;
         if (!counted && row.counted())
@@ -505,10 +505,10 @@ TEST_F(Frame, RefreshShowsManaAutoAndEachSlotsWait) {
     EXPECT_EQ(frame.auto_button->modulate(), SpecialBattleFrame::AUTO_OFF);
 
     // The toggle flips the trial's copy only.
-    const bool main_auto = json::flag(host().game->state, "auto_skills");
+    const bool main_auto = json::flag(host().game()->state, "auto_skills");
     frame.toggle_auto();
     EXPECT_TRUE(json::flag(g.state, "auto_skills"));
-    EXPECT_EQ(json::flag(host().game->state, "auto_skills"), main_auto);
+    EXPECT_EQ(json::flag(host().game()->state, "auto_skills"), main_auto);
     EXPECT_EQ(frame.auto_button->tooltip, "Auto-cast enabled");
     EXPECT_EQ(frame.auto_button->modulate(), WHITE);
     EXPECT_TRUE(frame.auto_button->get_meta("auto_on").as_bool());
@@ -670,10 +670,10 @@ TEST_F(Frame, TheDeveloperSceneFightsOverAHeldWorld) {
     ASSERT_TRUE(scene);
     EXPECT_TRUE(world_hold::held(&host()));
     EXPECT_FALSE(host().is_processing());
-    const double elapsed = host().game->combat().elapsed;
+    const double elapsed = host().game()->combat().elapsed;
     const int ticks = host().ticks();
     run_->frames(40);
-    EXPECT_EQ(host().game->combat().elapsed, elapsed);
+    EXPECT_EQ(host().game()->combat().elapsed, elapsed);
     EXPECT_EQ(host().ticks(), ticks);
     // The watchdog leaves a held world alone.
     EXPECT_EQ(host().world_watchdog_check(), "");

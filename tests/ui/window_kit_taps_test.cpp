@@ -6,6 +6,7 @@
 
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/drag_scroll_surface.h"
 #include "ui/icon_help.h"
 #include "ui/scroll_tap_button.h"
@@ -191,7 +192,7 @@ TEST(WindowKitInspect, EachRowTypeReachesTheScreenThatOwnsIt) {
         if (!c.title.empty()) {
             EXPECT_EQ(h.screen().overlay_title(), c.title);
         }
-        ASSERT_TRUE(h.screen()._modal_back);
+        ASSERT_TRUE(ScreenProbe(h.screen()).modal_back());
         h.run.frames(1);
         h.run.tap("WindowClose");
         EXPECT_EQ(backs, 1) << "leaving runs the caller's back";

@@ -1,8 +1,8 @@
-#include "shell/main_screen.h"
 #include "shell/route_pages.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
-void route_pages::heading(MainScreen &host, VBoxContainer &page, const char *title) {
+void route_pages::heading(ScreenHost &host, VBoxContainer &page, const char *title) {
     auto label = host._label(title, 32, ui_kit::GOLD, "heading");
     label->set_name("PageHeading");
     label->set_horizontal_alignment(TextAlign::Center);

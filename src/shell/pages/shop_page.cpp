@@ -1,7 +1,8 @@
 #include "shell/pages/shop_page.h"
 
-#include "shell/main_screen.h"
 #include "shell/route_pages.h"
+#include "ui/screen_host.h"
+#include "ui/screen_registry.h"
 
 std::string &shop_page::tab() {
     static std::string open = DEFAULT_TAB;
@@ -14,7 +15,7 @@ std::string &shop_page::sub() {
 }
 
 // The shop page has no countdowns yet.
-void shop_page::refresh_counters(MainScreen & /*host*/, VBoxContainer & /*page*/) {
+void shop_page::refresh_counters(ScreenHost & /*host*/, VBoxContainer & /*page*/) {
     ++counter_refreshes();
 }
 
@@ -23,6 +24,10 @@ int &shop_page::counter_refreshes() {
     return count;
 }
 
-void route_pages::build_shop(MainScreen &host, VBoxContainer &page) {
+void route_pages::build_shop(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "SHOP");
+}
+
+void route_pages::register_shop(ScreenRegistry &screens) {
+    screens.add_page("shop", 7, build_shop);
 }

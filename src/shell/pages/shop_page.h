@@ -4,7 +4,7 @@
 
 #include <string>
 
-class MainScreen;
+class ScreenHost;
 class VBoxContainer;
 
 namespace shop_page {
@@ -14,6 +14,6 @@ std::string &tab();
 std::string &sub();
 // Rewrites the page's clocks and countdowns in place (a page kept while its counters moved); the
 // number of such refreshes this run.
-void refresh_counters(MainScreen &host, VBoxContainer &page);
+void refresh_counters(ScreenHost &host, VBoxContainer &page);
 int &counter_refreshes();
 } // namespace shop_page

@@ -1,0 +1,72 @@
+// The one list of the game screen's pages and windows, in route order, then the screen's own
+// windows, then the feature windows it opens by id (the warm-up's among them).
+
+#include "economy/mailbox_ui.h"
+#include "game/game_state.h"
+#include "progression/novice_diary_ui.h"
+#include "progression/quest_board_ui.h"
+#include "progression/raven_errands_ui.h"
+#include "shell/main_screen.h"
+#include "shell/route_pages.h"
+#include "ui/adventure_story_map.h"
+#include "ui/defeat_panel.h"
+#include "ui/summon_reveal.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A full ten-and-one draw of every rarity, with no sound: what the reveal shows when no draw made it.
+void open_sample_summon(ScreenHost &host) {
+    static constexpr const char *RARITIES[] = {"common", "rare", "epic", "legendary", "mythic"};
+    std::vector<summon_reveal::Row> rows;
+    for (int i = 0; i < 11; ++i)
+        rows.push_back({"", "", RARITIES[i % 5], 1});
+    summon_reveal::Options options;
+    options.family = "weapon";
+    options.skip = true;
+    options.sound = [](std::string_view) {};
+    summon_reveal::open(host, rows, options);
+}
+
+} // namespace
+
+void MainScreen::_register_screens() {
+    _screens.add_page("battle", ROUTE_BATTLE,
+                      [this](ScreenHost &, VBoxContainer &page) { _build_battle_page(page); });
+    route_pages::register_gear(_screens);
+    route_pages::register_skills(_screens);
+    route_pages::register_hero(_screens);
+    route_pages::register_companions(_screens);
+    route_pages::register_shop(_screens);
+    route_pages::register_adventure(_screens);
+
+    _screens.add_window("settings", [](ScreenHost &host) { host._show_settings(); });
+    _screens.add_window("stages", [this](ScreenHost &) { _show_stages(); });
+    _screens.add_window("stage_efficiency", [this](ScreenHost &) { _show_stage_efficiency(); });
+    _screens.add_window("character_status", [this](ScreenHost &) { _show_character_status(); });
+    _screens.add_window("attribute_info", [](ScreenHost &host) { host._show_attribute_info(); });
+    _screens.add_window("bound_lanterns", [this](ScreenHost &) { _show_bound_lanterns(); });
+    _screens.add_window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); });
+    // A lost boss fight of the stage the player stands on, when no fight has lost one.
+    _screens.add_window("defeat", [this](ScreenHost &host) {
+        const int64_t stage = game() ? json::whole(game()->state, "selected_stage", 1) : 1;
+        defeat_panel::open(host, Dict{{"success", false}, {"stage", stage}});
+    });
+
+    _screens.add_window("map", [](ScreenHost &host) { AdventureStoryMap::open(host); });
+    _screens.add_window("mail", [](ScreenHost &host) { mailbox_ui::show(host); });
+    _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
+    _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
+    _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
+    _screens.add_window("summon", open_sample_summon);
+}
+
+bool MainScreen::open_window(std::string_view id) {
+    const ScreenEntry *entry = _screens.find(id);
+    if (!entry || !entry->open_window)
+        return false;
+    entry->open_window(*this);
+    return true;
+}

@@ -1,0 +1,198 @@
+// Every registered page and window, built on a new character and on a late-game one at the sizes
+// players use: nothing it shows leaves the screen or the clip of the control above it, and no text
+// is wider than its box.
+
+#include "engine/containers.h"
+#include "engine/widgets.h"
+#include "game/game_state.h"
+#include "presentation/battle_view.h"
+#include "shell/main_screen.h"
+#include "sized_run.h"
+#include "support/late_game.h"
+#include "ui/defeat_panel.h"
+#include "ui/screen_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Half a pixel of rounding between a container's share and its child's rect.
+constexpr float SLACK = 0.5f;
+
+struct Area {
+    float left, top, right, bottom;
+    // Scrolled content runs past its view along the axis it scrolls.
+    bool open_x = false, open_y = false;
+};
+
+std::string path_of(const Node &node) {
+    std::string out = node.name();
+    for (const Node *n = node.parent(); n && !dynamic_cast<const MainScreen *>(n); n = n->parent())
+        out = n->name() + "/" + out;
+    return out;
+}
+
+// What sticks out: a visible control outside `area`, or a text wider than its box.
+void gather_faults(const Node &node, Area area, std::vector<std::string> &faults) {
+    for (const Node *child : node.children()) {
+        const auto *control = dynamic_cast<const Control *>(child);
+        if (!control) {
+            gather_faults(*child, area, faults);
+            continue;
+        }
+        if (!control->is_visible_in_tree() || child->queued_for_freeing())
+            continue;
+        // The arena's layers draw the world past the screen's edges; the window cuts them.
+        if (dynamic_cast<const BattleView *>(control))
+            continue;
+        const Rect2 r = control->global_rect();
+        const bool has_area = r.size.x > 0 && r.size.y > 0;
+        if (has_area) {
+            const bool out_x = !area.open_x && (r.position.x < area.left - SLACK ||
+                                                r.position.x + r.size.x > area.right + SLACK);
+            const bool out_y = !area.open_y && (r.position.y < area.top - SLACK ||
+                                                r.position.y + r.size.y > area.bottom + SLACK);
+            if (out_x || out_y)
+                faults.push_back(
+                    path_of(*child) + " leaves its area: x " + std::to_string(int(r.position.x)) + "-" +
+                    std::to_string(int(r.position.x + r.size.x)) + ", y " +
+                    std::to_string(int(r.position.y)) + "-" + std::to_string(int(r.position.y + r.size.y)));
+        }
+        // A label without wrapping, cutting or an overrun, and a button, need their text's width.
+        auto *mutable_control = const_cast<Control *>(control);
+        const bool texted =
+            (dynamic_cast<const Label *>(control) && !dynamic_cast<const Label *>(control)->text().empty()) ||
+            (dynamic_cast<const Button *>(control) && !dynamic_cast<const Button *>(control)->text().empty());
+        if (has_area && texted && mutable_control->combined_minimum_size().x > r.size.x + SLACK)
+            faults.push_back(path_of(*child) + " cuts its text: needs " +
+                             std::to_string(int(mutable_control->combined_minimum_size().x)) + ", has " +
+                             std::to_string(int(r.size.x)));
+        Area inner = area;
+        if (control->clips_contents() && has_area) {
+            inner.left = std::max(area.left, r.position.x);
+            inner.top = std::max(area.top, r.position.y);
+            inner.right = std::min(area.right, r.position.x + r.size.x);
+            inner.bottom = std::min(area.bottom, r.position.y + r.size.y);
+        }
+        if (const auto *scroll = dynamic_cast<const ScrollContainer *>(control)) {
+            inner.open_x = inner.open_x || scroll->horizontal_mode() != ScrollMode::Off;
+            inner.open_y = inner.open_y || scroll->vertical_mode() != ScrollMode::Off;
+        }
+        gather_faults(*child, inner, faults);
+    }
+}
+
+// Faults seen and not mended yet, by screen width (0: any), entry ("": any) and the start of the
+// control's path. Each goes when its mend lands; one that no longer matches a fault fails.
+struct Known {
+    int width;
+    const char *entry;
+    const char *path;
+};
+constexpr Known KNOWN[] = {
+    // The caption under the power-saving button ends 6 px past the right edge of a 720 wide screen.
+    {720, "", "PowerSavingButton/PowerSavingCaption"},
+    // The AUTO caption beside the arena's right edge ends up to 8 px past it.
+    {720, "", "SafeArea/RootColumn/PersistentBattleContext/PanelBattleAuto/AutoStateCaption"},
+    {0, "",
+     "SafeArea/RootColumn/PageBody/PageScroll/Page/FixedBattleHost/BattlePageBox/CombatArena/AutoSkills/"
+     "AutoStateCaption"},
+    // At the first layout the shell's column keeps the navigation row's unfitted width until the next
+    // page is built.
+    {720, "battle", "SafeArea"},
+};
+
+std::vector<std::string> faults_on(MainScreen &screen, Vec2 size) {
+    std::vector<std::string> faults;
+    gather_faults(screen, Area{0, 0, size.x, size.y}, faults);
+    return faults;
+}
+
+void close_everything(sized_run::Phone &phone) {
+    MainScreen &screen = phone.screen();
+    if (screen.overlay())
+        screen._close_modal();
+    defeat_panel::close(screen);
+    phone.frames(2);
+}
+
+struct Fixture {
+    const char *name;
+    bool late;
+};
+
+} // namespace
+
+TEST(ScreenLayout, EveryPageAndWindowFitsEverySizePlayersUse) {
+    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
+    const Fixture FIXTURES[] = {{"new character", false}, {"late game", true}};
+    bool seen[std::size(KNOWN)] = {};
+    for (const Vec2i size : SIZES) {
+        for (const Fixture &fixture : FIXTURES) {
+            SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y) + ", " + fixture.name);
+            sized_run::Phone phone(size);
+            MainScreen &screen = phone.screen();
+            ASSERT_NE(screen.game(), nullptr);
+            if (fixture.late) {
+                test_support::late_game(phone.game());
+                screen._rebuild_page();
+                phone.frames(2);
+            }
+            ASSERT_FALSE(screen.screens().entries().empty());
+            for (const ScreenEntry &entry : screen.screens().entries()) {
+                SCOPED_TRACE(entry.id);
+                if (entry.is_page()) {
+                    screen._navigate(entry.route);
+                } else {
+                    if (entry.prepare)
+                        entry.prepare(screen);
+                    EXPECT_TRUE(screen.open_window(entry.id));
+                }
+                phone.frames(3);
+                for (const std::string &fault : faults_on(screen, Vec2(float(size.x), float(size.y)))) {
+                    bool known = false;
+                    for (size_t k = 0; k < std::size(KNOWN); ++k)
+                        if ((KNOWN[k].width == 0 || KNOWN[k].width == size.x) &&
+                            (!*KNOWN[k].entry || entry.id == KNOWN[k].entry) &&
+                            fault.starts_with(KNOWN[k].path)) {
+                            known = true;
+                            seen[k] = true;
+                        }
+                    if (!known)
+                        ADD_FAILURE() << fault;
+                }
+                close_everything(phone);
+            }
+            screen._navigate(MainScreen::ROUTE_BATTLE);
+            phone.frames(2);
+        }
+    }
+    for (size_t k = 0; k < std::size(KNOWN); ++k)
+        EXPECT_TRUE(seen[k]) << KNOWN[k].path << " no longer sticks out: take it off the list";
+}
+
+// The check itself: a caption wider than its label is found.
+TEST(ScreenLayout, AnOverflowingLabelIsFound) {
+    sized_run::Phone phone({720, 1280});
+    MainScreen &screen = phone.screen();
+    auto names_planted = [&screen] {
+        for (const std::string &fault : faults_on(screen, {720, 1280}))
+            if (fault.find("PlantedLabel") != std::string::npos)
+                return true;
+        return false;
+    };
+    auto *box = screen.make_child<Control>("PlantedBox");
+    box->set_clip_contents(true);
+    box->set_position({20, 20});
+    box->set_size({200, 40});
+    auto *label = box->make_child<Label>("PlantedLabel", "A CAPTION");
+    phone.frames(1);
+    EXPECT_FALSE(names_planted());
+    label->set_text("A CAPTION FAR TOO LONG FOR ITS BOX");
+    phone.frames(1);
+    EXPECT_TRUE(names_planted());
+}
