@@ -626,14 +626,19 @@ int64_t charge(const GameState &game, std::string_view id) {
 }
 
 CatalogueBattle &_battle(GameState &game) {
-    const BattleKey key = battle_key(game.combat());
-    std::optional<CatalogueBattle> &record = game.combat().catalogue;
+    CombatState &combat = game.combat();
+    std::optional<CatalogueBattle> &record = combat.catalogue;
+    if (record && record->checked_stage == combat.stage && record->checked_mode == int(combat.mode))
+        return *record;
+    const BattleKey key = battle_key(combat);
     if (!record || record->key != key.view()) {
         // The dock reads the new fight's cooldowns from the first publish on.
-        game.combat().skills_cooldown = Dict{};
+        combat.skills_cooldown = Dict{};
         record = CatalogueBattle{};
         record->key = std::string(key.view());
     }
+    record->checked_stage = combat.stage;
+    record->checked_mode = int(combat.mode);
     return *record;
 }
 
@@ -670,8 +675,17 @@ void _publish(GameState &game) {
     if (!game.combat().catalogue)
         return;
     CatalogueBattle &battle = *game.combat().catalogue;
-    for (const auto &[id, left] : battle.cd)
-        game.combat().skills_cooldown[id] = std::max(0.0, left);
+    // The dock's record gains its entries in the record's order, so each is looked for first where
+    // the one before it ended.
+    Dict &shown = game.combat().skills_cooldown;
+    size_t at = 0;
+    for (const auto &[id, left] : battle.cd) {
+        if (const Value *held = json::find_kept(shown, id, at))
+            *const_cast<Value *>(held) = std::max(0.0, left);
+        else
+            shown[id] = std::max(0.0, left);
+        ++at;
+    }
     if (battle.dirty) {
         battle.dirty = false;
         game._recalculate(true);

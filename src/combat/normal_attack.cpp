@@ -361,12 +361,24 @@ void GameState::_remove_dead() {
     dead.assign(std::make_move_iterator(keep), std::make_move_iterator(enemies.end()));
     enemies.erase(keep, enemies.end());
     const int64_t generation = combat_generation();
+    // A kill's drop may change the build: the stats follow once, after the kills settled together,
+    // and before a chest commits the cycle, which reads them.
+    const auto follow_kills = [this] {
+        if (fight_.release_recalculation())
+            _recalculate();
+    };
+    fight_.hold_recalculation();
     for (const Enemy &enemy : dead) {
+        if (enemy.is_field_chest()) {
+            follow_kills();
+            fight_.hold_recalculation();
+        }
         _settle_dead(enemy);
         // The rest belonged to a fight that a receiver has replaced.
         if (generation != combat_generation())
-            return;
+            break;
     }
+    follow_kills();
 }
 
 // A broken field chest completes the field cycle instead of counting as a kill.

@@ -78,22 +78,38 @@ double _wait_left(GameState &game, const CatalogueBattle &battle, std::string_vi
     return eff_cooldown(game, id, value) * catalogue(game).rules.first_cast_wait;
 }
 
-void _tick_record(GameState &game, CatalogueBattle &battle, std::string_view id, double dt, double cooldown) {
-    CatalogueRecording &entry = battle.record[std::string(id)];
+namespace {
+
+// The cooldown of a skill with one step taken off, written back: the first use in a fight starts
+// from the wait of `_wait_left`. One look-up while the entry stands.
+double run_down(GameState &game, CatalogueBattle &battle, const Row &row, double dt) {
+    const auto it = battle.cd.find(std::string_view(row.id));
+    if (it != battle.cd.end())
+        return it->second -= dt;
+    const double left = _wait_left(game, battle, row.id, row.trigger_value) - dt;
+    battle.cd.emplace(row.id, left);
+    return left;
+}
+
+} // namespace
+
+void _tick_record(GameState &game, CatalogueBattle &battle, const Row &row, double dt, double cooldown) {
+    const std::string_view id = row.id;
+    CatalogueRecording &entry = battle.record[row.id];
     if (entry.window > 0.0) {
         // An open window holds the cooldown; with Auto off its damage waits for a tap.
         entry.window -= dt;
         if (entry.window <= 0.0) {
             entry.window = 0.0;
             if (_auto(game, id))
-                _release(game, id, battle.record[std::string(id)], true);
+                _release(game, id, battle.record[row.id], true);
         }
         return;
     }
-    double &cd = battle.cd[std::string(id)];
+    double &cd = battle.cd[row.id];
     cd -= dt;
-    if (cd <= 0.0 && _auto(game, id) && json::flag(fire(game, id), "ok"))
-        _battle(game).cd[std::string(id)] = cooldown;
+    if (cd <= 0.0 && _auto(game, id) && _fire(game, row) == CastOutcome::Cast)
+        _battle(game).cd[row.id] = cooldown;
 }
 
 // Each due skill fires in the acting order; a refusal is tried again at the next step. A fire may
@@ -114,11 +130,10 @@ void tick(GameState &game, double dt) {
         const double v = row->trigger_value;
         switch (row->trigger) {
         case Trigger::Cooldown: {
-            const double left = _wait_left(game, b, id, v) - dt;
-            b.cd[id] = left;
+            const double left = run_down(game, b, *row, dt);
             if (left <= 0.0 && _auto(game, id)) {
                 acted = true;
-                if (json::flag(fire(game, id), "ok"))
+                if (_fire(game, *row) == CastOutcome::Cast)
                     _battle(game).cd[id] = eff_cooldown(game, id, v);
             }
             break;
@@ -133,7 +148,7 @@ void tick(GameState &game, double dt) {
             cd -= b.elapsed - std::max(before, d);
             if (cd <= 0.0) {
                 acted = true;
-                if (json::flag(fire(game, id), "ok"))
+                if (_fire(game, *row) == CastOutcome::Cast)
                     _battle(game).cd[id] = eff_cooldown(game, id, v);
             }
             break;
@@ -143,7 +158,7 @@ void tick(GameState &game, double dt) {
             if (!row->stacking && charge(game, id) > 0 && _auto(game, id) &&
                 charge(game, id) >= eff_strikes(game, id, v)) {
                 acted = true;
-                if (json::flag(fire(game, id), "ok"))
+                if (_fire(game, *row) == CastOutcome::Cast)
                     _battle(game).count[id] = 0;
             }
             break;
@@ -156,12 +171,12 @@ void tick(GameState &game, double dt) {
         case Trigger::TimeRamp:
             if (v > 0.0 && std::floor(b.elapsed / v) > std::floor(before / v)) {
                 acted = true;
-                fire(game, id);
+                _fire(game, *row);
             }
             break;
         case Trigger::RecordRelease:
             acted = true;
-            _tick_record(game, b, id, dt, eff_cooldown(game, id, v));
+            _tick_record(game, b, *row, dt, eff_cooldown(game, id, v));
             break;
         }
     }
@@ -180,10 +195,9 @@ void travel_tick(GameState &game, double dt) {
             continue;
         CatalogueBattle &b = _battle(game);
         const std::string &id = row->id;
-        const double left = _wait_left(game, b, id, row->trigger_value) - dt;
-        b.cd[id] = left;
+        const double left = run_down(game, b, *row, dt);
         const bool moves = row->movement == "dash" || row->effect == Effect::BuffMoveSpeed;
-        if (moves && left <= 0.0 && _auto(game, id) && json::flag(fire(game, id), "ok"))
+        if (moves && left <= 0.0 && _auto(game, id) && _fire(game, *row) == CastOutcome::Cast)
             _battle(game).cd[id] = eff_cooldown(game, id, row->trigger_value);
     }
     _publish(game);
