@@ -1,6 +1,7 @@
 #include "combat/catalogue_skill_runtime.h"
 
 #include "base/format.h"
+#include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
@@ -648,11 +649,11 @@ void _upkeep(GameState &game, CatalogueBattle &battle, double dt) {
 
 void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
              const std::vector<const Row *> &acting) {
-    battle.evade = std::max(0.0, battle.evade - dt);
+    battle.evade = step_timers::run_down(battle.evade, dt);
     for (CatalogueBuff &buff : battle.buffs)
         buff.time -= dt;
     const size_t before = battle.buffs.size();
-    std::erase_if(battle.buffs, [](const CatalogueBuff &b) { return b.time <= 0.0; });
+    std::erase_if(battle.buffs, [](const CatalogueBuff &b) { return step_timers::ran_out(b.time); });
 
     // Most steps have nothing that could stop acting.
     if (battle.buffs.empty() && battle.stacks.empty() && battle.cd.empty()) {
@@ -668,7 +669,7 @@ void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
     // A skill out of its slot keeps running down, so putting it back gives no fresh cast.
     for (auto &[id, left] : battle.cd)
         if (!listed(acting, id))
-            left = std::max(0.0, left - dt);
+            left = step_timers::run_down(left, dt);
 }
 
 void _publish(GameState &game) {

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/proto_perf.h"
+#include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_db.h"
@@ -91,7 +92,7 @@ void GameState::_hero_tick(double dt) {
         combat().hero_action = HeroAction::Move;
         return;
     }
-    if (combat().attack_timer > 0.0)
+    if (step_timers::running(combat().attack_timer))
         return;
     NormalAction action;
     action.uid = fill("normal_%d", {fight_.next_attack_sequence()});
@@ -233,8 +234,8 @@ void GameState::_enemy_tick(double dt) {
         };
         Enemy *e = &combat().enemies[i];
         e->action = EnemyAction::Idle;
-        e->stagger = std::max(0.0, e->stagger - dt);
-        e->slow_time = std::max(0.0, e->slow_time - dt);
+        e->stagger = step_timers::run_down(e->stagger, dt);
+        e->slow_time = step_timers::run_down(e->slow_time, dt);
         if (e->slow_time <= 0.0)
             e->slow = 0.0;
         for (const EnemyStep &step : hooks.enemy_steps) {
@@ -246,10 +247,10 @@ void GameState::_enemy_tick(double dt) {
         }
         if (!e || !e->alive())
             continue;
-        e->guard_time = std::max(0.0, e->guard_time - dt);
-        e->enrage_time = std::max(0.0, e->enrage_time - dt);
+        e->guard_time = step_timers::run_down(e->guard_time, dt);
+        e->enrage_time = step_timers::run_down(e->enrage_time, dt);
         if (e->vuln_time)
-            *e->vuln_time = std::max(0.0, *e->vuln_time - dt);
+            *e->vuln_time = step_timers::run_down(*e->vuln_time, dt);
 
         double ai = dt;
         for (const EnemyClock &clock : hooks.enemy_clocks)
@@ -266,7 +267,7 @@ void GameState::_enemy_tick(double dt) {
             continue;
 
         if (e->channel > 0.0) {
-            e->channel = std::max(0.0, e->channel - ai);
+            e->channel = step_timers::run_down(e->channel, ai);
             e->action = EnemyAction::Cast;
             if (e->channel > 0.0)
                 continue;
@@ -286,7 +287,7 @@ void GameState::_enemy_tick(double dt) {
         if (e->windup) {
             *e->windup -= ai;
             e->action = EnemyAction::Attack;
-            if (*e->windup > 0.0)
+            if (step_timers::running(*e->windup))
                 continue;
             e->windup.reset();
             _enemy_melee_strike(*e);
@@ -296,7 +297,7 @@ void GameState::_enemy_tick(double dt) {
             continue;
         }
         e->attack_timer -= ai * (1.0 - e->slow);
-        if (e->attack_timer > 0.0)
+        if (step_timers::running(e->attack_timer))
             continue;
         e->attack_timer = e->interval;
         if (ranged) {

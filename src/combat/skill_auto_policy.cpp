@@ -2,6 +2,7 @@
 
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/step_timers.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -99,7 +100,7 @@ void _tick_record(GameState &game, CatalogueBattle &battle, const Row &row, doub
     if (entry.window > 0.0) {
         // An open window holds the cooldown; with Auto off its damage waits for a tap.
         entry.window -= dt;
-        if (entry.window <= 0.0) {
+        if (step_timers::ran_out(entry.window)) {
             entry.window = 0.0;
             if (_auto(game, id))
                 _release(game, id, battle.record[row.id], true);
@@ -108,7 +109,7 @@ void _tick_record(GameState &game, CatalogueBattle &battle, const Row &row, doub
     }
     double &cd = battle.cd[row.id];
     cd -= dt;
-    if (cd <= 0.0 && _auto(game, id) && _fire(game, row) == CastOutcome::Cast)
+    if (step_timers::ran_out(cd) && _auto(game, id) && _fire(game, row) == CastOutcome::Cast)
         _battle(game).cd[row.id] = cooldown;
 }
 
@@ -131,7 +132,7 @@ void tick(GameState &game, double dt) {
         switch (row->trigger) {
         case Trigger::Cooldown: {
             const double left = run_down(game, b, *row, dt);
-            if (left <= 0.0 && _auto(game, id)) {
+            if (step_timers::ran_out(left) && _auto(game, id)) {
                 acted = true;
                 if (_fire(game, *row) == CastOutcome::Cast)
                     _battle(game).cd[id] = eff_cooldown(game, id, v);
@@ -140,13 +141,13 @@ void tick(GameState &game, double dt) {
         }
         case Trigger::DelayedCooldown: {
             const double d = row->initial_delay;
-            if (b.elapsed < d) {
+            if (!step_timers::reached(b.elapsed, d)) {
                 b.cd[id] = d - b.elapsed;
                 break;
             }
             double &cd = b.cd[id];
             cd -= b.elapsed - std::max(before, d);
-            if (cd <= 0.0) {
+            if (step_timers::ran_out(cd)) {
                 acted = true;
                 if (_fire(game, *row) == CastOutcome::Cast)
                     _battle(game).cd[id] = eff_cooldown(game, id, v);
@@ -163,13 +164,14 @@ void tick(GameState &game, double dt) {
             }
             break;
         case Trigger::AlwaysOn:
-            if (before < 0.8 && b.elapsed >= 0.8) {
+            if (!step_timers::reached(before, 0.8) && step_timers::reached(b.elapsed, 0.8)) {
                 acted = true;
                 _show(game, id);
             }
             break;
         case Trigger::TimeRamp:
-            if (v > 0.0 && std::floor(b.elapsed / v) > std::floor(before / v)) {
+            if (v > 0.0 && std::floor((b.elapsed + step_timers::SLACK) / v) >
+                               std::floor((before + step_timers::SLACK) / v)) {
                 acted = true;
                 _fire(game, *row);
             }
@@ -197,7 +199,7 @@ void travel_tick(GameState &game, double dt) {
         const std::string &id = row->id;
         const double left = run_down(game, b, *row, dt);
         const bool moves = row->movement == "dash" || row->effect == Effect::BuffMoveSpeed;
-        if (moves && left <= 0.0 && _auto(game, id) && _fire(game, *row) == CastOutcome::Cast)
+        if (moves && step_timers::ran_out(left) && _auto(game, id) && _fire(game, *row) == CastOutcome::Cast)
             _battle(game).cd[id] = eff_cooldown(game, id, row->trigger_value);
     }
     _publish(game);

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
+#include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "game/game_state.h"
 
@@ -457,11 +458,12 @@ Dict manual(GameState &game, std::string_view id) {
         return game._result(false, "This skill works by itself.");
     if (row->trigger != Trigger::Cooldown && row->trigger != Trigger::RecordRelease)
         return game._result(false, "Skill is not ready.");
-    if (row->trigger == Trigger::Cooldown && _wait_left(game, battle, id, row->trigger_value) > 0.0)
+    if (row->trigger == Trigger::Cooldown &&
+        step_timers::running(_wait_left(game, battle, id, row->trigger_value)))
         return game._result(false, "Skill is not ready.");
     if (row->trigger == Trigger::RecordRelease) {
         const auto it = battle.cd.find(sid);
-        if (it != battle.cd.end() && it->second > 0.0)
+        if (it != battle.cd.end() && step_timers::running(it->second))
             return game._result(false, "Skill is not ready.");
     }
     Dict r = fire(game, id);

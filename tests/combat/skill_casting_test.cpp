@@ -471,6 +471,40 @@ TEST(AutoCast, FirstCastWaitsInSpecialFights) {
     }
 }
 
+// 150 steps of a thirtieth taken off 5 s leave a few billionths of a billionth: a timer that lands
+// on a step ends on that step.
+TEST(AutoCast, TimersEndOnTheStepTheyLandOn) {
+    struct Case {
+        const char *name;
+        FightMode mode;
+        const char *id;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {"the first cast of a boss fight waits a whole cooldown", FightMode::Boss, "skill_a", {150, 300}},
+        {"a field cast comes back after its cooldown", FightMode::Field, "skill_a", {1, 151, 301}},
+        {"a delayed skill waits its delay, then its cooldown", FightMode::Field, "skill_wait", {151}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CastFight f(Dict{{"first_cast_wait", 1.0}});
+        GameState &g = f.g();
+        f.add(foe("e1", 120));
+        f.slot({c.id});
+        g.combat().mode = c.mode;
+        g.state["auto_skills"] = true;
+        std::vector<int> cast_at;
+        for (int step = 1; step <= 310; ++step) {
+            const size_t before = f.events("skill").size();
+            g.combat().focus = 100.0;
+            cat::tick(g, 1.0 / 30.0);
+            if (f.events("skill").size() > before)
+                cast_at.push_back(step);
+        }
+        EXPECT_EQ(cast_at, c.steps);
+    }
+}
+
 TEST(AutoCast, AnUnaffordableDueSkillIsRefusedAtEveryStep) {
     CastFight f;
     GameState &g = f.g();
