@@ -841,7 +841,8 @@ void ProposedEconomy::award_normal(GameState &game) const {
     // Nothing is emitted or saved here: the regular autosave stores the piece.
     game.equipment_collection().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
-    game._recalculate();
+    if (!game.fight().defer_recalculation())
+        game._recalculate();
 }
 
 // Relics.
