@@ -367,14 +367,14 @@ void GameState::_remove_dead() {
     // A kill's drop may change the build: the stats follow once, after the kills settled together,
     // and before a chest commits the cycle, which reads them.
     const auto follow_kills = [this] {
-        if (fight_.release_recalculation())
+        if (fight_->release_recalculation())
             _recalculate();
     };
-    fight_.hold_recalculation();
+    fight_->hold_recalculation();
     for (const Enemy &enemy : dead) {
         if (enemy.is_field_chest()) {
             follow_kills();
-            fight_.hold_recalculation();
+            fight_->hold_recalculation();
         }
         _settle_dead(enemy);
         // The rest belonged to a fight that a receiver has replaced.

@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "economy/ad_items.h"
 #include "economy/economy_hooks.h"
 #include "economy/equipment_collection.h"

@@ -58,9 +58,9 @@ TEST(ShippedCombat, KillsLeaveTheStatsOfAFullRecalculation) {
         for (const bool late : {false, true}) {
             SCOPED_TRACE(std::string(entry.key()) + (late ? " far along" : " new"));
             GameState g(f.services, data);
-            g.save_path = "";
-            g.auto_save_enabled = false;
-            g.rng.set_state(17);
+            g.set_save_path("");
+            g.set_auto_save_enabled(false);
+            g.rng().set_state(17);
             ASSERT_TRUE(json::flag(g.new_game("female", entry.key()), "ok"));
             if (late)
                 late_game_with_skills(g);

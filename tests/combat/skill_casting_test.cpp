@@ -561,7 +561,7 @@ TEST(AutoCast, FiresAndRefusesAsATapWould) {
             g.combat().mode = c.mode;
             g.combat().focus = c.focus;
             side->f.add(foe("e1", c.x, c.alive ? 1e6 : 0.0));
-            side->rng = g.rng.state();
+            side->rng = g.rng().state();
             g.event.connect([side](const std::string &m) { side->shown.push_back(m); });
         }
         const bool cast = c.cast;
@@ -572,12 +572,12 @@ TEST(AutoCast, FiresAndRefusesAsATapWould) {
         EXPECT_EQ(outcome == cat::CastOutcome::Cast, cast);
         EXPECT_EQ(tap.shown, std::vector<std::string>{c.message});
         EXPECT_EQ(automatic.shown, tap.shown);
-        EXPECT_EQ(automatic.f.g().rng.state(), tap.f.g().rng.state());
+        EXPECT_EQ(automatic.f.g().rng().state(), tap.f.g().rng().state());
         EXPECT_EQ(automatic.f.g().combat().focus, tap.f.g().combat().focus);
         EXPECT_EQ(automatic.f.events("skill").size(), cast ? 1u : 0u);
         if (!cast) {
             // A refusal draws nothing and spends nothing.
-            EXPECT_EQ(automatic.f.g().rng.state(), automatic.rng);
+            EXPECT_EQ(automatic.f.g().rng().state(), automatic.rng);
             EXPECT_EQ(automatic.f.g().combat().focus, c.focus);
         }
     }
