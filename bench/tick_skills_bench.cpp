@@ -20,9 +20,9 @@ constexpr double SKILLS_STEP = 1.0 / 30.0;
 struct LateSkillsGame {
     LateSkillsGame() : data(std::make_shared<const ContentDB>(fx.pack)) {
         game = std::make_unique<GameState>(fx.services, data);
-        game->auto_save_enabled = false;
-        game->save_path = "";
-        game->rng.set_state(17);
+        game->set_auto_save_enabled(false);
+        game->set_save_path("");
+        game->rng().set_state(17);
         game->new_game("female", "class_muhurcu");
         test_support::late_game_with_skills(*game);
     }
