@@ -2,6 +2,7 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
+#include "combat/step_timers.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
@@ -127,7 +128,8 @@ bool owns_hero(const GameState &game) {
 
 bool ready(const GameState &game) {
     const CombatState &c = game.combat();
-    return !c.knockback && c.elapsed >= c.knockback_ready_at && c.elapsed >= rules(game).first_after;
+    return !c.knockback && step_timers::reached(c.elapsed, c.knockback_ready_at) &&
+           step_timers::reached(c.elapsed, rules(game).first_after);
 }
 
 void after_pattern(GameState &game, const Enemy &boss, const Dict &pattern, double hp_before) {
@@ -187,7 +189,7 @@ bool tick(GameState &game, double dt) {
         return false;
     const Rules &r = rules(game);
     CombatState &c = game.combat();
-    c.attack_timer = std::max(0.0, c.attack_timer - dt);
+    c.attack_timer = step_timers::run_down(c.attack_timer, dt);
     Knockback &k = *c.knockback;
     k.t += dt;
     if (k.phase == "flight") {

@@ -9,6 +9,7 @@
 #include "combat/fight_payouts.h"
 #include "combat/game_fight.h"
 #include "combat/spawn_template.h"
+#include "combat/step_timers.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -86,7 +87,7 @@ void GameState::_boss_intro_tick(double dt) {
     if (intro.step == "run") {
         combat().hero_action = HeroAction::Move;
         _move_hero_right(x + speed * dt);
-        if (intro.t >= BOSS_INTRO_RUN)
+        if (step_timers::reached(intro.t, BOSS_INTRO_RUN))
             _boss_intro_reveal();
         return;
     }
@@ -94,7 +95,7 @@ void GameState::_boss_intro_tick(double dt) {
         const double stop = combat().enemies.empty() ? x : _boss_engage_x(combat().enemies.front());
         combat().hero_action = HeroAction::Move;
         _move_hero_right(std::min(stop, x + speed * dt));
-        const bool cut = !intro.fast && intro.t >= BOSS_INTRO_MAX - BOSS_INTRO_READY;
+        const bool cut = !intro.fast && step_timers::reached(intro.t, BOSS_INTRO_MAX - BOSS_INTRO_READY);
         if (std::abs(stop - combat().hero_position.x) <= ARRIVAL_SLACK || cut) {
             _move_hero_right(stop);
             intro.step = "ready";
@@ -104,7 +105,7 @@ void GameState::_boss_intro_tick(double dt) {
         return;
     }
     combat().hero_action = HeroAction::Idle;
-    if (intro.t - intro.ready_at >= (intro.fast ? DASHED_READY : BOSS_INTRO_READY))
+    if (step_timers::reached(intro.t - intro.ready_at, intro.fast ? DASHED_READY : BOSS_INTRO_READY))
         _boss_intro_finish();
 }
 
@@ -188,7 +189,7 @@ void GameState::_boss_tick(double dt) {
         shown.remaining -= step;
         shown.progress = 1.0 - std::max(0.0, shown.remaining) / std::max(1e-9, shown.duration);
         boss->action = EnemyAction::Cast;
-        if (shown.remaining > 0.0)
+        if (step_timers::running(shown.remaining))
             return;
 
         const BossTelegraph resolved = std::move(shown);
@@ -219,7 +220,7 @@ void GameState::_boss_tick(double dt) {
     }
 
     combat().boss_next_pattern -= step;
-    if (combat().boss_next_pattern > 0.0)
+    if (step_timers::running(combat().boss_next_pattern))
         return;
     const int64_t count = int64_t(patterns.size());
     const int64_t index = ((combat().boss_pattern_index % count) + count) % count;

@@ -31,6 +31,11 @@ BuffStat buff_stat_from(std::string_view text) {
     return BuffStat::Attack;
 }
 
+bool CatalogueBattle::operator==(const CatalogueBattle &o) const {
+    return key == o.key && elapsed == o.elapsed && cd == o.cd && count == o.count && stacks == o.stacks &&
+           buffs == o.buffs && record == o.record && evade == o.evade && dirty == o.dirty;
+}
+
 Dict to_json(const CatalogueBattle &b) {
     Dict d;
     d["key"] = b.key;

@@ -49,8 +49,13 @@ struct CatalogueBattle {
     double evade = 0.0;
     // Stacks or buffs changed: the hero's stats follow at the next publish.
     bool dirty = true;
+    // The stage and mode (its number) the key was last checked against, so that the check of every
+    // step compares numbers; a record read back from its text form has none until its first check.
+    // Not part of the record.
+    int64_t checked_stage = 0;
+    int checked_mode = -1;
 
-    bool operator==(const CatalogueBattle &) const = default;
+    bool operator==(const CatalogueBattle &other) const;
 };
 
 Dict to_json(const CatalogueBattle &b);

@@ -1,6 +1,7 @@
 #include "combat/catalogue_skill_runtime.h"
 
 #include "base/format.h"
+#include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
@@ -635,14 +636,19 @@ int64_t charge(const GameState &game, std::string_view id) {
 }
 
 CatalogueBattle &_battle(GameState &game) {
-    const BattleKey key = battle_key(game.combat());
-    std::optional<CatalogueBattle> &record = game.combat().catalogue;
+    CombatState &combat = game.combat();
+    std::optional<CatalogueBattle> &record = combat.catalogue;
+    if (record && record->checked_stage == combat.stage && record->checked_mode == int(combat.mode))
+        return *record;
+    const BattleKey key = battle_key(combat);
     if (!record || record->key != key.view()) {
         // The dock reads the new fight's cooldowns from the first publish on.
-        game.combat().skills_cooldown = Dict{};
+        combat.skills_cooldown = Dict{};
         record = CatalogueBattle{};
         record->key = std::string(key.view());
     }
+    record->checked_stage = combat.stage;
+    record->checked_mode = int(combat.mode);
     return *record;
 }
 
@@ -652,11 +658,11 @@ void _upkeep(GameState &game, CatalogueBattle &battle, double dt) {
 
 void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
              const std::vector<const Row *> &acting) {
-    battle.evade = std::max(0.0, battle.evade - dt);
+    battle.evade = step_timers::run_down(battle.evade, dt);
     for (CatalogueBuff &buff : battle.buffs)
         buff.time -= dt;
     const size_t before = battle.buffs.size();
-    std::erase_if(battle.buffs, [](const CatalogueBuff &b) { return b.time <= 0.0; });
+    std::erase_if(battle.buffs, [](const CatalogueBuff &b) { return step_timers::ran_out(b.time); });
 
     // Most steps have nothing that could stop acting.
     if (battle.buffs.empty() && battle.stacks.empty() && battle.cd.empty()) {
@@ -672,15 +678,24 @@ void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
     // A skill out of its slot keeps running down, so putting it back gives no fresh cast.
     for (auto &[id, left] : battle.cd)
         if (!listed(acting, id))
-            left = std::max(0.0, left - dt);
+            left = step_timers::run_down(left, dt);
 }
 
 void _publish(GameState &game) {
     if (!game.combat().catalogue)
         return;
     CatalogueBattle &battle = *game.combat().catalogue;
-    for (const auto &[id, left] : battle.cd)
-        game.combat().skills_cooldown[id] = std::max(0.0, left);
+    // The dock's record gains its entries in the record's order, so each is looked for first where
+    // the one before it ended.
+    Dict &shown = game.combat().skills_cooldown;
+    size_t at = 0;
+    for (const auto &[id, left] : battle.cd) {
+        if (const Value *held = json::find_kept(shown, id, at))
+            *const_cast<Value *>(held) = std::max(0.0, left);
+        else
+            shown[id] = std::max(0.0, left);
+        ++at;
+    }
     if (battle.dirty) {
         battle.dirty = false;
         game._recalculate(true);

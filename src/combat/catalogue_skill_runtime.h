@@ -179,8 +179,12 @@ Dict stat_percents(const GameState &game);
 // Casting (src/combat/skill_casting.cpp). Results are the game's result records.
 // The runtime's answer to a tap that passed the dock's checks.
 Dict manual(GameState &game, std::string_view id);
-// Fires a skill once: spends its mana and acts by its effect; taps and automatic triggers use it.
+// Fires a skill once: spends its mana and acts by its effect; taps use it.
 Dict fire(GameState &game, std::string_view id);
+// How a cast went. The automatic triggers fire through `_fire`, which shows and announces what `fire`
+// does but builds no result record: a due skill that is refused is tried again every step.
+enum class CastOutcome { Cast, Locked, NoMana, NoTarget };
+CastOutcome _fire(GameState &game, const Row &row);
 // Living enemies ahead within the skill's reach, nearest first (equally near ones in list order),
 // picked by its area.
 std::vector<const Enemy *> targets_for(GameState &game, std::string_view id);
@@ -206,7 +210,7 @@ bool _auto(const GameState &game, std::string_view id);
 // Time left of a cooldown skill; its first use in a fight waits where first casts wait.
 double _wait_left(GameState &game, const CatalogueBattle &battle, std::string_view id, double value);
 // One step of a recording skill.
-void _tick_record(GameState &game, CatalogueBattle &battle, std::string_view id, double dt, double cooldown);
+void _tick_record(GameState &game, CatalogueBattle &battle, const Row &row, double dt, double cooldown);
 
 // The automatic steps the tick runs: during a fight, after the hero, the enemies and the boss; while
 // travelling, before the walk.

@@ -11,6 +11,7 @@
 #include "combat/element_affinity.h"
 #include "combat/game_fight.h"
 #include "combat/proto_perf.h"
+#include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -333,7 +334,7 @@ void GameState::_tick_debuffs(double dt) {
             i = size_t(at - debuffs.begin());
         }
         debuffs[i].time -= dt;
-        if (debuffs[i].time <= 0.0)
+        if (step_timers::ran_out(debuffs[i].time))
             debuffs.erase(debuffs.begin() + std::ptrdiff_t(i));
         else
             ++i;

@@ -54,6 +54,13 @@ public:
     bool restart_refusal_is_new(const std::string &refusal);
     void forget_restart_refusal() { _restart_refusal.clear(); }
 
+    // Kills settled together recalculate the hero's stats once, after the last of them. While the
+    // settling holds it, a kill that changed the build asks for the recalculation (true: it waits);
+    // the last release answers whether one was asked for.
+    void hold_recalculation() { ++_recalculation_holds; }
+    bool defer_recalculation() { return _recalculation_holds > 0 && (_recalculation_wanted = true); }
+    bool release_recalculation();
+
 private:
     friend class GameProbe;
 
@@ -67,7 +74,15 @@ private:
     double _quest_play = 0.0;
     std::string _offers_sig;
     std::string _restart_refusal;
+    int _recalculation_holds = 0;
+    bool _recalculation_wanted = false;
 };
+
+inline bool GameFight::release_recalculation() {
+    if (_recalculation_holds > 0 && --_recalculation_holds > 0)
+        return false;
+    return std::exchange(_recalculation_wanted, false);
+}
 
 inline double GameFight::take_quest_seconds(double dt) {
     _quest_play += dt;

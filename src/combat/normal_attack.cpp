@@ -6,6 +6,7 @@
 #include "combat/combat_events.h"
 #include "combat/game_fight.h"
 #include "combat/proto_perf.h"
+#include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_db.h"
@@ -93,7 +94,7 @@ void GameState::_hero_tick(double dt) {
         combat().hero_action = HeroAction::Move;
         return;
     }
-    if (combat().attack_timer > 0.0)
+    if (step_timers::running(combat().attack_timer))
         return;
     NormalAction action;
     action.uid = fill("normal_%d", {fight().next_attack_sequence()});
@@ -235,8 +236,8 @@ void GameState::_enemy_tick(double dt) {
         };
         Enemy *e = &combat().enemies[i];
         e->action = EnemyAction::Idle;
-        e->stagger = std::max(0.0, e->stagger - dt);
-        e->slow_time = std::max(0.0, e->slow_time - dt);
+        e->stagger = step_timers::run_down(e->stagger, dt);
+        e->slow_time = step_timers::run_down(e->slow_time, dt);
         if (e->slow_time <= 0.0)
             e->slow = 0.0;
         for (const EnemyStep &step : hooks.enemy_steps) {
@@ -248,10 +249,10 @@ void GameState::_enemy_tick(double dt) {
         }
         if (!e || !e->alive())
             continue;
-        e->guard_time = std::max(0.0, e->guard_time - dt);
-        e->enrage_time = std::max(0.0, e->enrage_time - dt);
+        e->guard_time = step_timers::run_down(e->guard_time, dt);
+        e->enrage_time = step_timers::run_down(e->enrage_time, dt);
         if (e->vuln_time)
-            *e->vuln_time = std::max(0.0, *e->vuln_time - dt);
+            *e->vuln_time = step_timers::run_down(*e->vuln_time, dt);
 
         double ai = dt;
         for (const EnemyClock &clock : hooks.enemy_clocks)
@@ -268,7 +269,7 @@ void GameState::_enemy_tick(double dt) {
             continue;
 
         if (e->channel > 0.0) {
-            e->channel = std::max(0.0, e->channel - ai);
+            e->channel = step_timers::run_down(e->channel, ai);
             e->action = EnemyAction::Cast;
             if (e->channel > 0.0)
                 continue;
@@ -288,7 +289,7 @@ void GameState::_enemy_tick(double dt) {
         if (e->windup) {
             *e->windup -= ai;
             e->action = EnemyAction::Attack;
-            if (*e->windup > 0.0)
+            if (step_timers::running(*e->windup))
                 continue;
             e->windup.reset();
             _enemy_melee_strike(*e);
@@ -298,7 +299,7 @@ void GameState::_enemy_tick(double dt) {
             continue;
         }
         e->attack_timer -= ai * (1.0 - e->slow);
-        if (e->attack_timer > 0.0)
+        if (step_timers::running(e->attack_timer))
             continue;
         e->attack_timer = e->interval;
         if (ranged) {
@@ -363,12 +364,24 @@ void GameState::_remove_dead() {
     dead.assign(std::make_move_iterator(keep), std::make_move_iterator(enemies.end()));
     enemies.erase(keep, enemies.end());
     const int64_t generation = combat_generation();
+    // A kill's drop may change the build: the stats follow once, after the kills settled together,
+    // and before a chest commits the cycle, which reads them.
+    const auto follow_kills = [this] {
+        if (fight_->release_recalculation())
+            _recalculate();
+    };
+    fight_->hold_recalculation();
     for (const Enemy &enemy : dead) {
+        if (enemy.is_field_chest()) {
+            follow_kills();
+            fight_->hold_recalculation();
+        }
         _settle_dead(enemy);
         // The rest belonged to a fight that a receiver has replaced.
         if (generation != combat_generation())
-            return;
+            break;
     }
+    follow_kills();
 }
 
 // A broken field chest completes the field cycle instead of counting as a kill.

@@ -3,6 +3,7 @@
 #include "base/validator_kit.h"
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_state.h"
+#include "combat/step_timers.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -92,22 +93,38 @@ double _wait_left(GameState &game, const CatalogueBattle &battle, std::string_vi
     return eff_cooldown(game, id, value) * catalogue(game).rules.first_cast_wait;
 }
 
-void _tick_record(GameState &game, CatalogueBattle &battle, std::string_view id, double dt, double cooldown) {
-    CatalogueRecording &entry = battle.record[std::string(id)];
+namespace {
+
+// The cooldown of a skill with one step taken off, written back: the first use in a fight starts
+// from the wait of `_wait_left`. One look-up while the entry stands.
+double run_down(GameState &game, CatalogueBattle &battle, const Row &row, double dt) {
+    const auto it = battle.cd.find(std::string_view(row.id));
+    if (it != battle.cd.end())
+        return it->second -= dt;
+    const double left = _wait_left(game, battle, row.id, row.trigger_value) - dt;
+    battle.cd.emplace(row.id, left);
+    return left;
+}
+
+} // namespace
+
+void _tick_record(GameState &game, CatalogueBattle &battle, const Row &row, double dt, double cooldown) {
+    const std::string_view id = row.id;
+    CatalogueRecording &entry = battle.record[row.id];
     if (entry.window > 0.0) {
         // An open window holds the cooldown; with Auto off its damage waits for a tap.
         entry.window -= dt;
-        if (entry.window <= 0.0) {
+        if (step_timers::ran_out(entry.window)) {
             entry.window = 0.0;
             if (_auto(game, id))
-                _release(game, id, battle.record[std::string(id)], true);
+                _release(game, id, battle.record[row.id], true);
         }
         return;
     }
-    double &cd = battle.cd[std::string(id)];
+    double &cd = battle.cd[row.id];
     cd -= dt;
-    if (cd <= 0.0 && _auto(game, id) && json::flag(fire(game, id), "ok"))
-        _battle(game).cd[std::string(id)] = cooldown;
+    if (step_timers::ran_out(cd) && _auto(game, id) && _fire(game, row) == CastOutcome::Cast)
+        _battle(game).cd[row.id] = cooldown;
 }
 
 // Each due skill fires in the acting order; a refusal is tried again at the next step. A fire may
@@ -128,26 +145,25 @@ void tick(GameState &game, double dt) {
         const double v = row->trigger_value;
         switch (row->trigger) {
         case Trigger::Cooldown: {
-            const double left = _wait_left(game, b, id, v) - dt;
-            b.cd[id] = left;
-            if (left <= 0.0 && _auto(game, id)) {
+            const double left = run_down(game, b, *row, dt);
+            if (step_timers::ran_out(left) && _auto(game, id)) {
                 acted = true;
-                if (json::flag(fire(game, id), "ok"))
+                if (_fire(game, *row) == CastOutcome::Cast)
                     _battle(game).cd[id] = eff_cooldown(game, id, v);
             }
             break;
         }
         case Trigger::DelayedCooldown: {
             const double d = row->initial_delay;
-            if (b.elapsed < d) {
+            if (!step_timers::reached(b.elapsed, d)) {
                 b.cd[id] = d - b.elapsed;
                 break;
             }
             double &cd = b.cd[id];
             cd -= b.elapsed - std::max(before, d);
-            if (cd <= 0.0) {
+            if (step_timers::ran_out(cd)) {
                 acted = true;
-                if (json::flag(fire(game, id), "ok"))
+                if (_fire(game, *row) == CastOutcome::Cast)
                     _battle(game).cd[id] = eff_cooldown(game, id, v);
             }
             break;
@@ -157,25 +173,26 @@ void tick(GameState &game, double dt) {
             if (!row->stacking && charge(game, id) > 0 && _auto(game, id) &&
                 charge(game, id) >= eff_strikes(game, id, v)) {
                 acted = true;
-                if (json::flag(fire(game, id), "ok"))
+                if (_fire(game, *row) == CastOutcome::Cast)
                     _battle(game).count[id] = 0;
             }
             break;
         case Trigger::AlwaysOn:
-            if (before < 0.8 && b.elapsed >= 0.8) {
+            if (!step_timers::reached(before, 0.8) && step_timers::reached(b.elapsed, 0.8)) {
                 acted = true;
                 _show(game, id);
             }
             break;
         case Trigger::TimeRamp:
-            if (v > 0.0 && std::floor(b.elapsed / v) > std::floor(before / v)) {
+            if (v > 0.0 && std::floor((b.elapsed + step_timers::SLACK) / v) >
+                               std::floor((before + step_timers::SLACK) / v)) {
                 acted = true;
-                fire(game, id);
+                _fire(game, *row);
             }
             break;
         case Trigger::RecordRelease:
             acted = true;
-            _tick_record(game, b, id, dt, eff_cooldown(game, id, v));
+            _tick_record(game, b, *row, dt, eff_cooldown(game, id, v));
             break;
         }
     }
@@ -194,10 +211,9 @@ void travel_tick(GameState &game, double dt) {
             continue;
         CatalogueBattle &b = _battle(game);
         const std::string &id = row->id;
-        const double left = _wait_left(game, b, id, row->trigger_value) - dt;
-        b.cd[id] = left;
+        const double left = run_down(game, b, *row, dt);
         const bool moves = row->movement == "dash" || row->effect == Effect::BuffMoveSpeed;
-        if (moves && left <= 0.0 && _auto(game, id) && json::flag(fire(game, id), "ok"))
+        if (moves && step_timers::ran_out(left) && _auto(game, id) && _fire(game, *row) == CastOutcome::Cast)
             _battle(game).cd[id] = eff_cooldown(game, id, row->trigger_value);
     }
     _publish(game);

@@ -5,6 +5,7 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/combat_events.h"
 #include "combat/game_fight.h"
+#include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "game/game_state.h"
 
@@ -45,6 +46,45 @@ double heal_base(const GameState &game) {
     const double m = game.combat().hero_max_hp;
     return m > 0.0 ? m : game._hero_health_stat();
 }
+
+// The texts of a refusal, made once: a due skill that is refused is tried again every step.
+const std::string &cast_text(CastOutcome outcome) {
+    static const std::string LOCKED = "This skill is still locked.";
+    static const std::string NO_MANA = "Not enough Mana.";
+    static const std::string NO_TARGET = "No living target in range.";
+    static const std::string NONE;
+    switch (outcome) {
+    case CastOutcome::Locked:
+        return LOCKED;
+    case CastOutcome::NoMana:
+        return NO_MANA;
+    case CastOutcome::NoTarget:
+        return NO_TARGET;
+    case CastOutcome::Cast:
+        break;
+    }
+    return NONE;
+}
+
+// Whether `targets_for` would find anyone, without ordering, picking or drawing: a refusal for want
+// of a target stays as cheap as the check.
+bool any_target(const GameState &game, const Row &row) {
+    const double hero_x = game.combat().hero_position.x;
+    const double reach = reach_of(game, row) + 0.001;
+    const bool viewed =
+        game.combat().mode == FightMode::Field && (row.area == "random_one" || row.area == "random_strikes");
+    for (const Enemy &e : game.combat().enemies) {
+        if (!e.alive() || e.position.x + e.contact_frontage < hero_x)
+            continue;
+        const double d = contact(e, hero_x);
+        if (d <= reach || (viewed && d <= GameState::FIELD_SKILL_VIEW_REACH))
+            return true;
+    }
+    return false;
+}
+
+// Fires a skill that is not locked: spends its mana and acts by its effect, or shows why it cannot.
+CastOutcome fire_row(GameState &game, const Row &row);
 
 } // namespace
 
@@ -234,19 +274,40 @@ Dict _release(GameState &game, std::string_view id, CatalogueRecording &entry, b
 
 Dict fire(GameState &game, std::string_view id) {
     if (game.duel_skill_locked(id))
-        return plain(false, "This skill is still locked.");
+        return plain(false, cast_text(CastOutcome::Locked));
     const Row *row = find(game, id);
     if (!row)
         return game._result(false, "Skill is not ready.");
+    const CastOutcome outcome = fire_row(game, *row);
+    return plain(outcome == CastOutcome::Cast,
+                 outcome == CastOutcome::Cast ? game.skill_name(id) : cast_text(outcome));
+}
+
+CastOutcome _fire(GameState &game, const Row &row) {
+    if (game.duel_skill_locked(row.id))
+        return CastOutcome::Locked;
+    return fire_row(game, row);
+}
+
+namespace {
+
+CastOutcome fire_row(GameState &game, const Row &found) {
+    const Row *row = &found;
+    const std::string_view id = row->id;
     const double mana = eff_mana(game, id);
-    if (game.combat().focus < mana)
-        return game._result(false, "Not enough Mana.");
+    if (game.combat().focus < mana) {
+        game.event.emit(cast_text(CastOutcome::NoMana));
+        return CastOutcome::NoMana;
+    }
     const bool dash = row->movement == "dash";
     std::vector<std::string> targets;
     if (row->effect == Effect::Damage) {
-        targets = uids_of(targets_for(game, id));
-        if (targets.empty() && !(dash && dash_room(game)))
-            return game._result(false, "No living target in range.");
+        if (any_target(game, *row)) {
+            targets = uids_of(targets_for(game, id));
+        } else if (!(dash && dash_room(game))) {
+            game.event.emit(cast_text(CastOutcome::NoTarget));
+            return CastOutcome::NoTarget;
+        }
     }
     game.combat().focus -= mana;
     const double c = coefficient(game, id);
@@ -364,8 +425,14 @@ Dict fire(GameState &game, std::string_view id) {
         break;
     }
     game.combat().hero_action = HeroAction::Cast;
-    return game._result(true, game.skill_name(id));
+    // What the game's result record of a cast would announce.
+    if (const std::string name = game.skill_name(id); !name.empty())
+        game.event.emit(name);
+    game.changed.emit();
+    return CastOutcome::Cast;
 }
+
+} // namespace
 
 Dict manual(GameState &game, std::string_view id) {
     const Row *row = find(game, id);
@@ -392,11 +459,12 @@ Dict manual(GameState &game, std::string_view id) {
         return game._result(false, "This skill works by itself.");
     if (row->trigger != Trigger::Cooldown && row->trigger != Trigger::RecordRelease)
         return game._result(false, "Skill is not ready.");
-    if (row->trigger == Trigger::Cooldown && _wait_left(game, battle, id, row->trigger_value) > 0.0)
+    if (row->trigger == Trigger::Cooldown &&
+        step_timers::running(_wait_left(game, battle, id, row->trigger_value)))
         return game._result(false, "Skill is not ready.");
     if (row->trigger == Trigger::RecordRelease) {
         const auto it = battle.cd.find(sid);
-        if (it != battle.cd.end() && it->second > 0.0)
+        if (it != battle.cd.end() && step_timers::running(it->second))
             return game._result(false, "Skill is not ready.");
     }
     Dict r = fire(game, id);
@@ -416,8 +484,7 @@ void on_basic_attack(GameState &game) {
         count = std::min(count + 1, need);
         if (count < need || !(row->stacking || _auto(game, row->id)))
             continue;
-        Dict r = fire(game, row->id);
-        if (json::flag(r, "ok"))
+        if (_fire(game, *row) == CastOutcome::Cast)
             _battle(game).count[row->id] = 0;
     }
 }

@@ -9,6 +9,7 @@
 #include "combat/game_fight.h"
 #include "combat/proto_perf.h"
 #include "combat/spawn_template.h"
+#include "combat/step_timers.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -18,14 +19,11 @@
 namespace {
 
 constexpr double LONGEST_STEP = 0.25;
-// Steps of a thirtieth add up a hair short of a long limit (1,800 of them make 59.99999999999915 s):
-// the step that lands on the limit reaches it.
-constexpr double LIMIT_SLACK = 1e-6;
 
 void count_down(Dict &timers, double dt) {
     for (auto &[key, value] : timers)
         if (auto left = json::number_of(value))
-            value = std::max(0.0, *left - dt);
+            value = step_timers::run_down(*left, dt);
 }
 
 // A number of the saved state that every step moves, looked for first where it stood last step
@@ -69,7 +67,7 @@ void GameState::tick(double delta) {
     const FightPhase phase = combat().phase();
     if (phase == FightPhase::Won || phase == FightPhase::Failed) {
         combat().restart_timer -= dt;
-        if (combat().restart_timer > 0.0)
+        if (step_timers::running(combat().restart_timer))
             return;
         const int64_t stage = combat().stage;
         int64_t next = json::whole(state, "selected_stage", 1);
@@ -100,7 +98,7 @@ void GameState::tick(double delta) {
     if (combat().hero_death_beat) {
         *combat().hero_death_beat -= dt;
         combat().hero_action = HeroAction::Death;
-        if (*combat().hero_death_beat <= 0.0) {
+        if (step_timers::ran_out(*combat().hero_death_beat)) {
             combat().hero_death_beat.reset();
             _finish_stage(false, "", "hero_death");
             combat().death_beat_shown = false;
@@ -131,7 +129,7 @@ void GameState::tick(double delta) {
     const double health = _hero_health_stat();
     if (combat().hero_hp < health)
         combat().hero_hp = std::min(health, combat().hero_hp + _fight_stats().inscription_hp_regen * dt);
-    combat().shield_time = std::max(0.0, combat().shield_time - dt);
+    combat().shield_time = step_timers::run_down(combat().shield_time, dt);
     if (combat().shield_time <= 0.0)
         combat().shield = 0.0;
 
@@ -152,7 +150,7 @@ void GameState::tick(double delta) {
         return;
     }
     if (combat().encounter_phase() == EncounterPhase::Travel) {
-        combat().attack_timer = std::max(0.0, combat().attack_timer - dt);
+        combat().attack_timer = step_timers::run_down(combat().attack_timer, dt);
         catalogue_skill_runtime::travel_tick(*this, dt);
         if (combat().encounter_phase() == EncounterPhase::Travel)
             _travel_tick(dt);
@@ -194,7 +192,7 @@ void GameState::tick(double delta) {
         if (combat().field_clear_beat > 0.0) {
             combat().field_clear_beat -= dt;
             combat().hero_action = HeroAction::Idle;
-            if (combat().field_clear_beat > 0.0)
+            if (step_timers::running(combat().field_clear_beat))
                 return;
             combat().field_clear_beat = 0.0;
             const Dict started = begin_stage(combat().stage);
@@ -214,7 +212,9 @@ void GameState::tick(double delta) {
     if (combat().encounter_phase() != EncounterPhase::Terminal || combat().phase() != FightPhase::Fighting)
         return;
     const bool limited = _spawn_template().boss_terminal || is_trial_of_strength(combat().mode);
-    if (limited && combat().terminal_elapsed >= stage_boss_time_limit() - LIMIT_SLACK)
+    // Steps of a thirtieth add up a hair short of a long limit (1,800 of them make 59.99999999999915
+    // s): the step that lands on the limit reaches it.
+    if (limited && step_timers::reached(combat().terminal_elapsed, stage_boss_time_limit()))
         _finish_stage(false, "Boss time limit reached. Upgrade your gear and try again.", "boss_timeout");
 }
 

@@ -9,6 +9,7 @@
 #include "combat/hero_pace.h"
 #include "combat/leader_actors.h"
 #include "combat/spawn_template.h"
+#include "combat/step_timers.h"
 #include "combat/strike_hooks.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "game/content_db.h"
@@ -420,7 +421,7 @@ void GameState::_spawn_tick(double dt) {
         hold_all();
         return;
     }
-    if (combat().spawn_timer > 0.0)
+    if (step_timers::running(combat().spawn_timer))
         return;
 
     SpawnEntry entry = std::move(fight().spawn_queue().front());

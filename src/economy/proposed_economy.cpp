@@ -4,6 +4,7 @@
 #include "base/validator_kit.h"
 #include "cloud/game_analytics.h"
 #include "combat/combat_state.h"
+#include "combat/game_fight.h"
 #include "economy/ad_items.h"
 #include "economy/economy_hooks.h"
 #include "economy/equipment_collection.h"
@@ -841,7 +842,8 @@ void ProposedEconomy::award_normal(GameState &game) const {
     // Nothing is emitted or saved here: the regular autosave stores the piece.
     game.equipment_collection().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
-    game._recalculate();
+    if (!game.fight().defer_recalculation())
+        game._recalculate();
 }
 
 // Relics.

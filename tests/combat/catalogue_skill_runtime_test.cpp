@@ -392,6 +392,15 @@ TEST(CatalogueBattleRecord, KeyedByStageAndModeAndReplacedOnAModeChange) {
     boss.evade = 1.5;
     EXPECT_EQ(catalogue_battle_from(to_json(boss)), boss);
     EXPECT_EQ(combat_state_from(to_json(g.combat())), g.combat());
+
+    // Put back from that copy, it stays with the fight its key names, and only with that one.
+    g.combat() = combat_state_from(to_json(g.combat()));
+    EXPECT_EQ(cat::_battle(g).evade, 1.5);
+    Dict other = to_json(cat::_battle(g));
+    other["key"] = "2:boss";
+    g.combat().catalogue = catalogue_battle_from(other);
+    EXPECT_EQ(cat::_battle(g).key, "1:boss");
+    EXPECT_EQ(cat::_battle(g).evade, 0.0);
 }
 
 TEST(CatalogueBattleRecord, UpkeepRunsBuffsDownAndDropsWhatNoLongerActs) {

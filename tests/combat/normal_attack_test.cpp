@@ -125,13 +125,15 @@ TEST(HeroSwing, ContactAndEndInOneStepWhenTheRatioIsOne) {
     hero_steps(g, 29);
     EXPECT_TRUE(f.events("normal_attack_contact").empty());
     g._hero_tick(ATTACK_STEP);
-    // The swing's hit, its contact and its end, in that order, in the one step.
+    // The swing's hit, its contact and its end, in that order, in the one step; the interval ends on
+    // that step too, so the next swing starts in it.
     const std::vector<std::string> kinds = f.kinds();
-    ASSERT_GE(kinds.size(), 3u);
-    EXPECT_EQ(kinds[kinds.size() - 3], "hit");
-    EXPECT_EQ(kinds[kinds.size() - 2], "normal_attack_contact");
-    EXPECT_EQ(kinds.back(), "normal_attack_end");
-    EXPECT_FALSE(g.combat().normal_action);
+    ASSERT_GE(kinds.size(), 4u);
+    EXPECT_EQ(kinds[kinds.size() - 4], "hit");
+    EXPECT_EQ(kinds[kinds.size() - 3], "normal_attack_contact");
+    EXPECT_EQ(kinds[kinds.size() - 2], "normal_attack_end");
+    EXPECT_EQ(kinds.back(), "normal_attack_start");
+    EXPECT_TRUE(g.combat().normal_action);
 }
 
 TEST(HeroSwing, CancelReasonsAndWhichOnesGiveTheSwingBack) {

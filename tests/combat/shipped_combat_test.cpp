@@ -1,8 +1,10 @@
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/leader_actors.h"
+#include "economy/equipment_collection.h"
 #include "game/content_db.h"
 #include "save/game_saver.h"
 #include "support/game_fixture.h"
+#include "support/late_game.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,49 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     EXPECT_EQ(text_of(g.combat().encounter_phase()), "chest");
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "wave_clear"),
               int64_t(json::list(*g._combat_stage(), "waves").size()));
+}
+
+// The kills of one step recalculate the hero's stats once, after the last of them: what every step
+// leaves is what a full recalculation of its state gives, for each shipped class, new and far along
+// (where the kills' drops change the build).
+TEST(ShippedCombat, KillsLeaveTheStatsOfAFullRecalculation) {
+    GameFixture f;
+    const auto data = std::make_shared<const ContentDB>(f.pack);
+    ASSERT_TRUE(data->errors.empty()) << data->errors.front();
+    for (const auto &entry : data->classes) {
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(std::string(entry.key()) + (late ? " far along" : " new"));
+            GameState g(f.services, data);
+            g.set_save_path("");
+            g.set_auto_save_enabled(false);
+            g.rng().set_state(17);
+            ASSERT_TRUE(json::flag(g.new_game("female", entry.key()), "ok"));
+            if (late)
+                late_game_with_skills(g);
+            ASSERT_TRUE(
+                json::flag(g.begin_stage(late ? std::min<int64_t>(1201, data->max_stage()) : 1), "ok"));
+            auto revision = [&] {
+                return json::whole(json::rec(g.state, EquipmentCollection::KEY), "revision");
+            };
+            const int64_t first = revision();
+            int64_t kills = 0;
+            for (int i = 0; i < 1800; ++i) {
+                for (Enemy &e : g.combat().enemies) {
+                    kills += e.alive() ? 1 : 0;
+                    e.hp = 0.0;
+                }
+                g.tick(1.0 / 30.0);
+                const HeroStats left = g._fight_stats();
+                const double max_hp = g.combat().hero_max_hp;
+                g._recalculate(true);
+                ASSERT_EQ(g._fight_stats(), left) << "step " << i;
+                ASSERT_EQ(g.combat().hero_max_hp, max_hp) << "step " << i;
+            }
+            EXPECT_GT(kills, 10);
+            if (late)
+                EXPECT_GT(revision(), first) << "no kill changed the build";
+        }
+    }
 }
 
 TEST(ShippedSkills, EveryCatalogueRowHasItsEntryAndItsIcon) {

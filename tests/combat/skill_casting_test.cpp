@@ -472,6 +472,40 @@ TEST(AutoCast, FirstCastWaitsInSpecialFights) {
     }
 }
 
+// 150 steps of a thirtieth taken off 5 s leave a few billionths of a billionth: a timer that lands
+// on a step ends on that step.
+TEST(AutoCast, TimersEndOnTheStepTheyLandOn) {
+    struct Case {
+        const char *name;
+        FightMode mode;
+        const char *id;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {"the first cast of a boss fight waits a whole cooldown", FightMode::Boss, "skill_a", {150, 300}},
+        {"a field cast comes back after its cooldown", FightMode::Field, "skill_a", {1, 151, 301}},
+        {"a delayed skill waits its delay, then its cooldown", FightMode::Field, "skill_wait", {151}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CastFight f(Dict{{"first_cast_wait", 1.0}});
+        GameState &g = f.g();
+        f.add(foe("e1", 120));
+        f.slot({c.id});
+        g.combat().mode = c.mode;
+        g.state["auto_skills"] = true;
+        std::vector<int> cast_at;
+        for (int step = 1; step <= 310; ++step) {
+            const size_t before = f.events("skill").size();
+            g.combat().focus = 100.0;
+            cat::tick(g, 1.0 / 30.0);
+            if (f.events("skill").size() > before)
+                cast_at.push_back(step);
+        }
+        EXPECT_EQ(cast_at, c.steps);
+    }
+}
+
 TEST(AutoCast, AnUnaffordableDueSkillIsRefusedAtEveryStep) {
     CastFight f;
     GameState &g = f.g();
@@ -486,6 +520,67 @@ TEST(AutoCast, AnUnaffordableDueSkillIsRefusedAtEveryStep) {
         cat::tick(g, 1.0 / 30.0);
     }
     EXPECT_EQ(refusals, 300u);
+}
+
+// The automatic triggers fire without a result record; what they show and do is what `fire` does.
+TEST(AutoCast, FiresAndRefusesAsATapWould) {
+    struct Case {
+        const char *name;
+        const char *id;
+        FightMode mode;
+        double x;
+        bool alive;
+        double focus;
+        bool cast;
+        const char *message;
+    };
+    // The hero stands at 90 with a reach of 48; a random area looks 200 ahead in the field.
+    const Case cases[] = {
+        {"a foe in reach", "skill_a", FightMode::Field, 130, true, 100, true, "Test Strike"},
+        {"short of mana first", "skill_a", FightMode::Field, 130, true, 0, false, "Not enough Mana."},
+        {"a foe beyond reach", "skill_a", FightMode::Field, 200, true, 100, false,
+         "No living target in range."},
+        {"a foe behind", "skill_a", FightMode::Field, 40, true, 100, false, "No living target in range."},
+        {"a fallen foe", "skill_a", FightMode::Field, 130, false, 100, false, "No living target in range."},
+        {"a random area sees further", "skill_rain", FightMode::Field, 200, true, 100, true,
+         "Row skill_rain"},
+        {"but not beside a boss", "skill_rain", FightMode::Boss, 200, true, 100, false,
+         "No living target in range."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Side {
+            CastFight f;
+            std::vector<std::string> shown;
+            uint64_t rng = 0;
+        };
+        Side tap, automatic;
+        for (Side *side : {&tap, &automatic}) {
+            GameState &g = side->f.g();
+            side->f.slot({c.id});
+            g.combat().mode = c.mode;
+            g.combat().focus = c.focus;
+            side->f.add(foe("e1", c.x, c.alive ? 1e6 : 0.0));
+            side->rng = g.rng().state();
+            g.event.connect([side](const std::string &m) { side->shown.push_back(m); });
+        }
+        const bool cast = c.cast;
+        const Dict r = cat::fire(tap.f.g(), c.id);
+        const cat::CastOutcome outcome = cat::_fire(automatic.f.g(), *cat::find(automatic.f.g(), c.id));
+        EXPECT_EQ(json::flag(r, "ok"), cast);
+        EXPECT_EQ(tap.f.message(r), c.message);
+        EXPECT_EQ(outcome == cat::CastOutcome::Cast, cast);
+        EXPECT_EQ(tap.shown, std::vector<std::string>{c.message});
+        EXPECT_EQ(automatic.shown, tap.shown);
+        EXPECT_EQ(automatic.f.g().rng().state(), tap.f.g().rng().state());
+        EXPECT_EQ(automatic.f.g().combat().focus, tap.f.g().combat().focus);
+        EXPECT_EQ(automatic.f.events("skill").size(), cast ? 1u : 0u);
+        if (!cast) {
+            // A refusal draws nothing and spends nothing.
+            EXPECT_EQ(automatic.f.g().rng().state(), automatic.rng);
+            EXPECT_EQ(automatic.f.g().combat().focus, c.focus);
+        }
+    }
 }
 
 TEST(AutoCast, TravelFiresOnlyMovementSkills) {

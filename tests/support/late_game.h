@@ -1,10 +1,14 @@
 #pragma once
 // A late-game character over the shipped content: five hundred items with affixes, the best three
-// worn, ranks and training far along. Shared by the benchmarks and the fingerprint tests.
+// worn, ranks and training far along. Shared by the benchmarks and the fingerprint tests. The same
+// character with the shipped catalogue skills in every slot it has open and three support companions
+// at its side is the busiest fight a far player runs.
 
 #include "base/format.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/witness_support.h"
 #include "support/game_probe.h"
 
 #include <string>
@@ -44,6 +48,35 @@ inline void late_game(GameState &g) {
         ranks[fill("skill_%02d", {i})] = 1 + i % 10;
     g.state["skill_ranks"] = ranks;
     g.state["skill_slots"] = List{"skill_01", "skill_02", "skill_03"};
+    g._recalculate();
+}
+
+// Every shipped catalogue row learned (ranks spread over 1 to 10), the open slots filled with the
+// slotted ones in table order, and three support companions joined with some training.
+inline void late_game_with_skills(GameState &g) {
+    late_game(g);
+    Dict &ranks = json::rec_mut(g.state, "skill_ranks");
+    int i = 0;
+    for (const catalogue_skill_runtime::Row &row : catalogue_skill_runtime::catalogue(g).rows)
+        ranks[row.id] = 1 + i++ % 10;
+    List slots;
+    for (const std::string &id : g.available_skills()) {
+        const catalogue_skill_runtime::Row *row = catalogue_skill_runtime::find(g, id);
+        if (row && row->needs_slot && int64_t(slots.size()) < g.active_skill_capacity())
+            slots.emplace_back(id);
+    }
+    g.state["skill_slots"] = slots;
+    g.state["auto_skills"] = true;
+    Dict members;
+    for (const witness_support::Definition &d : witness_support::DEFINITIONS) {
+        if (d.id == "mara_bellwatch")
+            continue;
+        Dict tracks;
+        for (std::string_view track : d.tracks)
+            tracks[track] = 8;
+        members[d.id] = Dict{{"joined", true}, {"tracks", std::move(tracks)}};
+    }
+    g.state[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
     g._recalculate();
 }
 

@@ -1,0 +1,72 @@
+// The late-game fight with its skills acting: the late character on a far stage of the shipped
+// content with the shipped catalogue skills in every open slot, Auto on, three support companions and
+// its gear, enemies slain as soon as they stand in. Reports simulated seconds per wall second, the
+// worst single tick and how often a due skill was refused.
+
+#include "combat/catalogue_skill_runtime.h"
+#include "support/game_fixture.h"
+#include "support/late_game.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr double SKILLS_STEP = 1.0 / 30.0;
+
+// Made directly over the fixture's services: the fixture's signal recorders would grow every step.
+struct LateSkillsGame {
+    LateSkillsGame() : data(std::make_shared<const ContentDB>(fx.pack)) {
+        game = std::make_unique<GameState>(fx.services, data);
+        game->set_auto_save_enabled(false);
+        game->set_save_path("");
+        game->rng().set_state(17);
+        game->new_game("female", "class_muhurcu");
+        test_support::late_game_with_skills(*game);
+    }
+    test_support::GameFixture fx;
+    std::shared_ptr<const ContentDB> data;
+    std::unique_ptr<GameState> game;
+};
+
+void BM_TickLateGameSkillsActing(benchmark::State &bench) {
+    LateSkillsGame w;
+    GameState &g = *w.game;
+    const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
+    int64_t refusals = 0;
+    auto counting = g.event.connect([&](const std::string &message) {
+        if (message == "Not enough Mana." || message == "No living target in range.")
+            ++refusals;
+    });
+    double simulated = 0.0;
+    double wall = 0.0;
+    double worst = 0.0;
+    for (auto _ : bench) {
+        if (const Dict started = g.begin_stage(far); !json::flag(started, "ok")) {
+            bench.SkipWithError(json::text(started, "message").c_str());
+            return;
+        }
+        const int64_t run = json::whole(json::rec(g.state, "field_cycle"), "run");
+        for (int i = 0; i < 3000 && json::whole(json::rec(g.state, "field_cycle"), "run") == run; ++i) {
+            for (Enemy &e : g.combat().enemies)
+                e.hp = 0.0;
+            const auto start = std::chrono::steady_clock::now();
+            g.tick(SKILLS_STEP);
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            wall += took;
+            worst = std::max(worst, took);
+            simulated += SKILLS_STEP;
+        }
+    }
+    const double ticks = simulated / SKILLS_STEP;
+    bench.counters["sim_s_per_wall_s"] = wall > 0.0 ? simulated / wall : 0.0;
+    bench.counters["worst_tick_us"] = worst * 1e6;
+    bench.counters["skills_acting"] = double(catalogue_skill_runtime::equipped(g).size());
+    bench.counters["refusals_per_tick"] = ticks > 0.0 ? double(refusals) / ticks : 0.0;
+}
+BENCHMARK(BM_TickLateGameSkillsActing)->Unit(benchmark::kMillisecond);
+
+} // namespace
