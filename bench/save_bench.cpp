@@ -233,7 +233,7 @@ void BM_SaveThreadTotal(benchmark::State &st) {
     for (auto _ : st) {
         st.PauseTiming();
         SaveJob job = b.game->_prepare_save_snapshot(true);
-        job.snapshot = b.game->state;
+        job.snapshot = save::_take_snapshot(b.game->state, nullptr);
         st.ResumeTiming();
         SaveResult r = save::_write_save_files(job);
         st.PauseTiming();
