@@ -60,7 +60,7 @@ struct FarSave {
             ok = ok && json::flag(saved, "ok");
             message = json::text(saved, "message");
         }
-        save_path = game.save_path;
+        save_path = game.save_path();
         last_seen = json::whole(game.state, "last_seen");
     }
     test_support::GameFixture f;

@@ -373,7 +373,7 @@ void BM_SaveWholeBySize(benchmark::State &st) {
     Bench b(st.range(0));
     if (!json::flag(b.game->save_game(), "ok"))
         return st.SkipWithError("the state was not saved");
-    const std::optional<std::string> text = b.fx.disk.read_text(b.game->save_path);
+    const std::optional<std::string> text = b.fx.disk.read_text(b.game->save_path());
     if (!text)
         return st.SkipWithError("the save file did not read");
     using Clock = std::chrono::steady_clock;

@@ -87,7 +87,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // read first): the first pass leaves its state unread.
     auto first_read = [&](int i) {
         SaveCheck check;
-        check.data = data.get();
+        check.data = data().get();
         check.game = this;
         check.extend_horizon = true;
         check.logged = std::move(logged[size_t(i)]);
@@ -154,8 +154,8 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // The first save after the load (the offline step's, often) keeps it as `.bak` without reading
     // it a second time.
     if (primary_verified)
-        saver().trust_primary(files.absolute(save_path), files.size(save_path).value_or(-1),
-                              files.mtime(save_path).value_or(-1));
+        saver().trust_primary(files.absolute(save_path()), files.size(save_path()).value_or(-1),
+                              files.mtime(save_path()).value_or(-1));
     else
         saver().trust_primary("", -1, 0);
 
