@@ -1,6 +1,9 @@
 // Saving a late-game state: what the main thread pays to hand a save to the save thread (the deep copy
 // of the state and the thread start), and what the save thread then spends (printing, SHA-256, write
-// with fsync, read-back with its check, backup copy, rename).
+// with fsync, read-back with its check, backup copy, rename). Then the same for a new, the late and
+// a far state (best stage 100,000, every stage cleared), each beside its floor: the same bytes
+// hashed, written, fsynced and renamed by a few system calls, measured in the same run.
+#include "base/digest.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "base/json.h"
@@ -12,7 +15,11 @@
 #include "support/game_probe.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -112,6 +119,12 @@ Dict late_game_state() {
     return s;
 }
 
+// 0 a new character, 1 the late game, 2 far on: a character of the shipped content at best stage
+// 100,000 who has cleared every stage on the way.
+const char *size_label(int64_t which) {
+    return which == 0 ? "new" : which == 1 ? "late" : "far";
+}
+
 // A catalogue the late-game state fits: 2000 stages, its items, skills and talent nodes.
 FileSystem &late_game_pack() {
     static fixture::Root *root = [] {
@@ -157,10 +170,26 @@ FileSystem &late_game_pack() {
     return root->pack();
 }
 
+void far_on(GameState &game) {
+    constexpr int FAR_BEST = 100'000;
+    game.new_game("female", "class_muhurcu");
+    game.state["highest_stage"] = FAR_BEST;
+    game.state["personal_best"] = FAR_BEST;
+    game.state["selected_stage"] = FAR_BEST;
+    List clears;
+    clears.reserve(FAR_BEST);
+    for (int n = 1; n <= FAR_BEST; ++n)
+        clears.emplace_back(n);
+    game.state["first_clears"] = std::move(clears);
+}
+
 struct Bench {
-    Bench() : fx(nullptr, &late_game_pack()) {
+    explicit Bench(int64_t which = 1) : fx(nullptr, which == 2 ? nullptr : &late_game_pack()) {
         game = std::make_unique<GameState>(fx.services);
-        game->state = late_game_state();
+        if (which == 2)
+            far_on(*game);
+        else
+            game->state = which == 0 ? test_support::small_state() : late_game_state();
         GameProbe(*game).uid() = json::whole(game->state, "uid_counter");
     }
     // The game goes first (it is declared last), so no save is left writing into the scratch folder.
@@ -204,7 +233,7 @@ void BM_SaveThreadTotal(benchmark::State &st) {
     for (auto _ : st) {
         st.PauseTiming();
         SaveJob job = b.game->_prepare_save_snapshot(true);
-        job.snapshot = b.game->state;
+        job.snapshot = save::_take_snapshot(b.game->state, nullptr);
         st.ResumeTiming();
         SaveResult r = save::_write_save_files(job);
         st.PauseTiming();
@@ -295,5 +324,83 @@ void BM_PresenceWrite(benchmark::State &st) {
     }
 }
 BENCHMARK(BM_PresenceWrite)->Unit(benchmark::kMicrosecond);
+
+// The floor of a save: `text` hashed, written to a temporary file, fsynced and renamed over the file,
+// and nothing else. False when a call failed.
+bool floor_save(const std::string &folder, const std::string &text) {
+    benchmark::DoNotOptimize(digest::sha256_hex(text));
+    const std::string tmp = folder + "/floor.tmp", file = folder + "/floor";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    return ok && std::rename(tmp.c_str(), file.c_str()) == 0;
+}
+
+// A save with something changed since the last one, as every save has: the gold moved on.
+void earn(GameState &game, int64_t round) {
+    game.state["gold"] = 1.0e6 + double(round);
+}
+
+// What the main thread pays to hand each state to the save thread.
+void BM_SaveBlockBySize(benchmark::State &st) {
+    Bench b(st.range(0));
+    if (!json::flag(b.game->save_game(), "ok"))
+        return st.SkipWithError("the state was not saved");
+    int64_t round = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        earn(*b.game, ++round);
+        st.ResumeTiming();
+        b.game->_save_async(true, false);
+        st.PauseTiming();
+        b.game->wait_for_save();
+        if (!b.game->saver().last_error().empty()) {
+            st.SkipWithError(b.game->saver().last_error().c_str());
+            break;
+        }
+        st.ResumeTiming();
+    }
+    st.SetLabel(size_label(st.range(0)));
+}
+BENCHMARK(BM_SaveBlockBySize)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// A whole background save of each state, from the hand-off to its outcome on the main thread,
+// rounds of it and of its floor taken in turn; `x_floor` is the one over the other.
+void BM_SaveWholeBySize(benchmark::State &st) {
+    Bench b(st.range(0));
+    if (!json::flag(b.game->save_game(), "ok"))
+        return st.SkipWithError("the state was not saved");
+    const std::optional<std::string> text = b.fx.disk.read_text(b.game->save_path());
+    if (!text)
+        return st.SkipWithError("the save file did not read");
+    using Clock = std::chrono::steady_clock;
+    double whole = 0.0, floor = 0.0;
+    int64_t round = 0;
+    for (auto _ : st) {
+        earn(*b.game, ++round);
+        const auto start = Clock::now();
+        b.game->_save_async(true, false);
+        b.game->wait_for_save();
+        const auto saved = Clock::now();
+        const bool ok = floor_save(b.fx.scratch.str(), *text);
+        const auto floored = Clock::now();
+        if (!b.game->saver().last_error().empty() || !ok) {
+            st.SkipWithError(ok ? b.game->saver().last_error().c_str() : "the floor's write failed");
+            break;
+        }
+        whole += std::chrono::duration<double>(saved - start).count();
+        floor += std::chrono::duration<double>(floored - saved).count();
+        st.SetIterationTime(std::chrono::duration<double>(saved - start).count());
+    }
+    const double n = double(std::max<int64_t>(1, st.iterations()));
+    st.counters["floor_ms"] = floor / n * 1e3;
+    st.counters["x_floor"] = floor > 0.0 ? whole / floor : 0.0;
+    st.counters["file_KB"] = double(text->size()) / 1000.0;
+    st.SetLabel(size_label(st.range(0)));
+}
+BENCHMARK(BM_SaveWholeBySize)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -434,7 +434,6 @@ public:
         return problem_ + " at " + (where.empty() ? std::string("the top level") : where);
     }
 
-private:
     bool too_deep(int depth) {
         if (depth <= MAX_DEPTH)
             return false;
@@ -465,7 +464,7 @@ private:
         if (!sorted_) {
             bool first = true;
             for (const auto &kv : d) {
-                if (!member(kv, first, depth))
+                if (!member(kv.key(), kv.value(), first, depth))
                     return false;
                 first = false;
             }
@@ -479,7 +478,7 @@ private:
                           return std::string_view(a->key()) < std::string_view(b->key());
                       });
             for (std::size_t i = 0; i < keys.size(); ++i) {
-                if (!member(*keys[i], i == 0, depth))
+                if (!member(keys[i]->key(), keys[i]->value(), i == 0, depth))
                     return false;
             }
         }
@@ -487,13 +486,33 @@ private:
         return true;
     }
 
-    bool member(const boost::json::key_value_pair &kv, bool first, int depth) {
+    // A record of `entries`, keys sorted.
+    bool entries(std::span<const Entry> entries, int depth) {
+        if (too_deep(depth))
+            return false;
+        out_ += '{';
+        boost::container::small_vector<const Entry *, 64> keys;
+        for (const Entry &e : entries)
+            keys.push_back(&e);
+        std::sort(keys.begin(), keys.end(), [](const Entry *a, const Entry *b) { return a->key < b->key; });
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (!member(keys[i]->key, *keys[i]->value, i == 0, depth))
+                return false;
+        }
+        out_ += '}';
+        return true;
+    }
+
+    void text(std::string_view s) { string(s); }
+
+private:
+    bool member(std::string_view key, const Value &v, bool first, int depth) {
         if (!first)
             out_ += ',';
-        string(kv.key());
+        string(key);
         out_ += ':';
-        if (!value(kv.value(), depth)) {
-            path_.push_back({std::string(kv.key()), false});
+        if (!value(v, depth)) {
+            path_.push_back({std::string(key), false});
             return false;
         }
         return true;
@@ -575,6 +594,7 @@ private:
             } else {
                 // A broken byte would make the whole document unreadable; the replacement keeps it whole.
                 out_ += "\\ufffd";
+                replaced_ = true;
                 ++p;
             }
         }
@@ -605,9 +625,14 @@ private:
         return 0;
     }
 
+public:
+    bool replaced() const { return replaced_; }
+
+private:
     Out &out_;
     Reals reals_;
     bool sorted_;
+    bool replaced_ = false;
     std::string problem_;
     struct Segment {
         std::string text;
@@ -616,14 +641,16 @@ private:
     std::vector<Segment> path_;
 };
 
-Printed run_printer(const Value &v, Reals reals, bool sorted) {
+// Runs `print` on a printer into a new text; a refusal empties the text and says why.
+template <class Print> Printed run_printer(Reals reals, bool sorted, Print print) {
     Printed out;
     try {
         Printer<std::string> printer(out.text, reals, sorted);
-        if (!printer.value(v, 0)) {
+        if (!print(printer)) {
             out.text.clear();
             out.error = printer.error();
         }
+        out.replaced = printer.replaced();
     } catch (const std::exception &e) {
         out.text.clear();
         out.error = std::string("could not print: ") + e.what();
@@ -631,10 +658,26 @@ Printed run_printer(const Value &v, Reals reals, bool sorted) {
     return out;
 }
 
+Printed run_printer(const Value &v, Reals reals, bool sorted) {
+    return run_printer(reals, sorted, [&](Printer<std::string> &p) { return p.value(v, 0); });
+}
+
 } // namespace
 
 Printed print_sorted(const Value &v, Reals reals) {
     return run_printer(v, reals, true);
+}
+
+Printed print_sorted(const Dict &d, Reals reals) {
+    return run_printer(reals, true, [&](Printer<std::string> &p) { return p.object(d, 1); });
+}
+
+Printed print_sorted(std::span<const Entry> entries, Reals reals) {
+    return run_printer(reals, true, [&](Printer<std::string> &p) { return p.entries(entries, 1); });
+}
+
+void append_text(std::string &out, std::string_view s) {
+    Printer<std::string>(out, Reals::Keep, true).text(s);
 }
 
 bool hash_sorted(const Value &v, Reals reals, Fnv1a32 &hash) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -81,9 +82,22 @@ enum class Reals {
 struct Printed {
     std::string text;
     std::string error;
+    // A text held bytes that are not well-formed UTF-8, printed as U+FFFD: parsing the print back
+    // gives another text.
+    bool replaced = false;
     bool ok() const { return error.empty(); }
 };
 Printed print_sorted(const Value &v, Reals reals = Reals::Keep);
+// The same for a record, which is printed where it lies (a `Value` made of it would be a copy).
+Printed print_sorted(const Dict &d, Reals reals = Reals::Keep);
+// A record given as its entries, each key once: printed as `print_sorted` prints a record of them.
+struct Entry {
+    std::string_view key;
+    const Value *value;
+};
+Printed print_sorted(std::span<const Entry> entries, Reals reals = Reals::Keep);
+// Appends `s` as a JSON text, escaped as the printer escapes every text.
+void append_text(std::string &out, std::string_view s);
 // What `print_sorted` prints, streamed into an FNV-1a hash without building the text. False where
 // `print_sorted` refuses the value; the hash is then of no use.
 struct Fnv1a32 {

@@ -221,7 +221,7 @@ SDL_Texture *SdlRenderBackend::gpu(const Texture &texture, Filter filter) {
     entry.mode[slot] = filter;
     entry.bytes += texture.byte_size();
     stats_.texture_bytes += texture.byte_size();
-    texture.mark_uploaded();
+    texture.mark_uploaded(texture_released_);
     return t;
 }
 
@@ -387,11 +387,11 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
         return false;
     const int w = int(std::ceil(d.size.x - 1e-3f)), h = int(std::ceil(d.size.y - 1e-3f));
     const SDL_Rect dest{int(std::floor(d.position.x + 1e-3f)), int(std::floor(d.position.y + 1e-3f)), w, h};
-    // Only a large stretched picture shown mostly whole (a backdrop, not a sheet's frame) is worth
-    // a copy; one drawn at its size is copied as it is anyway.
+    // A stretched picture from a few thousand pixels up is worth a copy, a whole one or a sheet's
+    // cell alike (each cell its own copy, made once while the animation cycles); one drawn at its
+    // size is copied as it is anyway.
     if (source.w <= 0 || source.h <= 0 || (source.w == w && source.h == h) ||
-        int64_t(w) * h < SCALED_MIN_PIXELS ||
-        int64_t(source.w) * source.h * 2 < int64_t(texture.width()) * texture.height())
+        int64_t(w) * h < SCALED_MIN_PIXELS)
         return false;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     if (bytes > scaled_budget_)
@@ -435,6 +435,8 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
     const uint8_t r = Color::to_byte(quad->color.r), g = Color::to_byte(quad->color.g),
                   b = Color::to_byte(quad->color.b), a = Color::to_byte(quad->color.a);
     const bool additive = call.blend == BlendMode::Additive;
+    if (additive && add_into_frame(copy, dest, call.clip, r, g, b, a))
+        return true;
     const bool opaque = !additive && texture.opaque() && a == 255;
     SDL_SetTextureBlendMode(copy.texture, opaque     ? SDL_BLENDMODE_NONE
                                           : additive ? SDL_BLENDMODE_ADD
@@ -442,6 +444,65 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
     SDL_SetTextureColorMod(copy.texture, r, g, b);
     SDL_SetTextureAlphaMod(copy.texture, a);
     SDL_RenderCopy(renderer_, copy.texture, nullptr, &dest);
+    return true;
+}
+
+bool SdlRenderBackend::add_into_frame(ScaledCopy &copy, const SDL_Rect &dest,
+                                      const std::optional<Rect2i> &clip, uint8_t r, uint8_t g, uint8_t b,
+                                      uint8_t a) {
+    // Only the offscreen frame is ours to write; a window's frame lies behind the renderer.
+    if (!surface_ || SDL_MUSTLOCK(surface_) || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+        SDL_GetRenderTarget(renderer_) != nullptr)
+        return false;
+    if (copy.pixels.empty()) {
+        std::vector<uint32_t> pixels(size_t(dest.w) * size_t(dest.h));
+        const SDL_Rect all{0, 0, dest.w, dest.h};
+        const bool read =
+            SDL_SetRenderTarget(renderer_, copy.texture) == 0 &&
+            SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(), dest.w * 4) == 0;
+        SDL_SetRenderTarget(renderer_, nullptr);
+        // A change of target drops the clip.
+        clip_set_ = true;
+        clip_ = Rect2i{-1, -1, -1, -1};
+        apply_clip(clip);
+        if (!read)
+            return false;
+        copy.pixels = std::move(pixels);
+        const size_t bytes = copy.pixels.size() * 4;
+        copy.bytes += bytes;
+        scaled_bytes_ += bytes;
+    }
+    // What was queued lands first, so the sum is taken over it.
+    SDL_RenderFlush(renderer_);
+    SDL_Rect area{0, 0, surface_->w, surface_->h}, shown;
+    if (clip) {
+        const SDL_Rect within{clip->x, clip->y, clip->w, clip->h};
+        if (!SDL_IntersectRect(&area, &within, &area))
+            return true;
+    }
+    if (!SDL_IntersectRect(&dest, &area, &shown))
+        return true;
+    // SDL's sum: the texel's colour and alpha scaled by the tint, the colour by that alpha, added
+    // and held at white; the frame's alpha stays.
+    auto *base = static_cast<uint8_t *>(surface_->pixels);
+    for (int y = shown.y; y < shown.y + shown.h; ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(base + size_t(y) * size_t(surface_->pitch));
+        const uint32_t *from = copy.pixels.data() + size_t(y - dest.y) * size_t(dest.w);
+        for (int x = shown.x; x < shown.x + shown.w; ++x) {
+            const uint32_t s = from[x - dest.x];
+            const uint32_t sa = (s >> 24) * a / 255;
+            if (sa == 0)
+                continue;
+            uint32_t sr = (s >> 16 & 255) * r / 255, sg = (s >> 8 & 255) * g / 255, sb = (s & 255) * b / 255;
+            if (sa < 255)
+                sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+            const uint32_t d = row[x];
+            const uint32_t dr = std::min<uint32_t>(255, (d >> 16 & 255) + sr);
+            const uint32_t dg = std::min<uint32_t>(255, (d >> 8 & 255) + sg);
+            const uint32_t db = std::min<uint32_t>(255, (d & 255) + sb);
+            row[x] = (d & 0xff000000u) | dr << 16 | dg << 8 | db;
+        }
+    }
     return true;
 }
 
@@ -1085,10 +1146,14 @@ void SdlRenderBackend::end_frame() {
         SDL_RenderPresent(renderer_);
     else
         SDL_RenderFlush(renderer_);
-    release_unused();
+    // Walking every texture costs a frame more than it frees; it is done when one went.
+    if (*texture_released_ || frame_number_ - swept_at_frame_ >= RELEASE_SWEEP_FRAMES)
+        release_unused();
 }
 
 void SdlRenderBackend::release_unused() {
+    *texture_released_ = false;
+    swept_at_frame_ = frame_number_;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.expired()) {
             drop_scaled_of(it->first);

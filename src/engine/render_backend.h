@@ -164,10 +164,11 @@ public:
     // The renderer lost its textures (a device reset): every GPU copy and cached look is dropped, and
     // made again on next use.
     void textures_lost();
-    // Large pictures stretched on the software renderer are drawn from a copy stretched once to
-    // their size on screen, kept while it is drawn, bounded by bytes (the least recently used go).
+    // Stretched pictures on the software renderer (a backdrop, a sheet's cell, a mid-size sprite)
+    // are drawn from a copy stretched once to their size on screen, kept while it is drawn, bounded
+    // by bytes (the least recently used go).
     static constexpr size_t DEFAULT_SCALED_BUDGET = size_t(48) << 20;
-    static constexpr int64_t SCALED_MIN_PIXELS = 128 * 128;
+    static constexpr int64_t SCALED_MIN_PIXELS = 48 * 48;
     void set_scaled_budget(size_t bytes) { scaled_budget_ = bytes; }
     size_t scaled_bytes() const { return scaled_bytes_; }
     size_t scaled_count() const { return scaled_.size(); }
@@ -175,8 +176,10 @@ public:
     uint64_t scaled_made() const { return scaled_made_; }
     // Present at end_frame (off for the offscreen surface, whose pixels are read directly).
     void set_present(bool present) { present_ = present; }
-    // Frees GPU copies of textures nobody holds any more (done at every end_frame).
+    // Frees GPU copies of textures nobody holds any more: at the end of a frame in which a texture
+    // went, and every RELEASE_SWEEP_FRAMES frames in case one went unannounced.
     void release_unused();
+    static constexpr uint64_t RELEASE_SWEEP_FRAMES = 300;
 
 private:
     struct GpuTexture {
@@ -239,7 +242,13 @@ private:
         size_t bytes = 0;
         uint64_t used = 0;
         std::list<ScaledKey>::iterator age;
+        // An additive copy's pixels (ARGB), read back once, for adding it into the frame surface.
+        std::vector<uint32_t> pixels;
     };
+    // Adds a copy tinted by (r, g, b) and alpha `a` into the offscreen frame over `dest` within the
+    // clip, as SDL adds it; false where there is no such frame to write into.
+    bool add_into_frame(ScaledCopy &copy, const SDL_Rect &dest, const std::optional<Rect2i> &clip, uint8_t r,
+                        uint8_t g, uint8_t b, uint8_t a);
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
     std::list<ScaledKey> scaled_ages_; // most recently used first
     size_t scaled_bytes_ = 0;
@@ -284,6 +293,9 @@ private:
     bool clip_set_ = false;
     Rect2i clip_{};
     std::unordered_map<uint64_t, GpuTexture> textures_;
+    // Raised by a texture of ours when it goes; the frame's end then releases what went.
+    std::shared_ptr<bool> texture_released_ = std::make_shared<bool>(false);
+    uint64_t swept_at_frame_ = 0;
     std::vector<SDL_Vertex> scratch_;
     std::vector<Rect2i> rects_;
     struct Span {

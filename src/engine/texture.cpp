@@ -23,9 +23,21 @@ TextureRef Texture::create(Image image, bool keep_image, std::string path) {
     return t;
 }
 
-void Texture::mark_uploaded() const {
+void Texture::mark_uploaded(const std::shared_ptr<bool> &released) const {
     if (!keep_image_)
         pixels_.reset();
+    if (!released)
+        return;
+    const bool known = std::any_of(released_.begin(), released_.end(),
+                                   [&](const std::weak_ptr<bool> &w) { return w.lock() == released; });
+    if (!known)
+        released_.push_back(released);
+}
+
+Texture::~Texture() {
+    for (const std::weak_ptr<bool> &w : released_)
+        if (std::shared_ptr<bool> flag = w.lock())
+            *flag = true;
 }
 
 std::vector<TextureRegion> cut_sheet(const TextureRef &sheet, Vec2i frame_size, int frame_count) {

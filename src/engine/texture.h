@@ -40,12 +40,14 @@ public:
     Color get_pixel(int x, int y) const { return pixels_ ? pixels_->get_pixel(x, y) : Color(0, 0, 0, 0); }
 
     // For backends: the pixels to upload (null when already dropped), and the notice that a copy
-    // is on the GPU now.
+    // is on the GPU now. The backend's `released` flag is raised when the texture goes, so that it
+    // frees its copies without looking at every texture every frame.
     std::shared_ptr<const Image> upload_pixels() const { return pixels_; }
-    void mark_uploaded() const;
+    void mark_uploaded(const std::shared_ptr<bool> &released = nullptr) const;
 
     Texture(const Texture &) = delete;
     Texture &operator=(const Texture &) = delete;
+    ~Texture();
 
 private:
     Texture() = default;
@@ -57,6 +59,8 @@ private:
     std::string path_;
     // Main thread only, like every texture operation.
     mutable std::shared_ptr<const Image> pixels_;
+    // The flags of the backends holding a copy.
+    mutable std::vector<std::weak_ptr<bool>> released_;
 };
 
 // A region of a texture in texels (a sprite-sheet frame, an atlas entry), drawn like a texture of

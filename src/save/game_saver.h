@@ -76,6 +76,13 @@ public:
     // nothing removes it meanwhile.
     void set_generation(int64_t generation) { generation_ = generation; }
     void set_tmp_is_restored_copy(bool restored) { _tmp_is_restored_copy = restored; }
+    // The save file as the load found it good (its absolute path, size and time), or nothing: the next
+    // save makes a trusted file `.bak` without reading it again.
+    void trust_primary(std::string path, int64_t length, int64_t mtime) {
+        _verified_primary_path = std::move(path);
+        _verified_primary_length = length;
+        _verified_primary_mtime = mtime;
+    }
     bool tmp_is_restored_copy() const { return _tmp_is_restored_copy; }
 
 private:
@@ -93,6 +100,8 @@ private:
     int64_t _verified_primary_length = -1;
     int64_t _verified_primary_mtime = 0;
     bool _tmp_is_restored_copy = false;
+    // The state of the last background save, whose unchanged pieces the next one shares.
+    std::shared_ptr<const StateSnapshot> _last_snapshot;
     // The clocks of the autosave and of the deferred save.
     double _save_timer = 0.0;
     bool _save_pending = false;

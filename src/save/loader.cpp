@@ -8,6 +8,7 @@
 #include "game/player_profile.h"
 #include "save/game_saver.h"
 #include "save/save_paths.h"
+#include "save/save_reader.h"
 #include "save/save_writer.h"
 
 #include <algorithm>
@@ -82,10 +83,26 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     int chosen_at = -1;
     // The recovery pass reads each file again: what the first pass logged of it stays said.
     std::array<std::vector<std::string>, 3> logged;
+    // A copy whose envelope is no newer than the copy chosen so far cannot win (ties go to the file
+    // read first): the first pass leaves its state unread.
+    auto first_read = [&](int i) {
+        SaveCheck check;
+        check.data = data().get();
+        check.game = this;
+        check.extend_horizon = true;
+        check.logged = std::move(logged[size_t(i)]);
+        const SaveEnvelope envelope = read_save_envelope(files, paths[size_t(i)], check);
+        Dict read;
+        if (envelope.ok && (chosen.empty() || envelope.generation > json::whole(chosen, "generation")))
+            read = read_save_payload(envelope, check);
+        saver().set_reject_reason(check.reason);
+        logged[size_t(i)] = std::move(check.logged);
+        return read;
+    };
     auto pass = [&](bool recovery) {
         for (int i = 0; i < 3 && !save_path().empty(); ++i) {
             any = any || files.exists(paths[i]);
-            Dict read = _read_save(paths[i], recovery, &logged[size_t(i)]);
+            Dict read = recovery ? _read_save(paths[i], true, &logged[size_t(i)]) : first_read(i);
             if (read.empty())
                 continue;
             primary_good = primary_good || (i == 0 && !recovery);
@@ -122,15 +139,25 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // that fails or is cut short must not take the newest copy with it.
     std::string source = paths[chosen_at];
     saver().set_tmp_is_restored_copy(false);
+    // Whether the save file is now one this load read as a valid save, just as it lies.
+    bool primary_verified = primary_good;
     if (chosen_at == 1 && !read_only_session.load()) {
         SaveResult replaced = save_writer::replace_with_tmp(files, save_path(), primary_good);
         if (replaced.ok) {
             source = save_path();
+            primary_verified = !repaired;
         } else {
             saver().set_tmp_is_restored_copy(true);
             log_line::warn("MORVANE_SAVE", "The restored copy stays as .tmp: " + replaced.message);
         }
     }
+    // The first save after the load (the offline step's, often) keeps it as `.bak` without reading
+    // it a second time.
+    if (primary_verified)
+        saver().trust_primary(files.absolute(save_path()), files.size(save_path()).value_or(-1),
+                              files.mtime(save_path()).value_or(-1));
+    else
+        saver().trust_primary("", -1, 0);
 
     const int64_t version = json::whole(chosen, "version");
     const List recovered = json::list(chosen, "recovered");

@@ -137,23 +137,32 @@ List save::_recover_document(Dict &document, SaveCheck &check) {
     return {};
 }
 
-Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) {
+std::optional<std::string> read_save_bytes(FileSystem &files, std::string_view path, SaveCheck &check) {
     check.reason.clear();
     check.unreadable = false;
     if (!files.exists(path)) {
         check.reason = "missing";
         check.unreadable = true;
-        return {};
+        return std::nullopt;
     }
     std::optional<std::string> raw = files.read_text(path);
     if (!raw) {
         check.unreadable = true;
         save::_reject(check, "file could not be read");
-        return {};
     }
-    json::Parsed envelope = json::parse(*raw);
+    return raw;
+}
+
+SaveEnvelope read_save_envelope(FileSystem &files, std::string_view path, SaveCheck &check) {
+    const std::optional<std::string> raw = read_save_bytes(files, path, check);
+    return raw ? read_save_envelope(*raw, check) : SaveEnvelope{};
+}
+
+SaveEnvelope read_save_envelope(std::string_view raw, SaveCheck &check) {
+    SaveEnvelope out;
+    json::Parsed envelope = json::parse(raw);
     if (!parsed_record(envelope, "envelope", check))
-        return {};
+        return out;
     const Dict &env = envelope.value.get_object();
     const Value *version = env.if_contains("version");
     const Value *payload = env.if_contains("payload");
@@ -161,11 +170,11 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     if (!v || !std::isfinite(*v) || *v < 1.0 || *v > GameState::SAVE_VERSION || !payload ||
         !payload->is_string()) {
         save::_reject(check, "envelope version/payload");
-        return {};
+        return out;
     }
     if (*v != std::floor(*v)) {
         save::_reject(check, "fractional envelope version");
-        return {};
+        return out;
     }
     // A missing (or non-numeric) generation reads as 0; a number must lie within the bound.
     int64_t generation = 0;
@@ -173,12 +182,23 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
         if (const std::optional<double> g = json::number_of(*gen)) {
             if (!(*g >= 0.0 && *g < double(MAX_SAVE_GENERATION) + 1.0)) {
                 save::_reject(check, "envelope generation out of range");
-                return {};
+                return out;
             }
             generation = int64_t(*g);
         }
     }
-    const std::string_view payload_text = payload->get_string();
+    out.ok = true;
+    out.generation = generation;
+    out.version = int64_t(*v);
+    out.document = std::move(envelope.value);
+    return out;
+}
+
+Dict read_save_payload(const SaveEnvelope &envelope, SaveCheck &check) {
+    if (!envelope.ok)
+        return {};
+    const Dict &env = envelope.document.get_object();
+    const std::string_view payload_text = env.at("payload").get_string();
     if (digest::sha256_hex(payload_text) != json::text(env, "checksum")) {
         save::_reject(check, "checksum mismatch");
         return {};
@@ -186,7 +206,11 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
     json::Parsed document = json::parse(payload_text);
     if (!parsed_record(document, "payload", check))
         return {};
-    Dict state = std::move(document.value.get_object());
+    return check_saved_state(std::move(document.value.get_object()), envelope.generation, envelope.version,
+                             check);
+}
+
+Dict check_saved_state(Dict state, int64_t generation, int64_t version, SaveCheck &check) {
     if (!check.data) {
         save::_reject(check, "content: not loaded");
         return {};
@@ -204,7 +228,7 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
             migrated.emplace_back(id);
     }
 
-    check.allow_identity_migration = *v < 3.0;
+    check.allow_identity_migration = version < 3;
     List recovered;
     if (!check.allow_recovery) {
         if (!save::_valid_state(state, check))
@@ -234,11 +258,15 @@ Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) 
 
     Dict result;
     result["generation"] = generation;
-    result["version"] = int64_t(*v);
+    result["version"] = version;
     result["state"] = std::move(state);
     result["migrated"] = std::move(migrated);
     result["recovered"] = std::move(recovered);
     return result;
+}
+
+Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check) {
+    return read_save_payload(read_save_envelope(files, path, check), check);
 }
 
 Dict GameState::_read_save(std::string_view path, bool allow_recovery, std::vector<std::string> *logged) {

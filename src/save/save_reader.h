@@ -9,6 +9,7 @@
 #include "base/save_check.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,25 @@ inline constexpr int64_t MAX_SAVE_GENERATION = (int64_t(1) << 53) - 1;
 // The read result {generation, version, state, migrated, recovered}, or an empty record when the file
 // is refused; `check.reason` then says why ("missing" for no file).
 Dict read_save_file(FileSystem &files, std::string_view path, SaveCheck &check);
+
+// The same in its steps, so that a load reads the state of a copy only when that copy may win, and
+// the writer's read-back checks the state it printed when the file holds exactly what it wrote.
+// The envelope, read and checked: its generation, version and the parsed document (not `ok` when
+// refused; `check.reason` says why).
+struct SaveEnvelope {
+    bool ok = false;
+    int64_t generation = 0;
+    int64_t version = 0;
+    Value document;
+};
+// The file's bytes; nullopt when it is missing or does not read (`check` says which).
+std::optional<std::string> read_save_bytes(FileSystem &files, std::string_view path, SaveCheck &check);
+SaveEnvelope read_save_envelope(FileSystem &files, std::string_view path, SaveCheck &check);
+SaveEnvelope read_save_envelope(std::string_view raw, SaveCheck &check);
+// The payload's checksum, the state it holds and that state's check.
+Dict read_save_payload(const SaveEnvelope &envelope, SaveCheck &check);
+// A saved state of the envelope's generation and version, checked as a file's is once parsed.
+Dict check_saved_state(Dict state, int64_t generation, int64_t version, SaveCheck &check);
 
 namespace save {
 // Recovery: tries the repair list on copies and applies the first repair under which the document

@@ -27,20 +27,71 @@ SaveResult failure(std::string message, std::string reason = "") {
 
 } // namespace
 
-std::string save::_encode_job(SaveJob &job, const Dict &state) {
-    json::Printed payload = json::print_sorted(state);
+namespace {
+
+// The envelope of a printed state as the printer would print it, keys sorted, without a record made
+// of it: that would copy the whole state's text twice.
+std::string envelope_text(const std::string &payload, int64_t generation) {
+    std::string out;
+    out.reserve(payload.size() + payload.size() / 8 + 160);
+    out += "{\"checksum\":";
+    json::append_text(out, digest::sha256_hex(payload));
+    out += ",\"generation\":";
+    out += std::to_string(generation);
+    out += ",\"payload\":";
+    json::append_text(out, payload);
+    out += ",\"version\":";
+    out += std::to_string(GameState::SAVE_VERSION);
+    out += '}';
+    return out;
+}
+
+std::string encode_printed(SaveJob &job, json::Printed payload) {
     if (!payload.ok())
         return payload.error;
-    Dict envelope;
-    envelope["checksum"] = digest::sha256_hex(payload.text);
-    envelope["generation"] = job.generation;
-    envelope["payload"] = std::move(payload.text);
-    envelope["version"] = GameState::SAVE_VERSION;
-    json::Printed text = json::print_sorted(envelope);
-    if (!text.ok())
-        return text.error;
-    job.text = std::move(text.text);
+    job.text = envelope_text(payload.text, job.generation);
+    job.prints_back = !payload.replaced;
     return "";
+}
+
+} // namespace
+
+std::string save::_encode_job(SaveJob &job, const Dict &state) {
+    return encode_printed(job, json::print_sorted(state));
+}
+
+std::string save::_encode_job(SaveJob &job, const StateSnapshot &snapshot) {
+    std::vector<json::Entry> entries;
+    entries.reserve(snapshot.pieces.size());
+    for (const StateSnapshot::Piece &p : snapshot.pieces)
+        entries.push_back({p.key, p.value.get()});
+    return encode_printed(job, json::print_sorted(entries));
+}
+
+std::shared_ptr<const StateSnapshot> save::_take_snapshot(const Dict &state, const StateSnapshot *last) {
+    auto out = std::make_shared<StateSnapshot>();
+    out->pieces.reserve(state.size());
+    size_t at = 0;
+    for (const auto &kv : state) {
+        const std::string_view key = kv.key();
+        const StateSnapshot::Piece *kept = nullptr;
+        if (last) {
+            // The state keeps its order from save to save: the piece is where the last one stopped.
+            const auto &before = last->pieces;
+            for (size_t n = 0; n < before.size() && !kept; ++n) {
+                const StateSnapshot::Piece &p = before[(at + n) % before.size()];
+                if (p.key == key) {
+                    kept = &p;
+                    at = size_t(&p - before.data()) + 1;
+                }
+            }
+        }
+        if (kept && json::identical(*kept->value, kv.value()))
+            out->pieces.push_back(*kept);
+        else
+            out->pieces.push_back({std::string(key), std::make_shared<const Value>(kv.value())});
+    }
+    return out;
 }
 
 SaveResult save_writer::replace_with_tmp(FileSystem &files, const std::string &save_path, bool primary_good) {
@@ -72,6 +123,34 @@ SaveResult save_writer::replace_with_tmp(FileSystem &files, const std::string &s
 
 namespace {
 
+// The state a job printed, when it still has it and parsing its print would give it back.
+std::optional<Dict> printed_state(const SaveJob &job) {
+    if (!job.prints_back)
+        return std::nullopt;
+    if (job.state)
+        return Dict(*job.state);
+    if (!job.snapshot)
+        return std::nullopt;
+    Dict state;
+    state.reserve(job.snapshot->pieces.size());
+    for (const StateSnapshot::Piece &p : job.snapshot->pieces)
+        state.emplace(p.key, *p.value);
+    return state;
+}
+
+// The read-back of `.tmp`. Bytes that are exactly the text written are the state the job printed,
+// which is checked as the file's state would be once parsed and without hashing it again; anything
+// else is read and judged as any save file is.
+Dict read_back(const SaveJob &job, const std::string &tmp, SaveCheck &check) {
+    const std::optional<std::string> raw = read_save_bytes(*job.files, tmp, check);
+    if (!raw)
+        return {};
+    if (*raw == job.text)
+        if (std::optional<Dict> state = printed_state(job))
+            return check_saved_state(std::move(*state), job.generation, GameState::SAVE_VERSION, check);
+    return read_save_payload(read_save_envelope(*raw, check), check);
+}
+
 // Whether the save file is there and a valid save, so it may become `.bak`.
 bool primary_is_good(SaveJob &job) {
     if (!job.files->exists(job.save_path))
@@ -94,10 +173,8 @@ SaveResult save::_write_save_files(SaveJob &job) {
         r.path = files.absolute(job.save_path);
         return r;
     }
-    if (job.text.empty() && job.encode_error.empty() && job.snapshot) {
+    if (job.text.empty() && job.encode_error.empty() && job.snapshot)
         job.encode_error = save::_encode_job(job, *job.snapshot);
-        job.snapshot.reset();
-    }
     if (!job.encode_error.empty())
         return failure(save_writer::VERIFY_FAILED, job.encode_error);
     // Above the last generation the reader refuses the file; nothing is written. The state is not at
@@ -130,7 +207,9 @@ SaveResult save::_write_save_files(SaveJob &job) {
     SaveCheck check;
     check.data = job.data.get();
     check.game = job.game;
-    if (read_save_file(files, tmp, check).empty()) {
+    const bool verified = !read_back(job, tmp, check).empty();
+    job.snapshot.reset();
+    if (!verified) {
         if (!check.unreadable)
             return finished(failure(save_writer::VERIFY_FAILED,
                                     check.reason.empty() ? "read-back refused" : check.reason));
@@ -255,6 +334,8 @@ Dict GameSaver::save_game(bool update_clock) {
         return r;
     }
     SaveJob job = _prepare_save(update_clock);
+    // Written at once: the live state is the one printed until the job is done.
+    job.state = &game_.state;
     return _finish_save(save::_write_save_files(job));
 }
 
@@ -365,10 +446,9 @@ void GameSaver::_save_async(bool update_clock, bool deferred, std::function<void
         return;
     auto flight = std::make_unique<SaveFlight>();
     flight->job = _prepare_save_snapshot(update_clock);
-    // The copy goes into one arena: the main thread pays for the copy alone, and the thread frees it
-    // in one step once encoded.
-    flight->job.snapshot.emplace(game_.state,
-                                 boost::json::make_shared_resource<boost::json::monotonic_resource>());
+    // Only what changed since the last save is copied; the rest is shared with that save's snapshot.
+    flight->job.snapshot = save::_take_snapshot(game_.state, _last_snapshot.get());
+    _last_snapshot = flight->job.snapshot;
     flight->job.deferred = deferred;
     flight->job.rollback = std::move(rollback);
     _save_pending = false;
@@ -423,6 +503,7 @@ void GameSaver::wipe_local_save() {
     wait_for_save();
     _save_pending = false;
     _tmp_is_restored_copy = false;
+    _last_snapshot.reset();
     FileSystem &files = *game_.services().files;
     const std::string &save_path = game_.save_path();
     if (!save_path.empty()) {

@@ -15,14 +15,31 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class ContentDB;
 class GameState;
 
+// The saved state as a background save hands it to the save thread: its top-level entries in the
+// state's order, each shared with the snapshot before while it stays the same, so that a save copies
+// only what changed since the last one. Nothing changes a piece once it is made.
+struct StateSnapshot {
+    struct Piece {
+        std::string key;
+        std::shared_ptr<const Value> value;
+    };
+    std::vector<Piece> pieces;
+};
+
 struct SaveJob {
-    std::string text;             // the envelope text, once encoded
-    std::optional<Dict> snapshot; // background saves: the state, encoded on the thread
-    std::string encode_error;     // a state that could not be printed (a non-finite number)
+    std::string text; // the envelope text, once encoded
+    // Background saves: the state, encoded on the thread.
+    std::shared_ptr<const StateSnapshot> snapshot;
+    // A save on the main thread: the live state the text was printed from, while the job runs.
+    const Dict *state = nullptr;
+    // Parsing the text gives back the state printed (it held no text that is not UTF-8).
+    bool prints_back = false;
+    std::string encode_error; // a state that could not be printed (a non-finite number)
     int64_t generation = 0;
     std::string save_path;
     bool trusted_primary = false;
@@ -77,6 +94,10 @@ namespace save {
 // The envelope text of a saved state: {checksum, generation, payload, version}, keys sorted. Returns
 // the printer's complaint (naming the key) when the state holds a number that cannot be printed.
 std::string _encode_job(SaveJob &job, const Dict &state);
+std::string _encode_job(SaveJob &job, const StateSnapshot &snapshot);
+// A snapshot of `state` that shares with `last` (when there is one) every piece identical to the
+// state's own entry.
+std::shared_ptr<const StateSnapshot> _take_snapshot(const Dict &state, const StateSnapshot *last);
 // Writes and verifies a job. Touches nothing but the job and the file system, so it may run on the
 // save thread.
 SaveResult _write_save_files(SaveJob &job);

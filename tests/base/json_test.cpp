@@ -367,6 +367,34 @@ TEST(Print, EscapesTextAsJson) {
     EXPECT_EQ(json::text(back.value.as_object(), "utf8"), json::text(d, "utf8"));
 }
 
+// A record printed where it lies, or given as its entries, prints as the value made of it, refusals
+// named alike; a text appended alone is escaped as within a document.
+TEST(PrintSorted, RecordsAndEntriesPrintAsTheirValue) {
+    Dict d =
+        json::parse(R"({"z": [1, 2.0, {"b": null, "a": "\u00e9\n"}], "a": {"y": true, "x": -0.0}, "m": 3})")
+            .value.as_object();
+    const std::string whole = json::print_sorted(Value(d)).text;
+    EXPECT_EQ(json::print_sorted(d).text, whole);
+    std::vector<json::Entry> entries;
+    for (const auto &kv : d)
+        entries.push_back({kv.key(), &kv.value()});
+    EXPECT_EQ(json::print_sorted(entries).text, whole);
+    EXPECT_EQ(json::print_sorted(std::span<const json::Entry>()).text, "{}");
+
+    d["a"].as_object()["x"] = JSON_INF;
+    entries.clear();
+    for (const auto &kv : d)
+        entries.push_back({kv.key(), &kv.value()});
+    EXPECT_EQ(json::print_sorted(d).error, "non-finite number at a.x");
+    EXPECT_EQ(json::print_sorted(entries).error, "non-finite number at a.x");
+    EXPECT_TRUE(json::print_sorted(entries).text.empty());
+
+    const std::string awkward = std::string("q\"\\\n\x01 \xc3\xa9 \xff");
+    std::string out = "[";
+    json::append_text(out, awkward);
+    EXPECT_EQ(out, "[" + json::print_sorted(Value(awkward)).text);
+}
+
 bool same_bits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }

@@ -530,6 +530,54 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
         EXPECT_EQ(copied->scaled_made(), c.copied ? 1u : 0u);
     }
 
+    // A sheet's cells stretched, and a mid-size sprite, draw from copies too, one per cell; an
+    // additive one is added as the stretch drawn each time adds it.
+    Image sheet_pixels(128, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 128; ++x)
+            sheet_pixels.set_pixel(x, y,
+                                   Color(float(x % 32) / 31.0f, float(y) / 39.0f, x < 64 ? 0.2f : 0.8f,
+                                         0.5f + float(x % 7) / 14.0f));
+    TextureRef sheet = Texture::create(sheet_pixels, true);
+    struct Cell {
+        const char *name;
+        Rect2 source, dest;
+        bool additive;
+    };
+    const Cell cells[] = {
+        {"first cell", Rect2(0, 0, 32, 40), Rect2(10.5f, 7, 120, 150), false},
+        {"third cell", Rect2(64, 0, 32, 40), Rect2(10.5f, 7, 120, 150), false},
+        {"mid-size", Rect2(32, 0, 32, 40), Rect2(100, 40, 52, 60), false},
+        {"added", Rect2(96, 0, 32, 40), Rect2(20, 3, 160, 150), true},
+    };
+    auto draw_cell = [&](SdlRenderBackend &backend, const Cell &c) {
+        DrawList list;
+        Canvas canvas(list);
+        canvas.draw_rect(Rect2(0, 0, 256, 160), RENDER_TEST_RED);
+        canvas.draw_texture_region(sheet, c.dest, c.source, Color(1, 1, 1, 0.8f));
+        ReplayState state;
+        if (c.additive)
+            state.blend = BlendMode::Additive;
+        backend.begin_frame(CLEAR);
+        replay(list, state, backend);
+        backend.end_frame();
+        return backend.read_pixels().value_or(Image());
+    };
+    auto sheet_copies = SdlRenderBackend::software(256, 160);
+    auto sheet_direct = SdlRenderBackend::software(256, 160);
+    ASSERT_TRUE(sheet_copies && sheet_direct);
+    sheet_direct->set_scaled_budget(0);
+    for (const Cell &c : cells) {
+        SCOPED_TRACE(c.name);
+        const uint64_t made = sheet_copies->scaled_made();
+        const Image got = draw_cell(*sheet_copies, c);
+        EXPECT_EQ(sheet_copies->scaled_made(), made + 1);
+        const Rect2i inside{int(c.dest.position.x) + 2, int(c.dest.position.y) + 2, int(c.dest.size.x) - 4,
+                            int(c.dest.size.y) - 4};
+        EXPECT_LE(largest_difference(got, draw_cell(*sheet_direct, c), inside), 4);
+    }
+    EXPECT_EQ(sheet_direct->scaled_count(), 0u);
+
     // A resize: the picture takes its new size from a new copy, and with room for one copy only
     // the old one goes.
     auto backend = SdlRenderBackend::software(256, 160);

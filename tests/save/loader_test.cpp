@@ -219,6 +219,32 @@ TEST(Loader, ChoosesTheHighestAcceptedGenerationTiesInFileOrder) {
     }
 }
 
+// The save file a load read as a valid save becomes `.bak` at the next save (often the offline step's)
+// without being read again; one that did not read is read again and, still bad, never backed up.
+TEST(Loader, TheNextSaveTrustsOnlyTheSaveFileTheLoadFoundGood) {
+    struct Row {
+        const char *name;
+        std::string save;
+        int reads;       // files read by the save after the load
+        int64_t kept_as; // the generation of `.bak` after it
+    };
+    const std::vector<Row> rows = {
+        {"good save file", save_builder::valid_file(7), 1, 7},
+        {"damaged save file", save_builder::damaged(save_builder::Damage::Checksum, 9), 2, 6},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Loader l;
+        l.put(SAVE, row.save);
+        l.put(BAK, save_builder::valid_file(6));
+        ASSERT_TRUE(json::flag(l.load(), "ok"));
+        const int reads = l.f.faulty.calls(Op::Read);
+        ASSERT_TRUE(json::flag(l.game->save_game(), "ok"));
+        EXPECT_EQ(l.f.faulty.calls(Op::Read) - reads, row.reads);
+        EXPECT_EQ(generation_of(l.f.disk, BAK), row.kept_as);
+    }
+}
+
 // A complete `.tmp` newer than the save file: once loaded it becomes the save file (the old one the
 // backup), so the next save may overwrite `.tmp` and fail without losing it.
 TEST(Loader, RestoredTmpBecomesTheSaveFileBeforeTheNextSave) {

@@ -78,6 +78,46 @@ TEST(SaveWriter, EnvelopeHoldsSortedPayloadWithItsDigest) {
     EXPECT_EQ(json::whole(game->state, "last_seen"), 123) << "no clock update was asked for";
 }
 
+// A background save copies only the entries that changed since the last one and shares the rest;
+// what it writes is what a save on the main thread writes of the same state.
+TEST(SaveWriter, BackgroundSnapshotSharesWhatDidNotChange) {
+    Dict state = small_state();
+    auto first = save::_take_snapshot(state, nullptr);
+    state["gold"] = 1234.5;
+    json::list_mut(state, "first_clears").emplace_back(1);
+    auto second = save::_take_snapshot(state, first.get());
+    ASSERT_EQ(second->pieces.size(), state.size());
+    for (size_t i = 0; i < second->pieces.size(); ++i) {
+        const StateSnapshot::Piece &p = second->pieces[i];
+        SCOPED_TRACE(p.key);
+        EXPECT_EQ(p.key, std::string_view(state.begin()[i].key()));
+        EXPECT_TRUE(json::identical(*p.value, state.begin()[i].value()));
+        const bool changed = p.key == "gold" || p.key == "first_clears";
+        EXPECT_EQ(p.value == first->pieces[i].value, !changed);
+    }
+    // 42 and 42.0 print apart: an entry that changed only so is copied too.
+    state["level"] = 1.0;
+    auto third = save::_take_snapshot(state, second.get());
+    for (const StateSnapshot::Piece &p : third->pieces)
+        if (p.key == "level")
+            EXPECT_TRUE(p.value->is_double());
+
+    GameFixture f;
+    auto game = f.make();
+    game->state = small_state();
+    game->_save_async(false, false);
+    game->wait_for_save();
+    game->state["gold"] = 99.0;
+    game->_save_async(false, false);
+    game->wait_for_save();
+    ASSERT_TRUE(game->saver().last_error().empty()) << game->saver().last_error();
+    const std::string background = *f.disk.read_text(SAVE);
+    SaveJob job;
+    job.generation = game->saver().generation();
+    ASSERT_EQ(save::_encode_job(job, game->state), "");
+    EXPECT_EQ(background, job.text);
+}
+
 TEST(SaveWriter, ReplacedPrimaryThatDoesNotReadIsNotBackedUp) {
     GameFixture f;
     auto game = f.make();
