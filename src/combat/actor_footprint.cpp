@@ -68,9 +68,7 @@ std::shared_ptr<const void> load_tables(FileSystem &pack, std::vector<std::strin
     auto t = std::make_shared<Tables>();
     t->body_heights = art_metrics::BODY_HEIGHTS();
     t->actor_scales = art_metrics::ACTOR_SCALES();
-    const content_cache::Document doc = content_cache::read_document(pack, FOOT_REACH_PATH);
-    if (doc.status == content_cache::Document::Status::Invalid)
-        errors.push_back(content_error::line(FOOT_REACH_PATH, "file", "not a JSON record"));
+    const content_cache::Document doc = content_error::read(pack, FOOT_REACH_PATH, errors);
     if (const Value *reach = doc.doc.if_contains("reach_px"); reach && !reach->is_object())
         errors.push_back(content_error::line(FOOT_REACH_PATH, "reach_px", "not a record"));
     for (const auto &[name, value] : json::rec(doc.doc, "reach_px")) {

@@ -36,9 +36,7 @@ namespace boss_knockback {
 
 std::shared_ptr<const void> load_rules(FileSystem &files, std::vector<std::string> &errors) {
     auto made = std::make_shared<Rules>();
-    const content_cache::Document read = content_cache::read_document(files, RULES_PATH);
-    if (read.status == content_cache::Document::Status::Invalid)
-        errors.push_back(content_error::line(RULES_PATH, "file", "not a JSON record"));
+    const content_cache::Document read = content_error::read(files, RULES_PATH, errors);
     if (!read.ok())
         return made;
     const Dict &doc = read.doc;

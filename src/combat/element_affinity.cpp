@@ -162,9 +162,7 @@ std::string relation_in(const Rules &l, const Value &attacker, const Value &defe
 
 std::shared_ptr<const void> load_rules(FileSystem &files, std::vector<std::string> &errors) {
     auto made = std::make_shared<Rules>();
-    const content_cache::Document read = content_cache::read_document(files, RULES_PATH);
-    if (read.status == content_cache::Document::Status::Invalid)
-        errors.push_back(content_error::line(RULES_PATH, "file", "not a JSON record"));
+    const content_cache::Document read = content_error::read(files, RULES_PATH, errors);
     // A missing file is judged by the content checks: the game has no elements without it.
     if (!read.ok())
         return made;
@@ -197,9 +195,7 @@ std::shared_ptr<const void> load_rules(FileSystem &files, std::vector<std::strin
 
 std::shared_ptr<const void> load_regions(FileSystem &files, std::vector<std::string> &errors) {
     auto made = std::make_shared<RegionElements>();
-    const content_cache::Document read = content_cache::read_document(files, REGIONS_PATH);
-    if (read.status == content_cache::Document::Status::Invalid)
-        errors.push_back(content_error::line(REGIONS_PATH, "file", "not a JSON record"));
+    const content_cache::Document read = content_error::read(files, REGIONS_PATH, errors);
     if (!read.ok())
         return made;
     read_texts(read.doc, REGIONS_PATH, "regions", true, nullptr, errors);

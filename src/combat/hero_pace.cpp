@@ -7,9 +7,7 @@ namespace hero_pace {
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     auto made = std::make_shared<Rules>();
-    const content_cache::Document doc = content_cache::read_document(files, PATH);
-    if (doc.status == content_cache::Document::Status::Invalid)
-        errors.push_back(content_error::line(PATH, "file", "not a JSON record"));
+    const content_cache::Document doc = content_error::read(files, PATH, errors);
     content_error::finite(doc.doc, "attack_speed_bonus", made->attack_speed_bonus, PATH, "", errors);
     return made;
 }

@@ -37,9 +37,7 @@ const std::string &actor_named(const std::map<std::string, std::string, std::les
 
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
     auto made = std::make_shared<Table>();
-    const content_cache::Document read = content_cache::read_document(files, PATH);
-    if (read.status == content_cache::Document::Status::Invalid)
-        errors.push_back(content_error::line(PATH, "file", "not a JSON record"));
+    const content_cache::Document read = content_error::read(files, PATH, errors);
     read_actor_names(read.doc, "terminals", made->terminals, errors);
     read_actor_names(read.doc, "overseers", made->overseers, errors);
     return made;

@@ -8,6 +8,13 @@ std::string line(std::string_view path, std::string_view field, std::string_view
     return fill("%s: %s: %s", {path, field, what});
 }
 
+content_cache::Document read(FileSystem &files, std::string_view path, std::vector<std::string> &errors) {
+    content_cache::Document doc = content_cache::read_document(files, path);
+    if (doc.status == content_cache::Document::Status::Invalid)
+        errors.push_back(line(path, "file", "not a JSON record"));
+    return doc;
+}
+
 bool finite(const Dict &doc, std::string_view key, double &out, std::string_view path, std::string_view where,
             std::vector<std::string> &errors) {
     const Value *v = doc.if_contains(key);

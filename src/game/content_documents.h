@@ -14,6 +14,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "game/content_cache.h"
 
 #include <memory>
 #include <span>
@@ -57,6 +58,8 @@ const ContentDocumentList &shipped_content_documents();
 // Helpers for loaders: the error line for `field` of `path` ("rows[3].distance" and the like).
 namespace content_error {
 std::string line(std::string_view path, std::string_view field, std::string_view what);
+// The document at `path`; one that is there but no JSON record is an error of its file.
+content_cache::Document read(FileSystem &files, std::string_view path, std::vector<std::string> &errors);
 // A finite number at `key` of `doc` into `out`; a missing key leaves `out` as it is. A present value
 // that is no finite number is an error naming `where` + key.
 bool finite(const Dict &doc, std::string_view key, double &out, std::string_view path, std::string_view where,
