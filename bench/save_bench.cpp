@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -344,28 +345,36 @@ void earn(GameState &game, int64_t round) {
     game.state["gold"] = 1.0e6 + double(round);
 }
 
-// What the main thread pays to hand each state to the save thread.
+// What the main thread pays to hand each state to the save thread: its own CPU time, so the save
+// thread it starts (which may share its core) does not count; `wall_us` is the time that passed.
 void BM_SaveBlockBySize(benchmark::State &st) {
     Bench b(st.range(0));
     if (!json::flag(b.game->save_game(), "ok"))
         return st.SkipWithError("the state was not saved");
+    auto thread_seconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
     int64_t round = 0;
+    double wall = 0.0;
     for (auto _ : st) {
-        st.PauseTiming();
         earn(*b.game, ++round);
-        st.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = thread_seconds();
         b.game->_save_async(true, false);
-        st.PauseTiming();
+        st.SetIterationTime(thread_seconds() - cpu);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         b.game->wait_for_save();
         if (!b.game->saver().last_error().empty()) {
             st.SkipWithError(b.game->saver().last_error().c_str());
             break;
         }
-        st.ResumeTiming();
     }
+    st.counters["wall_us"] = wall / double(std::max<int64_t>(1, st.iterations())) * 1e6;
     st.SetLabel(size_label(st.range(0)));
 }
-BENCHMARK(BM_SaveBlockBySize)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveBlockBySize)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A whole background save of each state, from the hand-off to its outcome on the main thread,
 // rounds of it and of its floor taken in turn; `x_floor` is the one over the other.

@@ -169,10 +169,15 @@ bool erase_stable(Dict &d, std::string_view key) {
 namespace {
 
 // Too deep reads as different: the caller then does the full work.
-bool identical_at(const Value &a, const Value &b, int depth) {
-    if (a.kind() != b.kind() || depth > MAX_DEPTH)
+bool identical_at(const Value &a, const Value &b, int depth);
+
+// Scalars answered in place: a save's snapshot compares whole states, most of them numbers in
+// lists, and a call per number would cost most of the comparison.
+bool identical_member(const Value &a, const Value &b, int depth) {
+    const boost::json::kind k = a.kind();
+    if (k != b.kind() || depth > MAX_DEPTH)
         return false;
-    switch (a.kind()) {
+    switch (k) {
     case boost::json::kind::null:
         return true;
     case boost::json::kind::bool_:
@@ -185,12 +190,21 @@ bool identical_at(const Value &a, const Value &b, int depth) {
         return std::bit_cast<uint64_t>(a.get_double()) == std::bit_cast<uint64_t>(b.get_double());
     case boost::json::kind::string:
         return a.get_string() == b.get_string();
+    default:
+        return identical_at(a, b, depth);
+    }
+}
+
+bool identical_at(const Value &a, const Value &b, int depth) {
+    if (a.kind() != b.kind() || depth > MAX_DEPTH)
+        return false;
+    switch (a.kind()) {
     case boost::json::kind::array: {
         const List &x = a.get_array(), &y = b.get_array();
         if (x.size() != y.size())
             return false;
         for (size_t i = 0; i < x.size(); ++i)
-            if (!identical_at(x[i], y[i], depth + 1))
+            if (!identical_member(x[i], y[i], depth + 1))
                 return false;
         return true;
     }
@@ -199,12 +213,13 @@ bool identical_at(const Value &a, const Value &b, int depth) {
         if (x.size() != y.size())
             return false;
         for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
-            if (i->key() != j->key() || !identical_at(i->value(), j->value(), depth + 1))
+            if (i->key() != j->key() || !identical_member(i->value(), j->value(), depth + 1))
                 return false;
         return true;
     }
+    default:
+        return identical_member(a, b, depth);
     }
-    return false;
 }
 
 } // namespace

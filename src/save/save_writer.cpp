@@ -155,7 +155,7 @@ Dict read_back(const SaveJob &job, const std::string &tmp, SaveCheck &check) {
 bool primary_is_good(SaveJob &job) {
     if (!job.files->exists(job.save_path))
         return false;
-    if (job.trusted_primary)
+    if (job.trusted_primary || save::_is_verified_write(job))
         return true;
     SaveCheck old;
     old.data = job.data.get();
@@ -249,7 +249,10 @@ SaveJob GameSaver::_prepare_save_snapshot(bool update_clock) {
     SaveJob job;
     job.generation = next;
     job.save_path = game_.save_path();
-    job.trusted_primary = _primary_is_our_verified_write();
+    // Whether the save file is still that write is asked of the disk where the job is written.
+    job.verified_path = _verified_primary_path;
+    job.verified_length = _verified_primary_length;
+    job.verified_mtime = _verified_primary_mtime;
     job.files = services.files;
     job.data = game_.data();
     job.game = &game_;
@@ -265,14 +268,23 @@ SaveJob GameSaver::_prepare_save(bool update_clock) {
 }
 
 bool GameSaver::_primary_is_our_verified_write() {
-    if (_verified_primary_length < 0)
+    SaveJob job;
+    job.files = game_.services().files;
+    job.save_path = game_.save_path();
+    job.verified_path = _verified_primary_path;
+    job.verified_length = _verified_primary_length;
+    job.verified_mtime = _verified_primary_mtime;
+    return save::_is_verified_write(job);
+}
+
+bool save::_is_verified_write(const SaveJob &job) {
+    if (job.verified_length < 0 || !job.files)
         return false;
-    FileSystem &files = *game_.services().files;
-    const std::string &save_path = game_.save_path();
-    if (files.absolute(save_path) != _verified_primary_path || !files.exists(save_path))
+    FileSystem &files = *job.files;
+    if (files.absolute(job.save_path) != job.verified_path || !files.exists(job.save_path))
         return false;
-    return files.size(save_path) == _verified_primary_length &&
-           files.mtime(save_path) == _verified_primary_mtime;
+    return files.size(job.save_path) == job.verified_length &&
+           files.mtime(job.save_path) == job.verified_mtime;
 }
 
 Dict GameSaver::_finish_save(const SaveResult &result) {

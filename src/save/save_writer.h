@@ -43,6 +43,10 @@ struct SaveJob {
     int64_t generation = 0;
     std::string save_path;
     bool trusted_primary = false;
+    // The save file the saver wrote and verified last, as it lay after the write (no length: none).
+    std::string verified_path;
+    int64_t verified_length = -1;
+    int64_t verified_mtime = 0;
     bool deferred = false;
     std::function<void()> rollback; // reward saves only; runs on the main thread
     // What the writer reads besides the job.
@@ -98,6 +102,9 @@ std::string _encode_job(SaveJob &job, const StateSnapshot &snapshot);
 // A snapshot of `state` that shares with `last` (when there is one) every piece identical to the
 // state's own entry.
 std::shared_ptr<const StateSnapshot> _take_snapshot(const Dict &state, const StateSnapshot *last);
+// Whether the save file is still the job's verified write (same path, size and time): it may become
+// `.bak` without being read again.
+bool _is_verified_write(const SaveJob &job);
 // Writes and verifies a job. Touches nothing but the job and the file system, so it may run on the
 // save thread.
 SaveResult _write_save_files(SaveJob &job);
