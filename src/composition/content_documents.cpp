@@ -9,12 +9,16 @@
 #include "combat/hero_pace.h"
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
+#include "economy/forge.h"
+#include "economy/soul_weapons.h"
+#include "progression/content_unlocks.h"
 
 namespace {
 
 constexpr ContentDocument DOCUMENTS[] = {
     element_affinity::RULES_CONTENT, element_affinity::REGIONS_CONTENT, boss_knockback::CONTENT,
     leader_actors::CONTENT,          actor_footprint::CONTENT,          hero_pace::CONTENT,
+    soul_weapons::CONTENT,           content_unlocks::GATES_CONTENT,    forge::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -37,7 +37,7 @@ struct GameParts {
         essence = std::make_unique<RegionalEssence>();
         essence->configure(pack);
         equipment_collection = std::make_unique<EquipmentCollection>(pack);
-        soul = std::make_unique<SoulWeapons>(pack, equipment_collection.get());
+        soul = std::make_unique<SoulWeapons>(game.data().get(), equipment_collection.get());
         engraving_rules = engraving::load(pack, *soul);
         quest_summon = std::make_unique<QuestSummon>();
         class_summons = std::make_unique<ClassSummons>();
@@ -88,19 +88,6 @@ void destroy_game_parts(GameParts *parts) {
     delete parts;
 }
 
-void game_parts_root_errors(FileSystem &pack, const ContentDB *data, std::vector<std::string> &errors) {
-    static content_cache::PerRoot<std::vector<std::string>> gate_errors;
-    const auto more = gate_errors.get(pack, content_unlocks::doc_errors);
-    errors.insert(errors.end(), more->begin(), more->end());
-    if (!data)
-        return;
-    // Kept per root: preview copies are made often and the check would only repeat itself.
-    static content_cache::PerRoot<std::vector<std::string>> forge_errors;
-    const ContentDB &db = *data;
-    const auto found = forge_errors.get(pack, [&](FileSystem &) { return forge::content_errors(db); });
-    errors.insert(errors.end(), found->begin(), found->end());
-}
-
 void game_parts_runtime_errors(const GameParts &parts, std::vector<std::string> &errors) {
     for (const std::vector<std::string> *more :
          {&parts.proposed->content_errors(), &parts.seal_mantles->content_errors(),
@@ -140,9 +127,14 @@ constexpr LoadStep NEW_CHARACTER_AFTER_STORY[] = {
 };
 
 constexpr GamePartsKit GAME_PARTS{
-    make_game_parts,           destroy_game_parts,       game_parts_root_errors,
-    game_parts_runtime_errors, game_parts_combat_record, game_parts_put_back_combat,
-    game_parts_hold_reward,    game_parts_forget_offers, NEW_CHARACTER,
+    make_game_parts,
+    destroy_game_parts,
+    game_parts_runtime_errors,
+    game_parts_combat_record,
+    game_parts_put_back_combat,
+    game_parts_hold_reward,
+    game_parts_forget_offers,
+    NEW_CHARACTER,
     NEW_CHARACTER_AFTER_STORY,
 };
 

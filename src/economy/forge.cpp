@@ -48,6 +48,15 @@ std::string item_name(const ContentDB *db, const Dict &item) {
 
 } // namespace
 
+std::shared_ptr<const void> forge::load_nothing(FileSystem &, std::vector<std::string> &) {
+    return std::make_shared<const bool>(true);
+}
+
+void forge::resolve_table(const ContentDB &db, const void *, std::vector<std::string> &errors) {
+    const std::vector<std::string> found = content_errors(db);
+    errors.insert(errors.end(), found.begin(), found.end());
+}
+
 std::vector<std::string> forge::content_errors(const ContentDB &db) {
     const Value *table = json::rec(db.loot, "tables").if_contains("forge_proto");
     if (!table || !table->is_object())

@@ -6,6 +6,7 @@
 #include "economy/equipment_collection.h"
 #include "economy/regional_essence.h"
 #include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ int64_t capped(__int128 v, int64_t cap) {
     return v > cap ? cap : v < 0 ? 0 : static_cast<int64_t>(v);
 }
 
-Content build(FileSystem &files, const EquipmentCollection *collection) {
+Content build(FileSystem &files) {
     Content c;
     std::vector<std::string> missing;
     const Dict doc = content_cache::read_required(files, SoulWeapons::PATH, missing);
@@ -71,11 +72,6 @@ Content build(FileSystem &files, const EquipmentCollection *collection) {
             error(id + " blueprint_stage must be a whole stage number");
         if (const Value *a = row->if_contains("weapon_amount"); a && !validator_kit::whole_in(a, 1, 1e12))
             error(id + " weapon_amount must be a whole number of at least 1");
-        if (const std::string weapon = json::text(*row, "weapon_id"); !weapon.empty()) {
-            const Dict def = collection ? collection->definition(weapon) : Dict{};
-            if (json::text(def, "category") != "weapon")
-                error(id + " weapon_id " + weapon + " is not a collection weapon");
-        }
         const std::string icon = json::text(*row, "result_icon");
         if (!icon.empty() && !path_ok(icon))
             error(id + " result_icon is not a packaged path");
@@ -86,11 +82,6 @@ Content build(FileSystem &files, const EquipmentCollection *collection) {
     }
     c.loaded = missing.empty();
     return c;
-}
-
-content_cache::PerRoot<Content> &shared_content() {
-    static content_cache::PerRoot<Content> cache;
-    return cache;
 }
 
 const Dict &sub(const Dict &state) {
@@ -126,21 +117,37 @@ bool listed(const List &list, std::string_view id) {
 
 } // namespace
 
-SoulWeapons::SoulWeapons(FileSystem *pack, const EquipmentCollection *collection) {
-    if (!pack) {
-        auto none = std::make_shared<Content>();
-        none->errors.push_back("Soul weapons: no packaged root");
-        content_ = std::move(none);
+// Read once with the content database; its problems are told by each game's runtime, as start-up
+// reports the runtimes' problems.
+std::shared_ptr<const void> soul_weapons::load_content(FileSystem &files, std::vector<std::string> &) {
+    return std::make_shared<Content>(build(files));
+}
+
+SoulWeapons::SoulWeapons(const ContentDB *db, const EquipmentCollection *collection) {
+    content_ = db ? static_cast<const Content *>(db->document(soul_weapons::CONTENT)) : nullptr;
+    if (!content_) {
+        static const Content none;
+        content_ = &none;
+        own_errors_.push_back("Soul weapons: no packaged root");
         return;
     }
-    content_ =
-        shared_content().get(*pack, [collection](FileSystem &files) { return build(files, collection); });
+    // The document is the database's; what it names in this game's collection is checked here.
+    own_errors_ = content_->errors;
+    for (const std::string &id : content_->order) {
+        const std::string weapon = json::text(json::rec(content_->recipes, id), "weapon_id");
+        if (weapon.empty())
+            continue;
+        const Dict def = collection ? collection->definition(weapon) : Dict{};
+        if (json::text(def, "category") != "weapon")
+            own_errors_.push_back("Soul weapons: " + id + " weapon_id " + weapon +
+                                  " is not a collection weapon");
+    }
 }
 
 SoulWeapons::~SoulWeapons() = default;
 
 const std::vector<std::string> &SoulWeapons::content_errors() const {
-    return content_->errors;
+    return own_errors_;
 }
 
 const Dict &SoulWeapons::recipes() const {
@@ -198,7 +205,7 @@ void SoulWeapons::ensure(Dict &state) const {
 bool SoulWeapons::valid(const Dict &state, SaveCheck &check) const {
     using namespace validator_kit;
     const Content &c = *content_;
-    if (!configured_record_or_absent(state, KEY, c.loaded && c.errors.empty(), check))
+    if (!configured_record_or_absent(state, KEY, c.loaded && own_errors_.empty(), check))
         return false;
     const Value *v = state.if_contains(KEY);
     if (!v)

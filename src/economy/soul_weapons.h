@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
 
     // The document of `pack` (none without one: saved soul weapons then fail the check). `collection`
     // judges the offered weapon ids; without it every offered weapon is a content error.
-    explicit SoulWeapons(FileSystem *pack = nullptr, const EquipmentCollection *collection = nullptr);
+    explicit SoulWeapons(const ContentDB *db = nullptr, const EquipmentCollection *collection = nullptr);
     ~SoulWeapons();
 
     const std::vector<std::string> &content_errors() const;
@@ -72,10 +73,14 @@ public:
     struct Content;
 
 private:
-    std::shared_ptr<const Content> content_;
+    const Content *content_ = nullptr; // the content database's, which outlives the game's parts
+    std::vector<std::string> own_errors_;
 };
 
 namespace soul_weapons {
+// Its content document, read once with the content database.
+std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{SoulWeapons::PATH, load_content, nullptr};
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{SoulWeapons::KEY, valid_saved};

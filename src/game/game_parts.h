@@ -24,9 +24,8 @@ struct GamePartsKit {
     // game state at them; `destroy` takes them down, the saver first.
     GameParts *(*make)(GameState &game, const Dict &region_quests);
     void (*destroy)(GameParts *parts);
-    // The features' problems with a packaged root (read once per root) and with the content the
-    // runtimes of `parts` were made with, in the order start-up reports them.
-    void (*root_errors)(FileSystem &pack, const ContentDB *data, std::vector<std::string> &errors);
+    // The problems with the content the runtimes of `parts` were made with, in the order start-up
+    // reports them (a packaged root's own problems are the content database's).
     void (*runtime_errors)(const GameParts &parts, std::vector<std::string> &errors);
     // The fight's record as a path snapshot keeps it; a kept one put back replaces the record whole; a
     // reward whose save failed waits in the record, with its stage result, for a retry.

@@ -102,8 +102,6 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     _field_rules = tables->field_rules;
     content_errors_ = tables->errors;
     const GamePartsKit &kit = shipped_game_parts();
-    if (services_.pack)
-        kit.root_errors(*services_.pack, data_.get(), content_errors_);
     parts_.reset(kit.make(*this, tables->region_quests));
     rng().set_state(system_seed());
     _idle_combat();

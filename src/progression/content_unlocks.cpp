@@ -61,6 +61,12 @@ const Dict &gate(FileSystem &pack, std::string_view id) {
     return g && g->is_object() ? g->get_object() : EMPTY;
 }
 
+std::shared_ptr<const void> load_gates(FileSystem &files, std::vector<std::string> &errors) {
+    const std::vector<std::string> found = doc_errors(files);
+    errors.insert(errors.end(), found.begin(), found.end());
+    return std::make_shared<const bool>(found.empty());
+}
+
 std::vector<std::string> doc_errors(FileSystem &pack) {
     const std::string path(PATH);
     const content_cache::Document read = content_cache::read_document(pack, PATH);

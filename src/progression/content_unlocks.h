@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/json.h"
+#include "game/content_documents.h"
 
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ const Dict &doc(FileSystem &pack);
 const Dict &gate(FileSystem &pack, std::string_view id);
 // What is wrong with the shipped table, for the start-up check (empty when it is missing).
 std::vector<std::string> doc_errors(FileSystem &pack);
+// Its document, checked once with the content database.
+std::shared_ptr<const void> load_gates(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument GATES_CONTENT{PATH, load_gates, nullptr};
 
 bool open(FileSystem &pack, const Dict &state, std::string_view id);
 bool open(const GameState &game, std::string_view id);

@@ -83,10 +83,14 @@ TEST(GameStateContent, GatesAndTheForgeTableAreCheckedAtStartUp) {
         Dict{{"cinder_mine", Dict{{"level", 2.5}}}};
     root.doc("data/loot.json")["tables"] = Dict{{"forge_proto", Dict{{"common", 1.0}}}};
     root.write();
-    GameFixture f(nullptr, &root.pack());
-    GameState game(f.services, std::make_shared<const ContentDB>(root.pack()));
+    // Both are content documents: the database reports them, once for every game made from it.
+    const ContentDB db(root.pack());
+    std::vector<std::string> found;
+    for (const std::string &e : db.errors)
+        if (e.find("content_unlocks") != std::string::npos || e.find("forge") != std::string::npos)
+            found.push_back(e);
     EXPECT_EQ(
-        game.content_errors(),
+        found,
         (std::vector<std::string>{
             "Invalid data: data/progression/content_unlocks_v1.json cinder_mine level must be a whole number "
             "of at least 0",
