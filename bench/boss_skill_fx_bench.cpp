@@ -106,16 +106,16 @@ void BM_BattlePageFrameTelegraphing720x1280(benchmark::State &state) {
     GameState &game = *run.shell.screen()->game();
     // 1: under low effects, without the vignette.
     const bool low = state.range(0) == 1;
-    if (!game.state["settings"].is_object())
-        game.state["settings"] = Dict{};
-    game.state["settings"].as_object()["low_effects"] = low;
+    if (!game.state()["settings"].is_object())
+        game.state()["settings"] = Dict{};
+    game.state()["settings"].as_object()["low_effects"] = low;
     headless_game::page_frames(
         state, run, [&] { game.combat().boss_telegraph = *held; },
         [&] {
             held = charging(run);
             return held != nullptr;
         });
-    game.state["settings"].as_object()["low_effects"] = false;
+    game.state()["settings"].as_object()["low_effects"] = false;
     BossSkillFx *fx = warnings(run);
     state.SetLabel(std::string(fx && !fx->plate_key().empty() ? "plate up" : "no plate") +
                    (low ? ", low effects" : ", vignette"));

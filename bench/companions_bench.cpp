@@ -38,7 +38,7 @@ struct Scene : PackedView<Probe> {
     Scene() {
         GameState &g = game.g();
         g.begin_stage(1);
-        join_all(g.state);
+        join_all(g.state());
         open({720, 1280});
         view->set_world(&g, game.data.get());
         view->set_snapshot(battle_snapshot::build(g, SnapshotScene{}));
@@ -71,7 +71,7 @@ BENCHMARK(BM_CompanionPartyStepPaintFourMembers)->Unit(benchmark::kMicrosecond);
 void BM_CompanionWornActor(benchmark::State &state) {
     Scene s;
     CompanionPartyView &party = s.view->companion_party;
-    const Dict &saved = s.game.g().state;
+    const Dict &saved = s.game.g().state();
     const bool warm = state.range(0) == 1;
     uint64_t game = 1;
     for (auto _ : state) {

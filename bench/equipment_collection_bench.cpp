@@ -45,7 +45,7 @@ BENCHMARK(BM_RecalculateMemoHit);
 void BM_RecalculateMemoMiss(benchmark::State &st) {
     GameState &g = *world().game;
     Dict &record =
-        g.state["equipment_collection"].as_object()["types"].as_object()["weapon_epic_g2"].as_object();
+        g.state()["equipment_collection"].as_object()["types"].as_object()["weapon_epic_g2"].as_object();
     int64_t level = 0;
     for (auto _ : st) {
         record["enhancement_level"] = ++level % 50;

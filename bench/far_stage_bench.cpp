@@ -46,14 +46,14 @@ struct FarSave {
         auto data = std::make_shared<const ContentDB>(f.pack);
         GameState game(f.services, data);
         ok = json::flag(game.new_game("female", "class_muhurcu"), "ok");
-        game.state["highest_stage"] = FAR_BEST;
-        game.state["personal_best"] = FAR_BEST;
-        game.state["selected_stage"] = FAR_BEST;
+        game.state()["highest_stage"] = FAR_BEST;
+        game.state()["personal_best"] = FAR_BEST;
+        game.state()["selected_stage"] = FAR_BEST;
         List clears;
         clears.reserve(FAR_BEST);
         for (int n = 1; n <= FAR_BEST; ++n)
             clears.emplace_back(n);
-        game.state["first_clears"] = std::move(clears);
+        game.state()["first_clears"] = std::move(clears);
         for (int i = 0; i < saves && ok; ++i) {
             f.clock.advance_seconds(60.0);
             Dict saved = game.save_game();
@@ -61,7 +61,7 @@ struct FarSave {
             message = json::text(saved, "message");
         }
         save_path = game.save_path();
-        last_seen = json::whole(game.state, "last_seen");
+        last_seen = json::whole(game.state(), "last_seen");
     }
     test_support::GameFixture f;
     std::string save_path;

@@ -25,20 +25,20 @@ struct Shipped {
         if (late) {
             // The late-game fixture's slots name skills the shipped catalogue lacks; the chest's save
             // must pass the check like a real player's.
-            const Value slots = game->state["skill_slots"];
+            const Value slots = game->state()["skill_slots"];
             test_support::late_game(*game);
-            game->state["skill_slots"] = slots;
+            game->state()["skill_slots"] = slots;
         }
-        game->state["highest_stage"] = std::max<int64_t>(1, json::whole(game->state, "highest_stage"));
+        game->state()["highest_stage"] = std::max<int64_t>(1, json::whole(game->state(), "highest_stage"));
     }
-    int64_t stage() const { return json::whole(game->state, "highest_stage") > 1 ? 1201 : 1; }
+    int64_t stage() const { return json::whole(game->state(), "highest_stage") > 1 ? 1201 : 1; }
     test_support::GameFixture fx;
     std::shared_ptr<const ContentDB> data;
     std::unique_ptr<GameState> game;
 };
 
 Dict &cycle(GameState &g) {
-    return g.state["field_cycle"].as_object();
+    return g.state()["field_cycle"].as_object();
 }
 
 Enemy fallen(GameState &g, int64_t n) {
@@ -147,8 +147,8 @@ void BM_Draw33(benchmark::State &bench, bool late) {
     g.set_auto_save_enabled(true);
     g.set_defer_saves(true);
     for (auto _ : bench) {
-        json::rec_mut(g.state, "wallets")["diamond"] = 1'000'000;
-        const int64_t sequence = json::whole(json::rec(g.state, ProposedEconomy::KEY), "sequence");
+        json::rec_mut(g.state(), "wallets")["diamond"] = 1'000'000;
+        const int64_t sequence = json::whole(json::rec(g.state(), ProposedEconomy::KEY), "sequence");
         const Dict r = g.summon_collection_weapons(33, sequence);
         if (!json::flag(r, "ok")) {
             bench.SkipWithError(json::text(r, "message").c_str());

@@ -10,7 +10,7 @@ inline Dict &own_every_collection_type(GameState &game) {
     game.set_auto_save_enabled(false);
     game.rng().set_state(17);
     game.new_game("female", "class_muhurcu");
-    Dict &collection = game.state["equipment_collection"].as_object();
+    Dict &collection = game.state()["equipment_collection"].as_object();
     Dict &types = collection["types"].as_object();
     int i = 0;
     for (const Value &t : json::list(game.equipment_collection().contract(), "types"))

@@ -69,11 +69,11 @@ inline void write_save(const std::string &dir, int best = 0, const std::function
     GameState game(services, db);
     game.new_game("female", "class_muhurcu");
     if (best > 0) {
-        game.state["highest_stage"] = best;
-        game.state["selected_stage"] = best;
+        game.state()["highest_stage"] = best;
+        game.state()["selected_stage"] = best;
     }
     if (edit)
-        edit(game.state);
+        edit(game.state());
     game.save_game();
 }
 

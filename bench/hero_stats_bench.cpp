@@ -88,7 +88,7 @@ BENCHMARK(BM_FinishStageVictory);
 // The equip preview's probe alone (a preview copy of the whole saved state), then the whole preview
 // with the probe's recalculation, for an item not worn.
 std::string unworn_uid(GameState &g) {
-    for (const Value &v : json::list(g.state, "inventory"))
+    for (const Value &v : json::list(g.state(), "inventory"))
         if (const std::string uid = json::text(v.as_object(), "uid"); !g.is_item_equipped(uid))
             return uid;
     return "";
@@ -114,13 +114,13 @@ void BM_Forge(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st) {
         st.PauseTiming();
-        g.state["forge_timer"] = 0.0;
-        g.state["gold"] = 1000.0;
-        g.state["ash_iron"] = 1000;
+        g.state()["forge_timer"] = 0.0;
+        g.state()["gold"] = 1000.0;
+        g.state()["ash_iron"] = 1000;
         st.ResumeTiming();
         benchmark::DoNotOptimize(g.forge());
         st.PauseTiming();
-        g.state["inventory"].as_array().pop_back();
+        g.state()["inventory"].as_array().pop_back();
         st.ResumeTiming();
     }
 }

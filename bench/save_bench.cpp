@@ -174,14 +174,14 @@ FileSystem &late_game_pack() {
 void far_on(GameState &game) {
     constexpr int FAR_BEST = 100'000;
     game.new_game("female", "class_muhurcu");
-    game.state["highest_stage"] = FAR_BEST;
-    game.state["personal_best"] = FAR_BEST;
-    game.state["selected_stage"] = FAR_BEST;
+    game.state()["highest_stage"] = FAR_BEST;
+    game.state()["personal_best"] = FAR_BEST;
+    game.state()["selected_stage"] = FAR_BEST;
     List clears;
     clears.reserve(FAR_BEST);
     for (int n = 1; n <= FAR_BEST; ++n)
         clears.emplace_back(n);
-    game.state["first_clears"] = std::move(clears);
+    game.state()["first_clears"] = std::move(clears);
 }
 
 struct Bench {
@@ -190,8 +190,8 @@ struct Bench {
         if (which == 2)
             far_on(*game);
         else
-            game->state = which == 0 ? test_support::small_state() : late_game_state();
-        GameProbe(*game).uid() = json::whole(game->state, "uid_counter");
+            game->state() = which == 0 ? test_support::small_state() : late_game_state();
+        GameProbe(*game).uid() = json::whole(game->state(), "uid_counter");
     }
     // The game goes first (it is declared last), so no save is left writing into the scratch folder.
     test_support::GameFixture fx;
@@ -206,14 +206,14 @@ void BM_SaveAsyncMainThreadBlock(benchmark::State &st) {
         b.game->wait_for_save();
         st.ResumeTiming();
     }
-    st.counters["payload_bytes"] = double(json::print_sorted(b.game->state).text.size());
+    st.counters["payload_bytes"] = double(json::print_sorted(b.game->state()).text.size());
 }
 BENCHMARK(BM_SaveAsyncMainThreadBlock)->Unit(benchmark::kMicrosecond);
 
 void BM_DeepCopyOfState(benchmark::State &st) {
     Bench b;
     for (auto _ : st) {
-        Dict copy = b.game->state;
+        Dict copy = b.game->state();
         benchmark::DoNotOptimize(copy);
     }
 }
@@ -222,7 +222,7 @@ BENCHMARK(BM_DeepCopyOfState)->Unit(benchmark::kMicrosecond);
 void BM_DeepCopyIntoArena(benchmark::State &st) {
     Bench b;
     for (auto _ : st) {
-        Dict copy(b.game->state, boost::json::make_shared_resource<boost::json::monotonic_resource>());
+        Dict copy(b.game->state(), boost::json::make_shared_resource<boost::json::monotonic_resource>());
         benchmark::DoNotOptimize(copy);
     }
 }
@@ -234,7 +234,7 @@ void BM_SaveThreadTotal(benchmark::State &st) {
     for (auto _ : st) {
         st.PauseTiming();
         SaveJob job = b.game->_prepare_save_snapshot(true);
-        job.snapshot = save::_take_snapshot(b.game->state, nullptr);
+        job.snapshot = save::_take_snapshot(b.game->state(), nullptr);
         st.ResumeTiming();
         SaveResult r = save::_write_save_files(job);
         st.PauseTiming();
@@ -274,11 +274,11 @@ void BM_PrepareOffline(benchmark::State &st) {
     Bench b;
     if (!json::flag(b.game->save_game(), "ok"))
         st.SkipWithError("the late-game state was not saved");
-    const int64_t last = json::whole(b.game->state, "last_seen");
-    const Dict start = b.game->state;
+    const int64_t last = json::whole(b.game->state(), "last_seen");
+    const Dict start = b.game->state();
     for (auto _ : st) {
         st.PauseTiming();
-        b.game->state = start;
+        b.game->state() = start;
         st.ResumeTiming();
         Dict r = b.game->prepare_offline(last + 3600);
         if (!json::flag(r, "ok")) {
@@ -294,13 +294,13 @@ BENCHMARK(BM_PrepareOffline)->Unit(benchmark::kMillisecond);
 // A claim of a full pending record on the late-game state, its save included.
 void BM_ClaimOffline(benchmark::State &st) {
     Bench b;
-    b.game->state["offline_pending"] =
+    b.game->state()["offline_pending"] =
         Dict{{"gold", 4.2e61}, {"ash_iron", 0},     {"xp", 900'000'000'000}, {"cubes", 50'000},
              {"dice", 300},    {"diamonds", 1'200}, {"essence_pale", 40},    {"seconds", 28'800}};
-    const Dict start = b.game->state;
+    const Dict start = b.game->state();
     for (auto _ : st) {
         st.PauseTiming();
-        b.game->state = start;
+        b.game->state() = start;
         st.ResumeTiming();
         Dict r = b.game->claim_offline(100);
         if (!json::flag(r, "ok")) {
@@ -315,7 +315,7 @@ BENCHMARK(BM_ClaimOffline)->Unit(benchmark::kMillisecond);
 // One foreground presence stamp: read the anchor, write the temporary file, read it back, rename.
 void BM_PresenceWrite(benchmark::State &st) {
     Bench b;
-    json::rec_mut(b.game->state, "player_profile")["local_profile_id"] = std::string(32, 'a');
+    json::rec_mut(b.game->state(), "player_profile")["local_profile_id"] = std::string(32, 'a');
     int64_t now = 1'790'000'000;
     for (auto _ : st) {
         if (!b.game->record_foreground_presence(++now)) {
@@ -342,7 +342,7 @@ bool floor_save(const std::string &folder, const std::string &text) {
 
 // A save with something changed since the last one, as every save has: the gold moved on.
 void earn(GameState &game, int64_t round) {
-    game.state["gold"] = 1.0e6 + double(round);
+    game.state()["gold"] = 1.0e6 + double(round);
 }
 
 // What the main thread pays to hand each state to the save thread: its own CPU time, so the save

@@ -60,7 +60,7 @@ void BM_StartToPlayWithSave(benchmark::State &state) {
         run.app.frame(FIXED_STEP);
         run.app.frame(FIXED_STEP);
         if (!run.shell.screen()->started() ||
-            json::whole(run.shell.screen()->game()->state, "highest_stage") != state.range(0))
+            json::whole(run.shell.screen()->game()->state(), "highest_stage") != state.range(0))
             state.SkipWithError("the save did not load");
     }
     state.SetLabel("best stage " + std::to_string(best));
@@ -173,10 +173,10 @@ Dict late_game_state() {
     db->ensure_horizon(100000);
     GameState game(services, db);
     own_every_collection_type(game);
-    game.state["highest_stage"] = 100000;
-    game.state["selected_stage"] = 100000;
-    game.state["level"] = 4000;
-    return game.state;
+    game.state()["highest_stage"] = 100000;
+    game.state()["selected_stage"] = 100000;
+    game.state()["level"] = 4000;
+    return game.state();
 }
 
 // The keys every rebuild and window open compute, on a new game and on a late one.
@@ -188,13 +188,13 @@ void BM_PageAndWindowKeys(benchmark::State &state) {
     Dict kept;
     if (late) {
         static const Dict late_state = late_game_state();
-        kept = screen.game()->state;
-        screen.game()->state = late_state;
+        kept = screen.game()->state();
+        screen.game()->state() = late_state;
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(window ? screen._window_park_key("mail", {}) : screen._page_cache_key(7));
     if (late)
-        screen.game()->state = std::move(kept);
+        screen.game()->state() = std::move(kept);
     state.SetLabel(std::string(window ? "window key" : "route 7 key") +
                    (late ? ", late game" : ", new game"));
 }

@@ -23,7 +23,7 @@ struct World {
         Dict &collection = own_every_collection_type(*game);
         collection["equipped"] = Dict{{"weapon", "weapon_common_g4"}, {"accessory", "accessory_common_g4"}};
         // Every soul weapon owned, the 3×3 ring board in hand and whole.
-        Dict &souls = game->state["soul_weapons"].as_object();
+        Dict &souls = game->state()["soul_weapons"].as_object();
         for (const std::string &id : game->soul_runtime().order())
             souls["owned"].as_object()[id] = 1;
         souls["equipped"] = "soul_gloomreaver";
@@ -39,7 +39,7 @@ struct World {
         }
         e["seq"] = n;
         e["boards"].as_object()["soul_gloomreaver"] = std::move(ring);
-        game->state["engraving"] = std::move(e);
+        game->state()["engraving"] = std::move(e);
         game->_recalculate();
     }
     test_support::GameFixture fx;
@@ -63,11 +63,11 @@ BENCHMARK(BM_SuggestionsMemoHit);
 void BM_SuggestionsMemoMiss(benchmark::State &st) {
     GameState &g = *world().game;
     Dict &record =
-        g.state["equipment_collection"].as_object()["types"].as_object()["weapon_epic_g2"].as_object();
+        g.state()["equipment_collection"].as_object()["types"].as_object()["weapon_epic_g2"].as_object();
     int64_t level = 0;
     for (auto _ : st) {
         record["enhancement_level"] = ++level % 50;
-        benchmark::DoNotOptimize(g.equipment_collection().weapon_bonus(g.state));
+        benchmark::DoNotOptimize(g.equipment_collection().weapon_bonus(g.state()));
         benchmark::DoNotOptimize(best_gear::suggestions(g));
     }
 }
@@ -77,14 +77,14 @@ void BM_EngravingOnKill(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st)
         engraving::on_kill(g);
-    benchmark::DoNotOptimize(g.state);
+    benchmark::DoNotOptimize(g.state());
 }
 BENCHMARK(BM_EngravingOnKill);
 
 void BM_EngravingTotals(benchmark::State &st) {
     GameState &g = *world().game;
     for (auto _ : st)
-        benchmark::DoNotOptimize(engraving::totals(g, g.state));
+        benchmark::DoNotOptimize(engraving::totals(g, g.state()));
 }
 BENCHMARK(BM_EngravingTotals);
 

@@ -78,11 +78,11 @@ void BM_SpecialRefreshTenSlots(benchmark::State &state) {
     if (!s.frame || !s.frame->trial)
         return state.SkipWithError("the scene did not open");
     GameState &trial = *s.frame->trial;
-    trial.state["active_slot_floor"] = 10;
+    trial.state()["active_slot_floor"] = 10;
     List ids;
     for (int i = 0; i < 10; ++i)
         ids.emplace_back(i % 2 ? "skill_s01" : "skill_22");
-    trial.state["skill_slots"] = ids;
+    trial.state()["skill_slots"] = ids;
     s.frame->set_trial(&trial);
     for (auto _ : state)
         s.frame->refresh();

@@ -28,7 +28,7 @@ void slay_all(GameState &g) {
 }
 
 int64_t field_run(const GameState &g) {
-    return json::whole(json::rec(g.state, "field_cycle"), "run");
+    return json::whole(json::rec(g.state(), "field_cycle"), "run");
 }
 
 // Plays `stage` from its start until the field begins its next run, once per iteration.
@@ -90,7 +90,7 @@ void BM_TickBossStage(benchmark::State &bench) {
             Dict{{"distance_world_units", 120.0}, {"cooldown_seconds", 4.0}};
     });
     GameState &g = cg.g();
-    g.state["highest_stage"] = 20;
+    g.state()["highest_stage"] = 20;
     double simulated = 0.0;
     double wall = 0.0;
     double worst = 0.0;
@@ -131,9 +131,9 @@ BENCHMARK(BM_TickBossStage)->Unit(benchmark::kMillisecond);
 // always-on and a buff skill) and one that needs no slot.
 void BM_TickFieldStageSlottedSkills(benchmark::State &bench) {
     test_support::SkillGame sg;
-    sg.g().state["active_slot_floor"] = 5;
+    sg.g().state()["active_slot_floor"] = 5;
     sg.learn_and_slot({"skill_bolt", "skill_count", "skill_stack", "skill_might", "skill_rally"});
-    json::rec_mut(sg.g().state, "skill_ranks")["skill_free"] = 1;
+    json::rec_mut(sg.g().state(), "skill_ranks")["skill_free"] = 1;
     play_passes(bench, sg.g(), 1);
 }
 BENCHMARK(BM_TickFieldStageSlottedSkills)->Unit(benchmark::kMillisecond);
@@ -180,8 +180,8 @@ void BM_TickLateGameFarStageSkillsActing(benchmark::State &bench) {
     Shipped w;
     GameState &g = *w.game;
     test_support::late_game(g);
-    g.state["active_slot_floor"] = GameState::ACTIVE_SKILL_CAP;
-    Dict &ranks = json::rec_mut(g.state, "skill_ranks");
+    g.state()["active_slot_floor"] = GameState::ACTIVE_SKILL_CAP;
+    Dict &ranks = json::rec_mut(g.state(), "skill_ranks");
     for (const catalogue_skill_runtime::Row &row : catalogue_skill_runtime::catalogue(g).rows)
         ranks[row.id] = 5;
     List slots;
@@ -189,12 +189,12 @@ void BM_TickLateGameFarStageSkillsActing(benchmark::State &bench) {
         if (const auto *row = catalogue_skill_runtime::find(g, id);
             row && row->needs_slot && int64_t(slots.size()) < g.active_skill_capacity())
             slots.emplace_back(id);
-    g.state["skill_slots"] = slots;
-    g.state["oath_companions"] = Dict{{"owned", true}, {"rank", 1}};
+    g.state()["skill_slots"] = slots;
+    g.state()["oath_companions"] = Dict{{"owned", true}, {"rank", 1}};
     Dict members;
     for (const char *id : {"veyra", "neral", "sera"})
         members[id] = Dict{{"joined", true}, {"tracks", Dict{}}};
-    g.state[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
+    g.state()[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
     g._sync_skills(false);
     g._recalculate();
     const int64_t far = std::min<int64_t>(1201, w.data->max_stage());

@@ -36,7 +36,7 @@ void BM_TickLateGameSkillsActing(benchmark::State &bench) {
     GameState &g = *w.game;
     const int64_t far = std::min<int64_t>(1201, w.data->max_stage());
     int64_t refusals = 0;
-    auto counting = g.event.connect([&](const std::string &message) {
+    auto counting = g.event().connect([&](const std::string &message) {
         if (message == "Not enough Mana." || message == "No living target in range.")
             ++refusals;
     });
@@ -48,8 +48,8 @@ void BM_TickLateGameSkillsActing(benchmark::State &bench) {
             bench.SkipWithError(json::text(started, "message").c_str());
             return;
         }
-        const int64_t run = json::whole(json::rec(g.state, "field_cycle"), "run");
-        for (int i = 0; i < 3000 && json::whole(json::rec(g.state, "field_cycle"), "run") == run; ++i) {
+        const int64_t run = json::whole(json::rec(g.state(), "field_cycle"), "run");
+        for (int i = 0; i < 3000 && json::whole(json::rec(g.state(), "field_cycle"), "run") == run; ++i) {
             for (Enemy &e : g.combat().enemies)
                 e.hp = 0.0;
             const auto start = std::chrono::steady_clock::now();

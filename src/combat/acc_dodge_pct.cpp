@@ -29,7 +29,7 @@ Kind kind_of(std::string_view stat) {
 int64_t reference_stage(const GameState *g) {
     if (!g)
         return 1;
-    const Value *best = g->state.if_contains("highest_stage");
+    const Value *best = g->state().if_contains("highest_stage");
     const int64_t stage = best ? json::whole(*best, 0) : g->combat().stage;
     return std::max<int64_t>(1, stage);
 }

@@ -57,7 +57,7 @@ BossTelegraph telegraph_of(const BossTelegraph &telegraph) {
 BattleSnapshot build(GameState &game, SnapshotScene scene) {
     const CombatState &c = game.combat();
     const ContentDB *db = game.data().get();
-    const Dict &settings = json::rec(game.state, "settings");
+    const Dict &settings = json::rec(game.state(), "settings");
     BattleSnapshot s;
     s.hero = hero_of(game);
     s.enemies.reserve(c.enemies.size());

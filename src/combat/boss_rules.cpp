@@ -246,7 +246,7 @@ void GameState::_boss_tick(double dt) {
     const std::string uid = boss->uid;
     const int64_t context = combat_generation();
     if (t.companion.empty())
-        event.emit(fill("%s — %s", {t.label, t.counter_hint}));
+        event().emit(fill("%s — %s", {t.label, t.counter_hint}));
     if (_boss_effect_context_valid(uid, context) && combat().boss_telegraph == t)
         emit_combat(combat_events::telegraph(t));
 }
@@ -326,7 +326,7 @@ void GameState::_resolve_boss_effect(std::string_view boss_uid, const Dict &effe
         std::string shown = element;
         if (!shown.empty())
             shown[0] = char(std::toupper(static_cast<unsigned char>(shown[0])));
-        event.emit(fill("%s turns %s.", {name, shown}));
+        event().emit(fill("%s turns %s.", {name, shown}));
         return;
     }
     if (kind == "summon") {

@@ -496,7 +496,7 @@ double cooldown_length(const GameState &game, std::string_view id) {
 }
 
 int64_t level(const GameState &game, std::string_view id) {
-    const int64_t rank = json::whole(json::rec(game.state, "skill_ranks"), id, 1);
+    const int64_t rank = json::whole(json::rec(game.state(), "skill_ranks"), id, 1);
     return std::clamp<int64_t>(rank, 1, catalogue(game).rules.level_cap);
 }
 
@@ -572,7 +572,7 @@ std::vector<const Row *> equipped(const GameState &game) {
     // It runs several times a step and its inputs seldom change: every input is compared with what
     // the list was last made from, so a slot change, a load or a level-up makes it anew.
     ActingSkillsMemo &memo = game.acting_skills_memo();
-    const Dict &state = game.state;
+    const Dict &state = game.state();
     const Value *slots_at = json::find_kept(state, "skill_slots", memo.at_slots);
     const Value *floor_at = json::find_kept(state, "active_slot_floor", memo.at_floor);
     const Value *level_at = json::find_kept(state, "level", memo.at_level);

@@ -20,7 +20,7 @@ Dict rank_preview(const GameState &game, std::string_view id) {
     const Value *entry = game.data()->skills.if_contains(id);
     if (!entry || !entry->is_object())
         return Dict{};
-    const int64_t rank = json::whole(json::rec(game.state, "skill_ranks"), id, 1);
+    const int64_t rank = json::whole(json::rec(game.state(), "skill_ranks"), id, 1);
     const double scale = 1.0 + GROWTH_PER_RANK * double(rank - 1);
     Dict d;
     d["id"] = std::string(id);

@@ -352,7 +352,7 @@ struct FamiliarStrikeEvent {
     static constexpr std::string_view KIND = "familiar_strike";
 };
 
-using CombatEvent =
+using CombatEventVariant =
     std::variant<StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
                  NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent,
                  DeathEvent, WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent,
@@ -362,6 +362,11 @@ using CombatEvent =
                  EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent, StageResultEvent,
                  WorldBossResultEvent, GuildBossResultEvent, DungeonResultEvent, ArenaResultEvent,
                  AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent>;
+// A class of its own, not an alias, so headers below the fight can name it without its types.
+struct CombatEvent : CombatEventVariant {
+    using CombatEventVariant::CombatEventVariant;
+    using CombatEventVariant::operator=;
+};
 
 // The text form: the kind and the payload with exactly the catalogue's keys.
 Dict to_json(const StageBoundaryEvent &e);

@@ -8,6 +8,7 @@
 #include "base/format.h"
 #include "combat/boss_traits.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_events.h"
 #include "combat/element_affinity.h"
 #include "combat/game_fight.h"
 #include "combat/proto_perf.h"
@@ -74,9 +75,9 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
 
     // Only direct hits can miss; brand bleeds and thorns always land.
     const double miss_chance =
-        enemy.stage_miss
-            ? stage_miss_chance(hero.accuracy, enemy.evasion, enemy.boss, combat().stage)
-            : reference_math::miss_probability(hero.accuracy, enemy.evasion, json::whole(state, "level", 1));
+        enemy.stage_miss ? stage_miss_chance(hero.accuracy, enemy.evasion, enemy.boss, combat().stage)
+                         : reference_math::miss_probability(hero.accuracy, enemy.evasion,
+                                                            json::whole(state(), "level", 1));
     if ((direct && miss_chance > 0.0 && rng().randf() < miss_chance) || enemy.dodge_all.value_or(0.0) > 0.0) {
         emit_combat(combat_events::enemy_miss(uid, enemy.position));
         return 0.0;
@@ -302,7 +303,7 @@ void GameState::_apply_hero_debuff(std::string_view id, double dps, double durat
         const Value *row = data() ? data()->items.if_contains(CLEANSE_ITEM) : nullptr;
         const std::string name =
             row && row->is_object() ? json::text(row->get_object(), "name_en", CLEANSE_ITEM) : CLEANSE_ITEM;
-        event.emit(fill("%s blocked the affliction.", {name}));
+        event().emit(fill("%s blocked the affliction.", {name}));
         return;
     }
     HeroDebuff debuff{std::string(id), dps, duration * (1.0 - _fight_stats().affliction_resist), 1.0};

@@ -9,5 +9,5 @@ void encounter_end::finish(GameState &game, bool won, double restart_after, Swin
     if (swing == Swing::Cancel)
         game._cancel_normal_action("stage_finished");
     game.combat().end_encounter(won, restart_after);
-    game.changed.emit();
+    game.changed().emit();
 }

@@ -146,7 +146,7 @@ void GameState::_advance_normal_action(double dt) {
         const StrikeHooks &hooks = shipped_strike_hooks();
         const std::string collection_weapon = hooks.collection_weapon(*this);
         action.contact_weapon_owner = collection_weapon.empty()
-                                          ? "legacy:" + json::text(json::rec(state, "equipped"), "weapon")
+                                          ? "legacy:" + json::text(json::rec(state(), "equipped"), "weapon")
                                           : "collection:" + collection_weapon;
         _normal_attack(*target, uid, contact_reach);
         if (!still_running())
@@ -183,7 +183,7 @@ void GameState::_normal_attack(Enemy &target, std::string_view normal_action_uid
     if (generation != combat_generation())
         return;
     if (weapon == "staff") {
-        const bool emanet = data() && data()->root_id(json::text(state, "class_id")) == "class_emanet";
+        const bool emanet = data() && data()->root_id(json::text(state(), "class_id")) == "class_emanet";
         if (Enemy *again = _enemy_by_uid(target_uid))
             primary += _damage_enemy(*again, _fight_stats().element_power * STAFF_STRIKE_SHARE,
                                      emanet ? "dark" : "fire", true, false, true, uid);

@@ -268,15 +268,15 @@ std::string resolve_sword(FileSystem &pack, const Dict &state, std::string_view 
 }
 
 Dict set_look_weapon(GameState *game, std::string_view sword_id) {
-    if (!game || game->state.empty() || !game->services().pack)
+    if (!game || game->state().empty() || !game->services().pack)
         return Dict{{"ok", false}, {"message", "Create a character first."}};
     FileSystem &pack = *game->services().pack;
-    if (!sword_id.empty() && !owns(pack, game->state, sword_id))
+    if (!sword_id.empty() && !owns(pack, game->state(), sword_id))
         return Dict{{"ok", false}, {"message", "Not owned."}};
     std::optional<Value> kept;
-    if (const Value *p = game->state.if_contains("player_profile"))
+    if (const Value *p = game->state().if_contains("player_profile"))
         kept = *p;
-    Dict &profile = json::rec_mut(game->state, "player_profile");
+    Dict &profile = json::rec_mut(game->state(), "player_profile");
     if (sword_id.empty())
         json::erase_stable(profile, "look_weapon");
     else
@@ -284,12 +284,12 @@ Dict set_look_weapon(GameState *game, std::string_view sword_id) {
     Dict saved = game->save_game(false);
     if (!json::flag(saved, "ok")) {
         if (kept)
-            game->state["player_profile"] = *kept;
+            game->state()["player_profile"] = *kept;
         else
-            json::erase_stable(game->state, "player_profile");
+            json::erase_stable(game->state(), "player_profile");
         return saved;
     }
-    game->changed.emit();
+    game->changed().emit();
     return Dict{{"ok", true}, {"message", ""}};
 }
 

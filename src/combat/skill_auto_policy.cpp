@@ -32,7 +32,7 @@ bool GameState::_valid_skill_auto(const Value &policies) const {
 }
 
 Dict GameState::skill_auto_policy(std::string_view id) const {
-    const Value *entry = json::rec(state, "skill_auto").if_contains(id);
+    const Value *entry = json::rec(state(), "skill_auto").if_contains(id);
     if (entry && entry->is_object())
         return entry->get_object();
     return Dict{{"enabled", true}, {"priority", 50}};
@@ -47,10 +47,11 @@ Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priori
         priority > 99)
         return _result(false, "Choose an unlocked skill and a priority from 1 to 99.");
     _join_reward_save();
-    Dict previous = state;
-    json::rec_mut(state, "skill_auto")[std::string(id)] = Dict{{"enabled", enabled}, {"priority", priority}};
+    Dict previous = state();
+    json::rec_mut(state(), "skill_auto")[std::string(id)] =
+        Dict{{"enabled", enabled}, {"priority", priority}};
     if (auto_save_enabled() && !save_path().empty() && !_commit_save()) {
-        state = std::move(previous);
+        state() = std::move(previous);
         _discard_failed_save_temp();
         return _result(false, "Your Auto preference could not be saved. Please try again.");
     }
@@ -61,10 +62,10 @@ Dict GameState::set_skill_auto(std::string_view id, bool enabled, int64_t priori
 // Allowed in every phase: it changes no slot. A game that does not save (a trial) only switches.
 Dict GameState::set_auto_skills(bool enabled) {
     _join_reward_save();
-    Dict previous = state;
-    state["auto_skills"] = enabled;
+    Dict previous = state();
+    state()["auto_skills"] = enabled;
     if (auto_save_enabled() && !save_path().empty() && !_commit_save()) {
-        state = std::move(previous);
+        state() = std::move(previous);
         _discard_failed_save_temp();
         return _result(false, "Your Auto setting could not be saved. Please try again.");
     }
@@ -76,10 +77,10 @@ namespace catalogue_skill_runtime {
 // Asked several times a step: the two saved keys are looked for first where they stood last time.
 bool _auto(const GameState &game, std::string_view id) {
     thread_local size_t at_on = 0, at_policies = 0;
-    const Value *on = json::find_kept(game.state, "auto_skills", at_on);
+    const Value *on = json::find_kept(game.state(), "auto_skills", at_on);
     if (!on || !on->is_bool() || !on->get_bool())
         return false;
-    const Value *policies = json::find_kept(game.state, "skill_auto", at_policies);
+    const Value *policies = json::find_kept(game.state(), "skill_auto", at_policies);
     const Value *entry = policies && policies->is_object() ? policies->get_object().if_contains(id) : nullptr;
     return !entry || !entry->is_object() || json::flag(entry->get_object(), "enabled", true);
 }

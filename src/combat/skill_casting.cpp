@@ -296,7 +296,7 @@ CastOutcome fire_row(GameState &game, const Row &found) {
     const std::string_view id = row->id;
     const double mana = eff_mana(game, id);
     if (game.combat().focus < mana) {
-        game.event.emit(cast_text(CastOutcome::NoMana));
+        game.event().emit(cast_text(CastOutcome::NoMana));
         return CastOutcome::NoMana;
     }
     const bool dash = row->movement == "dash";
@@ -305,7 +305,7 @@ CastOutcome fire_row(GameState &game, const Row &found) {
         if (any_target(game, *row)) {
             targets = uids_of(targets_for(game, id));
         } else if (!(dash && dash_room(game))) {
-            game.event.emit(cast_text(CastOutcome::NoTarget));
+            game.event().emit(cast_text(CastOutcome::NoTarget));
             return CastOutcome::NoTarget;
         }
     }
@@ -427,8 +427,8 @@ CastOutcome fire_row(GameState &game, const Row &found) {
     game.combat().hero_action = HeroAction::Cast;
     // What the game's result record of a cast would announce.
     if (const std::string name = game.skill_name(id); !name.empty())
-        game.event.emit(name);
-    game.changed.emit();
+        game.event().emit(name);
+    game.changed().emit();
     return CastOutcome::Cast;
 }
 
@@ -496,7 +496,7 @@ Dict GameState::cast_skill(std::string_view id) {
         return _result(false, "This skill is still locked.");
     const bool fighting =
         combat().phase() == FightPhase::Fighting && !combat().paused && combat().mode != FightMode::Arena;
-    const List &slots = json::list(state, "skill_slots");
+    const List &slots = json::list(state(), "skill_slots");
     int64_t position = -1;
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].is_string() && slots[i].get_string() == id) {

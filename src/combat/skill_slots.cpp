@@ -64,9 +64,9 @@ bool GameState::first_cast_waits() {
 
 std::vector<std::string> GameState::available_skills() const {
     std::vector<std::string> out;
-    if (state.empty() || !data())
+    if (state().empty() || !data())
         return out;
-    const Dict &ranks = json::rec(state, "skill_ranks");
+    const Dict &ranks = json::rec(state(), "skill_ranks");
     const cat::Catalogue &catalogue = cat::catalogue(*this);
     for (const auto &entry : data()->skills)
         if (ranks.contains(entry.key()) && catalogue.find(entry.key()))
@@ -86,15 +86,15 @@ int64_t GameState::_level_active_capacity(int64_t level) const {
 }
 
 int64_t GameState::active_skill_capacity() const {
-    const int64_t floor = json::whole(state, "active_slot_floor", 1);
-    const int64_t earned = _level_active_capacity(json::whole(state, "level", 1));
+    const int64_t floor = json::whole(state(), "active_slot_floor", 1);
+    const int64_t earned = _level_active_capacity(json::whole(state(), "level", 1));
     return std::clamp<int64_t>(std::max(floor, earned), 1, ACTIVE_SKILL_CAP);
 }
 
 // Capacity once earned stays, even when the progression's levels change later.
 void GameState::_earn_active_skill_capacity() {
-    if (!state.empty())
-        state["active_slot_floor"] = active_skill_capacity();
+    if (!state().empty())
+        state()["active_slot_floor"] = active_skill_capacity();
 }
 
 std::string GameState::active_slot_requirement(int64_t index) const {
@@ -119,7 +119,7 @@ Dict GameState::active_slot_early_quote(int64_t index) const {
         r["currency"] = currency;
         return r;
     }
-    const int64_t wallet = json::whole(json::rec(state, "wallets"), currency);
+    const int64_t wallet = json::whole(json::rec(state(), "wallets"), currency);
     const List &levels = json::list(_active_slot_progression, "levels");
     const bool affordable = wallet >= cost;
     Dict r = plain(affordable, affordable ? "" : "Not enough Hollow Jade.");
@@ -140,14 +140,14 @@ Dict GameState::open_active_slot_early(int64_t index) {
     _join_reward_save();
     const std::string currency = json::text(quote, "currency");
     const int64_t cost = json::whole(quote, "cost");
-    Dict &wallets = json::rec_mut(state, "wallets");
+    Dict &wallets = json::rec_mut(state(), "wallets");
     wallets[currency] = json::whole(wallets, currency) - cost;
-    state["active_slot_floor"] = index + 1;
+    state()["active_slot_floor"] = index + 1;
     _sync_skills(false);
     if (auto_save_enabled()) {
         const Dict saved = save_game(true);
         if (!json::flag(saved, "ok")) {
-            event.emit(json::text(saved, "message", save_writer::FALLBACK_MESSAGE));
+            event().emit(json::text(saved, "message", save_writer::FALLBACK_MESSAGE));
             saver().mark_pending();
         }
     }
@@ -161,7 +161,7 @@ namespace {
 Dict commit_slots(GameState &g, Dict previous, const std::string &previous_hash, const char *failed,
                   const char *done) {
     if (g.auto_save_enabled() && !g._commit_save()) {
-        g.state = std::move(previous);
+        g.state() = std::move(previous);
         g._recalculate();
         g._set_combat_snapshot_hash(previous_hash);
         g._discard_failed_save_temp();
@@ -179,10 +179,10 @@ Dict GameState::set_skill_slot(int64_t index, std::string_view id) {
     if (index < 0 || index >= capacity || !contains(available_skills(), id))
         return _result(false, "This skill is still locked.");
     _join_reward_save();
-    Dict previous = state;
+    Dict previous = state();
     const std::string previous_hash = _combat_snapshot_hash;
 
-    std::vector<std::string> slots = slot_texts(state);
+    std::vector<std::string> slots = slot_texts(state());
     const size_t length =
         size_t(std::max<int64_t>(std::min<int64_t>(DEFAULT_ACTIVE_SKILLS, capacity), index + 1));
     if (slots.size() < length)
@@ -191,7 +191,7 @@ Dict GameState::set_skill_slot(int64_t index, std::string_view id) {
     if (held != slots.end() && held - slots.begin() != index)
         *held = slots[size_t(index)];
     slots[size_t(index)] = std::string(id);
-    state["skill_slots"] = slot_list(slots);
+    state()["skill_slots"] = slot_list(slots);
     _recalculate();
 
     return commit_slots(*this, std::move(previous), previous_hash,
@@ -201,15 +201,15 @@ Dict GameState::set_skill_slot(int64_t index, std::string_view id) {
 Dict GameState::clear_skill_slot(std::string_view id) {
     if (skills_locked())
         return _result(false, SKILLS_LOCKED_MESSAGE);
-    std::vector<std::string> slots = slot_texts(state);
+    std::vector<std::string> slots = slot_texts(state());
     const auto held = id.empty() ? slots.end() : std::find(slots.begin(), slots.end(), id);
     if (held == slots.end())
         return _result(false, "This skill is not equipped.");
     _join_reward_save();
-    Dict previous = state;
+    Dict previous = state();
     const std::string previous_hash = _combat_snapshot_hash;
     held->clear();
-    state["skill_slots"] = slot_list(slots);
+    state()["skill_slots"] = slot_list(slots);
     _recalculate();
 
     return commit_slots(*this, std::move(previous), previous_hash,
@@ -217,19 +217,19 @@ Dict GameState::clear_skill_slot(std::string_view id) {
 }
 
 void GameState::_sync_skills(bool fill_empty_slots) {
-    if (state.empty())
+    if (state().empty())
         return;
     // Most calls change nothing: the build is checked only when the slots, ranks or capacity moved.
-    const Value slots_before = json::list(state, "skill_slots");
-    const int64_t floor_before = json::whole(state, "active_slot_floor", -1);
-    const size_t ranks_before = json::rec(state, "skill_ranks").size();
+    const Value slots_before = json::list(state(), "skill_slots");
+    const int64_t floor_before = json::whole(state(), "active_slot_floor", -1);
+    const size_t ranks_before = json::rec(state(), "skill_ranks").size();
     _earn_active_skill_capacity();
     const int64_t capacity = active_skill_capacity();
     const size_t fill_capacity = size_t(std::min<int64_t>(DEFAULT_ACTIVE_SKILLS, capacity));
     const std::vector<std::string> available = available_skills();
 
     std::vector<std::string> slots;
-    const std::vector<std::string> old = slot_texts(state);
+    const std::vector<std::string> old = slot_texts(state());
     slots.reserve(old.size());
     for (const std::string &id : old) {
         const bool keep = int64_t(slots.size()) < capacity && !id.empty() && contains(available, id) &&
@@ -238,7 +238,7 @@ void GameState::_sync_skills(bool fill_empty_slots) {
     }
 
     if (fill_empty_slots && slots.empty() && data()) {
-        const Dict &cls = json::rec(data()->classes, json::text(state, "class_id"));
+        const Dict &cls = json::rec(data()->classes, json::text(state(), "class_id"));
         const std::string signature = json::text(cls, "signature_skill_id");
         if (contains(available, signature))
             slots.push_back(signature);
@@ -248,7 +248,7 @@ void GameState::_sync_skills(bool fill_empty_slots) {
         const Dict *entry = table_entry(*this, id);
         if (!entry || json::text(*entry, "acquisition", "legacy") == "card")
             continue;
-        Dict &ranks = json::rec_mut(state, "skill_ranks");
+        Dict &ranks = json::rec_mut(state(), "skill_ranks");
         if (!ranks.contains(id))
             ranks[id] = 1;
         if (!fill_empty_slots || contains(slots, id))
@@ -262,10 +262,10 @@ void GameState::_sync_skills(bool fill_empty_slots) {
         }
     }
 
-    state["skill_slots"] = slot_list(slots);
-    if (!json::identical(slots_before, state["skill_slots"]) ||
-        floor_before != json::whole(state, "active_slot_floor", -1) ||
-        ranks_before != json::rec(state, "skill_ranks").size())
+    state()["skill_slots"] = slot_list(slots);
+    if (!json::identical(slots_before, state()["skill_slots"]) ||
+        floor_before != json::whole(state(), "active_slot_floor", -1) ||
+        ranks_before != json::rec(state(), "skill_ranks").size())
         _invalidate_combat_sample();
 }
 

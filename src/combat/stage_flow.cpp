@@ -25,18 +25,18 @@ bool stage_flow_listed(const List &numbers, int64_t number) {
 
 std::string GameState::_stage_start_refusal(int64_t number) const {
     const GameState &game = *this;
-    if (game.state.empty())
+    if (game.state().empty())
         return "Create a character first.";
     if (game.combat().phase() == FightPhase::RewardPending)
         return "Save your victory before starting another stage.";
     const int64_t reach = std::min<int64_t>(game.data() ? game.data()->max_stage() : 0,
-                                            json::whole(game.state, "highest_stage") + 1);
+                                            json::whole(game.state(), "highest_stage") + 1);
     if (number < 1 || number > reach || !game.data() || !game.data()->has_stage(int(number)))
         return "This stage is still locked.";
     const std::string required =
         json::text(json::rec(*game.data()->stage(int(number)), "unlock_rule"), "requires_clear");
     if (!required.empty() &&
-        !stage_flow_listed(json::list(game.state, "first_clears"), ContentDB::stage_number(required)))
+        !stage_flow_listed(json::list(game.state(), "first_clears"), ContentDB::stage_number(required)))
         return "Clear the previous stage first.";
     return "";
 }
@@ -65,7 +65,7 @@ Dict GameState::begin_stage(int64_t number) {
     fight_->forget_restart_refusal();
     const StageRecord held = data()->stage(int(number));
     const Dict &stage = *held;
-    state["selected_stage"] = number;
+    state()["selected_stage"] = number;
     // The build is checked once below, where the new fight's hash is taken.
     _recalculate(true);
     _idle_combat();
@@ -108,7 +108,7 @@ Dict GameState::stop_combat() {
         fight_->spawn_queue().clear();
         combat().wave = 0;
         // The enemies already slain in this field cycle are not brought back.
-        combat().field_resume_skip = json::whole(json::rec(state, "field_cycle"), "kills");
+        combat().field_resume_skip = json::whole(json::rec(state(), "field_cycle"), "kills");
 
         // Leaving neither heals nor harms, although a new wave heals.
         const double kept = combat().hero_hp;

@@ -29,7 +29,8 @@ int64_t rank_cap(const Dict &record) {
 }
 
 int64_t clamped_rank(const GameState &game, std::string_view id, const Dict &record) {
-    return std::clamp<int64_t>(json::whole(json::rec(game.state, "skill_ranks"), id, 1), 1, rank_cap(record));
+    return std::clamp<int64_t>(json::whole(json::rec(game.state(), "skill_ranks"), id, 1), 1,
+                               rank_cap(record));
 }
 
 struct Parameter {
@@ -119,7 +120,7 @@ double attack_speed(const GameState &game) {
 bool equipped(const GameState &game, std::string_view id) {
     if (catalogue_skill_runtime::find(game, id))
         return false;
-    const List &slots = json::list(game.state, "skill_slots");
+    const List &slots = json::list(game.state(), "skill_slots");
     const size_t shown = std::min(slots.size(), size_t(std::max<int64_t>(0, game.active_skill_capacity())));
     for (size_t i = 0; i < shown; ++i)
         if (slots[i].is_string() && slots[i].get_string() == id) {

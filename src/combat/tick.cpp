@@ -43,21 +43,21 @@ template <class Change> void move_number(Dict &state, std::string_view key, Chan
 void GameState::tick(double delta) {
     proto_perf::tick_begin();
     _poll_save_thread();
-    if (state.empty() || combat().phase() == FightPhase::RewardPending)
+    if (state().empty() || combat().phase() == FightPhase::RewardPending)
         return;
     // A clamp alone would let NaN through.
     const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, LONGEST_STEP) : 0.0;
 
     const TickPayouts &pay = shipped_fight_payouts().tick;
-    move_number(state, "session_seconds", [dt](double held) { return held + dt; });
+    move_number(state(), "session_seconds", [dt](double held) { return held + dt; });
     const double unix_now = services_.server_clock ? services_.server_clock->unix() : 0.0;
     for (const ClockStep &step : pay.clocks)
-        step.run(state, dt, unix_now);
+        step.run(state(), dt, unix_now);
     if (const double whole = fight().take_quest_seconds(dt); whole > 0.0) {
-        pay.count_quest(state, "play_seconds", json::saturate_int64(whole));
+        pay.count_quest(state(), "play_seconds", json::saturate_int64(whole));
         _offers_poll();
     }
-    move_number(state, "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });
+    move_number(state(), "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });
     _advance_save_timers(dt);
     proto_perf::tick_lap("head");
 
@@ -70,8 +70,8 @@ void GameState::tick(double delta) {
         if (step_timers::running(combat().restart_timer))
             return;
         const int64_t stage = combat().stage;
-        int64_t next = json::whole(state, "selected_stage", 1);
-        if (phase == FightPhase::Won && json::flag(state, "auto_progress"))
+        int64_t next = json::whole(state(), "selected_stage", 1);
+        if (phase == FightPhase::Won && json::flag(state(), "auto_progress"))
             next = std::min<int64_t>(stage + 1, data() ? data()->max_stage() : stage);
         if (phase == FightPhase::Failed)
             next = stage;
@@ -84,7 +84,7 @@ void GameState::tick(double delta) {
         if (refusal.empty()) {
             begin_stage(next);
         } else if (fight().restart_refusal_is_new(refusal)) {
-            event.emit(refusal);
+            event().emit(refusal);
         }
         _recalculate();
         return;
@@ -219,14 +219,14 @@ void GameState::tick(double delta) {
 }
 
 void GameState::_offers_poll() {
-    if (state.empty())
+    if (state().empty())
         return;
     const TickPayouts &pay = shipped_fight_payouts().tick;
     const std::string sig =
-        fill("%d:%d:%d", {json::whole(state, "level", 1), json::whole(state, "highest_stage", 0),
-                          pay.promotion_rank(state)});
+        fill("%d:%d:%d", {json::whole(state(), "level", 1), json::whole(state(), "highest_stage", 0),
+                          pay.promotion_rank(state())});
     if (!fight().offers_moved(sig))
         return;
-    if (!pay.check_offers(state).empty() && auto_save_enabled())
+    if (!pay.check_offers(state()).empty() && auto_save_enabled())
         _commit_save();
 }

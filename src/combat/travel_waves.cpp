@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "combat/actor_footprint.h"
 #include "combat/boss_knockback.h"
+#include "combat/combat_events.h"
 #include "combat/element_affinity.h"
 #include "combat/game_fight.h"
 #include "combat/hero_pace.h"
@@ -395,7 +396,7 @@ void GameState::_spawn_enemy(std::string_view id, bool elite, double reserved_wo
                       LEADER_FRONT_REACH * actor_footprint::front_world(*art, e)}));
     }
     if (mode == FightMode::Field) {
-        const Dict &cycle = json::rec(state, "field_cycle");
+        const Dict &cycle = json::rec(state(), "field_cycle");
         e.field_stage = stage_number;
         e.field_run = json::whole(cycle, "run");
         e.field_cycle = json::whole(cycle, "cycle");

@@ -72,49 +72,49 @@ constexpr StatStep STAT_STEPS[] = {
 
 Dict soul_weapon_total(const GameState &g) {
     Dict d;
-    d["attack"] = g.soul_runtime().attack_bonus(g.state);
+    d["attack"] = g.soul_runtime().attack_bonus(g.state());
     return d;
 }
 
 Dict owned_critical_total(const GameState &g) {
     Dict d;
-    d["percent"] = g.equipment_collection().owned_critical_percent(g.state);
+    d["percent"] = g.equipment_collection().owned_critical_percent(g.state());
     return d;
 }
 
 Dict lantern_health_total(const GameState &g) {
     Dict d;
-    d["health"] = g.bound_lanterns().health_bonus(g.state);
+    d["health"] = g.bound_lanterns().health_bonus(g.state());
     return d;
 }
 
 Dict advert_multiplier_totals(const GameState &g) {
     const double now = g.services().server_clock ? g.services().server_clock->unix() : 0.0;
     Dict d;
-    d["gold"] = ad_items::multiplier(g.state, "gold", now);
-    d["xp"] = ad_items::multiplier(g.state, "xp", now);
+    d["gold"] = ad_items::multiplier(g.state(), "gold", now);
+    d["xp"] = ad_items::multiplier(g.state(), "xp", now);
     return d;
 }
 
 constexpr StatReader STAT_READERS[] = {
     {StatInput::CollectionWeapon,
-     [](const GameState &g) { return g.equipment_collection().weapon_bonus(g.state); }},
-    {StatInput::Lore, [](const GameState &g) { return morvane_lore::bonuses(g.state); }},
-    {StatInput::ShrineTotals, [](const GameState &g) { return sealed_shrine::totals(g.state); }},
+     [](const GameState &g) { return g.equipment_collection().weapon_bonus(g.state()); }},
+    {StatInput::Lore, [](const GameState &g) { return morvane_lore::bonuses(g.state()); }},
+    {StatInput::ShrineTotals, [](const GameState &g) { return sealed_shrine::totals(g.state()); }},
     {StatInput::SoulWeapon, soul_weapon_total},
     {StatInput::CollectionCritical, owned_critical_total},
-    {StatInput::Relics, [](const GameState &g) { return g.proposed().relic_bonuses(g.state); }},
+    {StatInput::Relics, [](const GameState &g) { return g.proposed().relic_bonuses(g.state()); }},
     {StatInput::Talisman,
-     [](const GameState &g) { return g.equipment_collection().talisman_bonus(g.state); }},
+     [](const GameState &g) { return g.equipment_collection().talisman_bonus(g.state()); }},
     {StatInput::CatalogueSkills, catalogue_skill_runtime::stat_percents},
     {StatInput::EquipmentAwakening,
-     [](const GameState &g) { return g.equipment_collection().awakening_bonus(g.state); }},
+     [](const GameState &g) { return g.equipment_collection().awakening_bonus(g.state()); }},
     {StatInput::LanternHealth, lantern_health_total},
     {StatInput::AdvertMultipliers, advert_multiplier_totals},
 };
 
 constexpr StatHookList STAT_HOOKS{
-    [](const GameState &g) -> int64_t { return g.state.empty() ? 0 : wardens_garb::worn(g.state); },
+    [](const GameState &g) -> int64_t { return g.state().empty() ? 0 : wardens_garb::worn(g.state()); },
     STAT_READERS,
     STAT_STEPS,
 };
@@ -128,9 +128,9 @@ constexpr FingerprintPiece FINGERPRINT_PIECES[] = {
 
 constexpr BuildFingerprintList BUILD_FINGERPRINT{
     FINGERPRINT_PIECES,
-    [](const GameState &g) { return wardens_garb::worn(g.state); },
+    [](const GameState &g) { return wardens_garb::worn(g.state()); },
     [](const GameState &g) -> int64_t {
-        const std::vector<int64_t> mounts = beasts::mounts(g.state);
+        const std::vector<int64_t> mounts = beasts::mounts(g.state());
         return mounts.empty() ? 0 : mounts.front();
     },
 };

@@ -15,7 +15,7 @@ void dress(AtlasMain &host) {
         screen->tree()->defer(screen, [screen] {
             if (!screen->game())
                 return;
-            const bool female = json::text(screen->game()->state, "gender") == "female";
+            const bool female = json::text(screen->game()->state(), "gender") == "female";
             screen->_change_gender(female ? "male" : "female");
         });
     });

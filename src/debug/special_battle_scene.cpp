@@ -49,7 +49,7 @@ public:
         frame_ = SpecialBattleFrame::attach(*host_, *this, trial_.get(), stage);
         frame_->add_quit([this] { quit(); }, QUIT, "Leave this trial");
         link_ =
-            trial_->combat_event.connect([this](const CombatEvent &event) { frame_->route_event(event); });
+            trial_->combat_event().connect([this](const CombatEvent &event) { frame_->route_event(event); });
         frame_->set_banner(title_, fill("WAVE %d/%d", {1, std::max<int64_t>(1, waves_)}));
     }
 
@@ -104,7 +104,7 @@ private:
 } // namespace
 
 Control *open(AtlasMain &host) {
-    if (!host.game() || host.game()->state.empty() || host.find_child(NODE))
+    if (!host.game() || host.game()->state().empty() || host.find_child(NODE))
         return nullptr;
     std::unique_ptr<GameState> trial = host.game()->make_preview();
     const int64_t stage = std::max<int64_t>(1, host.game()->combat().stage);
@@ -126,7 +126,7 @@ public:
 
 protected:
     void process(double /*dt*/) override {
-        if (host_->started() && host_->game() && !host_->game()->state.empty()) {
+        if (host_->started() && host_->game() && !host_->game()->state().empty()) {
             open(*host_);
             queue_free();
             return;

@@ -59,20 +59,21 @@ std::string x2_caption(const Dict & /*state*/, std::string_view /*kind*/, const 
 }
 
 bool x2_available(const GameState &game, std::string_view kind, const Dict &reward) {
-    return !game.state.empty() && x2_left(game.state, today_of(game)) > 0 && !x2_rows(kind, reward).empty();
+    return !game.state().empty() && x2_left(game.state(), today_of(game)) > 0 &&
+           !x2_rows(kind, reward).empty();
 }
 
 Dict x2_claim(GameState &game, std::string_view kind, const Dict &reward) {
     const int64_t today = today_of(game);
-    if (game.state.empty() || x2_left(game.state, today) <= 0)
+    if (game.state().empty() || x2_left(game.state(), today) <= 0)
         return game._result(false, "No more doubles today.");
     const List rows = x2_rows(kind, reward);
     if (rows.empty())
         return game._result(false, "Nothing to double.");
     Dict snapshot = game._path_transaction_snapshot();
-    Dict record = view(game.state, today);
+    Dict record = view(game.state(), today);
     record["x2"] = json::whole(record, "x2") + 1;
-    game.state[std::string(KEY)] = record;
+    game.state()[std::string(KEY)] = record;
     for (const Value &value : rows) {
         const Dict &row = value.get_object();
         const std::string type = json::text(row, "type");

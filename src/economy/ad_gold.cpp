@@ -56,19 +56,19 @@ bool defeat_ready(const Dict &state, int64_t today) {
 
 Dict claim_defeat(GameState &game) {
     const int64_t today = today_of(game);
-    if (game.state.empty() || json::whole(game.state, "highest_stage") < 1)
+    if (game.state().empty() || json::whole(game.state(), "highest_stage") < 1)
         return game._result(false, "Clear a stage first.");
-    Dict record = view(game.state, today);
+    Dict record = view(game.state(), today);
     if (json::whole(record, "claimed") >= DAILY_LIMIT)
         return game._result(false, "Daily limit reached.");
-    if (!defeat_ready(game.state, today))
+    if (!defeat_ready(game.state(), today))
         return game._result(false, "The offer has passed.");
-    const double gold = amount(game.state, game);
+    const double gold = amount(game.state(), game);
     Dict snapshot = game._path_transaction_snapshot();
     record["claimed"] = json::whole(record, "claimed") + 1;
     record["shown"] = 0.0;
     record["wait"] = INTERVAL;
-    game.state[std::string(KEY)] = record;
+    game.state()[std::string(KEY)] = record;
     game._add_currency(gold, 0.0);
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, "The gold could not be saved.");

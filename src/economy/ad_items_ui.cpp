@@ -41,7 +41,7 @@ void show(ScreenHost &host) {
         row->add_child(host._hud_glyph(icon(item.id), 48));
         std::string line =
             fill("%s x%s", {std::string(title_of(item.id)), BuffTray::mult_text(item.mult).substr(1)});
-        const int64_t left = host.game() ? ad_items::remaining(host.game()->state, item.id, now) : 0;
+        const int64_t left = host.game() ? ad_items::remaining(host.game()->state(), item.id, now) : 0;
         line += left > 0 ? " · " + BuffTray::time_text(double(left)) : std::string(" · Not active");
         auto label = host._label(line, ui_kit::FONT_BODY, ui_kit::BONE);
         label->set_name("BlessingText");

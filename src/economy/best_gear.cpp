@@ -18,7 +18,7 @@ constexpr const char *RARITY_FALLBACK = "9a948a";
 constexpr const char *SOUL_FALLBACK = "c9a6ff";
 
 int64_t collection_revision(const GameState &game) {
-    return json::whole(json::rec(game.state, EquipmentCollection::KEY), "revision");
+    return json::whole(json::rec(game.state(), EquipmentCollection::KEY), "revision");
 }
 
 void collection(GameState &game, const Dict &look, std::string_view kind, List &out) {

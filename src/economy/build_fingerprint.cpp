@@ -4,6 +4,7 @@
 // nothing obvious changed. The hero snapshot for the battle view lives here too.
 
 #include "economy/build_fingerprint.h"
+#include "combat/combat_state.h"
 
 #include "base/digest.h"
 #include "combat/boss_knockback.h"
@@ -83,34 +84,34 @@ std::string GameState::_build_hash() {
     Dict input;
     input["combat_rules"] = COMBAT_RULES_REVISION;
     Dict equipment;
-    for (const auto &kv : json::rec(state, "equipped"))
+    for (const auto &kv : json::rec(state(), "equipped"))
         equipment[kv.key()] =
-            worn_record(state, kv.value().is_string() ? std::string_view(kv.value().get_string()) : "");
+            worn_record(state(), kv.value().is_string() ? std::string_view(kv.value().get_string()) : "");
     input["equipment"] = std::move(equipment);
-    input["class"] = json::text(state, "class_id");
-    input["skills"] = json::list(state, "skill_slots");
-    input["auto_skills"] = json::flag(state, "auto_skills");
-    input["ranks"] = _integer_hash_values(json::rec(state, "skill_ranks"));
-    input["nodes"] = _integer_hash_values(json::rec(state, "tree_ranks"));
-    input["training"] = _integer_hash_values(json::rec(state, "training"));
-    input["level"] = json::whole(state, "level", 1);
+    input["class"] = json::text(state(), "class_id");
+    input["skills"] = json::list(state(), "skill_slots");
+    input["auto_skills"] = json::flag(state(), "auto_skills");
+    input["ranks"] = _integer_hash_values(json::rec(state(), "skill_ranks"));
+    input["nodes"] = _integer_hash_values(json::rec(state(), "tree_ranks"));
+    input["training"] = _integer_hash_values(json::rec(state(), "training"));
+    input["level"] = json::whole(state(), "level", 1);
     Dict affinity;
     affinity["rules"] = data() ? element_affinity::fingerprint(*data()) : "";
     affinity["defenders"] = data() ? data()->affinity_fingerprint() : "";
     input["element_affinity"] = std::move(affinity);
-    Dict talisman = equipment_collection().talisman_bonus(state);
+    Dict talisman = equipment_collection().talisman_bonus(state());
     for (auto &kv : talisman)
         if (auto n = json::number_of(kv.value()))
             kv.value() = std::round(*n * 1e6) / 1e6;
     input["talisman_power"] = std::move(talisman);
     Dict soul;
-    soul["id"] = soul_runtime().equipped_id(state);
-    soul["attack"] = soul_runtime().attack_bonus(state);
+    soul["id"] = soul_runtime().equipped_id(state());
+    soul["attack"] = soul_runtime().attack_bonus(state());
     input["soul_weapon"] = std::move(soul);
-    if (Dict power = equipment_collection().weapon_power(state); !power.empty()) {
+    if (Dict power = equipment_collection().weapon_power(state()); !power.empty()) {
         Dict weapon;
         weapon["types"] = std::move(power);
-        weapon["equipped"] = equipment_collection().active_weapon(state);
+        weapon["equipped"] = equipment_collection().active_weapon(state());
         input["collection_weapon"] = std::move(weapon);
     }
     // The digest prints the keys sorted, so where the pieces go in among the others does not matter.
@@ -118,10 +119,10 @@ std::string GameState::_build_hash() {
         if (Value v = piece.value(*this); !v.is_null())
             input[piece.key] = std::move(v);
 
-    const List &slots = json::list(state, "skill_slots");
-    if (json::flag(state, "auto_skills")) {
+    const List &slots = json::list(state(), "skill_slots");
+    if (json::flag(state(), "auto_skills")) {
         Dict disabled;
-        const Dict &policies = json::rec(state, "skill_auto");
+        const Dict &policies = json::rec(state(), "skill_auto");
         for (const Value &id : slots) {
             if (!id.is_string())
                 continue;
@@ -143,13 +144,13 @@ std::string GameState::_build_hash() {
 
     List outer;
     outer.emplace_back(digest::sha256_hex(canonical(input)));
-    outer.emplace_back(proposed().relic_bonuses(state));
+    outer.emplace_back(proposed().relic_bonuses(state()));
     outer.emplace_back(ECONOMY_REVISION);
     return digest::sha256_hex(canonical(outer));
 }
 
 int64_t GameState::_build_light_fingerprint() const {
-    if (state.empty())
+    if (state().empty())
         return 0;
     // It runs every step, and the build seldom changes: identical values give the last value again.
     if (!_light_memo)
@@ -158,7 +159,7 @@ int64_t GameState::_build_light_fingerprint() const {
     std::array<const Value *, LIGHT_KEY_COUNT> now{};
     bool same = memo.made;
     for (size_t i = 0; i < LIGHT_KEY_COUNT; ++i) {
-        now[i] = json::find_kept(state, LIGHT_KEYS[i], memo.at[i]);
+        now[i] = json::find_kept(state(), LIGHT_KEYS[i], memo.at[i]);
         same = same && (now[i] != nullptr) == memo.present[i] &&
                (!now[i] || json::identical(*now[i], memo.values[i]));
     }
@@ -183,7 +184,7 @@ int64_t GameState::_build_light_fingerprint() const {
         // A value the printer refuses hashes as the refusal's text, as a digest of it would.
         List key;
         for (std::string_view k : LIGHT_KEYS)
-            key.emplace_back(copy_or_null(state, k));
+            key.emplace_back(copy_or_null(state(), k));
         fingerprint = int64_t(digest::fnv1a32(canonical(key)));
     }
     for (size_t i = 0; i < LIGHT_KEY_COUNT; ++i) {
@@ -218,7 +219,7 @@ void GameState::_set_combat_snapshot_hash(std::string hash) {
 
 void GameState::_invalidate_combat_sample() {
     _build_check_dirty = true;
-    if (!state.empty() && combat().phase() == FightPhase::Fighting && !_combat_snapshot_hash.empty()) {
+    if (!state().empty() && combat().phase() == FightPhase::Fighting && !_combat_snapshot_hash.empty()) {
         if (_build_hash() != _combat_snapshot_hash)
             _set_combat_snapshot_hash("");
         _build_check_dirty = false;
@@ -236,13 +237,14 @@ void GameState::_tick_build_check() {
 
 bool GameState::_paperdoll_on() const {
     return services_.pack &&
-           paperdoll_look::available(*services_.pack, json::text(state, "gender", "female"));
+           paperdoll_look::available(*services_.pack, json::text(state(), "gender", "female"));
 }
 
 std::string GameState::_paperdoll_sword() const {
     if (!services_.pack)
         return "";
-    return paperdoll_look::resolve_sword(*services_.pack, state, equipment_collection().active_weapon(state));
+    return paperdoll_look::resolve_sword(*services_.pack, state(),
+                                         equipment_collection().active_weapon(state()));
 }
 
 int64_t GameState::_paperdoll_garb() const {
@@ -252,8 +254,8 @@ int64_t GameState::_paperdoll_garb() const {
 Dict GameState::hero_snapshot() {
     Dict s;
     s["garb"] = _worn_garb;
-    const std::string gender = json::text(state, "gender", "female");
-    const std::string class_id = json::text(state, "class_id", "class_muhurcu");
+    const std::string gender = json::text(state(), "gender", "female");
+    const std::string class_id = json::text(state(), "class_id", "class_muhurcu");
     s["gender"] = gender;
     s["class_id"] = class_id;
     const Value *cls = data() ? data()->classes.if_contains(class_id) : nullptr;
@@ -261,7 +263,7 @@ Dict GameState::hero_snapshot() {
     s["evolution_id"] = evolved ? class_id : "";
     s["weapon_type"] = _fight_stats().weapon_type;
     s["armor_type"] = _fight_stats().armor_type;
-    s["collection_weapon_art"] = equipment_collection().held_art(state);
+    s["collection_weapon_art"] = equipment_collection().held_art(state());
     const bool paperdoll = _paperdoll_on();
     s["paperdoll_sword"] = paperdoll ? _paperdoll_sword() : "";
     s["worn_garb"] = paperdoll ? _paperdoll_garb() : 0;

@@ -1,4 +1,5 @@
 #include "economy/engraving.h"
+#include "combat/combat_events.h"
 
 #include "base/format.h"
 #include "base/validator_kit.h"
@@ -305,7 +306,7 @@ std::string gem_text(const Rules &r, const Dict &gem) {
 // The shared commit of the player operations: the generator is not rewound on a failed save.
 Dict commit(GameState &game, Dict snapshot, Dict edited, const std::string &message) {
     edited["revision"] = std::min<int64_t>(json::whole(edited, "revision") + 1, int64_t(NUMBER_LIMIT));
-    game.state[KEY] = std::move(edited);
+    game.state()[KEY] = std::move(edited);
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, WHOLE_MESSAGE);
@@ -393,13 +394,13 @@ std::string equipped_board(const GameState &game, const Dict &state) {
 }
 
 bool unlocked(const GameState &game) {
-    return game.soul_runtime().best_index(game.state) >= rules(game).unlock_index;
+    return game.soul_runtime().best_index(game.state()) >= rules(game).unlock_index;
 }
 
 std::vector<std::string> owned_boards(const GameState &game) {
     std::vector<std::string> out;
     for (const std::string &id : game.soul_runtime().order())
-        if (rules(game).board(id) && game.soul_runtime().owned(game.state, id))
+        if (rules(game).board(id) && game.soul_runtime().owned(game.state(), id))
             out.push_back(id);
     return out;
 }
@@ -548,10 +549,10 @@ void on_kill(GameState &game) {
     const Rules &r = rules(game);
     if (!r.loaded || !r.errors.empty())
         return;
-    Value *present = game.state.if_contains(KEY);
+    Value *present = game.state().if_contains(KEY);
     if (!present || !present->is_object()) {
-        game.state[KEY] = empty();
-        present = game.state.if_contains(KEY);
+        game.state()[KEY] = empty();
+        present = game.state().if_contains(KEY);
     }
     Dict &e = present->get_object();
     const int64_t day = today(game);
@@ -561,35 +562,35 @@ void on_kill(GameState &game) {
         e["day_kills"] = 0;
     }
     e["day_kills"] = std::min<int64_t>(json::whole(e, "day_kills") + 1, DAY_KILLS_LIMIT);
-    const std::string hand = equipped_board(game, game.state);
+    const std::string hand = equipped_board(game, game.state());
     if (!hand.empty() && json::whole(e, "day_kills") >= r.chaos_kill_gate &&
         json::whole(e, "paid_day", -1) != day) {
         e["paid_day"] = day;
         const EconomyHooks &hooks = shipped_economy_hooks();
         const double boost =
-            1.0 + hooks.companion_bonus(game, "chaos_gain") + hooks.star_gain(game.state, "", "chaos");
+            1.0 + hooks.companion_bonus(game, "chaos_gain") + hooks.star_gain(game.state(), "", "chaos");
         const double raw = std::ceil(double(r.board(hand)->chaos_souls) * boost);
         const int64_t gain = std::isnan(raw) ? 0 : int64_t(std::clamp(raw, 0.0, double(CHAOS_LIMIT)));
         e["chaos"] = capped(static_cast<__int128>(chaos_of(e)) + gain, CHAOS_LIMIT);
         game.emit_combat(combat_events::engraving_payment(gain));
     }
     // The edits above may have moved the record; look it up again before rolling.
-    Dict &live = game.state[KEY].get_object();
+    Dict &live = game.state()[KEY].get_object();
     if (json::whole(live, "kills") % r.piece_drop_kills == 0 &&
         int64_t(json::list(live, "inventory").size()) < r.inventory_slots) {
-        add_gem(live, roll(game, r, level_row(game, game.state), 1));
+        add_gem(live, roll(game, r, level_row(game, game.state()), 1));
         game.emit_combat(combat_events::engraving_gem());
     }
 }
 
 Dict forge_piece(GameState &game) {
     const Rules &r = rules(game);
-    Dict e = view(game.state);
+    Dict e = view(game.state());
     if (!open_for(game) || r.shapes.empty())
         return game._result(false, "Forge a board weapon first.");
     if (int64_t(json::list(e, "inventory").size()) >= r.inventory_slots)
         return game._result(false, "The gem pouch is full.");
-    const Rules::Level &level = level_row(game, game.state);
+    const Rules::Level &level = level_row(game, game.state());
     if (chaos_of(e) < level.cost)
         return game._result(false, fill("Requires %d Chaos Ash.", {level.cost}));
     Dict snapshot = game._path_transaction_snapshot();
@@ -602,11 +603,11 @@ Dict forge_piece(GameState &game) {
 
 Dict reroll(GameState &game, std::string_view uid) {
     const Rules &r = rules(game);
-    Dict e = view(game.state);
+    Dict e = view(game.state());
     const Dict *old = gem_of(e, uid);
     if (!old || !in_pouch(e, uid) || r.shapes.empty())
         return game._result(false, "Lift the gem from its board first.");
-    const Rules::Level &level = level_row(game, game.state);
+    const Rules::Level &level = level_row(game, game.state());
     if (chaos_of(e) < level.cost)
         return game._result(false, fill("Requires %d Chaos Ash.", {level.cost}));
     Dict snapshot = game._path_transaction_snapshot();
@@ -619,7 +620,7 @@ Dict reroll(GameState &game, std::string_view uid) {
 
 Dict level_up(GameState &game, std::string_view uid) {
     const Rules &r = rules(game);
-    Dict e = view(game.state);
+    Dict e = view(game.state());
     const Dict *gem = gem_of(e, uid);
     if (!gem)
         return game._result(false, "Unknown gem.");
@@ -637,13 +638,13 @@ Dict level_up(GameState &game, std::string_view uid) {
 
 Dict raise_chaos_level(GameState &game) {
     const Rules &r = rules(game);
-    Dict e = view(game.state);
+    Dict e = view(game.state());
     if (!open_for(game))
         return game._result(false, "Forge a board weapon first.");
-    const int64_t level = chaos_level(game, game.state);
+    const int64_t level = chaos_level(game, game.state());
     if (level >= int64_t(r.levels.size()))
         return game._result(false, "The chaos level is at its peak.");
-    const int64_t cost = level_row(game, game.state).level_up_cost;
+    const int64_t cost = level_row(game, game.state()).level_up_cost;
     if (chaos_of(e) < cost)
         return game._result(false, fill("Requires %d Chaos Ash.", {cost}));
     Dict snapshot = game._path_transaction_snapshot();
@@ -653,7 +654,7 @@ Dict raise_chaos_level(GameState &game) {
 }
 
 Dict discard(GameState &game, std::string_view uid) {
-    Dict e = view(game.state);
+    Dict e = view(game.state());
     if (!in_pouch(e, uid))
         return game._result(false, "Lift the gem from its board first.");
     Dict snapshot = game._path_transaction_snapshot();
@@ -663,9 +664,9 @@ Dict discard(GameState &game, std::string_view uid) {
 }
 
 Dict place(GameState &game, std::string_view weapon, std::string_view uid, Cell at, int64_t rot) {
-    if (!can_place(game, game.state, weapon, uid, at, rot))
+    if (!can_place(game, game.state(), weapon, uid, at, rot))
         return game._result(false, "The gem does not fit there.");
-    Dict e = view(game.state);
+    Dict e = view(game.state());
     Dict snapshot = game._path_transaction_snapshot();
     remove_from_pouch(e, uid);
     Dict placement;
@@ -681,7 +682,7 @@ Dict place(GameState &game, std::string_view weapon, std::string_view uid, Cell 
 }
 
 Dict lift(GameState &game, std::string_view weapon, std::string_view uid) {
-    Dict e = view(game.state);
+    Dict e = view(game.state());
     List &placements = json::list_mut(json::rec_mut(e, "boards"), weapon);
     auto it = std::find_if(placements.begin(), placements.end(), [uid](const Value &v) {
         return v.is_object() && json::text(v.get_object(), "uid") == uid;

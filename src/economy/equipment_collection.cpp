@@ -909,8 +909,8 @@ void EquipmentCollection::apply_awakening_bonus(HeroStats &stats, const Dict &bo
 
 Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
                                        int64_t expected_revision) const {
-    Dict r = row(game.state, id);
-    Dict &collection = game.state[KEY].get_object();
+    Dict r = row(game.state(), id);
+    Dict &collection = game.state()[KEY].get_object();
     if (expected_revision != revision_of(collection))
         return game._result(false, CHANGED);
     if (r.empty() || json::text(r, "category") != "weapon" || !json::flag(r, "discovered") ||
@@ -918,7 +918,7 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
         return game._result(false, "This weapon is unavailable.");
     Dict snapshot = game._path_transaction_snapshot();
     {
-        Dict &live = game.state[KEY].get_object();
+        Dict &live = game.state()[KEY].get_object();
         Dict &equipped = json::rec_mut(live, "equipped");
         const std::string previous = json::text(equipped, "weapon");
         equipped["weapon"] = std::string(id);
@@ -933,14 +933,14 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
 
 Dict EquipmentCollection::equip_talisman(GameState &game, std::string_view id,
                                          int64_t expected_revision) const {
-    Dict r = row(game.state, id);
-    if (expected_revision != revision_of(collection_of(game.state)))
+    Dict r = row(game.state(), id);
+    if (expected_revision != revision_of(collection_of(game.state())))
         return game._result(false, CHANGED);
     if (r.empty() || json::text(r, "category") != "accessory" || !json::flag(r, "discovered") ||
         json::rec(r, "effects").empty())
         return game._result(false, "This talisman is unavailable.");
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &live = game.state[KEY].get_object();
+    Dict &live = game.state()[KEY].get_object();
     json::rec_mut(live, "equipped")["accessory"] = std::string(id);
     bump_revision(live);
     game._recalculate();
@@ -979,16 +979,16 @@ void EquipmentCollection::raise_revision(Dict &state) {
 }
 
 Dict EquipmentCollection::claim_first_weapon(GameState &game, int64_t expected_revision) const {
-    ensure(game.state);
-    const Dict &collection = collection_of(game.state);
+    ensure(game.state());
+    const Dict &collection = collection_of(game.state());
     const std::string id = json::text(json::rec(content_->contract, "first_weapon_reward"), "id");
     if (expected_revision != revision_of(collection) || json::flag(collection, "first_weapon_claimed") ||
         !content_->find(id))
         return game._result(false, "This reward was already claimed or equipment changed.");
-    if (json::whole(json::rec(game.state, "quest_rewards"), "chests") < 1)
+    if (json::whole(json::rec(game.state(), "quest_rewards"), "chests") < 1)
         return game._result(false, "Complete your first field chest.");
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &live = game.state[KEY].get_object();
+    Dict &live = game.state()[KEY].get_object();
     granted_record(live, id, 1);
     live["first_weapon_claimed"] = true;
     bump_revision(live);
@@ -1045,8 +1045,8 @@ Dict EquipmentCollection::_enhance_quote(const Dict &state, std::string_view sou
 }
 
 Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t expected_revision) const {
-    Dict r = row(game.state, id);
-    const Dict &collection = collection_of(game.state);
+    Dict r = row(game.state(), id);
+    const Dict &collection = collection_of(game.state());
     if (expected_revision != revision_of(collection))
         return game._result(false, CHANGED);
     const Dict &quote = json::rec(r, "enhance_quote");
@@ -1064,7 +1064,7 @@ Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t 
     if (json::whole(collection, "cubes") < cost)
         return game._result(false, fill("Not enough %s.", {material_name()}));
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &live = game.state[KEY].get_object();
+    Dict &live = game.state()[KEY].get_object();
     live["cubes"] = json::whole(live, "cubes") - cost;
     json::rec_mut(json::rec_mut(live, "types"), id)["enhancement_level"] = next;
     bump_revision(live);
@@ -1110,19 +1110,19 @@ Dict EquipmentCollection::combine_preview(Dict &state, std::string_view id, int6
 
 Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t quantity,
                                   int64_t expected_revision) const {
-    ensure(game.state);
-    if (expected_revision != revision_of(collection_of(game.state)))
+    ensure(game.state());
+    if (expected_revision != revision_of(collection_of(game.state())))
         return game._result(false, CHANGED);
-    Dict preview = combine_preview(game.state, id, quantity);
+    Dict preview = combine_preview(game.state(), id, quantity);
     if (!json::flag(preview, "ok"))
         return preview;
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &live = game.state[KEY].get_object();
+    Dict &live = game.state()[KEY].get_object();
     Dict &source = spendable_record(live, id);
     source["copies"] = copies_of(&source) - json::whole(preview, "consume");
     granted_record(live, json::text(preview, "destination"), quantity);
     bump_revision(live);
-    shipped_economy_hooks().quest_count(game.state, "combines", quantity);
+    shipped_economy_hooks().quest_count(game.state(), "combines", quantity);
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Combination could not be saved. Copies were kept.");
@@ -1130,7 +1130,7 @@ Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t 
 }
 
 Dict EquipmentCollection::batch_combine(GameState &game, std::string_view category) const {
-    ensure(game.state);
+    ensure(game.state());
     const int k = category_index(category);
     int64_t made = 0;
     if (k >= 0) {
@@ -1142,7 +1142,7 @@ Dict EquipmentCollection::batch_combine(GameState &game, std::string_view catego
             const Dict &recipe = json::rec(recipes, id);
             if (recipe.empty() || !json::flag(recipe, "enabled"))
                 continue;
-            const Dict &collection = collection_of(game.state);
+            const Dict &collection = collection_of(game.state());
             const int64_t quantity =
                 std::min(MAX_COMBINE_QUANTITY, copies_of(record_of(collection, id)) /
                                                    std::max<int64_t>(1, json::whole(recipe, "count")));
@@ -1229,10 +1229,10 @@ Dict EquipmentCollection::awaken_quote(const Dict &state, std::string_view id) c
 }
 
 Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t expected_revision) const {
-    ensure(game.state);
-    if (expected_revision != revision_of(collection_of(game.state)))
+    ensure(game.state());
+    if (expected_revision != revision_of(collection_of(game.state())))
         return game._result(false, CHANGED);
-    const Dict quote = awaken_quote(game.state, id);
+    const Dict quote = awaken_quote(game.state(), id);
     if (!json::flag(quote, "ok"))
         return game._result(false, json::text(quote, "message"),
                             Dict{{"reason", json::text(quote, "reason")}});
@@ -1240,18 +1240,18 @@ Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t e
     const int64_t copies = json::whole(quote, "copies"), shards = json::whole(quote, "light_shards");
     const int64_t next = json::whole(quote, "next");
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &live = game.state[KEY].get_object();
+    Dict &live = game.state()[KEY].get_object();
     if (copies > 0) {
         Dict &source = spendable_record(live, content_->source_id[k]);
         source["copies"] = copies_of(&source) - copies;
     }
     if (shards > 0) {
-        Dict &wallets = json::rec_mut(game.state, "wallets");
+        Dict &wallets = json::rec_mut(game.state(), "wallets");
         wallets["light_shards"] = json::whole(wallets, "light_shards") - shards;
     }
-    json::rec_mut(json::rec_mut(game.state[KEY].get_object(), "types"), id)["awakening"] = next;
-    bump_revision(game.state[KEY].get_object());
-    const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game.state, 1) : 0;
+    json::rec_mut(json::rec_mut(game.state()[KEY].get_object(), "types"), id)["awakening"] = next;
+    bump_revision(game.state()[KEY].get_object());
+    const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game.state(), 1) : 0;
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Awakening could not be saved. Materials were kept.");
@@ -1300,10 +1300,10 @@ Dict EquipmentCollection::refine_preview(Dict &state, std::string_view id) const
 }
 
 Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t expected_revision) const {
-    ensure(game.state);
-    if (expected_revision != revision_of(collection_of(game.state)))
+    ensure(game.state());
+    if (expected_revision != revision_of(collection_of(game.state())))
         return game._result(false, CHANGED);
-    const Dict preview = refine_preview(game.state, id);
+    const Dict preview = refine_preview(game.state(), id);
     if (!json::flag(preview, "ok"))
         return game._result(false, json::text(preview, "message"),
                             Dict{{"reason", json::text(preview, "reason")}});
@@ -1313,11 +1313,11 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
         roll_refine(json::list(preview, "amounts"), json::list(preview, "weights"), game.rng().randf());
     const int64_t wallet = json::whole(preview, "wallet"), limit = json::whole(preview, "limit");
     const int64_t granted = std::clamp<int64_t>(rolled, 0, std::max<int64_t>(0, limit - wallet));
-    Dict &live = game.state[KEY].get_object();
+    Dict &live = game.state()[KEY].get_object();
     Dict &record = spendable_record(live, id);
     record["copies"] = copies_of(&record) - 1;
     bump_revision(live);
-    json::rec_mut(game.state, "wallets")["light_shards"] = wallet + granted;
+    json::rec_mut(game.state(), "wallets")["light_shards"] = wallet + granted;
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot))) {
         game.rng().set_state(generator);
@@ -1462,21 +1462,21 @@ int64_t soul_splinters(const Dict &state) {
 int64_t add_soul_splinters(GameState &game, int64_t amount) {
     if (amount <= 0)
         return 0;
-    game.equipment_collection().ensure(game.state);
-    Dict &collection = game.state[EquipmentCollection::KEY].get_object();
-    const int64_t held = soul_splinters(game.state);
+    game.equipment_collection().ensure(game.state());
+    Dict &collection = game.state()[EquipmentCollection::KEY].get_object();
+    const int64_t held = soul_splinters(game.state());
     const int64_t added = std::min(amount, GameState::CURRENCY_CAP - held);
     collection["cubes"] = held + added;
     return added;
 }
 
 void grant_first_weapon_on_cycle(GameState &game) {
-    if (game.equipment_collection().grant_first_weapon(game.state))
+    if (game.equipment_collection().grant_first_weapon(game.state()))
         game._recalculate();
 }
 
 std::string collection_weapon(const GameState &game) {
-    return game.equipment_collection().active_weapon(game.state);
+    return game.equipment_collection().active_weapon(game.state());
 }
 
 } // namespace equipment_collection

@@ -4,6 +4,7 @@
 #include "cloud/game_analytics.h"
 #include "cloud/social_rules.h"
 #include "combat/classic_skill_runtime.h"
+#include "combat/combat_state.h"
 #include "combat/ice_binding_plan.h"
 #include "combat/supplemental_skill_runtime.h"
 #include "economy/equipment_collection.h"
@@ -22,13 +23,13 @@
 // Nodes marked `auto_grant` are given their first rank once they are available, in content order;
 // one whose gate is still closed waits for a later victory.
 void GameState::_auto_grant_nodes() {
-    if (state.empty() || !data())
+    if (state().empty() || !data())
         return;
     for (const auto &entry : data()->nodes) {
         if (!entry.value().is_object() || !json::flag(entry.value().get_object(), "auto_grant"))
             continue;
         if (json::flag(node_available(entry.key()), "ok"))
-            json::rec_mut(state, "tree_ranks")[entry.key()] = 1;
+            json::rec_mut(state(), "tree_ranks")[entry.key()] = 1;
     }
 }
 
@@ -42,17 +43,17 @@ Dict GameState::essence_snapshot(std::string_view region_id) const {
         const StageRecord stage = data()->stage(int(std::clamp<int64_t>(combat().stage, 1, 1'000'000)));
         region = json::text(*stage, "region_id");
     }
-    return essence_runtime().snapshot(state, region);
+    return essence_runtime().snapshot(state(), region);
 }
 
 // Equipment collection.
 
 List GameState::equipment_collection_rows(std::string_view category) {
-    return equipment_collection().rows(state, category);
+    return equipment_collection().rows(state(), category);
 }
 
 Dict GameState::equipment_collection_row(std::string_view id) {
-    return equipment_collection().row(state, id);
+    return equipment_collection().row(state(), id);
 }
 
 Dict GameState::equip_collection_weapon(std::string_view id, int64_t expected_revision) {
@@ -94,7 +95,7 @@ Dict GameState::talisman_summon_preview(int64_t count) {
 }
 
 bool GameState::free_first_weapon_available() {
-    return proposed().free_first_available(state);
+    return proposed().free_first_available(state());
 }
 
 Dict GameState::summon_free_first_weapon() {
@@ -137,7 +138,7 @@ Dict GameState::update_player_profile(std::string_view nickname, std::string_vie
         r["message"] = std::string(message);
         return r;
     };
-    if (state.empty())
+    if (state().empty())
         return refuse("Create a character first.");
     if (std::string error = player_profile::nickname_error(nickname); !error.empty())
         return refuse(error);
@@ -148,19 +149,19 @@ Dict GameState::update_player_profile(std::string_view nickname, std::string_vie
         player_profile::AVATARS.end())
         return refuse("Choose an available avatar.");
     _join_reward_save();
-    Dict previous = state;
+    Dict previous = state();
     Dict profile =
-        player_profile::normalize(state.if_contains("player_profile"), json::text(state, "gender"));
+        player_profile::normalize(state().if_contains("player_profile"), json::text(state(), "gender"));
     player_profile::ensure_id(profile);
     profile["nickname"] = name;
     profile["avatar_id"] = std::string(avatar_id);
-    state["player_profile"] = std::move(profile);
+    state()["player_profile"] = std::move(profile);
     Dict saved = save_game(false);
     if (!json::flag(saved, "ok")) {
-        state = std::move(previous);
+        state() = std::move(previous);
         return saved;
     }
-    changed.emit();
+    changed().emit();
     Dict r;
     r["ok"] = true;
     r["message"] = "Profile saved locally. This name is not globally reserved.";
@@ -174,11 +175,11 @@ Dict GameState::soul_weapon_preview(std::string_view id) {
 }
 
 Dict GameState::soul_weapons_snapshot() {
-    soul_runtime().ensure(state);
+    soul_runtime().ensure(state());
     Dict snapshot;
-    snapshot["state"] = json::rec(state, SoulWeapons::KEY);
+    snapshot["state"] = json::rec(state(), SoulWeapons::KEY);
     snapshot["recipes"] = soul_runtime().recipes();
-    snapshot["attack"] = soul_runtime().attack_bonus(state);
+    snapshot["attack"] = soul_runtime().attack_bonus(state());
     return snapshot;
 }
 
@@ -199,7 +200,7 @@ Dict GameState::skill_effect_preview(std::string_view id) const {
 }
 
 List GameState::quest_reward_rows() {
-    return quest_summon().rows(state);
+    return quest_summon().rows(state());
 }
 
 Dict GameState::claim_quest_reward(std::string_view id, int64_t expected_revision) {
@@ -217,27 +218,27 @@ std::string_view default_avatar(std::string_view gender) {
 } // namespace
 
 Dict GameState::set_gender(std::string_view id) {
-    if (state.empty())
+    if (state().empty())
         return _result(false, "Create a character first.");
     if (id != "female" && id != "male")
         return _result(false, "Invalid selection.");
-    const std::string current = json::text(state, "gender");
+    const std::string current = json::text(state(), "gender");
     if (id == current)
         return _result(true, "");
     const int64_t cost = social_rules::GENDER_CHANGE_COST;
-    const int64_t diamonds = json::whole(json::rec(state, "wallets"), "diamond");
+    const int64_t diamonds = json::whole(json::rec(state(), "wallets"), "diamond");
     if (diamonds < cost)
         return _result(false, "Not enough diamonds");
 
     Dict snapshot = _path_transaction_snapshot();
-    json::rec_mut(state, "wallets")["diamond"] = diamonds - cost;
-    if (Value *profile = state.if_contains("player_profile"); profile && profile->is_object()) {
+    json::rec_mut(state(), "wallets")["diamond"] = diamonds - cost;
+    if (Value *profile = state().if_contains("player_profile"); profile && profile->is_object()) {
         Dict &p = profile->get_object();
         if (json::text(p, "avatar_id") == default_avatar(current))
             p["avatar_id"] = std::string(default_avatar(id));
     }
-    state["gender"] = std::string(id);
-    json::rec_mut(state, "character_identity")["gender"] = std::string(id);
+    state()["gender"] = std::string(id);
+    json::rec_mut(state(), "character_identity")["gender"] = std::string(id);
     _recalculate();
     // Diamonds were spent: a change that could not be saved is not kept.
     Dict saved = save_game(true);
@@ -259,9 +260,9 @@ Dict GameState::_class_eligibility(std::string_view id) const {
     const Value *row = data() ? data()->classes.if_contains(id) : nullptr;
     if (!row || !row->is_object())
         return answer(false, "Mantle not found.");
-    if (state.empty())
+    if (state().empty())
         return answer(false, "Create a character first.");
-    const std::string current = json::text(state, "class_id");
+    const std::string current = json::text(state(), "class_id");
     if (id == current)
         return answer(false, "Your current path.");
     const Dict &cls = row->get_object();
@@ -272,13 +273,13 @@ Dict GameState::_class_eligibility(std::string_view id) const {
     const Dict &unlock = json::rec(cls, "unlock");
     const int64_t level_gate = json::whole(unlock, "level");
     const int64_t stage_gate = ContentDB::stage_number(json::text(unlock, "stage_id"));
-    if (json::whole(state, "level", 1) < level_gate || json::whole(state, "highest_stage") < stage_gate)
+    if (json::whole(state(), "level", 1) < level_gate || json::whole(state(), "highest_stage") < stage_gate)
         return answer(false, fill("Requires level %d and stage %d.", {level_gate, stage_gate}));
     const std::string root = json::text(cls, "root_class_id");
     if (data()->root_id(current) != root)
         return answer(false, "Switch to this evolution's starting mantle first.");
     int64_t points = 0;
-    for (const auto &entry : json::rec(state, "tree_ranks")) {
+    for (const auto &entry : json::rec(state(), "tree_ranks")) {
         const Value *node = data()->nodes.if_contains(entry.key());
         if (!node || !node->is_object() || json::text(node->get_object(), "class_id") != root)
             continue;
@@ -322,7 +323,7 @@ List GameState::_active_nodes() const {
 }
 
 int64_t GameState::unspent_points() const {
-    return std::max<int64_t>(0, json::whole(state, "level", 1) - 1);
+    return std::max<int64_t>(0, json::whole(state(), "level", 1) - 1);
 }
 
 Dict GameState::node_available(std::string_view id) const {
@@ -334,20 +335,20 @@ Dict GameState::node_available(std::string_view id) const {
         return answer(false, "Talent not found.");
     const Dict &node = row->get_object();
     if (id == "class_koz_node_7" &&
-        !ice_binding_plan::region_earned(data()->stages, json::list(state, "first_clears")))
+        !ice_binding_plan::region_earned(data()->stages, json::list(state(), "first_clears")))
         return answer(false, "Clear the first region's final boss to learn Frost Bind.");
-    const std::vector<std::string> lineage = data()->lineage(json::text(state, "class_id"));
+    const std::vector<std::string> lineage = data()->lineage(json::text(state(), "class_id"));
     if (std::find(lineage.begin(), lineage.end(), json::text(node, "class_id")) == lineage.end())
         return answer(false, "This talent belongs to another mantle path.");
-    const Dict &ranks = json::rec(state, "tree_ranks");
+    const Dict &ranks = json::rec(state(), "tree_ranks");
     if (json::whole(ranks, id) >= json::whole(node, "rank_max", 1))
         return answer(false, "This talent is complete.");
     const int64_t level = json::whole(node, "requires_level");
-    if (json::whole(state, "level", 1) < level)
+    if (json::whole(state(), "level", 1) < level)
         return answer(false, fill("Requires level %d.", {level}));
     if (const std::string stage_id = json::text(node, "requires_stage_id"); !stage_id.empty()) {
         const int64_t stage = ContentDB::stage_number(stage_id);
-        if (json::whole(state, "highest_stage") < stage)
+        if (json::whole(state(), "highest_stage") < stage)
             return answer(false, fill("Requires stage %d.", {stage}));
     }
     for (const Value &need : json::list(node, "requires_node_ids"))

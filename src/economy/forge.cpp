@@ -3,6 +3,7 @@
 // preview and training. Salvage is retired: items are never destroyed.
 
 #include "economy/forge.h"
+#include "combat/combat_state.h"
 
 #include "base/format.h"
 #include "economy/equipment_collection.h"
@@ -76,13 +77,13 @@ std::vector<std::string> forge::content_errors(const ContentDB &db) {
 }
 
 Dict GameState::forge() {
-    if (state.empty())
+    if (state().empty())
         return _result(false, "Create a character first.");
     if (reward_pending(*this))
         return _result(false, PENDING);
-    if (json::num(state, "forge_timer") > 0.0)
+    if (json::num(state(), "forge_timer") > 0.0)
         return _result(false, "The forge is preparing.");
-    if (json::num(state, "gold") < FORGE_GOLD || json::whole(state, "ash_iron") < FORGE_IRON)
+    if (json::num(state(), "gold") < FORGE_GOLD || json::whole(state(), "ash_iron") < FORGE_IRON)
         return _result(false, "Requires 15 Gold and 3 Ash Iron.");
     if (!data())
         return _result(false, "The forge pool is empty; your resources were refunded.");
@@ -98,12 +99,12 @@ Dict GameState::forge() {
         return _result(false, message);
     };
     _add_currency(-FORGE_GOLD, -double(FORGE_IRON));
-    state["forge_timer"] = FORGE_COOLDOWN;
+    state()["forge_timer"] = FORGE_COOLDOWN;
 
     const std::string rarity = _pity_rarity(json::rec(json::rec(data()->loot, "tables"), "forge_proto"));
     const bool preferred = rng().randf() < PREFERRED_SLOT_CHANCE;
     std::vector<std::string> pool =
-        data()->item_pool("forge", rarity, preferred ? json::text(state, "forge_slot") : "");
+        data()->item_pool("forge", rarity, preferred ? json::text(state(), "forge_slot") : "");
     if (pool.empty())
         pool = data()->item_pool("forge", rarity);
     if (pool.empty())
@@ -134,18 +135,18 @@ Dict GameState::equip(std::string_view uid) {
         item ? json::text(item_definition(data().get(), json::text(*item, "item_id")), "slot") : "";
     if (!item || (slot != "weapon" && slot != "armor" && slot != "talisman"))
         return _result(false, "Item not found.");
-    if (slot == "armor" && json::text(json::rec(state, "equipped"), "armor") != uid)
+    if (slot == "armor" && json::text(json::rec(state(), "equipped"), "armor") != uid)
         return _result(false, "Legacy armour is retained. New equipment uses Weapons and Accessories.");
     const std::string name = item_name(data().get(), *item);
 
     Dict snapshot = _path_transaction_snapshot();
-    _equipment_collection->ensure(state);
+    _equipment_collection->ensure(state());
     if (slot == "weapon") {
         // A legacy weapon and a collection weapon are never worn together.
-        json::rec_mut(json::rec_mut(state, EquipmentCollection::KEY), "equipped")["weapon"] = "";
-        EquipmentCollection::raise_revision(state);
+        json::rec_mut(json::rec_mut(state(), EquipmentCollection::KEY), "equipped")["weapon"] = "";
+        EquipmentCollection::raise_revision(state());
     }
-    json::rec_mut(state, "equipped")[slot] = std::string(uid);
+    json::rec_mut(state(), "equipped")[slot] = std::string(uid);
     _recalculate();
     if (!_commit_path_transaction(std::move(snapshot)))
         return _result(false, "Equip could not be saved. Your previous equipment remains active.");
@@ -153,23 +154,23 @@ Dict GameState::equip(std::string_view uid) {
 }
 
 Dict GameState::claim_overflow() {
-    if (json::list(state, "overflow_items").empty())
+    if (json::list(state(), "overflow_items").empty())
         return _result(false, "No pending equipment rewards.", Dict{{"claimed", 0}});
     if (reward_pending(*this))
         return _result(false, PENDING, Dict{{"claimed", 0}});
     Dict snapshot = _path_transaction_snapshot();
-    _equipment_collection->ensure(state);
-    List kept = std::move(json::list_mut(state, "overflow_items"));
-    state["overflow_items"] = List{};
+    _equipment_collection->ensure(state());
+    List kept = std::move(json::list_mut(state(), "overflow_items"));
+    state()["overflow_items"] = List{};
     int64_t claimed = 0;
     for (Value &record : kept) {
         if (record.is_object())
             if (const std::string type = _overflow_collection_type(record.get_object()); !type.empty())
-                _equipment_collection->grant_copies(state, type, 1);
-        json::list_mut(state, "inventory").push_back(std::move(record));
+                _equipment_collection->grant_copies(state(), type, 1);
+        json::list_mut(state(), "inventory").push_back(std::move(record));
         ++claimed;
     }
-    EquipmentCollection::raise_revision(state);
+    EquipmentCollection::raise_revision(state());
     _recalculate();
     if (!_commit_path_transaction(std::move(snapshot)))
         return _result(false, "Loot could not be saved. Your overflow items were kept.",
@@ -183,7 +184,7 @@ std::string GameState::_overflow_collection_type(const Dict &item) const {
     const std::string category = talisman ? "accessory" : "weapon";
     if (!data())
         return "";
-    const int64_t top = std::max<int64_t>(1, json::whole(state, "highest_stage"));
+    const int64_t top = std::max<int64_t>(1, json::whole(state(), "highest_stage"));
     // The walk starts at the item's level, never above the best stage.
     for (int64_t s = std::clamp<int64_t>(json::whole(item, "level", 1), 1, top); s >= 1; --s) {
         const Dict preview = stage_equipment_drop_preview(s);
@@ -196,7 +197,7 @@ std::string GameState::_overflow_collection_type(const Dict &item) const {
 
 List GameState::legacy_equipment_catalogue() const {
     List entries;
-    for (const Value &v : json::list(state, "inventory")) {
+    for (const Value &v : json::list(state(), "inventory")) {
         if (!v.is_object())
             continue;
         const Dict &item = v.get_object();
@@ -226,7 +227,7 @@ Dict GameState::preview_equip_stats(std::string_view uid) const {
     if (slot.empty())
         return {};
     std::unique_ptr<GameState> probe = make_preview();
-    json::rec_mut(probe->state, "equipped")[slot] = std::string(uid);
+    json::rec_mut(probe->state(), "equipped")[slot] = std::string(uid);
     probe->_recalculate();
     return to_json(probe->_fight_stats());
 }
@@ -265,7 +266,7 @@ Dict GameState::upgrade(std::string_view uid) {
         return _result(false, PENDING);
     const Dict cost = upgrade_cost(uid);
     const int64_t gold = json::whole(cost, "gold"), iron = json::whole(cost, "ash_iron");
-    if (json::num(state, "gold") < double(gold) || json::whole(state, "ash_iron") < iron)
+    if (json::num(state(), "gold") < double(gold) || json::whole(state(), "ash_iron") < iron)
         return _result(false, fill("Requires %d Gold and %d Ash Iron.", {gold, iron}));
 
     // While saves are deferred the commit only marks a pending save and cannot fail, so no snapshot
@@ -293,5 +294,5 @@ Dict GameState::upgrade(std::string_view uid) {
 double GameState::train_cost(std::string_view stat) const {
     if (!growth_rules::is_stat(stat))
         return 0.0;
-    return growth_rules::cost(stat, json::whole(json::rec(state, "training"), stat));
+    return growth_rules::cost(stat, json::whole(json::rec(state(), "training"), stat));
 }

@@ -3,6 +3,7 @@
 // additions come after some multipliers, and regeneration follows health when health is multiplied late.
 
 #include "economy/hero_stats.h"
+#include "combat/combat_state.h"
 
 #include "combat/catalogue_skill_runtime.h"
 #include "economy/engraving.h"
@@ -82,7 +83,7 @@ void inject_catalogue_skills(GameState &game) {
 }
 
 void ensure_quest_rewards(GameState &game) {
-    game.quest_summon().ensure(game.state);
+    game.quest_summon().ensure(game.state());
 }
 
 void earn_skill_capacity(GameState &game) {
@@ -90,11 +91,11 @@ void earn_skill_capacity(GameState &game) {
 }
 
 void ensure_relics(GameState &game) {
-    game.proposed().ensure(game.state);
+    game.proposed().ensure(game.state());
 }
 
 void apply_engraving(GameState &game, HeroStats &stats) {
-    engraving::apply(game, game.state, stats);
+    engraving::apply(game, game.state(), stats);
 }
 
 } // namespace hero_stats
@@ -113,15 +114,15 @@ void GameState::_recalculate(bool stats_only) {
     // The hero portrait draws the garb of the game it shows from here.
     if (h.worn_garb)
         _worn_garb = h.worn_garb(*this);
-    if (state.empty())
+    if (state().empty())
         return;
     prepare_stat_point(h, StatPoint::Character, *this);
-    if (json::rec(state, "skill_ranks").empty() && data()) {
-        const Value *cls = data()->classes.if_contains(json::text(state, "class_id"));
+    if (json::rec(state(), "skill_ranks").empty() && data()) {
+        const Value *cls = data()->classes.if_contains(json::text(state(), "class_id"));
         const std::string signature =
             cls && cls->is_object() ? json::text(cls->get_object(), "signature_skill_id") : "";
         if (!signature.empty())
-            json::rec_mut(state, "skill_ranks")[signature] = 1;
+            json::rec_mut(state(), "skill_ranks")[signature] = 1;
     }
     prepare_stat_point(h, StatPoint::Skills, *this);
 
@@ -132,9 +133,9 @@ void GameState::_recalculate(bool stats_only) {
     // Base: the balance row, training and lore.
     HeroStats stats = data() ? hero_stats_from(json::rec(data()->balance, "hero")) : HeroStats{};
     // A copy: a hook may rewrite the saved state while the steps still read the ranks.
-    const Dict training = json::rec(state, "training");
+    const Dict training = json::rec(state(), "training");
     const Dict lore = read_stat_input(h, StatInput::Lore, *this);
-    const double level = double(std::max<int64_t>(1, json::whole(state, "level", 1)));
+    const double level = double(std::max<int64_t>(1, json::whole(state(), "level", 1)));
     stats.attack = bounded(stats.attack + main_value(training, "attack") + json::num(lore, "attack"));
     stats.health = bounded(stats.health + 10.0 * main_value(training, "health") + 2.0 * (level - 1.0) +
                            json::num(lore, "health"));
@@ -146,12 +147,12 @@ void GameState::_recalculate(bool stats_only) {
     stats.weapon_type = "sword";
     stats.armor_type = "cloth";
     _effects = TalentEffects{};
-    const Dict &equipped = json::rec(state, "equipped");
+    const Dict &equipped = json::rec(state(), "equipped");
     for (const char *slot : {"weapon", "armor", "talisman"}) {
         if (std::string_view(slot) == "weapon" && !active_weapon.empty())
             continue;
         const std::string uid = json::text(equipped, slot);
-        const Dict *item = uid.empty() ? nullptr : find_item(state, uid);
+        const Dict *item = uid.empty() ? nullptr : find_item(state(), uid);
         if (!item)
             continue;
         const Dict stat = item_stats(*item);

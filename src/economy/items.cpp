@@ -50,11 +50,12 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
     if (level < 0) {
         const int64_t lo = json::whole(*def, "level_min", 1);
         const int64_t hi_def = json::whole(*def, "level_max", lo);
-        const int64_t tier = std::max(json::whole(state, "level", 1), json::whole(state, "highest_stage"));
+        const int64_t tier =
+            std::max(json::whole(state(), "level", 1), json::whole(state(), "highest_stage"));
         level = rng().randi_range(lo, std::max(lo, std::min(tier, hi_def)));
     }
     _uid += 1;
-    state["uid_counter"] = _uid;
+    state()["uid_counter"] = _uid;
 
     List affixes;
     const Value *pool_value = data()->loot.if_contains("affix_pools");
@@ -94,7 +95,7 @@ Dict GameState::_create_item(std::string_view id, int64_t fixed_level, std::stri
     item["locked"] = false;
     item["spent_iron"] = 0;
     item["spent_gold"] = 0;
-    json::list_mut(state, "inventory").push_back(item);
+    json::list_mut(state(), "inventory").push_back(item);
     if (notify)
         _emit_created_item(item, source);
     return item;
@@ -124,7 +125,7 @@ std::string GameState::_weighted_rarity(const Dict &weights) {
 }
 
 std::string GameState::_pity_rarity(const Dict &weights) {
-    Dict &pity = json::rec_mut(state, "pity");
+    Dict &pity = json::rec_mut(state(), "pity");
     int64_t rare = std::clamp<int64_t>(json::whole(pity, "rare") + 1, 0, PITY_EPIC);
     int64_t epic = std::clamp<int64_t>(json::whole(pity, "epic") + 1, 0, PITY_EPIC);
     std::string rarity = _weighted_rarity(weights);
@@ -157,7 +158,7 @@ Dict GameState::item_stats(const Dict &item) const {
 }
 
 Dict *GameState::inventory_item(std::string_view uid) {
-    Value *inventory = state.if_contains("inventory");
+    Value *inventory = state().if_contains("inventory");
     if (uid.empty() || !inventory || !inventory->is_array())
         return nullptr;
     for (Value &v : inventory->get_array())
@@ -169,8 +170,8 @@ Dict *GameState::inventory_item(std::string_view uid) {
 bool GameState::is_item_equipped(std::string_view uid) const {
     if (uid.empty())
         return false;
-    const bool collection_weapon = !_equipment_collection->active_weapon(state).empty();
-    for (const auto &kv : json::rec(state, "equipped")) {
+    const bool collection_weapon = !_equipment_collection->active_weapon(state()).empty();
+    for (const auto &kv : json::rec(state(), "equipped")) {
         if (!kv.value().is_string() || kv.value().get_string() != uid)
             continue;
         if (kv.key() == "weapon" && collection_weapon)
@@ -198,9 +199,9 @@ template <class Visit> bool each_worn_slot(const Dict &equipped, bool collection
 } // namespace
 
 const std::vector<GameState::WornItem> &GameState::_worn_items() const {
-    const List &inventory = json::list(state, "inventory");
-    const Dict &equipped = json::rec(state, "equipped");
-    const bool collection_weapon = !_equipment_collection->active_weapon(state).empty();
+    const List &inventory = json::list(state(), "inventory");
+    const Dict &equipped = json::rec(state(), "equipped");
+    const bool collection_weapon = !_equipment_collection->active_weapon(state()).empty();
     if (_worn_memo_valid && _worn_memo_content == data().get() && _worn_memo_inventory == inventory.size()) {
         size_t at = 0;
         const bool same =

@@ -110,7 +110,7 @@ int64_t GameState::_offline_cap_seconds() const {
 }
 
 Dict GameState::offline_rates() const {
-    int64_t s = std::max<int64_t>(0, json::whole(state, "highest_stage"));
+    int64_t s = std::max<int64_t>(0, json::whole(state(), "highest_stage"));
     if (data())
         s = std::min<int64_t>(s, data()->content_cap());
     Dict r;
@@ -155,7 +155,7 @@ Dict GameState::offline_loot(int64_t minutes, const Dict &rates_in) const {
 }
 
 Dict GameState::prepare_offline(int64_t now_in) {
-    if (state.empty()) {
+    if (state().empty()) {
         Dict r;
         r["ok"] = false;
         r["message"] = "No save found.";
@@ -163,11 +163,11 @@ Dict GameState::prepare_offline(int64_t now_in) {
     }
     const int64_t now = now_or_clock(*this, now_in);
     _join_reward_save();
-    essence_runtime().ensure(state);
-    Dict previous = state;
+    essence_runtime().ensure(state());
+    Dict previous = state();
 
-    const Dict &essence = json::rec(state, "regional_essence");
-    int64_t last = std::max({json::whole(state, "last_seen", now), json::whole(essence, "offline_anchor"),
+    const Dict &essence = json::rec(state(), "regional_essence");
+    int64_t last = std::max({json::whole(state(), "last_seen", now), json::whole(essence, "offline_anchor"),
                              _foreground_presence_anchor()});
     last = std::clamp<int64_t>(last, -TIME_BOUND, TIME_BOUND);
     const bool clock_rollback = now < last;
@@ -177,7 +177,7 @@ Dict GameState::prepare_offline(int64_t now_in) {
 
     if (elapsed >= MIN_AWAY_SECONDS) {
         const int64_t cap = _offline_cap_seconds();
-        const Dict pending_before = json::rec(state, "offline_pending");
+        const Dict pending_before = json::rec(state(), "offline_pending");
         const int64_t pending_seconds =
             std::clamp<int64_t>(json::whole(pending_before, "seconds"), 0, cap + OFFLINE_MAIL_SECONDS_MAX);
         const int64_t seconds = reference_math::offline_seconds(elapsed, cap, pending_seconds);
@@ -187,30 +187,30 @@ Dict GameState::prepare_offline(int64_t now_in) {
 
         // Blessings still running when the player left pay their share of the time they covered.
         const double start = double(last), span = double(seconds);
-        e.gold = std::floor(e.gold * ad_items::offline_factor(state, "gold", start, span));
+        e.gold = std::floor(e.gold * ad_items::offline_factor(state(), "gold", start, span));
         e.xp = json::saturate_int64(
-            std::floor(double(e.xp) * ad_items::offline_factor(state, "xp", start, span)));
+            std::floor(double(e.xp) * ad_items::offline_factor(state(), "xp", start, span)));
         e.cubes = json::saturate_int64(
-            std::floor(double(e.cubes) * ad_items::offline_factor(state, "cube", start, span)));
+            std::floor(double(e.cubes) * ad_items::offline_factor(state(), "cube", start, span)));
         e.gold = std::isfinite(e.gold) ? std::min(e.gold, GOLD_CAP) : GOLD_CAP;
 
-        e.pale = json::whole(essence_runtime().accrue_offline(state, now, last, seconds), "amount");
+        e.pale = json::whole(essence_runtime().accrue_offline(state(), now, last, seconds), "amount");
 
-        const bool essence_open = essence_runtime().unlocked(state, "offline");
+        const bool essence_open = essence_runtime().unlocked(state(), "offline");
         if (e.any() || (seconds > 0 && essence_open) || !pending_before.empty()) {
             Dict pending = pending_before;
             add_earned(pending, e);
             pending["seconds"] = std::min(pending_seconds + seconds, cap + OFFLINE_MAIL_SECONDS_MAX);
             copy_rate_fields(pending, rates);
-            state["offline_pending"] = std::move(pending);
+            state()["offline_pending"] = std::move(pending);
         }
     }
-    state["last_seen"] = std::max(now, last);
+    state()["last_seen"] = std::max(now, last);
 
     if (auto_save_enabled()) {
         // The save clock stays where the offline step put it: the time away was just counted up to it.
         if (!json::flag(save_game(false), "ok")) {
-            state = std::move(previous);
+            state() = std::move(previous);
             _discard_failed_save_temp();
             Dict r;
             r["ok"] = false;
@@ -221,14 +221,14 @@ Dict GameState::prepare_offline(int64_t now_in) {
     Dict r;
     r["ok"] = true;
     r["message"] = "";
-    r["pending"] = json::rec(state, "offline_pending");
+    r["pending"] = json::rec(state(), "offline_pending");
     r["clock_rollback"] = clock_rollback;
     return r;
 }
 
 Dict GameState::grant_offline_hours(int64_t hours) {
     Dict r;
-    if (state.empty()) {
+    if (state().empty()) {
         r["ok"] = false;
         return r;
     }
@@ -236,13 +236,13 @@ Dict GameState::grant_offline_hours(int64_t hours) {
     const int64_t m = seconds / 60;
     const Dict rates = offline_rates();
     Earned e = earned_over(offline_loot(m, rates), rates, m);
-    Dict &pending = json::rec_mut(state, "offline_pending");
+    Dict &pending = json::rec_mut(state(), "offline_pending");
     add_earned(pending, e);
     const int64_t most = _offline_cap_seconds() + OFFLINE_MAIL_SECONDS_MAX;
     const int64_t held = std::clamp<int64_t>(json::whole(pending, "seconds"), 0, most);
     pending["seconds"] = std::min(held + seconds, most);
     copy_rate_fields(pending, rates);
-    changed.emit();
+    changed().emit();
     r["ok"] = true;
     r["seconds"] = seconds;
     return r;
@@ -253,9 +253,9 @@ std::string GameState::_presence_path() const {
 }
 
 int64_t GameState::_foreground_presence_anchor() const {
-    if (state.empty())
+    if (state().empty())
         return 0;
-    const std::string id = json::text(json::rec(state, "player_profile"), "local_profile_id");
+    const std::string id = json::text(json::rec(state(), "player_profile"), "local_profile_id");
     const std::string path = _presence_path();
     if (id.empty() || path.empty() || !services().files)
         return 0;
@@ -275,9 +275,9 @@ int64_t GameState::_foreground_presence_anchor() const {
 }
 
 bool GameState::record_foreground_presence(int64_t now_in) {
-    const std::string id = json::text(json::rec(state, "player_profile"), "local_profile_id");
+    const std::string id = json::text(json::rec(state(), "player_profile"), "local_profile_id");
     const std::string path = _presence_path();
-    if (!auto_save_enabled() || state.empty() || id.empty() || path.empty() || !services().files ||
+    if (!auto_save_enabled() || state().empty() || id.empty() || path.empty() || !services().files ||
         read_only_session)
         return false;
     const int64_t stamp = std::max(now_or_clock(*this, now_in), _foreground_presence_anchor());
@@ -301,45 +301,45 @@ bool GameState::record_foreground_presence(int64_t now_in) {
 }
 
 Dict GameState::claim_offline(int64_t bonus_percent) {
-    const Dict pending = json::rec(state, "offline_pending");
-    if (state.empty() || pending.empty())
+    const Dict pending = json::rec(state(), "offline_pending");
+    if (state().empty() || pending.empty())
         return _result(false, "No offline earnings to claim.");
     const int64_t bonus = std::clamp<int64_t>(bonus_percent, 0, 100);
     const Dict paid = offline_reward::amounts(pending, bonus);
 
     _join_reward_save();
-    Dict previous = state;
-    const double gold_before = json::num(state, "gold");
-    const int64_t iron_before = json::whole(state, "ash_iron");
-    const double xp_before = json::num(state, "xp");
+    Dict previous = state();
+    const double gold_before = json::num(state(), "gold");
+    const int64_t iron_before = json::whole(state(), "ash_iron");
+    const double xp_before = json::num(state(), "xp");
     _add_currency(json::num(paid, "gold"), double(json::whole(paid, "ash_iron")));
     _add_xp(double(json::whole(paid, "xp")));
 
     // A bare record here would fail the collection's check and make the claim unsaveable.
-    equipment_collection().ensure(state);
-    Dict &collection = state["equipment_collection"].get_object();
+    equipment_collection().ensure(state());
+    Dict &collection = state()["equipment_collection"].get_object();
     collection["cubes"] = clamp_to(
         static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"), 0, CURRENCY_CAP)) +
             json::whole(paid, "cubes"),
         CURRENCY_CAP);
-    const int64_t sigils = shipped_economy_hooks().offline_sigils(state, json::whole(paid, "dice"));
-    Dict &wallets = json::rec_mut(state, "wallets");
+    const int64_t sigils = shipped_economy_hooks().offline_sigils(state(), json::whole(paid, "dice"));
+    Dict &wallets = json::rec_mut(state(), "wallets");
     const int64_t diamonds_before = std::clamp<int64_t>(json::whole(wallets, "diamond"), 0, CURRENCY_CAP);
     wallets["diamond"] =
         clamp_to(static_cast<__int128>(diamonds_before) + json::whole(paid, "diamonds"), CURRENCY_CAP);
     const int64_t diamonds = json::whole(wallets, "diamond") - diamonds_before;
     if (const int64_t pale = json::whole(paid, "essence_pale"); pale > 0) {
-        essence_runtime().ensure(state);
-        Dict &essence = state["regional_essence"].get_object();
+        essence_runtime().ensure(state());
+        Dict &essence = state()["regional_essence"].get_object();
         Dict &purse = json::rec_mut(essence, "wallet");
         purse["essence_pale"] =
             clamp_to(static_cast<__int128>(json::whole(purse, "essence_pale")) + pale, CURRENCY_CAP);
         essence["revision"] = json::whole(essence, "revision") + 1;
     }
-    state["offline_pending"] = Dict{};
+    state()["offline_pending"] = Dict{};
 
     if (auto_save_enabled() && !json::flag(save_game(true), "ok")) {
-        state = std::move(previous);
+        state() = std::move(previous);
         _discard_failed_save_temp();
         return _result(false, CLAIM_NOT_SAVED);
     }
@@ -348,9 +348,9 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
     game_analytics::offline_claimed(json::whole(pending, "seconds"), bonus);
 
     Dict reward = paid;
-    reward["gold"] = json::num(state, "gold") - gold_before;
-    reward["ash_iron"] = json::whole(state, "ash_iron") - iron_before;
-    reward["xp"] = json::num(state, "xp") - xp_before;
+    reward["gold"] = json::num(state(), "gold") - gold_before;
+    reward["ash_iron"] = json::whole(state(), "ash_iron") - iron_before;
+    reward["xp"] = json::num(state(), "xp") - xp_before;
     reward["diamonds"] = diamonds;
     reward["dice"] = sigils;
     reward["bonus_percent"] = bonus;

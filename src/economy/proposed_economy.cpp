@@ -95,7 +95,7 @@ Dict commit_draw(GameState &game, Dict snapshot, uint64_t old_rng, int64_t cost,
     r["ok"] = true;
     r["ids"] = texts(ids);
     r["cost"] = cost;
-    r["wallet"] = diamonds(game.state);
+    r["wallet"] = diamonds(game.state());
     r["currency_label"] = "Diamonds";
     return r;
 }
@@ -507,7 +507,7 @@ int64_t ProposedEconomy::roll_equipment(int64_t level, double rarity_roll, doubl
 
 Dict ProposedEconomy::_draw_quote(GameState &game, int64_t count, int64_t unlock, int64_t unit_cost,
                                   const Dict &bundles) const {
-    const Dict &state = game.state;
+    const Dict &state = game.state();
     List supported{1, 10}, packs;
     int64_t cost = 0;
     for (int64_t size : PACK_SIZES) {
@@ -558,14 +558,15 @@ Dict ProposedEconomy::_draw_quote(GameState &game, int64_t count, int64_t unlock
 
 Dict ProposedEconomy::_weapon_identity(GameState &game, std::string_view id) const {
     const Dict def = game.equipment_collection().definition(id);
-    const Value *stored = json::rec(json::rec(game.state, EquipmentCollection::KEY), "types").if_contains(id);
+    const Value *stored =
+        json::rec(json::rec(game.state(), EquipmentCollection::KEY), "types").if_contains(id);
     const Dict *record = stored ? stored->if_object() : nullptr;
     Dict row;
     row["id"] = std::string(id);
     row["name"] = json::text(def, "name", id);
     row["rarity"] = json::text(def, "rarity");
     row["grade"] = json::whole(def, "grade");
-    row["copies"] = EquipmentCollection::owned_copies(game.state, id);
+    row["copies"] = EquipmentCollection::owned_copies(game.state(), id);
     row["discovered"] = record && EquipmentCollection::_discovered(*record);
     return row;
 }
@@ -589,7 +590,7 @@ Dict ProposedEconomy::weapon_preview(GameState &game, int64_t count, std::string
     const Content &c = *content_;
     const bool talisman = category == "accessory";
     const std::string_view cat = talisman ? "accessory" : "weapon";
-    const Dict &ledger = _quote_ledger(game.state);
+    const Dict &ledger = _quote_ledger(game.state());
     const int64_t draws = capped(ledger, talisman ? "accessory_draws" : "weapon_draws");
     const int64_t level = summon_level(draws);
 
@@ -606,9 +607,9 @@ Dict ProposedEconomy::weapon_preview(GameState &game, int64_t count, std::string
     // A summon screen asks for several pack sizes in one frame: the outcome list and the milestone
     // table are built once for what they show.
     Memo::Entry &memo = memo_->entries[talisman ? 1 : 0];
-    const Value *milestones = game.state.if_contains(summon_milestones::KEY);
+    const Value *milestones = game.state().if_contains(summon_milestones::KEY);
     std::string printed = milestones ? json::print_sorted(*milestones).text : "";
-    const int64_t revision = json::whole(json::rec(game.state, EquipmentCollection::KEY), "revision");
+    const int64_t revision = json::whole(json::rec(game.state(), EquipmentCollection::KEY), "revision");
     if (!memo.filled || memo.game != &game || memo.draws != draws || memo.revision != revision ||
         memo.frame != game.frame_serial() || memo.milestones_print != printed) {
         memo.filled = true;
@@ -635,7 +636,7 @@ Dict ProposedEconomy::weapon_preview(GameState &game, int64_t count, std::string
 Dict ProposedEconomy::relic_preview(GameState &game, int64_t count) const {
     const Content &c = *content_;
     Dict q = _draw_quote(game, count, c.unlock_stage, c.relic_cost, c.relic_bundles);
-    q["relics"] = json::rec(_quote_ledger(game.state), "relics");
+    q["relics"] = json::rec(_quote_ledger(game.state()), "relics");
     q["identity_percent"] = c.relic_ids.empty() ? 0.0 : 100.0 / double(c.relic_ids.size());
     List catalog;
     for (const std::string &id : c.relic_ids)
@@ -686,9 +687,9 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
     game._join_reward_save();
     const Content &c = *content_;
     const bool talisman = category == "accessory";
-    ensure(game.state);
+    ensure(game.state());
     const Dict quote = _draw_quote(game, count, 1, c.weapon_cost, c.weapon_bundles);
-    if (sequence != json::whole(json::rec(game.state, KEY), "sequence"))
+    if (sequence != json::whole(json::rec(game.state(), KEY), "sequence"))
         return failure("stale", STALE);
     if (c.weapon_ids.empty())
         return failure("invalid_count", "Choose an available summon pack.");
@@ -699,7 +700,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
 
     Dict snapshot = game._path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
-    Dict &state = game.state;
+    Dict &state = game.state();
     json::rec_mut(state, "wallets")["diamond"] = diamonds(state) - cost;
     const char *counter = talisman ? "accessory_draws" : "weapon_draws";
     int64_t draws = capped(state[KEY].get_object(), counter);
@@ -712,7 +713,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
         const int64_t index = roll_equipment(summon_level(draws), rarity_roll, grade_roll);
         const std::string &id = c.ids(talisman ? "accessory" : "weapon")[size_t(index)];
         if (EquipmentCollection::owned_copies(state, id) >= CAP) {
-            game.state = std::move(snapshot["state"].as_object());
+            game.state() = std::move(snapshot["state"].as_object());
             game.rng().set_state(old_rng);
             return failure("capacity", CAPACITY);
         }
@@ -737,9 +738,9 @@ Dict ProposedEconomy::draw_relic(GameState &game, int64_t count, int64_t sequenc
     // A reward still being saved may yet roll back: judge the state it leaves.
     game._join_reward_save();
     const Content &c = *content_;
-    ensure(game.state);
+    ensure(game.state());
     const Dict quote = _draw_quote(game, count, c.unlock_stage, c.relic_cost, c.relic_bundles);
-    if (sequence != json::whole(json::rec(game.state, KEY), "sequence"))
+    if (sequence != json::whole(json::rec(game.state(), KEY), "sequence"))
         return failure("stale", STALE);
     const std::string reason = json::text(quote, "reason");
     if (!reason.empty() && !(free && reason == "funds"))
@@ -750,7 +751,7 @@ Dict ProposedEconomy::draw_relic(GameState &game, int64_t count, int64_t sequenc
 
     Dict snapshot = game._path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
-    Dict &state = game.state;
+    Dict &state = game.state();
     json::rec_mut(state, "wallets")["diamond"] = diamonds(state) - cost;
     Dict &relics = json::rec_mut(state[KEY].get_object(), "relics");
     std::vector<std::string> ids;
@@ -786,13 +787,13 @@ bool ProposedEconomy::free_first_available(Dict &state) const {
 Dict ProposedEconomy::draw_free_first(GameState &game) const {
     // A reward still being saved may yet roll back: judge the state it leaves.
     game._join_reward_save();
-    if (!free_first_available(game.state))
+    if (!free_first_available(game.state()))
         return failure("used", "Your free summon is already used.");
     const std::string id(FREE_FIRST_WEAPON);
-    if (EquipmentCollection::owned_copies(game.state, id) >= CAP)
+    if (EquipmentCollection::owned_copies(game.state(), id) >= CAP)
         return failure("capacity", CAPACITY);
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &state = game.state;
+    Dict &state = game.state();
     game.equipment_collection().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
     Dict &ledger = state[KEY].get_object();
@@ -805,7 +806,7 @@ Dict ProposedEconomy::draw_free_first(GameState &game) const {
     r["ok"] = true;
     r["ids"] = List{Value(id)};
     r["cost"] = 0;
-    r["wallet"] = diamonds(game.state);
+    r["wallet"] = diamonds(game.state());
     r["currency_label"] = "Diamonds";
     r["received"] = _weapon_results(game, {id});
     r["message"] = "Weapons received.";
@@ -816,7 +817,7 @@ Dict ProposedEconomy::draw_free_first(GameState &game) const {
 void ProposedEconomy::award_normal(GameState &game) const {
     const ServerClock *clock = game.services().server_clock;
     const double now = clock ? clock->unix() : 0.0;
-    const bool buff = ad_items::active(game.state, "equip", now);
+    const bool buff = ad_items::active(game.state(), "equip", now);
     // The profile is content: every kill of a stage shares it.
     Memo &m = *memo_;
     if (m.drop_game != &game || m.drop_stage != game.combat().stage || m.drop_buff != buff ||
@@ -829,7 +830,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
     const Dict &profile = m.drop_profile;
     if (!json::flag(profile, "eligible"))
         return;
-    Dict &state = game.state;
+    Dict &state = game.state();
     ensure(state);
     game.equipment_collection().ensure(state);
     Dict &ledger = state[KEY].get_object();
@@ -876,7 +877,7 @@ Dict ProposedEconomy::relic_enhance(GameState &game, std::string_view id) const 
     const Content &c = *content_;
     if (!c.is_relic(id))
         return game._result(false, "Unknown relic.");
-    const Dict &row = json::rec(json::rec(_quote_ledger(game.state), "relics"), id);
+    const Dict &row = json::rec(json::rec(_quote_ledger(game.state()), "relics"), id);
     const int64_t level = capped(row, "level");
     if (level >= c.relic_cap)
         return game._result(false, "This relic is at its highest level.");
@@ -884,8 +885,8 @@ Dict ProposedEconomy::relic_enhance(GameState &game, std::string_view id) const 
         return game._result(false, "Needs a spare copy of this relic.");
 
     Dict snapshot = game._path_transaction_snapshot();
-    ensure(game.state);
-    Dict &ledger = game.state[KEY].get_object();
+    ensure(game.state());
+    Dict &ledger = game.state()[KEY].get_object();
     Dict &live = json::rec_mut(json::rec_mut(ledger, "relics"), id);
     const double rate = relic_success(level);
     live["copies"] = capped(live, "copies") - 1;
@@ -913,7 +914,7 @@ std::string ProposedEconomy::_relic_pct(double p) {
 
 Dict ProposedEconomy::relic_catalog_row(GameState &game, std::string_view id) const {
     const Content &c = *content_;
-    const Dict &stored = json::rec(json::rec(_quote_ledger(game.state), "relics"), id);
+    const Dict &stored = json::rec(json::rec(_quote_ledger(game.state()), "relics"), id);
     const int64_t level = capped(stored, "level");
     const int64_t copies = capped(stored, "copies");
     const RelicDef *def = c.def(id);

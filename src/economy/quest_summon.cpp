@@ -81,8 +81,8 @@ void ensure_new(GameState &game, Dict &state) {
 }
 
 void count_chest(GameState &game) {
-    game.quest_summon().ensure(game.state);
-    Dict &quests = json::rec_mut(game.state, "quest_rewards");
+    game.quest_summon().ensure(game.state());
+    Dict &quests = json::rec_mut(game.state(), "quest_rewards");
     quests["chests"] =
         std::min(GameState::CURRENCY_CAP, std::max<int64_t>(0, json::whole(quests, "chests")) + 1);
 }

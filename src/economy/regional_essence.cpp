@@ -1,4 +1,5 @@
 #include "economy/regional_essence.h"
+#include "combat/combat_events.h"
 
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
@@ -239,7 +240,7 @@ Dict RegionalEssence::snapshot(const Dict &state, std::string_view region) const
 }
 
 void RegionalEssence::award_death(GameState &game) const {
-    Dict &state = game.state;
+    Dict &state = game.state();
     if (!unlocked(state, "online"))
         return;
     if (game.rng().randf() >= rules_->drop_chance)
@@ -280,13 +281,13 @@ Dict RegionalEssence::accrue_offline(Dict &state, int64_t now, int64_t last, int
 Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t amount,
                                int64_t expected_revision) const {
     game._join_reward_save();
-    ensure(game.state);
+    ensure(game.state());
     const bool known = std::find(std::begin(TARGETS), std::end(TARGETS), target) != std::end(TARGETS);
     if (!known || amount <= 0 || amount > LIMIT)
         return game._result(false, "Choose a valid amount and essence.");
-    if (!unlocked(game.state, "exchange"))
+    if (!unlocked(game.state(), "exchange"))
         return game._result(false, "Essence exchange is locked.");
-    const Dict &d = json::rec(game.state, "regional_essence");
+    const Dict &d = json::rec(game.state(), "regional_essence");
     if (json::whole(d, "revision") != expected_revision)
         return game._result(false, "Your essence balance changed. Review the exchange again.");
     const __int128 debit = static_cast<__int128>(amount) * rules_->pale_cost;
@@ -296,7 +297,7 @@ Dict RegionalEssence::exchange(GameState &game, std::string_view target, int64_t
         return game._result(false, "Not enough Pale Essence, or the balance limit was reached.");
 
     Dict previous = game._path_transaction_snapshot();
-    Dict &live = game.state["regional_essence"].get_object();
+    Dict &live = game.state()["regional_essence"].get_object();
     Dict &purse = json::rec_mut(live, "wallet");
     purse["essence_pale"] = json::whole(purse, "essence_pale") - static_cast<int64_t>(debit);
     purse[target] = json::whole(purse, target) + static_cast<int64_t>(credit);

@@ -40,26 +40,26 @@ Dict claim(GameState &game, std::string_view id) {
     if (!g)
         return game._result(false, "Unknown reward.");
     const int64_t day = today(game);
-    if (used(game.state, id, day) >= g->per_day)
+    if (used(game.state(), id, day) >= g->per_day)
         return game._result(false, "No more today.");
 
     Dict previous = game._path_transaction_snapshot();
-    Dict goods = json::rec(game.state, KEY);
+    Dict goods = json::rec(game.state(), KEY);
     if (goods.empty() || json::whole(goods, "day", -1) != day)
         goods = Dict{{"version", 1}, {"day", day}, {"used", Dict{}}};
     Dict &counts = json::rec_mut(goods, "used");
-    counts[id] = used(game.state, id, day) + 1;
-    game.state[KEY] = std::move(goods);
+    counts[id] = used(game.state(), id, day) + 1;
+    game.state()[KEY] = std::move(goods);
     int64_t credited = 0;
     if (g->colour.empty()) {
-        Dict &wallets = json::rec_mut(game.state, "wallets");
+        Dict &wallets = json::rec_mut(game.state(), "wallets");
         const int64_t held = std::clamp<int64_t>(json::whole(wallets, g->wallet), 0, GameState::CURRENCY_CAP);
         wallets[g->wallet] = std::min(GameState::CURRENCY_CAP, held + g->amount);
         credited = json::whole(wallets, g->wallet) - held;
     } else {
-        dungeon_keys::add(game.state, g->colour, g->amount);
+        dungeon_keys::add(game.state(), g->colour, g->amount);
     }
-    ad_items::count_watch(game.state);
+    ad_items::count_watch(game.state());
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, "The reward could not be saved.");
     if (g->colour.empty())

@@ -264,9 +264,9 @@ Dict SoulWeapons::weapon_cost(GameState &game, const Dict &recipe) const {
         return cost;
     }
     const EquipmentCollection &ec = game.equipment_collection();
-    const Dict row = ec.light_row(game.state, id);
+    const Dict row = ec.light_row(game.state(), id);
     const Dict def = ec.definition(id);
-    const bool locked = is_protected(json::rec(game.state, EquipmentCollection::KEY), id);
+    const bool locked = is_protected(json::rec(game.state(), EquipmentCollection::KEY), id);
     const int64_t have = json::whole(row, "copies");
     cost["name"] = json::text(def, "name", id);
     cost["texture"] = json::text(row, "texture");
@@ -279,28 +279,28 @@ Dict SoulWeapons::weapon_cost(GameState &game, const Dict &recipe) const {
 }
 
 Dict SoulWeapons::preview(GameState &game, std::string_view id) const {
-    ensure(game.state);
-    game.essence_runtime().ensure(game.state);
+    ensure(game.state());
+    game.essence_runtime().ensure(game.state());
     const Dict *r = recipe(id);
     if (!r)
         return Dict{{"ok", false}, {"message", "Unknown soul weapon."}};
-    game.equipment_collection().ensure(game.state);
-    const Dict &d = sub(game.state);
+    game.equipment_collection().ensure(game.state());
+    const Dict &d = sub(game.state());
     const std::string soul = json::text(*r, "soul");
     Dict p;
     p["id"] = std::string(id);
     p["recipe"] = *r;
     p["soul_revision"] = json::whole(d, "revision");
-    p["essence_revision"] = json::whole(json::rec(game.state, "regional_essence"), "revision");
-    p["equipment_revision"] = json::whole(json::rec(game.state, EquipmentCollection::KEY), "revision");
-    const int64_t have = json::whole(json::rec(json::rec(game.state, "regional_essence"), "wallet"), soul);
+    p["essence_revision"] = json::whole(json::rec(game.state(), "regional_essence"), "revision");
+    p["equipment_revision"] = json::whole(json::rec(game.state(), EquipmentCollection::KEY), "revision");
+    const int64_t have = json::whole(json::rec(json::rec(game.state(), "regional_essence"), "wallet"), soul);
     p["have"] = have;
     const Dict weapon = weapon_cost(game, *r);
     p["weapon"] = weapon;
     std::string message;
     if (!listed(json::list(d, "blueprints"), id))
         message = fill("Clear Stage %d to earn this blueprint.", {json::whole(*r, "blueprint_stage")});
-    else if (owned(game.state, id))
+    else if (owned(game.state(), id))
         message = "Already forged.";
     else if (have < souls_of(*r))
         message = "Not enough souls.";
@@ -325,12 +325,12 @@ Dict SoulWeapons::craft(GameState &game, std::string_view id, const Dict &propos
     const Dict &weapon = json::rec(fresh, "weapon");
 
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &essence = game.state["regional_essence"].get_object();
+    Dict &essence = game.state()["regional_essence"].get_object();
     Dict &wallet = json::rec_mut(essence, "wallet");
     wallet[soul] = json::whole(wallet, soul) - souls_of(r);
     bump(essence);
     if (const std::string type = json::text(weapon, "id"); !type.empty()) {
-        Dict &collection = game.state[EquipmentCollection::KEY].get_object();
+        Dict &collection = game.state()[EquipmentCollection::KEY].get_object();
         Dict &record = json::rec_mut(json::rec_mut(collection, "types"), type);
         // The last copy may be offered; the type stays discovered for good.
         record["discovered"] = true;
@@ -340,7 +340,7 @@ Dict SoulWeapons::craft(GameState &game, std::string_view id, const Dict &propos
         collection["revision"] =
             std::min(EquipmentCollection::LIMIT, json::whole(collection, "revision") + 1);
     }
-    Dict &d = game.state[KEY].get_object();
+    Dict &d = game.state()[KEY].get_object();
     const std::string held = json::text(d, "equipped");
     const Dict *held_recipe = recipe(held);
     json::rec_mut(d, "owned")[id] = 1;
@@ -366,21 +366,21 @@ int64_t SoulWeapons::refund(const GameState &game, std::string_view id) const {
 }
 
 Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
-    ensure(game.state);
-    if (!owned(game.state, id) || !recipe(id))
+    ensure(game.state());
+    if (!owned(game.state(), id) || !recipe(id))
         return game._result(false, "You do not own this soul weapon.");
-    if (equipped_id(game.state) == id)
+    if (equipped_id(game.state()) == id)
         return game._result(false, "Unequip it first.");
-    if (!json::list(json::rec(json::rec(game.state, "engraving"), "boards"), id).empty())
+    if (!json::list(json::rec(json::rec(game.state(), "engraving"), "boards"), id).empty())
         return game._result(false, "Lift its engraved gems first.");
     const int64_t amount = refund(game, id);
-    game.essence_runtime().ensure(game.state);
+    game.essence_runtime().ensure(game.state());
 
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &d = game.state[KEY].get_object();
+    Dict &d = game.state()[KEY].get_object();
     json::erase_stable(json::rec_mut(d, "owned"), id);
     bump(d);
-    Dict &essence = game.state["regional_essence"].get_object();
+    Dict &essence = game.state()["regional_essence"].get_object();
     Dict &wallet = json::rec_mut(essence, "wallet");
     wallet["essence_pale"] =
         capped(static_cast<__int128>(json::whole(wallet, "essence_pale")) + amount, ESSENCE_LIMIT);
@@ -392,13 +392,13 @@ Dict SoulWeapons::disassemble(GameState &game, std::string_view id) const {
 }
 
 Dict SoulWeapons::equip(GameState &game, std::string_view id) const {
-    ensure(game.state);
-    if (!id.empty() && !owned(game.state, id))
+    ensure(game.state());
+    if (!id.empty() && !owned(game.state(), id))
         return game._result(false, "You do not own this soul weapon.");
-    if (equipped_id(game.state) == id)
+    if (equipped_id(game.state()) == id)
         return game._result(false, "This soul weapon is already selected.");
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &d = game.state[KEY].get_object();
+    Dict &d = game.state()[KEY].get_object();
     d["equipped"] = std::string(id);
     bump(d);
     game._recalculate();

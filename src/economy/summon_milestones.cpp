@@ -107,7 +107,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 Dict preview(GameState &game, std::string_view category) {
-    const Dict &state = game.state;
+    const Dict &state = game.state();
     if (!known_category(category) || !fault(state).empty())
         return refused();
     const Dict &data = shared(game.services().pack);
@@ -192,7 +192,7 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
     const int64_t count = json::whole(row, "count");
 
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &state = game.state;
+    Dict &state = game.state();
     game.proposed().ensure(state);
     game.equipment_collection().ensure(state);
     const Value *stored = state.if_contains(KEY);

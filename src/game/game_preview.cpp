@@ -39,7 +39,7 @@ std::unique_ptr<GameState> GameState::make_preview() const {
     preview->set_save_path("");
     preview->set_defer_saves(false);
     preview->_is_preview = true;
-    preview->state = state;
+    preview->state() = state();
     preview->rng().set_state(rng().state());
     preview->_uid = _uid;
     preview->stat_hooks_ = stat_hooks_;

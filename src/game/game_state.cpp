@@ -121,9 +121,9 @@ Dict GameState::_result(bool ok, std::string_view message, const Dict &extra) {
     result["ok"] = ok;
     result["message"] = std::string(message);
     if (!message.empty())
-        event.emit(std::string(message));
+        event().emit(std::string(message));
     if (ok)
-        changed.emit();
+        changed().emit();
     return result;
 }
 
@@ -224,7 +224,7 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     // A reward save still running may roll back into the old state; settle it before replacing it.
     _join_reward_save();
 
-    Dict profile = player_profile::normalize(state.if_contains("player_profile"), gender);
+    Dict profile = player_profile::normalize(state().if_contains("player_profile"), gender);
     player_profile::ensure_id(profile);
     player_profile::ensure_name(profile);
 
@@ -240,24 +240,24 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     s["player_profile"] = std::move(profile);
     s["last_seen"] = now;
     s["rng_state"] = rng().state_text();
-    state = std::move(s);
+    state() = std::move(s);
 
     const GamePartsKit &kit = shipped_game_parts();
     for (const LoadStep &step : kit.new_character)
-        step.run(*this, state);
+        step.run(*this, state());
 
     Dict weapon = _create_item("item_001", 1, "starter", true);
     Dict armor = _create_item("item_009", 1, "starter", true);
-    Dict &worn = state["equipped"].get_object();
+    Dict &worn = state()["equipped"].get_object();
     worn["weapon"] = json::text(weapon, "uid");
     worn["armor"] = json::text(armor, "uid");
-    state["uid_counter"] = _uid;
+    state()["uid_counter"] = _uid;
 
     _recalculate();
     _idle_combat();
     reconcile_story();
     for (const LoadStep &step : kit.new_character_after_story)
-        step.run(*this, state);
+        step.run(*this, state());
 
     // A failed first save is reported; the new character stays in memory and the next save writes it.
     _persist();

@@ -16,7 +16,6 @@
 #include "base/json.h"
 #include "base/rng.h"
 #include "base/signal.h"
-#include "combat/combat_events.h"
 #include "game/game_parts.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -36,6 +35,7 @@ class ContentDB;
 class StageRecord;
 class GameFight;
 class GameSaver;
+struct CombatEvent;
 class CombatState;
 struct Enemy;
 struct NormalAction;
@@ -126,12 +126,12 @@ public:
 
     // Result record and reporting (src/game/game_state.cpp).
     Dict _result(bool ok, std::string_view message, const Dict &extra = {});
-    Signal<> changed;
-    Signal<const std::string &> event;
+    Signal<> &changed() { return changed_; }
+    Signal<const std::string &> &event() { return event_; }
     // The fight's events, typed (src/combat/combat_events.h); `to_json` gives their text form.
-    Signal<const CombatEvent &> combat_event;
+    Signal<const CombatEvent &> &combat_event() { return combat_event_; }
     // Emits an event made by one of the builders of src/combat/combat_events.h.
-    void emit_combat(const CombatEvent &e) { combat_event.emit(e); }
+    void emit_combat(const CombatEvent &e) { combat_event_.emit(e); }
 
     // The fight: the combat record, the spawn queue, the fight's id counters and the tick's clocks
     // (src/combat/game_fight.h). The record is replaced whole only through the fight, which raises
@@ -597,7 +597,9 @@ public:
     // Content and saved data: the content the game was made over, the saved state, the game's one
     // generator, and the save file's name in the data folder ("" for a game that never saves).
     const std::shared_ptr<const ContentDB> &data() const { return data_; }
-    Dict state;
+    // The saved state: every write goes through the game's operations.
+    Dict &state() { return state_; }
+    const Dict &state() const { return state_; }
     Rng &rng() { return rng_; }
     const Rng &rng() const { return rng_; }
     const std::string &save_path() const { return save_path_; }
@@ -675,6 +677,10 @@ private:
     // character's first save is newer than all of them (src/save/game_saver.cpp).
     void _catch_up_save_generation();
 
+    Signal<> changed_;
+    Signal<const std::string &> event_;
+    Signal<const CombatEvent &> combat_event_;
+    Dict state_;
     std::shared_ptr<const ContentDB> data_;
     Rng rng_;
     std::string save_path_ = SAVE_FILE_NAME;

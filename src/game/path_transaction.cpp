@@ -19,7 +19,7 @@ void take(Dict &from, std::string_view key, Dict &into) {
 
 // The sample fingerprint and the effects stay as they are only after the debug failure.
 void GameState::_put_back(Dict &previous, bool whole) {
-    take(previous, "state", state);
+    take(previous, "state", state());
     Dict record;
     take(previous, "combat", record);
     shipped_game_parts().put_back_combat(*fight_, record);
@@ -38,7 +38,7 @@ Dict GameState::_path_transaction_snapshot() {
     // A reward still being saved may yet roll back; settle it before anything new builds on it.
     _join_reward_save();
     Dict snapshot;
-    snapshot["state"] = state;
+    snapshot["state"] = state();
     snapshot["combat"] = shipped_game_parts().combat_record(*fight_);
     snapshot["stats"] = to_json(_stats);
     snapshot["effects"] = to_json(_effects);
@@ -59,6 +59,6 @@ void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t o
     _discard_failed_save_temp();
     shipped_game_parts().hold_reward(*fight_, std::move(pending_result));
     if (!message.empty())
-        event.emit(message);
-    changed.emit();
+        event().emit(message);
+    changed().emit();
 }

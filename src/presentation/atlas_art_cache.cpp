@@ -112,7 +112,7 @@ void AtlasBattleView::_art_prefetch(const BattleSnapshot &snapshot) {
 void AtlasBattleView::_want_skill_art() {
     if (!_game)
         return;
-    const Value *slots = _game->state.if_contains("skill_slots");
+    const Value *slots = _game->state().if_contains("skill_slots");
     if (!slots || !slots->is_array())
         return;
     std::vector<std::string> ids;

@@ -3,6 +3,7 @@
 // of this class's own state each frame.
 
 #include "presentation/atlas_battle_view.h"
+#include "combat/combat_events.h"
 #include "ui/screen_host.h"
 
 #include "combat/actor_footprint.h"

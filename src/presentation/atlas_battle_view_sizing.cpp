@@ -3,6 +3,7 @@
 // epic boss fit, the epic lane shift, front clearances, stage offsets, summon slots, the shadows,
 // the local bar anchor, HUD tracking and the screen points other layers ask for.
 
+#include "combat/combat_events.h"
 #include "engine/json_geometry.h"
 #include "presentation/atlas_battle_view.h"
 

@@ -4,6 +4,7 @@
 // record of a hero's look for the portraits. Every painter whose sheet is not in the art cache
 // paints the base's procedural figure instead.
 
+#include "combat/combat_events.h"
 #include "engine/json_geometry.h"
 #include "presentation/atlas_battle_view.h"
 

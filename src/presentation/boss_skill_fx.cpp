@@ -254,7 +254,7 @@ void BossSkillFx::watch(std::weak_ptr<GameState> source, BattleView *view) {
         entry->view = NodeRef(view);
     Source *held = entry.get();
     entry->link =
-        game->combat_event.connect([this, held](const CombatEvent &event) { on_event(*held, event); });
+        game->combat_event().connect([this, held](const CombatEvent &event) { on_event(*held, event); });
     sources_.push_back(std::move(entry));
 }
 
@@ -291,7 +291,7 @@ float BossSkillFx::hud_floor(const Rect2 &arena) {
 bool BossSkillFx::low_effects() const {
     if (!host_ || !host_->game())
         return false;
-    return json::flag(json::rec(host_->game()->state, "settings"), "low_effects");
+    return json::flag(json::rec(host_->game()->state(), "settings"), "low_effects");
 }
 
 TextureRef BossSkillFx::art(std::string_view path) {

@@ -1,6 +1,7 @@
 // The catalogue skill effects' data, sheet residency, casts, hits, ageing, shake and boss reveal.
 
 #include "presentation/catalogue_skill_fx.h"
+#include "combat/combat_events.h"
 #include "engine/json_geometry.h"
 
 #include "combat/catalogue_skill_runtime.h"

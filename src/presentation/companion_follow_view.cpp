@@ -108,7 +108,7 @@ void CompanionFollowView::step(AtlasBattleView &view, double delta) {
     if (!ready || !game)
         return;
     const CombatState &combat = game->combat();
-    const bool joined = witness_support::joined(game->state, "mara_bellwatch");
+    const bool joined = witness_support::joined(game->state(), "mara_bellwatch");
     const bool frozen = combat.paused || host_suspended(view);
     const bool own_duel = combat.mode == FightMode::CompanionDuel || combat.mode == FightMode::Advance;
     const bool support = json::num(combat.minion, "hp") > 0.0 && json::num(combat.minion, "time") > 0.0;

@@ -386,7 +386,7 @@ void CompanionPartyView::step(AtlasBattleView &view, double delta) {
     const double duration = json::num(snap.hero.normal_action, "duration");
     if (duration > 0.0 && std::isfinite(duration))
         interval_ = beat_interval(duration);
-    fx_off_ = snap.low_effects || json::flag(json::rec(game->state, "settings"), "battery_saver");
+    fx_off_ = snap.low_effects || json::flag(json::rec(game->state(), "settings"), "battery_saver");
     if (!frozen) {
         beat_ += delta / interval_;
         const double flight = config_.projectiles ? config_.projectiles->flight : 0.25;
@@ -407,11 +407,11 @@ void CompanionPartyView::step(AtlasBattleView &view, double delta) {
         State &s = states_[m.id];
         settings.gap = m.gap;
         settings.visible_support_gap = m.gap + 4.0;
-        const bool joined = witness_support::joined(game->state, m.id);
+        const bool joined = witness_support::joined(game->state(), m.id);
         s.record = s.projection.step(combat.hero_position, combat.elapsed, combat.stage, delta, joined,
                                      frozen, own_duel, false, settings);
         s.hero_world = combat.hero_position;
-        s.actor = cached_worn_actor(game->identity(), game->state, m.id, view.time());
+        s.actor = cached_worn_actor(game->identity(), game->state(), m.id, view.time());
     }
 }
 

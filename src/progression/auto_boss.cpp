@@ -1,4 +1,5 @@
 #include "progression/auto_boss.h"
+#include "combat/combat_state.h"
 
 #include "game/game_state.h"
 
@@ -42,7 +43,7 @@ bool retry_allowed(const std::optional<Loss> &lost, double current_power, double
 bool field_cleared(const GameState &game) {
     if (!game.boss_challenge_ready())
         return false;
-    const Value *ledger = game.state.if_contains("field_cycle");
+    const Value *ledger = game.state().if_contains("field_cycle");
     if (!ledger || !ledger->is_object())
         return false;
     const Dict &cycle = ledger->get_object();
@@ -63,9 +64,9 @@ void clear_resume(Dict &state) {
 }
 
 bool try_resume(GameState &game) {
-    if (enabled(game.state))
+    if (enabled(game.state()))
         return false;
-    Dict *settings = settings_of(game.state);
+    Dict *settings = settings_of(game.state());
     const Value *stored = settings ? settings->if_contains(RESUME_KEY) : nullptr;
     if (!stored)
         return false;
@@ -77,7 +78,7 @@ bool try_resume(GameState &game) {
     if (power(game) < *threshold)
         return false;
     json::erase_stable(*settings, RESUME_KEY);
-    set_enabled(game.state, true);
+    set_enabled(game.state(), true);
     return true;
 }
 

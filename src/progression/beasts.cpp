@@ -90,7 +90,7 @@ RideRow ride_row(FileSystem &pack, int64_t index) {
 }
 
 double walk_bonus(const GameState &game) {
-    return move_speed_bonus(game.state, game.combat());
+    return move_speed_bonus(game.state(), game.combat());
 }
 
 } // namespace beasts
@@ -98,7 +98,7 @@ double walk_bonus(const GameState &game) {
 namespace beasts {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply_to_stats(stats, game.state, json::whole(game.state, "highest_stage"));
+    apply_to_stats(stats, game.state(), json::whole(game.state(), "highest_stage"));
 }
 
 void apply_buff_to_hero(GameState &game, HeroStats &stats) {

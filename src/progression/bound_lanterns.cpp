@@ -76,7 +76,7 @@ void tick_spirits(GameState &game, double dt) {
 namespace bound_lanterns {
 
 Value fingerprint_piece(const GameState &game) {
-    Dict lanterns = game.bound_lanterns().fingerprint(game.state);
+    Dict lanterns = game.bound_lanterns().fingerprint(game.state());
     return lanterns.empty() ? Value() : Value(std::move(lanterns));
 }
 

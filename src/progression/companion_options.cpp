@@ -147,7 +147,7 @@ std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_vie
 namespace companion_options {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply(stats, game.state);
+    apply(stats, game.state());
 }
 
 } // namespace companion_options

@@ -85,7 +85,7 @@ int64_t companions_v2::passive_total(const Dict &state, std::string_view id) {
 namespace companions_v2 {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply(stats, game.state);
+    apply(stats, game.state());
 }
 
 } // namespace companions_v2
@@ -94,5 +94,5 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 void companions_v2::stage_clear_step(GameState &game, const StageClear &clear,
                                      StageClearReport & /*report*/) {
     if (clear.first)
-        on_boss_clear(game.state, clear.stage);
+        on_boss_clear(game.state(), clear.stage);
 }

@@ -20,11 +20,11 @@ bool valid(const Dict &state, SaveCheck &check) {
 namespace constellation {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply_to_stats(stats, game.state);
+    apply_to_stats(stats, game.state());
 }
 
 void apply_amplify_to_hero(GameState &game, HeroStats &stats) {
-    apply_amplify(stats, game.state);
+    apply_amplify(stats, game.state());
 }
 
 } // namespace constellation

@@ -115,7 +115,7 @@ bool open(FileSystem &pack, const Dict &state, std::string_view id) {
 
 bool open(const GameState &game, std::string_view id) {
     FileSystem *pack = game.services().pack;
-    return !pack || open(*pack, game.state, id);
+    return !pack || open(*pack, game.state(), id);
 }
 
 std::string name(FileSystem &pack, std::string_view id) {

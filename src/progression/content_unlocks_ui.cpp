@@ -13,7 +13,7 @@ namespace content_unlocks_ui {
 bool check(ScreenHost &host, std::string_view id) {
     if (!host.game() || !host.services().pack)
         return false;
-    if (content_unlocks::open(*host.services().pack, host.game()->state, id))
+    if (content_unlocks::open(*host.services().pack, host.game()->state(), id))
         return true;
     host.play_ui_cue("error");
     host._toast_message(content_unlocks::message(*host.services().pack, id));
@@ -21,10 +21,10 @@ bool check(ScreenHost &host, std::string_view id) {
 }
 
 void announce(ScreenHost &host) {
-    if (!host.game() || host.game()->state.empty() || !host.services().pack)
+    if (!host.game() || host.game()->state().empty() || !host.services().pack)
         return;
     FileSystem &pack = *host.services().pack;
-    const std::vector<std::string> opened = content_unlocks::fresh(pack, host.game()->state);
+    const std::vector<std::string> opened = content_unlocks::fresh(pack, host.game()->state());
     if (opened.empty())
         return;
     const std::string &first = opened.front();

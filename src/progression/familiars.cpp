@@ -26,7 +26,7 @@ void familiars::on_boss_start(GameState & /*game*/) {}
 namespace familiars {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply_to_stats(stats, game.state);
+    apply_to_stats(stats, game.state());
 }
 
 } // namespace familiars

@@ -82,19 +82,19 @@ void migrate_v1(Dict &document, const ContentDB &) {
 namespace growth_points {
 
 void refund_tree_for_hero(GameState &game) {
-    refund_tree(game.state);
+    refund_tree(game.state());
 }
 
 void apply_flat_to_hero(GameState &game, HeroStats &stats) {
-    apply_flat(stats, game.state);
+    apply_flat(stats, game.state());
 }
 
 void apply_secondary_to_hero(GameState &game, HeroStats &stats) {
-    apply_secondary(stats, game.state);
+    apply_secondary(stats, game.state());
 }
 
 void apply_percent_to_hero(GameState &game, HeroStats &stats) {
-    apply_percent(stats, game.state);
+    apply_percent(stats, game.state());
 }
 
 } // namespace growth_points
@@ -110,11 +110,11 @@ Dict GameState::growth_points_reset() {
 }
 
 Dict GameState::growth_points_summary() {
-    growth_points::ensure(state);
+    growth_points::ensure(state());
     Dict summary;
-    summary["available"] = growth_points::available(state);
-    summary["budget"] = growth_points::budget(state);
-    summary["spent"] = json::rec(json::rec(state, growth_points::KEY), "spent");
+    summary["available"] = growth_points::available(state());
+    summary["budget"] = growth_points::budget(state());
+    summary["spent"] = json::rec(json::rec(state(), growth_points::KEY), "spent");
     summary["rules"] = growth_points::rules();
     return summary;
 }

@@ -35,13 +35,13 @@ Dict quote(const GameState &game, std::string_view stat, int64_t request) {
            {"next_cost", 0.0},   {"reason", ""},
            {"message", ""}};
     const bool level = stat == "level";
-    if (game.state.empty() || !game.data() || !known_request(request) ||
+    if (game.state().empty() || !game.data() || !known_request(request) ||
         (!level && !growth_rules::is_stat(stat))) {
         q["reason"] = "invalid";
         q["message"] = "Choose a growth stat.";
         return q;
     }
-    const Dict &state = game.state;
+    const Dict &state = game.state();
     const std::string currency = level ? "xp" : "gold";
     const double wallet = wallet_of(state, currency);
     const int64_t cap = level ? growth_rules::LIMIT - 1 : growth_rules::training_cap(stat);
@@ -105,11 +105,11 @@ Dict buy(GameState &game, const Dict &shown) {
     const int64_t after = json::whole(fresh, "after");
     const double cost = json::num(fresh, "cost");
     if (name == "level") {
-        game.state["level"] = after + 1;
-        game.state["xp"] = std::clamp(wallet_of(game.state, "xp") - cost, 0.0, GameState::GOLD_CAP);
+        game.state()["level"] = after + 1;
+        game.state()["xp"] = std::clamp(wallet_of(game.state(), "xp") - cost, 0.0, GameState::GOLD_CAP);
         game._sync_skills();
     } else {
-        json::rec_mut(game.state, "training")[name] = after;
+        json::rec_mut(game.state(), "training")[name] = after;
         game._add_currency(-cost, 0.0);
     }
     game._recalculate();

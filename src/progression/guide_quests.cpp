@@ -18,7 +18,7 @@ void bump(Dict &state, std::string_view kind, int64_t amount) {
 }
 
 void count_kill(GameState &game, int64_t /*stage*/) {
-    bump(game.state, "kill");
+    bump(game.state(), "kill");
 }
 
 bool valid(const Dict &state, SaveCheck &check) {
@@ -26,7 +26,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 void count_cast(GameState &game, std::string_view /*id*/) {
-    bump(game.state, "use_skill");
+    bump(game.state(), "use_skill");
 }
 
 } // namespace guide_quests

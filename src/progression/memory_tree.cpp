@@ -1,5 +1,6 @@
 #include "progression/memory_tree.h"
 #include "base/validator_kit.h"
+#include "combat/combat_state.h"
 #include "game/game_state.h"
 
 // No node is bought yet: the ember multiplier stays at 1.
@@ -19,7 +20,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 namespace memory_tree {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply_to_stats(stats, game.state, game.combat().mode == FightMode::Dungeon);
+    apply_to_stats(stats, game.state(), game.combat().mode == FightMode::Dungeon);
 }
 
 } // namespace memory_tree

@@ -52,7 +52,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 namespace oath_inscriptions {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply(stats, game.state, game.combat());
+    apply(stats, game.state(), game.combat());
 }
 
 void apply_recovery_to_hero(GameState & /*game*/, HeroStats &stats) {
@@ -60,14 +60,14 @@ void apply_recovery_to_hero(GameState & /*game*/, HeroStats &stats) {
 }
 
 Value fingerprint_piece(const GameState &game) {
-    return bonuses(game.state);
+    return bonuses(game.state());
 }
 
 } // namespace oath_inscriptions
 
 // Sigils come with a first clear; every victory's result says how many.
 void oath_inscriptions::stage_clear_step(GameState &game, const StageClear &clear, StageClearReport &report) {
-    const int64_t sigils = clear.first ? earn(game.state, clear.stage, text_of(clear.mode), clear.now) : 0;
+    const int64_t sigils = clear.first ? earn(game.state(), clear.stage, text_of(clear.mode), clear.now) : 0;
     report.result["oath_sigils"] = sigils;
     if (sigils > 0)
         report.messages.push_back(fill("+%d Oath Sigils", {sigils}));

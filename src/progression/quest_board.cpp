@@ -48,5 +48,5 @@ void roll_loaded(GameState &, Dict &state) {
 
 void quest_board::stage_clear_step(GameState &game, const StageClear &clear, StageClearReport & /*report*/) {
     if (clear.first)
-        bump(game.state, "stage_clears");
+        bump(game.state(), "stage_clears");
 }

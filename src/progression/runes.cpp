@@ -42,7 +42,7 @@ namespace runes {
 
 void pay_kill(GameState &game, int64_t stage) {
     if (const Dict drop = on_kill(game, stage); !drop.empty())
-        game.event.emit(drop_text(drop));
+        game.event().emit(drop_text(drop));
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

@@ -53,18 +53,18 @@ void record_cycle(GameState &game) {
 namespace seal_mantles {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    game.seal_mantles().apply_to_stats(stats, game.state);
+    game.seal_mantles().apply_to_stats(stats, game.state());
 }
 
 Value fingerprint_piece(const GameState &game) {
-    Dict mantles = game.seal_mantles().fingerprint(game.state);
+    Dict mantles = game.seal_mantles().fingerprint(game.state());
     return mantles.empty() ? Value() : Value(std::move(mantles));
 }
 
 void suggest_best_gear(GameState &game, const Dict &look, List &out) {
     constexpr const char *CLASS_FALLBACK = "4fd0e0";
     const int64_t published = game.data() ? game.data()->max_stage() : 0;
-    const Dict snapshot = game.seal_mantles().snapshot(game.state, published);
+    const Dict snapshot = game.seal_mantles().snapshot(game.state(), published);
     if (!json::flag(snapshot, "ok") || !json::flag(snapshot, "enabled"))
         return;
     const List &rows = json::list(snapshot, "rows");

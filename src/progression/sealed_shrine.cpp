@@ -21,7 +21,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 namespace sealed_shrine {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply_to_stats(stats, game.state);
+    apply_to_stats(stats, game.state());
 }
 
 } // namespace sealed_shrine

@@ -24,11 +24,11 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 int64_t tuned_hits(const GameState &game, std::string_view id, int64_t hits) {
-    return hits * hits_multiplier(game.state, id);
+    return hits * hits_multiplier(game.state(), id);
 }
 
 double tuned_damage(const GameState &game, std::string_view id) {
-    return damage_multiplier(game.state, id);
+    return damage_multiplier(game.state(), id);
 }
 
 } // namespace skill_mastery
@@ -36,7 +36,7 @@ double tuned_damage(const GameState &game, std::string_view id) {
 namespace skill_mastery {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply_stats(stats, game.state);
+    apply_stats(stats, game.state());
 }
 
 } // namespace skill_mastery

@@ -56,13 +56,13 @@ double duration(const Dict & /*state*/, std::string_view /*id*/, double base) {
 }
 
 double damage(const GameState &game, std::string_view id, const Enemy &enemy) {
-    double factor = 1.0 + rows_sum(game.state, id, "damage") / 100.0;
+    double factor = 1.0 + rows_sum(game.state(), id, "damage") / 100.0;
     if (!game.data())
         return factor;
     const std::string element = json::text(json::rec(game.data()->skills, id), "catalogue_element");
     if (element_affinity::relation(*game.data(), Value(element), Value(text_of(enemy.affinity_element))) ==
         "strong")
-        factor *= 1.0 + rows_sum(game.state, id, "counter") / 100.0;
+        factor *= 1.0 + rows_sum(game.state(), id, "counter") / 100.0;
     return std::max(0.0, factor);
 }
 
@@ -75,19 +75,19 @@ bool valid(const Dict &state, SaveCheck &check) {
 }
 
 double tuned_mana(const GameState &game, std::string_view id, double base) {
-    return mana(game.state, id, base);
+    return mana(game.state(), id, base);
 }
 
 double tuned_cooldown(const GameState &game, std::string_view id, double base) {
-    return cooldown(game.state, id, base);
+    return cooldown(game.state(), id, base);
 }
 
 double tuned_duration(const GameState &game, std::string_view id, double base) {
-    return duration(game.state, id, base);
+    return duration(game.state(), id, base);
 }
 
 int64_t counted_strikes(const GameState &game, std::string_view id, double base) {
-    return strikes(game.state, id, base);
+    return strikes(game.state(), id, base);
 }
 
 } // namespace skill_mods

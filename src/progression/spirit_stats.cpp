@@ -6,7 +6,7 @@ void spirit_stats::apply(const BoundLanterns & /*lanterns*/, HeroStats & /*stats
 namespace spirit_stats {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply(game.bound_lanterns(), stats, game.state);
+    apply(game.bound_lanterns(), stats, game.state());
 }
 
 } // namespace spirit_stats

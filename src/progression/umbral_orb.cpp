@@ -44,7 +44,7 @@ double hit_factor(const GameState & /*game*/, const HeroStats &hero, const Enemy
 namespace umbral_orb {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply_to_stats(stats, game.state);
+    apply_to_stats(stats, game.state());
 }
 
 } // namespace umbral_orb

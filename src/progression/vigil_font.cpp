@@ -15,7 +15,7 @@ bool valid(const Dict &state, SaveCheck &check) {
 namespace vigil_font {
 
 void apply_to_hero(GameState &game, HeroStats &stats) {
-    apply(game.state, stats);
+    apply(game.state(), stats);
 }
 
 } // namespace vigil_font

@@ -14,26 +14,26 @@ bool wardens_garb::owns(const Dict & /*state*/, int64_t /*rank*/) {
 // Wearing a garb, from the facade.
 
 Dict GameState::set_worn_garb(int64_t rank) {
-    if (state.empty())
+    if (state().empty())
         return _result(false, "Create a character first.");
-    if (rank != 0 && !wardens_garb::owns(state, rank))
+    if (rank != 0 && !wardens_garb::owns(state(), rank))
         return _result(false, "Earn this garb with a promotion first.");
     _join_reward_save();
     // What the save writes besides the profile is put back too, as it was.
-    Dict previous = state;
+    Dict previous = state();
     Dict profile =
-        player_profile::normalize(state.if_contains("player_profile"), json::text(state, "gender"));
+        player_profile::normalize(state().if_contains("player_profile"), json::text(state(), "gender"));
     player_profile::ensure_id(profile);
     if (rank == 0)
         json::erase_stable(profile, "worn_garb");
     else
         profile["worn_garb"] = rank;
-    state["player_profile"] = std::move(profile);
+    state()["player_profile"] = std::move(profile);
     Dict saved = save_game(false);
     if (!json::flag(saved, "ok")) {
-        state = std::move(previous);
+        state() = std::move(previous);
         return saved;
     }
-    _worn_garb = wardens_garb::worn(state);
+    _worn_garb = wardens_garb::worn(state());
     return _result(true, "");
 }

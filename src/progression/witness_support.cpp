@@ -135,7 +135,7 @@ double hit_factor(const GameState & /*game*/, const HeroStats &hero, const Enemy
 namespace witness_support {
 
 Value fingerprint_piece(const GameState &game) {
-    return fingerprint(game.state);
+    return fingerprint(game.state());
 }
 
 } // namespace witness_support

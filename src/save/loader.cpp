@@ -67,7 +67,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     // The files on disk must hold the latest play before they are read. When that flush fails they
     // do not, so the live state stays: an older file never replaces newer progress (the flush has
     // already told the player).
-    if (saver().save_pending() && !state.empty() && !flush_deferred_save()) {
+    if (saver().save_pending() && !state().empty() && !flush_deferred_save()) {
         Dict kept;
         kept["restored"] = false;
         kept["kept_live"] = true;
@@ -161,27 +161,27 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
 
     const int64_t version = json::whole(chosen, "version");
     const List recovered = json::list(chosen, "recovered");
-    state = std::move(chosen["state"].get_object());
+    state() = std::move(chosen["state"].get_object());
     if (version < SAVE_VERSION)
         _keep_pre_migration_copy(source, version);
 
     for (const LoadStep &step : shipped_features().load_steps)
-        step.run(*this, state);
-    Dict &profile = json::rec_mut(state, "player_profile");
+        step.run(*this, state());
+    Dict &profile = json::rec_mut(state(), "player_profile");
     player_profile::ensure_id(profile);
     player_profile::ensure_name(profile);
 
-    state["first_clears"] = distinct_clears(json::list(state, "first_clears"));
+    state()["first_clears"] = distinct_clears(json::list(state(), "first_clears"));
 
     saver().set_generation(json::whole(chosen, "generation"));
-    _uid = std::max<int64_t>(0, json::whole(state, "uid_counter"));
-    rng().set_state_text(json::text(state, "rng_state"));
-    state["gold"] = std::clamp(json::num(state, "gold"), 0.0, GOLD_CAP);
-    state["ash_iron"] = std::clamp<int64_t>(json::whole(state, "ash_iron"), 0, CURRENCY_CAP);
+    _uid = std::max<int64_t>(0, json::whole(state(), "uid_counter"));
+    rng().set_state_text(json::text(state(), "rng_state"));
+    state()["gold"] = std::clamp(json::num(state(), "gold"), 0.0, GOLD_CAP);
+    state()["ash_iron"] = std::clamp<int64_t>(json::whole(state(), "ash_iron"), 0, CURRENCY_CAP);
 
-    reconcile_story(!state.contains("story"), true);
+    reconcile_story(!state().contains("story"), true);
     for (const LoadStep &step : shipped_features().load_resets)
-        step.run(*this, state);
+        step.run(*this, state());
     shipped_game_parts().forget_offers(*fight_);
 
     _idle_combat();
@@ -195,7 +195,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
 
     saver().set_last_error("");
     Dict extra;
-    extra["offline"] = json::rec(state, "offline_pending");
+    extra["offline"] = json::rec(state(), "offline_pending");
     if (repaired) {
         extra["restored"] = true;
         extra["recovered"] = recovered;

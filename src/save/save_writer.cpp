@@ -230,7 +230,7 @@ GameSaver::~GameSaver() {
 }
 
 SaveJob GameSaver::_prepare_save_snapshot(bool update_clock) {
-    Dict &state = game_.state;
+    Dict &state = game_.state();
     const GameServices &services = game_.services();
     if (update_clock && services.server_clock)
         state["last_seen"] = json::saturate_int64(std::floor(services.server_clock->unix()));
@@ -263,7 +263,7 @@ SaveJob GameSaver::_prepare_save_snapshot(bool update_clock) {
 
 SaveJob GameSaver::_prepare_save(bool update_clock) {
     SaveJob job = _prepare_save_snapshot(update_clock);
-    job.encode_error = save::_encode_job(job, game_.state);
+    job.encode_error = save::_encode_job(job, game_.state());
     return job;
 }
 
@@ -326,13 +326,13 @@ void GameSaver::_keep_after_validation_reject() {
     const double now = clock ? clock->monotonic_ms() : 0.0;
     if (now - _reject_warned_msec > GameState::REJECT_WARNING_MSEC) {
         _reject_warned_msec = now;
-        game_.event.emit(save_writer::REJECT_WARNING);
+        game_.event().emit(save_writer::REJECT_WARNING);
     }
 }
 
 Dict GameSaver::save_game(bool update_clock) {
     wait_for_save();
-    if (game_.state.empty()) {
+    if (game_.state().empty()) {
         Dict r;
         r["ok"] = false;
         r["message"] = "No character to save.";
@@ -347,12 +347,12 @@ Dict GameSaver::save_game(bool update_clock) {
     }
     SaveJob job = _prepare_save(update_clock);
     // Written at once: the live state is the one printed until the job is done.
-    job.state = &game_.state;
+    job.state = &game_.state();
     return _finish_save(save::_write_save_files(job));
 }
 
 void GameSaver::_persist(bool update_clock) {
-    if (!game_.auto_save_enabled() || game_.state.empty())
+    if (!game_.auto_save_enabled() || game_.state().empty())
         return;
     Dict r = game_.save_game(update_clock);
     if (!json::flag(r, "ok"))
@@ -369,7 +369,7 @@ void GameSaver::_tell_failure(const std::string &message) {
     // The writer's own failures carry the file system's words after "Could not ...: "; the player
     // reads the game's sentence instead.
     const bool system_words = message.starts_with("Could not ") && message.find(": ") != std::string::npos;
-    game_.event.emit(system_words ? std::string(save_writer::FALLBACK_MESSAGE) : message);
+    game_.event().emit(system_words ? std::string(save_writer::FALLBACK_MESSAGE) : message);
 }
 
 bool GameSaver::_commit_save(bool update_clock) {
@@ -454,12 +454,12 @@ void GameSaver::_poll_save_thread() {
 
 void GameSaver::_save_async(bool update_clock, bool deferred, std::function<void()> rollback) {
     wait_for_save();
-    if (game_.state.empty() || game_.save_path().empty())
+    if (game_.state().empty() || game_.save_path().empty())
         return;
     auto flight = std::make_unique<SaveFlight>();
     flight->job = _prepare_save_snapshot(update_clock);
     // Only what changed since the last save is copied; the rest is shared with that save's snapshot.
-    flight->job.snapshot = save::_take_snapshot(game_.state, _last_snapshot.get());
+    flight->job.snapshot = save::_take_snapshot(game_.state(), _last_snapshot.get());
     _last_snapshot = flight->job.snapshot;
     flight->job.deferred = deferred;
     flight->job.rollback = std::move(rollback);
@@ -506,7 +506,7 @@ void GameSaver::_advance_save_timers(double dt) {
     // A due autosave waits for a tick without a running save rather than blocking the frame on it.
     if (_save_timer >= GameState::AUTOSAVE_PERIOD && !_save_flight) {
         _save_timer = 0.0;
-        if (game_.auto_save_enabled() && !game_.state.empty())
+        if (game_.auto_save_enabled() && !game_.state().empty())
             _save_async(true, false);
     }
 }
@@ -544,5 +544,5 @@ void GameSaver::wipe_local_save() {
             }
         }
     }
-    game_.state = Dict{};
+    game_.state() = Dict{};
 }

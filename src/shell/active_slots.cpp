@@ -140,7 +140,7 @@ void MainScreen::_fit_slot_auto_tag(Control &tag) {
 }
 
 void MainScreen::_paint_slot_auto_tag(Control &tag) {
-    const bool on = game() && json::flag(game()->state, "auto_skills");
+    const bool on = game() && json::flag(game()->state(), "auto_skills");
     tag.set_modulate(on ? WHITE : AUTO_OFF_TINT);
     if (auto *text = dynamic_cast<Label *>(tag.find_child("SlotAutoText")))
         text->set_font_color(on ? ui_kit::GOLD : ui_kit::MUTED);
@@ -195,9 +195,9 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
         return;
     const int64_t open = game()->active_skill_capacity();
     const int shown = open < 5 ? 5 : GameState::ACTIVE_SKILL_CAP;
-    const List &slots = json::list(game()->state, "skill_slots");
-    const Dict &ranks = json::rec(game()->state, "skill_ranks");
-    const bool auto_on = json::flag(game()->state, "auto_skills");
+    const List &slots = json::list(game()->state(), "skill_slots");
+    const Dict &ranks = json::rec(game()->state(), "skill_ranks");
+    const bool auto_on = json::flag(game()->state(), "auto_skills");
     ResourceCache *files = tree() ? tree()->service<ResourceCache>() : nullptr;
     const TextureRef lock_art = _hud_picture(LOCK_ART);
 
@@ -282,7 +282,7 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
             auto *veil = slot->make_child<SkillCooldownVeil>("CooldownVeil");
             veil->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
             veil->set_mouse_filter(MouseFilter::Ignore);
-            const std::string brand = skill_brands::brand_of(game()->state, id);
+            const std::string brand = skill_brands::brand_of(game()->state(), id);
             if (!brand.empty()) {
                 auto *mark = slot->make_child<TextureRect>("SkillBrandMark");
                 const std::string path =
@@ -367,7 +367,7 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
 void MainScreen::_use_slot(int index) {
     if (!game() || index < 0)
         return;
-    const List &slots = json::list(game()->state, "skill_slots");
+    const List &slots = json::list(game()->state(), "skill_slots");
     if (index >= game()->active_skill_capacity() || index >= int(slots.size()) ||
         !slots[size_t(index)].is_string())
         return;

@@ -164,13 +164,13 @@ void AtlasMain::_fade_page_in() {
 }
 
 void AtlasMain::_shop_first_tab() {
-    if (_shop_tab_chosen || !_started || !game() || game()->state.empty())
+    if (_shop_tab_chosen || !_started || !game() || game()->state().empty())
         return;
     if (shop_page::tab() != shop_page::DEFAULT_TAB)
         return;
     if (!tutorial_director::active_id(*this).empty())
         return;
-    if (offers::timed_active(game()->state).empty())
+    if (offers::timed_active(game()->state()).empty())
         return;
     _shop_tab_chosen = true;
     shop_page::tab() = "packs";

@@ -99,7 +99,7 @@ void AtlasMain::_warm_mark(const std::string &label) {
 void AtlasMain::_warm_finish() {
     // The warm-up windows closed the offline reward shown at start-up.
     if (game()) {
-        const Value *pending = game()->state.if_contains("offline_pending");
+        const Value *pending = game()->state().if_contains("offline_pending");
         if (pending && pending->is_object() && !pending->get_object().empty() && !find("OfflineReward"))
             _show_offline();
     }
@@ -116,7 +116,7 @@ void AtlasMain::_warm_finish() {
 }
 
 void AtlasMain::_warm_window(std::string_view window) {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return;
     open_window(window);
     ++windows_warmed;

@@ -328,7 +328,7 @@ void MainScreen::_style_auto_control(Button &button) {
 void MainScreen::_sync_auto_gear(double delta) {
     if (!game() || !tree())
         return;
-    const bool main_on = json::flag(game()->state, "auto_skills");
+    const bool main_on = json::flag(game()->state(), "auto_skills");
     const double turn = 2 * std::numbers::pi;
     _auto_gear_phase = std::fmod(_auto_gear_phase + std::max(0.0, delta) * 0.9, turn);
     for (Node *node : tree()->group(AUTO_GROUP)) {
@@ -351,9 +351,9 @@ void MainScreen::_sync_auto_gear(double delta) {
 }
 
 void MainScreen::_toggle_skill_auto() {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return;
-    const bool on = !json::flag(game()->state, "auto_skills");
+    const bool on = !json::flag(game()->state(), "auto_skills");
     _perform([this, on] { return game()->set_auto_skills(on); });
     _update_hud();
     _sync_auto_gear(0);
@@ -392,7 +392,7 @@ void MainScreen::_show_character_status() {
         return;
     auto *card = box->make_child<HBoxContainer>("CharacterCard");
     card->add_theme_constant_override("separation", 12);
-    const std::string gender = json::text(game()->state, "gender", "female");
+    const std::string gender = json::text(game()->state(), "gender", "female");
     auto portrait =
         window_kit::icon_frame(window_kit::Icon("assets/presentation/portraits/bust_" + gender + ".png"),
                                Color::bytes(0xc9, 0x94, 0x47), 112);

@@ -99,7 +99,7 @@ std::string MainScreen::_encounter_detail(int64_t stage) const {
 
 std::string MainScreen::_wallet_number(double value) const {
     const bool abbreviate =
-        !game() || json::flag(json::rec(game()->state, "settings"), "abbreviate_large_numbers", true);
+        !game() || json::flag(json::rec(game()->state(), "settings"), "abbreviate_large_numbers", true);
     if (abbreviate || value >= BigNumber::FULL_LIMIT)
         return DamageReadout::format_value(value, true);
     return BigNumber::grouped(value);

@@ -174,11 +174,11 @@ void MainScreen::_show_boss_result(const Dict &record) {
 
 void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dict &paid,
                             std::function<void()> after) {
-    if (!game() || game()->state.empty() || !ad_bonus::x2_available(*game(), kind, paid))
+    if (!game() || game()->state().empty() || !ad_bonus::x2_available(*game(), kind, paid))
         return;
-    game_analytics::ad_offer("result_x2", offers::ad_free(game()->state), now_seconds(*this));
+    game_analytics::ad_offer("result_x2", offers::ad_free(game()->state()), now_seconds(*this));
     ResultSheet::Bonus bonus;
-    bonus.text = ad_bonus::x2_caption(game()->state, kind, paid);
+    bonus.text = ad_bonus::x2_caption(game()->state(), kind, paid);
     bonus.icon = PLAY_BADGE;
     NodeRef self(this);
     bonus.call = [self, kind = std::string(kind), paid, after] {
@@ -192,7 +192,7 @@ void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dic
         else if (after)
             after();
         PluginRegistry *plugins = host->tree() ? host->tree()->service<PluginRegistry>() : nullptr;
-        ad_service::show_at(plugins, "result_x2", offers::ad_free(host->game()->state), [self, kind, paid] {
+        ad_service::show_at(plugins, "result_x2", offers::ad_free(host->game()->state()), [self, kind, paid] {
             auto *late = self.as<MainScreen>();
             if (!late || !late->game())
                 return;
@@ -257,7 +257,7 @@ void MainScreen::_add_passage_text(Control &box, const std::string &speaker, con
 }
 
 void MainScreen::_change_gender(const std::string &id, std::function<void()> after) {
-    if (!game() || game()->state.empty() || json::text(game()->state, "gender") == id)
+    if (!game() || game()->state().empty() || json::text(game()->state(), "gender") == id)
         return;
     VBoxContainer *box = _modal("CHANGE BODY", true);
     if (!box)
@@ -298,7 +298,7 @@ void MainScreen::_change_gender(const std::string &id, std::function<void()> aft
         },
         true, 180, 56);
     confirm->set_name("GenderChangeConfirmButton");
-    const int64_t diamonds = json::whole(json::rec(game()->state, "wallets"), "diamond");
+    const int64_t diamonds = json::whole(json::rec(game()->state(), "wallets"), "diamond");
     confirm->set_disabled(diamonds < social_rules::GENDER_CHANGE_COST);
     row->add(std::move(confirm));
     auto cancel = _small_button(

@@ -222,7 +222,7 @@ void MainScreen::_combat_event(const CombatEvent &event) {
     }
 
     if (std::holds_alternative<TelegraphEvent>(event) && _started && game() &&
-        json::flag(json::rec(game()->state, "settings"), "vibration", false))
+        json::flag(json::rec(game()->state(), "settings"), "vibration", false))
         if (Device *device = tree() ? tree()->service<Device>() : nullptr)
             device->vibrate(TELEGRAPH_VIBRATION_MS);
 }

@@ -148,7 +148,7 @@ void MainScreen::_start_new(std::string_view gender, std::string_view class_id, 
     }
     if (!nickname.empty()) {
         std::string avatar = gender == "male" ? "avatar_arel" : "avatar_ira";
-        if (const Value *p = game()->state.if_contains("player_profile"); p && p->is_object())
+        if (const Value *p = game()->state().if_contains("player_profile"); p && p->is_object())
             avatar = json::text(p->get_object(), "avatar_id", avatar);
         Dict named = game()->update_player_profile(nickname, avatar);
         if (!json::flag(named, "ok"))

@@ -29,7 +29,7 @@ void MainScreen::process(double dt) {
     enforce_overlay_order();
     _flush_deferred_results();
     _perf->lap("pre");
-    const bool playing = game() && _started && !game()->state.empty();
+    const bool playing = game() && _started && !game()->state().empty();
     _hint_frame = frame;
     if (playing && !overlay() && !tree()->platform().headless())
         first_use_hint();
@@ -65,7 +65,7 @@ void MainScreen::process(double dt) {
     const Rect2 presentation = _encounter_presentation_inputs();
     _perf->lap("pre2");
     if (_encounter) {
-        const Dict &settings = json::rec(game()->state, "settings");
+        const Dict &settings = json::rec(game()->state(), "settings");
         _encounter->step(frame, game()->combat(), presentation, json::flag(settings, "low_effects"),
                          json::flag(settings, "abbreviate_large_numbers", true));
     }

@@ -58,7 +58,7 @@ Control *MainScreen::_hud_find(Node *root, std::string_view name) {
 }
 
 bool MainScreen::_level_flash_active(bool ready) {
-    const int64_t level = game() ? json::whole(game()->state, "level", 1) : 0;
+    const int64_t level = game() ? json::whole(game()->state(), "level", 1) : 0;
     const bool seen = _level_flash_seen_level >= 0;
     const bool trigger = seen && (level > _level_flash_seen_level || (ready && !_level_flash_seen_ready));
     _level_flash_seen_level = level;
@@ -99,7 +99,7 @@ void MainScreen::_refresh_nav_dots() {
 }
 
 void MainScreen::_update_hud() {
-    if (!_started || !game() || game()->state.empty()) {
+    if (!_started || !game() || game()->state().empty()) {
         // Before play the readouts stay as they are; only the menu music is kept playing.
         if (audio)
             _update_hud_audio();
@@ -110,7 +110,7 @@ void MainScreen::_update_hud() {
     if (audio)
         _update_hud_audio();
     _perf->lap("hud_audio");
-    _hud_header(game()->state);
+    _hud_header(game()->state());
     _refresh_battle_hud();
 }
 
@@ -136,7 +136,7 @@ void MainScreen::_update_hud_audio() {
     audio->set_context(_audio_context_key());
     audio->set_menu_active(!_started);
     audio->set_boss_tier(boss);
-    const int64_t level = game() && _started ? json::whole(game()->state, "level") : 0;
+    const int64_t level = game() && _started ? json::whole(game()->state(), "level") : 0;
     if (_hud_level > 0 && level > _hud_level)
         audio->play_sound("level_up");
     _hud_level = level;
@@ -167,9 +167,9 @@ void MainScreen::_sync_bars_fast() {
 // What the current page shows, so the page is rebuilt only when it changed. The battle page does
 // not show the level or the best stage.
 std::string MainScreen::_page_signature() const {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return {};
-    const Dict &s = game()->state;
+    const Dict &s = game()->state();
     if (_page_index == ROUTE_BATTLE && _expanded_panel_route < 0) {
         std::string slots;
         for (const Value &v : json::list(s, "skill_slots"))
@@ -624,7 +624,7 @@ void MainScreen::_hud_battle_gauges(const Dict &field) {
         }
     }
 
-    const bool auto_on = json::flag(g.state, "auto_skills");
+    const bool auto_on = json::flag(g.state(), "auto_skills");
     if (_battle_auto) {
         _battle_auto->tooltip = auto_on ? "Auto-cast enabled" : "Auto-cast disabled";
         _battle_auto->accessible_name = _battle_auto->tooltip;
@@ -656,7 +656,7 @@ void MainScreen::_hud_battle_gauges(const Dict &field) {
 void MainScreen::_refresh_skill_slots() {
     GameState &g = *game();
     const CombatState &c = g.combat();
-    const List &slots = json::list(g.state, "skill_slots");
+    const List &slots = json::list(g.state(), "skill_slots");
     const int64_t capacity = g.active_skill_capacity();
     const bool in_combat = g.is_in_combat();
     const bool travel = c.encounter_phase() == EncounterPhase::Travel;

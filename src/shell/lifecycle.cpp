@@ -75,7 +75,7 @@ void MainScreen::_application_event(Notice notice) {
     if (notice == Notice::BackRequest && _content_stopped)
         return;
     // 5. The rest concerns a game in play.
-    if (!game() || !_started || game()->state.empty())
+    if (!game() || !_started || game()->state().empty())
         return;
     const bool advert = _advert_showing();
     // 6. Back from the share sheet or the community link.
@@ -200,7 +200,7 @@ void MainScreen::_resume_from_background() {
     }
     _apply_settings();
     _rebuild_page();
-    game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state, "selected_stage", 1)));
+    game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state(), "selected_stage", 1)));
     _show_offline();
 }
 
@@ -214,7 +214,7 @@ void MainScreen::_start_world_watchdog() {
 }
 
 std::string MainScreen::world_watchdog_check() {
-    if (!game() || !_started || game()->state.empty())
+    if (!game() || !_started || game()->state().empty())
         return "";
     const bool held = world_hold::held(this);
     // While minimised on the desktop the loop still runs: a hidden world must stay suspended.

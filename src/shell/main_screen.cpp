@@ -376,10 +376,10 @@ void MainScreen::_load_story_passages() {
 
 void MainScreen::_connect_game() {
     links_.emplace_back(
-        game()->event.connect([this](const std::string &message) { _toast_message(message); }));
-    links_.emplace_back(game()->changed.connect([this] { _refresh_timer = HUD_EVERY; }));
+        game()->event().connect([this](const std::string &message) { _toast_message(message); }));
+    links_.emplace_back(game()->changed().connect([this] { _refresh_timer = HUD_EVERY; }));
     links_.emplace_back(
-        game()->combat_event.connect([this](const CombatEvent &event) { _combat_event_timed(event); }));
+        game()->combat_event().connect([this](const CombatEvent &event) { _combat_event_timed(event); }));
     // Without a display nobody watches the last blow: results show at once.
     result_beat_enabled = !tree()->platform().headless();
     if (_battle)
@@ -392,7 +392,7 @@ void MainScreen::_load_or_create() {
         log_line::info("MORVANE_BOOT", "save_loaded");
         game()->set_defer_saves(false);
         _begin_play();
-        game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state, "selected_stage", 1)));
+        game()->begin_stage(std::max<int64_t>(1, json::whole(game()->state(), "selected_stage", 1)));
         _boot_step("begin_stage");
         _show_offline();
         _boot_step("offline");

@@ -263,7 +263,7 @@ void MainScreen::_show_quit_confirm() {
 // Quits only once the save is on disk. A failed save keeps the game open and says so; the player
 // may then quit anyway.
 void MainScreen::_quit_after_save() {
-    if (_quit_failed || !game() || game()->state.empty()) {
+    if (_quit_failed || !game() || game()->state().empty()) {
         thread_load::quit(*tree());
         return;
     }

@@ -70,7 +70,7 @@ std::string AtlasMain::_page_signature_for(int route) {
 std::string AtlasMain::_state_fingerprint(int route) const {
     if (!game())
         return {};
-    Dict state = game()->state;
+    Dict state = game()->state();
     for (std::string_view key : PAGE_CACHE_FAST_KEYS)
         state.erase(key);
     for (std::string_view key : PAGE_CACHE_CYCLE_KEYS)
@@ -103,13 +103,13 @@ List AtlasMain::_page_view_parts(int route) {
 List AtlasMain::_playtime_gift_parts() const {
     List gifts;
     for (int64_t n : playtime_gifts::milestones())
-        gifts.push_back(List{n, playtime_gifts::claimable(game()->state, n),
-                             playtime_gifts::is_claimed(game()->state, n)});
+        gifts.push_back(List{n, playtime_gifts::claimable(game()->state(), n),
+                             playtime_gifts::is_claimed(game()->state(), n)});
     return gifts;
 }
 
 std::string AtlasMain::_page_cache_key(int route) {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return {};
     if (std::find(PAGE_CACHE_ROUTES.begin(), PAGE_CACHE_ROUTES.end(), route) == PAGE_CACHE_ROUTES.end())
         return {};
@@ -117,7 +117,7 @@ std::string AtlasMain::_page_cache_key(int route) {
         return {};
     List parts = _page_view_parts(route);
     parts.push_back(Value(_page_signature_for(route)));
-    const Dict &state = game()->state;
+    const Dict &state = game()->state();
     switch (route) {
     case ROUTE_BATTLE:
         parts.push_back(battle_menu_expanded);
@@ -179,12 +179,12 @@ std::string AtlasMain::_page_cache_key(int route) {
 
 std::string AtlasMain::_page_cache_shape(int route) {
     const bool collection = route == PAGE_CACHE_ROUTE_GEAR && _collection_open;
-    if (!game() || game()->state.empty() || (!collection && route != PAGE_CACHE_ROUTE_SHOP))
+    if (!game() || game()->state().empty() || (!collection && route != PAGE_CACHE_ROUTE_SHOP))
         return {};
     List parts = _page_view_parts(route);
     parts.push_back(BigNumber::abbreviate);
     parts.push_back(BigNumber::scientific);
-    const Dict &state = game()->state;
+    const Dict &state = game()->state();
     if (collection) {
         const std::string &category = _collection_category;
         parts.push_back(Value(category));
@@ -372,7 +372,7 @@ bool AtlasMain::_restore_cached_page() {
                 std::string changed;
                 const Value record = get_meta(::fill("pc_dbg_%d", {std::to_string(route)}));
                 if (game() && record.is_object())
-                    for (const auto &kv : game()->state) {
+                    for (const auto &kv : game()->state()) {
                         const Value *was = record.as_object().if_contains(kv.key());
                         if (!was || !was->is_string() || was->as_string() != key_hash(kv.value()))
                             changed += (changed.empty() ? "" : ",") + std::string(kv.key());
@@ -474,7 +474,7 @@ void AtlasMain::_refresh_collection_in_place() {
         slot->configure(row->second, row->first == _collection_selected);
         slot->set_meta("row_hash", Value(stamp));
     }
-    const Dict &collection = json::rec(game()->state, "equipment_collection");
+    const Dict &collection = json::rec(game()->state(), "equipment_collection");
     if (embers) {
         const int64_t cubes = json::whole(collection, "cubes");
         const double value = double(cubes);
@@ -483,18 +483,18 @@ void AtlasMain::_refresh_collection_in_place() {
                              ? BigNumber::short_text(value, true)
                              : BigNumber::grouped(value));
         if (auto *parent = dynamic_cast<Control *>(embers->parent())) {
-            const std::string language = json::text(json::rec(game()->state, "settings"), "language", "en");
+            const std::string language = json::text(json::rec(game()->state(), "settings"), "language", "en");
             const std::string material = game()->equipment_collection().material_name(language);
             parent->accessible_name = ::fill("%s: %d", {material, cubes});
         }
     }
     if (overflow) {
-        const Value *items = game()->state.if_contains("overflow_items");
+        const Value *items = game()->state().if_contains("overflow_items");
         const int64_t count = items && items->is_array() ? int64_t(items->get_array().size()) : 0;
         overflow->set_text(::fill("CLAIM LOOT · %d", {count}));
     }
     if (combine) {
-        const bool ready = game()->equipment_collection().can_batch_combine(game()->state, category);
+        const bool ready = game()->equipment_collection().can_batch_combine(game()->state(), category);
         const Color orange = ui_kit::ORANGE;
         const Color fill =
             ready ? orange : Color(orange.r * 0.5f, orange.g * 0.5f, orange.b * 0.5f, orange.a);
@@ -579,7 +579,7 @@ void AtlasMain::_rebuild_page() {
         _built_page_shape = _page_cache_shape(_page_index);
         if (_page_cache_debug && game()) {
             Dict record;
-            for (const auto &kv : game()->state)
+            for (const auto &kv : game()->state())
                 record[kv.key()] = key_hash(kv.value());
             set_meta(::fill("pc_dbg_%d", {std::to_string(_page_index)}), record);
         }

@@ -40,8 +40,8 @@ void free_soon(Node &node) {
 std::string MainScreen::_panel_chrome_key() {
     List slots;
     if (game()) {
-        const Dict &ranks = json::rec(game()->state, "skill_ranks");
-        for (const Value &v : json::list(game()->state, "skill_slots")) {
+        const Dict &ranks = json::rec(game()->state(), "skill_ranks");
+        for (const Value &v : json::list(game()->state(), "skill_slots")) {
             const std::string id = v.is_string() ? std::string(v.get_string()) : std::string();
             const bool known = !id.empty() && (catalogue_skill_runtime::find(*game(), id) ||
                                                (game()->data() && game()->data()->skills.contains(id)));
@@ -56,7 +56,7 @@ std::string MainScreen::_panel_chrome_key() {
     const double scale = std::max(0.01, double(screen_scale().x));
     const List key{Value(_page_index == SKILLS_ROUTE),
                    Value(_expanded_panel_route >= 0 && _expanded_panel_route == _page_index),
-                   Value(game() && json::flag(game()->state, "auto_skills")),
+                   Value(game() && json::flag(game()->state(), "auto_skills")),
                    Value(std::move(slots)),
                    Value(game() ? game()->active_skill_capacity() : 0),
                    Value(tr ? tr->locale() : std::string()),
@@ -96,7 +96,7 @@ void MainScreen::_rebuild_panel_chrome() {
 void MainScreen::_build_panel_battle_chrome() {
     if (!_panel_chrome || !game())
         return;
-    const bool auto_on = json::flag(game()->state, "auto_skills");
+    const bool auto_on = json::flag(game()->state(), "auto_skills");
     const bool expanded = _expanded_panel_route >= 0 && _expanded_panel_route == _page_index;
     if (_context_arena) {
         auto made = _button(

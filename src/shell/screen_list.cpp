@@ -51,7 +51,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("quit_confirm", [this](ScreenHost &) { _show_quit_confirm(); });
     // A lost boss fight of the stage the player stands on, when no fight has lost one.
     _screens.add_window("defeat", [this](ScreenHost &host) {
-        const int64_t stage = game() ? json::whole(game()->state, "selected_stage", 1) : 1;
+        const int64_t stage = game() ? json::whole(game()->state(), "selected_stage", 1) : 1;
         defeat_panel::open(host, Dict{{"success", false}, {"stage", stage}});
     });
 

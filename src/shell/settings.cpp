@@ -40,7 +40,7 @@ const Dict &settings_of(const GameState *game) {
     static const Dict none;
     if (!game)
         return none;
-    const Value *s = game->state.if_contains("settings");
+    const Value *s = game->state().if_contains("settings");
     return s && s->is_object() ? s->get_object() : none;
 }
 
@@ -64,10 +64,10 @@ double setting_volume(const GameState *game, const char *key, double fallback) {
 } // namespace
 
 bool MainScreen::_change_setting(const std::string &key, Value value) {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return false;
     Dict previous = game()->_path_transaction_snapshot();
-    Value &settings = game()->state["settings"];
+    Value &settings = game()->state()["settings"];
     if (!settings.is_object())
         settings = Dict();
     settings.get_object()[key] = std::move(value);
@@ -118,7 +118,7 @@ void MainScreen::_show_settings() {
     VBoxContainer *box = _modal("SETTINGS");
     box->set_meta("window_kit", true);
     _settings_open = true;
-    if (!_started || !game() || game()->state.empty()) {
+    if (!_started || !game() || game()->state().empty()) {
         auto choose = _button(
             "CHOOSE CHARACTER", [this] { _show_creation(false); }, ui_kit::GOLD);
         choose->set_name("SettingsChooseCharacter");
@@ -207,7 +207,7 @@ void MainScreen::_refresh_settings_window() {
 void MainScreen::_show_offline() {
     if (!game())
         return;
-    const Value *pending = game()->state.if_contains("offline_pending");
+    const Value *pending = game()->state().if_contains("offline_pending");
     if (!pending || !pending->is_object() || pending->get_object().empty())
         return;
     VBoxContainer *box = _modal("YOUR SEAL KEPT WATCH", true);

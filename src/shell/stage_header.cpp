@@ -370,7 +370,7 @@ StyleBoxRef MainScreen::_auto_boss_box(bool on) {
 }
 
 void MainScreen::_auto_boss_paint(Button &toggle) {
-    const bool on = game() && !game()->state.empty() && _auto_boss_enabled();
+    const bool on = game() && !game()->state().empty() && _auto_boss_enabled();
     auto *plate = dynamic_cast<PanelContainer *>(toggle.find_child("AutoBossPlate"));
     if (!plate)
         return;
@@ -417,7 +417,7 @@ void MainScreen::first_use_hint() {
     // No tutorial director runs yet, so the page hints and the feature announcements are shown here.
     // The boot warm-up's page visits under the cover are not the player's: no hint is shown or spent
     // there, and none is left over the first page.
-    if (!game() || game()->state.empty() || _boot_holding)
+    if (!game() || game()->state().empty() || _boot_holding)
         return;
     _unlock_poll += _hint_frame;
     if (_unlock_poll >= UNLOCK_POLL_EVERY) {
@@ -425,8 +425,8 @@ void MainScreen::first_use_hint() {
         if (game()->combat().mode == FightMode::Field)
             _announce_unlocks();
     }
-    Dict &settings = game()->state["settings"].is_object() ? game()->state["settings"].get_object()
-                                                           : game()->state["settings"].emplace_object();
+    Dict &settings = game()->state()["settings"].is_object() ? game()->state()["settings"].get_object()
+                                                             : game()->state()["settings"].emplace_object();
     if (!json::flag(settings, "first_hints") || _page_index == _hint_page)
         return;
     _hint_page = _page_index;
@@ -451,8 +451,8 @@ void MainScreen::_drop_page_hint() {
     if (!card || !card->has_meta("page_hint"))
         return;
     const int64_t route = json::whole(card->get_meta("page_hint"));
-    if (game() && !game()->state.empty())
-        if (Value *settings = game()->state.if_contains("settings"); settings && settings->is_object()) {
+    if (game() && !game()->state().empty())
+        if (Value *settings = game()->state().if_contains("settings"); settings && settings->is_object()) {
             List kept;
             for (const Value &v : json::list(settings->get_object(), "hints_seen"))
                 if (json::whole(v) != route)
@@ -506,16 +506,16 @@ void MainScreen::_toggle_catalogue_expansion() {
 }
 
 bool MainScreen::_auto_boss_enabled() const {
-    return game() && !game()->state.empty() && auto_boss::enabled(game()->state);
+    return game() && !game()->state().empty() && auto_boss::enabled(game()->state());
 }
 
 // The switch is saved at once; a failed save leaves it in memory for the next one.
 void MainScreen::_auto_boss_pressed() {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return;
-    const bool on = !auto_boss::enabled(game()->state);
-    auto_boss::set_enabled(game()->state, on);
-    auto_boss::clear_resume(game()->state);
+    const bool on = !auto_boss::enabled(game()->state());
+    auto_boss::set_enabled(game()->state(), on);
+    auto_boss::clear_resume(game()->state());
     if (on)
         _auto_boss_lost.reset();
     _auto_boss_repaint();
@@ -538,7 +538,7 @@ void MainScreen::_auto_boss_on_event(const CombatEvent &event) {
 }
 
 void MainScreen::_auto_boss_tick(double delta) {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return;
     _auto_boss_clock += std::isfinite(delta) ? std::max(0.0, delta) : 0.0;
     if (_auto_boss_clock < AUTO_BOSS_EVERY)
@@ -546,7 +546,7 @@ void MainScreen::_auto_boss_tick(double delta) {
     _auto_boss_clock = 0.0;
     if (!_auto_boss_link.connected())
         _auto_boss_link =
-            game()->combat_event.connect([this](const CombatEvent &event) { _auto_boss_on_event(event); });
+            game()->combat_event().connect([this](const CombatEvent &event) { _auto_boss_on_event(event); });
     const int64_t now_ms = services_.clock ? int64_t(services_.clock->monotonic_ms()) : 0;
     if (_auto_boss_due && now_ms - _auto_boss_due_at > AUTO_BOSS_DUE_MS)
         _auto_boss_due = false;
@@ -557,7 +557,7 @@ void MainScreen::_auto_boss_tick(double delta) {
         _auto_boss_repaint();
         _toast_message("Auto boss on");
     }
-    if (!auto_boss::enabled(game()->state) || !auto_boss::field_cleared(*game()) || !_auto_boss_due)
+    if (!auto_boss::enabled(game()->state()) || !auto_boss::field_cleared(*game()) || !_auto_boss_due)
         return;
     auto shown = [this](const char *name) {
         auto *c = dynamic_cast<CanvasItem *>(find_child(name));
@@ -575,7 +575,7 @@ void MainScreen::_auto_boss_tick(double delta) {
 }
 
 void MainScreen::_auto_boss_after_result(const StageResultEvent &result) {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return;
     if (result.success) {
         _auto_boss_attempt = false;
@@ -583,12 +583,12 @@ void MainScreen::_auto_boss_after_result(const StageResultEvent &result) {
     }
     const double power = auto_boss::power(*game());
     _auto_boss_lost = auto_boss::Loss{power, _auto_boss_now()};
-    if (!json::rec(game()->state, "settings").contains(auto_boss::SWITCH_KEY))
-        auto_boss::set_enabled(game()->state, true);
+    if (!json::rec(game()->state(), "settings").contains(auto_boss::SWITCH_KEY))
+        auto_boss::set_enabled(game()->state(), true);
     if (!_auto_boss_attempt)
         return;
     _auto_boss_attempt = false;
-    auto_boss::pause_after_loss(game()->state, power);
+    auto_boss::pause_after_loss(game()->state(), power);
     _auto_boss_repaint();
     _toast_message("Auto boss off");
     // The loss arrives inside the tick that ended the fight; the previous stage starts after it.

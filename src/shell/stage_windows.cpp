@@ -8,7 +8,7 @@
 #include "ui/ui_kit.h"
 
 void MainScreen::_show_stages() {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return;
     const int64_t stage = game()->combat().stage;
     // Shown again unbuilt while nothing it shows has changed, where the screen keeps windows.
@@ -21,13 +21,13 @@ void MainScreen::_show_stages() {
     box->set_name("StageMapWindow");
     const std::string region = db_ ? db_->region_name(int(std::clamp<int64_t>(stage, 1, INT32_MAX))) : "";
     box->add_child(_label(fill("Stage %d · %s", {stage, region}), ui_kit::FONT_BODY, ui_kit::BONE));
-    box->add_child(_label(fill("Best cleared: Stage %d", {json::whole(game()->state, "highest_stage")}),
+    box->add_child(_label(fill("Best cleared: Stage %d", {json::whole(game()->state(), "highest_stage")}),
                           ui_kit::FONT_BODY, ui_kit::MUTED));
     window_park_mark("map", box, extra);
 }
 
 void MainScreen::_show_stage_efficiency() {
-    if (!game() || game()->state.empty())
+    if (!game() || game()->state().empty())
         return;
     VBoxContainer *box = _modal("STAGE EFFICIENCY", true);
     if (!box)

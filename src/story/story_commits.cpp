@@ -10,44 +10,44 @@ constexpr const char *STORY_NOT_SAVED = "This passage could not be saved. The ro
 } // namespace
 
 Dict GameState::reconcile_story(bool existing_character, bool loading) {
-    const Value *story = state.if_contains("story");
+    const Value *story = state().if_contains("story");
     Dict result = _story_runtime->evaluate(
-        state, story && story->is_object() ? &story->get_object() : nullptr, existing_character, loading);
+        state(), story && story->is_object() ? &story->get_object() : nullptr, existing_character, loading);
     if (json::flag(result, "ok")) {
-        state["story"] = json::rec(result, "story");
+        state()["story"] = json::rec(result, "story");
         const Value *quarantined = result.if_contains("quarantined_namespace");
         if (quarantined && quarantined->is_string()) {
             Dict q;
             q["namespace"] = quarantined->get_string();
             q["reason"] = "unsupported_optional_story";
-            state["story_quarantine"] = std::move(q);
+            state()["story_quarantine"] = std::move(q);
         }
     }
     return result;
 }
 
 Dict GameState::reserve_story_scene(std::string_view id, const Dict &action) {
-    const Value *story = state.if_contains("story");
+    const Value *story = state().if_contains("story");
     const int64_t next = std::min<int64_t>(saver().generation(), 2'147'483'646) + 1;
     Dict result = _story_runtime->reserve_scene(
-        state, story && story->is_object() ? &story->get_object() : nullptr, id, action, next);
+        state(), story && story->is_object() ? &story->get_object() : nullptr, id, action, next);
     if (!json::flag(result, "reserved"))
         return result;
     return _commit_story(std::move(result));
 }
 
 Dict GameState::finish_story_scene(std::string_view id, std::string_view disposition) {
-    const Value *story = state.if_contains("story");
+    const Value *story = state().if_contains("story");
     Dict result = _story_runtime->finish_scene(
-        state, story && story->is_object() ? &story->get_object() : nullptr, id, disposition);
+        state(), story && story->is_object() ? &story->get_object() : nullptr, id, disposition);
     if (!json::flag(result, "changed"))
         return result;
     return _commit_story(std::move(result));
 }
 
 Dict GameState::replay_story_scene(std::string_view id) {
-    const Value *story = state.if_contains("story");
-    return _story_runtime->replay_scene(state, story && story->is_object() ? &story->get_object() : nullptr,
+    const Value *story = state().if_contains("story");
+    return _story_runtime->replay_scene(state(), story && story->is_object() ? &story->get_object() : nullptr,
                                         id);
 }
 
@@ -56,13 +56,13 @@ Dict GameState::_commit_story(Dict result) {
         return result;
     // A reward save still running may roll back into the old state; settle it before the copy.
     _join_reward_save();
-    Dict previous = state;
-    state["story"] = json::rec(result, "story");
+    Dict previous = state();
+    state()["story"] = json::rec(result, "story");
     if (auto_save_enabled()) {
         // Synchronous even while saves are deferred: a reserved scene is on disk before it is shown.
         Dict saved = save_game(false);
         if (!json::flag(saved, "ok")) {
-            state = std::move(previous);
+            state() = std::move(previous);
             _discard_failed_save_temp();
             Dict refused;
             refused["ok"] = false;
@@ -71,6 +71,6 @@ Dict GameState::_commit_story(Dict result) {
             return refused;
         }
     }
-    changed.emit();
+    changed().emit();
     return result;
 }

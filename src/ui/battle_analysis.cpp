@@ -128,7 +128,7 @@ void BattleAnalysisButton::step(double dt) {
         link_.disconnect();
         linked_ = host_->game();
         if (linked_)
-            link_ = linked_->combat_event.connect([this](const CombatEvent &event) { take(event); });
+            link_ = linked_->combat_event().connect([this](const CombatEvent &event) { take(event); });
     }
     const Rect2 view = host_->global_rect();
     const Control *arena = nullptr;

@@ -144,7 +144,7 @@ bool BattleSideHud::may_show() {
 }
 
 void BattleSideHud::process(double dt) {
-    if (!host_ || !host_->game() || host_->game()->state.empty())
+    if (!host_ || !host_->game() || host_->game()->state().empty())
         return;
     GameState *game = host_->game();
     if (connected_ != game || !event_link_.connected()) {
@@ -152,7 +152,7 @@ void BattleSideHud::process(double dt) {
         // character) is connected anew.
         connected_ = game;
         event_link_ =
-            game->combat_event.connect([this](const CombatEvent &event) { on_combat_event(event); });
+            game->combat_event().connect([this](const CombatEvent &event) { on_combat_event(event); });
     }
 
     for (auto it = lit_.begin(); it != lit_.end();) {
@@ -271,7 +271,7 @@ void BattleSideHud::rebuild_spirits(const std::vector<Dict> &records) {
 
 void BattleSideHud::place_spirits(const Rect2 &view, const Rect2 &arena) {
     std::vector<Dict> records;
-    const std::string signature = signature_of(host_->game()->state, &records);
+    const std::string signature = signature_of(host_->game()->state(), &records);
     if (!built_once_ || signature != signature_) {
         built_once_ = true;
         signature_ = signature;

@@ -130,7 +130,7 @@ std::vector<BuffTray::Boost> BuffTray::live_boosts() const {
     std::optional<double> ash;
     if (ash_hour::active())
         ash = double(ash_hour::seconds_to_change());
-    return boosts_of(host_->game()->state, t, !frame_mode(), ash,
+    return boosts_of(host_->game()->state(), t, !frame_mode(), ash,
                      frame_mode() ? Dict() : broadcasts::active_buff(), clock ? broadcasts::now(*clock) : t);
 }
 
@@ -163,7 +163,7 @@ Control *BuffTray::area() {
 void BuffTray::process(double dt) {
     const double before = clock_;
     clock_ += dt;
-    if (!host_ || !host_->game() || host_->game()->state.empty())
+    if (!host_ || !host_->game() || host_->game()->state().empty())
         return;
     bool go;
     if (frame_mode())

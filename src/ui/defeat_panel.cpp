@@ -306,14 +306,14 @@ void DefeatPanel::dismiss() {
 
 std::string DefeatPanel::train_mode() const {
     const GameState *game = host_->game();
-    if (!game || game->state.empty())
+    if (!game || game->state().empty())
         return "";
-    const int64_t level = json::whole(json::rec(game->state, "training"), "attack");
+    const int64_t level = json::whole(json::rec(game->state(), "training"), "attack");
     if (level >= growth_rules::training_cap("attack"))
         return "";
-    if (json::num(game->state, "gold") >= game->train_cost("attack"))
+    if (json::num(game->state(), "gold") >= game->train_cost("attack"))
         return "train";
-    if (!offers::ad_free(game->state) && ad_gold::defeat_ready(game->state, today_of(*host_)))
+    if (!offers::ad_free(game->state()) && ad_gold::defeat_ready(game->state(), today_of(*host_)))
         return "ad";
     return "short";
 }
@@ -326,7 +326,7 @@ void DefeatPanel::_refresh_train() {
     if (_train_mode.empty())
         return;
     GameState &game = *host_->game();
-    const int64_t level = json::whole(json::rec(game.state, "training"), "attack");
+    const int64_t level = json::whole(json::rec(game.state(), "training"), "attack");
     train_level_->set_text(tr_text(*this, "ATK") + " " + fill(tr_text(*this, "Lv. %d"), {level}));
 
     const bool ready = _train_mode != "short";
@@ -354,11 +354,11 @@ void DefeatPanel::_refresh_train() {
     train_button_->set_disabled(!ready);
 
     if (_train_mode == "ad") {
-        train_amount_->set_text("+" + BigNumber::short_text(ad_gold::amount(game.state, game)));
+        train_amount_->set_text("+" + BigNumber::short_text(ad_gold::amount(game.state(), game)));
         train_amount_->set_font_color(WHITE);
         train_badge_->set_visible(true);
         train_button_->accessible_name = tr_text(*this, "Watch an ad for gold");
-        game_analytics::ad_offer("defeat_gold", offers::ad_free(game.state), now_seconds(*host_));
+        game_analytics::ad_offer("defeat_gold", offers::ad_free(game.state()), now_seconds(*host_));
     } else {
         const double cost = game.train_cost("attack");
         train_amount_->set_text(BigNumber::short_text(cost));
@@ -391,7 +391,7 @@ void DefeatPanel::_on_train() {
     ScreenHost *host = host_;
     NodeRef host_ref(host);
     PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
-    ad_service::show_at(plugins, "defeat_gold", offers::ad_free(game->state), [self, host_ref] {
+    ad_service::show_at(plugins, "defeat_gold", offers::ad_free(game->state()), [self, host_ref] {
         auto *screen = host_ref.as<ScreenHost>();
         if (!screen || !screen->game())
             return;

@@ -51,7 +51,7 @@ void PowerSavingButton::process(double /*dt*/) {
 }
 
 void PowerSavingButton::sync() {
-    if (!host || !host->game() || host->game()->state.empty())
+    if (!host || !host->game() || host->game()->state().empty())
         return;
     if (hud_gate::settled(this, host))
         return;

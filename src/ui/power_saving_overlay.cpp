@@ -212,10 +212,10 @@ void PowerSavingOverlay::notification(Notice notice) {
 void PowerSavingOverlay::_refresh() {
     const TimeOfDay now = host->device() ? host->device()->local_time_of_day() : TimeOfDay{};
     _clock->set_text(power_saving_overlay::clock_text(now.hour, now.minute));
-    if (const GameState *game = host->game(); game && !game->state.empty()) {
+    if (const GameState *game = host->game(); game && !game->state().empty()) {
         int64_t stage = game->combat().stage;
         if (stage <= 0)
-            stage = json::whole(game->state, "selected_stage", 0);
+            stage = json::whole(game->state(), "selected_stage", 0);
         if (stage <= 0)
             stage = 1;
         _stage->set_text("STAGE " + std::to_string(stage));

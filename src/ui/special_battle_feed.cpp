@@ -59,7 +59,7 @@ BattleSnapshot SpecialBattleFrame::snapshot() const {
     s.boss_telegraph = battle_snapshot::telegraph_of(c.boss_telegraph);
     // The player's own display settings, never the trial's copy.
     static const Dict none;
-    const Dict &settings = host && host->game() ? json::rec(host->game()->state, "settings") : none;
+    const Dict &settings = host && host->game() ? json::rec(host->game()->state(), "settings") : none;
     s.low_effects = json::flag(settings, "low_effects", false);
     s.screen_shake = json::flag(settings, "screen_shake", true);
     s.damage_numbers = json::flag(settings, "damage_numbers", true);
@@ -120,7 +120,7 @@ void SpecialBattleFrame::refresh() {
     if (mana_value)
         mana_value->set_text(fill("MP %d", {floor_whole(focus)}));
 
-    const bool on = json::flag(trial->state, "auto_skills");
+    const bool on = json::flag(trial->state(), "auto_skills");
     if (auto_button) {
         auto_button->set_meta("auto_on", on);
         auto_button->set_modulate(on ? WHITE : AUTO_OFF);

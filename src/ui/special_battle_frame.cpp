@@ -253,7 +253,7 @@ void SpecialBattleFrame::build_slots() {
         return;
     const int64_t capacity = trial->active_skill_capacity();
     const int shown = capacity <= COLUMNS ? COLUMNS : COLUMNS * ROWS;
-    const List &ids = json::list(trial->state, "skill_slots");
+    const List &ids = json::list(trial->state(), "skill_slots");
     const TextureRef lock_art = host->_hud_picture(LOCK_ART);
     for (int i = 0; i < shown; ++i) {
         Slot slot;
@@ -702,7 +702,7 @@ void SpecialBattleFrame::toggle_auto() {
     if (!trial)
         return;
     // Only the trial's copy: a sandboxed game that never saves. The player's own switch stays.
-    trial->set_auto_skills(!json::flag(trial->state, "auto_skills"));
+    trial->set_auto_skills(!json::flag(trial->state(), "auto_skills"));
     refresh();
 }
 

@@ -18,7 +18,7 @@ namespace {
 struct Hero {
     Hero() : game(f.make()) {
         game->new_game("female", "class_muhurcu");
-        game->state["highest_stage"] = 100;
+        game->state()["highest_stage"] = 100;
         HeroStats stats;
         stats.accuracy = 100.0;
         stats.dodge = 100.0;
@@ -68,12 +68,12 @@ TEST(ChanceTexts, SuffixesOfOwnedNotOwnedAndLoweringBonuses) {
 TEST(ChanceTexts, TheReferenceStage) {
     Hero h;
     EXPECT_EQ(acc_dodge_pct::reference_stage(h.host), 100);
-    h.game->state["highest_stage"] = 0;
+    h.game->state()["highest_stage"] = 0;
     EXPECT_EQ(acc_dodge_pct::reference_stage(h.host), 1);
     // 0.35 x 100 / 401.2 - 0.35 x 50 / 351.2 at stage 1.
     EXPECT_EQ(acc_dodge_pct::suffix(h.host, "dodge", 50), " (+3.74%)");
     // A save without the key: the fight's stage stands in.
-    h.game->state.erase("highest_stage");
+    h.game->state().erase("highest_stage");
     h.game->combat().stage = 40;
     EXPECT_EQ(acc_dodge_pct::reference_stage(h.host), 40);
     h.game->combat().stage = 0;
@@ -106,7 +106,7 @@ TEST(ChanceTexts, APreviewNeverTakesThePlayersPlace) {
     Hero h;
     {
         std::unique_ptr<GameState> preview = h.game->make_preview();
-        preview->state["highest_stage"] = 7;
+        preview->state()["highest_stage"] = 7;
         GameProbe(*preview).stats() = HeroStats{};
         EXPECT_EQ(acc_dodge_pct::reference_stage(h.host), 100);
         EXPECT_EQ(acc_dodge_pct::suffix(h.host, "dodge", 50), " (+3.01%)");

@@ -62,8 +62,8 @@ TEST(BattleSnapshot, EveryKeyOfTheRecordFromAFightLaidOutByHand) {
     c.terminal_kind = TerminalKind::Boss;
     c.minion = Dict{{"hp", 10.0}, {"max_hp", 20.0}, {"time", 3.0}};
     c.enemies = {enemy("e1", "enemy_01"), enemy("e2", "enemy_02")};
-    json::rec_mut(g.state, "settings")["low_effects"] = true;
-    json::rec_mut(g.state, "settings")["vibration"] = true;
+    json::rec_mut(g.state(), "settings")["low_effects"] = true;
+    json::rec_mut(g.state(), "settings")["vibration"] = true;
 
     SnapshotScene scene;
     scene.terminal_visual = "guardian";

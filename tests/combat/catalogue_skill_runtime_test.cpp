@@ -244,7 +244,7 @@ TEST(CatalogueValues, CoefficientFollowsTheLevelAndItsCap) {
         int64_t level;
     } ranks[] = {{Value(nullptr), 1}, {Value(0), 1}, {Value(-4), 1}, {Value(7.0), 7}, {Value(500), 130}};
     for (const Rank &r : ranks) {
-        Dict &saved = json::rec_mut(g.state, "skill_ranks");
+        Dict &saved = json::rec_mut(g.state(), "skill_ranks");
         if (r.saved.is_null())
             json::erase_stable(saved, "skill_bolt");
         else
@@ -259,7 +259,7 @@ TEST(CatalogueValues, RefinementRowsShapeTheEffectiveValues) {
     SkillGame sg;
     GameState &g = sg.g();
     auto refine = [&](List rows) {
-        g.state["skill_mods"] = Dict{{"refine", Dict{{"skill_bolt", Dict{{"rows", std::move(rows)}}}}}};
+        g.state()["skill_mods"] = Dict{{"refine", Dict{{"skill_bolt", Dict{{"rows", std::move(rows)}}}}}};
     };
     auto row = [](const char *opt, double value) {
         return Dict{{"opt", opt}, {"tier", 1}, {"value", value}, {"locked", false}};
@@ -318,8 +318,8 @@ TEST(CatalogueActing, SlotsWithinTheCapacityThenSlotlessLearnedRows) {
         Dict ranks;
         for (const char *id : c.learned)
             ranks[id] = 1;
-        g.state["skill_ranks"] = ranks;
-        g.state["skill_slots"] = c.slots;
+        g.state()["skill_ranks"] = ranks;
+        g.state()["skill_slots"] = c.slots;
         EXPECT_EQ(ids(cat::equipped(g)), c.acting);
     }
 }
@@ -334,26 +334,26 @@ TEST(CatalogueActing, AKeptListFollowsEveryChangeOfItsInputs) {
     sg.saving_on();
     sg.learn_and_slot({"skill_bolt", "skill_a", "skill_cap", "skill_stack"});
     EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_a", "skill_cap"}));
-    g.state["skill_slots"].as_array()[1] = "skill_stack";
+    g.state()["skill_slots"].as_array()[1] = "skill_stack";
     EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_stack", "skill_cap"}));
-    g.state["skill_slots"].as_array()[1] = "skill_a";
-    g.state["active_slot_floor"] = 4;
+    g.state()["skill_slots"].as_array()[1] = "skill_a";
+    g.state()["active_slot_floor"] = 4;
     EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack"}));
-    g.state["active_slot_floor"] = 1;
-    g.state["level"] = 1;
+    g.state()["active_slot_floor"] = 1;
+    g.state()["level"] = 1;
     const int64_t opened = g.active_skill_capacity();
-    g.state["level"] = 99;
+    g.state()["level"] = 99;
     ASSERT_GT(g.active_skill_capacity(), opened);
     EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack"}));
-    g.state["level"] = 1;
+    g.state()["level"] = 1;
     EXPECT_EQ(cat::equipped(g).size(), size_t(std::min<int64_t>(opened, 4)));
-    g.state["level"] = 99;
-    json::rec_mut(g.state, "skill_ranks")["skill_free"] = 1;
+    g.state()["level"] = 99;
+    json::rec_mut(g.state(), "skill_ranks")["skill_free"] = 1;
     EXPECT_EQ(ids(cat::equipped(g)),
               (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack", "skill_free"}));
 
     ASSERT_TRUE(json::flag(g.save_game(), "ok"));
-    g.state["skill_slots"] = List{"skill_cap"};
+    g.state()["skill_slots"] = List{"skill_cap"};
     EXPECT_EQ(ids(cat::equipped(g)), (Ids{"skill_cap", "skill_free"}));
     ASSERT_TRUE(json::flag(g.load_game(false), "ok"));
     EXPECT_EQ(ids(cat::equipped(g)),
@@ -432,7 +432,7 @@ TEST(CatalogueBattleRecord, UpkeepRunsBuffsDownAndDropsWhatNoLongerActs) {
 
     // Taken out of the slots, the skill loses its stacks and buffs.
     b.dirty = false;
-    g.state["skill_slots"] = List{"skill_bolt"};
+    g.state()["skill_slots"] = List{"skill_bolt"};
     cat::_upkeep(g, b, 0.1);
     EXPECT_TRUE(b.stacks.empty());
     EXPECT_TRUE(b.buffs.empty());
@@ -534,8 +534,8 @@ TEST(CatalogueStatHook, AlwaysOnStacksAndBuffsRaiseTheHero) {
             slots.emplace_back(id);
             ranks[id] = 1;
         }
-        g.state["skill_slots"] = slots;
-        g.state["skill_ranks"] = ranks;
+        g.state()["skill_slots"] = slots;
+        g.state()["skill_ranks"] = ranks;
         g.combat().catalogue.reset();
         if (c.battle)
             c.battle(cat::_battle(g));

@@ -43,7 +43,7 @@ void special_items(fixture::Root &root) {
 
 void wear(GameState &g, const char *id, const char *slot) {
     const Dict item = g._create_item(id, 1, "forge", false);
-    g.state["equipped"].as_object()[slot] = json::text(item, "uid");
+    g.state()["equipped"].as_object()[slot] = json::text(item, "uid");
 }
 
 // The amount the last hit on an enemy reported.

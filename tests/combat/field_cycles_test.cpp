@@ -39,7 +39,7 @@ std::function<void(fixture::Root &)> stage_one(std::vector<int> counts, double g
 }
 
 const Dict &cycle(GameState &g) {
-    return json::rec(g.state, "field_cycle");
+    return json::rec(g.state(), "field_cycle");
 }
 
 // An enemy of the running cycle that has just fallen.
@@ -70,15 +70,15 @@ std::vector<double> kill(CombatGame &cg, int n, int from = 1) {
     GameState &g = cg.g();
     std::vector<double> paid;
     for (int i = 0; i < n; ++i) {
-        const double before = json::num(g.state, "gold");
+        const double before = json::num(g.state(), "gold");
         g._record_field_kill(fallen(g, "k" + std::to_string(from + i)));
-        paid.push_back(json::num(g.state, "gold") - before);
+        paid.push_back(json::num(g.state(), "gold") - before);
     }
     return paid;
 }
 
 int64_t splinters(GameState &g) {
-    return json::whole(json::rec(g.state, EquipmentCollection::KEY), "cubes");
+    return json::whole(json::rec(g.state(), EquipmentCollection::KEY), "cubes");
 }
 
 std::set<std::string> keys(const Dict &d) {
@@ -127,12 +127,12 @@ TEST(FieldKills, KillsShareTheWaveRewardAndTheChestPaysTheRest) {
         int target = 0;
         for (int c : row.counts)
             target += c;
-        const double xp_before = json::num(g.state, "xp");
+        const double xp_before = json::num(g.state(), "xp");
         const std::vector<double> paid = kill(cg, target);
         EXPECT_EQ(std::vector<double>(paid.begin(), paid.begin() + long(row.first_kills.size())),
                   row.first_kills);
         EXPECT_DOUBLE_EQ(sum(paid), row.kills_gold);
-        EXPECT_DOUBLE_EQ(json::num(g.state, "xp") - xp_before, row.kills_xp);
+        EXPECT_DOUBLE_EQ(json::num(g.state(), "xp") - xp_before, row.kills_xp);
         EXPECT_DOUBLE_EQ(json::num(cycle(g), "gold_paid"), row.kills_gold);
         EXPECT_DOUBLE_EQ(json::num(cycle(g), "xp_paid"), row.kills_xp);
         EXPECT_EQ(json::whole(cycle(g), "kills"), target);
@@ -197,7 +197,7 @@ TEST(FieldKills, ASoulSplinterDropComesFirst) {
     EXPECT_EQ(keys(gain), (std::set<std::string>{"source", "amount", "stage", "uid", "position"}));
     EXPECT_EQ(json::whole(gain, "amount"), 1);
     // Past the cap nothing more is added or announced.
-    g.state[EquipmentCollection::KEY].as_object()["cubes"] = GameState::CURRENCY_CAP;
+    g.state()[EquipmentCollection::KEY].as_object()["cubes"] = GameState::CURRENCY_CAP;
     cg.f->rec = Recorded{};
     kill(cg, 1, 2);
     EXPECT_EQ(splinters(g), GameState::CURRENCY_CAP);
@@ -227,15 +227,15 @@ TEST(FieldKills, TheEquipmentDropRollsOnlyWhereThereIsOne) {
     g.begin_stage(1);
     ASSERT_TRUE(json::flag(g.stage_equipment_drop_preview(1), "eligible"));
     const std::string piece = json::text(g.stage_equipment_drop_preview(1), "type_id");
-    const int64_t copies = EquipmentCollection::owned_copies(g.state, piece);
+    const int64_t copies = EquipmentCollection::owned_copies(g.state(), piece);
     g.rng().set_state(seed);
     Rng expected(seed);
     for (int i = 0; i < 3; ++i)
         expected.randf();
     kill(cg, 1);
     EXPECT_EQ(g.rng().state(), expected.state());
-    EXPECT_EQ(json::whole(json::rec(g.state, "economy_balance_v2"), "normal_kills"), 1);
-    EXPECT_EQ(EquipmentCollection::owned_copies(g.state, piece), copies + 1);
+    EXPECT_EQ(json::whole(json::rec(g.state(), "economy_balance_v2"), "normal_kills"), 1);
+    EXPECT_EQ(EquipmentCollection::owned_copies(g.state(), piece), copies + 1);
 
     // Without a drop table the kill is no normal kill of the ledger and rolls twice only.
     CombatGame plain(stage_one({3}, 30, 9, false));
@@ -246,7 +246,7 @@ TEST(FieldKills, TheEquipmentDropRollsOnlyWhereThereIsOne) {
     two.randf();
     kill(plain, 1);
     EXPECT_EQ(p.rng().state(), two.state());
-    EXPECT_EQ(json::whole(json::rec(p.state, "economy_balance_v2"), "normal_kills"), 0);
+    EXPECT_EQ(json::whole(json::rec(p.state(), "economy_balance_v2"), "normal_kills"), 0);
 }
 
 TEST(FieldKills, StaleDuplicateAndSurplusKillsPayNothing) {
@@ -293,11 +293,11 @@ TEST(FieldKills, StaleDuplicateAndSurplusKillsPayNothing) {
         GameState &g = cg.g();
         g.begin_stage(1);
         kill(cg, 1);
-        const std::string before = json::print_sorted(g.state).text;
+        const std::string before = json::print_sorted(g.state()).text;
         const uint64_t rng = g.rng().state();
         cg.f->rec = Recorded{};
         g._record_field_kill(row.enemy(g));
-        EXPECT_EQ(json::print_sorted(g.state).text, before);
+        EXPECT_EQ(json::print_sorted(g.state()).text, before);
         EXPECT_EQ(g.rng().state(), rng);
         EXPECT_TRUE(cg.f->rec.combat.empty());
     }
@@ -306,21 +306,21 @@ TEST(FieldKills, StaleDuplicateAndSurplusKillsPayNothing) {
     GameState &g = cg.g();
     g.begin_stage(1);
     kill(cg, 3);
-    const double gold = json::num(g.state, "gold");
+    const double gold = json::num(g.state(), "gold");
     EXPECT_EQ(kill(cg, 1, 4), std::vector<double>{0.0});
     EXPECT_EQ(json::whole(cycle(g), "kills"), 3);
     g.combat().mode = FightMode::Boss;
     g._record_field_kill(fallen(g, "k9"));
-    EXPECT_EQ(json::num(g.state, "gold"), gold);
+    EXPECT_EQ(json::num(g.state(), "gold"), gold);
 }
 
 TEST(FieldKills, LeavingAndComingBackKeepsTheCountedKills) {
     CombatGame cg(stage_one({10, 10, 10}, 1000, 0, true));
     GameState &g = cg.g();
     g.begin_stage(1);
-    const double start = json::num(g.state, "gold");
+    const double start = json::num(g.state(), "gold");
     kill(cg, 12);
-    EXPECT_DOUBLE_EQ(json::num(g.state, "gold") - start, 300.0);
+    EXPECT_DOUBLE_EQ(json::num(g.state(), "gold") - start, 300.0);
     g.stop_combat();
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     EXPECT_EQ(json::whole(cycle(g), "kills"), 12);
@@ -334,10 +334,10 @@ TEST(FieldKills, LeavingAndComingBackKeepsTheCountedKills) {
     g._record_field_kill(old);
     EXPECT_EQ(json::whole(cycle(g), "kills"), 12);
     kill(cg, 18, 13);
-    EXPECT_DOUBLE_EQ(json::num(g.state, "gold") - start, 750.0);
+    EXPECT_DOUBLE_EQ(json::num(g.state(), "gold") - start, 750.0);
 
     // Another stage drops the cycle; coming back starts it from nothing.
-    g.state["highest_stage"] = 1;
+    g.state()["highest_stage"] = 1;
     ASSERT_TRUE(json::flag(g.begin_stage(2), "ok"));
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     EXPECT_EQ(json::whole(cycle(g), "kills"), 0);
@@ -349,7 +349,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     CombatGame cg(stage_one({3}, 30, 9, false));
     GameState &g = cg.g();
     // The first chest would also hand out the first weapon, which changes the build.
-    g.equipment_collection().grant_first_weapon(g.state);
+    g.equipment_collection().grant_first_weapon(g.state());
     g._recalculate();
     g.begin_stage(1);
     kill(cg, 3);
@@ -381,7 +381,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     EXPECT_EQ(json::whole(c, "gold_paid"), 0);
     EXPECT_EQ(json::whole(c, "xp_paid"), 0);
     EXPECT_EQ(json::whole(c, "run"), run);
-    EXPECT_EQ(json::whole(json::rec(g.state, "quest_rewards"), "chests"), 1);
+    EXPECT_EQ(json::whole(json::rec(g.state(), "quest_rewards"), "chests"), 1);
     EXPECT_DOUBLE_EQ(g.combat().hero_hp, g._hero_health_stat());
     EXPECT_DOUBLE_EQ(g.combat().field_clear_beat, GameState::FIELD_CLEAR_BEAT);
     EXPECT_EQ(g.combat().wave, 0);
@@ -389,7 +389,7 @@ TEST(FieldChest, ACompletedCycleIsPaidCommittedAndReset) {
     // The next cycle's sample is measured against the build as it now stands.
     EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
     // The cycle began at 0 kills with the build unchanged: half a second is kept as one.
-    const List &samples = json::list(g.state, "samples");
+    const List &samples = json::list(g.state(), "samples");
     ASSERT_EQ(samples.size(), 1u);
     EXPECT_DOUBLE_EQ(json::num(samples[0].as_object(), "seconds"), 1.0);
     EXPECT_DOUBLE_EQ(json::num(samples[0].as_object(), "gold"), 30.0);
@@ -417,10 +417,10 @@ TEST(FieldChest, WhatIsNotACompletedCycleIsIgnored) {
         kill(cg, row.kills);
         Enemy chest = broken_chest(g);
         row.chest(chest);
-        const std::string before = json::print_sorted(g.state).text;
+        const std::string before = json::print_sorted(g.state()).text;
         cg.f->rec = Recorded{};
         g._commit_field_cycle(&chest);
-        EXPECT_EQ(json::print_sorted(g.state).text, before);
+        EXPECT_EQ(json::print_sorted(g.state()).text, before);
         EXPECT_TRUE(cg.f->rec.combat.empty());
         EXPECT_EQ(g.combat().field_clear_beat, 0.0);
     }
@@ -440,7 +440,7 @@ TEST(FieldChest, SamplesOnlyFromAFreshCycleOfTheSameBuild) {
         const Enemy chest = broken_chest(g);
         g._commit_field_cycle(&chest);
         EXPECT_EQ(json::whole(cycle(g), "cycle"), 1);
-        EXPECT_TRUE(json::list(g.state, "samples").empty());
+        EXPECT_TRUE(json::list(g.state(), "samples").empty());
         // The next cycle starts fresh, from the build as it stands.
         EXPECT_TRUE(g.combat().field_sample_valid);
         EXPECT_EQ(GameProbe(g).combat_snapshot_hash(), g._build_hash());
@@ -469,7 +469,7 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         GameState &g = cg.g();
         play(cg, true);
         g.set_async_transaction_saves(async);
-        const double gold = json::num(g.state, "gold"), xp = json::num(g.state, "xp");
+        const double gold = json::num(g.state(), "gold"), xp = json::num(g.state(), "xp");
         const int64_t cubes = splinters(g);
         const std::string field = json::print_sorted(cycle(g)).text;
         const uint64_t rng = g.rng().state();
@@ -483,8 +483,8 @@ TEST(FieldChest, AFailedSaveHoldsTheRewardAndTheRetryPaysTheSame) {
         EXPECT_EQ(text_of(g.combat().phase()), "reward_pending");
         EXPECT_EQ(g.combat().last_result,
                   (Dict{{"pending_save", true}, {"field_cycle", true}, {"success", false}, {"stage", 1}}));
-        EXPECT_EQ(json::num(g.state, "gold"), gold);
-        EXPECT_EQ(json::num(g.state, "xp"), xp);
+        EXPECT_EQ(json::num(g.state(), "gold"), gold);
+        EXPECT_EQ(json::num(g.state(), "xp"), xp);
         EXPECT_EQ(splinters(g), cubes);
         EXPECT_EQ(json::print_sorted(cycle(g)).text, field);
         EXPECT_EQ(g.rng().state(), rng);

@@ -54,9 +54,9 @@ std::vector<std::string> play() {
     SkillGame cg(boss_content);
     cg.learn_and_slot({"skill_bolt", "skill_count"});
     GameState &g = cg.g();
-    g.state["auto_skills"] = true;
+    g.state()["auto_skills"] = true;
     std::vector<std::string> lines;
-    auto connection = g.combat_event.connect([&](const CombatEvent &e) {
+    auto connection = g.combat_event().connect([&](const CombatEvent &e) {
         lines.push_back("  " + std::string(kind_of(e)) + " " + json::print_sorted(Value(to_json(e))).text);
     });
     g.begin_stage(1);
@@ -65,7 +65,7 @@ std::vector<std::string> play() {
         g.tick(1.0 / 30.0);
         lines.push_back(state_line(step, g));
     }
-    g.state["highest_stage"] = 20;
+    g.state()["highest_stage"] = 20;
     g.begin_stage(10);
     g.begin_stage_boss();
     for (int step = STEPS + 1; step <= STEPS + BOSS_STEPS && g.combat().phase() == FightPhase::Fighting;

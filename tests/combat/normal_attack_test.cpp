@@ -205,7 +205,7 @@ TEST(HeroSwing, AStaffAddsAnElementStrikeDarkForItsOwnLine) {
                 {"id", "class_emanet"}, {"prototype", true}, {"tier", 0}, {"root_class_id", "class_emanet"}});
         });
         GameState &g = f.g();
-        g.state["class_id"] = row.class_id;
+        g.state()["class_id"] = row.class_id;
         f.stats().weapon_type = "staff";
         f.add(foe("e1", ATTACK_HERO_X + 40.0));
         g.combat().attack_timer = 0.0;
@@ -246,7 +246,7 @@ TEST(HeroSwing, AnAxeSplashesTheFirstOtherLivingEnemyInReach) {
         GameState &g = f.g();
         if (row.spill) {
             const Dict axe = g._create_item("item_spill", 1, "forge", false);
-            g.state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
+            g.state()["equipped"].as_object()["weapon"] = json::text(axe, "uid");
         }
         f.stats().weapon_type = "axe";
         f.add(foe("target", ATTACK_HERO_X + 10.0));
@@ -449,11 +449,11 @@ TEST(RemoveDead, ABrokenFieldChestCompletesTheCycleWithoutADeath) {
     Enemy chest = foe("chest", ATTACK_HERO_X + 20.0, 0.0);
     chest.field_chest = true;
     // The chest of the running cycle, broken once every enemy of the cycle was counted.
-    const Dict &cycle = json::rec(g.state, "field_cycle");
+    const Dict &cycle = json::rec(g.state(), "field_cycle");
     chest.field_stage = g.combat().stage;
     chest.field_run = json::whole(cycle, "run");
     chest.field_cycle = json::whole(cycle, "cycle");
-    g.state["field_cycle"].as_object()["kills"] = json::whole(g.field_cycle_snapshot(), "target");
+    g.state()["field_cycle"].as_object()["kills"] = json::whole(g.field_cycle_snapshot(), "target");
     f.add(chest);
     f.add(foe("ghoul", ATTACK_HERO_X + 30.0, 0.0));
     g._remove_dead();
@@ -492,7 +492,7 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
         e.channel = 0.01;
         e.channel_debuff = EnemyDebuff{"poison", 0.12, 4.0, 0};
         const int64_t before = g.combat_generation();
-        ScopedConnection c = g.combat_event.connect([&](const CombatEvent &e) {
+        ScopedConnection c = g.combat_event().connect([&](const CombatEvent &e) {
             if (const auto *hit = std::get_if<HitEvent>(&e); hit && hit->is_hero())
                 g.begin_stage(6);
         });
@@ -507,7 +507,7 @@ TEST(Reentry, AStageStartedInsideAHitGetsNothingMoreFromIt) {
         f.add(foe("e1", ATTACK_HERO_X + 10.0));
         g.combat().attack_timer = 0.0;
         bool restarted = false;
-        ScopedConnection c = g.combat_event.connect([&](const CombatEvent &e) {
+        ScopedConnection c = g.combat_event().connect([&](const CombatEvent &e) {
             const auto *hit = std::get_if<HitEvent>(&e);
             if (hit && !hit->is_hero() && !restarted) {
                 restarted = true;

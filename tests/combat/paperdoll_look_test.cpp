@@ -277,26 +277,26 @@ TEST(PaperdollLookSetWeapon, RefusalsSavesAndRollback) {
     f.faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     const int changed = f.rec.changed;
     // A profile that was there comes back exactly, key order included.
-    json::rec_mut(game->state, "player_profile")["look_weapon"] = "rare_c3";
-    const Value with_profile = game->state.at("player_profile");
+    json::rec_mut(game->state(), "player_profile")["look_weapon"] = "rare_c3";
+    const Value with_profile = game->state().at("player_profile");
     Dict failed = pl::set_look_weapon(game.get(), "");
     EXPECT_FALSE(json::flag(failed, "ok"));
     EXPECT_FALSE(json::text(failed, "message").empty());
-    EXPECT_TRUE(json::identical(game->state.at("player_profile"), with_profile));
+    EXPECT_TRUE(json::identical(game->state().at("player_profile"), with_profile));
     // A profile that was absent stays absent.
-    game->state.erase("player_profile");
+    game->state().erase("player_profile");
     failed = pl::set_look_weapon(game.get(), "");
     EXPECT_FALSE(json::flag(failed, "ok"));
-    EXPECT_FALSE(game->state.contains("player_profile"));
+    EXPECT_FALSE(game->state().contains("player_profile"));
     EXPECT_EQ(f.rec.changed, changed);
 
     f.faulty.clear();
-    game->state["player_profile"] = with_profile;
+    game->state()["player_profile"] = with_profile;
     const Dict ok = pl::set_look_weapon(game.get(), "");
     EXPECT_TRUE(json::flag(ok, "ok")) << json::text(ok, "message");
-    EXPECT_FALSE(json::rec(game->state, "player_profile").contains("look_weapon"));
+    EXPECT_FALSE(json::rec(game->state(), "player_profile").contains("look_weapon"));
     EXPECT_EQ(f.rec.changed, changed + 1);
     auto again = f.make();
     ASSERT_TRUE(json::flag(again->load_game(false), "ok"));
-    EXPECT_EQ(pl::look_weapon(again->state), "");
+    EXPECT_EQ(pl::look_weapon(again->state()), "");
 }

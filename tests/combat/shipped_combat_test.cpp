@@ -36,7 +36,7 @@ TEST(ShippedCombat, TheFirstStagePlaysThroughItsWaves) {
     ASSERT_TRUE(json::flag(g.begin_stage(1), "ok"));
     std::vector<std::string> kinds;
     auto connection =
-        g.combat_event.connect([&](const CombatEvent &e) { kinds.push_back(std::string(kind_of(e))); });
+        g.combat_event().connect([&](const CombatEvent &e) { kinds.push_back(std::string(kind_of(e))); });
     for (int i = 0; i < 3000 && text_of(g.combat().encounter_phase()) != "chest"; ++i) {
         for (Enemy &e : g.combat().enemies)
             e.hp = 0.0;
@@ -67,7 +67,7 @@ TEST(ShippedCombat, KillsLeaveTheStatsOfAFullRecalculation) {
             ASSERT_TRUE(
                 json::flag(g.begin_stage(late ? std::min<int64_t>(1201, data->max_stage()) : 1), "ok"));
             auto revision = [&] {
-                return json::whole(json::rec(g.state, EquipmentCollection::KEY), "revision");
+                return json::whole(json::rec(g.state(), EquipmentCollection::KEY), "revision");
             };
             const int64_t first = revision();
             int64_t kills = 0;
@@ -125,8 +125,8 @@ TEST(ShippedSkills, EveryStartingClassBeginsWithItsSignatureSkill) {
         EXPECT_NE(std::find(available.begin(), available.end(), signature), available.end());
         // The first repair of a new hero's empty row puts it into the first slot.
         g._sync_skills();
-        ASSERT_FALSE(json::list(g.state, "skill_slots").empty());
-        EXPECT_EQ(json::list(g.state, "skill_slots")[0], Value(signature));
+        ASSERT_FALSE(json::list(g.state(), "skill_slots").empty());
+        EXPECT_EQ(json::list(g.state(), "skill_slots")[0], Value(signature));
         EXPECT_EQ(catalogue_skill_runtime::equipped(g).size(), 1u);
     }
 }
@@ -137,7 +137,7 @@ TEST(ShippedSkills, AFreshGamesFirstSaveMayCarryACataloguePolicy) {
     GameState g(f.services, nullptr);
     g.set_auto_save_enabled(false);
     ASSERT_TRUE(json::flag(g.new_game(), "ok"));
-    g.state["skill_auto"] = Dict{{"skill_s04", Dict{{"enabled", false}, {"priority", 7}}}};
+    g.state()["skill_auto"] = Dict{{"skill_s04", Dict{{"enabled", false}, {"priority", 7}}}};
     g.set_auto_save_enabled(true);
     const Dict saved = g.save_game();
     EXPECT_TRUE(json::flag(saved, "ok"))

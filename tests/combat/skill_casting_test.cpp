@@ -64,13 +64,13 @@ struct CastFight : Fight {
         g().combat().focus = 100.0;
     }
     void slot(std::initializer_list<const char *> ids) {
-        Dict &ranks = json::rec_mut(g().state, "skill_ranks");
+        Dict &ranks = json::rec_mut(g().state(), "skill_ranks");
         List slots;
         for (const char *id : ids) {
             ranks[id] = 1;
             slots.emplace_back(id);
         }
-        g().state["skill_slots"] = slots;
+        g().state()["skill_slots"] = slots;
     }
     double taken(const std::string &uid) {
         Enemy *e = find(uid);
@@ -173,7 +173,7 @@ TEST(CastSkill, RefinementsCutTheManaAndRaiseEveryHit) {
     auto row = [](const char *opt, double value) {
         return Dict{{"opt", opt}, {"tier", 1}, {"value", value}, {"locked", false}};
     };
-    g.state["skill_mods"] =
+    g.state()["skill_mods"] =
         Dict{{"refine", Dict{{"skill_twice", Dict{{"rows", List{row("mana", 25), row("damage", 12)}}}}}}};
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_twice"), "ok"));
     EXPECT_DOUBLE_EQ(g.combat().focus, 100.0 - 20.0 * 0.75);
@@ -300,7 +300,7 @@ TEST(CastSkill, ARecordingSplitsItsReleaseOverItsTargets) {
 TEST(CastSkill, RechargeRunsTheOtherSkillsOn) {
     CastFight f;
     GameState &g = f.g();
-    g.state["active_slot_floor"] = 5;
+    g.state()["active_slot_floor"] = 5;
     f.slot({"skill_boost", "skill_a", "skill_count", "skill_record", "skill_delay"});
     CatalogueBattle &b = cat::_battle(g);
     b.cd = {{"skill_boost", 0.0}, {"skill_a", 4.0}, {"skill_record", 10.0}, {"skill_delay", 8.0}};
@@ -324,11 +324,11 @@ TEST(CastSkill, CastsCountForTheGuideAndBreakCrystalLayers) {
     f.slot({"skill_a", "skill_twice"});
     f.add(foe("e1", 120));
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
-    EXPECT_FALSE(g.state.contains("guide_quests"));
-    g.state["guide_quests"] = Dict{{"version", 1}};
+    EXPECT_FALSE(g.state().contains("guide_quests"));
+    g.state()["guide_quests"] = Dict{{"version", 1}};
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
     ASSERT_TRUE(json::flag(cat::fire(g, "skill_a"), "ok"));
-    EXPECT_EQ(json::whole(json::rec(json::rec(g.state, "guide_quests"), "counters"), "use_skill"), 2);
+    EXPECT_EQ(json::whole(json::rec(json::rec(g.state(), "guide_quests"), "counters"), "use_skill"), 2);
 
     struct Case {
         const char *name;
@@ -378,7 +378,7 @@ TEST(CastSkill, ChargeSkillsCountEveryNormalAttack) {
         cat::on_basic_attack(g);
     EXPECT_EQ(cat::charge(g, "skill_count"), 5);
     EXPECT_TRUE(f.hits().empty());
-    g.state["auto_skills"] = true;
+    g.state()["auto_skills"] = true;
     cat::on_basic_attack(g);
     EXPECT_EQ(cat::charge(g, "skill_count"), 0);
     EXPECT_EQ(f.hits().size(), 1u);
@@ -426,9 +426,9 @@ TEST(AutoCast, TriggersByPolicy) {
         GameState &g = f.g();
         f.add(foe("e1", 120));
         f.slot({c.id});
-        g.state["auto_skills"] = c.auto_on;
+        g.state()["auto_skills"] = c.auto_on;
         if (!c.policy_on)
-            g.state["skill_auto"] = Dict{{c.id, Dict{{"enabled", false}, {"priority", 50}}}};
+            g.state()["skill_auto"] = Dict{{c.id, Dict{{"enabled", false}, {"priority", 50}}}};
         const double dt = 1.0 / 30.0;
         for (int i = 0; i < int(std::lround(c.seconds / dt)); ++i) {
             g.combat().focus = 100.0;
@@ -461,7 +461,7 @@ TEST(AutoCast, FirstCastWaitsInSpecialFights) {
         f.add(foe("e1", 120));
         f.slot({"skill_a"});
         g.combat().mode = mode;
-        g.state["auto_skills"] = true;
+        g.state()["auto_skills"] = true;
         cat::tick(g, 0.1);
         const bool waits = mode == FightMode::Boss;
         EXPECT_EQ(f.events("skill").size(), waits ? 0u : 1u);
@@ -493,7 +493,7 @@ TEST(AutoCast, TimersEndOnTheStepTheyLandOn) {
         f.add(foe("e1", 120));
         f.slot({c.id});
         g.combat().mode = c.mode;
-        g.state["auto_skills"] = true;
+        g.state()["auto_skills"] = true;
         std::vector<int> cast_at;
         for (int step = 1; step <= 310; ++step) {
             const size_t before = f.events("skill").size();
@@ -511,10 +511,10 @@ TEST(AutoCast, AnUnaffordableDueSkillIsRefusedAtEveryStep) {
     GameState &g = f.g();
     f.add(foe("e1", 120));
     f.slot({"skill_a"});
-    g.state["auto_skills"] = true;
+    g.state()["auto_skills"] = true;
     g.combat().focus = 0.0;
     size_t refusals = 0;
-    g.event.connect([&](const std::string &m) { refusals += m == "Not enough Mana." ? 1 : 0; });
+    g.event().connect([&](const std::string &m) { refusals += m == "Not enough Mana." ? 1 : 0; });
     for (int i = 0; i < 300; ++i) {
         g.combat().focus = 0.0;
         cat::tick(g, 1.0 / 30.0);
@@ -562,7 +562,7 @@ TEST(AutoCast, FiresAndRefusesAsATapWould) {
             g.combat().focus = c.focus;
             side->f.add(foe("e1", c.x, c.alive ? 1e6 : 0.0));
             side->rng = g.rng().state();
-            g.event.connect([side](const std::string &m) { side->shown.push_back(m); });
+            g.event().connect([side](const std::string &m) { side->shown.push_back(m); });
         }
         const bool cast = c.cast;
         const Dict r = cat::fire(tap.f.g(), c.id);
@@ -587,7 +587,7 @@ TEST(AutoCast, TravelFiresOnlyMovementSkills) {
     CastFight f;
     GameState &g = f.g();
     f.slot({"skill_a", "skill_dash"});
-    g.state["auto_skills"] = true;
+    g.state()["auto_skills"] = true;
     g.combat().enter(EncounterPhase::Travel);
     g.combat().travel_target = g.combat().hero_position.x + 300.0;
     cat::travel_tick(g, 0.1);
@@ -617,15 +617,15 @@ TEST(AutoPolicy, AFailedSaveRestoresTheState) {
     GameState &g = sg.g();
     sg.saving_on();
     sg.learn_and_slot({"skill_a"});
-    g.state["auto_skills"] = true;
+    g.state()["auto_skills"] = true;
     ASSERT_TRUE(json::flag(g.save_game(), "ok"));
-    const Dict state = g.state;
+    const Dict state = g.state();
     const std::string tmp = SavePaths(GameState::SAVE_FILE_NAME).tmp();
     sg.f->faulty.fail_on(FaultyFileSystem::Op::Rename, tmp);
     const Dict r = g.set_skill_auto("skill_a", false, 7);
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Your Auto preference could not be saved. Please try again.");
-    EXPECT_EQ(g.state, state);
+    EXPECT_EQ(g.state(), state);
     EXPECT_FALSE(sg.f->disk.exists(tmp));
     EXPECT_TRUE(cat::_auto(g, "skill_a"));
     sg.f->faulty.clear();
@@ -638,22 +638,22 @@ TEST(AutoPolicy, TheSwitchIsSavedOrPutBack) {
     GameState &g = sg.g();
     sg.saving_on();
     ASSERT_TRUE(json::flag(g.save_game(), "ok"));
-    const int64_t generation = json::whole(g.state, "save_generation");
+    const int64_t generation = json::whole(g.state(), "save_generation");
     EXPECT_TRUE(json::flag(g.set_auto_skills(true), "ok"));
-    EXPECT_TRUE(json::flag(g.state, "auto_skills"));
-    EXPECT_GT(json::whole(g.state, "save_generation"), generation);
+    EXPECT_TRUE(json::flag(g.state(), "auto_skills"));
+    EXPECT_GT(json::whole(g.state(), "save_generation"), generation);
 
-    const Dict state = g.state;
+    const Dict state = g.state();
     const std::string tmp = SavePaths(GameState::SAVE_FILE_NAME).tmp();
     sg.f->faulty.fail_on(FaultyFileSystem::Op::Rename, tmp);
     const Dict r = g.set_auto_skills(false);
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Your Auto setting could not be saved. Please try again.");
-    EXPECT_EQ(g.state, state);
+    EXPECT_EQ(g.state(), state);
     EXPECT_FALSE(sg.f->disk.exists(tmp));
     sg.f->faulty.clear();
     EXPECT_TRUE(json::flag(g.set_auto_skills(false), "ok"));
-    EXPECT_FALSE(json::flag(g.state, "auto_skills"));
+    EXPECT_FALSE(json::flag(g.state(), "auto_skills"));
 }
 
 // The attempt snapshot of a failed stage: the hero's health only with a finite, positive health

@@ -50,7 +50,7 @@ void second_region_skills(fixture::Root &root) {
 struct Previews {
     Previews() : sg(second_region_skills) { sg.g().begin_stage(1); }
     GameState &g() { return sg.g(); }
-    void rank(const char *id, double rank) { json::rec_mut(g().state, "skill_ranks")[id] = rank; }
+    void rank(const char *id, double rank) { json::rec_mut(g().state(), "skill_ranks")[id] = rank; }
     SkillGame sg;
 };
 
@@ -225,7 +225,7 @@ TEST(SupplementalRuntime, NeverEquippedAndTheFightsAnswers) {
     GameState &g = p.g();
     // Only catalogue skills are available, so a second-region skill in a slot is not equipped.
     p.rank("skill_13", 1);
-    g.state["skill_slots"] = List{"skill_13", "skill_bolt"};
+    g.state()["skill_slots"] = List{"skill_13", "skill_bolt"};
     p.rank("skill_bolt", 1);
     EXPECT_FALSE(sup::equipped(g, "skill_13"));
     EXPECT_FALSE(sup::equipped(g, "skill_bolt"));

@@ -19,7 +19,7 @@ using Op = FaultyFileSystem::Op;
 
 std::vector<std::string> slots_of(const GameState &g) {
     std::vector<std::string> out;
-    for (const Value &v : json::list(g.state, "skill_slots"))
+    for (const Value &v : json::list(g.state(), "skill_slots"))
         out.emplace_back(v.get_string());
     return out;
 }
@@ -59,20 +59,20 @@ TEST(SkillCapacity, LevelsEarnSlotsAndTheFloorKeepsThem) {
     // The capacity is the larger of the floor and the level's; the recalculation raises the floor.
     SkillGame fresh;
     GameState &h = fresh.g();
-    h.state["level"] = 1;
-    h.state["active_slot_floor"] = 4;
+    h.state()["level"] = 1;
+    h.state()["active_slot_floor"] = 4;
     EXPECT_EQ(h.active_skill_capacity(), 4);
-    h.state["level"] = 25;
+    h.state()["level"] = 25;
     EXPECT_EQ(h.active_skill_capacity(), 6);
-    EXPECT_EQ(json::whole(h.state, "active_slot_floor"), 4);
+    EXPECT_EQ(json::whole(h.state(), "active_slot_floor"), 4);
     h._recalculate();
-    EXPECT_EQ(json::whole(h.state, "active_slot_floor"), 6);
+    EXPECT_EQ(json::whole(h.state(), "active_slot_floor"), 6);
     // Levels that open later (or a lower level) never take a slot away.
-    h.state["level"] = 1;
+    h.state()["level"] = 1;
     GameProbe(h).active_slot_progression()["levels"] = List{1, 99, 99, 99, 99, 99, 99, 99, 99, 99};
     h._recalculate();
     EXPECT_EQ(h.active_skill_capacity(), 6);
-    EXPECT_EQ(json::whole(h.state, "active_slot_floor"), 6);
+    EXPECT_EQ(json::whole(h.state(), "active_slot_floor"), 6);
 }
 
 TEST(SkillCapacity, RequirementNamesTheOpeningLevel) {
@@ -106,7 +106,7 @@ TEST(SkillEarlyOpening, QuotesOnlyTheNextClosedSlot) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
-        g.state["wallets"] = Dict{{"hollow_jade", c.jade}};
+        g.state()["wallets"] = Dict{{"hollow_jade", c.jade}};
         const Dict quote = g.active_slot_early_quote(c.index);
         EXPECT_EQ(json::flag(quote, "ok"), c.ok);
         EXPECT_EQ(json::text(quote, "message"), c.message);
@@ -129,31 +129,31 @@ TEST(SkillEarlyOpening, BuysTheSlotAndSavesIt) {
     SkillGame sg;
     GameState &g = sg.g();
     sg.saving_on();
-    g.state["wallets"] = Dict{{"hollow_jade", 1000}, {"diamond", 5}};
+    g.state()["wallets"] = Dict{{"hollow_jade", 1000}, {"diamond", 5}};
     Dict r = g.open_active_slot_early(3);
     EXPECT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Skill slot 4 opened.");
     EXPECT_EQ(json::whole(r, "index"), 3);
-    EXPECT_EQ(json::whole(json::rec(g.state, "wallets"), "hollow_jade"), 350);
-    EXPECT_EQ(json::whole(g.state, "active_slot_floor"), 4);
+    EXPECT_EQ(json::whole(json::rec(g.state(), "wallets"), "hollow_jade"), 350);
+    EXPECT_EQ(json::whole(g.state(), "active_slot_floor"), 4);
     EXPECT_EQ(g.active_skill_capacity(), 4);
     EXPECT_EQ(sg.f->rec.events, std::vector<std::string>{"Skill slot 4 opened."});
     EXPECT_EQ(sg.f->rec.changed, 1);
     EXPECT_TRUE(sg.f->disk.exists(GameState::SAVE_FILE_NAME));
 
     // Refusals change nothing and say why.
-    const Dict before = g.state;
+    const Dict before = g.state();
     EXPECT_EQ(json::text(g.open_active_slot_early(3), "message"), "This slot is already open.");
     EXPECT_EQ(json::text(g.open_active_slot_early(4), "message"), "Not enough Hollow Jade.");
-    EXPECT_EQ(g.state, before);
+    EXPECT_EQ(g.state(), before);
     EXPECT_EQ(sg.f->rec.events.back(), "Not enough Hollow Jade.");
 
     // Once the level opens more slots, capacity follows the level and the floor follows at the next
     // recalculation; it never falls back.
-    g.state["level"] = 15;
+    g.state()["level"] = 15;
     EXPECT_EQ(g.active_skill_capacity(), 5);
     g._recalculate();
-    EXPECT_EQ(json::whole(g.state, "active_slot_floor"), 5);
+    EXPECT_EQ(json::whole(g.state(), "active_slot_floor"), 5);
 }
 
 TEST(SkillEarlyOpening, DiamondPricesReachAnalyticsAndAFailedSaveKeepsTheSlot) {
@@ -162,12 +162,12 @@ TEST(SkillEarlyOpening, DiamondPricesReachAnalyticsAndAFailedSaveKeepsTheSlot) {
     sg.saving_on();
     AnalyticsRecorder analytics;
     GameProbe(g).active_slot_progression()["early_unlock_currency"] = "diamond";
-    g.state["wallets"] = Dict{{"diamond", 700}};
+    g.state()["wallets"] = Dict{{"diamond", 700}};
     sg.f->faulty.fail_on(Op::Write, SavePaths(GameState::SAVE_FILE_NAME).tmp());
     Dict r = g.open_active_slot_early(3);
     // The purchase stands in play and the deferred save writes it later.
     EXPECT_TRUE(json::flag(r, "ok"));
-    EXPECT_EQ(json::whole(json::rec(g.state, "wallets"), "diamond"), 50);
+    EXPECT_EQ(json::whole(json::rec(g.state(), "wallets"), "diamond"), 50);
     EXPECT_EQ(g.active_skill_capacity(), 4);
     EXPECT_TRUE(g.has_pending_save());
     ASSERT_EQ(sg.f->rec.events.size(), 2u);
@@ -227,10 +227,10 @@ TEST(SkillSlotting, SwapsPadsAndRefuses) {
         SCOPED_TRACE(c.name);
         SkillGame sg;
         GameState &g = sg.g();
-        g.state["skill_ranks"] =
+        g.state()["skill_ranks"] =
             Dict{{"skill_a", 1}, {"skill_bolt", 1}, {"skill_cap", 1}, {"skill_noart", 1}};
-        g.state["skill_slots"] = c.slots;
-        g.state["active_slot_floor"] = c.capacity;
+        g.state()["skill_slots"] = c.slots;
+        g.state()["active_slot_floor"] = c.capacity;
         const Dict r = g.set_skill_slot(c.index, c.id);
         EXPECT_EQ(json::text(r, "message"), c.message);
         EXPECT_EQ(json::flag(r, "ok"), c.message == "Skill equipped.");
@@ -239,7 +239,7 @@ TEST(SkillSlotting, SwapsPadsAndRefuses) {
         if (json::flag(r, "ok"))
             EXPECT_EQ(slots_of(g), c.after);
         else
-            EXPECT_EQ(Value(json::list(g.state, "skill_slots")), Value(c.slots));
+            EXPECT_EQ(Value(json::list(g.state(), "skill_slots")), Value(c.slots));
     }
 }
 
@@ -266,10 +266,10 @@ TEST(SkillSlotting, LockedFightsRefuseEveryChangeAndTheFieldAllowsThem) {
         g.begin_stage(1);
         g.combat().mode = mode;
         EXPECT_TRUE(g.skills_locked());
-        const Dict before = g.state;
+        const Dict before = g.state();
         EXPECT_EQ(json::text(g.set_skill_slot(2, "skill_a"), "message"), GameState::SKILLS_LOCKED_MESSAGE);
         EXPECT_EQ(json::text(g.clear_skill_slot("skill_a"), "message"), GameState::SKILLS_LOCKED_MESSAGE);
-        EXPECT_EQ(g.state, before);
+        EXPECT_EQ(g.state(), before);
         // Outside the fight the same mode locks nothing.
         g.combat().finish_stage(true, 1.0);
         EXPECT_FALSE(g.skills_locked());
@@ -303,17 +303,17 @@ TEST(SkillSlotting, AFailedSaveRestoresTheWholeState) {
         GameState &g = sg.g();
         sg.saving_on();
         sg.learn_and_slot({"skill_a", "skill_bolt"});
-        json::rec_mut(g.state, "skill_ranks")["skill_cap"] = 1;
+        json::rec_mut(g.state(), "skill_ranks")["skill_cap"] = 1;
         g._recalculate();
         ASSERT_TRUE(json::flag(g.save_game(), "ok"));
-        const Dict state = g.state;
+        const Dict state = g.state();
         const HeroStats stats = *g.stats();
         const std::string tmp = SavePaths(GameState::SAVE_FILE_NAME).tmp();
         sg.f->faulty.fail_on(Op::Rename, tmp);
         const Dict r = c.change(g);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), c.refusal);
-        EXPECT_EQ(g.state, state);
+        EXPECT_EQ(g.state(), state);
         EXPECT_EQ(*g.stats(), stats);
         EXPECT_FALSE(sg.f->disk.exists(tmp));
 
@@ -363,12 +363,12 @@ TEST(SkillSync, RepairsTheListAndFillsOnlyWhenAsked) {
         Dict ranks;
         for (const char *id : c.learned)
             ranks[id] = 1;
-        g.state["skill_ranks"] = ranks;
-        g.state["skill_slots"] = c.slots;
-        g.state["active_slot_floor"] = c.capacity;
+        g.state()["skill_ranks"] = ranks;
+        g.state()["skill_slots"] = c.slots;
+        g.state()["active_slot_floor"] = c.capacity;
         g._sync_skills(c.fill);
         EXPECT_EQ(slots_of(g), c.after);
-        EXPECT_EQ(json::rec(g.state, "skill_ranks"), ranks);
+        EXPECT_EQ(json::rec(g.state(), "skill_ranks"), ranks);
     }
 }
 
@@ -395,25 +395,25 @@ TEST(SkillSync, SkillsNotFromCardsAreLearnedAndPlacedWithinTheFillCapacity) {
         game->set_save_path("");
         ASSERT_TRUE(json::flag(game->new_game(), "ok"));
         ASSERT_EQ(json::text(json::rec(game->data()->skills, "skill_a"), "acquisition", "legacy"), "legacy");
-        game->state["skill_ranks"] = Dict{{"skill_a", 4}};
-        game->state["skill_slots"] = c.slots;
-        game->state["active_slot_floor"] = c.capacity;
+        game->state()["skill_ranks"] = Dict{{"skill_a", 4}};
+        game->state()["skill_slots"] = c.slots;
+        game->state()["active_slot_floor"] = c.capacity;
         GameProbe(*game).active_slot_progression()["levels"] = List{1};
         game->_sync_skills(c.fill);
         EXPECT_EQ(slots_of(*game), c.after);
-        EXPECT_EQ(json::whole(json::rec(game->state, "skill_ranks"), "skill_a"), 4);
+        EXPECT_EQ(json::whole(json::rec(game->state(), "skill_ranks"), "skill_a"), 4);
     }
 }
 
 TEST(SkillLookups, CatalogueRowsAndTableSkillsAnswer) {
     SkillGame sg(table_skills);
     GameState &g = sg.g();
-    g.state["skill_mods"] =
+    g.state()["skill_mods"] =
         Dict{{"refine", Dict{{"skill_bolt", Dict{{"rows", List{Dict{{"opt", "mana"}, {"value", 25}},
                                                                Dict{{"opt", "cooldown"}, {"value", 50}},
                                                                Dict{{"opt", "strikes"}, {"value", 40}}}}}}}}};
-    g.state["skill_slots"] = List{"skill_count"};
-    g.state["skill_ranks"] = Dict{{"skill_count", 1}};
+    g.state()["skill_slots"] = List{"skill_count"};
+    g.state()["skill_ranks"] = Dict{{"skill_count", 1}};
     cat::_battle(g).count["skill_count"] = 3;
     struct Case {
         const char *id;

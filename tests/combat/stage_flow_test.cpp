@@ -22,29 +22,29 @@ TEST(StageStart, RefusalsComeInOrderAndChangeNothing) {
         const char *message;
     };
     const std::vector<Row> rows = {
-        {"no character", [](GameState &g) { g.state = Dict{}; }, 1, "Create a character first."},
+        {"no character", [](GameState &g) { g.state() = Dict{}; }, 1, "Create a character first."},
         {"reward pending", [](GameState &g) { put_phase(g.combat(), "reward_pending"); }, 1,
          "Save your victory before starting another stage."},
         {"stage 0", [](GameState &) {}, 0, "This stage is still locked."},
-        {"two past the best", [](GameState &g) { g.state["highest_stage"] = 3; }, 5,
+        {"two past the best", [](GameState &g) { g.state()["highest_stage"] = 3; }, 5,
          "This stage is still locked."},
-        {"past the content", [](GameState &g) { g.state["highest_stage"] = 40; }, 21,
+        {"past the content", [](GameState &g) { g.state()["highest_stage"] = 40; }, 21,
          "This stage is still locked."},
-        {"previous not cleared", [](GameState &g) { g.state["highest_stage"] = 1; }, 2,
+        {"previous not cleared", [](GameState &g) { g.state()["highest_stage"] = 1; }, 2,
          "Clear the previous stage first."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         CombatGame cg(require_clear);
         row.setup(cg.g());
-        const Dict state_before = cg.g().state;
+        const Dict state_before = cg.g().state();
         const CombatState combat_before = cg.g().combat();
         Dict r = cg.g().begin_stage(row.number);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
         EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{row.message});
         EXPECT_EQ(cg.f->rec.changed, 0);
-        EXPECT_EQ(cg.g().state, state_before);
+        EXPECT_EQ(cg.g().state(), state_before);
         EXPECT_EQ(cg.g().combat(), combat_before);
         EXPECT_TRUE(cg.events("stage_boundary").empty());
     }
@@ -52,8 +52,8 @@ TEST(StageStart, RefusalsComeInOrderAndChangeNothing) {
 
 TEST(StageStart, NextStageStartsOnceItsRuleHolds) {
     CombatGame cg(require_clear);
-    cg.g().state["highest_stage"] = 1;
-    cg.g().state["first_clears"] = List{1.0};
+    cg.g().state()["highest_stage"] = 1;
+    cg.g().state()["first_clears"] = List{1.0};
     Dict r = cg.g().begin_stage(2);
     EXPECT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "2 · Stage 2");
@@ -79,7 +79,7 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     EXPECT_DOUBLE_EQ(g.combat().hero_hp, g._hero_health_stat());
     EXPECT_DOUBLE_EQ(g.combat().hero_max_hp, g._hero_health_stat());
     EXPECT_DOUBLE_EQ(g.combat().focus, g.mana_max());
-    EXPECT_EQ(json::whole(g.state, "selected_stage"), 1);
+    EXPECT_EQ(json::whole(g.state(), "selected_stage"), 1);
     // The dungeon that ran is dropped without being settled.
     EXPECT_TRUE(g.combat().dungeon.empty());
     auto boundaries = cg.events("stage_boundary");
@@ -96,7 +96,7 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
 
 TEST(StageStart, BoundaryNamesTheTerminalBoss) {
     CombatGame cg;
-    cg.g().state["highest_stage"] = 9;
+    cg.g().state()["highest_stage"] = 9;
     ASSERT_TRUE(json::flag(cg.g().begin_stage(10), "ok"));
     EXPECT_EQ(cg.events("stage_boundary").at(0), (Dict{{"stage", 10}, {"boss_id", "boss_a"}}));
 }
@@ -105,7 +105,7 @@ TEST(StageStop, LeavingABossKeepsHealthAndReturnsToTheField) {
     CombatGame cg;
     GameState &g = cg.g();
     g.begin_stage(1);
-    g.state["field_cycle"].as_object()["kills"] = 2;
+    g.state()["field_cycle"].as_object()["kills"] = 2;
     g.combat().mode = FightMode::Boss;
     g.combat().enter(EncounterPhase::Terminal);
     g.combat().terminal_started = true;
@@ -157,11 +157,11 @@ TEST(StageStop, StoppingTheFieldSavesAndStandsStill) {
     EXPECT_TRUE(g.combat().enemies.empty());
     EXPECT_TRUE(g.fight().spawn_queue().empty());
     const CombatState combat = g.combat();
-    const double seconds = json::num(g.state, "session_seconds");
+    const double seconds = json::num(g.state(), "session_seconds");
     for (int i = 0; i < 30; ++i)
         g.tick(1.0 / 30.0);
     EXPECT_EQ(g.combat(), combat);
-    EXPECT_NEAR(json::num(g.state, "session_seconds"), seconds + 1.0, 1e-9);
+    EXPECT_NEAR(json::num(g.state(), "session_seconds"), seconds + 1.0, 1e-9);
 }
 
 TEST(StageStop, RefusedWhileARewardIsPending) {

@@ -20,18 +20,18 @@ struct Clocks {
 
 Clocks read(GameState &g) {
     Clocks c;
-    c.session = json::num(g.state, "session_seconds");
+    c.session = json::num(g.state(), "session_seconds");
     c.quest = GameProbe(g).quest_play();
     c.save = GameProbe(g).save_timer();
-    c.forge = json::num(g.state, "forge_timer");
+    c.forge = json::num(g.state(), "forge_timer");
     c.elapsed = g.combat().elapsed;
     c.restart = g.combat().restart_timer;
-    c.gifts = json::num(json::rec(g.state, "playtime_gifts"), "seconds");
+    c.gifts = json::num(json::rec(g.state(), "playtime_gifts"), "seconds");
     return c;
 }
 
 double play_seconds(GameState &g) {
-    return json::num(json::rec(json::rec(g.state, "quest_board"), "counters"), "play_seconds");
+    return json::num(json::rec(json::rec(g.state(), "quest_board"), "counters"), "play_seconds");
 }
 
 void run(GameState &g, double seconds) {
@@ -50,7 +50,7 @@ TEST(TickPhases, WhichClocksMoveInEachPhase) {
         bool restart; // the restart countdown
     };
     const std::vector<Row> rows = {
-        {"no character", [](GameState &g) { g.state = Dict{}; }, false, false, false},
+        {"no character", [](GameState &g) { g.state() = Dict{}; }, false, false, false},
         {"reward pending", [](GameState &g) { put_phase(g.combat(), "reward_pending"); }, false, false,
          false},
         {"idle", [](GameState &g) { put_phase(g.combat(), "idle"); }, true, false, false},
@@ -75,7 +75,7 @@ TEST(TickPhases, WhichClocksMoveInEachPhase) {
         CombatGame cg;
         GameState &g = cg.g();
         g.begin_stage(1);
-        g.state["forge_timer"] = 5.0;
+        g.state()["forge_timer"] = 5.0;
         row.setup(g);
         const Clocks before = read(g);
         g.tick(0.1);
@@ -85,7 +85,7 @@ TEST(TickPhases, WhichClocksMoveInEachPhase) {
         EXPECT_NEAR(after.quest - before.quest, clock, 1e-12);
         EXPECT_NEAR(after.save - before.save, clock, 1e-12);
         EXPECT_NEAR(before.forge - after.forge, row.name == std::string("no character") ? 0.0 : clock, 1e-12);
-        if (!g.state.empty()) {
+        if (!g.state().empty()) {
             EXPECT_NEAR(after.gifts - before.gifts, clock, 1e-12);
         }
         EXPECT_NEAR(after.elapsed - before.elapsed, row.fight ? 0.1 : 0.0, 1e-12);
@@ -141,14 +141,14 @@ TEST(TickClocks, PlaytimeGiftsStartADayAfresh) {
     CombatGame cg;
     GameState &g = cg.g();
     put_phase(g.combat(), "idle");
-    g.state["playtime_gifts"] = Dict{{"version", 1}, {"day", 3}, {"seconds", 500.0}, {"claimed", List{30}}};
+    g.state()["playtime_gifts"] = Dict{{"version", 1}, {"day", 3}, {"seconds", 500.0}, {"claimed", List{30}}};
     g.tick(0.2);
-    const Dict &gifts = json::rec(g.state, "playtime_gifts");
+    const Dict &gifts = json::rec(g.state(), "playtime_gifts");
     EXPECT_EQ(json::whole(gifts, "day"), cg.f->server.today());
     EXPECT_DOUBLE_EQ(json::num(gifts, "seconds"), 0.2);
     EXPECT_TRUE(json::list(gifts, "claimed").empty());
     g.tick(0.2);
-    EXPECT_DOUBLE_EQ(json::num(json::rec(g.state, "playtime_gifts"), "seconds"), 0.4);
+    EXPECT_DOUBLE_EQ(json::num(json::rec(g.state(), "playtime_gifts"), "seconds"), 0.4);
 }
 
 TEST(TickRestart, NextStageByOutcome) {
@@ -171,10 +171,10 @@ TEST(TickRestart, NextStageByOutcome) {
         SCOPED_TRACE(row.name);
         CombatGame cg;
         GameState &g = cg.g();
-        g.state["highest_stage"] = 20;
+        g.state()["highest_stage"] = 20;
         g.begin_stage(row.stage);
-        g.state["selected_stage"] = 2;
-        g.state["auto_progress"] = row.auto_progress;
+        g.state()["selected_stage"] = 2;
+        g.state()["auto_progress"] = row.auto_progress;
         put_phase(g.combat(), row.phase);
         g.combat().restart_timer = 0.3;
         if (row.trial_done)
@@ -197,15 +197,15 @@ TEST(TickRestart, ARefusedRestartIsRetriedEveryStepAndReportedOnce) {
     g.begin_stage(1);
     put_phase(g.combat(), "won");
     g.combat().restart_timer = 0.0;
-    g.state["selected_stage"] = 5;
-    g.state["auto_progress"] = false;
+    g.state()["selected_stage"] = 5;
+    g.state()["auto_progress"] = false;
     cg.f->rec = Recorded{};
     for (int i = 0; i < 30; ++i)
         g.tick(STEP);
     EXPECT_EQ(text_of(g.combat().phase()), "won");
     EXPECT_EQ(cg.f->rec.events, std::vector<std::string>{"This stage is still locked."});
     // Once the stage opens, the next step starts it.
-    g.state["highest_stage"] = 4;
+    g.state()["highest_stage"] = 4;
     g.tick(STEP);
     EXPECT_EQ(text_of(g.combat().phase()), "fighting");
     EXPECT_EQ(g.combat().stage, 5);
@@ -244,7 +244,7 @@ TEST(TickWaves, TheFieldRestartsAfterTheChestBeat) {
         g.tick(STEP);
     }
     ASSERT_EQ(text_of(g.combat().encounter_phase()), "chest");
-    const int64_t first_run = json::whole(json::rec(g.state, "field_cycle"), "run");
+    const int64_t first_run = json::whole(json::rec(g.state(), "field_cycle"), "run");
     cg.f->rec = Recorded{};
     cg.kill_all();
     g.tick(STEP);
@@ -256,13 +256,13 @@ TEST(TickWaves, TheFieldRestartsAfterTheChestBeat) {
     run(g, 0.2);
     EXPECT_EQ(cg.events("stage_boundary").size(), 1u);
     EXPECT_EQ(g.combat().wave, 1);
-    EXPECT_EQ(json::whole(json::rec(g.state, "field_cycle"), "run"), first_run + 1);
+    EXPECT_EQ(json::whole(json::rec(g.state(), "field_cycle"), "run"), first_run + 1);
 }
 
 TEST(TickWaves, ARefusedFieldRestartWalksOn) {
     CombatGame cg;
     GameState &g = cg.g();
-    g.state["highest_stage"] = 4;
+    g.state()["highest_stage"] = 4;
     g.begin_stage(5);
     for (int i = 0; i < 2000 && text_of(g.combat().encounter_phase()) != "chest"; ++i) {
         cg.kill_all();
@@ -270,7 +270,7 @@ TEST(TickWaves, ARefusedFieldRestartWalksOn) {
     }
     cg.kill_all();
     g.tick(STEP);
-    g.state["highest_stage"] = 0;
+    g.state()["highest_stage"] = 0;
     const double x = g.combat().hero_position.x;
     run(g, 1.7);
     EXPECT_EQ(text_of(g.combat().encounter_phase()), "travel");
@@ -337,7 +337,7 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
                     root.doc("data/combat/field_cycle.json")["guardian_time_limit_seconds"] = row.guardian;
             });
             TracingGame &g = cg.g();
-            g.state["highest_stage"] = 20;
+            g.state()["highest_stage"] = 20;
             g.begin_stage(row.stage);
             g.combat().mode = mode_from(row.mode);
             g.fight().spawn_queue().clear();
@@ -374,7 +374,7 @@ TEST(TickTerminal, TimeLimitByTerminalAndMode) {
 TEST(TickTerminal, TheArenaHasNoTimeLimitAndNoFight) {
     CombatGame cg;
     TracingGame &g = cg.g();
-    g.state["highest_stage"] = 20;
+    g.state()["highest_stage"] = 20;
     g.begin_stage(10);
     g._start_terminal(json::rec(*g._combat_stage(), "terminal"));
     g.combat().mode = FightMode::Arena;
@@ -393,8 +393,8 @@ TEST(TickClocks, OffersArePolledOnceASecondWhenTheSignatureMoves) {
     EXPECT_EQ(GameProbe(g).offers_sig(), "");
     run(g, 0.2);
     EXPECT_EQ(GameProbe(g).offers_sig(), "1:0:0");
-    g.state["level"] = 7;
-    g.state["highest_stage"] = 3;
+    g.state()["level"] = 7;
+    g.state()["highest_stage"] = 3;
     run(g, 0.5);
     EXPECT_EQ(GameProbe(g).offers_sig(), "1:0:0");
     run(g, 0.5);
@@ -404,8 +404,8 @@ TEST(TickClocks, OffersArePolledOnceASecondWhenTheSignatureMoves) {
 TEST(TickRestart, ARefusalIsReportedAgainAfterAStageHasStarted) {
     CombatGame cg;
     GameState &g = cg.g();
-    g.state["auto_progress"] = false;
-    g.state["selected_stage"] = 5;
+    g.state()["auto_progress"] = false;
+    g.state()["selected_stage"] = 5;
     for (int round = 0; round < 2; ++round) {
         g.begin_stage(1);
         put_phase(g.combat(), "failed");
@@ -423,7 +423,7 @@ TEST(TickClocks, TheQuestBoardMadeByTheTickHasEveryPartOfASavedBoard) {
     GameState &g = cg.g();
     put_phase(g.combat(), "idle");
     run(g, 1.1);
-    const Dict &board = json::rec(g.state, "quest_board");
+    const Dict &board = json::rec(g.state(), "quest_board");
     EXPECT_EQ(json::whole(board, "version"), 1);
     for (const char *part : {"counters", "repeat", "achievement", "daily_base"})
         EXPECT_TRUE(board.contains(part) && board.at(part).is_object()) << part;

@@ -110,12 +110,12 @@ TEST(SpawnQueue, OutsideTheFieldAnEntryWaitsForRoomAhead) {
 TEST(SpawnQueue, FieldResumeSkipDropsTheEnemiesAlreadySlain) {
     CombatGame cg(one_wave("enemy_01", 6, 4));
     GameState &g = cg.g();
-    g.state["field_cycle"] =
+    g.state()["field_cycle"] =
         Dict{{"version", 1}, {"stage", 1}, {"cycle", 0}, {"kills", 4}, {"seen", List{}}, {"run", 2}};
     g.begin_stage(1);
     EXPECT_EQ(g.fight().spawn_queue().size(), 2u);
     EXPECT_EQ(g.combat().field_resume_skip, 0);
-    EXPECT_EQ(json::whole(json::rec(g.state, "field_cycle"), "run"), 3);
+    EXPECT_EQ(json::whole(json::rec(g.state(), "field_cycle"), "run"), 3);
 }
 
 TEST(SpawnQueue, DefaultDepthRowsStaggerAPack) {
@@ -202,7 +202,7 @@ TEST(Terminal, LeaderGuardianTakesItsActorScaleAndFrontage) {
         enemies[0].as_object()["visual_id"] = "bone";
     });
     GameState &g = cg.g();
-    g.state["highest_stage"] = 5;
+    g.state()["highest_stage"] = 5;
     for (int stage : {1, 2}) {
         SCOPED_TRACE(stage);
         cg.f->rec = Recorded{};

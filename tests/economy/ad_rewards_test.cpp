@@ -17,8 +17,8 @@ struct Rewards : ::testing::Test {
         f.services.development = true;
         game = f.make(std::make_shared<ContentDB>(f.pack));
         game->new_game("female", "class_muhurcu");
-        game->state["highest_stage"] = 3;
-        game->state["gold"] = 0.0;
+        game->state()["highest_stage"] = 3;
+        game->state()["gold"] = 0.0;
     }
     int64_t today() const { return f.server.today(); }
 };
@@ -26,17 +26,17 @@ struct Rewards : ::testing::Test {
 TEST_F(Rewards, ADoubleIsPaidThreeTimesADay) {
     const Dict reward{{"gold", 120.0}, {"xp", 7}};
     EXPECT_TRUE(ad_bonus::x2_available(*game, "boss", reward));
-    EXPECT_EQ(ad_bonus::x2_caption(game->state, "boss", reward), "x2");
+    EXPECT_EQ(ad_bonus::x2_caption(game->state(), "boss", reward), "x2");
     for (int i = 0; i < 3; ++i) {
         const Dict paid = ad_bonus::x2_claim(*game, "boss", reward);
         ASSERT_TRUE(json::flag(paid, "ok")) << i;
         EXPECT_EQ(json::list(paid, "rows").size(), 2u);
     }
-    EXPECT_DOUBLE_EQ(json::num(game->state, "gold"), 360.0);
+    EXPECT_DOUBLE_EQ(json::num(game->state(), "gold"), 360.0);
     EXPECT_FALSE(ad_bonus::x2_available(*game, "boss", reward));
     const Dict refused = ad_bonus::x2_claim(*game, "boss", reward);
     EXPECT_EQ(json::text(refused, "message"), "No more doubles today.");
-    EXPECT_DOUBLE_EQ(json::num(game->state, "gold"), 360.0);
+    EXPECT_DOUBLE_EQ(json::num(game->state(), "gold"), 360.0);
 }
 
 TEST_F(Rewards, NothingToDoubleAndAnUnknownKindAreRefused) {
@@ -53,14 +53,14 @@ TEST_F(Rewards, AFailedSaveKeepsNeitherTheDoubleNorTheAdvertGold) {
     const Dict doubled = ad_bonus::x2_claim(*game, "boss", Dict{{"gold", 50.0}});
     EXPECT_FALSE(json::flag(doubled, "ok"));
     EXPECT_EQ(json::text(doubled, "message"), "The reward could not be saved.");
-    EXPECT_DOUBLE_EQ(json::num(game->state, "gold"), 0.0);
-    EXPECT_EQ(ad_bonus::x2_left(game->state, today()), 3);
+    EXPECT_DOUBLE_EQ(json::num(game->state(), "gold"), 0.0);
+    EXPECT_EQ(ad_bonus::x2_left(game->state(), today()), 3);
 
     game->set_debug_fail_next_commit(true);
     const Dict gold = ad_gold::claim_defeat(*game);
     EXPECT_FALSE(json::flag(gold, "ok"));
     EXPECT_EQ(json::text(gold, "message"), "The gold could not be saved.");
-    EXPECT_DOUBLE_EQ(json::num(game->state, "gold"), 0.0);
+    EXPECT_DOUBLE_EQ(json::num(game->state(), "gold"), 0.0);
 }
 
 TEST_F(Rewards, TheDefeatGoldFollowsTheStageAndThePill) {
@@ -82,23 +82,23 @@ TEST_F(Rewards, TheDefeatGoldFollowsTheStageAndThePill) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        game->state["gold"] = 0.0;
-        game->state["highest_stage"] = row.highest;
-        game->state["ad_gold"] = Dict{{"version", 1},
-                                      {"day", today()},
-                                      {"claimed", row.claimed},
-                                      {"wait", row.wait},
-                                      {"shown", row.shown}};
-        EXPECT_EQ(ad_gold::defeat_ready(game->state, today()), row.ready);
-        const double amount = ad_gold::amount(game->state, *game);
+        game->state()["gold"] = 0.0;
+        game->state()["highest_stage"] = row.highest;
+        game->state()["ad_gold"] = Dict{{"version", 1},
+                                        {"day", today()},
+                                        {"claimed", row.claimed},
+                                        {"wait", row.wait},
+                                        {"shown", row.shown}};
+        EXPECT_EQ(ad_gold::defeat_ready(game->state(), today()), row.ready);
+        const double amount = ad_gold::amount(game->state(), *game);
         const Dict claim = ad_gold::claim_defeat(*game);
         EXPECT_EQ(json::flag(claim, "ok"), row.ready);
         if (!row.ready) {
             EXPECT_EQ(json::text(claim, "message"), row.message);
             continue;
         }
-        EXPECT_DOUBLE_EQ(json::num(game->state, "gold"), amount);
-        const Dict after = json::rec(game->state, "ad_gold");
+        EXPECT_DOUBLE_EQ(json::num(game->state(), "gold"), amount);
+        const Dict after = json::rec(game->state(), "ad_gold");
         EXPECT_EQ(json::whole(after, "claimed"), 1);
         EXPECT_DOUBLE_EQ(json::num(after, "wait"), ad_gold::INTERVAL);
         EXPECT_DOUBLE_EQ(json::num(after, "shown"), 0.0);

@@ -28,7 +28,7 @@ std::string canonical(const Value &v) {
 TEST(BuildFingerprint, FreshHeroDigestIsTheDocumentedComposition) {
     EconomyGame g;
     auto game = g.make();
-    const Dict &s = game->state;
+    const Dict &s = game->state();
     Dict input;
     input["inscriptions"] = Dict{};
     input["combat_rules"] = "stationary_world_v35_rea700_boss_callbacks";
@@ -63,33 +63,33 @@ TEST(BuildFingerprint, WhatDecidesPowerChangesItAndNothingElseDoes) {
     EconomyGame g;
     auto base = g.make();
     const std::string hash = base->_build_hash();
-    const std::string weapon = json::text(json::rec(base->state, "equipped"), "weapon");
+    const std::string weapon = json::text(json::rec(base->state(), "equipped"), "weapon");
     struct Case {
         const char *name;
         bool changes;
         std::function<void(GameState &)> edit;
     } cases[] = {
-        {"level", true, [](GameState &s) { s.state["level"] = 2; }},
-        {"class", true, [](GameState &s) { s.state["class_id"] = "class_warden"; }},
-        {"slots", true, [](GameState &s) { s.state["skill_slots"] = List{"skill_a"}; }},
-        {"auto skills", true, [](GameState &s) { s.state["auto_skills"] = true; }},
-        {"ranks", true, [](GameState &s) { s.state["skill_ranks"].as_object()["skill_a"] = 2; }},
-        {"training", true, [](GameState &s) { s.state["training"].as_object()["attack"] = 1; }},
+        {"level", true, [](GameState &s) { s.state()["level"] = 2; }},
+        {"class", true, [](GameState &s) { s.state()["class_id"] = "class_warden"; }},
+        {"slots", true, [](GameState &s) { s.state()["skill_slots"] = List{"skill_a"}; }},
+        {"auto skills", true, [](GameState &s) { s.state()["auto_skills"] = true; }},
+        {"ranks", true, [](GameState &s) { s.state()["skill_ranks"].as_object()["skill_a"] = 2; }},
+        {"training", true, [](GameState &s) { s.state()["training"].as_object()["attack"] = 1; }},
         {"upgrade", true, [&](GameState &s) { (*s.inventory_item(weapon))["upgrade"] = 1; }},
         {"affix", true,
          [&](GameState &s) {
              (*s.inventory_item(weapon))["affixes"] = List{Dict{{"id", "flat_attack"}, {"value", 1.5}}};
          }},
-        {"gold", false, [](GameState &s) { s.state["gold"] = 999.0; }},
+        {"gold", false, [](GameState &s) { s.state()["gold"] = 999.0; }},
         {"an unworn item", false, [](GameState &s) { s._create_item("item_w2", 1, "forge", false); }},
         {"whole numbers stored as reals", false,
          [&](GameState &s) {
              Dict &item = *s.inventory_item(weapon);
              item["level"] = 1.0;
              item["upgrade"] = 0.0;
-             s.state["training"].as_object()["attack"] = 0.0;
-             s.state["level"] = 1.0;
-             s.state["skill_ranks"].as_object()["skill_a"] = 1.0;
+             s.state()["training"].as_object()["attack"] = 0.0;
+             s.state()["level"] = 1.0;
+             s.state()["skill_ranks"].as_object()["skill_a"] = 1.0;
          }},
         {"an item worn twice as 42 and 42.0", false,
          [&](GameState &s) {
@@ -110,26 +110,26 @@ TEST(BuildFingerprint, SkillRulesEnterOnlyWhenTheyApply) {
     EconomyGame g;
     auto game = g.make();
     std::set<std::string> hashes;
-    game->state["skill_slots"] =
+    game->state()["skill_slots"] =
         List{"skill_a", "skill_x", "skill_y", "skill_09"}; // beyond the capacity of 3
     hashes.insert(game->_build_hash());
     const std::string beyond = game->_build_hash();
-    game->state["skill_slots"] = List{"skill_a", "skill_x", "skill_y"};
+    game->state()["skill_slots"] = List{"skill_a", "skill_x", "skill_y"};
     EXPECT_NE(game->_build_hash(), beyond); // the slot list itself differs
-    game->state["skill_slots"] = List{"skill_09", "skill_x", "skill_y"};
+    game->state()["skill_slots"] = List{"skill_09", "skill_x", "skill_y"};
     const std::string poison = game->_build_hash();
-    game->state["skill_slots"] = List{"skill_zz", "skill_x", "skill_y"};
+    game->state()["skill_slots"] = List{"skill_zz", "skill_x", "skill_y"};
     EXPECT_NE(game->_build_hash(), poison);
 
     // A disabled auto policy counts only while auto skills are on.
-    game->state["skill_slots"] = List{"skill_a"};
-    game->state["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", false}}}};
+    game->state()["skill_slots"] = List{"skill_a"};
+    game->state()["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", false}}}};
     const std::string off_disabled = game->_build_hash();
-    game->state["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", true}}}};
+    game->state()["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", true}}}};
     EXPECT_EQ(game->_build_hash(), off_disabled);
-    game->state["auto_skills"] = true;
+    game->state()["auto_skills"] = true;
     const std::string on_enabled = game->_build_hash();
-    game->state["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", false}}}};
+    game->state()["skill_auto"] = Dict{{"skill_a", Dict{{"enabled", false}}}};
     EXPECT_NE(game->_build_hash(), on_enabled);
 }
 
@@ -145,18 +145,18 @@ TEST(BuildFingerprint, LightFingerprint) {
     auto game = g.make();
     const int64_t light = game->_build_light_fingerprint();
     List key;
-    key.emplace_back(json::list(game->state, "skill_slots"));
+    key.emplace_back(json::list(game->state(), "skill_slots"));
     key.emplace_back(false);
-    key.emplace_back(json::rec(game->state, "skill_auto"));
-    key.emplace_back(json::rec(game->state, "equipped"));
+    key.emplace_back(json::rec(game->state(), "skill_auto"));
+    key.emplace_back(json::rec(game->state(), "equipped"));
     key.emplace_back(1);
     key.emplace_back("class_muhurcu");
     EXPECT_EQ(light, int64_t(digest::fnv1a32(canonical(key))));
-    game->state["gold"] = 5.0;
+    game->state()["gold"] = 5.0;
     EXPECT_EQ(game->_build_light_fingerprint(), light);
-    game->state["level"] = 3;
+    game->state()["level"] = 3;
     EXPECT_NE(game->_build_light_fingerprint(), light);
-    game->state = Dict{};
+    game->state() = Dict{};
     EXPECT_EQ(game->_build_light_fingerprint(), 0);
 }
 
@@ -181,14 +181,14 @@ TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
         for (const char *gender : {"female", "male"}) {
             SCOPED_TRACE(std::string(kv.key()) + " " + gender);
             ASSERT_TRUE(json::flag(game->new_game(gender, kv.key()), "ok"));
-            EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
+            EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
         }
         ++classes;
     }
     EXPECT_GT(classes, 1);
 
     test_support::late_game(*game);
-    EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
+    EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
 
     struct Row {
         const char *name;
@@ -214,10 +214,10 @@ TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Dict state = game->state;
+        Dict state = game->state();
         row.edit(state);
-        game->state = state;
-        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
+        game->state() = state;
+        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
     }
 
     // The fingerprint is not hashed again while its values stay as they were; every edit made in
@@ -257,9 +257,9 @@ TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
     };
     for (const Row &row : edits) {
         SCOPED_TRACE(row.name);
-        row.edit(game->state);
-        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
-        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state));
+        row.edit(game->state());
+        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
+        EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
     }
 }
 
@@ -272,16 +272,16 @@ TEST(CombatSample, SlotChangeMidFightClearsTheHashForGood) {
     game->_tick_build_check();
     EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
     EXPECT_FALSE(GameProbe(*game).build_check_dirty());
-    game->state["skill_slots"] = List{"skill_a"};
+    game->state()["skill_slots"] = List{"skill_a"};
     game->_tick_build_check();
     EXPECT_TRUE(GameProbe(*game).combat_snapshot_hash().empty());
-    game->state["skill_slots"] = List{};
+    game->state()["skill_slots"] = List{};
     game->_tick_build_check();
     game->_invalidate_combat_sample();
     EXPECT_TRUE(GameProbe(*game).combat_snapshot_hash().empty());
     // That encounter stores no sample.
     game->_finish_stage(true);
-    EXPECT_TRUE(json::list(game->state, "samples").empty());
+    EXPECT_TRUE(json::list(game->state(), "samples").empty());
 }
 
 TEST(CombatSample, OnlyFullRecalculationsInAFightJudgeTheBuild) {
@@ -291,7 +291,7 @@ TEST(CombatSample, OnlyFullRecalculationsInAFightJudgeTheBuild) {
     const std::string hash = GameProbe(*game).combat_snapshot_hash();
     game->_tick_build_check(); // a fresh hash marks the check dirty; this one finds the build unchanged
     // Training is outside the light fingerprint: the per-step check does not see it.
-    game->state["training"].as_object()["attack"] = 4;
+    game->state()["training"].as_object()["attack"] = 4;
     game->_tick_build_check();
     EXPECT_EQ(GameProbe(*game).combat_snapshot_hash(), hash);
     game->_recalculate(true);
@@ -316,8 +316,8 @@ TEST(HeroSnapshot, EveryKeyWithItsDefaults) {
     EXPECT_EQ(canonical(snap), expected);
 
     auto hero = g.make();
-    hero->state["class_id"] = "class_warden";
-    hero->state["gender"] = "male";
+    hero->state()["class_id"] = "class_warden";
+    hero->state()["gender"] = "male";
     hero->combat().normal_action = NormalAction{};
     hero->combat().normal_action->uid = "n1";
     Dict s2 = hero->hero_snapshot();

@@ -27,18 +27,18 @@ struct Engraved : EconomyGame {
     explicit Engraved(std::function<void(fixture::Root &)> tweak = nullptr) : EconomyGame(false, tweak) {}
     std::unique_ptr<GameState> open() {
         auto game = make();
-        game->soul_runtime().ensure(game->state);
-        Dict &souls = engraving_at(game->state, "soul_weapons");
+        game->soul_runtime().ensure(game->state());
+        Dict &souls = engraving_at(game->state(), "soul_weapons");
         engraving_at(souls, "owned")[BOARD] = 1;
         souls["equipped"] = BOARD;
-        game->state["engraving"] = engraving::empty();
+        game->state()["engraving"] = engraving::empty();
         game->_recalculate();
         return game;
     }
 };
 
 Dict &eg(GameState &g) {
-    return engraving_at(g.state, "engraving");
+    return engraving_at(g.state(), "engraving");
 }
 
 // Puts a gem straight into the pouch.
@@ -70,7 +70,7 @@ const engraving::Rules &rules(GameState &g) {
 bool engraving_valid(GameState &g, std::string *reason = nullptr) {
     SaveCheck check;
     check.game = &g;
-    const bool ok = engraving::valid(g.state, check);
+    const bool ok = engraving::valid(g.state(), check);
     if (reason)
         *reason = check.reason;
     return ok;
@@ -178,10 +178,10 @@ TEST(EngravingGeometry, ATwoRowMaskIsWholeWhenItsThreeCellsAreCovered) {
     const auto &r = rules(*game);
     EXPECT_EQ(engraving::board_cells(r, BOARD).size(), 3u);
     const std::string hook = gem(*game, "hook");
-    EXPECT_FALSE(engraving::can_place(*game, game->state, BOARD, hook, {0, 0}, 0)) << "(1,1) is no cell";
+    EXPECT_FALSE(engraving::can_place(*game, game->state(), BOARD, hook, {0, 0}, 0)) << "(1,1) is no cell";
     Dict r1 = engraving::place(*game, BOARD, hook, {0, 0}, 3);
     EXPECT_EQ(json::text(r1, "message"), "The board is whole.");
-    EXPECT_TRUE(engraving::complete(r, game->state, BOARD));
+    EXPECT_TRUE(engraving::complete(r, game->state(), BOARD));
     EXPECT_EQ(json::whole(game->stats()->engraving, "complete"), 1);
 }
 
@@ -207,11 +207,11 @@ TEST(EngravingKills, TheDailyPaymentComesOnceAfterTheGateAndWaitsForABoard) {
     EXPECT_EQ(json::whole(eg(*game), "day_kills"), 1);
     EXPECT_EQ(json::whole(eg(*game), "kill_day"), engraving::today(*game));
     // Reaching the gate without a board in hand pays at the first later kill with one.
-    engraving_at(game->state, "soul_weapons")["equipped"] = "";
+    engraving_at(game->state(), "soul_weapons")["equipped"] = "";
     for (int kill = 2; kill <= 12; ++kill)
         engraving::on_kill(*game);
     EXPECT_EQ(payments(), 1);
-    engraving_at(game->state, "soul_weapons")["equipped"] = BOARD;
+    engraving_at(game->state(), "soul_weapons")["equipped"] = BOARD;
     engraving::on_kill(*game);
     EXPECT_EQ(payments(), 2);
     EXPECT_EQ(chaos(*game), 200);
@@ -230,8 +230,8 @@ TEST(EngravingKills, GemsDropEveryNthKillUnlessThePouchIsFull) {
     EXPECT_EQ(json::whole(eg(*game), "kills"), 50) << "the count moves on";
     EXPECT_EQ(json::whole(eg(*game), "seq"), 1) << "a full pouch drops nothing";
     // Nothing is counted while engraving is closed.
-    engraving_at(engraving_at(game->state, "soul_weapons"), "owned").erase(BOARD);
-    engraving_at(game->state, "soul_weapons")["equipped"] = "";
+    engraving_at(engraving_at(game->state(), "soul_weapons"), "owned").erase(BOARD);
+    engraving_at(game->state(), "soul_weapons")["equipped"] = "";
     engraving::on_kill(*game);
     EXPECT_EQ(json::whole(eg(*game), "kills"), 50);
 }
@@ -245,8 +245,8 @@ TEST(EngravingOperations, RefusalsInOrder) {
     const Case cases[] = {
         {"forge while closed",
          [](GameState &g) {
-             engraving_at(g.state, "soul_weapons")["owned"] = Dict{};
-             engraving_at(g.state, "soul_weapons")["equipped"] = "";
+             engraving_at(g.state(), "soul_weapons")["owned"] = Dict{};
+             engraving_at(g.state(), "soul_weapons")["equipped"] = "";
              return engraving::forge_piece(g);
          },
          "Forge a board weapon first."},
@@ -340,7 +340,7 @@ TEST(EngravingOperations, TheLastStepBelowEachLimitIsTaken) {
          [](GameState &g) {
              for (int i = 0; i < 29; ++i)
                  gem(g, "shard");
-             eg(g)["chaos"] = engraving::roll_cost(g, g.state);
+             eg(g)["chaos"] = engraving::roll_cost(g, g.state());
              return engraving::forge_piece(g);
          },
          "",
@@ -362,7 +362,7 @@ TEST(EngravingOperations, TheLastStepBelowEachLimitIsTaken) {
         {"raise the chaos level to its peak",
          [](GameState &g) {
              eg(g)["chaos_level"] = 9;
-             eg(g)["chaos"] = engraving::level_row(g, g.state).level_up_cost;
+             eg(g)["chaos"] = engraving::level_row(g, g.state()).level_up_cost;
              return engraving::raise_chaos_level(g);
          },
          "Chaos Lv. 10",
@@ -412,11 +412,11 @@ TEST(EngravingOperations, ForgePlaceLevelLiftAndShatter) {
 
     const std::string shard = gem(*game, "shard");
     ASSERT_TRUE(json::flag(engraving::place(*game, BOARD, shard, {1, 0}, 0), "ok"));
-    const double before = json::num(engraving::totals(*game, game->state), "attack_percent");
+    const double before = json::num(engraving::totals(*game, game->state()), "attack_percent");
     EXPECT_DOUBLE_EQ(before, 0.01);
     Dict up = engraving::level_up(*game, shard);
     EXPECT_EQ(json::text(up, "message"), "Gem Lv. 2");
-    EXPECT_DOUBLE_EQ(json::num(engraving::totals(*game, game->state), "attack_percent"), 0.011)
+    EXPECT_DOUBLE_EQ(json::num(engraving::totals(*game, game->state()), "attack_percent"), 0.011)
         << "a gem on the board counts at its new level at once";
     EXPECT_EQ(json::text(engraving::raise_chaos_level(*game), "message"), "Chaos Lv. 2");
     EXPECT_EQ(json::text(engraving::lift(*game, BOARD, shard), "message"), "Gem lifted.");
@@ -442,7 +442,7 @@ TEST(EngravingStats, AWholeBoardInHandAddsItsBonusAndTheRecalculationAppliesIt) 
     for (const auto &p : ring)
         last = json::text(engraving::place(*game, BOARD, gem(*game, "bar"), p.at, p.rot), "message");
     EXPECT_EQ(last, "The board is whole.");
-    Dict t = engraving::totals(*game, game->state);
+    Dict t = engraving::totals(*game, game->state());
     EXPECT_EQ(json::whole(t, "complete"), 1);
     EXPECT_DOUBLE_EQ(json::num(t, "health_percent"), 4 * 0.015 + 0.05);
     EXPECT_DOUBLE_EQ(json::num(t, "attack_percent"), 0.05);
@@ -455,9 +455,9 @@ TEST(EngravingStats, AWholeBoardInHandAddsItsBonusAndTheRecalculationAppliesIt) 
     EXPECT_DOUBLE_EQ(game->stats()->attack, base_attack) << "no longer whole";
 
     // The board counts only while its weapon is in hand.
-    engraving_at(engraving_at(game->state, "soul_weapons"), "owned")["soul_ashfang"] = 1;
-    engraving_at(game->state, "soul_weapons")["equipped"] = "soul_ashfang";
-    t = engraving::totals(*game, game->state);
+    engraving_at(engraving_at(game->state(), "soul_weapons"), "owned")["soul_ashfang"] = 1;
+    engraving_at(game->state(), "soul_weapons")["equipped"] = "soul_ashfang";
+    t = engraving::totals(*game, game->state());
     EXPECT_DOUBLE_EQ(json::num(t, "health_percent"), 0.0);
     EXPECT_EQ(json::whole(t, "complete"), 0);
 }
@@ -474,7 +474,7 @@ TEST(EngravingStats, AccuracyPointsAddToTheHundredOfAHeroWithout) {
     // Corners far outside any board are refused, never wrapped.
     const std::string shard = gem(*game, "shard");
     for (Cell far : {Cell{INT64_MAX, 0}, Cell{0, INT64_MIN}, Cell{-1, 1}})
-        EXPECT_FALSE(engraving::can_place(*game, game->state, BOARD, shard, far, 0));
+        EXPECT_FALSE(engraving::can_place(*game, game->state(), BOARD, shard, far, 0));
 }
 
 TEST(EngravingValidation, RefusesBrokenSubStates) {
@@ -588,14 +588,14 @@ TEST(EngravingSaves, AFailedSaveRestoresTheStateButNotTheGenerator) {
         gem(*game, "shard");
         eg(*game)["chaos"] = 10'000;
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = engraving_sorted(game->state),
+        const std::string state = engraving_sorted(game->state()),
                           stats = engraving_sorted(to_json(game->stats()));
         const uint64_t generator = game->rng().state();
         g.f->faulty.fail_on(Op::Write, ENGRAVING_TMP);
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), "The engraving could not be saved. Nothing changed.");
-        EXPECT_EQ(engraving_sorted(game->state), state);
+        EXPECT_EQ(engraving_sorted(game->state()), state);
         EXPECT_EQ(engraving_sorted(to_json(game->stats())), stats);
         EXPECT_EQ(game->rng().state() != generator, c.draws) << "the generator keeps its advance";
         g.f->faulty.clear();

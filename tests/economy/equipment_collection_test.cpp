@@ -41,7 +41,7 @@ struct Collection : EconomyGame {
 };
 
 Dict &col(GameState &game) {
-    return at(game.state, "equipment_collection");
+    return at(game.state(), "equipment_collection");
 }
 
 void own(GameState &game, const std::string &id, int64_t copies, int64_t level = 0, Dict extra = {}) {
@@ -65,7 +65,7 @@ const EquipmentCollection &ec(GameState &game) {
 
 bool valid(GameState &game) {
     SaveCheck check;
-    return ec(game).valid(game.state, check);
+    return ec(game).valid(game.state(), check);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ TEST(EquipmentCollectionContent, ShippedDocumentsPassTheStartUpChecks) {
                 pinned.push_back(std::string(category) + "_" + rarity + "_g" + std::to_string(grade));
     EXPECT_EQ(ids, pinned);
     EXPECT_EQ(json::whole(json::rec(ec(*game).awakening(), "rules"), "max_step"), 20);
-    EXPECT_EQ(ec(*game).enhance_cap(game->state, "weapon"), 100);
+    EXPECT_EQ(ec(*game).enhance_cap(game->state(), "weapon"), 100);
     Dict top{{"types", Dict{{"accessory_immortal", Dict{{"awakening", 20}}}}}};
     EXPECT_EQ(ec(*game).max_enhance_level(top, "accessory"), 180);
     EXPECT_EQ(json::text(ec(*game).definition("weapon_immortal"), "source"), "weapon_mythic_g1");
@@ -172,11 +172,11 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              EXPECT_EQ(copies(game, "weapon_common_g4"), 0);
              Dict row = game.equipment_collection_row("weapon_common_g4");
              EXPECT_TRUE(json::flag(row, "discovered"));
-             const Dict bonus = ec(game).weapon_bonus(game.state);
+             const Dict bonus = ec(game).weapon_bonus(game.state());
              const List &counted = json::list(bonus, "owned_types");
              EXPECT_NE(std::find(counted.begin(), counted.end(), Value("weapon_common_g4")), counted.end());
              EXPECT_TRUE(json::flag(game.equip_collection_weapon("weapon_common_g4", revision(game)), "ok"));
-             EXPECT_EQ(ec(game).active_weapon(game.state), "weapon_common_g4");
+             EXPECT_EQ(ec(game).active_weapon(game.state()), "weapon_common_g4");
          }},
         {"copies 0 against copies 0 and discovered",
          [](GameState &game) {
@@ -194,7 +194,7 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              own(game, "weapon_common_g1", 1, 1);  // base 11 at level 1: 12
              own(game, "weapon_common_g2", 1, 10); // base 7 at level 10: 14
              col(game)["equipped"].as_object()["weapon"] = "weapon_common_g1";
-             const Dict bonus = ec(game).weapon_bonus(game.state);
+             const Dict bonus = ec(game).weapon_bonus(game.state());
              EXPECT_EQ(json::whole(bonus, "equipped_percent"), 12);
              EXPECT_DOUBLE_EQ(json::num(bonus, "owned_percent"), 7.8);
              EXPECT_EQ(json::whole(bonus, "total_percent"), 19);
@@ -233,29 +233,29 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              col(game)["equipped"].as_object()["accessory"] = "accessory_rare_g2";
              const int64_t before = revision(game);
              EXPECT_FALSE(valid(game));
-             const List cleared = ec(game).recover_empty_equipped(game.state);
+             const List cleared = ec(game).recover_empty_equipped(game.state());
              ASSERT_EQ(cleared.size(), 1u);
              EXPECT_EQ(cleared[0], "accessory");
              EXPECT_EQ(json::text(json::rec(col(game), "equipped"), "accessory"), "");
              EXPECT_EQ(revision(game), before + 1);
              EXPECT_TRUE(valid(game));
-             EXPECT_TRUE(ec(game).recover_empty_equipped(game.state).empty());
+             EXPECT_TRUE(ec(game).recover_empty_equipped(game.state()).empty());
          }},
         {"the first weapon leaves an equipped weapon alone and comes once",
          [](GameState &game) {
              own(game, "weapon_rare_g4", 1);
              col(game)["equipped"].as_object()["weapon"] = "weapon_rare_g4";
-             EXPECT_TRUE(ec(game).grant_first_weapon(game.state));
+             EXPECT_TRUE(ec(game).grant_first_weapon(game.state()));
              EXPECT_EQ(copies(game, "weapon_common_g4"), 1);
              EXPECT_EQ(json::text(json::rec(col(game), "equipped"), "weapon"), "weapon_rare_g4");
-             EXPECT_FALSE(ec(game).grant_first_weapon(game.state));
+             EXPECT_FALSE(ec(game).grant_first_weapon(game.state()));
              EXPECT_EQ(copies(game, "weapon_common_g4"), 1);
          }},
         {"the first weapon claim waits for the first field chest",
          [](GameState &game) {
              EXPECT_EQ(game.claim_first_collection_weapon(revision(game))["message"],
                        "Complete your first field chest.");
-             at(game.state, "quest_rewards")["chests"] = 1;
+             at(game.state(), "quest_rewards")["chests"] = 1;
              Dict claimed = game.claim_first_collection_weapon(revision(game));
              EXPECT_EQ(claimed["message"], "First weapon claimed.");
              EXPECT_EQ(claimed["id"], "weapon_common_g4");
@@ -286,7 +286,7 @@ TEST(EquipmentCollectionRules, EdgeCases) {
                        "Equipment changed. Review it again.");
              Dict done = game.equip_collection_talisman("accessory_common_g4", revision(game));
              EXPECT_EQ(done["message"], "Common Talisman IV equipped.");
-             EXPECT_DOUBLE_EQ(json::num(ec(game).talisman_bonus(game.state), "total_percent"), 3.9);
+             EXPECT_DOUBLE_EQ(json::num(ec(game).talisman_bonus(game.state()), "total_percent"), 3.9);
              EXPECT_DOUBLE_EQ(game.stats()->collection_talisman_hp, 3.9);
          }},
     };
@@ -303,14 +303,14 @@ TEST(EquipmentCollectionRules, AWeaponWithoutAnIconNeverCounts) {
         json::erase_stable(r.doc(CONTRACT)["types"].as_array()[1].as_object(), "texture");
     });
     auto game = g.make();
-    const std::string legacy = json::text(json::rec(game->state, "equipped"), "weapon");
+    const std::string legacy = json::text(json::rec(game->state(), "equipped"), "weapon");
     own(*game, "weapon_common_g3", 1);
     EXPECT_EQ(game->equip_collection_weapon("weapon_common_g3", revision(*game))["message"],
               "This weapon is unavailable.");
     // Even named by a save, it stays out of the hero's hand and the legacy weapon counts again.
     col(*game)["equipped"].as_object()["weapon"] = "weapon_common_g3";
-    EXPECT_EQ(ec(*game).active_weapon(game->state), "");
-    EXPECT_EQ(ec(*game).held_art(game->state), "");
+    EXPECT_EQ(ec(*game).active_weapon(game->state()), "");
+    EXPECT_EQ(ec(*game).held_art(game->state()), "");
     EXPECT_TRUE(game->is_item_equipped(legacy));
 }
 
@@ -383,7 +383,7 @@ TEST(EquipmentCollectionRules, ValidationRefusesBrokenSubStates) {
         col(*game) = fresh;
         c.edit(col(*game));
         SaveCheck check;
-        EXPECT_EQ(ec(*game).valid(game->state, check), c.ok) << check.reason;
+        EXPECT_EQ(ec(*game).valid(game->state(), check), c.ok) << check.reason;
     }
     SaveCheck check;
     EXPECT_TRUE(ec(*game).valid(Dict{}, check));
@@ -454,11 +454,11 @@ TEST(EquipmentCollectionMemo, HitsHandOutCopiesAndChangesRecompute) {
     own(*game, "weapon_epic_g4", 1, 3);
     own(*game, "weapon_epic_g3", 1, 7);
     own(*game, "weapon_legendary_g2", 1, 1);
-    Dict first = c.weapon_bonus(game->state);
+    Dict first = c.weapon_bonus(game->state());
     const std::string printed = sorted(first);
     first["owned_percent"] = -1.0;
     json::list_mut(first, "owned_types").clear();
-    EXPECT_EQ(sorted(c.weapon_bonus(game->state)), printed);
+    EXPECT_EQ(sorted(c.weapon_bonus(game->state())), printed);
 
     // Owned critical percents, rounded to single precision after each addition.
     using reference_math::equipment_owned_critical;
@@ -466,18 +466,19 @@ TEST(EquipmentCollectionMemo, HitsHandOutCopiesAndChangesRecompute) {
     double expected = f32(0.0 + equipment_owned_critical(0.5, 3));
     expected = f32(expected + equipment_owned_critical(1.0, 7));
     expected = f32(expected + equipment_owned_critical(3.5, 1));
-    EXPECT_EQ(c.owned_critical_percent(game->state), expected);
+    EXPECT_EQ(c.owned_critical_percent(game->state()), expected);
 
     // 42 and 42.0 are the same value; a changed level or equipped id is not.
     at(at(col(*game), "types"), "weapon_epic_g4")["enhancement_level"] = 3.0;
-    EXPECT_EQ(sorted(c.weapon_bonus(game->state)), printed);
+    EXPECT_EQ(sorted(c.weapon_bonus(game->state())), printed);
     at(at(col(*game), "types"), "weapon_epic_g4")["enhancement_level"] = 4;
-    EXPECT_NE(sorted(c.weapon_bonus(game->state)), printed);
-    EXPECT_NE(c.owned_critical_percent(game->state), expected);
+    EXPECT_NE(sorted(c.weapon_bonus(game->state())), printed);
+    EXPECT_NE(c.owned_critical_percent(game->state()), expected);
     at(col(*game), "equipped")["weapon"] = "weapon_epic_g3";
-    EXPECT_EQ(json::text(c.weapon_bonus(game->state), "active_weapon"), "weapon_epic_g3");
-    EXPECT_EQ(json::text(c.weapon_power(game->state), "weapon_epic_g3"), "");
-    EXPECT_EQ(json::whole(json::rec(c.weapon_power(game->state), "weapon_epic_g3"), "enhancement_level"), 7);
+    EXPECT_EQ(json::text(c.weapon_bonus(game->state()), "active_weapon"), "weapon_epic_g3");
+    EXPECT_EQ(json::text(c.weapon_power(game->state()), "weapon_epic_g3"), "");
+    EXPECT_EQ(json::whole(json::rec(c.weapon_power(game->state()), "weapon_epic_g3"), "enhancement_level"),
+              7);
 }
 
 TEST(EquipmentCollectionAwakeningBonus, AddsOwnedSecondaryBonusesOnce) {
@@ -486,7 +487,7 @@ TEST(EquipmentCollectionAwakeningBonus, AddsOwnedSecondaryBonusesOnce) {
     own(*game, "weapon_common_g4", 1, 2);    // gold 0.5 × 1.2
     own(*game, "accessory_common_g4", 1, 0); // exp 0.5, mana 1, regen 0.5
     own(*game, "accessory_immortal", 1, 0);  // exp 10, mana 10, regen 10
-    const Dict bonus = ec(*game).awakening_bonus(game->state);
+    const Dict bonus = ec(*game).awakening_bonus(game->state());
     EXPECT_DOUBLE_EQ(json::num(bonus, "gold_percent"), 0.6);
     EXPECT_DOUBLE_EQ(json::num(bonus, "exp_percent"), 10.5);
     EXPECT_DOUBLE_EQ(json::num(bonus, "mana_percent"), 11.0);
@@ -495,7 +496,7 @@ TEST(EquipmentCollectionAwakeningBonus, AddsOwnedSecondaryBonusesOnce) {
     EXPECT_EQ(sorted(game->stats()->equipment_awakening), sorted(bonus));
     HeroStats stats;
     stats.focus_regen = 2.0;
-    ec(*game).apply_awakening(stats, game->state);
+    ec(*game).apply_awakening(stats, game->state());
     EXPECT_DOUBLE_EQ(stats.mana_max, 111.0);
     EXPECT_DOUBLE_EQ(stats.focus_regen, 2.21);
     EXPECT_DOUBLE_EQ(stats.inscription_xp, 0.105);
@@ -513,20 +514,21 @@ TEST(EquipmentCollectionEnhance, QuotesCapsAndPrices) {
     const EquipmentCollection &c = ec(*game);
     auto price = [](int64_t l) { return 100 + 25 * l + l * l; };
     auto ceil_div = [](int64_t a, int64_t b) { return (a + b - 1) / b; };
-    EXPECT_EQ(json::whole(c._enhance_quote(game->state, "weapon_common_g4", "weapon", 7), "cubes"), 80);
-    EXPECT_EQ(json::whole(c._enhance_quote(game->state, "weapon_common_g4", "weapon", 14), "cubes"),
+    EXPECT_EQ(json::whole(c._enhance_quote(game->state(), "weapon_common_g4", "weapon", 7), "cubes"), 80);
+    EXPECT_EQ(json::whole(c._enhance_quote(game->state(), "weapon_common_g4", "weapon", 14), "cubes"),
               ceil_div(110 * price(14), price(10)));
-    EXPECT_EQ(json::whole(c._enhance_quote(game->state, "weapon_common_g4", "weapon", 14), "next_level"), 15);
+    EXPECT_EQ(json::whole(c._enhance_quote(game->state(), "weapon_common_g4", "weapon", 14), "next_level"),
+              15);
     // Level 120 is past the recorded range: level 10 prices it (once the cap allows it).
     own(*game, "weapon_immortal", 1, 0, Dict{{"awakening", 20}});
-    EXPECT_EQ(c.enhance_cap(game->state, "weapon"), 180);
-    EXPECT_EQ(json::whole(c._enhance_quote(game->state, "weapon_common_g4", "weapon", 120), "cubes"),
+    EXPECT_EQ(c.enhance_cap(game->state(), "weapon"), 180);
+    EXPECT_EQ(json::whole(c._enhance_quote(game->state(), "weapon_common_g4", "weapon", 120), "cubes"),
               ceil_div(110 * price(120), price(10)));
-    EXPECT_TRUE(c._enhance_quote(game->state, "weapon_common_g4", "weapon", 180).empty());
+    EXPECT_TRUE(c._enhance_quote(game->state(), "weapon_common_g4", "weapon", 180).empty());
     // The Deathless talisman is priced from the Mythic Grade 1 talisman's record.
     own(*game, "accessory_immortal", 1, 30);
     EXPECT_EQ(sorted(json::rec(game->equipment_collection_row("accessory_immortal"), "enhance_quote")),
-              sorted(c._enhance_quote(game->state, "accessory_mythic_g1", "accessory", 30)));
+              sorted(c._enhance_quote(game->state(), "accessory_mythic_g1", "accessory", 30)));
     EXPECT_EQ(json::whole(json::rec(game->equipment_collection_row("accessory_immortal"), "enhance_quote"),
                           "cubes"),
               ceil_div(240 * price(30), price(0)));
@@ -556,8 +558,8 @@ TEST(EquipmentCollectionEnhance, StepsPerBigStepBelowOneCountsAsOne) {
     Collection g([](fixture::Root &r) { r.doc(ENHANCE)["steps_per_big_step"] = 0; });
     auto game = g.make();
     own(*game, "weapon_immortal", 1, 0, Dict{{"awakening", 3}});
-    EXPECT_EQ(ec(*game).enhance_cap(game->state, "weapon"), 160);
-    EXPECT_EQ(ec(*game).enhance_cap(game->state, "accessory"), 100);
+    EXPECT_EQ(ec(*game).enhance_cap(game->state(), "weapon"), 160);
+    EXPECT_EQ(ec(*game).enhance_cap(game->state(), "accessory"), 100);
     // A step that is not a whole number counts as step 0.
     at(at(col(*game), "types"), "weapon_immortal")["awakening"] = 2.5;
     EXPECT_EQ(ec(*game).max_enhance_level(col(*game), "weapon"), 100);
@@ -600,13 +602,13 @@ TEST(EquipmentCollectionCombine, RefusalsInOrder) {
         auto game = g.make();
         if (c.setup)
             c.setup(*game);
-        const std::string before = sorted(game->state);
+        const std::string before = sorted(game->state());
         g.f->rec = {};
         Dict refused = game->combine_collection(c.id, c.quantity, revision(*game));
         EXPECT_FALSE(json::flag(refused, "ok"));
         EXPECT_EQ(json::text(refused, "message"), c.message);
         EXPECT_TRUE(g.f->rec.events.empty()); // the screen shows the preview's message itself
-        EXPECT_EQ(sorted(game->state), before);
+        EXPECT_EQ(sorted(game->state()), before);
     }
 }
 
@@ -615,11 +617,11 @@ TEST(EquipmentCollectionCombine, CombinesBatchesAndMakesTheDeathlessPiece) {
     auto game = g.make();
     own(*game, "weapon_common_g4", 27);
     own(*game, "weapon_common_g2", 3);
-    Dict preview = ec(*game).combine_preview(game->state, "weapon_common_g4", 2);
+    Dict preview = ec(*game).combine_preview(game->state(), "weapon_common_g4", 2);
     EXPECT_EQ(json::whole(preview, "consume"), 10);
     EXPECT_EQ(json::whole(preview, "grant"), 2);
-    EXPECT_FALSE(ec(*game).can_batch_combine(game->state, "accessory"));
-    EXPECT_TRUE(ec(*game).can_batch_combine(game->state, "weapon"));
+    EXPECT_FALSE(ec(*game).can_batch_combine(game->state(), "accessory"));
+    EXPECT_TRUE(ec(*game).can_batch_combine(game->state(), "weapon"));
     // 27 → 5 of g3 (2 left) → 1 of g2, which then holds 4: the pass stops there.
     Dict batch = ec(*game).batch_combine(*game, "weapon");
     EXPECT_EQ(batch["message"], "Combined 6.");
@@ -628,7 +630,7 @@ TEST(EquipmentCollectionCombine, CombinesBatchesAndMakesTheDeathlessPiece) {
     EXPECT_EQ(copies(*game, "weapon_common_g3"), 0);
     EXPECT_EQ(copies(*game, "weapon_common_g2"), 4);
     EXPECT_TRUE(json::flag(json::rec(json::rec(col(*game), "types"), "weapon_common_g3"), "discovered"));
-    EXPECT_EQ(json::whole(json::rec(json::rec(game->state, "quest_board"), "counters"), "combines"), 6);
+    EXPECT_EQ(json::whole(json::rec(json::rec(game->state(), "quest_board"), "counters"), "combines"), 6);
     EXPECT_EQ(ec(*game).batch_combine(*game, "weapon")["message"], "Nothing to combine.");
 
     // Ten Mythic Grade 1 copies make two Deathless pieces; the batch never does.
@@ -667,7 +669,7 @@ TEST(EquipmentCollectionAwaken, ReasonsInOrder) {
     auto ready = [](GameState &g) {
         own(g, "weapon_immortal", 1);
         own(g, "weapon_mythic_g1", 1);
-        at(g.state, "wallets")["light_shards"] = 100;
+        at(g.state(), "wallets")["light_shards"] = 100;
     };
     const Case cases[] = {
         {"not Deathless", nullptr, "weapon_mythic_g1", "unavailable", "Only Deathless equipment awakens."},
@@ -675,7 +677,7 @@ TEST(EquipmentCollectionAwaken, ReasonsInOrder) {
         {"no skill",
          [ready](GameState &g) {
              ready(g);
-             at(g.state, "skill_ranks")["skill_a"] = 0;
+             at(g.state(), "skill_ranks")["skill_a"] = 0;
          },
          "weapon_immortal", "skill", "Learn the required skill first."},
         {"protected material",
@@ -693,7 +695,7 @@ TEST(EquipmentCollectionAwaken, ReasonsInOrder) {
         {"no shards",
          [ready](GameState &g) {
              ready(g);
-             at(g.state, "wallets")["light_shards"] = 99;
+             at(g.state(), "wallets")["light_shards"] = 99;
          },
          "weapon_immortal", "shards", "Not enough Light Shards."},
         {"ready", ready, "weapon_immortal", "", "Ready to awaken."},
@@ -709,15 +711,15 @@ TEST(EquipmentCollectionAwaken, ReasonsInOrder) {
         auto game = g.make();
         if (c.setup)
             c.setup(*game);
-        const Dict quote = ec(*game).awaken_quote(game->state, c.id);
+        const Dict quote = ec(*game).awaken_quote(game->state(), c.id);
         EXPECT_EQ(json::text(quote, "reason"), c.reason);
         EXPECT_EQ(json::text(quote, "message"), c.message);
         EXPECT_EQ(json::flag(quote, "ok"), *c.reason == 0);
         if (*c.reason) {
-            const std::string before = sorted(game->state);
+            const std::string before = sorted(game->state());
             Dict refused = ec(*game).awaken(*game, c.id, revision(*game));
             EXPECT_EQ(json::text(refused, "reason"), c.reason);
-            EXPECT_EQ(sorted(game->state), before);
+            EXPECT_EQ(sorted(game->state()), before);
         }
     }
 }
@@ -729,15 +731,15 @@ TEST(EquipmentCollectionAwaken, StepsUpToTheLastAndRaiseTheCap) {
     auto game = g.make();
     own(*game, "weapon_immortal", 1, 0, Dict{{"awakening", 19}});
     own(*game, "weapon_mythic_g1", 4);
-    at(game->state, "wallets")["light_shards"] = 2500;
+    at(game->state(), "wallets")["light_shards"] = 2500;
     Dict done = ec(*game).awaken(*game, "weapon_immortal", revision(*game));
     EXPECT_EQ(done["message"], "Awakened to step 20.");
     EXPECT_EQ(json::whole(done, "umbral_fragments"), 0);
     EXPECT_EQ(copies(*game, "weapon_mythic_g1"), 0);
-    EXPECT_EQ(json::whole(json::rec(game->state, "wallets"), "light_shards"), 500);
-    EXPECT_EQ(json::text(ec(*game).awaken_quote(game->state, "weapon_immortal"), "reason"), "max");
+    EXPECT_EQ(json::whole(json::rec(game->state(), "wallets"), "light_shards"), 500);
+    EXPECT_EQ(json::text(ec(*game).awaken_quote(game->state(), "weapon_immortal"), "reason"), "max");
     EXPECT_EQ(json::whole(game->equipment_collection_row("weapon_immortal"), "awakening"), 20);
-    EXPECT_EQ(ec(*game).enhance_cap(game->state, "weapon"), 180);
+    EXPECT_EQ(ec(*game).enhance_cap(game->state(), "weapon"), 180);
     EXPECT_TRUE(json::flag(json::rec(json::rec(col(*game), "types"), "weapon_mythic_g1"), "discovered"));
 
     // A step that costs no copies goes ahead with a protected source.
@@ -775,25 +777,25 @@ TEST(EquipmentCollectionRefine, GrantsUpToTheLimitAndTakesTheLastCopy) {
             Dict{{"amounts", List{20}}, {"weights", List{1}}};
     });
     auto game = g.make();
-    EXPECT_EQ(json::text(ec(*game).refine_preview(game->state, "weapon_epic_g1"), "reason"), "unavailable");
+    EXPECT_EQ(json::text(ec(*game).refine_preview(game->state(), "weapon_epic_g1"), "reason"), "unavailable");
     own(*game, "weapon_mythic_g1", 2);
-    at(game->state, "wallets")["light_shards"] = 95;
+    at(game->state(), "wallets")["light_shards"] = 95;
     Dict done = ec(*game).refine(*game, "weapon_mythic_g1", revision(*game));
     EXPECT_EQ(done["message"], "+5 Light Shards.");
     EXPECT_EQ(json::whole(done, "rolled"), 20);
     EXPECT_EQ(json::whole(done, "granted"), 5);
-    EXPECT_EQ(json::whole(json::rec(game->state, "wallets"), "light_shards"), 100);
+    EXPECT_EQ(json::whole(json::rec(game->state(), "wallets"), "light_shards"), 100);
     Dict full = ec(*game).refine(*game, "weapon_mythic_g1", revision(*game));
     EXPECT_EQ(full["message"], "Light Shards are at the limit.");
     EXPECT_EQ(full["reason"], "limit");
 
-    at(game->state, "wallets")["light_shards"] = 0;
+    at(game->state(), "wallets")["light_shards"] = 0;
     EXPECT_EQ(ec(*game).refine(*game, "weapon_mythic_g1", revision(*game))["message"], "+20 Light Shards.");
     EXPECT_EQ(copies(*game, "weapon_mythic_g1"), 0);
     EXPECT_TRUE(json::flag(game->equipment_collection_row("weapon_mythic_g1"), "discovered"));
-    EXPECT_EQ(ec(*game).refine_preview(game->state, "weapon_mythic_g1")["reason"], "copies");
+    EXPECT_EQ(ec(*game).refine_preview(game->state(), "weapon_mythic_g1")["reason"], "copies");
     col(*game)["protected_types"] = List{"weapon_mythic_g1"};
-    EXPECT_EQ(ec(*game).refine_preview(game->state, "weapon_mythic_g1")["reason"], "protected");
+    EXPECT_EQ(ec(*game).refine_preview(game->state(), "weapon_mythic_g1")["reason"], "protected");
 }
 
 // Every operation's failed save: its own words, and nothing of the attempt remains.
@@ -830,18 +832,18 @@ TEST(EquipmentCollectionSaves, FailedSavesChangeNothing) {
         own(*game, "weapon_immortal", 1);
         own(*game, "weapon_mythic_g1", 3);
         col(*game)["cubes"] = 1000;
-        at(game->state, "wallets")["light_shards"] = 500;
-        at(game->state, "quest_rewards")["chests"] = 1;
+        at(game->state(), "wallets")["light_shards"] = 500;
+        at(game->state(), "quest_rewards")["chests"] = 1;
         game->_recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = sorted(game->state), stats = sorted(to_json(game->stats()));
+        const std::string state = sorted(game->state()), stats = sorted(to_json(game->stats()));
         const uint64_t generator = game->rng().state();
         g.f->faulty.fail_on(Op::Write, TMP);
         g.f->rec = {};
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), c.message);
-        EXPECT_EQ(sorted(game->state), state);
+        EXPECT_EQ(sorted(game->state()), state);
         EXPECT_EQ(sorted(to_json(game->stats())), stats);
         EXPECT_EQ(game->rng().state(), generator);
         g.f->faulty.clear();
@@ -859,14 +861,14 @@ TEST(EquipmentCollectionSaves, ARetriedRefinementDrawsTheSameAmount) {
         g.f->faulty.fail_on(Op::Write, TMP);
         EXPECT_FALSE(json::flag(ec(*game).refine(*game, "accessory_mythic_g1", revision(*game)), "ok"));
         g.f->faulty.clear();
-        const int64_t wallet = json::whole(json::rec(game->state, "wallets"), "light_shards");
+        const int64_t wallet = json::whole(json::rec(game->state(), "wallets"), "light_shards");
         Dict first = ec(*game).refine(*game, "accessory_mythic_g1", revision(*game));
         ASSERT_TRUE(json::flag(first, "ok"));
         game->rng().set_state(seed * 7919);
         EXPECT_EQ(json::whole(first, "rolled"),
                   EquipmentCollection::roll_refine(List{10, 25, 60, 150}, List{60, 28, 10, 2},
                                                    game->rng().randf()));
-        EXPECT_EQ(json::whole(json::rec(game->state, "wallets"), "light_shards"),
+        EXPECT_EQ(json::whole(json::rec(game->state(), "wallets"), "light_shards"),
                   wallet + json::whole(first, "granted"));
         own(*game, "accessory_mythic_g1", 3);
     }

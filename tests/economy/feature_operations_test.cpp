@@ -17,7 +17,7 @@ namespace {
 const std::string OPERATIONS_TMP = std::string(GameState::SAVE_FILE_NAME) + ".tmp";
 
 void set_avatar(GameState &game, const char *avatar) {
-    game.state["player_profile"] = Dict{{"avatar_id", avatar}};
+    game.state()["player_profile"] = Dict{{"avatar_id", avatar}};
 }
 
 TEST(SetGender, PaysOnceSavedAndSwitchesOnlyTheDefaultAvatar) {
@@ -34,7 +34,7 @@ TEST(SetGender, PaysOnceSavedAndSwitchesOnlyTheDefaultAvatar) {
     const Row rows[] = {
         {"the current body is free", nullptr, "female", true, "", 6000, "avatar_ira"},
         {"not a body", nullptr, "other", false, "Invalid selection.", 6000, "avatar_ira"},
-        {"too few diamonds", [](GameState &s) { s.state["wallets"].as_object()["diamond"] = 4999; }, "male",
+        {"too few diamonds", [](GameState &s) { s.state()["wallets"].as_object()["diamond"] = 4999; }, "male",
          false, "Not enough diamonds", 4999, "avatar_ira"},
         {"the default avatar follows", nullptr, "male", true, "Arel awakens.", 1000, "avatar_arel"},
         {"a chosen avatar stays", [](GameState &s) { set_avatar(s, "avatar_seal"); }, "male", true,
@@ -44,18 +44,18 @@ TEST(SetGender, PaysOnceSavedAndSwitchesOnlyTheDefaultAvatar) {
         SCOPED_TRACE(row.what);
         test_support::AnalyticsRecorder analytics;
         auto game = g.make();
-        json::rec_mut(game->state, "wallets")["diamond"] = 6000;
+        json::rec_mut(game->state(), "wallets")["diamond"] = 6000;
         set_avatar(*game, "avatar_ira");
         if (row.set)
             row.set(*game);
         Dict r = game->set_gender(row.id);
         EXPECT_EQ(json::flag(r, "ok"), row.ok);
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(json::whole(json::rec(game->state, "wallets"), "diamond"), row.diamonds_after);
-        EXPECT_EQ(json::text(json::rec(game->state, "player_profile"), "avatar_id"), row.avatar_after);
+        EXPECT_EQ(json::whole(json::rec(game->state(), "wallets"), "diamond"), row.diamonds_after);
+        EXPECT_EQ(json::text(json::rec(game->state(), "player_profile"), "avatar_id"), row.avatar_after);
         const bool changed = row.ok && std::string(row.id) != "female";
-        EXPECT_EQ(json::text(game->state, "gender"), changed ? row.id : "female");
-        EXPECT_EQ(json::text(json::rec(game->state, "character_identity"), "gender"),
+        EXPECT_EQ(json::text(game->state(), "gender"), changed ? row.id : "female");
+        EXPECT_EQ(json::text(json::rec(game->state(), "character_identity"), "gender"),
                   changed ? row.id : "female");
         EXPECT_EQ(analytics.events,
                   changed ? std::vector<std::string>{"spend body_change 5000"} : std::vector<std::string>{});
@@ -68,14 +68,14 @@ TEST(SetGender, AFailedSaveKeepsDiamondsBodyAndAvatar) {
     EconomyGame g;
     test_support::AnalyticsRecorder analytics;
     auto game = g.make();
-    json::rec_mut(game->state, "wallets")["diamond"] = 6000;
+    json::rec_mut(game->state(), "wallets")["diamond"] = 6000;
     set_avatar(*game, "avatar_ira");
-    const Dict before = game->state;
+    const Dict before = game->state();
     g.f->faulty.fail_on(FaultyFileSystem::Op::Write, OPERATIONS_TMP);
     Dict r = game->set_gender("male");
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_FALSE(json::text(r, "message").empty());
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
     EXPECT_TRUE(analytics.events.empty());
 }
 
@@ -83,20 +83,20 @@ TEST(SetWornGarb, RankZeroTakesItOffAndAFailedSaveKeepsTheProfile) {
     EconomyGame g;
     auto game = g.make();
     EXPECT_EQ(json::text(game->set_worn_garb(2), "message"), "Earn this garb with a promotion first.");
-    game->state["player_profile"] = Dict{{"avatar_id", "avatar_seal"}, {"worn_garb", 2}};
+    game->state()["player_profile"] = Dict{{"avatar_id", "avatar_seal"}, {"worn_garb", 2}};
     Dict r = game->set_worn_garb(0);
     EXPECT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "");
-    const Dict &profile = json::rec(game->state, "player_profile");
+    const Dict &profile = json::rec(game->state(), "player_profile");
     EXPECT_FALSE(profile.contains("worn_garb"));
     EXPECT_EQ(json::text(profile, "avatar_id"), "avatar_seal");
     EXPECT_EQ(json::text(profile, "local_profile_id").size(), 32u);
 
-    json::erase_stable(game->state, "player_profile");
-    const Dict before = game->state;
+    json::erase_stable(game->state(), "player_profile");
+    const Dict before = game->state();
     g.f->faulty.fail_on(FaultyFileSystem::Op::Write, OPERATIONS_TMP);
     EXPECT_FALSE(json::flag(game->set_worn_garb(0), "ok"));
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
 }
 
 // Classes and nodes of one family, with a starting class of another.
@@ -146,9 +146,9 @@ TEST(ClassPaths, EligibilityIsCheckedInOrder) {
     };
     const auto ready = [](int64_t points) {
         return [points](GameState &s) {
-            s.state["level"] = 5;
-            s.state["highest_stage"] = 3;
-            s.state["tree_ranks"] = Dict{{"n_root", 2}, {"n_level", points - 2}, {"n_other", 5}};
+            s.state()["level"] = 5;
+            s.state()["highest_stage"] = 3;
+            s.state()["tree_ranks"] = Dict{{"n_root", 2}, {"n_level", points - 2}, {"n_other", 5}};
         };
     };
     const Row rows[] = {
@@ -193,14 +193,14 @@ TEST(Talents, NodeAvailabilityIsCheckedInOrderAndAutoGrantsWait) {
         {"n_other", nullptr, "This talent belongs to another mantle path."},
         {"n_root",
          [](GameState &s) {
-             s.state["tree_ranks"] = Dict{{"n_root", 2}};
+             s.state()["tree_ranks"] = Dict{{"n_root", 2}};
          },
          "This talent is complete."},
         {"n_level", nullptr, "Requires level 5."},
         {"n_stage", nullptr, "Requires stage 4."},
         {"n_pre", nullptr, "Unlock the prerequisite talent first."},
         {"n_root", nullptr, "Gain a level to earn another talent point."},
-        {"n_root", [](GameState &s) { s.state["level"] = 2; }, ""},
+        {"n_root", [](GameState &s) { s.state()["level"] = 2; }, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.id);
@@ -214,29 +214,29 @@ TEST(Talents, NodeAvailabilityIsCheckedInOrderAndAutoGrantsWait) {
 
     auto game = g.make();
     EXPECT_EQ(game->unspent_points(), 0);
-    game->state["level"] = 10;
+    game->state()["level"] = 10;
     EXPECT_EQ(game->unspent_points(), 9);
     EXPECT_TRUE(game->_active_nodes().empty());
     game->_auto_grant_nodes();
-    EXPECT_FALSE(json::rec(game->state, "tree_ranks").contains("n_auto"));
-    game->state["highest_stage"] = 4;
+    EXPECT_FALSE(json::rec(game->state(), "tree_ranks").contains("n_auto"));
+    game->state()["highest_stage"] = 4;
     game->_auto_grant_nodes();
-    EXPECT_EQ(json::whole(json::rec(game->state, "tree_ranks"), "n_auto"), 1);
-    EXPECT_FALSE(json::rec(game->state, "tree_ranks").contains("n_root"));
+    EXPECT_EQ(json::whole(json::rec(game->state(), "tree_ranks"), "n_auto"), 1);
+    EXPECT_FALSE(json::rec(game->state(), "tree_ranks").contains("n_root"));
 }
 
 TEST(Talents, FrostBindWaitsForTheFirstRegionsFinalBoss) {
     test_support::GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_koz"), "ok"));
-    game->state["level"] = 2;
+    game->state()["level"] = 2;
     EXPECT_EQ(json::text(game->node_available("class_koz_node_7"), "message"),
               "Clear the first region's final boss to learn Frost Bind.");
     const Dict boundary = ice_binding_plan::earned_boundary(game->data()->stages);
     ASSERT_FALSE(boundary.empty());
-    game->state["first_clears"] = List{json::whole(boundary, "terminal_number")};
+    game->state()["first_clears"] = List{json::whole(boundary, "terminal_number")};
     EXPECT_TRUE(json::flag(game->node_available("class_koz_node_7"), "ok"));
-    game->state["class_id"] = "class_muhurcu";
+    game->state()["class_id"] = "class_muhurcu";
     EXPECT_EQ(json::text(game->node_available("class_koz_node_7"), "message"),
               "This talent belongs to another mantle path.");
 }
@@ -244,7 +244,7 @@ TEST(Talents, FrostBindWaitsForTheFirstRegionsFinalBoss) {
 TEST(FeatureOperations, FeaturesNotYetArrivedRefuseAndChangeNothing) {
     EconomyGame g;
     auto game = g.make();
-    const Dict before = game->state;
+    const Dict before = game->state();
     const std::vector<std::function<Dict(GameState &)>> calls = {
         [](GameState &s) { return s.skill_upgrade_quote("skill_a"); },
         [](GameState &s) { return s.upgrade_skill("skill_a"); },
@@ -272,14 +272,14 @@ TEST(FeatureOperations, FeaturesNotYetArrivedRefuseAndChangeNothing) {
         EXPECT_EQ(json::text(r, "message"), GameState::NOT_AVAILABLE);
     }
     EXPECT_TRUE(game->quest_reward_rows().empty());
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
 }
 
 TEST(FeatureOperations, GrowthPointsSummaryCountsLevelsAndTheRefund) {
     EconomyGame g;
     auto game = g.make();
-    game->state["level"] = 4;
-    game->state["growth_points"] = Dict{{"spent", Dict{{"str", 2}}}, {"tree_refund", 1}, {"revision", 0}};
+    game->state()["level"] = 4;
+    game->state()["growth_points"] = Dict{{"spent", Dict{{"str", 2}}}, {"tree_refund", 1}, {"revision", 0}};
     const Dict summary = game->growth_points_summary();
     EXPECT_EQ(json::whole(summary, "budget"), 10);
     EXPECT_EQ(json::whole(summary, "available"), 8);

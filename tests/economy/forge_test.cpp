@@ -26,12 +26,12 @@ EconomyGame forge_game(Dict weights) {
 }
 
 void fund(GameState &game, double gold, int64_t iron) {
-    game.state["gold"] = gold;
-    game.state["ash_iron"] = iron;
+    game.state()["gold"] = gold;
+    game.state()["ash_iron"] = iron;
 }
 
 std::string worn(const GameState &game, const char *slot) {
-    return json::text(json::rec(game.state, "equipped"), slot);
+    return json::text(json::rec(game.state(), "equipped"), slot);
 }
 
 TEST(Forge, RefusesUntilItCanPayThenTakesExactlyThePrice) {
@@ -48,7 +48,7 @@ TEST(Forge, RefusesUntilItCanPayThenTakesExactlyThePrice) {
         {"cooling down",
          [](GameState &s) {
              fund(s, 15, 3);
-             s.state["forge_timer"] = 0.5;
+             s.state()["forge_timer"] = 0.5;
          },
          "The forge is preparing."},
     };
@@ -56,25 +56,25 @@ TEST(Forge, RefusesUntilItCanPayThenTakesExactlyThePrice) {
         SCOPED_TRACE(row.what);
         auto probe = g.make();
         row.set(*probe);
-        const Dict before = probe->state;
+        const Dict before = probe->state();
         const uint64_t rng = probe->rng().state();
         EXPECT_EQ(json::text(probe->forge(), "message"), row.message);
-        EXPECT_EQ(probe->state, before);
+        EXPECT_EQ(probe->state(), before);
         EXPECT_EQ(probe->rng().state(), rng);
     }
 
     fund(*game, 15, 3);
-    const size_t items = json::list(game->state, "inventory").size();
+    const size_t items = json::list(game->state(), "inventory").size();
     Dict r = game->forge();
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Rare · Name of item_w2");
     EXPECT_FALSE(json::flag(r, "salvaged", true));
-    EXPECT_EQ(json::num(game->state, "gold"), 0.0);
-    EXPECT_EQ(json::whole(game->state, "ash_iron"), 0);
-    EXPECT_EQ(json::num(game->state, "forge_timer"), 2.0);
-    ASSERT_EQ(json::list(game->state, "inventory").size(), items + 1);
+    EXPECT_EQ(json::num(game->state(), "gold"), 0.0);
+    EXPECT_EQ(json::whole(game->state(), "ash_iron"), 0);
+    EXPECT_EQ(json::num(game->state(), "forge_timer"), 2.0);
+    ASSERT_EQ(json::list(game->state(), "inventory").size(), items + 1);
     EXPECT_EQ(json::text(json::rec(r, "item"), "uid"),
-              json::text(json::list(game->state, "inventory").back().as_object(), "uid"));
+              json::text(json::list(game->state(), "inventory").back().as_object(), "uid"));
     ASSERT_FALSE(g.f->rec.combat.empty());
     EXPECT_EQ(g.f->rec.combat.back().first, "loot");
     EXPECT_EQ(json::text(g.f->rec.combat.back().second, "source"), "forge");
@@ -88,13 +88,13 @@ TEST(Forge, AnEmptyPoolRefundsAndPutsTheGeneratorBack) {
     EconomyGame g = forge_game(Dict{{"legendary", 1.0}});
     auto game = g.make();
     fund(*game, 100, 30);
-    const Dict before = game->state;
+    const Dict before = game->state();
     const uint64_t rng = game->rng().state();
     const int64_t uid = GameProbe(*game).uid();
     Dict r = game->forge();
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "The forge pool is empty; your resources were refunded.");
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
     EXPECT_EQ(game->rng().state(), rng);
     EXPECT_EQ(GameProbe(*game).uid(), uid);
 }
@@ -108,12 +108,12 @@ TEST(Forge, AFailedSaveKeepsEverythingAndTheRepeatGivesTheSameItem) {
 
     auto game = g.make(99);
     fund(*game, 100, 30);
-    const Dict before = game->state;
+    const Dict before = game->state();
     g.f->faulty.fail_on(FaultyFileSystem::Op::Write, TMP);
     Dict r = game->forge();
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "The forge could not save your item. Your resources were kept.");
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
     g.f->faulty.clear();
     EXPECT_EQ(json::rec(game->forge(), "item"), expected);
 }
@@ -133,20 +133,20 @@ TEST(Equip, KeepsTheWornArmourAndNeverWearsTwoWeapons) {
     EXPECT_TRUE(json::flag(again, "ok"));
     EXPECT_EQ(json::text(again, "message"), "Name of item_009 equipped.");
 
-    game->equipment_collection().ensure(game->state);
-    Dict &collection = game->state[EquipmentCollection::KEY].as_object();
+    game->equipment_collection().ensure(game->state());
+    Dict &collection = game->state()[EquipmentCollection::KEY].as_object();
     collection["equipped"].as_object()["weapon"] = "weapon_common_g1";
     const int64_t revision = json::whole(collection, "revision");
-    const Dict before = game->state;
+    const Dict before = game->state();
     g.f->faulty.fail_on(FaultyFileSystem::Op::Write, TMP);
     EXPECT_EQ(json::text(game->equip(weapon), "message"),
               "Equip could not be saved. Your previous equipment remains active.");
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
     g.f->faulty.clear();
 
     ASSERT_TRUE(json::flag(game->equip(weapon), "ok"));
     EXPECT_EQ(worn(*game, "weapon"), weapon);
-    const Dict &after = json::rec(game->state, EquipmentCollection::KEY);
+    const Dict &after = json::rec(game->state(), EquipmentCollection::KEY);
     EXPECT_EQ(json::text(json::rec(after, "equipped"), "weapon"), "");
     EXPECT_EQ(json::whole(after, "revision"), revision + 1);
 }
@@ -174,10 +174,10 @@ TEST(Upgrade, CostsFollowTheCurveUpToPlusTen) {
     EXPECT_EQ(json::text(game->upgrade(uid), "message"), "Requires 277 Gold and 30 Ash Iron.");
     fund(*game, 277, 30);
     g.f->faulty.fail_on(FaultyFileSystem::Op::Write, TMP);
-    const Dict before = game->state;
+    const Dict before = game->state();
     EXPECT_EQ(json::text(game->upgrade(uid), "message"),
               "Upgrade could not be saved. Your resources and previous rank were kept.");
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
     g.f->faulty.clear();
 
     Dict r = game->upgrade(uid);
@@ -186,8 +186,8 @@ TEST(Upgrade, CostsFollowTheCurveUpToPlusTen) {
     EXPECT_EQ(json::whole(done, "upgrade"), 10);
     EXPECT_EQ(json::whole(done, "spent_gold"), 277);
     EXPECT_EQ(json::whole(done, "spent_iron"), 30);
-    EXPECT_EQ(json::num(game->state, "gold"), 0.0);
-    EXPECT_EQ(json::whole(game->state, "ash_iron"), 0);
+    EXPECT_EQ(json::num(game->state(), "gold"), 0.0);
+    EXPECT_EQ(json::whole(game->state(), "ash_iron"), 0);
     fund(*game, 1000, 1000);
     for (const char *id : {uid.c_str(), "i999"})
         EXPECT_EQ(json::text(game->upgrade(id), "message"), "This item cannot be upgraded further.");
@@ -202,38 +202,38 @@ TEST(Upgrade, CostsFollowTheCurveUpToPlusTen) {
 TEST(ClaimOverflow, MovesEveryKeptItemIntoTheInventoryAndTheCollection) {
     EconomyGame g;
     auto game = g.make();
-    const Dict before = game->state;
+    const Dict before = game->state();
     Dict r = game->claim_overflow();
     EXPECT_EQ(json::text(r, "message"), "No pending equipment rewards.");
     EXPECT_EQ(json::whole(r, "claimed", -1), 0);
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
 
     Dict weapon = game->_create_item("item_w2", 3, "generated", false);
     Dict talisman = game->_create_item("item_002", 1, "generated", false);
-    List &inventory = game->state["inventory"].as_array();
+    List &inventory = game->state()["inventory"].as_array();
     inventory.resize(inventory.size() - 2);
     const size_t held = inventory.size();
-    game->state["overflow_items"] = List{weapon, talisman};
+    game->state()["overflow_items"] = List{weapon, talisman};
     const std::string weapon_type = game->_overflow_collection_type(weapon);
     const std::string talisman_type = game->_overflow_collection_type(talisman);
     EXPECT_TRUE(weapon_type.starts_with("weapon_")) << weapon_type;
     EXPECT_TRUE(talisman_type.starts_with("accessory_")) << talisman_type;
 
-    const Dict kept = game->state;
+    const Dict kept = game->state();
     g.f->faulty.fail_on(FaultyFileSystem::Op::Write, TMP);
     r = game->claim_overflow();
     EXPECT_EQ(json::text(r, "message"), "Loot could not be saved. Your overflow items were kept.");
     EXPECT_EQ(json::whole(r, "claimed", -1), 0);
-    EXPECT_EQ(game->state, kept);
+    EXPECT_EQ(game->state(), kept);
     g.f->faulty.clear();
 
     r = game->claim_overflow();
     EXPECT_EQ(json::text(r, "message"), "Claimed 2 equipment copies.");
     EXPECT_EQ(json::whole(r, "claimed"), 2);
-    EXPECT_TRUE(json::list(game->state, "overflow_items").empty());
-    EXPECT_EQ(json::list(game->state, "inventory").size(), held + 2);
+    EXPECT_TRUE(json::list(game->state(), "overflow_items").empty());
+    EXPECT_EQ(json::list(game->state(), "inventory").size(), held + 2);
     EXPECT_TRUE(game->inventory_item(json::text(weapon, "uid")));
-    const Dict &types = json::rec(json::rec(game->state, EquipmentCollection::KEY), "types");
+    const Dict &types = json::rec(json::rec(game->state(), EquipmentCollection::KEY), "types");
     EXPECT_EQ(json::whole(json::rec(types, weapon_type), "copies"), 1);
     EXPECT_TRUE(json::flag(json::rec(types, talisman_type), "discovered"));
 }
@@ -242,7 +242,7 @@ TEST(ClaimOverflow, AnItemAboveTheBestStageIsTypedByTheWalkFromThere) {
     test_support::GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    game->state["highest_stage"] = 30;
+    game->state()["highest_stage"] = 30;
     auto type_at = [&](int64_t top) {
         for (int64_t s = top; s >= 1; --s)
             if (Dict p = game->stage_equipment_drop_preview(s); json::flag(p, "eligible"))
@@ -259,12 +259,12 @@ TEST(ClaimOverflow, AnItemAboveTheBestStageIsTypedByTheWalkFromThere) {
 TEST(Salvage, IsRetiredAndChangesNothing) {
     EconomyGame g;
     auto game = g.make();
-    const Dict before = game->state;
+    const Dict before = game->state();
     for (Dict r : {game->salvage(worn(*game, "weapon")), game->salvage_common()}) {
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), "Salvage has been retired; your items are preserved.");
     }
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
 }
 
 TEST(Lock, SetsTheFlagOrKeepsItWhenTheSaveFails) {
@@ -287,14 +287,14 @@ TEST(EquipPreview, ShowsTheWornStatsAndTouchesNothing) {
     auto game = g.make();
     const std::string uid = json::text(game->_create_item("item_w2", 10, "generated", false), "uid");
     game->_recalculate();
-    const Dict live = game->state;
+    const Dict live = game->state();
     const Dict stats = to_json(game->_fight_stats());
     const int writes = g.f->faulty.calls(FaultyFileSystem::Op::Write);
     g.f->rec = {};
 
     EXPECT_TRUE(game->preview_equip_stats("i999").empty());
     const Dict preview = game->preview_equip_stats(uid);
-    EXPECT_EQ(game->state, live);
+    EXPECT_EQ(game->state(), live);
     EXPECT_EQ(to_json(game->_fight_stats()), stats);
     EXPECT_EQ(g.f->faulty.calls(FaultyFileSystem::Op::Write), writes);
     EXPECT_EQ(g.f->rec.changed, 0);
@@ -314,27 +314,27 @@ TEST(Training, BuysOneRankWithItsCurrency) {
     const double price = game->train_cost("attack");
     EXPECT_GT(price, 0.0);
 
-    game->state["gold"] = price;
-    const int64_t rank = json::whole(json::rec(game->state, "training"), "attack");
+    game->state()["gold"] = price;
+    const int64_t rank = json::whole(json::rec(game->state(), "training"), "attack");
     g.f->faulty.fail_on(FaultyFileSystem::Op::Write, TMP);
-    const Dict before = game->state;
+    const Dict before = game->state();
     EXPECT_EQ(json::text(game->train("attack"), "message"),
               "Growth could not be saved. Your resources are unchanged.");
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
     g.f->faulty.clear();
     Dict r = game->train("attack");
     EXPECT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "");
     EXPECT_EQ(json::whole(r, "count"), 1);
-    EXPECT_EQ(json::whole(json::rec(game->state, "training"), "attack"), rank + 1);
-    EXPECT_EQ(json::num(game->state, "gold"), 0.0);
+    EXPECT_EQ(json::whole(json::rec(game->state(), "training"), "attack"), rank + 1);
+    EXPECT_EQ(json::num(game->state(), "gold"), 0.0);
     EXPECT_EQ(json::text(game->train("attack"), "message"), "Not enough Gold.");
     EXPECT_EQ(json::text(game->train("defense"), "message"), "Choose a growth stat.");
 
     // No level curve in this catalogue: levels are never given away.
-    game->state["xp"] = 1e12;
+    game->state()["xp"] = 1e12;
     EXPECT_EQ(json::text(game->train("level"), "message"), "This growth is locked.");
-    EXPECT_EQ(json::whole(game->state, "level"), 1);
+    EXPECT_EQ(json::whole(game->state(), "level"), 1);
 }
 
 // A batch takes every rank the gold pays for in full, and none past the stat's cap.
@@ -366,18 +366,18 @@ TEST(Training, BatchesStopAtTheWalletAndTheCap) {
         SCOPED_TRACE(row.name);
         EconomyGame g;
         auto game = g.make();
-        game->state["gold"] = row.gold;
-        json::rec_mut(game->state, "training")[row.stat] = row.rank;
+        game->state()["gold"] = row.gold;
+        json::rec_mut(game->state(), "training")[row.stat] = row.rank;
         const Dict q = growth_runtime::quote(*game, row.stat, 10);
         EXPECT_EQ(json::whole(q, "count"), row.count);
         EXPECT_EQ(json::text(q, "reason"), row.reason);
         EXPECT_EQ(json::whole(q, "cap"), growth_rules::training_cap(row.stat));
         const Dict r = growth_runtime::buy(*game, q);
         EXPECT_EQ(json::flag(r, "ok"), row.count > 0);
-        const int64_t after = json::whole(json::rec(game->state, "training"), row.stat);
+        const int64_t after = json::whole(json::rec(game->state(), "training"), row.stat);
         EXPECT_EQ(after, row.rank + row.count);
         EXPECT_LE(after, growth_rules::training_cap(row.stat));
-        EXPECT_EQ(json::num(game->state, "gold"), row.left);
+        EXPECT_EQ(json::num(game->state(), "gold"), row.left);
     }
 }
 
@@ -386,10 +386,10 @@ TEST(Training, ALevelIsPaidWithExperience) {
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
     EXPECT_EQ(json::text(game->train("level"), "message"), "Not enough Experience.");
-    game->state["xp"] = 1e12;
+    game->state()["xp"] = 1e12;
     ASSERT_TRUE(json::flag(game->train("level"), "ok"));
-    EXPECT_EQ(json::whole(game->state, "level"), 2);
-    EXPECT_LT(json::num(game->state, "xp"), 1e12);
+    EXPECT_EQ(json::whole(game->state(), "level"), 2);
+    EXPECT_LT(json::num(game->state(), "xp"), 1e12);
 }
 
 } // namespace

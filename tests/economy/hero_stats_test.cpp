@@ -131,7 +131,7 @@ TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
     // Without a character only the garb is read and the stats stay as they were.
     log.clear();
     const std::string stats = stats_sorted(to_json(game->stats()));
-    game->state = Dict{};
+    game->state() = Dict{};
     game->_recalculate();
     EXPECT_EQ(log, std::vector<std::string>{"worn_garb"});
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
@@ -193,7 +193,7 @@ TEST(HeroStatHooks, WornGarbBelongsToEachGame) {
     sandbox->_recalculate();
     EXPECT_EQ(GameProbe(*sandbox).worn_garb(), 0);
     EXPECT_EQ(GameProbe(*main_game).worn_garb(), 7);
-    sandbox->state = Dict{};
+    sandbox->state() = Dict{};
     sandbox->_recalculate();
     EXPECT_EQ(GameProbe(*main_game).worn_garb(), 7);
 }
@@ -201,7 +201,7 @@ TEST(HeroStatHooks, WornGarbBelongsToEachGame) {
 TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
     EconomyGame g;
     auto game = g.make();
-    game->state["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
+    game->state()["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
     game->_recalculate();
     EXPECT_EQ(game->stats()->attack, 10.0);
     EXPECT_EQ(game->stats()->health, 100.0);
@@ -215,7 +215,7 @@ TEST(HeroStatHooks, DefaultHooksGiveTheNeutralHero) {
     EXPECT_EQ(game->stats()->ad_gold, 1.0);
     EXPECT_EQ(game->stats()->promotion_multiplier, 1.0);
     // The class's signature skill is given when no skill has a rank.
-    EXPECT_EQ(stats_sorted(json::rec(game->state, "skill_ranks")), R"({"skill_a":1})");
+    EXPECT_EQ(stats_sorted(json::rec(game->state(), "skill_ranks")), R"({"skill_a":1})");
 }
 
 // The snapshot's mana maximum is the one the fight fills focus to, even for a broken stat.
@@ -243,7 +243,7 @@ TEST(HeroStatHooks, EquippedItemsAndAffixesAddUp) {
     EXPECT_EQ(game->stats()->health, 140.0);
     EXPECT_EQ(game->stats()->element_power, 13.0);
     EXPECT_EQ(game->stats()->armor_type, "leather");
-    Dict *weapon = game->inventory_item(json::text(json::rec(game->state, "equipped"), "weapon"));
+    Dict *weapon = game->inventory_item(json::text(json::rec(game->state(), "equipped"), "weapon"));
     (*weapon)["affixes"] =
         List{Dict{{"id", "flat_attack"}, {"value", 5.0}}, Dict{{"id", "attack_percent"}, {"value", 0.5}},
              Dict{{"id", "crit_chance"}, {"value", 0.1}}, Dict{{"id", "unknown"}, {"value", 9.0}}};
@@ -279,7 +279,7 @@ TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
     EconomyGame g;
     auto game = g.make();
     Dict axe = game->_create_item("item_w2", 1, "forge", false);
-    game->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
+    game->state()["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     game->_recalculate();
     EXPECT_EQ(game->stats()->weapon_type, "axe");
     Dict collection = values({{"total_percent", 50}});
@@ -296,7 +296,7 @@ TEST(HeroStatHooks, CollectionWeaponReplacesTheLegacyWeaponAndAddsEightLate) {
 TEST(HeroStatHooks, LanternsAndPromotionRescaleRegeneration) {
     EconomyGame g;
     auto game = g.make();
-    game->state["training"].as_object()["recovery"] = 10;
+    game->state()["training"].as_object()["recovery"] = 10;
     game->_recalculate();
     EXPECT_EQ(game->stats()->inscription_hp_regen, 10.0);
     hooks(*game).reader(StatInput::LanternHealth) = gives(values({{"health", 1.0}}));
@@ -328,7 +328,7 @@ TEST(HeroStatHooks, AttackSpeedAndCritChanceStayInBounds) {
     EconomyGame g;
     auto game = g.make();
     Dict axe = game->_create_item("item_w2", 1, "forge", false);
-    game->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
+    game->state()["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     game->inventory_item(json::text(axe, "uid"))->operator[]("affixes") =
         List{Dict{{"id", "attack_speed_percent"}, {"value", 900.0}}};
     hooks(*game).reader(StatInput::Relics) = gives(values({{"attack_speed_percent", 500}}));
@@ -415,13 +415,13 @@ TEST(HeroStatHooks, NestedReadsSeeThePreviousStatsAndDoNotRecurse) {
 TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
     EconomyGame g;
     auto game = g.make();
-    game->state["skill_ranks"] = Dict{};
-    json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
+    game->state()["skill_ranks"] = Dict{};
+    json::erase_stable(game->state()["growth_points"].as_object(), "tree_refund");
     game->_recalculate();
-    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->stats())),
+    const std::string state = stats_sorted(game->state()), stats = stats_sorted(to_json(game->stats())),
                       combat = stats_sorted(to_json(game->combat()));
     game->_recalculate();
-    EXPECT_EQ(stats_sorted(game->state), state);
+    EXPECT_EQ(stats_sorted(game->state()), state);
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
     EXPECT_EQ(stats_sorted(to_json(game->combat())), combat);
 }
@@ -429,25 +429,25 @@ TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
 TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
     EconomyGame g;
     auto game = g.make();
-    game->state["skill_ranks"] = Dict{};
-    json::erase_stable(game->state["growth_points"].as_object(), "tree_refund");
-    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->stats()));
+    game->state()["skill_ranks"] = Dict{};
+    json::erase_stable(game->state()["growth_points"].as_object(), "tree_refund");
+    const std::string state = stats_sorted(game->state()), stats = stats_sorted(to_json(game->stats()));
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     Dict snapshot = game->_path_transaction_snapshot();
-    game->state["training"].as_object()["attack"] = 5;
+    game->state()["training"].as_object()["attack"] = 5;
     game->_recalculate();
-    ASSERT_NE(stats_sorted(game->state), state);
+    ASSERT_NE(stats_sorted(game->state()), state);
     EXPECT_FALSE(game->_commit_path_transaction(std::move(snapshot)));
-    EXPECT_EQ(stats_sorted(game->state), state);
+    EXPECT_EQ(stats_sorted(game->state()), state);
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
 }
 
 TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     EconomyGame g;
     auto game = g.make();
-    game->state["skill_ranks"] = Dict{};
+    game->state()["skill_ranks"] = Dict{};
     game->_recalculate(true);
-    game->state["skill_ranks"] = Dict{};
+    game->state()["skill_ranks"] = Dict{};
     auto files = [&] {
         std::vector<std::string> names;
         for (const auto &e : std::filesystem::directory_iterator(g.f->scratch.str()))
@@ -455,18 +455,18 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    const std::string state = stats_sorted(game->state), stats = stats_sorted(to_json(game->stats()));
+    const std::string state = stats_sorted(game->state()), stats = stats_sorted(to_json(game->stats()));
     const uint64_t rng = game->rng().state();
     const auto before_files = files();
     g.f->rec = {};
 
     auto preview = game->make_preview();
     int preview_signals = 0;
-    auto c1 = preview->changed.connect([&] { ++preview_signals; });
-    auto c2 = preview->event.connect([&](const std::string &) { ++preview_signals; });
-    auto c3 = preview->combat_event.connect([&](const CombatEvent &) { ++preview_signals; });
+    auto c1 = preview->changed().connect([&] { ++preview_signals; });
+    auto c2 = preview->event().connect([&](const std::string &) { ++preview_signals; });
+    auto c3 = preview->combat_event().connect([&](const CombatEvent &) { ++preview_signals; });
     Dict axe = preview->_create_item("item_w2", 1, "forge", false);
-    preview->state["equipped"].as_object()["weapon"] = json::text(axe, "uid");
+    preview->state()["equipped"].as_object()["weapon"] = json::text(axe, "uid");
     preview->_recalculate();
     EXPECT_EQ(preview->stats()->weapon_type, "axe");
     EXPECT_TRUE(preview->_commit_path_transaction(preview->_path_transaction_snapshot()));
@@ -476,7 +476,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     EXPECT_TRUE(preview->save_path().empty());
     EXPECT_EQ(preview->data(), game->data());
 
-    EXPECT_EQ(stats_sorted(game->state), state);
+    EXPECT_EQ(stats_sorted(game->state()), state);
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
     EXPECT_EQ(game->rng().state(), rng);
     EXPECT_EQ(files(), before_files);

@@ -25,7 +25,7 @@ TEST(ItemCreation, FixedGeneratorGivesTheRecordedItems) {
     EconomyGame g;
     ASSERT_TRUE(g.data->errors.empty()) << g.data->errors.front();
     auto game = g.make(12345);
-    game->state["highest_stage"] = 8;
+    game->state()["highest_stage"] = 8;
     std::vector<std::string> made;
     for (const char *id : {"item_w2", "item_w2", "item_many", "item_a2", "item_w3"})
         made.push_back(brief(game->_create_item(id, -1, "normal", false)));
@@ -37,7 +37,7 @@ TEST(ItemCreation, FixedGeneratorGivesTheRecordedItems) {
         "i7 item_w3 L8",
     };
     EXPECT_EQ(made, recorded);
-    EXPECT_EQ(json::whole(game->state, "uid_counter"), 7);
+    EXPECT_EQ(json::whole(game->state(), "uid_counter"), 7);
     EXPECT_EQ(GameProbe(*game).uid(), 7);
 }
 
@@ -99,7 +99,7 @@ TEST(ItemCreation, LevelsFollowTheHeroTier) {
     const uint64_t fixed = game->rng().state();
     EXPECT_EQ(json::whole(game->_create_item("item_001", 3, "generated", false), "level"), 3);
     EXPECT_EQ(game->rng().state(), fixed);
-    game->state["highest_stage"] = 50;
+    game->state()["highest_stage"] = 50;
     std::set<int64_t> levels;
     for (int n = 0; n < 200; ++n)
         levels.insert(json::whole(game->_create_item("item_001", -1, "generated", false), "level"));
@@ -113,7 +113,7 @@ TEST(ItemCreation, InvertedLevelRangeStillGivesTheMinimum) {
             item("item_inv", "weapon", "rare", List{"normal"}, Dict{{"level_min", 5}, {"level_max", 3}}));
     });
     auto game = g.make();
-    game->state["highest_stage"] = 50;
+    game->state()["highest_stage"] = 50;
     EXPECT_EQ(json::whole(game->_create_item("item_inv", -1, "generated", false), "level"), 5);
 }
 
@@ -134,12 +134,12 @@ TEST(ItemCreation, DropsAndTheForgeTurnArmourIntoWeapons) {
     };
     for (const Case &c : cases) {
         const int64_t uid = GameProbe(*game).uid();
-        const size_t owned = json::list(game->state, "inventory").size();
+        const size_t owned = json::list(game->state(), "inventory").size();
         Dict item = game->_create_item(c.id, 1, c.source, false);
         if (c.allowed.empty()) {
             EXPECT_TRUE(item.empty()) << c.id << " " << c.source;
             EXPECT_EQ(GameProbe(*game).uid(), uid);
-            EXPECT_EQ(json::list(game->state, "inventory").size(), owned);
+            EXPECT_EQ(json::list(game->state(), "inventory").size(), owned);
         } else {
             EXPECT_TRUE(c.allowed.count(json::text(item, "item_id"))) << c.id << " " << c.source;
             EXPECT_EQ(json::text(item, "uid"), "i" + std::to_string(uid + 1));
@@ -201,10 +201,10 @@ TEST(ItemRarity, ForgePityRaisesAndResetsItsCounters) {
         {4, 3, "epic", "epic", 0, 0},
     };
     for (const Case &c : cases) {
-        game->state["pity"] = Dict{{"rare", c.rare}, {"epic", c.epic}};
+        game->state()["pity"] = Dict{{"rare", c.rare}, {"epic", c.epic}};
         EXPECT_EQ(game->_pity_rarity(Dict{{c.weights_rarity, 1.0}}), c.result) << c.rare << "/" << c.epic;
-        EXPECT_EQ(json::whole(json::rec(game->state, "pity"), "rare"), c.rare_after);
-        EXPECT_EQ(json::whole(json::rec(game->state, "pity"), "epic"), c.epic_after);
+        EXPECT_EQ(json::whole(json::rec(game->state(), "pity"), "rare"), c.rare_after);
+        EXPECT_EQ(json::whole(json::rec(game->state(), "pity"), "epic"), c.epic_after);
     }
 }
 
@@ -234,16 +234,16 @@ TEST(ItemQueries, EquippedItemsAndTheirEffects) {
     EconomyGame g;
     auto game = g.make();
     Dict charm = game->_create_item("item_002", 1, "tutorial", false);
-    const std::string weapon = json::text(json::rec(game->state, "equipped"), "weapon");
+    const std::string weapon = json::text(json::rec(game->state(), "equipped"), "weapon");
     EXPECT_TRUE(game->is_item_equipped(weapon));
     EXPECT_FALSE(game->is_item_equipped(json::text(charm, "uid")));
     EXPECT_FALSE(game->is_item_equipped(""));
     EXPECT_FALSE(game->_has_item_effect("axe_spill"));
-    game->state["equipped"].as_object()["talisman"] = json::text(charm, "uid");
+    game->state()["equipped"].as_object()["talisman"] = json::text(charm, "uid");
     EXPECT_TRUE(game->_has_item_effect("axe_spill"));
     EXPECT_FALSE(game->_has_item_effect("crit_leech"));
     // A collection weapon in hand leaves the legacy weapon unworn.
-    Dict &collection = game->state["equipment_collection"].as_object();
+    Dict &collection = game->state()["equipment_collection"].as_object();
     collection["types"].as_object()["weapon_common_g1"] = Dict{{"copies", 1}, {"enhancement_level", 0}};
     collection["equipped"].as_object()["weapon"] = "weapon_common_g1";
     EXPECT_FALSE(game->is_item_equipped(weapon));
@@ -263,7 +263,7 @@ TEST(ItemQueries, WornEffectsFollowEveryChangeOfTheGear) {
     Dict charm = game->_create_item("item_002", 1, "tutorial", false);
     Dict other = game->_create_item("item_001", 1, "tutorial", false);
     const std::string uid = json::text(charm, "uid");
-    Dict &worn = game->state["equipped"].as_object();
+    Dict &worn = game->state()["equipped"].as_object();
     worn["talisman"] = uid;
     EXPECT_TRUE(game->_has_item_effect("axe_spill"));
     // Another item in the slot.
@@ -277,7 +277,7 @@ TEST(ItemQueries, WornEffectsFollowEveryChangeOfTheGear) {
     (*game->inventory_item(uid))["item_id"] = "item_002";
     EXPECT_TRUE(game->_has_item_effect("axe_spill"));
     // The item is gone from the inventory though its slot still names it.
-    List &inventory = game->state["inventory"].as_array();
+    List &inventory = game->state()["inventory"].as_array();
     inventory.erase(std::remove_if(inventory.begin(), inventory.end(),
                                    [&](const Value &v) { return json::text(v.as_object(), "uid") == uid; }),
                     inventory.end());

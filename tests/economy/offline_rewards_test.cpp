@@ -35,17 +35,17 @@ struct OfflineGame {
         game = f->make(data);
         game->set_async_transaction_saves(false);
         game->new_game("female", "class_muhurcu");
-        game->state["highest_stage"] = 5;
-        start = json::whole(game->state, "last_seen");
-        base = game->state;
+        game->state()["highest_stage"] = 5;
+        start = json::whole(game->state(), "last_seen");
+        base = game->state();
         f->rec = {};
     }
     void reset() {
-        game->state = base;
+        game->state() = base;
         f->disk.remove(game->_presence_path());
     }
     Dict prepare(int64_t away) { return game->prepare_offline(start + away); }
-    const Dict &pending() const { return json::rec(game->state, "offline_pending"); }
+    const Dict &pending() const { return json::rec(game->state(), "offline_pending"); }
     std::string tmp() const { return game->save_path() + ".tmp"; }
 
     fixture::Root root;
@@ -123,7 +123,7 @@ TEST(OfflinePrepare, OnlyWholeMinutesFromSixMinutesCount) {
         EXPECT_EQ(json::whole(g.pending(), "seconds"), row.seconds);
         EXPECT_EQ(json::num(g.pending(), "gold"), std::floor(gold_per_minute * double(row.seconds / 60)));
         EXPECT_EQ(json::rec(r, "pending"), g.pending());
-        EXPECT_EQ(json::whole(g.game->state, "last_seen"), g.start + row.away);
+        EXPECT_EQ(json::whole(g.game->state(), "last_seen"), g.start + row.away);
     }
     EXPECT_EQ(json::text(g.pending(), "formula_revision"), "catalogue_offline_v3");
     EXPECT_EQ(json::whole(g.pending(), "stage"), 5);
@@ -132,17 +132,17 @@ TEST(OfflinePrepare, OnlyWholeMinutesFromSixMinutesCount) {
 
 TEST(OfflinePrepare, CapAndWhatIsAlreadyPending) {
     OfflineGame g;
-    g.game->state["offline_pending"] = Dict{{"gold", 0.0}, {"seconds", 30'000}};
+    g.game->state()["offline_pending"] = Dict{{"gold", 0.0}, {"seconds", 30'000}};
     g.prepare(3 * 3600);
     EXPECT_EQ(json::whole(g.pending(), "seconds"), CAP) << "three hours add only 6,000 s";
 
     g.reset();
-    g.game->state["highest_stage"] = 0;
+    g.game->state()["highest_stage"] = 0;
     g.prepare(3600);
     EXPECT_TRUE(g.pending().empty()) << "nothing cleared and nothing pending: nothing";
     g.reset();
-    g.game->state["highest_stage"] = 0;
-    g.game->state["offline_pending"] = Dict{{"gold", 5.0}, {"seconds", 60}};
+    g.game->state()["highest_stage"] = 0;
+    g.game->state()["offline_pending"] = Dict{{"gold", 5.0}, {"seconds", 60}};
     g.prepare(3600);
     EXPECT_EQ(json::num(g.pending(), "gold"), 5.0) << "only what was already pending";
     EXPECT_EQ(json::whole(g.pending(), "xp"), 0);
@@ -153,7 +153,7 @@ TEST(OfflinePrepare, CapAndWhatIsAlreadyPending) {
 TEST(OfflinePrepare, RunningBlessingsPayTheirShare) {
     OfflineGame g;
     const double per_minute = json::num(g.game->offline_rates(), "gold_per_minute");
-    g.game->state["ad_items"] =
+    g.game->state()["ad_items"] =
         Dict{{"version", 1}, {"used", Dict{}}, {"until", Dict{{"gold", g.start + 300}}}};
     g.prepare(600);
     EXPECT_EQ(json::num(g.pending(), "gold"), std::floor(per_minute * 10.0 * 1.5));
@@ -167,17 +167,17 @@ TEST(OfflinePrepare, ClockSetBackPaysNothingAndKeepsTheSaveClock) {
     EXPECT_TRUE(json::flag(r, "ok"));
     EXPECT_TRUE(json::flag(r, "clock_rollback"));
     EXPECT_EQ(g.pending(), paid);
-    EXPECT_EQ(json::whole(g.game->state, "last_seen"), g.start + 3600);
+    EXPECT_EQ(json::whole(g.game->state(), "last_seen"), g.start + 3600);
 }
 
 TEST(OfflinePrepare, FailedSaveRestoresTheState) {
     OfflineGame g;
-    const Dict before = g.game->state;
+    const Dict before = g.game->state();
     g.f->faulty.fail_on(Op::Rename, g.tmp());
     const Dict r = g.prepare(3600);
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Offline earnings could not be saved. Please try again.");
-    EXPECT_EQ(g.game->state, before);
+    EXPECT_EQ(g.game->state(), before);
     EXPECT_FALSE(g.f->disk.exists(g.tmp()));
     g.f->faulty.clear();
     EXPECT_TRUE(json::flag(g.prepare(3600), "ok"));
@@ -186,7 +186,7 @@ TEST(OfflinePrepare, FailedSaveRestoresTheState) {
 
 TEST(OfflinePresence, StampNeverMovesBackAndTheAnchorStopsPlayTime) {
     OfflineGame g;
-    ASSERT_FALSE(json::text(json::rec(g.game->state, "player_profile"), "local_profile_id").empty());
+    ASSERT_FALSE(json::text(json::rec(g.game->state(), "player_profile"), "local_profile_id").empty());
     const int64_t noon = g.start + 1000;
     EXPECT_TRUE(g.game->record_foreground_presence(noon));
     EXPECT_EQ(g.game->_foreground_presence_anchor(), noon);
@@ -202,7 +202,7 @@ TEST(OfflinePresence, StampNeverMovesBackAndTheAnchorStopsPlayTime) {
 
 TEST(OfflinePresence, ForeignOrDamagedFilesAreIgnored) {
     OfflineGame g;
-    const std::string id = json::text(json::rec(g.game->state, "player_profile"), "local_profile_id");
+    const std::string id = json::text(json::rec(g.game->state(), "player_profile"), "local_profile_id");
     const std::string stamp = std::to_string(g.start + 5000);
     const std::string rows[] = {
         R"({"profile_id": "00000000000000000000000000000000", "last_foreground": )" + stamp + "}",
@@ -241,9 +241,9 @@ TEST(OfflinePresence, RefusalsAndFailedWrites) {
     g.game->set_auto_save_enabled(false);
     EXPECT_FALSE(g.game->record_foreground_presence(g.start)) << "a sandbox writes no presence";
     g.game->set_auto_save_enabled(true);
-    json::rec_mut(g.game->state, "player_profile")["local_profile_id"] = "";
+    json::rec_mut(g.game->state(), "player_profile")["local_profile_id"] = "";
     EXPECT_FALSE(g.game->record_foreground_presence(g.start));
-    g.game->state = Dict{};
+    g.game->state() = Dict{};
     EXPECT_FALSE(g.game->record_foreground_presence(g.start));
     EXPECT_EQ(g.game->_foreground_presence_anchor(), 0);
 }
@@ -273,7 +273,7 @@ TEST(OfflineMail, HoursClampAndFillPending) {
     for (int i = 0; i < 12; ++i)
         g.game->grant_offline_hours(24);
     EXPECT_EQ(json::whole(g.pending(), "seconds"), CAP + 7 * 86'400) << "mailed hours have their own room";
-    g.game->state = Dict{};
+    g.game->state() = Dict{};
     EXPECT_EQ(g.game->grant_offline_hours(1), (Dict{{"ok", false}}));
 }
 
@@ -292,12 +292,12 @@ TEST(OfflineClaim, SharesAndTheMessage) {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.bonus);
         g.reset();
-        g.game->state["gold"] = 0.0;
-        g.game->state["offline_pending"] = Dict{{"gold", 1000.0}, {"seconds", 600}};
+        g.game->state()["gold"] = 0.0;
+        g.game->state()["offline_pending"] = Dict{{"gold", 1000.0}, {"seconds", 600}};
         const Dict r = g.game->claim_offline(row.bonus);
         ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(json::num(g.game->state, "gold"), row.gold);
+        EXPECT_EQ(json::num(g.game->state(), "gold"), row.gold);
         EXPECT_EQ(json::num(json::rec(r, "reward"), "gold"), row.gold);
         EXPECT_EQ(json::whole(json::rec(r, "reward"), "bonus_percent"), std::min<int64_t>(row.bonus, 100));
         EXPECT_TRUE(g.pending().empty());
@@ -307,17 +307,17 @@ TEST(OfflineClaim, SharesAndTheMessage) {
 
 TEST(OfflineClaim, CreditsEveryWalletAndReportsAfterTheSave) {
     OfflineGame g;
-    g.game->state["offline_pending"] =
+    g.game->state()["offline_pending"] =
         Dict{{"gold", 100.0}, {"ash_iron", 0},  {"xp", 1'000'000'000'000'000}, {"cubes", 20},
              {"dice", 10},    {"diamonds", 40}, {"essence_pale", 30},          {"seconds", 7200}};
-    const int64_t rev = json::whole(json::rec(g.game->state, "regional_essence"), "revision");
+    const int64_t rev = json::whole(json::rec(g.game->state(), "regional_essence"), "revision");
     const Dict r = g.game->claim_offline(100);
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     const Dict &reward = json::rec(r, "reward");
-    EXPECT_EQ(json::num(g.game->state, "xp"), 1e15) << "1e15 with the advert stays at its bound";
-    EXPECT_EQ(json::whole(json::rec(g.game->state, "equipment_collection"), "cubes"), 26);
-    EXPECT_EQ(json::whole(json::rec(g.game->state, "wallets"), "diamond"), 52);
-    const Dict &essence = json::rec(g.game->state, "regional_essence");
+    EXPECT_EQ(json::num(g.game->state(), "xp"), 1e15) << "1e15 with the advert stays at its bound";
+    EXPECT_EQ(json::whole(json::rec(g.game->state(), "equipment_collection"), "cubes"), 26);
+    EXPECT_EQ(json::whole(json::rec(g.game->state(), "wallets"), "diamond"), 52);
+    const Dict &essence = json::rec(g.game->state(), "regional_essence");
     EXPECT_EQ(json::whole(json::rec(essence, "wallet"), "essence_pale"), 39);
     EXPECT_EQ(json::whole(essence, "revision"), rev + 1);
     EXPECT_EQ(json::whole(reward, "dice"), 0) << "the Oath Sigils credited: none while inscriptions wait";
@@ -330,24 +330,24 @@ TEST(OfflineClaim, CreditsEveryWalletAndReportsAfterTheSave) {
 
 TEST(OfflineClaim, CubesWithoutACollectionRecordStillSave) {
     OfflineGame g;
-    g.game->state.erase("equipment_collection");
-    g.game->state["offline_pending"] = Dict{{"cubes", 5}, {"seconds", 600}};
+    g.game->state().erase("equipment_collection");
+    g.game->state()["offline_pending"] = Dict{{"cubes", 5}, {"seconds", 600}};
     const Dict r = g.game->claim_offline(0);
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
-    const Dict &collection = json::rec(g.game->state, "equipment_collection");
+    const Dict &collection = json::rec(g.game->state(), "equipment_collection");
     EXPECT_EQ(json::whole(collection, "version"), 1) << "a whole record, not a bare one the check refuses";
     EXPECT_EQ(json::whole(collection, "cubes"), 3);
 }
 
 TEST(OfflineClaim, FailedSaveKeepsThePendingEarnings) {
     OfflineGame g;
-    g.game->state["offline_pending"] = Dict{{"gold", 1000.0}, {"diamonds", 10}, {"seconds", 600}};
-    const Dict before = g.game->state;
+    g.game->state()["offline_pending"] = Dict{{"gold", 1000.0}, {"diamonds", 10}, {"seconds", 600}};
+    const Dict before = g.game->state();
     g.f->faulty.fail_on(Op::Rename, g.tmp());
     const Dict r = g.game->claim_offline(100);
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Your earnings could not be saved. Please try again.");
-    EXPECT_EQ(g.game->state, before);
+    EXPECT_EQ(g.game->state(), before);
     EXPECT_FALSE(g.f->disk.exists(g.tmp()));
     EXPECT_TRUE(g.analytics.events.empty());
 }
@@ -355,32 +355,32 @@ TEST(OfflineClaim, FailedSaveKeepsThePendingEarnings) {
 TEST(OfflineLoad, TimeAwayIsPendingWithoutMovingTheSaveClock) {
     OfflineGame g;
     ASSERT_TRUE(json::flag(g.game->save_game(), "ok"));
-    const int64_t saved = json::whole(g.game->state, "last_seen");
+    const int64_t saved = json::whole(g.game->state(), "last_seen");
     // The device clock has moved on two hours; the load is told an hour went by.
     g.f->clock.advance_seconds(7200);
     auto fresh = g.f->make(g.data);
     Dict r = fresh->load_game(true, saved + 3600);
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::whole(json::rec(r, "offline"), "seconds"), 3600);
-    EXPECT_EQ(json::whole(fresh->state, "last_seen"), saved + 3600) << "not the clock's time";
+    EXPECT_EQ(json::whole(fresh->state(), "last_seen"), saved + 3600) << "not the clock's time";
 
     auto again = g.f->make(g.data);
     r = again->load_game(true, saved + 3600);
     ASSERT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::whole(json::rec(r, "offline"), "seconds"), 3600)
         << "an immediate reload pays nothing more";
-    EXPECT_EQ(json::whole(again->state, "last_seen"), saved + 3600);
+    EXPECT_EQ(json::whole(again->state(), "last_seen"), saved + 3600);
 }
 
 TEST(OfflineLoad, SecondsAboveTheBoundAreLoweredToIt) {
     OfflineGame g;
-    g.game->state["offline_pending"] = Dict{{"gold", 1.0}, {"ash_iron", 0}, {"seconds", 9'000'000}};
-    ASSERT_TRUE(g.f->disk.write_text(g.game->save_path(), test_support::envelope(g.game->state, 3)).ok);
+    g.game->state()["offline_pending"] = Dict{{"gold", 1.0}, {"ash_iron", 0}, {"seconds", 9'000'000}};
+    ASSERT_TRUE(g.f->disk.write_text(g.game->save_path(), test_support::envelope(g.game->state(), 3)).ok);
     auto fresh = g.f->make(g.data);
     const Dict r = fresh->load_game(false);
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " "
                                      << fresh->saver().last_reject_reason();
-    EXPECT_EQ(json::whole(json::rec(fresh->state, "offline_pending"), "seconds"), CAP + 604'800);
+    EXPECT_EQ(json::whole(json::rec(fresh->state(), "offline_pending"), "seconds"), CAP + 604'800);
 }
 
 namespace {
@@ -400,9 +400,9 @@ TEST(OfflinePrepare, TheServersFloorLimitsTimeAway) {
     GameServices services = g.f->services;
     services.server_clock = &server;
     GameState game(services, g.data);
-    game.state = g.base;
+    game.state() = g.base;
     GameProbe(game).uid() = GameProbe(*g.game).uid();
     server.set_floor(g.start + 3000);
     ASSERT_TRUE(json::flag(game.prepare_offline(g.start + 3600), "ok")) << game.saver().last_error();
-    EXPECT_EQ(json::whole(json::rec(game.state, "offline_pending"), "seconds"), 600);
+    EXPECT_EQ(json::whole(json::rec(game.state(), "offline_pending"), "seconds"), 600);
 }

@@ -22,7 +22,7 @@ TEST(UpdatePlayerProfile, RefusesWhatTheProfileMayNotHold) {
         {"Mira", "avatar_nobody", "Choose an available avatar."},
         {"Mira", "", "Choose an available avatar."},
     };
-    const Dict before = game->state;
+    const Dict before = game->state();
     const int changed = f.rec.changed;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name + " / " + c.avatar);
@@ -30,7 +30,7 @@ TEST(UpdatePlayerProfile, RefusesWhatTheProfileMayNotHold) {
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), c.message);
     }
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
     EXPECT_EQ(f.rec.changed, changed);
 }
 
@@ -43,7 +43,7 @@ TEST(UpdatePlayerProfile, SavesTheTrimmedNameAndAvatar) {
     Dict r = game->update_player_profile("  Vey_Ashen ", "avatar_seal");
     EXPECT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Profile saved locally. This name is not globally reserved.");
-    const Dict &p = game->state.at("player_profile").get_object();
+    const Dict &p = game->state().at("player_profile").get_object();
     EXPECT_EQ(json::text(p, "nickname"), "Vey_Ashen");
     EXPECT_EQ(json::text(p, "avatar_id"), "avatar_seal");
     EXPECT_EQ(json::text(p, "local_profile_id").size(), 32u);
@@ -52,17 +52,17 @@ TEST(UpdatePlayerProfile, SavesTheTrimmedNameAndAvatar) {
     // The saved file holds it: a fresh state loads the name.
     auto again = f.make();
     ASSERT_TRUE(json::flag(again->load_game(false), "ok"));
-    EXPECT_EQ(json::text(again->state.at("player_profile").get_object(), "nickname"), "Vey_Ashen");
+    EXPECT_EQ(json::text(again->state().at("player_profile").get_object(), "nickname"), "Vey_Ashen");
 }
 
 TEST(UpdatePlayerProfile, AFailedSaveRestoresTheState) {
     GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    const Dict before = game->state;
+    const Dict before = game->state();
     f.faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     Dict r = game->update_player_profile("Vey_Ashen", "avatar_ira");
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_FALSE(json::text(r, "message").empty());
-    EXPECT_EQ(game->state, before);
+    EXPECT_EQ(game->state(), before);
 }

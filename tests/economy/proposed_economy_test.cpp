@@ -37,7 +37,7 @@ std::string economy_sorted(const Value &v) {
 }
 
 Dict &ledger(GameState &game) {
-    return game.state[ProposedEconomy::KEY].as_object();
+    return game.state()[ProposedEconomy::KEY].as_object();
 }
 
 int64_t sequence(GameState &game) {
@@ -45,11 +45,11 @@ int64_t sequence(GameState &game) {
 }
 
 void set_diamonds(GameState &game, int64_t n) {
-    json::rec_mut(game.state, "wallets")["diamond"] = n;
+    json::rec_mut(game.state(), "wallets")["diamond"] = n;
 }
 
 int64_t diamonds(GameState &game) {
-    return json::whole(json::rec(game.state, "wallets"), "diamond");
+    return json::whole(json::rec(game.state(), "wallets"), "diamond");
 }
 
 std::vector<std::string> ids_of(const Dict &result) {
@@ -69,7 +69,7 @@ uint64_t seed_where(bool below, double edge) {
 // A player who cleared stage 1: the weapon draws are open.
 std::unique_ptr<GameState> player(EconomyGame &g) {
     auto game = g.make();
-    game->state["highest_stage"] = 1;
+    game->state()["highest_stage"] = 1;
     return game;
 }
 
@@ -201,11 +201,11 @@ TEST(DrawEconomyQuote, PackPricesDecideTheCounts) {
     EXPECT_EQ(json::text(relic, "reason"), "locked");
     EXPECT_EQ(json::text(relic, "message"), "Clear Stage 10 to unlock this summon.");
     // Stage 10 itself opens it.
-    game->state["highest_stage"] = 9;
+    game->state()["highest_stage"] = 9;
     EXPECT_TRUE(json::flag(game->relic_summon_preview(1), "locked"));
-    game->state["highest_stage"] = 10;
+    game->state()["highest_stage"] = 10;
     EXPECT_FALSE(json::flag(game->relic_summon_preview(1), "locked"));
-    game->state["highest_stage"] = 1;
+    game->state()["highest_stage"] = 1;
     put_phase(game->combat(), "reward_pending");
     EXPECT_EQ(json::text(game->collection_summon_preview(5), "message"), "Save pending reward first.");
 }
@@ -255,8 +255,8 @@ TEST(DrawEconomyPreview, OutcomesAreKeptForAFrameAndFollowTheCollection) {
     EXPECT_EQ(economy_sorted(game->collection_summon_preview(10)["outcomes"]),
               economy_sorted(first.at("outcomes")));
     // A piece gained without a draw shows once the collection's revision moves.
-    game->equipment_collection().grant_copies(game->state, "weapon_common_g4", 2);
-    EquipmentCollection::raise_revision(game->state);
+    game->equipment_collection().grant_copies(game->state(), "weapon_common_g4", 2);
+    EquipmentCollection::raise_revision(game->state());
     const Dict after = game->collection_summon_preview(1);
     EXPECT_EQ(json::whole(json::list(after, "outcomes")[0].as_object(), "copies"), 2);
     EXPECT_TRUE(json::flag(json::list(after, "outcomes")[0].as_object(), "discovered"));
@@ -265,7 +265,7 @@ TEST(DrawEconomyPreview, OutcomesAreKeptForAFrameAndFollowTheCollection) {
              {"revision", 4},
              {"weapon", List(8, Value(false))},
              {"accessory", List(8, Value(false))}};
-    game->state["reference_summon_milestones"] = sub;
+    game->state()["reference_summon_milestones"] = sub;
     EXPECT_EQ(json::whole(json::rec(game->collection_summon_preview(1), "milestones"), "revision"), 4);
     const int64_t before =
         json::whole(json::rec(game->collection_summon_preview(1), "milestones"), "sequence");
@@ -334,7 +334,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
              set_diamonds(g, 1000);
              for (const char *id :
                   {"weapon_common_g4", "weapon_common_g3", "weapon_common_g2", "weapon_common_g1"})
-                 g.equipment_collection().grant_copies(g.state, id, CAP);
+                 g.equipment_collection().grant_copies(g.state(), id, CAP);
          },
          10, false, false, "weapon", "capacity",
          "This collection has reached its copy limit. Your Diamonds are unchanged."},
@@ -345,7 +345,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         auto game = player(g);
         test_support::AnalyticsRecorder analytics;
         row.setup(*game);
-        const std::string before = economy_sorted(game->state);
+        const std::string before = economy_sorted(game->state());
         const uint64_t rng = game->rng().state();
         const int64_t seq = sequence(*game) + (row.stale ? 1 : 0);
         const Dict r = std::string(row.category) == "accessory"
@@ -354,7 +354,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "reason"), row.reason);
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(economy_sorted(game->state), before);
+        EXPECT_EQ(economy_sorted(game->state()), before);
         EXPECT_EQ(game->rng().state(), rng);
         EXPECT_TRUE(analytics.events.empty());
     }
@@ -365,7 +365,7 @@ TEST(DrawEconomyDraw, AnUnsavedDrawGivesEverythingBack) {
     auto game = player(g);
     test_support::AnalyticsRecorder analytics;
     set_diamonds(*game, 1000);
-    const std::string before = economy_sorted(game->state);
+    const std::string before = economy_sorted(game->state());
     const uint64_t rng = game->rng().state();
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     const Dict r = game->summon_collection_weapons(11, sequence(*game));
@@ -373,7 +373,7 @@ TEST(DrawEconomyDraw, AnUnsavedDrawGivesEverythingBack) {
     EXPECT_EQ(json::text(r, "reason"), "save");
     EXPECT_EQ(json::text(r, "message"),
               "The summon could not be saved. Your Diamonds and rewards are unchanged.");
-    EXPECT_EQ(economy_sorted(game->state), before);
+    EXPECT_EQ(economy_sorted(game->state()), before);
     EXPECT_EQ(game->rng().state(), rng);
     EXPECT_TRUE(analytics.events.empty());
     // Once the disk works again the same quote goes through.
@@ -394,7 +394,7 @@ TEST(DrawEconomyDraw, TalismansGoToTheirOwnCounter) {
     EXPECT_TRUE(ids_of(r)[0].starts_with("accessory_common_"));
     EXPECT_EQ(json::whole(ledger(*game), "accessory_draws"), 1);
     EXPECT_EQ(json::whole(ledger(*game), "weapon_draws"), 0);
-    EXPECT_EQ(EquipmentCollection::owned_copies(game->state, ids_of(r)[0]), 1);
+    EXPECT_EQ(EquipmentCollection::owned_copies(game->state(), ids_of(r)[0]), 1);
     EXPECT_EQ(diamonds(*game), 0) << "the price met exactly is paid";
 }
 
@@ -410,13 +410,13 @@ TEST(DrawEconomyFreeFirst, TheRareBladeIsGivenOnce) {
     EXPECT_TRUE(json::flag(r, "free_first"));
     EXPECT_EQ(json::whole(r, "cost"), 0);
     EXPECT_EQ(ids_of(r), std::vector<std::string>{"weapon_rare_g4"});
-    EXPECT_EQ(EquipmentCollection::owned_copies(game->state, "weapon_rare_g4"), 1);
+    EXPECT_EQ(EquipmentCollection::owned_copies(game->state(), "weapon_rare_g4"), 1);
     EXPECT_EQ(game->rng().state(), rng);
     EXPECT_FALSE(game->free_first_weapon_available());
     const Dict again = game->summon_free_first_weapon();
     EXPECT_EQ(json::text(again, "reason"), "used");
     EXPECT_EQ(json::text(again, "message"), "Your free summon is already used.");
-    EXPECT_EQ(EquipmentCollection::owned_copies(game->state, "weapon_rare_g4"), 1);
+    EXPECT_EQ(EquipmentCollection::owned_copies(game->state(), "weapon_rare_g4"), 1);
 }
 
 TEST(DrawEconomyFreeFirst, PlayersPastTheStartNeverSeeIt) {
@@ -435,7 +435,7 @@ TEST(DrawEconomyFreeFirst, PlayersPastTheStartNeverSeeIt) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Dict state = game->state;
+        Dict state = game->state();
         state[ProposedEconomy::KEY] = row.ledger;
         state["highest_stage"] = row.highest;
         game->proposed().ensure(state);
@@ -448,7 +448,7 @@ TEST(DrawEconomyRelics, AFreeDrawNeedsNoDiamonds) {
     EconomyGame g;
     auto game = player(g);
     test_support::AnalyticsRecorder analytics;
-    game->state["highest_stage"] = 10;
+    game->state()["highest_stage"] = 10;
     set_diamonds(*game, 0);
     const Dict paid = game->summon_relics(1, sequence(*game));
     EXPECT_EQ(json::text(paid, "reason"), "funds");
@@ -495,7 +495,7 @@ TEST(DrawEconomyRelics, EnhancingSpendsACopyWhateverTheOutcome) {
             SCOPED_TRACE(std::to_string(at.level) + (wins ? " success" : " resisted"));
             EconomyGame g;
             auto game = player(g);
-            game->proposed().ensure(game->state);
+            game->proposed().ensure(game->state());
             json::rec_mut(ledger(*game), "relics")["relic_cinder"] =
                 Dict{{"copies", 2}, {"xp", 0}, {"level", at.level}};
             game->rng().set_state(seed_where(wins, at.rate / 100.0));
@@ -530,13 +530,13 @@ TEST(DrawEconomyRelics, EnhancementRefusals) {
         SCOPED_TRACE(row.message);
         EconomyGame g;
         auto game = player(g);
-        game->proposed().ensure(game->state);
+        game->proposed().ensure(game->state());
         json::rec_mut(ledger(*game), "relics")["relic_cinder"] = row.row;
-        const std::string before = economy_sorted(game->state);
+        const std::string before = economy_sorted(game->state());
         const Dict r = game->proposed().relic_enhance(*game, row.id);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(economy_sorted(game->state), before);
+        EXPECT_EQ(economy_sorted(game->state()), before);
     }
 }
 
@@ -569,7 +569,7 @@ TEST(DrawEconomyRelics, ValuesLabelsAndPercents) {
         SCOPED_TRACE(text);
         EXPECT_EQ(ProposedEconomy::_relic_pct(value), text);
     }
-    game->proposed().ensure(game->state);
+    game->proposed().ensure(game->state());
     Dict &relics = json::rec_mut(ledger(*game), "relics");
     relics["relic_cinder"] = Dict{{"copies", 3}, {"xp", 0}, {"level", 9}};
     relics["relic_eye"] = Dict{{"copies", 1}, {"xp", 0}, {"level", 2}};
@@ -584,13 +584,13 @@ TEST(DrawEconomyRelics, ValuesLabelsAndPercents) {
     EXPECT_EQ(json::text(eye, "effect_label"), "Critical damage +4.0%");
     EXPECT_EQ(json::text(eye, "next_value"), "+6.0%");
     EXPECT_EQ(json::whole(eye, "spares"), 0);
-    const Dict bonuses = p.relic_bonuses(game->state);
+    const Dict bonuses = p.relic_bonuses(game->state());
     EXPECT_NEAR(json::num(bonuses, "attack_percent"), 4.5, 1e-12);
     EXPECT_NEAR(json::num(bonuses, "crit_multiplier"), 0.04, 1e-12);
     EXPECT_EQ(json::num(bonuses, "health_percent"), 0.0);
     // A legacy run's result raises its relic.
-    game->state["heros_legacy"] = Dict{{"results", Dict{{"relic_cinder", 50}}}};
-    EXPECT_NEAR(json::num(p.relic_bonuses(game->state), "attack_percent"), 6.75, 1e-12);
+    game->state()["heros_legacy"] = Dict{{"results", Dict{{"relic_cinder", 50}}}};
+    EXPECT_NEAR(json::num(p.relic_bonuses(game->state()), "attack_percent"), 6.75, 1e-12);
 }
 
 TEST(DrawEconomyLedger, SavedLedgerRules) {
@@ -646,7 +646,7 @@ TEST(DrawEconomyLedger, SavedLedgerRules) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Dict state = game->state;
+        Dict state = game->state();
         row.edit(state);
         std::string reason;
         EXPECT_EQ(check(*game, state, &reason), row.ok);

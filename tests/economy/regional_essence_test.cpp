@@ -240,11 +240,11 @@ struct EssenceGame {
         game->new_game("female", "class_muhurcu");
         game->essence_runtime().configure(
             std::make_shared<const RegionalEssence::Rules>(RegionalEssence::parse(&rules)));
-        game->state["highest_stage"] = 25;
+        game->state()["highest_stage"] = 25;
         f.rec = {};
     }
-    Dict &wallet() { return game->state["regional_essence"].as_object()["wallet"].as_object(); }
-    int64_t revision() { return json::whole(essence(game->state), "revision"); }
+    Dict &wallet() { return game->state()["regional_essence"].as_object()["wallet"].as_object(); }
+    int64_t revision() { return json::whole(essence(game->state()), "revision"); }
     const Value rules = rules_doc();
     GameFixture f;
     std::unique_ptr<GameState> game;
@@ -278,12 +278,12 @@ TEST(RegionalEssenceExchange, RefusalsChangeNothing) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        g.game->state["highest_stage"] = row.highest;
-        const Dict before = g.game->state;
+        g.game->state()["highest_stage"] = row.highest;
+        const Dict before = g.game->state();
         const Dict r = g.game->exchange_essence(row.target, row.amount, g.revision() + row.revision_offset);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(g.game->state, before);
+        EXPECT_EQ(g.game->state(), before);
     }
 }
 
@@ -320,25 +320,25 @@ TEST(RegionalEssenceExchange, SavedExchangeAndFailedSave) {
     EXPECT_EQ(g.f.rec.changed, 1);
 
     g.wallet()["essence_pale"] = 35;
-    const Dict before = g.game->state;
+    const Dict before = g.game->state();
     const std::string tmp = g.game->save_path() + ".tmp";
     g.f.faulty.fail_on(Op::Rename, tmp);
     r = g.game->exchange_essence("essence_shadow", 3, g.revision());
     EXPECT_EQ(json::text(r, "message"), "Exchange could not be saved. Your essence was kept.");
-    EXPECT_EQ(g.game->state, before);
+    EXPECT_EQ(g.game->state(), before);
     EXPECT_FALSE(g.f.disk.exists(tmp));
 }
 
 TEST(RegionalEssenceKills, DrawsOnlyOnceTheOnlineChannelOpens) {
     EssenceGame g;
     g.game->combat().stage = 21;
-    g.game->state["highest_stage"] = 4;
+    g.game->state()["highest_stage"] = 4;
     g.game->rng().set_state(99);
     g.game->essence_runtime().award_death(*g.game);
     EXPECT_EQ(g.game->rng().state(), 99u) << "nothing is drawn while locked";
     EXPECT_TRUE(g.f.rec.combat.empty());
 
-    g.game->state["highest_stage"] = 25;
+    g.game->state()["highest_stage"] = 25;
     int drops = 0;
     for (int kill = 0; kill < 40; ++kill) {
         Rng twin(g.game->rng().state());

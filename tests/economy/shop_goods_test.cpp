@@ -35,19 +35,19 @@ TEST(ShopGoods, QuillLimitResetsWithTheUtcDay) {
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(g.claim("quill"), "+1 Ash Candle");
-        EXPECT_EQ(shop_goods::used(g.game->state, "quill", shop_goods::today(*g.game)), i);
+        EXPECT_EQ(shop_goods::used(g.game->state(), "quill", shop_goods::today(*g.game)), i);
     }
     EXPECT_EQ(dungeon_keys::_adventure_calls(), asked + 3);
-    const Dict before = g.game->state;
+    const Dict before = g.game->state();
     EXPECT_EQ(g.claim("quill"), "No more today.");
-    EXPECT_EQ(g.game->state, before);
+    EXPECT_EQ(g.game->state(), before);
     EXPECT_EQ(g.claim("violet"), "+1 Rift Candle") << "each good counts on its own";
 
     g.f.clock.advance_seconds(20.0);
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(g.claim("quill"), "+1 Ash Candle") << i;
     EXPECT_EQ(g.claim("quill"), "No more today.");
-    const Dict &goods = json::rec(g.game->state, "shop_goods");
+    const Dict &goods = json::rec(g.game->state(), "shop_goods");
     EXPECT_EQ(json::whole(goods, "day"), shop_goods::today(*g.game));
     EXPECT_EQ(json::rec(goods, "used").size(), 1u) << "yesterday's counters are gone";
 }
@@ -67,9 +67,9 @@ TEST(ShopGoods, WalletAndCandleGoodsPay) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.id);
-        const int64_t held = json::whole(json::rec(g.game->state, "wallets"), row.wallet);
+        const int64_t held = json::whole(json::rec(g.game->state(), "wallets"), row.wallet);
         EXPECT_EQ(g.claim(row.id), row.message);
-        EXPECT_EQ(json::whole(json::rec(g.game->state, "wallets"), row.wallet), held + row.gained);
+        EXPECT_EQ(json::whole(json::rec(g.game->state(), "wallets"), row.wallet), held + row.gained);
     }
     EXPECT_EQ(g.analytics.events, std::vector<std::string>{"earn diamond 250 shop_goods"})
         << "only diamonds are earns";
@@ -78,23 +78,23 @@ TEST(ShopGoods, WalletAndCandleGoodsPay) {
     EXPECT_EQ(shop_goods::daily("verdigris"), 2);
     EXPECT_EQ(shop_goods::daily("gems"), 10);
 
-    json::rec_mut(g.game->state, "wallets")["grove_ticket"] = dungeon_keys::LIMIT;
+    json::rec_mut(g.game->state(), "wallets")["grove_ticket"] = dungeon_keys::LIMIT;
     EXPECT_EQ(g.claim("verdigris"), "+1 Grove Candle");
-    EXPECT_EQ(json::whole(json::rec(g.game->state, "wallets"), "grove_ticket"), dungeon_keys::LIMIT);
+    EXPECT_EQ(json::whole(json::rec(g.game->state(), "wallets"), "grove_ticket"), dungeon_keys::LIMIT);
 }
 
 TEST(ShopGoods, FailedSaveRestoresAndSendsNothing) {
     ShopGame g;
-    const Dict before = g.game->state;
+    const Dict before = g.game->state();
     const std::string tmp = g.game->save_path() + ".tmp";
     g.f.faulty.fail_on(Op::Rename, tmp);
     EXPECT_EQ(g.claim("diamond"), "The reward could not be saved.");
-    EXPECT_EQ(g.game->state, before);
+    EXPECT_EQ(g.game->state(), before);
     EXPECT_FALSE(g.f.disk.exists(tmp));
     EXPECT_TRUE(g.analytics.events.empty());
     g.f.faulty.clear();
     EXPECT_EQ(g.claim("diamond"), "+250 Diamonds");
-    EXPECT_EQ(shop_goods::used(g.game->state, "diamond", shop_goods::today(*g.game)), 1)
+    EXPECT_EQ(shop_goods::used(g.game->state(), "diamond", shop_goods::today(*g.game)), 1)
         << "the failed claim was not counted";
 }
 

@@ -22,7 +22,7 @@ Dict &at(Dict &d, std::string_view key) {
 }
 
 Dict &sw(GameState &g) {
-    return at(g.state, "soul_weapons");
+    return at(g.state(), "soul_weapons");
 }
 
 Dict &recipe_row(fixture::Root &r, size_t i) {
@@ -30,12 +30,12 @@ Dict &recipe_row(fixture::Root &r, size_t i) {
 }
 
 Dict &wallet(GameState &g) {
-    g.essence_runtime().ensure(g.state);
-    return at(at(g.state, "regional_essence"), "wallet");
+    g.essence_runtime().ensure(g.state());
+    return at(at(g.state(), "regional_essence"), "wallet");
 }
 
 Dict &types(GameState &g) {
-    return at(at(g.state, "equipment_collection"), "types");
+    return at(at(g.state(), "equipment_collection"), "types");
 }
 
 void blueprint(GameState &g, const char *id) {
@@ -59,7 +59,7 @@ Dict forge(GameState &g, const char *id) {
 
 bool valid(GameState &g) {
     SaveCheck check;
-    return g.soul_runtime().valid(g.state, check);
+    return g.soul_runtime().valid(g.state(), check);
 }
 
 } // namespace
@@ -131,12 +131,12 @@ TEST(SoulWeaponsContent, ShippedBlueprintsLieOnShippedStagesAndBoardsOnLaterReci
 TEST(SoulWeaponsRules, ABlueprintOfAnEarlierClearArrivesAtTheFirstEnsure) {
     EconomyGame g;
     auto game = g.make();
-    game->state.erase("soul_weapons");
-    game->state["first_clears"] = List{1, 10, 20};
-    game->state["highest_stage"] = 20;
-    game->soul_runtime().ensure(game->state);
+    game->state().erase("soul_weapons");
+    game->state()["first_clears"] = List{1, 10, 20};
+    game->state()["highest_stage"] = 20;
+    game->soul_runtime().ensure(game->state());
     EXPECT_EQ(sorted(sw(*game)["blueprints"]), R"(["soul_ashfang","soul_gloomreaver"])");
-    game->soul_runtime().ensure(game->state);
+    game->soul_runtime().ensure(game->state());
     EXPECT_EQ(sw(*game)["blueprints"].as_array().size(), 2u) << "earned once";
 }
 
@@ -167,7 +167,7 @@ TEST(SoulWeaponsRules, PreviewRefusalsInOrder) {
         {"protected weapon",
          [](GameState &g) {
              ready(g);
-             at(g.state, "equipment_collection")["protected_types"] = List{"weapon_common_g1"};
+             at(g.state(), "equipment_collection")["protected_types"] = List{"weapon_common_g1"};
          },
          "soul_ashfang", "Unlock Common Blade I to offer it."},
         {"no spare copy",
@@ -182,7 +182,7 @@ TEST(SoulWeaponsRules, PreviewRefusalsInOrder) {
         SCOPED_TRACE(c.name);
         EconomyGame g;
         auto game = g.make();
-        game->soul_runtime().ensure(game->state);
+        game->soul_runtime().ensure(game->state());
         c.setup(*game);
         const Dict p = game->soul_weapon_preview(c.id);
         EXPECT_EQ(json::text(p, "message"), c.message);
@@ -193,9 +193,9 @@ TEST(SoulWeaponsRules, PreviewRefusalsInOrder) {
 TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
     EconomyGame g;
     auto game = g.make();
-    game->soul_runtime().ensure(game->state);
+    game->soul_runtime().ensure(game->state());
     ready(*game);
-    const int64_t collection_revision = json::whole(at(game->state, "equipment_collection"), "revision");
+    const int64_t collection_revision = json::whole(at(game->state(), "equipment_collection"), "revision");
     Dict r = forge(*game, "soul_ashfang");
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Ashfang forged.");
@@ -203,7 +203,7 @@ TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
     const Dict &record = types(*game)["weapon_common_g1"].as_object();
     EXPECT_EQ(json::whole(record, "copies"), 0);
     EXPECT_TRUE(EquipmentCollection::_discovered(record));
-    EXPECT_EQ(json::whole(at(game->state, "equipment_collection"), "revision"), collection_revision + 1);
+    EXPECT_EQ(json::whole(at(game->state(), "equipment_collection"), "revision"), collection_revision + 1);
     EXPECT_EQ(json::whole(wallet(*game), "essence_grave"), 0);
     EXPECT_EQ(json::text(sw(*game), "equipped"), "soul_ashfang");
     EXPECT_DOUBLE_EQ(game->stats()->soul_weapon_attack, 40.0);
@@ -224,7 +224,7 @@ TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
 TEST(SoulWeaponsRules, AProposalFromBeforeAnotherForgeIsRefused) {
     EconomyGame g;
     auto game = g.make();
-    game->soul_runtime().ensure(game->state);
+    game->soul_runtime().ensure(game->state());
     ready(*game);
     blueprint(*game, "soul_palewhisper");
     wallet(*game)["essence_pale"] = 3500;
@@ -238,13 +238,13 @@ TEST(SoulWeaponsRules, AProposalFromBeforeAnotherForgeIsRefused) {
                    "message"),
         "Balances changed. Review the recipe again.")
         << "a preview of another recipe is no proposal";
-    EXPECT_FALSE(game->soul_runtime().owned(game->state, "soul_ashfang"));
+    EXPECT_FALSE(game->soul_runtime().owned(game->state(), "soul_ashfang"));
 }
 
 TEST(SoulWeaponsRules, BreakingDownRefusesInOrderAndPaysPaleSouls) {
     EconomyGame g(false, [](fixture::Root &r) { recipe_row(r, 0)["souls"] = 1001; });
     auto game = g.make();
-    game->soul_runtime().ensure(game->state);
+    game->soul_runtime().ensure(game->state());
     SoulWeapons &souls = game->soul_runtime();
     struct Step {
         const char *name;
@@ -262,31 +262,31 @@ TEST(SoulWeaponsRules, BreakingDownRefusesInOrderAndPaysPaleSouls) {
         {"engraved",
          [](GameState &g) {
              sw(g)["equipped"] = "";
-             g.state["engraving"] = Dict{{"boards", Dict{{"soul_ashfang", List{Dict{{"uid", "gem_1"}}}}}}};
+             g.state()["engraving"] = Dict{{"boards", Dict{{"soul_ashfang", List{Dict{{"uid", "gem_1"}}}}}}};
          },
          "Lift its engraved gems first."},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
         s.setup(*game);
-        const std::string before = sorted(game->state);
+        const std::string before = sorted(game->state());
         EXPECT_EQ(json::text(souls.disassemble(*game, "soul_ashfang"), "message"), s.message);
-        EXPECT_EQ(sorted(game->state), before);
+        EXPECT_EQ(sorted(game->state()), before);
     }
-    game->state.erase("engraving");
+    game->state().erase("engraving");
     EXPECT_EQ(souls.refund(*game, "soul_ashfang"), 500);
     wallet(*game)["essence_pale"] = SoulWeapons::ESSENCE_LIMIT - 100;
     Dict r = souls.disassemble(*game, "soul_ashfang");
     ASSERT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Ashfang returned 500 Pale souls.");
     EXPECT_EQ(json::whole(wallet(*game), "essence_pale"), SoulWeapons::ESSENCE_LIMIT) << "stops at the cap";
-    EXPECT_FALSE(souls.owned(game->state, "soul_ashfang"));
+    EXPECT_FALSE(souls.owned(game->state(), "soul_ashfang"));
 }
 
 TEST(SoulWeaponsRules, EquippingAndPuttingAway) {
     EconomyGame g;
     auto game = g.make();
-    game->soul_runtime().ensure(game->state);
+    game->soul_runtime().ensure(game->state());
     struct Step {
         const char *id;
         const char *message;
@@ -332,10 +332,10 @@ TEST(SoulWeaponsRules, ValidationRefusesBrokenSubStates) {
         SCOPED_TRACE(c.name);
         EconomyGame g;
         auto game = g.make();
-        game->soul_runtime().ensure(game->state);
+        game->soul_runtime().ensure(game->state());
         c.edit(sw(*game));
         SaveCheck check;
-        EXPECT_EQ(game->soul_runtime().valid(game->state, check), std::string(c.reason).empty());
+        EXPECT_EQ(game->soul_runtime().valid(game->state(), check), std::string(c.reason).empty());
         if (*c.reason) {
             EXPECT_EQ(check.reason, std::string("soul_weapons: ") + c.reason);
         }
@@ -360,17 +360,17 @@ TEST(SoulWeaponsSaves, FailedSavesChangeNothing) {
         SCOPED_TRACE(c.name);
         EconomyGame g;
         auto game = g.make();
-        game->soul_runtime().ensure(game->state);
+        game->soul_runtime().ensure(game->state());
         ready(*game);
         own(*game, "soul_cinderbrand");
         game->_recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = sorted(game->state), stats = sorted(to_json(game->stats()));
+        const std::string state = sorted(game->state()), stats = sorted(to_json(game->stats()));
         g.f->faulty.fail_on(Op::Write, TMP);
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), c.message);
-        EXPECT_EQ(sorted(game->state), state);
+        EXPECT_EQ(sorted(game->state()), state);
         EXPECT_EQ(sorted(to_json(game->stats())), stats);
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));

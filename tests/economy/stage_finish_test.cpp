@@ -88,7 +88,7 @@ TEST(StageRewardPlan, CatalogueStagesTakeTheGoldFactorOfTheBestStage) {
         double wave_gold, term_gold;
     } cases[] = {{0, 76, 25}, {95, 72, 23}, {120, 38, 12}};
     for (const Case &c : cases) {
-        game->state["highest_stage"] = c.best;
+        game->state()["highest_stage"] = c.best;
         const Dict plan = game->stage_reward_plan(3);
         EXPECT_EQ(json::num(json::rec(plan, "wave_reward"), "gold"), c.wave_gold) << c.best;
         EXPECT_EQ(json::num(json::rec(plan, "terminal_reward"), "gold"), c.term_gold) << c.best;
@@ -138,9 +138,9 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
          1,
          "field",
          [](GameState &g) {
-             g.state["first_clears"] = List{1};
-             g.state["tutorial_item"] = true;
-             g.state["highest_stage"] = 1;
+             g.state()["first_clears"] = List{1};
+             g.state()["tutorial_item"] = true;
+             g.state()["highest_stage"] = 1;
          },
          {"Stage 1 cleared · +10 Gold"},
          {"result"},
@@ -153,9 +153,9 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
          3,
          "field",
          [](GameState &g) {
-             g.state["first_clears"] = List{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-             g.state["tutorial_item"] = true;
-             g.state["highest_stage"] = 10;
+             g.state()["first_clears"] = List{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+             g.state()["tutorial_item"] = true;
+             g.state()["highest_stage"] = 10;
          },
          {"Stage 3 cleared · +101 Gold"},
          {"result"},
@@ -172,7 +172,7 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         {"a first-clear item and the extra's gold",
          2,
          "field",
-         [](GameState &g) { g.state["tutorial_item"] = true; },
+         [](GameState &g) { g.state()["tutorial_item"] = true; },
          {"Stage 2 cleared · +17 Gold"},
          {"loot:first_clear", "result"},
          17,
@@ -183,7 +183,7 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         {"a boss stage's extra has no item",
          10,
          "field",
-         [](GameState &g) { g.state["tutorial_item"] = true; },
+         [](GameState &g) { g.state()["tutorial_item"] = true; },
          {"Stage 10 cleared · +14 Gold"},
          {"result"},
          14,
@@ -227,7 +227,7 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         {"the last stage completes the route",
          40,
          "field",
-         [](GameState &g) { g.state["highest_stage"] = 39; },
+         [](GameState &g) { g.state()["highest_stage"] = 39; },
          {"Stage 40 cleared · +10 Gold",
           "Current route complete. More stages are in development; Stage 40 remains available to farm."},
          {"result"},
@@ -240,8 +240,8 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
          40,
          "field",
          [](GameState &g) {
-             g.state["first_clears"] = List{40};
-             g.state["highest_stage"] = 40;
+             g.state()["first_clears"] = List{40};
+             g.state()["highest_stage"] = 40;
          },
          {"Stage 40 cleared · +10 Gold"},
          {"result"},
@@ -264,7 +264,7 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         {"gold at the cap stays there",
          5,
          "field",
-         [](GameState &g) { g.state["gold"] = GameState::GOLD_CAP; },
+         [](GameState &g) { g.state()["gold"] = GameState::GOLD_CAP; },
          {"Stage 5 cleared · +0 Gold"},
          {"result"},
          0,
@@ -280,9 +280,9 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         fight(*game, c.stage, c.mode);
         if (c.before)
             c.before(*game);
-        const size_t owned = json::list(game->state, "inventory").size();
-        const double gold_before = json::num(game->state, "gold");
-        const int64_t best_before = json::whole(game->state, "highest_stage");
+        const size_t owned = json::list(game->state(), "inventory").size();
+        const double gold_before = json::num(game->state(), "gold");
+        const int64_t best_before = json::whole(game->state(), "highest_stage");
         game->_finish_stage(true);
         const Dict &r = last_result(*game);
         EXPECT_EQ(g.f->rec.events, c.events);
@@ -292,15 +292,15 @@ TEST(StageFinish, VictoriesPayAnnounceAndSample) {
         EXPECT_EQ(game->combat().restart_timer, 3.0);
         EXPECT_TRUE(json::flag(r, "success"));
         EXPECT_EQ(json::num(r, "gold"), c.gold);
-        EXPECT_EQ(json::num(game->state, "gold"), std::min(GameState::GOLD_CAP, gold_before + c.gold));
+        EXPECT_EQ(json::num(game->state(), "gold"), std::min(GameState::GOLD_CAP, gold_before + c.gold));
         EXPECT_EQ(json::num(r, "xp"), c.xp);
-        EXPECT_EQ(json::num(game->state, "xp"), c.xp);
+        EXPECT_EQ(json::num(game->state(), "xp"), c.xp);
         EXPECT_EQ(json::flag(r, "first_clear"), c.first);
-        EXPECT_EQ(json::list(game->state, "samples").size(), c.samples);
-        EXPECT_EQ(json::list(game->state, "inventory").size(), owned + c.inventory_growth);
+        EXPECT_EQ(json::list(game->state(), "samples").size(), c.samples);
+        EXPECT_EQ(json::list(game->state(), "inventory").size(), owned + c.inventory_growth);
         EXPECT_EQ(json::flag(r, "scroll_applied"), std::string(c.mode) == "field");
-        EXPECT_EQ(json::whole(game->state, "highest_stage"), std::max(best_before, c.stage));
-        EXPECT_GE(json::whole(game->state, "personal_best"), c.stage);
+        EXPECT_EQ(json::whole(game->state(), "highest_stage"), std::max(best_before, c.stage));
+        EXPECT_GE(json::whole(game->state(), "personal_best"), c.stage);
         if (std::string(c.mode) == "boss") {
             EXPECT_EQ(sorted(json::rec(r, "wave_reward")), R"({"ash_iron":0,"gold":0,"xp":0})");
         }
@@ -332,7 +332,7 @@ TEST(StageFinish, VictoryResultRecord) {
     EXPECT_EQ(json::whole(r, "oath_sigils"), 0);
     EXPECT_TRUE(json::rec(r, "runes").empty());
     // The companions' Hollow Jade for the clear: 2 + 20 / 20.
-    EXPECT_EQ(json::whole(json::rec(game->state, "wallets"), "hollow_jade"), 3);
+    EXPECT_EQ(json::whole(json::rec(game->state(), "wallets"), "hollow_jade"), 3);
 }
 
 // The steps a victory hands to the features: a first clear counts on the quest board, pays the
@@ -354,16 +354,16 @@ TEST(StageFinish, FirstClearStepsRunOnceAndEveryResultCarriesTheirKeys) {
         EconomyGame g(true);
         auto game = g.make();
         if (row.cleared_before) {
-            game->state["first_clears"] = List{1, 2};
-            game->state["highest_stage"] = 2;
+            game->state()["first_clears"] = List{1, 2};
+            game->state()["highest_stage"] = 2;
         }
         fight(*game, 2);
         game->_finish_stage(true);
         ASSERT_EQ(text_of(game->combat().phase()), "won");
-        const Dict &board = json::rec(json::rec(game->state, "quest_board"), "counters");
+        const Dict &board = json::rec(json::rec(game->state(), "quest_board"), "counters");
         EXPECT_EQ(json::whole(board, "stage_clears"), row.stage_clears);
-        EXPECT_EQ(json::whole(json::rec(game->state, "wallets"), "hollow_jade"), row.jade);
-        EXPECT_EQ(json::list(json::rec(game->state, "mailbox"), "mails").size(), row.mails);
+        EXPECT_EQ(json::whole(json::rec(game->state(), "wallets"), "hollow_jade"), row.jade);
+        EXPECT_EQ(json::list(json::rec(game->state(), "mailbox"), "mails").size(), row.mails);
         const Dict &r = last_result(*game);
         EXPECT_EQ(json::whole(r, "oath_sigils", -1), 0);
         ASSERT_TRUE(r.contains("runes"));
@@ -378,7 +378,7 @@ TEST(StageFinish, SixthSampleDropsTheOldest) {
         fight(*game, stage, "field", double(stage));
         game->_finish_stage(true);
     }
-    const List &samples = json::list(game->state, "samples");
+    const List &samples = json::list(game->state(), "samples");
     ASSERT_EQ(samples.size(), 5u);
     EXPECT_EQ(json::whole(samples[0].as_object(), "stage"), 2);
     EXPECT_EQ(json::whole(samples[4].as_object(), "stage"), 6);
@@ -395,7 +395,7 @@ TEST(StageFinish, SampleSecondsStayInTheirBounds) {
         auto game = g.make();
         fight(*game, 3, "field", elapsed);
         game->_finish_stage(true);
-        EXPECT_EQ(json::num(json::list(game->state, "samples")[0].as_object(), "seconds"),
+        EXPECT_EQ(json::num(json::list(game->state(), "samples")[0].as_object(), "seconds"),
                   std::clamp(elapsed, 1.0, 1'000'000.0));
     }
 }
@@ -414,7 +414,7 @@ TEST(StageFinish, FieldBonusesMultiplyGoldAndExperience) {
     EXPECT_EQ(json::num(r, "gold"), 303.0);
     EXPECT_EQ(json::num(r, "xp"), 102.0);
     // The sample keeps the reward before the bonus.
-    EXPECT_EQ(json::num(json::list(game->state, "samples")[0].as_object(), "gold"), 101.0);
+    EXPECT_EQ(json::num(json::list(game->state(), "samples")[0].as_object(), "gold"), 101.0);
 }
 
 TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
@@ -458,12 +458,12 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         game->combat().hero_hp = c.hero_hp;
         game->combat().enemies = {enemy_from(
             Dict{{"uid", "e9"}, {"id", "boss_a"}, {"boss", true}, {"hp", 130.0}, {"max_hp", 100.0}})};
-        const std::string state_before = sorted(game->state);
+        const std::string state_before = sorted(game->state());
         const int writes = g.f->faulty.calls(Op::Write);
         game->_finish_stage(false, c.reason, c.cause);
         EXPECT_EQ(g.f->rec.events, c.events);
         EXPECT_EQ(kinds(g.f->rec), c.combat);
-        EXPECT_EQ(sorted(game->state), state_before);
+        EXPECT_EQ(sorted(game->state()), state_before);
         EXPECT_EQ(g.f->faulty.calls(Op::Write), writes);
         EXPECT_EQ(text_of(game->combat().phase()), "failed");
         EXPECT_EQ(game->combat().hero_action, HeroAction::Death);
@@ -502,27 +502,27 @@ TEST(StageFinish, OnlyARunningFightFinishes) {
 TEST(Wallets, CreditsClampAndIgnoreNaN) {
     EconomyGame g;
     auto game = g.make();
-    game->state["gold"] = 5.0;
+    game->state()["gold"] = 5.0;
     game->_add_currency(-10.0, -4.0);
-    EXPECT_EQ(json::num(game->state, "gold"), 0.0);
-    EXPECT_EQ(json::whole(game->state, "ash_iron"), 0);
+    EXPECT_EQ(json::num(game->state(), "gold"), 0.0);
+    EXPECT_EQ(json::whole(game->state(), "ash_iron"), 0);
     game->_add_currency(INFINITY, INFINITY);
-    EXPECT_EQ(json::num(game->state, "gold"), GameState::GOLD_CAP);
-    EXPECT_EQ(json::whole(game->state, "ash_iron"), GameState::CURRENCY_CAP);
+    EXPECT_EQ(json::num(game->state(), "gold"), GameState::GOLD_CAP);
+    EXPECT_EQ(json::whole(game->state(), "ash_iron"), GameState::CURRENCY_CAP);
     game->_add_currency(NAN, NAN);
-    EXPECT_EQ(json::num(game->state, "gold"), GameState::GOLD_CAP);
+    EXPECT_EQ(json::num(game->state(), "gold"), GameState::GOLD_CAP);
     game->_add_currency(-INFINITY, 2.7);
-    EXPECT_EQ(json::num(game->state, "gold"), 0.0);
-    EXPECT_EQ(json::whole(game->state, "ash_iron"), GameState::CURRENCY_CAP);
+    EXPECT_EQ(json::num(game->state(), "gold"), 0.0);
+    EXPECT_EQ(json::whole(game->state(), "ash_iron"), GameState::CURRENCY_CAP);
 
     game->_add_xp(-5.0);
-    EXPECT_EQ(json::num(game->state, "xp"), 0.0);
+    EXPECT_EQ(json::num(game->state(), "xp"), 0.0);
     game->_add_xp(1e19);
-    EXPECT_EQ(json::num(game->state, "xp"), 1e19); // past 2^63, still exact as a real
+    EXPECT_EQ(json::num(game->state(), "xp"), 1e19); // past 2^63, still exact as a real
     game->_add_xp(NAN);
     game->_add_xp(INFINITY);
-    EXPECT_EQ(json::num(game->state, "xp"), GameState::GOLD_CAP);
-    EXPECT_EQ(json::whole(game->state, "level"), 1);
+    EXPECT_EQ(json::num(game->state(), "xp"), GameState::GOLD_CAP);
+    EXPECT_EQ(json::whole(game->state(), "level"), 1);
 }
 
 TEST(StageFinish, BigGoldPrintsAllItsDigits) {
@@ -542,8 +542,8 @@ namespace {
 
 // A victory on stage 2 that draws a first-clear item with a random level and affixes.
 void prepare_draw(GameState &game) {
-    game.state["highest_stage"] = 9;
-    game.state["tutorial_item"] = true;
+    game.state()["highest_stage"] = 9;
+    game.state()["tutorial_item"] = true;
     fight(game, 2);
 }
 
@@ -554,7 +554,7 @@ struct Snapshot {
 };
 
 Snapshot take(GameState &game) {
-    return {sorted(game.state),
+    return {sorted(game.state()),
             sorted(to_json(game.combat())),
             sorted(to_json(game.stats())),
             GameProbe(game).combat_snapshot_hash(),
@@ -611,9 +611,10 @@ TEST(StageFinishRetry, FailedSaveHoldsTheVictoryAndTheRetryMatchesATwin) {
         EXPECT_EQ(json::text(saved, "message"), "Victory saved.");
         EXPECT_EQ(text_of(game->combat().phase()), "won");
         EXPECT_EQ(sorted(last_result(*game)), sorted(last_result(*twin)));
-        EXPECT_EQ(sorted(json::list(game->state, "inventory")), sorted(json::list(twin->state, "inventory")));
-        EXPECT_EQ(sorted(json::rec(game->state, "mailbox")), sorted(json::rec(twin->state, "mailbox")));
-        EXPECT_EQ(json::list(json::rec(game->state, "mailbox"), "mails").size(), 1u);
+        EXPECT_EQ(sorted(json::list(game->state(), "inventory")),
+                  sorted(json::list(twin->state(), "inventory")));
+        EXPECT_EQ(sorted(json::rec(game->state(), "mailbox")), sorted(json::rec(twin->state(), "mailbox")));
+        EXPECT_EQ(json::list(json::rec(game->state(), "mailbox"), "mails").size(), 1u);
         EXPECT_EQ(game->rng().state(), twin->rng().state());
         EXPECT_EQ(GameProbe(*game).uid(), GameProbe(*twin).uid());
         EXPECT_FALSE(GameProbe(*game).transaction_sync());
@@ -660,7 +661,7 @@ TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
         auto game = g.make();
         fight(*game, 3, row.mode);
         const std::string encounter_before(text_of(game->combat().encounter_phase()));
-        const double gold = json::num(game->state, "gold");
+        const double gold = json::num(game->state(), "gold");
         game->combat().normal_action = swing("normal_4");
         g.f->rec = test_support::Recorded{};
         game->_finish_stage(row.success);
@@ -673,8 +674,8 @@ TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
         EXPECT_TRUE(game->combat().trial_done);
         EXPECT_EQ(g.f->rec.changed, 1);
         EXPECT_TRUE(g.f->rec.events.empty());
-        EXPECT_EQ(json::num(game->state, "gold"), gold);
-        EXPECT_TRUE(json::list(game->state, "first_clears").empty());
+        EXPECT_EQ(json::num(game->state(), "gold"), gold);
+        EXPECT_TRUE(json::list(game->state(), "first_clears").empty());
         EXPECT_TRUE(last_result(*game).empty());
     }
 }
@@ -720,6 +721,6 @@ TEST(StageFinish, FirstVictoryOverTheShippedContentSaves) {
     ASSERT_GE(f.rec.events.size(), 2u);
     EXPECT_EQ(f.rec.events[0], "Your first enchanted item: Chime Talisman. Compare it in Equipment.");
     EXPECT_EQ(f.rec.events[1].rfind("Stage 1 cleared · +", 0), 0u);
-    EXPECT_EQ(json::list(game->state, "samples").size(), 1u);
+    EXPECT_EQ(json::list(game->state(), "samples").size(), 1u);
     EXPECT_TRUE(game->flush_deferred_save());
 }

@@ -21,13 +21,13 @@ std::string sorted(const Value &v) {
 }
 
 Dict &ledger(GameState &game) {
-    return game.state[ProposedEconomy::KEY].as_object();
+    return game.state()[ProposedEconomy::KEY].as_object();
 }
 
 // A player past stage 1 with `draws` weapon draws.
 std::unique_ptr<GameState> player(EconomyGame &g, int64_t draws) {
     auto game = g.make();
-    game->state["highest_stage"] = 1;
+    game->state()["highest_stage"] = 1;
     ledger(*game)["weapon_draws"] = draws;
     ledger(*game)["accessory_draws"] = draws;
     return game;
@@ -62,12 +62,12 @@ TEST(SummonMilestonesPreview, WhyARowCannotBeClaimed) {
         {"the last slot", 98150, 7, nullptr, ""},
         {"claimed comes first", 99, 0,
          [](GameState &g) {
-             g.state["reference_summon_milestones"] = claimed_slot(0);
-             g.state["highest_stage"] = 0;
+             g.state()["reference_summon_milestones"] = claimed_slot(0);
+             g.state()["highest_stage"] = 0;
              put_phase(g.combat(), "reward_pending");
          },
          "Already claimed"},
-        {"before stage 1", 100, 0, [](GameState &g) { g.state["highest_stage"] = 0; }, "Clear Stage 1"},
+        {"before stage 1", 100, 0, [](GameState &g) { g.state()["highest_stage"] = 0; }, "Clear Stage 1"},
         {"a reward waiting", 100, 0, [](GameState &g) { put_phase(g.combat(), "reward_pending"); },
          "Save pending reward first"},
         {"the draw ledger near its limit", 100, 0, [](GameState &g) { ledger(g)["sequence"] = CAP - 2; },
@@ -76,14 +76,14 @@ TEST(SummonMilestonesPreview, WhyARowCannotBeClaimed) {
          [](GameState &g) {
              Dict d = summon_milestones::empty();
              d["revision"] = CAP - 2;
-             g.state["reference_summon_milestones"] = d;
+             g.state()["reference_summon_milestones"] = d;
          },
          "Reward limit reached"},
         {"the collection near its limit", 100, 0,
-         [](GameState &g) { g.state["equipment_collection"].as_object()["revision"] = CAP - 2; },
+         [](GameState &g) { g.state()["equipment_collection"].as_object()["revision"] = CAP - 2; },
          "Collection limit reached"},
         {"a piece that could not take the copies", 100, 0,
-         [](GameState &g) { g.equipment_collection().grant_copies(g.state, "weapon_great_g4", CAP - 4); },
+         [](GameState &g) { g.equipment_collection().grant_copies(g.state(), "weapon_great_g4", CAP - 4); },
          "Collection capacity reached"},
     };
     for (const Row &r : rows) {
@@ -135,7 +135,7 @@ TEST(SummonMilestonesClaim, ATalismanClaimPaysItsOwnForm) {
     auto game = player(g, 600);
     const Dict p = game->collection_milestone_preview("accessory");
     const int64_t collection_revision =
-        json::whole(json::rec(game->state, "equipment_collection"), "revision");
+        json::whole(json::rec(game->state(), "equipment_collection"), "revision");
     const Dict r = game->claim_collection_milestone("accessory", 1, json::whole(p, "sequence"),
                                                     json::whole(p, "revision"));
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
@@ -144,14 +144,14 @@ TEST(SummonMilestonesClaim, ATalismanClaimPaysItsOwnForm) {
     EXPECT_EQ(json::whole(r, "count"), 5);
     EXPECT_EQ(json::whole(r, "slot"), 1);
     EXPECT_EQ(g.f->rec.changed, 1);
-    EXPECT_EQ(EquipmentCollection::owned_copies(game->state, "accessory_rare_g4"), 5);
-    EXPECT_EQ(EquipmentCollection::owned_copies(game->state, "weapon_rare_g4"), 0);
-    const Dict &sub = json::rec(game->state, summon_milestones::KEY);
+    EXPECT_EQ(EquipmentCollection::owned_copies(game->state(), "accessory_rare_g4"), 5);
+    EXPECT_EQ(EquipmentCollection::owned_copies(game->state(), "weapon_rare_g4"), 0);
+    const Dict &sub = json::rec(game->state(), summon_milestones::KEY);
     EXPECT_EQ(sorted(json::list(sub, "accessory")), "[false,true,false,false,false,false,false,false]");
     EXPECT_EQ(sorted(json::list(sub, "weapon")), "[false,false,false,false,false,false,false,false]");
     EXPECT_EQ(json::whole(sub, "revision"), 1);
     EXPECT_EQ(json::whole(ledger(*game), "sequence"), json::whole(p, "sequence") + 1);
-    EXPECT_EQ(json::whole(json::rec(game->state, "equipment_collection"), "revision"),
+    EXPECT_EQ(json::whole(json::rec(game->state(), "equipment_collection"), "revision"),
               collection_revision + 1);
     const Dict after = game->collection_milestone_preview("accessory");
     EXPECT_EQ(json::text(row(after, 1), "reason"), "Already claimed");
@@ -179,14 +179,14 @@ TEST(SummonMilestonesClaim, RefusalsChangeNothing) {
         EconomyGame g;
         auto game = player(g, 100);
         const Dict p = game->collection_milestone_preview("weapon");
-        const std::string before = sorted(game->state);
+        const std::string before = sorted(game->state());
         const Dict out = game->claim_collection_milestone(r.category, r.slot,
                                                           json::whole(p, "sequence") + r.sequence_shift,
                                                           json::whole(p, "revision") + r.revision_shift);
         EXPECT_FALSE(json::flag(out, "ok"));
         EXPECT_EQ(json::text(out, "message"), r.message);
         EXPECT_EQ(g.f->rec.events, std::vector<std::string>{r.message});
-        EXPECT_EQ(sorted(game->state), before);
+        EXPECT_EQ(sorted(game->state()), before);
     }
 }
 
@@ -194,13 +194,13 @@ TEST(SummonMilestonesClaim, AnUnsavedClaimStaysClaimable) {
     EconomyGame g;
     auto game = player(g, 100);
     const Dict p = game->collection_milestone_preview("weapon");
-    const std::string before = sorted(game->state);
+    const std::string before = sorted(game->state());
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     const Dict r =
         game->claim_collection_milestone("weapon", 0, json::whole(p, "sequence"), json::whole(p, "revision"));
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Reward not saved. Your claim remains available.");
-    EXPECT_EQ(sorted(game->state), before);
+    EXPECT_EQ(sorted(game->state()), before);
     EXPECT_TRUE(json::flag(row(game->collection_milestone_preview("weapon"), 0), "ok"));
     g.f->faulty.clear();
     EXPECT_TRUE(json::flag(

@@ -49,13 +49,13 @@ void step(fuzz_world::Clocks &clocks, GameState &game, double dt) {
 }
 
 int64_t field_run(const GameState &game) {
-    return json::whole(json::rec(game.state, "field_cycle"), "run");
+    return json::whole(json::rec(game.state(), "field_cycle"), "run");
 }
 
 // The new hero grown far: levels, training, the best stage well ahead and a carried item of each of
 // the first two dozen kinds (hundreds would make every stat pass and save slow).
 void grow(GameState &game) {
-    Dict &s = game.state;
+    Dict &s = game.state();
     s["level"] = 2400;
     s["highest_stage"] = 1200;
     s["training"] = Dict{{"attack", 150000},          {"health", 140000},        {"recovery", 90000},
@@ -85,7 +85,7 @@ void long_fight(fuzz_world::Clocks &clocks, GameState &game) {
     // Every catalogue skill learned, and as many slotted as the hero has room for, one of each kind
     // of trigger first; automatic casting on, as the AUTO gear sets it, so each fires when it is due.
     const catalogue_skill_runtime::Catalogue &catalogue = *game.data()->catalogue_skills;
-    Dict &ranks = json::rec_mut(game.state, "skill_ranks");
+    Dict &ranks = json::rec_mut(game.state(), "skill_ranks");
     std::vector<const catalogue_skill_runtime::Row *> learned;
     for (const auto &entry : game.data()->skills)
         if (const catalogue_skill_runtime::Row *row = catalogue.find(entry.key()); row && row->needs_slot) {
@@ -103,8 +103,8 @@ void long_fight(fuzz_world::Clocks &clocks, GameState &game) {
     for (const catalogue_skill_runtime::Row *row : order)
         if (int64_t(slots.size()) < game.active_skill_capacity())
             slots.emplace_back(row->id);
-    game.state["skill_slots"] = std::move(slots);
-    game.state["auto_skills"] = true;
+    game.state()["skill_slots"] = std::move(slots);
+    game.state()["auto_skills"] = true;
     for (int number : STAGES) {
         if (!game.data()->has_stage(number) || !json::flag(game.begin_stage(number), "ok"))
             continue;

@@ -207,13 +207,13 @@ TEST(NewGame, RefusalsChangeNothing) {
         SCOPED_TRACE(row.class_id);
         ContentGame g;
         auto game = g.make();
-        game->state = small_state();
-        const std::string before = json::print_sorted(game->state).text;
+        game->state() = small_state();
+        const std::string before = json::print_sorted(game->state()).text;
         const std::string combat_before = json::print_sorted(to_json(game->combat())).text;
         Dict r = game->new_game(row.gender, row.class_id);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(json::print_sorted(game->state).text, before);
+        EXPECT_EQ(json::print_sorted(game->state()).text, before);
         EXPECT_EQ(json::print_sorted(to_json(game->combat())).text, combat_before);
         EXPECT_EQ(g.f->rec.events, std::vector<std::string>{row.message});
         EXPECT_EQ(g.f->rec.changed, 0);
@@ -241,8 +241,8 @@ TEST(NewGame, BuildsTheNewCharacterAndSavesIt) {
         // sub-states
         "regional_essence", "soul_weapons", "wallets", "quest_rewards", "weapon_summons",
         "equipment_collection", "story", "new_path", "economy_balance_v2"};
-    EXPECT_EQ(keys_of(game->state), expected);
-    const Dict &s = game->state;
+    EXPECT_EQ(keys_of(game->state()), expected);
+    const Dict &s = game->state();
     EXPECT_EQ(json::whole(s, "uid_counter"), 2);
     const List &inventory = json::list(s, "inventory");
     ASSERT_EQ(inventory.size(), 2u);
@@ -280,17 +280,17 @@ TEST(NewGame, AgainKeepsProfileAndNeverLowersTheGeneration) {
     ContentGame g;
     auto game = g.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    const Dict first_profile = json::rec(game->state, "player_profile");
+    const Dict first_profile = json::rec(game->state(), "player_profile");
     // Copies on disk of higher generations than this object knows of.
     ASSERT_TRUE(g.f->disk.write_text(SAVE + ".bak", envelope(small_state(), 41)));
     ASSERT_TRUE(g.f->disk.write_text(SAVE + ".tmp", envelope(small_state(), 12)));
     ASSERT_TRUE(json::flag(game->new_game("female", "class_ashen"), "ok"));
-    const Dict &profile = json::rec(game->state, "player_profile");
+    const Dict &profile = json::rec(game->state(), "player_profile");
     EXPECT_EQ(json::text(profile, "local_profile_id"), json::text(first_profile, "local_profile_id"));
     EXPECT_EQ(json::text(profile, "nickname"), json::text(first_profile, "nickname"));
     EXPECT_EQ(game->saver().generation(), 42);
     EXPECT_EQ(generation_of(g.f->disk, SAVE), 42);
-    EXPECT_EQ(json::whole(game->state, "uid_counter"), 2) << "a new character starts its uids again";
+    EXPECT_EQ(json::whole(game->state(), "uid_counter"), 2) << "a new character starts its uids again";
 }
 
 TEST(NewGame, FailedFirstSaveIsReportedAndTheCharacterStays) {
@@ -301,7 +301,7 @@ TEST(NewGame, FailedFirstSaveIsReportedAndTheCharacterStays) {
     EXPECT_TRUE(json::flag(r, "ok"));
     ASSERT_EQ(g.f->rec.events.size(), 2u);
     EXPECT_EQ(g.f->rec.events[0], save_writer::FALLBACK_MESSAGE) << "the file system's words stay in the log";
-    EXPECT_FALSE(game->state.empty());
+    EXPECT_FALSE(game->state().empty());
     g.f->faulty.clear();
     EXPECT_TRUE(json::flag(game->save_game(), "ok"));
 }
@@ -333,8 +333,8 @@ TEST(GameStates, TwoLiveStatesShareNoGeneratorMarksOrFiles) {
     const uint64_t b_rng = b.rng().state();
     a->rng().randf();
     EXPECT_EQ(b.rng().state(), b_rng);
-    EXPECT_EQ(json::text(b.state, "gender"), "male");
-    EXPECT_EQ(json::text(a->state, "gender"), "female");
+    EXPECT_EQ(json::text(b.state(), "gender"), "male");
+    EXPECT_EQ(json::text(a->state(), "gender"), "female");
     EXPECT_TRUE(other_disk.exists(SAVE));
     EXPECT_TRUE(g.f->disk.exists(SAVE));
 }
@@ -353,14 +353,14 @@ public:
 TEST(GameStates, DerivedSaveIsReachedByCommitsAndPersist) {
     ContentGame g;
     NoSaveState trial(g.f->services, g.data);
-    trial.state = small_state();
+    trial.state() = small_state();
     trial._persist();
     EXPECT_EQ(trial.saves, 1);
     Dict snap = trial._path_transaction_snapshot();
-    trial.state["gold"] = 1.0;
+    trial.state()["gold"] = 1.0;
     EXPECT_FALSE(trial._commit_path_transaction(std::move(snap)));
     EXPECT_EQ(trial.saves, 2);
-    EXPECT_EQ(json::num(trial.state, "gold"), 30.0);
+    EXPECT_EQ(json::num(trial.state(), "gold"), 30.0);
     trial.set_async_transaction_saves(false);
     EXPECT_FALSE(trial._commit_transaction_save([] {}));
     EXPECT_EQ(trial.saves, 3);
@@ -405,13 +405,13 @@ TEST(GameStates, SavedCharacterLoadsIntoAFreshObject) {
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
     game->rng().randf();
     // The slots the level has earned, as the stat recalculation records them; a load derives them.
-    game->state["active_slot_floor"] = game->_level_active_capacity(1);
+    game->state()["active_slot_floor"] = game->_level_active_capacity(1);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     auto again = g.make();
     Dict r = again->load_game(false);
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Your character has returned.");
-    EXPECT_EQ(json::print_sorted(again->state).text, json::print_sorted(game->state).text);
+    EXPECT_EQ(json::print_sorted(again->state()).text, json::print_sorted(game->state()).text);
     EXPECT_EQ(again->rng().state(), game->rng().state());
     EXPECT_EQ(GameProbe(*again).uid(), 2);
     EXPECT_EQ(again->saver().generation(), game->saver().generation());

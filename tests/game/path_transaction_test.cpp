@@ -23,7 +23,7 @@ struct Before {
 };
 
 void prepare(GameState &game) {
-    game.state = small_state();
+    game.state() = small_state();
     put_phase(game.combat(), "fighting");
     game.combat().enter(EncounterPhase::Terminal);
     game.combat().hero_action = HeroAction::Attack;
@@ -37,7 +37,7 @@ void prepare(GameState &game) {
 
 // The saved state without the four keys every save writes into it.
 std::string play_state(const GameState &game) {
-    Dict s = game.state;
+    Dict s = game.state();
     for (const char *key : {"last_seen", "rng_state", "uid_counter", "save_generation"})
         s.erase(key);
     return json::print_sorted(s).text;
@@ -53,9 +53,9 @@ Before remember(GameState &game) {
 }
 
 void edit(GameState &game, bool invalid) {
-    game.state["gold"] = 99.0;
+    game.state()["gold"] = 99.0;
     if (invalid)
-        game.state["wallets"].as_object()["diamond"] = 1.5;
+        game.state()["wallets"].as_object()["diamond"] = 1.5;
     game.combat().wave = 4;
     GameProbe(game).stats()->attack = 2.0;
     game._set_combat_snapshot_hash("h1");
@@ -189,9 +189,9 @@ TEST(PathTransaction, CommitBranches) {
 TEST(PathTransaction, DeferredCommitNeedsNoSnapshot) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     game->set_defer_saves(true);
-    game->state["gold"] = 50.0;
+    game->state()["gold"] = 50.0;
     EXPECT_TRUE(game->_commit_path_transaction(Dict{}));
     EXPECT_TRUE(game->saver().save_pending());
     EXPECT_EQ(GameProbe(*game).save_idle(), 0.0);
@@ -201,13 +201,13 @@ TEST(PathTransaction, DeferredCommitNeedsNoSnapshot) {
 TEST(PathTransaction, UnwritableFolderWithSavesOffStillCommits) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     game->set_auto_save_enabled(false);
     f.faulty.fail_on(Op::Write, TMP);
     Dict snapshot = game->_path_transaction_snapshot();
-    game->state["gold"] = 1.0;
+    game->state()["gold"] = 1.0;
     EXPECT_TRUE(game->_commit_path_transaction(std::move(snapshot)));
-    EXPECT_EQ(json::num(game->state, "gold"), 1.0);
+    EXPECT_EQ(json::num(game->state(), "gold"), 1.0);
     EXPECT_EQ(f.faulty.calls(Op::Write), 0);
 }
 
@@ -215,14 +215,14 @@ TEST(PathTransaction, DevFailureOnlyHitsTheNextCommit) {
     GameFixture f;
     f.services.development = true;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     game->set_debug_fail_next_commit(true);
     Dict snap = game->_path_transaction_snapshot();
-    game->state["gold"] = 1.0;
+    game->state()["gold"] = 1.0;
     EXPECT_FALSE(game->_commit_path_transaction(std::move(snap)));
-    EXPECT_EQ(json::num(game->state, "gold"), 30.0);
+    EXPECT_EQ(json::num(game->state(), "gold"), 30.0);
     snap = game->_path_transaction_snapshot();
-    game->state["gold"] = 2.0;
+    game->state()["gold"] = 2.0;
     EXPECT_TRUE(game->_commit_path_transaction(std::move(snap)));
     EXPECT_EQ(generation_of(f.disk, TX_SAVE), 1);
 }
@@ -264,11 +264,11 @@ TEST(PathTransaction, FailedAsyncRewardLosesNoLaterOperation) {
     Dict later = game->_path_transaction_snapshot();
     EXPECT_FALSE(game->_reward_save_in_flight()) << "the snapshot settled the reward first";
     EXPECT_EQ(text_of(game->combat().phase()), "reward_pending");
-    game->state["skill_ranks"] = Dict{{"skill_a", 2}};
+    game->state()["skill_ranks"] = Dict{{"skill_a", 2}};
     EXPECT_TRUE(game->_commit_path_transaction(std::move(later)));
     f.faulty.clear();
-    EXPECT_EQ(json::whole(json::rec(game->state, "skill_ranks"), "skill_a"), 2);
-    EXPECT_EQ(json::num(game->state, "gold"), 30.0);
+    EXPECT_EQ(json::whole(json::rec(game->state(), "skill_ranks"), "skill_a"), 2);
+    EXPECT_EQ(json::num(game->state(), "gold"), 30.0);
     EXPECT_TRUE(game->saver().save_pending());
 }
 

@@ -103,7 +103,7 @@ TEST(BattleViewPicture, ARunningFightInTallAndWideViews) {
 TEST(BattleViewPicture, ABossStageWithItsTelegraph) {
     test_support::CombatGame cg;
     GameState &g = cg.g();
-    g.state["highest_stage"] = 20;
+    g.state()["highest_stage"] = 20;
     g.begin_stage(20);
     g.fight().spawn_queue().clear();
     g.combat().enemies.clear();

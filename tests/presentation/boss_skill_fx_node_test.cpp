@@ -230,7 +230,7 @@ TEST_F(Warnings, ThePlateFollowsTheTelegraphFrameByFrame) {
 }
 
 TEST_F(Warnings, LowEffectsHideTheVignetteOnly) {
-    main->state["settings"] = Dict{{"low_effects", true}};
+    main->state()["settings"] = Dict{{"low_effects", true}};
     main->combat().boss_telegraph = telegraph("b1", "toad_slam", "Toad Slam");
     frame();
     EXPECT_TRUE(part("BossSkillWarning"));

@@ -122,8 +122,8 @@ struct Scene : PackedFight {
                              Image(int(o.still_size.x), int(o.still_size.y), Color(0.6f, 0.2f, 0.2f, 1.0f)));
         }
         GameState &g = game();
-        g.state["oath_companions"] = Dict{{"owned", o.mara}, {"rank", o.mara ? 1 : 0}};
-        g.state[witness_support::KEY] =
+        g.state()["oath_companions"] = Dict{{"owned", o.mara}, {"rank", o.mara ? 1 : 0}};
+        g.state()[witness_support::KEY] =
             Dict{{"version", 1}, {"revision", 1}, {"members", Dict{{"veyra", Dict{{"joined", o.veyra}}}}}};
         g.combat().stage = 3;
         g.combat().elapsed = 2.0;
@@ -365,7 +365,7 @@ TEST(PartyView, TheWornLookFallsBackToTheHighestAvailableTier) {
     Scene scene;
     // Veyra's option step opens her second look, whose sheet is missing: her tier is 1 (step 7), so
     // her first look stands in; at tier 2 her third look does.
-    Dict &state = scene.game().state;
+    Dict &state = scene.game().state();
     state["companion_options"] = Dict{{"revision", 1}, {"members", Dict{{"veyra", Dict{{"step", 7}}}}}};
     EXPECT_EQ(scene.party().worn_actor(state, "veyra"), "veyra_a");
     state["companion_options"] = Dict{{"revision", 2}, {"members", Dict{{"veyra", Dict{{"step", 14}}}}}};
@@ -380,7 +380,7 @@ TEST(PartyView, TheWornLookFallsBackToTheHighestAvailableTier) {
 TEST(PartyView, TheWornCacheAnswersOnceUntilRevisionGameOrTime) {
     Scene scene;
     Party &party = scene.party();
-    Dict state = scene.game().state;
+    Dict state = scene.game().state();
     party.cached_worn_actor(7, state, "veyra", 1.0);
     party.cached_worn_actor(7, state, "veyra", 1.2);
     EXPECT_EQ(party.worn_computations(), 1);
@@ -433,7 +433,7 @@ TEST(PartyView, LowEffectsAndTheBatterySaverStopShotsButNotSwings) {
                            Row{"battery saver", false, true, false}}) {
         SCOPED_TRACE(row.name);
         Scene scene(Scene::without_mara());
-        json::rec_mut(scene.game().state, "settings")["battery_saver"] = row.saver;
+        json::rec_mut(scene.game().state(), "settings")["battery_saver"] = row.saver;
         scene.snapshot([&](BattleSnapshot &s) { s.low_effects = row.low; });
         bool launched = false, swung = false;
         for (int i = 0; i < 30; ++i) {

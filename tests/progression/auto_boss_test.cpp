@@ -28,7 +28,7 @@ TEST(AutoBoss, AFreshStateIsOnAndPowerIsAttackTimesHealth) {
     GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    EXPECT_TRUE(auto_boss::enabled(game->state));
+    EXPECT_TRUE(auto_boss::enabled(game->state()));
     set_power(*game, 25.0, 40.0);
     EXPECT_DOUBLE_EQ(auto_boss::power(*game), 1000.0);
 }
@@ -77,7 +77,7 @@ TEST(AutoBoss, TryResumeSwitchesOnOnlyAtTheThreshold) {
     GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    Dict &settings = game->state["settings"].as_object();
+    Dict &settings = game->state()["settings"].as_object();
     struct Row {
         const char *what;
         bool on;
@@ -100,12 +100,12 @@ TEST(AutoBoss, TryResumeSwitchesOnOnlyAtTheThreshold) {
             settings[auto_boss::RESUME_KEY] = row.threshold;
         set_power(*game, row.power, 1.0);
         EXPECT_EQ(auto_boss::try_resume(*game), row.resumed);
-        EXPECT_EQ(auto_boss::enabled(game->state), row.on || row.resumed);
+        EXPECT_EQ(auto_boss::enabled(game->state()), row.on || row.resumed);
         EXPECT_EQ(settings.contains(auto_boss::RESUME_KEY), row.kept);
     }
     // The player's toggle removes any threshold.
-    auto_boss::pause_after_loss(game->state, 1000.0);
-    auto_boss::clear_resume(game->state);
+    auto_boss::pause_after_loss(game->state(), 1000.0);
+    auto_boss::clear_resume(game->state());
     EXPECT_FALSE(settings.contains(auto_boss::RESUME_KEY));
 }
 
@@ -120,13 +120,13 @@ TEST(AutoBoss, FieldClearedNeedsAFieldFightAndACompletedCycleOfThisStage) {
         bool cleared;
     };
     const auto ledger = [](int64_t stage, int64_t cycle) {
-        return [=](GameState &g) { g.state["field_cycle"] = Dict{{"stage", stage}, {"cycle", cycle}}; };
+        return [=](GameState &g) { g.state()["field_cycle"] = Dict{{"stage", stage}, {"cycle", cycle}}; };
     };
     const Row rows[] = {
         {"one cycle of this stage", ledger(1, 1), true},
         {"cycle 0", ledger(1, 0), false},
         {"a ledger of another stage", ledger(2, 3), false},
-        {"no ledger", [](GameState &g) { json::erase_stable(g.state, "field_cycle"); }, false},
+        {"no ledger", [](GameState &g) { json::erase_stable(g.state(), "field_cycle"); }, false},
         {"a boss fight",
          [&](GameState &g) {
              ledger(1, 1)(g);
@@ -152,12 +152,12 @@ TEST(AutoBoss, TheSwitchAndThresholdSurviveASaveAndReload) {
     GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    auto_boss::pause_after_loss(game->state, 1000.0);
+    auto_boss::pause_after_loss(game->state(), 1000.0);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     auto again = f.make();
     ASSERT_TRUE(json::flag(again->load_game(false), "ok"));
-    EXPECT_FALSE(auto_boss::enabled(again->state));
-    EXPECT_DOUBLE_EQ(json::num(json::rec(again->state, "settings"), auto_boss::RESUME_KEY), 1100.0);
+    EXPECT_FALSE(auto_boss::enabled(again->state()));
+    EXPECT_DOUBLE_EQ(json::num(json::rec(again->state(), "settings"), auto_boss::RESUME_KEY), 1100.0);
 }
 
 } // namespace

@@ -48,10 +48,10 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
     CrashFileSystem committed;
     {
         auto game = world.game(committed);
-        game->state = small_state();
+        game->state() = small_state();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         ASSERT_TRUE(json::flag(game->load_game(false), "ok"));
-        game->state["gold"] = 40.0;
+        game->state()["gold"] = 40.0;
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     }
     const std::map<std::string, std::string> start = committed.process_view();
@@ -63,7 +63,7 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
         auto game = world.game(files);
         Dict loaded = game->load_game(false);
         EXPECT_TRUE(json::flag(loaded, "ok"));
-        game->state["gold"] = 777.0;
+        game->state()["gold"] = 777.0;
         return game;
     };
     int operations = 0;
@@ -107,7 +107,7 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
             Dict r = fresh->load_game(false);
             ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
             EXPECT_FALSE(r.contains("recovered"));
-            const std::string loaded = json::print_sorted(fresh->state).text;
+            const std::string loaded = json::print_sorted(fresh->state()).text;
             newer += new_exists ? 1 : 0;
             older += new_exists ? 0 : 1;
             if (stop == Stop::PowerLoss && !new_exists && files.process_view().count(CRASH_SAVE) &&
@@ -115,11 +115,11 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
                 ++lost_rename;
             if (new_exists) {
                 EXPECT_EQ(fresh->saver().generation(), previous + 1);
-                EXPECT_EQ(json::num(fresh->state, "gold"), 777.0);
+                EXPECT_EQ(json::num(fresh->state(), "gold"), 777.0);
                 EXPECT_EQ(loaded, written_payload);
             } else {
                 EXPECT_EQ(fresh->saver().generation(), previous);
-                EXPECT_EQ(json::num(fresh->state, "gold"), 40.0);
+                EXPECT_EQ(json::num(fresh->state(), "gold"), 40.0);
                 EXPECT_EQ(loaded, previous_payload);
             }
         }
@@ -166,7 +166,7 @@ TEST(CrashSafety, EveryStopAfterATmpRestoreKeepsTheRestoredState) {
             Dict r = fresh->load_game(false);
             ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
             EXPECT_GE(fresh->saver().generation(), 3);
-            EXPECT_EQ(json::num(fresh->state, "gold"), 555.0);
+            EXPECT_EQ(json::num(fresh->state(), "gold"), 555.0);
             restored += fresh->saver().generation() == 3 ? 1 : 0;
             saved += fresh->saver().generation() == 4 ? 1 : 0;
         }

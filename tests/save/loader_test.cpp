@@ -147,7 +147,7 @@ TEST(Loader, GenerationBeyondTheBoundIsRefusedAndSavingGoesOn) {
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Backup save restored.");
     EXPECT_EQ(l.game->saver().generation(), 5);
-    l.game->state["gold"] = 99.0;
+    l.game->state()["gold"] = 99.0;
     Dict saved = l.game->save_game();
     ASSERT_TRUE(json::flag(saved, "ok")) << json::text(saved, "message");
     EXPECT_EQ(json::whole(saved, "generation"), 6);
@@ -159,7 +159,7 @@ TEST(Loader, GenerationBeyondTheBoundIsRefusedAndSavingGoesOn) {
     again.put(BAK, *l.f.disk.read_text(BAK));
     ASSERT_TRUE(json::flag(again.load(), "ok"));
     EXPECT_EQ(again.game->saver().generation(), 6);
-    EXPECT_EQ(json::num(again.game->state, "gold"), 99.0);
+    EXPECT_EQ(json::num(again.game->state(), "gold"), 99.0);
 }
 
 // A save of a build from before the slot floor and the overflow list, with a retired key: the check
@@ -172,9 +172,9 @@ TEST(Loader, SaveOfAnOlderBuildGainsItsSlotFloor) {
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message") << " "
                                      << l.game->saver().last_reject_reason();
     EXPECT_EQ(l.game->saver().generation(), 3);
-    EXPECT_GE(json::whole(l.game->state, "active_slot_floor"), 3);
-    EXPECT_TRUE(l.game->state.at("overflow_items").is_array());
-    EXPECT_FALSE(l.game->state.contains("tap_charges"));
+    EXPECT_GE(json::whole(l.game->state(), "active_slot_floor"), 3);
+    EXPECT_TRUE(l.game->state().at("overflow_items").is_array());
+    EXPECT_FALSE(l.game->state().contains("tap_charges"));
 }
 
 TEST(Loader, ChoosesTheHighestAcceptedGenerationTiesInFileOrder) {
@@ -261,7 +261,7 @@ TEST(Loader, RestoredTmpBecomesTheSaveFileBeforeTheNextSave) {
     EXPECT_EQ(*l.f.disk.read_text(BAK), save_builder::fixture(dir));
 
     // The next save dies in the middle of writing `.tmp`.
-    l.game->state["gold"] = 777.0;
+    l.game->state()["gold"] = 777.0;
     l.f.faulty.fail_on(Op::Write, TMP);
     EXPECT_FALSE(json::flag(l.game->save_game(), "ok"));
     l.f.faulty.clear();
@@ -271,7 +271,7 @@ TEST(Loader, RestoredTmpBecomesTheSaveFileBeforeTheNextSave) {
             next.put(SAVE + suffix, *l.f.disk.read_text(SAVE + suffix));
     ASSERT_TRUE(json::flag(next.load(), "ok"));
     EXPECT_EQ(next.game->saver().generation(), 3);
-    EXPECT_EQ(json::num(next.game->state, "gold"), 555.0);
+    EXPECT_EQ(json::num(next.game->state(), "gold"), 555.0);
 }
 
 // On a full disk the restored `.tmp` cannot become the save file at the load (its backup copy fails):
@@ -287,7 +287,7 @@ TEST(Loader, RestoredTmpIsKeptUntilItCanBecomeTheSaveFile) {
     EXPECT_EQ(*l.f.disk.read_text(TMP), save_builder::fixture(dir + ".tmp"));
     EXPECT_EQ(*l.f.disk.read_text(SAVE), save_builder::fixture(dir));
 
-    l.game->state["gold"] = 777.0;
+    l.game->state()["gold"] = 777.0;
     Dict r = l.game->save_game();
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_TRUE(json::text(r, "message").starts_with("Could not write save backup: "))
@@ -304,13 +304,13 @@ TEST(Loader, RestoredTmpIsKeptUntilItCanBecomeTheSaveFile) {
 
 TEST(Loader, FailuresLeaveTheLiveStateAlone) {
     Loader none;
-    none.game->state = small_state();
+    none.game->state() = small_state();
     Dict r = none.load();
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "No save yet.");
     EXPECT_FALSE(json::flag(r, "corrupt"));
     EXPECT_EQ(none.game->saver().last_error(), "No save yet.");
-    EXPECT_EQ(json::print_sorted(none.game->state).text, json::print_sorted(small_state()).text);
+    EXPECT_EQ(json::print_sorted(none.game->state()).text, json::print_sorted(small_state()).text);
     EXPECT_TRUE(none.f.rec.events.empty());
     EXPECT_EQ(none.f.rec.changed, 0);
 
@@ -321,7 +321,7 @@ TEST(Loader, FailuresLeaveTheLiveStateAlone) {
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Your save and backup are invalid. You can create a new character.");
     EXPECT_TRUE(json::flag(r, "corrupt"));
-    EXPECT_TRUE(bad.game->state.empty());
+    EXPECT_TRUE(bad.game->state().empty());
     EXPECT_FALSE(bad.f.disk.exists(SAVE + ".unrepaired"));
 }
 
@@ -336,7 +336,7 @@ TEST(Loader, OneDamagedRecordIsResetAndTheFileKept) {
     EXPECT_TRUE(json::flag(r, "restored"));
     EXPECT_EQ(json::print(r.at("recovered")).text, R"(["samples"])");
     EXPECT_EQ(l.game->saver().generation(), 7);
-    EXPECT_TRUE(json::list(l.game->state, "samples").empty());
+    EXPECT_TRUE(json::list(l.game->state(), "samples").empty());
     EXPECT_EQ(*l.f.disk.read_text(SAVE + ".unrepaired"), damaged_save);
     EXPECT_TRUE(l.sink.contains("Save recovered by resetting samples (was: samples.seconds:"));
 }
@@ -357,7 +357,7 @@ TEST(Loader, RecoveryResetsFeatureRecordsInDocumentOrderButNeverCoreKeys) {
     Dict r = one.load();
     ASSERT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::print(r.at("recovered")).text, R"(["runes"])");
-    EXPECT_FALSE(one.game->state.contains("runes"));
+    EXPECT_FALSE(one.game->state().contains("runes"));
 
     // Repairs are tried on copies: a document nothing can mend is left as it was, without the
     // normalisations its copies went through.
@@ -413,7 +413,7 @@ TEST(Loader, OldVersionIsMigratedAndItsFileKeptOnce) {
     l.put(SAVE, v2);
     Dict r = l.load(true);
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
-    EXPECT_EQ(json::text(json::rec(l.game->state, "character_identity"), "origin_root_class_id"),
+    EXPECT_EQ(json::text(json::rec(l.game->state(), "character_identity"), "origin_root_class_id"),
               "class_muhurcu");
     EXPECT_EQ(*l.f.disk.read_text(SAVE + ".v2.premigration"), v2);
     // The offline step saved the migrated state at once.
@@ -442,16 +442,16 @@ TEST(Loader, LoadedValuesAreTidied) {
     });
     l.put(SAVE, save_builder::file(s, 2));
     ASSERT_TRUE(json::flag(l.load(), "ok"));
-    EXPECT_EQ(json::print(l.game->state.at("first_clears")).text, "[3,1,2]");
-    EXPECT_EQ(json::whole(l.game->state, "ash_iron"), 1'000'000'000'000);
+    EXPECT_EQ(json::print(l.game->state().at("first_clears")).text, "[3,1,2]");
+    EXPECT_EQ(json::whole(l.game->state(), "ash_iron"), 1'000'000'000'000);
     EXPECT_EQ(l.game->rng().state(), 42u);
     EXPECT_EQ(GameProbe(*l.game).uid(), 7);
     EXPECT_EQ(text_of(l.game->combat().phase()), "idle");
-    const Dict &profile = json::rec(l.game->state, "player_profile");
+    const Dict &profile = json::rec(l.game->state(), "player_profile");
     EXPECT_EQ(json::text(profile, "local_profile_id").size(), 32u);
     EXPECT_FALSE(json::text(profile, "nickname").empty());
-    EXPECT_TRUE(l.game->state.contains("equipment_collection"));
-    EXPECT_TRUE(l.game->state.contains("regional_essence"));
+    EXPECT_TRUE(l.game->state().contains("equipment_collection"));
+    EXPECT_TRUE(l.game->state().contains("regional_essence"));
 }
 
 // A reload while a deferred save cannot be written keeps the newer live state rather than the files.
@@ -459,7 +459,7 @@ TEST(Loader, KeepsTheLiveStateWhenItsFlushFails) {
     Loader l;
     l.put(SAVE, save_builder::valid_file(3));
     ASSERT_TRUE(json::flag(l.load(), "ok"));
-    l.game->state["gold"] = 999.0;
+    l.game->state()["gold"] = 999.0;
     GameProbe(*l.game).save_pending() = true;
     l.f.faulty.fail_on(Op::Write, TMP);
     l.f.rec = {};
@@ -468,7 +468,7 @@ TEST(Loader, KeepsTheLiveStateWhenItsFlushFails) {
     EXPECT_TRUE(json::flag(r, "kept_live"));
     EXPECT_FALSE(json::flag(r, "restored"));
     EXPECT_EQ(json::text(r, "message"), "");
-    EXPECT_EQ(json::num(l.game->state, "gold"), 999.0);
+    EXPECT_EQ(json::num(l.game->state(), "gold"), 999.0);
     EXPECT_EQ(l.f.rec.events.size(), 1u) << "only the flush's own failure message";
     // Like every load that answers ok, it tells the screens to refresh.
     EXPECT_EQ(l.f.rec.order, (std::vector<std::string>{"event", "changed"}));
@@ -476,12 +476,12 @@ TEST(Loader, KeepsTheLiveStateWhenItsFlushFails) {
     l.f.faulty.clear();
     r = l.load();
     EXPECT_FALSE(json::flag(r, "kept_live"));
-    EXPECT_EQ(json::num(l.game->state, "gold"), 999.0);
+    EXPECT_EQ(json::num(l.game->state(), "gold"), 999.0);
 }
 
 TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
     Loader l;
-    l.game->state = small_state();
+    l.game->state() = small_state();
     l.game->set_defer_saves(true);
     Dict answer{{"ok", true}, {"story", Dict{{"seen", List{"r01_01"}}}}, {"reserved", true}};
     Dict r = l.game->_commit_story(answer);
@@ -492,7 +492,7 @@ TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
     EXPECT_EQ(l.f.rec.changed, 1);
 
     const std::string on_disk = *l.f.disk.read_text(SAVE);
-    const Dict before = l.game->state;
+    const Dict before = l.game->state();
     l.f.faulty.fail_on(Op::Rename, SAVE);
     l.f.rec = {};
     answer["story"] = Dict{{"seen", List{"r01_02"}}};
@@ -500,7 +500,7 @@ TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_FALSE(json::flag(r, "reserved"));
     EXPECT_EQ(json::text(r, "message"), "This passage could not be saved. The road continues.");
-    EXPECT_EQ(json::print_sorted(l.game->state).text, json::print_sorted(before).text);
+    EXPECT_EQ(json::print_sorted(l.game->state()).text, json::print_sorted(before).text);
     EXPECT_EQ(*l.f.disk.read_text(SAVE), on_disk);
     EXPECT_FALSE(l.f.disk.exists(TMP));
     EXPECT_TRUE(l.f.rec.events.empty());
@@ -512,7 +512,7 @@ TEST(StoryCommit, SavesAtOnceEvenWhenDeferred) {
 
 TEST(StoryCommit, UnreservedSceneWritesNothing) {
     Loader l;
-    l.game->state = small_state();
+    l.game->state() = small_state();
     Dict r = l.game->reserve_story_scene("r01_01", Dict{});
     EXPECT_TRUE(json::flag(r, "ok"));
     EXPECT_FALSE(json::flag(r, "reserved"));
@@ -540,7 +540,7 @@ TEST(Loader, NewCharacterOfEveryShippedClassLoads) {
         Dict r = again.load_game(false);
         ASSERT_TRUE(json::flag(r, "ok"))
             << json::text(r, "message") << " " << again.saver().last_reject_reason();
-        EXPECT_EQ(json::text(again.state, "class_id"), cls);
+        EXPECT_EQ(json::text(again.state(), "class_id"), cls);
     }
 }
 
@@ -548,17 +548,17 @@ TEST(Loader, NewCharacterOfEveryShippedClassLoads) {
 // runtime judges never reaches the disk from a background save.
 TEST(SaveThreadCheck, RuntimeValidatorsJudgeTheBackgroundReadBack) {
     Loader l;
-    l.game->state = small_state();
+    l.game->state() = small_state();
     ASSERT_TRUE(json::flag(l.game->save_game(), "ok"));
     const std::string good = *l.f.disk.read_text(SAVE);
-    l.game->state["seal_mantles"] = 3;
+    l.game->state()["seal_mantles"] = 3;
     l.game->_save_async(true, false);
     l.game->wait_for_save();
     EXPECT_TRUE(l.game->saver().last_save_rejected_by_validation());
     EXPECT_TRUE(l.sink.contains("MORVANE_SAVE_REJECT seal_mantles: must be a record"));
     EXPECT_EQ(*l.f.disk.read_text(SAVE), good);
-    l.game->state.erase("seal_mantles");
-    l.game->state["highest_stage"] = 1e9;
+    l.game->state().erase("seal_mantles");
+    l.game->state()["highest_stage"] = 1e9;
     l.game->_save_async(true, false);
     l.game->wait_for_save();
     EXPECT_TRUE(l.sink.contains(
@@ -575,7 +575,7 @@ TEST(Loader, BestStageBeyondTheCatalogueIsReachedByTheHorizon) {
     GameState game(services, data);
     ASSERT_TRUE(json::flag(game.new_game("female", "class_muhurcu"), "ok"));
     const int beyond = data->max_stage() + 150;
-    Dict s = game.state;
+    Dict s = game.state();
     s["highest_stage"] = beyond;
     s["selected_stage"] = beyond + 1;
     ASSERT_TRUE(f.disk.write_text(SAVE, save_builder::file(s, 4)));
@@ -599,7 +599,7 @@ TEST(SaveThreadCheck, HorizonGrowsWhileABackgroundCheckReads) {
     GatedFileSystem gate(base.faulty);
     GameFixture f(&gate);
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     gate.close_gate();
     game->_save_async(true, false);
     gate.wait_for_writer();

@@ -26,7 +26,7 @@ int count(const std::vector<std::string> &v, std::string_view s) {
 
 std::unique_ptr<GameState> running_game(GameFixture &f) {
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     game->set_defer_saves(true);
     return game;
 }
@@ -89,7 +89,7 @@ TEST(SaveThread, AutosaveEveryFifteenSecondsWhetherOrNotAnythingChanged) {
 TEST(SaveThread, NoAutosaveForSandboxesOrWithoutCharacter) {
     GameFixture f;
     auto sandbox = f.make();
-    sandbox->state = small_state();
+    sandbox->state() = small_state();
     sandbox->set_auto_save_enabled(false);
     auto empty = f.make();
     for (int i = 0; i < 20; ++i) {
@@ -104,7 +104,7 @@ TEST(SaveThread, NoAutosaveForSandboxesOrWithoutCharacter) {
 TEST(SaveThread, SandboxFlushesDueSaveOnTheCallingThread) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     game->set_auto_save_enabled(false);
     game->set_defer_saves(true);
     game->_commit_save();
@@ -125,7 +125,7 @@ TEST(SaveThread, ChangeDuringWriteIsSavedByTheNextDeferredSave) {
     ASSERT_TRUE(in_flight(*game));
     gate.wait_for_writer();
     // The player changes something while the file is written.
-    game->state["gold"] = 99.0;
+    game->state()["gold"] = 99.0;
     game->_commit_save();
     gate.open_gate();
     game->wait_for_save();
@@ -203,7 +203,7 @@ TEST(SaveThread, RejectedDeferredSaveRepeatsAndWarnsOncePerTenMinutes) {
     auto game = running_game(f);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     const std::string primary = *f.disk.read_text(THREAD_SAVE);
-    game->state["wallets"].get_object()["diamond"] = 1.5;
+    game->state()["wallets"].get_object()["diamond"] = 1.5;
     game->_commit_save();
     for (int attempt = 1; attempt <= 3; ++attempt) {
         game->_advance_save_timers(1.2);
@@ -333,8 +333,8 @@ TEST(SaveThread, ThreadWorksOnItsOwnCopy) {
     gate.close_gate();
     game->_save_async(false, false);
     gate.wait_for_writer();
-    game->state["gold"] = 777.0;
-    game->state.erase("wallets");
+    game->state()["gold"] = 777.0;
+    game->state().erase("wallets");
     gate.open_gate();
     game->wait_for_save();
     json::Parsed env = json::parse(*base.disk.read_text(THREAD_SAVE));
@@ -374,7 +374,7 @@ TEST(SaveThread, WipeJoinsARunningSaveFirst) {
     EXPECT_FALSE(game->has_pending_save());
     EXPECT_FALSE(f.disk.exists(THREAD_SAVE));
     EXPECT_FALSE(f.disk.exists(THREAD_SAVE + ".bak"));
-    EXPECT_TRUE(game->state.empty());
+    EXPECT_TRUE(game->state().empty());
     for (int i = 0; i < 20; ++i)
         game->_advance_save_timers(1.0);
     EXPECT_FALSE(in_flight(*game)) << "nothing left to save";

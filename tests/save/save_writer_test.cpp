@@ -31,7 +31,7 @@ TEST(SaveWriter, EmptyStateIsRefusedWithoutTouchingFiles) {
 TEST(SaveWriter, SandboxWithoutSavePathWritesNothing) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     game->set_save_path("");
     EXPECT_FALSE(json::flag(game->save_game(), "ok"));
     game->_save_async(true, false);
@@ -43,7 +43,7 @@ TEST(SaveWriter, SandboxWithoutSavePathWritesNothing) {
 TEST(SaveWriter, TwoSavesKeepThePreviousAsBackup) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     game->saver().set_generation(5);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     Dict second = game->save_game();
@@ -55,17 +55,17 @@ TEST(SaveWriter, TwoSavesKeepThePreviousAsBackup) {
     EXPECT_FALSE(f.disk.exists(TMP));
     EXPECT_EQ(game->saver().generation(), 7);
     // The four keys set just before printing.
-    EXPECT_EQ(json::whole(game->state, "save_generation"), 7);
-    EXPECT_EQ(json::text(game->state, "rng_state"), game->rng().state_text());
-    EXPECT_EQ(json::whole(game->state, "uid_counter"), GameProbe(*game).uid());
-    EXPECT_EQ(json::whole(game->state, "last_seen"), int64_t(f.clock.unix_ms() / 1000));
+    EXPECT_EQ(json::whole(game->state(), "save_generation"), 7);
+    EXPECT_EQ(json::text(game->state(), "rng_state"), game->rng().state_text());
+    EXPECT_EQ(json::whole(game->state(), "uid_counter"), GameProbe(*game).uid());
+    EXPECT_EQ(json::whole(game->state(), "last_seen"), int64_t(f.clock.unix_ms() / 1000));
 }
 
 TEST(SaveWriter, EnvelopeHoldsSortedPayloadWithItsDigest) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
-    game->state["last_seen"] = 123;
+    game->state() = small_state();
+    game->state()["last_seen"] = 123;
     ASSERT_TRUE(json::flag(game->save_game(false), "ok"));
     json::Parsed env = json::parse(*f.disk.read_text(SAVE));
     ASSERT_TRUE(env.ok());
@@ -73,9 +73,9 @@ TEST(SaveWriter, EnvelopeHoldsSortedPayloadWithItsDigest) {
     EXPECT_EQ(json::whole(e, "version"), 4);
     const std::string payload = json::text(e, "payload");
     EXPECT_EQ(json::text(e, "checksum"), digest::sha256_hex(payload));
-    EXPECT_EQ(payload, json::print_sorted(game->state).text);
+    EXPECT_EQ(payload, json::print_sorted(game->state()).text);
     EXPECT_EQ(*f.disk.read_text(SAVE), json::print_sorted(env.value).text);
-    EXPECT_EQ(json::whole(game->state, "last_seen"), 123) << "no clock update was asked for";
+    EXPECT_EQ(json::whole(game->state(), "last_seen"), 123) << "no clock update was asked for";
 }
 
 // A background save copies only the entries that changed since the last one and shares the rest;
@@ -104,24 +104,24 @@ TEST(SaveWriter, BackgroundSnapshotSharesWhatDidNotChange) {
 
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     game->_save_async(false, false);
     game->wait_for_save();
-    game->state["gold"] = 99.0;
+    game->state()["gold"] = 99.0;
     game->_save_async(false, false);
     game->wait_for_save();
     ASSERT_TRUE(game->saver().last_error().empty()) << game->saver().last_error();
     const std::string background = *f.disk.read_text(SAVE);
     SaveJob job;
     job.generation = game->saver().generation();
-    ASSERT_EQ(save::_encode_job(job, game->state), "");
+    ASSERT_EQ(save::_encode_job(job, game->state()), "");
     EXPECT_EQ(background, job.text);
 }
 
 TEST(SaveWriter, ReplacedPrimaryThatDoesNotReadIsNotBackedUp) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     const std::string good_backup = *f.disk.read_text(BAK);
@@ -159,15 +159,15 @@ TEST(SaveWriter, FailureTable) {
         log_line::TestSink sink;
         GameFixture f;
         auto game = f.make();
-        game->state = small_state();
+        game->state() = small_state();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        game->state["gold"] = 31.0;
+        game->state()["gold"] = 31.0;
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         const std::string primary = *f.disk.read_text(SAVE);
         const std::string backup = *f.disk.read_text(BAK);
         // An old `.tmp` left by a crash.
         ASSERT_TRUE(f.disk.write_text(TMP, "partial"));
-        game->state["gold"] = 32.0;
+        game->state()["gold"] = 32.0;
         f.faulty.fail_on(row.op, row.path);
         Dict r = game->save_game();
         f.faulty.clear();
@@ -191,7 +191,7 @@ TEST(SaveWriter, FailureTable) {
 TEST(SaveWriter, FailedCleanupIsAppendedToTheError) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     f.faulty.fail_on(Op::Rename, SAVE);
     f.faulty.fail_on(Op::Remove, TMP);
     Dict r = game->save_game();
@@ -208,12 +208,12 @@ TEST(SaveWriter, InvalidStateNeverReachesTheDisk) {
         log_line::TestSink sink;
         GameFixture f;
         auto game = f.make();
-        game->state = small_state();
+        game->state() = small_state();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         const std::string primary = *f.disk.read_text(SAVE);
         const std::string backup = *f.disk.read_text(BAK);
-        game->state["wallets"].get_object()["diamond"] = bad;
+        game->state()["wallets"].get_object()["diamond"] = bad;
         Dict r = game->save_game();
         EXPECT_EQ(json::text(r, "message"),
                   "Temporary save verification failed. Your previous save is safe.");
@@ -232,7 +232,7 @@ TEST(SaveWriter, SaveAtTheLastGenerationFailsSayingWhy) {
     log_line::TestSink sink;
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     game->saver().set_generation(MAX_SAVE_GENERATION);
     Dict r = game->save_game();
     EXPECT_FALSE(json::flag(r, "ok"));
@@ -254,8 +254,8 @@ TEST(SaveWriter, SaveAtTheLastGenerationFailsSayingWhy) {
 TEST(SaveWriter, WalletAtTheCapIsWritten) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
-    game->state["wallets"].get_object()["diamond"] = GameState::CURRENCY_CAP;
+    game->state() = small_state();
+    game->state()["wallets"].get_object()["diamond"] = GameState::CURRENCY_CAP;
     EXPECT_TRUE(json::flag(game->save_game(), "ok"));
 }
 
@@ -263,8 +263,8 @@ TEST(SaveWriter, NonFiniteNumberFailsAsRejectionNamingItsKey) {
     log_line::TestSink sink;
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
-    game->state["gold"] = std::numeric_limits<double>::infinity();
+    game->state() = small_state();
+    game->state()["gold"] = std::numeric_limits<double>::infinity();
     Dict r = game->save_game();
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_TRUE(game->saver().last_save_rejected_by_validation());
@@ -277,7 +277,7 @@ TEST(SaveWriter, NonFiniteNumberFailsAsRejectionNamingItsKey) {
 TEST(SaveWriter, ReadOnlySessionSucceedsWithoutFiles) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     GameState::read_only_session = true;
     Dict r = game->save_game();
     GameState::read_only_session = false;
@@ -292,7 +292,7 @@ TEST(SaveWriter, ReadOnlySessionSucceedsWithoutFiles) {
 TEST(SaveWriter, OwnVerifiedWriteIsTrustedWithoutRereading) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     const int reads = f.faulty.calls(Op::Read);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
@@ -304,7 +304,7 @@ TEST(SaveWriter, OwnVerifiedWriteIsTrustedWithoutRereading) {
 TEST(SaveWriter, WipeRemovesLocalCopiesButKeepsCloudAndAccountCopies) {
     GameFixture f;
     auto game = f.make();
-    game->state = small_state();
+    game->state() = small_state();
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     // Each copy may also have left its part file, when the process died while copying.
     const std::vector<std::string> removed = {SAVE + ".tmp",
@@ -335,7 +335,7 @@ TEST(SaveWriter, WipeRemovesLocalCopiesButKeepsCloudAndAccountCopies) {
         EXPECT_FALSE(f.disk.exists(p)) << p;
     for (const auto &p : kept)
         EXPECT_TRUE(f.disk.exists(p)) << p;
-    EXPECT_TRUE(game->state.empty());
+    EXPECT_TRUE(game->state().empty());
     EXPECT_FALSE(game->has_pending_save());
 }
 
@@ -347,7 +347,7 @@ TEST(SaveWriter, StaleBackupPartIsRemovedByTheNextSave) {
         SCOPED_TRACE(primary ? "with a save file" : "without one");
         GameFixture f;
         auto game = f.make();
-        game->state = small_state();
+        game->state() = small_state();
         if (primary) {
             ASSERT_TRUE(json::flag(game->save_game(), "ok"));
         }

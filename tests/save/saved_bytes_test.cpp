@@ -45,7 +45,7 @@ std::string saved_bytes_of(const SavedBytesCase &c) {
     GameState &g = *game;
     g.rng().set_state(20240611);
     // The profile's id and name would be drawn from the system's generator.
-    g.state["player_profile"] =
+    g.state()["player_profile"] =
         Dict{{"local_profile_id", "0123456789abcdef0123456789abcdef"}, {"nickname", "Cinder4242"}};
     EXPECT_TRUE(json::flag(g.new_game(c.gender, c.class_id), "ok")) << c.fixture;
     if (c.grow)
@@ -63,18 +63,18 @@ std::string saved_bytes_of(const SavedBytesCase &c) {
 // (its starter gear is gone), and only the skill ranks and slots of skills the shipped content knows.
 void saved_bytes_late_game(GameState &g) {
     late_game(g);
-    for (Value &v : g.state["inventory"].as_array()) {
+    for (Value &v : g.state()["inventory"].as_array()) {
         Dict &item = v.as_object();
         const Dict &row = json::rec(g.data()->items, json::text(item, "item_id"));
         const double low = json::num(row, "level_min", 1.0);
         item["level"] = std::clamp(json::num(item, "level", low), low, json::num(row, "level_max", low));
     }
-    g.state["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
+    g.state()["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
     Dict known;
-    for (const auto &kv : json::rec(g.state, "skill_ranks"))
+    for (const auto &kv : json::rec(g.state(), "skill_ranks"))
         if (g.data()->skills.contains(kv.key()))
             known[kv.key()] = kv.value();
-    g.state["skill_ranks"] = std::move(known);
+    g.state()["skill_ranks"] = std::move(known);
     g._sync_skills();
     g._recalculate();
 }

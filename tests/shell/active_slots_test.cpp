@@ -26,12 +26,12 @@ const char *const PASSIVE = "skill_s30";
 
 void slot_skills(Phone &run, int open, List slots) {
     GameState &game = run.game();
-    game.state["active_slot_floor"] = open;
-    game.state["skill_slots"] = std::move(slots);
+    game.state()["active_slot_floor"] = open;
+    game.state()["skill_slots"] = std::move(slots);
     Dict ranks;
     for (const char *id : {ACTIVE, ACTIVE_TWO, PASSIVE})
         ranks[id] = 3;
-    game.state["skill_ranks"] = ranks;
+    game.state()["skill_ranks"] = ranks;
     run.screen()._rebuild_page();
     run.frames(2);
 }
@@ -123,7 +123,7 @@ TEST(SkillSlots, SixOpenShowTenInTwoRowsOrOneScrollingRow) {
 TEST(SkillSlots, TagsSayPassiveOrAutoAndGreyWithTheSwitch) {
     Phone run({720, 1280});
     GameState &game = run.game();
-    game.state["auto_skills"] = true;
+    game.state()["auto_skills"] = true;
     slot_skills(run, 3, List{ACTIVE, PASSIVE, ACTIVE_TWO});
     ASSERT_TRUE(json::flag(game.set_skill_auto(ACTIVE_TWO, false, 50), "ok"));
     run.screen()._rebuild_page();
@@ -161,7 +161,7 @@ TEST(SkillSlots, TagsSayPassiveOrAutoAndGreyWithTheSwitch) {
 
 TEST(SkillSlots, CornerChipsFollowTheSlotsSize) {
     Phone run({720, 1280});
-    run.game().state["skill_brands"] = Dict{{"slots", Dict{{ACTIVE, "bleed"}}}};
+    run.game().state()["skill_brands"] = Dict{{"slots", Dict{{ACTIVE, "bleed"}}}};
     slot_skills(run, 3, List{ACTIVE, PASSIVE});
     MainScreen &screen = run.screen();
     // The skills page's slots are not squared by the battle page, so a size set by hand holds.

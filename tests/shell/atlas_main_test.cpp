@@ -69,7 +69,7 @@ void make_save(const Scratch &data, bool offline = false, double effects_volume 
         ASSERT_TRUE(json::flag(run.game().grant_offline_hours(2), "ok"));
     }
     if (effects_volume >= 0)
-        run.game().state["settings"].as_object()["effects_volume"] = effects_volume;
+        run.game().state()["settings"].as_object()["effects_volume"] = effects_volume;
     ASSERT_TRUE(json::flag(run.game().save_game(), "ok"));
 }
 

@@ -44,7 +44,7 @@ protected:
         data = std::make_shared<const ContentDB>(root.pack());
         games = std::make_unique<test_support::GameFixture>(nullptr, &root.pack());
         game = games->make(data);
-        game->state["settings"] = Dict{};
+        game->state()["settings"] = Dict{};
         host = std::make_unique<MainScreen>(HostServices{});
         ScreenProbe(*host).use_game(game.get());
         ScreenProbe(*host).use_content(data);
@@ -233,7 +233,7 @@ TEST_F(Helpers, TheStageDetailLineInEverySituation) {
 }
 
 TEST_F(Helpers, WalletNumbers) {
-    Dict &settings = game->state["settings"].as_object();
+    Dict &settings = game->state()["settings"].as_object();
     EXPECT_EQ(host->_wallet_number(1234567), DamageReadout::format_value(1234567, true));
     EXPECT_EQ(host->_wallet_number(1234567), "1.2M");
     settings["abbreviate_large_numbers"] = false;

@@ -119,15 +119,15 @@ TEST(BattlePage, AutoCastToggleAndGear) {
     ASSERT_TRUE(gear && caption);
 
     // Twice quickly: the switch is back where it was and two saves went out.
-    const bool before = json::flag(game.state, "auto_skills");
+    const bool before = json::flag(game.state(), "auto_skills");
     game.wait_for_save();
-    const int64_t generation = json::whole(game.state, "save_generation");
+    const int64_t generation = json::whole(game.state(), "save_generation");
     screen._toggle_skill_auto();
-    EXPECT_NE(json::flag(game.state, "auto_skills"), before);
+    EXPECT_NE(json::flag(game.state(), "auto_skills"), before);
     screen._toggle_skill_auto();
     game.wait_for_save();
-    EXPECT_EQ(json::flag(game.state, "auto_skills"), before);
-    EXPECT_EQ(json::whole(game.state, "save_generation"), generation + 2);
+    EXPECT_EQ(json::flag(game.state(), "auto_skills"), before);
+    EXPECT_EQ(json::whole(game.state(), "save_generation"), generation + 2);
 
     struct Row {
         const char *name;
@@ -140,7 +140,7 @@ TEST(BattlePage, AutoCastToggleAndGear) {
                         {"on", true, "AUTO", ui_kit::BONE, "Auto-cast enabled"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        game.state["auto_skills"] = row.on;
+        game.state()["auto_skills"] = row.on;
         const float turned = gear->turn;
         screen._sync_auto_gear(0.5);
         EXPECT_EQ(caption->text(), row.caption);
@@ -154,7 +154,7 @@ TEST(BattlePage, AutoCastToggleAndGear) {
     }
 
     // A control carrying its own state spins while the switch is off.
-    game.state["auto_skills"] = false;
+    game.state()["auto_skills"] = false;
     auto own = std::make_unique<Button>("OwnAuto");
     own->set_meta("auto_on", true);
     auto *mine = static_cast<Button *>(p.run.find("CombatArena")->add_child(std::move(own)));
@@ -208,7 +208,7 @@ void call_the_boss(Page &p) {
     Dict cycle;
     cycle["stage"] = game.combat().stage;
     cycle["cycle"] = 1;
-    game.state["field_cycle"] = cycle;
+    game.state()["field_cycle"] = cycle;
     const Dict begun = game.begin_stage_boss();
     ASSERT_TRUE(json::flag(begun, "ok")) << json::text(begun, "message");
     ASSERT_EQ(game.combat().mode, FightMode::Boss);
@@ -341,7 +341,7 @@ struct AutoBoss : Page {
         Dict cycle;
         cycle["stage"] = game().combat().stage;
         cycle["cycle"] = 1;
-        game().state["field_cycle"] = cycle;
+        game().state()["field_cycle"] = cycle;
         game().combat().field_clear_beat = 0.0;
         screen()._auto_boss_tick(0.5); // connects to the game's combat events
     }
@@ -392,7 +392,7 @@ TEST(AutoBossPage, LossesPauseAndResumeWithToasts) {
 
     // A manual loss keeps it on but waits for 1.1 × the power or 90 s.
     screen._auto_boss_after_result(lost);
-    EXPECT_TRUE(auto_boss::enabled(game.state));
+    EXPECT_TRUE(auto_boss::enabled(game.state()));
     ASSERT_TRUE(ScreenProbe(screen).auto_boss_lost());
     a.cycle_done();
     a.check();
@@ -404,36 +404,36 @@ TEST(AutoBossPage, LossesPauseAndResumeWithToasts) {
 
     // A lost automatic attempt switches it off with a threshold, and says so.
     screen._auto_boss_after_result(lost);
-    EXPECT_FALSE(auto_boss::enabled(game.state));
-    EXPECT_NEAR(json::num(json::rec(game.state, "settings"), "auto_boss_resume"), power * 1.1, 1e-6);
+    EXPECT_FALSE(auto_boss::enabled(game.state()));
+    EXPECT_NEAR(json::num(json::rec(game.state(), "settings"), "auto_boss_resume"), power * 1.1, 1e-6);
     EXPECT_EQ(screen.toast()->text(), "Auto boss off");
     auto *plate = dynamic_cast<PanelContainer *>(a.run.find("AutoBossPlate"));
     EXPECT_EQ(plate->panel_style(), screen._auto_boss_box(false));
 
     // Reaching the threshold switches it back on at the next check.
-    game.state["settings"].get_object()["auto_boss_resume"] = power * 0.5;
+    game.state()["settings"].get_object()["auto_boss_resume"] = power * 0.5;
     a.check();
-    EXPECT_TRUE(auto_boss::enabled(game.state));
+    EXPECT_TRUE(auto_boss::enabled(game.state()));
     EXPECT_EQ(screen.toast()->text(), "Auto boss on");
     EXPECT_FALSE(ScreenProbe(screen).auto_boss_lost());
     EXPECT_EQ(plate->panel_style(), screen._auto_boss_box(true));
 
     // The toggle flips it and clears any threshold, with its toast.
-    game.state["settings"].get_object()["auto_boss_resume"] = power * 5;
+    game.state()["settings"].get_object()["auto_boss_resume"] = power * 5;
     auto *toggle = a.run.find<Button>("AutoBossToggle");
     toggle->pressed.emit();
-    EXPECT_FALSE(auto_boss::enabled(game.state));
-    EXPECT_FALSE(json::rec(game.state, "settings").contains("auto_boss_resume"));
+    EXPECT_FALSE(auto_boss::enabled(game.state()));
+    EXPECT_FALSE(json::rec(game.state(), "settings").contains("auto_boss_resume"));
     EXPECT_EQ(screen.toast()->text(), "Auto boss off");
     toggle->pressed.emit();
-    EXPECT_TRUE(auto_boss::enabled(game.state));
+    EXPECT_TRUE(auto_boss::enabled(game.state()));
     EXPECT_EQ(screen.toast()->text(), "Auto boss on");
 }
 
 TEST(PageHints, EachRouteOnceUntilAWindowPushesItAway) {
     Page p;
     MainScreen &screen = p.screen();
-    Dict &settings = p.game().state["settings"].get_object();
+    Dict &settings = p.game().state()["settings"].get_object();
     settings["first_hints"] = true;
     settings["hints_seen"] = List{};
     screen._navigate(5);
@@ -446,7 +446,7 @@ TEST(PageHints, EachRouteOnceUntilAWindowPushesItAway) {
     screen._show_settings();
     p.run.frames(1);
     EXPECT_FALSE(icon_help::current(screen));
-    EXPECT_TRUE(json::list(p.game().state["settings"].get_object(), "hints_seen").empty());
+    EXPECT_TRUE(json::list(p.game().state()["settings"].get_object(), "hints_seen").empty());
     screen._close_modal();
     screen.first_use_hint();
     EXPECT_TRUE(icon_help::current(screen));
@@ -455,7 +455,7 @@ TEST(PageHints, EachRouteOnceUntilAWindowPushesItAway) {
     p.run.frames(2);
     if (Control *c = icon_help::current(screen))
         screen.remove_child(c).reset();
-    p.game().state["settings"].get_object()["first_hints"] = false;
+    p.game().state()["settings"].get_object()["first_hints"] = false;
     screen._navigate(2);
     screen.first_use_hint();
     EXPECT_FALSE(icon_help::current(screen));
@@ -466,7 +466,7 @@ TEST(PageHints, EachRouteOnceUntilAWindowPushesItAway) {
 TEST(PageHints, AHintNamesItsPageAndTheClosingTapStillActs) {
     Page p;
     MainScreen &screen = p.screen();
-    Dict &settings = p.game().state["settings"].get_object();
+    Dict &settings = p.game().state()["settings"].get_object();
     settings["first_hints"] = true;
     settings["hints_seen"] = List{};
     p.run.tap("Nav_GEAR");
@@ -529,12 +529,12 @@ TEST(FeatureGates, ClosedGatesRefuseAndOpenedOnesAreAnnouncedOnce) {
     // The first look marks what is open and shows nothing.
     content_unlocks_ui::announce(screen);
     EXPECT_FALSE(icon_help::current(screen));
-    const Dict before = game.state;
-    game.state["level"] = 12;
-    game.state["highest_stage"] = 15;
+    const Dict before = game.state();
+    game.state()["level"] = 12;
+    game.state()["highest_stage"] = 15;
     std::vector<std::string> opened;
     for (const auto &[id, gate] : content_unlocks::doc(pack).at("gates").get_object())
-        if (content_unlocks::open(pack, game.state, id) && !content_unlocks::open(pack, before, id))
+        if (content_unlocks::open(pack, game.state(), id) && !content_unlocks::open(pack, before, id))
             opened.emplace_back(id);
     ASSERT_GE(opened.size(), 3u);
     content_unlocks_ui::announce(screen);
@@ -621,7 +621,7 @@ TEST(BattlePageShot, StandInsShowOverABossFight) {
     };
     EXPECT_TRUE(drawn_in(p.run.find("EncounterHealthSymbol")->global_rect(), ui_kit::BONE));
     EXPECT_TRUE(drawn_in(p.run.find("EncounterTimeSymbol")->global_rect(), ui_kit::BONE));
-    const Color gear_tint = json::flag(game.state, "auto_skills") ? ui_kit::BONE : ui_kit::MUTED;
+    const Color gear_tint = json::flag(game.state(), "auto_skills") ? ui_kit::BONE : ui_kit::MUTED;
     EXPECT_TRUE(drawn_in(p.run.find("AutoGearPaint")->global_rect(), gear_tint));
 }
 

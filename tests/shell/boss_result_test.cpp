@@ -41,7 +41,7 @@ struct Played {
         plugins.add(plugin);
         run.app().tree().set_service<PluginRegistry>(&plugins);
         ScreenProbe(host()).result_beat_enabled() = false;
-        game().state["highest_stage"] = 12;
+        game().state()["highest_stage"] = 12;
         game_analytics::reset_throttle();
         offers::stand_in_ad_free(false);
     }
@@ -61,8 +61,8 @@ struct Played {
     void advert_frames() { run.frames(4); }
     std::string toast() { return host().toast() ? host().toast()->tooltip : std::string(); }
     DefeatPanel *panel() { return defeat_panel::panel(host()); }
-    double gold() { return json::num(game().state, "gold"); }
-    void set_gold(double v) { game().state["gold"] = v; }
+    double gold() { return json::num(game().state(), "gold"); }
+    void set_gold(double v) { game().state()["gold"] = v; }
 };
 
 TEST(BossResult, ALostAutomaticAttemptSwitchesTheRetryOffAndStepsBack) {
@@ -74,10 +74,10 @@ TEST(BossResult, ALostAutomaticAttemptSwitchesTheRetryOffAndStepsBack) {
         SCOPED_TRACE(row.stage);
         Played p;
         ASSERT_TRUE(json::flag(p.game().begin_stage(row.stage), "ok"));
-        auto_boss::set_enabled(p.game().state, true);
+        auto_boss::set_enabled(p.game().state(), true);
         ScreenProbe(p.host()).auto_boss_attempt() = true;
         p.result(Dict{{"success", false}, {"stage", row.stage}});
-        EXPECT_FALSE(auto_boss::enabled(p.game().state));
+        EXPECT_FALSE(auto_boss::enabled(p.game().state()));
         EXPECT_FALSE(ScreenProbe(p.host()).auto_boss_attempt());
         EXPECT_EQ(p.game().combat().stage, row.after);
         EXPECT_TRUE(p.panel()) << "the loss still opens the defeat panel";
@@ -86,10 +86,10 @@ TEST(BossResult, ALostAutomaticAttemptSwitchesTheRetryOffAndStepsBack) {
 
 TEST(BossResult, TheFirstLossTurnsAnUnsetRetryOnThenOpensThePanel) {
     Played p;
-    json::rec_mut(p.game().state, "settings").erase(std::string(auto_boss::SWITCH_KEY));
+    json::rec_mut(p.game().state(), "settings").erase(std::string(auto_boss::SWITCH_KEY));
     p.result(Dict{{"success", false}, {"stage", 3}});
-    EXPECT_TRUE(json::rec(p.game().state, "settings").contains(auto_boss::SWITCH_KEY));
-    EXPECT_TRUE(auto_boss::enabled(p.game().state));
+    EXPECT_TRUE(json::rec(p.game().state(), "settings").contains(auto_boss::SWITCH_KEY));
+    EXPECT_TRUE(auto_boss::enabled(p.game().state()));
     ASSERT_TRUE(p.panel());
     EXPECT_TRUE(p.run.visible("DefeatPanel"));
     EXPECT_EQ(json::whole(p.panel()->attempt(), "stage"), 3);
@@ -173,7 +173,7 @@ TEST(BossResult, ADoubleRefusedAfterTheAdvertIsToasted) {
     ASSERT_TRUE(reward_reveal::is_open(p.host()));
     // The day's doubles ran out while the sheet was up.
     const int64_t today = p.host().services().server_clock->today();
-    p.game().state[std::string(ad_bonus::KEY)] = Dict{{"day", today}, {"ads", 0}, {"x2", 3}};
+    p.game().state()[std::string(ad_bonus::KEY)] = Dict{{"day", today}, {"ads", 0}, {"x2", 3}};
     const double before = p.gold();
     p.run.tap("RevealBonus");
     p.advert_frames();
@@ -185,7 +185,7 @@ TEST(BossResult, ADoubleRefusedAfterTheAdvertIsToasted) {
 TEST(BossResult, NoDoubleIsOfferedWhenNoneIsLeft) {
     Played p;
     const int64_t today = p.host().services().server_clock->today();
-    p.game().state[std::string(ad_bonus::KEY)] = Dict{{"day", today}, {"ads", 0}, {"x2", 3}};
+    p.game().state()[std::string(ad_bonus::KEY)] = Dict{{"day", today}, {"ads", 0}, {"x2", 3}};
     p.result(Dict{{"success", true}, {"stage", 20}, {"gold", 500.0}});
     ASSERT_TRUE(reward_reveal::is_open(p.host()));
     EXPECT_FALSE(reward_reveal::sheet(p.host())->spec().bonus);
@@ -204,8 +204,8 @@ TEST(BossResult, AResultBehindAWindowWaitsForIt) {
 TEST(ChangeBody, ConfirmNeedsTheFullCostAndBothButtonsRunAfter) {
     for (int64_t diamonds : {int64_t(4999), int64_t(5000)}) {
         Played p;
-        p.game().state["gender"] = "male";
-        json::rec_mut(p.game().state, "wallets")["diamond"] = diamonds;
+        p.game().state()["gender"] = "male";
+        json::rec_mut(p.game().state(), "wallets")["diamond"] = diamonds;
         p.host()._change_gender("female");
         p.run.frames(1);
         auto *confirm = p.run.find<Button>("GenderChangeConfirmButton");
@@ -215,35 +215,35 @@ TEST(ChangeBody, ConfirmNeedsTheFullCostAndBothButtonsRunAfter) {
         EXPECT_TRUE(p.run.find("GenderChangeCancel"));
     }
     Played p;
-    p.game().state["gender"] = "male";
-    json::rec_mut(p.game().state, "wallets")["diamond"] = 6000;
+    p.game().state()["gender"] = "male";
+    json::rec_mut(p.game().state(), "wallets")["diamond"] = 6000;
     int after = 0;
     p.host()._change_gender("female", [&] { ++after; });
     p.run.frames(1);
     p.run.tap("GenderChangeCancel");
     EXPECT_EQ(after, 1);
     EXPECT_FALSE(p.host().overlay());
-    EXPECT_EQ(json::text(p.game().state, "gender"), "male");
+    EXPECT_EQ(json::text(p.game().state(), "gender"), "male");
 
     p.host()._change_gender("female", [&] { ++after; });
     p.run.frames(1);
     p.run.tap("GenderChangeConfirmButton");
     EXPECT_EQ(after, 2);
-    EXPECT_EQ(json::text(p.game().state, "gender"), "female");
-    EXPECT_EQ(json::whole(json::rec(p.game().state, "wallets"), "diamond"), 1000);
+    EXPECT_EQ(json::text(p.game().state(), "gender"), "female");
+    EXPECT_EQ(json::whole(json::rec(p.game().state(), "wallets"), "diamond"), 1000);
 }
 
 TEST(ChangeBody, AChangeThatFailsIsReportedAsAFailure) {
     Played p;
-    p.game().state["gender"] = "male";
-    json::rec_mut(p.game().state, "wallets")["diamond"] = 5000;
+    p.game().state()["gender"] = "male";
+    json::rec_mut(p.game().state(), "wallets")["diamond"] = 5000;
     p.host()._change_gender("female");
     p.run.frames(1);
     // The diamonds went elsewhere while the window was up.
-    json::rec_mut(p.game().state, "wallets")["diamond"] = 10;
+    json::rec_mut(p.game().state(), "wallets")["diamond"] = 10;
     p.run.tap("GenderChangeConfirmButton");
     EXPECT_EQ(p.toast(), "Not enough diamonds");
-    EXPECT_EQ(json::text(p.game().state, "gender"), "male");
+    EXPECT_EQ(json::text(p.game().state(), "gender"), "male");
 }
 
 TEST(DefeatPanel, TrainModeFollowsCapGoldAndTheAdvertOffer) {
@@ -267,14 +267,14 @@ TEST(DefeatPanel, TrainModeFollowsCapGoldAndTheAdvertOffer) {
         SCOPED_TRACE(row.what);
         Played p;
         const int64_t cap = growth_rules::training_cap("attack");
-        json::rec_mut(p.game().state, "training")["attack"] = row.at_cap ? cap : int64_t(0);
+        json::rec_mut(p.game().state(), "training")["attack"] = row.at_cap ? cap : int64_t(0);
         offers::stand_in_ad_free(row.ad_free);
         const int64_t today = p.host().services().server_clock->today();
-        p.game().state["ad_gold"] = Dict{{"version", 1},
-                                         {"day", today},
-                                         {"claimed", 0},
-                                         {"wait", row.ad_ready ? 100.0 : 500.0},
-                                         {"shown", 0.0}};
+        p.game().state()["ad_gold"] = Dict{{"version", 1},
+                                           {"day", today},
+                                           {"claimed", 0},
+                                           {"wait", row.ad_ready ? 100.0 : 500.0},
+                                           {"shown", 0.0}};
         p.set_gold(std::max(0.0, p.game().train_cost("attack") + row.gold_vs_cost));
         DefeatPanel *panel = defeat_panel::open(p.host(), Dict{{"success", false}});
         ASSERT_TRUE(panel);
@@ -374,12 +374,12 @@ TEST(DefeatPanel, ATapElsewhereReturnsToTheField) {
 
 TEST(DefeatPanel, TrainingBuysALevelAndReportsAtMostOncePerMinute) {
     Played p;
-    json::rec_mut(p.game().state, "training")["attack"] = 0;
+    json::rec_mut(p.game().state(), "training")["attack"] = 0;
     p.set_gold(p.game().train_cost("attack") * 3 + 10);
     DefeatPanel *panel = defeat_panel::open(p.host(), Dict{});
     p.run.frames(2);
     panel->_on_train();
-    EXPECT_EQ(json::whole(json::rec(p.game().state, "training"), "attack"), 1);
+    EXPECT_EQ(json::whole(json::rec(p.game().state(), "training"), "attack"), 1);
     const double now = double(p.host().services().clock->monotonic_ms()) / 1000.0;
     EXPECT_FALSE(game_analytics::throttled("defeat_train", 60, "defeat_train", {}, now + 59))
         << "the event went out at the purchase";
@@ -396,7 +396,7 @@ TEST(DefeatPanel, TheAdvertPathPaysOnlyWhenTheAdvertIsWatched) {
                 plugin->reply("ad_failed", "no_fill");
                 return Value(nullptr);
             });
-        json::rec_mut(p.game().state, "training")["attack"] = 0;
+        json::rec_mut(p.game().state(), "training")["attack"] = 0;
         p.set_gold(0);
         DefeatPanel *panel = defeat_panel::open(p.host(), Dict{});
         ASSERT_EQ(panel->train_mode(), "ad");

@@ -135,7 +135,7 @@ protected:
         games = std::make_unique<test_support::GameFixture>(nullptr, &root.pack());
         game = games->make(data);
         game->set_auto_save_enabled(false);
-        game->state["settings"] = Dict{};
+        game->state()["settings"] = Dict{};
         HostServices services;
         services.pack = &root.pack();
         services.clock = &games->clock;
@@ -443,7 +443,7 @@ TEST_F(Router, TheMinionAndEveryCreatureLendTheirSound) {
 TEST_F(Router, TelegraphsVibrateOnlyWithTheSettingOn) {
     route(router_warning("sweep"));
     EXPECT_TRUE(device.vibrations.empty());
-    game->state["settings"].as_object()["vibration"] = true;
+    game->state()["settings"].as_object()["vibration"] = true;
     route(router_warning("sweep"));
     route(router_warning("slam"));
     EXPECT_EQ(device.vibrations, (std::vector<int>{60, 60}));

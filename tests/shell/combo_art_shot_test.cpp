@@ -52,8 +52,8 @@ TEST(ComboArtShots, AMaleSwordHeroInNativeFramesAndAFrontFacingChest) {
     create(run);
     GameState &game = run.game();
     // The same bearer as a man, as the creation window would have made it.
-    game.state["gender"] = "male";
-    json::rec_mut(game.state, "character_identity")["gender"] = "male";
+    game.state()["gender"] = "male";
+    json::rec_mut(game.state(), "character_identity")["gender"] = "male";
     auto *view = dynamic_cast<ReedArcherBattleView *>(run.screen().battle_view());
     ASSERT_TRUE(view);
     run.frames(90);

@@ -79,7 +79,7 @@ TEST(CreationPortraits, WithoutArtTheWindowOpensWithEmptyPortraits) {
     run.tap("BearerCard_male");
     run.tap("AWAKEN");
     ASSERT_TRUE(run.screen().started());
-    EXPECT_EQ(json::text(run.game().state, "gender"), "male");
+    EXPECT_EQ(json::text(run.game().state(), "gender"), "male");
 }
 
 // Choosing a bearer only marks the card: both portraits keep the size they were painted at.

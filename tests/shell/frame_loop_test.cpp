@@ -47,7 +47,7 @@ public:
         fake_ = std::make_unique<RecordingGame>(real.services(), run_.screen().content());
         fake_->set_save_path("");
         fake_->set_auto_save_enabled(false);
-        fake_->state = real.state;
+        fake_->state() = real.state();
         fake_->combat() = real.combat();
         ScreenProbe(run_.screen()).use_game(fake_.get());
         run_.screen().battle_view()->set_world(fake_.get(), run_.screen().db());
@@ -324,7 +324,7 @@ TEST(FrameLoopPage, ARebuildWaitsOutADrag) {
     auto *scroll = run.find<ScrollContainer>("PageScroll");
     ASSERT_TRUE(scroll);
     scroll->begin_drag(nullptr, {});
-    run.game().state["level"] = json::whole(run.game().state, "level") + 1;
+    run.game().state()["level"] = json::whole(run.game().state(), "level") + 1;
     run.frames(30);
     EXPECT_EQ(rebuilds, 0);
     scroll->end_drag();

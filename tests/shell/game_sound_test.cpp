@@ -233,7 +233,7 @@ TEST(GameSound, TheHudRefreshFollowsRegionContextAndBoss) {
 
     // A level gained is heard once.
     audio->forget_cues();
-    run.game().state["level"] = json::whole(run.game().state, "level") + 1;
+    run.game().state()["level"] = json::whole(run.game().state(), "level") + 1;
     screen._update_hud();
     screen._update_hud();
     EXPECT_EQ(audio->cues(), std::vector<std::string>{"level_up"});

@@ -44,7 +44,7 @@ TEST(LegendShots, ASlottedBlizzardStormsOverTheArenaAndNeverOverTheHero) {
     LegendSkillView &fx = view->legend_fx;
     ASSERT_TRUE(fx.ready) << "the shipped content file leaves the visuals ready";
     GameState &game = run.game();
-    game.state["skill_slots"] = List{"skill_23", "", "", ""};
+    game.state()["skill_slots"] = List{"skill_23", "", "", ""};
     ASSERT_FALSE(game.combat().enemies.empty());
     const Enemy &target = game.combat().enemies.front();
     game.combat().paused = true; // the storm holds still for the picture

@@ -107,7 +107,7 @@ TEST(Lifecycle, AReloadThatFailsOnResumeKeepsTheSessionAndSaysSo) {
     create(run);
     notify(run, Notice::AppPaused);
     ASSERT_TRUE(run.screen().suspended());
-    run.game().state["offline_pending"] = Dict{{"gold", 50.0}};
+    run.game().state()["offline_pending"] = Dict{{"gold", 50.0}};
     fail_reads(faulty, run.game());
     int rebuilt = 0;
     auto link = run.screen().page_rebuilt.connect([&] { ++rebuilt; });
@@ -129,12 +129,12 @@ TEST(Lifecycle, AFailedPauseSaveKeepsTheProgressInMemory) {
     create(run);
     GameState &game = run.game();
     const int64_t generation = game.saver().generation();
-    game.state["gold"] = 123456.0;
+    game.state()["gold"] = 123456.0;
     fail_writes(faulty);
     notify(run, Notice::AppPaused);
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
-    EXPECT_DOUBLE_EQ(json::num(game.state, "gold"), 123456.0) << "kept, not reloaded";
+    EXPECT_DOUBLE_EQ(json::num(game.state(), "gold"), 123456.0) << "kept, not reloaded";
     EXPECT_EQ(game.saver().generation(), generation);
     EXPECT_TRUE(run.visible("NotificationRow"));
 
@@ -144,7 +144,7 @@ TEST(Lifecycle, AFailedPauseSaveKeepsTheProgressInMemory) {
     notify(run, Notice::AppResumed);
     EXPECT_FALSE(run.screen().suspended());
     EXPECT_GT(game.saver().generation(), generation) << "the retried save was the one reloaded";
-    EXPECT_GE(json::num(game.state, "gold"), 123456.0) << "plus what the time away earned";
+    EXPECT_GE(json::num(game.state(), "gold"), 123456.0) << "plus what the time away earned";
 }
 
 TEST(Lifecycle, FocusAndLanguageEvents) {

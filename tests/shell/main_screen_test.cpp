@@ -158,7 +158,7 @@ TEST(GameScreen, TheNameFieldChecksAsThePlayerTypes) {
     // A disabled start does nothing; a valid name becomes the nickname.
     run.tap("AWAKEN");
     ASSERT_TRUE(run.screen().started());
-    const Dict &profile = run.game().state.at("player_profile").get_object();
+    const Dict &profile = run.game().state().at("player_profile").get_object();
     EXPECT_EQ(json::text(profile, "nickname"), "Vey_Ashen");
 }
 
@@ -356,14 +356,14 @@ TEST(GameScreen, ASettingSurvivesARestartAndRollsBackWhenTheSaveFails) {
     GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
     run.frames(3);
     ASSERT_TRUE(run.screen().started());
-    const Dict &settings = run.game().state.at("settings").get_object();
+    const Dict &settings = run.game().state().at("settings").get_object();
     EXPECT_TRUE(json::flag(settings, "battery_saver"));
     run.screen()._show_settings();
     run.frames(1);
     faulty.fail_on(FaultyFileSystem::Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     run.tap("Setting_vibration");
     run.frames(1);
-    EXPECT_FALSE(json::flag(run.game().state.at("settings").get_object(), "vibration"));
+    EXPECT_FALSE(json::flag(run.game().state().at("settings").get_object(), "vibration"));
     EXPECT_FALSE(run.find<CheckBox>("Setting_vibration")->is_pressed());
     EXPECT_TRUE(run.visible("NotificationRow"));
 }
@@ -374,7 +374,7 @@ TEST(GameScreen, AnOlderSavesSoundVolumeStillSetsTheEffects) {
     create(run);
     auto *audio = static_cast<ProtoAudio *>(run.screen().find_child("ProtoAudio"));
     ASSERT_TRUE(audio);
-    Dict &settings = run.game().state["settings"].as_object();
+    Dict &settings = run.game().state()["settings"].as_object();
     settings.erase("effects_volume");
     settings["sound_volume"] = 0.3;
     run.screen()._apply_settings();
@@ -460,7 +460,7 @@ TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
         create(run);
         ASSERT_TRUE(json::flag(run.game().grant_offline_hours(2), "ok"));
         // A new hero earns next to nothing away; amounts like a played hero's show the claim's share.
-        Dict &pending = run.game().state["offline_pending"].get_object();
+        Dict &pending = run.game().state()["offline_pending"].get_object();
         pending["gold"] = 2'700.0;
         pending["xp"] = 1'600;
         ASSERT_TRUE(json::flag(run.game().save_game(), "ok"));
@@ -471,7 +471,7 @@ TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
     ASSERT_EQ(run.screen().overlay_title(), "YOUR SEAL KEPT WATCH");
     ASSERT_TRUE(run.find("OfflineReward"));
     // The window promises what the claim pays: the claim's share, not the raw pending amounts.
-    const Dict pending_before = json::rec(run.game().state, "offline_pending");
+    const Dict pending_before = json::rec(run.game().state(), "offline_pending");
     const Dict paid = offline_reward::amounts(pending_before, 0);
     ASSERT_LT(json::num(paid, "gold"), json::num(pending_before, "gold"));
     EXPECT_EQ(run.find<Label>("OfflineAmounts")->text(),
@@ -481,7 +481,7 @@ TEST(GameScreen, TheOfflineWindowPaysWhatWasEarned) {
     EXPECT_EQ(run.screen().overlay(), nullptr);
     EXPECT_TRUE(run.find<Label>("NotificationRow")->text().starts_with("Offline earnings claimed"))
         << run.find<Label>("NotificationRow")->text();
-    const Value *pending = run.game().state.if_contains("offline_pending");
+    const Value *pending = run.game().state().if_contains("offline_pending");
     EXPECT_TRUE(!pending || !pending->is_object() || pending->get_object().empty());
 }
 

@@ -25,7 +25,7 @@ struct Fixture {
         shop_page::sub() = shop_page::DEFAULT_SUB;
     }
     AtlasMain &screen() { return host(run); }
-    Dict &state() { return run.game().state; }
+    Dict &state() { return run.game().state(); }
     VBoxContainer *page() { return run.find<VBoxContainer>("Page"); }
     void go(int route) {
         screen()._navigate(route);

@@ -274,7 +274,7 @@ TEST(WindowReuse, SameMinuteReusesATickOrANewMinuteRebuilds) {
         {"nothing", [] {}, true},
         {"a tick",
          [&] {
-             f.run.game().state["playtime_gifts"] = Dict{{"seconds", 12.5}};
+             f.run.game().state()["playtime_gifts"] = Dict{{"seconds", 12.5}};
          },
          false},
         {"a new minute", [&] { h.window_park_minute = 101; }, false},

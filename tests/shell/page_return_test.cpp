@@ -306,9 +306,9 @@ TEST(WarmUpHints, TheWarmUpsPageVisitsSpendNoHintAndLeaveNoCardOverThePage) {
         run.frames(1);
     }
     ASSERT_FALSE(s.boot_cover());
-    ASSERT_TRUE(json::flag(json::rec(run.game().state, "settings"), "first_hints"));
+    ASSERT_TRUE(json::flag(json::rec(run.game().state(), "settings"), "first_hints"));
     EXPECT_EQ(run.find("IconHelp"), nullptr);
-    EXPECT_TRUE(json::list(json::rec(run.game().state, "settings"), "hints_seen").empty());
+    EXPECT_TRUE(json::list(json::rec(run.game().state(), "settings"), "hints_seen").empty());
     run.tap("TopMenuSettings");
     EXPECT_EQ(s.overlay_title(), "SETTINGS");
 }

@@ -66,7 +66,7 @@ void choose_male(GameRun &run) {
     ASSERT_TRUE(run.find<Button>("BearerCard_male"));
     run.tap("BearerCard_male");
     create(run);
-    ASSERT_EQ(run.game().state["gender"].as_string(), "male");
+    ASSERT_EQ(run.game().state()["gender"].as_string(), "male");
 }
 
 int frame_of_path(const std::string &path) {

@@ -30,7 +30,7 @@ inline Enemy foe(const std::string &uid, double x, double hp = 1e6) {
 struct Fight {
     explicit Fight(std::function<void(fixture::Root &)> edit = nullptr, int stage = 6) : cg(std::move(edit)) {
         GameState &game = g();
-        game.state["highest_stage"] = 20;
+        game.state()["highest_stage"] = 20;
         game.begin_stage(stage);
         game.fight().spawn_queue().clear();
         game.combat().enemies.clear();

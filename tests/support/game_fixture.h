@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/log.h"
+#include "combat/combat_events.h"
 #include "combat/combat_state.h"
 #include "game/game_state.h"
 #include "save/migrations.h"
@@ -168,16 +169,16 @@ public:
         return game;
     }
     void watch(GameState &game) {
-        connections.push_back(game.event.connect([this](const std::string &m) {
+        connections.push_back(game.event().connect([this](const std::string &m) {
             rec.events.push_back(m);
             rec.order.push_back("event");
         }));
-        connections.push_back(game.changed.connect([this] {
+        connections.push_back(game.changed().connect([this] {
             ++rec.changed;
             rec.order.push_back("changed");
         }));
         // Kept in the text form, as the logs print it.
-        connections.push_back(game.combat_event.connect([this](const CombatEvent &event) {
+        connections.push_back(game.combat_event().connect([this](const CombatEvent &event) {
             rec.combat.emplace_back(std::string(kind_of(event)), to_json(event));
         }));
     }

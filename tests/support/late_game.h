@@ -17,8 +17,8 @@
 namespace test_support {
 
 inline void late_game(GameState &g) {
-    g.state["level"] = 2400;
-    g.state["highest_stage"] = 1200;
+    g.state()["level"] = 2400;
+    g.state()["highest_stage"] = 1200;
     std::vector<std::string> ids;
     for (const auto &kv : g.data()->items)
         ids.emplace_back(kv.key());
@@ -38,16 +38,16 @@ inline void late_game(GameState &g) {
                                     {"spent_iron", 0},
                                     {"spent_gold", 0}});
     }
-    g.state["inventory"] = inventory;
+    g.state()["inventory"] = inventory;
     GameProbe(g).uid() = 500;
-    g.state["training"] = Dict{{"attack", 150000},          {"health", 140000},        {"recovery", 90000},
-                               {"crit_chance", 800},        {"crit_multiplier", 6000}, {"death_strike", 40},
-                               {"death_strike_chance", 300}};
+    g.state()["training"] = Dict{{"attack", 150000},          {"health", 140000},        {"recovery", 90000},
+                                 {"crit_chance", 800},        {"crit_multiplier", 6000}, {"death_strike", 40},
+                                 {"death_strike_chance", 300}};
     Dict ranks;
     for (int i = 1; i <= 25; ++i)
         ranks[fill("skill_%02d", {i})] = 1 + i % 10;
-    g.state["skill_ranks"] = ranks;
-    g.state["skill_slots"] = List{"skill_01", "skill_02", "skill_03"};
+    g.state()["skill_ranks"] = ranks;
+    g.state()["skill_slots"] = List{"skill_01", "skill_02", "skill_03"};
     g._recalculate();
 }
 
@@ -55,7 +55,7 @@ inline void late_game(GameState &g) {
 // slotted ones in table order, and three support companions joined with some training.
 inline void late_game_with_skills(GameState &g) {
     late_game(g);
-    Dict &ranks = json::rec_mut(g.state, "skill_ranks");
+    Dict &ranks = json::rec_mut(g.state(), "skill_ranks");
     int i = 0;
     for (const catalogue_skill_runtime::Row &row : catalogue_skill_runtime::catalogue(g).rows)
         ranks[row.id] = 1 + i++ % 10;
@@ -65,8 +65,8 @@ inline void late_game_with_skills(GameState &g) {
         if (row && row->needs_slot && int64_t(slots.size()) < g.active_skill_capacity())
             slots.emplace_back(id);
     }
-    g.state["skill_slots"] = slots;
-    g.state["auto_skills"] = true;
+    g.state()["skill_slots"] = slots;
+    g.state()["auto_skills"] = true;
     Dict members;
     for (const witness_support::Definition &d : witness_support::DEFINITIONS) {
         if (d.id == "mara_bellwatch")
@@ -76,7 +76,7 @@ inline void late_game_with_skills(GameState &g) {
             tracks[track] = 8;
         members[d.id] = Dict{{"joined", true}, {"tracks", std::move(tracks)}};
     }
-    g.state[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
+    g.state()[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
     g._recalculate();
 }
 

@@ -81,13 +81,13 @@ struct SkillGame : CombatGame {
           }) {}
     // Learns `ids` at rank 1 and puts them into the first slots.
     void learn_and_slot(std::initializer_list<const char *> ids) {
-        Dict &ranks = json::rec_mut(g().state, "skill_ranks");
+        Dict &ranks = json::rec_mut(g().state(), "skill_ranks");
         List slots;
         for (const char *id : ids) {
             ranks[id] = 1;
             slots.emplace_back(id);
         }
-        g().state["skill_slots"] = slots;
+        g().state()["skill_slots"] = slots;
     }
     void saving_on() {
         g().set_save_path(GameState::SAVE_FILE_NAME);

@@ -155,9 +155,9 @@ TEST_F(PowerSaving, TheClockStageAndBatteryTexts) {
     for (const Stage &s : {Stage{0, true, "STAGE 7"}, Stage{0, false, "STAGE 1"}}) {
         run().game().combat().stage = s.combat;
         if (s.selected)
-            run().game().state["selected_stage"] = 7;
+            run().game().state()["selected_stage"] = 7;
         else
-            run().game().state.erase("selected_stage");
+            run().game().state().erase("selected_stage");
         device_.battery = -1;
         auto *overlay =
             dynamic_cast<PowerSavingOverlay *>(host().find_child(power_saving_overlay::NODE_NAME));

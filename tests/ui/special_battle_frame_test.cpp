@@ -110,8 +110,8 @@ TEST_F(Frame, SlotsFollowTheTrialsCapacityWithLocksAndEmptySlots) {
     for (const Row row : {Row{3, 5}, Row{7, 10}}) {
         SCOPED_TRACE(row.capacity);
         GameState &g = trial([&](GameState &t) {
-            t.state["active_slot_floor"] = row.capacity;
-            t.state["skill_slots"] =
+            t.state()["active_slot_floor"] = row.capacity;
+            t.state()["skill_slots"] =
                 List{"skill_22", "no_such_skill", "", "skill_22", "skill_22", "skill_22"};
         });
         ASSERT_EQ(g.active_skill_capacity(), row.capacity);
@@ -359,7 +359,7 @@ TEST_F(Frame, TheSnapshotCarriesTheTrialWithTheCallersKeysOnTop) {
     EXPECT_EQ(over.stage, 7);
     EXPECT_EQ(over.enemies.size(), 2u);
     // The main game's settings, not the trial's copy.
-    g.state["settings"] = Dict{{"screen_shake", false}};
+    g.state()["settings"] = Dict{{"screen_shake", false}};
     frame.push();
     EXPECT_TRUE(frame.battle->snapshot().screen_shake);
 }
@@ -421,14 +421,14 @@ TEST_F(Frame, RefreshShowsManaAutoAndEachSlotsWait) {
     ASSERT_TRUE(passive);
     const std::string cooled = plain->id;
     GameState &g = trial([&](GameState &t) {
-        t.state["active_slot_floor"] = 3;
-        t.state["skill_slots"] = List{Value(cooled), Value(counted->id), Value(passive->id)};
-        Dict ranks = json::rec(t.state, "skill_ranks");
+        t.state()["active_slot_floor"] = 3;
+        t.state()["skill_slots"] = List{Value(cooled), Value(counted->id), Value(passive->id)};
+        Dict ranks = json::rec(t.state(), "skill_ranks");
         ranks[counted->id] = 1;
         ranks[passive->id] = 1;
         ranks[cooled] = 1;
-        t.state["skill_ranks"] = ranks;
-        t.state["auto_skills"] = false;
+        t.state()["skill_ranks"] = ranks;
+        t.state()["auto_skills"] = false;
     });
     SpecialBattleFrame &frame = attach(&g);
     ASSERT_EQ(frame.slots()[0].id, cooled);
@@ -505,10 +505,10 @@ TEST_F(Frame, RefreshShowsManaAutoAndEachSlotsWait) {
     EXPECT_EQ(frame.auto_button->modulate(), SpecialBattleFrame::AUTO_OFF);
 
     // The toggle flips the trial's copy only.
-    const bool main_auto = json::flag(host().game()->state, "auto_skills");
+    const bool main_auto = json::flag(host().game()->state(), "auto_skills");
     frame.toggle_auto();
-    EXPECT_TRUE(json::flag(g.state, "auto_skills"));
-    EXPECT_EQ(json::flag(host().game()->state, "auto_skills"), main_auto);
+    EXPECT_TRUE(json::flag(g.state(), "auto_skills"));
+    EXPECT_EQ(json::flag(host().game()->state(), "auto_skills"), main_auto);
     EXPECT_EQ(frame.auto_button->tooltip, "Auto-cast enabled");
     EXPECT_EQ(frame.auto_button->modulate(), WHITE);
     EXPECT_TRUE(frame.auto_button->get_meta("auto_on").as_bool());
