@@ -54,6 +54,7 @@
 #include "progression/skill_proficiency.h"
 #include "progression/skill_progression.h"
 #include "progression/skill_stones.h"
+#include "progression/spirit_stats.h"
 #include "progression/stage_milestones.h"
 #include "progression/umbral_orb.h"
 #include "progression/vigil_font.h"
@@ -63,30 +64,91 @@
 #include "save/migrations.h"
 #include "save/patch_notes.h"
 
+#include <array>
+
 namespace {
 
-// The saved-state check runs these before the core keys, in this order; the first failure rejects.
-constexpr SavedFeature SAVED[] = {
-    skill_progression::SAVED, witness_support::SAVED,   oath_inscriptions::SAVED,
-    growth_points::SAVED,     promotion::SAVED,         runes::SAVED,
-    dungeons::SAVED,          morvane_lore::SAVED,      wanted_hunts::SAVED,
-    memory_tree::SAVED,       familiars::SAVED,         beasts::SAVED,
-    ad_summons::SAVED,        mailbox::SAVED,           offers::SAVED,
-    novice_diary::SAVED,      raven_errands::SAVED,     attendance::SAVED,
-    umbral_orb::SAVED,        sealed_shrine::SAVED,     constellation::SAVED,
-    morvane_chronicle::SAVED, shop_goods::SAVED,        share_reward::SAVED,
-    discord_reward::SAVED,    monthly_event::SAVED,     wyrmblood::SAVED,
-    vigil_font::SAVED,        skill_brands::SAVED,      skill_mods::SAVED,
-    skill_stones::SAVED,      skill_mastery::SAVED,     heros_legacy::SAVED,
-    drill_ledger::SAVED,      engraving::SAVED,         battle_presets::SAVED,
-    companions_v2::SAVED,     companion_options::SAVED, guide_quests::SAVED,
-    quest_board::SAVED,       ad_items::SAVED,          ad_gold::SAVED,
-    ad_bonus::SAVED,          new_path::SAVED,          patch_notes::SAVED,
-    playtime_gifts::SAVED,    oath_companions::SAVED,   adventure_schema::SAVED,
-    seal_mantles::SAVED,      class_summons::SAVED,     sealed_mine_schema::SAVED,
-    bound_lanterns::SAVED,    proposed_economy::SAVED,  equipment_collection::SAVED,
-    soul_weapons::SAVED,      quest_summon::SAVED,      regional_essence::SAVED,
+// Every feature, once, in the order the saved-state check runs their sub-states (before the core keys;
+// the first failure rejects). A feature's stat steps carry their own place in the recalculation.
+constexpr Feature FEATURES[] = {
+    {skill_progression::SAVED},
+    {witness_support::SAVED},
+    {oath_inscriptions::SAVED, {&oath_inscriptions::STAT_STEP, &oath_inscriptions::RECOVERY_STAT_STEP}},
+    {growth_points::SAVED,
+     {&growth_points::TALENT_REFUND_STEP, &growth_points::FLAT_STAT_STEP, &growth_points::SECONDARY_STAT_STEP,
+      &growth_points::PERCENT_STAT_STEP}},
+    {promotion::SAVED, {&promotion::STAT_STEP}},
+    {runes::SAVED, {&runes::STAT_STEP}},
+    {dungeons::SAVED},
+    {morvane_lore::SAVED},
+    {wanted_hunts::SAVED},
+    {memory_tree::SAVED, {&memory_tree::STAT_STEP}},
+    {familiars::SAVED, {&familiars::STAT_STEP}},
+    {beasts::SAVED, {&beasts::STAT_STEP, &beasts::BUFF_STAT_STEP}},
+    {ad_summons::SAVED},
+    {mailbox::SAVED},
+    {offers::SAVED},
+    {novice_diary::SAVED},
+    {raven_errands::SAVED},
+    {attendance::SAVED},
+    {umbral_orb::SAVED, {&umbral_orb::STAT_STEP}},
+    {sealed_shrine::SAVED, {&sealed_shrine::STAT_STEP}},
+    {constellation::SAVED, {&constellation::STAT_STEP, &constellation::AMPLIFY_STAT_STEP}},
+    {morvane_chronicle::SAVED},
+    {shop_goods::SAVED},
+    {share_reward::SAVED},
+    {discord_reward::SAVED},
+    {monthly_event::SAVED},
+    {wyrmblood::SAVED},
+    {vigil_font::SAVED, {&vigil_font::STAT_STEP}},
+    {skill_brands::SAVED},
+    {skill_mods::SAVED, {&skill_mods::STAT_STEP}},
+    {skill_stones::SAVED},
+    {skill_mastery::SAVED, {&skill_mastery::STAT_STEP}},
+    {heros_legacy::SAVED},
+    {drill_ledger::SAVED},
+    {engraving::SAVED},
+    {battle_presets::SAVED},
+    {companions_v2::SAVED, {&companions_v2::STAT_STEP}},
+    {companion_options::SAVED, {&companion_options::STAT_STEP}},
+    {guide_quests::SAVED},
+    {quest_board::SAVED},
+    {ad_items::SAVED},
+    {ad_gold::SAVED},
+    {ad_bonus::SAVED},
+    {new_path::SAVED},
+    {patch_notes::SAVED},
+    {playtime_gifts::SAVED},
+    {oath_companions::SAVED},
+    {adventure_schema::SAVED},
+    {seal_mantles::SAVED, {&seal_mantles::STAT_STEP}},
+    {class_summons::SAVED},
+    {sealed_mine_schema::SAVED},
+    {bound_lanterns::SAVED},
+    {proposed_economy::SAVED},
+    {equipment_collection::SAVED},
+    {soul_weapons::SAVED},
+    {quest_summon::SAVED},
+    {regional_essence::SAVED},
+    {{}, {&skill_proficiency::STAT_STEP}},
+    {{}, {&spirit_stats::STAT_STEP}},
 };
+
+constexpr size_t SAVED_COUNT = [] {
+    size_t n = 0;
+    for (const Feature &f : FEATURES)
+        n += f.saved.key.empty() ? 0 : 1;
+    return n;
+}();
+
+constexpr std::array<SavedFeature, SAVED_COUNT> SAVED = [] {
+    std::array<SavedFeature, SAVED_COUNT> out{};
+    size_t n = 0;
+    for (const Feature &f : FEATURES)
+        if (!f.saved.key.empty())
+            out[n++] = f.saved;
+    return out;
+}();
 
 // Every migration step, in the order they apply.
 constexpr SaveMigrationStep MIGRATIONS[] = {
@@ -109,10 +171,10 @@ constexpr LoadStep LOAD_RESETS[] = {
     quest_board::LOAD_RESET,
 };
 
-constexpr FeatureList FEATURES{SAVED, MIGRATIONS, READ_REPAIRS, LOAD_STEPS, LOAD_RESETS};
+constexpr FeatureList LIST{FEATURES, SAVED, MIGRATIONS, READ_REPAIRS, LOAD_STEPS, LOAD_RESETS};
 
 } // namespace
 
 const FeatureList &shipped_features() {
-    return FEATURES;
+    return LIST;
 }

@@ -1,6 +1,6 @@
 // The composition root's lists for the hero's power: the stat recalculation's steps and readers, the
 // build fingerprint's pieces and the best gear's kinds. A feature declares its records in its own
-// header; adding one touches its files and a line here.
+// header; adding one touches its files and a line here (its stat steps come with the feature list).
 
 #include "game/stat_hooks.h"
 #include "combat/catalogue_skill_runtime.h"
@@ -11,63 +11,23 @@
 #include "economy/hero_stats.h"
 #include "economy/proposed_economy.h"
 #include "economy/soul_weapons.h"
+#include "game/features.h"
 #include "game/game_state.h"
 #include "progression/beasts.h"
 #include "progression/bound_lanterns.h"
-#include "progression/companion_options.h"
-#include "progression/companions_v2.h"
-#include "progression/constellation.h"
-#include "progression/familiars.h"
-#include "progression/growth_points.h"
-#include "progression/memory_tree.h"
 #include "progression/morvane_lore.h"
 #include "progression/oath_inscriptions.h"
-#include "progression/promotion.h"
-#include "progression/runes.h"
 #include "progression/seal_mantles.h"
 #include "progression/sealed_shrine.h"
-#include "progression/skill_mastery.h"
-#include "progression/skill_mods.h"
-#include "progression/skill_proficiency.h"
-#include "progression/spirit_stats.h"
-#include "progression/umbral_orb.h"
-#include "progression/vigil_font.h"
 #include "progression/wardens_garb.h"
 #include "progression/witness_support.h"
 
 namespace {
 
-// The steps in the order they run; each names its point, and the order counts within a point.
-constexpr StatStep STAT_STEPS[] = {
-    hero_stats::CATALOGUE_INJECT,
-    growth_points::TALENT_REFUND_STEP,
-    hero_stats::QUEST_REWARDS,
-    hero_stats::SKILL_CAPACITY,
-    growth_points::FLAT_STAT_STEP,
-    hero_stats::RELIC_ENSURE,
-    seal_mantles::STAT_STEP,
-    oath_inscriptions::STAT_STEP,
-    memory_tree::STAT_STEP,
-    constellation::STAT_STEP,
-    growth_points::SECONDARY_STAT_STEP,
-    companions_v2::STAT_STEP,
-    companion_options::STAT_STEP,
-    oath_inscriptions::RECOVERY_STAT_STEP,
-    familiars::STAT_STEP,
-    beasts::STAT_STEP,
-    umbral_orb::STAT_STEP,
-    sealed_shrine::STAT_STEP,
-    constellation::AMPLIFY_STAT_STEP,
-    beasts::BUFF_STAT_STEP,
-    vigil_font::STAT_STEP,
-    hero_stats::ENGRAVING,
-    skill_mods::STAT_STEP,
-    skill_proficiency::STAT_STEP,
-    skill_mastery::STAT_STEP,
-    spirit_stats::STAT_STEP,
-    promotion::STAT_STEP,
-    growth_points::PERCENT_STAT_STEP,
-    runes::STAT_STEP,
+// The recalculation's own steps; the features' come with the feature list.
+constexpr StatStep CORE_STAT_STEPS[] = {
+    hero_stats::CATALOGUE_INJECT, hero_stats::QUEST_REWARDS, hero_stats::SKILL_CAPACITY,
+    hero_stats::RELIC_ENSURE,     hero_stats::ENGRAVING,
 };
 
 Dict soul_weapon_total(const GameState &g) {
@@ -113,11 +73,19 @@ constexpr StatReader STAT_READERS[] = {
     {StatInput::AdvertMultipliers, advert_multiplier_totals},
 };
 
-constexpr StatHookList STAT_HOOKS{
-    [](const GameState &g) -> int64_t { return g.state().empty() ? 0 : wardens_garb::worn(g.state()); },
-    STAT_READERS,
-    STAT_STEPS,
-};
+int64_t worn_garb_rank(const GameState &g) {
+    return g.state().empty() ? 0 : wardens_garb::worn(g.state());
+}
+
+// Made once, then only read: the core steps and every feature's.
+std::vector<StatStep> gather_stat_steps() {
+    std::vector<StatStep> steps(std::begin(CORE_STAT_STEPS), std::end(CORE_STAT_STEPS));
+    for (const Feature &feature : shipped_features().features)
+        for (const StatStep *step : feature.stat_steps)
+            if (step)
+                steps.push_back(*step);
+    return steps;
+}
 
 constexpr FingerprintPiece FINGERPRINT_PIECES[] = {
     oath_inscriptions::FINGERPRINT,
@@ -148,7 +116,9 @@ constexpr best_gear::GearKindList BEST_GEAR{GEAR_KINDS};
 } // namespace
 
 const StatHookList &shipped_stat_hooks() {
-    return STAT_HOOKS;
+    static const std::vector<StatStep> steps = gather_stat_steps();
+    static const StatHookList hooks{worn_garb_rank, STAT_READERS, steps};
+    return hooks;
 }
 
 const BuildFingerprintList &shipped_build_fingerprint() {

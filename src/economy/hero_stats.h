@@ -14,10 +14,13 @@ void earn_skill_capacity(GameState &game);
 void ensure_relics(GameState &game);
 void apply_engraving(GameState &game, HeroStats &stats);
 
-inline constexpr StatStep CATALOGUE_INJECT{"catalogue_inject", StatPoint::Character, inject_catalogue_skills};
-inline constexpr StatStep QUEST_REWARDS{"quest_rewards", StatPoint::Skills, ensure_quest_rewards};
-inline constexpr StatStep SKILL_CAPACITY{"skill_capacity", StatPoint::Skills, earn_skill_capacity};
-inline constexpr StatStep RELIC_ENSURE{"relic_ensure", StatPoint::Relics, ensure_relics};
-inline constexpr StatStep ENGRAVING{"engraving", StatPoint::Bonuses, nullptr, apply_engraving};
+inline constexpr StatStep CATALOGUE_INJECT{"catalogue_inject", StatPoint::Character, inject_catalogue_skills,
+                                           nullptr, 10};
+inline constexpr StatStep QUEST_REWARDS{"quest_rewards", StatPoint::Skills, ensure_quest_rewards, nullptr,
+                                        30};
+inline constexpr StatStep SKILL_CAPACITY{"skill_capacity", StatPoint::Skills, earn_skill_capacity, nullptr,
+                                         40};
+inline constexpr StatStep RELIC_ENSURE{"relic_ensure", StatPoint::Relics, ensure_relics, nullptr, 60};
+inline constexpr StatStep ENGRAVING{"engraving", StatPoint::Bonuses, nullptr, apply_engraving, 220};
 
 } // namespace hero_stats

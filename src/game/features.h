@@ -1,16 +1,18 @@
 #pragma once
-// What the save needs of the feature modules, as plain records of function pointers. Each feature
-// declares its records in its own header (`runes::SAVED`); the one list in
-// src/composition/feature_list.cpp names them in the order they run, so adding a feature touches its
-// own files and one line there. The save folder reads the list through `shipped_features()` and never
-// includes a feature.
+// What the game needs of the feature modules, as plain records of function pointers. Each feature
+// declares its records in its own header (`runes::SAVED`, `runes::STAT_STEP`); the one list in
+// src/composition/feature_list.cpp names each feature once, in the saved-state check's order, so adding
+// a feature touches its own files and one line there. The save folder reads the list through
+// `shipped_features()` and never includes a feature.
 //
 // The list is constant: nothing in it changes after start-up, and several game states share it.
 
 #include "base/json.h"
 #include "base/save_check.h"
 #include "base/validator_kit.h"
+#include "game/stat_hooks.h"
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -41,8 +43,16 @@ struct LoadStep {
     void (*run)(GameState &game, Dict &state);
 };
 
+// One feature as the list names it: its saved sub-state (no key when it saves nothing of its own) and
+// its steps in the hero stat recalculation, each placed by its own point and order.
+struct Feature {
+    SavedFeature saved{};
+    std::array<const StatStep *, 4> stat_steps{};
+};
+
 struct FeatureList {
-    // In the order the saved-state check runs them, before the core keys.
+    std::span<const Feature> features;
+    // The features' saved sub-states, in the order the saved-state check runs them, before the core keys.
     std::span<const SavedFeature> saved;
     // In the order they apply.
     std::span<const SaveMigrationStep> migrations;

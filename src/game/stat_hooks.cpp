@@ -5,15 +5,16 @@
 StatHooks::StatHooks(const StatHookList &list) : worn_garb(list.worn_garb) {
     steps_.reserve(list.steps.size());
     for (const StatStep &s : list.steps) {
-        Step step{s.name, s.at, nullptr, nullptr};
+        Step step{s.name, s.at, nullptr, nullptr, s.order};
         if (s.prepare)
             step.prepare = s.prepare;
         if (s.apply)
             step.apply = s.apply;
         steps_.push_back(std::move(step));
     }
-    // A step listed out of its point's place still runs at its point, after those listed before it.
-    std::stable_sort(steps_.begin(), steps_.end(), [](const Step &a, const Step &b) { return a.at < b.at; });
+    std::stable_sort(steps_.begin(), steps_.end(), [&](const Step &a, const Step &b) {
+        return a.at != b.at ? a.at < b.at : a.order < b.order;
+    });
     size_t i = 0;
     for (size_t p = 0; p < STAT_POINTS; ++p) {
         begin_[p] = i;

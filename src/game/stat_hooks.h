@@ -2,9 +2,9 @@
 // The hook point of the hero stat recalculation (src/economy/hero_stats.cpp). A feature that adds to
 // the hero declares its steps in its own header, each with the point of the recalculation it runs at;
 // the recalculation's own arithmetic runs between the points and takes some totals from readers, each
-// read at one fixed place. The list at the composition root (src/composition/stat_hooks.cpp) names the
-// steps in the order they run within a point and binds the readers; adding a feature touches its own
-// files and one line there.
+// read at one fixed place. A step says where it runs: its point and its order within the point. The
+// features bring their steps through the feature list (src/composition/feature_list.cpp); the
+// recalculation's own steps and the readers are bound in src/composition/stat_hooks.cpp.
 //
 // Each game state holds its own `StatHooks` made from that list, so a test can replace a step or a
 // reader of one game to watch the order or feed a value; the shipped list itself never changes.
@@ -47,6 +47,9 @@ struct StatStep {
     StatPoint at;
     void (*prepare)(GameState &game) = nullptr;
     void (*apply)(GameState &game, HeroStats &stats) = nullptr;
+    // Its place among the steps of its point, lower first. The shipped steps are numbered in tens, so
+    // a new step can sit between two without renumbering them.
+    uint16_t order = 0;
 };
 
 // The totals the recalculation's arithmetic applies, in the order it reads them.
@@ -74,7 +77,7 @@ struct StatHookList {
     // The garb rank the hero portrait draws; read first, also when there is no character.
     int64_t (*worn_garb)(const GameState &game);
     std::span<const StatReader> readers;
-    // In the order they run within their point.
+    // In any order: each runs at its point, by its order there.
     std::span<const StatStep> steps;
 };
 
@@ -93,6 +96,7 @@ public:
         StatPoint at;
         Prepare prepare;
         Apply apply;
+        uint16_t order = 0;
     };
 
     explicit StatHooks(const StatHookList &list);

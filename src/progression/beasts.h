@@ -70,8 +70,8 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // Its steps in the hero stat recalculation: the owned beasts, and later the fight's beast buff.
 void apply_to_hero(GameState &game, HeroStats &stats);
 void apply_buff_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"beasts", StatPoint::Bonuses, nullptr, apply_to_hero};
-inline constexpr StatStep BUFF_STAT_STEP{"beast_buff", StatPoint::Bonuses, nullptr, apply_buff_to_hero};
+inline constexpr StatStep STAT_STEP{"beasts", StatPoint::Bonuses, nullptr, apply_to_hero, 160};
+inline constexpr StatStep BUFF_STAT_STEP{"beast_buff", StatPoint::Bonuses, nullptr, apply_buff_to_hero, 200};
 
 // What the fight asks of it (src/combat/fight_payouts.h): the beasts' step.
 inline constexpr TickStep TICK_STEP{tick};

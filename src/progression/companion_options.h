@@ -66,7 +66,7 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"companion_options", StatPoint::Companions, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"companion_options", StatPoint::Companions, nullptr, apply_to_hero, 130};
 // Its place in the stage finish: an advance duel settles its own encounter, whatever ended it.
 void finish_side_mode(GameState &game, bool success, std::string_view failure_cause);
 inline constexpr SideModeFinish DUEL_FINISH{FightMode::Advance, finish_side_mode};

@@ -50,7 +50,7 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"companions", StatPoint::Companions, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"companions", StatPoint::Companions, nullptr, apply_to_hero, 120};
 
 // What the fight asks of it (src/combat/fight_payouts.h): a counted kill's share; the fight reads
 // `bonus` for the Soul Splinters gain.

@@ -29,7 +29,7 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // Its steps in the hero stat recalculation: the stars, and later their amplification.
 void apply_to_hero(GameState &game, HeroStats &stats);
 void apply_amplify_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"constellation", StatPoint::Trees, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"constellation", StatPoint::Trees, nullptr, apply_to_hero, 100};
 inline constexpr StatStep AMPLIFY_STAT_STEP{"constellation_amplify", StatPoint::Bonuses, nullptr,
-                                            apply_amplify_to_hero};
+                                            apply_amplify_to_hero, 190};
 } // namespace constellation

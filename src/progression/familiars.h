@@ -30,7 +30,7 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"familiars", StatPoint::Bonuses, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"familiars", StatPoint::Bonuses, nullptr, apply_to_hero, 150};
 
 // What the fight asks of it (src/combat/fight_payouts.h): a counted kill's soul, the strikes' step and
 // the boss fight's first cooldown.

@@ -46,10 +46,11 @@ void refund_tree_for_hero(GameState &game);
 void apply_flat_to_hero(GameState &game, HeroStats &stats);
 void apply_secondary_to_hero(GameState &game, HeroStats &stats);
 void apply_percent_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep TALENT_REFUND_STEP{"talent_refund", StatPoint::Character, refund_tree_for_hero};
-inline constexpr StatStep FLAT_STAT_STEP{"growth_flat", StatPoint::Base, nullptr, apply_flat_to_hero};
+inline constexpr StatStep TALENT_REFUND_STEP{"talent_refund", StatPoint::Character, refund_tree_for_hero,
+                                             nullptr, 20};
+inline constexpr StatStep FLAT_STAT_STEP{"growth_flat", StatPoint::Base, nullptr, apply_flat_to_hero, 50};
 inline constexpr StatStep SECONDARY_STAT_STEP{"growth_secondary", StatPoint::Trees, nullptr,
-                                              apply_secondary_to_hero};
+                                              apply_secondary_to_hero, 110};
 inline constexpr StatStep PERCENT_STAT_STEP{"growth_percent", StatPoint::Final, nullptr,
-                                            apply_percent_to_hero};
+                                            apply_percent_to_hero, 280};
 } // namespace growth_points

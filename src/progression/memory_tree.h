@@ -22,5 +22,5 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"memory_tree", StatPoint::Trees, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"memory_tree", StatPoint::Trees, nullptr, apply_to_hero, 90};
 } // namespace memory_tree

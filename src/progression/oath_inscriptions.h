@@ -36,9 +36,9 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 // Its steps in the hero stat recalculation: the inscriptions, and later their recovery percent.
 void apply_to_hero(GameState &game, HeroStats &stats);
 void apply_recovery_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"oath_inscriptions", StatPoint::Equipment, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"oath_inscriptions", StatPoint::Equipment, nullptr, apply_to_hero, 80};
 inline constexpr StatStep RECOVERY_STAT_STEP{"recovery_percent", StatPoint::Recovery, nullptr,
-                                             apply_recovery_to_hero};
+                                             apply_recovery_to_hero, 140};
 
 // Its piece of the build fingerprint: the inscription bonuses.
 Value fingerprint_piece(const GameState &game);

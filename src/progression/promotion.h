@@ -46,7 +46,7 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation; regeneration follows what it does to health.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"promotion", StatPoint::Promotion, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"promotion", StatPoint::Promotion, nullptr, apply_to_hero, 270};
 
 // What the fight asks of it (src/combat/fight_payouts.h): its two steps around the removal of the
 // dead; the offers read `rank`.

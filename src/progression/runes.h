@@ -49,7 +49,7 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"runes", StatPoint::Final, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"runes", StatPoint::Final, nullptr, apply_to_hero, 290};
 
 // What the fight asks of it (src/combat/fight_payouts.h): a counted kill's rune drop, told to the
 // player.

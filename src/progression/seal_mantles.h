@@ -52,7 +52,7 @@ inline constexpr SavedFeature SAVED{"seal_mantles", valid_saved};
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"seal_mantles", StatPoint::Equipment, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"seal_mantles", StatPoint::Equipment, nullptr, apply_to_hero, 70};
 
 // Its piece of the build fingerprint; none while no mantle counts.
 Value fingerprint_piece(const GameState &game);

@@ -26,5 +26,5 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation; the recalculation reads `totals` for the item multipliers.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"sealed_shrine", StatPoint::Bonuses, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"sealed_shrine", StatPoint::Bonuses, nullptr, apply_to_hero, 180};
 } // namespace sealed_shrine

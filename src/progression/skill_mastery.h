@@ -32,7 +32,7 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"skill_mastery", StatPoint::SkillBonuses, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"skill_mastery", StatPoint::SkillBonuses, nullptr, apply_to_hero, 250};
 
 // What the fight asks of the mastery: a damage skill's hits and the factor of its hits.
 int64_t tuned_hits(const GameState &game, std::string_view id, int64_t hits);

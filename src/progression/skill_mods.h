@@ -43,7 +43,7 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"skill_mods", StatPoint::SkillBonuses, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"skill_mods", StatPoint::SkillBonuses, nullptr, apply_to_hero, 230};
 
 // What the fight asks of the refinements: a catalogue skill's numbers, its strikes counted from its row's
 // value, and the factor of its hits on an enemy.

@@ -29,5 +29,6 @@ inline constexpr SaveMigrationStep LORE_GAUGE_MIGRATION{"skill_lore_gauge_v1", l
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"skill_proficiency", StatPoint::SkillBonuses, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"skill_proficiency", StatPoint::SkillBonuses, nullptr, apply_to_hero,
+                                    240};
 } // namespace skill_proficiency

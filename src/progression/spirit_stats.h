@@ -15,5 +15,5 @@ void apply(const BoundLanterns &lanterns, HeroStats &stats, const Dict &state);
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"spirit_stats", StatPoint::SkillBonuses, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"spirit_stats", StatPoint::SkillBonuses, nullptr, apply_to_hero, 260};
 } // namespace spirit_stats

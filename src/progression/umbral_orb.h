@@ -40,7 +40,7 @@ inline constexpr SavedFeature SAVED{KEY, valid};
 
 // Its step in the hero stat recalculation.
 void apply_to_hero(GameState &game, HeroStats &stats);
-inline constexpr StatStep STAT_STEP{"umbral_orb", StatPoint::Bonuses, nullptr, apply_to_hero};
+inline constexpr StatStep STAT_STEP{"umbral_orb", StatPoint::Bonuses, nullptr, apply_to_hero, 170};
 
 // What the fight asks of the orb: a factor of the hero's hits.
 double hit_factor(const GameState &game, const HeroStats &hero, const Enemy &target, std::string_view element,

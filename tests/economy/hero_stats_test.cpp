@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 using namespace economy_test;
@@ -137,14 +138,15 @@ TEST(HeroStatHooks, EverySlotIsCalledOnceInStepOrder) {
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
 }
 
-// A game's copy groups the steps by their point, keeping the list's order within a point, so a step
-// listed away from its point's neighbours still runs where it says.
-TEST(HeroStatHooks, StepsRunAtTheirPointInTheListsOrder) {
+// A game's copy groups the steps by their point and orders them there by their own number, whatever
+// order they were gathered in; equal numbers keep the gathering order.
+TEST(HeroStatHooks, StepsRunAtTheirPointByTheirOrder) {
     constexpr StatStep steps[] = {
-        {"late_a", StatPoint::Final, nullptr, [](GameState &, HeroStats &) {}},
+        {"late_a", StatPoint::Final, nullptr, [](GameState &, HeroStats &) {}, 20},
         {"early", StatPoint::Character, [](GameState &) {}},
-        {"late_b", StatPoint::Final, nullptr, [](GameState &, HeroStats &) {}},
-        {"base", StatPoint::Base, nullptr, [](GameState &, HeroStats &) {}},
+        {"late_b", StatPoint::Final, nullptr, [](GameState &, HeroStats &) {}, 10},
+        {"base", StatPoint::Base, nullptr, [](GameState &, HeroStats &) {}, 5},
+        {"late_c", StatPoint::Final, nullptr, [](GameState &, HeroStats &) {}, 20},
     };
     constexpr StatReader readers[] = {{StatInput::Lore, [](const GameState &) {
                                            return Dict{{"attack", 1}};
@@ -158,7 +160,7 @@ TEST(HeroStatHooks, StepsRunAtTheirPointInTheListsOrder) {
     };
     EXPECT_EQ(names(StatPoint::Character), std::vector<std::string_view>{"early"});
     EXPECT_EQ(names(StatPoint::Base), std::vector<std::string_view>{"base"});
-    EXPECT_EQ(names(StatPoint::Final), (std::vector<std::string_view>{"late_a", "late_b"}));
+    EXPECT_EQ(names(StatPoint::Final), (std::vector<std::string_view>{"late_b", "late_a", "late_c"}));
     EXPECT_TRUE(names(StatPoint::Skills).empty());
     EXPECT_TRUE(names(StatPoint::Trees).empty());
     EXPECT_TRUE(hooks.at(StatPoint::Character).front().prepare);
@@ -166,6 +168,14 @@ TEST(HeroStatHooks, StepsRunAtTheirPointInTheListsOrder) {
     EXPECT_TRUE(hooks.reader(StatInput::Lore));
     EXPECT_FALSE(hooks.reader(StatInput::Relics));
     EXPECT_FALSE(hooks.worn_garb);
+}
+
+// Two shipped steps at one point with one number would run in whatever order the lists were gathered.
+TEST(HeroStatHooks, NoTwoShippedStepsShareAPlace) {
+    const StatHookList &list = shipped_stat_hooks();
+    std::set<std::pair<StatPoint, uint16_t>> places;
+    for (const StatStep &step : list.steps)
+        EXPECT_TRUE(places.insert({step.at, step.order}).second) << step.name << " shares its place";
 }
 
 // A step another game replaced runs only there; a copy made from a game takes its steps along.
