@@ -20,8 +20,6 @@ void SpiritPetView::load(ResourceCache *files) {
 
 void SpiritPetView::clear_attempt() {
     clear_visuals();
-    marks_.clear();
-    mark_order_.clear();
 }
 
 void SpiritPetView::clear_visuals() {
@@ -41,7 +39,7 @@ std::string SpiritPetView::slots_signature(const Dict &state) {
     const List &slots = json::list(saved, "slots");
     for (size_t i = 0; i < slots.size() && i < 3; ++i) {
         const std::string uid = slots[i].is_string() ? std::string(slots[i].get_string()) : std::string();
-        const Dict &record = uid.empty() ? json::rec(Dict{}, "") : json::rec(instances, uid);
+        const Dict &record = json::rec(instances, uid);
         const std::string id = json::text(record, "id");
         if (id.empty())
             continue;
@@ -58,7 +56,9 @@ void SpiritPetView::take_slots(AtlasBattleView &view, const Dict &state) {
     const Dict &saved = json::rec(state, "bound_lanterns");
     const Dict &instances = json::rec(saved, "instances");
     const List &slots = json::list(saved, "slots");
-    for (size_t i = 0; files && i < slots.size() && i < 3 && !signature_.empty(); ++i) {
+    if (!files || signature_.empty())
+        return;
+    for (size_t i = 0; i < slots.size() && i < 3; ++i) {
         if (!slots[i].is_string() || slots[i].get_string().empty())
             continue;
         const std::string uid(slots[i].get_string());
