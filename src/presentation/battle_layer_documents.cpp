@@ -43,8 +43,7 @@ public:
             return std::nullopt;
         const std::optional<double> n = json::finite_of(v);
         if (!n || *n < lo || *n > hi) {
-            fault(key, "is not a number from " + layer_doc_number(lo) + " to " +
-                           layer_doc_number(hi));
+            fault(key, "is not a number from " + layer_doc_number(lo) + " to " + layer_doc_number(hi));
             return std::nullopt;
         }
         return n;
@@ -64,8 +63,8 @@ public:
             return std::nullopt;
         const std::optional<Vec2> p = vec2_of(v);
         if (!p || p->x < lo || p->x > hi || p->y < lo || p->y > hi) {
-            fault(key, "is not a pair of numbers from " + layer_doc_number(lo) + " to " +
-                           layer_doc_number(hi));
+            fault(key,
+                  "is not a pair of numbers from " + layer_doc_number(lo) + " to " + layer_doc_number(hi));
             return std::nullopt;
         }
         return p;
