@@ -16,6 +16,7 @@
 #include "game/growth_rules.h"
 #include "game_run.h"
 #include "progression/auto_boss.h"
+#include "progression/bound_lanterns.h"
 #include "shell/main_screen.h"
 #include "support/screen_probe.h"
 #include "ui/battle_analysis.h"
@@ -540,6 +541,87 @@ TEST(BattleAnalysis, ATapOpensTheWindow) {
     ASSERT_TRUE(dps);
     EXPECT_EQ(dps->text(), "100");
     p.run.shot("battle_analysis_window");
+}
+
+TEST(BattleAnalysis, SpiritsAreNamedFromTheRoster) {
+    Played p;
+    const Value doc = Dict{{"id", "wick"},
+                           {"name", "Wick"},
+                           {"catalog", List{Dict{{"id", "lantern_ash"}, {"name", "Ash Lantern"}},
+                                            Dict{{"id", "lantern_moth"}, {"name", ""}}}}};
+    struct Row {
+        const char *name;
+        bool configured;
+        const char *key;
+        const char *shown;
+    };
+    const Row rows[] = {
+        {"a rostered spirit", true, "spirit_lantern_ash", "Ash Lantern"},
+        {"an id the roster does not hold", true, "spirit_nobody", "Spirit"},
+        {"a rostered spirit without a name", true, "spirit_lantern_moth", "Spirit"},
+        {"the founder is not in the roster", true, "spirit_wick", "Spirit"},
+        {"no roster at all", false, "spirit_lantern_ash", "Spirit"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        p.game().bound_lanterns().configure(row.configured ? &doc : nullptr, "bound_lanterns.json");
+        battle_analysis::open(p.host(), Dict{{"spirit:lantern_ash", 30.0},
+                                             {"spirit:nobody", 20.0},
+                                             {"spirit:lantern_moth", 10.0},
+                                             {"spirit:wick", 5.0}});
+        p.run.frames(1);
+        Node *line = p.run.find(std::string("AnalysisRow_") + row.key);
+        ASSERT_TRUE(line);
+        auto *name = dynamic_cast<Label *>(line->find("AnalysisName"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), row.shown);
+    }
+    p.game().bound_lanterns().configure(nullptr, "bound_lanterns.json");
+}
+
+TEST(BattleAnalysis, TheFamiliarRowShowsThePortraitsPictureElseTheGlyph) {
+    Played p;
+    const TextureRef portrait_art = p.host()._hud_picture(BattleAnalysisButton::ART);
+    ASSERT_TRUE(portrait_art) << "the packaged root has the analysis artwork to stand in as a portrait";
+    const TextureRef glyph = p.host()._hud_picture(battle_analysis::GLYPH);
+    struct Row {
+        const char *name;
+        bool portrait;
+        bool with_art;
+        bool with_texture;
+        TextureRef shown;
+    };
+    const Row rows[] = {
+        {"no portrait", false, false, false, glyph},
+        {"a portrait without its art", true, false, false, glyph},
+        {"a portrait whose art shows nothing", true, true, false, glyph},
+        {"a portrait showing a picture", true, true, true, portrait_art},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (Node *old = p.host().find_child("FamiliarPortrait"))
+            p.host().remove_child(old).reset();
+        if (row.portrait) {
+            auto *portrait = p.host().make_child<Control>("FamiliarPortrait");
+            if (row.with_art) {
+                auto *art = portrait->make_child<TextureRect>("FamiliarArt");
+                if (row.with_texture)
+                    art->set_texture(portrait_art);
+            }
+        }
+        battle_analysis::open(p.host(), Dict{{"familiar", 40.0}, {"normal", 10.0}});
+        p.run.frames(1);
+        Node *line = p.run.find("AnalysisRow_familiar");
+        ASSERT_TRUE(line);
+        auto *name = dynamic_cast<Label *>(line->find("AnalysisName"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), "Wraithkin");
+        auto *art = dynamic_cast<TextureRect *>(line->find("AnalysisArt"));
+        ASSERT_TRUE(art);
+        EXPECT_EQ(art->texture(), row.shown);
+    }
+    if (Node *old = p.host().find_child("FamiliarPortrait"))
+        p.host().remove_child(old).reset();
 }
 
 TEST(BattleAnalysis, AnEmptyLedgerShowsTheSkullAndNoSummary) {
