@@ -83,7 +83,7 @@ void BM_BattlePageFrameSecondRegion720x1280(benchmark::State &state) {
     }
     GameState &game = *s.run->shell.screen()->game();
     const bool layers = state.range(0) != 0;
-    game.state["bound_lanterns"] = layers ? three_spirits() : Dict{};
+    game.state()["bound_lanterns"] = layers ? three_spirits() : Dict{};
     s.view->region_ambient = layers ? s.rows : RegionAmbientFx{};
     s.run->app.frame(FIXED_STEP);
     s.run->app.painter().set_full_redraws(true);

@@ -86,9 +86,9 @@ void SpiritPetView::step(AtlasBattleView &view, double delta) {
         signature_.clear();
         return;
     }
-    if (std::string signature = slots_signature(game->state); signature != signature_) {
+    if (std::string signature = slots_signature(game->state()); signature != signature_) {
         signature_ = std::move(signature);
-        take_slots(view, game->state);
+        take_slots(view, game->state());
     }
     const double dt = std::isfinite(delta) ? std::clamp(delta, 0.0, 0.1) : 0.0;
     time_ = std::fmod(time_ + dt, 3600.0);

@@ -179,7 +179,7 @@ TEST(ShippedBattleLayers, AShotOfAPetBesideTheHero) {
     scene.folder.put(docs::SPIRIT_PETS, text.str());
     const Color face = Color::bytes(0xff, 0x00, 0xff);
     scene.folder.put_image("assets/presentation/spirits/lantern_ash_e0.png", Image(24, 24, face));
-    scene.game().state["bound_lanterns"] =
+    scene.game().state()["bound_lanterns"] =
         Dict{{"version", 2},
              {"slots", List{"a", "", ""}},
              {"instances", Dict{{"a", Dict{{"id", "lantern_ash"}, {"evolution_stage", 0}}}}}};

@@ -460,7 +460,7 @@ TEST(SpiritPets, OnePetPerSlottedSpiritWithAPortrait) {
         SCOPED_TRACE(row.name);
         Scene scene;
         if (!row.saved.empty())
-            scene.game().state["bound_lanterns"] = row.saved;
+            scene.game().state()["bound_lanterns"] = row.saved;
         scene.view()._frame(1.0 / 30.0);
         std::vector<std::string> got;
         for (const SpiritPetView::Pet &pet : scene.pets().pets()) {
@@ -475,13 +475,13 @@ TEST(SpiritPets, OnePetPerSlottedSpiritWithAPortrait) {
 
 TEST(SpiritPets, PetsFollowTheHeroAndTakeANewPortraitWhenTheSpiritEvolves) {
     Scene scene;
-    scene.game().state["bound_lanterns"] =
+    scene.game().state()["bound_lanterns"] =
         lanterns(List{"a", "", ""}, Dict{{"a", instance("lantern_ash", 0)}});
     scene.view()._frame(1.0 / 30.0);
     ASSERT_EQ(scene.pets().pets().size(), 1u);
     EXPECT_EQ(scene.pets().pets()[0].position, scene.hero_foot() + Vec2(-20, -30)) << "placed at once";
     // Another stage of the same spirit is another picture.
-    json::rec_mut(json::rec_mut(json::rec_mut(scene.game().state, "bound_lanterns"), "instances"),
+    json::rec_mut(json::rec_mut(json::rec_mut(scene.game().state(), "bound_lanterns"), "instances"),
                   "a")["evolution_stage"] = 1;
     scene.view()._frame(1.0 / 30.0);
     ASSERT_EQ(scene.pets().pets().size(), 1u);
@@ -490,7 +490,7 @@ TEST(SpiritPets, PetsFollowTheHeroAndTakeANewPortraitWhenTheSpiritEvolves) {
     Scene::Setup off;
     off.pets.reset();
     Scene without(off);
-    without.game().state["bound_lanterns"] =
+    without.game().state()["bound_lanterns"] =
         lanterns(List{"a", "", ""}, Dict{{"a", instance("lantern_ash", 0)}});
     without.view()._frame(1.0 / 30.0);
     EXPECT_FALSE(without.pets().ready());
@@ -499,7 +499,7 @@ TEST(SpiritPets, PetsFollowTheHeroAndTakeANewPortraitWhenTheSpiritEvolves) {
 
 TEST(SpiritPets, ASpiritsStrikeLungesItsPetOnceAndBriefly) {
     Scene scene;
-    scene.game().state["bound_lanterns"] = lanterns(
+    scene.game().state()["bound_lanterns"] = lanterns(
         List{"a", "b", ""}, Dict{{"a", instance("lantern_ash", 0)}, {"b", instance("lantern_moth", 2)}});
     scene.view()._frame(1.0 / 30.0);
     ASSERT_EQ(scene.pets().pets().size(), 2u);
