@@ -80,13 +80,41 @@ std::vector<Layer> chart() {
     return layers;
 }
 
+Shape shield(float inset) {
+    const Shape top = box(-0.8f + inset, -0.85f + inset, 0.8f - inset, 0.2f);
+    const Shape point = triangle(-0.8f + inset, 0.2f, 0.8f - inset, 0.2f, 0, 0.95f - 1.4f * inset);
+    return [=](float x, float y) { return top(x, y) || point(x, y); };
+}
+
+// The promotion badges, numbered from 01: a shield in a colour of its own, so each rank's badge is
+// told apart in a picture, and one pip per number along its top.
+constexpr std::string_view BADGES[] = {
+    "assets/presentation/promotion/badge_01.png", "assets/presentation/promotion/badge_02.png",
+    "assets/presentation/promotion/badge_03.png", "assets/presentation/promotion/badge_04.png",
+    "assets/presentation/promotion/badge_05.png", "assets/presentation/promotion/badge_06.png",
+    "assets/presentation/promotion/badge_07.png", "assets/presentation/promotion/badge_08.png",
+};
+
+Color badge_colour(int number) {
+    const Color colours[] = {rgb(150, 150, 156), rgb(70, 150, 90), rgb(60, 110, 200), rgb(150, 80, 200),
+                             rgb(210, 140, 40),  rgb(200, 60, 50), rgb(40, 170, 180), rgb(240, 220, 120)};
+    return colours[(number - 1) % 8];
+}
+
+Picture badge(int number) {
+    std::vector<Layer> layers = {{rgb(96, 72, 36), shield(0)}, {badge_colour(number), shield(0.14f)}};
+    for (int i = 0; i < number; ++i)
+        layers.push_back({rgb(250, 240, 210), disc(-0.49f + 0.14f * float(i), -0.55f, 0.05f)});
+    return {BADGES[number - 1], 64, std::move(layers)};
+}
+
 std::vector<Picture> pictures() {
     const Color steel = rgb(214, 220, 228), hilt = rgb(150, 96, 44), bone = rgb(236, 226, 200);
     const Color dark = rgb(30, 24, 20);
     std::vector<Layer> sword = {{steel, bar(-0.6f, 0.6f, 0.7f, -0.7f, 0.13f)},
                                 {hilt, bar(-0.75f, 0.25f, -0.25f, 0.75f, 0.1f)},
                                 {hilt, bar(-0.85f, 0.85f, -0.55f, 0.55f, 0.12f)}};
-    return {
+    std::vector<Picture> all = {
         {"assets/presentation/growth_stats_v01/stat_attack_v01.png", 32, sword},
         {"assets/presentation/growth_stats_v01/stat_attack_v02.png",
          64,
@@ -139,6 +167,9 @@ std::vector<Picture> pictures() {
           {bone, disc(0.2f, -0.55f, 0.2f)},
           {bone, disc(0.55f, -0.2f, 0.2f)}}},
     };
+    for (int number = 1; number <= int(std::size(BADGES)); ++number)
+        all.push_back(badge(number));
+    return all;
 }
 
 Image render(const Picture &p) {
