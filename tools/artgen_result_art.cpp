@@ -108,6 +108,17 @@ Picture badge(int number) {
     return {BADGES[number - 1], 64, std::move(layers)};
 }
 
+// A button plate: its rim, its face and a lighter band along the top, inside the 12-unit margins.
+Picture plate(std::string_view path, Color rim, Color face) {
+    const Color band(face.r + (1 - face.r) * 0.15f, face.g + (1 - face.g) * 0.15f,
+                     face.b + (1 - face.b) * 0.15f);
+    return {path,
+            48,
+            {{rim, box(-1, -1, 1, 1)},
+             {face, box(-0.84f, -0.84f, 0.84f, 0.84f)},
+             {band, box(-0.84f, -0.84f, 0.84f, -0.6f)}}};
+}
+
 std::vector<Picture> pictures() {
     const Color steel = rgb(214, 220, 228), hilt = rgb(150, 96, 44), bone = rgb(236, 226, 200);
     const Color dark = rgb(30, 24, 20);
@@ -136,6 +147,10 @@ std::vector<Picture> pictures() {
          {{rgb(60, 56, 52), box(-1, -1, 1, 1)},
           {rgb(128, 124, 118), box(-0.84f, -0.84f, 0.84f, 0.84f)},
           {rgb(150, 146, 140), box(-0.84f, -0.84f, 0.84f, -0.6f)}}},
+        // The other plates beside it, in their own colours and the same cut.
+        plate("assets/presentation/ui/ui_v2/button_warm.png", rgb(138, 106, 64), rgb(92, 66, 42)),
+        plate("assets/presentation/ui/ui_v2/button_ember.png", rgb(216, 106, 60), rgb(150, 52, 32)),
+        plate("assets/presentation/ui/ui_v2/button_bronze.png", rgb(201, 138, 75), rgb(110, 84, 54)),
         {"assets/presentation/ui/ad_gold/ad_play_badge.png",
          32,
          {{rgb(60, 170, 90), disc(0, 0, 0.92f)}, {WHITE, triangle(-0.3f, -0.45f, -0.3f, 0.45f, 0.5f, 0)}}},
