@@ -294,7 +294,7 @@ void DefeatPanel::_reopen(const Dict &attempt) {
     _age = 0.0;
     // The rank may have risen since the last defeat; without ranks the icon box stays empty.
     if (auto *emblem = dynamic_cast<TextureRect *>(emblem_))
-        emblem->set_texture(host_->game() ? promotion_ui::current_emblem(host_->game()->state, *host_)
+        emblem->set_texture(host_->game() ? promotion_ui::current_emblem(host_->game()->state(), *host_)
                                           : nullptr);
     _compose_hint();
     if (_hint)

@@ -422,7 +422,7 @@ TEST(DefeatPanel, EachOpeningShowsTheEmblemOfTheRankHeldThen) {
     std::vector<Color> seen;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rank);
-        run.game().state["promotion"] = Dict{{"rank", c.rank}, {"revision", c.rank}};
+        run.game().state()["promotion"] = Dict{{"rank", c.rank}, {"revision", c.rank}};
         defeat_panel::open(run.screen(), Dict{});
         run.frames(2);
         auto *emblem = run.find<TextureRect>("DefeatEmblem");
@@ -444,7 +444,7 @@ TEST(DefeatPanel, EachOpeningShowsTheEmblemOfTheRankHeldThen) {
 
 TEST(DefeatPanel, WithoutRanksTheEmblemStaysEmpty) {
     Played p;
-    p.game().state["promotion"] = Dict{{"rank", 0}, {"revision", 0}};
+    p.game().state()["promotion"] = Dict{{"rank", 0}, {"revision", 0}};
     defeat_panel::open(p.host(), Dict{});
     p.run.frames(1);
     auto *emblem = p.run.find<TextureRect>("DefeatEmblem");
