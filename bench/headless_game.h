@@ -26,16 +26,19 @@ struct HeadlessGame {
         o.headless = true;
         return o;
     }
-    static ShellOptions shell_options(const std::string &data, bool software_display) {
+    static ShellOptions shell_options(const std::string &data, bool software_display,
+                                      const std::string &pack) {
         ShellOptions s;
         s.software_display = software_display;
         s.data_dir = data;
-        s.pack_dir = DRAVIK_PACK_DIR;
+        s.pack_dir = pack;
         return s;
     }
-    // With `software_display` the software renderer counts as a display: the start-up warms up.
-    explicit HeadlessGame(const std::string &data, bool software_display = false)
-        : app(options()), input(app.tree(), &app), shell(app, shell_options(data, software_display)) {
+    // With `software_display` the software renderer counts as a display: the start-up warms up. `pack`
+    // is the packaged root, the build's own unless given.
+    explicit HeadlessGame(const std::string &data, bool software_display = false,
+                          const std::string &pack = DRAVIK_PACK_DIR)
+        : app(options()), input(app.tree(), &app), shell(app, shell_options(data, software_display, pack)) {
         shell.register_scene();
     }
     App app;

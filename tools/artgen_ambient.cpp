@@ -15,6 +15,8 @@ namespace artgen_ambient {
 
 namespace {
 
+// The sealstrike's sheets sit with the other skill sheets.
+constexpr const char *SKILL_DIR = "assets/presentation/skill_fx";
 constexpr Color FLAME_OUTER = Color::bytes(0xd8, 0x4a, 0x1c);
 constexpr Color FLAME_CORE = Color::bytes(0xff, 0xc8, 0x5a);
 constexpr Color IRON = Color::bytes(0x2c, 0x2a, 0x2e);
@@ -23,8 +25,13 @@ constexpr Color WAX = Color::bytes(0xe8, 0xde, 0xc4);
 constexpr Color ROPE = Color::bytes(0x8a, 0x6c, 0x44);
 constexpr Color MUD_BUBBLE = Color::bytes(0x6d, 0x7a, 0x52);
 constexpr Color REED = Color::bytes(0x7e, 0x8c, 0x4a);
+constexpr Color SPORE = Color::bytes(0xc8, 0xe0, 0x8a);
+constexpr Color SPORE_CORE = Color::bytes(0xf4, 0xff, 0xd0);
+constexpr Color SEAL_EDGE = Color::bytes(0xf0, 0xb8, 0x5c);
+constexpr Color SEAL_CORE = Color::bytes(0xff, 0xf2, 0xc8);
+constexpr Color SEAL_LOW = Color::bytes(0xb8, 0x8a, 0x48);
 
-enum class Look { Burn, Lantern, Candles, Rope, Bubbles, Reeds };
+enum class Look { Burn, Lantern, Candles, Rope, Bubbles, Reeds, Spores, Seal, SealLow };
 
 struct Frame {
     Rect2i rect;
@@ -83,6 +90,28 @@ void paint(Image &img, Look look, Rect2i r, int i, int count, bool tabs) {
             img.fill_rect({x - 1, r.y + r.h / 4 + (k % 2) * 4, 3, r.h * 3 / 4 - (k % 2) * 4}, REED);
         }
         break;
+    case Look::Spores: {
+        // A spore that swells and shrinks as it drifts.
+        const double swell = 0.22 + 0.12 * std::sin(t * 3.1416);
+        ellipse(img, r, cx, r.y + r.h / 2.0, r.w * swell, r.h * swell, SPORE);
+        ellipse(img, r, cx, r.y + r.h / 2.0, r.w * swell * 0.45, r.h * swell * 0.45, SPORE_CORE);
+        break;
+    }
+    case Look::Seal:
+    case Look::SealLow: {
+        // A ring that closes on the struck point, then fades over the last cells.
+        const bool low = look == Look::SealLow;
+        const double grow = std::min(1.0, (i + 1) / 6.0);
+        const double radius = r.w * (0.18 + 0.26 * grow) * (low ? 0.8 : 1.0);
+        if (i < 7) {
+            ellipse(img, r, cx, r.y + r.h / 2.0, radius, radius, low ? SEAL_LOW : SEAL_EDGE);
+            ellipse(img, r, cx, r.y + r.h / 2.0, radius * 0.6, radius * 0.6, low ? SEAL_LOW : SEAL_CORE);
+        } else {
+            ellipse(img, r, cx, r.y + r.h / 2.0, radius, radius,
+                    (low ? SEAL_LOW : SEAL_EDGE).with_alpha(0.25f));
+        }
+        break;
+    }
     }
     if (tabs) {
         const int tab = tab_side(r.w, r.h);
@@ -153,9 +182,13 @@ public:
 
     // A picture of `frames` of a look, at a document's texture path inside the folder.
     void add(const Dict &row, Vec2i size, const std::vector<Frame> &frames, Look look) {
-        const std::string path = json::text(row, "texture");
-        if (!path_ok(path) || path.rfind(std::string(DIR) + "/", 0) != 0) {
-            std::fprintf(stderr, "artgen: %s is not a path under %s\n", path.c_str(), DIR);
+        add_at(json::text(row, "texture"), DIR, size, frames, look);
+    }
+    // The same at `path`, which must lie under `folder`.
+    void add_at(const std::string &path, const char *folder, Vec2i size, const std::vector<Frame> &frames,
+                Look look) {
+        if (!path_ok(path) || path.rfind(std::string(folder) + "/", 0) != 0) {
+            std::fprintf(stderr, "artgen: %s is not a path under %s\n", path.c_str(), folder);
             failed_ = true;
             return;
         }
@@ -186,7 +219,9 @@ public:
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         for (const Picture &p : pictures_) {
-            const std::string file = (std::filesystem::path(root_) / p.path).string();
+            const std::filesystem::path target = std::filesystem::path(root_) / p.path;
+            std::filesystem::create_directories(target.parent_path(), ec);
+            const std::string file = target.string();
             if (!p.image.save_png(file)) {
                 std::fprintf(stderr, "artgen: cannot write %s\n", file.c_str());
                 return 1;
@@ -264,6 +299,27 @@ int write(const std::string &source, const std::string &root, bool frame_tabs) {
             w.add(*row, *size, strip(*size, *cell), k++ % 2 == 0 ? first : second);
         }
     };
+    if (std::optional<Dict> ambience = w.doc("region_ambient_v1.json"))
+        for (const auto &region : json::rec(*ambience, "regions"))
+            for (const Value &v : region.value().is_array() ? region.value().get_array() : List{}) {
+                const Dict *row = v.if_object();
+                const std::optional<Vec2i> cell = row ? size_of(*row, "cell") : std::nullopt;
+                const int64_t frames = row ? json::whole(*row, "frames") : 0;
+                if (!cell || frames < 1 || frames > 64) {
+                    w.fail("region_ambient_v1.json: a row without cell or frames");
+                    break;
+                }
+                const Vec2i size{cell->x * int(frames), cell->y};
+                w.add(*row, size, strip(size, *cell), Look::Spores);
+            }
+    if (std::optional<Dict> seal = w.doc("skill19_contact_v01.json")) {
+        // Nine 64 by 64 cells, three to a row.
+        std::vector<Frame> grid;
+        for (int i = 0; i < 9; ++i)
+            grid.push_back({{64 * (i % 3), 64 * (i / 3), 64, 64}});
+        w.add_at(json::text(*seal, "sheet"), SKILL_DIR, {192, 192}, grid, Look::Seal);
+        w.add_at(json::text(*seal, "sheet_low"), SKILL_DIR, {192, 192}, grid, Look::SealLow);
+    }
     items("belfry_objects_v1.json", Look::Candles, Look::Rope, Vec2i{128, 128});
     items("mire_ambient_objects_v1.json", Look::Bubbles, Look::Reeds, std::nullopt);
     return w.finish();

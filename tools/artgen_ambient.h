@@ -1,9 +1,10 @@
 #pragma once
 // The placeholder art of the region ambient layers and of the cinder moth's burn, drawn into the
 // packaged root's assets/presentation/ambient/ at the sizes their documents under data/presentation/
-// give: the belfry patch atlas, the lantern atlas, the belfry props, the mire objects and the burn
-// atlas. For the tests' packaged root every frame carries a small tab in its top-left corner whose
-// colour encodes the frame index, so pictures can be probed by frame; the game's art has none.
+// give: the belfry patch atlas, the lantern atlas, the belfry props, the mire objects, the burn
+// atlas and the region ambience rows' sheets; and the sealstrike's two contact sheets under
+// assets/presentation/skill_fx/. For the tests' packaged root every frame carries a small tab in its top-left
+// corner whose colour encodes the frame index, so pictures can be probed by frame; the game's art has none.
 
 #include "engine/image.h"
 

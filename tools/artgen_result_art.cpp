@@ -80,13 +80,52 @@ std::vector<Layer> chart() {
     return layers;
 }
 
+Shape shield(float inset) {
+    const Shape top = box(-0.8f + inset, -0.85f + inset, 0.8f - inset, 0.2f);
+    const Shape point = triangle(-0.8f + inset, 0.2f, 0.8f - inset, 0.2f, 0, 0.95f - 1.4f * inset);
+    return [=](float x, float y) { return top(x, y) || point(x, y); };
+}
+
+// The promotion badges, numbered from 01: a shield in a colour of its own, so each rank's badge is
+// told apart in a picture, and one pip per number along its top.
+constexpr std::string_view BADGES[] = {
+    "assets/presentation/promotion/badge_01.png", "assets/presentation/promotion/badge_02.png",
+    "assets/presentation/promotion/badge_03.png", "assets/presentation/promotion/badge_04.png",
+    "assets/presentation/promotion/badge_05.png", "assets/presentation/promotion/badge_06.png",
+    "assets/presentation/promotion/badge_07.png", "assets/presentation/promotion/badge_08.png",
+};
+
+Color badge_colour(int number) {
+    const Color colours[] = {rgb(150, 150, 156), rgb(70, 150, 90), rgb(60, 110, 200), rgb(150, 80, 200),
+                             rgb(210, 140, 40),  rgb(200, 60, 50), rgb(40, 170, 180), rgb(240, 220, 120)};
+    return colours[(number - 1) % 8];
+}
+
+Picture badge(int number) {
+    std::vector<Layer> layers = {{rgb(96, 72, 36), shield(0)}, {badge_colour(number), shield(0.14f)}};
+    for (int i = 0; i < number; ++i)
+        layers.push_back({rgb(250, 240, 210), disc(-0.49f + 0.14f * float(i), -0.55f, 0.05f)});
+    return {BADGES[number - 1], 64, std::move(layers)};
+}
+
+// A button plate: its rim, its face and a lighter band along the top, inside the 12-unit margins.
+Picture plate(std::string_view path, Color rim, Color face) {
+    const Color band(face.r + (1 - face.r) * 0.15f, face.g + (1 - face.g) * 0.15f,
+                     face.b + (1 - face.b) * 0.15f);
+    return {path,
+            48,
+            {{rim, box(-1, -1, 1, 1)},
+             {face, box(-0.84f, -0.84f, 0.84f, 0.84f)},
+             {band, box(-0.84f, -0.84f, 0.84f, -0.6f)}}};
+}
+
 std::vector<Picture> pictures() {
     const Color steel = rgb(214, 220, 228), hilt = rgb(150, 96, 44), bone = rgb(236, 226, 200);
     const Color dark = rgb(30, 24, 20);
     std::vector<Layer> sword = {{steel, bar(-0.6f, 0.6f, 0.7f, -0.7f, 0.13f)},
                                 {hilt, bar(-0.75f, 0.25f, -0.25f, 0.75f, 0.1f)},
                                 {hilt, bar(-0.85f, 0.85f, -0.55f, 0.55f, 0.12f)}};
-    return {
+    std::vector<Picture> all = {
         {"assets/presentation/growth_stats_v01/stat_attack_v01.png", 32, sword},
         {"assets/presentation/growth_stats_v01/stat_attack_v02.png",
          64,
@@ -108,6 +147,10 @@ std::vector<Picture> pictures() {
          {{rgb(60, 56, 52), box(-1, -1, 1, 1)},
           {rgb(128, 124, 118), box(-0.84f, -0.84f, 0.84f, 0.84f)},
           {rgb(150, 146, 140), box(-0.84f, -0.84f, 0.84f, -0.6f)}}},
+        // The other plates beside it, in their own colours and the same cut.
+        plate("assets/presentation/ui/ui_v2/button_warm.png", rgb(138, 106, 64), rgb(92, 66, 42)),
+        plate("assets/presentation/ui/ui_v2/button_ember.png", rgb(216, 106, 60), rgb(150, 52, 32)),
+        plate("assets/presentation/ui/ui_v2/button_bronze.png", rgb(201, 138, 75), rgb(110, 84, 54)),
         {"assets/presentation/ui/ad_gold/ad_play_badge.png",
          32,
          {{rgb(60, 170, 90), disc(0, 0, 0.92f)}, {WHITE, triangle(-0.3f, -0.45f, -0.3f, 0.45f, 0.5f, 0)}}},
@@ -139,6 +182,9 @@ std::vector<Picture> pictures() {
           {bone, disc(0.2f, -0.55f, 0.2f)},
           {bone, disc(0.55f, -0.2f, 0.2f)}}},
     };
+    for (int number = 1; number <= int(std::size(BADGES)); ++number)
+        all.push_back(badge(number));
+    return all;
 }
 
 Image render(const Picture &p) {

@@ -1,8 +1,8 @@
 #pragma once
 // The placeholder pictures of the screens after a boss fight: the defeat panel's row icons, its
 // training plate (a nine-slice with 12-unit margins) and advert badge, the battle analysis button,
-// its summary icons, the skull of an empty ledger and the battle glyph. Drawn by artgen into the
-// packaged root; the coin comes with the gain icons.
+// its summary icons, the skull of an empty ledger, the battle glyph and the promotion badges (the
+// defeat panel's emblem). Drawn by artgen into the packaged root; the coin comes with the gain icons.
 
 #include <string>
 #include <string_view>

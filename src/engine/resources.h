@@ -83,6 +83,8 @@ public:
 
     // Reads and decodes one file. Touches nothing but `pack`, so workers may call it.
     static DecodedFile decode_file(FileSystem &pack, std::string_view path);
+    // The packaged root it reads.
+    FileSystem &pack() const { return pack_; }
     // Makes the resource of a decoded file (textures on the main thread) and caches it.
     Resource adopt(std::string_view path, DecodedFile &&decoded, bool keep_image = false);
 

@@ -80,6 +80,9 @@ void AtlasBattleView::_start_up() {
     skill_fx.load(_files(), !tree() || tree()->platform().headless());
     cindermoth_proc.attach(*this);
     ResourceCache *files = _files();
+    sealstrike_fx.load(files);
+    region_ambient.load(files);
+    spirit_pets.load(files);
     if (files) {
         _appearance_profiles = parsed_object(*files, APPEARANCE_RULES);
         if (files->exists(ATTACHMENTS))

@@ -211,6 +211,10 @@ public:
     Canvas *effect_canvas() const { return _target(); }
     const GameState *effect_game() const { return _game; }
     ResourceCache *effect_files() const { return _files(); }
+    // A packaged picture through the view's art cache; none when it cannot be had.
+    TextureRef effect_picture(const std::string &key, const std::string &path) {
+        return _cached_picture(key, path);
+    }
     void count_raster_fx_draw() { ++_raster_fx_draws; }
 
     // Set by the battle page while the battle is the compact arena of a side page.

@@ -22,6 +22,22 @@ bool BoundLanterns::valid(const Dict &state, SaveCheck &check) const {
 
 void BoundLanterns::configure(const Value *document, std::string_view name) {
     content_errors_ = validator_kit::unloaded_content(document, "Bound lanterns", name);
+    document_.reset();
+    if (content_errors_.empty() && document && document->is_object())
+        document_ = document->get_object();
+}
+
+Dict BoundLanterns::snapshot(const Dict & /*state*/, int64_t /*max_stage*/) const {
+    if (!document_)
+        return Dict{{"ok", false}};
+    List roster;
+    for (const Value &v : json::list(*document_, "catalog")) {
+        const Dict *entry = v.if_object();
+        const std::string id = entry ? json::text(*entry, "id") : std::string();
+        if (!id.empty())
+            roster.push_back(Dict{{"id", id}, {"name", json::text(*entry, "name")}});
+    }
+    return Dict{{"ok", true}, {"roster", std::move(roster)}};
 }
 
 // No spirit can be slotted yet: the hooks leave every hit and every clock as it is.

@@ -37,9 +37,14 @@ public:
     // Takes the feature's content document (null when it could not be read); a document that is not
     // a record is a content error.
     void configure(const Value *document, std::string_view name);
+    // What the screens read of the spirits. `roster`: one {id, name} per spirit of the configured
+    // document's `catalog`, in its order (the founding spirit is retired and left out); without a
+    // document the record has no `roster`.
+    Dict snapshot(const Dict &state, int64_t max_stage) const;
 
 private:
     std::vector<std::string> content_errors_;
+    std::optional<Dict> document_;
 };
 
 // The spirits' hooks inside a hit and in the enemies' step.

@@ -42,8 +42,8 @@ const Dict &gates(FileSystem &pack) {
 }
 
 // The promotion rank's shown name, or "" when the rank lies beyond the table.
-std::string rank_name(int64_t rank) {
-    const List ranks = promotion::ranks();
+std::string rank_name(const ContentDB *db, int64_t rank) {
+    const List ranks = promotion::ranks(db);
     if (rank < 0 || rank >= int64_t(ranks.size()) || !ranks[size_t(rank)].is_object())
         return "";
     return json::text(ranks[size_t(rank)].get_object(), "name_en");
@@ -122,12 +122,12 @@ std::string name(FileSystem &pack, std::string_view id) {
     return json::text(gate(pack, id), "name", id);
 }
 
-std::string message(FileSystem &pack, std::string_view id) {
+std::string message(FileSystem &pack, std::string_view id, const ContentDB *db) {
     const Dict &g = gate(pack, id);
     const std::string shown = name(pack, id);
     if (g.contains("rank")) {
         const int64_t rank = json::whole(g, "rank");
-        std::string rank_text = rank_name(rank);
+        std::string rank_text = rank_name(db, rank);
         if (rank_text.empty())
             rank_text = fill("rank %d", {rank});
         return fill("Promote to %s to open %s.", {rank_text, shown});
@@ -143,7 +143,7 @@ std::string message(FileSystem &pack, std::string_view id) {
     return "";
 }
 
-std::string label(FileSystem &pack, std::string_view id) {
+std::string label(FileSystem &pack, std::string_view id, const ContentDB *db) {
     const Dict &g = gate(pack, id);
     const bool level = g.contains("level"), stage = g.contains("stage");
     if (level && stage)
@@ -153,7 +153,7 @@ std::string label(FileSystem &pack, std::string_view id) {
     if (stage)
         return fill("Stage %d", {json::whole(g, "stage")});
     if (g.contains("rank")) {
-        std::string rank_text = rank_name(json::whole(g, "rank"));
+        std::string rank_text = rank_name(db, json::whole(g, "rank"));
         return rank_text.empty() ? "Locked" : rank_text;
     }
     return "Locked";

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 
 namespace content_unlocks {
@@ -32,9 +33,10 @@ inline constexpr ContentDocument GATES_CONTENT{PATH, load_gates, nullptr};
 
 bool open(FileSystem &pack, const Dict &state, std::string_view id);
 bool open(const GameState &game, std::string_view id);
-// The refusal text of a closed gate ("" for a gate that asks nothing) and the locked entry's label.
-std::string message(FileSystem &pack, std::string_view id);
-std::string label(FileSystem &pack, std::string_view id);
+// The refusal text of a closed gate ("" for a gate that asks nothing) and the locked entry's label;
+// a rank is named from the rank table of `db` (by its number without one).
+std::string message(FileSystem &pack, std::string_view id, const ContentDB *db = nullptr);
+std::string label(FileSystem &pack, std::string_view id, const ContentDB *db = nullptr);
 // The gate's shown name (its id without one) and where the feature is found ("" when unknown).
 std::string name(FileSystem &pack, std::string_view id);
 std::string_view where(std::string_view id);

@@ -16,7 +16,7 @@ bool check(ScreenHost &host, std::string_view id) {
     if (content_unlocks::open(*host.services().pack, host.game()->state(), id))
         return true;
     host.play_ui_cue("error");
-    host._toast_message(content_unlocks::message(*host.services().pack, id));
+    host._toast_message(content_unlocks::message(*host.services().pack, id, host.db()));
     return false;
 }
 

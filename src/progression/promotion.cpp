@@ -1,7 +1,9 @@
 #include "progression/promotion.h"
 
+#include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/encounter_end.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -13,8 +15,57 @@ int64_t rank(const Dict &state) {
     return std::max<int64_t>(0, json::whole(json::rec(state, KEY), "rank", 0));
 }
 
-List ranks() {
-    return {};
+std::shared_ptr<const void> load_ranks(FileSystem &files, std::vector<std::string> &errors) {
+    auto made = std::make_shared<RankTable>();
+    const content_cache::Document doc = content_error::read(files, RANKS_PATH, errors);
+    if (!doc.ok())
+        return made;
+    const Value *rows = doc.doc.if_contains("ranks");
+    if (!rows || !rows->is_array()) {
+        errors.push_back(content_error::line(RANKS_PATH, "ranks", rows ? "not a list" : "missing"));
+        return made;
+    }
+    for (size_t i = 0; i < rows->as_array().size(); ++i) {
+        const std::string where = fill("ranks[%d]", {int64_t(i)});
+        const Dict *row = rows->as_array()[i].if_object();
+        if (!row) {
+            errors.push_back(content_error::line(RANKS_PATH, where, "not a record"));
+            continue;
+        }
+        Rank rank{json::text(*row, "name_en"), int64_t(i)};
+        if (const Value *name = row->if_contains("name_en"); name && !name->is_string())
+            errors.push_back(content_error::line(RANKS_PATH, where + ".name_en", "not a text"));
+        if (const Value *badge = row->if_contains("badge_index")) {
+            if (validator_kit::whole_in(badge, 0, 98))
+                rank.badge_index = json::whole(*row, "badge_index");
+            else
+                errors.push_back(content_error::line(RANKS_PATH, where + ".badge_index",
+                                                     "not a whole number from 0 to 98"));
+        }
+        made->rows.push_back(std::move(rank));
+    }
+    return made;
+}
+
+const RankTable &rank_table(const ContentDB *db) {
+    static const RankTable none;
+    const void *loaded = db ? db->document(RANKS_CONTENT) : nullptr;
+    return loaded ? *static_cast<const RankTable *>(loaded) : none;
+}
+
+List ranks(const ContentDB *db) {
+    List rows;
+    for (const Rank &rank : rank_table(db).rows)
+        rows.push_back(Dict{{"name_en", rank.name_en}, {"badge_index", rank.badge_index}});
+    return rows;
+}
+
+std::string emblem_path(const ContentDB *db, int64_t rank_index) {
+    const std::vector<Rank> &rows = rank_table(db).rows;
+    const int64_t shown = rank_index >= 0 && rank_index < int64_t(rows.size())
+                              ? rows[size_t(rank_index)].badge_index
+                              : rank_index;
+    return fill(EMBLEMS, {shown + 1});
 }
 
 std::string row_state(const Dict &state, int64_t index) {

@@ -5,6 +5,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "economy/stage_finish_steps.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
@@ -12,7 +13,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class ContentDB;
 class GameState;
 
 namespace promotion {
@@ -23,9 +26,26 @@ void apply(const GameState &game, HeroStats &stats);
 void finish_trial(GameState &game, bool success, std::string_view cause);
 // The saved rank, at least 0.
 int64_t rank(const Dict &state);
-// The promotion ranks, each with `name_en`; empty until the rank table arrives, so every gate that
-// asks for a rank stays closed.
-List ranks();
+// The rank table, read once with the content database: each rank's shown name and the badge it
+// shows. No table is shipped yet, so there are no ranks and every gate that asks for one stays
+// closed.
+inline constexpr std::string_view RANKS_PATH = "data/progression/promotion_ranks_v1.json";
+struct Rank {
+    std::string name_en;
+    int64_t badge_index = 0; // the row's own index when the row names none
+};
+struct RankTable {
+    std::vector<Rank> rows;
+};
+std::shared_ptr<const void> load_ranks(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument RANKS_CONTENT{RANKS_PATH, load_ranks, nullptr};
+const RankTable &rank_table(const ContentDB *db);
+// The rank rows of `db`, each with `name_en` and `badge_index`; empty without a table.
+List ranks(const ContentDB *db);
+// The badge pictures, numbered from 01, and the one a rank shows: its row's `badge_index` + 1, the
+// rank + 1 for a rank beyond the rows.
+inline constexpr std::string_view EMBLEMS = "assets/presentation/promotion/badge_%02d.png";
+std::string emblem_path(const ContentDB *db, int64_t rank_index);
 // A rank row's state: "complete" below the saved rank, "challenge" at it, "locked" above it.
 std::string row_state(const Dict &state, int64_t index);
 // The trial of a rank row (`shown_stage`, the stage from which its trial is shown); empty until

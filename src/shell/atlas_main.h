@@ -228,6 +228,7 @@ protected:
     bool _restore_cached_page() override;
     void _stash_page_for_cache();
     void _finish_restored_panel_page() override;
+    std::vector<Node *> _restored_page_rows() const override;
     // The parts every page key and shape start with, and the playtime gifts' [n, claimable, claimed].
     List _page_view_parts(int route);
     List _playtime_gift_parts() const;

@@ -3,8 +3,11 @@
 #include "shell/main_screen.h"
 
 #include "base/log.h"
+#include "cloud/cloud_sync.h"
+#include "cloud/plugin.h"
 #include "engine/audio.h"
 #include "engine/platform.h"
+#include "engine/timer.h"
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -21,6 +24,7 @@
 #include "ui/page_parking.h"
 #include "ui/player_top_bar.h"
 #include "ui/screen_pass.h"
+#include "ui/skill_element_grid.h"
 #include "ui/ui_kit.h"
 
 #include <cmath>
@@ -117,6 +121,7 @@ void MainScreen::_boot() {
     add(std::make_unique<BattleAnalysisButton>())->setup(*this);
     _connect_game();
     _boot_step("signals");
+    _create_cloud_sync();
     // The online gate is not required until accounts exist.
     log_line::info("MORVANE_BOOT", "online");
     _set_boot_hold(true);
@@ -139,6 +144,13 @@ void MainScreen::_boot() {
             cover->dismiss();
         _finish_boot();
     });
+}
+
+void MainScreen::_create_cloud_sync() {
+    const PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
+    _cloud = std::make_unique<CloudSync>(plugins && plugins->has(MORVANE_CLOUD));
+    // An open settings window follows the account while it shows.
+    links_.emplace_back(_cloud->status_changed.connect([this] { sync_guest_note(); }));
 }
 
 void MainScreen::_host_additions_once() {
@@ -509,17 +521,20 @@ void MainScreen::_rebuild_page() {
     }
     for (Button *b : _nav)
         b->set_disabled(json::whole(b->get_meta("page_id")) == _page_index);
-    if (!_restore_cached_page()) {
+    const bool restored = _restore_cached_page();
+    if (!restored) {
         if (battle)
             _build_battle_page(*_page);
         else
             _build_placeholder(*_page, _page_index);
-    } else if (_page_index == 2 || _page_index == 5) {
-        _finish_restored_panel_page();
     }
     // After the page, so a page restored from the cache points the slots at the live chrome.
     if (_started && (_page_index == 2 || _page_index == 5 || _page_index == 7))
         _rebuild_panel_chrome();
+    // After the chrome step, so the restored page takes over the chrome that stays, never one that
+    // step has just thrown away.
+    if (restored && (_page_index == 2 || _page_index == 5))
+        _finish_restored_panel_page();
     _panel_chrome->set_visible(_started && _page_index == 2);
     _signature = _page_signature();
     _update_hud();
@@ -528,9 +543,62 @@ void MainScreen::_rebuild_page() {
     _schedule_battle_fit();
 }
 
-// The panel battle button, the skills element grid and the hero page's live timers come with their
-// screens; until then a restored page has nothing that went stale.
-void MainScreen::_finish_restored_panel_page() {}
+void MainScreen::_finish_restored_panel_page() {
+    if (!_page)
+        return;
+    _swap_stale_panel_expand();
+    if (_page_index == 2)
+        skill_element_grid::build(*this, *_page);
+    if (_page_index != 5)
+        return;
+    // Parked timers stood still while their page was away: what they stamp (countdowns, refresh
+    // times) is brought up to now once.
+    std::vector<Timer *> running;
+    std::vector<Node *> open{_page};
+    while (!open.empty()) {
+        Node *node = open.back();
+        open.pop_back();
+        if (node != _page && _in_parked_page_child(node))
+            continue;
+        if (auto *timer = dynamic_cast<Timer *>(node); timer && timer->running())
+            running.push_back(timer);
+        for (Node *child : node->children())
+            open.push_back(child);
+    }
+    for (Timer *timer : running)
+        timer->timeout.emit();
+}
+
+// A page that took the chrome's expand control over (the hero page's tab strip) still holds the one
+// of its own visit; the chrome's live control takes its place, its size and its index.
+void MainScreen::_swap_stale_panel_expand() {
+    constexpr std::string_view EXPAND = "ExpandPanelBattle";
+    Node *live = _panel_chrome ? _panel_chrome->find_child(EXPAND) : nullptr;
+    if (!live || live->queued_for_freeing())
+        return;
+    std::vector<Node *> roots;
+    for (Node *child : _page->children())
+        if (!_in_parked_page_child(child))
+            roots.push_back(child);
+    for (Node *row : _restored_page_rows())
+        roots.push_back(row);
+    for (Node *root : roots) {
+        Node *stale = root->name() == EXPAND ? root : root->find(EXPAND);
+        if (!stale || stale == live || stale->queued_for_freeing())
+            continue;
+        Node *parent = stale->parent();
+        const int index = stale->index();
+        auto *stale_control = dynamic_cast<Control *>(stale);
+        auto *live_control = dynamic_cast<Control *>(live);
+        if (stale_control && live_control)
+            live_control->set_custom_minimum_size(stale_control->custom_minimum_size());
+        std::unique_ptr<Node> gone = parent->remove_child(stale);
+        live->reparent(parent, index);
+        if (Tree *t = tree())
+            t->free_later(std::move(gone));
+        return;
+    }
+}
 
 bool MainScreen::_in_parked_page_child(const Node *node) const {
     for (const Node *n = node; n && n != _page; n = n->parent())

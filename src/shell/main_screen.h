@@ -37,6 +37,7 @@
 #include <vector>
 
 class AdGoldHud;
+class CloudSync;
 class EncounterGauges;
 class FocusGauge;
 class ProtoAudio;
@@ -145,6 +146,8 @@ public:
     // The open settings window's guest-save reminder shows exactly while the account can still be
     // linked.
     void sync_guest_note();
+    // The cloud sync node made at start-up (none before it, or when the content stopped it).
+    CloudSync *cloud_sync() const { return _cloud.get(); }
     // Window reuse for feature windows: a window asks `window_reuse` before it builds (true: a kept
     // one was shown again, nothing to build) and marks its new content box with `window_park_mark`.
     // This screen keeps no windows: it always builds, and a marked window closes as any other.
@@ -605,8 +608,13 @@ protected:
             _boot_steps.push_back(std::move(label));
     }
     virtual bool _restore_cached_page() { return false; }
-    // A restored skills or hero page catches up with what it shows live.
+    // A restored skills or hero page catches up with what it shows live: a stale expand control gives
+    // way to the chrome's, the skills element grid is built again, the hero page's running timers
+    // fire once.
     virtual void _finish_restored_panel_page();
+    void _swap_stale_panel_expand();
+    // The header rows a restored page brings back, still parked while the page catches up.
+    virtual std::vector<Node *> _restored_page_rows() const { return {}; }
 
     // Start-up, in order.
     void _boot();
@@ -617,6 +625,8 @@ protected:
                            const std::vector<std::string> &game_errors);
     void _load_story_passages();
     void _connect_game();
+    // The cloud sync node: usable only where the game's own plugin is registered.
+    void _create_cloud_sync();
     void _load_or_create();
     void _begin_play();
     void _start_world_watchdog();
@@ -673,6 +683,7 @@ protected:
     Device *device_ = nullptr;
     acc_dodge_pct::Binding _chance_texts;
     std::vector<ScopedConnection> links_;
+    std::unique_ptr<CloudSync> _cloud;
 
     BattleView *_battle = nullptr;
     Control *_battle_space = nullptr;

@@ -132,7 +132,7 @@ std::string AtlasMain::_page_cache_key(int route) {
         parts.push_back(tab);
         if (tab == 2) {
             parts.push_back(promotion::rank(state));
-            const List ranks = promotion::ranks();
+            const List ranks = promotion::ranks(db_.get());
             const int64_t highest = json::whole(state, "highest_stage");
             for (size_t i = 0; i < ranks.size(); ++i) {
                 const int64_t index = int64_t(i);
@@ -520,6 +520,14 @@ void AtlasMain::_finish_restored_panel_page() {
         if (_page_index == PAGE_CACHE_ROUTE_HERO && std::clamp(_character_tab, 0, 2) == 1)
             _rebuild_page();
     });
+}
+
+std::vector<Node *> AtlasMain::_restored_page_rows() const {
+    std::vector<Node *> rows;
+    for (const NodeRef &ref : _restored_header)
+        if (Node *row = ref.get())
+            rows.push_back(row);
+    return rows;
 }
 
 void AtlasMain::_drop_page_cache(int slot) {

@@ -100,8 +100,8 @@ std::shared_ptr<StyleBoxTexture> RelicTheme::_pixel_frame(Color fill, Color edge
     if (pixel_.empty() || fill.a <= 0)
         return nullptr;
     const bool panel = panel_like(fill), sel = selected(edge);
-    if (!panel && button_skin_v2::available()) {
-        StyleBoxRef plate = button_skin_v2::box(sel ? "warm" : "iron", "normal");
+    if (!panel && button_skin_v2::available(&resources_)) {
+        StyleBoxRef plate = button_skin_v2::box(sel ? "warm" : "iron", "normal", 1, &resources_);
         if (auto *tex = dynamic_cast<const StyleBoxTexture *>(plate.get()))
             return std::make_shared<StyleBoxTexture>(*tex);
     }

@@ -2,6 +2,7 @@
 
 #include "base/big_number.h"
 #include "base/log.h"
+#include "cloud/cloud_sync.h"
 #include "economy/offline_reward.h"
 #include "engine/platform.h"
 #include "engine/tree.h"
@@ -35,6 +36,7 @@ struct Volume {
 constexpr Volume VOLUMES[] = {{"effects_volume", "Sound volume", 0.65},
                               {"music_volume", "Music volume", 0.45}};
 constexpr double VOLUME_STEP = 0.1;
+constexpr const char *GUEST_SAVE_NOTE = "Playing as a guest: your progress is saved on this phone only.";
 
 const Dict &settings_of(const GameState *game) {
     static const Dict none;
@@ -173,6 +175,11 @@ void MainScreen::_show_settings() {
     }
     // The account's section joins here once accounts exist.
     box->make_child<VBoxContainer>("CloudSection");
+    auto note = ui_kit::label(GUEST_SAVE_NOTE, ui_kit::FONT_SMALL, ui_kit::MUTED);
+    note->set_name("GuestSaveNote");
+    note->set_autowrap(TextWrap::WordSmart);
+    note->set_horizontal_alignment(TextAlign::Center);
+    box->add_child(std::move(note));
     box->make_child<VBoxContainer>("AccountExtras");
     auto quit = _button(
         "QUIT GAME", [this] { _show_quit_confirm(); }, ui_kit::RED);
@@ -182,14 +189,15 @@ void MainScreen::_show_settings() {
     version->set_name("SettingsVersion");
     version->set_auto_translate(AutoTranslate::Off);
     box->add_child(std::move(version));
+    sync_guest_note();
 }
 
-// The reminder lives in the account's section of the window; no account signs in yet, so none can be
-// linked and the reminder stays hidden.
+// Asked again whenever the account's status moves while the window is open, and when a kept window
+// is shown again: the cloud node answers for the account as it stands now.
 void MainScreen::sync_guest_note() {
     if (!_settings_open || _overlay_title != "SETTINGS" || !_modal_box)
         return;
-    constexpr bool linkable = false;
+    const bool linkable = _cloud && _cloud->can_link();
     if (auto *note = dynamic_cast<CanvasItem *>(_modal_box->find("GuestSaveNote")))
         note->set_visible(linkable);
 }

@@ -10,7 +10,9 @@
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/bound_lanterns.h"
 #include "ui/defeat_panel.h"
 #include "ui/hud_gate.h"
 #include "ui/reward_reveal.h"
@@ -46,6 +48,21 @@ bool plain_id(std::string_view id) {
     return std::all_of(id.begin(), id.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
+}
+
+// A spirit's name from the spirits' roster; the common name for an id it does not hold.
+std::string spirit_name(ScreenHost &host, std::string_view id) {
+    const GameState *game = host.game();
+    const ContentDB *db = host.db();
+    if (!game)
+        return "Spirit";
+    const Dict view = game->bound_lanterns().snapshot(game->state(), db ? db->max_stage() : 0);
+    for (const Value &v : json::list(view, "roster"))
+        if (const Dict *row = v.if_object(); row && json::text(*row, "id") == id) {
+            const std::string name = json::text(*row, "name");
+            return name.empty() ? "Spirit" : name;
+        }
+    return "Spirit";
 }
 
 std::shared_ptr<StyleBoxFlat> frame_box(float margin) {
@@ -246,15 +263,18 @@ NameIcon _name_icon(ScreenHost &host, std::string_view key) {
     if (key == "beast")
         return {"Beast", PAW_ICON};
     if (key == "familiar") {
-        // The familiar's portrait comes with the companions' screens; until then the battle glyph.
-        return {"Wraithkin", GLYPH};
+        // The row shows what the familiar's battle portrait shows as the window opens.
+        NameIcon out{"Wraithkin", GLYPH, nullptr};
+        if (Node *portrait = host.find_child("FamiliarPortrait"))
+            if (auto *art = dynamic_cast<TextureRect *>(portrait->find("FamiliarArt")); art && art->texture())
+                out.picture = art->texture();
+        return out;
     }
     if (key == "other")
         return {"Other", GLYPH};
     if (key.starts_with("spirit:")) {
         const std::string id(key.substr(7));
-        // No spirit roster is packaged yet, so every spirit goes by the common name.
-        NameIcon out{"Spirit", GLYPH};
+        NameIcon out{spirit_name(host, id), GLYPH, nullptr};
         if (plain_id(id))
             for (int e = 0; e < 4; ++e) {
                 const std::string path = fill(SPIRIT_ART, {id, e});
@@ -341,7 +361,10 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
         line_box->add_theme_constant_override("separation", int(ROW_GAP));
         auto *frame = line_box->make_child<PanelContainer>("AnalysisArtFrame");
         frame->add_theme_stylebox_override("panel", frame_box(6));
-        frame->add(art(host, who.icon, ROW_ART - 12, "AnalysisArt"));
+        auto picture = art(host, who.picture ? std::string() : who.icon, ROW_ART - 12, "AnalysisArt");
+        if (who.picture)
+            picture->set_texture(who.picture);
+        frame->add(std::move(picture));
 
         auto *middle = line_box->make_child<VBoxContainer>("AnalysisMiddle");
         middle->set_h_size_flags(EXPAND_FILL);

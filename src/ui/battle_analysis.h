@@ -8,6 +8,7 @@
 #include "base/signal.h"
 #include "combat/combat_events.h"
 #include "engine/geometry.h"
+#include "engine/texture.h"
 #include "engine/widgets.h"
 
 #include <string>
@@ -86,6 +87,8 @@ std::string share_text(double share);
 struct NameIcon {
     std::string name;
     std::string icon;
+    // A picture already on screen to show instead of `icon` (the familiar's portrait).
+    TextureRef picture;
 };
 NameIcon _name_icon(ScreenHost &host, std::string_view key);
 

@@ -1,6 +1,9 @@
 #include "ui/button_skin_v2.h"
 
+#include "base/format.h"
+#include "engine/resources.h"
 #include "engine/tree.h"
+#include "game/content_cache.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -81,32 +84,86 @@ std::shared_ptr<StyleBox> make_plate(std::string_view variant, std::string_view 
     return b;
 }
 
-} // namespace
-
-bool available() {
-    return false;
+// The same picture in greys of its own lightness, a little darker: a blocked plate.
+TextureRef plate_greyed(const TextureRef &picture) {
+    const Image *pixels = picture ? picture->image() : nullptr;
+    if (!pixels)
+        return picture;
+    Image out(pixels->width(), pixels->height());
+    for (int y = 0; y < pixels->height(); ++y)
+        for (int x = 0; x < pixels->width(); ++x)
+            out.set_pixel(x, y, grey(pixels->get_pixel(x, y)));
+    return Texture::create(std::move(out), true, picture->path() + "#disabled");
 }
 
-StyleBoxRef box(std::string_view variant, std::string_view state, float scale) {
+// The variant's picture as a plate in a state: hover lifted, pressed darker and dropped with its
+// content, disabled in greys, focus a bronze frame without its middle. The plates are shared by every
+// screen over the same packaged root, so their pictures keep their pixels for each renderer that
+// draws them.
+std::shared_ptr<StyleBox> make_textured_plate(ResourceCache &files, const std::string &path,
+                                              std::string_view state, float scale) {
+    auto b = std::make_shared<StyleBoxTexture>();
+    b->texture = files.texture(path, true);
+    b->texture_margins = Sides(PLATE_SLICE);
+    Sides pad(PAD_X * scale, PAD_Y * scale, PAD_X * scale, PAD_Y * scale);
+    if (state == "hover") {
+        b->modulate = Color(1.12f, 1.12f, 1.12f);
+    } else if (state == "pressed" || state == "hover_pressed") {
+        b->modulate = Color(0.7f, 0.7f, 0.7f);
+        b->set_expand_margins(Sides(0, -PRESS_DROP, 0, PRESS_DROP));
+        pad.top += PRESS_DROP;
+        pad.bottom = std::max(0.0f, pad.bottom - PRESS_DROP);
+    } else if (state == "disabled") {
+        b->texture = plate_greyed(b->texture);
+    } else if (state == "focus") {
+        b->draw_center = false;
+        b->modulate = BRONZE;
+    }
+    b->set_content_margins(pad);
+    return b;
+}
+
+} // namespace
+
+bool available(ResourceCache *files) {
+    if (!files)
+        return false;
+    static content_cache::PerRoot<bool> answers;
+    return *answers.get(files->pack(), [](FileSystem &pack) { return pack.exists(PLATE_ART); });
+}
+
+StyleBoxRef box(std::string_view variant, std::string_view state, float scale, ResourceCache *files) {
     if (!std::isfinite(scale) || scale <= 0)
         scale = 1;
     variant = known_variant(variant);
     state = known_state(state);
-    static std::map<std::tuple<std::string, std::string, float>, StyleBoxRef> cache;
-    auto key = std::make_tuple(std::string(variant), std::string(state), scale);
+    // A variant whose picture is packaged where the skin is: its textured plate, per packaged root.
+    std::string root, path;
+    if (available(files)) {
+        path = fill(PLATE_ART_OF, {std::string(variant)});
+        if (files->exists(path))
+            root = content_cache::root_key(files->pack());
+    }
+    static std::map<std::tuple<std::string, std::string, std::string, float>, StyleBoxRef> cache;
+    auto key = std::make_tuple(root, std::string(variant), std::string(state), scale);
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
-    StyleBoxRef made = make_plate(variant, state, scale);
+    StyleBoxRef made =
+        root.empty() ? make_plate(variant, state, scale) : make_textured_plate(*files, path, state, scale);
     cache.emplace(std::move(key), made);
     return made;
 }
 
-void apply(Button &button, std::string_view variant, int font_size) {
+void apply(Button &button, ResourceCache *files, std::string_view variant, int font_size) {
     // Without the plate art the button keeps the look it was built with.
-    if (!available())
+    if (!available(files))
         return;
-    plate(button, variant, font_size);
+    for (std::string_view s : STATES)
+        button.add_theme_stylebox_override(s, box(variant, s, 1, files));
+    text_colors(button, variant);
+    if (font_size > 0)
+        button.add_theme_font_size_override("font_size", font_size);
 }
 
 void plate(Button &button, std::string_view variant, int font_size) {

@@ -1,8 +1,8 @@
 #pragma once
 // The plate skin of buttons: plates of a variant ("iron" dark, "warm", "ember" red, "bronze") in
-// each button state, their caption colours and the active-tab mark. The textured plate art is not
-// packaged, so `available()` is false and `apply` leaves buttons alone; `box` answers drawn plates
-// for callers that want one directly.
+// each button state, their caption colours and the active-tab mark. Where the packaged root holds
+// the plate pictures (`available`), a plate is its variant's picture as a nine-slice; a variant
+// without its picture, and every caller that gives no packaged root, gets the drawn plate.
 
 #include "engine/font.h"
 #include "engine/style_box.h"
@@ -10,6 +10,8 @@
 
 #include <array>
 #include <string_view>
+
+class ResourceCache;
 
 namespace button_skin_v2 {
 
@@ -37,19 +39,25 @@ inline constexpr float PLATE_RADIUS = 6;
 inline constexpr float PRESS_DROP = 2;
 inline constexpr float PAD_X = 14, PAD_Y = 8; // content margins at scale 1
 
-// The plate picture whose presence would make the textured skin available.
+// The plate picture whose presence makes the textured skin available, and each variant's beside it.
 inline constexpr std::string_view PLATE_ART = "assets/presentation/ui/ui_v2/button_iron.png";
+inline constexpr std::string_view PLATE_ART_OF = "assets/presentation/ui/ui_v2/button_%s.png";
+// The slices of a plate picture, in texels.
+inline constexpr float PLATE_SLICE = 12;
 
-// Whether the textured plates are packaged (they are not).
-bool available();
+// Whether the textured plates are packaged in the root `files` reads; asked once per packaged root.
+bool available(ResourceCache *files);
 
-// The plate of a variant in a state at a scale, made once per argument set and then shared. An
-// unknown variant takes "iron", an unknown state "normal"; a scale at or below 0 (or not finite)
-// counts as 1.
-StyleBoxRef box(std::string_view variant, std::string_view state, float scale = 1);
+// The plate of a variant in a state at a scale, made once per argument set (and packaged root) and
+// then shared: with `files` holding the textured skin and the variant's picture, that picture as a
+// nine-slice, tinted per state as the drawn plates are shaded; otherwise the drawn plate. An unknown
+// variant takes "iron", an unknown state "normal"; a scale at or below 0 (or not finite) counts as 1.
+StyleBoxRef box(std::string_view variant, std::string_view state, float scale = 1,
+                ResourceCache *files = nullptr);
 
-// Dresses the button in the variant's plates and colours; nothing while the art is missing.
-void apply(Button &button, std::string_view variant = "iron", int font_size = 0);
+// Dresses the button in the variant's plates of `files` and its colours; nothing while the art is
+// missing.
+void apply(Button &button, ResourceCache *files, std::string_view variant = "iron", int font_size = 0);
 // The same with the drawn plates, art or not: the kit's own buttons look like plates either way.
 void plate(Button &button, std::string_view variant = "iron", int font_size = 0);
 

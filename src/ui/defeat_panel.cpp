@@ -16,6 +16,7 @@
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "game/growth_rules.h"
+#include "progression/promotion_ui.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -291,9 +292,10 @@ void DefeatPanel::_compose_hint() {
 void DefeatPanel::_reopen(const Dict &attempt) {
     attempt_ = attempt;
     _age = 0.0;
-    // No promotion emblem exists yet: the promotion row keeps an empty icon box.
+    // The rank may have risen since the last defeat; without ranks the icon box stays empty.
     if (auto *emblem = dynamic_cast<TextureRect *>(emblem_))
-        emblem->set_texture(nullptr);
+        emblem->set_texture(host_->game() ? promotion_ui::current_emblem(host_->game()->state(), *host_)
+                                          : nullptr);
     _compose_hint();
     if (_hint)
         _hint->set_modulate(Color{1, 1, 1, 0.55f});

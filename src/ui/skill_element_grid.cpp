@@ -25,4 +25,8 @@ std::unique_ptr<Label> _level_badge(ScreenHost &host, int64_t level) {
     return badge;
 }
 
+Control *build(ScreenHost & /*host*/, VBoxContainer & /*page*/) {
+    return nullptr;
+}
+
 } // namespace skill_element_grid

@@ -113,8 +113,10 @@ bool names_field(const std::vector<std::string> &errors, const std::string &pref
 TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
     // These still word their problems in their own older form; their tests are their modules' (the
     // gates and the forge table in GameStateContent, the soul weapons in SoulWeaponsContent).
+    // The rank table is not shipped yet; its loader's cases are the promotion module's own.
     const std::string_view own_wording[] = {"data/progression/content_unlocks_v1.json", "data/loot.json",
-                                            "data/economy/soul_weapons.json"};
+                                            "data/economy/soul_weapons.json",
+                                            "data/progression/promotion_ranks_v1.json"};
     for (const ContentDocument &record : shipped_content_documents().documents) {
         SCOPED_TRACE(std::string(record.path));
         if (std::find(std::begin(own_wording), std::end(own_wording), record.path) != std::end(own_wording))

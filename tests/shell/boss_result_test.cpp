@@ -9,6 +9,7 @@
 #include "economy/ad_bonus.h"
 #include "economy/offers.h"
 #include "engine/containers.h"
+#include "engine/resources.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
@@ -16,6 +17,8 @@
 #include "game/growth_rules.h"
 #include "game_run.h"
 #include "progression/auto_boss.h"
+#include "progression/bound_lanterns.h"
+#include "progression/promotion.h"
 #include "shell/main_screen.h"
 #include "support/screen_probe.h"
 #include "ui/battle_analysis.h"
@@ -24,6 +27,10 @@
 #include "ui/reward_reveal.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 
 using namespace game_run;
 
@@ -372,6 +379,79 @@ TEST(DefeatPanel, ATapElsewhereReturnsToTheField) {
     EXPECT_FALSE(defeat_panel::is_open(p.host()));
 }
 
+// The tests' packaged root with a rank table of its own beside the shipped progression documents.
+struct DefeatRankPack {
+    Scratch folder;
+    explicit DefeatRankPack(const Value &ranks) {
+        namespace fs = std::filesystem;
+        const fs::path shipped(DRAVIK_PACK_DIR), root(folder.str());
+        auto link_all = [](const fs::path &from, const fs::path &to, std::string_view except) {
+            fs::create_directories(to);
+            for (const auto &entry : fs::directory_iterator(from))
+                if (entry.path().filename() != except)
+                    fs::create_symlink(entry.path(), to / entry.path().filename());
+        };
+        link_all(shipped, root, "data");
+        link_all(shipped / "data", root / "data", "progression");
+        link_all(shipped / "data/progression", root / "data/progression", "");
+        std::ofstream(root / std::string(promotion::RANKS_PATH)) << json::print(ranks).text;
+    }
+};
+
+// The badge's own colour at its middle, read from the packaged picture.
+Color badge_middle(const std::string &pack, const std::string &path) {
+    PackFileSystem files(pack);
+    const auto decoded = ResourceCache::decode_file(files, path);
+    return decoded.image ? decoded.image->get_pixel(decoded.image->width() / 2, decoded.image->height() / 2)
+                         : Color(0, 0, 0, 0);
+}
+
+TEST(DefeatPanel, EachOpeningShowsTheEmblemOfTheRankHeldThen) {
+    const Dict table{
+        {"ranks", List{Dict{{"name_en", "Squire"}, {"badge_index", 3}}, Dict{{"name_en", "Knight"}}}}};
+    DefeatRankPack pack(table);
+    Scratch data;
+    GameRun run(data.str(), pack.folder.str());
+    create(run);
+    ScreenProbe(run.screen()).result_beat_enabled() = false;
+    struct Case {
+        int64_t rank;
+        const char *badge;
+    } cases[] = {{0, "assets/presentation/promotion/badge_04.png"},
+                 {1, "assets/presentation/promotion/badge_02.png"}};
+    std::vector<Color> seen;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rank);
+        run.game().state()["promotion"] = Dict{{"rank", c.rank}, {"revision", c.rank}};
+        defeat_panel::open(run.screen(), Dict{});
+        run.frames(2);
+        auto *emblem = run.find<TextureRect>("DefeatEmblem");
+        ASSERT_TRUE(emblem && emblem->texture());
+        EXPECT_EQ(emblem->texture()->path(), c.badge);
+        const Image shot = run.shot(std::string("defeat_emblem_rank_") + std::to_string(c.rank));
+        const Vec2 middle = emblem->global_rect().position + emblem->global_rect().size * 0.5f;
+        const Color painted = shot.get_pixel(int(middle.x), int(middle.y));
+        const Color badge = badge_middle(pack.folder.str(), c.badge);
+        EXPECT_NEAR(painted.r, badge.r, 0.03f);
+        EXPECT_NEAR(painted.g, badge.g, 0.03f);
+        EXPECT_NEAR(painted.b, badge.b, 0.03f);
+        seen.push_back(painted);
+        defeat_panel::close(run.screen());
+    }
+    EXPECT_GT(std::abs(seen[0].b - seen[1].b) + std::abs(seen[0].g - seen[1].g), 0.2f)
+        << "two ranks, two badges";
+}
+
+TEST(DefeatPanel, WithoutRanksTheEmblemStaysEmpty) {
+    Played p;
+    p.game().state()["promotion"] = Dict{{"rank", 0}, {"revision", 0}};
+    defeat_panel::open(p.host(), Dict{});
+    p.run.frames(1);
+    auto *emblem = p.run.find<TextureRect>("DefeatEmblem");
+    ASSERT_TRUE(emblem);
+    EXPECT_FALSE(emblem->texture());
+}
+
 TEST(DefeatPanel, TrainingBuysALevelAndReportsAtMostOncePerMinute) {
     Played p;
     json::rec_mut(p.game().state(), "training")["attack"] = 0;
@@ -540,6 +620,87 @@ TEST(BattleAnalysis, ATapOpensTheWindow) {
     ASSERT_TRUE(dps);
     EXPECT_EQ(dps->text(), "100");
     p.run.shot("battle_analysis_window");
+}
+
+TEST(BattleAnalysis, SpiritsAreNamedFromTheRoster) {
+    Played p;
+    const Value doc = Dict{{"id", "wick"},
+                           {"name", "Wick"},
+                           {"catalog", List{Dict{{"id", "lantern_ash"}, {"name", "Ash Lantern"}},
+                                            Dict{{"id", "lantern_moth"}, {"name", ""}}}}};
+    struct Row {
+        const char *name;
+        bool configured;
+        const char *key;
+        const char *shown;
+    };
+    const Row rows[] = {
+        {"a rostered spirit", true, "spirit_lantern_ash", "Ash Lantern"},
+        {"an id the roster does not hold", true, "spirit_nobody", "Spirit"},
+        {"a rostered spirit without a name", true, "spirit_lantern_moth", "Spirit"},
+        {"the founder is not in the roster", true, "spirit_wick", "Spirit"},
+        {"no roster at all", false, "spirit_lantern_ash", "Spirit"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        p.game().bound_lanterns().configure(row.configured ? &doc : nullptr, "bound_lanterns.json");
+        battle_analysis::open(p.host(), Dict{{"spirit:lantern_ash", 30.0},
+                                             {"spirit:nobody", 20.0},
+                                             {"spirit:lantern_moth", 10.0},
+                                             {"spirit:wick", 5.0}});
+        p.run.frames(1);
+        Node *line = p.run.find(std::string("AnalysisRow_") + row.key);
+        ASSERT_TRUE(line);
+        auto *name = dynamic_cast<Label *>(line->find("AnalysisName"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), row.shown);
+    }
+    p.game().bound_lanterns().configure(nullptr, "bound_lanterns.json");
+}
+
+TEST(BattleAnalysis, TheFamiliarRowShowsThePortraitsPictureElseTheGlyph) {
+    Played p;
+    const TextureRef portrait_art = p.host()._hud_picture(BattleAnalysisButton::ART);
+    ASSERT_TRUE(portrait_art) << "the packaged root has the analysis artwork to stand in as a portrait";
+    const TextureRef glyph = p.host()._hud_picture(battle_analysis::GLYPH);
+    struct Row {
+        const char *name;
+        bool portrait;
+        bool with_art;
+        bool with_texture;
+        TextureRef shown;
+    };
+    const Row rows[] = {
+        {"no portrait", false, false, false, glyph},
+        {"a portrait without its art", true, false, false, glyph},
+        {"a portrait whose art shows nothing", true, true, false, glyph},
+        {"a portrait showing a picture", true, true, true, portrait_art},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (Node *old = p.host().find_child("FamiliarPortrait"))
+            p.host().remove_child(old).reset();
+        if (row.portrait) {
+            auto *portrait = p.host().make_child<Control>("FamiliarPortrait");
+            if (row.with_art) {
+                auto *art = portrait->make_child<TextureRect>("FamiliarArt");
+                if (row.with_texture)
+                    art->set_texture(portrait_art);
+            }
+        }
+        battle_analysis::open(p.host(), Dict{{"familiar", 40.0}, {"normal", 10.0}});
+        p.run.frames(1);
+        Node *line = p.run.find("AnalysisRow_familiar");
+        ASSERT_TRUE(line);
+        auto *name = dynamic_cast<Label *>(line->find("AnalysisName"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), "Wraithkin");
+        auto *art = dynamic_cast<TextureRect *>(line->find("AnalysisArt"));
+        ASSERT_TRUE(art);
+        EXPECT_EQ(art->texture(), row.shown);
+    }
+    if (Node *old = p.host().find_child("FamiliarPortrait"))
+        p.host().remove_child(old).reset();
 }
 
 TEST(BattleAnalysis, AnEmptyLedgerShowsTheSkullAndNoSummary) {

@@ -5,7 +5,9 @@
 
 #include "base/big_number.h"
 #include "base/clock.h"
+#include "cloud/cloud_sync.h"
 #include "debug/page_cache_scene.h"
+#include "engine/timer.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "game_run.h"
@@ -179,6 +181,92 @@ TEST(GrowthCard, AKeptGrowthTabRewritesTheCardOrIsBuiltAgainWithoutIt) {
     }
 }
 
+// ---- The hero page's expand control and timers ----
+
+struct HeroPageClocks {
+    int stamp = 0, idle = 0, kept = 0, parked = 0;
+};
+
+void add_clock(Node &parent, const char *name, int &fired, bool running = true) {
+    auto *timer = parent.make_child<Timer>(name, 30.0);
+    timer->timeout.connect([&fired] { ++fired; });
+    if (running)
+        timer->start();
+}
+
+// The hero page takes the chrome's expand control into its tab row, 48 by 48, as the hero screen
+// does; a refresh clock runs beside a stopped one.
+void build_hero_page(MainScreen &s, VBoxContainer &page, const char *row_name, HeroPageClocks &clocks) {
+    auto *row = page.make_child<HBoxContainer>(row_name);
+    row->add(ui_kit::label("HERO", ui_kit::FONT_BODY, ui_kit::BONE));
+    if (Node *expand = s.panel_battle_chrome()->find_child("ExpandPanelBattle")) {
+        expand->reparent(row);
+        static_cast<Control *>(expand)->set_custom_minimum_size({48, 48});
+    }
+    add_clock(page, "StampRefresh", clocks.stamp);
+    add_clock(page, "IdleClock", clocks.idle, false);
+}
+
+TEST(RestoredHeroPage, TakesTheLiveExpandControlAndFiresItsRunningTimersOnce) {
+    struct Case {
+        const char *what;
+        const char *row; // the sticky band takes "CharacterSections" away from the page
+        bool chrome_rebuilt;
+    } cases[] = {
+        {"tab strip in the sticky band, chrome kept", "CharacterSections", false},
+        {"tab strip in the sticky band, chrome rebuilt", "CharacterSections", true},
+        {"a row of the page, chrome rebuilt", "HeroTabsRow", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HeroPageClocks clocks;
+        Fixture f;
+        AtlasMain &h = f.screen();
+        ScreenProbe(h).page_builders()[2] = [&clocks](MainScreen &, VBoxContainer &page) {
+            add_clock(page, "SkillsClock", clocks.parked);
+        };
+        ScreenProbe(h).page_builders()[5] = [&clocks, row = c.row](MainScreen &s, VBoxContainer &page) {
+            build_hero_page(s, page, row, clocks);
+        };
+        auto *kept = f.page()->make_child<VBoxContainer>("KeptCatalogue");
+        kept->set_meta(AtlasMain::KEEP_ON_CLEAR, true);
+        add_clock(*kept, "KeptClock", clocks.kept);
+        f.go(2);
+        f.go(5);
+        auto *row = f.run.find<Control>(c.row);
+        ASSERT_TRUE(row);
+        NodeRef taken(row->find_child("ExpandPanelBattle"));
+        ASSERT_TRUE(taken.alive()) << "the page took the chrome's control";
+        const int index = taken->index();
+        NodeRef live(h.panel_battle_chrome()->find_child("ExpandPanelBattle"));
+        ASSERT_TRUE(live.alive()) << "the chrome made itself a new one";
+        f.go(0);
+        if (c.chrome_rebuilt)
+            f.state()["auto_skills"] = !json::flag(f.state(), "auto_skills");
+        const int hits = h.page_cache_hits;
+        f.go(5);
+        ASSERT_EQ(h.page_cache_hits, hits + 1);
+        f.run.frames(1);
+
+        auto *shown = dynamic_cast<Control *>(row->find_child("ExpandPanelBattle"));
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(taken.alive()) << "the stale control is freed";
+        EXPECT_EQ(shown->parent(), row);
+        EXPECT_EQ(shown->index(), index);
+        EXPECT_EQ(shown->custom_minimum_size(), Vec2(48, 48));
+        if (c.chrome_rebuilt)
+            EXPECT_FALSE(live.alive()) << "the control of the chrome thrown away is not the one taken";
+        else
+            EXPECT_EQ(shown, live.get());
+        EXPECT_FALSE(h.panel_battle_chrome()->find_child("ExpandPanelBattle"));
+
+        EXPECT_EQ(clocks.stamp, 1) << "the page's running timer refreshed once";
+        EXPECT_EQ(clocks.idle, 0) << "a stopped timer stays quiet";
+        EXPECT_EQ(clocks.kept, 0) << "kept content is not the page's";
+        EXPECT_EQ(clocks.parked, 0) << "the parked skills page is not the page";
+    }
+}
+
 // ---- Windows ----
 
 TEST(WindowIcons, AnOpenWindowsIconsExplainThemselvesAndClosedOnesLeaveNothingQueued) {
@@ -255,17 +343,55 @@ TEST(WindowReuseOfExistingWindows, TheStageMapIsShownAgainUnbuiltUntilItsStageMo
     EXPECT_NE(h.overlay(), first.get()) << "another stage is another map";
 }
 
-TEST(WindowReuseOfExistingWindows, AReusedSettingsWindowHidesTheGuestReminder) {
-    Fixture f;
-    AtlasMain &h = f.screen();
-    h.window_park_minute = 7;
-    h._show_settings();
-    auto *note = h.modal_box()->add(ui_kit::label("Link your account", ui_kit::FONT_BODY, ui_kit::BONE));
-    note->set_name("GuestSaveNote");
-    h._close_modal();
-    h._show_settings();
-    ASSERT_EQ(h.window_reuse_hits, 1);
-    EXPECT_FALSE(note->is_visible()) << "no account can be linked yet";
+// Set last, the status tells an open window.
+void settle_account(CloudSync &cloud, bool backend, const char *status, const char *provider) {
+    cloud.set_backend(backend);
+    cloud.set_provider(provider);
+    cloud.set_status(status);
+}
+
+TEST(WindowReuseOfExistingWindows, TheGuestReminderShowsExactlyWhileTheAccountCanBeLinked) {
+    struct Case {
+        const char *what;
+        bool backend;
+        const char *status, *provider;
+        bool shown;
+    } cases[] = {
+        {"signed out on a usable backend", true, "guest", "", true},
+        {"a guest account being checked", true, "checking", "anonymous", true},
+        {"a Google account", true, "ready", "google", false},
+        {"no backend", false, "unavailable", "", false},
+    };
+    for (const Case &c : cases)
+        for (bool reused : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (reused ? ", window reused" : ", fresh window"));
+            Fixture f;
+            AtlasMain &h = f.screen();
+            h.window_park_minute = 7;
+            CloudSync *cloud = h.cloud_sync();
+            ASSERT_TRUE(cloud);
+            if (reused) {
+                // The kept window was built while the account stood the other way.
+                if (c.shown)
+                    settle_account(*cloud, true, "ready", "google");
+                else
+                    settle_account(*cloud, true, "guest", "");
+                h._show_settings();
+                h._close_modal();
+            }
+            settle_account(*cloud, c.backend, c.status, c.provider);
+            h._show_settings();
+            ASSERT_EQ(h.window_reuse_hits, reused ? 1 : 0);
+            auto *note = f.run.find<Label>("GuestSaveNote");
+            ASSERT_TRUE(note);
+            EXPECT_EQ(note->text(), "Playing as a guest: your progress is saved on this phone only.");
+            EXPECT_EQ(note->index() + 1, f.run.find("AccountExtras")->index()) << "right before the extras";
+            EXPECT_EQ(note->is_visible(), c.shown);
+            if (c.shown) {
+                cloud->set_status("signing_in");
+                EXPECT_FALSE(note->is_visible()) << "a status change while the window is open";
+            }
+        }
 }
 
 // ---- The warm-up ----

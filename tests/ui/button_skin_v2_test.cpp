@@ -1,10 +1,16 @@
 #include "ui/button_skin_v2.h"
 
+#include "base/clock.h"
 #include "draw_test_util.h"
 #include "engine/font.h"
+#include "engine/resources.h"
+#include "support/content_fixture.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,14 +104,117 @@ TEST(ButtonSkinText, ColoursPerVariant) {
     }
 }
 
-TEST(ButtonSkin, WithoutTheArtApplyLeavesTheButtonAlone) {
-    ASSERT_FALSE(skin::available());
-    Button b;
-    StyleBoxRef before = b.state_style(ButtonState::Normal);
-    Color font = b.state_font_color(ButtonState::Normal);
-    skin::apply(b, "ember", 30);
-    EXPECT_EQ(b.state_style(ButtonState::Normal), before);
-    EXPECT_EQ(b.state_font_color(ButtonState::Normal), font);
+// A packaged root of its own holding the plate pictures of some variants, copied from the tests'
+// root; each fixture is a new root, as the skin asks each root once.
+class PlateRoot {
+public:
+    explicit PlateRoot(std::vector<std::string> variants) {
+        root_.write();
+        namespace fs = std::filesystem;
+        const fs::path dir = fs::path(root_.pack().absolute("")) / "assets/presentation/ui/ui_v2";
+        fs::create_directories(dir);
+        for (const std::string &v : variants) {
+            const std::string name = "button_" + v + ".png";
+            fs::copy_file(fs::path(DRAVIK_PACK_DIR) / "assets/presentation/ui/ui_v2" / name, dir / name);
+        }
+        files_ = std::make_unique<ResourceCache>(root_.pack(), clock_);
+    }
+    ResourceCache &files() { return *files_; }
+
+private:
+    fixture::Root root_;
+    ManualClock clock_;
+    std::unique_ptr<ResourceCache> files_;
+};
+
+TEST(ButtonSkin, TheTexturedSkinIsThereExactlyWhereTheIronPlateIsPackaged) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> variants;
+        bool available;
+    } cases[] = {
+        {"no plates", {}, false},
+        {"only the iron plate", {"iron"}, true},
+        {"every plate", {"iron", "warm", "ember", "bronze"}, true},
+        {"plates but the iron one", {"warm", "ember", "bronze"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PlateRoot root(c.variants);
+        EXPECT_EQ(skin::available(&root.files()), c.available);
+    }
+    EXPECT_FALSE(skin::available(nullptr)) << "no packaged root, no pictures";
+}
+
+TEST(ButtonSkinPlates, AVariantsPictureMakesItsPlateAndOneWithoutKeepsTheDrawnPlate) {
+    PlateRoot root({"iron", "ember"});
+    ResourceCache &files = root.files();
+    for (std::string_view variant : {"iron", "ember"}) {
+        SCOPED_TRACE(std::string(variant));
+        StyleBoxRef plate = skin::box(variant, "normal", 2, &files);
+        auto *textured = dynamic_cast<const StyleBoxTexture *>(plate.get());
+        ASSERT_TRUE(textured && textured->texture);
+        EXPECT_EQ(textured->texture->path(),
+                  "assets/presentation/ui/ui_v2/button_" + std::string(variant) + ".png");
+        EXPECT_EQ(textured->texture_margins, Sides(skin::PLATE_SLICE));
+        EXPECT_EQ(plate->content_margins(), skin::box(variant, "normal", 2)->content_margins());
+        EXPECT_EQ(plate, skin::box(variant, "normal", 2, &files)) << "made once";
+        EXPECT_NE(plate, skin::box(variant, "normal", 2)) << "no packaged root: the drawn plate";
+    }
+    EXPECT_EQ(skin::box("warm", "normal", 1, &files), skin::box("warm", "normal"));
+    EXPECT_EQ(skin::box("bronze", "pressed", 1, &files), skin::box("bronze", "pressed"));
+}
+
+TEST(ButtonSkinPlates, TexturedStatesAreShadedAsTheDrawnOnes) {
+    PlateRoot root({"iron", "warm", "ember", "bronze"});
+    // One frame for all the states: a picture goes to one renderer, once.
+    const std::string_view states[] = {"normal", "hover", "pressed", "disabled", "focus"};
+    constexpr int ROW = 40;
+    for (std::string_view variant : {"iron", "warm", "ember", "bronze"}) {
+        SCOPED_TRACE(std::string(variant));
+        Image frame = draw_test::paint(
+            [&](Canvas &canvas) {
+                for (int i = 0; i < 5; ++i)
+                    skin::box(variant, states[i], 1, &root.files())
+                        ->draw(canvas, Rect2(0, float(ROW * i), 64, 32));
+            },
+            64, 5 * ROW);
+        if (frame.empty())
+            return;
+        auto at = [&](int state, int y) { return frame.get_pixel(32, ROW * state + y); };
+        const Color n = at(0, 16), d = at(3, 16);
+        EXPECT_FALSE(near_color(n, BG, 8));
+        EXPECT_GT(brightness(at(1, 16)), brightness(n)) << "hover is lifted";
+        EXPECT_LT(brightness(at(2, 16)), brightness(n)) << "pressed is darker";
+        EXPECT_TRUE(near_color(at(2, 0), BG, 8)) << "pressed drops 2 px";
+        EXPECT_FALSE(near_color(at(2, 33), BG, 8));
+        EXPECT_NEAR(Color::to_byte(d.r), Color::to_byte(d.g), 1) << "disabled is grey";
+        EXPECT_NEAR(Color::to_byte(d.g), Color::to_byte(d.b), 1);
+        EXPECT_FALSE(near_color(d, n, 8));
+        EXPECT_TRUE(near_color(at(4, 16), BG, 8)) << "focus is a frame without its middle";
+        EXPECT_FALSE(near_color(at(4, 1), BG, 8));
+    }
+}
+
+TEST(ButtonSkin, ApplyDressesAButtonOnlyWhereThePlatesArePackaged) {
+    for (bool packaged : {false, true}) {
+        SCOPED_TRACE(packaged ? "with the plates" : "without them");
+        PlateRoot root(packaged ? std::vector<std::string>{"iron", "warm", "ember", "bronze"}
+                                : std::vector<std::string>{});
+        Button b;
+        StyleBoxRef before = b.state_style(ButtonState::Normal);
+        Color font = b.state_font_color(ButtonState::Normal);
+        skin::apply(b, &root.files(), "ember", 30);
+        if (!packaged) {
+            EXPECT_EQ(b.state_style(ButtonState::Normal), before);
+            EXPECT_EQ(b.state_font_color(ButtonState::Normal), font);
+            continue;
+        }
+        EXPECT_EQ(b.state_style(ButtonState::Normal), skin::box("ember", "normal", 1, &root.files()));
+        EXPECT_EQ(b.state_style(ButtonState::Disabled), skin::box("ember", "disabled", 1, &root.files()));
+        EXPECT_EQ(b.state_font_color(ButtonState::Normal), skin::TEXT_PRIMARY);
+        EXPECT_EQ(b.theme_font_size("font_size"), 30);
+    }
 }
 
 TEST(ButtonSkin, ActiveTabMarkIsAddedOnceAndRemoved) {

@@ -1,0 +1,43 @@
+#pragma once
+// The cloud sync node: the one object that knows which account is signed in. The game screen makes
+// one at start-up and asks it whether the player may still link the account (the settings window's
+// guest-save reminder shows exactly then). Sign-in, the online gate and the cloud save grow here;
+// for now it holds the account's status and provider, whether a usable backend is there and
+// whether Google sign-in services are, and it tells every change of the status.
+
+#include "base/signal.h"
+
+#include <string>
+#include <string_view>
+
+class CloudSync {
+public:
+    // A node without a usable backend is "unavailable"; with one it starts as "guest".
+    explicit CloudSync(bool backend_available = false, bool gms_ok = true);
+
+    // One of "unavailable", "guest", "signing_in", "checking", "ready", "cloud_newer".
+    const std::string &status() const { return status_; }
+    // "google", "anonymous" (a guest account) or "" while signed out.
+    const std::string &provider() const { return provider_; }
+    // Emits `status_changed`, also when the status stays the same.
+    void set_status(std::string status);
+    void set_provider(std::string provider) { provider_ = std::move(provider); }
+    void set_backend(bool available, bool gms_ok = true) {
+        backend_available_ = available;
+        gms_ok_ = gms_ok;
+    }
+
+    // A backend is there, it is usable and Google sign-in services are present.
+    bool google_available() const { return backend_available_ && gms_ok_; }
+    // Whether the player can still link this device's progress to a Google account: nobody is signed
+    // in, or a guest account is.
+    bool can_link() const;
+
+    Signal<> status_changed;
+
+private:
+    std::string status_;
+    std::string provider_;
+    bool backend_available_ = false;
+    bool gms_ok_ = true;
+};

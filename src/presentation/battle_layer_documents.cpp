@@ -1,0 +1,281 @@
+#include "presentation/battle_layer_documents.h"
+
+#include "base/files.h"
+#include "base/log.h"
+#include "engine/json_geometry.h"
+#include "engine/resources.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace battle_layer_documents {
+
+namespace {
+
+constexpr const char *BATTLE_LAYER_DOCS_LOG = "MORVANE_PRESENTATION";
+
+// A bound as an author wrote it: 8, 0.01, -400.
+std::string layer_doc_number(double n) {
+    std::ostringstream out;
+    out << n;
+    return out.str();
+}
+
+// The field checks of one row; each failed check adds a fault and answers none.
+class LayerDocReader {
+public:
+    LayerDocReader(const Dict &row, std::string name, std::vector<Fault> &faults)
+        : row_(row), name_(std::move(name)), faults_(faults) {}
+
+    void fault(std::string_view field, std::string what) {
+        faults_.push_back({name_, std::string(field), std::move(what)});
+    }
+    const Value *field(std::string_view key) {
+        const Value *v = row_.if_contains(key);
+        if (!v)
+            fault(key, "is missing");
+        return v;
+    }
+    // A finite number within [lo, hi].
+    std::optional<double> number(std::string_view key, double lo, double hi) {
+        const Value *v = field(key);
+        if (!v)
+            return std::nullopt;
+        const std::optional<double> n = json::finite_of(v);
+        if (!n || *n < lo || *n > hi) {
+            fault(key, "is not a number from " + layer_doc_number(lo) + " to " + layer_doc_number(hi));
+            return std::nullopt;
+        }
+        return n;
+    }
+    // A whole number within [lo, hi].
+    std::optional<int> whole(std::string_view key, int lo, int hi) {
+        const std::optional<double> n = number(key, lo, hi);
+        if (n && *n != std::floor(*n)) {
+            fault(key, "is not a whole number");
+            return std::nullopt;
+        }
+        return n ? std::optional<int>(int(*n)) : std::nullopt;
+    }
+    // Two finite numbers within [lo, hi] each.
+    std::optional<Vec2> pair(const Value *v, std::string_view key, double lo, double hi) {
+        if (!v)
+            return std::nullopt;
+        const std::optional<Vec2> p = vec2_of(v);
+        if (!p || p->x < lo || p->x > hi || p->y < lo || p->y > hi) {
+            fault(key,
+                  "is not a pair of numbers from " + layer_doc_number(lo) + " to " + layer_doc_number(hi));
+            return std::nullopt;
+        }
+        return p;
+    }
+    std::optional<Vec2> pair(std::string_view key, double lo, double hi) {
+        return pair(field(key), key, lo, hi);
+    }
+    // A packaged file's path inside the root.
+    std::optional<std::string> path(std::string_view key) {
+        const Value *v = field(key);
+        if (!v)
+            return std::nullopt;
+        if (!v->is_string() || v->get_string().empty() || !path_ok(v->get_string())) {
+            fault(key, "is not a path inside the packaged root");
+            return std::nullopt;
+        }
+        return std::string(v->get_string());
+    }
+    // A record under `key`.
+    const Dict *record(std::string_view key) {
+        const Value *v = field(key);
+        if (v && !v->is_object()) {
+            fault(key, "is not a record");
+            return nullptr;
+        }
+        return v ? &v->get_object() : nullptr;
+    }
+
+private:
+    const Dict &row_;
+    std::string name_;
+    std::vector<Fault> &faults_;
+};
+
+// Whether the document asks for its layer: `enabled` true. A flag of another type is a fault.
+bool layer_doc_switched_on(const Dict &doc, std::vector<Fault> &faults) {
+    const Value *enabled = doc.if_contains("enabled");
+    if (!enabled) {
+        faults.push_back({"", "enabled", "is missing"});
+        return false;
+    }
+    if (!enabled->is_bool()) {
+        faults.push_back({"", "enabled", "is not true or false"});
+        return false;
+    }
+    return enabled->get_bool();
+}
+
+std::optional<AmbientRow> layer_doc_ambient_row(const Dict &row, std::string name,
+                                                std::vector<Fault> &faults) {
+    const size_t before = faults.size();
+    LayerDocReader r(row, std::move(name), faults);
+    AmbientRow out;
+    const std::optional<std::string> texture = r.path("texture");
+    const std::optional<Vec2> cell = r.pair("cell", 1, 1024);
+    const std::optional<int> frames = r.whole("frames", 1, 64);
+    const std::optional<double> fps = r.number("fps", 0, 60);
+    const std::optional<double> y = r.number("y", -400, 400);
+    const std::optional<double> spacing = r.number("spacing", 1, 4096);
+    const std::optional<double> drift = r.number("drift", -400, 400);
+    const std::optional<double> alpha = r.number("alpha", 0, 1);
+    if (faults.size() != before)
+        return std::nullopt;
+    out.texture = *texture;
+    out.cell = *cell;
+    out.frames = *frames;
+    out.fps = *fps;
+    out.y = *y;
+    out.spacing = *spacing;
+    out.drift = *drift;
+    out.alpha = *alpha;
+    return out;
+}
+
+template <class Doc>
+std::optional<Doc> layer_doc_load(ResourceCache *files, const char *path,
+                                  std::optional<Doc> (*read)(const Dict &, std::vector<Fault> &)) {
+    if (!files)
+        return std::nullopt;
+    ResourceCache::JsonObject doc = files->json_object(path);
+    if (doc.fault == ResourceCache::JsonObject::Fault::Missing)
+        return std::nullopt;
+    std::vector<Fault> faults;
+    std::optional<Doc> out;
+    if (doc.ok())
+        out = read(doc.object, faults);
+    else
+        faults.push_back({"", "", doc.fault_text()});
+    for (const Fault &f : faults)
+        log_line::warn(BATTLE_LAYER_DOCS_LOG, describe(path, f) + "; its layer stays off");
+    return out;
+}
+
+} // namespace
+
+std::string describe(std::string_view file, const Fault &fault) {
+    std::string out(file);
+    if (!fault.row.empty())
+        out += " " + fault.row;
+    if (!fault.field.empty())
+        out += " " + fault.field;
+    return out + ": " + fault.what;
+}
+
+std::optional<SpiritPets> read_spirit_pets(const Dict &doc, std::vector<Fault> &faults) {
+    if (!layer_doc_switched_on(doc, faults))
+        return std::nullopt;
+    const size_t before = faults.size();
+    LayerDocReader top(doc, "", faults);
+    SpiritPets out;
+    const std::optional<double> size = top.number("size", 1, 200);
+    if (const Value *offsets = top.field("offsets")) {
+        const List *list = offsets->if_array();
+        if (!list || list->size() != out.offsets.size())
+            top.fault("offsets", "is not a list of three pairs");
+        else
+            for (size_t i = 0; i < list->size(); ++i)
+                if (const std::optional<Vec2> p =
+                        top.pair(&(*list)[i], "offsets[" + std::to_string(i) + "]", -400, 400))
+                    out.offsets[i] = *p;
+    }
+    if (const Dict *bob = top.record("bob")) {
+        LayerDocReader r(*bob, "bob", faults);
+        const std::optional<double> height = r.number("height", 0, 100);
+        const std::optional<double> seconds = r.number("seconds", 0.05, 60);
+        if (height && seconds) {
+            out.bob_height = *height;
+            out.bob_seconds = *seconds;
+        }
+    }
+    if (const Dict *lunge = top.record("lunge")) {
+        LayerDocReader r(*lunge, "lunge", faults);
+        const std::optional<double> distance = r.number("distance", 0, 400);
+        const std::optional<double> seconds = r.number("seconds", 0.01, 10);
+        if (distance && seconds) {
+            out.lunge_distance = *distance;
+            out.lunge_seconds = *seconds;
+        }
+    }
+    if (faults.size() != before)
+        return std::nullopt;
+    out.size = *size;
+    return out;
+}
+
+std::optional<RegionAmbient> read_region_ambient(const Dict &doc, std::vector<Fault> &faults) {
+    if (!layer_doc_switched_on(doc, faults))
+        return std::nullopt;
+    const size_t before = faults.size();
+    LayerDocReader top(doc, "", faults);
+    RegionAmbient out;
+    if (const Dict *regions = top.record("regions"))
+        for (const auto &entry : *regions) {
+            const std::string region(entry.key());
+            const List *rows = entry.value().if_array();
+            if (!rows) {
+                faults.push_back({region, "", "is not a list of rows"});
+                continue;
+            }
+            std::vector<AmbientRow> &kept = out.regions[region];
+            for (size_t i = 0; i < rows->size(); ++i) {
+                const std::string name = region + "[" + std::to_string(i) + "]";
+                if (const Dict *row = (*rows)[i].if_object()) {
+                    if (std::optional<AmbientRow> r = layer_doc_ambient_row(*row, name, faults))
+                        kept.push_back(std::move(*r));
+                } else {
+                    faults.push_back({name, "", "is not a record"});
+                }
+            }
+        }
+    if (faults.size() != before)
+        return std::nullopt;
+    return out;
+}
+
+std::optional<Sealstrike> read_sealstrike(const Dict &doc, std::vector<Fault> &faults) {
+    if (!layer_doc_switched_on(doc, faults))
+        return std::nullopt;
+    const size_t before = faults.size();
+    LayerDocReader top(doc, "", faults);
+    Sealstrike out;
+    // The frames are drawn from a fixed grid: any other layout is a broken document.
+    const std::optional<Vec2> cell = top.pair("cell", 1, 1024);
+    if (cell && *cell != Vec2(64.0f, 64.0f))
+        top.fault("cell", "is not [64, 64]");
+    const std::optional<int> frames = top.whole("frames", 8, 8);
+    const std::optional<int> columns = top.whole("columns", 3, 3);
+    const std::optional<int> frame_ms = top.whole("frame_ms", 50, 50);
+    const std::optional<std::string> sheet = top.path("sheet");
+    const std::optional<std::string> sheet_low = top.path("sheet_low");
+    if (faults.size() != before)
+        return std::nullopt;
+    out.cell = *cell;
+    out.frames = *frames;
+    out.columns = *columns;
+    out.frame_ms = *frame_ms;
+    out.sheet = *sheet;
+    out.sheet_low = *sheet_low;
+    return out;
+}
+
+std::optional<SpiritPets> load_spirit_pets(ResourceCache *files) {
+    return layer_doc_load<SpiritPets>(files, SPIRIT_PETS, read_spirit_pets);
+}
+
+std::optional<RegionAmbient> load_region_ambient(ResourceCache *files) {
+    return layer_doc_load<RegionAmbient>(files, REGION_AMBIENT, read_region_ambient);
+}
+
+std::optional<Sealstrike> load_sealstrike(ResourceCache *files) {
+    return layer_doc_load<Sealstrike>(files, SEALSTRIKE, read_sealstrike);
+}
+
+} // namespace battle_layer_documents
