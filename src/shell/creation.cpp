@@ -41,8 +41,9 @@ void MainScreen::_show_creation(bool corrupt) {
         return;
     VBoxContainer *box = _modal("CHOOSE BEARER");
     box->set_name("CreationWindow");
-    // Before a character exists there is nothing behind the window to go back to.
-    _modal_back = [] {};
+    // Before a character exists there is nothing behind the window to go back to: the back button
+    // asks to quit, and staying brings the window back.
+    _modal_back = [this, corrupt] { _show_quit_confirm([this, corrupt] { _show_creation(corrupt); }); };
     if (_modal_close)
         _modal_close->set_visible(false);
     if (corrupt) {
