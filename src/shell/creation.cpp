@@ -9,6 +9,7 @@
 #include "presentation/atlas_battle_view.h"
 #include "presentation/character_appearance_view.h"
 #include "shell/main_screen.h"
+#include "ui/relic_menu_controls.h"
 #include "ui/ui_kit.h"
 
 #include <memory>
@@ -64,8 +65,12 @@ void MainScreen::_show_creation(bool corrupt) {
             identity.collection_weapon_art = "";
             portrait->set_appearance(atlas ? atlas->appearance_preview_data(identity) : AppearanceRecord{});
         }
-        for (Button *b : choice->cards)
-            b->set_pressed_no_signal(b->get_meta("gender").as_string() == choice->gender);
+        // The chosen card wears the kit's gold selection frame; a pressed plate alone barely shows.
+        for (Button *b : choice->cards) {
+            const bool chosen = b->get_meta("gender").as_string() == choice->gender;
+            b->set_pressed_no_signal(chosen);
+            relic_menu_controls::icon(*b, chosen);
+        }
         for (Button *b : choice->classes)
             b->set_pressed_no_signal(b->get_meta("class_id").as_string() == choice->class_id);
     };
