@@ -12,6 +12,8 @@
 #include "ui/relic_menu_controls.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -74,6 +76,10 @@ void MainScreen::_show_creation(bool corrupt) {
         for (Button *b : choice->classes)
             b->set_pressed_no_signal(b->get_meta("class_id").as_string() == choice->class_id);
     };
+    // A screen short in our units (a tablet held upright) takes lower cards, so the whole window
+    // still fits without scrolling; a phone keeps the full card.
+    const float view_height = tree()->platform().view_size().y;
+    const float card_height = std::clamp(std::floor(view_height * 0.3f), 260.0f, 360.0f);
     auto *cards = box->make_child<HBoxContainer>("BearerCards");
     cards->add_theme_constant_override("separation", ui_kit::GAP);
     for (auto [gender, caption] : {std::pair{"female", "IRA"}, std::pair{"male", "AREL"}}) {
@@ -81,14 +87,14 @@ void MainScreen::_show_creation(bool corrupt) {
         card->set_name(std::string("BearerCard_") + gender);
         card->set_toggle_mode(true);
         card->set_h_size_flags(EXPAND_FILL);
-        card->set_custom_minimum_size({0, 360});
+        card->set_custom_minimum_size({0, card_height});
         card->set_meta("gender", gender);
         // The bearer's look above the name; both let the tap through to the card.
         auto *face = card->make_child<VBoxContainer>("BearerFace");
         face->set_mouse_filter(MouseFilter::Ignore);
         face->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 8);
         auto *portrait = face->make_child<CharacterAppearanceView>(std::string("BearerPreview_") + gender);
-        portrait->set_custom_minimum_size({0, 280});
+        portrait->set_custom_minimum_size({0, card_height - 80});
         portrait->set_h_size_flags(EXPAND_FILL);
         portrait->set_meta("gender", gender);
         choice->portraits.push_back(portrait);
@@ -143,6 +149,14 @@ void MainScreen::_show_creation(bool corrupt) {
             return;
         _start_new(choice->gender, choice->class_id, name);
     });
+    // Nothing lies behind this window: it may take most of the screen rather than hide AWAKEN
+    // below its fold.
+    if (_modal_scroll) {
+        const float needed = box->combined_minimum_size().y;
+        const float room = std::floor(view_height * 0.8f);
+        if (needed > _modal_scroll->custom_minimum_size().y)
+            _modal_scroll->set_custom_minimum_size({0, std::min(room, needed)});
+    }
 }
 
 void MainScreen::_start_new(std::string_view gender, std::string_view class_id, std::string_view nickname) {

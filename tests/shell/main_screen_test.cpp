@@ -16,6 +16,7 @@
 #include "save/game_saver.h"
 #include "shell/proto_audio.h"
 #include "shell/shell.h"
+#include "sized_run.h"
 #include "support/game_content.h"
 #include "support/screen_probe.h"
 
@@ -229,6 +230,16 @@ TEST(GameScreen, TheBackButtonOnTheCreationWindowAsksToQuit) {
             EXPECT_TRUE(run.screen().started());
         }
         EXPECT_EQ(fs::exists(data.path / GameState::SAVE_FILE_NAME), !c.quits);
+    }
+}
+
+// The creation window fits every screen players use: one tap on AWAKEN, where it is drawn, starts
+// the fight (on a tablet it used to sit below the window's fold).
+TEST(GameScreen, OneTapOnAwakenStartsTheFightAtEverySize) {
+    for (const Vec2i size : {Vec2i{720, 1280}, Vec2i{1080, 2400}, Vec2i{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        sized_run::Phone phone(size);
+        EXPECT_TRUE(phone.screen().started());
     }
 }
 
