@@ -14,6 +14,7 @@
 #include "ui/battle_presets_window.h"
 #include "ui/defeat_panel.h"
 #include "ui/dungeon_kit.h"
+#include "ui/reward_reveal.h"
 #include "ui/summon_reveal.h"
 
 #include <string>
@@ -48,6 +49,19 @@ void prepare_sample_offline(ScreenHost &host) {
 void open_sample_analysis(ScreenHost &host) {
     const Dict book{{"normal", 48200.0}, {"beast", 9100.0}, {"familiar", 4300.0}, {"other", 700.0}};
     battle_analysis::open(host, book, 42.0);
+}
+
+// A cleared run's result sheet with a row of every common wallet, its depth and the doubling offer,
+// as a dungeon's end shows it.
+void open_sample_result(ScreenHost &host) {
+    ResultSheet sheet;
+    sheet.outcome = "clear";
+    sheet.name = "dungeon_result";
+    sheet.rewards =
+        reward_reveal::rows_from_wallet(Dict{{"gold", 12500}, {"xp", 3400}, {"cubes", 40}, {"diamonds", 5}});
+    sheet.sub = "Vigil Grove · DEPTH 7";
+    sheet.bonus = ResultSheet::Bonus{};
+    reward_reveal::present(host, std::move(sheet));
 }
 
 } // namespace
@@ -96,6 +110,7 @@ void MainScreen::_register_screens() {
         battle_presets_window::open(host, dungeon_kit::MODAL_ORDER);
     });
     _screens.add_window("battle_analysis", open_sample_analysis);
+    _screens.add_window("result_sheet", open_sample_result);
 }
 
 bool MainScreen::open_window(std::string_view id) {
