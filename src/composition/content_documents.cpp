@@ -12,6 +12,7 @@
 #include "economy/forge.h"
 #include "economy/soul_weapons.h"
 #include "progression/content_unlocks.h"
+#include "progression/dungeons.h"
 #include "progression/promotion.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     element_affinity::RULES_CONTENT, element_affinity::REGIONS_CONTENT, boss_knockback::CONTENT,
     leader_actors::CONTENT,          actor_footprint::CONTENT,          hero_pace::CONTENT,
     soul_weapons::CONTENT,           content_unlocks::GATES_CONTENT,    forge::CONTENT,
-    promotion::RANKS_CONTENT,
+    promotion::RANKS_CONTENT,        dungeons::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

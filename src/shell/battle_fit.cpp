@@ -156,8 +156,8 @@ std::optional<MainScreen::FightTarget> MainScreen::_fight_target(const Dict &fie
         const Dict &run = c.dungeon;
         const std::string kind = json::text(run, "kind");
         if (kind == "crystal") {
-            const int64_t waves =
-                std::max<int64_t>(1, json::whole(dungeons::def(*game(), "vigil_grove"), "waves", 10));
+            const dungeons::Dungeon *grove = dungeons::find(*game(), "vigil_grove");
+            const int64_t waves = std::max<int64_t>(1, grove && grove->waves ? *grove->waves : 10);
             _wave_run_bar(target, std::clamp<int64_t>(json::whole(run, "wave", 1), 1, waves), waves, pool_hp,
                           pool_max, run);
         } else if (kind == "training" || kind == "drill") {

@@ -162,7 +162,8 @@ public:
         (void)extra;
     }
     void _show_offline();
-    void _show_quit_confirm();
+    // `stay_with` reopens what the prompt covered when the player stays (the creation window).
+    void _show_quit_confirm(std::function<void()> stay_with = {});
     void _quit_after_save();
 
     // Feedback.

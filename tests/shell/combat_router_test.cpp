@@ -126,10 +126,11 @@ protected:
         root.doc("assets/audio/sonilo/audio_manifest.json") = audio_manifest();
         // A cue counts only when its sound file is packaged.
         root.files["assets/audio/sonilo/boss_bell.wav"] = "RIFF";
-        root.doc(std::string(dungeons::PATH))["dungeons"] =
-            Dict{{"vigil_grove", Dict{{"name", "Vigil Grove"}}},
-                 {"drill_yard", Dict{{"name", "Drill Yard"}}},
-                 {"hollow_cave", Dict{{"name", "Hollow Cave"}}}};
+        root.doc(std::string(dungeons::PATH))["dungeons"] = Dict{
+            {"vigil_grove", Dict{{"name", "Vigil Grove"}, {"kind", "crystal"}}},
+            {"drill_yard", Dict{{"name", "Drill Yard"}, {"kind", "drill"}, {"clear_on_reward", true}}},
+            {"hollow_cave", Dict{{"name", "Hollow Cave"}, {"kind", "training"}, {"clear_on_reward", true}}},
+            {"practice_pit", Dict{{"name", "Pit"}, {"kind", "crystal"}, {"clear_on_reward", true}}}};
         root.write();
         data = std::make_shared<const ContentDB>(root.pack());
         games = std::make_unique<test_support::GameFixture>(nullptr, &root.pack());
@@ -624,6 +625,14 @@ TEST_F(Router, DungeonResultSheets) {
          "clear",
          "",
          "Hollow Cave",
+         false,
+         gold40},
+        {"so does any run whose catalogue row says so",
+         {{"id", "practice_pit"}, {"success", false}, {"reward", Dict{{"gold", 40}}}},
+         {},
+         "clear",
+         "",
+         "Pit",
          false,
          gold40},
         {"but not without a reward",

@@ -10,6 +10,7 @@
 #include "sized_run.h"
 #include "support/late_game.h"
 #include "ui/defeat_panel.h"
+#include "ui/reward_reveal.h"
 #include "ui/screen_registry.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,8 @@ void close_everything(sized_run::Phone &phone) {
     if (screen.overlay())
         screen._close_modal();
     defeat_panel::close(screen);
+    if (reward_reveal::is_open(screen))
+        reward_reveal::sheet(screen)->_confirm();
     phone.frames(2);
 }
 
