@@ -40,7 +40,7 @@ void prepare_sample_offline(ScreenHost &host) {
     GameState *game = host.game();
     if (!game)
         return;
-    const Value *pending = game->state.if_contains("offline_pending");
+    const Value *pending = game->state().if_contains("offline_pending");
     if (!pending || !pending->is_object() || pending->get_object().empty())
         game->grant_offline_hours(1);
 }
@@ -103,7 +103,7 @@ void MainScreen::_register_screens() {
     // The body the hero does not have, as the change would offer it.
     _screens.add_window("change_body", [this](ScreenHost &) {
         if (game())
-            _change_gender(json::text(game()->state, "gender") == "female" ? "male" : "female");
+            _change_gender(json::text(game()->state(), "gender") == "female" ? "male" : "female");
     });
     _screens.add_window("blessings", [](ScreenHost &host) { ad_items_ui::show(host); });
     _screens.add_window("battle_presets", [](ScreenHost &host) {
