@@ -175,8 +175,9 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     if (splinter_roll * 100.0 <
         json::num(_field_rules, "cube_gate_percent", catalogue_stage_drops::CUBE_GATE_PERCENT)) {
         const int64_t room = CURRENCY_CAP - pay.splinters.held(state);
-        const int64_t base =
-            std::min(data() ? catalogue_stage_drops::cube(data()->files(), stage_number) : 0, room);
+        const int64_t base = std::min(
+            data() ? catalogue_stage_drops::cube(catalogue_stage_drops::table(*data()), stage_number) : 0,
+            room);
         const double scaled = std::floor(double(base) * (1.0 + bonus.splinter_gain) *
                                          pay.kill.advert_multiplier(state, "cube", now) * bonus.memory_ember *
                                          (1.0 + pay.kill.star_gain(state, "stage", "cube")));

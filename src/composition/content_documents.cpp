@@ -11,6 +11,9 @@
 #include "combat/leader_actors.h"
 #include "economy/forge.h"
 #include "economy/soul_weapons.h"
+#include "economy/stage_equipment_drops.h"
+#include "game/catalogue_stage_curve.h"
+#include "game/catalogue_stage_drops.h"
 #include "progression/content_unlocks.h"
 
 namespace {
@@ -19,6 +22,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     element_affinity::RULES_CONTENT, element_affinity::REGIONS_CONTENT, boss_knockback::CONTENT,
     leader_actors::CONTENT,          actor_footprint::CONTENT,          hero_pace::CONTENT,
     soul_weapons::CONTENT,           content_unlocks::GATES_CONTENT,    forge::CONTENT,
+    catalogue_stage_drops::CONTENT,  catalogue_stage_curve::CONTENT,    stage_equipment_drops::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -81,9 +81,9 @@ void lore_gauge_v1(Dict &document, const ContentDB &data) {
             return;
         stage = int64_t(*s);
     }
-    FileSystem &files = data.files();
-    const double target = catalogue_stage_curve::value(files, "hp", stage) / loss;
-    while (stage > 1 && catalogue_stage_curve::value(files, "hp", stage) > target)
+    const catalogue_stage_curve::Curve &curve = catalogue_stage_curve::curve(data);
+    const double target = catalogue_stage_curve::value(curve, "hp", stage) / loss;
+    while (stage > 1 && catalogue_stage_curve::value(curve, "hp", stage) > target)
         --stage;
     if (document.contains("selected_stage"))
         document["selected_stage"] = stage;

@@ -93,6 +93,13 @@ const std::vector<DocumentCase> &document_cases() {
          ""},
         {"data/presentation/actor_foot_reach_v1.json", {"reach_px", "hound"}, "reach_px.hound", {}, ""},
         {"data/combat/hero_pace_v1.json", {"attack_speed_bonus"}, "attack_speed_bonus", {}, ""},
+        {"data/progression/catalogue_stage_drops_v1.json",
+         {"monster_count", "0"},
+         "monster_count[0]",
+         {"monster_count"},
+         "monster_count"},
+        {"data/progression/catalogue_stage_curve_v1.json", {"hp", "0"}, "hp[0]", {"hp"}, "hp"},
+        {"data/economy/stage_equipment_drops_v1.json", {"source_reference"}, "source_reference", {}, ""},
     };
     return cases;
 }
