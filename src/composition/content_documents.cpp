@@ -10,6 +10,7 @@
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
 #include "economy/forge.h"
+#include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
 #include "economy/stage_equipment_drops.h"
 #include "game/catalogue_stage_curve.h"
@@ -23,6 +24,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     leader_actors::CONTENT,          actor_footprint::CONTENT,          hero_pace::CONTENT,
     soul_weapons::CONTENT,           content_unlocks::GATES_CONTENT,    forge::CONTENT,
     catalogue_stage_drops::CONTENT,  catalogue_stage_curve::CONTENT,    stage_equipment_drops::CONTENT,
+    regional_essence::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -35,7 +35,7 @@ struct GameParts {
         FileSystem *pack = game.services().pack;
         proposed = std::make_unique<ProposedEconomy>(pack);
         essence = std::make_unique<RegionalEssence>();
-        essence->configure(pack);
+        essence->configure(game.data());
         equipment_collection = std::make_unique<EquipmentCollection>(pack);
         soul = std::make_unique<SoulWeapons>(game.data().get(), equipment_collection.get());
         engraving_rules = engraving::load(pack, *soul);
@@ -92,8 +92,8 @@ void game_parts_runtime_errors(const GameParts &parts, std::vector<std::string> 
     for (const std::vector<std::string> *more :
          {&parts.proposed->content_errors(), &parts.seal_mantles->content_errors(),
           &parts.class_summons->content_errors(), &parts.bound_lanterns->content_errors(),
-          &parts.essence->content_errors(), &parts.equipment_collection->content_errors(),
-          &parts.soul->content_errors(), &parts.engraving_rules->errors})
+          &parts.equipment_collection->content_errors(), &parts.soul->content_errors(),
+          &parts.engraving_rules->errors})
         errors.insert(errors.end(), more->begin(), more->end());
 }
 

@@ -97,22 +97,19 @@ RegionalEssence::Rules RegionalEssence::parse(const Value *document) {
     return r;
 }
 
-void RegionalEssence::configure(FileSystem *pack) {
-    if (!pack) {
-        rules_ = std::make_shared<const Rules>();
-        return;
-    }
-    static content_cache::PerRoot<Rules> cache;
-    rules_ = cache.get(
-        *pack,
-        [](FileSystem &files) {
-            content_cache::Document d = content_cache::read_document(files, PATH);
-            if (d.status == content_cache::Document::Status::Missing)
-                return parse(nullptr);
-            const Value doc = d.ok() ? Value(d.doc) : Value(List{});
-            return parse(&doc);
-        },
-        [](const Rules &r) { return r.errors.empty(); });
+void RegionalEssence::configure(const std::shared_ptr<const ContentDB> &db) {
+    const void *loaded = db ? db->document(regional_essence::CONTENT) : nullptr;
+    rules_ = loaded ? std::shared_ptr<const Rules>(db, static_cast<const Rules *>(loaded))
+                    : std::make_shared<const Rules>();
+}
+
+std::shared_ptr<const void> regional_essence::load(FileSystem &files, std::vector<std::string> &errors) {
+    const content_cache::Document d = content_cache::read_document(files, RegionalEssence::PATH);
+    const Value doc = d.ok() ? Value(d.doc) : Value(List{});
+    auto rules = std::make_shared<const RegionalEssence::Rules>(
+        RegionalEssence::parse(d.status == content_cache::Document::Status::Missing ? nullptr : &doc));
+    errors.insert(errors.end(), rules->errors.begin(), rules->errors.end());
+    return rules;
 }
 
 void RegionalEssence::ensure(Dict &state) const {

@@ -119,9 +119,11 @@ bool names_field(const std::vector<std::string> &errors, const std::string &pref
 
 TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
     // These still word their problems in their own older form; their tests are their modules' (the
-    // gates and the forge table in GameStateContent, the soul weapons in SoulWeaponsContent).
+    // gates and the forge table in GameStateContent, the soul weapons in SoulWeaponsContent, the
+    // regional essences in RegionalEssenceRules).
     const std::string_view own_wording[] = {"data/progression/content_unlocks_v1.json", "data/loot.json",
-                                            "data/economy/soul_weapons.json"};
+                                            "data/economy/soul_weapons.json",
+                                            "data/economy/regional_essence.json"};
     for (const ContentDocument &record : shipped_content_documents().documents) {
         SCOPED_TRACE(std::string(record.path));
         if (std::find(std::begin(own_wording), std::end(own_wording), record.path) != std::end(own_wording))
@@ -159,4 +161,13 @@ TEST(ContentDocuments, ATextForANumberOrAMissingRequiredFieldStopsTheLoadNamingI
         holder->as_object().erase(c.required.back());
         EXPECT_TRUE(names_field(errors_with(path, removed), path + ": " + c.required_field + ": "));
     }
+}
+
+// A document that words its problems its own way still stops the load with the database.
+TEST(ContentDocuments, OwnWordedProblemsStillStopTheLoad) {
+    static PackFileSystem shipped(DRAVIK_PACK_DIR);
+    const std::string path = "data/economy/regional_essence.json";
+    Value doc = json::parse_object(*shipped.read_text(path)).value;
+    doc.as_object()["drop_chance"] = "a text";
+    EXPECT_TRUE(names_field(errors_with(path, doc), "Invalid data: " + path + ": drop_chance"));
 }
