@@ -105,11 +105,16 @@ void RegionalEssence::configure(const std::shared_ptr<const ContentDB> &db) {
 
 std::shared_ptr<const void> regional_essence::load(FileSystem &files, std::vector<std::string> &errors) {
     const content_cache::Document d = content_cache::read_document(files, RegionalEssence::PATH);
+    const bool missing = d.status == content_cache::Document::Status::Missing;
     const Value doc = d.ok() ? Value(d.doc) : Value(List{});
-    auto rules = std::make_shared<const RegionalEssence::Rules>(
-        RegionalEssence::parse(d.status == content_cache::Document::Status::Missing ? nullptr : &doc));
-    errors.insert(errors.end(), rules->errors.begin(), rules->errors.end());
-    return rules;
+    RegionalEssence::Rules rules = RegionalEssence::parse(missing ? nullptr : &doc);
+    // The database reports a broken document; a missing one stays with the rules for the game state
+    // to report, which cannot run without it (a fixture folder's database may go without).
+    if (!missing) {
+        errors.insert(errors.end(), rules.errors.begin(), rules.errors.end());
+        rules.errors.clear();
+    }
+    return std::make_shared<const RegionalEssence::Rules>(std::move(rules));
 }
 
 void RegionalEssence::ensure(Dict &state) const {

@@ -61,7 +61,7 @@ public:
     void configure(const std::shared_ptr<const ContentDB> &db);
     void configure(std::shared_ptr<const Rules> rules) { rules_ = std::move(rules); }
     const Rules &rules() const { return *rules_; }
-    // Start-up problems of the rules document (the content database reports them).
+    // A missing rules document (the content database reports a broken one).
     const std::vector<std::string> &content_errors() const { return rules_->errors; }
 
     // Adds the sub-state when missing and normalises it: a whole wallet entry for every essence, whole
@@ -97,7 +97,7 @@ private:
 };
 
 namespace regional_essence {
-// Its content document, read and checked once with the content database; a missing one is an error.
+// Its content document, read and checked once with the content database.
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{RegionalEssence::PATH, load, nullptr};
 // Its saved sub-state, judged by the game state's runtime.
