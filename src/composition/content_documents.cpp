@@ -17,6 +17,7 @@
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
 #include "progression/content_unlocks.h"
+#include "progression/dungeons.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     construction_tables::ENCOUNTER_FLOW_CONTENT,
     construction_tables::FIELD_CYCLE_CONTENT,
     construction_tables::REGION_QUESTS_CONTENT,
-
+    dungeons::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

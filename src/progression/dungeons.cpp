@@ -4,39 +4,56 @@
 #include "combat/combat_state.h"
 #include "combat/encounter_end.h"
 #include "combat/enemy.h"
-#include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 
 #include <algorithm>
 
 namespace dungeons {
 
-namespace {
-struct Catalogue {
-    Dict entries;
-    bool read = false;
-};
-} // namespace
+Catalogue read(FileSystem &files, std::vector<std::string> &errors) {
+    Catalogue c;
+    const content_cache::Document d = content_error::read(files, PATH, errors);
+    const Value *listed = d.doc.if_contains("dungeons");
+    if (!listed)
+        return c;
+    if (!listed->is_object()) {
+        errors.push_back(content_error::line(PATH, "dungeons", "not a record"));
+        return c;
+    }
+    for (const auto &kv : listed->get_object()) {
+        const std::string field = "dungeons." + std::string(kv.key());
+        const Dict *entry = kv.value().if_object();
+        if (!entry) {
+            errors.push_back(content_error::line(PATH, field, "not a record"));
+            continue;
+        }
+        // The run counts its waves and the screens show the name.
+        if (const Value *waves = entry->if_contains("waves");
+            waves && !validator_kit::whole_in(waves, 1.0, 1e6))
+            errors.push_back(
+                content_error::line(PATH, field + ".waves", "must be a whole number from 1 to 1e6"));
+        if (const Value *name = entry->if_contains("name"); name && !name->is_string())
+            errors.push_back(content_error::line(PATH, field + ".name", "not a text"));
+        c.entries.emplace(std::string(kv.key()), *entry);
+    }
+    return c;
+}
 
-Dict def(FileSystem &pack, std::string_view id) {
-    static content_cache::PerRoot<Catalogue> cache;
-    auto catalogue = cache.get(
-        pack,
-        [](FileSystem &files) {
-            Catalogue c;
-            content_cache::Document d = content_cache::read_document(files, PATH);
-            c.read = d.ok();
-            if (c.read)
-                c.entries = json::rec(d.doc, "dungeons");
-            return c;
-        },
-        [](const Catalogue &c) { return c.read; });
-    return json::rec(catalogue->entries, id);
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
+    return std::make_shared<const Catalogue>(read(files, errors));
+}
+
+Dict def(const ContentDB &db, std::string_view id) {
+    const auto *c = static_cast<const Catalogue *>(db.document(CONTENT));
+    if (!c)
+        return {};
+    auto it = c->entries.find(id);
+    return it == c->entries.end() ? Dict{} : it->second;
 }
 
 Dict def(const GameState &game, std::string_view id) {
-    FileSystem *pack = game.services().pack;
-    return pack ? def(*pack, id) : Dict{};
+    return game.data() ? def(*game.data(), id) : Dict{};
 }
 
 // No dungeon content exists yet: nothing runs, so the steps have nothing to do.

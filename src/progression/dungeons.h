@@ -8,22 +8,35 @@
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
 #include "economy/stage_finish_steps.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class ContentDB;
 class GameState;
 struct Enemy;
 
 namespace dungeons {
 inline constexpr std::string_view PATH = "data/progression/dungeons_v1.json";
 
-// A dungeon's catalogue entry (`name`, `waves` and the rest), empty for an id without one. The
-// catalogue is kept once it reads as a record; a missing or broken file finds nothing and is read
-// again on the next use.
-Dict def(FileSystem &pack, std::string_view id);
+// The dungeon catalogue, read and checked once with the content database (missing: no dungeons).
+struct Catalogue {
+    // Id -> entry (`name`, `waves` and the rest).
+    std::map<std::string, Dict, std::less<>> entries;
+};
+Catalogue read(FileSystem &files, std::vector<std::string> &errors);
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
+
+// A dungeon's catalogue entry, empty for an id without one.
+Dict def(const ContentDB &db, std::string_view id);
 Dict def(const GameState &game, std::string_view id);
 
 // Steps of a running dungeon, around the removal of the dead; mode "dungeon" only.

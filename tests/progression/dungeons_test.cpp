@@ -1,38 +1,60 @@
 #include "progression/dungeons.h"
 
+#include "game/content_db.h"
 #include "support/content_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+const std::string DUNGEONS(dungeons::PATH);
+
 TEST(DungeonCatalogue, EntriesByIdAndNothingForTheRest) {
     fixture::Root root;
-    root.doc(std::string(dungeons::PATH))["dungeons"] =
-        Dict{{"vigil_grove", Dict{{"name", "Vigil Grove"}, {"waves", 12}}}, {"odd", 5}};
+    root.doc(DUNGEONS)["dungeons"] = Dict{{"vigil_grove", Dict{{"name", "Vigil Grove"}, {"waves", 12}}}};
     root.write();
-    const Dict grove = dungeons::def(root.pack(), "vigil_grove");
+    const ContentDB db(root.pack());
+    const Dict grove = dungeons::def(db, "vigil_grove");
     EXPECT_EQ(json::text(grove, "name"), "Vigil Grove");
     EXPECT_EQ(json::whole(grove, "waves"), 12);
-    EXPECT_TRUE(dungeons::def(root.pack(), "no_such").empty());
-    // An entry that is not a record is no entry.
-    EXPECT_TRUE(dungeons::def(root.pack(), "odd").empty());
+    EXPECT_TRUE(dungeons::def(db, "no_such").empty());
 }
 
-TEST(DungeonCatalogue, ABrokenFileFindsNothingAndIsReadAgain) {
-    fixture::Root root;
-    root.files[std::string(dungeons::PATH)] = "{ not json";
-    root.write();
-    EXPECT_TRUE(dungeons::def(root.pack(), "vigil_grove").empty());
-    root.files[std::string(dungeons::PATH)] = Dict{{"dungeons", Dict{{"vigil_grove", Dict{{"waves", 10}}}}}};
-    root.write();
-    EXPECT_EQ(json::whole(dungeons::def(root.pack(), "vigil_grove"), "waves"), 10);
+TEST(DungeonCatalogue, AWrongEntryIsAnErrorNamingIt) {
+    struct Case {
+        const char *name;
+        Value file;
+        std::string error;
+    } cases[] = {
+        {"broken JSON", "{ not json", DUNGEONS + ": file: not a JSON record"},
+        {"an entry that is no record", Dict{{"dungeons", Dict{{"odd", 5}}}},
+         DUNGEONS + ": dungeons.odd: not a record"},
+        {"no record of entries", Dict{{"dungeons", List{}}}, DUNGEONS + ": dungeons: not a record"},
+        {"waves as text", Dict{{"dungeons", Dict{{"vigil_grove", Dict{{"waves", "12"}}}}}},
+         DUNGEONS + ": dungeons.vigil_grove.waves: must be a whole number from 1 to 1e6"},
+        {"no waves to fight", Dict{{"dungeons", Dict{{"vigil_grove", Dict{{"waves", 0}}}}}},
+         DUNGEONS + ": dungeons.vigil_grove.waves: must be a whole number from 1 to 1e6"},
+        {"a name that is no text", Dict{{"dungeons", Dict{{"vigil_grove", Dict{{"name", 3}}}}}},
+         DUNGEONS + ": dungeons.vigil_grove.name: not a text"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::Root root;
+        root.files[DUNGEONS] = c.file;
+        root.write();
+        std::vector<std::string> errors;
+        dungeons::read(root.pack(), errors);
+        EXPECT_EQ(errors, std::vector<std::string>{c.error});
+    }
 }
 
-TEST(DungeonCatalogue, AMissingFileFindsNothing) {
+TEST(DungeonCatalogue, AMissingFileFindsNothingAndReportsNothing) {
     fixture::Root root;
     root.write();
-    EXPECT_TRUE(dungeons::def(root.pack(), "vigil_grove").empty());
+    std::vector<std::string> errors;
+    EXPECT_TRUE(dungeons::read(root.pack(), errors).entries.empty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(dungeons::def(ContentDB(root.pack()), "vigil_grove").empty());
 }
 
 } // namespace
