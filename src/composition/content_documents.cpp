@@ -18,6 +18,7 @@
 #include "game/construction_tables.h"
 #include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
+#include "progression/skill_mods.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     construction_tables::FIELD_CYCLE_CONTENT,
     construction_tables::REGION_QUESTS_CONTENT,
     dungeons::CONTENT,
+    skill_mods::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{
