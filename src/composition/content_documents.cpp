@@ -12,6 +12,7 @@
 #include "economy/forge.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
+#include "economy/stage_drop_reference.h"
 #include "economy/stage_equipment_drops.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
@@ -43,6 +44,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     construction_tables::REGION_QUESTS_CONTENT,
     dungeons::CONTENT,
     skill_mods::CONTENT,
+    stage_drop_reference::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

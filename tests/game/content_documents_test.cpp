@@ -127,7 +127,9 @@ TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
         // Kept whole as records by the game state, which reads them
         // as such; only the field rules check their numbers.
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
-        "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json"};
+        "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json",
+        // Ships without rows; its module's tests write some.
+        "data/economy/rea700_stage_drop_metadata_v1.json"};
     static PackFileSystem shipped(DRAVIK_PACK_DIR);
     for (const ContentDocument &record : shipped_content_documents().documents) {
         SCOPED_TRACE(std::string(record.path));
