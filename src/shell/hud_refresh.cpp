@@ -306,9 +306,9 @@ void MainScreen::_hud_header(const Dict &state) {
     }
 
     const double xp = json::num(state, "xp", 0.0);
-    const double cost =
-        g.data() ? catalogue_stage_curve::level_cost(g.data()->files(), std::max<int64_t>(0, level - 1))
-                 : 0.0;
+    const double cost = g.data() ? catalogue_stage_curve::level_cost(catalogue_stage_curve::curve(*g.data()),
+                                                                     std::max<int64_t>(0, level - 1))
+                                 : 0.0;
     const std::string described =
         fill("Lv. %d · %s/%s XP", {level, BigNumber::short_text(xp), BigNumber::short_text(cost)});
     if (_header_name)
