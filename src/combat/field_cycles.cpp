@@ -82,7 +82,7 @@ bool seen_token(const List &seen, std::string_view token) {
 } // namespace
 
 void GameState::_ensure_field_cycle(int64_t number) {
-    Dict cycle = json::rec(state, "field_cycle");
+    Dict cycle = json::rec(state(), "field_cycle");
     if (cycle.empty() || json::whole(cycle, "stage", -1) != number) {
         // Changing stages drops the progress of the old one.
         cycle =
@@ -95,14 +95,14 @@ void GameState::_ensure_field_cycle(int64_t number) {
     cycle["kills"] = kills;
     cycle["cycle"] = std::max<int64_t>(0, json::whole(cycle, "cycle"));
     cycle["run"] = json::whole(cycle, "run") + 1;
-    state["field_cycle"] = std::move(cycle);
+    state()["field_cycle"] = std::move(cycle);
     combat().field_resume_skip = kills;
     combat().field_elapsed = 0.0;
     combat().field_sample_valid = kills == 0;
 }
 
 Dict GameState::field_cycle_snapshot() const {
-    const Dict &cycle = json::rec(state, "field_cycle");
+    const Dict &cycle = json::rec(state(), "field_cycle");
     const int64_t target = cycle_target(*_combat_stage());
     Dict snapshot;
     snapshot["kills"] = std::min(json::whole(cycle, "kills"), target);
@@ -115,7 +115,7 @@ Dict GameState::field_cycle_snapshot() const {
 
 const Dict &GameState::_kill_wave_reward(int64_t number) {
     // A new best stage can change the gold factor, so it is part of the key.
-    const std::string key = fill("%d:%d", {number, json::whole(state, "highest_stage")});
+    const std::string key = fill("%d:%d", {number, json::whole(state(), "highest_stage")});
     if (key != _kill_wave_key || _kill_wave_cache.empty()) {
         Dict wave = json::rec(stage_reward_plan(number), "wave_reward");
         if (wave.empty())
@@ -139,7 +139,7 @@ double GameState::_field_kill_share(int64_t target) const {
 void GameState::_record_field_kill(const Enemy &enemy) {
     if (enemy.alive() || combat().mode != FightMode::Field)
         return;
-    Value *present = state.if_contains("field_cycle");
+    Value *present = state().if_contains("field_cycle");
     if (!present || !present->is_object())
         return;
     const int64_t stage = combat().stage;
@@ -174,13 +174,13 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const double splinter_roll = rng().randf();
     if (splinter_roll * 100.0 <
         json::num(_field_rules, "cube_gate_percent", catalogue_stage_drops::CUBE_GATE_PERCENT)) {
-        const int64_t room = CURRENCY_CAP - pay.splinters.held(state);
+        const int64_t room = CURRENCY_CAP - pay.splinters.held(state());
         const int64_t base = std::min(
             data() ? catalogue_stage_drops::cube(catalogue_stage_drops::table(*data()), stage_number) : 0,
             room);
-        const double scaled = std::floor(double(base) * (1.0 + bonus.splinter_gain) *
-                                         pay.kill.advert_multiplier(state, "cube", now) * bonus.memory_ember *
-                                         (1.0 + pay.kill.star_gain(state, "stage", "cube")));
+        const double scaled = std::floor(
+            double(base) * (1.0 + bonus.splinter_gain) * pay.kill.advert_multiplier(state(), "cube", now) *
+            bonus.memory_ember * (1.0 + pay.kill.star_gain(state(), "stage", "cube")));
         const int64_t amount =
             std::isfinite(scaled) ? std::clamp<int64_t>(json::saturate_int64(scaled), 0, room) : 0;
         if (const int64_t added = pay.splinters.add(*this, amount); added > 0)
@@ -189,8 +189,8 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const double sigil_roll = rng().randf();
     if (sigil_roll * 100.0 <
         json::num(_field_rules, "dice_gate_percent", catalogue_stage_drops::DICE_GATE_PERCENT)) {
-        if (const int64_t sigils = pay.kill.earn_sigils(state, stage, "field", now); sigils > 0) {
-            event.emit(fill("+%d Oath Sigils", {sigils}));
+        if (const int64_t sigils = pay.kill.earn_sigils(state(), stage, "field", now); sigils > 0) {
+            event().emit(fill("+%d Oath Sigils", {sigils}));
             emit_combat(combat_events::oath_sigil_gain(sigils, stage, enemy.uid, enemy.position));
         }
     }
@@ -206,7 +206,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const double events = _event_mult();
     const double t = double(target);
     // The hooks above may have grown the state; look the cycle up again.
-    Dict &cycle = state["field_cycle"].get_object();
+    Dict &cycle = state()["field_cycle"].get_object();
     const double budget = floored(json::num(wave, "gold") * share);
     const double gold_paid = std::clamp(finite_or(json::num(cycle, "gold_paid"), 0.0), 0.0, budget);
     double nominal = std::floor(budget * double(kills) / t) - std::floor(budget * double(before) / t);
@@ -214,23 +214,23 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const double base = floored(nominal * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
     const double extra = finite_or(pay.kill.gold_bonus(*this, enemy, base), 0.0);
     proto_perf::tick_lap("rd_gold_calc");
-    const double gold_before = json::num(state, "gold");
+    const double gold_before = json::num(state(), "gold");
     _add_currency(base + extra, 0.0);
-    const double gold_gain = json::num(state, "gold") - gold_before;
-    state["field_cycle"].as_object()["gold_paid"] = std::floor(gold_paid + nominal);
+    const double gold_gain = json::num(state(), "gold") - gold_before;
+    state()["field_cycle"].as_object()["gold_paid"] = std::floor(gold_paid + nominal);
     proto_perf::tick_lap("rd_add_gold");
 
     const double total =
         floored(floored(json::num(wave, "xp") * share) * (1.0 + bonus.inscription_xp) * bonus.ad_xp * events);
-    const double xp_paid =
-        std::clamp(finite_or(json::num(state["field_cycle"].as_object(), "xp_paid"), 0.0), 0.0, XP_PAID_CAP);
+    const double xp_paid = std::clamp(
+        finite_or(json::num(state()["field_cycle"].as_object(), "xp_paid"), 0.0), 0.0, XP_PAID_CAP);
     double xp_share = std::floor(total * double(kills) / t) - std::floor(total * double(before) / t);
     xp_share = std::clamp(xp_share, 0.0, std::max(0.0, total - xp_paid));
     proto_perf::tick_lap("rd_xp_calc");
-    const double xp_before = json::num(state, "xp");
+    const double xp_before = json::num(state(), "xp");
     _add_xp(xp_share);
-    const double xp_gain = json::num(state, "xp") - xp_before;
-    state["field_cycle"].as_object()["xp_paid"] = std::min(XP_PAID_CAP, std::floor(xp_paid + xp_share));
+    const double xp_gain = json::num(state(), "xp") - xp_before;
+    state()["field_cycle"].as_object()["xp_paid"] = std::min(XP_PAID_CAP, std::floor(xp_paid + xp_share));
     proto_perf::tick_lap("rd_add_xp");
     emit_combat(combat_events::normal_xp_gain(xp_gain, stage, enemy.uid, enemy.position));
     proto_perf::tick_lap("rd_xp_event");
@@ -271,7 +271,7 @@ void GameState::_spawn_field_chest() {
 }
 
 void GameState::_commit_field_cycle(const Enemy *chest) {
-    const Dict &cycle_now = json::rec(state, "field_cycle");
+    const Dict &cycle_now = json::rec(state(), "field_cycle");
     if (chest && (!chest->is_field_chest() || chest->alive() || chest->field_stage != combat().stage ||
                   chest->field_run != json::whole(cycle_now, "run") ||
                   chest->field_cycle != json::whole(cycle_now, "cycle")))
@@ -290,9 +290,9 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     auto snapshot = std::make_shared<Dict>(auto_save_enabled() ? _path_transaction_snapshot() : Dict{});
     const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
-    const double gold_before = json::num(state, "gold");
-    const int64_t iron_before = json::whole(state, "ash_iron");
-    const double xp_before = json::num(state, "xp");
+    const double gold_before = json::num(state(), "gold");
+    const int64_t iron_before = json::whole(state(), "ash_iron");
+    const double xp_before = json::num(state(), "xp");
     proto_perf::tick_lap("fc_snapshot");
 
     // Taken fresh: the kills' cache may predate a change of the best stage.
@@ -301,7 +301,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         if (!reward.contains(key))
             reward[key] = 0.0;
     const FightPayouts &pay = shipped_fight_payouts();
-    const int64_t room = CURRENCY_CAP - pay.splinters.held(state);
+    const int64_t room = CURRENCY_CAP - pay.splinters.held(state());
     const int64_t per_chest = json::whole(_field_rules, "seal_ember_per_mimic");
     reward["seal_ember"] = pay.splinters.add(*this, std::clamp<int64_t>(per_chest, 0, room));
     const Dict sample_reward = reward;
@@ -315,7 +315,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
 
     const RewardBonuses bonus = reward_bonuses(*this, pay.kill);
     const double events = _event_mult();
-    const Dict &cycle = state["field_cycle"].get_object();
+    const Dict &cycle = state()["field_cycle"].get_object();
     const double xp_paid = std::max(0.0, finite_or(json::num(cycle, "xp_paid"), 0.0));
     const double gold_paid = std::max(0.0, finite_or(json::num(cycle, "gold_paid"), 0.0));
     double xp = floored(json::num(reward, "xp") * (1.0 + bonus.inscription_xp) * bonus.ad_xp * events);
@@ -328,12 +328,12 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     proto_perf::tick_lap("fc_pay");
 
     List loot;
-    if (stage == 1 && !json::flag(state, "tutorial_item")) {
+    if (stage == 1 && !json::flag(state(), "tutorial_item")) {
         _collect_stage_item(loot, "item_002", 1, "tutorial");
-        state["tutorial_item"] = true;
+        state()["tutorial_item"] = true;
     }
     {
-        Dict &live = state["field_cycle"].get_object();
+        Dict &live = state()["field_cycle"].get_object();
         live["cycle"] = std::max<int64_t>(0, json::whole(live, "cycle")) + 1;
     }
     for (const GameStep &step : pay.chest.cycle_cleared)
@@ -341,7 +341,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     proto_perf::tick_lap("fc_mantles");
 
     {
-        Dict &live = state["field_cycle"].get_object();
+        Dict &live = state()["field_cycle"].get_object();
         live["kills"] = 0;
         live["seen"] = List{};
         live["gold_paid"] = 0;
@@ -356,7 +356,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         sample["ash_iron"] = std::clamp(json::num(sample_reward, "ash_iron"), 0.0, 1'000'000.0);
         sample["xp"] = std::clamp(std::floor(json::num(sample_reward, "xp")), 0.0, XP_PAID_CAP);
         sample["build_hash"] = _combat_snapshot_hash;
-        List &samples = json::list_mut(state, "samples");
+        List &samples = json::list_mut(state(), "samples");
         samples.emplace_back(std::move(sample));
         while (samples.size() > MAX_SAMPLES)
             samples.erase(samples.begin());
@@ -382,9 +382,9 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     }
     proto_perf::tick_lap("fc_save");
 
-    reward["gold"] = json::num(state, "gold") - gold_before;
-    reward["ash_iron"] = json::whole(state, "ash_iron") - iron_before;
-    reward["xp"] = json::num(state, "xp") - xp_before;
+    reward["gold"] = json::num(state(), "gold") - gold_before;
+    reward["ash_iron"] = json::whole(state(), "ash_iron") - iron_before;
+    reward["xp"] = json::num(state(), "xp") - xp_before;
     combat().wave = 0;
     combat().field_clear_beat = FIELD_CLEAR_BEAT;
     combat().field_resume_skip = 0;
@@ -400,8 +400,8 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
     // A retry has no chest of its own to fly the reward from.
     emit_combat(combat_events::field_cycle_complete(
-        stage, json::whole(json::rec(state, "field_cycle"), "cycle"), std::move(reward),
+        stage, json::whole(json::rec(state(), "field_cycle"), "cycle"), std::move(reward),
         chest ? combat().field_reward_visual : std::nullopt));
-    changed.emit();
+    changed().emit();
     proto_perf::tick_lap("fc_emit");
 }

@@ -83,7 +83,7 @@ Dict GameState::stage_reward_plan(int64_t number) const {
     // Stages pay no Ash Iron; the field stays in every record all the same.
 
     if (!json::list(row, "catalogue_curve").empty() || !json::rec(row, "catalogue_curve").empty()) {
-        const int best = int(std::clamp<int64_t>(json::whole(state, "highest_stage"), 0, INT32_MAX));
+        const int best = int(std::clamp<int64_t>(json::whole(state(), "highest_stage"), 0, INT32_MAX));
         wave.gold =
             catalogue_stage_drops::apply_gold_factor(catalogue_stage_drops::table(*data()), wave.gold, best);
         term.gold =
@@ -105,19 +105,19 @@ Dict GameState::stage_reward_plan(int64_t number) const {
 
 void GameState::_add_currency(double gold, double iron) {
     if (!std::isnan(gold))
-        state["gold"] = std::clamp(finite_or_zero(json::num(state, "gold")) + gold, 0.0, GOLD_CAP);
+        state()["gold"] = std::clamp(finite_or_zero(json::num(state(), "gold")) + gold, 0.0, GOLD_CAP);
     if (!std::isnan(iron)) {
-        const double held = double(std::clamp<int64_t>(json::whole(state, "ash_iron"), 0, CURRENCY_CAP));
+        const double held = double(std::clamp<int64_t>(json::whole(state(), "ash_iron"), 0, CURRENCY_CAP));
         const double next = std::clamp(held + std::floor(iron), 0.0, double(CURRENCY_CAP));
-        state["ash_iron"] = int64_t(next);
+        state()["ash_iron"] = int64_t(next);
     }
 }
 
 void GameState::_add_xp(double amount, bool /*notify*/) {
     if (std::isnan(amount))
         return;
-    const double held = std::clamp(finite_or_zero(json::num(state, "xp")), 0.0, GOLD_CAP);
-    state["xp"] = std::min(GOLD_CAP, held + std::max(0.0, amount));
+    const double held = std::clamp(finite_or_zero(json::num(state(), "xp")), 0.0, GOLD_CAP);
+    state()["xp"] = std::min(GOLD_CAP, held + std::max(0.0, amount));
 }
 
 void GameState::_collect_stage_item(List &entries, std::string_view id, int64_t level,
@@ -210,10 +210,10 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
     if (combat().hero_hp <= 0.0 && !combat().death_beat_shown)
         emit_combat(combat_events::hero_death(combat().hero_position));
     if (is_boss)
-        offers::note_defeat(state, fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
+        offers::note_defeat(state(), fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
     if (!is_boss && !reason.empty())
-        event.emit(std::string(reason));
-    changed.emit();
+        event().emit(std::string(reason));
+    changed().emit();
     emit_combat(combat_events::result(result));
 }
 
@@ -230,14 +230,14 @@ void GameState::_finish_victory(bool is_boss) {
     auto snapshot = std::make_shared<Dict>(_path_transaction_snapshot());
     const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
-    const double gold_before = json::num(state, "gold");
-    const double iron_before = double(json::whole(state, "ash_iron"));
+    const double gold_before = json::num(state(), "gold");
+    const double iron_before = double(json::whole(state(), "ash_iron"));
 
     combat().finish_stage(true, 3.0);
     combat().hero_action = HeroAction::Idle;
 
     if (is_boss)
-        offers::note_clear(state);
+        offers::note_clear(state());
 
     Dict plan = stage_reward_plan(stage);
     Part wave = read_part(json::rec(plan, "wave_reward"));
@@ -267,24 +267,24 @@ void GameState::_finish_victory(bool is_boss) {
     _add_xp(reward.xp);
 
     const double now = services().server_clock ? services().server_clock->unix() : 0.0;
-    const bool first = !in_first_clears(state, stage);
+    const bool first = !in_first_clears(state(), stage);
     const StageFinishSteps &steps = shipped_stage_finish_steps();
     const StageClear clear{stage, mode, first, kind, boss_id, now};
     StageClearReport report;
     List loot;
     std::string tutorial_message;
     if (first)
-        json::list_mut(state, "first_clears").emplace_back(stage);
+        json::list_mut(state(), "first_clears").emplace_back(stage);
     for (const StageClearStep &step : steps.before_extras)
         step.run(*this, clear, report);
     if (first) {
         _add_currency(json::num(extra, "gold"), json::num(extra, "ash_iron"));
         if (const std::string item = json::text(extra, "item_id"); !item.empty())
             _collect_stage_item(loot, item, -1, "first_clear");
-        if (stage == 1 && !json::flag(state, "tutorial_item") && mode != FightMode::Boss) {
+        if (stage == 1 && !json::flag(state(), "tutorial_item") && mode != FightMode::Boss) {
             const size_t before = loot.size();
             _collect_stage_item(loot, "item_002", 1, "tutorial");
-            state["tutorial_item"] = true;
+            state()["tutorial_item"] = true;
             if (loot.size() > before)
                 tutorial_message = fill("Your first enchanted item: %s. Compare it in Equipment.",
                                         {item_name(*data(), "item_002")});
@@ -294,16 +294,16 @@ void GameState::_finish_victory(bool is_boss) {
     for (const StageClearStep &step : steps.after_extras)
         step.run(*this, clear, report);
 
-    const int64_t highest_before = json::whole(state, "highest_stage");
+    const int64_t highest_before = json::whole(state(), "highest_stage");
     const int64_t highest = std::max(highest_before, stage);
-    state["highest_stage"] = highest;
+    state()["highest_stage"] = highest;
     if (highest > highest_before && data()) {
         // The save thread reads the stage catalogue; let it finish before the catalogue grows.
         wait_for_save();
         data()->ensure_horizon(int(std::min<int64_t>(highest, INT32_MAX)));
     }
-    offers::check(state);
-    state["personal_best"] = std::max(json::whole(state, "personal_best"), stage);
+    offers::check(state());
+    state()["personal_best"] = std::max(json::whole(state(), "personal_best"), stage);
 
     if (kind != "region_boss" && unchanged && mode != FightMode::Boss) {
         Dict sample;
@@ -312,7 +312,7 @@ void GameState::_finish_victory(bool is_boss) {
         sample["gold"] = sample_reward.gold;
         sample["ash_iron"] = sample_reward.ash_iron;
         sample["build_hash"] = _combat_snapshot_hash;
-        List &samples = json::list_mut(state, "samples");
+        List &samples = json::list_mut(state(), "samples");
         samples.emplace_back(std::move(sample));
         while (samples.size() > MAX_SAMPLES)
             samples.erase(samples.begin());
@@ -345,9 +345,9 @@ void GameState::_finish_victory(bool is_boss) {
     result["terminal_kind"] = kind;
     result["terminal_name"] = json::text(terminal, "name_en");
     result["boss_id"] = boss_id;
-    const double gold_gain = json::num(state, "gold") - gold_before;
+    const double gold_gain = json::num(state(), "gold") - gold_before;
     result["gold"] = gold_gain;
-    result["ash_iron"] = json::whole(state, "ash_iron") - int64_t(iron_before);
+    result["ash_iron"] = json::whole(state(), "ash_iron") - int64_t(iron_before);
     result["xp"] = reward.xp;
     result["wave_reward"] = part_record(wave);
     result["terminal_reward"] = part_record(term);
@@ -377,7 +377,7 @@ void GameState::_finish_victory(bool is_boss) {
     }
 
     for (const std::string &message : report.messages)
-        event.emit(message);
+        event().emit(message);
     Dict &last = combat().last_result;
     last["scroll_applied"] = mode == FightMode::Field;
     for (const auto &entry : report.shown)
@@ -385,15 +385,15 @@ void GameState::_finish_victory(bool is_boss) {
     for (const Value &entry : loot)
         _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
     if (!tutorial_message.empty())
-        event.emit(tutorial_message);
-    event.emit(fill("Stage %d cleared · +%d Gold", {stage, std::floor(gold_gain)}));
+        event().emit(tutorial_message);
+    event().emit(fill("Stage %d cleared · +%d Gold", {stage, std::floor(gold_gain)}));
     if (!unlocked_id.empty())
-        event.emit(fill("%s is open. Stage %d awaits.", {unlocked_name, next_stage}));
+        event().emit(fill("%s is open. Stage %d awaits.", {unlocked_name, next_stage}));
     else if (first && stage == cap)
-        event.emit(fill(
+        event().emit(fill(
             "Current route complete. More stages are in development; Stage %d remains available to farm.",
             {stage}));
-    changed.emit();
+    changed().emit();
     emit_combat(combat_events::result(combat().last_result));
 }
 

@@ -39,7 +39,7 @@ struct Hud {
         return c;
     }
     double level_cost() {
-        const int64_t level = json::whole(game().state, "level", 1);
+        const int64_t level = json::whole(game().state(), "level", 1);
         return catalogue_stage_curve::level_cost(catalogue_stage_curve::curve(*game().data()), level - 1);
     }
     int cues(const std::string &cue) {
@@ -74,7 +74,7 @@ TEST(HudHeader, LevelLabelGroupsFromTenThousandAndShrinksToEleven) {
         {123456, 4, "123,456", 11, 11},
     };
     for (const Row &row : rows) {
-        h.game().state["level"] = row.level;
+        h.game().state()["level"] = row.level;
         label->set_size({row.width > 0 ? row.width : bare13, 40});
         ScreenProbe(s).level_fit_key().clear();
         s._update_hud();
@@ -94,12 +94,12 @@ TEST(HudHeader, LevelUpFlashesForItsTimeThenThePercentageReturns) {
     MainScreen &s = h.screen();
     auto *caption = h.fixture<Label>("HeaderXpFixture", 200);
     ScreenProbe(s).header_xp_percentage() = caption;
-    h.game().state["xp"] = 0.0;
+    h.game().state()["xp"] = 0.0;
     s._update_hud();
     EXPECT_EQ(caption->text(), "0.00%");
 
     // Enough experience for the next level: the flash starts and a one-shot refresh waits.
-    h.game().state["xp"] = h.level_cost();
+    h.game().state()["xp"] = h.level_cost();
     s._update_hud();
     EXPECT_EQ(caption->text(), "LEVEL UP!");
     auto *timer = dynamic_cast<Timer *>(s.find_child("LevelFlashTimer"));
@@ -125,7 +125,7 @@ TEST(HudHeader, TheTopBarShowsTheExperienceBar) {
     ASSERT_TRUE(bar && caption);
     EXPECT_EQ(ScreenProbe(s).header_xp(), bar);
     EXPECT_EQ(ScreenProbe(s).header_xp_percentage(), caption);
-    h.game().state["xp"] = h.level_cost() / 2;
+    h.game().state()["xp"] = h.level_cost() / 2;
     s._update_hud();
     EXPECT_EQ(caption->text(), "50.00%");
     EXPECT_DOUBLE_EQ(bar->value(), h.level_cost() / 2);
@@ -139,7 +139,7 @@ TEST(HudHeader, TheTopBarShowsTheExperienceBar) {
     EXPECT_TRUE(in.left() >= top.left() && in.right() <= top.right() && in.top() >= top.top() &&
                 in.bottom() <= top.bottom())
         << "the bar sits in the top bar";
-    h.game().state["xp"] = h.level_cost();
+    h.game().state()["xp"] = h.level_cost();
     s._update_hud();
     EXPECT_EQ(caption->text(), "LEVEL UP!");
 }
@@ -156,14 +156,14 @@ TEST(HudHeader, NoFlashOnTheFirstRefreshNorAtTheLevelLimit) {
         MainScreen &s = h.screen();
         auto *caption = h.fixture<Label>("HeaderXpFixture", 200);
         ScreenProbe(s).header_xp_percentage() = caption;
-        h.game().state["level"] = row.level;
-        h.game().state["xp"] = 0.0;
+        h.game().state()["level"] = row.level;
+        h.game().state()["xp"] = 0.0;
         s._update_hud();
         // The level set by hand flashes like any gain; the check starts after it.
         h.clock.advance_ms(3000);
         if (row.first_call)
             ScreenProbe(s).level_flash_seen_level() = -1;
-        h.game().state["xp"] = 1e300;
+        h.game().state()["xp"] = 1e300;
         const int before = h.cues("level_up");
         s._update_hud();
         EXPECT_NE(caption->text(), "LEVEL UP!") << row.what;
@@ -176,7 +176,7 @@ TEST(HudHeader, ALevelGainedIsHeardOnceAndHealthShowsOnlyOverAnExpandedPanel) {
     MainScreen &s = h.screen();
     s._update_hud();
     const int before = h.cues("level_up");
-    h.game().state["level"] = json::whole(h.game().state, "level", 1) + 1;
+    h.game().state()["level"] = json::whole(h.game().state(), "level", 1) + 1;
     s._update_hud();
     s._update_hud();
     EXPECT_EQ(h.cues("level_up"), before + 1);
@@ -309,9 +309,9 @@ TEST(HudSlots, StatesTextsAndVeils) {
         Hud h;
         MainScreen &s = h.screen();
         GameState &g = h.game();
-        g.state["active_slot_floor"] = row.open;
-        g.state["skill_slots"] = row.slots;
-        g.state["skill_ranks"] = Dict{{ACTIVE, 3}, {PASSIVE, 3}};
+        g.state()["active_slot_floor"] = row.open;
+        g.state()["skill_slots"] = row.slots;
+        g.state()["skill_ranks"] = Dict{{ACTIVE, 3}, {PASSIVE, 3}};
         ScreenProbe(s).pending_skill_assignment() = row.pending ? ACTIVE : "";
         s._rebuild_page();
         const int index = row.locked ? int(g.active_skill_capacity()) + row.index : row.index;
@@ -344,8 +344,8 @@ TEST(HudSlots, CooldownTextsAndTheVeilRatio) {
     Hud h;
     MainScreen &s = h.screen();
     GameState &g = h.game();
-    g.state["active_slot_floor"] = 1;
-    g.state["skill_slots"] = List{ACTIVE};
+    g.state()["active_slot_floor"] = 1;
+    g.state()["skill_slots"] = List{ACTIVE};
     s._rebuild_page();
     g.combat().start_fight();
     const double full = g.skill_cooldown(ACTIVE);
@@ -444,9 +444,9 @@ TEST(HudBossFight, ReadoutsFollowTheFightAndTheShotShowsGaugeAndVeil) {
     Hud h;
     MainScreen &s = h.screen();
     GameState &g = h.game();
-    g.state["active_slot_floor"] = 1;
-    g.state["skill_slots"] = List{ACTIVE};
-    g.state["auto_skills"] = false;
+    g.state()["active_slot_floor"] = 1;
+    g.state()["skill_slots"] = List{ACTIVE};
+    g.state()["auto_skills"] = false;
     s._rebuild_page();
     for (int i = 0; i < 900 && !g.boss_challenge_ready(); ++i)
         h.run.frames(1);
