@@ -237,7 +237,8 @@ std::vector<std::string> CompanionPartyView::boot_sheets(FileSystem &pack) {
     const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
     if (!doc.ok() || !doc.value.is_object() || !json::flag(doc.value.get_object(), "enabled"))
         return out;
-    const Dict &actors = actor_manifest::actors(pack);
+    const std::optional<Dict> manifest = actor_manifest::read(pack);
+    const Dict &actors = manifest ? json::rec(*manifest, "actors") : json::rec(Dict{}, "");
     for (const Value &m : json::list(doc.value.get_object(), "members"))
         for (const Value &a : m.is_object() ? json::list(m.get_object(), "actors") : List{}) {
             const Value *entry = a.is_string() ? actors.if_contains(a.get_string()) : nullptr;
@@ -249,7 +250,7 @@ std::vector<std::string> CompanionPartyView::boot_sheets(FileSystem &pack) {
     return out;
 }
 
-void CompanionPartyView::load(ResourceCache *files) {
+void CompanionPartyView::load(ResourceCache *files, const Dict &actors) {
     if (loaded_)
         return;
     loaded_ = true;
@@ -264,7 +265,6 @@ void CompanionPartyView::load(ResourceCache *files) {
         faults_.push_back(doc.fault_text());
     else
         config = read_config(doc.object, faults_);
-    const Dict &actors = actor_manifest::actors(files->files());
     if (config && actors.empty())
         faults_.push_back("the actor manifest is empty");
     if (!config || !faults_.empty()) {
@@ -372,7 +372,7 @@ const CompanionPartyView::Shot *CompanionPartyView::shot(std::string_view id) co
 }
 
 void CompanionPartyView::step(AtlasBattleView &view, double delta) {
-    load(view.packaged_files());
+    load(view.packaged_files(), actor_manifest::cached_actors(view.tree()));
     const GameState *game = view.world_game();
     if (!ready || !game)
         return;
@@ -461,7 +461,7 @@ void CompanionPartyView::launch(AtlasBattleView &view, State &state, const Membe
 }
 
 void CompanionPartyView::paint(AtlasBattleView &view) {
-    load(view.packaged_files());
+    load(view.packaged_files(), actor_manifest::cached_actors(view.tree()));
     figures_.clear();
     const BattleSnapshot &snap = view.snapshot();
     if (!ready || snap.environment_only)

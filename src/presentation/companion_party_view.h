@@ -130,8 +130,9 @@ public:
     // when the document is missing or switched off.
     static std::vector<std::string> boot_sheets(FileSystem &pack);
 
-    // Reads the document, the manifest's actors and the shot images once; later calls keep the answer.
-    void load(ResourceCache *files);
+    // Reads the document, takes its rows from the manifest's `actors` and reads the shot images
+    // once; later calls keep the answer.
+    void load(ResourceCache *files, const Dict &actors);
     bool ready = false;
     const Config &config() const { return config_; }
     // The actor the companion wears, or "" when it is no member or none of its actors is available.

@@ -166,14 +166,14 @@ void AtlasMain::_fade_page_in() {
 void AtlasMain::_shop_first_tab() {
     if (_shop_tab_chosen || !_started || !game() || game()->state.empty())
         return;
-    if (shop_page::tab() != shop_page::DEFAULT_TAB)
+    if (shop.tab != shop_page::DEFAULT_TAB)
         return;
     if (!tutorial_director::active_id(*this).empty())
         return;
-    if (offers::timed_active(game()->state).empty())
+    if (offers::timed_active(*game()).empty())
         return;
     _shop_tab_chosen = true;
-    shop_page::tab() = "packs";
+    shop.tab = "packs";
 }
 
 void AtlasMain::_show_creation(bool corrupt) {

@@ -47,6 +47,8 @@ Shell::~Shell() {
     if (thread_load::installed() == loader_.get())
         thread_load::install(nullptr);
     app_.tree().set_service<ResourceCache>(nullptr);
+    if (app_.tree().service<play_review::Prompt>() == &review_)
+        app_.tree().set_service<play_review::Prompt>(nullptr);
     loader_.reset();
     if (app_.tree().service<ResourceCache>() == resources_.get())
         app_.tree().set_service<ResourceCache>(nullptr);
@@ -118,6 +120,7 @@ void Shell::open_ui() {
         load_stepper_ = tree.frame_drawn.connect([this] { loader_->run_queued(); });
     thread_load::install(loader_.get());
     tree.set_service<ResourceCache>(resources_.get());
+    tree.set_service<play_review::Prompt>(&review_);
     if (app_.audio())
         app_.audio()->set_sources(resources_.get(), loader_.get());
 }

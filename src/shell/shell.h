@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "cloud/play_review.h"
 #include "engine/font.h"
 #include "engine/text_draw.h"
 #include "engine/translation.h"
@@ -87,6 +88,8 @@ private:
     std::unique_ptr<ResourceCache> resources_;
     std::unique_ptr<Loader> loader_;
     std::unique_ptr<SdlDevice> device_;
+    // The app's one review prompt, the tree's service while the interface is open.
+    play_review::Prompt review_;
     NodeRef screen_;
     NodeRef boot_;
 };

@@ -31,7 +31,6 @@ Dict actor(Dict animations) {
 
 // A view over an empty root but for one sheet, with these actors in the shared manifest.
 struct Sampler {
-    atlas_test::Manifest clean;
     PackFolder folder;
     std::unique_ptr<Loads> loads;
     Tree tree;
@@ -42,7 +41,7 @@ struct Sampler {
         tree.set_service<ResourceCache>(&loads->cache);
         view = tree.root().make_child<SheetView>();
         view->set_size({320, 200});
-        Tree::process_store()[actor_manifest::META] = Dict{{"actors", std::move(actors)}};
+        actor_manifest::put(tree, Dict{{"actors", std::move(actors)}});
     }
     ~Sampler() { tree.set_service<ResourceCache>(nullptr); }
 };
@@ -194,7 +193,7 @@ TEST(AtlasArtCache, HeadlessLoadsAtOnceAndAWindowOpensThreadedLoads) {
     EXPECT_FALSE(thread_load::is_open("assets/presentation/actors/skeleton.png"));
     // A listed actor whose sheet is missing is marked once and never asked for again.
     actor_manifest::add_actor(
-        window.folder.pack(), "ghost",
+        window.tree, window.folder.pack(), "ghost",
         Dict{{"file", "assets/presentation/actors/ghost.png"}, {"cell", numbers({8, 8})}});
     EXPECT_FALSE(v._art_ready("ghost"));
     EXPECT_TRUE(v.art_missing("ghost"));

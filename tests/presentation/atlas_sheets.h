@@ -77,7 +77,6 @@ inline void write_pack(PackFolder &folder, bool mimic = true) {
 
 // An atlas view of 320 by 200 over the fixture pack (or an empty root), headless unless asked.
 struct SheetStage {
-    atlas_test::Manifest clean;
     PackFolder folder;
     std::unique_ptr<Loads> loads;
     FixedPlatform platform;
@@ -96,10 +95,7 @@ struct SheetStage {
         view->set_size({320, 200});
         view->set_snapshot(std::move(first));
     }
-    ~SheetStage() {
-        tree.set_service<ResourceCache>(nullptr);
-        actor_manifest::forget();
-    }
+    ~SheetStage() { tree.set_service<ResourceCache>(nullptr); }
     SheetStage(const SheetStage &) = delete;
     SheetStage &operator=(const SheetStage &) = delete;
 };

@@ -103,7 +103,7 @@ TEST(BootLoader, LoadsOnTheWorkersRunsTheBandAndSwapsAtThreeTenths) {
     EXPECT_EQ(frames, 8); // 0.3 at 2.5 a second: 0.12 s
     EXPECT_EQ(boot.scene(), "Main");
     EXPECT_EQ(boot.mains, 1);
-    EXPECT_NEAR(LoadingBand::handoff(), 0.3, 0.001);
+    EXPECT_NEAR(LoadingBand::handoff(boot.s.screen.tree), 0.3, 0.001);
 }
 
 TEST(BootLoader, SceneAlreadyInMemoryIsLoadedAtStartAndSwapsAfterTheBandsRun) {

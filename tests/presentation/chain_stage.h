@@ -21,7 +21,6 @@ public:
 
 // A view of type V over the atlas fixture pack, as the atlas tests stage theirs.
 template <class V> struct ChainStage {
-    atlas_test::Manifest clean;
     PackFolder folder;
     std::unique_ptr<Loads> loads;
     FixedPlatform platform;
@@ -49,10 +48,7 @@ template <class V> struct ChainStage {
         view->set_size({320, 200});
         view->set_snapshot(std::move(first));
     }
-    ~ChainStage() {
-        tree.set_service<ResourceCache>(nullptr);
-        actor_manifest::forget();
-    }
+    ~ChainStage() { tree.set_service<ResourceCache>(nullptr); }
 };
 
 } // namespace chain_test

@@ -172,7 +172,6 @@ inline void catalogue_rows(fixture::Root &root) {
 
 // An atlas view of 320 by 200 over the effects root, with a game and a recording device.
 struct FxStage {
-    atlas_test::Manifest clean;
     test_support::CombatGame cg{catalogue_rows};
     PackFolder folder;
     std::unique_ptr<Loads> loads;

@@ -182,7 +182,6 @@ struct PdStage {
     std::unique_ptr<Loads> loads;
     FixedPlatform platform;
     Tree tree;
-    atlas_test::Manifest clean;
     Leaf *view = nullptr;
 
     explicit PdStage(const std::function<void(PackFolder &)> &extra = {}, bool male = true) {
