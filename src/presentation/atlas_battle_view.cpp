@@ -17,6 +17,7 @@
 #include "presentation/belfry_ambient_layer.h"
 #include "presentation/damage_readout.h"
 #include "presentation/mire_ambient_objects_layer.h"
+#include "presentation/thread_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,7 @@ void AtlasBattleView::_load_class_files() {
 void AtlasBattleView::_start_up() {
     _load_class_files();
     legend_fx.attach(*this);
-    skill_fx.load(_files(), !tree() || tree()->platform().headless());
+    skill_fx.load(_files(), !tree() || tree()->platform().headless(), thread_load::of(tree()));
     cindermoth_proc.attach(*this);
     ResourceCache *files = _files();
     if (files) {
@@ -87,7 +88,7 @@ void AtlasBattleView::_start_up() {
             actor_manifest::doc(*tree(), files->files());
     }
     // The party view needs the manifest read first; the follower stands in only while it is off.
-    companion_party.load(files, actor_manifest::cached_actors(tree()));
+    companion_party.load(files, actor_manifest::cached_actors(tree()), thread_load::of(tree()));
     if (!companion_party.ready)
         companion_follow.load(files);
     for (const char *name : FIRST_ACTORS)

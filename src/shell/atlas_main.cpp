@@ -17,6 +17,7 @@
 #include "presentation/atlas_audio.h"
 #include "presentation/battle_view.h"
 #include "presentation/battle_view_leaf.h"
+#include "presentation/thread_load.h"
 #include "shell/pages/shop_page.h"
 #include "ui/ad_gold_hud.h"
 #include "ui/battle_side_hud.h"
@@ -102,7 +103,7 @@ void AtlasMain::_create_audio() {
     std::random_device device;
     const uint64_t seed = (uint64_t(device()) << 32) ^ device();
     audio = make_child<AtlasAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
-                                   tree()->platform().headless(), seed);
+                                   tree()->platform().headless(), seed, thread_load::of(tree()));
 }
 
 // Run once, at the start-up's first wait or its end, whichever comes first.

@@ -304,7 +304,7 @@ void MainScreen::_create_audio() {
     std::random_device device;
     const uint64_t seed = (uint64_t(device()) << 32) ^ device();
     audio = make_child<ProtoAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
-                                   tree()->platform().headless(), seed);
+                                   tree()->platform().headless(), seed, thread_load::of(tree()));
 }
 
 bool MainScreen::_load_content() {

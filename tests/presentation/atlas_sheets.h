@@ -90,12 +90,12 @@ struct SheetStage {
         loads = std::make_unique<Loads>(folder.pack());
         platform.is_headless = headless;
         tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&loads->cache);
+        loads->attach(tree);
         view = tree.root().make_child<SheetView>();
         view->set_size({320, 200});
         view->set_snapshot(std::move(first));
     }
-    ~SheetStage() { tree.set_service<ResourceCache>(nullptr); }
+    ~SheetStage() { Loads::detach(tree); }
     SheetStage(const SheetStage &) = delete;
     SheetStage &operator=(const SheetStage &) = delete;
 };

@@ -25,7 +25,7 @@ TEST(ShippedCompanions, BothViewsAreReadyOnTheShippedArt) {
     EXPECT_TRUE(follow.ready) << (follow.faults().empty() ? "" : follow.faults()[0]);
 
     CompanionPartyView party;
-    party.load(&cache, json::rec(*manifest, "actors"));
+    party.load(&cache, json::rec(*manifest, "actors"), nullptr);
     ASSERT_TRUE(party.ready) << (party.faults().empty() ? "" : party.faults()[0]);
     const std::vector<std::string> ids{"mara_bellwatch", "veyra", "neral", "sera"};
     ASSERT_EQ(party.config().members.size(), ids.size());

@@ -188,7 +188,7 @@ struct FxStage {
         loads = std::make_unique<Loads>(folder.pack());
         platform.is_headless = headless;
         tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&loads->cache);
+        loads->attach(tree);
         tree.set_service<Device>(&device);
         view = tree.root().make_child<FxView>();
         view->set_world(&cg.g(), nullptr);
@@ -196,7 +196,7 @@ struct FxStage {
         view->set_snapshot(std::move(first));
     }
     ~FxStage() {
-        tree.set_service<ResourceCache>(nullptr);
+        Loads::detach(tree);
         tree.set_service<Device>(nullptr);
     }
     FxStage(const FxStage &) = delete;
