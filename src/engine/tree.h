@@ -1,6 +1,6 @@
 #pragma once
 // The scene tree: the root node, the frame (`step`), pausing, the notices every node hears, deferred
-// calls and continuations, groups, scene changes, a store that outlives scenes and quitting.
+// calls and continuations, groups, scene changes, values shared across scenes and quitting.
 // The app owns one tree and steps it once per frame; tests build one and step it by hand.
 //
 // One frame, in order: work posted from other threads, buffered input, "after N frames"

@@ -11,7 +11,7 @@
 // rime bindings in atlas_battle_view.cpp. Every operation the presentation layers refine is
 // virtual, so they stack on this class as one object.
 //
-// The manifest is the one shared document of actor_manifest, read through it at each use and never
+// The manifest is the tree's one document of actor_manifest, read through it at each use and never
 // copied: an actor a layer adds at run time is seen here at once.
 
 #include "combat/art_metrics.h"
