@@ -20,6 +20,7 @@
 #include "ui/hud_gauges.h"
 #include "ui/page_parking.h"
 #include "ui/player_top_bar.h"
+#include "ui/screen_content.h"
 #include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
 
@@ -326,6 +327,7 @@ bool MainScreen::_load_content() {
         return false;
     }
     db_ = content;
+    screen_content_ = std::make_unique<const ScreenContent>(ScreenContent::load(*services_.pack));
     _boot_step("content");
     game_ = std::move(made);
     current_game_ = game_.get();
