@@ -181,16 +181,14 @@ std::optional<std::string> text_value(const Dict &d, const char *key) {
     return std::string(v->get_string());
 }
 
-// The skills table of a packaged root's content, read once per root for views without a game.
+// The skills table of a packaged root's content, read once per root for views without a game. The
+// cache keeps every root's table for the process, so the reference stays good.
 const Dict &packaged_skills(FileSystem &files) {
     static content_cache::PerRoot<Dict> cache;
-    static std::shared_ptr<const Dict> last;
-    std::shared_ptr<const Dict> skills = cache.get(files, [](FileSystem &root) {
+    return *cache.get(files, [](FileSystem &root) {
         ContentDB db(root);
         return db.skills;
     });
-    last = skills;
-    return *last;
 }
 
 double param(const Dict &params, const char *key, double fallback) {
