@@ -347,8 +347,8 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
         return _result(false, CLAIM_NOT_SAVED);
     }
     // Reported only once the claim is on disk.
-    game_analytics::earn("diamond", diamonds, "offline");
-    game_analytics::offline_claimed(json::whole(pending, "seconds"), bonus);
+    analytics().earn("diamond", diamonds, "offline");
+    analytics().offline_claimed(json::whole(pending, "seconds"), bonus);
 
     Dict reward = paid;
     reward["gold"] = json::num(state(), "gold") - gold_before;

@@ -17,6 +17,7 @@
 #include "presentation/atlas_audio.h"
 #include "presentation/battle_view.h"
 #include "presentation/battle_view_leaf.h"
+#include "presentation/thread_load.h"
 #include "shell/pages/shop_page.h"
 #include "ui/ad_gold_hud.h"
 #include "ui/battle_side_hud.h"
@@ -102,7 +103,7 @@ void AtlasMain::_create_audio() {
     std::random_device device;
     const uint64_t seed = (uint64_t(device()) << 32) ^ device();
     audio = make_child<AtlasAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
-                                   tree()->platform().headless(), seed);
+                                   tree()->platform().headless(), seed, thread_load::of(tree()));
 }
 
 // Run once, at the start-up's first wait or its end, whichever comes first.
@@ -166,14 +167,14 @@ void AtlasMain::_fade_page_in() {
 void AtlasMain::_shop_first_tab() {
     if (_shop_tab_chosen || !_started || !game() || game()->state().empty())
         return;
-    if (shop_page::tab() != shop_page::DEFAULT_TAB)
+    if (shop.tab != shop_page::DEFAULT_TAB)
         return;
     if (!tutorial_director::active_id(*this).empty())
         return;
-    if (offers::timed_active(game()->state()).empty())
+    if (offers::timed_active(*game()).empty())
         return;
     _shop_tab_chosen = true;
-    shop_page::tab() = "packs";
+    shop.tab = "packs";
 }
 
 void AtlasMain::_show_creation(bool corrupt) {

@@ -11,6 +11,7 @@
 #include "engine/style_box.h"
 #include "engine/texture.h"
 #include "shell/main_screen.h"
+#include "shell/pages/shop_page.h"
 #include "ui/icon_explain.h"
 
 #include <algorithm>
@@ -133,6 +134,8 @@ public:
     std::string _skills_section = "skills";
     std::string _collection_selected;
     std::string _inventory_filter = "all";
+    // The shop's open tab and sub-tab.
+    shop_page::State shop;
 
     int page_builds = 0, page_cache_hits = 0, page_cache_parks = 0, page_cache_refreshes = 0;
 

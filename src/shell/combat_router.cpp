@@ -155,7 +155,8 @@ void MainScreen::_combat_event_after(const CombatEvent &event) {
                    [this](const TrialResultEvent &e) {
                        NodeRef self(this);
                        if (e.success && e.message.starts_with("Promoted")) {
-                           play_review::note("promotion");
+                           if (auto *review = tree()->service<play_review::Prompt>())
+                               review->note("promotion");
                            _after_battle_beat(true, [self, rank = e.rank] {
                                if (auto *host = self.as<MainScreen>())
                                    promotion_ui::show_ceremony(*host, rank);

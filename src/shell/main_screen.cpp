@@ -23,6 +23,7 @@
 #include "ui/hud_gauges.h"
 #include "ui/page_parking.h"
 #include "ui/player_top_bar.h"
+#include "ui/screen_content.h"
 #include "ui/screen_pass.h"
 #include "ui/skill_element_grid.h"
 #include "ui/ui_kit.h"
@@ -316,7 +317,7 @@ void MainScreen::_create_audio() {
     std::random_device device;
     const uint64_t seed = (uint64_t(device()) << 32) ^ device();
     audio = make_child<ProtoAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
-                                   tree()->platform().headless(), seed);
+                                   tree()->platform().headless(), seed, thread_load::of(tree()));
 }
 
 bool MainScreen::_load_content() {
@@ -338,6 +339,7 @@ bool MainScreen::_load_content() {
         return false;
     }
     db_ = content;
+    screen_content_ = std::make_unique<const ScreenContent>(ScreenContent::load(*services_.pack));
     _boot_step("content");
     game_ = std::move(made);
     current_game_ = game_.get();

@@ -74,6 +74,7 @@ public:
     GameState *game() const override { return current_game_; }
     std::weak_ptr<GameState> game_handle() const override { return game_; }
     const ContentDB *db() const override { return db_.get(); }
+    const ScreenContent *screen_content() const override { return screen_content_.get(); }
     // The content database, shared with the games made from it.
     const std::shared_ptr<const ContentDB> &content() const { return db_; }
     Device *device() const override { return device_; }
@@ -680,6 +681,7 @@ protected:
     // The game the screen drives: its own, or one a test puts in its place.
     GameState *current_game_ = nullptr;
     std::shared_ptr<const ContentDB> db_;
+    std::unique_ptr<const ScreenContent> screen_content_;
     // The device for the battery and the clock; starts as the services' one.
     Device *device_ = nullptr;
     acc_dodge_pct::Binding _chance_texts;

@@ -315,7 +315,7 @@ std::string DefeatPanel::train_mode() const {
         return "";
     if (json::num(game->state(), "gold") >= game->train_cost("attack"))
         return "train";
-    if (!offers::ad_free(game->state()) && ad_gold::defeat_ready(game->state(), today_of(*host_)))
+    if (!offers::ad_free(*game) && ad_gold::defeat_ready(game->state, today_of(*host_)))
         return "ad";
     return "short";
 }
@@ -360,7 +360,7 @@ void DefeatPanel::_refresh_train() {
         train_amount_->set_font_color(WHITE);
         train_badge_->set_visible(true);
         train_button_->accessible_name = tr_text(*this, "Watch an ad for gold");
-        game_analytics::ad_offer("defeat_gold", offers::ad_free(game.state()), now_seconds(*host_));
+        game.analytics().ad_offer("defeat_gold", offers::ad_free(game), now_seconds(*host_));
     } else {
         const double cost = game.train_cost("attack");
         train_amount_->set_text(BigNumber::short_text(cost));
@@ -381,8 +381,8 @@ void DefeatPanel::_on_train() {
         const bool ok = json::flag(result, "ok");
         if (!ok)
             host_->_toast_message(json::text(result, "message", ScreenHost::DEFAULT_FAILURE));
-        game_analytics::throttled("defeat_train", TRAIN_EVENT_EVERY, "defeat_train",
-                                  Dict{{"result", ok ? "ok" : "fail"}}, now_seconds(*host_));
+        game->analytics().throttled("defeat_train", TRAIN_EVENT_EVERY, "defeat_train",
+                                    Dict{{"result", ok ? "ok" : "fail"}}, now_seconds(*host_));
         host_->_update_hud();
         _refresh_train();
         return;
@@ -393,7 +393,7 @@ void DefeatPanel::_on_train() {
     ScreenHost *host = host_;
     NodeRef host_ref(host);
     PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
-    ad_service::show_at(plugins, "defeat_gold", offers::ad_free(game->state()), [self, host_ref] {
+    ad_service::show_at(plugins, "defeat_gold", offers::ad_free(*game), [self, host_ref] {
         auto *screen = host_ref.as<ScreenHost>();
         if (!screen || !screen->game())
             return;

@@ -29,6 +29,7 @@ class MarginContainer;
 class PanelContainer;
 class ProtoAudio;
 class ScrollContainer;
+struct ScreenContent;
 class VBoxContainer;
 struct VisualEnvelope;
 
@@ -64,6 +65,8 @@ public:
     // The screen's own game without keeping it alive; empty before start-up makes it.
     virtual std::weak_ptr<GameState> game_handle() const = 0;
     virtual const ContentDB *db() const = 0;
+    // The screens' own documents (src/ui/screen_content.h); null before start-up reads them.
+    virtual const ScreenContent *screen_content() const = 0;
     virtual const HostServices &services() const = 0;
     // The device for the battery and the clock; null: unknown.
     virtual Device *device() const = 0;

@@ -42,9 +42,9 @@ TEST(SetGender, PaysOnceSavedAndSwitchesOnlyTheDefaultAvatar) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        test_support::AnalyticsRecorder analytics;
         auto game = g.make();
-        json::rec_mut(game->state(), "wallets")["diamond"] = 6000;
+        test_support::AnalyticsRecorder analytics(*game);
+        json::rec_mut(game->state, "wallets")["diamond"] = 6000;
         set_avatar(*game, "avatar_ira");
         if (row.set)
             row.set(*game);
@@ -66,9 +66,9 @@ TEST(SetGender, PaysOnceSavedAndSwitchesOnlyTheDefaultAvatar) {
 
 TEST(SetGender, AFailedSaveKeepsDiamondsBodyAndAvatar) {
     EconomyGame g;
-    test_support::AnalyticsRecorder analytics;
     auto game = g.make();
-    json::rec_mut(game->state(), "wallets")["diamond"] = 6000;
+    test_support::AnalyticsRecorder analytics(*game);
+    json::rec_mut(game->state, "wallets")["diamond"] = 6000;
     set_avatar(*game, "avatar_ira");
     const Dict before = game->state();
     g.f->faulty.fail_on(FaultyFileSystem::Op::Write, OPERATIONS_TMP);

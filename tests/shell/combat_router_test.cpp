@@ -764,13 +764,15 @@ TEST_F(Router, SideResultsGoToTheirScreens) {
     EXPECT_EQ(sheet()->spec().sub, "The duel was lost.");
     sheet()->_confirm();
 
-    play_review::clear_pending();
+    play_review::Prompt review;
+    screen.tree.set_service<play_review::Prompt>(&review);
     route("trial_result", {{"success", true}, {"message", "Promoted to Warden"}, {"rank", 2}});
-    EXPECT_EQ(play_review::pending(), "promotion");
+    EXPECT_EQ(review.pending(), "promotion");
     EXPECT_TRUE(logs.contains("PROMOTION_CEREMONY rank 2"));
-    play_review::clear_pending();
+    review.clear_pending();
     route("trial_result", {{"success", false}, {"message", "The trial ended."}});
-    EXPECT_EQ(play_review::pending(), "");
+    EXPECT_EQ(review.pending(), "");
+    screen.tree.set_service<play_review::Prompt>(nullptr);
     EXPECT_FALSE(logs.contains("PROMOTION_CEREMONY rank 0"));
 }
 

@@ -29,9 +29,7 @@ struct PortraitPack {
         }
         if (art)
             atlas_sheets::write_pack(folder);
-        actor_manifest::forget();
     }
-    ~PortraitPack() { actor_manifest::forget(); }
 };
 
 } // namespace
