@@ -214,10 +214,10 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     const double base = floored(nominal * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
     const double extra = finite_or(pay.kill.gold_bonus(*this, enemy, base), 0.0);
     proto_perf::tick_lap(tick_profiler(), "rd_gold_calc");
-    const double gold_before = json::num(state, "gold");
+    const double gold_before = json::num(state(), "gold");
     _add_currency(base + extra, 0.0);
-    const double gold_gain = json::num(state, "gold") - gold_before;
-    state["field_cycle"].as_object()["gold_paid"] = std::floor(gold_paid + nominal);
+    const double gold_gain = json::num(state(), "gold") - gold_before;
+    state()["field_cycle"].as_object()["gold_paid"] = std::floor(gold_paid + nominal);
     proto_perf::tick_lap(tick_profiler(), "rd_add_gold");
 
     const double total =
@@ -227,10 +227,10 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     double xp_share = std::floor(total * double(kills) / t) - std::floor(total * double(before) / t);
     xp_share = std::clamp(xp_share, 0.0, std::max(0.0, total - xp_paid));
     proto_perf::tick_lap(tick_profiler(), "rd_xp_calc");
-    const double xp_before = json::num(state, "xp");
+    const double xp_before = json::num(state(), "xp");
     _add_xp(xp_share);
-    const double xp_gain = json::num(state, "xp") - xp_before;
-    state["field_cycle"].as_object()["xp_paid"] = std::min(XP_PAID_CAP, std::floor(xp_paid + xp_share));
+    const double xp_gain = json::num(state(), "xp") - xp_before;
+    state()["field_cycle"].as_object()["xp_paid"] = std::min(XP_PAID_CAP, std::floor(xp_paid + xp_share));
     proto_perf::tick_lap(tick_profiler(), "rd_add_xp");
     emit_combat(combat_events::normal_xp_gain(xp_gain, stage, enemy.uid, enemy.position));
     proto_perf::tick_lap(tick_profiler(), "rd_xp_event");
@@ -290,9 +290,9 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     auto snapshot = std::make_shared<Dict>(auto_save_enabled() ? _path_transaction_snapshot() : Dict{});
     const uint64_t old_rng = rng().state();
     const int64_t old_uid = _uid;
-    const double gold_before = json::num(state, "gold");
-    const int64_t iron_before = json::whole(state, "ash_iron");
-    const double xp_before = json::num(state, "xp");
+    const double gold_before = json::num(state(), "gold");
+    const int64_t iron_before = json::whole(state(), "ash_iron");
+    const double xp_before = json::num(state(), "xp");
     proto_perf::tick_lap(tick_profiler(), "fc_snapshot");
 
     // Taken fresh: the kills' cache may predate a change of the best stage.
@@ -402,6 +402,6 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     emit_combat(combat_events::field_cycle_complete(
         stage, json::whole(json::rec(state(), "field_cycle"), "cycle"), std::move(reward),
         chest ? combat().field_reward_visual : std::nullopt));
-    changed.emit();
+    changed().emit();
     proto_perf::tick_lap(tick_profiler(), "fc_emit");
 }

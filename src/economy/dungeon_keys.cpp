@@ -13,7 +13,7 @@ bool add(GameState &game, std::string_view colour, int64_t n) {
     }
     if (colour != "verdigris")
         return false;
-    Dict &wallets = json::rec_mut(game.state, "wallets");
+    Dict &wallets = json::rec_mut(game.state(), "wallets");
     const int64_t held = std::clamp<int64_t>(json::whole(wallets, "grove_ticket"), 0, LIMIT);
     const int64_t step = std::clamp<int64_t>(n, -LIMIT, LIMIT);
     wallets["grove_ticket"] = std::clamp<int64_t>(held + step, 0, LIMIT);

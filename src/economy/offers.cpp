@@ -20,7 +20,7 @@ void stand_in_timed(GameState &game, std::vector<std::string> ids) {
 }
 
 bool ad_free(const GameState &game) {
-    return !game.state.empty() && game.stand_ins().ad_free;
+    return !game.state().empty() && game.stand_ins().ad_free;
 }
 
 void stand_in_ad_free(GameState &game, bool owned) {

@@ -315,7 +315,7 @@ std::string DefeatPanel::train_mode() const {
         return "";
     if (json::num(game->state(), "gold") >= game->train_cost("attack"))
         return "train";
-    if (!offers::ad_free(*game) && ad_gold::defeat_ready(game->state, today_of(*host_)))
+    if (!offers::ad_free(*game) && ad_gold::defeat_ready(game->state(), today_of(*host_)))
         return "ad";
     return "short";
 }

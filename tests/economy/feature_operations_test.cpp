@@ -44,7 +44,7 @@ TEST(SetGender, PaysOnceSavedAndSwitchesOnlyTheDefaultAvatar) {
         SCOPED_TRACE(row.what);
         auto game = g.make();
         test_support::AnalyticsRecorder analytics(*game);
-        json::rec_mut(game->state, "wallets")["diamond"] = 6000;
+        json::rec_mut(game->state(), "wallets")["diamond"] = 6000;
         set_avatar(*game, "avatar_ira");
         if (row.set)
             row.set(*game);
@@ -68,7 +68,7 @@ TEST(SetGender, AFailedSaveKeepsDiamondsBodyAndAvatar) {
     EconomyGame g;
     auto game = g.make();
     test_support::AnalyticsRecorder analytics(*game);
-    json::rec_mut(game->state, "wallets")["diamond"] = 6000;
+    json::rec_mut(game->state(), "wallets")["diamond"] = 6000;
     set_avatar(*game, "avatar_ira");
     const Dict before = game->state();
     g.f->faulty.fail_on(FaultyFileSystem::Op::Write, OPERATIONS_TMP);

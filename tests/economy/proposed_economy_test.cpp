@@ -448,7 +448,7 @@ TEST(DrawEconomyRelics, AFreeDrawNeedsNoDiamonds) {
     EconomyGame g;
     auto game = player(g);
     test_support::AnalyticsRecorder analytics(*game);
-    game->state["highest_stage"] = 10;
+    game->state()["highest_stage"] = 10;
     set_diamonds(*game, 0);
     const Dict paid = game->summon_relics(1, sequence(*game));
     EXPECT_EQ(json::text(paid, "reason"), "funds");

@@ -39,7 +39,7 @@ TEST(ShopGoods, QuillLimitResetsWithTheUtcDay) {
         EXPECT_EQ(shop_goods::used(g.game->state(), "quill", shop_goods::today(*g.game)), i);
     }
     EXPECT_EQ(dungeon_keys::_adventure_calls(*g.game), asked + 3);
-    const Dict before = g.game->state;
+    const Dict before = g.game->state();
     EXPECT_EQ(g.claim("quill"), "No more today.");
     EXPECT_EQ(g.game->state(), before);
     EXPECT_EQ(g.claim("violet"), "+1 Rift Candle") << "each good counts on its own";

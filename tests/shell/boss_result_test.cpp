@@ -48,7 +48,7 @@ struct Played {
         plugins.add(plugin);
         run.app().tree().set_service<PluginRegistry>(&plugins);
         ScreenProbe(host()).result_beat_enabled() = false;
-        game().state["highest_stage"] = 12;
+        game().state()["highest_stage"] = 12;
     }
     ~Played() { run.app().tree().set_service<PluginRegistry>(nullptr); }
     MainScreen &host() { return run.screen(); }
@@ -269,7 +269,7 @@ TEST(DefeatPanel, TrainModeFollowsCapGoldAndTheAdvertOffer) {
         SCOPED_TRACE(row.what);
         Played p;
         const int64_t cap = growth_rules::training_cap("attack");
-        json::rec_mut(p.game().state, "training")["attack"] = row.at_cap ? cap : int64_t(0);
+        json::rec_mut(p.game().state(), "training")["attack"] = row.at_cap ? cap : int64_t(0);
         offers::stand_in_ad_free(p.game(), row.ad_free);
         const int64_t today = p.host().services().server_clock->today();
         p.game().state()["ad_gold"] = Dict{{"version", 1},
