@@ -318,7 +318,10 @@ void MainScreen::_style_auto_control(Button &button) {
         const float g = std::clamp(s.y - 26, 30.0f, 50.0f);
         const float top = std::max(0.0f, (s.y - g - 24) / 2);
         gear->set_rect(Rect2((s.x - g) / 2, top, g, g));
-        text->set_rect(Rect2(-8, top + g, s.x + 16, 24));
+        // The caption is centred under the gear and only as wide as the button, unless its text
+        // needs more: AUTO sits at the arena's right edge.
+        const float w = std::max(s.x, text->combined_minimum_size().x);
+        text->set_rect(Rect2((s.x - w) / 2, top + g, w, 24));
     };
     place();
     button.resized.connect(place);

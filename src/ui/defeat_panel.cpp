@@ -20,6 +20,7 @@
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -134,6 +135,21 @@ void DefeatPanel::_build() {
     column->set_mouse_filter(MouseFilter::Ignore);
     column->add_theme_constant_override("separation", int(COLUMN_GAP));
     column->set_alignment(BoxAlign::Center);
+    // On a short screen (a tablet held upright is 960 units tall) the column moves up into the
+    // margins, never under the dismiss line, and never past the bottom.
+    auto fit_inset = [this, inset, column] {
+        const float height = size().y;
+        if (height <= 0)
+            return;
+        const float content = column->combined_minimum_size().y;
+        const float top = std::clamp(std::floor(height * 0.88f) - ROW_GAP - content, ROW_GAP, INSET_Y);
+        const float bottom = std::clamp(height - top - content, 0.0f, INSET_Y);
+        for (auto [name, v] : {std::pair{"margin_top", int(top)}, std::pair{"margin_bottom", int(bottom)}})
+            if (inset->theme_constant(name, -1) != v)
+                inset->add_theme_constant_override(name, v);
+    };
+    resized.connect(fit_inset);
+    column->minimum_size_changed.connect(fit_inset);
 
     auto title = plain_label(json::text(help, "title"), TITLE_FONT, ui_kit::BONE, 8, OUTLINE);
     title->set_name("DefeatTitle");

@@ -34,9 +34,11 @@ PowerSavingButton::PowerSavingButton(ScreenHost &host_screen) : Button(NODE_NAME
     caption->set_horizontal_alignment(TextAlign::Center);
     caption->set_autowrap(TextWrap::None);
     caption->set_mouse_filter(MouseFilter::Ignore);
-    caption->set_position({-14, 50});
-    caption->set_size({92, 18});
-    ui_kit::fit_font(*caption, "Saver", 90, 16, 16);
+    // Under the glyph and no wider than the button: the button sits in the screen's corner, so a
+    // caption wider than it would run off the edge.
+    caption->set_position({0, 50});
+    caption->set_size({SIZE, 18});
+    ui_kit::fit_font(*caption, "Saver", SIZE, 16, 16);
     add(std::move(caption));
 
     pressed.connect([this] {
