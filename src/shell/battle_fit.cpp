@@ -323,6 +323,24 @@ void MainScreen::_fit_battle_layout() {
         automatic->set_anchors(Sides(0, 0, 0, 0));
         automatic->set_offsets(Sides(left, top, left + side, top + side));
     }
+    // A stage plate and an auto-boss toggle grown to finger size push the field gauge down by as
+    // much, so the toggle never lies over the plate's boss button.
+    auto *plate = dynamic_cast<Control *>(arena->find_child("BattleStageOverlay"));
+    auto *field = dynamic_cast<Control *>(arena->find_child("FieldProgress"));
+    if (plate && field) {
+        auto *toggle = dynamic_cast<Control *>(field->find_child("AutoBossToggle"));
+        const Vec2 side = toggle ? toggle->combined_minimum_size() : Vec2(48, 48);
+        const float top = FIELD_GAUGE_TOP + std::max(0.0f, plate->size().y - STAGE_PLATE_H) +
+                          std::max(0.0f, side.y - 48) / 2;
+        Sides o = field->anchor_layout().offsets;
+        if (o.top != top) {
+            o.top = top;
+            o.bottom = top + FIELD_GAUGE_H;
+            field->set_offsets(o);
+        }
+        if (toggle)
+            toggle->set_offsets(Sides(6, -side.y / 2, 6 + side.x, side.y / 2));
+    }
     if (auto *quit = dynamic_cast<Control *>(arena->find_child("QuitEncounter"))) {
         const float w = std::max(QUIT_W, target), h = std::max(QUIT_SIDE, target);
         quit->set_custom_minimum_size({w, h});

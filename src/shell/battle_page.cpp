@@ -39,7 +39,8 @@ constexpr std::string_view STAT_ART = "assets/presentation/growth_stats_v01/";
 // Layout of the battle page's controls before the fit pass places them.
 constexpr float GAUGE_ANCHOR_LEFT = 0.215f, GAUGE_ANCHOR_RIGHT = 0.96f;
 constexpr float GAUGE_TOP = 154, GAUGE_BOTTOM = 238;
-constexpr float PLATE_LEFT = 0.2784f, PLATE_RIGHT = 0.7642f, PLATE_TOP = 6, PLATE_H = 88;
+constexpr float PLATE_LEFT = 0.2784f, PLATE_RIGHT = 0.7642f, PLATE_TOP = 6,
+                PLATE_H = MainScreen::STAGE_PLATE_H;
 
 constexpr const char *AUTO_GROUP = "auto_gear_controls";
 constexpr const char *STATE_STYLES[] = {"normal", "hover", "pressed", "disabled", "hover_pressed", "focus"};
@@ -139,6 +140,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     plate->set_anchors(Sides(PLATE_LEFT, 0, PLATE_RIGHT, 0));
     plate->set_offsets(Sides(0, PLATE_TOP, 0, PLATE_TOP + PLATE_H));
     plate->set_custom_minimum_size({0, PLATE_H});
+    plate->resized.connect([this] { _schedule_battle_fit(); });
     auto *row = plate->make_child<HBoxContainer>("StagePlateRow");
     row->set_mouse_filter(MouseFilter::Ignore);
     row->add(_stage_access_button("StageMapButton"));

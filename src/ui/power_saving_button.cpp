@@ -4,6 +4,7 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "ui/hud_gate.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/power_saving_overlay.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -39,7 +40,13 @@ PowerSavingButton::PowerSavingButton(ScreenHost &host_screen) : Button(NODE_NAME
     caption->set_position({0, 50});
     caption->set_size({SIZE, 18});
     ui_kit::fit_font(*caption, "Saver", SIZE, 16, 16);
-    add(std::move(caption));
+    caption_ = add(std::move(caption));
+    // A finger wide on a small screen too; the caption follows the button's foot.
+    mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
+    resized.connect([this] {
+        caption_->set_position({0, size().y - 14});
+        caption_->set_size({size().x, 18});
+    });
 
     pressed.connect([this] {
         host->play_ui_cue("click");
