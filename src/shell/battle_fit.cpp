@@ -296,6 +296,13 @@ void MainScreen::_fit_battle_layout() {
         } else {
             height = std::floor(viewport.y * page_battle_share(_page_index));
         }
+        // Never taller than what the rest of the shell's column leaves on a short screen.
+        if (_root_box && _context_arena->is_visible()) {
+            const Sides margins = _safe_area ? _safe_area->margins() : Sides();
+            const double others =
+                _root_box->combined_minimum_size().y - _context_arena->combined_minimum_size().y;
+            height = std::min(height, std::max(0.0, viewport.y - margins.top - margins.bottom - others));
+        }
         _context_arena->set_custom_minimum_size({_context_arena->custom_minimum_size().x, float(height)});
         if (auto *atlas = dynamic_cast<AtlasBattleView *>(_battle)) {
             if (_page_index != 2)

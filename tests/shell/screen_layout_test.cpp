@@ -1,6 +1,6 @@
 // Every registered page and window, built on a new character and on a late-game one at the sizes
-// players use: nothing it shows leaves the screen or the clip of the control above it, and no text
-// is wider than its box.
+// players use and in a short and a narrow window: nothing it shows leaves the screen or the clip
+// of the control above it, and no text is wider than its box.
 
 #include "engine/containers.h"
 #include "engine/widgets.h"
@@ -107,14 +107,22 @@ struct Fixture {
 } // namespace
 
 TEST(ScreenLayout, EveryPageAndWindowFitsEverySizePlayersUse) {
-    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
+    // Phones, a tall phone and a tablet, then a short landscape window and a narrow one.
+    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {700, 420}, {300, 1300}};
     const Fixture FIXTURES[] = {{"new character", false}, {"late game", true}};
     for (const Vec2i size : SIZES) {
         for (const Fixture &fixture : FIXTURES) {
             SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y) + ", " + fixture.name);
             sized_run::Phone phone(size);
+            // A short window's creation window scrolls: its button is pressed where it is.
+            if (auto *awaken = phone.find<Button>("AWAKEN")) {
+                awaken->press();
+                awaken->release();
+                phone.frames(3);
+            }
             MainScreen &screen = phone.screen();
             ASSERT_NE(screen.game(), nullptr);
+            ASSERT_FALSE(phone.find("AWAKEN")) << "the character is made";
             if (fixture.late) {
                 test_support::late_game(phone.game());
                 screen._rebuild_page();
