@@ -204,10 +204,13 @@ public:
     void _apply_frame_cap() override;
     void _cover_battle_redraw();
     void _set_boot_hold(bool on);
-    // The navigation captions at the largest size, from their wanted one down to `NAV_FONT_LEAST`,
-    // at which the row fits the screen's width.
+    // The navigation captions at the largest size, from their wanted one down to `NAV_FONT_LEAST`
+    // (and never under `NAV_TEXT_LEAST_PIXELS` on the screen), at which the row fits the screen's
+    // width; where seven finger-wide tabs or their captions cannot fit one row, the tabs take
+    // two or three rows.
     void _fit_nav_captions();
     static constexpr int NAV_FONT_LEAST = 14;
+    static constexpr float NAV_TEXT_LEAST_PIXELS = 12;
     // The frame rate the settings and the screen ask for now.
     int wanted_frame_rate() const;
 
@@ -445,6 +448,9 @@ public:
     // Share of the viewport height the arena strip takes above a route's page.
     static double page_battle_share(int route);
     void _schedule_battle_fit();
+    // The battle page's stage plate and the field gauge under it, before the fit moves the gauge
+    // below a plate grown to finger size.
+    static constexpr float STAGE_PLATE_H = 88, FIELD_GAUGE_TOP = 102, FIELD_GAUGE_H = 30;
     void _fit_battle_layout();
     void _fit_header_target();
     // 48 screen pixels in canvas units, by the main window's on-screen scale.
@@ -699,7 +705,7 @@ protected:
     PanelContainer *_page_body = nullptr;
     ScrollContainer *_scroll = nullptr;
     VBoxContainer *_page = nullptr;
-    HBoxContainer *_nav_row = nullptr;
+    GridContainer *_nav_row = nullptr;
     std::vector<Button *> _nav;
     Label *_toast = nullptr;
     NodeRef _overlay;

@@ -21,11 +21,13 @@
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr float INSET_X = 36, INSET_Y = 160, COLUMN_GAP = 22, ROW_GAP = 10;
+constexpr float COMPACT_BELOW = 900;
 constexpr float ROW_MIN_H = 152, ICON_BOX = 92, ICON_ART = 71, BADGE = 34, BADGE_GAP = 2;
 constexpr float TRAIN_W = 184, TRAIN_H = 64, COIN_SIDE = 36, PLAY = 34;
 constexpr int TITLE_FONT = 64, HEADING_FONT = 26, ROW_TITLE_FONT = 26, ROW_TEXT_FONT = 22;
@@ -135,6 +137,27 @@ void DefeatPanel::_build() {
     column->set_mouse_filter(MouseFilter::Ignore);
     column->add_theme_constant_override("separation", int(COLUMN_GAP));
     column->set_alignment(BoxAlign::Center);
+    // On a short screen (a tablet held upright is 960 units tall) the column moves up into the
+    // margins, never under the dismiss line, and never past the bottom; on a shorter one still (a
+    // window wider than tall shows a 720 square) the rows drop their least height and take only
+    // what their words and icons need.
+    auto fit_inset = [this, inset, column] {
+        const float height = size().y;
+        if (height <= 0)
+            return;
+        const float row_least = height < COMPACT_BELOW ? 0.0f : ROW_MIN_H;
+        for (Node *row : column->find_all("DefeatRow_*"))
+            if (auto *cell = dynamic_cast<Control *>(row); cell && cell->custom_minimum_size().y != row_least)
+                cell->set_custom_minimum_size({cell->custom_minimum_size().x, row_least});
+        const float content = column->combined_minimum_size().y;
+        const float top = std::clamp(std::floor(height * 0.88f) - ROW_GAP - content, ROW_GAP, INSET_Y);
+        const float bottom = std::clamp(height - top - content, 0.0f, INSET_Y);
+        for (auto [name, v] : {std::pair{"margin_top", int(top)}, std::pair{"margin_bottom", int(bottom)}})
+            if (inset->theme_constant(name, -1) != v)
+                inset->add_theme_constant_override(name, v);
+    };
+    resized.connect(fit_inset);
+    column->minimum_size_changed.connect(fit_inset);
 
     auto title = plain_label(json::text(help, "title"), TITLE_FONT, ui_kit::BONE, 8, OUTLINE);
     title->set_name("DefeatTitle");

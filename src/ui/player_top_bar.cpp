@@ -1,6 +1,7 @@
 #include "ui/player_top_bar.h"
 
 #include "base/big_number.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/ui_kit.h"
 
 PlayerTopBar::PlayerTopBar(std::function<void()> open_settings) : PanelContainer("PlayerTopBar") {
@@ -24,6 +25,7 @@ PlayerTopBar::PlayerTopBar(std::function<void()> open_settings) : PanelContainer
     diamonds_ = add("TopBarDiamonds", Color::bytes(0x9f, 0xd8, 0xf0), false);
     settings_ = row->make_child<Button>("TopMenuSettings", "⚙");
     settings_->set_custom_minimum_size({ui_kit::TOUCH, ui_kit::TOUCH});
+    mobile_touch_targets::fit(*settings_, mobile_touch_targets::FINGER);
     settings_->tooltip = "Settings";
     settings_->pressed.connect(std::move(open_settings));
 
