@@ -10,6 +10,8 @@
 #include "shell/route_pages.h"
 #include "ui/adventure_story_map.h"
 #include "ui/defeat_panel.h"
+#include "ui/equipment_detail_ui.h"
+#include "ui/hero_profile_ui.h"
 #include "ui/summon_reveal.h"
 
 #include <string>
@@ -28,6 +30,28 @@ void open_sample_summon(ScreenHost &host) {
     options.skip = true;
     options.sound = [](std::string_view) {};
     summon_reveal::open(host, rows, options);
+}
+
+// The detail of the worn weapon, else of the first type of the collection.
+void open_first_equipment(ScreenHost &host, int tab = 0) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    std::string id;
+    for (const Value &row : game->equipment_collection_rows("weapon"))
+        if (row.is_object() && (id.empty() || json::flag(row.get_object(), "equipped")))
+            id = json::text(row.get_object(), "id");
+    equipment_detail_ui::show(host, id, tab);
+}
+
+// The first item of the bag.
+void open_first_bag_item(ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    const List &inventory = json::list(game->state, "inventory");
+    if (!inventory.empty() && inventory.front().is_object())
+        equipment_detail_ui::show_item(host, json::text(inventory.front().get_object(), "uid"));
 }
 
 } // namespace
@@ -61,6 +85,21 @@ void MainScreen::_register_screens() {
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
     _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
     _screens.add_window("summon", open_sample_summon);
+
+    // The hero and equipment windows.
+    _screens.add_window("equipment_detail", [](ScreenHost &host) { open_first_equipment(host, 0); });
+    _screens.add_window("bag_item", open_first_bag_item);
+    _screens.add_window("equipment_combine", [](ScreenHost &host) { open_first_equipment(host, 1); });
+    _screens.add_window("hero_profile", [](ScreenHost &host) { hero_profile_ui::show(host, 0); });
+    _screens.add_window("hero_appearance", [](ScreenHost &host) { hero_profile_ui::show(host, 1); });
+    _screens.add_window("hero_frames", [](ScreenHost &host) { hero_profile_ui::show(host, 2); });
+    _screens.add_window("rename_confirm", [](ScreenHost &host) {
+        hero_profile_ui::_rename_confirm(host, "Ashwalker", 300, [] {});
+    });
+    _screens.add_window("slot_unlock", [this](ScreenHost &) {
+        _show_slot_unlock(game() ? int(game()->active_skill_capacity()) : 0);
+    });
+    _screens.add_window("skill_picker", [this](ScreenHost &) { _show_skill_picker(0); });
 }
 
 bool MainScreen::open_window(std::string_view id) {

@@ -96,11 +96,6 @@ struct Known {
 constexpr Known KNOWN[] = {
     // The caption under the power-saving button ends 6 px past the right edge of a 720 wide screen.
     {720, "", "PowerSavingButton/PowerSavingCaption"},
-    // The AUTO caption beside the arena's right edge ends up to 8 px past it.
-    {720, "", "SafeArea/RootColumn/PersistentBattleContext/PanelBattleAuto/AutoStateCaption"},
-    {0, "",
-     "SafeArea/RootColumn/PageBody/PageScroll/Page/FixedBattleHost/BattlePageBox/CombatArena/AutoSkills/"
-     "AutoStateCaption"},
     // At the first layout the shell's column keeps the navigation row's unfitted width until the next
     // page is built.
     {720, "battle", "SafeArea"},
