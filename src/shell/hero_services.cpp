@@ -26,7 +26,8 @@ struct HeroStatGroup {
     std::array<const char *, 6> keys;
 };
 constexpr HeroStatGroup HERO_STAT_GROUPS[] = {
-    {"Attack", {"attack", "attack_speed", "crit_chance", "crit_multiplier", "death_strike_chance", "accuracy"}},
+    {"Attack",
+     {"attack", "attack_speed", "crit_chance", "crit_multiplier", "death_strike_chance", "accuracy"}},
     {"Defense", {"health", "defense", "dodge", "damage_resist", "skill_resist", "affliction_resist"}},
     {"Rewards", {"inscription_gold", "inscription_xp", "ad_gold", "ad_xp", "memory_ember", nullptr}},
     {"Elements", {"element_power", nullptr, nullptr, nullptr, nullptr, nullptr}},
@@ -59,7 +60,8 @@ void MainScreen::_build_stat_table(VBoxContainer &parent, const Dict &stats, con
         std::vector<std::pair<std::string, std::string>> rows;
         for (size_t i = 0; i < count; ++i)
             if (keys[i] && stats.contains(keys[i]) && stats.at(keys[i]).is_number())
-                rows.emplace_back(hero_stat_title(keys[i]), hero_stat_text(keys[i], json::num(stats, keys[i])));
+                rows.emplace_back(hero_stat_title(keys[i]),
+                                  hero_stat_text(keys[i], json::num(stats, keys[i])));
         return rows;
     };
     if (!grouped) {
@@ -107,21 +109,20 @@ void MainScreen::_show_slot_unlock(int index) {
         box->add_child(std::move(note));
     }
     const bool ready = json::flag(quote, "ok");
-    window_kit::action_row(
-        *this, *box,
-        {{fill("OPEN NOW · %d Hollow Jade", {json::whole(quote, "cost")}),
-          [this, index] {
-              const Dict r = game()->open_active_slot_early(index);
-              if (json::flag(r, "ok")) {
-                  play_ui_cue("upgrade");
-                  _close_modal();
-              } else {
-                  play_ui_cue("error");
-              }
-              _signature.clear();
-              _update_hud();
-          },
-          "SlotUnlockEarly", true, !ready}});
+    window_kit::action_row(*this, *box,
+                           {{fill("OPEN NOW · %d Hollow Jade", {json::whole(quote, "cost")}),
+                             [this, index] {
+                                 const Dict r = game()->open_active_slot_early(index);
+                                 if (json::flag(r, "ok")) {
+                                     play_ui_cue("upgrade");
+                                     _close_modal();
+                                 } else {
+                                     play_ui_cue("error");
+                                 }
+                                 _signature.clear();
+                                 _update_hud();
+                             },
+                             "SlotUnlockEarly", true, !ready}});
 }
 
 void MainScreen::_show_skill_picker(int index) {
@@ -134,8 +135,9 @@ void MainScreen::_show_skill_picker(int index) {
     const List &slots = json::list(game()->state, "skill_slots");
     int offered = 0;
     for (const std::string &id : game()->available_skills()) {
-        const bool held = std::any_of(slots.begin(), slots.end(),
-                                      [&id](const Value &v) { return v.is_string() && v.get_string() == id; });
+        const bool held = std::any_of(slots.begin(), slots.end(), [&id](const Value &v) {
+            return v.is_string() && v.get_string() == id;
+        });
         // A passive skill works from the passive row, never from an active slot.
         if (held || game()->is_passive_skill(id))
             continue;
@@ -192,7 +194,8 @@ void MainScreen::_show_skill_slots(std::string_view id) {
         hint->set_horizontal_alignment(TextAlign::Center);
         hint->set_autowrap(TextWrap::Word);
         bar->add_child(std::move(hint));
-        auto cancel = _small_button("CANCEL", [this] { _end_skill_assignment(); }, false, 200);
+        auto cancel = _small_button(
+            "CANCEL", [this] { _end_skill_assignment(); }, false, 200);
         cancel->set_name("LiveAssignmentCancel");
         cancel->set_h_size_flags(SizeFlags{Place::Center, false});
         bar->add_child(std::move(cancel));
@@ -218,17 +221,17 @@ void MainScreen::_show_skill_detail(std::string_view id) {
         return;
     box->set_name(skill_detail_ui::NAME);
     const List &slots = json::list(game()->state, "skill_slots");
-    const bool slotted = std::any_of(slots.begin(), slots.end(),
-                                     [&skill](const Value &v) { return v.is_string() && v.get_string() == skill; });
-    window_kit::action_row(
-        *this, *box,
-        {{"EQUIP", [this, skill] { _show_skill_slots(skill); }, "SkillDetailEquip", true},
-         {"REMOVE",
-          [this, skill] {
-              _close_modal();
-              _perform([this, skill] { return game()->clear_skill_slot(skill); });
-          },
-          "SkillDetailRemove", false, !slotted}});
+    const bool slotted = std::any_of(slots.begin(), slots.end(), [&skill](const Value &v) {
+        return v.is_string() && v.get_string() == skill;
+    });
+    window_kit::action_row(*this, *box,
+                           {{"EQUIP", [this, skill] { _show_skill_slots(skill); }, "SkillDetailEquip", true},
+                            {"REMOVE",
+                             [this, skill] {
+                                 _close_modal();
+                                 _perform([this, skill] { return game()->clear_skill_slot(skill); });
+                             },
+                             "SkillDetailRemove", false, !slotted}});
 }
 
 void MainScreen::_show_player_profile() {

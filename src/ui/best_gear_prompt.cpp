@@ -88,7 +88,8 @@ void BestGearPrompt::build_cards() {
         auto card = host_._button("", [this, suggestion] { wear(suggestion); });
         card->set_name(fill("BestGear_%s", {kind}));
         card->set_custom_minimum_size(CARD);
-        card->accessible_name = fill("%s: %s", {std::string(best_gear_title(kind)), json::text(suggestion, "name")});
+        card->accessible_name =
+            fill("%s: %s", {std::string(best_gear_title(kind)), json::text(suggestion, "name")});
         auto *row = card->make_child<HBoxContainer>("BestGearRow");
         row->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
         row->set_offsets(Sides(8, 6, -8, -6));
@@ -151,8 +152,7 @@ void BestGearPrompt::place() {
     if (!battle)
         return;
     const int cards = int(shown_.size());
-    const float height =
-        DRAWER_SIDE + (cards > 0 ? float(cards) * (CARD.y + SLOT_GAP) : 0.0f);
+    const float height = DRAWER_SIDE + (cards > 0 ? float(cards) * (CARD.y + SLOT_GAP) : 0.0f);
     const Rect2 r = arena->global_rect();
     const Vec2 size{CARD.x, height};
     const Vec2 at{r.position.x + r.size.x - size.x - EDGE_GAP,

@@ -99,7 +99,8 @@ void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
         {{"RENAME",
           [&host, field] {
               const std::string wanted = field->text();
-              const std::string avatar = json::text(json::rec(host.game()->state, "player_profile"), "avatar_id");
+              const std::string avatar =
+                  json::text(json::rec(host.game()->state, "player_profile"), "avatar_id");
               _rename_confirm(host, wanted, 0, [&host, wanted, avatar] {
                   profile_after(host, host.game()->update_player_profile(wanted, avatar), 0);
               });
@@ -192,9 +193,9 @@ void show(ScreenHost &host, int tab) {
         return;
     tab = std::clamp(tab, 0, 2);
     VBoxContainer *box = window_kit::window(host, "HERO PROFILE", NAME);
-    auto tabs = ui_kit::tab_strip({"Profile", "Appearance", "Frames"}, tab,
-                                  {[&host] { show(host, 0); }, [&host] { show(host, 1); },
-                                   [&host] { show(host, 2); }});
+    auto tabs = ui_kit::tab_strip(
+        {"Profile", "Appearance", "Frames"}, tab,
+        {[&host] { show(host, 0); }, [&host] { show(host, 1); }, [&host] { show(host, 2); }});
     tabs->set_name("HeroProfileTabs");
     box->add_child(std::move(tabs));
     if (tab == 0)
@@ -210,8 +211,12 @@ void _rename_confirm(ScreenHost &host, const std::string &name, int64_t cost, st
     const std::string message =
         cost > 0 ? fill("Rename to %s for %d Diamonds?", {name, cost}) : fill("Rename to %s?", {name});
     window_kit::confirm(
-        host, *box, message, "CONFIRM", [commit] { if (commit) commit(); }, "CANCEL", [&host] { show(host, 0); },
-        "RenameConfirmOk", "RenameConfirmCancel");
+        host, *box, message, "CONFIRM",
+        [commit] {
+            if (commit)
+                commit();
+        },
+        "CANCEL", [&host] { show(host, 0); }, "RenameConfirmOk", "RenameConfirmCancel");
 }
 
 } // namespace hero_profile_ui

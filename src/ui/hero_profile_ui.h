@@ -28,5 +28,6 @@ void show(ScreenHost &host, int tab = 0);
 // "Rename to %s?" with the cost; CONFIRM runs `commit`, CANCEL goes back to the profile.
 void _rename_confirm(ScreenHost &host, const std::string &name, int64_t cost, std::function<void()> commit);
 // The plain hero figure in a facing, `height` high, and its picture.
-std::unique_ptr<Control> _hero(ScreenHost &host, std::string_view gender, std::string_view facing, float height);
+std::unique_ptr<Control> _hero(ScreenHost &host, std::string_view gender, std::string_view facing,
+                               float height);
 } // namespace hero_profile_ui

@@ -2,12 +2,12 @@
 // offered and worn with one tap, the drawer's auto-cast standing in for the others, and each kind of
 // slot tap: a locked slot's opening, an empty slot's picker and a waiting skill placed.
 
+#include "combat/catalogue_skill_runtime.h"
 #include "economy/equipment_collection.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
-#include "combat/catalogue_skill_runtime.h"
 #include "ui/best_gear_prompt.h"
 
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 #include "base/big_number.h"
 #include "base/files.h"
 #include "economy/equipment_collection.h"
-#include "game/content_db.h"
 #include "engine/widgets.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "page_cache_fixture.h"
-#include "support/game_probe.h"
 #include "shell/atlas_main.h"
+#include "support/game_probe.h"
 #include "ui/equipment_collection_slot.h"
 #include "ui/equipment_detail_ui.h"
 #include "ui/page_parking.h"
@@ -124,8 +124,8 @@ TEST(GearPage, EnhanceSpendsSplintersAndRewritesTheCountInPlace) {
     EXPECT_EQ(json::whole(row(g.run, FIRST), "enhancement_level"), 1);
     ASSERT_TRUE(count.alive()) << "the wallet was rewritten, not rebuilt";
     const double left = double(before - price);
-    EXPECT_EQ(count.as<Label>()->text(), BigNumber::abbreviate ? BigNumber::short_text(left, true)
-                                                              : BigNumber::grouped(left));
+    EXPECT_EQ(count.as<Label>()->text(),
+              BigNumber::abbreviate ? BigNumber::short_text(left, true) : BigNumber::grouped(left));
     EXPECT_NE(count.as<Label>()->text(), before_text);
     EXPECT_EQ(g.screen().page_builds, builds);
     auto *slot = g.run.find<EquipmentCollectionSlot>(std::string(EquipmentCollectionSlot::PREFIX) + FIRST);
@@ -223,15 +223,25 @@ struct Bag : Gear {
                 item_id = std::string(kv.key());
         }
         for (const char *uid : {"i901", "i902"})
-            inventory.emplace_back(Dict{{"uid", uid}, {"item_id", item_id}, {"level", 1}, {"upgrade", 0},
-                                        {"affixes", List{}}, {"locked", false}, {"spent_iron", 0},
+            inventory.emplace_back(Dict{{"uid", uid},
+                                        {"item_id", item_id},
+                                        {"level", 1},
+                                        {"upgrade", 0},
+                                        {"affixes", List{}},
+                                        {"locked", false},
+                                        {"spent_iron", 0},
                                         {"spent_gold", 0}});
         state["inventory"] = inventory;
         state["gold"] = 1e9;
         state["ash_iron"] = 1000000;
         GameProbe(run.game()).uid() = std::max<int64_t>(GameProbe(run.game()).uid(), 903);
-        state["overflow_items"] = List{Dict{{"uid", "i903"}, {"item_id", item_id}, {"level", 1}, {"upgrade", 0},
-                                            {"affixes", List{}}, {"locked", false}, {"spent_iron", 0},
+        state["overflow_items"] = List{Dict{{"uid", "i903"},
+                                            {"item_id", item_id},
+                                            {"level", 1},
+                                            {"upgrade", 0},
+                                            {"affixes", List{}},
+                                            {"locked", false},
+                                            {"spent_iron", 0},
                                             {"spent_gold", 0}}};
         screen()._rebuild_page();
         run.frames(2);
@@ -310,8 +320,10 @@ TEST(GearShots, TheSlotsWearTheirRarityAndTheArrowIsDrawnGreen) {
     const Rect2 a = arrow->global_rect();
     EXPECT_EQ(a.size, equipment_detail_ui::Arrow::SIZE);
     const Image window = g.run.shot("equipment_detail");
-    const Color middle = window.get_pixel(int(a.position.x + a.size.x * 0.3f), int(a.position.y + a.size.y * 0.5f));
-    EXPECT_TRUE(near(middle, Color::bytes(0x8f, 0xd1, 0x6f))) << middle.r << " " << middle.g << " " << middle.b;
+    const Color middle =
+        window.get_pixel(int(a.position.x + a.size.x * 0.3f), int(a.position.y + a.size.y * 0.5f));
+    EXPECT_TRUE(near(middle, Color::bytes(0x8f, 0xd1, 0x6f)))
+        << middle.r << " " << middle.g << " " << middle.b;
 }
 
 } // namespace

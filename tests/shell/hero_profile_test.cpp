@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "progression/portrait_frames.h"
+#include "shell/atlas_main.h"
 #include "shell/main_screen.h"
 #include "ui/hero_profile_ui.h"
 
@@ -47,7 +48,8 @@ TEST(HeroProfile, ARenameIsConfirmedThenSaved) {
     p.run.find<TextField>("RenameField")->set_text("Ashwalker");
     p.run.tap("ProfileRename");
     ASSERT_TRUE(p.run.find("RenameConfirmOk"));
-    EXPECT_EQ(json::text(p.profile(), "nickname") == "Ashwalker", false) << "nothing changes before the confirm";
+    EXPECT_EQ(json::text(p.profile(), "nickname") == "Ashwalker", false)
+        << "nothing changes before the confirm";
     p.run.tap("RenameConfirmOk");
     EXPECT_EQ(json::text(p.profile(), "nickname"), "Ashwalker");
     ASSERT_TRUE(p.run.find(hero_profile_ui::NAME)) << "the profile comes back";
@@ -100,6 +102,24 @@ TEST(HeroProfile, TheDaisIsDrawnUnderTheHero) {
         EXPECT_TRUE(std::abs(corner.r - floor.r) < 0.03f && std::abs(corner.g - floor.g) < 0.03f &&
                     std::abs(corner.b - floor.b) < 0.03f)
             << corner.r << " " << corner.g << " " << corner.b;
+}
+
+TEST(HeroPage, TheSectionTabsChooseTheSectionBuilt) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto &atlas = dynamic_cast<AtlasMain &>(run.screen());
+    atlas._character_tab = 0;
+    run.screen()._navigate(5);
+    run.frames(2);
+    ASSERT_TRUE(run.find("CharacterSections"));
+    EXPECT_TRUE(run.find<Button>("CharacterSection_Enhance")->is_pressed());
+    run.tap("CharacterSection_Growth");
+    run.frames(2);
+    EXPECT_EQ(atlas._character_tab, 1);
+    EXPECT_TRUE(run.find<Button>("CharacterSection_Growth")->is_pressed());
+    EXPECT_FALSE(run.find<Button>("CharacterSection_Enhance")->is_pressed());
+    EXPECT_EQ(run.find("CharacterSectionPanel")->get_meta("section").as_string(), "Growth");
 }
 
 } // namespace
