@@ -1,6 +1,7 @@
 // The one list of the game screen's pages and windows, in route order, then the screen's own
 // windows, then the feature windows it opens by id (the warm-up's among them).
 
+#include "combat/paperdoll_look.h"
 #include "economy/mailbox_ui.h"
 #include "game/game_state.h"
 #include "progression/novice_diary_ui.h"
@@ -12,6 +13,7 @@
 #include "ui/defeat_panel.h"
 #include "ui/equipment_detail_ui.h"
 #include "ui/hero_profile_ui.h"
+#include "ui/look_preview_ui.h"
 #include "ui/summon_reveal.h"
 
 #include <string>
@@ -100,6 +102,15 @@ void MainScreen::_register_screens() {
         _show_slot_unlock(game() ? int(game()->active_skill_capacity()) : 0);
     });
     _screens.add_window("skill_picker", [this](ScreenHost &) { _show_skill_picker(0); });
+    _screens.add_window("skill_detail", [this](ScreenHost &) {
+        const Dict &ranks = game() ? json::rec(game()->state, "skill_ranks") : Dict{};
+        if (!ranks.empty())
+            _show_skill_detail(ranks.begin()->key());
+    });
+    _screens.add_window("look_preview", [](ScreenHost &host) {
+        const Dict &ready = host.services().pack ? paperdoll_look::swords(*host.services().pack) : Dict{};
+        look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
+    });
 }
 
 bool MainScreen::open_window(std::string_view id) {

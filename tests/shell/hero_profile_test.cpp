@@ -2,6 +2,7 @@
 // confirmation, the body change reopening the profile, the wear buttons of the appearance and frame
 // tabs, and a shot of the dais probed by its pixels.
 
+#include "combat/paperdoll_look.h"
 #include "engine/text_field.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -9,7 +10,9 @@
 #include "progression/portrait_frames.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
+#include "ui/hero_portrait.h"
 #include "ui/hero_profile_ui.h"
+#include "ui/look_preview_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,39 @@ TEST(HeroProfile, TheDaisIsDrawnUnderTheHero) {
         EXPECT_TRUE(std::abs(corner.r - floor.r) < 0.03f && std::abs(corner.g - floor.g) < 0.03f &&
                     std::abs(corner.b - floor.b) < 0.03f)
             << corner.r << " " << corner.g << " " << corner.b;
+}
+
+TEST(LookPreview, AReadySwordLookIsShownOnTheArmedHero) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    const Dict &ready = paperdoll_look::swords(*run.screen().services().pack);
+    look_preview_ui::show(run.screen(), "no_such_look");
+    run.frames(1);
+    EXPECT_FALSE(run.find("LookPreviewBody")) << "a look that is not ready is described instead";
+    if (ready.empty())
+        return;
+    const std::string id(ready.begin()->key());
+    look_preview_ui::show(run.screen(), id);
+    run.frames(1);
+    auto *body = run.find<hero_portrait::ArmedBody>("LookPreviewBody");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->pd_sword, id);
+    EXPECT_FALSE(body->appearance().empty()) << "posed by the battle view";
+}
+
+TEST(HeroPortrait, ACardLookNamesOnlyWhatTheCardCarries) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    EXPECT_TRUE(hero_portrait::card_look(run.screen(), Dict{{"name", "x"}}, "male").empty());
+    const Dict look = hero_portrait::card_look(run.screen(), Dict{{"garb", 120}, {"sword", "nope"}}, "male");
+    EXPECT_EQ(json::whole(look, "garb"), 0) << "an unknown garb number";
+    EXPECT_EQ(json::text(look, "art_key"), hero_portrait::DEFAULT_SWORD);
+    EXPECT_FALSE(look.contains("sword_id"));
+    EXPECT_EQ(json::whole(hero_portrait::card_look(run.screen(), Dict{{"garb", 3}}, "male"), "garb"), 3);
+    EXPECT_EQ(hero_portrait::gender_of(Dict{{"gender", "female"}}), "female");
+    EXPECT_EQ(hero_portrait::gender_of(Dict{{"gender", "other"}}), "male");
 }
 
 TEST(HeroPage, TheSectionTabsChooseTheSectionBuilt) {
