@@ -127,8 +127,9 @@ void AtlasMain::_host_additions() {
     _page_cache_debug = std::getenv("MORVANE_PAGE_CACHE_DEBUG") != nullptr;
     if (_may_warm())
         add_child(std::make_unique<RenderWarmup>());
-    // The battle HUD's widgets over the fight: the spirit chips and doors, and the boost tray.
+    // The better-gear offer and its auto-cast drawer over the fight's corner.
     BestGearPrompt::install(*this);
+    // The battle HUD's widgets over the fight: the spirit chips and doors, and the boost tray.
     auto side_hud = std::make_unique<BattleSideHud>();
     side_hud->setup(*this);
     add_child(std::move(side_hud));
