@@ -140,6 +140,18 @@ TEST(HeroPortrait, ACardLookNamesOnlyWhatTheCardCarries) {
     EXPECT_EQ(hero_portrait::gender_of(Dict{{"gender", "other"}}), "male");
 }
 
+TEST(StatusSheet, TheHerosStatsStandInTheirGroups) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    ASSERT_TRUE(run.screen().open_window("character_status"));
+    run.frames(1);
+    ASSERT_TRUE(run.find("CharacterStatusStats"));
+    for (const char *group : {"StatGroup_Attack", "StatGroup_Defense", "StatGrid_Attack", "StatGrid_Defense"})
+        EXPECT_TRUE(run.find("CharacterStatusStats")->find(group)) << group;
+    EXPECT_TRUE(run.find("CharacterCard"));
+}
+
 TEST(HeroPage, TheSectionTabsChooseTheSectionBuilt) {
     Scratch data;
     GameRun run(data.str());
