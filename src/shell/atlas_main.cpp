@@ -21,6 +21,7 @@
 #include "shell/pages/shop_page.h"
 #include "ui/ad_gold_hud.h"
 #include "ui/battle_side_hud.h"
+#include "ui/best_gear_prompt.h"
 #include "ui/buff_tray.h"
 #include "ui/button_skin_v2.h"
 #include "ui/gear_category_chrome.h"
@@ -127,6 +128,8 @@ void AtlasMain::_host_additions() {
     _page_cache_debug = std::getenv("MORVANE_PAGE_CACHE_DEBUG") != nullptr;
     if (_may_warm())
         add_child(std::make_unique<RenderWarmup>());
+    // The better-gear offer and its auto-cast drawer over the fight's corner.
+    BestGearPrompt::install(*this);
     // The battle HUD's widgets over the fight: the spirit chips and doors, and the boost tray.
     auto side_hud = std::make_unique<BattleSideHud>();
     side_hud->setup(*this);

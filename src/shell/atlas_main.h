@@ -127,7 +127,7 @@ public:
     // The page inputs the pages keep on the host: the hero page's tab, the gear page's collection
     // and its category, the battle menu.
     int _character_tab = 0;
-    bool _collection_open = false;
+    bool _collection_open = true;
     std::string _collection_category = "weapon";
     bool battle_menu_expanded = false;
     // The skills page's section, the collection's selected entry and the inventory filter.
@@ -151,6 +151,7 @@ public:
     // The counters of a kept page that came back with its structure unchanged, rewritten in place.
     void _refresh_parked_page(int route);
     void _refresh_collection_in_place();
+    void _refresh_page_in_place() override { _refresh_parked_page(_page_index); }
     void _park_cached_node(Node &node);
     void _unpark_cached_node(Node &node);
     void _discard_cached_node(Node &node);

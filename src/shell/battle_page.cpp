@@ -397,10 +397,12 @@ void MainScreen::_show_character_status() {
         return;
     auto *card = box->make_child<HBoxContainer>("CharacterCard");
     card->add_theme_constant_override("separation", 12);
-    const std::string gender = json::text(game()->state(), "gender", "female");
-    auto portrait =
-        window_kit::icon_frame(window_kit::Icon("assets/presentation/portraits/bust_" + gender + ".png"),
-                               Color::bytes(0xc9, 0x94, 0x47), 112);
+    const std::string gender = json::text(game()->state, "gender", "female");
+    const TextureRef bust = _profile_avatar_texture();
+    auto portrait = window_kit::icon_frame(
+        bust ? window_kit::Icon(bust)
+             : window_kit::Icon("assets/presentation/portraits/bust_" + gender + ".png"),
+        Color::bytes(0xc9, 0x94, 0x47), 112);
     portrait->set_meta("no_tile_backing", true);
     card->add_child(std::move(portrait));
     auto *column = card->make_child<VBoxContainer>("CharacterVitals");
@@ -426,16 +428,7 @@ void MainScreen::_show_character_status() {
     auto shield = _label(_number(c.shield), 24, ui_kit::BONE, "amount");
     shield->set_autowrap(TextWrap::None);
     ward->add_child(std::move(shield));
-    const HeroStats stats = game()->hero_stats();
-    std::vector<std::pair<std::string, std::string>> rows = {
-        {"Attack", _stat_value(stats.attack)},
-        {"Health", _stat_value(stats.health)},
-        {"Defense", _stat_value(stats.defense)},
-        {"Crit chance", window_kit::fmt_pct(stats.crit_chance)},
-        {"Attack speed", window_kit::fmt_num(stats.attack_speed)},
-    };
-    GridContainer *grid = window_kit::stat_grid(*box, rows);
-    grid->set_name("CharacterStatusStats");
+    _build_stat_table(*box, to_json(game()->hero_stats()), "CharacterStatusStats", true);
 }
 
 std::string MainScreen::_stat_value(double value) {

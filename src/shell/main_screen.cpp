@@ -226,7 +226,8 @@ void MainScreen::_build_shell() {
     _root_box->add_theme_constant_override("separation", 0);
     _root_box->set_mouse_filter(MouseFilter::Ignore);
 
-    _top_bar = _root_box->make_child<PlayerTopBar>([this] { _show_settings(); });
+    _top_bar =
+        _root_box->make_child<PlayerTopBar>([this] { _show_settings(); }, [this] { _show_player_profile(); });
     _header_xp = _top_bar->xp_bar();
     _header_xp_percentage = _top_bar->xp_caption();
 

@@ -185,8 +185,9 @@ public:
 
     // Routes and pages.
     void _navigate(int index) override;
-    // The live slot assignment for a skill; it comes with the skill screens.
-    virtual void _show_skill_slots(std::string_view id) { (void)id; }
+    // The live slot assignment for a skill: the skills page with its slots lit; the next slot
+    // tapped takes it (shell/hero_services.cpp).
+    virtual void _show_skill_slots(std::string_view id);
     // A navigation or window breadcrumb, kept out of the logs while the warm-up runs: the crash log
     // gets its first `CRUMB_CHARS` characters, the last-screen file its first 40.
     void _crumb(const std::string &line);
@@ -309,7 +310,7 @@ public:
     // One line of a story passage in a window box: the speaker, then the text.
     void _add_passage_text(Control &box, const std::string &speaker, const std::string &text);
     // The body change window for "female" or "male"; `after` runs on confirm and on cancel.
-    void _change_gender(const std::string &id, std::function<void()> after = {});
+    void _change_gender(const std::string &id, std::function<void()> after = {}) override;
     // A stage (re)started: the story scene its boundary opens, if any.
     void _story_boundary(const StageBoundaryEvent &event);
     void _dungeon_result(const DungeonResultEvent &result);
@@ -345,7 +346,7 @@ public:
     static constexpr float QUIT_PAD = 8;
     StyleBoxRef dock_stone_style() override;
     void _style_auto_control(Button &button) override;
-    void _toggle_skill_auto();
+    void _toggle_skill_auto() override;
     void _confirm_quit_encounter();
     void _show_character_status();
     static std::string _stat_value(double value);
@@ -400,9 +401,25 @@ public:
     void _show_stages();
     void _show_stage_efficiency();
 
-    // The active skill slots and a tap on one.
+    // The active skill slots and a tap on one: a waiting skill is placed, a locked slot offers its
+    // opening, an empty one a picker, a passive one says so, any other casts.
     void _build_active_slots(Control &parent, bool compact = false);
     void _use_slot(int index);
+
+    // The hero services (shell/hero_services.cpp): the stat table and the bust of the status
+    // sheet, the slot opening window, the skill picker of an empty slot and the base skill detail.
+    static constexpr const char *LIVE_ASSIGNMENT = "LiveSkillSlotAssignment";
+    // Adds a stat table `name` to `parent`; grouped: "Attack", "Defense", "Rewards" and "Elements"
+    // in two-column grids.
+    void _build_stat_table(VBoxContainer &parent, const Dict &stats, const std::string &name, bool grouped);
+    // The hero's bust by the saved gender (the id is not used).
+    TextureRef _profile_avatar_texture(const std::string &id = "");
+    void _show_slot_unlock(int index);
+    void _show_skill_picker(int index);
+    void _show_skill_detail(std::string_view id) override;
+    void _show_player_profile() override;
+    void _end_skill_assignment();
+    const std::string &pending_skill_assignment() const { return _pending_skill_assignment; }
     // The battle page's readouts and the slots' states, from the game state.
     void _refresh_battle_hud();
     void _refresh_skill_slots();

@@ -1,6 +1,7 @@
 // The one list of the game screen's pages and windows, in route order, then the screen's own
 // windows, then the feature windows it opens by id (the warm-up's among them).
 
+#include "combat/paperdoll_look.h"
 #include "economy/ad_items_ui.h"
 #include "economy/mailbox_ui.h"
 #include "game/game_state.h"
@@ -14,6 +15,9 @@
 #include "ui/battle_presets_window.h"
 #include "ui/defeat_panel.h"
 #include "ui/dungeon_kit.h"
+#include "ui/equipment_detail_ui.h"
+#include "ui/hero_profile_ui.h"
+#include "ui/look_preview_ui.h"
 #include "ui/reward_reveal.h"
 #include "ui/summon_reveal.h"
 
@@ -64,6 +68,28 @@ void open_sample_result(ScreenHost &host) {
     reward_reveal::present(host, std::move(sheet));
 }
 
+// The detail of the worn weapon, else of the first type of the collection.
+void open_first_equipment(ScreenHost &host, int tab = 0) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    std::string id;
+    for (const Value &row : game->equipment_collection_rows("weapon"))
+        if (row.is_object() && (id.empty() || json::flag(row.get_object(), "equipped")))
+            id = json::text(row.get_object(), "id");
+    equipment_detail_ui::show(host, id, tab);
+}
+
+// The first item of the bag.
+void open_first_bag_item(ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    const List &inventory = json::list(game->state, "inventory");
+    if (!inventory.empty() && inventory.front().is_object())
+        equipment_detail_ui::show_item(host, json::text(inventory.front().get_object(), "uid"));
+}
+
 } // namespace
 
 void MainScreen::_register_screens() {
@@ -111,6 +137,29 @@ void MainScreen::_register_screens() {
     });
     _screens.add_window("battle_analysis", open_sample_analysis);
     _screens.add_window("result_sheet", open_sample_result);
+    // The hero and equipment windows.
+    _screens.add_window("equipment_detail", [](ScreenHost &host) { open_first_equipment(host, 0); });
+    _screens.add_window("bag_item", open_first_bag_item);
+    _screens.add_window("equipment_combine", [](ScreenHost &host) { open_first_equipment(host, 1); });
+    _screens.add_window("hero_profile", [](ScreenHost &host) { hero_profile_ui::show(host, 0); });
+    _screens.add_window("hero_appearance", [](ScreenHost &host) { hero_profile_ui::show(host, 1); });
+    _screens.add_window("hero_frames", [](ScreenHost &host) { hero_profile_ui::show(host, 2); });
+    _screens.add_window("rename_confirm", [](ScreenHost &host) {
+        hero_profile_ui::_rename_confirm(host, "Ashwalker", 300, [] {});
+    });
+    _screens.add_window("slot_unlock", [this](ScreenHost &) {
+        _show_slot_unlock(game() ? int(game()->active_skill_capacity()) : 0);
+    });
+    _screens.add_window("skill_picker", [this](ScreenHost &) { _show_skill_picker(0); });
+    _screens.add_window("skill_detail", [this](ScreenHost &) {
+        const Dict &ranks = game() ? json::rec(game()->state, "skill_ranks") : Dict{};
+        if (!ranks.empty())
+            _show_skill_detail(ranks.begin()->key());
+    });
+    _screens.add_window("look_preview", [](ScreenHost &host) {
+        const Dict &ready = host.services().pack ? paperdoll_look::swords(*host.services().pack) : Dict{};
+        look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
+    });
 }
 
 bool MainScreen::open_window(std::string_view id) {
