@@ -69,13 +69,13 @@ std::string art(std::string_view id) {
 }
 
 Dict wear(GameState &game, std::string_view id) {
-    if (game.state.empty())
+    if (game.state().empty())
         return frame_answer(false, "Create a character first.");
-    if (!id.empty() && !owns(game.state, id))
+    if (!id.empty() && !owns(game.state(), id))
         return frame_answer(false, "You do not own this frame.");
-    const Value *had = game.state.if_contains("player_profile");
+    const Value *had = game.state().if_contains("player_profile");
     const std::optional<Value> previous = had && had->is_object() ? std::optional<Value>(*had) : std::nullopt;
-    Value &slot = game.state["player_profile"];
+    Value &slot = game.state()["player_profile"];
     if (!slot.is_object())
         slot = Dict{};
     Dict &profile = slot.get_object();
@@ -86,12 +86,12 @@ Dict wear(GameState &game, std::string_view id) {
     Dict saved = game.save_game(false);
     if (!json::flag(saved, "ok")) {
         if (previous)
-            game.state["player_profile"] = *previous;
+            game.state()["player_profile"] = *previous;
         else
-            json::erase_stable(game.state, "player_profile");
+            json::erase_stable(game.state(), "player_profile");
         return saved;
     }
-    game.changed.emit();
+    game.changed().emit();
     return frame_answer(true, "");
 }
 

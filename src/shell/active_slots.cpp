@@ -381,7 +381,7 @@ void MainScreen::_use_slot(int index) {
         _show_slot_unlock(index);
         return;
     }
-    const List &slots = json::list(game()->state, "skill_slots");
+    const List &slots = json::list(game()->state(), "skill_slots");
     const std::string id = index < int(slots.size()) && slots[size_t(index)].is_string()
                                ? std::string(slots[size_t(index)].get_string())
                                : std::string();

@@ -397,7 +397,7 @@ void MainScreen::_show_character_status() {
         return;
     auto *card = box->make_child<HBoxContainer>("CharacterCard");
     card->add_theme_constant_override("separation", 12);
-    const std::string gender = json::text(game()->state, "gender", "female");
+    const std::string gender = json::text(game()->state(), "gender", "female");
     const TextureRef bust = _profile_avatar_texture();
     auto portrait = window_kit::icon_frame(
         bust ? window_kit::Icon(bust)

@@ -84,7 +84,7 @@ void MainScreen::_build_stat_table(VBoxContainer &parent, const Dict &stats, con
 }
 
 TextureRef MainScreen::_profile_avatar_texture(const std::string & /*id*/) {
-    return game() ? hero_portrait::bust(*this, hero_portrait::gender_of(game()->state)) : TextureRef();
+    return game() ? hero_portrait::bust(*this, hero_portrait::gender_of(game()->state())) : TextureRef();
 }
 
 void MainScreen::_show_slot_unlock(int index) {
@@ -132,7 +132,7 @@ void MainScreen::_show_skill_picker(int index) {
     if (!box)
         return;
     box->set_name("SkillPickerBox");
-    const List &slots = json::list(game()->state, "skill_slots");
+    const List &slots = json::list(game()->state(), "skill_slots");
     int offered = 0;
     for (const std::string &id : game()->available_skills()) {
         const bool held = std::any_of(slots.begin(), slots.end(), [&id](const Value &v) {
@@ -213,14 +213,14 @@ void MainScreen::_end_skill_assignment() {
 }
 
 void MainScreen::_show_skill_detail(std::string_view id) {
-    if (!game() || !json::rec(game()->state, "skill_ranks").contains(id))
+    if (!game() || !json::rec(game()->state(), "skill_ranks").contains(id))
         return;
     const std::string skill(id);
     VBoxContainer *box = _modal(game()->skill_name(skill), true);
     if (!box)
         return;
     box->set_name(skill_detail_ui::NAME);
-    const List &slots = json::list(game()->state, "skill_slots");
+    const List &slots = json::list(game()->state(), "skill_slots");
     const bool slotted = std::any_of(slots.begin(), slots.end(), [&skill](const Value &v) {
         return v.is_string() && v.get_string() == skill;
     });

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "combat/combat_events.h"
 #include "engine/audio.h"
 #include "game/audio_cues.h"
 #include "presentation/thread_load.h"

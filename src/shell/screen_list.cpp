@@ -85,7 +85,7 @@ void open_first_bag_item(ScreenHost &host) {
     GameState *game = host.game();
     if (!game)
         return;
-    const List &inventory = json::list(game->state, "inventory");
+    const List &inventory = json::list(game->state(), "inventory");
     if (!inventory.empty() && inventory.front().is_object())
         equipment_detail_ui::show_item(host, json::text(inventory.front().get_object(), "uid"));
 }
@@ -152,7 +152,7 @@ void MainScreen::_register_screens() {
     });
     _screens.add_window("skill_picker", [this](ScreenHost &) { _show_skill_picker(0); });
     _screens.add_window("skill_detail", [this](ScreenHost &) {
-        const Dict &ranks = game() ? json::rec(game()->state, "skill_ranks") : Dict{};
+        const Dict &ranks = game() ? json::rec(game()->state(), "skill_ranks") : Dict{};
         if (!ranks.empty())
             _show_skill_detail(ranks.begin()->key());
     });

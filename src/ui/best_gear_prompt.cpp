@@ -6,6 +6,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -55,6 +56,8 @@ BestGearPrompt::BestGearPrompt(ScreenHost &host) : Control(NAME), host_(host) {
     automatic->set_custom_minimum_size({DRAWER_SIDE, DRAWER_SIDE});
     Button *made = static_cast<Button *>(drawer->add_child(std::move(automatic)));
     host_._style_auto_control(*made);
+    // A finger wide however small the screen.
+    mobile_touch_targets::fit(*made, mobile_touch_targets::FINGER);
     set_process(true);
 }
 
@@ -67,7 +70,7 @@ BestGearPrompt *BestGearPrompt::install(ScreenHost &host) {
 void BestGearPrompt::refresh() {
     since_refresh_ = 0.0;
     GameState *game = host_.game();
-    List now = game && host_.started() && !game->state.empty() ? best_gear::suggestions(*game) : List{};
+    List now = game && host_.started() && !game->state().empty() ? best_gear::suggestions(*game) : List{};
     std::string key = json::print(Value(now)).text;
     if (key == shown_key_)
         return;

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
 #include "ui/equipment_collection_slot.h"
+#include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/stat_icons.h"
 #include "ui/ui_kit.h"
@@ -63,7 +64,7 @@ void equipment_detail_note(VBoxContainer &box, const std::string &text, const ch
 }
 
 int64_t equipment_detail_revision(const GameState &game) {
-    return json::whole(json::rec(game.state, EquipmentCollection::KEY), "revision");
+    return json::whole(json::rec(game.state(), EquipmentCollection::KEY), "revision");
 }
 
 // The effects a row lists, in the order players read them: title and stat icon.
@@ -113,7 +114,7 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
         const std::string after = next.contains(e.key) ? window_kit::fmt_pct(json::num(next, e.key)) : "";
         _effect_line(host, *line, e.title, window_kit::fmt_pct(json::num(now, e.key)), after, e.stat);
     }
-    const int64_t cubes = json::whole(json::rec(game.state, EquipmentCollection::KEY), "cubes");
+    const int64_t cubes = json::whole(json::rec(game.state(), EquipmentCollection::KEY), "cubes");
     const std::string material = game.equipment_collection().material_name();
     if (quote.empty()) {
         equipment_detail_note(box, owned ? fill("+%d · MAX", {level}) : "Not yet discovered.", "EnhanceNote");
@@ -147,7 +148,7 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
                            "EquipmentAwaken", false, !json::flag(awaken, "ok")});
     }
     if (!game.equipment_collection().refine_table(id).empty()) {
-        const Dict preview = game.equipment_collection().refine_preview(game.state, id);
+        const Dict preview = game.equipment_collection().refine_preview(game.state(), id);
         equipment_detail_note(box, json::text(preview, "message"), "RefineNote");
         actions.push_back({"REFINE",
                            [&host, id, revision] {
@@ -163,7 +164,7 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
 void equipment_detail_combine_tab(ScreenHost &host, VBoxContainer &box, const Dict &row, int64_t revision) {
     GameState &game = *host.game();
     const std::string id = json::text(row, "id");
-    const Dict preview = game.equipment_collection().combine_preview(game.state, id, 1);
+    const Dict preview = game.equipment_collection().combine_preview(game.state(), id, 1);
     const bool ok = json::flag(preview, "ok");
     if (ok) {
         const Dict target = game.equipment_collection().definition(json::text(preview, "destination"));
@@ -189,12 +190,15 @@ void equipment_detail_combine_tab(ScreenHost &host, VBoxContainer &box, const Di
 void _effect_line(ScreenHost &host, HBoxContainer &row, const std::string &title, const std::string &now,
                   const std::string &next, const std::string &stat_key) {
     row.add_theme_constant_override("separation", 8);
-    const std::string icon = host.services().pack ? stat_icons::for_id(*host.services().pack, stat_key) : "";
+    const ScreenContent *content = host.screen_content();
+    const std::string icon = host.services().pack && content
+                                 ? stat_icons::for_id(content->stat_icons, *host.services().pack, stat_key)
+                                 : "";
     if (!icon.empty()) {
         auto picture = host._hud_glyph(icon, 32);
         picture->set_name("EffectIcon");
         picture->set_mouse_filter(MouseFilter::Stop);
-        picture->tooltip = stat_icons::line(*host.services().pack, stat_key);
+        picture->tooltip = stat_icons::line(content->stat_icons, stat_key);
         row.add_child(std::move(picture));
     }
     auto name = equipment_detail_text(title, ui_kit::BONE, "EffectTitle");
@@ -269,7 +273,7 @@ void show_item(ScreenHost &host, const std::string &uid) {
     if (!game)
         return;
     const Dict *item = nullptr;
-    for (const Value &v : json::list(game->state, "inventory"))
+    for (const Value &v : json::list(game->state(), "inventory"))
         if (v.is_object() && json::text(v.get_object(), "uid") == uid)
             item = &v.get_object();
     if (!item) {

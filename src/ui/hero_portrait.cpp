@@ -19,7 +19,7 @@ std::string gender_of(const Dict &state) {
 }
 
 int64_t worn_garb(const GameState &game) {
-    return wardens_garb::worn(game.state);
+    return wardens_garb::worn(game.state());
 }
 
 std::string bust_path(std::string_view gender, int64_t garb) {

@@ -69,12 +69,12 @@ void build_stage(ScreenHost &host, VBoxContainer &box, const std::string &gender
 }
 
 void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
-    const std::string gender = hero_portrait::gender_of(game.state);
+    const std::string gender = hero_portrait::gender_of(game.state());
     build_stage(host, box, gender);
-    const Dict &profile = json::rec(game.state, "player_profile");
+    const Dict &profile = json::rec(game.state(), "player_profile");
     const std::string name = json::text(profile, "nickname", "Hero");
     box.add_child(profile_text(name, ui_kit::FONT_HEADER, ui_kit::GOLD, "ProfileName"));
-    box.add_child(profile_text(fill("Level %d", {json::whole(game.state, "level", 1)}), ui_kit::FONT_BODY,
+    box.add_child(profile_text(fill("Level %d", {json::whole(game.state(), "level", 1)}), ui_kit::FONT_BODY,
                                ui_kit::BONE, "ProfileLevel"));
     const HeroStats stats = game.hero_stats();
     window_kit::stat_grid(box, {{"Attack", window_kit::fmt_num(std::round(stats.attack))},
@@ -83,7 +83,7 @@ void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
         ->set_name("ProfileStats");
     std::string companions;
     for (const witness_support::Definition &d : witness_support::DEFINITIONS)
-        if (witness_support::joined(game.state, d.id))
+        if (witness_support::joined(game.state(), d.id))
             companions += (companions.empty() ? "" : ", ") + std::string(d.id);
     box.add_child(profile_text(companions.empty() ? "No companions at your side yet."
                                                   : fill("At your side: %s", {companions}),
@@ -100,7 +100,7 @@ void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
           [&host, field] {
               const std::string wanted = field->text();
               const std::string avatar =
-                  json::text(json::rec(host.game()->state, "player_profile"), "avatar_id");
+                  json::text(json::rec(host.game()->state(), "player_profile"), "avatar_id");
               _rename_confirm(host, wanted, 0, [&host, wanted, avatar] {
                   profile_after(host, host.game()->update_player_profile(wanted, avatar), 0);
               });
@@ -129,7 +129,7 @@ void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
         cell->add_child(profile_text(json::text(garb, "name"), ui_kit::FONT_SMALL, ui_kit::BONE, "GarbName"));
         for (const std::string &line : wardens_garb::bonus_lines(garb))
             cell->add_child(profile_text(line, ui_kit::FONT_BADGE, ui_kit::GREEN, "GarbBonus"));
-        const bool owned = rank == 0 || wardens_garb::owns(game.state, rank);
+        const bool owned = rank == 0 || wardens_garb::owns(game.state(), rank);
         const char *caption = rank == worn ? "Equipped" : owned ? "Wear" : "LOCKED";
         auto wear = host._small_button(
             caption, [&host, rank] { profile_after(host, host.game()->set_worn_garb(rank), 1); }, owned, 150);
@@ -140,14 +140,14 @@ void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
 }
 
 void build_frames(ScreenHost &host, VBoxContainer &box, GameState &game) {
-    const std::string worn = portrait_frames::worn(game.state);
-    const std::string gender = hero_portrait::gender_of(game.state);
+    const std::string worn = portrait_frames::worn(game.state());
+    const std::string gender = hero_portrait::gender_of(game.state());
     auto *grid = box.make_child<GridContainer>("FrameGrid");
     grid->set_columns(PROFILE_COLUMNS / 2);
     grid->add_theme_constant_override("h_separation", 8);
     grid->add_theme_constant_override("v_separation", 8);
     grid->set_h_size_flags(SizeFlags{Place::Center, false});
-    for (const std::string &id : portrait_frames::choices(game.state)) {
+    for (const std::string &id : portrait_frames::choices(game.state())) {
         const std::string key = id.empty() ? "none" : id;
         auto *cell = grid->make_child<VBoxContainer>(fill("Frame_%s", {key}));
         auto *face = cell->make_child<Control>("FramedBust");
@@ -189,7 +189,7 @@ std::unique_ptr<Control> _hero(ScreenHost &host, std::string_view gender, std::s
 
 void show(ScreenHost &host, int tab) {
     GameState *game = host.game();
-    if (!game || game->state.empty())
+    if (!game || game->state().empty())
         return;
     tab = std::clamp(tab, 0, 2);
     VBoxContainer *box = window_kit::window(host, "HERO PROFILE", NAME);

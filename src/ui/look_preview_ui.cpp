@@ -18,7 +18,7 @@ void show(ScreenHost &host, const std::string &id) {
     }
     VBoxContainer *box = window_kit::window(host, "LOOK", NAME);
     auto body = std::make_unique<hero_portrait::ArmedBody>("LookPreviewBody");
-    body->gender = hero_portrait::gender_of(game->state);
+    body->gender = hero_portrait::gender_of(game->state());
     body->garb = hero_portrait::worn_garb(*game);
     body->pd_sword = id;
     body->set_custom_minimum_size({0, 3 * hero_portrait::PD_CONTENT_HEIGHT});

@@ -22,6 +22,7 @@ PlayerTopBar::PlayerTopBar(std::function<void()> open_settings, std::function<vo
     if (open_profile) {
         profile_ = row->make_child<Button>("PlayerProfileButton", "◎");
         profile_->set_custom_minimum_size({ui_kit::TOUCH, ui_kit::TOUCH});
+        mobile_touch_targets::fit(*profile_, mobile_touch_targets::FINGER);
         profile_->tooltip = "Hero profile";
         profile_->pressed.connect(std::move(open_profile));
     }

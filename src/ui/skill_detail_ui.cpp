@@ -9,7 +9,7 @@ namespace skill_detail_ui {
 void show(ScreenHost &host, const std::string &id) {
     // A learned skill opens the host's detail; any other is described as a reward.
     const GameState *game = host.game();
-    if (game && json::rec(game->state, "skill_ranks").contains(id)) {
+    if (game && json::rec(game->state(), "skill_ranks").contains(id)) {
         host._show_skill_detail(id);
         return;
     }

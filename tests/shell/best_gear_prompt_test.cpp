@@ -32,7 +32,7 @@ TEST(BestGearPrompt, OffersAStrongerOwnedWeaponAndWearsItOnATap) {
     Battle b;
     ASSERT_TRUE(b.prompt()) << "made at start-up";
     EXPECT_EQ(b.prompt()->parent(), &b.run.screen());
-    Dict &state = b.run.game().state;
+    Dict &state = b.run.game().state();
     EquipmentCollection &collection = b.run.game().equipment_collection();
     collection.grant_copies(state, "weapon_rare_g1", 1);
     EquipmentCollection::raise_revision(state);
@@ -63,9 +63,9 @@ TEST(BestGearPrompt, TheDrawerTogglesAutoCastWhileTheOtherAutoControlsStayHidden
     EXPECT_TRUE(drawer->is_in_group("auto_gear_controls"));
     ASSERT_TRUE(b.run.find("AutoSkills"));
     EXPECT_FALSE(b.run.find("AutoSkills")->is_visible());
-    const bool before = json::flag(b.run.game().state, "auto_skills");
+    const bool before = json::flag(b.run.game().state(), "auto_skills");
     b.run.tap("DrawerAuto");
-    EXPECT_NE(json::flag(b.run.game().state, "auto_skills"), before);
+    EXPECT_NE(json::flag(b.run.game().state(), "auto_skills"), before);
     b.run.screen()._rebuild_page();
     b.run.frames(1);
     EXPECT_FALSE(b.run.find("AutoSkills")->is_visible()) << "a new battle page's control is hidden too";
@@ -75,7 +75,7 @@ TEST(BestGearPrompt, TheDrawerTogglesAutoCastWhileTheOtherAutoControlsStayHidden
 
 // Every catalogue skill learned and the open slots filled with the slotted ones.
 void learn_catalogue(GameState &game) {
-    Dict &ranks = json::rec_mut(game.state, "skill_ranks");
+    Dict &ranks = json::rec_mut(game.state(), "skill_ranks");
     for (const catalogue_skill_runtime::Row &row : catalogue_skill_runtime::catalogue(game).rows)
         ranks[row.id] = 1;
     List slots;
@@ -84,7 +84,7 @@ void learn_catalogue(GameState &game) {
         if (row && row->needs_slot && int64_t(slots.size()) < game.active_skill_capacity())
             slots.emplace_back(id);
     }
-    game.state["skill_slots"] = slots;
+    game.state()["skill_slots"] = slots;
     game._recalculate();
 }
 
@@ -105,10 +105,10 @@ TEST(SkillSlotTaps, ALockedSlotOffersItsOpeningAndAnEmptyOneAPicker) {
     b.run.screen()._close_modal();
 
     learn_catalogue(game);
-    List slots = json::list(game.state, "skill_slots");
+    List slots = json::list(game.state(), "skill_slots");
     ASSERT_FALSE(slots.empty());
     slots[0] = "";
-    game.state["skill_slots"] = slots;
+    game.state()["skill_slots"] = slots;
     b.run.screen()._use_slot(0);
     b.run.frames(1);
     EXPECT_EQ(title(b.run), "CHOOSE A SKILL");
@@ -120,14 +120,14 @@ TEST(SkillSlotTaps, ALockedSlotOffersItsOpeningAndAnEmptyOneAPicker) {
     const std::string id = pick->name().substr(std::string("SkillPick_").size());
     b.run.tap(pick->name());
     b.run.frames(1);
-    EXPECT_EQ(std::string(json::list(game.state, "skill_slots")[0].get_string()), id);
+    EXPECT_EQ(std::string(json::list(game.state(), "skill_slots")[0].get_string()), id);
 }
 
 TEST(SkillSlotTaps, ALiveAssignmentPlacesItsSkillInTheSlotTapped) {
     Battle b;
     GameState &game = b.run.game();
     learn_catalogue(game);
-    const List slots = json::list(game.state, "skill_slots");
+    const List slots = json::list(game.state(), "skill_slots");
     ASSERT_GE(slots.size(), 2u);
     const std::string first(slots[0].get_string());
     b.run.screen()._show_skill_slots(first);
@@ -137,7 +137,7 @@ TEST(SkillSlotTaps, ALiveAssignmentPlacesItsSkillInTheSlotTapped) {
     ASSERT_TRUE(b.run.find(MainScreen::LIVE_ASSIGNMENT));
     b.run.screen()._use_slot(1);
     b.run.frames(1);
-    const List after = json::list(game.state, "skill_slots");
+    const List after = json::list(game.state(), "skill_slots");
     EXPECT_EQ(std::string(after[1].get_string()), first);
     EXPECT_TRUE(b.run.screen().pending_skill_assignment().empty());
     b.run.frames(1);

@@ -33,10 +33,10 @@ EquipmentCollection &collection(GameRun &run) {
     return run.game().equipment_collection();
 }
 Dict &collection_state(GameRun &run) {
-    return json::rec_mut(run.game().state, EquipmentCollection::KEY);
+    return json::rec_mut(run.game().state(), EquipmentCollection::KEY);
 }
 int64_t copies(GameRun &run, const char *id) {
-    return EquipmentCollection::owned_copies(run.game().state, id);
+    return EquipmentCollection::owned_copies(run.game().state(), id);
 }
 Dict row(GameRun &run, const char *id) {
     return run.game().equipment_collection_row(id);
@@ -48,7 +48,7 @@ struct Gear {
     GameRun run{data.str()};
     Gear() {
         create(run);
-        Dict &state = run.game().state;
+        Dict &state = run.game().state();
         collection(run).ensure(state);
         collection(run).grant_copies(state, FIRST, 7);
         collection(run).grant_copies(state, SECOND, 2);
@@ -81,7 +81,7 @@ TEST(GearPage, OpensOnTheCollectionWithASlotPerTypeAndTheWornPiece) {
     g.run.tap("EquipmentEquip");
     g.run.frames(6);
     EXPECT_EQ(json::text(json::rec(collection_state(g.run), "equipped"), "weapon"), FIRST);
-    EXPECT_EQ(collection(g.run).held_art(g.run.game().state), FIRST) << "the battle figure holds it";
+    EXPECT_EQ(collection(g.run).held_art(g.run.game().state()), FIRST) << "the battle figure holds it";
     g.screen()._close_modal();
     g.run.frames(6);
     auto *worn = g.run.find<EquipmentCollectionSlot>("EquippedSlot");
@@ -148,7 +148,7 @@ TEST(GearPage, CombineTurnsCopiesIntoTheNextType) {
 
 TEST(GearPage, TheDeathlessAndTheMythicRowsOfferAwakeningAndRefinement) {
     Gear g;
-    Dict &state = g.run.game().state;
+    Dict &state = g.run.game().state();
     collection(g.run).grant_copies(state, "weapon_immortal", 1);
     collection(g.run).grant_copies(state, "weapon_mythic_g1", 1);
     EquipmentCollection::raise_revision(state);
@@ -164,7 +164,7 @@ TEST(GearPage, TheDeathlessAndTheMythicRowsOfferAwakeningAndRefinement) {
     const int64_t shards = json::whole(json::rec(state, "wallets"), "light_shards");
     g.run.tap("EquipmentRefine");
     g.run.frames(1);
-    EXPECT_GT(json::whole(json::rec(g.run.game().state, "wallets"), "light_shards"), shards);
+    EXPECT_GT(json::whole(json::rec(g.run.game().state(), "wallets"), "light_shards"), shards);
     EXPECT_EQ(copies(g.run, "weapon_mythic_g1"), 0);
 }
 
@@ -172,7 +172,7 @@ TEST(GearPage, AStaleWindowIsRefusedAndShownAgainFromTheState) {
     Gear g;
     g.open(FIRST);
     const int64_t shown = g.run.find(equipment_detail_ui::NAME)->get_meta("revision").as_int64();
-    EquipmentCollection::raise_revision(g.run.game().state);
+    EquipmentCollection::raise_revision(g.run.game().state());
     const int64_t cubes = json::whole(collection_state(g.run), "cubes");
     g.run.tap("EquipmentEnhance");
     g.run.frames(1);
@@ -189,7 +189,7 @@ TEST(GearPage, AFailedSaveIsToldAndKeepsTheSplinters) {
     FaultyFileSystem faulty(disk);
     GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
     create(run);
-    Dict &state = run.game().state;
+    Dict &state = run.game().state();
     collection(run).grant_copies(state, FIRST, 1);
     EquipmentCollection::raise_revision(state);
     json::rec_mut(state, EquipmentCollection::KEY)["cubes"] = 100000;
@@ -201,7 +201,7 @@ TEST(GearPage, AFailedSaveIsToldAndKeepsTheSplinters) {
     run.tap("EquipmentEnhance");
     run.frames(1);
     faulty.clear();
-    EXPECT_EQ(json::whole(json::rec(run.game().state, EquipmentCollection::KEY), "cubes"), 100000);
+    EXPECT_EQ(json::whole(json::rec(run.game().state(), EquipmentCollection::KEY), "cubes"), 100000);
     EXPECT_EQ(json::whole(row(run, FIRST), "enhancement_level"), 0);
     EXPECT_NE(run.find<Label>("NotificationRow")->text().find("could not be saved"), std::string::npos);
     EXPECT_TRUE(run.find(equipment_detail_ui::NAME));
@@ -211,7 +211,7 @@ TEST(GearPage, AFailedSaveIsToldAndKeepsTheSplinters) {
 
 struct Bag : Gear {
     Bag() {
-        Dict &state = run.game().state;
+        Dict &state = run.game().state();
         List inventory = json::list(state, "inventory");
         // An item id the bag does not hold yet, so its row shows the first of the two.
         std::string item_id;
@@ -247,7 +247,7 @@ struct Bag : Gear {
         run.frames(2);
     }
     const Dict *item(const char *uid) {
-        for (const Value &v : json::list(run.game().state, "inventory"))
+        for (const Value &v : json::list(run.game().state(), "inventory"))
             if (json::text(v.get_object(), "uid") == uid)
                 return &v.get_object();
         return nullptr;
@@ -259,7 +259,7 @@ TEST(GearBag, ClaimLootMovesTheOverflowIntoTheBag) {
     ASSERT_EQ(b.run.find<Button>("ClaimOverflowLoot")->text(), "CLAIM LOOT · 1");
     b.run.tap("ClaimOverflowLoot");
     b.run.frames(6);
-    EXPECT_TRUE(json::list(b.run.game().state, "overflow_items").empty());
+    EXPECT_TRUE(json::list(b.run.game().state(), "overflow_items").empty());
     EXPECT_TRUE(b.item("i903"));
     EXPECT_FALSE(b.run.find("ClaimOverflowLoot")) << "nothing is left to claim";
 }

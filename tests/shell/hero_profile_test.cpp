@@ -34,7 +34,7 @@ struct Profile {
     std::string title() {
         return run.screen().modal_title_text() ? run.screen().modal_title_text()->text() : "";
     }
-    Dict profile() { return json::rec(run.game().state, "player_profile"); }
+    Dict profile() { return json::rec(run.game().state(), "player_profile"); }
 };
 
 TEST(HeroProfile, OpensFromTheTopBarOnTheHerosDais) {
@@ -61,13 +61,13 @@ TEST(HeroProfile, ARenameIsConfirmedThenSaved) {
 
 TEST(HeroProfile, TheBodyChangeReopensTheProfile) {
     Profile p;
-    const std::string before = json::text(p.run.game().state, "gender");
-    json::rec_mut(p.run.game().state, "wallets")["diamond"] = 100000;
+    const std::string before = json::text(p.run.game().state(), "gender");
+    json::rec_mut(p.run.game().state(), "wallets")["diamond"] = 100000;
     p.run.tap("ProfileBody");
     ASSERT_TRUE(p.run.find("GenderChangeConfirm"));
     p.run.tap("GenderChangeConfirmButton");
     p.run.frames(1);
-    EXPECT_NE(json::text(p.run.game().state, "gender"), before);
+    EXPECT_NE(json::text(p.run.game().state(), "gender"), before);
     EXPECT_TRUE(p.run.find(hero_profile_ui::NAME));
 }
 
@@ -77,16 +77,16 @@ TEST(HeroProfile, TheWearTabsWearThroughTheirOperations) {
     ASSERT_TRUE(p.run.find("GarbGrid"));
     EXPECT_EQ(p.run.find<Button>("GarbWear_0")->text(), "Equipped") << "the plain look is worn";
 
-    json::rec_mut(p.run.game().state, "player_profile")["frames_owned"] = List{"frame_bronze"};
+    json::rec_mut(p.run.game().state(), "player_profile")["frames_owned"] = List{"frame_bronze"};
     hero_profile_ui::show(p.run.screen(), 2);
     p.run.frames(1);
     EXPECT_EQ(p.run.find<Button>("FrameWear_none")->text(), "Equipped");
     ASSERT_TRUE(p.run.find("FrameWear_frame_bronze"));
     p.run.tap("FrameWear_frame_bronze");
-    EXPECT_EQ(portrait_frames::worn(p.run.game().state), "frame_bronze");
+    EXPECT_EQ(portrait_frames::worn(p.run.game().state()), "frame_bronze");
     EXPECT_EQ(p.run.find<Button>("FrameWear_frame_bronze")->text(), "Equipped");
     p.run.tap("FrameWear_none");
-    EXPECT_EQ(portrait_frames::worn(p.run.game().state), "");
+    EXPECT_EQ(portrait_frames::worn(p.run.game().state()), "");
 }
 
 TEST(HeroProfile, TheDaisIsDrawnUnderTheHero) {

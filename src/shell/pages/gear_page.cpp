@@ -107,7 +107,7 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
     auto *actions = page.make_child<HBoxContainer>("CollectionActions");
     actions->add_theme_constant_override("separation", 8);
     const std::string category = in.category;
-    const bool ready = game.equipment_collection().can_batch_combine(game.state, category);
+    const bool ready = game.equipment_collection().can_batch_combine(game.state(), category);
     auto *combine = actions->make_child<PanelContainer>("BatchCombine");
     combine->set_h_size_flags(EXPAND_FILL);
     combine->set_custom_minimum_size({0, ui_kit::CONTROL});
@@ -130,7 +130,7 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         gear_after(host, host.game()->equipment_collection().batch_combine(*host.game(), category));
     });
 
-    const int64_t overflow = int64_t(json::list(game.state, "overflow_items").size());
+    const int64_t overflow = int64_t(json::list(game.state(), "overflow_items").size());
     if (overflow > 0) {
         auto claim = host._small_button(
             fill("CLAIM LOOT · %d", {overflow}), [&host] { gear_after(host, host.game()->claim_overflow()); },
@@ -222,7 +222,7 @@ void build_bag(ScreenHost &host, VBoxContainer &page, GameState &game, const Gea
 void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "GEAR");
     GameState *game = host.game();
-    if (!game || game->state.empty())
+    if (!game || game->state().empty())
         return;
     const GearInputs in = gear_inputs(host);
 
@@ -240,8 +240,8 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     bar->add_theme_constant_override("separation", 8);
     auto *wallet = bar->make_child<HBoxContainer>("EmberWallet");
     wallet->set_h_size_flags(EXPAND_FILL);
-    const int64_t cubes = json::whole(json::rec(game->state, EquipmentCollection::KEY), "cubes");
-    const std::string language = json::text(json::rec(game->state, "settings"), "language", "en");
+    const int64_t cubes = json::whole(json::rec(game->state(), EquipmentCollection::KEY), "cubes");
+    const std::string language = json::text(json::rec(game->state(), "settings"), "language", "en");
     const std::string material = game->equipment_collection().material_name(language);
     wallet->accessible_name = fill("%s: %d", {material, cubes});
     wallet->tooltip = material;
