@@ -34,6 +34,8 @@ struct SheetPack {
     std::unique_ptr<PackFileSystem> pack;
     ManualClock clock;
     std::unique_ptr<ResourceCache> cache;
+    // The actor manifest of the sheets, for the scene's tree.
+    Dict manifest;
     SheetPack() {
         std::filesystem::create_directories(root / "assets/presentation/actors");
         Dict actors;
@@ -52,15 +54,11 @@ struct SheetPack {
             actors[name] =
                 Dict{{"file", file}, {"cell", List{48, 64}}, {"pivot", List{24, 58}}, {"animations", clips}};
         }
-        actor_manifest::forget();
-        Tree::process_store()[actor_manifest::META] = Dict{{"actors", actors}};
+        manifest = Dict{{"actors", actors}};
         pack = std::make_unique<PackFileSystem>(root.string());
         cache = std::make_unique<ResourceCache>(*pack, clock);
     }
-    ~SheetPack() {
-        actor_manifest::forget();
-        std::filesystem::remove_all(root);
-    }
+    ~SheetPack() { std::filesystem::remove_all(root); }
 };
 
 class Probe : public AtlasBattleView {
@@ -98,6 +96,7 @@ struct Scene {
         platform.view = view_size_for(pixels);
         tree.set_platform(&platform);
         tree.set_service<ResourceCache>(sheets.cache.get());
+        actor_manifest::put(tree, sheets.manifest);
         view = tree.root().make_child<Probe>();
         view->set_size(platform.view);
         view->set_world(&g, game.data.get());

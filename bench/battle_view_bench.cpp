@@ -75,7 +75,10 @@ template <class View = BattleView> struct SceneOf {
     Fight fight;
     View *view = nullptr;
     FixedPlatform platform;
-    explicit SceneOf(Vec2i pixels, bool busy = false) : fight(busy) {
+    // `manifest`, when given, is the tree's actor manifest before the view is made.
+    explicit SceneOf(Vec2i pixels, bool busy = false, const Dict *manifest = nullptr) : fight(busy) {
+        if (manifest)
+            actor_manifest::put(tree, *manifest);
         // The screen the canvas is stretched onto, as a running game reports it.
         platform.pixels = pixels;
         platform.view = view_size_for(pixels);
@@ -298,7 +301,7 @@ void BM_BattlePageFrameTwelveNumbersSoftware720x1280(benchmark::State &state) {
 BENCHMARK(BM_BattlePageFrameTwelveNumbersSoftware720x1280)->Unit(benchmark::kMillisecond);
 
 // The atlas view over a manifest of 20 actors, each with its six clips of four framed cells, as
-// the art generator writes them; the shared slot holds it for the benchmark's life.
+// the art generator writes them; a scene's tree keeps it for the benchmark's life.
 struct AtlasManifest {
     AtlasManifest() {
         Dict actors;
@@ -320,10 +323,9 @@ struct AtlasManifest {
                                 {"pivot", List{24, 58}},
                                 {"animations", clips}};
         }
-        actor_manifest::forget();
-        Tree::process_store()[actor_manifest::META] = Dict{{"actors", actors}};
+        document = Dict{{"actors", actors}};
     }
-    ~AtlasManifest() { actor_manifest::forget(); }
+    Dict document;
 };
 
 // Each iteration forgets the arena body scale, so it is worked out again; `walk` also forgets the
@@ -339,7 +341,7 @@ public:
 
 void BM_AtlasSetSnapshot(benchmark::State &state) {
     AtlasManifest manifest;
-    SceneOf<AtlasBattleView> s({720, 1280});
+    SceneOf<AtlasBattleView> s({720, 1280}, false, &manifest.document);
     const BattleSnapshot snapshot = s.fight.snapshot();
     for (auto _ : state) {
         BattleSnapshot copy = snapshot;
@@ -353,7 +355,7 @@ BENCHMARK(BM_AtlasSetSnapshot)->Unit(benchmark::kMicrosecond);
 // again for a new snapshot, and answered from the cache.
 void arena_body_scale(benchmark::State &state, bool walk) {
     AtlasManifest manifest;
-    SceneOf<ColdAtlas> s({720, 1280});
+    SceneOf<ColdAtlas> s({720, 1280}, false, &manifest.document);
     for (auto _ : state) {
         s.view->forget_scale(walk);
         benchmark::DoNotOptimize(s.view->_arena_body_scale());
@@ -371,7 +373,7 @@ BENCHMARK(BM_ArenaBodyScaleNewSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_ArenaBodyScaleCached(benchmark::State &state) {
     AtlasManifest manifest;
-    SceneOf<AtlasBattleView> s({720, 1280});
+    SceneOf<AtlasBattleView> s({720, 1280}, false, &manifest.document);
     s.view->_arena_body_scale();
     for (auto _ : state)
         benchmark::DoNotOptimize(s.view->_arena_body_scale());
@@ -388,7 +390,7 @@ void BM_AtlasDrawPass(benchmark::State &state) {
         state.SkipWithError("no software renderer");
         return;
     }
-    SceneOf<AtlasBattleView> s(pixels);
+    SceneOf<AtlasBattleView> s(pixels, false, &manifest.document);
     const float stretch = float(stretch_scale_for(pixels));
     const Transform2D view = Transform2D::scaling({stretch, stretch});
     for (auto _ : state) {

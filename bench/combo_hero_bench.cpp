@@ -45,7 +45,6 @@ BENCHMARK(BM_ResolveSword)->Unit(benchmark::kMicrosecond);
 struct Chain : PackedView<ReedArcherBattleView> {
     test_support::CombatGame game;
     Chain() {
-        actor_manifest::forget();
         GameState &g = game.g();
         g.begin_stage(1);
         line_up_enemies(g);
@@ -73,7 +72,6 @@ struct Chain : PackedView<ReedArcherBattleView> {
             view->show_hit(hit);
         }
     }
-    ~Chain() { actor_manifest::forget(); }
 };
 
 void BM_ComboLayerDrawPassRecorded(benchmark::State &state) {

@@ -17,9 +17,9 @@
 namespace {
 
 void BM_TickLapOff(benchmark::State &st) {
-    proto_perf::set_tick_on(false);
+    proto_perf::TickProfiler profiler(false);
     for (auto _ : st) {
-        proto_perf::tick_lap("spawn");
+        proto_perf::tick_lap(&profiler, "spawn");
         benchmark::ClobberMemory();
     }
 }
@@ -27,14 +27,13 @@ BENCHMARK(BM_TickLapOff);
 
 void BM_TickLapOn(benchmark::State &st) {
     SystemClock clock;
-    proto_perf::set_tick_on(true, &clock);
+    proto_perf::TickProfiler profiler(true, &clock);
     proto_perf::Laps taken;
     for (auto _ : st) {
-        proto_perf::tick_lap("spawn");
+        proto_perf::tick_lap(&profiler, "spawn");
         benchmark::ClobberMemory();
     }
-    proto_perf::take_tick_laps(taken);
-    proto_perf::set_tick_on(false);
+    profiler.take_laps(taken);
 }
 BENCHMARK(BM_TickLapOn)->Unit(benchmark::kMicrosecond);
 
@@ -63,19 +62,19 @@ BENCHMARK(BM_BeginEndMainOn)->Unit(benchmark::kMicrosecond);
 // With the frame's seven sections and two tick laps to hand over, as a battle frame has them.
 void BM_BattleFrameMarksOn(benchmark::State &st) {
     SystemClock clock;
-    proto_perf::set_tick_on(true, &clock);
     ProtoPerf perf(true, &clock);
+    perf.tick().set_on(true, &clock);
+    proto_perf::TickProfiler *lent = &perf.tick();
     for (auto _ : st) {
         perf.begin_main();
-        proto_perf::tick_begin();
-        proto_perf::tick_lap("head");
-        proto_perf::tick_lap("spawn");
+        proto_perf::tick_begin(lent);
+        proto_perf::tick_lap(lent, "head");
+        proto_perf::tick_lap(lent, "spawn");
         for (const char *name : {"pre", "pre2", "encounter", "tick", "orbs_bars", "snapshot", "hud"})
             perf.lap(name);
         perf.end_main();
         benchmark::ClobberMemory();
     }
-    proto_perf::set_tick_on(false);
 }
 BENCHMARK(BM_BattleFrameMarksOn)->Unit(benchmark::kMicrosecond);
 

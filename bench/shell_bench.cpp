@@ -209,7 +209,6 @@ BENCHMARK(BM_PageAndWindowKeys)
 // the cover's release; false when it never got there. No band value is handed over, as in a new
 // process.
 bool warm_start_up(Run &run, int extra_frames = 0) {
-    json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
     run.app.start();
     auto released = [&run] {
         const auto &steps = run.shell.screen()->boot_steps();

@@ -8,26 +8,18 @@
 
 namespace game_analytics {
 
-namespace {
-Recorder *live = nullptr;
-}
-
-void set_recorder(Recorder *recorder) {
-    live = recorder;
-}
-
 // The save rejection event goes out with the cloud layer's recorder, which does not exist yet.
-bool save_rejected(std::string_view /*reason*/) {
+bool Analytics::save_rejected(std::string_view /*reason*/) {
     return false;
 }
 
-void earn(std::string_view currency, int64_t amount, std::string_view reason) {
-    if (live && currency == "diamond" && amount > 0)
-        live->earn(currency, amount, reason);
+void Analytics::earn(std::string_view currency, int64_t amount, std::string_view reason) {
+    if (live_ && currency == "diamond" && amount > 0)
+        live_->earn(currency, amount, reason);
 }
 
-void spend(std::string_view currency, int64_t amount, std::string_view system) {
-    if (!live || currency != "diamond" || amount <= 0)
+void Analytics::spend(std::string_view currency, int64_t amount, std::string_view system) {
+    if (!live_ || currency != "diamond" || amount <= 0)
         return;
     std::string tag;
     bool safe = !system.empty() && system.size() <= 40;
@@ -36,12 +28,12 @@ void spend(std::string_view currency, int64_t amount, std::string_view system) {
         safe = safe && ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') || lower == '_');
         tag += lower;
     }
-    live->spend(safe ? tag : "other", amount);
+    live_->spend(safe ? tag : "other", amount);
 }
 
-void offline_claimed(int64_t seconds, int64_t bonus_percent) {
-    if (live)
-        live->offline_claimed(seconds, bonus_percent);
+void Analytics::offline_claimed(int64_t seconds, int64_t bonus_percent) {
+    if (live_)
+        live_->offline_claimed(seconds, bonus_percent);
 }
 
 bool note_screen(FileSystem &data, std::string_view line) {
@@ -55,32 +47,20 @@ bool note_screen(FileSystem &data, std::string_view line) {
 
 namespace game_analytics {
 
-namespace {
-std::map<std::string, double, std::less<>> &sent_at() {
-    static std::map<std::string, double, std::less<>> sent;
-    return sent;
-}
-} // namespace
-
-bool throttled(std::string_view key, double seconds, std::string_view event_name, const Dict &params,
-               double now) {
-    auto &sent = sent_at();
-    if (auto it = sent.find(key); it != sent.end() && now - it->second < seconds)
+bool Analytics::throttled(std::string_view key, double seconds, std::string_view event_name,
+                          const Dict &params, double now) {
+    if (auto it = sent_.find(key); it != sent_.end() && now - it->second < seconds)
         return false;
-    sent[std::string(key)] = now;
+    sent_[std::string(key)] = now;
     log_line::info("MORVANE_ANALYTICS", std::string(event_name) + " " + json::print(params).text);
     return true;
 }
 
-bool ad_offer(std::string_view placement, bool ad_free, double now) {
+bool Analytics::ad_offer(std::string_view placement, bool ad_free, double now) {
     if (ad_free)
         return false;
     return throttled("rewarded_offer:" + std::string(placement), 1800.0, "rewarded_offer",
                      Dict{{"placement", std::string(placement)}}, now);
-}
-
-void reset_throttle() {
-    sent_at().clear();
 }
 
 } // namespace game_analytics

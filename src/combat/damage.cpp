@@ -148,7 +148,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
     // The one-hit switch must kill even through a resistance, a guard and a shield's halving.
     if (debug_one_hit())
         amount = std::max(amount, target->hp);
-    proto_perf::tick_lap("dmg_calc");
+    proto_perf::tick_lap(tick_profiler(), "dmg_calc");
 
     const double actual = std::min(target->hp, amount);
     target->hp = std::max(0.0, target->hp - amount);
@@ -206,7 +206,7 @@ double GameState::_damage_enemy(Enemy &enemy, double raw, std::string_view eleme
             hit.normal_weapon_owner = swing->contact_weapon_owner;
         }
         emit_combat(combat_events::enemy_hit(hit));
-        proto_perf::tick_lap("dmg_hit_event");
+        proto_perf::tick_lap(tick_profiler(), "dmg_hit_event");
     }
     return actual;
 }

@@ -4,7 +4,6 @@
 // shares through the fight's payouts (combat/fight_payouts.h).
 
 #include "base/format.h"
-#include "combat/combat_events.h"
 #include "combat/fight_payouts.h"
 #include "combat/game_fight.h"
 #include "combat/proto_perf.h"
@@ -69,7 +68,7 @@ void run_kill_payouts(std::span<const KillPayout> payouts, GameState &game, int6
     for (const KillPayout &payout : payouts) {
         payout.run(game, stage);
         if (!payout.lap.empty())
-            proto_perf::tick_lap(payout.lap);
+            proto_perf::tick_lap(game.tick_profiler(), payout.lap);
     }
 }
 
@@ -162,7 +161,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
         cycle["kills"] = std::min(before + 1, target);
     }
     const int64_t kills = std::min(before + 1, target);
-    proto_perf::tick_lap("rd_loop");
+    proto_perf::tick_lap(tick_profiler(), "rd_loop");
 
     const FightPayouts &pay = shipped_fight_payouts();
     const RewardBonuses bonus = reward_bonuses(*this, pay.kill);
@@ -176,8 +175,9 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     if (splinter_roll * 100.0 <
         json::num(_field_rules, "cube_gate_percent", catalogue_stage_drops::CUBE_GATE_PERCENT)) {
         const int64_t room = CURRENCY_CAP - pay.splinters.held(state());
-        const int64_t base =
-            std::min(data() ? catalogue_stage_drops::cube(data()->files(), stage_number) : 0, room);
+        const int64_t base = std::min(
+            data() ? catalogue_stage_drops::cube(catalogue_stage_drops::table(*data()), stage_number) : 0,
+            room);
         const double scaled = std::floor(
             double(base) * (1.0 + bonus.splinter_gain) * pay.kill.advert_multiplier(state(), "cube", now) *
             bonus.memory_ember * (1.0 + pay.kill.star_gain(state(), "stage", "cube")));
@@ -194,10 +194,10 @@ void GameState::_record_field_kill(const Enemy &enemy) {
             emit_combat(combat_events::oath_sigil_gain(sigils, stage, enemy.uid, enemy.position));
         }
     }
-    proto_perf::tick_lap("rd_familiar_cube_dice");
+    proto_perf::tick_lap(tick_profiler(), "rd_familiar_cube_dice");
     run_kill_payouts(pay.kill.after_drops, *this, stage);
     emit_combat(combat_events::field_progress(field_cycle_snapshot()));
-    proto_perf::tick_lap("rd_progress_event");
+    proto_perf::tick_lap(tick_profiler(), "rd_progress_event");
 
     // The differences of floors make the kills of one cycle pay exactly the cycle's budget between
     // them, whatever the rounding of single kills.
@@ -213,12 +213,12 @@ void GameState::_record_field_kill(const Enemy &enemy) {
     nominal = std::clamp(nominal, 0.0, budget - gold_paid);
     const double base = floored(nominal * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
     const double extra = finite_or(pay.kill.gold_bonus(*this, enemy, base), 0.0);
-    proto_perf::tick_lap("rd_gold_calc");
+    proto_perf::tick_lap(tick_profiler(), "rd_gold_calc");
     const double gold_before = json::num(state(), "gold");
     _add_currency(base + extra, 0.0);
     const double gold_gain = json::num(state(), "gold") - gold_before;
     state()["field_cycle"].as_object()["gold_paid"] = std::floor(gold_paid + nominal);
-    proto_perf::tick_lap("rd_add_gold");
+    proto_perf::tick_lap(tick_profiler(), "rd_add_gold");
 
     const double total =
         floored(floored(json::num(wave, "xp") * share) * (1.0 + bonus.inscription_xp) * bonus.ad_xp * events);
@@ -226,14 +226,14 @@ void GameState::_record_field_kill(const Enemy &enemy) {
         finite_or(json::num(state()["field_cycle"].as_object(), "xp_paid"), 0.0), 0.0, XP_PAID_CAP);
     double xp_share = std::floor(total * double(kills) / t) - std::floor(total * double(before) / t);
     xp_share = std::clamp(xp_share, 0.0, std::max(0.0, total - xp_paid));
-    proto_perf::tick_lap("rd_xp_calc");
+    proto_perf::tick_lap(tick_profiler(), "rd_xp_calc");
     const double xp_before = json::num(state(), "xp");
     _add_xp(xp_share);
     const double xp_gain = json::num(state(), "xp") - xp_before;
     state()["field_cycle"].as_object()["xp_paid"] = std::min(XP_PAID_CAP, std::floor(xp_paid + xp_share));
-    proto_perf::tick_lap("rd_add_xp");
+    proto_perf::tick_lap(tick_profiler(), "rd_add_xp");
     emit_combat(combat_events::normal_xp_gain(xp_gain, stage, enemy.uid, enemy.position));
-    proto_perf::tick_lap("rd_xp_event");
+    proto_perf::tick_lap(tick_profiler(), "rd_xp_event");
 
     run_kill_payouts(pay.kill.after_xp, *this, stage);
     emit_combat(combat_events::normal_gold_gain(gold_gain, stage, enemy.uid, enemy.position));
@@ -280,7 +280,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     const int64_t target = json::whole(progress, "target");
     if (target <= 0 || json::whole(progress, "kills") != target)
         return;
-    proto_perf::tick_lap("fc_enter");
+    proto_perf::tick_lap(tick_profiler(), "fc_enter");
 
     const int64_t stage = combat().stage;
     combat().hero_hp = _hero_health_stat();
@@ -293,7 +293,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     const double gold_before = json::num(state(), "gold");
     const int64_t iron_before = json::whole(state(), "ash_iron");
     const double xp_before = json::num(state(), "xp");
-    proto_perf::tick_lap("fc_snapshot");
+    proto_perf::tick_lap(tick_profiler(), "fc_snapshot");
 
     // Taken fresh: the kills' cache may predate a change of the best stage.
     Dict reward = json::rec(stage_reward_plan(stage), "wave_reward");
@@ -311,7 +311,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     reward["skill_card_count"] = std::clamp<int64_t>(json::whole(skills, "card_count"), 0, 1);
     reward["oath_sigils"] = 0;
     reward["hollow_jade"] = 0;
-    proto_perf::tick_lap("fc_earn_chest");
+    proto_perf::tick_lap(tick_profiler(), "fc_earn_chest");
 
     const RewardBonuses bonus = reward_bonuses(*this, pay.kill);
     const double events = _event_mult();
@@ -325,7 +325,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     const double gold = floored(gold_left * (1.0 + bonus.inscription_gold) * bonus.ad_gold * events);
     _add_currency(gold, json::num(reward, "ash_iron"));
     _add_xp(xp);
-    proto_perf::tick_lap("fc_pay");
+    proto_perf::tick_lap(tick_profiler(), "fc_pay");
 
     List loot;
     if (stage == 1 && !json::flag(state(), "tutorial_item")) {
@@ -338,7 +338,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     }
     for (const GameStep &step : pay.chest.cycle_cleared)
         step.run(*this);
-    proto_perf::tick_lap("fc_mantles");
+    proto_perf::tick_lap(tick_profiler(), "fc_mantles");
 
     {
         Dict &live = state()["field_cycle"].get_object();
@@ -361,12 +361,12 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         while (samples.size() > MAX_SAMPLES)
             samples.erase(samples.begin());
     }
-    proto_perf::tick_lap("fc_samples");
+    proto_perf::tick_lap(tick_profiler(), "fc_samples");
     // The sample hash is taken anew below, so the recalculation need not check the build itself.
     _recalculate(true);
-    proto_perf::tick_lap("fc_recalc");
+    proto_perf::tick_lap(tick_profiler(), "fc_recalc");
     _sync_skills();
-    proto_perf::tick_lap("fc_sync_skills");
+    proto_perf::tick_lap(tick_profiler(), "fc_sync_skills");
 
     if (auto_save_enabled()) {
         Dict pending;
@@ -380,7 +380,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         if (!_commit_transaction_save(rollback))
             return;
     }
-    proto_perf::tick_lap("fc_save");
+    proto_perf::tick_lap(tick_profiler(), "fc_save");
 
     reward["gold"] = json::num(state(), "gold") - gold_before;
     reward["ash_iron"] = json::whole(state(), "ash_iron") - iron_before;
@@ -394,7 +394,7 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
     _build_check_dirty = true;
     _take_combat_snapshot_hash();
     combat().last_result = Dict{};
-    proto_perf::tick_lap("fc_tail");
+    proto_perf::tick_lap(tick_profiler(), "fc_tail");
 
     for (const Value &entry : loot)
         _emit_created_item(json::rec(entry.get_object(), "item"), json::text(entry.get_object(), "source"));
@@ -403,5 +403,5 @@ void GameState::_commit_field_cycle(const Enemy *chest) {
         stage, json::whole(json::rec(state(), "field_cycle"), "cycle"), std::move(reward),
         chest ? combat().field_reward_visual : std::nullopt));
     changed().emit();
-    proto_perf::tick_lap("fc_emit");
+    proto_perf::tick_lap(tick_profiler(), "fc_emit");
 }

@@ -397,11 +397,11 @@ void GameState::_settle_dead(const Enemy &enemy) {
         if (generation != combat_generation())
             return;
     }
-    proto_perf::tick_lap("rd_record_tail");
+    proto_perf::tick_lap(tick_profiler(), "rd_record_tail");
     if (enemy.boss || enemy.terminal || combat().encounter_phase() == EncounterPhase::Terminal)
         combat().terminal_kills += 1;
     emit_combat(combat_events::enemy_death(enemy.uid, enemy.position));
-    proto_perf::tick_lap("rd_death_event");
+    proto_perf::tick_lap(tick_profiler(), "rd_death_event");
     if (generation != combat_generation())
         return;
     for (const FightTally &t : shipped_strike_hooks().tallies)

@@ -5,75 +5,40 @@
 
 namespace proto_perf {
 
-namespace {
-
-struct TickSide {
-    SystemClock system;
-    const Clock *clock = &system;
-    Laps laps;
-    double lap_start = 0.0;
-    double nav_ms = 0.0;
-};
-
-TickSide &side() {
-    static TickSide s;
-    return s;
+TickProfiler::TickProfiler(bool on, const Clock *clock) {
+    set_on(on, clock);
 }
 
-} // namespace
-
-namespace detail {
-
-bool tick_on = SAMPLED_BUILD;
-
-void timed_tick_begin() {
-    TickSide &s = side();
-    s.lap_start = s.clock->monotonic_ms();
+void TickProfiler::timed_begin() {
+    lap_start_ = clock_->monotonic_ms();
 }
 
-void timed_tick_lap(std::string_view name) {
-    TickSide &s = side();
-    const double now = s.clock->monotonic_ms();
-    auto it = s.laps.find(name);
-    if (it == s.laps.end())
-        it = s.laps.emplace(std::string(name), 0.0).first;
-    it->second += now - s.lap_start;
-    s.lap_start = now;
+void TickProfiler::timed_lap(std::string_view name) {
+    const double now = clock_->monotonic_ms();
+    auto it = laps_.find(name);
+    if (it == laps_.end())
+        it = laps_.emplace(std::string(name), 0.0).first;
+    it->second += now - lap_start_;
+    lap_start_ = now;
 }
 
-} // namespace detail
-
-void set_tick_on(bool on, const Clock *clock) {
-    TickSide &s = side();
-    s.clock = clock ? clock : &s.system;
-    s.laps.clear();
-    detail::tick_on = on;
-    s.lap_start = on ? s.clock->monotonic_ms() : 0.0;
+void TickProfiler::set_on(bool on, const Clock *clock) {
+    clock_ = clock ? clock : &system_;
+    laps_.clear();
+    on_ = on;
+    lap_start_ = on ? clock_->monotonic_ms() : 0.0;
 }
 
-const Laps &tick_laps() {
-    return side().laps;
-}
-
-void take_tick_laps(Laps &into) {
-    TickSide &s = side();
+void TickProfiler::take_laps(Laps &into) {
     into.clear();
-    into.swap(s.laps);
-    if (detail::tick_on)
-        s.lap_start = s.clock->monotonic_ms();
+    into.swap(laps_);
+    if (on_)
+        lap_start_ = clock_->monotonic_ms();
 }
 
-double last_nav_ms() {
-    return side().nav_ms;
-}
-
-void note_nav_ms(double ms) {
+void TickProfiler::note_nav_ms(double ms) {
     if (std::isfinite(ms))
-        side().nav_ms = std::max(side().nav_ms, ms);
-}
-
-void clear_nav_ms() {
-    side().nav_ms = 0.0;
+        nav_ms_ = std::max(nav_ms_, ms);
 }
 
 } // namespace proto_perf

@@ -151,7 +151,7 @@ Dict GameState::open_active_slot_early(int64_t index) {
             saver().mark_pending();
         }
     }
-    game_analytics::spend(currency, cost, "skill_slot");
+    analytics().spend(currency, cost, "skill_slot");
     return _result(true, fill("Skill slot %d opened.", {index + 1}), Dict{{"index", index}});
 }
 

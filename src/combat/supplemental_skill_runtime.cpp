@@ -1,6 +1,7 @@
 #include "combat/supplemental_skill_runtime.h"
 
 #include "combat/catalogue_skill_runtime.h"
+#include "combat/combat_state.h"
 #include "combat/strike_hooks.h"
 #include "game/content_db.h"
 #include "game/game_state.h"

@@ -41,7 +41,7 @@ template <class Change> void move_number(Dict &state, std::string_view key, Chan
 } // namespace
 
 void GameState::tick(double delta) {
-    proto_perf::tick_begin();
+    proto_perf::tick_begin(tick_profiler());
     _poll_save_thread();
     if (state().empty() || combat().phase() == FightPhase::RewardPending)
         return;
@@ -59,7 +59,7 @@ void GameState::tick(double delta) {
     }
     move_number(state(), "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });
     _advance_save_timers(dt);
-    proto_perf::tick_lap("head");
+    proto_perf::tick_lap(tick_profiler(), "head");
 
     if (combat().paused)
         return;
@@ -106,12 +106,12 @@ void GameState::tick(double delta) {
         return;
     }
     _tick_build_check();
-    proto_perf::tick_lap("build_check");
+    proto_perf::tick_lap(tick_profiler(), "build_check");
 
     combat().elapsed += dt;
     for (const TickStep &step : pay.fighting)
         step.run(*this, dt);
-    proto_perf::tick_lap("lanterns");
+    proto_perf::tick_lap(tick_profiler(), "lanterns");
     if (combat().mode == FightMode::Field)
         combat().field_elapsed += dt;
     if (combat().encounter_phase() == EncounterPhase::Terminal)
@@ -137,7 +137,7 @@ void GameState::tick(double delta) {
     count_down(skill_cd_bank(), dt);
     count_down(combat().item_cooldowns, dt);
     _tick_debuffs(dt);
-    proto_perf::tick_lap("timers");
+    proto_perf::tick_lap(tick_profiler(), "timers");
     if (combat().phase() != FightPhase::Fighting)
         return;
 
@@ -157,27 +157,27 @@ void GameState::tick(double delta) {
         return;
     }
     _spawn_tick(dt);
-    proto_perf::tick_lap("spawn");
+    proto_perf::tick_lap(tick_profiler(), "spawn");
     if (!boss_knockback::tick(*this, dt))
         _hero_tick(dt);
-    proto_perf::tick_lap("hero");
+    proto_perf::tick_lap(tick_profiler(), "hero");
     _enemy_tick(dt);
     _boss_tick(dt);
-    proto_perf::tick_lap("enemy_minion_boss");
+    proto_perf::tick_lap(tick_profiler(), "enemy_minion_boss");
     catalogue_skill_runtime::tick(*this, dt);
-    proto_perf::tick_lap("skills");
+    proto_perf::tick_lap(tick_profiler(), "skills");
     for (const TickStep &step : pay.after_skills)
         step.run(*this, dt);
-    proto_perf::tick_lap("familiar_beast");
+    proto_perf::tick_lap(tick_profiler(), "familiar_beast");
     if (combat().hero_hp <= 0.0) {
         _hero_fell();
         return;
     }
     for (const TickStep &step : pay.before_removal)
         step.run(*this, dt);
-    proto_perf::tick_lap("pre_remove");
+    proto_perf::tick_lap(tick_profiler(), "pre_remove");
     _remove_dead();
-    proto_perf::tick_lap("remove_dead");
+    proto_perf::tick_lap(tick_profiler(), "remove_dead");
     for (const TickStep &step : pay.after_removal)
         step.run(*this, dt);
 
@@ -198,7 +198,7 @@ void GameState::tick(double delta) {
             const Dict started = begin_stage(combat().stage);
             if (!json::flag(started, "ok"))
                 _start_travel(FIELD_CLEAR_WALK);
-            proto_perf::tick_lap("cycle_restart");
+            proto_perf::tick_lap(tick_profiler(), "cycle_restart");
             return;
         }
         const StageRecord held = _combat_stage();

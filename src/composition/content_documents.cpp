@@ -10,16 +10,42 @@
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
 #include "economy/forge.h"
+#include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
+#include "economy/stage_drop_reference.h"
+#include "economy/stage_equipment_drops.h"
+#include "game/catalogue_stage_curve.h"
+#include "game/catalogue_stage_drops.h"
+#include "game/construction_tables.h"
 #include "progression/content_unlocks.h"
+#include "progression/dungeons.h"
 #include "progression/promotion.h"
+#include "progression/skill_mods.h"
 
 namespace {
 
 constexpr ContentDocument DOCUMENTS[] = {
-    element_affinity::RULES_CONTENT, element_affinity::REGIONS_CONTENT, boss_knockback::CONTENT,
-    leader_actors::CONTENT,          actor_footprint::CONTENT,          hero_pace::CONTENT,
-    soul_weapons::CONTENT,           content_unlocks::GATES_CONTENT,    forge::CONTENT,
+    element_affinity::RULES_CONTENT,
+    element_affinity::REGIONS_CONTENT,
+    boss_knockback::CONTENT,
+    leader_actors::CONTENT,
+    actor_footprint::CONTENT,
+    hero_pace::CONTENT,
+    soul_weapons::CONTENT,
+    content_unlocks::GATES_CONTENT,
+    forge::CONTENT,
+    catalogue_stage_drops::CONTENT,
+    catalogue_stage_curve::CONTENT,
+    stage_equipment_drops::CONTENT,
+    regional_essence::CONTENT,
+    construction_tables::ACTIVE_SLOT_PROGRESSION_CONTENT,
+    construction_tables::NORMAL_ATTACK_PROFILES_CONTENT,
+    construction_tables::ENCOUNTER_FLOW_CONTENT,
+    construction_tables::FIELD_CYCLE_CONTENT,
+    construction_tables::REGION_QUESTS_CONTENT,
+    dungeons::CONTENT,
+    skill_mods::CONTENT,
+    stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
 };
 

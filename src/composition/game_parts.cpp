@@ -35,7 +35,7 @@ struct GameParts {
         FileSystem *pack = game.services().pack;
         proposed = std::make_unique<ProposedEconomy>(pack);
         essence = std::make_unique<RegionalEssence>();
-        essence->configure(pack);
+        essence->configure(game.data());
         equipment_collection = std::make_unique<EquipmentCollection>(pack);
         soul = std::make_unique<SoulWeapons>(game.data().get(), equipment_collection.get());
         engraving_rules = engraving::load(pack, *soul);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+class GameState;
+
 namespace dungeon_keys {
 
 inline constexpr int64_t LIMIT = 1'000'000;
@@ -14,9 +16,9 @@ inline constexpr int64_t LIMIT = 1'000'000;
 // Adds `n` candles of `colour` ("glow", "violet" or "verdigris"), the held count clamped to
 // 0..LIMIT. Verdigris candles are the wallet `grove_ticket`; the other two belong to the adventure
 // stock, which does not exist yet, so they add nothing. Answers whether the colour is known.
-bool add(Dict &state, std::string_view colour, int64_t n);
+bool add(GameState &game, std::string_view colour, int64_t n);
 
-// Calls for the colours whose stock does not exist yet (tests see that they were asked).
-int64_t _adventure_calls();
+// This game's calls for the colours whose stock does not exist yet (tests see that they were asked).
+int64_t _adventure_calls(const GameState &game);
 
 } // namespace dungeon_keys

@@ -247,7 +247,7 @@ Dict GameState::set_gender(std::string_view id) {
         _discard_failed_save_temp();
         return saved;
     }
-    game_analytics::spend("diamond", cost, "body_change");
+    analytics().spend("diamond", cost, "body_change");
     return _result(true, id == "female" ? "Ira awakens." : "Arel awakens.");
 }
 

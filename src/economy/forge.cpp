@@ -189,10 +189,10 @@ std::string GameState::_overflow_collection_type(const Dict &item) const {
     for (int64_t s = std::clamp<int64_t>(json::whole(item, "level", 1), 1, top); s >= 1; --s) {
         const Dict preview = stage_equipment_drop_preview(s);
         if (json::flag(preview, "eligible"))
-            return stage_equipment_drops::type_for(data()->files(), json::whole(preview, "equipment_index"),
+            return stage_equipment_drops::type_for(*data(), json::whole(preview, "equipment_index"),
                                                    category);
     }
-    return stage_equipment_drops::type_for(data()->files(), 0, category);
+    return stage_equipment_drops::type_for(*data(), 0, category);
 }
 
 List GameState::legacy_equipment_catalogue() const {

@@ -1,5 +1,6 @@
 #include "economy/offers.h"
 #include "base/validator_kit.h"
+#include "game/game_state.h"
 
 // The offers and their triggers arrive with the shop: with no offer defined no trigger can hold.
 std::vector<std::string> offers::check(Dict & /*state*/) {
@@ -10,34 +11,20 @@ void offers::note_clear(Dict & /*state*/) {}
 
 namespace offers {
 
-namespace {
-std::vector<std::string> &standing_timed() {
-    static std::vector<std::string> ids;
-    return ids;
-}
-} // namespace
-
-std::vector<std::string> timed_active(const Dict & /*state*/) {
-    return standing_timed();
+std::vector<std::string> timed_active(const GameState &game) {
+    return game.stand_ins().timed_offers;
 }
 
-void stand_in_timed(std::vector<std::string> ids) {
-    standing_timed() = std::move(ids);
+void stand_in_timed(GameState &game, std::vector<std::string> ids) {
+    game.stand_ins().timed_offers = std::move(ids);
 }
 
-namespace {
-bool &standing_ad_free() {
-    static bool owned = false;
-    return owned;
-}
-} // namespace
-
-bool ad_free(const Dict &state) {
-    return !state.empty() && standing_ad_free();
+bool ad_free(const GameState &game) {
+    return !game.state().empty() && game.stand_ins().ad_free;
 }
 
-void stand_in_ad_free(bool owned) {
-    standing_ad_free() = owned;
+void stand_in_ad_free(GameState &game, bool owned) {
+    game.stand_ins().ad_free = owned;
 }
 
 std::vector<std::string> shop_list(const Dict & /*state*/, const std::vector<std::string> & /*kinds*/) {

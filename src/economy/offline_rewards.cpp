@@ -9,6 +9,7 @@
 #include "economy/equipment_collection.h"
 #include "economy/offline_reward.h"
 #include "economy/regional_essence.h"
+#include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -124,14 +125,16 @@ Dict GameState::offline_rates() const {
         r["gold_per_minute"] = 0.0;
         return r;
     }
-    FileSystem &files = data()->files();
+    const catalogue_stage_drops::Table &drops = catalogue_stage_drops::table(*data());
+    const catalogue_stage_curve::Curve &curve = catalogue_stage_curve::curve(*data());
     const int n = int(s);
-    const double gold = catalogue_stage_drops::auto_income(files, "gold_auto", n);
+    const double gold = catalogue_stage_drops::auto_income(drops, curve, "gold_auto", n);
     r["gold_per_minute"] = std::isfinite(gold) ? std::clamp(gold, 0.0, GOLD_CAP) : 0.0;
-    r["xp_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(files, "exp_auto", n));
-    r["cubes_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(files, "cube_auto", n));
-    r["dice_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(files, "dice_auto", n));
-    r["diamonds_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(files, "diamond_auto", n));
+    r["xp_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(drops, curve, "exp_auto", n));
+    r["cubes_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(drops, curve, "cube_auto", n));
+    r["dice_per_minute"] = whole_rate(catalogue_stage_drops::auto_income(drops, curve, "dice_auto", n));
+    r["diamonds_per_minute"] =
+        whole_rate(catalogue_stage_drops::auto_income(drops, curve, "diamond_auto", n));
     r["iron_per_minute"] = 0;
     r["source"] = "catalogue_stage_auto";
     r["formula_revision"] = "catalogue_offline_v3";
@@ -344,8 +347,8 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
         return _result(false, CLAIM_NOT_SAVED);
     }
     // Reported only once the claim is on disk.
-    game_analytics::earn("diamond", diamonds, "offline");
-    game_analytics::offline_claimed(json::whole(pending, "seconds"), bonus);
+    analytics().earn("diamond", diamonds, "offline");
+    analytics().offline_claimed(json::whole(pending, "seconds"), bonus);
 
     Dict reward = paid;
     reward["gold"] = json::num(state(), "gold") - gold_before;

@@ -90,7 +90,7 @@ Dict commit_draw(GameState &game, Dict snapshot, uint64_t old_rng, int64_t cost,
         game.rng().set_state(old_rng);
         return failure("save", UNSAVED);
     }
-    game_analytics::spend("diamond", cost, tag);
+    game.analytics().spend("diamond", cost, tag);
     Dict r;
     r["ok"] = true;
     r["ids"] = texts(ids);

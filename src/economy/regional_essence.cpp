@@ -98,22 +98,24 @@ RegionalEssence::Rules RegionalEssence::parse(const Value *document) {
     return r;
 }
 
-void RegionalEssence::configure(FileSystem *pack) {
-    if (!pack) {
-        rules_ = std::make_shared<const Rules>();
-        return;
+void RegionalEssence::configure(const std::shared_ptr<const ContentDB> &db) {
+    const void *loaded = db ? db->document(regional_essence::CONTENT) : nullptr;
+    rules_ = loaded ? std::shared_ptr<const Rules>(db, static_cast<const Rules *>(loaded))
+                    : std::make_shared<const Rules>();
+}
+
+std::shared_ptr<const void> regional_essence::load(FileSystem &files, std::vector<std::string> &errors) {
+    const content_cache::Document d = content_cache::read_document(files, RegionalEssence::PATH);
+    const bool missing = d.status == content_cache::Document::Status::Missing;
+    const Value doc = d.ok() ? Value(d.doc) : Value(List{});
+    RegionalEssence::Rules rules = RegionalEssence::parse(missing ? nullptr : &doc);
+    // The database reports a broken document; a missing one stays with the rules for the game state
+    // to report, which cannot run without it (a fixture folder's database may go without).
+    if (!missing) {
+        errors.insert(errors.end(), rules.errors.begin(), rules.errors.end());
+        rules.errors.clear();
     }
-    static content_cache::PerRoot<Rules> cache;
-    rules_ = cache.get(
-        *pack,
-        [](FileSystem &files) {
-            content_cache::Document d = content_cache::read_document(files, PATH);
-            if (d.status == content_cache::Document::Status::Missing)
-                return parse(nullptr);
-            const Value doc = d.ok() ? Value(d.doc) : Value(List{});
-            return parse(&doc);
-        },
-        [](const Rules &r) { return r.errors.empty(); });
+    return std::make_shared<const RegionalEssence::Rules>(std::move(rules));
 }
 
 void RegionalEssence::ensure(Dict &state) const {

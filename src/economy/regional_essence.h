@@ -2,12 +2,13 @@
 // Regional essences: a family of soul currencies. Field kills drop the essence of the stage's area
 // (or, less often, another colour), time away accrues Pale Essence, and Pale Essence exchanges for a
 // chosen regional essence. The game state keeps one runtime for its life; its rules come from
-// "data/economy/regional_essence.json", read once per packaged root.
+// "data/economy/regional_essence.json", read and checked once with the content database.
 
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 
 class RegionalEssence {
@@ -54,11 +56,12 @@ public:
     // Reads and checks a rules document; problems land in `errors`.
     static Rules parse(const Value *document);
 
-    // Reads the rules of `pack` (null: none); without rules every area is empty and nothing accrues.
-    void configure(FileSystem *pack);
+    // Takes the rules of the database (null: none); without rules every area is empty and nothing
+    // accrues. The rules live as long as the database.
+    void configure(const std::shared_ptr<const ContentDB> &db);
     void configure(std::shared_ptr<const Rules> rules) { rules_ = std::move(rules); }
     const Rules &rules() const { return *rules_; }
-    // Start-up problems of the rules document.
+    // A missing rules document (the content database reports a broken one).
     const std::vector<std::string> &content_errors() const { return rules_->errors; }
 
     // Adds the sub-state when missing and normalises it: a whole wallet entry for every essence, whole
@@ -94,6 +97,9 @@ private:
 };
 
 namespace regional_essence {
+// Its content document, read and checked once with the content database.
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{RegionalEssence::PATH, load, nullptr};
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"regional_essence", valid_saved};

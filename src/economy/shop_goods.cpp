@@ -57,13 +57,13 @@ Dict claim(GameState &game, std::string_view id) {
         wallets[g->wallet] = std::min(GameState::CURRENCY_CAP, held + g->amount);
         credited = json::whole(wallets, g->wallet) - held;
     } else {
-        dungeon_keys::add(game.state(), g->colour, g->amount);
+        dungeon_keys::add(game, g->colour, g->amount);
     }
     ad_items::count_watch(game.state());
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, "The reward could not be saved.");
     if (g->colour.empty())
-        game_analytics::earn(g->wallet, credited, "shop_goods");
+        game.analytics().earn(g->wallet, credited, "shop_goods");
     return game._result(true, fill("+%d %s", {g->amount, g->label}));
 }
 

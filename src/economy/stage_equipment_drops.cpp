@@ -1,7 +1,6 @@
 #include "economy/stage_equipment_drops.h"
 
 #include "game/catalogue_stage_drops.h"
-#include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
@@ -16,29 +15,6 @@ namespace {
 
 constexpr std::string_view FORMULA_REFERENCE =
     "effective_probability = base_probability * buff_multiplier, no upper bound";
-
-struct Sources {
-    bool present = false; // the drop reference document was read
-    std::string source_reference;
-    std::vector<std::string> ids;
-};
-
-content_cache::PerRoot<Sources> cache;
-
-std::shared_ptr<const Sources> loaded(FileSystem &files) {
-    return cache.get(files, [](FileSystem &f) {
-        Sources out;
-        const content_cache::Document drops = content_cache::read_document(f, PATH);
-        out.present = drops.ok();
-        out.source_reference = json::text(drops.doc, "source_reference");
-        const content_cache::Document balance = content_cache::read_document(f, BALANCE_PATH);
-        for (const Value &id : json::list(json::rec(balance.doc, "weapon"), "ids")) {
-            if (const auto *s = id.if_string())
-                out.ids.emplace_back(*s);
-        }
-        return out;
-    });
-}
 
 // "weapon_common_g1" -> ("weapon", "Common", 1); false for anything not shaped like that.
 struct DropPiece {
@@ -92,8 +68,36 @@ Dict not_eligible(const Sources &sources, int number, bool buff) {
 
 } // namespace
 
-std::string type_for(FileSystem &files, int64_t index, std::string_view category) {
-    const std::vector<std::string> &ids = loaded(files)->ids;
+Sources read(FileSystem &files, std::vector<std::string> &errors) {
+    Sources out;
+    const content_cache::Document drops = content_error::read(files, PATH, errors);
+    out.present = drops.ok();
+    if (const Value *reference = drops.doc.if_contains("source_reference")) {
+        if (reference->is_string())
+            out.source_reference = std::string(reference->get_string());
+        else
+            errors.push_back(content_error::line(PATH, "source_reference", "not a text"));
+    }
+    // The weapon ids of the draw economy's balance, which checks them itself.
+    const content_cache::Document balance = content_cache::read_document(files, BALANCE_PATH);
+    for (const Value &id : json::list(json::rec(balance.doc, "weapon"), "ids"))
+        if (const auto *s = id.if_string())
+            out.ids.emplace_back(*s);
+    return out;
+}
+
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
+    return std::make_shared<const Sources>(read(files, errors));
+}
+
+const Sources &sources(const ContentDB &db) {
+    static const Sources none;
+    const void *loaded = db.document(CONTENT);
+    return loaded ? *static_cast<const Sources *>(loaded) : none;
+}
+
+std::string type_for(const ContentDB &db, int64_t index, std::string_view category) {
+    const std::vector<std::string> &ids = sources(db).ids;
     if (ids.empty())
         return {};
     std::string id = ids[size_t(std::clamp<int64_t>(index, 0, int64_t(ids.size()) - 1))];
@@ -104,19 +108,20 @@ std::string type_for(FileSystem &files, int64_t index, std::string_view category
     return id;
 }
 
-Dict profile(FileSystem &files, int number, bool equipment_buff_active) {
-    const auto sources = loaded(files);
-    Dict out = not_eligible(*sources, number, equipment_buff_active);
-    if (number < 1 || !sources->present)
+Dict profile(const ContentDB &db, int number, bool equipment_buff_active) {
+    const Sources &found = sources(db);
+    Dict out = not_eligible(found, number, equipment_buff_active);
+    if (number < 1 || !found.present)
         return out;
 
-    const Dict drop = catalogue_stage_drops::equipment(files, number);
+    const catalogue_stage_drops::Table &drops = catalogue_stage_drops::table(db);
+    const Dict drop = catalogue_stage_drops::equipment(drops, number);
     const double base = json::num(drop, "percent") / 100.0;
     if (!(base > 0.0))
         return out;
     const int64_t index = json::whole(drop, "index");
     const std::string category = json::text(drop, "category");
-    const std::string type_id = type_for(files, index, category);
+    const std::string type_id = type_for(db, index, category);
     DropPiece piece;
     if (!split_type_id(type_id, piece))
         return out;
@@ -130,7 +135,7 @@ Dict profile(FileSystem &files, int number, bool equipment_buff_active) {
     out["equipment_index"] = index;
     out["base_probability"] = base;
     out["effective_probability"] = reference_math::equipment_probability(base, equipment_buff_active);
-    out["past_table"] = int64_t(number) > catalogue_stage_drops::_rows(files);
+    out["past_table"] = int64_t(number) > catalogue_stage_drops::_rows(drops);
     return out;
 }
 
@@ -152,8 +157,7 @@ Dict GameState::stage_equipment_drop_preview(int64_t number, bool equipment_buff
     if (!data())
         return {};
     const bool known = number >= 1 && number <= INT32_MAX && data()->has_stage(int(number));
-    Dict profile =
-        stage_equipment_drops::profile(data()->files(), known ? int(number) : -1, equipment_buff_active);
+    Dict profile = stage_equipment_drops::profile(*data(), known ? int(number) : -1, equipment_buff_active);
     if (!known)
         profile["stage"] = number;
     return profile;

@@ -84,8 +84,10 @@ Dict GameState::stage_reward_plan(int64_t number) const {
 
     if (!json::list(row, "catalogue_curve").empty() || !json::rec(row, "catalogue_curve").empty()) {
         const int best = int(std::clamp<int64_t>(json::whole(state(), "highest_stage"), 0, INT32_MAX));
-        wave.gold = catalogue_stage_drops::apply_gold_factor(data()->files(), wave.gold, best);
-        term.gold = catalogue_stage_drops::apply_gold_factor(data()->files(), term.gold, best);
+        wave.gold =
+            catalogue_stage_drops::apply_gold_factor(catalogue_stage_drops::table(*data()), wave.gold, best);
+        term.gold =
+            catalogue_stage_drops::apply_gold_factor(catalogue_stage_drops::table(*data()), term.gold, best);
     }
 
     Dict extra = json::rec(row, "first_clear_extra");

@@ -91,11 +91,21 @@ FrameClock system_frame_clock() {
 Vec2 view_size_for(Vec2i pixels) {
     if (pixels.x <= 0 || pixels.y <= 0)
         return {float(LOGICAL_WIDTH), float(DEFAULT_WINDOW_HEIGHT)};
+    if (pixels.y < pixels.x)
+        return {float(LOGICAL_WIDTH), float(LOGICAL_WIDTH)};
     return {float(LOGICAL_WIDTH), float(double(pixels.y) * LOGICAL_WIDTH / pixels.x)};
 }
 
 double stretch_scale_for(Vec2i pixels) {
-    return pixels.x > 0 ? double(pixels.x) / LOGICAL_WIDTH : 1.0;
+    if (pixels.x <= 0)
+        return 1.0;
+    return double(pixels.y > 0 ? std::min(pixels.x, pixels.y) : pixels.x) / LOGICAL_WIDTH;
+}
+
+Vec2 canvas_origin_for(Vec2i pixels) {
+    if (pixels.x <= 0 || pixels.y <= 0 || pixels.y >= pixels.x)
+        return {};
+    return {std::floor(float(pixels.x - pixels.y) / 2), 0};
 }
 
 std::optional<SafeArea> parse_safe_area(std::string_view text) {
@@ -416,21 +426,34 @@ void App::render() {
         return;
     const Color clear = clear_color_.with_alpha(1.0f);
     float scale = float(stretch_scale());
-    const Transform2D view = Transform2D::scaling({scale, scale});
+    const Vec2 origin = canvas_origin();
+    const Transform2D view = Transform2D::translation(origin) * Transform2D::scaling({scale, scale});
+    // A letterboxed canvas is cut at its edges: the bars keep the clear colour.
+    std::optional<Rect2> clip;
+    if (origin != Vec2())
+        clip = Rect2(origin, view_size() * scale);
     if (draw_pass_) {
-        // What the pass draws is not tracked: the canvas goes over it whole.
+        // What the pass draws is not tracked: the canvas goes over it whole. A letterboxed canvas
+        // is drawn into its own viewport, which cuts it.
         backend_->begin_frame(clear);
+        if (clip) {
+            const SDL_Rect port{int(origin.x), int(origin.y), int(std::ceil(clip->size.x)),
+                                int(std::ceil(clip->size.y))};
+            SDL_RenderSetViewport(renderer_, &port);
+        }
         SDL_RenderSetScale(renderer_, scale, scale);
         draw_pass_(renderer_, view_size());
         SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
-        render_canvas(tree_->root(), *backend_, view);
+        render_canvas(tree_->root(), *backend_, Transform2D::scaling({scale, scale}));
+        if (clip)
+            SDL_RenderSetViewport(renderer_, nullptr);
         painter_.invalidate();
     } else {
         // Pictures are taken of whole frames.
         if (!captures_.empty())
             painter_.invalidate();
         // The canvas is drawn in pixels: its lists are replayed under the stretch scale.
-        painter_.paint(tree_->root(), *backend_, clear, view);
+        painter_.paint(tree_->root(), *backend_, clear, view, clip);
     }
     // Pictures are taken of the finished frame, before presenting leaves the back buffer undefined.
     std::vector<Capture> captures;

@@ -53,10 +53,12 @@ struct FrameClock {
 // SDL's performance counter and a sleep of the thread.
 FrameClock system_frame_clock();
 
-// The canvas for a screen of `pixels`: 720 wide, the height following the aspect.
+// The canvas for a screen of `pixels`: 720 wide, the height following the aspect, at least 720.
 Vec2 view_size_for(Vec2i pixels);
 // Screen pixels per canvas unit.
 double stretch_scale_for(Vec2i pixels);
+// The canvas's top-left corner on the screen, in whole pixels: centred between the bars.
+Vec2 canvas_origin_for(Vec2i pixels);
 // "top,right,bottom,left" in pixels; nullopt when malformed.
 std::optional<SafeArea> parse_safe_area(std::string_view text);
 
@@ -106,6 +108,7 @@ public:
     Vec2 view_size() const override { return view_size_for(pixels_); }
     Vec2i pixel_size() const override { return pixels_; }
     double stretch_scale() const override { return stretch_scale_for(pixels_); }
+    Vec2 canvas_origin() const override { return canvas_origin_for(pixels_); }
     SafeArea safe_area() const override { return safe_area_; }
     double screen_density() const override { return DESKTOP_DENSITY; }
     std::string platform_name() const override;

@@ -189,10 +189,12 @@ void visit(Node &node, CanvasItem *item, const Context &ctx, std::vector<CanvasD
 
 } // namespace
 
-std::vector<CanvasDrawEntry> canvas_draw_order(Node &root, const Transform2D &view) {
+std::vector<CanvasDrawEntry> canvas_draw_order(Node &root, const Transform2D &view,
+                                               std::optional<Rect2> clip) {
     std::vector<CanvasDrawEntry> out;
     Context ctx;
     ctx.transform = view;
+    ctx.clip = clip;
     visit(root, dynamic_cast<CanvasItem *>(&root), ctx, out);
     auto before = [](const CanvasDrawEntry &a, const CanvasDrawEntry &b) {
         return a.layer != b.layer ? a.layer < b.layer : a.z < b.z;
@@ -353,9 +355,10 @@ std::vector<Rect2i> CanvasPainter::damage(const std::vector<Shown> &now) const {
     return out;
 }
 
-void CanvasPainter::paint(Node &root, RenderBackend &backend, Color clear, const Transform2D &view) {
+void CanvasPainter::paint(Node &root, RenderBackend &backend, Color clear, const Transform2D &view,
+                          std::optional<Rect2> clip) {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<CanvasDrawEntry> order = canvas_draw_order(root, view);
+    std::vector<CanvasDrawEntry> order = canvas_draw_order(root, view, clip);
     const Vec2i size = backend.size();
     const Rect2i screen{0, 0, size.x, size.y};
     std::vector<Shown> now;
@@ -378,7 +381,7 @@ void CanvasPainter::paint(Node &root, RenderBackend &backend, Color clear, const
     }
 
     bool full = full_redraws_ || !valid_ || !backend.keeps_frame() || &backend != backend_ || size != size_ ||
-                clear != clear_ || !(view == view_);
+                clear != clear_ || !(view == view_) || clip != clip_;
     std::vector<Rect2i> areas;
     if (!full) {
         areas = damage(now);
@@ -432,6 +435,7 @@ void CanvasPainter::paint(Node &root, RenderBackend &backend, Color clear, const
     size_ = size;
     clear_ = clear;
     view_ = view;
+    clip_ = clip;
     shown_ = std::move(now);
 
     RenderStats &stats = backend.stats();

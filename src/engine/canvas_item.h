@@ -134,8 +134,10 @@ struct CanvasDrawEntry {
 };
 
 // The visible items below `root` in draw order (first drawn first). Input hit-tests it backwards.
-// `view` maps canvas units to screen pixels (the stretch scale of the window).
-std::vector<CanvasDrawEntry> canvas_draw_order(Node &root, const Transform2D &view = Transform2D());
+// `view` maps canvas units to screen pixels (the stretch scale of the window); `clip`, in screen
+// pixels, cuts everything (the canvas of a letterboxed window).
+std::vector<CanvasDrawEntry> canvas_draw_order(Node &root, const Transform2D &view = Transform2D(),
+                                               std::optional<Rect2> clip = std::nullopt);
 
 // Draws the canvas into the backend's current frame (between its begin_frame and end_frame):
 // records what asked to redraw, then replays every list. Adds to the backend's counters (draw
@@ -164,7 +166,8 @@ public:
     void invalidate() { valid_ = false; }
 
     // Starts the backend's frame and draws it; the caller ends the frame.
-    void paint(Node &root, RenderBackend &backend, Color clear, const Transform2D &view = Transform2D());
+    void paint(Node &root, RenderBackend &backend, Color clear, const Transform2D &view = Transform2D(),
+               std::optional<Rect2> clip = std::nullopt);
 
     // What the last frame redrew, in screen pixels: the whole screen for a full frame, nothing
     // when nothing changed.
@@ -187,6 +190,7 @@ private:
     Vec2i size_;
     Color clear_;
     Transform2D view_;
+    std::optional<Rect2> clip_;
     std::vector<Shown> shown_; // the last frame's, in draw order
     std::vector<Rect2i> redrawn_;
     bool last_full_ = false;

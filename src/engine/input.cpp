@@ -176,13 +176,13 @@ void InputRouter::handle_sdl(const SDL_Event &e) {
         return;
     }
     if (ev.kind == InputKind::Pointer || ev.kind == InputKind::Wheel)
-        ev.position = ev.pixels / stretch();
+        ev.position = (ev.pixels - tree_.platform().canvas_origin()) / stretch();
     dispatch(std::move(ev));
 }
 
 void InputRouter::dispatch(InputEvent e) {
     if ((e.kind == InputKind::Pointer || e.kind == InputKind::Wheel) && e.pixels == Vec2())
-        e.pixels = e.position * stretch();
+        e.pixels = e.position * stretch() + tree_.platform().canvas_origin();
     if (e.kind == InputKind::Pointer && e.phase == PointerPhase::Down) {
         // A second press without a release (a lost event): the first one ends first.
         if (pressing_)
@@ -257,7 +257,9 @@ void InputRouter::set_unhandled_input(Node &node, Hook hook) {
 
 Control *InputRouter::hit(Vec2 pixels) {
     float s = stretch();
-    std::vector<CanvasDrawEntry> order = canvas_draw_order(tree_.root(), Transform2D::scaling({s, s}));
+    const Transform2D view =
+        Transform2D::translation(tree_.platform().canvas_origin()) * Transform2D::scaling({s, s});
+    std::vector<CanvasDrawEntry> order = canvas_draw_order(tree_.root(), view);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto *c = dynamic_cast<Control *>(it->item);
         if (!c || c->mouse_filter() == MouseFilter::Ignore)
@@ -271,7 +273,7 @@ Control *InputRouter::hit(Vec2 pixels) {
 }
 
 Control *InputRouter::control_at(Vec2 position) {
-    return hit(position * stretch());
+    return hit(position * stretch() + tree_.platform().canvas_origin());
 }
 
 bool InputRouter::deliver(Control *control, InputEvent &e, bool &gone) {

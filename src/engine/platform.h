@@ -21,7 +21,9 @@ struct SafeArea {
     bool operator==(const SafeArea &) const = default;
 };
 
-// The logical canvas is 720 units wide; its height follows the window's aspect.
+// The logical canvas is 720 units wide; its height follows the window's aspect, but never falls
+// below its width: a window wider than it is tall shows the portrait page as a square between two
+// bars, so a short window keeps the whole page at a size a finger can use.
 constexpr int LOGICAL_WIDTH = 720;
 constexpr int DEFAULT_WINDOW_HEIGHT = 1280;
 // Desktop screens report no useful density; this is the baseline a density-independent pixel is on.
@@ -34,8 +36,11 @@ public:
     // The canvas in logical units (720 wide) and the screen in pixels.
     virtual Vec2 view_size() const = 0;
     virtual Vec2i pixel_size() const = 0;
-    // Screen pixels per canvas unit: pixel width / 720.
+    // Screen pixels per canvas unit: pixel width / 720 (the height / 720 in a letterboxed window).
     virtual double stretch_scale() const = 0;
+    // Where the canvas's top-left corner is on the screen, in pixels (past the left bar of a
+    // letterboxed window).
+    virtual Vec2 canvas_origin() const { return {}; }
     virtual SafeArea safe_area() const = 0;
     // Dots per inch.
     virtual double screen_density() const = 0;
@@ -68,6 +73,7 @@ class FixedPlatform : public Platform {
 public:
     Vec2 view = {LOGICAL_WIDTH, DEFAULT_WINDOW_HEIGHT};
     Vec2i pixels = {LOGICAL_WIDTH, DEFAULT_WINDOW_HEIGHT};
+    Vec2 origin;
     SafeArea safe;
     double density = DESKTOP_DENSITY;
     std::string name = "Headless";
@@ -86,6 +92,7 @@ public:
     Vec2 view_size() const override { return view; }
     Vec2i pixel_size() const override { return pixels; }
     double stretch_scale() const override { return double(pixels.x) / LOGICAL_WIDTH; }
+    Vec2 canvas_origin() const override { return origin; }
     SafeArea safe_area() const override { return safe; }
     double screen_density() const override { return density; }
     std::string platform_name() const override { return name; }

@@ -404,11 +404,6 @@ void Tree::flush_frees() {
     }
 }
 
-Dict &Tree::process_store() {
-    static Dict store;
-    return store;
-}
-
 void Tree::start_task(const Node *owner, Task task) {
     Task::Handle h = task.release();
     if (!h)

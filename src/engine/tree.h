@@ -1,6 +1,6 @@
 #pragma once
 // The scene tree: the root node, the frame (`step`), pausing, the notices every node hears, deferred
-// calls and continuations, groups, scene changes, a store that outlives scenes and quitting.
+// calls and continuations, groups, scene changes, values shared across scenes and quitting.
 // The app owns one tree and steps it once per frame; tests build one and step it by hand.
 //
 // One frame, in order: work posted from other threads, buffered input, "after N frames"
@@ -113,10 +113,20 @@ public:
     std::unique_ptr<Node> instantiate(std::string_view name) const;
     Node *current_scene() const { return current_scene_.get(); }
 
-    // The process-wide store: it outlives scene changes (and trees), and every reader, with or
-    // without a tree at hand, gets the same object. Main thread only.
-    static Dict &process_store();
-    Dict &store() { return process_store(); }
+    // What modules share across the scenes of this tree (a loading band's hand-off to the next):
+    // one `T` per type, made on first use, outliving scene changes and freed after the last node.
+    // Main thread only.
+    template <class T> T &shared() {
+        std::shared_ptr<void> &slot = shared_[typeid(T)];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+    // The shared `T` when one was made, else null.
+    template <class T> T *shared_if_made() const {
+        auto it = shared_.find(typeid(T));
+        return it == shared_.end() ? nullptr : static_cast<T *>(it->second.get());
+    }
 
     void quit(int code = 0);
     bool quit_requested() const { return quit_requested_; }
@@ -212,6 +222,8 @@ private:
     void destroy(std::unique_ptr<Node> node);
     void update_stats(double dt, double frame_ms);
 
+    // Before the root, so the shared values outlive every node.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     std::unique_ptr<Node> root_;
     FixedPlatform fixed_platform_;
     Platform *platform_ = &fixed_platform_;

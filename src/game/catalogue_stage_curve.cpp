@@ -2,11 +2,10 @@
 
 #include "base/format.h"
 #include "game/catalogue_stage_drops.h"
-#include "game/content_cache.h"
+#include "game/content_db.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace catalogue_stage_curve {
 namespace {
@@ -19,53 +18,28 @@ double curve_bounded(double v) {
     return std::min(v, CAP);
 }
 
-struct Column {
-    std::vector<double> values;
-    // Growth per stage past the end, looking 200 entries back; 1.0 for a column too short for that.
-    double rate = 1.0;
-};
-
-struct Curve {
-    Dict doc;
-    std::map<std::string, Column, std::less<>> columns;
-    std::vector<double> level_xp;
-    // prefix[n] = sum of the first n level costs.
-    std::vector<double> prefix;
-};
-
-std::vector<double> numbers(const Dict &doc, std::string_view key) {
+// Finite numbers of at least 0, within the cap; the first bad entry is reported and reads as the cap
+// would make it (0 for what is no number), so the column keeps its length.
+std::vector<double> curve_numbers(const Dict &doc, std::string_view key, std::vector<std::string> &errors) {
     std::vector<double> out;
-    for (const auto &v : json::list(doc, key))
-        out.push_back(curve_bounded(json::number_of(v).value_or(0.0)));
-    return out;
-}
-
-Curve build(FileSystem &files) {
-    Curve c;
-    c.doc = content_cache::read_document(files, PATH).doc;
-    for (std::string_view name : STAGE_COLUMNS) {
-        Column col;
-        col.values = numbers(c.doc, name);
-        size_t n = col.values.size();
-        if (n >= 201) {
-            double last = std::max(1.0, col.values[n - 1]);
-            double back = std::max(1.0, col.values[n - 201]);
-            double rate = std::pow(last / back, 1.0 / 200.0);
-            col.rate = std::isfinite(rate) ? rate : 1.0;
-        }
-        c.columns.emplace(std::string(name), std::move(col));
+    const Value *v = doc.if_contains(key);
+    if (!v)
+        return out;
+    if (!v->is_array()) {
+        errors.push_back(content_error::line(PATH, key, "not a list"));
+        return out;
     }
-    c.level_xp = numbers(c.doc, "level_xp");
-    c.prefix.assign(1, 0.0);
-    for (double x : c.level_xp)
-        c.prefix.push_back(curve_bounded(c.prefix.back() + x));
-    return c;
-}
-
-content_cache::PerRoot<Curve> cache;
-
-std::shared_ptr<const Curve> curve_loaded(FileSystem &files) {
-    return cache.get(files, build);
+    bool reported = false;
+    for (const Value &entry : v->get_array()) {
+        const std::optional<double> n = json::finite_of(&entry);
+        if ((!n || *n < 0.0) && !reported) {
+            errors.push_back(content_error::line(PATH, fill("%s[%d]", {key, int64_t(out.size())}),
+                                                 n ? "must not be negative" : "not a finite number"));
+            reported = true;
+        }
+        out.push_back(curve_bounded(n.value_or(0.0)));
+    }
+    return out;
 }
 
 // Half away from zero, as a JSON number: exact integers stay integers, huge values stay reals.
@@ -77,10 +51,13 @@ Value whole_value(double v) {
 }
 
 double value_in(const Curve &c, std::string_view column, int64_t number) {
-    auto it = c.columns.find(column);
-    if (it == c.columns.end() || it->second.values.empty())
+    const Curve::Column *found = nullptr;
+    for (size_t i = 0; i < c.columns.size(); ++i)
+        if (STAGE_COLUMNS[i] == column)
+            found = &c.columns[i];
+    if (!found || found->values.empty())
         return 0.0;
-    const Column &col = it->second;
+    const Curve::Column &col = *found;
     int64_t index = std::max<int64_t>(0, number - 1);
     int64_t n = int64_t(col.values.size());
     if (index < n)
@@ -90,21 +67,55 @@ double value_in(const Curve &c, std::string_view column, int64_t number) {
 
 } // namespace
 
-Dict doc(FileSystem &files) {
-    return curve_loaded(files)->doc;
+Curve read(FileSystem &files, std::vector<std::string> &errors) {
+    Curve c;
+    const content_cache::Document read = content_error::read(files, PATH, errors);
+    // An empty record is no curve, as a missing one.
+    if (!read.ok() || read.doc.empty())
+        return c;
+    const Dict &doc = read.doc;
+    c.present = true;
+    for (size_t i = 0; i < c.columns.size(); ++i) {
+        Curve::Column &col = c.columns[i];
+        col.values = curve_numbers(doc, STAGE_COLUMNS[i], errors);
+        const size_t n = col.values.size();
+        if (n < STAGE_COLUMN_ROWS)
+            errors.push_back(content_error::line(PATH, STAGE_COLUMNS[i],
+                                                 fill("needs %d entries", {int64_t(STAGE_COLUMN_ROWS)})));
+        if (n >= STAGE_COLUMN_ROWS) {
+            double last = std::max(1.0, col.values[n - 1]);
+            double back = std::max(1.0, col.values[n - 201]);
+            double rate = std::pow(last / back, 1.0 / 200.0);
+            col.rate = std::isfinite(rate) ? rate : 1.0;
+        }
+    }
+    c.level_xp = curve_numbers(doc, "level_xp", errors);
+    c.prefix.assign(1, 0.0);
+    for (double x : c.level_xp)
+        c.prefix.push_back(curve_bounded(c.prefix.back() + x));
+    return c;
 }
 
-bool active(FileSystem &files) {
-    return !curve_loaded(files)->doc.empty();
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
+    return std::make_shared<const Curve>(read(files, errors));
 }
 
-double value(FileSystem &files, std::string_view column, int64_t number) {
-    return value_in(*curve_loaded(files), column, number);
+const Curve &curve(const ContentDB &db) {
+    static const Curve none;
+    const void *loaded = db.document(CONTENT);
+    return loaded ? *static_cast<const Curve *>(loaded) : none;
 }
 
-double level_cost(FileSystem &files, int64_t rank) {
-    auto c = curve_loaded(files);
-    const auto &xp = c->level_xp;
+bool active(const Curve &c) {
+    return c.present;
+}
+
+double value(const Curve &c, std::string_view column, int64_t number) {
+    return value_in(c, column, number);
+}
+
+double level_cost(const Curve &c, int64_t rank) {
+    const auto &xp = c.level_xp;
     if (xp.empty())
         return 0.0;
     int64_t r = std::max<int64_t>(0, rank);
@@ -114,35 +125,34 @@ double level_cost(FileSystem &files, int64_t rank) {
     return curve_bounded(xp.back() * std::pow(1.01, double(r - n + 1)));
 }
 
-double level_prefix(FileSystem &files, int64_t n) {
+double level_prefix(const Curve &c, int64_t n) {
     if (n <= 0)
         return 0.0;
-    auto c = curve_loaded(files);
-    int64_t size = int64_t(c->level_xp.size());
+    int64_t size = int64_t(c.level_xp.size());
     if (n <= size)
-        return c->prefix[size_t(n)];
+        return c.prefix[size_t(n)];
     if (size == 0)
         return 0.0;
-    double last = c->level_xp.back();
+    double last = c.level_xp.back();
     double tail = last * 1.01 * (std::pow(1.01, double(n - size)) - 1.0) / 0.01;
-    return curve_bounded(c->prefix.back() + curve_bounded(tail));
+    return curve_bounded(c.prefix.back() + curve_bounded(tail));
 }
 
-int64_t pack_reference_kills(FileSystem &files, const Dict &row, int64_t number, int64_t shown) {
+int64_t pack_reference_kills(const catalogue_stage_drops::Table &drops, const Dict &row, int64_t number,
+                             int64_t shown) {
     if (!json::flag(row, "density_applied") || row.contains("reference_farm"))
         return shown;
-    return std::min<int64_t>(shown, catalogue_stage_drops::field_kills(files, number));
+    return std::min<int64_t>(shown, catalogue_stage_drops::field_kills(drops, int(number)));
 }
 
-void apply(FileSystem &files, Dict &row, int64_t number) {
-    auto c = curve_loaded(files);
-    if (row.empty() || c->doc.empty())
+void apply(const Curve &c, const catalogue_stage_drops::Table &drops, Dict &row, int64_t number) {
+    if (row.empty() || !c.present)
         return;
-    double hp = value_in(*c, "hp", number);
-    double boss_hp = value_in(*c, "boss_hp", number);
-    double boss_atk = value_in(*c, "boss_atk", number);
-    double gold = value_in(*c, "gold", number);
-    double exp = value_in(*c, "exp", number);
+    double hp = value_in(c, "hp", number);
+    double boss_hp = value_in(c, "boss_hp", number);
+    double boss_atk = value_in(c, "boss_atk", number);
+    double gold = value_in(c, "gold", number);
+    double exp = value_in(c, "exp", number);
 
     row["base_enemy_stats"] = Dict{{"health", hp}, {"attack", boss_atk}, {"defense", 0.0}};
 
@@ -155,7 +165,7 @@ void apply(FileSystem &files, Dict &row, int64_t number) {
             if (const Dict *spawn = s.if_object())
                 target += std::max<int64_t>(0, json::whole(*spawn, "count", 0));
     }
-    int64_t reference = pack_reference_kills(files, row, number, target);
+    int64_t reference = pack_reference_kills(drops, row, number, target);
     row["wave_health_multiplier"] = double(reference) / double(std::max<int64_t>(1, target));
 
     double reward_kills = double(reference);
@@ -185,17 +195,6 @@ void apply(FileSystem &files, Dict &row, int64_t number) {
 
     row["catalogue_curve"] =
         Dict{{"hp", hp}, {"boss_hp", boss_hp}, {"boss_atk", boss_atk}, {"gold", gold}, {"exp", exp}};
-}
-
-std::vector<std::string> validation_errors(FileSystem &files) {
-    auto c = curve_loaded(files);
-    std::vector<std::string> out;
-    if (c->doc.empty())
-        return out;
-    for (std::string_view name : STAGE_COLUMNS)
-        if (c->columns.at(std::string(name)).values.size() < 201)
-            out.push_back(fill("Stage curve column %s needs 201 entries", {name}));
-    return out;
 }
 
 } // namespace catalogue_stage_curve

@@ -102,19 +102,19 @@ bool ContentDB::load_all() {
     number_stages();
     for (const auto &[number, id] : _stage_numbers)
         if (auto *row = stages.if_contains(id); row && row->is_object())
-            wave_density::apply(*files_, row->as_object(), number);
+            wave_density::apply(catalogue_stage_drops::table(*this), row->as_object(), number);
 
     check_encounters();
     check_enemies();
     check_bosses();
     check_items();
     check_elements();
-    check_stage_documents();
     resolve_documents();
 
     for (const auto &[number, id] : _stage_numbers)
         if (auto *row = stages.if_contains(id); row && row->is_object())
-            catalogue_stage_curve::apply(*files_, row->as_object(), number);
+            catalogue_stage_curve::apply(catalogue_stage_curve::curve(*this),
+                                         catalogue_stage_drops::table(*this), row->as_object(), number);
 
     keep_authored_records();
     if (errors.empty())
@@ -134,8 +134,6 @@ void ContentDB::keep_authored_records() {
 // Every document the rules read later is cached now, on the main thread, so the save thread only
 // ever reads filled caches.
 void ContentDB::warm_documents() {
-    catalogue_stage_curve::value(*files_, "hp", 1);
-    catalogue_stage_drops::_rows(*files_);
     stage_cycles::config(*files_);
 }
 
@@ -495,13 +493,6 @@ void ContentDB::check_items() {
 
 void ContentDB::check_elements() {
     shipped_content_documents().catalogue.check_elements(*this, errors);
-}
-
-void ContentDB::check_stage_documents() {
-    for (const auto &e : catalogue_stage_curve::validation_errors(*files_))
-        errors.push_back(e);
-    for (const auto &e : catalogue_stage_drops::validation_errors(*files_))
-        errors.push_back(e);
 }
 
 // Queries -----------------------------------------------------------------------------------------

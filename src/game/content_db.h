@@ -141,7 +141,6 @@ private:
     void check_bosses();
     void check_items();
     void check_elements();
-    void check_stage_documents();
     void recount_max_stage();
     void keep_authored_records();
     void warm_documents();

@@ -1,7 +1,6 @@
 #include "game/game_state.h"
 
-#include "base/validator_kit.h"
-#include "game/content_cache.h"
+#include "game/construction_tables.h"
 #include "game/content_db.h"
 #include "game/features.h"
 #include "game/game_parts.h"
@@ -24,63 +23,6 @@ const std::vector<std::string> GameState::TARGETED_ACTIVE_SKILLS = {
 
 namespace {
 
-// The tables a game state reads when it is made. They have no fallback: packaged content must hold
-// them, and a missing or broken one is a content error reported at start-up.
-struct ConstructionTables {
-    Dict active_slot_progression;
-    Dict normal_profiles;
-    Dict encounter_flow;
-    Dict field_rules;
-    Dict region_quests;
-    std::vector<std::string> errors;
-};
-
-constexpr const char *ACTIVE_SLOT_PROGRESSION = "data/ui/active_slot_progression.json";
-constexpr const char *NORMAL_ATTACK_PROFILES = "data/combat/normal_attack_profiles.json";
-constexpr const char *ENCOUNTER_FLOW = "data/combat/encounter_flow.json";
-constexpr const char *FIELD_CYCLE = "data/combat/field_cycle.json";
-constexpr const char *REGION_QUESTS = "data/story/region_quests.json";
-
-// The field rules the kills and the chest read: a chest needs health to break, and the drop gates are
-// percents.
-void check_field_rules(const Dict &rules, std::vector<std::string> &errors) {
-    const std::string where = std::string("Invalid data: ") + FIELD_CYCLE + " ";
-    const Value *health = rules.if_contains("chest_health");
-    if (!validator_kit::number_in(health, 0.0, 1e300) || *json::number_of(*health) <= 0.0)
-        errors.push_back(where + "chest_health must be a number above 0");
-    for (const char *key : {"cube_gate_percent", "dice_gate_percent"})
-        if (const Value *gate = rules.if_contains(key); gate && !validator_kit::number_in(gate, 0.0, 100.0))
-            errors.push_back(where + key + " must be a percent from 0 to 100");
-    if (const Value *per = rules.if_contains("seal_ember_per_mimic");
-        per && !validator_kit::whole_in(per, 0.0, double(GameState::CURRENCY_CAP)))
-        errors.push_back(where + "seal_ember_per_mimic must be a whole number of at least 0");
-}
-
-ConstructionTables read_tables(FileSystem &pack) {
-    using content_cache::read_required;
-    ConstructionTables tables;
-    tables.active_slot_progression = read_required(pack, ACTIVE_SLOT_PROGRESSION, tables.errors);
-    tables.normal_profiles = read_required(pack, NORMAL_ATTACK_PROFILES, tables.errors);
-    tables.encounter_flow = read_required(pack, ENCOUNTER_FLOW, tables.errors);
-    tables.field_rules = read_required(pack, FIELD_CYCLE, tables.errors);
-    if (!tables.field_rules.empty())
-        check_field_rules(tables.field_rules, tables.errors);
-    tables.region_quests = read_required(pack, REGION_QUESTS, tables.errors);
-    return tables;
-}
-
-// Read once per packaged root for the whole process; game states copy the small tables they keep. A
-// root whose tables did not all read is not remembered, so a mended root is read again.
-std::shared_ptr<const ConstructionTables> construction_tables(FileSystem *pack) {
-    static content_cache::PerRoot<ConstructionTables> cache;
-    if (!pack) {
-        auto none = std::make_shared<ConstructionTables>();
-        none->errors.push_back("Missing data: the packaged root");
-        return none;
-    }
-    return cache.get(*pack, read_tables, [](const ConstructionTables &t) { return t.errors.empty(); });
-}
-
 uint64_t system_seed() {
     if (sodium_init() < 0)
         return 0;
@@ -95,14 +37,19 @@ GameState::GameState(GameServices services, std::shared_ptr<const ContentDB> con
     : data_(std::move(content)), services_(services) {
     if (!data_ && services_.pack)
         data_ = std::make_shared<const ContentDB>(*services_.pack);
-    auto tables = construction_tables(services_.pack);
-    _active_slot_progression = tables->active_slot_progression;
-    _normal_profiles = tables->normal_profiles;
-    _encounter_flow = tables->encounter_flow;
-    _field_rules = tables->field_rules;
-    content_errors_ = tables->errors;
+    Dict region_quests;
+    if (data_) {
+        using namespace construction_tables;
+        _active_slot_progression = table(*data_, ACTIVE_SLOT_PROGRESSION_CONTENT, content_errors_);
+        _normal_profiles = table(*data_, NORMAL_ATTACK_PROFILES_CONTENT, content_errors_);
+        _encounter_flow = table(*data_, ENCOUNTER_FLOW_CONTENT, content_errors_);
+        _field_rules = table(*data_, FIELD_CYCLE_CONTENT, content_errors_);
+        region_quests = table(*data_, REGION_QUESTS_CONTENT, content_errors_);
+    } else {
+        content_errors_.push_back("Missing data: the packaged root");
+    }
     const GamePartsKit &kit = shipped_game_parts();
-    parts_.reset(kit.make(*this, tables->region_quests));
+    parts_.reset(kit.make(*this, region_quests));
     rng().set_state(system_seed());
     _idle_combat();
 }

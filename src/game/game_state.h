@@ -16,8 +16,10 @@
 #include "base/json.h"
 #include "base/rng.h"
 #include "base/signal.h"
+#include "cloud/game_analytics.h"
 #include "game/game_parts.h"
 #include "game/hero_stat_record.h"
+#include "game/stand_ins.h"
 #include "game/stat_hooks.h"
 
 #include <array>
@@ -57,6 +59,9 @@ struct LightFingerprintMemo;
 struct ActingSkillsMemo;
 namespace engraving {
 struct Rules;
+}
+namespace proto_perf {
+class TickProfiler;
 }
 
 // What a game state needs from the platform. The pointers are borrowed and must outlive the object.
@@ -641,6 +646,13 @@ public:
     // times in a frame can be done once.
     int64_t frame_serial() const { return frame_serial_; }
     void advance_frame_serial() { ++frame_serial_; }
+    // The lap timer of the screen's sampler, lent for the length of a step (src/combat/proto_perf.h);
+    // null when nothing samples.
+    proto_perf::TickProfiler *tick_profiler() const { return tick_profiler_; }
+    void lend_tick_profiler(proto_perf::TickProfiler *profiler) { tick_profiler_ = profiler; }
+    // Where this game's analytics events go, and what their throttle has sent.
+    game_analytics::Analytics &analytics() { return analytics_; }
+    const game_analytics::Analytics &analytics() const { return analytics_; }
     // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
     // made at the first use.
     ActingSkillsMemo &acting_skills_memo() const;
@@ -663,6 +675,10 @@ public:
     // A number no other game state of this process was given. Effect memories key on it rather
     // than on the address, which a freed sandbox fight can hand on to the next one.
     uint64_t identity() const { return identity_; }
+
+    // The stand-ins of the modules still to arrive (src/game/stand_ins.h).
+    StandIns &stand_ins() { return stand_ins_; }
+    const StandIns &stand_ins() const { return stand_ins_; }
 
 private:
     // The parts work on what follows, and so does the tests' probe.
@@ -750,6 +766,9 @@ private:
     GameFight *fight_ = nullptr;
     CombatState *combat_ = nullptr;
     GameSaver *saver_ = nullptr;
+    proto_perf::TickProfiler *tick_profiler_ = nullptr;
+    game_analytics::Analytics analytics_;
+    StandIns stand_ins_;
     // Last, so it is the first to go, and the saver first within it: a save still running on its
     // thread reads the feature runtimes.
     std::unique_ptr<GameParts, GamePartsDeleter> parts_;

@@ -377,7 +377,7 @@ std::shared_ptr<const Ladder> extend(ContentDB &db) {
     l->warden_every = json::whole(warden, "every", 0);
     l->warden_offset = json::whole(warden, "offset", 0);
     l->warden_boss = json::text(warden, "boss_id");
-    l->only_ash = catalogue_stage_curve::active(files);
+    l->only_ash = catalogue_stage_curve::active(catalogue_stage_curve::curve(db));
     l->seed = Running{json::num(cs, "hp"),   json::num(cs, "atk"), json::num(cs, "df"),
                       json::num(cs, "gold"), json::num(cs, "xp"),  json::num(cs, "ash")};
     l->end = reach(*l);
@@ -463,8 +463,9 @@ Dict stage_record(const ContentDB &db, int64_t number) {
         row["warden"] = true;
     }
 
-    wave_density::apply(files, row, number);
-    catalogue_stage_curve::apply(files, row, number);
+    const catalogue_stage_drops::Table &drops = catalogue_stage_drops::table(db);
+    wave_density::apply(drops, row, number);
+    catalogue_stage_curve::apply(catalogue_stage_curve::curve(db), drops, row, number);
     return row;
 }
 

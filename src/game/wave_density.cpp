@@ -9,17 +9,17 @@
 
 namespace wave_density {
 
-int64_t size_for(FileSystem &files, int64_t stage) {
-    return std::max<int64_t>(MIN_PACK, catalogue_stage_drops::monster_count(files, int(stage)));
+int64_t size_for(const catalogue_stage_drops::Table &drops, int64_t stage) {
+    return std::max<int64_t>(MIN_PACK, catalogue_stage_drops::monster_count(drops, int(stage)));
 }
 
-void apply(FileSystem &files, Dict &row, int64_t stage) {
+void apply(const catalogue_stage_drops::Table &drops, Dict &row, int64_t stage) {
     if (row.contains("reference_farm") || json::flag(row, "density_applied"))
         return;
     const List &authored = json::list(row, "waves");
     if (authored.empty())
         return;
-    int64_t target = size_for(files, stage);
+    int64_t target = size_for(drops, stage);
 
     struct Species {
         std::string id;

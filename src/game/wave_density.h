@@ -9,13 +9,17 @@
 
 #include <cstdint>
 
+namespace catalogue_stage_drops {
+struct Table;
+}
+
 namespace wave_density {
 
 inline constexpr int64_t SCREEN_CAP = 18;
 inline constexpr int64_t MIN_PACK = 3;
 
 // The pack size at a stage: at least MIN_PACK.
-int64_t size_for(FileSystem &files, int64_t stage);
-void apply(FileSystem &files, Dict &row, int64_t stage);
+int64_t size_for(const catalogue_stage_drops::Table &drops, int64_t stage);
+void apply(const catalogue_stage_drops::Table &drops, Dict &row, int64_t stage);
 
 } // namespace wave_density

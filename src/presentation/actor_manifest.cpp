@@ -6,9 +6,9 @@ namespace actor_manifest {
 
 namespace {
 
-Dict *stored() {
-    Value *slot = Tree::process_store().if_contains(META);
-    return slot && slot->is_object() ? &slot->get_object() : nullptr;
+Dict *kept(const Tree *tree) {
+    Shared *shared = tree ? tree->shared_if_made<Shared>() : nullptr;
+    return shared && shared->document ? &*shared->document : nullptr;
 }
 
 const Dict &actors_of(const Dict &document) {
@@ -22,47 +22,57 @@ const Dict &empty() {
 
 } // namespace
 
-const Dict &doc(FileSystem &pack) {
-    if (const Dict *d = stored())
-        return *d;
+std::optional<Dict> read(FileSystem &pack) {
     std::optional<std::string> text = pack.read_text(PATH);
     if (!text)
-        return empty();
+        return std::nullopt;
     json::Parsed parsed = json::parse_object(*text);
     if (!parsed.ok())
+        return std::nullopt;
+    return std::move(parsed.value.get_object());
+}
+
+const Dict &doc(Tree &tree, FileSystem &pack) {
+    if (const Dict *d = kept(&tree))
+        return *d;
+    std::optional<Dict> document = read(pack);
+    if (!document)
         return empty();
-    Tree::process_store()[META] = std::move(parsed.value);
-    return *stored();
+    return tree.shared<Shared>().document.emplace(std::move(*document));
 }
 
-const Dict &actors(FileSystem &pack) {
-    return actors_of(doc(pack));
+const Dict &actors(Tree &tree, FileSystem &pack) {
+    return actors_of(doc(tree, pack));
 }
 
-const Dict &cached() {
-    const Dict *d = stored();
+const Dict &cached(const Tree *tree) {
+    const Dict *d = kept(tree);
     return d ? *d : empty();
 }
 
-const Dict &cached_actors() {
-    return actors_of(cached());
+const Dict &cached_actors(const Tree *tree) {
+    return actors_of(cached(tree));
 }
 
-const Dict *cached_actor(std::string_view name) {
-    const Value *entry = cached_actors().if_contains(name);
+const Dict *cached_actor(const Tree *tree, std::string_view name) {
+    const Value *entry = cached_actors(tree).if_contains(name);
     return entry && entry->is_object() ? &entry->get_object() : nullptr;
 }
 
-void add_actor(FileSystem &pack, std::string_view name, Dict entry) {
-    doc(pack);
-    Dict *d = stored();
-    if (!d)
-        d = &Tree::process_store()[META].emplace_object();
-    json::rec_mut(*d, "actors")[name] = std::move(entry);
+void add_actor(Tree &tree, FileSystem &pack, std::string_view name, Dict entry) {
+    doc(tree, pack);
+    std::optional<Dict> &document = tree.shared<Shared>().document;
+    if (!document)
+        document.emplace();
+    json::rec_mut(*document, "actors")[name] = std::move(entry);
 }
 
-void forget() {
-    json::erase_stable(Tree::process_store(), META);
+void put(Tree &tree, Dict document) {
+    tree.shared<Shared>().document = std::move(document);
+}
+
+void forget(Tree &tree) {
+    tree.shared<Shared>().document.reset();
 }
 
 } // namespace actor_manifest

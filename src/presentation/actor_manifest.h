@@ -1,39 +1,50 @@
 #pragma once
 // The actor manifest: the packaged sprite document of every battle actor (hero bodies, enemies,
 // bosses, leaders, the minion, companions): its sheet, cell, foot point and clips. It is parsed at
-// most once per run into the shared slot `META` of the process-wide store, and every reader (the
-// boot prefetch, the atlas battle view, companion views and screens) reads that one document, so an
-// actor added at run time is seen by all of them.
+// most once per tree into the tree's shared `Shared` (`Tree::shared`), and every reader in that tree
+// (the boot prefetch, the atlas battle view, companion views and screens) reads that one document,
+// so an actor added at run time is seen by all of them.
 //
-// A value in the store can move when the store grows: hold what these answer for one call only.
+// A value in the document can move when it grows: hold what these answer for one call only.
 
 #include "base/files.h"
 #include "base/json.h"
 
+#include <optional>
 #include <string_view>
+
+class Tree;
 
 namespace actor_manifest {
 
 inline constexpr std::string_view PATH = "assets/presentation/manifest.json";
-inline constexpr std::string_view META = "morvane_actor_manifest";
 
-// The shared document, parsed from `pack` and stored when the slot holds none; empty when the file
-// is missing or no JSON object (then nothing is stored and a later call looks again).
-const Dict &doc(FileSystem &pack);
+// What a tree keeps of the manifest: none until it is read.
+struct Shared {
+    std::optional<Dict> document;
+};
+
+// The file's document, read now and kept nowhere; none when it is missing or no JSON object.
+std::optional<Dict> read(FileSystem &pack);
+
+// The tree's document, parsed from `pack` and kept when the tree holds none; empty when the file is
+// missing or no JSON object (then nothing is kept and a later call looks again).
+const Dict &doc(Tree &tree, FileSystem &pack);
 // Its `actors`, empty when absent or not an object.
-const Dict &actors(FileSystem &pack);
+const Dict &actors(Tree &tree, FileSystem &pack);
 
-// The stored document and its `actors` without touching a file; empty when none is stored.
-const Dict &cached();
-const Dict &cached_actors();
-// The entry of one actor in the stored document, or null.
-const Dict *cached_actor(std::string_view name);
+// The kept document and its `actors` without touching a file; empty when none is kept or there is
+// no tree.
+const Dict &cached(const Tree *tree);
+const Dict &cached_actors(const Tree *tree);
+// The entry of one actor in the kept document, or null.
+const Dict *cached_actor(const Tree *tree, std::string_view name);
 
-// Adds (or replaces) a runtime actor in the shared document, making the document (from `pack`,
-// else empty) when none is stored yet.
-void add_actor(FileSystem &pack, std::string_view name, Dict entry);
-
-// Drops the stored document (a test that brings a root of its own).
-void forget();
+// Adds (or replaces) a runtime actor in the tree's document, making the document (from `pack`,
+// else empty) when none is kept yet.
+void add_actor(Tree &tree, FileSystem &pack, std::string_view name, Dict entry);
+// Keeps `document` in place of the tree's (a test that brings actors of its own); `forget` drops it.
+void put(Tree &tree, Dict document);
+void forget(Tree &tree);
 
 } // namespace actor_manifest

@@ -39,12 +39,12 @@ void AtlasBattleView::_art_request(const std::string &name) {
     const std::string file = sheet_file(_art_actor(name));
     if (file.empty())
         return;
-    if (thread_load::request(file))
+    if (thread_load::request(thread_load::of(t), file))
         _art_pending[name] = file;
 }
 
 TextureRef AtlasBattleView::_take_art(const std::string &path) const {
-    return thread_load::take_texture(path, _files());
+    return thread_load::take_texture(thread_load::of(*this), path, _files());
 }
 
 bool AtlasBattleView::_art_ready(const std::string &name) const {
@@ -144,10 +144,11 @@ void AtlasBattleView::_art_evict() {
         _art_textures.erase(key);
         _art_used.erase(key);
     }
+    thread_load::Table *loads = thread_load::of(*this);
     if (now > ART_PIN_STAGES)
         for (const char *name : FIRST_ACTORS)
             if (auto it = _art_pending.find(name);
-                it != _art_pending.end() && thread_load::drop_if_done(it->second))
+                it != _art_pending.end() && (!loads || loads->drop_if_done(it->second)))
                 _art_pending.erase(it);
     if (evictable.size() <= ART_KEEP)
         return;

@@ -18,6 +18,7 @@
 #include "presentation/belfry_ambient_layer.h"
 #include "presentation/damage_readout.h"
 #include "presentation/mire_ambient_objects_layer.h"
+#include "presentation/thread_load.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +43,12 @@ double AtlasBattleView::corpse_life(double clip_seconds) {
     return std::max(1.3, clip_seconds + CORPSE_REST);
 }
 
-const Dict &AtlasBattleView::_art() {
-    return actor_manifest::cached();
+const Dict &AtlasBattleView::_art() const {
+    return actor_manifest::cached(tree());
 }
 
-const Dict *AtlasBattleView::_art_actor(const std::string &name) {
-    return actor_manifest::cached_actor(name);
+const Dict *AtlasBattleView::_art_actor(const std::string &name) const {
+    return actor_manifest::cached_actor(tree(), name);
 }
 
 std::vector<AtlasBattleView::RimeFrame> AtlasBattleView::_read_rime_map(const Dict &map) {
@@ -77,7 +78,7 @@ void AtlasBattleView::_load_class_files() {
 void AtlasBattleView::_start_up() {
     _load_class_files();
     legend_fx.attach(*this);
-    skill_fx.load(_files(), !tree() || tree()->platform().headless());
+    skill_fx.load(_files(), !tree() || tree()->platform().headless(), thread_load::of(tree()));
     cindermoth_proc.attach(*this);
     ResourceCache *files = _files();
     sealstrike_fx.load(files);
@@ -87,11 +88,11 @@ void AtlasBattleView::_start_up() {
         _appearance_profiles = parsed_object(*files, APPEARANCE_RULES);
         if (files->exists(ATTACHMENTS))
             _attachments = parsed_object(*files, ATTACHMENTS);
-        if (files->exists(actor_manifest::PATH))
-            actor_manifest::doc(files->files());
+        if (files->exists(actor_manifest::PATH) && tree())
+            actor_manifest::doc(*tree(), files->files());
     }
     // The party view needs the manifest read first; the follower stands in only while it is off.
-    companion_party.load(files);
+    companion_party.load(files, actor_manifest::cached_actors(tree()), thread_load::of(tree()));
     if (!companion_party.ready)
         companion_follow.load(files);
     for (const char *name : FIRST_ACTORS)

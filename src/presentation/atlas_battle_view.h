@@ -11,7 +11,7 @@
 // rime bindings in atlas_battle_view.cpp. Every operation the presentation layers refine is
 // virtual, so they stack on this class as one object.
 //
-// The manifest is the one shared document of actor_manifest, read through it at each use and never
+// The manifest is the tree's one document of actor_manifest, read through it at each use and never
 // copied: an actor a layer adds at run time is seen here at once.
 
 #include "combat/art_metrics.h"
@@ -473,9 +473,9 @@ protected:
 
 public:
     // What tests and the later layers read.
-    // The manifest document and one actor's entry (null without one), both shared.
-    static const Dict &_art();
-    static const Dict *_art_actor(const std::string &name);
+    // The manifest document and one actor's entry (null without one), both the tree's.
+    const Dict &_art() const;
+    const Dict *_art_actor(const std::string &name) const;
     const std::deque<Corpse> &corpse_pool() const { return _corpse_pool; }
     const std::set<std::string, std::less<>> &dead_uids() const { return _dead_uids; }
     const std::deque<RimeBinding> &rime_bindings() const { return _rime_bindings; }
@@ -515,7 +515,7 @@ protected:
         Vec2 pivot;
         std::array<double, 4> bounds{};
     };
-    static std::optional<IdleBox> _idle_box(const std::string &name);
+    std::optional<IdleBox> _idle_box(const std::string &name) const;
     static Vec2 _actor_pivot(const Dict *entry);
     // The hero's base displayed x (no stage offsets for the hero).
     double _hero_base_x() const;

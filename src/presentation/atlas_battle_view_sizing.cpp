@@ -52,7 +52,7 @@ Vec2 AtlasBattleView::_actor_pivot(const Dict *entry) {
     return leading_vec2_of(*entry, "pivot").value_or(DEFAULT_PIVOT);
 }
 
-std::optional<AtlasBattleView::IdleBox> AtlasBattleView::_idle_box(const std::string &name) {
+std::optional<AtlasBattleView::IdleBox> AtlasBattleView::_idle_box(const std::string &name) const {
     const Dict *entry = _art_actor(name);
     if (!entry)
         return std::nullopt;
@@ -116,7 +116,7 @@ double AtlasBattleView::_arena_body_scale_now() const {
         }
     } else {
         // Every table actor as a boss: walked once per manifest, not per snapshot.
-        const Dict &actors = actor_manifest::cached_actors();
+        const Dict &actors = actor_manifest::cached_actors(tree());
         if (!_rosterless_tallest || _rosterless_tallest->actors != &actors ||
             _rosterless_tallest->count != actors.size()) {
             Enemy boss;

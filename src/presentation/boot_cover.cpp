@@ -20,7 +20,8 @@ double BootCover::value() const {
 
 void BootCover::dismiss() {
     _done = true;
-    json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
+    if (tree())
+        tree()->shared<LoadingHandoff>().value.reset();
     queue_free();
 }
 

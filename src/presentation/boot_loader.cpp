@@ -64,20 +64,22 @@ void BootLoader::_start() {
     set_process(true);
     // The skill effects' and legend visuals' sheets load on the workers while the main scene
     // comes up.
+    thread_load::Table *loads = thread_load::of(*this);
     if (tree() && !tree()->platform().headless())
         if (ResourceCache *files = tree()->service<ResourceCache>()) {
             for (const std::string &path : CatalogueSkillFx::prefetch_paths(*files))
-                thread_load::request(path);
+                thread_load::request(loads, path);
             for (const std::string &path : LegendSkillView::prefetch_paths(*files))
-                thread_load::request(path);
+                thread_load::request(loads, path);
         }
     // Refused when the scene is in memory already, missing, or the loader will not take it.
-    if (!thread_load::request(MAIN_SCENE))
+    if (!thread_load::request(loads, MAIN_SCENE))
         _load_now();
 }
 
 void BootLoader::_load_now() {
-    _packed = thread_load::take(MAIN_SCENE);
+    thread_load::Table *loads = thread_load::of(*this);
+    _packed = loads ? loads->take(MAIN_SCENE) : Resource();
     if (!_packed || !_packed.data)
         _fail();
 }
@@ -107,9 +109,10 @@ void BootLoader::process(double dt) {
                 _load_now();
         } else {
             float p = -1;
-            switch (thread_load::status(MAIN_SCENE, &p)) {
+            thread_load::Table *loads = thread_load::of(*this);
+            switch (loads ? loads->status(MAIN_SCENE, &p) : LoadStatus::Invalid) {
             case LoadStatus::Loaded:
-                _packed = thread_load::take(MAIN_SCENE);
+                _packed = loads->take(MAIN_SCENE);
                 if (!_packed || !_packed.data)
                     _fail();
                 break;

@@ -1,7 +1,7 @@
 #pragma once
 // The first scene of the game: the loading backdrop and a band without texts while the main scene
 // loads on the loader's workers, the band run from 0 to 0.3, then the swap to the main scene,
-// whose boot cover carries the same bar on from 0.3 through the process-wide store. The main
+// whose boot cover carries the same bar on from 0.3 through the tree's `LoadingHandoff`. The main
 // scene is the packaged description `scenes/main.json`, naming the registered scene that builds
 // the main screen; one that is missing, does not parse or names no scene is a load failure: the
 // screen says so, logs it once and tries again every second (headless, the run ends with status 1).

@@ -146,10 +146,11 @@ double CatalogueSkillFx::tier(const GameState *game, std::string_view id) {
     return row ? tier_of(row->rarity) : 0.0;
 }
 
-void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
+void CatalogueSkillFx::load(ResourceCache *files, bool headless, thread_load::Table *loads) {
     if (loaded_ && files == files_)
         return;
     loaded_ = true;
+    loads_ = loads;
     files_ = files;
     headless_ = headless;
     if (!files)
@@ -168,9 +169,9 @@ void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
         e.aura = json::text(v.get_object(), "aura");
         e.light = colour(v.get_object(), "light", WHITE);
         if (!e.impact.empty() && files->exists(e.impact))
-            e.impact_texture = thread_load::take_texture(e.impact, files);
+            e.impact_texture = thread_load::take_texture(loads, e.impact, files);
         if (!e.aura.empty() && files->exists(e.aura))
-            e.aura_texture = thread_load::take_texture(e.aura, files);
+            e.aura_texture = thread_load::take_texture(loads, e.aura, files);
         elements_.emplace(std::string(name), std::move(e));
     }
     for (const auto &[id, v] : json::rec(doc, "sheets")) {
@@ -237,7 +238,7 @@ void CatalogueSkillFx::load(ResourceCache *files, bool headless) {
         if (!frames.ok())
             continue;
         HitSheet sheet;
-        sheet.texture = thread_load::take_texture(base + ".png", files);
+        sheet.texture = thread_load::take_texture(loads_, base + ".png", files);
         if (!sheet.texture)
             continue;
         bool first = true;
@@ -292,7 +293,7 @@ TextureRef CatalogueSkillFx::take_sheet(std::string_view id) {
     SheetState &s = it->second;
     if (!s.taken) {
         if (files_)
-            s.texture = thread_load::take_texture(s.path, files_);
+            s.texture = thread_load::take_texture(loads_, s.path, files_);
         s.taken = true;
         s.started = false;
     }
@@ -309,7 +310,7 @@ void CatalogueSkillFx::want(const std::vector<std::string> &skill_ids) {
     if (wanted == wanted_) {
         for (const std::string &id : wanted_) {
             SheetState &s = sheets_.find(id)->second;
-            if (!s.taken && s.started && thread_load::ready(s.path))
+            if (!s.taken && s.started && thread_load::ready(loads_, s.path))
                 take_sheet(id);
         }
         return;
@@ -318,8 +319,8 @@ void CatalogueSkillFx::want(const std::vector<std::string> &skill_ids) {
     if (!headless_)
         for (const std::string &id : wanted_) {
             SheetState &s = sheets_.find(id)->second;
-            if (!s.taken && !s.started && thread_load::installed())
-                s.started = thread_load::request(s.path);
+            if (!s.taken && !s.started && thread_load::has_loader(loads_))
+                s.started = thread_load::request(loads_, s.path);
         }
     for (auto &[id, s] : sheets_) {
         if (!s.taken || wanted_.contains(id))

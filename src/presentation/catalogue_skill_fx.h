@@ -27,6 +27,9 @@
 struct Enemy;
 struct HitEvent;
 struct SkillEvent;
+namespace thread_load {
+class Table;
+}
 class AtlasBattleView;
 class Canvas;
 class GameState;
@@ -179,8 +182,9 @@ public:
     CatalogueSkillFx &operator=(const CatalogueSkillFx &) = delete;
 
     // Reads the effects file and the hit sheets from the packaged root; the view calls it once at
-    // start-up. Without a display no worker loads are started.
-    void load(ResourceCache *files, bool headless);
+    // start-up, with its tree's table of threaded loads (may be null). Without a display no worker
+    // loads are started.
+    void load(ResourceCache *files, bool headless, thread_load::Table *loads);
     // The pictures `load` takes and the skill sheets `want` takes, for worker loads at start-up:
     // every element's impact and aura, every sheet and the two steel hit sheets. None when the
     // file is off or missing.
@@ -274,6 +278,7 @@ private:
     void draw_sky_bolt(Canvas &canvas, const Placed &placed, const Impact &impact, Color tint);
 
     ResourceCache *files_ = nullptr;
+    thread_load::Table *loads_ = nullptr;
     bool loaded_ = false;
     bool headless_ = false;
     std::map<std::string, Element, std::less<>> elements_;

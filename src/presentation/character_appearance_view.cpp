@@ -37,14 +37,25 @@ CharacterAppearanceView::CharacterAppearanceView(std::string name) : Control(std
     set_clip_contents(true);
 }
 
+std::optional<Rect2> CharacterAppearanceView::opaque_bounds(const TextureRef &texture, const Rect2 &region) {
+    std::erase_if(measured_, [](const Measured &m) { return m.texture.expired(); });
+    for (const Measured &m : measured_)
+        if (m.texture.lock() == texture && m.region == region)
+            return m.bounds;
+    std::optional<Rect2> found = opaque_part(texture, region);
+    if (found)
+        measured_.push_back({texture, region, *found});
+    return found;
+}
+
 void CharacterAppearanceView::set_appearance(const AppearanceRecord &value) {
     appearance_ = value;
     if (appearance_.action == "ready_hold" && !appearance_.empty()) {
-        appearance_.body_bounds = opaque_part(appearance_.texture, appearance_.region);
+        appearance_.body_bounds = opaque_bounds(appearance_.texture, appearance_.region);
         AppearanceWeapon &weapon = appearance_.weapon;
         if (weapon && weapon.texture->width() > 0)
             if (std::optional<Rect2> seen =
-                    opaque_part(weapon.texture, Rect2(Vec2(), weapon.texture->size()))) {
+                    opaque_bounds(weapon.texture, Rect2(Vec2(), weapon.texture->size()))) {
                 const float k = float(weapon.side / weapon.texture->width());
                 weapon.visible_bounds = Rect2(seen->position * k, seen->size * k);
             }

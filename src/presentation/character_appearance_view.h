@@ -7,8 +7,10 @@
 #include "engine/control.h"
 #include "engine/texture.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The weapon of a preview: its image drawn into a square of edge `side`, the grip point inside that
 // square; empty without an image.
@@ -61,6 +63,16 @@ protected:
     void on_resized() override { queue_redraw(); }
 
 private:
+    // The opaque part of `region` of `texture`, measured while its pixels are held and remembered,
+    // since they go with the first draw and a look is set again on every choice.
+    std::optional<Rect2> opaque_bounds(const TextureRef &texture, const Rect2 &region);
+
+    struct Measured {
+        std::weak_ptr<const Texture> texture;
+        Rect2 region;
+        Rect2 bounds;
+    };
+    std::vector<Measured> measured_;
     AppearanceRecord appearance_;
     Dict draw_witness_;
 };

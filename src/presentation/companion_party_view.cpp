@@ -237,7 +237,8 @@ std::vector<std::string> CompanionPartyView::boot_sheets(FileSystem &pack) {
     const json::Parsed doc = text ? json::parse_object(*text) : json::Parsed{};
     if (!doc.ok() || !doc.value.is_object() || !json::flag(doc.value.get_object(), "enabled"))
         return out;
-    const Dict &actors = actor_manifest::actors(pack);
+    const std::optional<Dict> manifest = actor_manifest::read(pack);
+    const Dict &actors = manifest ? json::rec(*manifest, "actors") : json::rec(Dict{}, "");
     for (const Value &m : json::list(doc.value.get_object(), "members"))
         for (const Value &a : m.is_object() ? json::list(m.get_object(), "actors") : List{}) {
             const Value *entry = a.is_string() ? actors.if_contains(a.get_string()) : nullptr;
@@ -249,11 +250,12 @@ std::vector<std::string> CompanionPartyView::boot_sheets(FileSystem &pack) {
     return out;
 }
 
-void CompanionPartyView::load(ResourceCache *files) {
+void CompanionPartyView::load(ResourceCache *files, const Dict &actors, thread_load::Table *loads) {
     if (loaded_)
         return;
     loaded_ = true;
     files_ = files;
+    loads_ = loads;
     const ResourceCache::JsonObject doc = files ? files->json_object(PATH) : ResourceCache::JsonObject{};
     if (doc.fault == ResourceCache::JsonObject::Fault::Missing) {
         faults_.push_back(doc.fault_text());
@@ -264,7 +266,6 @@ void CompanionPartyView::load(ResourceCache *files) {
         faults_.push_back(doc.fault_text());
     else
         config = read_config(doc.object, faults_);
-    const Dict &actors = actor_manifest::actors(files->files());
     if (config && actors.empty())
         faults_.push_back("the actor manifest is empty");
     if (!config || !faults_.empty()) {
@@ -343,7 +344,7 @@ TextureRef CompanionPartyView::texture(const std::string &actor) {
     auto it = textures_.find(actor);
     if (it == textures_.end()) {
         // A sheet the boot prefetch asked for is handed over; any other loads now.
-        it = textures_.emplace(actor, thread_load::take_texture(row->second.file, files_)).first;
+        it = textures_.emplace(actor, thread_load::take_texture(loads_, row->second.file, files_)).first;
     }
     return it->second;
 }
@@ -372,7 +373,7 @@ const CompanionPartyView::Shot *CompanionPartyView::shot(std::string_view id) co
 }
 
 void CompanionPartyView::step(AtlasBattleView &view, double delta) {
-    load(view.packaged_files());
+    load(view.packaged_files(), actor_manifest::cached_actors(view.tree()), thread_load::of(view));
     const GameState *game = view.world_game();
     if (!ready || !game)
         return;
@@ -461,7 +462,7 @@ void CompanionPartyView::launch(AtlasBattleView &view, State &state, const Membe
 }
 
 void CompanionPartyView::paint(AtlasBattleView &view) {
-    load(view.packaged_files());
+    load(view.packaged_files(), actor_manifest::cached_actors(view.tree()), thread_load::of(view));
     figures_.clear();
     const BattleSnapshot &snap = view.snapshot();
     if (!ready || snap.environment_only)

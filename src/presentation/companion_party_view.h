@@ -25,6 +25,9 @@
 #include <string_view>
 #include <vector>
 
+namespace thread_load {
+class Table;
+}
 class AtlasBattleView;
 class FileSystem;
 class ResourceCache;
@@ -130,8 +133,9 @@ public:
     // when the document is missing or switched off.
     static std::vector<std::string> boot_sheets(FileSystem &pack);
 
-    // Reads the document, the manifest's actors and the shot images once; later calls keep the answer.
-    void load(ResourceCache *files);
+    // Reads the document, takes its rows from the manifest's `actors` and reads the shot images
+    // once, its sheets coming through `loads` (may be null); later calls keep the answer.
+    void load(ResourceCache *files, const Dict &actors, thread_load::Table *loads);
     bool ready = false;
     const Config &config() const { return config_; }
     // The actor the companion wears, or "" when it is no member or none of its actors is available.
@@ -203,6 +207,7 @@ private:
     std::map<std::string, TextureRef, std::less<>> shot_images_;
     std::map<std::string, State, std::less<>> states_;
     ResourceCache *files_ = nullptr;
+    thread_load::Table *loads_ = nullptr;
     double interval_ = 1.0;
     double beat_ = 0.0;
     bool fx_off_ = false;

@@ -181,16 +181,14 @@ std::optional<std::string> text_value(const Dict &d, const char *key) {
     return std::string(v->get_string());
 }
 
-// The skills table of a packaged root's content, read once per root for views without a game.
+// The skills table of a packaged root's content, read once per root for views without a game. The
+// cache keeps every root's table for the process, so the reference stays good.
 const Dict &packaged_skills(FileSystem &files) {
     static content_cache::PerRoot<Dict> cache;
-    static std::shared_ptr<const Dict> last;
-    std::shared_ptr<const Dict> skills = cache.get(files, [](FileSystem &root) {
+    return *cache.get(files, [](FileSystem &root) {
         ContentDB db(root);
         return db.skills;
     });
-    last = skills;
-    return *last;
 }
 
 double param(const Dict &params, const char *key, double fallback) {
@@ -323,24 +321,25 @@ void LegendSkillView::attach(AtlasBattleView &view) {
         }
         Tree *tree = view.tree();
         headless = !tree || tree->platform().headless();
-        adopt(std::move(content), files);
+        adopt(std::move(content), files, thread_load::of(tree));
     }
     auto overlay = std::make_unique<LegendSkillOverlay>(*this, view);
     overlay->set_visible(false);
     overlay_ = view.add(std::move(overlay));
 }
 
-void LegendSkillView::adopt(Content content, ResourceCache *files) {
+void LegendSkillView::adopt(Content content, ResourceCache *files, thread_load::Table *loads) {
     content_ = std::move(content);
     files_ = files;
+    loads_ = loads;
     ready = content_.ready;
     manifest = ready ? content_.manifest : Dict{};
     if (!request_file)
-        request_file = [](const std::string &p) { return thread_load::request(p); };
+        request_file = [this](const std::string &p) { return thread_load::request(loads_, p); };
     if (!file_ready)
-        file_ready = [](const std::string &p) { return thread_load::ready(p); };
+        file_ready = [this](const std::string &p) { return thread_load::ready(loads_, p); };
     if (!take_file)
-        take_file = [this](const std::string &p) { return thread_load::take_texture(p, files_); };
+        take_file = [this](const std::string &p) { return thread_load::take_texture(loads_, p, files_); };
 }
 
 Control *LegendSkillView::overlay() const {

@@ -51,6 +51,9 @@ inline double fit_scale(const Rect2 &source, double side) {
 struct HitEvent;
 struct SkillEvent;
 struct SkillProcEvent;
+namespace thread_load {
+class Table;
+}
 class AtlasBattleView;
 class Canvas;
 class Control;
@@ -222,8 +225,9 @@ public:
 
     // Reads the content file once and adds the overlay as the view's child.
     void attach(AtlasBattleView &view);
-    // Takes a content file as read (the view's `attach` calls it; tests hand their own).
-    void adopt(Content content, ResourceCache *files);
+    // Takes a content file as read (the view's `attach` calls it; tests hand their own), with the
+    // table of threaded loads its files come through (may be null).
+    void adopt(Content content, ResourceCache *files, thread_load::Table *loads);
     void clear();
     void want(const std::vector<std::string> &skill_ids);
     void cast(AtlasBattleView &view, const SkillEvent &cast);
@@ -353,6 +357,7 @@ private:
 
     Content content_;
     ResourceCache *files_ = nullptr;
+    thread_load::Table *loads_ = nullptr;
     Node *overlay_ = nullptr;
     std::map<std::string, TextureRef, std::less<>> textures_, giant_textures_, curtain_textures_,
         strike_textures_, prepare_textures_;

@@ -74,10 +74,8 @@ LoadingBand *LoadingBand::build(Control &parent, double start, bool text) {
     return band;
 }
 
-double LoadingBand::handoff() {
-    const Dict &store = Tree::process_store();
-    const Value *v = store.if_contains(HANDOFF_META);
-    return v && v->is_number() ? v->to_number<double>() : 0.0;
+double LoadingBand::handoff(Tree &tree) {
+    return tree.shared<LoadingHandoff>().value.value_or(0.0);
 }
 
 float LoadingBand::bottom_inset_for(std::string_view platform, Vec2i window, SafeArea safe,
@@ -113,7 +111,7 @@ void LoadingBand::build_children(ResourceCache *art, double start) {
     _bar = add(std::make_unique<LoadBar>(art));
     _bar->set_anchors(Sides(0.5f - BAR_WIDTH / 2, 1, 0.5f + BAR_WIDTH / 2, 1));
     _bar->set_offsets(Sides(14, -(104 + inset), 14, -(52 + inset)));
-    _bar->set_value(std::clamp(std::max(start, handoff()), 0.0, 1.0));
+    _bar->set_value(std::clamp(std::max(start, tree() ? handoff(*tree()) : 0.0), 0.0, 1.0));
 
     _status = make_child<Label>("BootStatus");
     _status->set_anchors(Sides(0, 1, 1, 1));
@@ -142,14 +140,10 @@ void LoadingBand::build_children(ResourceCache *art, double start) {
 
     if (!with_text)
         return;
-    const Dict &store = Tree::process_store();
-    const Value *stored = store.if_contains(TIP_META);
+    const std::optional<int> stored = tree() ? tree()->shared<LoadingHandoff>().tip : std::nullopt;
     int first = -1;
-    if (stored && stored->is_number()) {
-        const double i = stored->to_number<double>();
-        if (i >= 0 && i < double(TIPS.size()))
-            first = (int(i) + 1) % int(TIPS.size());
-    }
+    if (stored && *stored >= 0 && *stored < int(TIPS.size()))
+        first = (*stored + 1) % int(TIPS.size());
     if (first < 0) {
         Rng rng(tip_seed());
         first = int(rng.randi_range(0, int64_t(TIPS.size()) - 1));
@@ -160,7 +154,8 @@ void LoadingBand::build_children(ResourceCache *art, double start) {
 void LoadingBand::show_tip(int index) {
     _tip_index = index;
     _tip->set_text(TIPS[size_t(index)]);
-    Tree::process_store()[TIP_META] = index;
+    if (tree())
+        tree()->shared<LoadingHandoff>().tip = index;
 }
 
 void LoadingBand::notification(Notice notice) {
@@ -188,7 +183,8 @@ void LoadingBand::process(double dt) {
 void LoadingBand::set_value(double v) {
     if (v > _bar->value())
         _bar->set_value(std::clamp(v, 0.0, 1.0));
-    Tree::process_store()[HANDOFF_META] = _bar->value();
+    if (tree())
+        tree()->shared<LoadingHandoff>().value = _bar->value();
 }
 
 double LoadingBand::value() const {

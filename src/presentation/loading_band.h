@@ -2,8 +2,8 @@
 // The loading band: the darkened bottom of a loading screen with its framed lava bar (`LoadBar`),
 // a status line (`BootStatus`, which other modules find by name) and tips that change every 5 s.
 // The boot loader builds one without texts, the boot cover one with them. The bar's value and the
-// last tip shown carry over from one band to the next through the process-wide store, so the two
-// screens read as one bar that never moves back.
+// last tip shown carry over from one band to the next through the tree's `LoadingHandoff`, so the
+// two screens read as one bar that never moves back.
 //
 // Pictures come from the art cache (the tree's `ResourceCache`). Without the frame and lava
 // pictures the bar draws a flat track and fill over its inner rect; glow, embers and seal cap are
@@ -20,11 +20,17 @@
 
 class ParticleEmitter;
 class ResourceCache;
+class Tree;
+
+// What one loading band leaves the next in the same tree (`Tree::shared`): the bar's value, until
+// the boot cover is dismissed, and the last tip shown.
+struct LoadingHandoff {
+    std::optional<double> value;
+    std::optional<int> tip;
+};
 
 class LoadingBand : public Control {
 public:
-    static constexpr std::string_view HANDOFF_META = "loading_band_value";
-    static constexpr std::string_view TIP_META = "loading_band_tip";
     static constexpr double TIP_SECONDS = 5.0;
     static constexpr double TIP_FADE = 0.35;
     static constexpr float GRADIENT_TOP = 0.74f;
@@ -54,8 +60,8 @@ public:
     // starts at the larger of `start` and the stored hand-off value; `text` shows the status line
     // and the tips.
     static LoadingBand *build(Control &parent, double start = 0.0, bool text = true);
-    // The stored hand-off value, 0 when there is none.
-    static double handoff();
+    // The hand-off value `tree` keeps, 0 when there is none.
+    static double handoff(Tree &tree);
     // The unsafe strip at the bottom of the screen in view units: 0 off phones, else the strip's
     // pixels scaled from the window's height to the view's.
     static float bottom_inset_for(std::string_view platform, Vec2i window, SafeArea safe, float view_height);

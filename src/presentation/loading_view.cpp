@@ -157,7 +157,7 @@ void LoadingView::_layout() {
 void LoadingView::_start_jobs() {
     while (int(_active.size()) < MAX_OPEN && _completed + int(_active.size()) < int(_jobs.size())) {
         const std::string &path = _jobs[size_t(_completed) + _active.size()];
-        if (thread_load::request(path)) {
+        if (thread_load::request(thread_load::of(*this), path)) {
             _active.push_back(path);
         } else {
             _failed.push_back(path);
@@ -171,11 +171,12 @@ void LoadingView::process(double dt) {
     if (_finished)
         return;
     double partial = 0.0;
+    thread_load::Table *loads = thread_load::of(*this);
     for (auto it = _active.begin(); it != _active.end();) {
         float p = -1;
-        const LoadStatus s = thread_load::status(*it, &p);
+        const LoadStatus s = loads ? loads->status(*it, &p) : LoadStatus::Invalid;
         if (s == LoadStatus::Loaded) {
-            Resource r = thread_load::take(*it);
+            Resource r = loads->take(*it);
             if (*it == MAIN_SCENE)
                 _main_scene = r;
             if (r)

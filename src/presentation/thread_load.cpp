@@ -1,31 +1,26 @@
 #include "presentation/thread_load.h"
 
+#include "engine/node.h"
 #include "engine/tree.h"
 
-#include <set>
-#include <string>
 #include <vector>
 
 namespace thread_load {
 
-namespace {
+Table *of(const Tree *tree) {
+    return tree ? tree->service<Table>() : nullptr;
+}
 
-Loader *loader_ = nullptr;
-// Requests opened through this table and not yet closed.
-std::set<std::string, std::less<>> open_;
+Table *of(const Node &near) {
+    return of(near.tree());
+}
 
-} // namespace
-
-void install(Loader *loader) {
+void Table::install(Loader *loader) {
     loader_ = loader;
     open_.clear();
 }
 
-Loader *installed() {
-    return loader_;
-}
-
-bool request(std::string_view path) {
+bool Table::request(std::string_view path) {
     if (path.empty() || !loader_)
         return false;
     if (open_.find(path) != open_.end())
@@ -36,11 +31,11 @@ bool request(std::string_view path) {
     return true;
 }
 
-bool is_open(std::string_view path) {
+bool Table::is_open(std::string_view path) const {
     return open_.find(path) != open_.end();
 }
 
-LoadStatus status(std::string_view path, float *progress) {
+LoadStatus Table::status(std::string_view path, float *progress) const {
     if (!loader_ || !is_open(path))
         return LoadStatus::Invalid;
     float ratio = 0.0f;
@@ -50,11 +45,11 @@ LoadStatus status(std::string_view path, float *progress) {
     return s;
 }
 
-bool ready(std::string_view path) {
+bool Table::ready(std::string_view path) const {
     return status(path) != LoadStatus::InProgress;
 }
 
-Resource take(std::string_view path) {
+Resource Table::take(std::string_view path) {
     if (path.empty() || !loader_)
         return Resource();
     if (auto it = open_.find(path); it != open_.end()) {
@@ -66,16 +61,16 @@ Resource take(std::string_view path) {
     return loader_->load(path);
 }
 
-TextureRef take_texture(std::string_view path, ResourceCache *files) {
-    if (loader_)
-        if (Resource r = take(path); r.texture)
+TextureRef take_texture(Table *table, std::string_view path, ResourceCache *files) {
+    if (table && table->installed())
+        if (Resource r = table->take(path); r.texture)
             return r.texture;
     if (!files || !files->exists(path))
         return nullptr;
     return files->texture(path);
 }
 
-bool drop_if_done(std::string_view path) {
+bool Table::drop_if_done(std::string_view path) {
     if (!is_open(path))
         return true;
     if (status(path) == LoadStatus::InProgress)
@@ -84,7 +79,7 @@ bool drop_if_done(std::string_view path) {
     return true;
 }
 
-size_t drop_done_under(std::string_view prefix) {
+size_t Table::drop_done_under(std::string_view prefix) {
     if (prefix.empty())
         return 0;
     std::vector<std::string> under;
@@ -97,20 +92,24 @@ size_t drop_done_under(std::string_view prefix) {
     return kept;
 }
 
-void settle_all() {
+void Table::settle_all() {
     const std::vector<std::string> paths(open_.begin(), open_.end());
     for (const std::string &path : paths)
         take(path);
     open_.clear();
 }
 
-void quit(Tree &tree) {
+void Table::quit(Tree &tree) {
     settle_all();
     tree.quit();
 }
 
-size_t open_count() {
-    return open_.size();
+void quit(Tree &tree) {
+    if (Table *table = of(&tree)) {
+        table->quit(tree);
+        return;
+    }
+    tree.quit();
 }
 
 } // namespace thread_load

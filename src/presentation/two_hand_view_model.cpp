@@ -377,7 +377,7 @@ TextureRef TwoHandView::_texture(const std::string &path) {
 void TwoHandView::_warm(const std::string &path) {
     if (path.empty() || _textures.contains(path) || !tree() || tree()->platform().headless())
         return;
-    thread_load::request(path);
+    thread_load::request(thread_load::of(*this), path);
 }
 
 void TwoHandView::_warm_candidate(const Model &model) {
@@ -395,7 +395,8 @@ void TwoHandView::_pd_release(const std::string &prefix) {
     for (auto it = _textures.begin(); it != _textures.end();)
         it = starts_with(it->first, prefix) ? _textures.erase(it) : std::next(it);
     // A load still running stays open: whoever takes it later gets it whole.
-    thread_load::drop_done_under(prefix);
+    if (thread_load::Table *loads = thread_load::of(*this))
+        loads->drop_done_under(prefix);
     if (ResourceCache *files = _files())
         files->release_prefix(prefix);
 }

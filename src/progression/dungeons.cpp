@@ -1,10 +1,12 @@
 #include "progression/dungeons.h"
 
+#include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
 #include "combat/encounter_end.h"
 #include "combat/enemy.h"
 #include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -12,31 +14,122 @@
 namespace dungeons {
 
 namespace {
-struct Catalogue {
-    Dict entries;
-    bool read = false;
-};
-} // namespace
 
-Dict def(FileSystem &pack, std::string_view id) {
-    static content_cache::PerRoot<Catalogue> cache;
-    auto catalogue = cache.get(
-        pack,
-        [](FileSystem &files) {
-            Catalogue c;
-            content_cache::Document d = content_cache::read_document(files, PATH);
-            c.read = d.ok();
-            if (c.read)
-                c.entries = json::rec(d.doc, "dungeons");
-            return c;
-        },
-        [](const Catalogue &c) { return c.read; });
-    return json::rec(catalogue->entries, id);
+constexpr std::pair<std::string_view, Kind> DUNGEON_KIND_NAMES[] = {
+    {"training", Kind::Training}, {"score_boss", Kind::ScoreBoss}, {"crystal", Kind::Crystal},
+    {"drill", Kind::Drill},       {"world_boss", Kind::WorldBoss},
+};
+
+// Reads one record's fields, each error naming `where` + the key.
+struct DungeonFields {
+    const Dict &row;
+    std::string where;
+    std::vector<std::string> &errors;
+
+    void fail(std::string_view key, std::string_view what) const {
+        errors.push_back(content_error::line(PATH, where + std::string(key), what));
+    }
+    void text(std::string_view key, std::string &out, bool required) const {
+        const Value *v = row.if_contains(key);
+        if (!v) {
+            if (required)
+                fail(key, "missing");
+        } else if (!v->is_string() || (required && v->get_string().empty())) {
+            fail(key, required ? "not a non-empty text" : "not a text");
+        } else {
+            out = std::string(v->get_string());
+        }
+    }
+    template <class Out> void whole(std::string_view key, Out &out, int64_t lo, int64_t hi) const {
+        const Value *v = row.if_contains(key);
+        if (!v)
+            return;
+        if (!validator_kit::whole_in(v, double(lo), double(hi)))
+            fail(key, fill("not a whole number from %d to %d", {lo, hi}));
+        else
+            out = json::whole(*v);
+    }
+};
+
+Catalogue read_dungeon_catalogue(FileSystem &files, std::vector<std::string> &errors) {
+    Catalogue c;
+    const content_cache::Document read = content_error::read(files, PATH, errors);
+    if (!read.ok())
+        return c;
+    const DungeonFields top{read.doc, "", errors};
+    top.whole("daily_free_entries", c.daily_free_entries, 0, 1000);
+    const Value *entries = read.doc.if_contains("dungeons");
+    if (!entries || !entries->is_object()) {
+        top.fail("dungeons", entries ? "not a record" : "missing");
+        return c;
+    }
+    for (const auto &kv : entries->get_object()) {
+        const std::string where = "dungeons." + std::string(kv.key());
+        const Dict *row = kv.value().if_object();
+        if (!row) {
+            errors.push_back(content_error::line(PATH, where, "not a record"));
+            continue;
+        }
+        const DungeonFields f{*row, where + ".", errors};
+        Dungeon d;
+        d.id = std::string(kv.key());
+        f.text("name", d.name, true);
+        f.text("story", d.story, false);
+        std::string kind;
+        f.text("kind", kind, true);
+        const auto named = std::find_if(std::begin(DUNGEON_KIND_NAMES), std::end(DUNGEON_KIND_NAMES),
+                                        [&](const auto &k) { return k.first == kind; });
+        if (named != std::end(DUNGEON_KIND_NAMES))
+            d.kind = named->second;
+        else if (!kind.empty())
+            f.fail("kind", "not training, score_boss, crystal, drill or world_boss");
+        f.whole("unlock_stage", d.unlock_stage, 1, 1'000'000'000);
+        f.whole("free_entries", d.free_entries, 0, 1000);
+        f.whole("max_mult", d.max_mult, 1, 1000);
+        f.whole("waves", d.waves, 1, 1000);
+        if (const Value *v = row->if_contains("seconds")) {
+            const std::optional<double> n = json::finite_of(v);
+            if (!n || *n <= 0.0)
+                f.fail("seconds", "not a number above 0");
+            else
+                d.seconds = *n;
+        }
+        if (const Value *v = row->if_contains("clear_on_reward")) {
+            if (!v->is_bool())
+                f.fail("clear_on_reward", "not true or false");
+            else
+                d.clear_on_reward = v->get_bool();
+        }
+        c.dungeons.push_back(std::move(d));
+    }
+    return c;
 }
 
-Dict def(const GameState &game, std::string_view id) {
-    FileSystem *pack = game.services().pack;
-    return pack ? def(*pack, id) : Dict{};
+} // namespace
+
+const Dungeon *Catalogue::find(std::string_view id) const {
+    for (const Dungeon &d : dungeons)
+        if (d.id == id)
+            return &d;
+    return nullptr;
+}
+
+std::shared_ptr<const void> load_catalogue(FileSystem &files, std::vector<std::string> &errors) {
+    return std::make_shared<const Catalogue>(read_dungeon_catalogue(files, errors));
+}
+
+const Catalogue &catalogue(const GameState &game) {
+    static const Catalogue none;
+    const void *loaded = game.data() ? game.data()->document(CONTENT) : nullptr;
+    return loaded ? *static_cast<const Catalogue *>(loaded) : none;
+}
+
+const Dungeon *find(const GameState &game, std::string_view id) {
+    return catalogue(game).find(id);
+}
+
+bool cleared(const Dungeon *dungeon, bool success, bool rewarded) {
+    return success || (dungeon && dungeon->clear_on_reward && rewarded);
 }
 
 // No dungeon content exists yet: nothing runs, so the steps have nothing to do.

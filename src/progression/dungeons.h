@@ -8,11 +8,15 @@
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
 #include "economy/stage_finish_steps.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GameState;
 struct Enemy;
@@ -20,11 +24,42 @@ struct Enemy;
 namespace dungeons {
 inline constexpr std::string_view PATH = "data/progression/dungeons_v1.json";
 
-// A dungeon's catalogue entry (`name`, `waves` and the rest), empty for an id without one. The
-// catalogue is kept once it reads as a record; a missing or broken file finds nothing and is read
-// again on the next use.
-Dict def(FileSystem &pack, std::string_view id);
-Dict def(const GameState &game, std::string_view id);
+enum class Kind { Training, ScoreBoss, Crystal, Drill, WorldBoss };
+
+// One catalogue entry. The numbers a run of each kind plays by join it with the runs.
+struct Dungeon {
+    std::string id;
+    std::string name;
+    std::string story;
+    Kind kind = Kind::Training;
+    int64_t unlock_stage = 1;
+    std::optional<int64_t> free_entries;
+    int64_t max_mult = 1;
+    std::optional<double> seconds;
+    std::optional<int64_t> waves;
+    // A run that pays per hit against the clock: running out of time with something earned is its
+    // normal end, so it reads as cleared.
+    bool clear_on_reward = false;
+};
+
+struct Catalogue {
+    std::vector<Dungeon> dungeons; // in file order
+    int64_t daily_free_entries = 2;
+    const Dungeon *find(std::string_view id) const;
+};
+
+// Read once with the content database. A missing file is an empty catalogue; a present but wrong
+// value is an error naming the file, the entry and the field.
+std::shared_ptr<const void> load_catalogue(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load_catalogue, nullptr};
+
+// The catalogue of the game's content (empty without content), and one entry of it or null.
+const Catalogue &catalogue(const GameState &game);
+const Dungeon *find(const GameState &game, std::string_view id);
+
+// Whether a finished run reads as cleared: it succeeded, or it is a run that pays as it goes and
+// earned something.
+bool cleared(const Dungeon *dungeon, bool success, bool rewarded);
 
 // Steps of a running dungeon, around the removal of the dead; mode "dungeon" only.
 void tick(GameState &game, double dt);

@@ -47,9 +47,9 @@ Dict quote(const GameState &game, std::string_view stat, int64_t request) {
     const int64_t cap = level ? growth_rules::LIMIT - 1 : growth_rules::training_cap(stat);
     const int64_t rank = std::clamp<int64_t>(
         level ? json::whole(state, "level", 1) - 1 : json::whole(json::rec(state, "training"), stat), 0, cap);
-    FileSystem &files = game.data()->files();
+    const catalogue_stage_curve::Curve &curve = catalogue_stage_curve::curve(*game.data());
     auto price = [&](int64_t r) {
-        return level ? catalogue_stage_curve::level_cost(files, r) : growth_rules::cost(stat, r);
+        return level ? catalogue_stage_curve::level_cost(curve, r) : growth_rules::cost(stat, r);
     };
     const int64_t limit = request < 0 ? MAX_BATCH : request;
     int64_t count = 0;

@@ -1,8 +1,8 @@
 #include "progression/skill_mods.h"
+#include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/element_affinity.h"
 #include "combat/enemy.h"
-#include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -66,8 +66,40 @@ double damage(const GameState &game, std::string_view id, const Enemy &enemy) {
     return std::max(0.0, factor);
 }
 
-const Dict &doc(FileSystem &files) {
-    return *content_cache::document(files, PATH);
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
+    auto made = std::make_shared<Content>();
+    const content_cache::Document d = content_error::read(files, PATH, errors);
+    const Value *grounds = d.doc.if_contains("grounds");
+    if (!grounds)
+        return made;
+    if (!grounds->is_object()) {
+        errors.push_back(content_error::line(PATH, "grounds", "not a record"));
+        return made;
+    }
+    const Value *levels = grounds->get_object().if_contains("slot_proficiency");
+    if (!levels)
+        return made;
+    if (!levels->is_array()) {
+        errors.push_back(content_error::line(PATH, "grounds.slot_proficiency", "not a list"));
+        return made;
+    }
+    for (const Value &v : levels->get_array()) {
+        const std::optional<double> at = json::finite_of(&v);
+        if (!at) {
+            errors.push_back(content_error::line(
+                PATH, fill("grounds.slot_proficiency[%d]", {int64_t(made->slot_proficiency.size())}),
+                "not a finite number"));
+            return made;
+        }
+        made->slot_proficiency.push_back(*at);
+    }
+    return made;
+}
+
+const Content &content(const ContentDB &db) {
+    static const Content none;
+    const void *loaded = db.document(CONTENT);
+    return loaded ? *static_cast<const Content *>(loaded) : none;
 }
 
 bool valid(const Dict &state, SaveCheck &check) {

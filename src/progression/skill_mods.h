@@ -5,13 +5,18 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/strike_hooks.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+class ContentDB;
 class GameState;
 struct Enemy;
 
@@ -34,8 +39,14 @@ double damage(const GameState &game, std::string_view id, const Enemy &enemy);
 inline constexpr std::string_view KEY = "skill_mods";
 inline constexpr std::string_view PATH = "data/progression/skill_mods_v1.json";
 
-// The content document, read once per packaged root; empty when missing or unreadable.
-const Dict &doc(FileSystem &files);
+// The content document, read and checked once with the content database (missing: no grounds).
+struct Content {
+    // The proficiency points at which each further slot's floor is reached, in file order.
+    std::vector<double> slot_proficiency;
+};
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
+const Content &content(const ContentDB &db);
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.

@@ -58,12 +58,9 @@ std::optional<double> bounded(const Value *v, double lo, double hi) {
 void lore_gauge_v1(Dict &document, const ContentDB &data) {
     const int64_t points = skill_proficiency::points(document, data);
     int64_t reached = 0;
-    for (const Value &v :
-         json::list(json::rec(skill_mods::doc(data.files()), "grounds"), "slot_proficiency")) {
-        const std::optional<double> at = bounded(&v, -1e300, 1e300);
-        if (at && double(points) >= *at)
+    for (double at : skill_mods::content(data).slot_proficiency)
+        if (double(points) >= at)
             ++reached;
-    }
     if (reached > 0)
         document["grounds_slot_floor"] = reached;
 
@@ -81,9 +78,9 @@ void lore_gauge_v1(Dict &document, const ContentDB &data) {
             return;
         stage = int64_t(*s);
     }
-    FileSystem &files = data.files();
-    const double target = catalogue_stage_curve::value(files, "hp", stage) / loss;
-    while (stage > 1 && catalogue_stage_curve::value(files, "hp", stage) > target)
+    const catalogue_stage_curve::Curve &curve = catalogue_stage_curve::curve(data);
+    const double target = catalogue_stage_curve::value(curve, "hp", stage) / loss;
+    while (stage > 1 && catalogue_stage_curve::value(curve, "hp", stage) > target)
         --stage;
     if (document.contains("selected_stage"))
         document["selected_stage"] = stage;

@@ -17,17 +17,17 @@ constexpr int64_t NICE[] = {10, 12, 15, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90, 
 
 } // namespace
 
-Dict config(FileSystem &files) {
-    return Dict(json::rec(stage_cycles::config(files), "milestones"));
+Dict config(const ContentDB &db) {
+    return Dict(json::rec(stage_cycles::config(db.files()), "milestones"));
 }
 
-bool is_tier_end(FileSystem &files, int64_t number) {
-    int64_t every = json::whole(json::rec(config(files), "tier_end"), "every", 0);
+bool is_tier_end(const ContentDB &db, int64_t number) {
+    int64_t every = json::whole(json::rec(config(db), "tier_end"), "every", 0);
     return every > 0 && number > 0 && number % every == 0;
 }
 
-bool is_warden(FileSystem &files, int64_t number) {
-    Dict cfg = stage_cycles::config(files);
+bool is_warden(const ContentDB &db, int64_t number) {
+    Dict cfg = stage_cycles::config(db.files());
     const Dict &warden = json::rec(cfg, "warden");
     if (warden.empty() || json::rec(json::rec(cfg, "milestones"), "warden").empty())
         return false;
@@ -53,10 +53,10 @@ int64_t nice(int64_t v) {
     return e * best;
 }
 
-List rewards(FileSystem &files, int64_t number) {
+List rewards(const ContentDB &db, int64_t number) {
     List out;
-    Dict ms = config(files);
-    if (is_tier_end(files, number)) {
+    Dict ms = config(db);
+    if (is_tier_end(db, number)) {
         const Dict &tier_end = json::rec(ms, "tier_end");
         for (const auto &r : json::list(tier_end, "rewards")) {
             const Dict *reward = r.if_object();
@@ -67,10 +67,12 @@ List rewards(FileSystem &files, int64_t number) {
                                   {"amount", json::whole(*reward, "amount", 0)}});
         }
     }
-    if (is_warden(files, number)) {
-        int64_t offset = json::whole(json::rec(stage_cycles::config(files), "warden"), "offset", 0);
-        double here = std::log(catalogue_stage_curve::value(files, "boss_hp", number));
-        double base = std::log(catalogue_stage_curve::value(files, "boss_hp", offset));
+    if (is_warden(db, number)) {
+        int64_t offset = json::whole(json::rec(stage_cycles::config(db.files()), "warden"), "offset", 0);
+        double here =
+            std::log(catalogue_stage_curve::value(catalogue_stage_curve::curve(db), "boss_hp", number));
+        double base =
+            std::log(catalogue_stage_curve::value(catalogue_stage_curve::curve(db), "boss_hp", offset));
         // Both logs finite and positive: the curve's boss health is above 1 at both stages.
         if (std::isfinite(here) && std::isfinite(base) && here > 0.0 && base > 0.0) {
             double factor = here / base;
@@ -90,8 +92,8 @@ List rewards(FileSystem &files, int64_t number) {
     return out;
 }
 
-List pay(Dict &state, FileSystem &files, int64_t number) {
-    List lines = rewards(files, number);
+List pay(Dict &state, const ContentDB &db, int64_t number) {
+    List lines = rewards(db, number);
     for (const auto &l : lines) {
         const Dict &line = l.as_object();
         mailbox::send_reward(state, json::text(line, "title"),
@@ -100,16 +102,16 @@ List pay(Dict &state, FileSystem &files, int64_t number) {
     return lines;
 }
 
-int64_t backfill(Dict &state, FileSystem &files) {
+int64_t backfill(Dict &state, const ContentDB &db) {
     std::set<int64_t> numbers;
     for (const auto &v : json::list(state, "first_clears"))
         if (auto n = json::number_of(v); n && std::isfinite(*n))
             numbers.insert(json::saturate_int64(*n));
     int64_t paid = 0;
     for (int64_t n : numbers) {
-        if (rewards(files, n).empty())
+        if (rewards(db, n).empty())
             continue;
-        pay(state, files, n);
+        pay(state, db, n);
         ++paid;
     }
     return paid;
@@ -122,7 +124,7 @@ namespace stage_milestones {
 void migrate_1028(Dict &document, const ContentDB &data) {
     const Value *clears = document.if_contains("first_clears");
     if (clears && clears->is_array())
-        backfill(document, data.files());
+        backfill(document, data);
 }
 
 } // namespace stage_milestones
@@ -130,5 +132,5 @@ void migrate_1028(Dict &document, const ContentDB &data) {
 void stage_milestones::stage_clear_step(GameState &game, const StageClear &clear,
                                         StageClearReport & /*report*/) {
     if (clear.first && game.data())
-        pay(game.state(), game.data()->files(), clear.stage);
+        pay(game.state(), *game.data(), clear.stage);
 }

@@ -13,18 +13,18 @@
 namespace stage_milestones {
 
 // `milestones` of the stage cycle document (empty when the document does not count).
-Dict config(FileSystem &files);
-bool is_tier_end(FileSystem &files, int64_t number);
-bool is_warden(FileSystem &files, int64_t number);
+Dict config(const ContentDB &db);
+bool is_tier_end(const ContentDB &db, int64_t number);
+bool is_warden(const ContentDB &db, int64_t number);
 // Reward lines {title, type, amount}: tier-end lines first, then warden lines.
-List rewards(FileSystem &files, int64_t number);
+List rewards(const ContentDB &db, int64_t number);
 // The nearest pleasant number of the same size (137 -> 150, 2750 -> 3000); below 10 unchanged.
 int64_t nice(int64_t v);
 
 // Mails the lines of `rewards(number)` into the saved state and returns them.
-List pay(Dict &state, FileSystem &files, int64_t number);
+List pay(Dict &state, const ContentDB &db, int64_t number);
 // Pays every first-cleared stage that has rewards, once each, ascending; returns how many.
-int64_t backfill(Dict &state, FileSystem &files);
+int64_t backfill(Dict &state, const ContentDB &db);
 
 // Saves from before the milestones get the ones their first clears reached.
 void migrate_1028(Dict &document, const ContentDB &data);

@@ -10,7 +10,7 @@ namespace stage_preview {
 
 List drops(const ContentDB &db, int64_t number, const Dict &equipment_preview, const Dict &collection_row) {
     namespace d = catalogue_stage_drops;
-    FileSystem &files = db.files();
+    const d::Table &drops = d::table(db);
     int n = int(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
     List out;
     const Value *chance = equipment_preview.if_contains("effective_probability");
@@ -25,20 +25,20 @@ List drops(const ContentDB &db, int64_t number, const Dict &equipment_preview, c
                  {"amount_max", 1},
                  {"rarity", equipment_preview.contains("rarity") ? equipment_preview.at("rarity") : Value()},
                  {"grade", equipment_preview.contains("grade") ? equipment_preview.at("grade") : Value()}});
-    int64_t cube = d::cube(files, n);
+    int64_t cube = d::cube(drops, n);
     out.emplace_back(Dict{{"item", "soul_splinter"},
                           {"icon", SOUL_SPLINTER_ICON},
                           {"rate", d::CUBE_GATE_PERCENT / 100.0},
                           {"amount_min", cube},
                           {"amount_max", cube}});
-    double stones = d::stone_percent(files, n);
+    double stones = d::stone_percent(drops, n);
     if (stones > 0.0)
         out.emplace_back(Dict{{"item", "element_stones"},
                               {"icon", ELEMENT_STONES_ICON},
                               {"rate", stones / 100.0},
                               {"amount_min", d::STONE_MIN},
                               {"amount_max", d::STONE_MAX}});
-    int64_t dice = d::dice(files, n);
+    int64_t dice = d::dice(drops, n);
     out.emplace_back(Dict{{"item", "oath_sigil"},
                           {"icon", OATH_SIGIL_ICON},
                           {"rate", d::DICE_GATE_PERCENT / 100.0},
@@ -67,9 +67,10 @@ Dict for_stage(const ContentDB &db, int64_t number, const Dict &equipment_previe
         counts.emplace_back(total);
         shown = std::max(shown, total);
     }
-    int64_t reference = json::flag(row, "density_applied")
-                            ? catalogue_stage_drops::monster_count(db.files(), int(number))
-                            : shown;
+    int64_t reference =
+        json::flag(row, "density_applied")
+            ? catalogue_stage_drops::monster_count(catalogue_stage_drops::table(db), int(number))
+            : shown;
     double share = double(std::min(shown, reference)) / double(std::max<int64_t>(1, shown));
     const Dict &curve = json::rec(row, "catalogue_curve");
 

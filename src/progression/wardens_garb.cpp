@@ -1,6 +1,9 @@
 #include "progression/wardens_garb.h"
+#include "base/format.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
+
+#include <cmath>
 
 // No garb is owned until the garb rules arrive.
 int64_t wardens_garb::worn(const Dict & /*state*/) {
@@ -9,6 +12,30 @@ int64_t wardens_garb::worn(const Dict & /*state*/) {
 
 bool wardens_garb::owns(const Dict & /*state*/, int64_t /*rank*/) {
     return false;
+}
+
+List wardens_garb::listed() {
+    return {};
+}
+
+std::vector<std::string> wardens_garb::bonus_lines(const Dict &garb) {
+    std::vector<std::string> lines;
+    const std::string stat = json::text(garb, "stat");
+    const double raw = json::num(garb, "value");
+    const std::string value = std::isfinite(raw) ? std::to_string(int64_t(std::trunc(raw))) : "0";
+    if (stat == "dodge")
+        lines.push_back(fill("Dodge +%s", {value}));
+    else if (stat == "accuracy")
+        lines.push_back(fill("Accuracy +%s", {value}));
+    else if (stat == "xp")
+        lines.push_back(fill("Extra EXP +%s", {value + "%"}));
+    else if (stat == "gold")
+        lines.push_back(fill("Monster Gold +%s", {value + "%"}));
+    const int64_t line = json::whole(garb, "line", -1);
+    const int64_t multiplier = json::whole(garb, "multiplier", 1);
+    if (line >= 0 && multiplier > 1)
+        lines.push_back(fill("Oath line %s ×%s", {std::to_string(line + 1), std::to_string(multiplier)}));
+    return lines;
 }
 
 // Wearing a garb, from the facade.

@@ -7,6 +7,7 @@
 #include "game/features.h"
 #include "game/game_state.h"
 #include "game/player_profile.h"
+#include "save/game_saver.h"
 #include "save/migrations.h"
 #include "save/save_paths.h"
 #include "save/validation.h"

@@ -295,7 +295,7 @@ Dict GameSaver::_finish_save(const SaveResult &result) {
         last_error_ = result.message.empty() ? save_writer::FALLBACK_MESSAGE : result.message;
         if (!result.reject_reason.empty()) {
             log_line::warn("MORVANE_SAVE_REJECT", result.reject_reason);
-            game_analytics::save_rejected(result.reject_reason);
+            game_.analytics().save_rejected(result.reject_reason);
         }
         if (!result.keep_tmp)
             game_._discard_failed_save_temp();

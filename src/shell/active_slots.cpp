@@ -367,13 +367,28 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
 void MainScreen::_use_slot(int index) {
     if (!game() || index < 0)
         return;
+    if (!_pending_skill_assignment.empty()) {
+        const std::string id = _pending_skill_assignment;
+        _end_skill_assignment();
+        if (index >= game()->active_skill_capacity()) {
+            _show_slot_unlock(index);
+            return;
+        }
+        _perform([this, index, id] { return game()->set_skill_slot(index, id); }, "upgrade");
+        return;
+    }
+    if (index >= game()->active_skill_capacity()) {
+        _show_slot_unlock(index);
+        return;
+    }
     const List &slots = json::list(game()->state(), "skill_slots");
-    if (index >= game()->active_skill_capacity() || index >= int(slots.size()) ||
-        !slots[size_t(index)].is_string())
+    const std::string id = index < int(slots.size()) && slots[size_t(index)].is_string()
+                               ? std::string(slots[size_t(index)].get_string())
+                               : std::string();
+    if (id.empty()) {
+        _show_skill_picker(index);
         return;
-    const std::string id(slots[size_t(index)].get_string());
-    if (id.empty())
-        return;
+    }
     if (game()->is_passive_skill(id)) {
         _toast_message(fill("%s · Passive, always active", {game()->skill_name(id)}));
         return;

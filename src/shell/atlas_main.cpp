@@ -17,9 +17,11 @@
 #include "presentation/atlas_audio.h"
 #include "presentation/battle_view.h"
 #include "presentation/battle_view_leaf.h"
+#include "presentation/thread_load.h"
 #include "shell/pages/shop_page.h"
 #include "ui/ad_gold_hud.h"
 #include "ui/battle_side_hud.h"
+#include "ui/best_gear_prompt.h"
 #include "ui/buff_tray.h"
 #include "ui/button_skin_v2.h"
 #include "ui/gear_category_chrome.h"
@@ -102,7 +104,7 @@ void AtlasMain::_create_audio() {
     std::random_device device;
     const uint64_t seed = (uint64_t(device()) << 32) ^ device();
     audio = make_child<AtlasAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
-                                   tree()->platform().headless(), seed);
+                                   tree()->platform().headless(), seed, thread_load::of(tree()));
 }
 
 // Run once, at the start-up's first wait or its end, whichever comes first.
@@ -126,6 +128,8 @@ void AtlasMain::_host_additions() {
     _page_cache_debug = std::getenv("MORVANE_PAGE_CACHE_DEBUG") != nullptr;
     if (_may_warm())
         add_child(std::make_unique<RenderWarmup>());
+    // The better-gear offer and its auto-cast drawer over the fight's corner.
+    BestGearPrompt::install(*this);
     // The battle HUD's widgets over the fight: the spirit chips and doors, and the boost tray.
     auto side_hud = std::make_unique<BattleSideHud>();
     side_hud->setup(*this);
@@ -166,14 +170,14 @@ void AtlasMain::_fade_page_in() {
 void AtlasMain::_shop_first_tab() {
     if (_shop_tab_chosen || !_started || !game() || game()->state().empty())
         return;
-    if (shop_page::tab() != shop_page::DEFAULT_TAB)
+    if (shop.tab != shop_page::DEFAULT_TAB)
         return;
     if (!tutorial_director::active_id(*this).empty())
         return;
-    if (offers::timed_active(game()->state()).empty())
+    if (offers::timed_active(*game()).empty())
         return;
     _shop_tab_chosen = true;
-    shop_page::tab() = "packs";
+    shop.tab = "packs";
 }
 
 void AtlasMain::_show_creation(bool corrupt) {

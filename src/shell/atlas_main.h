@@ -11,6 +11,7 @@
 #include "engine/style_box.h"
 #include "engine/texture.h"
 #include "shell/main_screen.h"
+#include "shell/pages/shop_page.h"
 #include "ui/icon_explain.h"
 
 #include <algorithm>
@@ -126,13 +127,15 @@ public:
     // The page inputs the pages keep on the host: the hero page's tab, the gear page's collection
     // and its category, the battle menu.
     int _character_tab = 0;
-    bool _collection_open = false;
+    bool _collection_open = true;
     std::string _collection_category = "weapon";
     bool battle_menu_expanded = false;
     // The skills page's section, the collection's selected entry and the inventory filter.
     std::string _skills_section = "skills";
     std::string _collection_selected;
     std::string _inventory_filter = "all";
+    // The shop's open tab and sub-tab.
+    shop_page::State shop;
 
     int page_builds = 0, page_cache_hits = 0, page_cache_parks = 0, page_cache_refreshes = 0;
 
@@ -148,6 +151,7 @@ public:
     // The counters of a kept page that came back with its structure unchanged, rewritten in place.
     void _refresh_parked_page(int route);
     void _refresh_collection_in_place();
+    void _refresh_page_in_place() override { _refresh_parked_page(_page_index); }
     void _park_cached_node(Node &node);
     void _unpark_cached_node(Node &node);
     void _discard_cached_node(Node &node);

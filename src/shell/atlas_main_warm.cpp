@@ -43,7 +43,7 @@ void AtlasMain::_boot_warm(BootCover *cover, std::function<void()> done) {
         [this] {
             if (services_.pack && tree() && !tree()->platform().headless())
                 for (const std::string &sheet : CompanionPartyView::boot_sheets(*services_.pack))
-                    thread_load::request(sheet);
+                    thread_load::request(thread_load::of(tree()), sheet);
         },
         0);
     // The pictures the boot loader asked the workers for are taken by the modules that draw them.

@@ -156,8 +156,8 @@ std::optional<MainScreen::FightTarget> MainScreen::_fight_target(const Dict &fie
         const Dict &run = c.dungeon;
         const std::string kind = json::text(run, "kind");
         if (kind == "crystal") {
-            const int64_t waves =
-                std::max<int64_t>(1, json::whole(dungeons::def(*game(), "vigil_grove"), "waves", 10));
+            const dungeons::Dungeon *grove = dungeons::find(*game(), "vigil_grove");
+            const int64_t waves = std::max<int64_t>(1, grove && grove->waves ? *grove->waves : 10);
             _wave_run_bar(target, std::clamp<int64_t>(json::whole(run, "wave", 1), 1, waves), waves, pool_hp,
                           pool_max, run);
         } else if (kind == "training" || kind == "drill") {
@@ -296,6 +296,13 @@ void MainScreen::_fit_battle_layout() {
         } else {
             height = std::floor(viewport.y * page_battle_share(_page_index));
         }
+        // Never taller than what the rest of the shell's column leaves on a short screen.
+        if (_root_box && _context_arena->is_visible()) {
+            const Sides margins = _safe_area ? _safe_area->margins() : Sides();
+            const double others =
+                _root_box->combined_minimum_size().y - _context_arena->combined_minimum_size().y;
+            height = std::min(height, std::max(0.0, viewport.y - margins.top - margins.bottom - others));
+        }
         _context_arena->set_custom_minimum_size({_context_arena->custom_minimum_size().x, float(height)});
         if (auto *atlas = dynamic_cast<AtlasBattleView *>(_battle)) {
             if (_page_index != 2)
@@ -322,6 +329,24 @@ void MainScreen::_fit_battle_layout() {
         const float top = std::max(0.0f, shown.bottom() - origin.y - side - 6);
         automatic->set_anchors(Sides(0, 0, 0, 0));
         automatic->set_offsets(Sides(left, top, left + side, top + side));
+    }
+    // A stage plate and an auto-boss toggle grown to finger size push the field gauge down by as
+    // much, so the toggle never lies over the plate's boss button.
+    auto *plate = dynamic_cast<Control *>(arena->find_child("BattleStageOverlay"));
+    auto *field = dynamic_cast<Control *>(arena->find_child("FieldProgress"));
+    if (plate && field) {
+        auto *toggle = dynamic_cast<Control *>(field->find_child("AutoBossToggle"));
+        const Vec2 side = toggle ? toggle->combined_minimum_size() : Vec2(48, 48);
+        const float top = FIELD_GAUGE_TOP + std::max(0.0f, plate->size().y - STAGE_PLATE_H) +
+                          std::max(0.0f, side.y - 48) / 2;
+        Sides o = field->anchor_layout().offsets;
+        if (o.top != top) {
+            o.top = top;
+            o.bottom = top + FIELD_GAUGE_H;
+            field->set_offsets(o);
+        }
+        if (toggle)
+            toggle->set_offsets(Sides(6, -side.y / 2, 6 + side.x, side.y / 2));
     }
     if (auto *quit = dynamic_cast<Control *>(arena->find_child("QuitEncounter"))) {
         const float w = std::max(QUIT_W, target), h = std::max(QUIT_SIDE, target);

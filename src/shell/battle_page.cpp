@@ -39,7 +39,8 @@ constexpr std::string_view STAT_ART = "assets/presentation/growth_stats_v01/";
 // Layout of the battle page's controls before the fit pass places them.
 constexpr float GAUGE_ANCHOR_LEFT = 0.215f, GAUGE_ANCHOR_RIGHT = 0.96f;
 constexpr float GAUGE_TOP = 154, GAUGE_BOTTOM = 238;
-constexpr float PLATE_LEFT = 0.2784f, PLATE_RIGHT = 0.7642f, PLATE_TOP = 6, PLATE_H = 88;
+constexpr float PLATE_LEFT = 0.2784f, PLATE_RIGHT = 0.7642f, PLATE_TOP = 6,
+                PLATE_H = MainScreen::STAGE_PLATE_H;
 
 constexpr const char *AUTO_GROUP = "auto_gear_controls";
 constexpr const char *STATE_STYLES[] = {"normal", "hover", "pressed", "disabled", "hover_pressed", "focus"};
@@ -139,6 +140,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     plate->set_anchors(Sides(PLATE_LEFT, 0, PLATE_RIGHT, 0));
     plate->set_offsets(Sides(0, PLATE_TOP, 0, PLATE_TOP + PLATE_H));
     plate->set_custom_minimum_size({0, PLATE_H});
+    plate->resized.connect([this] { _schedule_battle_fit(); });
     auto *row = plate->make_child<HBoxContainer>("StagePlateRow");
     row->set_mouse_filter(MouseFilter::Ignore);
     row->add(_stage_access_button("StageMapButton"));
@@ -318,7 +320,10 @@ void MainScreen::_style_auto_control(Button &button) {
         const float g = std::clamp(s.y - 26, 30.0f, 50.0f);
         const float top = std::max(0.0f, (s.y - g - 24) / 2);
         gear->set_rect(Rect2((s.x - g) / 2, top, g, g));
-        text->set_rect(Rect2(-8, top + g, s.x + 16, 24));
+        // The caption is centred under the gear and only as wide as the button, unless its text
+        // needs more: AUTO sits at the arena's right edge.
+        const float w = std::max(s.x, text->combined_minimum_size().x);
+        text->set_rect(Rect2((s.x - w) / 2, top + g, w, 24));
     };
     place();
     button.resized.connect(place);
@@ -393,9 +398,11 @@ void MainScreen::_show_character_status() {
     auto *card = box->make_child<HBoxContainer>("CharacterCard");
     card->add_theme_constant_override("separation", 12);
     const std::string gender = json::text(game()->state(), "gender", "female");
-    auto portrait =
-        window_kit::icon_frame(window_kit::Icon("assets/presentation/portraits/bust_" + gender + ".png"),
-                               Color::bytes(0xc9, 0x94, 0x47), 112);
+    const TextureRef bust = _profile_avatar_texture();
+    auto portrait = window_kit::icon_frame(
+        bust ? window_kit::Icon(bust)
+             : window_kit::Icon("assets/presentation/portraits/bust_" + gender + ".png"),
+        Color::bytes(0xc9, 0x94, 0x47), 112);
     portrait->set_meta("no_tile_backing", true);
     card->add_child(std::move(portrait));
     auto *column = card->make_child<VBoxContainer>("CharacterVitals");
@@ -421,16 +428,7 @@ void MainScreen::_show_character_status() {
     auto shield = _label(_number(c.shield), 24, ui_kit::BONE, "amount");
     shield->set_autowrap(TextWrap::None);
     ward->add_child(std::move(shield));
-    const HeroStats stats = game()->hero_stats();
-    std::vector<std::pair<std::string, std::string>> rows = {
-        {"Attack", _stat_value(stats.attack)},
-        {"Health", _stat_value(stats.health)},
-        {"Defense", _stat_value(stats.defense)},
-        {"Crit chance", window_kit::fmt_pct(stats.crit_chance)},
-        {"Attack speed", window_kit::fmt_num(stats.attack_speed)},
-    };
-    GridContainer *grid = window_kit::stat_grid(*box, rows);
-    grid->set_name("CharacterStatusStats");
+    _build_stat_table(*box, to_json(game()->hero_stats()), "CharacterStatusStats", true);
 }
 
 std::string MainScreen::_stat_value(double value) {

@@ -131,7 +131,8 @@ void MainScreen::_show_boss_result(const Dict &record) {
         return;
     }
 
-    play_review::note("region_boss");
+    if (auto *review = tree()->service<play_review::Prompt>())
+        review->note("region_boss");
     std::function<void()> after;
     if (stage == REGION_STAGE && has_passage(services_.pack, BELL_SCENE)) {
         const Dict reserved =
@@ -176,7 +177,7 @@ void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dic
                             std::function<void()> after) {
     if (!game() || game()->state().empty() || !ad_bonus::x2_available(*game(), kind, paid))
         return;
-    game_analytics::ad_offer("result_x2", offers::ad_free(game()->state()), now_seconds(*this));
+    game()->analytics().ad_offer("result_x2", offers::ad_free(*game()), now_seconds(*this));
     ResultSheet::Bonus bonus;
     bonus.text = ad_bonus::x2_caption(game()->state(), kind, paid);
     bonus.icon = PLAY_BADGE;
@@ -192,7 +193,7 @@ void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dic
         else if (after)
             after();
         PluginRegistry *plugins = host->tree() ? host->tree()->service<PluginRegistry>() : nullptr;
-        ad_service::show_at(plugins, "result_x2", offers::ad_free(host->game()->state()), [self, kind, paid] {
+        ad_service::show_at(plugins, "result_x2", offers::ad_free(*host->game()), [self, kind, paid] {
             auto *late = self.as<MainScreen>();
             if (!late || !late->game())
                 return;

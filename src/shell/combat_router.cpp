@@ -155,7 +155,8 @@ void MainScreen::_combat_event_after(const CombatEvent &event) {
                    [this](const TrialResultEvent &e) {
                        NodeRef self(this);
                        if (e.success && e.message.starts_with("Promoted")) {
-                           play_review::note("promotion");
+                           if (auto *review = tree()->service<play_review::Prompt>())
+                               review->note("promotion");
                            _after_battle_beat(true, [self, rank = e.rank] {
                                if (auto *host = self.as<MainScreen>())
                                    promotion_ui::show_ceremony(*host, rank);
@@ -243,22 +244,22 @@ void MainScreen::_dungeon_result(const DungeonResultEvent &result) {
             sheet.badge = std::to_string(int64_t(std::trunc(percent))) + "%";
         }
     }
-    const Dict def = game() ? dungeons::def(*game(), id) : Dict{};
-    std::string sub = json::text(def, "name");
+    const dungeons::Dungeon *def = game() ? dungeons::find(*game(), id) : nullptr;
+    std::string sub = def ? def->name : std::string();
     if (!sub.empty() && game()) {
         const Dict &live = game()->combat().dungeon;
         if (live.contains("level") && json::text(live, "id") == id)
             sub += " · " + fill(translated(*this, "DEPTH %d"), {json::whole(live, "level")});
     }
     sheet.sub = std::move(sub);
-    const bool cleared = success || ((id == "hollow_cave" || id == "drill_yard") && !sheet.rewards.empty());
+    const bool cleared = dungeons::cleared(def, success, !sheet.rewards.empty());
     sheet.outcome = cleared ? "clear" : !sheet.rewards.empty() ? "defeat" : "abandoned";
     sheet.name = "dungeon_result";
     sheet.shortcuts = !cleared;
     if (cleared)
         _attach_x2(sheet, "dungeon", paid);
     NodeRef self(this);
-    if (!def.empty())
+    if (def)
         sheet.on_close = [self, id] {
             auto *host = self.as<MainScreen>();
             if (!host)

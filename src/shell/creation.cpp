@@ -9,8 +9,11 @@
 #include "presentation/atlas_battle_view.h"
 #include "presentation/character_appearance_view.h"
 #include "shell/main_screen.h"
+#include "ui/relic_menu_controls.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -41,8 +44,9 @@ void MainScreen::_show_creation(bool corrupt) {
         return;
     VBoxContainer *box = _modal("CHOOSE BEARER");
     box->set_name("CreationWindow");
-    // Before a character exists there is nothing behind the window to go back to.
-    _modal_back = [] {};
+    // Before a character exists there is nothing behind the window to go back to: the back button
+    // asks to quit, and staying brings the window back.
+    _modal_back = [this, corrupt] { _show_quit_confirm([this, corrupt] { _show_creation(corrupt); }); };
     if (_modal_close)
         _modal_close->set_visible(false);
     if (corrupt) {
@@ -63,11 +67,19 @@ void MainScreen::_show_creation(bool corrupt) {
             identity.collection_weapon_art = "";
             portrait->set_appearance(atlas ? atlas->appearance_preview_data(identity) : AppearanceRecord{});
         }
-        for (Button *b : choice->cards)
-            b->set_pressed_no_signal(b->get_meta("gender").as_string() == choice->gender);
+        // The chosen card wears the kit's gold selection frame; a pressed plate alone barely shows.
+        for (Button *b : choice->cards) {
+            const bool chosen = b->get_meta("gender").as_string() == choice->gender;
+            b->set_pressed_no_signal(chosen);
+            relic_menu_controls::icon(*b, chosen);
+        }
         for (Button *b : choice->classes)
             b->set_pressed_no_signal(b->get_meta("class_id").as_string() == choice->class_id);
     };
+    // A screen short in our units (a tablet held upright) takes lower cards, so the whole window
+    // still fits without scrolling; a phone keeps the full card.
+    const float view_height = tree()->platform().view_size().y;
+    const float card_height = std::clamp(std::floor(view_height * 0.3f), 260.0f, 360.0f);
     auto *cards = box->make_child<HBoxContainer>("BearerCards");
     cards->add_theme_constant_override("separation", ui_kit::GAP);
     for (auto [gender, caption] : {std::pair{"female", "IRA"}, std::pair{"male", "AREL"}}) {
@@ -75,14 +87,14 @@ void MainScreen::_show_creation(bool corrupt) {
         card->set_name(std::string("BearerCard_") + gender);
         card->set_toggle_mode(true);
         card->set_h_size_flags(EXPAND_FILL);
-        card->set_custom_minimum_size({0, 360});
+        card->set_custom_minimum_size({0, card_height});
         card->set_meta("gender", gender);
         // The bearer's look above the name; both let the tap through to the card.
         auto *face = card->make_child<VBoxContainer>("BearerFace");
         face->set_mouse_filter(MouseFilter::Ignore);
         face->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 8);
         auto *portrait = face->make_child<CharacterAppearanceView>(std::string("BearerPreview_") + gender);
-        portrait->set_custom_minimum_size({0, 280});
+        portrait->set_custom_minimum_size({0, card_height - 80});
         portrait->set_h_size_flags(EXPAND_FILL);
         portrait->set_meta("gender", gender);
         choice->portraits.push_back(portrait);
@@ -137,6 +149,14 @@ void MainScreen::_show_creation(bool corrupt) {
             return;
         _start_new(choice->gender, choice->class_id, name);
     });
+    // Nothing lies behind this window: it may take most of the screen rather than hide AWAKEN
+    // below its fold.
+    if (_modal_scroll) {
+        const float needed = box->combined_minimum_size().y;
+        const float room = std::floor(view_height * 0.8f);
+        if (needed > _modal_scroll->custom_minimum_size().y)
+            _modal_scroll->set_custom_minimum_size({0, std::min(room, needed)});
+    }
 }
 
 void MainScreen::_start_new(std::string_view gender, std::string_view class_id, std::string_view nickname) {

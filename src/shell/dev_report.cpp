@@ -64,9 +64,11 @@ std::string DevReport::layout() const {
         if (!button || button->disabled())
             continue;
         Rect2 r = button->global_rect();
-        auto px = [scale](float v) { return std::to_string(std::lround(v * scale)); };
-        out += "DRAVIK_CONTROL\t" + one_field(button->name()) + "\t" + px(r.position.x) + "\t" +
-               px(r.position.y) + "\t" + px(r.size.x) + "\t" + px(r.size.y) + "\t" +
+        auto px = [scale](float v, float from = 0) { return std::to_string(std::lround(v * scale + from)); };
+        // Window pixels: a letterboxed canvas starts past its left bar.
+        const Vec2 origin = app_.canvas_origin();
+        out += "DRAVIK_CONTROL\t" + one_field(button->name()) + "\t" + px(r.position.x, origin.x) + "\t" +
+               px(r.position.y, origin.y) + "\t" + px(r.size.x) + "\t" + px(r.size.y) + "\t" +
                (!button->toggle_mode() ? "-"
                 : button->is_pressed() ? "on"
                                        : "off") +

@@ -77,7 +77,9 @@ void MainScreen::process(double dt) {
         // Time under the boot cover is dropped.
         _tick_accumulator = 0.0;
     } else if (_tick_accumulator >= SIM_STEP - FRAME_SLACK) {
+        game()->lend_tick_profiler(&_perf->tick());
         game()->tick(_tick_accumulator);
+        game()->lend_tick_profiler(nullptr);
         _tick_accumulator = 0.0;
         ticked = true;
         ++_ticks;

@@ -306,9 +306,9 @@ void MainScreen::_hud_header(const Dict &state) {
     }
 
     const double xp = json::num(state, "xp", 0.0);
-    const double cost =
-        g.data() ? catalogue_stage_curve::level_cost(g.data()->files(), std::max<int64_t>(0, level - 1))
-                 : 0.0;
+    const double cost = g.data() ? catalogue_stage_curve::level_cost(catalogue_stage_curve::curve(*g.data()),
+                                                                     std::max<int64_t>(0, level - 1))
+                                 : 0.0;
     const std::string described =
         fill("Lv. %d · %s/%s XP", {level, BigNumber::short_text(xp), BigNumber::short_text(cost)});
     if (_header_name)
@@ -380,11 +380,13 @@ void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line,
     if (c.mode == FightMode::Dungeon) {
         const Dict &run = c.dungeon;
         const std::string kind = json::text(run, "kind");
-        const Dict def = dungeons::def(*game(), json::text(run, "id"));
-        area = json::text(def, "name", area);
+        const dungeons::Dungeon *def = dungeons::find(*game(), json::text(run, "id"));
+        if (def)
+            area = def->name;
         stage_line = fill("DEPTH %d", {json::whole(run, "level", 1)});
         if (kind == "crystal") {
-            stage_line += fill(" · WAVE %d/%d", {json::whole(run, "wave", 0), json::whole(def, "waves", 0)});
+            stage_line +=
+                fill(" · WAVE %d/%d", {json::whole(run, "wave", 0), def && def->waves ? *def->waves : 0});
         } else if (kind == "world_boss") {
             if (db_) {
                 const Dict &boss = json::rec(db_->bosses, json::text(run, "world_boss_id"));

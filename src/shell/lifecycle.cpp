@@ -72,8 +72,19 @@ void MainScreen::_application_event(Notice notice) {
     // 4. The prebuilt defeat panel goes with the host.
     if (notice == Notice::Predelete)
         defeat_panel::free_cache(*this);
-    if (notice == Notice::BackRequest && _content_stopped)
+    // On the content message nothing can be played: the back button leaves the game, which has
+    // written nothing to save.
+    if (notice == Notice::BackRequest && _content_stopped) {
+        // A headless run has already ended, failed; that status stands.
+        if (!tree()->quit_requested())
+            thread_load::quit(*tree());
         return;
+    }
+    // Before play the creation window (or the quit prompt over it) takes the back button.
+    if (notice == Notice::BackRequest && !_started && overlay()) {
+        _dismiss_modal();
+        return;
+    }
     // 5. The rest concerns a game in play.
     if (!game() || !_started || game()->state().empty())
         return;

@@ -21,8 +21,10 @@
 #include "ui/defeat_panel.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gauges.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/page_parking.h"
 #include "ui/player_top_bar.h"
+#include "ui/screen_content.h"
 #include "ui/screen_pass.h"
 #include "ui/skill_element_grid.h"
 #include "ui/ui_kit.h"
@@ -224,7 +226,8 @@ void MainScreen::_build_shell() {
     _root_box->add_theme_constant_override("separation", 0);
     _root_box->set_mouse_filter(MouseFilter::Ignore);
 
-    _top_bar = _root_box->make_child<PlayerTopBar>([this] { _show_settings(); });
+    _top_bar =
+        _root_box->make_child<PlayerTopBar>([this] { _show_settings(); }, [this] { _show_player_profile(); });
     _header_xp = _top_bar->xp_bar();
     _header_xp_percentage = _top_bar->xp_caption();
 
@@ -267,12 +270,16 @@ void MainScreen::_build_shell() {
     _page->set_v_size_flags(EXPAND_FILL);
     _page->set_mouse_filter(MouseFilter::Ignore);
 
-    _nav_row = _root_box->make_child<HBoxContainer>("NavigationBar");
-    _nav_row->add_theme_constant_override("separation", 2);
+    _nav_row = _root_box->make_child<GridContainer>("NavigationBar");
+    _nav_row->set_columns(int(std::size(NAV)));
+    _nav_row->add_theme_constant_override("h_separation", 2);
+    _nav_row->add_theme_constant_override("v_separation", 2);
     for (const NavEntry &entry : NAV) {
         auto *b = _nav_row->make_child<Button>(std::string("Nav_") + entry.caption, entry.caption);
         b->set_h_size_flags(EXPAND_FILL);
         b->set_custom_minimum_size({0, ui_kit::CONTROL_LG});
+        // A finger tall on any screen; the row's width is shared out by `_fit_nav_captions`.
+        mobile_touch_targets::fit(*b, {0, mobile_touch_targets::FINGER_PIXELS});
         b->add_theme_font_size_override("font_size", ui_kit::FONT_SMALL);
         b->set_meta("page_id", entry.route);
         const int route = entry.route;
@@ -316,7 +323,7 @@ void MainScreen::_create_audio() {
     std::random_device device;
     const uint64_t seed = (uint64_t(device()) << 32) ^ device();
     audio = make_child<ProtoAudio>(tree()->service<AudioEngine>(), services_.pack, services_.clock,
-                                   tree()->platform().headless(), seed);
+                                   tree()->platform().headless(), seed, thread_load::of(tree()));
 }
 
 bool MainScreen::_load_content() {
@@ -338,6 +345,7 @@ bool MainScreen::_load_content() {
         return false;
     }
     db_ = content;
+    screen_content_ = std::make_unique<const ScreenContent>(ScreenContent::load(*services_.pack));
     _boot_step("content");
     game_ = std::move(made);
     current_game_ = game_.get();
@@ -623,7 +631,7 @@ void MainScreen::_show_battle_context(bool on) {
 // The tabs share the screen's width: where their captions at the wanted size would push the row past
 // it (seven tabs on a 720 wide phone), every caption steps down together until the row fits.
 void MainScreen::_fit_nav_captions() {
-    if (!_nav_row || _nav.empty() || size().x <= 0)
+    if (!_nav_row || _nav.empty() || size().x <= 0 || !tree())
         return;
     const Sides margins = _safe_area ? _safe_area->margins() : Sides();
     const float room = size().x - margins.left - margins.right;
@@ -631,13 +639,28 @@ void MainScreen::_fit_nav_captions() {
         if (!b->has_meta("nav_font_wanted"))
             b->set_meta("nav_font_wanted", b->theme_font_size());
     const int wanted = int(json::whole(_nav.front()->get_meta("nav_font_wanted")));
-    for (int font = wanted; font >= NAV_FONT_LEAST; --font) {
+    const double stretch = std::max(0.01, tree()->platform().stretch_scale());
+    const int least = std::max(NAV_FONT_LEAST, int(std::ceil(NAV_TEXT_LEAST_PIXELS / stretch)));
+    const float finger = float(std::ceil(mobile_touch_targets::FINGER_PIXELS / stretch));
+    const float gap = float(_nav_row->theme_constant("h_separation", 0));
+    const int tabs = int(_nav.size());
+    auto fits_at = [&](int font) {
         for (Button *b : _nav)
             if (b->theme_font_size() != font) {
                 b->add_theme_font_size_override("font_size", font);
                 b->update_minimum_size();
             }
-        if (_nav_row->combined_minimum_size().x <= room)
+        return _nav_row->combined_minimum_size().x <= room;
+    };
+    // One row while every tab is a finger wide and the captions stay readable, else fewer columns.
+    for (int columns : {tabs, (tabs + 1) / 2, (tabs + 2) / 3}) {
+        _nav_row->set_columns(columns);
+        if (columns > 1 && columns * finger + (columns - 1) * gap > room && columns != (tabs + 2) / 3)
+            continue;
+        bool fitted = false;
+        for (int font = std::max(wanted, least); font >= least && !fitted; --font)
+            fitted = fits_at(font);
+        if (fitted)
             break;
     }
     _nav_row->update_minimum_size();

@@ -74,6 +74,7 @@ public:
     GameState *game() const override { return current_game_; }
     std::weak_ptr<GameState> game_handle() const override { return game_; }
     const ContentDB *db() const override { return db_.get(); }
+    const ScreenContent *screen_content() const override { return screen_content_.get(); }
     // The content database, shared with the games made from it.
     const std::shared_ptr<const ContentDB> &content() const { return db_; }
     Device *device() const override { return device_; }
@@ -162,7 +163,8 @@ public:
         (void)extra;
     }
     void _show_offline();
-    void _show_quit_confirm();
+    // `stay_with` reopens what the prompt covered when the player stays (the creation window).
+    void _show_quit_confirm(std::function<void()> stay_with = {});
     void _quit_after_save();
 
     // Feedback.
@@ -183,8 +185,9 @@ public:
 
     // Routes and pages.
     void _navigate(int index) override;
-    // The live slot assignment for a skill; it comes with the skill screens.
-    virtual void _show_skill_slots(std::string_view id) { (void)id; }
+    // The live slot assignment for a skill: the skills page with its slots lit; the next slot
+    // tapped takes it (shell/hero_services.cpp).
+    virtual void _show_skill_slots(std::string_view id);
     // A navigation or window breadcrumb, kept out of the logs while the warm-up runs: the crash log
     // gets its first `CRUMB_CHARS` characters, the last-screen file its first 40.
     void _crumb(const std::string &line);
@@ -202,10 +205,13 @@ public:
     void _apply_frame_cap() override;
     void _cover_battle_redraw();
     void _set_boot_hold(bool on);
-    // The navigation captions at the largest size, from their wanted one down to `NAV_FONT_LEAST`,
-    // at which the row fits the screen's width.
+    // The navigation captions at the largest size, from their wanted one down to `NAV_FONT_LEAST`
+    // (and never under `NAV_TEXT_LEAST_PIXELS` on the screen), at which the row fits the screen's
+    // width; where seven finger-wide tabs or their captions cannot fit one row, the tabs take
+    // two or three rows.
     void _fit_nav_captions();
     static constexpr int NAV_FONT_LEAST = 14;
+    static constexpr float NAV_TEXT_LEAST_PIXELS = 12;
     // The frame rate the settings and the screen ask for now.
     int wanted_frame_rate() const;
 
@@ -304,7 +310,7 @@ public:
     // One line of a story passage in a window box: the speaker, then the text.
     void _add_passage_text(Control &box, const std::string &speaker, const std::string &text);
     // The body change window for "female" or "male"; `after` runs on confirm and on cancel.
-    void _change_gender(const std::string &id, std::function<void()> after = {});
+    void _change_gender(const std::string &id, std::function<void()> after = {}) override;
     // A stage (re)started: the story scene its boundary opens, if any.
     void _story_boundary(const StageBoundaryEvent &event);
     void _dungeon_result(const DungeonResultEvent &result);
@@ -340,7 +346,7 @@ public:
     static constexpr float QUIT_PAD = 8;
     StyleBoxRef dock_stone_style() override;
     void _style_auto_control(Button &button) override;
-    void _toggle_skill_auto();
+    void _toggle_skill_auto() override;
     void _confirm_quit_encounter();
     void _show_character_status();
     static std::string _stat_value(double value);
@@ -395,9 +401,25 @@ public:
     void _show_stages();
     void _show_stage_efficiency();
 
-    // The active skill slots and a tap on one.
+    // The active skill slots and a tap on one: a waiting skill is placed, a locked slot offers its
+    // opening, an empty one a picker, a passive one says so, any other casts.
     void _build_active_slots(Control &parent, bool compact = false);
     void _use_slot(int index);
+
+    // The hero services (shell/hero_services.cpp): the stat table and the bust of the status
+    // sheet, the slot opening window, the skill picker of an empty slot and the base skill detail.
+    static constexpr const char *LIVE_ASSIGNMENT = "LiveSkillSlotAssignment";
+    // Adds a stat table `name` to `parent`; grouped: "Attack", "Defense", "Rewards" and "Elements"
+    // in two-column grids.
+    void _build_stat_table(VBoxContainer &parent, const Dict &stats, const std::string &name, bool grouped);
+    // The hero's bust by the saved gender (the id is not used).
+    TextureRef _profile_avatar_texture(const std::string &id = "");
+    void _show_slot_unlock(int index);
+    void _show_skill_picker(int index);
+    void _show_skill_detail(std::string_view id) override;
+    void _show_player_profile() override;
+    void _end_skill_assignment();
+    const std::string &pending_skill_assignment() const { return _pending_skill_assignment; }
     // The battle page's readouts and the slots' states, from the game state.
     void _refresh_battle_hud();
     void _refresh_skill_slots();
@@ -443,6 +465,9 @@ public:
     // Share of the viewport height the arena strip takes above a route's page.
     static double page_battle_share(int route);
     void _schedule_battle_fit();
+    // The battle page's stage plate and the field gauge under it, before the fit moves the gauge
+    // below a plate grown to finger size.
+    static constexpr float STAGE_PLATE_H = 88, FIELD_GAUGE_TOP = 102, FIELD_GAUGE_H = 30;
     void _fit_battle_layout();
     void _fit_header_target();
     // 48 screen pixels in canvas units, by the main window's on-screen scale.
@@ -679,6 +704,7 @@ protected:
     // The game the screen drives: its own, or one a test puts in its place.
     GameState *current_game_ = nullptr;
     std::shared_ptr<const ContentDB> db_;
+    std::unique_ptr<const ScreenContent> screen_content_;
     // The device for the battery and the clock; starts as the services' one.
     Device *device_ = nullptr;
     acc_dodge_pct::Binding _chance_texts;
@@ -696,7 +722,7 @@ protected:
     PanelContainer *_page_body = nullptr;
     ScrollContainer *_scroll = nullptr;
     VBoxContainer *_page = nullptr;
-    HBoxContainer *_nav_row = nullptr;
+    GridContainer *_nav_row = nullptr;
     std::vector<Button *> _nav;
     Label *_toast = nullptr;
     NodeRef _overlay;

@@ -239,9 +239,16 @@ void MainScreen::_dismiss_modal() {
     _close_modal();
 }
 
-void MainScreen::_show_quit_confirm() {
+void MainScreen::_show_quit_confirm(std::function<void()> stay_with) {
     VBoxContainer *box = _modal("QUIT GAME?", true);
     box->set_name("QuitConfirmModal");
+    // Staying goes back to what the prompt covered, when that was a window of its own.
+    auto stay_action = [this, stay_with = std::move(stay_with)] {
+        _close_modal();
+        if (stay_with)
+            stay_with();
+    };
+    _modal_back = stay_action;
     _quit_failed = false;
     auto message = _label("Your progress is saved before the game closes.", ui_kit::FONT_BODY, ui_kit::BONE);
     message->set_name("QuitConfirmMessage");
@@ -253,8 +260,7 @@ void MainScreen::_show_quit_confirm() {
     quit->set_name("QuitConfirmQuit");
     quit->set_h_size_flags(EXPAND_FILL);
     _quit_button = static_cast<Button *>(row->add_child(std::move(quit)));
-    auto stay = _button(
-        "KEEP PLAYING", [this] { _close_modal(); }, ui_kit::GOLD);
+    auto stay = _button("KEEP PLAYING", stay_action, ui_kit::GOLD);
     stay->set_name("QuitConfirmStay");
     stay->set_h_size_flags(EXPAND_FILL);
     row->add_child(std::move(stay));

@@ -6,7 +6,6 @@
 #include "base/big_number.h"
 #include "base/format.h"
 #include "base/log.h"
-#include "combat/proto_perf.h"
 #include "economy/ad_summons.h"
 #include "economy/equipment_collection.h"
 #include "economy/offers.h"
@@ -23,6 +22,7 @@
 #include "progression/umbral_orb.h"
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
+#include "shell/proto_perf_sampler.h"
 #include "ui/drag_scroll_surface.h"
 #include "ui/equipment_collection_slot.h"
 #include "ui/full_tile_icon_frame.h"
@@ -168,8 +168,8 @@ std::string AtlasMain::_page_cache_key(int route) {
         parts.push_back(minute);
     }
     if (route == PAGE_CACHE_ROUTE_SHOP) {
-        parts.push_back(Value(shop_page::tab()));
-        parts.push_back(Value(shop_page::sub()));
+        parts.push_back(Value(shop.tab));
+        parts.push_back(Value(shop.sub));
         parts.push_back(ad_summons::gear_wait(state, "weapon"));
         parts.push_back(ad_summons::gear_wait(state, "accessory"));
         parts.push_back(_playtime_gift_parts());
@@ -212,13 +212,13 @@ std::string AtlasMain::_page_cache_shape(int route) {
         parts.push_back(_playtime_gift_parts());
         parts.push_back(Value(_page_signature_for(route)));
         parts.push_back(Value(_state_fingerprint(route)));
-        parts.push_back(Value(shop_page::tab()));
-        parts.push_back(Value(shop_page::sub()));
+        parts.push_back(Value(shop.tab));
+        parts.push_back(Value(shop.sub));
         parts.push_back(ad_summons::gear_wait(state, "weapon") > 0);
         parts.push_back(ad_summons::gear_wait(state, "accessory") > 0);
-        if (shop_page::tab() == "packs" || shop_page::tab() == "keys") {
+        if (shop.tab == "packs" || shop.tab == "keys") {
             List shown;
-            for (const std::string &id : offers::timed_active(state))
+            for (const std::string &id : offers::timed_active(*game()))
                 shown.push_back(Value(id));
             for (const std::string &id : offers::shop_list(
                      state, {"stage", "starter", "periodic", "diary_pass", "special", "key_shop"}))
@@ -435,7 +435,7 @@ void AtlasMain::_refresh_parked_page(int route) {
     if (route == PAGE_CACHE_ROUTE_GEAR)
         _refresh_collection_in_place();
     else if (route == PAGE_CACHE_ROUTE_SHOP && _page)
-        shop_page::refresh_counters(*this, *_page);
+        shop_page::refresh_counters(shop, *this, *_page);
 }
 
 // A kept gear page catches up with the collection: the slots whose rows moved are redrawn, the
@@ -572,8 +572,8 @@ void AtlasMain::_rebuild_page() {
     _clear_sticky_header();
     MainScreen::_rebuild_page();
     const double ms = (services_.clock ? services_.clock->monotonic_ms() : 0) - t0;
-    proto_perf::note_nav_ms(ms);
-    if (proto_perf::tick_on()) {
+    _perf->tick().note_nav_ms(ms);
+    if (_perf->tick().on()) {
         Dict nav{{"page", _page_index},
                  {"key", _page_cache_key(_page_index)},
                  {"ms", std::round(ms * 10) / 10},

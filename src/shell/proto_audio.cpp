@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "combat/combat_events.h"
 #include "engine/audio.h"
 #include "game/audio_cues.h"
 #include "presentation/thread_load.h"
@@ -28,8 +29,9 @@ const Dict &dict_of(const Dict &d, std::string_view key) {
 } // namespace
 
 ProtoAudio::ProtoAudio(AudioEngine *engine, FileSystem *pack, const Clock *clock, bool headless,
-                       uint64_t seed)
-    : Node("ProtoAudio"), engine_(engine), pack_(pack), clock_(clock), headless_(headless), rng_(seed) {
+                       uint64_t seed, thread_load::Table *loads)
+    : Node("ProtoAudio"), engine_(engine), pack_(pack), clock_(clock), headless_(headless), loads_(loads),
+      rng_(seed) {
     set_process(true);
     if (engine_) {
         engine_->set_limiter(LIMITER_THRESHOLD_DB, LIMITER_CEILING_DB);
@@ -74,8 +76,8 @@ void ProtoAudio::load_manifest() {
                 continue;
             }
             cue.paths.push_back(path);
-            if (!headless_ && thread_load::installed())
-                thread_load::request(path);
+            if (!headless_ && thread_load::has_loader(loads_))
+                loads_->request(path);
         }
         if (!cue.paths.empty())
             cues_.emplace(std::string(name), std::move(cue));
@@ -112,8 +114,8 @@ bool ProtoAudio::resolve(const std::string &name) {
         return true;
     std::vector<std::string> loaded;
     for (const std::string &path : cue.paths) {
-        if (thread_load::is_open(path))
-            thread_load::take(path);
+        if (loads_ && loads_->is_open(path))
+            loads_->take(path);
         if (engine_ && engine_->has_sound(path))
             loaded.push_back(path);
         else

@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+namespace thread_load {
+class Table;
+}
 class AudioEngine;
 class Clock;
 class FileSystem;
@@ -40,8 +43,10 @@ public:
     static constexpr float LIMITER_THRESHOLD_DB = -3.0f;
     static constexpr float LIMITER_CEILING_DB = -1.0f;
 
-    // `pack` holds the packaged files; `headless` starts no background loads.
-    ProtoAudio(AudioEngine *engine, FileSystem *pack, const Clock *clock, bool headless, uint64_t seed);
+    // `pack` holds the packaged files; the sounds load in the background through `loads` (may be
+    // null), unless `headless`.
+    ProtoAudio(AudioEngine *engine, FileSystem *pack, const Clock *clock, bool headless, uint64_t seed,
+               thread_load::Table *loads = nullptr);
     ~ProtoAudio() override;
 
     void configure(const AudioSettings &settings);
@@ -113,6 +118,7 @@ private:
     FileSystem *pack_;
     const Clock *clock_;
     bool headless_;
+    thread_load::Table *loads_;
     Rng rng_;
     AudioSettings settings_;
     Dict rules_;

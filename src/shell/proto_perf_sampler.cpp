@@ -41,7 +41,8 @@ void add_ms(proto_perf::Laps &laps, std::string_view name, double ms) {
 
 } // namespace
 
-ProtoPerf::ProtoPerf(bool active, const Clock *clock) : active_(active), clock_(clock ? clock : &system_) {}
+ProtoPerf::ProtoPerf(bool active, const Clock *clock)
+    : active_(active), clock_(clock ? clock : &system_), tick_(active) {}
 
 void ProtoPerf::begin_main() {
     if (!active_)
@@ -54,7 +55,7 @@ void ProtoPerf::begin_main() {
     sections_.clear();
     prev_events_.swap(events_);
     events_.clear();
-    proto_perf::take_tick_laps(prev_tick_);
+    tick_.take_laps(prev_tick_);
 }
 
 void ProtoPerf::lap(std::string_view name) {
@@ -93,7 +94,7 @@ void ProtoPerf::sample(double delta, std::string_view phase) {
         const json::Printed line = json::print_sorted(hitch(interval, phase));
         if (line.ok())
             log_line::write_line(log_line::Level::Info, "MORVANE_HITCH=" + line.text);
-        proto_perf::clear_nav_ms();
+        tick_.clear_nav_ms();
     }
     if (window_ >= WINDOW_SECONDS) {
         if (!intervals_.empty()) {
@@ -130,7 +131,7 @@ Dict ProtoPerf::hitch(double interval_ms, std::string_view phase) const {
     d["phase"] = phase;
     d["ticks_ms"] = json::saturate_int64(clock_->monotonic_ms());
     d["process_ms"] = rounded(f.process_ms, 1);
-    d["nav_ms"] = rounded(proto_perf::last_nav_ms(), 1);
+    d["nav_ms"] = rounded(tick_.last_nav_ms(), 1);
     d["main_ms"] = rounded(main_ms_, 1);
     d["sections"] = shown_laps(prev_sections_);
     d["events"] = shown_laps(prev_events_);

@@ -7,7 +7,8 @@
 //
 // Only an instance made active measures: the main screen makes it active in a development build on
 // the phone (`proto_perf::SAMPLED_BUILD`). An inactive one returns from every entry point at once and
-// reads no clock. The simulation's laps come from the static side (combat/proto_perf.h).
+// reads no clock. The simulation's laps come from the sampler's own tick profiler
+// (combat/proto_perf.h), which the frame loop lends to the game for each step.
 
 #include "base/clock.h"
 #include "base/json.h"
@@ -58,6 +59,10 @@ public:
     // Empties the window (its clock and lists).
     void reset();
 
+    // The simulation's lap timer, on when the sampler was made active.
+    proto_perf::TickProfiler &tick() { return tick_; }
+    const proto_perf::TickProfiler &tick() const { return tick_; }
+
     // The sampler's monotonic clock, for callers that time their own work while it is active.
     double now_ms() const { return clock_->monotonic_ms(); }
 
@@ -100,4 +105,5 @@ private:
     proto_perf::Laps events_;
     proto_perf::Laps prev_events_;
     proto_perf::Laps prev_tick_;
+    proto_perf::TickProfiler tick_;
 };

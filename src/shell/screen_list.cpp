@@ -1,6 +1,8 @@
 // The one list of the game screen's pages and windows, in route order, then the screen's own
 // windows, then the feature windows it opens by id (the warm-up's among them).
 
+#include "combat/paperdoll_look.h"
+#include "economy/ad_items_ui.h"
 #include "economy/mailbox_ui.h"
 #include "game/game_state.h"
 #include "progression/novice_diary_ui.h"
@@ -9,7 +11,14 @@
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
 #include "ui/adventure_story_map.h"
+#include "ui/battle_analysis.h"
+#include "ui/battle_presets_window.h"
 #include "ui/defeat_panel.h"
+#include "ui/dungeon_kit.h"
+#include "ui/equipment_detail_ui.h"
+#include "ui/hero_profile_ui.h"
+#include "ui/look_preview_ui.h"
+#include "ui/reward_reveal.h"
 #include "ui/summon_reveal.h"
 
 #include <string>
@@ -28,6 +37,57 @@ void open_sample_summon(ScreenHost &host) {
     options.skip = true;
     options.sound = [](std::string_view) {};
     summon_reveal::open(host, rows, options);
+}
+
+// An hour of mailed earnings when none are pending, so the offline window has something to show.
+void prepare_sample_offline(ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    const Value *pending = game->state().if_contains("offline_pending");
+    if (!pending || !pending->is_object() || pending->get_object().empty())
+        game->grant_offline_hours(1);
+}
+
+// A boss fight's damage by every kind of source, for the analysis window when no fight left one.
+void open_sample_analysis(ScreenHost &host) {
+    const Dict book{{"normal", 48200.0}, {"beast", 9100.0}, {"familiar", 4300.0}, {"other", 700.0}};
+    battle_analysis::open(host, book, 42.0);
+}
+
+// A cleared run's result sheet with a row of every common wallet, its depth and the doubling offer,
+// as a dungeon's end shows it.
+void open_sample_result(ScreenHost &host) {
+    ResultSheet sheet;
+    sheet.outcome = "clear";
+    sheet.name = "dungeon_result";
+    sheet.rewards =
+        reward_reveal::rows_from_wallet(Dict{{"gold", 12500}, {"xp", 3400}, {"cubes", 40}, {"diamonds", 5}});
+    sheet.sub = "Vigil Grove · DEPTH 7";
+    sheet.bonus = ResultSheet::Bonus{};
+    reward_reveal::present(host, std::move(sheet));
+}
+
+// The detail of the worn weapon, else of the first type of the collection.
+void open_first_equipment(ScreenHost &host, int tab = 0) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    std::string id;
+    for (const Value &row : game->equipment_collection_rows("weapon"))
+        if (row.is_object() && (id.empty() || json::flag(row.get_object(), "equipped")))
+            id = json::text(row.get_object(), "id");
+    equipment_detail_ui::show(host, id, tab);
+}
+
+// The first item of the bag.
+void open_first_bag_item(ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    const List &inventory = json::list(game->state(), "inventory");
+    if (!inventory.empty() && inventory.front().is_object())
+        equipment_detail_ui::show_item(host, json::text(inventory.front().get_object(), "uid"));
 }
 
 } // namespace
@@ -61,6 +121,45 @@ void MainScreen::_register_screens() {
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
     _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
     _screens.add_window("summon", open_sample_summon);
+
+    // The offline earnings, the screen's confirmations and the feature windows the battle page opens.
+    _screens.add_window(
+        "offline", [this](ScreenHost &) { _show_offline(); }, prepare_sample_offline);
+    _screens.add_window("leave_encounter", [this](ScreenHost &) { _confirm_quit_encounter(); });
+    // The body the hero does not have, as the change would offer it.
+    _screens.add_window("change_body", [this](ScreenHost &) {
+        if (game())
+            _change_gender(json::text(game()->state(), "gender") == "female" ? "male" : "female");
+    });
+    _screens.add_window("blessings", [](ScreenHost &host) { ad_items_ui::show(host); });
+    _screens.add_window("battle_presets", [](ScreenHost &host) {
+        battle_presets_window::open(host, dungeon_kit::MODAL_ORDER);
+    });
+    _screens.add_window("battle_analysis", open_sample_analysis);
+    _screens.add_window("result_sheet", open_sample_result);
+    // The hero and equipment windows.
+    _screens.add_window("equipment_detail", [](ScreenHost &host) { open_first_equipment(host, 0); });
+    _screens.add_window("bag_item", open_first_bag_item);
+    _screens.add_window("equipment_combine", [](ScreenHost &host) { open_first_equipment(host, 1); });
+    _screens.add_window("hero_profile", [](ScreenHost &host) { hero_profile_ui::show(host, 0); });
+    _screens.add_window("hero_appearance", [](ScreenHost &host) { hero_profile_ui::show(host, 1); });
+    _screens.add_window("hero_frames", [](ScreenHost &host) { hero_profile_ui::show(host, 2); });
+    _screens.add_window("rename_confirm", [](ScreenHost &host) {
+        hero_profile_ui::_rename_confirm(host, "Ashwalker", 300, [] {});
+    });
+    _screens.add_window("slot_unlock", [this](ScreenHost &) {
+        _show_slot_unlock(game() ? int(game()->active_skill_capacity()) : 0);
+    });
+    _screens.add_window("skill_picker", [this](ScreenHost &) { _show_skill_picker(0); });
+    _screens.add_window("skill_detail", [this](ScreenHost &) {
+        const Dict &ranks = game() ? json::rec(game()->state(), "skill_ranks") : Dict{};
+        if (!ranks.empty())
+            _show_skill_detail(ranks.begin()->key());
+    });
+    _screens.add_window("look_preview", [](ScreenHost &host) {
+        const Dict &ready = host.services().pack ? paperdoll_look::swords(*host.services().pack) : Dict{};
+        look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
+    });
 }
 
 bool MainScreen::open_window(std::string_view id) {

@@ -44,9 +44,12 @@ Shell::~Shell() {
     if (app_.audio())
         app_.audio()->set_sources(nullptr, nullptr);
     load_stepper_.disconnect();
-    if (thread_load::installed() == loader_.get())
-        thread_load::install(nullptr);
+    loads_.install(nullptr);
+    if (app_.tree().service<thread_load::Table>() == &loads_)
+        app_.tree().set_service<thread_load::Table>(nullptr);
     app_.tree().set_service<ResourceCache>(nullptr);
+    if (app_.tree().service<play_review::Prompt>() == &review_)
+        app_.tree().set_service<play_review::Prompt>(nullptr);
     loader_.reset();
     if (app_.tree().service<ResourceCache>() == resources_.get())
         app_.tree().set_service<ResourceCache>(nullptr);
@@ -116,8 +119,10 @@ void Shell::open_ui() {
         loader_->start(Loader::default_worker_count());
     else if (options_.loader_workers < 0)
         load_stepper_ = tree.frame_drawn.connect([this] { loader_->run_queued(); });
-    thread_load::install(loader_.get());
+    loads_.install(loader_.get());
+    tree.set_service<thread_load::Table>(&loads_);
     tree.set_service<ResourceCache>(resources_.get());
+    tree.set_service<play_review::Prompt>(&review_);
     if (app_.audio())
         app_.audio()->set_sources(resources_.get(), loader_.get());
 }

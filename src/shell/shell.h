@@ -6,9 +6,11 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "cloud/play_review.h"
 #include "engine/font.h"
 #include "engine/text_draw.h"
 #include "engine/translation.h"
+#include "presentation/thread_load.h"
 #include "shell/main_screen.h"
 
 #include <memory>
@@ -87,6 +89,10 @@ private:
     std::unique_ptr<ResourceCache> resources_;
     std::unique_ptr<Loader> loader_;
     std::unique_ptr<SdlDevice> device_;
+    // The app's one review prompt and its table of threaded loads, the tree's services while the
+    // interface is open.
+    play_review::Prompt review_;
+    thread_load::Table loads_;
     NodeRef screen_;
     NodeRef boot_;
 };

@@ -16,6 +16,7 @@
 #include "shell/main_screen.h"
 #include "ui/hud_glyphs.h"
 #include "ui/icon_help.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -102,6 +103,7 @@ std::unique_ptr<Button> MainScreen::_stage_access_button(const std::string &name
     button->set_custom_minimum_size({STAGE_MAP_SLOT, STAGE_SLOT_H});
     button->set_h_size_flags(SizeFlags{Place::Begin, false});
     button->set_v_size_flags(SizeFlags{Place::Center, false});
+    mobile_touch_targets::fit(*button, mobile_touch_targets::FINGER);
     button->tooltip = "Stage map";
     button->accessible_name = "Open stage map";
     empty_styles(*button, {"normal", "hover", "pressed", "hover_pressed", "disabled"});
@@ -137,6 +139,7 @@ std::unique_ptr<Button> MainScreen::_boss_access_button(const std::string &name)
     button->add_theme_constant_override("outline_size", 5);
     button->add_theme_color_override("icon_disabled_color", Color(0.82f, 0.78f, 0.74f, 1));
     button->set_custom_minimum_size({STAGE_SLOT, 60});
+    mobile_touch_targets::fit(*button, mobile_touch_targets::FINGER);
     button->set_h_size_flags(SizeFlags{Place::End, false});
     button->set_v_size_flags(SizeFlags{Place::Center, false});
     button->tooltip = "Challenge this stage's guardian. Field progress is independent.";
@@ -289,7 +292,7 @@ ProgressBar *MainScreen::_add_field_progress(Control &parent, const std::string 
     auto *bar = parent.make_child<ProgressBar>(name);
     bar->set_mouse_filter(MouseFilter::Pass);
     bar->set_anchors(Sides(0.2528f, 0, 0.7097f, 0));
-    bar->set_offsets(Sides(0, 102, 0, 132));
+    bar->set_offsets(Sides(0, FIELD_GAUGE_TOP, 0, FIELD_GAUGE_TOP + FIELD_GAUGE_H));
     _add_auto_boss_toggle(*bar);
     auto track = std::make_shared<StyleBoxFlat>();
     track->bg_color = Color::bytes(0x23, 0x1c, 0x17);
@@ -320,6 +323,7 @@ ProgressBar *MainScreen::_add_field_progress(Control &parent, const std::string 
 Button *MainScreen::_add_auto_boss_toggle(ProgressBar &gauge) {
     auto *toggle = gauge.make_child<Button>("AutoBossToggle");
     toggle->set_custom_minimum_size({48, 48});
+    mobile_touch_targets::fit(*toggle, mobile_touch_targets::FINGER);
     toggle->set_meta("compact_marker", true);
     toggle->tooltip = "Auto boss";
     toggle->accessible_name = "Auto boss";

@@ -13,6 +13,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/bound_lanterns.h"
+#include "progression/dungeons.h"
 #include "ui/defeat_panel.h"
 #include "ui/hud_gate.h"
 #include "ui/reward_reveal.h"
@@ -133,7 +134,8 @@ void BattleAnalysisButton::take(const CombatEvent &event) {
         return;
     _book = game.take_damage_ledger();
     _seconds = game.combat().terminal_elapsed;
-    _drill = dungeon && dungeon->id == "drill_yard";
+    const dungeons::Dungeon *def = dungeon ? dungeons::find(game, dungeon->id) : nullptr;
+    _drill = def && def->kind == dungeons::Kind::Drill;
     _left = SHOW_SECONDS;
     set_visible(true);
 }

@@ -21,11 +21,13 @@
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr float INSET_X = 36, INSET_Y = 160, COLUMN_GAP = 22, ROW_GAP = 10;
+constexpr float COMPACT_BELOW = 900;
 constexpr float ROW_MIN_H = 152, ICON_BOX = 92, ICON_ART = 71, BADGE = 34, BADGE_GAP = 2;
 constexpr float TRAIN_W = 184, TRAIN_H = 64, COIN_SIDE = 36, PLAY = 34;
 constexpr int TITLE_FONT = 64, HEADING_FONT = 26, ROW_TITLE_FONT = 26, ROW_TEXT_FONT = 22;
@@ -135,6 +137,27 @@ void DefeatPanel::_build() {
     column->set_mouse_filter(MouseFilter::Ignore);
     column->add_theme_constant_override("separation", int(COLUMN_GAP));
     column->set_alignment(BoxAlign::Center);
+    // On a short screen (a tablet held upright is 960 units tall) the column moves up into the
+    // margins, never under the dismiss line, and never past the bottom; on a shorter one still (a
+    // window wider than tall shows a 720 square) the rows drop their least height and take only
+    // what their words and icons need.
+    auto fit_inset = [this, inset, column] {
+        const float height = size().y;
+        if (height <= 0)
+            return;
+        const float row_least = height < COMPACT_BELOW ? 0.0f : ROW_MIN_H;
+        for (Node *row : column->find_all("DefeatRow_*"))
+            if (auto *cell = dynamic_cast<Control *>(row); cell && cell->custom_minimum_size().y != row_least)
+                cell->set_custom_minimum_size({cell->custom_minimum_size().x, row_least});
+        const float content = column->combined_minimum_size().y;
+        const float top = std::clamp(std::floor(height * 0.88f) - ROW_GAP - content, ROW_GAP, INSET_Y);
+        const float bottom = std::clamp(height - top - content, 0.0f, INSET_Y);
+        for (auto [name, v] : {std::pair{"margin_top", int(top)}, std::pair{"margin_bottom", int(bottom)}})
+            if (inset->theme_constant(name, -1) != v)
+                inset->add_theme_constant_override(name, v);
+    };
+    resized.connect(fit_inset);
+    column->minimum_size_changed.connect(fit_inset);
 
     auto title = plain_label(json::text(help, "title"), TITLE_FONT, ui_kit::BONE, 8, OUTLINE);
     title->set_name("DefeatTitle");
@@ -315,7 +338,7 @@ std::string DefeatPanel::train_mode() const {
         return "";
     if (json::num(game->state(), "gold") >= game->train_cost("attack"))
         return "train";
-    if (!offers::ad_free(game->state()) && ad_gold::defeat_ready(game->state(), today_of(*host_)))
+    if (!offers::ad_free(*game) && ad_gold::defeat_ready(game->state(), today_of(*host_)))
         return "ad";
     return "short";
 }
@@ -360,7 +383,7 @@ void DefeatPanel::_refresh_train() {
         train_amount_->set_font_color(WHITE);
         train_badge_->set_visible(true);
         train_button_->accessible_name = tr_text(*this, "Watch an ad for gold");
-        game_analytics::ad_offer("defeat_gold", offers::ad_free(game.state()), now_seconds(*host_));
+        game.analytics().ad_offer("defeat_gold", offers::ad_free(game), now_seconds(*host_));
     } else {
         const double cost = game.train_cost("attack");
         train_amount_->set_text(BigNumber::short_text(cost));
@@ -381,8 +404,8 @@ void DefeatPanel::_on_train() {
         const bool ok = json::flag(result, "ok");
         if (!ok)
             host_->_toast_message(json::text(result, "message", ScreenHost::DEFAULT_FAILURE));
-        game_analytics::throttled("defeat_train", TRAIN_EVENT_EVERY, "defeat_train",
-                                  Dict{{"result", ok ? "ok" : "fail"}}, now_seconds(*host_));
+        game->analytics().throttled("defeat_train", TRAIN_EVENT_EVERY, "defeat_train",
+                                    Dict{{"result", ok ? "ok" : "fail"}}, now_seconds(*host_));
         host_->_update_hud();
         _refresh_train();
         return;
@@ -393,7 +416,7 @@ void DefeatPanel::_on_train() {
     ScreenHost *host = host_;
     NodeRef host_ref(host);
     PluginRegistry *plugins = tree() ? tree()->service<PluginRegistry>() : nullptr;
-    ad_service::show_at(plugins, "defeat_gold", offers::ad_free(game->state()), [self, host_ref] {
+    ad_service::show_at(plugins, "defeat_gold", offers::ad_free(*game), [self, host_ref] {
         auto *screen = host_ref.as<ScreenHost>();
         if (!screen || !screen->game())
             return;

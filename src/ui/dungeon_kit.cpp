@@ -8,6 +8,7 @@
 #include "ui/icon_explain.h"
 #include "ui/icon_help.h"
 #include "ui/kit_frames.h"
+#include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -67,9 +68,9 @@ void explain_or_toast(ScreenHost &host, Control &control, const std::string &ico
     const std::string path = icon_path(icon);
     ScreenHost *h = &host;
     wk::tap_only(control, [h, path, tip] {
-        ResourceCache *files = h->tree() ? h->tree()->service<ResourceCache>() : nullptr;
-        if (files && !path.empty())
-            if (auto known = icon_explain::find(files->files(), path)) {
+        const ScreenContent *content = h->screen_content();
+        if (content && !path.empty())
+            if (auto known = icon_explain::find(content->icon_explanations, path)) {
                 icon_help::open(*h, Icon(path), known->title, known->line);
                 return;
             }

@@ -37,6 +37,8 @@ std::string compute_signature(const ScreenHost &host) {
     put_rect(out, &host);
     put_rect(out, dynamic_cast<const Control *>(host.find_child("PersistentBattleContext")));
     put_rect(out, host.battle_view());
+    // The battle page's arena moves with what is above it (a top bar grown to finger size).
+    put_rect(out, host.battle_space());
     put_rect(out, host.overlay());
     out += host.story_scene_active() ? "1" : "0";
     return out;

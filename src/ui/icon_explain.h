@@ -1,15 +1,15 @@
 #pragma once
 // The explanations of icons: what the help card says when a player taps a currency or reward icon
 // (a title and one line), and which icon stands for each reward type the content pays. One table,
-// `data/ui/icon_explanations_v1.json`, read once per packaged root; the window kit's tips, reward
-// chips, wallets and the reward information window read it.
+// `data/ui/icon_explanations_v1.json`, read once on the loading screen into the screens' content set
+// (src/ui/screen_content.h); the window kit's tips, reward chips, wallets and the reward information
+// window read it there.
 
 #include "base/files.h"
 #include "base/json.h"
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,20 +32,21 @@ struct Explanation {
 struct Table {
     std::map<std::string, Explanation, std::less<>> icons;   // icon path -> its explanation
     std::map<std::string, std::string, std::less<>> rewards; // reward type -> its icon path
-    // "<file>: <entry>: what is wrong", one per problem.
+    // "<file>: <table>[<entry>].<field>: what is wrong", one per problem.
     std::vector<std::string> errors;
 };
 
-// The table of a document; every malformed entry is an error and is left out, and a reward type
-// whose icon has no explanation is an error too.
+// The table of a document. Every malformed entry is an error, and so is a reward type whose icon
+// has no explanation; with any error the table is left empty, so the explanations are off rather
+// than half there.
 Table parse(const Dict &doc, std::string_view file = PATH);
-// The packaged table, read once per root; a missing file reads as an empty table with its error.
-std::shared_ptr<const Table> table(FileSystem &pack);
+// The packaged table; a missing or broken file reads as an empty table with its error.
+Table load(FileSystem &pack);
 
 // The explanation of an icon path, or none.
-std::optional<Explanation> find(FileSystem &pack, std::string_view icon);
+std::optional<Explanation> find(const Table &table, std::string_view icon);
 // The icon of a reward type, or "".
-std::string reward_icon(FileSystem &pack, std::string_view type);
+std::string reward_icon(const Table &table, std::string_view type);
 
 // The pass over a surface's live part; nothing for a surface that is gone or out of the tree.
 inline constexpr float MIN_PX = 24, MAX_PX = 200;

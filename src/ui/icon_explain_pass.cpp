@@ -5,6 +5,8 @@
 #include "engine/widgets.h"
 #include "ui/icon_explain.h"
 #include "ui/page_parking.h"
+#include "ui/screen_content.h"
+#include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/window_kit.h"
 
@@ -35,7 +37,8 @@ bool in_tappable(const TextureRect &image) {
 }
 
 void explain_now(Node &surface) {
-    ResourceCache *files = surface.tree() ? surface.tree()->service<ResourceCache>() : nullptr;
+    const ScreenHost *host = window_kit::_host_of(surface);
+    const ScreenContent *content = host ? host->screen_content() : nullptr;
     for (TextureRect *image : page_parking::live<TextureRect>(&surface)) {
         if (image->has_meta(SEEN) || !image->is_visible_in_tree())
             continue;
@@ -46,7 +49,7 @@ void explain_now(Node &surface) {
         if (in_tappable(*image))
             continue;
         const std::string path = picture_path(*image);
-        if (files && !path.empty() && find(files->files(), path))
+        if (content && !path.empty() && find(content->icon_explanations, path))
             window_kit::_explain_on_tap(*image, window_kit::Icon(path));
         else if (!image->tooltip.empty() && utf8_length(image->tooltip) <= SHORT_TIP)
             window_kit::tip(*image, window_kit::Icon(path), image->tooltip);

@@ -12,26 +12,34 @@ namespace kit_frames {
 
 namespace {
 
-RelicTheme &own_theme() {
-    // No files at all: the painter falls back to its drawn frames.
-    static EmptyFileSystem files("The kit frames read no files.");
-    static ManualClock clock;
-    static ResourceCache cache(files, clock, 0);
-    static RelicTheme painter(cache);
-    return painter;
-}
+// A painter over no files at all, which falls back to its drawn frames.
+struct OwnFrames {
+    EmptyFileSystem files{"The kit frames read no files."};
+    ManualClock clock;
+    ResourceCache cache{files, clock, 0};
+    RelicTheme painter{cache};
+};
 
 } // namespace
 
-RelicTheme &theme(const Node *near) {
-    if (near && near->tree())
-        if (RelicTheme *t = near->tree()->service<RelicTheme>())
-            return *t;
-    return own_theme();
+RelicTheme *theme(const Node *near) {
+    Tree *tree = near ? near->tree() : nullptr;
+    if (!tree)
+        return nullptr;
+    if (RelicTheme *t = tree->service<RelicTheme>())
+        return t;
+    return &tree->shared<OwnFrames>().painter;
 }
 
 StyleBoxRef frame(Color fill, Color edge, float thickness, const Node *near, float margin) {
-    StyleBoxRef style = theme(near).frame(fill, edge, thickness);
+    StyleBoxRef style;
+    if (RelicTheme *painter = theme(near)) {
+        style = painter->frame(fill, edge, thickness);
+    } else {
+        // Away from any tree the frame is drawn by a painter of its own, kept by nobody.
+        OwnFrames own;
+        style = own.painter.frame(fill, edge, thickness);
+    }
     if (!style || margin <= 0)
         return style;
     const Sides m = style->content_margins();

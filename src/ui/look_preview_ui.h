@@ -1,6 +1,6 @@
 #pragma once
-// The preview of a hero look (a paper-doll sword look). Until the appearance screens arrive it
-// shows the generic reward information of the look.
+// The preview of a hero look: the hero armed with that paper-doll sword look; a look that is not
+// ready is described as a reward.
 
 #include <string>
 

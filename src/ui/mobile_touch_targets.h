@@ -13,6 +13,9 @@ namespace mobile_touch_targets {
 
 inline constexpr std::string_view NODE_NAME = "MobileTouchTarget";
 inline constexpr float DEFAULT_SIDE = 48;
+// A fingertip on the screen, in pixels: the least side of anything a player taps.
+inline constexpr float FINGER_PIXELS = 48;
+inline constexpr Vec2 FINGER = {FINGER_PIXELS, FINGER_PIXELS};
 
 class MobileTouchTarget;
 // Adds the control's target, or updates its physical size. Returns it.

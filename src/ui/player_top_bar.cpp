@@ -1,9 +1,11 @@
 #include "ui/player_top_bar.h"
 
 #include "base/big_number.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/ui_kit.h"
 
-PlayerTopBar::PlayerTopBar(std::function<void()> open_settings) : PanelContainer("PlayerTopBar") {
+PlayerTopBar::PlayerTopBar(std::function<void()> open_settings, std::function<void()> open_profile)
+    : PanelContainer("PlayerTopBar") {
     add_theme_stylebox_override("panel", ui_kit::flat(Color(0, 0, 0, 0.55f), ui_kit::STONE, 0, 0));
     auto *column = make_child<VBoxContainer>("TopBarColumn");
     column->add_theme_constant_override("separation", 2);
@@ -17,6 +19,13 @@ PlayerTopBar::PlayerTopBar(std::function<void()> open_settings) : PanelContainer
             made->set_h_size_flags(EXPAND_FILL);
         return static_cast<Label *>(row->add_child(std::move(made)));
     };
+    if (open_profile) {
+        profile_ = row->make_child<Button>("PlayerProfileButton", "◎");
+        profile_->set_custom_minimum_size({ui_kit::TOUCH, ui_kit::TOUCH});
+        mobile_touch_targets::fit(*profile_, mobile_touch_targets::FINGER);
+        profile_->tooltip = "Hero profile";
+        profile_->pressed.connect(std::move(open_profile));
+    }
     name_ = add("TopBarName", ui_kit::BONE, true);
     ui_kit::as_name(*name_);
     level_ = add("TopBarLevel", ui_kit::MUTED, false);
@@ -24,6 +33,7 @@ PlayerTopBar::PlayerTopBar(std::function<void()> open_settings) : PanelContainer
     diamonds_ = add("TopBarDiamonds", Color::bytes(0x9f, 0xd8, 0xf0), false);
     settings_ = row->make_child<Button>("TopMenuSettings", "⚙");
     settings_->set_custom_minimum_size({ui_kit::TOUCH, ui_kit::TOUCH});
+    mobile_touch_targets::fit(*settings_, mobile_touch_targets::FINGER);
     settings_->tooltip = "Settings";
     settings_->pressed.connect(std::move(open_settings));
 

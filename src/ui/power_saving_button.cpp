@@ -4,6 +4,7 @@
 #include "engine/tree.h"
 #include "game/game_state.h"
 #include "ui/hud_gate.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/power_saving_overlay.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -34,10 +35,18 @@ PowerSavingButton::PowerSavingButton(ScreenHost &host_screen) : Button(NODE_NAME
     caption->set_horizontal_alignment(TextAlign::Center);
     caption->set_autowrap(TextWrap::None);
     caption->set_mouse_filter(MouseFilter::Ignore);
-    caption->set_position({-14, 50});
-    caption->set_size({92, 18});
-    ui_kit::fit_font(*caption, "Saver", 90, 16, 16);
-    add(std::move(caption));
+    // Under the glyph and no wider than the button: the button sits in the screen's corner, so a
+    // caption wider than it would run off the edge.
+    caption->set_position({0, 50});
+    caption->set_size({SIZE, 18});
+    ui_kit::fit_font(*caption, "Saver", SIZE, 16, 16);
+    caption_ = add(std::move(caption));
+    // A finger wide on a small screen too; the caption follows the button's foot.
+    mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
+    resized.connect([this] {
+        caption_->set_position({0, size().y - 14});
+        caption_->set_size({size().x, 18});
+    });
 
     pressed.connect([this] {
         host->play_ui_cue("click");

@@ -24,6 +24,7 @@ protected:
 
 private:
     ScreenHost *host;
+    Label *caption_ = nullptr;
 };
 
 namespace power_saving_button {

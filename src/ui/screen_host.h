@@ -29,6 +29,7 @@ class MarginContainer;
 class PanelContainer;
 class ProtoAudio;
 class ScrollContainer;
+struct ScreenContent;
 class VBoxContainer;
 struct VisualEnvelope;
 
@@ -64,6 +65,8 @@ public:
     // The screen's own game without keeping it alive; empty before start-up makes it.
     virtual std::weak_ptr<GameState> game_handle() const = 0;
     virtual const ContentDB *db() const = 0;
+    // The screens' own documents (src/ui/screen_content.h); null before start-up reads them.
+    virtual const ScreenContent *screen_content() const = 0;
     virtual const HostServices &services() const = 0;
     // The device for the battery and the clock; null: unknown.
     virtual Device *device() const = 0;
@@ -81,9 +84,17 @@ public:
     virtual void _open_character_section(int section) = 0;
     // "Attribute Info": the element matchups, with BACK.
     virtual void _show_attribute_info() = 0;
+    // The detail window of a learned skill: its name, EQUIP into a slot or REMOVE from one.
+    virtual void _show_skill_detail(std::string_view id) = 0;
+    // The hero profile on its first tab, and the body change window ("female" or "male"; `after`
+    // runs on confirm and on cancel).
+    virtual void _show_player_profile() = 0;
+    virtual void _change_gender(const std::string &id, std::function<void()> after = {}) = 0;
     virtual void _show_settings() = 0;
     // Emptied, the page is rebuilt at the next signature check.
     virtual void clear_page_signature() = 0;
+    // The shown page catches up with counters that moved without a build, where it knows how.
+    virtual void _refresh_page_in_place() {}
     // The HUD's refresh, the frame cap and the automatic gear step, for screens that change what
     // they show.
     virtual void _update_hud() = 0;
@@ -150,6 +161,8 @@ public:
     // The battle page's dressing, shared by the fights that draw their own frame.
     virtual StyleBoxRef dock_stone_style() = 0;
     virtual void _style_auto_control(Button &button) = 0;
+    // Auto-cast on or off, saved, and every auto-cast control repainted.
+    virtual void _toggle_skill_auto() = 0;
     virtual StyleBoxRef _stage_header_style() = 0;
     virtual void _fit_stage_number(Label &label) = 0;
     virtual void _stage_caption_weight(Label &label) = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The skill detail window of a skill id. Until the skill screens arrive it shows the generic reward
-// information of the skill.
+// The skill detail window of a skill id: the host's detail of a learned skill, the reward
+// information of any other.
 
 #include <string>
 

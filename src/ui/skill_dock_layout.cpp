@@ -127,7 +127,12 @@ void SkillDockLayout::recompute() {
     {
         const float stretch = float(units.dp); // screen pixels per canvas unit
         const float gutter = std::ceil(float(GUTTER_DP) * per_dp.x);
-        const float room = visible_width(*measured) * stretch / scale.x - 2 * gutter;
+        // The surface sits inside the page's padding: the visible reference less that inset on
+        // both sides is what the slots may take (the surface's own width follows its slots).
+        const float seen_left = std::max(0.0f, measured->global_rect().left());
+        const float inset =
+            measured == surface ? 0.0f : std::max(0.0f, surface->global_rect().left() - seen_left);
+        const float room = (visible_width(*measured) - 2 * inset) * stretch / scale.x - 2 * gutter;
         r.gap = std::ceil(float(GAP_DP) * per_dp.x);
         r.fill = !saw_scroller_;
         r.edge = edge_for(room, per_dp.x);

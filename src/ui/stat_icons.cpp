@@ -6,10 +6,14 @@ namespace stat_icons {
 
 namespace {
 
-content_cache::PerRoot<Table> g_tables;
-
-bool filled_text(const Value *v) {
-    return v && v->is_string() && !v->get_string().empty();
+// "" when the field holds filled text, else what is wrong with it.
+std::string stat_icons_text_problem(const Dict *row, std::string_view field) {
+    const Value *v = row ? row->if_contains(field) : nullptr;
+    if (!v)
+        return "missing";
+    if (!v->is_string())
+        return "not a text";
+    return v->get_string().empty() ? "empty" : "";
 }
 
 } // namespace
@@ -19,47 +23,45 @@ Table parse(const Dict &doc, std::string_view file) {
     const std::string where(file);
     const Value *stats = doc.if_contains("stats");
     if (!stats || !stats->is_object()) {
-        out.errors.push_back(where + ": stats: must be a record");
+        out.errors.push_back(where + ": stats: " + (stats ? "not a record" : "missing"));
         return out;
     }
     for (const auto &entry : stats->get_object()) {
         const std::string id(entry.key());
         const Dict *row = entry.value().if_object();
-        const Value *icon = row ? row->if_contains("icon") : nullptr;
-        const Value *text = row ? row->if_contains("line") : nullptr;
-        if (!filled_text(icon) || !filled_text(text)) {
-            out.errors.push_back(where + ": " + id + ": needs an icon and a line");
+        if (!row) {
+            out.errors.push_back(where + ": stats[" + id + "]: not a record");
             continue;
         }
-        out.stats[id] = Entry{std::string(icon->get_string()), std::string(text->get_string())};
+        bool whole = true;
+        for (std::string_view field : {"icon", "line"})
+            if (std::string what = stat_icons_text_problem(row, field); !what.empty()) {
+                out.errors.push_back(where + ": stats[" + id + "]." + std::string(field) + ": " + what);
+                whole = false;
+            }
+        if (whole)
+            out.stats[id] =
+                Entry{std::string(row->at("icon").get_string()), std::string(row->at("line").get_string())};
     }
+    if (!out.errors.empty())
+        out.stats.clear();
     return out;
 }
 
-std::shared_ptr<const Table> table(FileSystem &pack) {
-    return g_tables.get(pack, [](FileSystem &files) {
-        content_cache::Document d = content_cache::read_document(files, PATH);
-        if (!d.ok()) {
-            Table t;
-            t.errors.push_back(std::string(PATH) + ": file: missing or not a JSON record");
-            return t;
-        }
-        return parse(d.doc);
-    });
+Table load(FileSystem &pack) {
+    return content_cache::parse_document<Table>(pack, PATH, [](const Dict &doc) { return parse(doc, PATH); });
 }
 
-std::string for_id(FileSystem &pack, std::string_view id) {
-    auto t = table(pack);
-    auto it = t->stats.find(id);
-    if (it == t->stats.end() || !pack.exists(it->second.icon))
+std::string for_id(const Table &table, FileSystem &pack, std::string_view id) {
+    auto it = table.stats.find(id);
+    if (it == table.stats.end() || !pack.exists(it->second.icon))
         return "";
     return it->second.icon;
 }
 
-std::string line(FileSystem &pack, std::string_view id) {
-    auto t = table(pack);
-    auto it = t->stats.find(id);
-    return it == t->stats.end() ? std::string() : it->second.line;
+std::string line(const Table &table, std::string_view id) {
+    auto it = table.stats.find(id);
+    return it == table.stats.end() ? std::string() : it->second.line;
 }
 
 } // namespace stat_icons

@@ -13,6 +13,7 @@
 #include "ui/icon_help.h"
 #include "ui/look_preview_ui.h"
 #include "ui/reward_reveal.h"
+#include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/skill_detail_ui.h"
 #include "ui/window_kit.h"
@@ -123,10 +124,10 @@ void _explain_on_tap(Control &control, const Icon &icon) {
     const std::string path = icon.path;
     tap_only(control, [c, path] {
         ScreenHost *host = _host_of(*c);
-        FileSystem *pack = pack_of(*c);
-        if (!host || !pack)
+        const ScreenContent *content = host ? host->screen_content() : nullptr;
+        if (!content)
             return;
-        if (auto known = icon_explain::find(*pack, path)) {
+        if (auto known = icon_explain::find(content->icon_explanations, path)) {
             Control *anchor = json::flag(c->meta(), TIP_AT_CONTROL) ? c : nullptr;
             icon_help::open(*host, Icon(path), known->title, known->line, "", anchor);
         }
@@ -179,8 +180,9 @@ std::string _reward_name(ScreenHost &host, const Dict &row) {
             type == "skill" && host.db() && !item.empty() ? host.db()->skills.if_contains(item) : nullptr)
         if (const Dict *row_of = skill->if_object())
             return json::text(*row_of, "name_en", item);
-    if (FileSystem *pack = pack_of(host))
-        if (auto known = icon_explain::find(*pack, icon_explain::reward_icon(*pack, type)))
+    if (const ScreenContent *content = host.screen_content())
+        if (auto known = icon_explain::find(content->icon_explanations,
+                                            icon_explain::reward_icon(content->icon_explanations, type)))
             return known->title;
     return type;
 }
@@ -189,8 +191,8 @@ VBoxContainer *reward_info(ScreenHost &host, const Dict &row, const std::string 
     VBoxContainer *box = window(host, _reward_name(host, row), name);
     std::string icon = reward_reveal::icon_for(host.game(), row);
     if (icon.empty())
-        if (FileSystem *pack = pack_of(host))
-            icon = icon_explain::reward_icon(*pack, json::text(row, "type"));
+        if (const ScreenContent *content = host.screen_content())
+            icon = icon_explain::reward_icon(content->icon_explanations, json::text(row, "type"));
     if (!icon.empty())
         lead_art(*box, Icon(icon), 96, "RewardInfoArt");
     const double amount = json::num(row, "amount", 0);

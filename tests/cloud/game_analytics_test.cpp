@@ -9,8 +9,10 @@ namespace {
 
 TEST(GameAnalytics, DiamondSpendsAreTaggedWithAPlainSystemName) {
     // Nothing is live: nothing happens.
-    game_analytics::spend("diamond", 10, "skill_slot");
+    game_analytics::Analytics channel;
+    channel.spend("diamond", 10, "skill_slot");
     test_support::AnalyticsRecorder analytics;
+    analytics.attach(channel);
     struct Case {
         const char *currency;
         int64_t amount;
@@ -29,7 +31,7 @@ TEST(GameAnalytics, DiamondSpendsAreTaggedWithAPlainSystemName) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.system);
         analytics.events.clear();
-        game_analytics::spend(c.currency, c.amount, c.system);
+        channel.spend(c.currency, c.amount, c.system);
         EXPECT_EQ(analytics.events, c.tag ? std::vector<std::string>{c.tag} : std::vector<std::string>{});
     }
 }

@@ -160,7 +160,7 @@ TEST(SkillEarlyOpening, DiamondPricesReachAnalyticsAndAFailedSaveKeepsTheSlot) {
     SkillGame sg;
     GameState &g = sg.g();
     sg.saving_on();
-    AnalyticsRecorder analytics;
+    AnalyticsRecorder analytics(g);
     GameProbe(g).active_slot_progression()["early_unlock_currency"] = "diamond";
     g.state()["wallets"] = Dict{{"diamond", 700}};
     sg.f->faulty.fail_on(Op::Write, SavePaths(GameState::SAVE_FILE_NAME).tmp());

@@ -42,8 +42,8 @@ TEST(SetGender, PaysOnceSavedAndSwitchesOnlyTheDefaultAvatar) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        test_support::AnalyticsRecorder analytics;
         auto game = g.make();
+        test_support::AnalyticsRecorder analytics(*game);
         json::rec_mut(game->state(), "wallets")["diamond"] = 6000;
         set_avatar(*game, "avatar_ira");
         if (row.set)
@@ -66,8 +66,8 @@ TEST(SetGender, PaysOnceSavedAndSwitchesOnlyTheDefaultAvatar) {
 
 TEST(SetGender, AFailedSaveKeepsDiamondsBodyAndAvatar) {
     EconomyGame g;
-    test_support::AnalyticsRecorder analytics;
     auto game = g.make();
+    test_support::AnalyticsRecorder analytics(*game);
     json::rec_mut(game->state(), "wallets")["diamond"] = 6000;
     set_avatar(*game, "avatar_ira");
     const Dict before = game->state();

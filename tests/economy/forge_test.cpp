@@ -246,9 +246,9 @@ TEST(ClaimOverflow, AnItemAboveTheBestStageIsTypedByTheWalkFromThere) {
     auto type_at = [&](int64_t top) {
         for (int64_t s = top; s >= 1; --s)
             if (Dict p = game->stage_equipment_drop_preview(s); json::flag(p, "eligible"))
-                return stage_equipment_drops::type_for(game->data()->files(),
-                                                       json::whole(p, "equipment_index"), "weapon");
-        return stage_equipment_drops::type_for(game->data()->files(), 0, "weapon");
+                return stage_equipment_drops::type_for(*game->data(), json::whole(p, "equipment_index"),
+                                                       "weapon");
+        return stage_equipment_drops::type_for(*game->data(), 0, "weapon");
     };
     const Dict high{{"item_id", "item_001"}, {"level", 5000}};
     const Dict low{{"item_id", "item_001"}, {"level", 3}};

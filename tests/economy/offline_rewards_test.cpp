@@ -39,6 +39,7 @@ struct OfflineGame {
         start = json::whole(game->state(), "last_seen");
         base = game->state();
         f->rec = {};
+        analytics.attach(*game);
     }
     void reset() {
         game->state() = base;

@@ -279,7 +279,7 @@ TEST(DrawEconomyPreview, OutcomesAreKeptForAFrameAndFollowTheCollection) {
 TEST(DrawEconomyDraw, APackCrossingALevelRollsItsTailAtTheNewLevel) {
     EconomyGame g(false, two_tone_levels);
     auto game = player(g);
-    test_support::AnalyticsRecorder analytics;
+    test_support::AnalyticsRecorder analytics(*game);
     set_diamonds(*game, 1000);
     ledger(*game)["weapon_draws"] = 95;
     const int64_t seq = sequence(*game);
@@ -343,7 +343,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         SCOPED_TRACE(row.name);
         EconomyGame g(false, two_tone_levels);
         auto game = player(g);
-        test_support::AnalyticsRecorder analytics;
+        test_support::AnalyticsRecorder analytics(*game);
         row.setup(*game);
         const std::string before = economy_sorted(game->state());
         const uint64_t rng = game->rng().state();
@@ -363,7 +363,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
 TEST(DrawEconomyDraw, AnUnsavedDrawGivesEverythingBack) {
     EconomyGame g;
     auto game = player(g);
-    test_support::AnalyticsRecorder analytics;
+    test_support::AnalyticsRecorder analytics(*game);
     set_diamonds(*game, 1000);
     const std::string before = economy_sorted(game->state());
     const uint64_t rng = game->rng().state();
@@ -447,7 +447,7 @@ TEST(DrawEconomyFreeFirst, PlayersPastTheStartNeverSeeIt) {
 TEST(DrawEconomyRelics, AFreeDrawNeedsNoDiamonds) {
     EconomyGame g;
     auto game = player(g);
-    test_support::AnalyticsRecorder analytics;
+    test_support::AnalyticsRecorder analytics(*game);
     game->state()["highest_stage"] = 10;
     set_diamonds(*game, 0);
     const Dict paid = game->summon_relics(1, sequence(*game));

@@ -17,6 +17,7 @@ struct ShopGame {
         game->set_async_transaction_saves(false);
         game->new_game("female", "class_muhurcu");
         f.rec = {};
+        analytics.attach(*game);
     }
     std::string claim(std::string_view id) { return json::text(shop_goods::claim(*game, id), "message"); }
     GameFixture f;
@@ -31,13 +32,13 @@ TEST(ShopGoods, QuillLimitResetsWithTheUtcDay) {
     // Just before midnight UTC, so the next claim after the limit lands on the next day.
     const double midnight = double(g.game->services().server_clock->today() + 1) * 86'400.0;
     g.f.clock.set_unix_ms((midnight - 10.0) * 1000.0);
-    const int64_t asked = dungeon_keys::_adventure_calls();
+    const int64_t asked = dungeon_keys::_adventure_calls(*g.game);
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(g.claim("quill"), "+1 Ash Candle");
         EXPECT_EQ(shop_goods::used(g.game->state(), "quill", shop_goods::today(*g.game)), i);
     }
-    EXPECT_EQ(dungeon_keys::_adventure_calls(), asked + 3);
+    EXPECT_EQ(dungeon_keys::_adventure_calls(*g.game), asked + 3);
     const Dict before = g.game->state();
     EXPECT_EQ(g.claim("quill"), "No more today.");
     EXPECT_EQ(g.game->state(), before);

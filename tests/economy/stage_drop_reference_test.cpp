@@ -1,14 +1,24 @@
 #include "economy/stage_drop_reference.h"
 
+#include "support/content_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace sdr = stage_drop_reference;
 
 namespace {
 
-PackFileSystem &fixture() {
+sdr::Table read_reference(FileSystem &files) {
+    std::vector<std::string> errors;
+    sdr::Table t = sdr::read(files, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return t;
+}
+
+const sdr::Table &reference_fixture() {
     static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
-    return files;
+    static const sdr::Table table = read_reference(files);
+    return table;
 }
 
 void expect_never_eligible(const Dict &m) {
@@ -25,7 +35,7 @@ void expect_never_eligible(const Dict &m) {
 
 TEST(StageDropReference, StoredRowIsReportedNeverGranted) {
     for (bool published : {true, false}) {
-        const Dict m = sdr::metadata(fixture(), 700, published);
+        const Dict m = sdr::metadata(reference_fixture(), 700, published);
         expect_never_eligible(m);
         EXPECT_EQ(m.at("stage").as_int64(), 700);
         EXPECT_EQ(m.at("stage_published").as_bool(), published);
@@ -49,16 +59,21 @@ TEST(StageDropReference, StoredRowIsReportedNeverGranted) {
 }
 
 TEST(StageDropReference, StageWithoutARowIsUnknown) {
-    PackFileSystem shipped(DRAVIK_PACK_DIR);
-    PackFileSystem nothing(std::string(DRAVIK_FIXTURES) + "/no_such_root");
+    PackFileSystem shipped_files(DRAVIK_PACK_DIR);
+    PackFileSystem nothing_files(std::string(DRAVIK_FIXTURES) + "/no_such_root");
+    const sdr::Table shipped = read_reference(shipped_files);
+    const sdr::Table nothing = read_reference(nothing_files);
     struct Case {
-        FileSystem *files;
+        const sdr::Table *table;
         int number;
     };
-    const Case cases[] = {
-        {&fixture(), 699}, {&fixture(), 0}, {&fixture(), -700}, {&shipped, 700}, {&nothing, 700}};
+    const Case cases[] = {{&reference_fixture(), 699},
+                          {&reference_fixture(), 0},
+                          {&reference_fixture(), -700},
+                          {&shipped, 700},
+                          {&nothing, 700}};
     for (const Case &c : cases) {
-        const Dict m = sdr::metadata(*c.files, c.number, true);
+        const Dict m = sdr::metadata(*c.table, c.number, true);
         expect_never_eligible(m);
         EXPECT_EQ(m.at("stage").as_int64(), c.number);
         EXPECT_TRUE(m.at("stage_published").as_bool());
@@ -66,5 +81,38 @@ TEST(StageDropReference, StageWithoutARowIsUnknown) {
         EXPECT_EQ(m.at("source_status").as_string(), "unknown");
         EXPECT_TRUE(m.at("stored_fields").is_null());
         EXPECT_TRUE(m.at("source_identity").is_null());
+    }
+}
+
+TEST(StageDropReference, AWrongStoredValueIsAnErrorNamingIt) {
+    const std::string path(sdr::PATH);
+    auto row = [](Dict fields) {
+        return Dict{{"route_stage", 700}, {"source_row_pointer", "rows[699]"}, {"stored_fields", fields}};
+    };
+    struct Case {
+        const char *name;
+        Dict doc;
+        std::string error;
+    } cases[] = {
+        {"a stage as text", Dict{{"rows", List{Dict{{"route_stage", "700"}}}}},
+         path + ": rows[0].route_stage: not a finite number"},
+        {"an index with a fraction", Dict{{"rows", List{row(Dict{{"Index", 1.5}})}}},
+         path + ": rows[0].stored_fields.Index: not a whole number"},
+        {"a chance as text", Dict{{"rows", List{row(Dict{{"EquipmentProb", "0.01"}})}}},
+         path + ": rows[0].stored_fields.EquipmentProb: not a finite number"},
+        {"bits as a number", Dict{{"rows", List{row(Dict{{"EquipmentProb_float32_bits_le", 7}})}}},
+         path + ": rows[0].stored_fields.EquipmentProb_float32_bits_le: not a text"},
+        {"a row that is no record", Dict{{"rows", List{5}}}, path + ": rows[0]: not a record"},
+        {"an identity that is no record", Dict{{"source_identity", 5}},
+         path + ": source_identity: not a record"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::Root root;
+        root.doc(path) = c.doc;
+        root.write();
+        std::vector<std::string> errors;
+        sdr::read(root.pack(), errors);
+        EXPECT_EQ(errors, std::vector<std::string>{c.error});
     }
 }

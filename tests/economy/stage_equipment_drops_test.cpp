@@ -1,5 +1,7 @@
 #include "economy/stage_equipment_drops.h"
 
+#include "game/content_db.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,20 +15,23 @@ constexpr double DROPS_NAN = std::numeric_limits<double>::quiet_NaN();
 constexpr double DROPS_INF = std::numeric_limits<double>::infinity();
 
 // Twelve table rows: 0 % at stage 3, 60 % at stage 4, 100 % at stage 6, an index past the weapon
-// list at stage 12.
-PackFileSystem &drops_fixture() {
+// list at stage 12. Only the drop documents are there, so the database reports the missing tables.
+const ContentDB &drops_fixture() {
     static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
-    return files;
+    static const ContentDB db(files);
+    return db;
 }
 
-PackFileSystem &shipped() {
+const ContentDB &shipped() {
     static PackFileSystem files(DRAVIK_PACK_DIR);
-    return files;
+    static const ContentDB db(files);
+    return db;
 }
 
-PackFileSystem &nothing() {
+const ContentDB &nothing() {
     static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/no_such_root");
-    return files;
+    static const ContentDB db(files);
+    return db;
 }
 
 double effective(const Dict &p) {

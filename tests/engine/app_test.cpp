@@ -23,19 +23,28 @@ AppOptions headless(Vec2i size = {720, 1280}) {
     return o;
 }
 
-TEST(AppView, CanvasIs720WideAndFollowsTheAspect) {
+TEST(AppView, CanvasIs720WideAndFollowsTheAspectButNeverWiderThanTall) {
     struct Case {
         Vec2i pixels;
         double scale;
         Vec2 view;
+        Vec2 origin = {};
     };
     const Case cases[] = {
-        {{720, 1280}, 1.0, {720, 1280}}, {{450, 800}, 0.625, {720, 1280}}, {{1080, 1920}, 1.5, {720, 1280}},
-        {{720, 1600}, 1.0, {720, 1600}}, {{1440, 1800}, 2.0, {720, 900}},
+        {{720, 1280}, 1.0, {720, 1280}},
+        {{450, 800}, 0.625, {720, 1280}},
+        {{1080, 1920}, 1.5, {720, 1280}},
+        {{720, 1600}, 1.0, {720, 1600}},
+        {{1440, 1800}, 2.0, {720, 900}},
+        {{720, 720}, 1.0, {720, 720}},
+        // Wider than tall: the page is a square as tall as the window, centred between two bars.
+        {{700, 420}, 420.0 / 720, {720, 720}, {140, 0}},
+        {{1281, 720}, 1.0, {720, 720}, {280, 0}},
     };
     for (const Case &c : cases) {
         EXPECT_DOUBLE_EQ(stretch_scale_for(c.pixels), c.scale) << c.pixels.x;
         EXPECT_EQ(view_size_for(c.pixels), c.view) << c.pixels.x << "x" << c.pixels.y;
+        EXPECT_EQ(canvas_origin_for(c.pixels), c.origin) << c.pixels.x << "x" << c.pixels.y;
     }
 }
 

@@ -66,4 +66,39 @@ TEST(CanvasInApp, FramesReplayTheSceneUnderTheStretchScale) {
     std::filesystem::remove(shot);
 }
 
+// A window wider than tall: the canvas is a square as tall as the window between two bars of the
+// clear colour, and nothing drawn past its edge shows on a bar.
+TEST(CanvasInApp, AWideWindowShowsTheCanvasBetweenTwoBars) {
+    AppOptions o;
+    o.headless = true;
+    o.size = {700, 420}; // 420 / 720 pixels per unit, the canvas from x 140 to 560
+    o.scene = "canvas_bars";
+    App app(o);
+    app.tree().register_scene("canvas_bars", [] {
+        auto scene = std::make_unique<Node>("Probe");
+        scene->make_child<Block>()->set_position({-50, 0});   // half past the left edge
+        scene->make_child<Block>()->set_position({300, 200}); // inside
+        return scene;
+    });
+    const Color blue(0, 0, 1, 1);
+    app.set_clear_color(blue);
+    ASSERT_TRUE(app.start());
+    app.frame(FIXED_STEP);
+    std::optional<Image> img = app.render_backend()->read_pixels();
+    ASSERT_TRUE(img);
+    const double s = 420.0 / 720;
+    struct Probe {
+        const char *what;
+        int x, y;
+        Color want;
+    };
+    for (const Probe &p : {Probe{"left bar, where the cut block would be", 130, 10, blue},
+                           Probe{"the cut block inside the canvas", 145, 10, RED},
+                           Probe{"the inner block", 140 + int(350 * s), int(250 * s), RED},
+                           Probe{"right bar", 600, 200, blue}}) {
+        SCOPED_TRACE(p.what);
+        EXPECT_TRUE(near_color(img->get_pixel(p.x, p.y), p.want));
+    }
+}
+
 } // namespace

@@ -333,6 +333,30 @@ TEST(InputRouting, SdlTouchAndMouseBecomeOnePointer) {
     EXPECT_EQ(s.log, (std::vector<std::string>{"Tap:down", "Tap:up", "Tap:pressed"}));
 }
 
+// A letterboxed canvas starts past the left bar: the mouse's pixels are read from there, and a press
+// on the bar reaches nothing.
+TEST(InputRouting, ThePointerIsReadFromTheCanvasOrigin) {
+    Screen s;
+    s.platform.origin = {300, 0};
+    auto click = [&s](int x, int y) {
+        SDL_Event down{};
+        down.type = SDL_MOUSEBUTTONDOWN;
+        down.button.button = SDL_BUTTON_LEFT;
+        down.button.x = x;
+        down.button.y = y;
+        s.router.handle_sdl(down);
+        SDL_Event up = down;
+        up.type = SDL_MOUSEBUTTONUP;
+        s.router.handle_sdl(up);
+    };
+    click(300 + 200, 100);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"Tap:down", "Tap:up", "Tap:pressed"}));
+    EXPECT_EQ(s.router.control_at({100, 50}), s.tap);
+    s.log.clear();
+    click(200, 100);
+    EXPECT_TRUE(s.log.empty());
+}
+
 TEST(InputRouting, LosingTheAppCancelsThePress) {
     Screen s;
     s.router.pointer_down({100, 50});

@@ -361,14 +361,17 @@ TEST(Notices, ReachEveryNodeInTreeOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"back A", "back A1", "back B"}));
 }
 
-TEST(Scenes, ChangeAtTheEndOfTheFrameAndStoreOutlivesThem) {
+TEST(Scenes, ChangeAtTheEndOfTheFrameAndSharedValuesOutliveThem) {
     std::vector<std::string> log;
     Tree tree;
     tree.register_scene("boot", [&] { return std::make_unique<Logger>("Boot", &log); });
     tree.register_scene("main", [&] { return std::make_unique<Logger>("Main", &log); });
     EXPECT_TRUE(tree.start_scene("boot"));
     NodeRef boot(tree.current_scene());
-    tree.store()["loading_band_value"] = 0.3;
+    struct Handoff {
+        double value = 0.0;
+    };
+    tree.shared<Handoff>().value = 0.3;
     EXPECT_FALSE(tree.change_scene("missing"));
     EXPECT_TRUE(tree.change_scene("main"));
     EXPECT_EQ(tree.current_scene()->name(), "Boot"); // not yet
@@ -378,13 +381,13 @@ TEST(Scenes, ChangeAtTheEndOfTheFrameAndStoreOutlivesThem) {
     EXPECT_EQ(seen_in_render, "Main");
     EXPECT_FALSE(boot.alive());
     EXPECT_EQ(tree.root().child_count(), 1);
-    EXPECT_DOUBLE_EQ(tree.store()["loading_band_value"].as_double(), 0.3);
+    EXPECT_DOUBLE_EQ(tree.shared<Handoff>().value, 0.3);
     {
+        // Another tree in the same process keeps its own.
         Tree other;
-        EXPECT_EQ(&other.store(), &tree.store());
-        EXPECT_EQ(&Tree::process_store(), &tree.store());
+        EXPECT_DOUBLE_EQ(other.shared<Handoff>().value, 0.0);
+        EXPECT_NE(&other.shared<Handoff>(), &tree.shared<Handoff>());
     }
-    json::erase_stable(tree.store(), "loading_band_value");
     EXPECT_EQ(tree.scene_names(), (std::vector<std::string>{"boot", "main"}));
 }
 

@@ -9,9 +9,13 @@ namespace csd = catalogue_stage_drops;
 namespace {
 
 // Twelve rows; equipment_prob [1.5, 2, 0, 60, ...7.5], equipment_index [0, 1, ... 10, 99].
-PackFileSystem &fixture() {
+const csd::Table &fixture() {
     static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
-    return files;
+    static const csd::Table table = [] {
+        std::vector<std::string> errors;
+        return csd::read(files, errors);
+    }();
+    return table;
 }
 
 } // namespace
@@ -46,12 +50,15 @@ TEST(CatalogueStageDrops, EquipmentColumnIsClampedIntoTheTable) {
         EXPECT_EQ(json::text(e, "category"), c.category) << c.number;
     }
     EXPECT_EQ(csd::_rows(fixture()), 12);
-    EXPECT_EQ(json::list(csd::doc(fixture()), "equipment_prob").size(), 12u);
+    EXPECT_EQ(fixture().equipment_prob.size(), 12u);
 }
 
 TEST(CatalogueStageDrops, MissingDocumentReadsZero) {
-    PackFileSystem nothing(std::string(DRAVIK_FIXTURES) + "/no_such_root");
-    EXPECT_TRUE(csd::doc(nothing).empty());
+    PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/no_such_root");
+    std::vector<std::string> errors;
+    const csd::Table nothing = csd::read(files, errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(nothing.present);
     EXPECT_EQ(csd::_rows(nothing), 0);
     const Dict e = csd::equipment(nothing, 7);
     EXPECT_EQ(json::num(e, "percent", -1), 0.0);

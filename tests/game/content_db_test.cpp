@@ -565,7 +565,9 @@ TEST(ContentLoad, HostileContentIsReportedWithoutHarm) {
     EXPECT_TRUE(has(db.errors, "Invalid stages row without an ID"));
     EXPECT_TRUE(has(db.errors, "stage_01_03: exactly one valid terminal is required"));
     EXPECT_TRUE(has(db.errors, "data/combat/element_affinity.json: elements: not a list"));
-    EXPECT_TRUE(has(db.errors, "Stage drops monster_count must be 1 to 18"));
+    EXPECT_TRUE(has(db.errors,
+                    "data/progression/catalogue_stage_drops_v1.json: monster_count[0]: must be a whole "
+                    "number from 1 to 18"));
     EXPECT_TRUE(has(db.errors, "boss_h: two distinct patterns are required"));
     EXPECT_TRUE(has(db.errors, "enemy_h: invalid basic-hit debuff"));
     EXPECT_TRUE(has(db.errors, "enemy_h: ranged windup is below readable minimum"));

@@ -93,6 +93,18 @@ const std::vector<DocumentCase> &document_cases() {
          ""},
         {"data/presentation/actor_foot_reach_v1.json", {"reach_px", "hound"}, "reach_px.hound", {}, ""},
         {"data/combat/hero_pace_v1.json", {"attack_speed_bonus"}, "attack_speed_bonus", {}, ""},
+        {"data/progression/dungeons_v1.json",
+         {"dungeons", "hollow_cave", "name"},
+         "dungeons.hollow_cave.name",
+         {"dungeons", "drill_yard", "kind"},
+         "dungeons.drill_yard.kind"},
+        {"data/progression/catalogue_stage_drops_v1.json",
+         {"monster_count", "0"},
+         "monster_count[0]",
+         {"monster_count"},
+         "monster_count"},
+        {"data/progression/catalogue_stage_curve_v1.json", {"hp", "0"}, "hp[0]", {"hp"}, "hp"},
+        {"data/economy/stage_equipment_drops_v1.json", {"source_reference"}, "source_reference", {}, ""},
     };
     return cases;
 }
@@ -112,13 +124,25 @@ bool names_field(const std::vector<std::string> &errors, const std::string &pref
 
 TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
     // These still word their problems in their own older form; their tests are their modules' (the
-    // gates and the forge table in GameStateContent, the soul weapons in SoulWeaponsContent).
-    // The rank table is not shipped yet; its loader's cases are the promotion module's own.
-    const std::string_view own_wording[] = {"data/progression/content_unlocks_v1.json", "data/loot.json",
-                                            "data/economy/soul_weapons.json",
-                                            "data/progression/promotion_ranks_v1.json"};
+    // gates and the forge table in GameStateContent, the soul weapons in SoulWeaponsContent, the
+    // regional essences in RegionalEssenceRules).
+    const std::string_view own_wording[] = {
+        "data/progression/content_unlocks_v1.json", "data/loot.json", "data/economy/soul_weapons.json",
+        "data/economy/regional_essence.json",
+        // Kept whole as records by the game state, which reads them
+        // as such; only the field rules check their numbers.
+        "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
+        "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json",
+        // Ships without rows; its module's tests write some.
+        "data/economy/rea700_stage_drop_metadata_v1.json",
+        // Not shipped yet; its loader's cases are the promotion module's own.
+        "data/progression/promotion_ranks_v1.json"};
+    static PackFileSystem shipped(DRAVIK_PACK_DIR);
     for (const ContentDocument &record : shipped_content_documents().documents) {
         SCOPED_TRACE(std::string(record.path));
+        // A document the game does not ship yet is tested by its module with documents of its own.
+        if (!shipped.exists(record.path))
+            continue;
         if (std::find(std::begin(own_wording), std::end(own_wording), record.path) != std::end(own_wording))
             continue;
         EXPECT_TRUE(std::any_of(document_cases().begin(), document_cases().end(),
@@ -154,4 +178,13 @@ TEST(ContentDocuments, ATextForANumberOrAMissingRequiredFieldStopsTheLoadNamingI
         holder->as_object().erase(c.required.back());
         EXPECT_TRUE(names_field(errors_with(path, removed), path + ": " + c.required_field + ": "));
     }
+}
+
+// A document that words its problems its own way still stops the load with the database.
+TEST(ContentDocuments, OwnWordedProblemsStillStopTheLoad) {
+    static PackFileSystem shipped(DRAVIK_PACK_DIR);
+    const std::string path = "data/economy/regional_essence.json";
+    Value doc = json::parse_object(*shipped.read_text(path)).value;
+    doc.as_object()["drop_chance"] = "a text";
+    EXPECT_TRUE(names_field(errors_with(path, doc), "Invalid data: " + path + ": drop_chance"));
 }

@@ -67,11 +67,13 @@ TEST(GameStateContent, MissingOrBrokenTablesAreContentErrors) {
     root.files["data/combat/encounter_flow.json"] = "[1, 2]";
     root.write();
     GameFixture f(nullptr, &root.pack());
-    GameState game(f.services, std::make_shared<const ContentDB>(root.pack()));
-    const auto &errors = game.content_errors();
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_TRUE(errors[0].starts_with("Invalid data: data/combat/encounter_flow.json")) << errors[0];
-    EXPECT_EQ(errors[1], "Missing data: data/combat/field_cycle.json");
+    auto db = std::make_shared<const ContentDB>(root.pack());
+    // The broken one is the database's, read once for every game; the missing one the game's, which
+    // cannot be made without it.
+    ASSERT_EQ(db->errors.size(), 1u);
+    EXPECT_TRUE(db->errors[0].starts_with("Invalid data: data/combat/encounter_flow.json")) << db->errors[0];
+    GameState game(f.services, db);
+    EXPECT_EQ(game.content_errors(), std::vector<std::string>{"Missing data: data/combat/field_cycle.json"});
 }
 
 // The feature gates and the forge's table are checked with the content: a gate with a fractional
@@ -131,9 +133,8 @@ TEST(GameStateContent, FieldRulesAreCheckedAtStartUp) {
         game_content(root);
         root.files["data/combat/field_cycle.json"] = row.rules;
         root.write();
-        GameFixture f(nullptr, &root.pack());
-        GameState game(f.services, std::make_shared<const ContentDB>(root.pack()));
-        const auto errors = game.content_errors();
+        const ContentDB db(root.pack());
+        const auto &errors = db.errors;
         if (!row.error)
             EXPECT_TRUE(errors.empty()) << errors.front();
         else

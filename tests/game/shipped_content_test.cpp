@@ -122,15 +122,17 @@ TEST(ShippedContent, BossesUseEveryEffectAndSummonRealEnemies) {
 }
 
 TEST(ShippedContent, CurveStaysFiniteDeepIntoTheLadder) {
+    const ContentDB db(shipped());
+    const catalogue_stage_curve::Curve &curve = catalogue_stage_curve::curve(db);
     for (std::string_view column : catalogue_stage_curve::STAGE_COLUMNS) {
-        double v = catalogue_stage_curve::value(shipped(), column, 100'200);
+        double v = catalogue_stage_curve::value(curve, column, 100'200);
         EXPECT_TRUE(positive(v)) << column;
         EXPECT_LT(v, 1e300) << column;
     }
-    EXPECT_TRUE(positive(catalogue_stage_curve::level_prefix(shipped(), 100'000)));
-    EXPECT_TRUE(std::isfinite(catalogue_stage_curve::level_prefix(shipped(), 1'000'000)));
-    EXPECT_FALSE(stage_milestones::rewards(shipped(), 60).empty());
-    EXPECT_FALSE(stage_milestones::rewards(shipped(), 150).empty());
+    EXPECT_TRUE(positive(catalogue_stage_curve::level_prefix(curve, 100'000)));
+    EXPECT_TRUE(std::isfinite(catalogue_stage_curve::level_prefix(curve, 1'000'000)));
+    EXPECT_FALSE(stage_milestones::rewards(db, 60).empty());
+    EXPECT_FALSE(stage_milestones::rewards(db, 150).empty());
 }
 
 TEST(ShippedContent, GenerationResumesExactly) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -28,7 +29,8 @@ Dict curve_doc(int n = 1000) {
                 {"exp", column(n, 1, 1.0)},        {"level_xp", column(n, 10, 1.02)}};
 }
 
-// Monster count 2 everywhere but stage 5 (4) and stage 40 (20); a 1,000-row table.
+// Monster count 2 everywhere but stage 5 (4) and stage 40 (20, more than a table may hold, which the
+// rules still clamp); a 1,000-row table.
 Dict drops_doc(int n = 1000) {
     List counts = repeat(n, Value(2));
     counts[4] = 4;
@@ -47,16 +49,23 @@ Dict drops_doc(int n = 1000) {
                 {"gold_factor", factor}};
 }
 
+// The two documents as their loaders read them, and what the loaders reported.
 struct Docs {
     Root root;
+    std::vector<std::string> errors;
+    curve::Curve curve_table;
+    drops::Table drops_table;
     Docs(Dict c = curve_doc(), Dict d = drops_doc()) {
         if (!c.empty())
             root.doc(std::string(curve::PATH)) = std::move(c);
         if (!d.empty())
             root.doc(std::string(drops::PATH)) = std::move(d);
         root.write();
+        curve_table = curve::read(root.pack(), errors);
+        drops_table = drops::read(root.pack(), errors);
     }
-    FileSystem &files() { return root.pack(); }
+    const curve::Curve &curve() const { return curve_table; }
+    const drops::Table &drops() const { return drops_table; }
 };
 
 Dict authored(std::initializer_list<std::pair<const char *, int>> wave1,
@@ -92,7 +101,7 @@ int64_t total(const Dict &row) {
 TEST(WaveDensity, StageTwelveBecomesTenPassesOfThree) {
     Docs docs;
     Dict row = authored({{"a", 5}});
-    wave_density::apply(docs.files(), row, 12);
+    wave_density::apply(docs.drops(), row, 12);
     const List &waves = json::list(row, "waves");
     ASSERT_EQ(waves.size(), 10u);
     for (size_t i = 0; i < waves.size(); ++i) {
@@ -108,9 +117,9 @@ TEST(WaveDensity, StageTwelveBecomesTenPassesOfThree) {
     EXPECT_DOUBLE_EQ(json::num(row, "wave_health_multiplier"), 5.0 / 3.0);
     EXPECT_TRUE(json::flag(row, "density_applied"));
 
-    curve::apply(docs.files(), row, 12);
+    curve::apply(docs.curve(), docs.drops(), row, 12);
     EXPECT_DOUBLE_EQ(json::num(row, "wave_health_multiplier"), 20.0 / 30.0);
-    EXPECT_EQ(curve::pack_reference_kills(docs.files(), row, 12, 30), 20);
+    EXPECT_EQ(curve::pack_reference_kills(docs.drops(), row, 12, 30), 20);
     // 20 reference kills + 10 chest + 3 boss units at 2 gold and 1 experience.
     EXPECT_EQ(json::whole(json::rec(row, "reward"), "gold"), 66);
     EXPECT_EQ(json::whole(json::rec(row, "reward"), "xp"), 33);
@@ -128,16 +137,16 @@ TEST(WaveDensity, StageTwelveBecomesTenPassesOfThree) {
 
     // Density runs once per record.
     Dict again = row;
-    wave_density::apply(docs.files(), again, 12);
+    wave_density::apply(docs.drops(), again, 12);
     EXPECT_EQ(again, row);
 }
 
 TEST(WaveDensity, OpeningStagesFightFivePassesAndPayForTen) {
     Docs docs;
     Dict row = authored({{"a", 3}});
-    wave_density::apply(docs.files(), row, 3);
+    wave_density::apply(docs.drops(), row, 3);
     EXPECT_EQ(json::list(row, "waves").size(), 5u);
-    curve::apply(docs.files(), row, 3);
+    curve::apply(docs.curve(), docs.drops(), row, 3);
     // Reference kills min(15, 5 x 2) = 10, paid as 20.
     EXPECT_DOUBLE_EQ(json::num(row, "wave_health_multiplier"), 10.0 / 15.0);
     EXPECT_EQ(json::whole(json::rec(row, "reward"), "gold"), 2 * (20 + 13));
@@ -148,8 +157,11 @@ TEST(WaveDensity, SpeciesKeepTheirSharesInEveryPass) {
     List counts = repeat(200, Value(9));
     root.doc(std::string(drops::PATH)) = Dict{{"stages", 200}, {"monster_count", counts}};
     root.write();
+    std::vector<std::string> errors;
+    const drops::Table table = drops::read(root.pack(), errors);
+    EXPECT_TRUE(errors.empty());
     Dict row = authored({{"a", 4}, {"b", 2}}, {{"a", 3}});
-    wave_density::apply(root.pack(), row, 50);
+    wave_density::apply(table, row, 50);
     for (const auto &w : json::list(row, "waves"))
         EXPECT_EQ(json::list(w.as_object(), "spawns"),
                   (List{Dict{{"enemy_id", "a"}, {"count", 7}}, Dict{{"enemy_id", "b"}, {"count", 2}}}));
@@ -159,12 +171,12 @@ TEST(WaveDensity, SpeciesKeepTheirSharesInEveryPass) {
 TEST(WaveDensity, SmallSpeciesGetOneAndTheLastTakesTheRest) {
     Docs docs; // pack 3 at stage 12
     Dict row = authored({{"a", 100}, {"b", 1}, {"c", 1}, {"d", 1}});
-    wave_density::apply(docs.files(), row, 12);
+    wave_density::apply(docs.drops(), row, 12);
     // a: round(100/103 x 3) = 3 fills the pack; the others get nothing and are left out.
     EXPECT_EQ(json::list(json::list(row, "waves")[0].as_object(), "spawns"),
               (List{Dict{{"enemy_id", "a"}, {"count", 3}}}));
     Dict even = authored({{"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}});
-    wave_density::apply(docs.files(), even, 12);
+    wave_density::apply(docs.drops(), even, 12);
     EXPECT_EQ(json::list(json::list(even, "waves")[0].as_object(), "spawns"),
               (List{Dict{{"enemy_id", "a"}, {"count", 1}}, Dict{{"enemy_id", "b"}, {"count", 1}},
                     Dict{{"enemy_id", "c"}, {"count", 1}}}));
@@ -173,7 +185,7 @@ TEST(WaveDensity, SmallSpeciesGetOneAndTheLastTakesTheRest) {
 TEST(WaveDensity, PacksAboveTheScreenCapShowEighteen) {
     Docs docs;
     Dict row = authored({{"a", 5}});
-    wave_density::apply(docs.files(), row, 40);
+    wave_density::apply(docs.drops(), row, 40);
     EXPECT_EQ(total(row), 200);
     EXPECT_EQ(json::whole(row, "max_simultaneous_enemies"), 18);
 }
@@ -184,63 +196,61 @@ TEST(WaveDensity, LeavesReferenceFarmsEmptyAndMarkedRecordsAlone) {
         Dict row = authored({{"a", 5}});
         row[mark] = true;
         Dict before = row;
-        wave_density::apply(docs.files(), row, 12);
+        wave_density::apply(docs.drops(), row, 12);
         EXPECT_EQ(row, before) << mark;
     }
     Dict empty{{"waves", List{}}};
-    wave_density::apply(docs.files(), empty, 12);
+    wave_density::apply(docs.drops(), empty, 12);
     EXPECT_EQ(empty, (Dict{{"waves", List{}}}));
     Dict zero = authored({{"a", 0}});
     Dict before = zero;
-    wave_density::apply(docs.files(), zero, 12);
+    wave_density::apply(docs.drops(), zero, 12);
     EXPECT_EQ(zero, before);
 }
 
 TEST(StageCurve, ColumnsContinueGeometricallyPastTheTable) {
     Docs docs;
-    auto &f = docs.files();
     double last = json::number_of(json::list(curve_doc(), "hp")[999]).value();
     double back = json::number_of(json::list(curve_doc(), "hp")[799]).value();
     double rate = std::pow(last / back, 1.0 / 200.0);
-    EXPECT_DOUBLE_EQ(curve::value(f, "hp", 1000), last);
-    EXPECT_DOUBLE_EQ(curve::value(f, "hp", 1001), last * rate);
-    EXPECT_DOUBLE_EQ(curve::value(f, "hp", 1002), last * std::pow(rate, 2));
-    EXPECT_DOUBLE_EQ(curve::value(f, "hp", 0), 100.0);
-    EXPECT_DOUBLE_EQ(curve::value(f, "hp", -5), 100.0);
-    EXPECT_DOUBLE_EQ(curve::value(f, "gold", 5000), 2.0);
-    EXPECT_DOUBLE_EQ(curve::value(f, "nothing", 5), 0.0);
+    EXPECT_DOUBLE_EQ(curve::value(docs.curve(), "hp", 1000), last);
+    EXPECT_DOUBLE_EQ(curve::value(docs.curve(), "hp", 1001), last * rate);
+    EXPECT_DOUBLE_EQ(curve::value(docs.curve(), "hp", 1002), last * std::pow(rate, 2));
+    EXPECT_DOUBLE_EQ(curve::value(docs.curve(), "hp", 0), 100.0);
+    EXPECT_DOUBLE_EQ(curve::value(docs.curve(), "hp", -5), 100.0);
+    EXPECT_DOUBLE_EQ(curve::value(docs.curve(), "gold", 5000), 2.0);
+    EXPECT_DOUBLE_EQ(curve::value(docs.curve(), "nothing", 5), 0.0);
     // Far past the table the values stay finite.
-    double far = curve::value(f, "hp", 100'200);
+    double far = curve::value(docs.curve(), "hp", 100'200);
     EXPECT_TRUE(std::isfinite(far));
     EXPECT_LE(far, 1e300);
-    EXPECT_TRUE(std::isfinite(curve::value(f, "hp", 2'000'000'000)));
+    EXPECT_TRUE(std::isfinite(curve::value(docs.curve(), "hp", 2'000'000'000)));
 }
 
 TEST(StageCurve, LevelCostsAndTheirRunningSums) {
     Docs docs;
-    auto &f = docs.files();
     const List xp = column(1000, 10, 1.02);
     double sum = 0;
     for (const auto &v : xp)
         sum += v.as_double();
-    EXPECT_DOUBLE_EQ(curve::level_cost(f, 0), 10.0);
-    EXPECT_DOUBLE_EQ(curve::level_cost(f, -3), 10.0);
-    EXPECT_DOUBLE_EQ(curve::level_prefix(f, 0), 0.0);
-    EXPECT_DOUBLE_EQ(curve::level_prefix(f, 1), 10.0);
-    EXPECT_DOUBLE_EQ(curve::level_prefix(f, 2), 10.0 + 10.2);
-    EXPECT_NEAR(curve::level_prefix(f, 1000), sum, sum * 1e-12);
+    EXPECT_DOUBLE_EQ(curve::level_cost(docs.curve(), 0), 10.0);
+    EXPECT_DOUBLE_EQ(curve::level_cost(docs.curve(), -3), 10.0);
+    EXPECT_DOUBLE_EQ(curve::level_prefix(docs.curve(), 0), 0.0);
+    EXPECT_DOUBLE_EQ(curve::level_prefix(docs.curve(), 1), 10.0);
+    EXPECT_DOUBLE_EQ(curve::level_prefix(docs.curve(), 2), 10.0 + 10.2);
+    EXPECT_NEAR(curve::level_prefix(docs.curve(), 1000), sum, sum * 1e-12);
     double last = xp[999].as_double();
-    EXPECT_DOUBLE_EQ(curve::level_cost(f, 1000), last * 1.01);
-    EXPECT_DOUBLE_EQ(curve::level_cost(f, 1001), last * 1.01 * 1.01);
+    EXPECT_DOUBLE_EQ(curve::level_cost(docs.curve(), 1000), last * 1.01);
+    EXPECT_DOUBLE_EQ(curve::level_cost(docs.curve(), 1001), last * 1.01 * 1.01);
     // Past the table the sum is the sum of the continued costs.
-    double walked = curve::level_prefix(f, 1000);
+    double walked = curve::level_prefix(docs.curve(), 1000);
     for (int r = 1000; r < 1010; ++r)
-        walked += curve::level_cost(f, r);
-    EXPECT_NEAR(curve::level_prefix(f, 1010), walked, walked * 1e-12);
+        walked += curve::level_cost(docs.curve(), r);
+    EXPECT_NEAR(curve::level_prefix(docs.curve(), 1010), walked, walked * 1e-12);
     // The price of level L to L + 1 is the cost of rank L - 1.
-    EXPECT_NEAR(curve::level_prefix(f, 1005) - curve::level_prefix(f, 1004), curve::level_cost(f, 1004),
-                curve::level_cost(f, 1004) * 1e-9);
-    EXPECT_LE(curve::level_prefix(f, 1'000'000), 1e300);
+    EXPECT_NEAR(curve::level_prefix(docs.curve(), 1005) - curve::level_prefix(docs.curve(), 1004),
+                curve::level_cost(docs.curve(), 1004), curve::level_cost(docs.curve(), 1004) * 1e-9);
+    EXPECT_LE(curve::level_prefix(docs.curve(), 1'000'000), 1e300);
 }
 
 TEST(StageCurve, TerminalScalesByKind) {
@@ -255,7 +265,7 @@ TEST(StageCurve, TerminalScalesByKind) {
         Dict row = authored({{"a", 3}});
         row["local_stage"] = c.local;
         json::rec_mut(row, "terminal")["kind"] = c.kind;
-        curve::apply(docs.files(), row, 7);
+        curve::apply(docs.curve(), docs.drops(), row, 7);
         const Dict &t = json::rec(row, "terminal");
         if (c.scale == 0)
             EXPECT_FALSE(t.contains("boss_scale")) << c.kind;
@@ -264,7 +274,7 @@ TEST(StageCurve, TerminalScalesByKind) {
     }
     // A record without a terminal gets none, and without waves counts no kills.
     Dict bare{{"local_stage", 3}};
-    curve::apply(docs.files(), bare, 3);
+    curve::apply(docs.curve(), docs.drops(), bare, 3);
     EXPECT_FALSE(bare.contains("terminal"));
     EXPECT_DOUBLE_EQ(json::num(bare, "wave_health_multiplier"), 0.0);
     EXPECT_EQ(json::whole(json::rec(bare, "reward"), "gold"), 26);
@@ -274,28 +284,27 @@ TEST(StageCurve, WithoutTheDocumentRecordsKeepTheirNumbers) {
     Docs docs(Dict{}, Dict{});
     Dict row = authored({{"a", 3}});
     Dict before = row;
-    curve::apply(docs.files(), row, 3);
+    curve::apply(docs.curve(), docs.drops(), row, 3);
     EXPECT_EQ(row, before);
-    EXPECT_TRUE(curve::validation_errors(docs.files()).empty());
+    EXPECT_TRUE(docs.errors.empty());
     // Without drops every pack is the minimum and passes stay five or ten.
-    EXPECT_EQ(drops::monster_count(docs.files(), 12), 1);
-    EXPECT_EQ(wave_density::size_for(docs.files(), 12), 3);
-    EXPECT_EQ(drops::cube(docs.files(), 12), 0);
-    EXPECT_EQ(drops::gold_factor_percent(docs.files(), 500), 100);
+    EXPECT_EQ(drops::monster_count(docs.drops(), 12), 1);
+    EXPECT_EQ(wave_density::size_for(docs.drops(), 12), 3);
+    EXPECT_EQ(drops::cube(docs.drops(), 12), 0);
+    EXPECT_EQ(drops::gold_factor_percent(docs.drops(), 500), 100);
 }
 
 TEST(StageCurve, ShortColumnsExtendFlatAndAreReported) {
     Dict c = curve_doc(150);
     c["gold"] = column(300, 2, 1.01);
     Docs docs(c, Dict{});
-    EXPECT_DOUBLE_EQ(curve::value(docs.files(), "hp", 151), curve::value(docs.files(), "hp", 150));
-    EXPECT_DOUBLE_EQ(curve::value(docs.files(), "hp", 5000), curve::value(docs.files(), "hp", 150));
-    EXPECT_GT(curve::value(docs.files(), "gold", 301), curve::value(docs.files(), "gold", 300));
-    EXPECT_EQ(curve::validation_errors(docs.files()),
-              (std::vector<std::string>{"Stage curve column hp needs 201 entries",
-                                        "Stage curve column boss_hp needs 201 entries",
-                                        "Stage curve column boss_atk needs 201 entries",
-                                        "Stage curve column exp needs 201 entries"}));
+    EXPECT_DOUBLE_EQ(curve::value(docs.curve(), "hp", 151), curve::value(docs.curve(), "hp", 150));
+    EXPECT_DOUBLE_EQ(curve::value(docs.curve(), "hp", 5000), curve::value(docs.curve(), "hp", 150));
+    EXPECT_GT(curve::value(docs.curve(), "gold", 301), curve::value(docs.curve(), "gold", 300));
+    const std::string path(curve::PATH);
+    EXPECT_EQ(docs.errors, (std::vector<std::string>{
+                               path + ": hp: needs 201 entries", path + ": boss_hp: needs 201 entries",
+                               path + ": boss_atk: needs 201 entries", path + ": exp: needs 201 entries"}));
 }
 
 // A hostile last cube entry saturates instead of overflowing as the count grows past the table.
@@ -303,77 +312,108 @@ TEST(StageDrops, CubePastTheTableSaturates) {
     Dict d = drops_doc();
     d["cube"] = repeat(1000, Value(1e300));
     Docs docs(curve_doc(), d);
-    EXPECT_EQ(drops::cube(docs.files(), 1000), std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(drops::cube(docs.files(), 1025), std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(drops::cube(docs.files(), std::numeric_limits<int>::max()),
+    EXPECT_EQ(drops::cube(docs.drops(), 1000), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(drops::cube(docs.drops(), 1025), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(drops::cube(docs.drops(), std::numeric_limits<int>::max()),
               std::numeric_limits<int64_t>::max());
 }
 
 TEST(StageDrops, ColumnsClampAndContinuePastTheTable) {
     Docs docs;
-    auto &f = docs.files();
-    EXPECT_EQ(drops::_rows(f), 1000);
-    EXPECT_EQ(drops::monster_count(f, 40), 20);
-    EXPECT_EQ(drops::monster_count(f, 0), 2);
+    EXPECT_EQ(drops::_rows(docs.drops()), 1000);
+    EXPECT_EQ(drops::monster_count(docs.drops(), 40), 20);
+    EXPECT_EQ(drops::monster_count(docs.drops(), 0), 2);
     // The last 200 rows repeat.
-    EXPECT_EQ(drops::monster_count(f, 1001), drops::monster_count(f, 801));
+    EXPECT_EQ(drops::monster_count(docs.drops(), 1001), drops::monster_count(docs.drops(), 801));
     EXPECT_EQ(drops::passes(5), 5);
     EXPECT_EQ(drops::passes(6), 10);
     EXPECT_EQ(drops::passes(0), 10);
-    EXPECT_EQ(drops::field_kills(f, 5), 20);
-    EXPECT_EQ(drops::cycle_kills(f, 5), 40);
-    EXPECT_EQ(drops::cube(f, 1000), 1);
-    EXPECT_EQ(drops::cube(f, 1025), 11);
-    EXPECT_EQ(drops::cube(f, 1009), 1);
-    EXPECT_EQ(drops::dice(f, 3), 1);
-    EXPECT_DOUBLE_EQ(drops::stone_percent(f, 3000), 2.0);
-    EXPECT_DOUBLE_EQ(drops::boss_scale(f, 3), 1.0);
+    EXPECT_EQ(drops::field_kills(docs.drops(), 5), 20);
+    EXPECT_EQ(drops::cycle_kills(docs.drops(), 5), 40);
+    EXPECT_EQ(drops::cube(docs.drops(), 1000), 1);
+    EXPECT_EQ(drops::cube(docs.drops(), 1025), 11);
+    EXPECT_EQ(drops::cube(docs.drops(), 1009), 1);
+    EXPECT_EQ(drops::dice(docs.drops(), 3), 1);
+    EXPECT_DOUBLE_EQ(drops::stone_percent(docs.drops(), 3000), 2.0);
+    EXPECT_DOUBLE_EQ(drops::boss_scale(docs.drops(), 3), 1.0);
 
-    Dict eq10 = drops::equipment(f, 10);
+    Dict eq10 = drops::equipment(docs.drops(), 10);
     EXPECT_EQ(json::text(eq10, "category"), "accessory");
     EXPECT_DOUBLE_EQ(json::num(eq10, "percent"), 1.5);
     EXPECT_EQ(eq10.at("index"), Value(3));
-    EXPECT_EQ(json::text(drops::equipment(f, 11), "category"), "weapon");
-    EXPECT_EQ(json::text(drops::equipment(f, 0), "category"), "weapon");
+    EXPECT_EQ(json::text(drops::equipment(docs.drops(), 11), "category"), "weapon");
+    EXPECT_EQ(json::text(drops::equipment(docs.drops(), 0), "category"), "weapon");
 
-    EXPECT_DOUBLE_EQ(drops::auto_income(f, "gold_auto", 0), 0.0);
-    EXPECT_DOUBLE_EQ(drops::auto_income(f, "gold_auto", 1000), 7.0);
-    EXPECT_DOUBLE_EQ(drops::auto_income(f, "gold_auto", 1001), 45.0 * curve::value(f, "gold", 1001) * 2);
-    EXPECT_DOUBLE_EQ(drops::auto_income(f, "exp_auto", 1001), 45.0 * curve::value(f, "exp", 1001) * 2);
-    EXPECT_DOUBLE_EQ(drops::auto_income(f, "cube_auto", 1025), 24.0 * 11);
-    EXPECT_DOUBLE_EQ(drops::auto_income(f, "diamond_auto", 5000), 0.5);
+    EXPECT_DOUBLE_EQ(drops::auto_income(docs.drops(), docs.curve(), "gold_auto", 0), 0.0);
+    EXPECT_DOUBLE_EQ(drops::auto_income(docs.drops(), docs.curve(), "gold_auto", 1000), 7.0);
+    EXPECT_DOUBLE_EQ(drops::auto_income(docs.drops(), docs.curve(), "gold_auto", 1001),
+                     45.0 * curve::value(docs.curve(), "gold", 1001) * 2);
+    EXPECT_DOUBLE_EQ(drops::auto_income(docs.drops(), docs.curve(), "exp_auto", 1001),
+                     45.0 * curve::value(docs.curve(), "exp", 1001) * 2);
+    EXPECT_DOUBLE_EQ(drops::auto_income(docs.drops(), docs.curve(), "cube_auto", 1025), 24.0 * 11);
+    EXPECT_DOUBLE_EQ(drops::auto_income(docs.drops(), docs.curve(), "diamond_auto", 5000), 0.5);
 }
 
 TEST(StageDrops, GoldFactorByBestStage) {
     Docs docs;
-    auto &f = docs.files();
-    EXPECT_EQ(drops::gold_factor_percent(f, 89), 100);
-    EXPECT_EQ(drops::gold_factor_percent(f, 95), 95);
-    EXPECT_EQ(drops::gold_factor_percent(f, 199), 90);
-    EXPECT_EQ(drops::gold_factor_percent(f, 5000), 80);
-    EXPECT_DOUBLE_EQ(drops::apply_gold_factor(f, 1000.7, 95), std::floor(1000.7 * 95 / 100.0));
-    EXPECT_DOUBLE_EQ(drops::apply_gold_factor(f, 1000.7, 50), 1000.7);
+    EXPECT_EQ(drops::gold_factor_percent(docs.drops(), 89), 100);
+    EXPECT_EQ(drops::gold_factor_percent(docs.drops(), 95), 95);
+    EXPECT_EQ(drops::gold_factor_percent(docs.drops(), 199), 90);
+    EXPECT_EQ(drops::gold_factor_percent(docs.drops(), 5000), 80);
+    EXPECT_DOUBLE_EQ(drops::apply_gold_factor(docs.drops(), 1000.7, 95), std::floor(1000.7 * 95 / 100.0));
+    EXPECT_DOUBLE_EQ(drops::apply_gold_factor(docs.drops(), 1000.7, 50), 1000.7);
 }
 
 TEST(StageDrops, ShortMonsterCountsRepeatAndBadOnesAreReported) {
+    const std::string path(drops::PATH);
     Root root;
     List counts{2, 3, 4};
-    root.doc(std::string(drops::PATH)) = Dict{{"stages", 3}, {"monster_count", counts}};
+    root.doc(path) = Dict{{"stages", 3}, {"monster_count", counts}};
     root.write();
-    EXPECT_EQ(drops::monster_count(root.pack(), 4), 2);
-    EXPECT_EQ(drops::monster_count(root.pack(), 6), 4);
-    EXPECT_EQ(drops::validation_errors(root.pack()),
-              std::vector<std::string>{"Stage drops column monster_count needs 200 entries"});
+    std::vector<std::string> errors;
+    const drops::Table short_table = drops::read(root.pack(), errors);
+    EXPECT_EQ(drops::monster_count(short_table, 4), 2);
+    EXPECT_EQ(drops::monster_count(short_table, 6), 4);
+    EXPECT_EQ(errors, std::vector<std::string>{path + ": monster_count: needs 200 entries"});
 
-    Root bad;
-    List many = repeat(200, Value(3));
-    many[7] = 19;
-    many[9] = 0;
-    bad.doc(std::string(drops::PATH)) = Dict{{"stages", 200}, {"monster_count", many}};
-    bad.write();
-    EXPECT_EQ(drops::validation_errors(bad.pack()),
-              std::vector<std::string>{"Stage drops monster_count must be 1 to 18"});
-    EXPECT_EQ(drops::monster_count(bad.pack(), 10), 1);
+    struct Case {
+        const char *name;
+        std::function<void(Dict &)> edit;
+        std::string error;
+    } cases[] = {
+        {"a pack too large", [](Dict &d) { json::list_mut(d, "monster_count")[7] = 19; },
+         path + ": monster_count[7]: must be a whole number from 1 to 18"},
+        {"an empty pack", [](Dict &d) { json::list_mut(d, "monster_count")[9] = 0; },
+         path + ": monster_count[9]: must be a whole number from 1 to 18"},
+        {"a text for a pack", [](Dict &d) { json::list_mut(d, "monster_count")[2] = "3"; },
+         path + ": monster_count[2]: not a finite number"},
+        {"a negative chance", [](Dict &d) { json::list_mut(d, "equipment_prob")[4] = -1.5; },
+         path + ": equipment_prob[4]: must not be negative"},
+        {"a column that is no list", [](Dict &d) { d["cube"] = 3; }, path + ": cube: not a list"},
+        {"a fractional row count", [](Dict &d) { d["stages"] = 10.5; },
+         path + ": stages: must be a whole number from 0 to 1e9"},
+        {"a gold step that is no pair", [](Dict &d) { d["gold_factor"] = List{List{90}}; },
+         path + ": gold_factor[0]: not a pair of best stage and percent"},
+        {"a gold percent as text",
+         [](Dict &d) {
+             d["gold_factor"] = List{List{90, "95"}};
+         },
+         path + ": gold_factor[0][1]: must be a whole number from 0 to 1e6"},
+        {"a missing pack column", [](Dict &d) { d.erase("monster_count"); },
+         path + ": monster_count: needs 200 entries"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Root bad;
+        Dict d = drops_doc(200);
+        json::list_mut(d, "monster_count")[39] = 2;
+        c.edit(d);
+        bad.doc(path) = d;
+        bad.write();
+        std::vector<std::string> found;
+        const drops::Table table = drops::read(bad.pack(), found);
+        EXPECT_EQ(found, std::vector<std::string>{c.error});
+    }
 }
 
 TEST(StageCurve, ContentLoadPricesEveryStageAndReportsShortTables) {
@@ -399,13 +439,12 @@ TEST(StageCurve, ContentLoadPricesEveryStageAndReportsShortTables) {
     short_root.doc(std::string(drops::PATH)) = Dict{{"stages", 50}, {"monster_count", counts}};
     short_root.write();
     ContentDB bad(short_root.pack());
-    EXPECT_NE(std::find(bad.errors.begin(), bad.errors.end(), "Stage curve column hp needs 201 entries"),
-              bad.errors.end());
-    EXPECT_NE(
-        std::find(bad.errors.begin(), bad.errors.end(), "Stage drops column monster_count needs 200 entries"),
-        bad.errors.end());
-    EXPECT_NE(std::find(bad.errors.begin(), bad.errors.end(), "Stage drops monster_count must be 1 to 18"),
-              bad.errors.end());
+    auto reported = [&](const std::string &error) {
+        return std::find(bad.errors.begin(), bad.errors.end(), error) != bad.errors.end();
+    };
+    EXPECT_TRUE(reported(std::string(curve::PATH) + ": hp: needs 201 entries"));
+    EXPECT_TRUE(
+        reported(std::string(drops::PATH) + ": monster_count[3]: must be a whole number from 1 to 18"));
     // An authored pack above eighteen fails the encounter check too.
     EXPECT_NE(std::find(bad.errors.begin(), bad.errors.end(),
                         "stage_01_04: wave must contain one to eighteen normal enemies"),

@@ -370,8 +370,8 @@ TEST(StageCycles, WardensTakeOverBossAndLeaderStagesButNotRegionBosses) {
     EXPECT_EQ(json::text(json::rec(s60, "terminal"), "kind"), "region_boss");
     EXPECT_EQ(json::text(json::rec(s60, "terminal"), "boss_id"), "boss_a");
     EXPECT_FALSE(json::flag(s60, "warden"));
-    EXPECT_TRUE(stage_milestones::is_warden(on_boss.pack(), 60));
-    EXPECT_EQ(stage_milestones::rewards(on_boss.pack(), 60).size(), 1u);
+    EXPECT_TRUE(stage_milestones::is_warden(kept, 60));
+    EXPECT_EQ(stage_milestones::rewards(kept, 60).size(), 1u);
 }
 
 TEST(StageCycles, NothingIsGeneratedWithoutAUsableDocumentOrCatalogue) {
@@ -451,8 +451,11 @@ struct MilestoneRoot {
         root.doc(std::string(stage_cycles::PATH)) = cfg;
         root.doc(std::string(catalogue_stage_curve::PATH)) = Dict{{"boss_hp", column(1000, 500, 1.01)}};
         root.write();
+        db = std::make_unique<ContentDB>(root.pack());
     }
-    FileSystem &files() { return root.pack(); }
+    // Only the documents matter here: the tables are not there.
+    std::unique_ptr<ContentDB> db;
+    const ContentDB &content() const { return *db; }
 };
 
 Dict tier_and_warden() {
@@ -467,7 +470,7 @@ Dict tier_and_warden() {
 
 TEST(StageMilestones, TierEndLinesComeBeforeWardenLines) {
     MilestoneRoot m(tier_and_warden());
-    auto &f = m.files();
+    const ContentDB &f = m.content();
     EXPECT_TRUE(stage_milestones::is_tier_end(f, 150));
     EXPECT_TRUE(stage_milestones::is_warden(f, 150));
     EXPECT_FALSE(stage_milestones::is_warden(f, 100));
@@ -505,20 +508,21 @@ TEST(StageMilestones, WardenLinesNeedABossCurveAboveOne) {
     flat.doc(std::string(stage_cycles::PATH)) = cfg;
     flat.doc(std::string(catalogue_stage_curve::PATH)) = Dict{{"boss_hp", List(300, Value(1.0))}};
     flat.write();
-    EXPECT_TRUE(stage_milestones::is_warden(flat.pack(), 250));
+    const ContentDB flat_db(flat.pack());
+    EXPECT_TRUE(stage_milestones::is_warden(flat_db, 250));
     auto no_warden = [](const List &lines) {
         for (const auto &l : lines)
             if (json::text(l.as_object(), "title") == "Warden felled")
                 return false;
         return true;
     };
-    EXPECT_EQ(stage_milestones::rewards(flat.pack(), 250).size(), 2u);
-    EXPECT_TRUE(no_warden(stage_milestones::rewards(flat.pack(), 250)));
+    EXPECT_EQ(stage_milestones::rewards(flat_db, 250).size(), 2u);
+    EXPECT_TRUE(no_warden(stage_milestones::rewards(flat_db, 250)));
     // No curve at all: no warden lines either.
     Root none;
     none.doc(std::string(stage_cycles::PATH)) = cfg;
     none.write();
-    EXPECT_TRUE(no_warden(stage_milestones::rewards(none.pack(), 250)));
+    EXPECT_TRUE(no_warden(stage_milestones::rewards(ContentDB(none.pack()), 250)));
 }
 
 TEST(StageMilestones, BackfillPaysEachRewardedStageOnce) {
@@ -527,12 +531,12 @@ TEST(StageMilestones, BackfillPaysEachRewardedStageOnce) {
                                            {"rewards", List{Dict{{"type", "diamond"}, {"amount", 5}}}}}}},
                     Dict{});
     Dict state{{"first_clears", List{5, 3, 5.0, 40, 40.0}}};
-    EXPECT_EQ(stage_milestones::backfill(state, m.files()), 1);
+    EXPECT_EQ(stage_milestones::backfill(state, m.content()), 1);
     const List &mails = json::list(json::rec(state, "mailbox"), "mails");
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(json::text(mails[0].as_object(), "wallet"), "diamond");
     Dict none{{"first_clears", List{1, 2}}};
-    EXPECT_EQ(stage_milestones::backfill(none, m.files()), 0);
+    EXPECT_EQ(stage_milestones::backfill(none, m.content()), 0);
     EXPECT_FALSE(none.contains("mailbox"));
 }
 
@@ -543,8 +547,9 @@ TEST(StageMilestones, DisabledDocumentPaysNothing) {
     cfg["milestones"] = tier_and_warden();
     root.doc(std::string(stage_cycles::PATH)) = cfg;
     root.write();
-    EXPECT_TRUE(stage_milestones::config(root.pack()).empty());
-    EXPECT_TRUE(stage_milestones::rewards(root.pack(), 50).empty());
+    const ContentDB db(root.pack());
+    EXPECT_TRUE(stage_milestones::config(db).empty());
+    EXPECT_TRUE(stage_milestones::rewards(db, 50).empty());
 }
 
 TEST(Mailbox, SendRewardAppendsOneMail) {
@@ -685,7 +690,7 @@ TEST(StageCycles, ACarelessCycleDocumentStillGeneratesSafely) {
     EXPECT_EQ(db.max_stage(), 40);
     db.ensure_horizon(std::numeric_limits<int>::max());
     EXPECT_EQ(db.max_stage(), 40);
-    EXPECT_TRUE(stage_milestones::rewards(root.pack(), 60).empty());
+    EXPECT_TRUE(stage_milestones::rewards(db, 60).empty());
 
     Root plain;
     fixture::minimal_content(plain, 40);

@@ -100,7 +100,6 @@ TEST(ShippedAmbientDocuments, ValidForTheShippedScenesWithExactAtlases) {
 }
 
 TEST(ShippedAmbientDocuments, AViewOverThePackagedRootTakesThemAllIn) {
-    Manifest manifest;
     PackFileSystem pack(DRAVIK_PACK_DIR);
     ManualClock clock;
     ResourceCache cache(pack, clock);

@@ -33,7 +33,7 @@ VisualEnvelope::Entry roster_entry(const std::string &visual, bool is_boss = fal
 
 TEST(AtlasSizing, ArenaBodyScaleCases) {
     // The skeleton's foot stands 150 cell pixels below its cell top.
-    Manifest manifest(Dict{{"skeleton", actor({24, 150})}});
+    const Dict actors = Dict{{"skeleton", actor({24, 150})}};
     const SnapshotRect arena{0, 200, 960, 300}; // ground line at world y 144, top at 200 / 3
     const double top = 200.0 / 3.0;
     struct Row {
@@ -88,14 +88,13 @@ TEST(AtlasSizing, ArenaBodyScaleCases) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Stage stage(row.size, row.snapshot());
+        Stage stage(row.size, row.snapshot(), nullptr, actors);
         EXPECT_NEAR(stage.view->_arena_body_scale(), row.scale, 1e-9);
         EXPECT_NEAR(stage.view->arena_available(), row.available, 1e-9);
     }
 }
 
 TEST(AtlasSizing, ArenaBodyScaleIsComputedOncePerSnapshotAndFrame) {
-    Manifest manifest;
     Stage stage(TALL_VIEW, arena_fight({}, SnapshotRect{0, 200, 960, 300}));
     Atlas &v = *stage.view;
     const double first = v._arena_body_scale();
@@ -117,8 +116,8 @@ TEST(AtlasSizing, ArenaBodyScaleIsComputedOncePerSnapshotAndFrame) {
 TEST(AtlasSizing, DrawSizesBossGrandeurAndCompactCap) {
     // A sprite whose highest frame reaches 200 cell pixels above its feet.
     Dict tall = actor({24, 210}, std::vector<double>{0, 10, 48, 210});
-    Manifest manifest(Dict{{"tall", tall}});
-    Stage stage(Vec2(320, 200), fight({})); // no arena: the arena body scale is 1
+    const Dict actors = Dict{{"tall", tall}};
+    Stage stage(Vec2(320, 200), fight({}), nullptr, actors); // no arena: the arena body scale is 1
     Atlas &v = *stage.view;
     Enemy ordinary;
     Enemy big;
@@ -153,9 +152,9 @@ TEST(AtlasSizing, DrawSizesBossGrandeurAndCompactCap) {
 }
 
 TEST(AtlasSizing, TopExtentOfARoster) {
-    Manifest manifest(Dict{{"tall", actor({24, 210}, std::vector<double>{0, 10, 48, 210})},
-                           {"skeleton", actor({24, 150})}});
-    Stage stage(Vec2(320, 200), fight({}));
+    const Dict actors =
+        Dict{{"tall", actor({24, 210}, std::vector<double>{0, 10, 48, 210})}, {"skeleton", actor({24, 150})}};
+    Stage stage(Vec2(320, 200), fight({}), nullptr, actors);
     Atlas &v = *stage.view;
     struct Row {
         const char *name;
@@ -181,7 +180,7 @@ TEST(AtlasSizing, TopExtentOfARoster) {
 TEST(AtlasSizing, EpicBossFitFloorAndLaneShift) {
     Dict giant = actor({64, 120});
     giant["epic_draw_px"] = 3.0;
-    Manifest manifest(Dict{{"wb_fire", giant}});
+    const Dict actors = Dict{{"wb_fire", giant}};
     // Arena of 1200 view pixels: the ground line lies at 936 before any shift.
     auto epic = [](double hud_bottom, double band_top) {
         BattleSnapshot s = arena_fight({boss("b", "wb_fire")}, SnapshotRect{0, 0, 960, 1200});
@@ -207,7 +206,7 @@ TEST(AtlasSizing, EpicBossFitFloorAndLaneShift) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Stage stage(TALL_VIEW, epic(row.hud_bottom, row.band_top));
+        Stage stage(TALL_VIEW, epic(row.hud_bottom, row.band_top), nullptr, actors);
         Atlas &v = *stage.view;
         EXPECT_NEAR(v.epic_fit(), row.fit, 1e-9);
         EXPECT_DOUBLE_EQ(v.epic_applied(), row.shift);
@@ -225,9 +224,9 @@ TEST(AtlasSizing, EpicBossFitFloorAndLaneShift) {
 
 TEST(AtlasSizing, FrontClearanceByFrontage) {
     // The skeleton's visible body reaches 64 cell pixels in front of its feet.
-    Manifest manifest(
-        Dict{{"skeleton", actor({24, 58}, std::vector<double>{-40, 0, 40, 58})}, {"hound", actor({24, 58})}});
-    Stage stage(Vec2(320, 200), fight({}));
+    const Dict actors =
+        Dict{{"skeleton", actor({24, 58}, std::vector<double>{-40, 0, 40, 58})}, {"hound", actor({24, 58})}};
+    Stage stage(Vec2(320, 200), fight({}), nullptr, actors);
     Atlas &v = *stage.view;
     auto probe = [](double frontage, bool is_boss = false, bool terminal = false,
                     std::string visual = "skeleton") {
@@ -256,7 +255,6 @@ TEST(AtlasSizing, FrontClearanceByFrontage) {
 }
 
 TEST(AtlasSizing, SummonsTakeFreeSlotsAndTheRestWaitFarAway) {
-    Manifest manifest;
     auto summon = [](const std::string &uid, double x, double hp = 10.0) {
         SnapshotEnemy e = view_probe::foe(uid, x, 160.0, hp);
         e.enemy.summoned = true;
@@ -284,8 +282,8 @@ TEST(AtlasSizing, SummonsTakeFreeSlotsAndTheRestWaitFarAway) {
 }
 
 TEST(AtlasSizing, LocalBarAnchorAndHudTracking) {
-    Manifest manifest(Dict{{"skeleton", actor({24, 58}, std::vector<double>{-40, 0, 40, 58})}});
-    Stage stage(Vec2(320, 200), fight({}));
+    const Dict actors = Dict{{"skeleton", actor({24, 58}, std::vector<double>{-40, 0, 40, 58})}};
+    Stage stage(Vec2(320, 200), fight({}), nullptr, actors);
     Atlas &v = *stage.view;
     Enemy plain;
     EXPECT_EQ(v._enemy_bar_offset("hound", plain), Vec2(-11, 6)); // no bounds: under the foot
@@ -326,7 +324,6 @@ TEST(AtlasSizing, LocalBarAnchorAndHudTracking) {
 }
 
 TEST(AtlasSizing, StageOffsetsStandBossesAtTheArenaShareAndAreShared) {
-    Manifest manifest;
     // Hero at 79; an ordinary stop 51.2 in front of it; the stand point at 0.72 of the arena: 230.4.
     SnapshotEnemy big = boss("b", "skeleton", 120);
     SnapshotEnemy first = enemy("g1", "skeleton", 130);

@@ -78,48 +78,50 @@ std::vector<std::string> recorded(Node &view, Vec2 size) {
 
 } // namespace
 
-TEST(ActorManifest, OneSharedDocumentLookedForUntilItParses) {
-    Manifest clean;
+TEST(ActorManifest, OneDocumentPerTreeLookedForUntilItParses) {
     PackFolder folder;
-    EXPECT_TRUE(actor_manifest::doc(folder.pack()).empty());
-    EXPECT_TRUE(actor_manifest::cached().empty()); // nothing stored: the next call looks again
+    Tree tree;
+    EXPECT_TRUE(actor_manifest::doc(tree, folder.pack()).empty());
+    EXPECT_TRUE(actor_manifest::cached(&tree).empty()); // nothing kept: the next call looks again
     folder.put(std::string(actor_manifest::PATH), "{\"actors\": [1, 2");
-    EXPECT_TRUE(actor_manifest::doc(folder.pack()).empty());
+    EXPECT_TRUE(actor_manifest::doc(tree, folder.pack()).empty());
     folder.put(std::string(actor_manifest::PATH), R"({"actors": [1, 2]})");
-    EXPECT_FALSE(actor_manifest::doc(folder.pack()).empty());
-    EXPECT_TRUE(actor_manifest::actors(folder.pack()).empty()); // a list is no actor table
-    actor_manifest::forget();
+    EXPECT_FALSE(actor_manifest::doc(tree, folder.pack()).empty());
+    EXPECT_TRUE(actor_manifest::actors(tree, folder.pack()).empty()); // a list is no actor table
+    actor_manifest::forget(tree);
 
     folder.put(std::string(actor_manifest::PATH), R"({"actors": {"ira": {"file": "a.png"}}})");
-    const Dict *first = &actor_manifest::doc(folder.pack());
-    EXPECT_EQ(first, &actor_manifest::cached());
-    EXPECT_TRUE(actor_manifest::actors(folder.pack()).contains("ira"));
-    // Stored once: the file is not read again.
+    const Dict *first = &actor_manifest::doc(tree, folder.pack());
+    EXPECT_EQ(first, &actor_manifest::cached(&tree));
+    EXPECT_TRUE(actor_manifest::actors(tree, folder.pack()).contains("ira"));
+    // Kept once: the file is not read again.
     folder.remove(std::string(actor_manifest::PATH));
-    EXPECT_TRUE(actor_manifest::actors(folder.pack()).contains("ira"));
-    // An actor added through one reader is seen by every other.
-    actor_manifest::add_actor(folder.pack(), "mire_mudjaw", Dict{{"file", "m.png"}});
-    EXPECT_NE(actor_manifest::cached_actor("mire_mudjaw"), nullptr);
-    EXPECT_TRUE(actor_manifest::actors(folder.pack()).contains("mire_mudjaw"));
+    EXPECT_TRUE(actor_manifest::actors(tree, folder.pack()).contains("ira"));
+    // An actor added through one reader is seen by every other in the tree, and by no other tree.
+    actor_manifest::add_actor(tree, folder.pack(), "mire_mudjaw", Dict{{"file", "m.png"}});
+    EXPECT_NE(actor_manifest::cached_actor(&tree, "mire_mudjaw"), nullptr);
+    EXPECT_TRUE(actor_manifest::actors(tree, folder.pack()).contains("mire_mudjaw"));
+    Tree other;
+    EXPECT_EQ(actor_manifest::cached_actor(&other, "mire_mudjaw"), nullptr);
+    EXPECT_TRUE(actor_manifest::cached(nullptr).empty());
 }
 
 TEST(ActorManifest, TheViewReadsTheSameDocument) {
-    Manifest clean;
     PackFolder folder;
     folder.put(std::string(actor_manifest::PATH), R"({"actors": {"skeleton": {"pivot": [24, 150]}}})");
     ManualClock clock;
     ResourceCache cache(folder.pack(), clock);
     Stage stage(Vec2(320, 200), fight({}), &cache);
     Atlas &v = *stage.view;
-    EXPECT_EQ(&v._art(), &actor_manifest::doc(folder.pack()));
+    EXPECT_EQ(&v._art(), &actor_manifest::doc(stage.tree, folder.pack()));
     ASSERT_NE(v._art_actor("skeleton"), nullptr);
-    actor_manifest::add_actor(folder.pack(), "reed_archer_stage27", Dict{{"pivot", numbers({30, 60})}});
+    actor_manifest::add_actor(stage.tree, folder.pack(), "reed_archer_stage27",
+                              Dict{{"pivot", numbers({30, 60})}});
     EXPECT_NE(v._art_actor("reed_archer_stage27"), nullptr);
     EXPECT_DOUBLE_EQ(v._actor_top("reed_archer_stage27"), 60.0);
 }
 
 TEST(AtlasDeaths, ThePoolKeepsTwelveAndEachUidDiesOnce) {
-    Manifest manifest;
     std::vector<SnapshotEnemy> foes;
     for (int i = 1; i <= 13; ++i)
         foes.push_back(view_probe::foe("e" + std::to_string(i), 180.0 + 5 * i));
@@ -159,9 +161,9 @@ TEST(AtlasDeaths, CorpseLivesFollowTheDeathClip) {
             Dict{{"row", 5}, {"count", count}, {"fps", fps}, {"loop", false}};
         return a;
     };
-    Manifest manifest(
-        Dict{{"nodeath", actor({24, 58})}, {"eight", with_death(8, 10)}, {"twelve", with_death(12, 8)}});
-    Stage stage(Vec2(320, 200), fight({enemy("t", "twelve")}));
+    const Dict actors =
+        Dict{{"nodeath", actor({24, 58})}, {"eight", with_death(8, 10)}, {"twelve", with_death(12, 8)}};
+    Stage stage(Vec2(320, 200), fight({enemy("t", "twelve")}), nullptr, actors);
     Atlas &v = *stage.view;
     struct Row {
         const char *actor;
@@ -183,7 +185,6 @@ TEST(AtlasDeaths, CorpseLivesFollowTheDeathClip) {
 }
 
 TEST(AtlasRime, BindsThreeDistinctTargetsAndShowsTheirFrames) {
-    Manifest manifest;
     PackFolder folder;
     write_rime_art(folder);
     ManualClock clock;
@@ -238,7 +239,6 @@ TEST(AtlasRime, BindsThreeDistinctTargetsAndShowsTheirFrames) {
 }
 
 TEST(AtlasRime, CastsThatBindNothing) {
-    Manifest manifest;
     Stage stage(Vec2(320, 200), fight({}));
     Atlas &v = *stage.view;
     SkillEvent fire = rime_cast("r1", {target("A", 200)});
@@ -251,7 +251,6 @@ TEST(AtlasRime, CastsThatBindNothing) {
 }
 
 TEST(AtlasRime, ARestartOrAnotherStageClearsContactEffects) {
-    Manifest manifest;
     test_support::CombatGame cg;
     GameState &g = cg.g();
     Stage stage(Vec2(320, 200), fight({}));
@@ -277,7 +276,6 @@ TEST(AtlasRime, ARestartOrAnotherStageClearsContactEffects) {
 }
 
 TEST(AtlasIntake, RegionChoice) {
-    Manifest manifest;
     SnapshotEnemy lord = view_probe::foe("b", 250);
     lord.enemy.id = "boss_rift_lord_of_greed";
     struct Row {
@@ -312,7 +310,6 @@ TEST(AtlasIntake, RegionChoice) {
 }
 
 TEST(AtlasIntake, TheBossRevealWaitsForEnemies) {
-    Manifest manifest;
     Stage stage(Vec2(320, 200), fight({}));
     Atlas &v = *stage.view;
     BattleSnapshot intro = fight({});
@@ -330,7 +327,6 @@ TEST(AtlasIntake, TheBossRevealWaitsForEnemies) {
 }
 
 TEST(AtlasIntake, EnvironmentOnlyAndMinionExit) {
-    Manifest manifest;
     Stage stage(Vec2(320, 200), fight({view_probe::foe("e1", 200)}));
     Atlas &v = *stage.view;
     v.play_death(death("e1"));
@@ -353,7 +349,6 @@ TEST(AtlasIntake, EnvironmentOnlyAndMinionExit) {
 }
 
 TEST(AtlasCues, SkillRoutes) {
-    Manifest manifest;
     auto cast = [](std::string id, std::string element = "", bool targeted = true) {
         SkillEvent p = cast_at(id, "e1", "u-" + id);
         p.element = std::move(element);
@@ -386,7 +381,6 @@ TEST(AtlasCues, SkillRoutes) {
 }
 
 TEST(AtlasCues, TheDashLungesAndReturns) {
-    Manifest manifest;
     Stage stage(Vec2(320, 200), fight({}));
     Atlas &v = *stage.view;
     const SnapshotHero &hero = v.snapshot().hero;
@@ -406,7 +400,6 @@ TEST(AtlasCues, TheDashLungesAndReturns) {
 }
 
 TEST(AtlasFallback, WithoutAManifestItPaintsTheBaseViewsPicture) {
-    Manifest manifest;
     const Vec2 size(640, 400);
     BattleSnapshot s = fight({view_probe::foe("e1", 200), view_probe::foe("e2", 240, 170)});
     view_probe::Stage<BattleView> plain(size, s);

@@ -23,9 +23,9 @@ Rect2 skeleton_cell(int row, int frame) {
     return Rect2(40.0f * float(frame), 48.0f * float(row), 40.0f, 48.0f);
 }
 
-// The bell boss's sheet: 96-texel cells, four to a row.
-Rect2 bell_cell(int row, int frame) {
-    return AtlasBattleView::sheet_region(*AtlasBattleView::_art_actor("bell_devourer"), row, frame);
+// The bell boss's sheet in the view's manifest: 96-texel cells, four to a row.
+Rect2 bell_cell(const AtlasBattleView &view, int row, int frame) {
+    return AtlasBattleView::sheet_region(*view._art_actor("bell_devourer"), row, frame);
 }
 
 const Vec2 FOOT(100.0f, 156.0f);
@@ -150,13 +150,13 @@ TEST(AtlasEnemies, ActorChoice) {
         {"cell", numbers({40, 48})},
         {"pivot", numbers({20, 44})},
         {"animations", Dict{{"idle", Dict{{"row", 0}, {"count", 1}, {"fps", 1}, {"loop", true}}}}}};
-    actor_manifest::add_actor(stage.folder.pack(), "vigil_shard", sheet_actor);
+    actor_manifest::add_actor(stage.tree, stage.folder.pack(), "vigil_shard", sheet_actor);
     Enemy shard;
     shard.visual_id = "vigil_shard";
     shard.layers = 1;
     shard.layers_max = 4;
     EXPECT_EQ(v._enemy_art(shard), "vigil_shard");
-    actor_manifest::add_actor(stage.folder.pack(), "vigil_shard_c3", sheet_actor);
+    actor_manifest::add_actor(stage.tree, stage.folder.pack(), "vigil_shard_c3", sheet_actor);
     EXPECT_EQ(v._enemy_art(shard), "vigil_shard_c3");
     shard.layers = 4;
     EXPECT_EQ(v._enemy_art(shard), "vigil_shard");
@@ -204,9 +204,9 @@ TEST(AtlasEnemies, ActionsTelegraphsAndMirroring) {
     bell.enemy.id = "boss_01";
     bell.enemy.boss = true;
     v._forced_enemy_actions.at("enemy:e1").age = 0.0;
-    EXPECT_EQ(drawn(bell), bell_cell(3, 0));
+    EXPECT_EQ(drawn(bell), bell_cell(v, 3, 0));
     v.snap().boss_telegraph.boss_id = "boss_01";
-    EXPECT_EQ(drawn(bell), bell_cell(4, 0));
+    EXPECT_EQ(drawn(bell), bell_cell(v, 4, 0));
 
     // Mirrored about the foot: the picture's left edge shows the cell's right edge.
     v.snap().boss_telegraph.active = false;
@@ -392,7 +392,7 @@ TEST(AtlasRemnants, CorpsesFadeOnTheirDeathClipAndTheMinionStrikes) {
 
     // A minion sheet shows its attack for 0.4 s after the cue, then idles.
     const Dict minion{{"hp", 5.0}, {"max_hp", 10.0}, {"time", 3.0}};
-    actor_manifest::add_actor(stage.folder.pack(), "wraith", *AtlasBattleView::_art_actor("skeleton"));
+    actor_manifest::add_actor(stage.tree, stage.folder.pack(), "wraith", *v._art_actor("skeleton"));
     v.play_minion_attack();
     EXPECT_EQ(first_source(v.paint([&] { v._draw_minion(FOOT, minion); })), skeleton_cell(2, 0));
     v._frame(0.45);

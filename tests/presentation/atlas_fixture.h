@@ -32,18 +32,6 @@ public:
     }
 };
 
-// The shared manifest for one test: {actors: ...}; none stored before or after.
-struct Manifest {
-    explicit Manifest(Dict actors = {}) {
-        actor_manifest::forget();
-        if (!actors.empty())
-            Tree::process_store()[actor_manifest::META] = Dict{{"actors", std::move(actors)}};
-    }
-    ~Manifest() { actor_manifest::forget(); }
-    Manifest(const Manifest &) = delete;
-    Manifest &operator=(const Manifest &) = delete;
-};
-
 inline List numbers(std::initializer_list<double> values) {
     List out;
     for (double v : values)
@@ -89,6 +77,23 @@ inline BattleSnapshot fight(std::vector<SnapshotEnemy> enemies, bool fill = fals
     return s;
 }
 
-using Stage = view_probe::Stage<Atlas>;
+// An atlas view in a tree of its own; `actors`, when given, are the tree's actor manifest before
+// the view is made.
+struct Stage {
+    Tree tree;
+    Atlas *view = nullptr;
+    explicit Stage(Vec2 size, BattleSnapshot first, ResourceCache *files = nullptr, Dict actors = {}) {
+        if (!actors.empty())
+            actor_manifest::put(tree, Dict{{"actors", std::move(actors)}});
+        if (files)
+            tree.set_service<ResourceCache>(files);
+        view = tree.root().make_child<Atlas>();
+        view->set_size(size);
+        view->set_snapshot(std::move(first));
+    }
+    ~Stage() { tree.set_service<ResourceCache>(nullptr); }
+    Stage(const Stage &) = delete;
+    Stage &operator=(const Stage &) = delete;
+};
 
 } // namespace atlas_test

@@ -31,7 +31,6 @@ Dict actor(Dict animations) {
 
 // A view over an empty root but for one sheet, with these actors in the shared manifest.
 struct Sampler {
-    atlas_test::Manifest clean;
     PackFolder folder;
     std::unique_ptr<Loads> loads;
     Tree tree;
@@ -39,12 +38,12 @@ struct Sampler {
     explicit Sampler(Dict actors) {
         folder.put_image(SHEET, sheet({48, 64}, 8, 8));
         loads = std::make_unique<Loads>(folder.pack());
-        tree.set_service<ResourceCache>(&loads->cache);
+        loads->attach(tree);
         view = tree.root().make_child<SheetView>();
         view->set_size({320, 200});
-        Tree::process_store()[actor_manifest::META] = Dict{{"actors", std::move(actors)}};
+        actor_manifest::put(tree, Dict{{"actors", std::move(actors)}});
     }
-    ~Sampler() { tree.set_service<ResourceCache>(nullptr); }
+    ~Sampler() { Loads::detach(tree); }
 };
 
 std::string name_of(int i) {
@@ -172,7 +171,7 @@ TEST(AtlasArtCache, HeadlessLoadsAtOnceAndAWindowOpensThreadedLoads) {
     BattleSnapshot snap = fight({atlas_test::enemy("e1", "skeleton")});
     {
         SheetStage headless(true, true, snap);
-        EXPECT_EQ(thread_load::open_count(), 0u);
+        EXPECT_EQ(headless.loads->table.open_count(), 0u);
         EXPECT_TRUE(headless.view->art_pending().empty());
         EXPECT_FALSE(headless.view->art_textures().contains("skeleton"));
         headless.view->paint([&] { headless.view->_draw_enemy(Vec2(200, 156), snap.enemies[0]); });
@@ -187,14 +186,14 @@ TEST(AtlasArtCache, HeadlessLoadsAtOnceAndAWindowOpensThreadedLoads) {
     SheetView &v = *window.view;
     EXPECT_TRUE(v.art_pending().contains("skeleton"));
     EXPECT_TRUE(v.art_pending().contains("ira"));
-    EXPECT_TRUE(thread_load::is_open("assets/presentation/actors/skeleton.png"));
+    EXPECT_TRUE(window.loads->table.is_open("assets/presentation/actors/skeleton.png"));
     // The first painter that needs it takes the load.
     EXPECT_TRUE(v._art_ready("skeleton"));
     EXPECT_FALSE(v.art_pending().contains("skeleton"));
-    EXPECT_FALSE(thread_load::is_open("assets/presentation/actors/skeleton.png"));
+    EXPECT_FALSE(window.loads->table.is_open("assets/presentation/actors/skeleton.png"));
     // A listed actor whose sheet is missing is marked once and never asked for again.
     actor_manifest::add_actor(
-        window.folder.pack(), "ghost",
+        window.tree, window.folder.pack(), "ghost",
         Dict{{"file", "assets/presentation/actors/ghost.png"}, {"cell", numbers({8, 8})}});
     EXPECT_FALSE(v._art_ready("ghost"));
     EXPECT_TRUE(v.art_missing("ghost"));

@@ -77,7 +77,6 @@ inline void write_pack(PackFolder &folder, bool mimic = true) {
 
 // An atlas view of 320 by 200 over the fixture pack (or an empty root), headless unless asked.
 struct SheetStage {
-    atlas_test::Manifest clean;
     PackFolder folder;
     std::unique_ptr<Loads> loads;
     FixedPlatform platform;
@@ -91,15 +90,12 @@ struct SheetStage {
         loads = std::make_unique<Loads>(folder.pack());
         platform.is_headless = headless;
         tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&loads->cache);
+        loads->attach(tree);
         view = tree.root().make_child<SheetView>();
         view->set_size({320, 200});
         view->set_snapshot(std::move(first));
     }
-    ~SheetStage() {
-        tree.set_service<ResourceCache>(nullptr);
-        actor_manifest::forget();
-    }
+    ~SheetStage() { Loads::detach(tree); }
     SheetStage(const SheetStage &) = delete;
     SheetStage &operator=(const SheetStage &) = delete;
 };

@@ -37,7 +37,6 @@ BattleSnapshot mire(std::vector<SnapshotEnemy> foes = {}) {
 
 // A view over the tests' packaged root.
 struct Shipped {
-    Manifest manifest;
     PackFileSystem pack{DRAVIK_PACK_DIR};
     ManualClock clock;
     ResourceCache cache{pack, clock};

@@ -16,7 +16,7 @@ using presentation_test::LoadingScreen;
 
 struct Cover {
     Cover() {
-        Tree::process_store()[LoadingBand::HANDOFF_META] = 0.3;
+        s.screen.tree.shared<LoadingHandoff>().value = 0.3;
         cover = s.screen.root->make_child<BootCover>();
         ref = NodeRef(cover);
     }
@@ -36,7 +36,7 @@ TEST(BootCover, CarriesOnFromTheBootBarAndCreepsTowardSixTenths) {
     EXPECT_EQ(c.cover->band()->status_label()->text(), "Preparing the world...");
     c.s.run(20.0);
     EXPECT_DOUBLE_EQ(c.cover->value(), 0.6);
-    EXPECT_DOUBLE_EQ(LoadingBand::handoff(), 0.6);
+    EXPECT_DOUBLE_EQ(LoadingBand::handoff(c.s.screen.tree), 0.6);
 }
 
 TEST(BootCover, WarmUpProgressBlendsTowardNinetySevenHundredthsAndNeverLowers) {
@@ -83,7 +83,7 @@ TEST(BootCover, ReleasedItRunsToTheEndClearsTheHandOffAndFreesItself) {
     }
     EXPECT_FALSE(c.ref.alive());
     EXPECT_EQ(frames, 17); // 0.7 at 2.5 a second: 0.28 s
-    EXPECT_FALSE(Tree::process_store().contains(LoadingBand::HANDOFF_META));
+    EXPECT_FALSE(c.s.screen.tree.shared<LoadingHandoff>().value);
 }
 
 TEST(BootCover, RunsWhileTheTreeIsPaused) {

@@ -81,7 +81,7 @@ TEST(BootLoader, LoadsOnTheWorkersRunsTheBandAndSwapsAtThreeTenths) {
     Boot boot;
     BootLoader *b = boot.start();
     ASSERT_TRUE(b);
-    EXPECT_TRUE(thread_load::is_open(BootLoader::MAIN_SCENE));
+    EXPECT_TRUE(boot.s.loads.table.is_open(BootLoader::MAIN_SCENE));
     // The load is not done: the band waits at the load's share.
     for (int i = 0; i < 10; ++i)
         boot.frame();
@@ -92,7 +92,7 @@ TEST(BootLoader, LoadsOnTheWorkersRunsTheBandAndSwapsAtThreeTenths) {
     boot.s.loads.loader.run_queued();
     boot.frame(); // taken, and the band starts toward 0.3
     EXPECT_TRUE(b->debug_state().at("loaded").as_bool());
-    EXPECT_FALSE(thread_load::is_open(BootLoader::MAIN_SCENE));
+    EXPECT_FALSE(boot.s.loads.table.is_open(BootLoader::MAIN_SCENE));
     int frames = 1;
     while (boot.scene() == "BootLoader" && frames < 60) {
         EXPECT_LT(shown(b), 0.299);
@@ -103,14 +103,14 @@ TEST(BootLoader, LoadsOnTheWorkersRunsTheBandAndSwapsAtThreeTenths) {
     EXPECT_EQ(frames, 8); // 0.3 at 2.5 a second: 0.12 s
     EXPECT_EQ(boot.scene(), "Main");
     EXPECT_EQ(boot.mains, 1);
-    EXPECT_NEAR(LoadingBand::handoff(), 0.3, 0.001);
+    EXPECT_NEAR(LoadingBand::handoff(boot.s.screen.tree), 0.3, 0.001);
 }
 
 TEST(BootLoader, SceneAlreadyInMemoryIsLoadedAtStartAndSwapsAfterTheBandsRun) {
     Boot boot;
     ASSERT_TRUE(boot.s.loads.cache.get(BootLoader::MAIN_SCENE));
     BootLoader *b = boot.start();
-    EXPECT_FALSE(thread_load::is_open(BootLoader::MAIN_SCENE));
+    EXPECT_FALSE(boot.s.loads.table.is_open(BootLoader::MAIN_SCENE));
     EXPECT_TRUE(b->debug_state().at("loaded").as_bool());
     for (int i = 0; i < 7; ++i) {
         boot.frame();
@@ -126,7 +126,7 @@ TEST(BootLoader, FailedThreadedLoadIsMadeGoodByABlockingOne) {
     Boot boot;
     BootLoader *b = boot.start();
     // Another user took the load: the request is gone and the boot loader loads at once.
-    thread_load::take(BootLoader::MAIN_SCENE);
+    boot.s.loads.table.take(BootLoader::MAIN_SCENE);
     boot.frame();
     EXPECT_TRUE(b->debug_state().at("loaded").as_bool());
     for (int i = 0; i < 10; ++i)

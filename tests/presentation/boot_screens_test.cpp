@@ -201,7 +201,7 @@ TEST(BootScreens, TheBootScreenHandsOverToTheMainScreenAtThreeTenths) {
     ASSERT_TRUE(run.shell().screen());
     EXPECT_EQ(run.scene(), run.shell().screen());
     EXPECT_LE(frames, 9);
-    EXPECT_NEAR(LoadingBand::handoff(), 0.3, 0.001);
+    EXPECT_NEAR(LoadingBand::handoff(run.app().tree()), 0.3, 0.001);
     run.frames(2);
     // Headless there is no warm-up and so no cover: the first run's creation window shows.
     EXPECT_EQ(run.shell().screen()->boot_cover(), nullptr);
@@ -274,7 +274,7 @@ TEST(BootScreens, WithoutASaveTheCoverGoesAtOnceForTheCreationWindow) {
     run.frames(2);
     EXPECT_EQ(screen->boot_cover(), nullptr);
     EXPECT_EQ(screen->overlay_title(), "CHOOSE BEARER");
-    EXPECT_FALSE(Tree::process_store().contains(LoadingBand::HANDOFF_META));
+    EXPECT_FALSE(run.app().tree().shared<LoadingHandoff>().value);
 }
 
 TEST(BootScreens, TheMainScreenStartsUnderTheCoverWhichRunsOutAndGoes) {
@@ -327,7 +327,7 @@ TEST(BootScreens, TheMainScreenStartsUnderTheCoverWhichRunsOutAndGoes) {
     const auto &steps = screen->boot_steps();
     EXPECT_NE(std::find(steps.begin(), steps.end(), "warm_up"), steps.end());
     EXPECT_EQ(screen->boot_cover(), nullptr);
-    EXPECT_FALSE(Tree::process_store().contains(LoadingBand::HANDOFF_META));
+    EXPECT_FALSE(run.app().tree().shared<LoadingHandoff>().value);
     EXPECT_FALSE(screen->boot_holding());
 }
 

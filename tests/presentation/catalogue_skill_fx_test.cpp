@@ -243,7 +243,7 @@ TEST(SkillFxFile, AMissingDisabledOrWindlessFileLeavesTheModuleOff) {
     folder.put(CatalogueSkillFx::PATH, "{ not json");
     Loads loads(folder.pack());
     CatalogueSkillFx broken;
-    broken.load(&loads.cache, true);
+    broken.load(&loads.cache, true, &loads.table);
     EXPECT_FALSE(broken.ready);
     EXPECT_TRUE(broken.doc.empty());
 }
@@ -295,21 +295,21 @@ TEST(SkillFxFile, TheStartUpPrefetchIsTakenByTheModule) {
     EXPECT_EQ(paths.size(), expected.size()) << "each picture once";
 
     for (const std::string &path : paths)
-        ASSERT_TRUE(thread_load::request(path)) << path;
+        ASSERT_TRUE(loads.table.request(path)) << path;
     loads.loader.run_queued();
     CatalogueSkillFx fx;
-    fx.load(&loads.cache, false);
+    fx.load(&loads.cache, false, &loads.table);
     ASSERT_TRUE(fx.ready);
     // The elements and hit sheets are taken at once, a skill's sheet when it is equipped.
-    EXPECT_FALSE(thread_load::is_open(d + "impact_wind.png"));
-    EXPECT_FALSE(thread_load::is_open(d + "aura_fire.png"));
-    EXPECT_FALSE(thread_load::is_open(std::string(CatalogueSkillFx::HIT_SHEETS[0].second) + ".png"));
-    EXPECT_TRUE(thread_load::is_open(d + "burst.png"));
+    EXPECT_FALSE(loads.table.is_open(d + "impact_wind.png"));
+    EXPECT_FALSE(loads.table.is_open(d + "aura_fire.png"));
+    EXPECT_FALSE(loads.table.is_open(std::string(CatalogueSkillFx::HIT_SHEETS[0].second) + ".png"));
+    EXPECT_TRUE(loads.table.is_open(d + "burst.png"));
     fx.want({"skill_burst"});
     fx.want({"skill_burst"});
     EXPECT_TRUE(fx.sheet_resident("burst"));
-    EXPECT_FALSE(thread_load::is_open(d + "burst.png"));
-    thread_load::settle_all();
+    EXPECT_FALSE(loads.table.is_open(d + "burst.png"));
+    loads.table.settle_all();
 
     Dict off = effects();
     off["enabled"] = false;
@@ -377,7 +377,7 @@ TEST(SkillFxHit, OnlyPositiveNormalHitsOnEnemiesAddHitRecords) {
     write_effects(folder, effects(), false);
     Loads loads(folder.pack());
     CatalogueSkillFx bare;
-    bare.load(&loads.cache, true);
+    bare.load(&loads.cache, true, &loads.table);
     ASSERT_TRUE(bare.ready);
     bare.hit(v, good);
     EXPECT_TRUE(bare.hits().empty());

@@ -21,7 +21,6 @@ public:
 
 // A view of type V over the atlas fixture pack, as the atlas tests stage theirs.
 template <class V> struct ChainStage {
-    atlas_test::Manifest clean;
     PackFolder folder;
     std::unique_ptr<Loads> loads;
     FixedPlatform platform;
@@ -44,15 +43,12 @@ template <class V> struct ChainStage {
         loads = std::make_unique<Loads>(folder.pack());
         platform.is_headless = true;
         tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&loads->cache);
+        loads->attach(tree);
         view = tree.root().make_child<V>();
         view->set_size({320, 200});
         view->set_snapshot(std::move(first));
     }
-    ~ChainStage() {
-        tree.set_service<ResourceCache>(nullptr);
-        actor_manifest::forget();
-    }
+    ~ChainStage() { Loads::detach(tree); }
 };
 
 } // namespace chain_test

@@ -104,3 +104,37 @@ TEST(CharacterAppearanceView, HeldPosesFitTheirOpaquePixels) {
     view->set_appearance(r);
     expect_rect(view->native_bounds(), Rect2(-20, -80, 40, 80));
 }
+
+// A texture's pixels go once it is on the screen; the same look set again (a tap on a bearer card
+// repaints both) keeps the fit it was measured at, body and weapon, instead of falling back to the
+// whole cell and shrinking.
+TEST(CharacterAppearanceView, TheSameLookSetAgainKeepsItsFitOnceItsPixelsAreGone) {
+    Tree tree;
+    auto *view = tree.root().make_child<CharacterAppearanceView>();
+    view->set_size({200, 280});
+    Image img(40, 80);
+    img.fill_rect(Rect2i{10, 20, 20, 60}, WHITE);
+    Image blade(32, 32);
+    blade.fill_rect(Rect2i{8, 0, 4, 32}, WHITE);
+    AppearanceRecord r;
+    r.action = "ready_hold";
+    r.texture = Texture::create(img);
+    r.region = Rect2(0, 0, 40, 80);
+    r.pivot = Vec2(20, 80);
+    r.weapon.texture = Texture::create(blade);
+    r.weapon.side = 32;
+    r.weapon.family = "sword";
+    view->set_appearance(r);
+    const Rect2 fitted = view->native_bounds();
+    ASSERT_TRUE(view->appearance().body_bounds && view->appearance().weapon.visible_bounds);
+    // As the first draw uploads them.
+    r.texture->mark_uploaded();
+    r.weapon.texture->mark_uploaded();
+    ASSERT_FALSE(r.texture->image() || r.weapon.texture->image());
+    view->set_appearance(r);
+    expect_rect(view->native_bounds(), fitted);
+    // Another cell of the same sheet is measured on its own.
+    r.region = Rect2(0, 0, 20, 80);
+    view->set_appearance(r);
+    EXPECT_FALSE(view->appearance().body_bounds);
+}

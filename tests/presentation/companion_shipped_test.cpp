@@ -17,14 +17,15 @@ TEST(ShippedCompanions, BothViewsAreReadyOnTheShippedArt) {
     PackFileSystem pack(DRAVIK_PACK_DIR);
     ManualClock clock;
     ResourceCache cache(pack, clock);
-    actor_manifest::forget();
+    const std::optional<Dict> manifest = actor_manifest::read(pack);
+    ASSERT_TRUE(manifest);
 
     CompanionFollowView follow;
     follow.load(&cache);
     EXPECT_TRUE(follow.ready) << (follow.faults().empty() ? "" : follow.faults()[0]);
 
     CompanionPartyView party;
-    party.load(&cache);
+    party.load(&cache, json::rec(*manifest, "actors"), nullptr);
     ASSERT_TRUE(party.ready) << (party.faults().empty() ? "" : party.faults()[0]);
     const std::vector<std::string> ids{"mara_bellwatch", "veyra", "neral", "sera"};
     ASSERT_EQ(party.config().members.size(), ids.size());
@@ -65,5 +66,4 @@ TEST(ShippedCompanions, BothViewsAreReadyOnTheShippedArt) {
         EXPECT_GE(sheet->size().x,
                   float(row.cell * std::max({row.idle.frames, row.run.frames, row.attack.frames})));
     }
-    actor_manifest::forget();
 }

@@ -14,9 +14,8 @@ namespace {
 
 using presentation_test::LoadingScreen;
 
-double stored(std::string_view key) {
-    const Value *v = Tree::process_store().if_contains(key);
-    return v && v->is_number() ? v->to_number<double>() : -1;
+LoadingHandoff &handoff(LoadingScreen &s) {
+    return s.screen.tree.shared<LoadingHandoff>();
 }
 
 TEST(LoadingBand, SetValueNeverLowersClampsAndAlwaysStores) {
@@ -30,7 +29,7 @@ TEST(LoadingBand, SetValueNeverLowersClampsAndAlwaysStores) {
         SCOPED_TRACE(c.set);
         band->set_value(c.set);
         EXPECT_DOUBLE_EQ(band->value(), c.shown);
-        EXPECT_DOUBLE_EQ(stored(LoadingBand::HANDOFF_META), c.shown);
+        EXPECT_DOUBLE_EQ(handoff(s).value.value_or(-1), c.shown);
     }
 }
 
@@ -44,8 +43,8 @@ TEST(LoadingBand, StartsAtTheLargerOfItsStartAndTheStoredValue) {
         SCOPED_TRACE(testing::Message() << c.stored << " " << c.start);
         LoadingScreen s;
         if (c.stored >= 0)
-            Tree::process_store()[LoadingBand::HANDOFF_META] = c.stored;
-        EXPECT_DOUBLE_EQ(LoadingBand::handoff(), std::max(0.0, c.stored));
+            handoff(s).value = c.stored;
+        EXPECT_DOUBLE_EQ(LoadingBand::handoff(s.screen.tree), std::max(0.0, c.stored));
         LoadingBand *band = LoadingBand::build(*s.screen.root, c.start, true);
         EXPECT_DOUBLE_EQ(band->value(), c.shown);
     }
@@ -53,11 +52,11 @@ TEST(LoadingBand, StartsAtTheLargerOfItsStartAndTheStoredValue) {
 
 TEST(LoadingBand, TipsFollowTheStoredIndexWrapAndFade) {
     LoadingScreen s;
-    Tree::process_store()[LoadingBand::TIP_META] = 14;
+    handoff(s).tip = 14;
     LoadingBand *band = LoadingBand::build(*s.screen.root, 0.3, true);
     EXPECT_EQ(band->tip_index(), 0);
     EXPECT_EQ(band->tip_text(), LoadingBand::TIPS[0]);
-    EXPECT_EQ(stored(LoadingBand::TIP_META), 0);
+    EXPECT_EQ(handoff(s).tip.value_or(-1), 0);
     EXPECT_EQ(band->tip_label()->modulate().a, 0.0f); // starts transparent
 
     struct Step {
@@ -75,11 +74,11 @@ TEST(LoadingBand, TipsFollowTheStoredIndexWrapAndFade) {
     }
     s.run(5.0 - at);
     EXPECT_EQ(band->tip_index(), 1);
-    EXPECT_EQ(stored(LoadingBand::TIP_META), 1);
+    EXPECT_EQ(handoff(s).tip.value_or(-1), 1);
     EXPECT_EQ(band->tip_label()->modulate().a, 0.0f);
 
     // From the last tip the next band opens on the first.
-    Tree::process_store()[LoadingBand::TIP_META] = 13;
+    handoff(s).tip = 13;
     LoadingBand *next = LoadingBand::build(*s.screen.root, 0.3, true);
     EXPECT_EQ(next->tip_index(), 14);
     s.run(5.0 - next->tip_clock());
@@ -91,18 +90,18 @@ TEST(LoadingBand, FirstBandOfARunOpensOnAnyTip) {
     LoadingBand *band = LoadingBand::build(*s.screen.root, 0.0, true);
     EXPECT_GE(band->tip_index(), 0);
     EXPECT_LT(band->tip_index(), 15);
-    EXPECT_EQ(stored(LoadingBand::TIP_META), band->tip_index());
+    EXPECT_EQ(handoff(s).tip.value_or(-1), band->tip_index());
 }
 
 TEST(LoadingBand, WithoutTextsNoStatusNoTipAndTheTipKeyIsLeftAlone) {
     LoadingScreen s;
-    Tree::process_store()[LoadingBand::TIP_META] = 4;
+    handoff(s).tip = 4;
     LoadingBand *band = LoadingBand::build(*s.screen.root, 0.0, false);
     s.run(6.0);
     EXPECT_FALSE(band->status_label()->is_visible());
     EXPECT_FALSE(band->tip_label()->is_visible());
     EXPECT_EQ(band->tip_index(), -1);
-    EXPECT_EQ(stored(LoadingBand::TIP_META), 4);
+    EXPECT_EQ(handoff(s).tip.value_or(-1), 4);
     band->set_tip_visible(true);
     EXPECT_FALSE(band->tip_label()->is_visible());
 }

@@ -102,8 +102,8 @@ TEST(LoadingView, LoadsFourAtATimeHoldsThemAndOpensTheGame) {
 
 TEST(LoadingView, SharedLoadsAreAcceptedLoadsInMemoryAreRefusedAndAFailureHoldsTheView) {
     View v({"assets/world/a.png", "assets/world/b.png", "assets/world/c.png"});
-    ASSERT_TRUE(thread_load::request("assets/world/a.png"));   // another user's load
-    Resource held = v.s.loads.cache.get("assets/world/b.png"); // already in memory
+    ASSERT_TRUE(v.s.loads.table.request("assets/world/a.png")); // another user's load
+    Resource held = v.s.loads.cache.get("assets/world/b.png");  // already in memory
     log_line::TestSink logs;
     LoadingView *view = v.start();
     EXPECT_EQ(view->open_count(), 3); // a, c and the main scene; b refused
@@ -131,7 +131,7 @@ TEST(LoadingView, ALoadTakenByAnotherUserFailsItsJobAndProgressNeverFalls) {
     v.frame();
     const double before = v.state().at("progress").as_double();
     // Someone else collects a.png first: the view's request is gone and the job fails.
-    thread_load::take("assets/world/a.png");
+    v.s.loads.table.take("assets/world/a.png");
     v.frame();
     EXPECT_EQ(v.failed(), std::vector<std::string>{"assets/world/a.png"});
     EXPECT_GE(v.state().at("progress").as_double(), before);

@@ -9,6 +9,7 @@
 #include "engine/image.h"
 #include "engine/loader.h"
 #include "engine/resources.h"
+#include "engine/tree.h"
 #include "presentation/thread_load.h"
 
 #include <gtest/gtest.h>
@@ -53,19 +54,30 @@ private:
     std::unique_ptr<PackFileSystem> pack_;
 };
 
-// The art cache and the loader over a pack folder; the loader is the table's while this lives.
+// The art cache and the loader over a pack folder, and a table of threaded loads on the loader;
+// `attach` makes the cache and the table a tree's services.
 struct Loads {
-    explicit Loads(FileSystem &pack) : cache(pack, clock), loader(cache) { thread_load::install(&loader); }
+    explicit Loads(FileSystem &pack) : cache(pack, clock), loader(cache) { table.install(&loader); }
     ~Loads() {
-        thread_load::install(nullptr);
+        table.install(nullptr);
         loader.settle_all();
     }
     Loads(const Loads &) = delete;
     Loads &operator=(const Loads &) = delete;
 
+    void attach(Tree &tree) {
+        tree.set_service<ResourceCache>(&cache);
+        tree.set_service<thread_load::Table>(&table);
+    }
+    static void detach(Tree &tree) {
+        tree.set_service<ResourceCache>(nullptr);
+        tree.set_service<thread_load::Table>(nullptr);
+    }
+
     ManualClock clock;
     ResourceCache cache;
     Loader loader;
+    thread_load::Table table;
 };
 
 } // namespace presentation_test

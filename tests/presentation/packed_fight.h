@@ -15,19 +15,20 @@
 namespace atlas_test {
 
 struct PackedFight {
-    Manifest manifest;
+    // The tree's actor manifest (none: the view reads the folder's).
+    Dict actors;
     presentation_test::PackFolder folder;
     ManualClock clock;
     std::unique_ptr<ResourceCache> cache;
     test_support::CombatGame cg;
     std::unique_ptr<Stage> stage;
 
-    explicit PackedFight(Dict actors = {}) : manifest(std::move(actors)) {}
+    explicit PackedFight(Dict manifest_actors = {}) : actors(std::move(manifest_actors)) {}
 
     // The view over what the folder holds by now, showing `first`, with the game as its world.
     void open(Vec2 size, BattleSnapshot first) {
         cache = std::make_unique<ResourceCache>(folder.pack(), clock);
-        stage = std::make_unique<Stage>(size, std::move(first), cache.get());
+        stage = std::make_unique<Stage>(size, std::move(first), cache.get(), actors);
         view().set_world(&game(), nullptr);
     }
     Atlas &view() { return *stage->view; }

@@ -13,18 +13,14 @@ struct LoadingScreen {
         if (with_art) {
             EXPECT_TRUE(loading_art::write_all(writer));
         }
-        screen.tree.set_service<ResourceCache>(&loads.cache);
+        loads.attach(screen.tree);
         screen.root->set_size({720, 1280});
-        json::erase_stable(Tree::process_store(), "loading_band_value");
-        json::erase_stable(Tree::process_store(), "loading_band_tip");
     }
     ~LoadingScreen() {
         // Nodes go while the cache they were drawn from is still there.
         while (screen.tree.root().child_count() > 0)
             screen.tree.root().remove_child(screen.tree.root().child(-1)).reset();
-        screen.tree.set_service<ResourceCache>(nullptr);
-        json::erase_stable(Tree::process_store(), "loading_band_value");
-        json::erase_stable(Tree::process_store(), "loading_band_tip");
+        Loads::detach(screen.tree);
     }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i)

@@ -172,7 +172,6 @@ inline void catalogue_rows(fixture::Root &root) {
 
 // An atlas view of 320 by 200 over the effects root, with a game and a recording device.
 struct FxStage {
-    atlas_test::Manifest clean;
     test_support::CombatGame cg{catalogue_rows};
     PackFolder folder;
     std::unique_ptr<Loads> loads;
@@ -189,7 +188,7 @@ struct FxStage {
         loads = std::make_unique<Loads>(folder.pack());
         platform.is_headless = headless;
         tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&loads->cache);
+        loads->attach(tree);
         tree.set_service<Device>(&device);
         view = tree.root().make_child<FxView>();
         view->set_world(&cg.g(), nullptr);
@@ -197,7 +196,7 @@ struct FxStage {
         view->set_snapshot(std::move(first));
     }
     ~FxStage() {
-        tree.set_service<ResourceCache>(nullptr);
+        Loads::detach(tree);
         tree.set_service<Device>(nullptr);
     }
     FxStage(const FxStage &) = delete;

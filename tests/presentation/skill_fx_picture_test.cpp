@@ -31,7 +31,6 @@ double light(const Image &img, const AtlasBattleView &v, Vec2 world, int half = 
 } // namespace
 
 TEST(SkillFxPicture, ACatalogueCastShowsItsSheetAtTheTargetAndItsGlow) {
-    atlas_test::Manifest clean;
     PackFileSystem files{DRAVIK_PACK_DIR};
     ManualClock clock;
     ResourceCache cache{files, clock};

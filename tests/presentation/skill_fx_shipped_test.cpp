@@ -110,7 +110,7 @@ TEST(SkillFxShipped, ItsSkillsAreCatalogueRowsAndTheModuleIsOn) {
     ManualClock clock;
     ResourceCache cache(s.pack, clock);
     CatalogueSkillFx fx;
-    fx.load(&cache, true);
+    fx.load(&cache, true, nullptr);
     EXPECT_TRUE(fx.ready);
     for (size_t i = 0; i < CatalogueSkillFx::HIT_SHEETS.size(); ++i)
         EXPECT_TRUE(fx.hit_sheet(i).texture);

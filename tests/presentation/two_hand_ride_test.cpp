@@ -24,7 +24,6 @@ struct RideStage {
     PackFileSystem pack{DRAVIK_PACK_DIR};
     ManualClock clock;
     ResourceCache cache{pack, clock};
-    atlas_test::Manifest clean;
     FixedPlatform platform;
     Tree tree;
     Leaf *view = nullptr;

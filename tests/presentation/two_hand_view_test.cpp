@@ -182,7 +182,6 @@ struct PdStage {
     std::unique_ptr<Loads> loads;
     FixedPlatform platform;
     Tree tree;
-    atlas_test::Manifest clean;
     Leaf *view = nullptr;
 
     explicit PdStage(const std::function<void(PackFolder &)> &extra = {}, bool male = true) {
@@ -196,12 +195,12 @@ struct PdStage {
         loads = std::make_unique<Loads>(folder.pack());
         platform.is_headless = true;
         tree.set_platform(&platform);
-        tree.set_service<ResourceCache>(&loads->cache);
+        loads->attach(tree);
         view = tree.root().make_child<Leaf>();
         view->set_size({320, 200});
         view->set_snapshot(hero_fight());
     }
-    ~PdStage() { tree.set_service<ResourceCache>(nullptr); }
+    ~PdStage() { Loads::detach(tree); }
 
     static BattleSnapshot hero_fight() {
         BattleSnapshot s = atlas_test::fight({atlas_test::enemy("e1", "skeleton", 200)});
@@ -466,21 +465,21 @@ TEST(TwoHandTextures, ReleaseNeverDropsALoadInProgress) {
     const std::string running = body_path("male_base", "run", 1);
     const std::string finished = body_path("male_base", "run", 2);
     const std::string outside = "assets/presentation/paperdoll/slash_sheet.png";
-    ASSERT_TRUE(thread_load::request(finished));
+    ASSERT_TRUE(stage.loads->table.request(finished));
     stage.loads->loader.run_queued();
-    ASSERT_TRUE(thread_load::request(running));
-    ASSERT_TRUE(thread_load::request(outside));
-    ASSERT_EQ(thread_load::status(running), LoadStatus::InProgress);
+    ASSERT_TRUE(stage.loads->table.request(running));
+    ASSERT_TRUE(stage.loads->table.request(outside));
+    ASSERT_EQ(stage.loads->table.status(running), LoadStatus::InProgress);
 
     v._pd_release("assets/presentation/paperdoll/bodies/male_base/");
-    EXPECT_TRUE(thread_load::is_open(running));
-    EXPECT_FALSE(thread_load::is_open(finished));
-    EXPECT_TRUE(thread_load::is_open(outside));
+    EXPECT_TRUE(stage.loads->table.is_open(running));
+    EXPECT_FALSE(stage.loads->table.is_open(finished));
+    EXPECT_TRUE(stage.loads->table.is_open(outside));
     // The load that survived is whole when it is taken.
     stage.loads->loader.run_queued();
-    EXPECT_TRUE(thread_load::take(running).texture);
+    EXPECT_TRUE(stage.loads->table.take(running).texture);
     v._pd_release("");
-    EXPECT_TRUE(thread_load::is_open(outside));
+    EXPECT_TRUE(stage.loads->table.is_open(outside));
 }
 
 TEST(ResourceCacheRelease, ForgetsOnlyThePathsUnderThePrefix) {

@@ -39,9 +39,7 @@ struct ArtRoot {
         tabs.frame_tabs = true;
         EXPECT_EQ(artgen_actors::write(actors, root.str(), tabs), "");
         EXPECT_EQ(artgen_gear::write(root.str()), "");
-        actor_manifest::forget();
     }
-    ~ArtRoot() { actor_manifest::forget(); }
 };
 
 // A frame tab: every tab is full blue; red and green count the clip and the frame.
@@ -52,7 +50,7 @@ bool tab_like(Color c) {
 // The screen pixel of a cell point (cell pixels) of an actor standing at `foot`, mirrored or not.
 Vec2 cell_pixel(const AtlasBattleView &view, const std::string &actor, const Enemy &enemy, Vec2 foot,
                 Vec2 cell, bool mirrored) {
-    const Dict *entry = AtlasBattleView::_art_actor(actor);
+    const Dict *entry = view._art_actor(actor);
     const List &pivot = json::list(*entry, "pivot");
     Vec2 local = cell - Vec2(float(pivot[0].to_number<double>()), float(pivot[1].to_number<double>()));
     if (mirrored)

@@ -37,7 +37,7 @@ TEST(AtlasBattleHost, TheFightIsDrawnByTheAtlasViewOverTheSharedManifest) {
     run.frames(90);
     auto *view = dynamic_cast<AtlasBattleView *>(run.screen().battle_view());
     ASSERT_TRUE(view);
-    EXPECT_EQ(&view->_art(), &actor_manifest::cached());
+    EXPECT_EQ(&view->_art(), &actor_manifest::cached(view->tree()));
     // The manifest artgen packs, with the hero bodies and the first enemies.
     for (const char *name : {"ira", "arel", "skeleton", "hound"})
         EXPECT_TRUE(view->_art_actor(name)) << name;

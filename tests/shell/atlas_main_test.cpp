@@ -55,12 +55,6 @@ int until_released(GameRun &run, int limit = 400) {
     return n;
 }
 
-// As in a new app process: no loading band value handed over by an earlier boot screen, so the
-// cover's bar starts where a boot screen leaves it.
-void fresh_process() {
-    json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
-}
-
 // A save of a new fighter, with an offline reward pending when asked.
 void make_save(const Scratch &data, bool offline = false, double effects_volume = -1) {
     GameRun run(data.str());
@@ -112,7 +106,6 @@ struct PackOver {
 TEST(AtlasStartUp, StepsRunInOrderAndTheSoundIsConfiguredBeforeAndAfterTheLoad) {
     Scratch data;
     make_save(data, false, 0.2);
-    fresh_process();
     GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
     AtlasMain &screen = host(run);
     // The start-up waits for its first frame: the host's additions have run, nothing is loaded.
@@ -138,7 +131,6 @@ TEST(AtlasStartUp, TheWarmUpReportsItsFifteenStepsInOrderAndLeavesTheBattleRoute
     Scratch data;
     make_save(data);
     log_line::TestSink sink;
-    fresh_process();
     GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
     AtlasMain &screen = host(run);
     std::vector<double> progress;
@@ -191,7 +183,6 @@ TEST(AtlasStartUp, TheWarmUpReportsItsFifteenStepsInOrderAndLeavesTheBattleRoute
 TEST(AtlasStartUp, AFreedCoverStopsOnlyTheReporting) {
     Scratch data;
     make_save(data);
-    fresh_process();
     GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
     AtlasMain &screen = host(run);
     run.frames(4);
@@ -208,7 +199,6 @@ TEST(AtlasStartUp, TheOfflineWindowIsShownAgainAfterTheWarmUpButNeverTwice) {
         SCOPED_TRACE(reopened ? "open again before the warm-up ends" : "closed by the warm-up");
         Scratch data;
         make_save(data, true);
-        fresh_process();
         GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
         AtlasMain &screen = host(run);
         for (int i = 0; i < 400 && !has_step(screen, "release"); ++i) {
@@ -449,7 +439,6 @@ TEST(AtlasShop, ThePacksTabOpensOnceARunWhileATimedOfferIsUp) {
     GameRun run(data.str());
     create(run);
     AtlasMain &screen = host(run);
-    shop_page::tab() = shop_page::DEFAULT_TAB;
     struct Visit {
         std::vector<std::string> timed;
         std::string player_tab; // the tab set before the visit ("": left as it is)
@@ -463,16 +452,14 @@ TEST(AtlasShop, ThePacksTabOpensOnceARunWhileATimedOfferIsUp) {
         {{"ember_pack"}, "keys", "keys", true},
     };
     for (const Visit &v : visits) {
-        offers::stand_in_timed(v.timed);
+        offers::stand_in_timed(run.game(), v.timed);
         if (!v.player_tab.empty())
-            shop_page::tab() = v.player_tab;
+            screen.shop.tab = v.player_tab;
         screen._navigate(0);
         screen._navigate(7);
-        EXPECT_EQ(shop_page::tab(), v.shown);
+        EXPECT_EQ(screen.shop.tab, v.shown);
         EXPECT_EQ(screen.shop_tab_chosen(), v.chosen);
     }
-    offers::stand_in_timed({});
-    shop_page::tab() = shop_page::DEFAULT_TAB;
 }
 
 // The interface font swapped for a recording one, so each frame's prewarm share shows.
@@ -630,7 +617,6 @@ TEST(RenderWarmup, WithoutTheContentFilesItStillDrawsTheSheetsAndTheEmitterForTh
 TEST(AtlasStartUp, TheTopBarAnswersTapsAfterTheWarmUp) {
     Scratch data;
     make_save(data);
-    fresh_process();
     GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
     AtlasMain &screen = host(run);
     for (int i = 0; i < 400 && !has_step(screen, "release"); ++i)

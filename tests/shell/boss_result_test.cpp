@@ -49,13 +49,8 @@ struct Played {
         run.app().tree().set_service<PluginRegistry>(&plugins);
         ScreenProbe(host()).result_beat_enabled() = false;
         game().state()["highest_stage"] = 12;
-        game_analytics::reset_throttle();
-        offers::stand_in_ad_free(false);
     }
-    ~Played() {
-        run.app().tree().set_service<PluginRegistry>(nullptr);
-        offers::stand_in_ad_free(false);
-    }
+    ~Played() { run.app().tree().set_service<PluginRegistry>(nullptr); }
     MainScreen &host() { return run.screen(); }
     GameState &game() { return run.game(); }
     // A result through the game's own combat events, then the frames that present it.
@@ -275,7 +270,7 @@ TEST(DefeatPanel, TrainModeFollowsCapGoldAndTheAdvertOffer) {
         Played p;
         const int64_t cap = growth_rules::training_cap("attack");
         json::rec_mut(p.game().state(), "training")["attack"] = row.at_cap ? cap : int64_t(0);
-        offers::stand_in_ad_free(row.ad_free);
+        offers::stand_in_ad_free(p.game(), row.ad_free);
         const int64_t today = p.host().services().server_clock->today();
         p.game().state()["ad_gold"] = Dict{{"version", 1},
                                            {"day", today},
@@ -461,9 +456,9 @@ TEST(DefeatPanel, TrainingBuysALevelAndReportsAtMostOncePerMinute) {
     panel->_on_train();
     EXPECT_EQ(json::whole(json::rec(p.game().state(), "training"), "attack"), 1);
     const double now = double(p.host().services().clock->monotonic_ms()) / 1000.0;
-    EXPECT_FALSE(game_analytics::throttled("defeat_train", 60, "defeat_train", {}, now + 59))
+    EXPECT_FALSE(p.game().analytics().throttled("defeat_train", 60, "defeat_train", {}, now + 59))
         << "the event went out at the purchase";
-    EXPECT_TRUE(game_analytics::throttled("defeat_train", 60, "defeat_train", {}, now + 61));
+    EXPECT_TRUE(p.game().analytics().throttled("defeat_train", 60, "defeat_train", {}, now + 61));
     EXPECT_EQ(panel->train_mode(), "train");
 }
 

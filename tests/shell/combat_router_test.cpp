@@ -126,10 +126,11 @@ protected:
         root.doc("assets/audio/sonilo/audio_manifest.json") = audio_manifest();
         // A cue counts only when its sound file is packaged.
         root.files["assets/audio/sonilo/boss_bell.wav"] = "RIFF";
-        root.doc(std::string(dungeons::PATH))["dungeons"] =
-            Dict{{"vigil_grove", Dict{{"name", "Vigil Grove"}}},
-                 {"drill_yard", Dict{{"name", "Drill Yard"}}},
-                 {"hollow_cave", Dict{{"name", "Hollow Cave"}}}};
+        root.doc(std::string(dungeons::PATH))["dungeons"] = Dict{
+            {"vigil_grove", Dict{{"name", "Vigil Grove"}, {"kind", "crystal"}}},
+            {"drill_yard", Dict{{"name", "Drill Yard"}, {"kind", "drill"}, {"clear_on_reward", true}}},
+            {"hollow_cave", Dict{{"name", "Hollow Cave"}, {"kind", "training"}, {"clear_on_reward", true}}},
+            {"practice_pit", Dict{{"name", "Pit"}, {"kind", "crystal"}, {"clear_on_reward", true}}}};
         root.write();
         data = std::make_shared<const ContentDB>(root.pack());
         games = std::make_unique<test_support::GameFixture>(nullptr, &root.pack());
@@ -626,6 +627,14 @@ TEST_F(Router, DungeonResultSheets) {
          "Hollow Cave",
          false,
          gold40},
+        {"so does any run whose catalogue row says so",
+         {{"id", "practice_pit"}, {"success", false}, {"reward", Dict{{"gold", 40}}}},
+         {},
+         "clear",
+         "",
+         "Pit",
+         false,
+         gold40},
         {"but not without a reward",
          {{"id", "hollow_cave"}, {"success", false}},
          {},
@@ -755,13 +764,15 @@ TEST_F(Router, SideResultsGoToTheirScreens) {
     EXPECT_EQ(sheet()->spec().sub, "The duel was lost.");
     sheet()->_confirm();
 
-    play_review::clear_pending();
+    play_review::Prompt review;
+    screen.tree.set_service<play_review::Prompt>(&review);
     route("trial_result", {{"success", true}, {"message", "Promoted to Warden"}, {"rank", 2}});
-    EXPECT_EQ(play_review::pending(), "promotion");
+    EXPECT_EQ(review.pending(), "promotion");
     EXPECT_TRUE(logs.contains("PROMOTION_CEREMONY rank 2"));
-    play_review::clear_pending();
+    review.clear_pending();
     route("trial_result", {{"success", false}, {"message", "The trial ended."}});
-    EXPECT_EQ(play_review::pending(), "");
+    EXPECT_EQ(review.pending(), "");
+    screen.tree.set_service<play_review::Prompt>(nullptr);
     EXPECT_FALSE(logs.contains("PROMOTION_CEREMONY rank 0"));
 }
 

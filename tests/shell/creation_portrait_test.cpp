@@ -6,6 +6,8 @@
 #include "game/game_state.h"
 #include "presentation/atlas_sheets.h"
 #include "presentation/character_appearance_view.h"
+#include "support/test_paths.h"
+#include "ui/ui_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +29,7 @@ struct PortraitPack {
         }
         if (art)
             atlas_sheets::write_pack(folder);
-        actor_manifest::forget();
     }
-    ~PortraitPack() { actor_manifest::forget(); }
 };
 
 } // namespace
@@ -82,27 +82,60 @@ TEST(CreationPortraits, WithoutArtTheWindowOpensWithEmptyPortraits) {
     EXPECT_EQ(json::text(run.game().state(), "gender"), "male");
 }
 
-// Choosing a bearer only marks the card: both portraits keep the size they were painted at.
+// Choosing a bearer only marks the card: both portraits keep the size they were painted at, on the
+// tests' art (whose frame tabs fill every cell to its edges) and on the game's own, whose bodies sit
+// inside their cells and lose their pixels once drawn.
 TEST(CreationPortraits, ATapOnACardKeepsBothPortraitsTheirSize) {
+    for (const char *pack : {DRAVIK_PACK_DIR, test_paths::game_pack_dir()}) {
+        SCOPED_TRACE(pack);
+        Scratch data;
+        GameRun run(data.str(), pack);
+        run.frames(2);
+        ASSERT_EQ(run.screen().overlay_title(), "CHOOSE BEARER");
+        auto painted_height = [&](const char *name) {
+            run.shot(std::string("creation_") + name);
+            auto *view = run.find<CharacterAppearanceView>(name);
+            const List &painted = json::list(view->draw_witness(), "painted_bounds");
+            return painted.size() == 4 ? painted[3].to_number<double>() : 0.0;
+        };
+        const double ira = painted_height("BearerPreview_female");
+        const double arel = painted_height("BearerPreview_male");
+        ASSERT_GT(ira, 0.0);
+        ASSERT_GT(arel, 0.0);
+        for (const char *card : {"BearerCard_male", "BearerCard_female", "BearerCard_male"}) {
+            SCOPED_TRACE(card);
+            run.tap(card);
+            run.frames(2);
+            EXPECT_NEAR(painted_height("BearerPreview_female"), ira, 0.5);
+            EXPECT_NEAR(painted_height("BearerPreview_male"), arel, 0.5);
+        }
+    }
+}
+
+// The chosen card wears the gold selection frame, the other the plain tile rim, and the frame moves
+// with every choice.
+TEST(CreationPortraits, TheChosenCardWearsTheGoldFrame) {
     Scratch data;
     GameRun run(data.str());
     run.frames(2);
     ASSERT_EQ(run.screen().overlay_title(), "CHOOSE BEARER");
-    auto painted_height = [&](const char *name) {
-        run.shot(std::string("creation_") + name);
-        auto *view = run.find<CharacterAppearanceView>(name);
-        const List &painted = json::list(view->draw_witness(), "painted_bounds");
-        return painted.size() == 4 ? painted[3].to_number<double>() : 0.0;
+    auto rim = [&](const Image &shot, const char *card) {
+        const Rect2 r = run.find(card)->global_rect();
+        return shot.get_pixel(int(r.position.x + 1), int(r.position.y + r.size.y / 2));
     };
-    const double ira = painted_height("BearerPreview_female");
-    const double arel = painted_height("BearerPreview_male");
-    ASSERT_GT(ira, 0.0);
-    ASSERT_GT(arel, 0.0);
-    for (const char *card : {"BearerCard_male", "BearerCard_female", "BearerCard_male"}) {
-        SCOPED_TRACE(card);
-        run.tap(card);
-        run.frames(2);
-        EXPECT_NEAR(painted_height("BearerPreview_female"), ira, 0.5);
-        EXPECT_NEAR(painted_height("BearerPreview_male"), arel, 0.5);
+    auto near = [](Color got, Color want) {
+        auto b = [](float v) { return int(Color::to_byte(v)); };
+        return std::abs(b(got.r) - b(want.r)) <= 6 && std::abs(b(got.g) - b(want.g)) <= 6 &&
+               std::abs(b(got.b) - b(want.b)) <= 6;
+    };
+    for (const char *chosen : {"", "BearerCard_male", "BearerCard_female"}) {
+        SCOPED_TRACE(*chosen ? chosen : "at first");
+        if (*chosen)
+            run.tap(chosen);
+        const char *lit = *chosen ? chosen : "BearerCard_female";
+        const char *other = std::string(lit) == "BearerCard_female" ? "BearerCard_male" : "BearerCard_female";
+        const Image shot = run.shot(std::string("creation_frame_") + lit);
+        EXPECT_TRUE(near(rim(shot, lit), ui_kit::GOLD));
+        EXPECT_FALSE(near(rim(shot, other), ui_kit::GOLD));
     }
 }

@@ -40,7 +40,7 @@ struct Hud {
     }
     double level_cost() {
         const int64_t level = json::whole(game().state(), "level", 1);
-        return catalogue_stage_curve::level_cost(game().data()->files(), level - 1);
+        return catalogue_stage_curve::level_cost(catalogue_stage_curve::curve(*game().data()), level - 1);
     }
     int cues(const std::string &cue) {
         auto *audio = dynamic_cast<ProtoAudio *>(screen().find_child("ProtoAudio"));

@@ -16,6 +16,7 @@
 #include "save/game_saver.h"
 #include "shell/proto_audio.h"
 #include "shell/shell.h"
+#include "sized_run.h"
 #include "support/game_content.h"
 #include "support/screen_probe.h"
 
@@ -186,9 +187,60 @@ TEST(GameScreen, BrokenContentStopsWithTheReasonsAndWritesNothing) {
     EXPECT_LT(luminance(stop.get_pixel(int(strip.position.x + 3), int(strip.position.y + strip.size.y / 2))),
               luminance(BattleView::BACKGROUND_FILL));
     EXPECT_TRUE(fs::is_empty(data.path));
-    // The back button has nothing to act on.
+    // The headless run has ended, failed; the back button leaves that status as it is.
     run.back();
     EXPECT_EQ(run.screen().overlay(), nullptr);
+    EXPECT_TRUE(run.app().tree().quit_requested());
+    EXPECT_EQ(run.app().tree().exit_code(), 1);
+    EXPECT_TRUE(fs::is_empty(data.path));
+}
+
+// Before there is a bearer the back button asks to quit; staying, by the back button again or by
+// KEEP PLAYING, comes back to the creation window, and QUIT leaves without writing a save.
+TEST(GameScreen, TheBackButtonOnTheCreationWindowAsksToQuit) {
+    struct Case {
+        const char *what;
+        const char *answer; // the button tapped on the prompt, or "" for the back button
+        bool quits;
+    };
+    const Case cases[] = {
+        {"back again", "", false},
+        {"keep playing", "QuitConfirmStay", false},
+        {"quit", "QuitConfirmQuit", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch data;
+        GameRun run(data.str());
+        run.frames(2);
+        ASSERT_EQ(run.screen().overlay_title(), "CHOOSE BEARER");
+        run.back();
+        EXPECT_EQ(run.screen().overlay_title(), "QUIT GAME?");
+        EXPECT_FALSE(run.app().tree().quit_requested());
+        if (*c.answer)
+            run.tap(c.answer);
+        else
+            run.back();
+        EXPECT_EQ(run.app().tree().quit_requested(), c.quits);
+        if (!c.quits) {
+            run.frames(1);
+            EXPECT_EQ(run.screen().overlay_title(), "CHOOSE BEARER");
+            // The window works as before: a bearer can still be made.
+            run.tap("AWAKEN");
+            EXPECT_TRUE(run.screen().started());
+        }
+        EXPECT_EQ(fs::exists(data.path / GameState::SAVE_FILE_NAME), !c.quits);
+    }
+}
+
+// The creation window fits every screen players use: one tap on AWAKEN, where it is drawn, starts
+// the fight (on a tablet it used to sit below the window's fold).
+TEST(GameScreen, OneTapOnAwakenStartsTheFightAtEverySize) {
+    for (const Vec2i size : {Vec2i{720, 1280}, Vec2i{1080, 2400}, Vec2i{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+        sized_run::Phone phone(size);
+        EXPECT_TRUE(phone.screen().started());
+    }
 }
 
 TEST(GameScreen, AnUnreadableSaveShowsCreationAndLeavesTheFilesAlone) {

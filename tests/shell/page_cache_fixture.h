@@ -21,8 +21,6 @@ struct Fixture {
     Fixture() {
         game_run::create(run);
         page_cache_scene::install(host(run));
-        shop_page::tab() = shop_page::DEFAULT_TAB;
-        shop_page::sub() = shop_page::DEFAULT_SUB;
     }
     AtlasMain &screen() { return host(run); }
     Dict &state() { return run.game().state(); }

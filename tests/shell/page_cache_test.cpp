@@ -94,7 +94,7 @@ TEST(PageCache, GearCategoriesTakeTheirOwnSlots) {
 TEST(PageCache, ShopReturnsHitRefreshOrMiss) {
     Fixture f;
     AtlasMain &h = f.screen();
-    shop_page::tab() = "packs";
+    h.shop.tab = "packs";
     f.go(7);
     Node *card = f.run.find("Card0");
     ASSERT_TRUE(card);
@@ -102,11 +102,11 @@ TEST(PageCache, ShopReturnsHitRefreshOrMiss) {
 
     // The same minute, nothing changed: the same nodes, no refresh.
     f.go(0);
-    int refreshes = shop_page::counter_refreshes();
+    int refreshes = h.shop.counter_refreshes;
     int hits = h.page_cache_hits;
     f.go(7);
     EXPECT_EQ(h.page_cache_hits, hits + 1);
-    EXPECT_EQ(shop_page::counter_refreshes(), refreshes);
+    EXPECT_EQ(h.shop.counter_refreshes, refreshes);
     EXPECT_EQ(f.run.find("Card0"), card_ref.get());
 
     // A minute later: the same nodes, the counters rewritten.
@@ -115,17 +115,16 @@ TEST(PageCache, ShopReturnsHitRefreshOrMiss) {
     hits = h.page_cache_hits;
     f.go(7);
     EXPECT_EQ(h.page_cache_hits, hits + 1);
-    EXPECT_EQ(shop_page::counter_refreshes(), refreshes + 1);
+    EXPECT_EQ(h.shop.counter_refreshes, refreshes + 1);
     EXPECT_EQ(f.run.find("Card0"), card_ref.get());
 
     // An offer shown on the packs tab since: a miss, built anew.
     f.go(0);
     const int builds = h.page_builds;
-    offers::stand_in_timed({"test_pack"});
+    offers::stand_in_timed(f.run.game(), {"test_pack"});
     f.clock.advance_seconds(61);
     hits = h.page_cache_hits;
     f.go(7);
-    offers::stand_in_timed({});
     EXPECT_EQ(h.page_cache_hits, hits);
     EXPECT_EQ(h.page_builds, builds + 1);
     f.run.frames(1);

@@ -59,7 +59,7 @@ TEST(PageKeyInputs, EachRouteKeyMovesWithWhatItsPageShows) {
          [](Fixture &f) { f.screen()._collection_selected = "sword_01"; }},
         {"the inventory filter", 1, [](Fixture &f) { f.screen()._collection_open = true; },
          [](Fixture &f) { f.screen()._inventory_filter = "weapons"; }},
-        {"the shop's sub-tab", 7, [](Fixture &) {}, [](Fixture &) { shop_page::sub() = "relics"; }},
+        {"the shop's sub-tab", 7, [](Fixture &) {}, [](Fixture &f) { f.screen().shop.sub = "relics"; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,7 +406,6 @@ void make_save(const Scratch &data) {
 TEST(WarmUpSlots, WithTheCollectionOpenTheWarmUpLeavesTheGearPageCachedToo) {
     Scratch data;
     make_save(data);
-    json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
     GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
     AtlasMain &h = host(run);
     h._collection_open = true;
@@ -422,7 +421,6 @@ TEST(WarmUpSlots, WithTheCollectionOpenTheWarmUpLeavesTheGearPageCachedToo) {
 TEST(WarmUpHints, TheWarmUpsPageVisitsSpendNoHintAndLeaveNoCardOverThePage) {
     Scratch data;
     make_save(data);
-    json::erase_stable(Tree::process_store(), LoadingBand::HANDOFF_META);
     GameRun run(data.str(), DRAVIK_PACK_DIR, nullptr, nullptr, true);
     MainScreen &s = run.screen();
     // The hints run in a window's frames only; here each frame asks as the window's loop does.

@@ -35,15 +35,6 @@ public:
     mutable int reads = 0;
 };
 
-// The simulation's lap timing over `clock` for the life of the object, back to the build's own after.
-struct TickTiming {
-    TickTiming(bool on, const Clock *clock) { proto_perf::set_tick_on(on, clock); }
-    ~TickTiming() {
-        proto_perf::set_tick_on(proto_perf::SAMPLED_BUILD);
-        proto_perf::clear_nav_ms();
-    }
-};
-
 std::vector<std::string> lines_after(const log_line::TestSink &sink, std::string_view head) {
     std::vector<std::string> out;
     for (const std::string &line : sink.lines())
@@ -54,7 +45,8 @@ std::vector<std::string> lines_after(const log_line::TestSink &sink, std::string
 
 // An active sampler with fixed platform figures.
 struct Active {
-    Active() : clock(0.0, 1000.0), perf(true, &clock), timing(true, &clock) {
+    Active() : clock(0.0, 1000.0), perf(true, &clock) {
+        perf.tick().set_on(true, &clock);
         perf.figures = [] {
             PerfFigures f;
             f.process_ms = 12.34;
@@ -77,7 +69,6 @@ struct Active {
 
     ManualClock clock;
     ProtoPerf perf;
-    TickTiming timing;
     log_line::TestSink sink;
 };
 
@@ -96,15 +87,15 @@ TEST(PerfSampler, ALongFrameLineAboveFiftyMilliseconds) {
     for (const Row r : {Row{50.0, false}, Row{50.1, true}}) {
         SCOPED_TRACE(r.interval_ms);
         Active a;
-        proto_perf::note_nav_ms(12.34);
-        proto_perf::note_nav_ms(4.0);
+        a.perf.tick().note_nav_ms(12.34);
+        a.perf.tick().note_nav_ms(4.0);
 
         a.perf.begin_main();
-        proto_perf::tick_begin();
+        a.perf.tick().begin();
         a.clock.advance_ms(1.56);
-        proto_perf::tick_lap("spawn");
+        a.perf.tick().lap("spawn");
         a.clock.advance_ms(0.3);
-        proto_perf::tick_lap("hero");
+        a.perf.tick().lap("hero");
         a.clock.advance_ms(1.14);
         a.perf.lap("tick");
         a.perf.charge_event("hit", 2.26);
@@ -123,10 +114,10 @@ TEST(PerfSampler, ALongFrameLineAboveFiftyMilliseconds) {
         if (r.line) {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0], BREAKDOWN);
-            EXPECT_EQ(proto_perf::last_nav_ms(), 0.0);
+            EXPECT_EQ(a.perf.tick().last_nav_ms(), 0.0);
         } else {
             EXPECT_TRUE(lines.empty());
-            EXPECT_EQ(proto_perf::last_nav_ms(), 12.34);
+            EXPECT_EQ(a.perf.tick().last_nav_ms(), 12.34);
         }
     }
 }
@@ -237,18 +228,24 @@ TEST(PerfSampler, OffOnThisBuildItReadsNoClockAndWritesNothing) {
         EXPECT_EQ(ScreenProbe(run.screen()).perf()->active(), proto_perf::SAMPLED_BUILD);
 
         RecordingClock clock;
-        TickTiming timing(r.on, &clock);
         ScreenProbe(run.screen()).perf() = std::make_unique<ProtoPerf>(r.on, &clock);
+        ScreenProbe(run.screen()).perf()->tick().set_on(r.on, &clock);
         log_line::TestSink sink;
         combat_events::EnemyHit one;
         one.amount = 1.0;
+        bool tick_laps_taken = false;
         for (int i = 0; i < r.frames; ++i) {
             clock.advance_ms(16.0);
             run.app().frame(i % 200 == 199 ? 0.2 : FIXED_STEP);
             if (i % 50 == 0)
                 run.game().emit_combat(combat_events::enemy_hit(one));
+            tick_laps_taken =
+                tick_laps_taken || ScreenProbe(run.screen()).perf()->previous_tick_laps().count("head");
         }
         EXPECT_GT(run.screen().ticks(), r.frames / 4);
+        // The game's steps time their laps on this screen's profiler, lent only for the step.
+        EXPECT_EQ(tick_laps_taken, r.on);
+        EXPECT_EQ(run.game().tick_profiler(), nullptr);
         EXPECT_EQ(lines_after(sink, "MORVANE_HITCH=").size(), r.hitches);
         if (r.on) {
             EXPECT_GT(clock.reads, 0);

@@ -1,6 +1,6 @@
 // Every registered page and window, built on a new character and on a late-game one at the sizes
-// players use: nothing it shows leaves the screen or the clip of the control above it, and no text
-// is wider than its box.
+// players use and in a short and a narrow window: nothing it shows leaves the screen or the clip
+// of the control above it, and no text is wider than its box.
 
 #include "engine/containers.h"
 #include "engine/widgets.h"
@@ -10,11 +10,11 @@
 #include "sized_run.h"
 #include "support/late_game.h"
 #include "ui/defeat_panel.h"
+#include "ui/reward_reveal.h"
 #include "ui/screen_registry.h"
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,26 +86,6 @@ void gather_faults(const Node &node, Area area, std::vector<std::string> &faults
     }
 }
 
-// Faults seen and not mended yet, by screen width (0: any), entry ("": any) and the start of the
-// control's path. Each goes when its mend lands; one that no longer matches a fault fails.
-struct Known {
-    int width;
-    const char *entry;
-    const char *path;
-};
-constexpr Known KNOWN[] = {
-    // The caption under the power-saving button ends 6 px past the right edge of a 720 wide screen.
-    {720, "", "PowerSavingButton/PowerSavingCaption"},
-    // The AUTO caption beside the arena's right edge ends up to 8 px past it.
-    {720, "", "SafeArea/RootColumn/PersistentBattleContext/PanelBattleAuto/AutoStateCaption"},
-    {0, "",
-     "SafeArea/RootColumn/PageBody/PageScroll/Page/FixedBattleHost/BattlePageBox/CombatArena/AutoSkills/"
-     "AutoStateCaption"},
-    // At the first layout the shell's column keeps the navigation row's unfitted width until the next
-    // page is built.
-    {720, "battle", "SafeArea"},
-};
-
 std::vector<std::string> faults_on(MainScreen &screen, Vec2 size) {
     std::vector<std::string> faults;
     gather_faults(screen, Area{0, 0, size.x, size.y}, faults);
@@ -117,6 +97,8 @@ void close_everything(sized_run::Phone &phone) {
     if (screen.overlay())
         screen._close_modal();
     defeat_panel::close(screen);
+    if (reward_reveal::is_open(screen))
+        reward_reveal::sheet(screen)->_confirm();
     phone.frames(2);
 }
 
@@ -128,15 +110,22 @@ struct Fixture {
 } // namespace
 
 TEST(ScreenLayout, EveryPageAndWindowFitsEverySizePlayersUse) {
-    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
+    // Phones, a tall phone and a tablet, then a short landscape window and a narrow one.
+    const Vec2i SIZES[] = {{720, 1280}, {1080, 2400}, {1536, 2048}, {700, 420}, {300, 1300}};
     const Fixture FIXTURES[] = {{"new character", false}, {"late game", true}};
-    bool seen[std::size(KNOWN)] = {};
     for (const Vec2i size : SIZES) {
         for (const Fixture &fixture : FIXTURES) {
             SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y) + ", " + fixture.name);
             sized_run::Phone phone(size);
+            // A short window's creation window scrolls: its button is pressed where it is.
+            if (auto *awaken = phone.find<Button>("AWAKEN")) {
+                awaken->press();
+                awaken->release();
+                phone.frames(3);
+            }
             MainScreen &screen = phone.screen();
             ASSERT_NE(screen.game(), nullptr);
+            ASSERT_FALSE(phone.find("AWAKEN")) << "the character is made";
             if (fixture.late) {
                 test_support::late_game(phone.game());
                 screen._rebuild_page();
@@ -153,26 +142,15 @@ TEST(ScreenLayout, EveryPageAndWindowFitsEverySizePlayersUse) {
                     EXPECT_TRUE(screen.open_window(entry.id));
                 }
                 phone.frames(3);
-                for (const std::string &fault : faults_on(screen, Vec2(float(size.x), float(size.y)))) {
-                    bool known = false;
-                    for (size_t k = 0; k < std::size(KNOWN); ++k)
-                        if ((KNOWN[k].width == 0 || KNOWN[k].width == size.x) &&
-                            (!*KNOWN[k].entry || entry.id == KNOWN[k].entry) &&
-                            fault.starts_with(KNOWN[k].path)) {
-                            known = true;
-                            seen[k] = true;
-                        }
-                    if (!known)
-                        ADD_FAILURE() << fault;
-                }
+                // The canvas, in its own units: 720 wide at every size.
+                for (const std::string &fault : faults_on(screen, phone.tree().platform().view_size()))
+                    ADD_FAILURE() << fault;
                 close_everything(phone);
             }
             screen._navigate(MainScreen::ROUTE_BATTLE);
             phone.frames(2);
         }
     }
-    for (size_t k = 0; k < std::size(KNOWN); ++k)
-        EXPECT_TRUE(seen[k]) << KNOWN[k].path << " no longer sticks out: take it off the list";
 }
 
 // The check itself: a caption wider than its label is found.

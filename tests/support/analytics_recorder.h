@@ -1,7 +1,9 @@
 #pragma once
-// Catches the analytics events a test's game sends, live for the recorder's lifetime.
+// Catches the analytics events one test game sends, set on the game for the recorder's lifetime
+// (declare it after the game, so it goes first).
 
 #include "cloud/game_analytics.h"
+#include "game/game_state.h"
 
 #include <string>
 #include <vector>
@@ -10,8 +12,18 @@ namespace test_support {
 
 class AnalyticsRecorder : public game_analytics::Recorder {
 public:
-    AnalyticsRecorder() { game_analytics::set_recorder(this); }
-    ~AnalyticsRecorder() override { game_analytics::set_recorder(nullptr); }
+    AnalyticsRecorder() = default;
+    explicit AnalyticsRecorder(GameState &game) { attach(game); }
+    ~AnalyticsRecorder() override {
+        if (channel_ && channel_->recorder() == this)
+            channel_->set_recorder(nullptr);
+    }
+    // Catches what `game` (or a bare channel) sends from now on.
+    void attach(GameState &game) { attach(game.analytics()); }
+    void attach(game_analytics::Analytics &channel) {
+        channel_ = &channel;
+        channel_->set_recorder(this);
+    }
     AnalyticsRecorder(const AnalyticsRecorder &) = delete;
     AnalyticsRecorder &operator=(const AnalyticsRecorder &) = delete;
 
@@ -26,6 +38,9 @@ public:
         events.push_back("spend " + std::string(system) + " " + std::to_string(amount));
     }
     std::vector<std::string> events;
+
+private:
+    game_analytics::Analytics *channel_ = nullptr;
 };
 
 } // namespace test_support

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "game/catalogue_stage_curve.h"
+#include "game/catalogue_stage_drops.h"
 #include "game/stage_cycles.h"
 #include "game/wave_density.h"
 
@@ -175,8 +176,9 @@ WalkedLadder walk_ladder(const ContentDB &db, int64_t highest, const std::set<in
             row["warden"] = true;
         }
 
-        wave_density::apply(files, row, number);
-        catalogue_stage_curve::apply(files, row, number);
+        wave_density::apply(catalogue_stage_drops::table(db), row, number);
+        catalogue_stage_curve::apply(catalogue_stage_curve::curve(db), catalogue_stage_drops::table(db), row,
+                                     number);
         row["global_stage"] = number;
         if (wanted.count(number))
             out.stages[number] = row;

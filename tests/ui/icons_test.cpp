@@ -1,9 +1,11 @@
 // Icons and their explanations: the shipped explanation and stat tables cover the content, the
-// readers report bad entries, stat and relic icons fall back as they should, tight cut-outs, skill
-// icons with and without packaged art, framed art and the unknown glyph.
+// readers report bad entries by file, row and field and a broken table is off, stat and relic icons fall back
+// as they should, tight cut-outs, skill icons with and without packaged art, framed art and the unknown
+// glyph.
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "engine/canvas.h"
 #include "engine/image.h"
 #include "engine/resources.h"
@@ -13,6 +15,7 @@
 #include "ui/icon_explain.h"
 #include "ui/icon_fit.h"
 #include "ui/relic_icons.h"
+#include "ui/screen_content.h"
 #include "ui/skill_icon.h"
 #include "ui/stat_icons.h"
 #include "ui/window_kit.h"
@@ -117,81 +120,154 @@ std::set<std::string> content_stat_ids(FileSystem &pack) {
 
 TEST(IconTables, TheShippedTablesLoadCleanAndCoverTheContent) {
     PackFileSystem pack(DRAVIK_PACK_DIR);
-    auto explain = icon_explain::table(pack);
-    EXPECT_TRUE(explain->errors.empty()) << explain->errors.front();
+    log_line::TestSink sink;
+    const ScreenContent content = ScreenContent::load(pack);
+    EXPECT_TRUE(content.errors().empty()) << content.errors().front();
+    EXPECT_FALSE(sink.contains("MORVANE_CONTENT"));
+    const icon_explain::Table &explain = content.icon_explanations;
     const std::set<std::string> types = content_reward_types(pack);
     EXPECT_TRUE(types.contains("gold") && types.contains("diamond"))
         << "the walk finds the content's rewards";
     for (const std::string &type : types) {
         SCOPED_TRACE(type);
-        const std::string icon = icon_explain::reward_icon(pack, type);
+        const std::string icon = icon_explain::reward_icon(explain, type);
         ASSERT_FALSE(icon.empty());
-        auto known = icon_explain::find(pack, icon);
+        auto known = icon_explain::find(explain, icon);
         ASSERT_TRUE(known);
         EXPECT_FALSE(known->title.empty());
         EXPECT_FALSE(known->line.empty());
     }
-    auto stats = stat_icons::table(pack);
-    EXPECT_TRUE(stats->errors.empty()) << stats->errors.front();
     for (const std::string &id : content_stat_ids(pack)) {
         SCOPED_TRACE(id);
-        EXPECT_TRUE(stats->stats.contains(id));
-        EXPECT_FALSE(stat_icons::line(pack, id).empty());
+        EXPECT_TRUE(content.stat_icons.stats.contains(id));
+        EXPECT_FALSE(stat_icons::line(content.stat_icons, id).empty());
     }
 }
 
-TEST(IconTables, BadEntriesAreReportedAndLeftOut) {
+TEST(IconTables, BadEntriesAreReportedAndTheTableIsOff) {
     icon_explain::Table t = icon_explain::parse(parsed(R"({
         "icons": {"a.png": {"title": "A", "line": "Fine."}, "b.png": {"title": "B"}, "c.png": 3},
         "rewards": {"gold": "a.png", "gems": "b.png", "odd": 7}})"),
                                                 "x.json");
-    EXPECT_EQ(t.icons.size(), 1u);
-    EXPECT_EQ(t.rewards.size(), 2u);
-    EXPECT_EQ(t.errors, (std::vector<std::string>{"x.json: b.png: needs a title and a line",
-                                                  "x.json: c.png: must be a record",
-                                                  "x.json: gems: its icon b.png has no explanation",
-                                                  "x.json: odd: needs an icon path"}));
+    EXPECT_TRUE(t.icons.empty()) << "never half read";
+    EXPECT_TRUE(t.rewards.empty());
+    EXPECT_EQ(t.errors, (std::vector<std::string>{"x.json: icons[b.png].line: missing",
+                                                  "x.json: icons[c.png]: not a record",
+                                                  "x.json: rewards[gems]: its icon b.png has no explanation",
+                                                  "x.json: rewards[odd]: not a text"}));
     EXPECT_EQ(icon_explain::parse(parsed("{}"), "y.json").errors,
               (std::vector<std::string>{"y.json: icons: missing", "y.json: rewards: missing"}));
 
     stat_icons::Table s = stat_icons::parse(parsed(R"({"stats": {"attack": {"icon": "a.png", "line": "Hits."},
         "dodge": {"icon": ""}}})"),
                                             "s.json");
-    EXPECT_EQ(s.stats.size(), 1u);
-    EXPECT_EQ(s.errors, (std::vector<std::string>{"s.json: dodge: needs an icon and a line"}));
+    EXPECT_TRUE(s.stats.empty());
+    EXPECT_EQ(s.errors, (std::vector<std::string>{"s.json: stats[dodge].icon: empty",
+                                                  "s.json: stats[dodge].line: missing"}));
+}
+
+// Every screens' document, shipped but for one number put where a text belongs or one required field
+// taken out: start-up logs the file, the row and the field, that document's table is off, and the
+// others still load.
+TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
+    PackFileSystem shipped(DRAVIK_PACK_DIR);
+    struct Row {
+        const char *what;
+        std::string path;
+        std::function<void(Dict &)> spoil;
+        std::string logged;
+        std::function<bool(const ScreenContent &)> off, others_on;
+    };
+    auto explanations_off = [](const ScreenContent &c) {
+        return c.icon_explanations.icons.empty() && c.icon_explanations.rewards.empty();
+    };
+    auto explanations_on = [](const ScreenContent &c) { return !c.icon_explanations.icons.empty(); };
+    auto stats_off = [](const ScreenContent &c) { return c.stat_icons.stats.empty(); };
+    auto stats_on = [](const ScreenContent &c) { return !c.stat_icons.stats.empty(); };
+    auto first_key = [](const Dict &d, const char *table) {
+        return std::string(json::rec(d, table).begin()->key());
+    };
+    const Row rows[] = {
+        {"an explanation's title is a number", std::string(icon_explain::PATH),
+         [&](Dict &d) {
+             const std::string key = first_key(d, "icons");
+             d["icons"].as_object()[key].as_object()["title"] = 7;
+         },
+         "data/ui/icon_explanations_v1.json: icons[%s].title: not a text", explanations_off, stats_on},
+        {"an explanation without its line", std::string(icon_explain::PATH),
+         [&](Dict &d) {
+             const std::string key = first_key(d, "icons");
+             d["icons"].as_object()[key].as_object().erase("line");
+         },
+         "data/ui/icon_explanations_v1.json: icons[%s].line: missing", explanations_off, stats_on},
+        {"a stat's icon is a number", std::string(stat_icons::PATH),
+         [&](Dict &d) {
+             const std::string key = first_key(d, "stats");
+             d["stats"].as_object()[key].as_object()["icon"] = 3.5;
+         },
+         "data/ui/stat_icons_v1.json: stats[%s].icon: not a text", stats_off, explanations_on},
+        {"a stat without its line", std::string(stat_icons::PATH),
+         [&](Dict &d) {
+             const std::string key = first_key(d, "stats");
+             d["stats"].as_object()[key].as_object().erase("line");
+         },
+         "data/ui/stat_icons_v1.json: stats[%s].line: missing", stats_off, explanations_on},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        Root r;
+        for (std::string_view path : {icon_explain::PATH, stat_icons::PATH})
+            r.text(std::string(path), shipped.read_text(std::string(path)).value_or("{}"));
+        Dict doc = parsed(shipped.read_text(row.path).value_or("{}"));
+        const std::string table = row.path == icon_explain::PATH ? "icons" : "stats";
+        const std::string key = first_key(doc, table.c_str());
+        row.spoil(doc);
+        r.text(row.path, json::print(doc).text);
+
+        log_line::TestSink sink;
+        const ScreenContent content = ScreenContent::load(*r.pack);
+        std::string logged = row.logged;
+        logged.replace(logged.find("%s"), 2, key);
+        EXPECT_TRUE(sink.contains("MORVANE_CONTENT " + logged)) << logged;
+        // The row's own problem comes first; a reference to it from another table may follow.
+        ASSERT_FALSE(content.errors().empty());
+        EXPECT_EQ(content.errors().front(), logged);
+        EXPECT_TRUE(row.off(content));
+        EXPECT_TRUE(row.others_on(content));
+    }
 }
 
 TEST(StatIcons, AnIconIsGivenOnlyWhenItsPictureIsPackaged) {
     Root r;
-    r.text(std::string(stat_icons::PATH), R"({"version": 1, "stats": {
+    const stat_icons::Table stats = stat_icons::parse(parsed(R"({"version": 1, "stats": {
         "attack": {"icon": "assets/stat_attack.png", "line": "Damage of every hit."},
-        "dodge": {"icon": "assets/stat_dodge.png", "line": "Hits that miss you."}}})");
+        "dodge": {"icon": "assets/stat_dodge.png", "line": "Hits that miss you."}}})"));
     r.picture("assets/stat_attack.png", Image(8, 8, WHITE));
-    EXPECT_EQ(stat_icons::for_id(*r.pack, "attack"), "assets/stat_attack.png");
-    EXPECT_EQ(stat_icons::for_id(*r.pack, "dodge"), "") << "listed, but its picture is not packaged";
-    EXPECT_EQ(stat_icons::for_id(*r.pack, "luck"), "");
-    EXPECT_EQ(stat_icons::line(*r.pack, "dodge"), "Hits that miss you.");
-    EXPECT_EQ(stat_icons::line(*r.pack, "luck"), "");
+    EXPECT_EQ(stat_icons::for_id(stats, *r.pack, "attack"), "assets/stat_attack.png");
+    EXPECT_EQ(stat_icons::for_id(stats, *r.pack, "dodge"), "") << "listed, but its picture is not packaged";
+    EXPECT_EQ(stat_icons::for_id(stats, *r.pack, "luck"), "");
+    EXPECT_EQ(stat_icons::line(stats, "dodge"), "Hits that miss you.");
+    EXPECT_EQ(stat_icons::line(stats, "luck"), "");
 }
 
 TEST(RelicIcons, OwnArtThenTheStatItRaisesThenTheSeal) {
     Root r;
-    r.text(std::string(stat_icons::PATH),
-           R"({"stats": {"attack_percent": {"icon": "assets/stat_attack.png", "line": "More attack."}}})");
-    r.text(std::string(relic_icons::RULES_PATH), R"({"relic": {"defs": {
+    const stat_icons::Table stats = stat_icons::parse(parsed(
+        R"({"stats": {"attack_percent": {"icon": "assets/stat_attack.png", "line": "More attack."}}})"));
+    const Dict rules = parsed(R"({"relic": {"defs": {
         "ember_idol": {"icon": "assets/relics/ember_idol.png", "effect": "attack_percent"},
         "grey_idol": {"icon": "assets/relics/missing.png", "effect": "attack_percent"},
         "odd_idol": {"effect": "luck"}}}})");
     r.picture("assets/relics/ember_idol.png", Image(8, 8, WHITE));
     r.picture("assets/stat_attack.png", Image(8, 8, WHITE));
     auto icon = [&](std::string_view id) {
-        return relic_icons::for_definition(*r.pack, relic_icons::definition(*r.pack, id));
+        return relic_icons::for_definition(*r.pack, stats, relic_icons::definition(rules, id));
     };
     EXPECT_EQ(icon("ember_idol"), "assets/relics/ember_idol.png");
     EXPECT_EQ(icon("grey_idol"), "assets/stat_attack.png");
     EXPECT_EQ(icon("odd_idol"), relic_icons::SEAL_GLYPH);
     EXPECT_EQ(icon("no_such_relic"), relic_icons::SEAL_GLYPH);
-    EXPECT_EQ(relic_icons::for_definition(*r.pack, Dict{{"icon", "../outside.png"}}),
+    EXPECT_EQ(relic_icons::for_definition(*r.pack, stats, Dict{{"icon", "../outside.png"}}),
               relic_icons::SEAL_GLYPH);
 }
 

@@ -33,12 +33,14 @@ struct Dock {
 
     // `stretch`: screen pixels per canvas unit; `scale`: the surface's own scale; `panel`: the
     // compact panel's form with the horizontal scroller around the grid.
-    Dock(double stretch, float scale, float page_x, float page_width, bool panel = false) {
+    Dock(double stretch, float scale, float page_x, float page_width, bool panel = false,
+         float surface_x = 0) {
         screen.platform.pixels = Vec2i(int(720 * stretch), int(1280 * stretch));
         reference = screen.root->make_child<Control>("PageRoot");
         reference->set_rect(Rect2(page_x, 0, page_width, 1280));
         holder = screen.root->make_child<Control>("Holder");
         holder->set_scale({scale, scale});
+        holder->set_position({surface_x, 0});
         surface = holder->make_child<VBoxContainer>("BattleDockColumn");
         surface->set_rect(Rect2(0, 0, 300, 400));
         auto *mana = surface->make_child<HBoxContainer>("BattleFocusProgress");
@@ -76,6 +78,7 @@ TEST(SkillDockLayout, TheEdgeStaysBetweenFortyEightDpAndTheWideCap) {
         float scale, page_x, page_width;
         float edge;         // drawing units
         double edge_pixels; // physical pixels
+        float surface_x = 0;
     };
     const Row rows[] = {
         // 720 - 2 × 8 = 704 across: floor((704 - 16) / 5) = 137, held at 136.
@@ -87,10 +90,13 @@ TEST(SkillDockLayout, TheEdgeStaysBetweenFortyEightDpAndTheWideCap) {
         {"a scaled surface works in its own units", 1, 2, 0, 360, 32, 64},
         // Only the part on the screen counts: 620 of the 720 units.
         {"a page partly off the screen", 1, 1, -100, 720, 117, 117},
+        // The page pads its content by 12 on each side: 720 - 24 - 16 = 680 across, an edge of 132,
+        // so the dock stays inside the page instead of pushing it 16 past the screen.
+        {"a surface inside the page's padding", 1, 1, 0, 720, 132, 132, 12},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        Dock dock(row.stretch, row.scale, row.page_x, row.page_width);
+        Dock dock(row.stretch, row.scale, row.page_x, row.page_width, false, row.surface_x);
         SkillDockLayout *watcher = dock.install();
         dock.screen.frame();
         ASSERT_GE(watcher->recomputes(), 1);

@@ -1,9 +1,270 @@
+// The gear page, route 1: the category tabs, the Soul Splinters wallet, and either the equipment
+// collection (the worn piece, a slot per type, the combine-all plate and the overflow claim) or the
+// bag of legacy items with its filter. What the page shows is chosen by the host's page inputs, so
+// the page cache keys it by them; a kept page is brought up to date in place by the host.
+
+#include "base/big_number.h"
+#include "base/format.h"
+#include "economy/equipment_collection.h"
+#include "engine/containers.h"
+#include "engine/tree.h"
+#include "engine/widgets.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "shell/atlas_main.h"
 #include "shell/route_pages.h"
+#include "ui/equipment_collection_slot.h"
+#include "ui/equipment_detail_ui.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
+#include "ui/ui_kit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int GEAR_COLUMNS = 4;
+
+// The page inputs live on the game screen; a bare host shows the collection's weapons.
+struct GearInputs {
+    bool collection_open = true;
+    std::string category = "weapon";
+    std::string selected;
+    std::string filter = "all";
+};
+
+GearInputs gear_inputs(ScreenHost &host) {
+    GearInputs in;
+    if (auto *atlas = dynamic_cast<AtlasMain *>(&host)) {
+        in.collection_open = atlas->_collection_open;
+        in.category = atlas->_collection_category;
+        in.selected = atlas->_collection_selected;
+        in.filter = atlas->_inventory_filter;
+    }
+    return in;
+}
+
+// Changes the inputs, then builds the page again after the tap that asked has finished.
+void gear_change(ScreenHost &host, std::function<void(AtlasMain &)> change) {
+    auto *atlas = dynamic_cast<AtlasMain *>(&host);
+    if (!atlas)
+        return;
+    change(*atlas);
+    host.play_ui_cue("click");
+    if (Tree *tree = host.tree())
+        tree->defer(&host, [atlas] { atlas->_rebuild_page(); });
+}
+
+// The wallet's figure: abbreviated as the settings ask, grouped otherwise.
+std::string gear_wallet_text(int64_t cubes) {
+    const double value = double(cubes);
+    return BigNumber::abbreviate || value >= BigNumber::FULL_LIMIT ? BigNumber::short_text(value, true)
+                                                                   : BigNumber::grouped(value);
+}
+
+void gear_after(ScreenHost &host, const Dict &result) {
+    host.play_ui_cue(json::flag(result, "ok") ? "upgrade" : "error");
+    host.clear_page_signature();
+    host._update_hud();
+}
+
+std::unique_ptr<Button> gear_tab(ScreenHost &host, const char *caption, const char *name, bool selected,
+                                 std::function<void()> action) {
+    auto tab = host._small_button(caption, std::move(action), selected, 0, ui_kit::CONTROL_SM);
+    tab->set_name(name);
+    tab->set_toggle_mode(true);
+    tab->set_pressed_no_signal(selected);
+    tab->set_meta("selected", selected);
+    tab->set_h_size_flags(EXPAND_FILL);
+    return tab;
+}
+
+void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, const GearInputs &in) {
+    const List rows = game.equipment_collection_rows(in.category);
+    auto *worn = page.make_child<HBoxContainer>("EquippedPiece");
+    worn->add_theme_constant_override("separation", 12);
+    const Dict *equipped = nullptr;
+    for (const Value &row : rows)
+        if (row.is_object() && json::flag(row.get_object(), "equipped"))
+            equipped = &row.get_object();
+    if (equipped) {
+        const std::string id = json::text(*equipped, "id");
+        auto slot = std::make_unique<EquipmentCollectionSlot>(*equipped, false, &host);
+        slot->set_name("EquippedSlot");
+        slot->pressed.connect([&host, id] { equipment_detail_ui::show(host, id, 0); });
+        worn->add_child(std::move(slot));
+        auto name = host._label(json::text(*equipped, "name", id), ui_kit::FONT_BODY, ui_kit::GOLD);
+        name->set_name("EquippedName");
+        name->set_h_size_flags(EXPAND_FILL);
+        name->set_v_size_flags(SizeFlags{Place::Center, false});
+        worn->add_child(std::move(name));
+    } else {
+        auto none = host._label("Nothing equipped", ui_kit::FONT_BODY, ui_kit::MUTED);
+        none->set_name("EquippedName");
+        worn->add_child(std::move(none));
+    }
+
+    auto *actions = page.make_child<HBoxContainer>("CollectionActions");
+    actions->add_theme_constant_override("separation", 8);
+    const std::string category = in.category;
+    const bool ready = game.equipment_collection().can_batch_combine(game.state(), category);
+    auto *combine = actions->make_child<PanelContainer>("BatchCombine");
+    combine->set_h_size_flags(EXPAND_FILL);
+    combine->set_custom_minimum_size({0, ui_kit::CONTROL});
+    const Color orange = ui_kit::ORANGE;
+    const Color fill_color =
+        ready ? orange : Color(orange.r * 0.5f, orange.g * 0.5f, orange.b * 0.5f, orange.a);
+    combine->add_theme_stylebox_override(
+        "panel", ui_kit::flat(fill_color, *Color::from_hex(ready ? "ffd27a" : "5a4030"), 2, 4));
+    auto caption = ui_kit::label("COMBINE ALL", ui_kit::FONT_BODY, ready ? WHITE : ui_kit::MUTED);
+    caption->set_name("BatchCombineCaption");
+    caption->set_horizontal_alignment(TextAlign::Center);
+    caption->set_vertical_alignment(TextVAlign::Center);
+    caption->set_mouse_filter(MouseFilter::Ignore);
+    combine->add_child(std::move(caption));
+    auto *tap = combine->make_child<Button>("BatchCombineTap");
+    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "focus", "disabled"})
+        tap->add_theme_stylebox_override(state, ui_kit::flat(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0, 0));
+    tap->accessible_name = "Combine all";
+    tap->pressed.connect([&host, category] {
+        gear_after(host, host.game()->equipment_collection().batch_combine(*host.game(), category));
+    });
+
+    const int64_t overflow = int64_t(json::list(game.state(), "overflow_items").size());
+    if (overflow > 0) {
+        auto claim = host._small_button(
+            fill("CLAIM LOOT · %d", {overflow}), [&host] { gear_after(host, host.game()->claim_overflow()); },
+            true, 0, ui_kit::CONTROL);
+        claim->set_name("ClaimOverflowLoot");
+        actions->add_child(std::move(claim));
+    }
+
+    auto *grid = page.make_child<GridContainer>("CollectionGrid");
+    grid->set_columns(GEAR_COLUMNS);
+    grid->set_h_size_flags(SizeFlags{Place::Center, false});
+    grid->add_theme_constant_override("h_separation", 8);
+    grid->add_theme_constant_override("v_separation", 8);
+    for (const Value &row : rows) {
+        if (!row.is_object())
+            continue;
+        const std::string id = json::text(row.get_object(), "id");
+        auto slot = std::make_unique<EquipmentCollectionSlot>(row.get_object(), id == in.selected, &host);
+        slot->pressed.connect([&host, id] {
+            if (auto *atlas = dynamic_cast<AtlasMain *>(&host))
+                atlas->_collection_selected = id;
+            host.play_ui_cue("click");
+            equipment_detail_ui::show(host, id, 0);
+        });
+        grid->add_child(std::move(slot));
+    }
+}
+
+// The bag's filter and whether an item's slot passes it.
+bool gear_filter_passes(const std::string &filter, const std::string &slot) {
+    if (filter == "weapons")
+        return slot == "weapon";
+    if (filter == "talismans")
+        return slot == "talisman";
+    return true;
+}
+
+void build_bag(ScreenHost &host, VBoxContainer &page, GameState &game, const GearInputs &in) {
+    struct Filter {
+        const char *caption, *value, *name;
+    };
+    constexpr Filter FILTERS[] = {{"All", "all", "BagFilterAll"},
+                                  {"Weapons", "weapons", "BagFilterWeapons"},
+                                  {"Talismans", "talismans", "BagFilterTalismans"}};
+    auto *filters = page.make_child<HBoxContainer>("BagFilter");
+    filters->add_theme_constant_override("separation", 6);
+    for (const Filter &f : FILTERS) {
+        const std::string value = f.value;
+        filters->add_child(gear_tab(host, f.caption, f.name, in.filter == value, [&host, value] {
+            gear_change(host, [value](AtlasMain &a) { a._inventory_filter = value; });
+        }));
+    }
+    auto *list = page.make_child<VBoxContainer>("BagItems");
+    list->add_theme_constant_override("separation", 6);
+    int shown = 0;
+    for (const Value &v : game.legacy_equipment_catalogue()) {
+        if (!v.is_object())
+            continue;
+        const Dict &entry = v.get_object();
+        const Dict &item = json::rec(entry, "item");
+        const std::string item_id = json::text(entry, "item_id");
+        const Dict &definition = json::rec(host.db()->items, item_id);
+        if (!gear_filter_passes(in.filter, json::text(definition, "slot")))
+            continue;
+        const std::string uid = json::text(item, "uid");
+        const bool worn = game.is_item_equipped(uid);
+        std::string caption = json::text(definition, "name_en", item_id);
+        if (const int64_t rank = json::whole(item, "upgrade"); rank > 0)
+            caption += fill(" +%d", {rank});
+        caption += fill("  ×%d", {json::whole(entry, "copies")});
+        if (worn)
+            caption += "  · E";
+        auto row = host._button(caption, [&host, uid] { equipment_detail_ui::show_item(host, uid); });
+        row->set_name(fill("BagItem_%s", {uid}));
+        row->set_custom_minimum_size({0, ui_kit::CONTROL});
+        list->add_child(std::move(row));
+        ++shown;
+    }
+    if (shown == 0) {
+        auto empty = host._label("The bag is empty.", ui_kit::FONT_BODY, ui_kit::MUTED);
+        empty->set_name("BagEmpty");
+        empty->set_horizontal_alignment(TextAlign::Center);
+        list->add_child(std::move(empty));
+    }
+}
+
+} // namespace
 
 void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     heading(host, page, "GEAR");
+    GameState *game = host.game();
+    if (!game || game->state().empty())
+        return;
+    const GearInputs in = gear_inputs(host);
+
+    auto *tabs = page.make_child<HBoxContainer>("EquipmentCategoryTabs");
+    tabs->add_theme_constant_override("separation", 6);
+    const bool talisman = in.category == "accessory";
+    tabs->add_child(gear_tab(host, "Weapon", "GearTabWeapon", !talisman, [&host] {
+        gear_change(host, [](AtlasMain &a) { a._collection_category = "weapon"; });
+    }));
+    tabs->add_child(gear_tab(host, "Talisman", "GearTabTalisman", talisman, [&host] {
+        gear_change(host, [](AtlasMain &a) { a._collection_category = "accessory"; });
+    }));
+
+    auto *bar = page.make_child<HBoxContainer>("GearWalletRow");
+    bar->add_theme_constant_override("separation", 8);
+    auto *wallet = bar->make_child<HBoxContainer>("EmberWallet");
+    wallet->set_h_size_flags(EXPAND_FILL);
+    const int64_t cubes = json::whole(json::rec(game->state(), EquipmentCollection::KEY), "cubes");
+    const std::string language = json::text(json::rec(game->state(), "settings"), "language", "en");
+    const std::string material = game->equipment_collection().material_name(language);
+    wallet->accessible_name = fill("%s: %d", {material, cubes});
+    wallet->tooltip = material;
+    auto title = host._label(material, ui_kit::FONT_SMALL, ui_kit::MUTED);
+    title->set_name("SealEmberTitle");
+    title->set_v_size_flags(SizeFlags{Place::Center, false});
+    wallet->add_child(std::move(title));
+    auto count = host._label(gear_wallet_text(cubes), ui_kit::FONT_BODY, ui_kit::GOLD);
+    count->set_name("SealEmberCount");
+    count->set_v_size_flags(SizeFlags{Place::Center, false});
+    wallet->add_child(std::move(count));
+    const bool open = in.collection_open;
+    auto toggle = host._small_button(
+        open ? "OPEN BAG" : "EQUIPMENT",
+        [&host, open] { gear_change(host, [open](AtlasMain &a) { a._collection_open = !open; }); }, false, 0,
+        ui_kit::CONTROL_SM);
+    toggle->set_name("GearBagToggle");
+    bar->add_child(std::move(toggle));
+
+    if (open)
+        build_collection(host, page, *game, in);
+    else
+        build_bag(host, page, *game, in);
 }
 
 void route_pages::register_gear(ScreenRegistry &screens) {

@@ -1,6 +1,6 @@
 #pragma once
-// The shop page's open tab and sub-tab, kept for the app's run so a visit opens where the player
-// left it.
+// The shop page: its open tab and sub-tab, kept by the screen that shows it so a visit opens where
+// the player left it.
 
 #include <string>
 
@@ -10,10 +10,15 @@ class VBoxContainer;
 namespace shop_page {
 inline constexpr const char *DEFAULT_TAB = "summon";
 inline constexpr const char *DEFAULT_SUB = "equipment";
-std::string &tab();
-std::string &sub();
-// Rewrites the page's clocks and countdowns in place (a page kept while its counters moved); the
-// number of such refreshes this run.
-void refresh_counters(ScreenHost &host, VBoxContainer &page);
-int &counter_refreshes();
+
+// What one screen's shop remembers between visits.
+struct State {
+    std::string tab = DEFAULT_TAB;
+    std::string sub = DEFAULT_SUB;
+    // Refreshes of a kept page's counters on this screen.
+    int counter_refreshes = 0;
+};
+
+// Rewrites the page's clocks and countdowns in place (a page kept while its counters moved).
+void refresh_counters(State &shop, ScreenHost &host, VBoxContainer &page);
 } // namespace shop_page

@@ -1,0 +1,98 @@
+#include "progression/portrait_frames.h"
+
+#include "game/game_state.h"
+
+#include <algorithm>
+
+namespace portrait_frames {
+
+namespace {
+
+const Frame *frame_of(std::string_view id) {
+    for (const Frame &f : FRAMES)
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
+
+Dict frame_answer(bool ok, std::string message) {
+    return Dict{{"ok", ok}, {"message", std::move(message)}};
+}
+
+} // namespace
+
+bool known(std::string_view id) {
+    return frame_of(id) != nullptr;
+}
+
+std::vector<std::string> bought(const Dict &state) {
+    std::vector<std::string> out;
+    for (const Value &v : json::list(json::rec(state, "player_profile"), "frames_owned")) {
+        if (!v.is_string())
+            continue;
+        const Frame *f = frame_of(v.get_string());
+        if (f && f->price > 0 && std::find(out.begin(), out.end(), f->id) == out.end())
+            out.emplace_back(f->id);
+    }
+    return out;
+}
+
+bool owns(const Dict &state, std::string_view id) {
+    const Frame *f = frame_of(id);
+    if (!f || f->price == 0)
+        return false;
+    const std::vector<std::string> held = bought(state);
+    return std::find(held.begin(), held.end(), id) != held.end();
+}
+
+std::string worn(const Dict &state) {
+    const std::string id = json::text(json::rec(state, "player_profile"), "portrait_frame");
+    return known(id) && owns(state, id) ? id : "";
+}
+
+std::vector<std::string> choices(const Dict &state) {
+    std::vector<std::string> out{""};
+    for (const Frame &f : FRAMES)
+        if (owns(state, f.id))
+            out.emplace_back(f.id);
+    return out;
+}
+
+std::string display_name(std::string_view id) {
+    const Frame *f = frame_of(id);
+    return f ? std::string(f->name) : "No frame";
+}
+
+std::string art(std::string_view id) {
+    const Frame *f = frame_of(id);
+    return f ? std::string(f->art) : "";
+}
+
+Dict wear(GameState &game, std::string_view id) {
+    if (game.state().empty())
+        return frame_answer(false, "Create a character first.");
+    if (!id.empty() && !owns(game.state(), id))
+        return frame_answer(false, "You do not own this frame.");
+    const Value *had = game.state().if_contains("player_profile");
+    const std::optional<Value> previous = had && had->is_object() ? std::optional<Value>(*had) : std::nullopt;
+    Value &slot = game.state()["player_profile"];
+    if (!slot.is_object())
+        slot = Dict{};
+    Dict &profile = slot.get_object();
+    if (id.empty())
+        json::erase_stable(profile, "portrait_frame");
+    else
+        profile["portrait_frame"] = std::string(id);
+    Dict saved = game.save_game(false);
+    if (!json::flag(saved, "ok")) {
+        if (previous)
+            game.state()["player_profile"] = *previous;
+        else
+            json::erase_stable(game.state(), "player_profile");
+        return saved;
+    }
+    game.changed().emit();
+    return frame_answer(true, "");
+}
+
+} // namespace portrait_frames

@@ -1,0 +1,222 @@
+#include "ui/hero_profile_ui.h"
+
+#include "base/format.h"
+#include "engine/canvas_item.h"
+#include "engine/containers.h"
+#include "engine/text_field.h"
+#include "engine/widgets.h"
+#include "game/game_state.h"
+#include "game/hero_stat_record.h"
+#include "progression/portrait_frames.h"
+#include "progression/wardens_garb.h"
+#include "progression/witness_support.h"
+#include "ui/hero_portrait.h"
+#include "ui/screen_host.h"
+#include "ui/ui_kit.h"
+#include "ui/window_kit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hero_profile_ui {
+
+namespace {
+
+constexpr int PROFILE_COLUMNS = 6;
+
+std::unique_ptr<Label> profile_text(const std::string &text, int size, Color color, const char *name) {
+    auto label = ui_kit::label(text, size, color, 3);
+    label->set_name(name);
+    label->set_horizontal_alignment(TextAlign::Center);
+    label->set_autowrap(TextWrap::Word);
+    return label;
+}
+
+// An action of a tab: its answer's message when it fails, then the window again on that tab.
+void profile_after(ScreenHost &host, const Dict &result, int tab) {
+    const bool ok = json::flag(result, "ok");
+    host.play_ui_cue(ok ? "upgrade" : "error");
+    if (!ok && !json::text(result, "message").empty())
+        host._toast_message(json::text(result, "message"));
+    host.clear_page_signature();
+    host._update_hud();
+    show(host, tab);
+}
+
+void build_stage(ScreenHost &host, VBoxContainer &box, const std::string &gender) {
+    auto *stage = box.make_child<Control>("WardrobeDais");
+    stage->set_custom_minimum_size({0, STAGE_HEIGHT});
+    stage->set_clip_contents(true);
+    stage->set_mouse_filter(MouseFilter::Ignore);
+    if (TextureRef backdrop = host._hud_picture(STAGE)) {
+        auto *back = stage->make_child<TextureRect>("WardrobeStage");
+        back->set_texture(backdrop);
+        back->set_ignore_texture_size(true);
+        back->set_stretch_mode(StretchMode::KeepAspectCentered);
+        back->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+        back->set_mouse_filter(MouseFilter::Ignore);
+    } else {
+        auto *floor = stage->make_child<ColorRect>("WardrobeStage", Color::bytes(0x2a, 0x20, 0x18));
+        floor->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+        floor->set_mouse_filter(MouseFilter::Ignore);
+    }
+    // The hero stands on the dais: its feet at the dais point's share of the stage.
+    const float height = std::min(STAGE_HEIGHT - 40, 96 * HERO_ON_DAIS);
+    auto hero = _hero(host, gender, "south-east", height);
+    hero->set_anchors(Sides(0.5f, DAIS.y / 300.0f, 0.5f, DAIS.y / 300.0f));
+    hero->set_offsets(Sides(-height / 2, -height + 20, height / 2, 20));
+    stage->add_child(std::move(hero));
+}
+
+void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
+    const std::string gender = hero_portrait::gender_of(game.state());
+    build_stage(host, box, gender);
+    const Dict &profile = json::rec(game.state(), "player_profile");
+    const std::string name = json::text(profile, "nickname", "Hero");
+    box.add_child(profile_text(name, ui_kit::FONT_HEADER, ui_kit::GOLD, "ProfileName"));
+    box.add_child(profile_text(fill("Level %d", {json::whole(game.state(), "level", 1)}), ui_kit::FONT_BODY,
+                               ui_kit::BONE, "ProfileLevel"));
+    const HeroStats stats = game.hero_stats();
+    window_kit::stat_grid(box, {{"Attack", window_kit::fmt_num(std::round(stats.attack))},
+                                {"Health", window_kit::fmt_num(std::round(stats.health))},
+                                {"Defense", window_kit::fmt_num(std::round(stats.defense))}})
+        ->set_name("ProfileStats");
+    std::string companions;
+    for (const witness_support::Definition &d : witness_support::DEFINITIONS)
+        if (witness_support::joined(game.state(), d.id))
+            companions += (companions.empty() ? "" : ", ") + std::string(d.id);
+    box.add_child(profile_text(companions.empty() ? "No companions at your side yet."
+                                                  : fill("At your side: %s", {companions}),
+                               ui_kit::FONT_SMALL, ui_kit::MUTED, "ProfileCompanions"));
+
+    auto *field = box.make_child<TextField>("RenameField");
+    field->set_max_length(16);
+    field->set_placeholder("New name");
+    field->set_custom_minimum_size({0, ui_kit::CONTROL});
+    const std::string other = gender == "female" ? "male" : "female";
+    window_kit::action_row(
+        host, box,
+        {{"RENAME",
+          [&host, field] {
+              const std::string wanted = field->text();
+              const std::string avatar =
+                  json::text(json::rec(host.game()->state(), "player_profile"), "avatar_id");
+              _rename_confirm(host, wanted, 0, [&host, wanted, avatar] {
+                  profile_after(host, host.game()->update_player_profile(wanted, avatar), 0);
+              });
+          },
+          "ProfileRename", true},
+         {"CHANGE BODY", [&host, other] { host._change_gender(other, [&host] { show(host, 0); }); },
+          "ProfileBody"}});
+}
+
+void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
+    const int64_t worn = hero_portrait::worn_garb(game);
+    auto *grid = box.make_child<GridContainer>("GarbGrid");
+    grid->set_columns(PROFILE_COLUMNS / 2);
+    grid->add_theme_constant_override("h_separation", 8);
+    grid->add_theme_constant_override("v_separation", 8);
+    grid->set_h_size_flags(SizeFlags{Place::Center, false});
+    List garbs = wardens_garb::listed();
+    // The plain look comes first: it is always owned.
+    garbs.insert(garbs.begin(), Dict{{"rank", 0}, {"name", "Plain"}});
+    for (const Value &v : garbs) {
+        if (!v.is_object())
+            continue;
+        const Dict &garb = v.get_object();
+        const int64_t rank = json::whole(garb, "rank");
+        auto *cell = grid->make_child<VBoxContainer>(fill("Garb_%d", {rank}));
+        cell->add_child(profile_text(json::text(garb, "name"), ui_kit::FONT_SMALL, ui_kit::BONE, "GarbName"));
+        for (const std::string &line : wardens_garb::bonus_lines(garb))
+            cell->add_child(profile_text(line, ui_kit::FONT_BADGE, ui_kit::GREEN, "GarbBonus"));
+        const bool owned = rank == 0 || wardens_garb::owns(game.state(), rank);
+        const char *caption = rank == worn ? "Equipped" : owned ? "Wear" : "LOCKED";
+        auto wear = host._small_button(
+            caption, [&host, rank] { profile_after(host, host.game()->set_worn_garb(rank), 1); }, owned, 150);
+        wear->set_name(fill("GarbWear_%d", {rank}));
+        wear->set_disabled(!owned || rank == worn);
+        cell->add_child(std::move(wear));
+    }
+}
+
+void build_frames(ScreenHost &host, VBoxContainer &box, GameState &game) {
+    const std::string worn = portrait_frames::worn(game.state());
+    const std::string gender = hero_portrait::gender_of(game.state());
+    auto *grid = box.make_child<GridContainer>("FrameGrid");
+    grid->set_columns(PROFILE_COLUMNS / 2);
+    grid->add_theme_constant_override("h_separation", 8);
+    grid->add_theme_constant_override("v_separation", 8);
+    grid->set_h_size_flags(SizeFlags{Place::Center, false});
+    for (const std::string &id : portrait_frames::choices(game.state())) {
+        const std::string key = id.empty() ? "none" : id;
+        auto *cell = grid->make_child<VBoxContainer>(fill("Frame_%s", {key}));
+        auto *face = cell->make_child<Control>("FramedBust");
+        face->set_custom_minimum_size({96, 96});
+        face->set_h_size_flags(SizeFlags{Place::Center, false});
+        face->set_mouse_filter(MouseFilter::Ignore);
+        auto bust = hero_portrait::bust_rect(host, gender, 72);
+        bust->set_anchors_and_offsets_preset(LayoutPreset::Center);
+        bust->set_offsets(Sides(-36, -36, 36, 36));
+        face->add_child(std::move(bust));
+        if (TextureRef art = id.empty() ? TextureRef() : host._hud_picture(portrait_frames::art(id))) {
+            auto *frame = face->make_child<TextureRect>("FrameArt");
+            frame->set_texture(art);
+            frame->set_ignore_texture_size(true);
+            frame->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+            frame->set_filter(CanvasItem::FilterMode::Nearest);
+            frame->set_mouse_filter(MouseFilter::Ignore);
+        }
+        cell->add_child(
+            profile_text(portrait_frames::display_name(id), ui_kit::FONT_SMALL, ui_kit::BONE, "FrameName"));
+        const bool on = id == worn;
+        auto wear = host._small_button(
+            on ? "Equipped" : "Wear",
+            [&host, id] { profile_after(host, portrait_frames::wear(*host.game(), id), 2); }, !on, 150);
+        wear->set_name(fill("FrameWear_%s", {key}));
+        wear->set_disabled(on);
+        cell->add_child(std::move(wear));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Control> _hero(ScreenHost &host, std::string_view gender, std::string_view /*facing*/,
+                               float height) {
+    auto figure = hero_portrait::bust_rect(host, gender, height);
+    figure->set_name("DaisHero");
+    return figure;
+}
+
+void show(ScreenHost &host, int tab) {
+    GameState *game = host.game();
+    if (!game || game->state().empty())
+        return;
+    tab = std::clamp(tab, 0, 2);
+    VBoxContainer *box = window_kit::window(host, "HERO PROFILE", NAME);
+    auto tabs = ui_kit::tab_strip(
+        {"Profile", "Appearance", "Frames"}, tab,
+        {[&host] { show(host, 0); }, [&host] { show(host, 1); }, [&host] { show(host, 2); }});
+    tabs->set_name("HeroProfileTabs");
+    box->add_child(std::move(tabs));
+    if (tab == 0)
+        build_profile(host, *box, *game);
+    else if (tab == 1)
+        build_appearance(host, *box, *game);
+    else
+        build_frames(host, *box, *game);
+}
+
+void _rename_confirm(ScreenHost &host, const std::string &name, int64_t cost, std::function<void()> commit) {
+    VBoxContainer *box = window_kit::window(host, "RENAME", "RenameConfirm");
+    const std::string message =
+        cost > 0 ? fill("Rename to %s for %d Diamonds?", {name, cost}) : fill("Rename to %s?", {name});
+    window_kit::confirm(
+        host, *box, message, "CONFIRM",
+        [commit] {
+            if (commit)
+                commit();
+        },
+        "CANCEL", [&host] { show(host, 0); }, "RenameConfirmOk", "RenameConfirmCancel");
+}
+
+} // namespace hero_profile_ui

@@ -1,0 +1,26 @@
+#pragma once
+// The screens' content set: the documents only the screens read (the icon explanations and the
+// stat icons), each read by its owner's loader into its typed table. The main screen reads the set
+// once while its loading screen is up, keeps it for its life and hands it to the views through
+// `ScreenHost::screen_content`; nothing reads these documents in a frame.
+//
+// A broken document never stops the game: its problems are logged at start-up by file, row and
+// field, and its table stays empty, so only what it drives is off.
+
+#include "base/files.h"
+#include "ui/icon_explain.h"
+#include "ui/stat_icons.h"
+
+#include <string>
+#include <vector>
+
+struct ScreenContent {
+    icon_explain::Table icon_explanations;
+    stat_icons::Table stat_icons;
+
+    // Every table's problems, in the order the documents are read.
+    std::vector<std::string> errors() const;
+
+    // Reads every document from `pack` and logs each problem.
+    static ScreenContent load(FileSystem &pack);
+};

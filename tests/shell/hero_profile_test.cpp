@@ -1,0 +1,173 @@
+// The hero profile in the running game, headless: opened from the top bar, the rename through its
+// confirmation, the body change reopening the profile, the wear buttons of the appearance and frame
+// tabs, and a shot of the dais probed by its pixels.
+
+#include "combat/paperdoll_look.h"
+#include "engine/text_field.h"
+#include "engine/widgets.h"
+#include "game/game_state.h"
+#include "game_run.h"
+#include "progression/portrait_frames.h"
+#include "shell/atlas_main.h"
+#include "shell/main_screen.h"
+#include "ui/hero_portrait.h"
+#include "ui/hero_profile_ui.h"
+#include "ui/look_preview_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using namespace game_run;
+
+struct Profile {
+    Scratch data;
+    GameRun run{data.str()};
+    Profile() {
+        create(run);
+        run.tap("PlayerProfileButton");
+        run.frames(1);
+    }
+    std::string title() {
+        return run.screen().modal_title_text() ? run.screen().modal_title_text()->text() : "";
+    }
+    Dict profile() { return json::rec(run.game().state(), "player_profile"); }
+};
+
+TEST(HeroProfile, OpensFromTheTopBarOnTheHerosDais) {
+    Profile p;
+    ASSERT_TRUE(p.run.find(hero_profile_ui::NAME));
+    EXPECT_EQ(p.title(), "HERO PROFILE");
+    EXPECT_TRUE(p.run.find("WardrobeDais"));
+    EXPECT_TRUE(p.run.find("DaisHero"));
+    EXPECT_EQ(p.run.find<Label>("ProfileName")->text(), json::text(p.profile(), "nickname"));
+}
+
+TEST(HeroProfile, ARenameIsConfirmedThenSaved) {
+    Profile p;
+    p.run.find<TextField>("RenameField")->set_text("Ashwalker");
+    p.run.tap("ProfileRename");
+    ASSERT_TRUE(p.run.find("RenameConfirmOk"));
+    EXPECT_EQ(json::text(p.profile(), "nickname") == "Ashwalker", false)
+        << "nothing changes before the confirm";
+    p.run.tap("RenameConfirmOk");
+    EXPECT_EQ(json::text(p.profile(), "nickname"), "Ashwalker");
+    ASSERT_TRUE(p.run.find(hero_profile_ui::NAME)) << "the profile comes back";
+    EXPECT_EQ(p.run.find<Label>("ProfileName")->text(), "Ashwalker");
+}
+
+TEST(HeroProfile, TheBodyChangeReopensTheProfile) {
+    Profile p;
+    const std::string before = json::text(p.run.game().state(), "gender");
+    json::rec_mut(p.run.game().state(), "wallets")["diamond"] = 100000;
+    p.run.tap("ProfileBody");
+    ASSERT_TRUE(p.run.find("GenderChangeConfirm"));
+    p.run.tap("GenderChangeConfirmButton");
+    p.run.frames(1);
+    EXPECT_NE(json::text(p.run.game().state(), "gender"), before);
+    EXPECT_TRUE(p.run.find(hero_profile_ui::NAME));
+}
+
+TEST(HeroProfile, TheWearTabsWearThroughTheirOperations) {
+    Profile p;
+    p.run.tap("Tab1");
+    ASSERT_TRUE(p.run.find("GarbGrid"));
+    EXPECT_EQ(p.run.find<Button>("GarbWear_0")->text(), "Equipped") << "the plain look is worn";
+
+    json::rec_mut(p.run.game().state(), "player_profile")["frames_owned"] = List{"frame_bronze"};
+    hero_profile_ui::show(p.run.screen(), 2);
+    p.run.frames(1);
+    EXPECT_EQ(p.run.find<Button>("FrameWear_none")->text(), "Equipped");
+    ASSERT_TRUE(p.run.find("FrameWear_frame_bronze"));
+    p.run.tap("FrameWear_frame_bronze");
+    EXPECT_EQ(portrait_frames::worn(p.run.game().state()), "frame_bronze");
+    EXPECT_EQ(p.run.find<Button>("FrameWear_frame_bronze")->text(), "Equipped");
+    p.run.tap("FrameWear_none");
+    EXPECT_EQ(portrait_frames::worn(p.run.game().state()), "");
+}
+
+TEST(HeroProfile, TheDaisIsDrawnUnderTheHero) {
+    Profile p;
+    p.run.frames(20);
+    auto *stage = p.run.find("WardrobeDais");
+    ASSERT_TRUE(stage);
+    const Rect2 r = stage->global_rect();
+    ASSERT_GT(r.size.y, 0);
+    const Image shot = p.run.shot("hero_profile");
+    // Without its picture the stage draws its own floor colour.
+    const bool art = dynamic_cast<TextureRect *>(p.run.find("WardrobeStage")) != nullptr;
+    const Color corner = shot.get_pixel(int(r.position.x + 4), int(r.position.y + 4));
+    const Color floor = Color::bytes(0x2a, 0x20, 0x18);
+    if (!art)
+        EXPECT_TRUE(std::abs(corner.r - floor.r) < 0.03f && std::abs(corner.g - floor.g) < 0.03f &&
+                    std::abs(corner.b - floor.b) < 0.03f)
+            << corner.r << " " << corner.g << " " << corner.b;
+}
+
+TEST(LookPreview, AReadySwordLookIsShownOnTheArmedHero) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    const Dict &ready = paperdoll_look::swords(*run.screen().services().pack);
+    look_preview_ui::show(run.screen(), "no_such_look");
+    run.frames(1);
+    EXPECT_FALSE(run.find("LookPreviewBody")) << "a look that is not ready is described instead";
+    if (ready.empty())
+        return;
+    const std::string id(ready.begin()->key());
+    look_preview_ui::show(run.screen(), id);
+    run.frames(1);
+    auto *body = run.find<hero_portrait::ArmedBody>("LookPreviewBody");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->pd_sword, id);
+    EXPECT_FALSE(body->appearance().empty()) << "posed by the battle view";
+}
+
+TEST(HeroPortrait, ACardLookNamesOnlyWhatTheCardCarries) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    EXPECT_TRUE(hero_portrait::card_look(run.screen(), Dict{{"name", "x"}}, "male").empty());
+    const Dict look = hero_portrait::card_look(run.screen(), Dict{{"garb", 120}, {"sword", "nope"}}, "male");
+    EXPECT_EQ(json::whole(look, "garb"), 0) << "an unknown garb number";
+    EXPECT_EQ(json::text(look, "art_key"), hero_portrait::DEFAULT_SWORD);
+    EXPECT_FALSE(look.contains("sword_id"));
+    EXPECT_EQ(json::whole(hero_portrait::card_look(run.screen(), Dict{{"garb", 3}}, "male"), "garb"), 3);
+    EXPECT_EQ(hero_portrait::gender_of(Dict{{"gender", "female"}}), "female");
+    EXPECT_EQ(hero_portrait::gender_of(Dict{{"gender", "other"}}), "male");
+}
+
+TEST(StatusSheet, TheHerosStatsStandInTheirGroups) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    ASSERT_TRUE(run.screen().open_window("character_status"));
+    run.frames(1);
+    ASSERT_TRUE(run.find("CharacterStatusStats"));
+    for (const char *group : {"StatGroup_Attack", "StatGroup_Defense", "StatGrid_Attack", "StatGrid_Defense"})
+        EXPECT_TRUE(run.find("CharacterStatusStats")->find(group)) << group;
+    EXPECT_TRUE(run.find("CharacterCard"));
+}
+
+TEST(HeroPage, TheSectionTabsChooseTheSectionBuilt) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto &atlas = dynamic_cast<AtlasMain &>(run.screen());
+    atlas._character_tab = 0;
+    run.screen()._navigate(5);
+    run.frames(2);
+    ASSERT_TRUE(run.find("CharacterSections"));
+    EXPECT_TRUE(run.find<Button>("CharacterSection_Enhance")->is_pressed());
+    run.tap("CharacterSection_Growth");
+    run.frames(2);
+    EXPECT_EQ(atlas._character_tab, 1);
+    EXPECT_TRUE(run.find<Button>("CharacterSection_Growth")->is_pressed());
+    EXPECT_FALSE(run.find<Button>("CharacterSection_Enhance")->is_pressed());
+    EXPECT_EQ(run.find("CharacterSectionPanel")->get_meta("section").as_string(), "Growth");
+}
+
+} // namespace
