@@ -13,9 +13,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Rules &rules(const ContentDB &db) {
-    static const Rules none;
-    const void *loaded = db.document(CONTENT);
-    return loaded ? *static_cast<const Rules *>(loaded) : none;
+    return content_document::of<Rules>(db.document(CONTENT));
 }
 
 } // namespace hero_pace

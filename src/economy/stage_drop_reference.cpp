@@ -100,9 +100,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Table &table(const ContentDB &db) {
-    static const Table none;
-    const void *loaded = db.document(CONTENT);
-    return loaded ? *static_cast<const Table *>(loaded) : none;
+    return content_document::of<Table>(db.document(CONTENT));
 }
 
 Dict metadata(const Table &t, int number, bool published_stage_exists) {

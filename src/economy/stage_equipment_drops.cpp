@@ -91,9 +91,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Sources &sources(const ContentDB &db) {
-    static const Sources none;
-    const void *loaded = db.document(CONTENT);
-    return loaded ? *static_cast<const Sources *>(loaded) : none;
+    return content_document::of<Sources>(db.document(CONTENT));
 }
 
 std::string type_for(const ContentDB &db, int64_t index, std::string_view category) {

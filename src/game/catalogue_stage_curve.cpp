@@ -101,9 +101,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Curve &curve(const ContentDB &db) {
-    static const Curve none;
-    const void *loaded = db.document(CONTENT);
-    return loaded ? *static_cast<const Curve *>(loaded) : none;
+    return content_document::of<Curve>(db.document(CONTENT));
 }
 
 bool active(const Curve &c) {

@@ -133,9 +133,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Table &table(const ContentDB &db) {
-    static const Table none;
-    const void *loaded = db.document(CONTENT);
-    return loaded ? *static_cast<const Table *>(loaded) : none;
+    return content_document::of<Table>(db.document(CONTENT));
 }
 
 int64_t _rows(const Table &t) {

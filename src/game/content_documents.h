@@ -55,6 +55,15 @@ struct ContentDocumentList {
 // The game's content documents, defined at the composition root.
 const ContentDocumentList &shipped_content_documents();
 
+// The database's copy of a typed document, given `db.document(record)`; a default-made struct while
+// the document is not loaded.
+namespace content_document {
+template <class T> const T &of(const void *loaded) {
+    static const T none;
+    return loaded ? *static_cast<const T *>(loaded) : none;
+}
+} // namespace content_document
+
 // Helpers for loaders: the error line for `field` of `path` ("rows[3].distance" and the like).
 namespace content_error {
 std::string line(std::string_view path, std::string_view field, std::string_view what);

@@ -119,9 +119,7 @@ std::shared_ptr<const void> load_catalogue(FileSystem &files, std::vector<std::s
 }
 
 const Catalogue &catalogue(const GameState &game) {
-    static const Catalogue none;
-    const void *loaded = game.data() ? game.data()->document(CONTENT) : nullptr;
-    return loaded ? *static_cast<const Catalogue *>(loaded) : none;
+    return content_document::of<Catalogue>(game.data() ? game.data()->document(CONTENT) : nullptr);
 }
 
 const Dungeon *find(const GameState &game, std::string_view id) {

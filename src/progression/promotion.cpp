@@ -48,9 +48,7 @@ std::shared_ptr<const void> load_ranks(FileSystem &files, std::vector<std::strin
 }
 
 const RankTable &rank_table(const ContentDB *db) {
-    static const RankTable none;
-    const void *loaded = db ? db->document(RANKS_CONTENT) : nullptr;
-    return loaded ? *static_cast<const RankTable *>(loaded) : none;
+    return content_document::of<RankTable>(db ? db->document(RANKS_CONTENT) : nullptr);
 }
 
 List ranks(const ContentDB *db) {

@@ -97,9 +97,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
 }
 
 const Content &content(const ContentDB &db) {
-    static const Content none;
-    const void *loaded = db.document(CONTENT);
-    return loaded ? *static_cast<const Content *>(loaded) : none;
+    return content_document::of<Content>(db.document(CONTENT));
 }
 
 bool valid(const Dict &state, SaveCheck &check) {
