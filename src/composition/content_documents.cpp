@@ -14,6 +14,7 @@
 #include "economy/soul_weapons.h"
 #include "economy/stage_drop_reference.h"
 #include "economy/stage_equipment_drops.h"
+#include "economy/summon_milestones.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
@@ -47,6 +48,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     skill_mods::CONTENT,
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
+    summon_milestones::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{
