@@ -9,6 +9,7 @@
 #include "combat/hero_pace.h"
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
+#include "economy/best_gear.h"
 #include "economy/forge.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
@@ -49,6 +50,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
     summon_milestones::CONTENT,
+    best_gear::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{
