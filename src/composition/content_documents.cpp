@@ -23,6 +23,7 @@
 #include "progression/dungeons.h"
 #include "progression/promotion.h"
 #include "progression/skill_mods.h"
+#include "story/homage.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     promotion::RANKS_CONTENT,
     summon_milestones::CONTENT,
     best_gear::CONTENT,
+    homage::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{
