@@ -9,11 +9,13 @@
 #include "combat/hero_pace.h"
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
+#include "economy/best_gear.h"
 #include "economy/forge.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
 #include "economy/stage_drop_reference.h"
 #include "economy/stage_equipment_drops.h"
+#include "economy/summon_milestones.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
@@ -21,6 +23,7 @@
 #include "progression/dungeons.h"
 #include "progression/promotion.h"
 #include "progression/skill_mods.h"
+#include "story/homage.h"
 
 namespace {
 
@@ -47,6 +50,9 @@ constexpr ContentDocument DOCUMENTS[] = {
     skill_mods::CONTENT,
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
+    summon_milestones::CONTENT,
+    best_gear::CONTENT,
+    homage::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

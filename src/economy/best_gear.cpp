@@ -7,6 +7,8 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <optional>
 
@@ -21,7 +23,7 @@ int64_t collection_revision(const GameState &game) {
     return json::whole(json::rec(game.state(), EquipmentCollection::KEY), "revision");
 }
 
-void collection(GameState &game, const Dict &look, std::string_view kind, List &out) {
+void collection(GameState &game, const Look &look, std::string_view kind, List &out) {
     const List rows = game.equipment_collection_rows(kind);
     double worn = 0.0;
     for (const Value &v : rows) {
@@ -50,7 +52,7 @@ void collection(GameState &game, const Dict &look, std::string_view kind, List &
             s["icon"] = json::text(row, "texture", json::text(row, "icon"));
             s["rotation"] = json::num(row, "icon_rotation");
             s["label"] = label;
-            s["color"] = colour(json::rec(look, "rarity_colors"), label, RARITY_FALLBACK);
+            s["color"] = colour(look.rarity_colors, label, RARITY_FALLBACK);
             return s;
         });
     }
@@ -60,7 +62,7 @@ void collection(GameState &game, const Dict &look, std::string_view kind, List &
 
 } // namespace
 
-void suggest_soul(GameState &game, const Dict &look, List &out) {
+void suggest_soul(GameState &game, const Look &look, List &out) {
     const Dict snapshot = game.soul_weapons_snapshot();
     const double worn = json::num(snapshot, "attack");
     const Dict &sub = json::rec(snapshot, "state");
@@ -84,7 +86,7 @@ void suggest_soul(GameState &game, const Dict &look, List &out) {
             s["icon"] = souls.icon(id);
             s["rotation"] = 0.0;
             s["label"] = fill("Soul %d", {json::whole(recipe, "index") + 1});
-            s["color"] = colour(json::rec(look, "soul_colors"), json::text(recipe, "soul"), SOUL_FALLBACK);
+            s["color"] = colour(look.soul_colors, json::text(recipe, "soul"), SOUL_FALLBACK);
             return s;
         });
     }
@@ -92,11 +94,11 @@ void suggest_soul(GameState &game, const Dict &look, List &out) {
         out.emplace_back(std::move(*best.record));
 }
 
-void suggest_collection_weapon(GameState &game, const Dict &look, List &out) {
+void suggest_collection_weapon(GameState &game, const Look &look, List &out) {
     collection(game, look, "weapon", out);
 }
 
-void suggest_collection_accessory(GameState &game, const Dict &look, List &out) {
+void suggest_collection_accessory(GameState &game, const Look &look, List &out) {
     collection(game, look, "accessory", out);
 }
 
@@ -119,22 +121,62 @@ void Best::offer(double v, double worn, const std::function<Dict()> &make) {
     record = make();
 }
 
-std::string colour(const Dict &table, std::string_view key, const char *fallback) {
-    const Value *v = table.if_contains(key);
-    return v && v->is_string() ? std::string(v->get_string()) : fallback;
+std::string colour(const std::map<std::string, std::string, std::less<>> &table, std::string_view key,
+                   const char *fallback) {
+    const auto at = table.find(key);
+    return at != table.end() ? at->second : fallback;
 }
 
-const Dict &visual(const GameState &game) {
-    static const Dict none;
-    FileSystem *pack = game.services().pack;
-    if (!pack)
-        return none;
-    // Kept per packaged root for the process, so the reference stays valid.
-    return *content_cache::document(*pack, PATH);
+namespace {
+
+bool gear_hex_colour(const Value &v) {
+    if (!v.is_string() || (v.get_string().size() != 6 && v.get_string().size() != 8))
+        return false;
+    return std::all_of(v.get_string().begin(), v.get_string().end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+void read_gear_colours(const Dict &doc, std::string_view key,
+                       std::map<std::string, std::string, std::less<>> &out,
+                       std::vector<std::string> &errors) {
+    const Value *v = doc.if_contains(key);
+    if (!v)
+        return;
+    if (!v->is_object()) {
+        errors.push_back(content_error::line(PATH, key, "not a record"));
+        return;
+    }
+    for (const auto &[name, value] : v->get_object()) {
+        if (gear_hex_colour(value))
+            out.emplace(std::string(name), std::string(value.get_string()));
+        else
+            errors.push_back(
+                content_error::line(PATH, fill("%s.%s", {key, std::string_view(name)}), "not a hex colour"));
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
+    auto made = std::make_shared<Look>();
+    const content_cache::Document read = content_error::read(files, PATH, errors);
+    read_gear_colours(read.doc, "rarity_colors", made->rarity_colors, errors);
+    read_gear_colours(read.doc, "soul_colors", made->soul_colors, errors);
+    if (const Value *v = read.doc.if_contains("class_color")) {
+        if (gear_hex_colour(*v))
+            made->class_color = std::string(v->get_string());
+        else
+            errors.push_back(content_error::line(PATH, "class_color", "not a hex colour"));
+    }
+    return made;
+}
+
+const Look &visual(const GameState &game) {
+    return content_document::of<Look>(game.data() ? game.data()->document(CONTENT) : nullptr);
 }
 
 List suggestions(GameState &game) {
-    const Dict &look = visual(game);
+    const Look &look = visual(game);
     List out;
     for (const GearKind &k : shipped_kinds().kinds)
         k.suggest(game, look, out);

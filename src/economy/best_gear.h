@@ -4,14 +4,19 @@
 // `suggestions` twice a second and calls `equip` on a tap.
 
 #include "base/json.h"
+#include "game/content_documents.h"
 
 #include <array>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class ContentDB;
 class GameState;
 
 namespace best_gear {
@@ -26,11 +31,24 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 4> TI
 }};
 inline constexpr std::string_view PATH = "data/presentation/best_gear_v1.json";
 
+// The cards' colours (hex texts such as "b8b8b8"), from an optional document: a colour it does not
+// give is the kind's fallback.
+struct Look {
+    // By rarity label ("Common") and by soul ("essence_shadow").
+    std::map<std::string, std::string, std::less<>> rarity_colors;
+    std::map<std::string, std::string, std::less<>> soul_colors;
+    // The mantles' colour; "" for the fallback.
+    std::string class_color;
+};
+
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
+
 // A kind of gear the prompt offers, declared by the kind's owner and listed at the composition root
 // in ORDER: `suggest` appends at most one suggestion, `equip` wears one through the owner's operation.
 struct GearKind {
     std::string_view kind;
-    void (*suggest)(GameState &game, const Dict &look, List &out);
+    void (*suggest)(GameState &game, const Look &look, List &out);
     Dict (*equip)(GameState &game, const Dict &suggestion);
 };
 struct GearKindList {
@@ -40,9 +58,9 @@ struct GearKindList {
 const GearKindList &shipped_kinds();
 
 // The kinds of the collection and the soul weapons.
-void suggest_collection_weapon(GameState &game, const Dict &look, List &out);
-void suggest_collection_accessory(GameState &game, const Dict &look, List &out);
-void suggest_soul(GameState &game, const Dict &look, List &out);
+void suggest_collection_weapon(GameState &game, const Look &look, List &out);
+void suggest_collection_accessory(GameState &game, const Look &look, List &out);
+void suggest_soul(GameState &game, const Look &look, List &out);
 Dict equip_collection_weapon(GameState &game, const Dict &suggestion);
 Dict equip_collection_accessory(GameState &game, const Dict &suggestion);
 Dict equip_soul(GameState &game, const Dict &suggestion);
@@ -59,10 +77,11 @@ struct Best {
     void offer(double v, double worn, const std::function<Dict()> &make);
 };
 // The colour `table` gives `key`, or `fallback`.
-std::string colour(const Dict &table, std::string_view key, const char *fallback);
+std::string colour(const std::map<std::string, std::string, std::less<>> &table, std::string_view key,
+                   const char *fallback);
 
-// The presentation document (colours); empty when it is missing or not a record.
-const Dict &visual(const GameState &game);
+// The colours of the game's content database; no colours without one.
+const Look &visual(const GameState &game);
 // At most one suggestion per kind, in ORDER: {kind, id, name, value, worn, icon, rotation, label,
 // color} and, for mantles, `revision`.
 List suggestions(GameState &game);

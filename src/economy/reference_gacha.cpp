@@ -47,9 +47,12 @@ int64_t level_at(int64_t total, const std::vector<int64_t> &starts) {
 }
 
 Dict source_progress(int64_t total, const List &rows) {
-    if (total < 0 || rows.empty())
+    return source_progress(total, level_starts(rows));
+}
+
+Dict source_progress(int64_t total, const std::vector<int64_t> &starts) {
+    if (total < 0 || starts.empty())
         return {};
-    const std::vector<int64_t> starts = level_starts(rows);
     const int64_t level = level_at(total, starts);
     const bool top = level + 1 >= int64_t(starts.size());
     const int64_t next = top ? 0 : starts[size_t(level + 1)];
@@ -107,19 +110,22 @@ Dict source_repeat_progress(int64_t total, int64_t accepted_count) {
 
 Dict source_repeat_reward_preview(int64_t total, int64_t accepted_count, std::string_view category,
                                   const Dict &data) {
+    const Dict &display = json::rec(data, "gacha_repeat_display");
+    const Value *source = display.if_contains("source_index");
+    const Value *bound = json::rec(data, "equipment_index_bindings").if_contains("23");
+    const bool shown = source && validator_kit::whole_in(source, 23.0, 23.0) && bound && bound->is_string();
+    return source_repeat_reward_preview(total, accepted_count, category,
+                                        shown ? std::string_view(bound->get_string()) : std::string_view());
+}
+
+Dict source_repeat_reward_preview(int64_t total, int64_t accepted_count, std::string_view category,
+                                  std::string_view weapon_id) {
     if (category != "weapon" && category != "accessory")
         return {};
     Dict d = source_repeat_progress(total, accepted_count);
-    if (d.empty())
+    if (d.empty() || weapon_id.empty())
         return d;
-    const Dict &display = json::rec(data, "gacha_repeat_display");
-    const Value *source = display.if_contains("source_index");
-    if (!source || !validator_kit::whole_in(source, 23.0, 23.0))
-        return d;
-    const Value *bound = json::rec(data, "equipment_index_bindings").if_contains("23");
-    if (!bound || !bound->is_string())
-        return d;
-    std::string id(bound->get_string());
+    std::string id(weapon_id);
     if (category == "accessory")
         if (const size_t at = id.find("weapon_"); at != std::string::npos)
             id.replace(at, 7, "accessory_");

@@ -31,6 +31,8 @@ int64_t level_at(int64_t total, const std::vector<int64_t> &starts);
 // {internal_level, total, within_level, next_total, remaining, level_starts}; empty for a negative
 // total or no rows. `next_total` and `remaining` are 0 at the top level.
 Dict source_progress(int64_t total, const List &rows);
+// The same over the starts `level_starts` gave.
+Dict source_progress(int64_t total, const std::vector<int64_t> &starts);
 // Whether a cumulative reward slot may be claimed: slots 0 to 5 need level slot + 1, slot 6 level 6
 // and SLOT6_DRAWS draws, slot 7 level 7; never a claimed slot (`accepted` not 0).
 bool source_reward_claimable(int64_t slot, int64_t internal_level, int64_t total, int64_t accepted);
@@ -47,6 +49,9 @@ Dict source_repeat_progress(int64_t total, int64_t accepted_count = 0);
 // empty for a category other than "weapon" and "accessory".
 Dict source_repeat_reward_preview(int64_t total, int64_t accepted_count, std::string_view category,
                                   const Dict &data);
+// The same with the weapon form of the shown piece already looked up ("" shows none).
+Dict source_repeat_reward_preview(int64_t total, int64_t accepted_count, std::string_view category,
+                                  std::string_view weapon_id);
 
 // Over rows that give the starting total `draws` of each level: the last row whose `draws` is at
 // most `total`, 0 when none.

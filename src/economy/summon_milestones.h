@@ -5,15 +5,20 @@
 // preview; the game state forwards the preview and the claim for the summon screens, which pass the
 // sequence and revision they showed.
 //
-// The level tables are read once per packaged root and shared; `tables` hands out a copy.
+// The level tables are read and checked once with the content database.
 
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "game/content_documents.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+class ContentDB;
 class GameState;
 
 namespace summon_milestones {
@@ -22,10 +27,28 @@ inline constexpr std::string_view KEY = "reference_summon_milestones";
 inline constexpr std::string_view PATH = "data/economy/rea700_tables.json";
 inline constexpr int64_t CAP = 1'000'000'000'000;
 
-// The level tables document (an empty record when it did not read), a deep copy; `shared` is the
-// process-wide copy the rules read.
-Dict tables(FileSystem *pack);
-const Dict &shared(FileSystem *pack);
+// One cumulative reward: the copies a slot pays of the piece its index is bound to.
+struct Reward {
+    int64_t equipment_index = 0;
+    int64_t count = 0;
+    // The weapon form of the bound piece; a talisman claim pays its accessory form.
+    std::string id;
+};
+
+// What the milestones read of the level tables document; without it, no levels and no rewards.
+struct Tables {
+    // The total draws each level begins at, from `gacha_levels`.
+    std::vector<int64_t> level_starts;
+    // In slot order, from `gacha_rewards`.
+    std::vector<Reward> rewards;
+    // The weapon form of the piece the repeat reward shows; "" shows none.
+    std::string repeat_id;
+};
+
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
+// The tables of the database; the empty tables without one.
+const Tables &tables(const ContentDB &db);
 // {version 1, revision 0, weapon and accessory: eight false flags}.
 Dict empty();
 // A finite whole number from 0 to CAP.

@@ -4,6 +4,7 @@
 
 #include "presentation/atlas_battle_view.h"
 #include "combat/combat_events.h"
+#include "ui/screen_content.h"
 #include "ui/screen_host.h"
 
 #include "combat/actor_footprint.h"
@@ -75,15 +76,35 @@ void AtlasBattleView::_load_class_files() {
     _collection_weapon_art = parsed_object(*files, WEAPON_ART);
 }
 
+void AtlasBattleView::take_screen_content(const ScreenContent &content) {
+    take_layer_documents(content.battle_layers);
+}
+
+void AtlasBattleView::take_layer_documents(const battle_layer_documents::Set &docs) {
+    if (_layer_documents)
+        return;
+    _layer_documents = docs;
+    _load_layer_documents();
+}
+
+// Each layer takes its document once; a view handed its documents before it entered a tree waits
+// for its start-up, when the packaged files are there for the sheets.
+void AtlasBattleView::_load_layer_documents() {
+    ResourceCache *files = _files();
+    if (!_layer_documents || !files)
+        return;
+    sealstrike_fx.load(files, _layer_documents->sealstrike);
+    region_ambient.load(files, _layer_documents->region_ambient);
+    spirit_pets.load(_layer_documents->spirit_pets);
+}
+
 void AtlasBattleView::_start_up() {
     _load_class_files();
     legend_fx.attach(*this);
     skill_fx.load(_files(), !tree() || tree()->platform().headless(), thread_load::of(tree()));
     cindermoth_proc.attach(*this);
     ResourceCache *files = _files();
-    sealstrike_fx.load(files);
-    region_ambient.load(files);
-    spirit_pets.load(files);
+    _load_layer_documents();
     if (files) {
         _appearance_profiles = parsed_object(*files, APPEARANCE_RULES);
         if (files->exists(ATTACHMENTS))

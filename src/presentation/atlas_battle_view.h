@@ -127,6 +127,7 @@ public:
     static double corpse_life(double clip_seconds);
 
     // Overrides of the base chain.
+    void take_screen_content(const ScreenContent &content) override;
     void _start_up() override;
     void set_snapshot(BattleSnapshot snapshot) override;
     void _update_layout() override;
@@ -219,6 +220,10 @@ public:
 
     // Set by the battle page while the battle is the compact arena of a side page.
     bool compact_arena = false;
+
+    // The battle layers' documents, handed over by a host's content set or, in a view without one,
+    // directly; the layers read their sheets from them once the view has its packaged files.
+    void take_layer_documents(const battle_layer_documents::Set &docs);
 
     // The effect modules, one of each for the view's life.
     SpiritPetView spirit_pets;
@@ -562,6 +567,8 @@ protected:
     std::map<std::string, RegionTemplate, std::less<>> _region_templates;
     int _raster_fx_draws = 0;
     bool _classes_loaded = false;
+    std::optional<battle_layer_documents::Set> _layer_documents;
+    void _load_layer_documents();
 
     // Sizing state.
     bool _measuring_top = false;

@@ -1,9 +1,7 @@
 #include "presentation/battle_layer_documents.h"
 
-#include "base/files.h"
-#include "base/log.h"
 #include "engine/json_geometry.h"
-#include "engine/resources.h"
+#include "game/content_cache.h"
 
 #include <cmath>
 #include <sstream>
@@ -11,8 +9,6 @@
 namespace battle_layer_documents {
 
 namespace {
-
-constexpr const char *BATTLE_LAYER_DOCS_LOG = "MORVANE_PRESENTATION";
 
 // A bound as an author wrote it: 8, 0.01, -400.
 std::string layer_doc_number(double n) {
@@ -140,21 +136,20 @@ std::optional<AmbientRow> layer_doc_ambient_row(const Dict &row, std::string nam
 }
 
 template <class Doc>
-std::optional<Doc> layer_doc_load(ResourceCache *files, const char *path,
-                                  std::optional<Doc> (*read)(const Dict &, std::vector<Fault> &)) {
-    if (!files)
-        return std::nullopt;
-    ResourceCache::JsonObject doc = files->json_object(path);
-    if (doc.fault == ResourceCache::JsonObject::Fault::Missing)
+std::optional<Doc> layer_doc_load(FileSystem &pack, const char *path,
+                                  std::optional<Doc> (*read)(const Dict &, std::vector<Fault> &),
+                                  std::vector<std::string> &errors) {
+    const content_cache::Document doc = content_cache::read_document(pack, path);
+    if (doc.status == content_cache::Document::Status::Missing)
         return std::nullopt;
     std::vector<Fault> faults;
     std::optional<Doc> out;
     if (doc.ok())
-        out = read(doc.object, faults);
+        out = read(doc.doc, faults);
     else
-        faults.push_back({"", "", doc.fault_text()});
+        faults.push_back({"", "", "not a JSON object"});
     for (const Fault &f : faults)
-        log_line::warn(BATTLE_LAYER_DOCS_LOG, describe(path, f) + "; its layer stays off");
+        errors.push_back(describe(path, f));
     return out;
 }
 
@@ -266,16 +261,12 @@ std::optional<Sealstrike> read_sealstrike(const Dict &doc, std::vector<Fault> &f
     return out;
 }
 
-std::optional<SpiritPets> load_spirit_pets(ResourceCache *files) {
-    return layer_doc_load<SpiritPets>(files, SPIRIT_PETS, read_spirit_pets);
-}
-
-std::optional<RegionAmbient> load_region_ambient(ResourceCache *files) {
-    return layer_doc_load<RegionAmbient>(files, REGION_AMBIENT, read_region_ambient);
-}
-
-std::optional<Sealstrike> load_sealstrike(ResourceCache *files) {
-    return layer_doc_load<Sealstrike>(files, SEALSTRIKE, read_sealstrike);
+Set load(FileSystem &pack) {
+    Set out;
+    out.spirit_pets = layer_doc_load<SpiritPets>(pack, SPIRIT_PETS, read_spirit_pets, out.errors);
+    out.region_ambient = layer_doc_load<RegionAmbient>(pack, REGION_AMBIENT, read_region_ambient, out.errors);
+    out.sealstrike = layer_doc_load<Sealstrike>(pack, SEALSTRIKE, read_sealstrike, out.errors);
+    return out;
 }
 
 } // namespace battle_layer_documents

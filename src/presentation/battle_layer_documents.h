@@ -1,12 +1,14 @@
 #pragma once
 // The documents of three battle layers, each read once into a typed record: the spirit pets, the
 // region ambience rows and the sealstrike contact frames. Every field is checked; a document that
-// is missing or switched off reads as none, and one with a fault reads as none too, after one log
-// line per fault naming the file, the row and the field, so only that layer stays off.
+// is missing or switched off reads as none, and one with a fault reads as none too, with one problem
+// per fault naming the file, the row and the field, so only that layer stays off.
 //
-// The atlas battle view's start-up hands each layer its record (`load` of the layer); the tests
-// drive the `read_*` functions with inline documents.
+// They belong to the screens' content set (src/ui/screen_content.h), read with it on the loading
+// screen; the atlas battle view hands each layer its record. The tests drive the `read_*` functions
+// with inline documents.
 
+#include "base/files.h"
 #include "base/json.h"
 #include "engine/geometry.h"
 
@@ -15,8 +17,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-class ResourceCache;
 
 namespace battle_layer_documents {
 
@@ -76,9 +76,15 @@ std::optional<SpiritPets> read_spirit_pets(const Dict &doc, std::vector<Fault> &
 std::optional<RegionAmbient> read_region_ambient(const Dict &doc, std::vector<Fault> &faults);
 std::optional<Sealstrike> read_sealstrike(const Dict &doc, std::vector<Fault> &faults);
 
-// The packaged document at its path, read and logged as above; none without packaged files.
-std::optional<SpiritPets> load_spirit_pets(ResourceCache *files);
-std::optional<RegionAmbient> load_region_ambient(ResourceCache *files);
-std::optional<Sealstrike> load_sealstrike(ResourceCache *files);
+// The three documents as the screens' content set holds them: none for a layer that is off.
+struct Set {
+    std::optional<SpiritPets> spirit_pets;
+    std::optional<RegionAmbient> region_ambient;
+    std::optional<Sealstrike> sealstrike;
+    // Every fault as `describe` words it, in the order the documents are read.
+    std::vector<std::string> errors;
+};
+// Reads the packaged documents at their paths; logs nothing, the content set does.
+Set load(FileSystem &pack);
 
 } // namespace battle_layer_documents

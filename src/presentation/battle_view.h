@@ -39,6 +39,7 @@ class DamageReadout;
 class GameState;
 class ResourceCache;
 struct DeathEvent;
+struct ScreenContent;
 struct FieldCycleCompleteEvent;
 struct HitEvent;
 struct MissEvent;
@@ -191,6 +192,9 @@ public:
     // The game and content whose fight the view shows, borrowed; none for sandboxed screens (the
     // view then never narrows a farm wave).
     void set_world(const GameState *game, const ContentDB *db);
+    // The screens' content set, which the host reads on its loading screen: a layer drawn from one
+    // of its documents takes its own, once. The base draws from none.
+    virtual void take_screen_content(const ScreenContent &) {}
 
     // The chain's operations, in their order.
     // The start-up hook: runs once, when the view first enters the tree.

@@ -124,9 +124,13 @@ void LoadingView::_start() {
     if (UiContext *u = ui(); u && u->translations())
         _status->set_text(u->translations()->tr(STATUS));
 
+    // The database is not read yet: a broken document only leaves the tip out here.
+    std::vector<std::string> problems;
+    const homage::Tips tips = art ? homage::read(art->files(), problems) : homage::Tips{};
+    for (const std::string &problem : problems)
+        log_line::warn("LOADING_VIEW", problem);
     Rng rng(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    auto *tip = _column->make_child<Label>("LoadingTip",
-                                           art ? homage::loading_tip(art->files(), rng) : std::string());
+    auto *tip = _column->make_child<Label>("LoadingTip", homage::loading_tip(tips, rng));
     tip->set_horizontal_alignment(TextAlign::Center);
     tip->set_autowrap(TextWrap::Word);
     tip->set_font_size(15);

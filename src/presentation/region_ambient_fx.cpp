@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-void RegionAmbientFx::load(ResourceCache *files) {
+void RegionAmbientFx::load(ResourceCache *files,
+                           const std::optional<battle_layer_documents::RegionAmbient> &doc) {
     if (loaded_ || !files)
         return;
     loaded_ = true;
-    const std::optional<battle_layer_documents::RegionAmbient> doc =
-        battle_layer_documents::load_region_ambient(files);
     if (!doc)
         return;
     for (const auto &[region, rows] : doc->regions)

@@ -2,13 +2,15 @@
 // Tiled ambient sprite rows of a region (spores drifting over the mire, say): each row repeats one
 // small animated sprite every `spacing` world units across the visible world at its height, drifting
 // sideways on the layer's own clock. A region without a row whose sheet loaded shows none.
-// The atlas battle view makes one, loads it at start-up and calls it from its frame and draw pass.
+// The atlas battle view makes one, loads it once it holds the document (from the screens' content
+// set) and calls it from its frame and draw pass.
 
 #include "engine/geometry.h"
 #include "engine/texture.h"
 #include "presentation/battle_layer_documents.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,8 @@ public:
     // A row never lays more sprites than this in one pass, however narrow its spacing.
     static constexpr int MAX_SPRITES_PER_ROW = 256;
 
-    // Reads the document and the rows' sheets once.
-    void load(ResourceCache *files);
+    // Takes the document and reads the rows' sheets once.
+    void load(ResourceCache *files, const std::optional<battle_layer_documents::RegionAmbient> &doc);
     void advance(double delta);
     bool active(std::string_view region_id) const;
     void draw(AtlasBattleView &view, std::string_view region_id);

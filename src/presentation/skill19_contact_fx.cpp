@@ -8,12 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-void Skill19ContactFx::load(ResourceCache *files) {
+void Skill19ContactFx::load(ResourceCache *files,
+                            const std::optional<battle_layer_documents::Sealstrike> &doc) {
     if (loaded_ || !files)
         return;
     loaded_ = true;
-    const std::optional<battle_layer_documents::Sealstrike> doc =
-        battle_layer_documents::load_sealstrike(files);
     if (!doc)
         return;
     sheet_ = ambient_scene::exact_texture(*files, doc->sheet, SHEET_SIZE);

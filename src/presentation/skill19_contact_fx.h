@@ -2,7 +2,8 @@
 // The sealstrike contact frames: a 3 by 3 grid of 64-unit cells played one every 50 ms over the
 // struck enemy, from a normal and a low-effects sheet. Until its document and both sheets are
 // packaged it is not ready and the sealstrike takes the base cue.
-// The atlas battle view makes one, loads it at start-up and calls it from its cues and the air pass.
+// The atlas battle view makes one, loads it once it holds the document (from the screens' content
+// set) and calls it from its cues and the air pass.
 
 #include "engine/geometry.h"
 #include "engine/texture.h"
@@ -23,8 +24,8 @@ public:
     // From this frame on the contact has faded out.
     static constexpr int HIDDEN_FROM = 7;
 
-    // Reads the document and both sheets once; `ready` when all of them are good.
-    void load(ResourceCache *files);
+    // Takes the document and reads both sheets once; `ready` when all of them are good.
+    void load(ResourceCache *files, const std::optional<battle_layer_documents::Sealstrike> &doc);
     bool ready = false;
 
     // The frame drawn and whether it still shows.

@@ -11,11 +11,11 @@
 #include <cmath>
 #include <numbers>
 
-void SpiritPetView::load(ResourceCache *files) {
-    if (loaded_ || !files)
+void SpiritPetView::load(const std::optional<battle_layer_documents::SpiritPets> &doc) {
+    if (loaded_)
         return;
     loaded_ = true;
-    doc_ = battle_layer_documents::load_spirit_pets(files);
+    doc_ = doc;
 }
 
 void SpiritPetView::clear_attempt() {
@@ -79,7 +79,6 @@ void SpiritPetView::take_slots(AtlasBattleView &view, const Dict &state) {
 }
 
 void SpiritPetView::step(AtlasBattleView &view, double delta) {
-    load(view.packaged_files());
     const GameState *game = view.world_game();
     if (!doc_ || !game) {
         pets_.clear();

@@ -4,9 +4,9 @@
 // hero to its slot's place, bobbing, and lunging briefly toward the enemy its spirit strikes. Without
 // its document, with it switched off, or for a spirit without a portrait it shows nothing.
 //
-// The atlas battle view makes one and loads it at start-up; `step` runs every frame, `hit` on hits,
-// `paint` in the ground-remnant pass, `clear_attempt` at an attempt reset and `clear_visuals` for an
-// environment-only snapshot.
+// The atlas battle view makes one and hands it its document from the screens' content set; `step`
+// runs every frame, `hit` on hits, `paint` in the ground-remnant pass, `clear_attempt` at an attempt
+// reset and `clear_visuals` for an environment-only snapshot.
 
 #include "base/json.h"
 #include "engine/geometry.h"
@@ -29,7 +29,8 @@ public:
     // Strikes remembered so one strike lunges once.
     static constexpr size_t MARKS_KEPT = 64;
 
-    void load(ResourceCache *files);
+    // Takes the document once; none leaves the layer off.
+    void load(const std::optional<battle_layer_documents::SpiritPets> &doc);
     void clear_attempt();
     void clear_visuals();
     void step(AtlasBattleView &view, double delta);

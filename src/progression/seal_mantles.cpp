@@ -61,7 +61,7 @@ Value fingerprint_piece(const GameState &game) {
     return mantles.empty() ? Value() : Value(std::move(mantles));
 }
 
-void suggest_best_gear(GameState &game, const Dict &look, List &out) {
+void suggest_best_gear(GameState &game, const best_gear::Look &look, List &out) {
     constexpr const char *CLASS_FALLBACK = "4fd0e0";
     const int64_t published = game.data() ? game.data()->max_stage() : 0;
     const Dict snapshot = game.seal_mantles().snapshot(game.state(), published);
@@ -95,7 +95,7 @@ void suggest_best_gear(GameState &game, const Dict &look, List &out) {
             s["icon"] = json::text(row, "portrait_path");
             s["rotation"] = 0.0;
             s["label"] = fill("%d grade", {json::whole(row, "grade", 1)});
-            s["color"] = best_gear::colour(look, "class_color", CLASS_FALLBACK);
+            s["color"] = look.class_color.empty() ? std::string(CLASS_FALLBACK) : look.class_color;
             s["revision"] = json::whole(snapshot, "revision");
             return s;
         });

@@ -59,7 +59,7 @@ Value fingerprint_piece(const GameState &game);
 inline constexpr FingerprintPiece FINGERPRINT{"seal_mantles", fingerprint_piece};
 
 // Its kind of the best gear prompt: an owned mantle stronger than the worn one.
-void suggest_best_gear(GameState &game, const Dict &look, List &out);
+void suggest_best_gear(GameState &game, const best_gear::Look &look, List &out);
 Dict equip_best_gear(GameState &game, const Dict &suggestion);
 inline constexpr best_gear::GearKind BEST_GEAR{"mantle", suggest_best_gear, equip_best_gear};
 

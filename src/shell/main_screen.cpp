@@ -346,6 +346,8 @@ bool MainScreen::_load_content() {
     }
     db_ = content;
     screen_content_ = std::make_unique<const ScreenContent>(ScreenContent::load(*services_.pack));
+    if (_battle)
+        _battle->take_screen_content(*screen_content_);
     _boot_step("content");
     game_ = std::move(made);
     current_game_ = game_.get();

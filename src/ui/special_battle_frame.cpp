@@ -19,6 +19,7 @@
 #include "ui/hud_glyphs.h"
 #include "ui/passive_slots.h"
 #include "ui/relic_menu_controls.h"
+#include "ui/screen_content.h"
 #include "ui/screen_host.h"
 #include "ui/skill_icon.h"
 #include "ui/ui_kit.h"
@@ -112,6 +113,8 @@ void SpecialBattleFrame::build() {
     view->set_name("SpecialBattleView");
     view->set_mouse_filter(MouseFilter::Ignore);
     view->set_world(trial, trial && trial->data() ? trial->data().get() : host->db());
+    if (const ScreenContent *content = host->screen_content())
+        view->take_screen_content(*content);
     battle = field->add(std::move(view));
     battle->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
 

@@ -3,6 +3,7 @@
 #include "economy/soul_weapons.h"
 #include "economy_fixture.h"
 #include "progression/seal_mantles.h"
+#include "support/content_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -191,3 +192,55 @@ TEST(BestGear, RegisteredKindsFollowTheCardOrder) {
     for (size_t i = 0; i < kinds.size(); ++i)
         EXPECT_EQ(kinds[i].kind, best_gear::ORDER[i]);
 }
+
+namespace {
+
+const std::string GEAR_LOOK(best_gear::PATH);
+
+std::vector<std::string> gear_look_errors(const Value &file, best_gear::Look *out = nullptr) {
+    fixture::Root root;
+    root.files[GEAR_LOOK] = file;
+    root.write();
+    std::vector<std::string> errors;
+    auto loaded = best_gear::load(root.pack(), errors);
+    if (out)
+        *out = *static_cast<const best_gear::Look *>(loaded.get());
+    return errors;
+}
+
+TEST(BestGearLook, ColoursLoadAndAMissingOneFallsBack) {
+    best_gear::Look look;
+    EXPECT_TRUE(gear_look_errors(
+                    Dict{{"rarity_colors", Dict{{"Rare", "5a9bea"}}}, {"class_color", "4fd0e0ff"}}, &look)
+                    .empty());
+    EXPECT_EQ(best_gear::colour(look.rarity_colors, "Rare", "000000"), "5a9bea");
+    EXPECT_EQ(best_gear::colour(look.rarity_colors, "Epic", "000000"), "000000");
+    EXPECT_EQ(look.class_color, "4fd0e0ff");
+    EXPECT_TRUE(look.soul_colors.empty());
+    // Without the document every card takes its fallback, and nothing is wrong.
+    EXPECT_TRUE(gear_look_errors(Dict{}, &look).empty());
+    EXPECT_TRUE(look.rarity_colors.empty() && look.class_color.empty());
+}
+
+TEST(BestGearLook, AWrongValueIsAnErrorNamingIt) {
+    struct Case {
+        const char *name;
+        Value file;
+        std::string error;
+    } cases[] = {
+        {"a colour as a number", Dict{{"soul_colors", Dict{{"essence_pale", 7}}}},
+         GEAR_LOOK + ": soul_colors.essence_pale: not a hex colour"},
+        {"a colour that is no hex", Dict{{"rarity_colors", Dict{{"Common", "grey"}}}},
+         GEAR_LOOK + ": rarity_colors.Common: not a hex colour"},
+        {"colours that are no record", Dict{{"rarity_colors", List{}}},
+         GEAR_LOOK + ": rarity_colors: not a record"},
+        {"an empty mantle colour", Dict{{"class_color", ""}}, GEAR_LOOK + ": class_color: not a hex colour"},
+        {"broken JSON", "{ not json", GEAR_LOOK + ": file: not a JSON record"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gear_look_errors(c.file), std::vector<std::string>{c.error});
+    }
+}
+
+} // namespace

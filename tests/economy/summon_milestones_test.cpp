@@ -5,6 +5,7 @@
 #include "economy/proposed_economy.h"
 #include "economy/summon_milestones.h"
 #include "economy_fixture.h"
+#include "support/content_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -238,3 +239,86 @@ TEST(SummonMilestonesState, SavedRecordRules) {
         EXPECT_EQ(check.reason.empty(), r.ok);
     }
 }
+
+namespace {
+
+const std::string MILESTONE_TABLES(summon_milestones::PATH);
+
+// A level tables document with two levels, one reward bound to index 4 and the repeat display.
+Dict milestone_document() {
+    return Dict{{"gacha_levels", List{Dict{{"NeedGachaCount", 100}}, Dict{{"NeedGachaCount", 400}}}},
+                {"gacha_rewards", List{Dict{{"EquipmentIndex", 4}, {"Count", 5}}}},
+                {"equipment_index_bindings", Dict{{"4", "weapon_great_g4"}, {"23", "weapon_mythic_g1"}}},
+                {"gacha_repeat_display", Dict{{"source_index", 23}}}};
+}
+
+std::vector<std::string> milestone_errors(const Value &file, summon_milestones::Tables *out = nullptr) {
+    fixture::Root root;
+    root.files[MILESTONE_TABLES] = file;
+    root.write();
+    std::vector<std::string> errors;
+    auto loaded = summon_milestones::load(root.pack(), errors);
+    if (out)
+        *out = *static_cast<const summon_milestones::Tables *>(loaded.get());
+    return errors;
+}
+
+TEST(SummonMilestonesContent, ReadsLevelsRewardsAndTheRepeatPiece) {
+    summon_milestones::Tables t;
+    EXPECT_TRUE(milestone_errors(milestone_document(), &t).empty());
+    EXPECT_EQ(t.level_starts, (std::vector<int64_t>{0, 100}));
+    ASSERT_EQ(t.rewards.size(), 1u);
+    EXPECT_EQ(t.rewards[0].id, "weapon_great_g4");
+    EXPECT_EQ(t.rewards[0].count, 5);
+    EXPECT_EQ(t.repeat_id, "weapon_mythic_g1");
+
+    // Without the display the repeat shows no piece, and nothing is wrong.
+    Dict plain = milestone_document();
+    plain.erase("gacha_repeat_display");
+    EXPECT_TRUE(milestone_errors(plain, &t).empty());
+    EXPECT_EQ(t.repeat_id, "");
+}
+
+TEST(SummonMilestonesContent, AWrongValueIsAnErrorNamingIt) {
+    auto edited = [](auto edit) {
+        Dict d = milestone_document();
+        edit(d);
+        return d;
+    };
+    const std::string whole = ": must be a whole number from 0 to ";
+    struct Case {
+        const char *name;
+        Value file;
+        std::string error;
+    } cases[] = {
+        {"a count as text",
+         edited([](Dict &d) { d["gacha_rewards"].as_array()[0].as_object()["Count"] = "5"; }),
+         MILESTONE_TABLES + ": gacha_rewards[0].Count" + whole + "1000000000000"},
+        {"a missing index",
+         edited([](Dict &d) { d["gacha_rewards"].as_array()[0].as_object().erase("EquipmentIndex"); }),
+         MILESTONE_TABLES + ": gacha_rewards[0].EquipmentIndex: missing"},
+        {"a fractional need",
+         edited([](Dict &d) { d["gacha_levels"].as_array()[1].as_object()["NeedGachaCount"] = 2.5; }),
+         MILESTONE_TABLES + ": gacha_levels[1].NeedGachaCount" + whole + "1000000000000000"},
+        {"a level that is no record", edited([](Dict &d) { d["gacha_levels"].as_array()[0] = 100; }),
+         MILESTONE_TABLES + ": gacha_levels[0]: not a record"},
+        {"rewards that are no list", edited([](Dict &d) { d["gacha_rewards"] = 3; }),
+         MILESTONE_TABLES + ": gacha_rewards: not a list"},
+        {"an index bound to nothing",
+         edited([](Dict &d) { d["gacha_rewards"].as_array()[0].as_object()["EquipmentIndex"] = 9; }),
+         MILESTONE_TABLES + ": gacha_rewards[0].EquipmentIndex: names no equipment_index_bindings entry"},
+        {"a binding that is no id",
+         edited([](Dict &d) { d["equipment_index_bindings"].as_object()["23"] = 7; }),
+         MILESTONE_TABLES + ": equipment_index_bindings.23: not a piece id"},
+        {"another repeat piece",
+         edited([](Dict &d) { d["gacha_repeat_display"].as_object()["source_index"] = 4; }),
+         MILESTONE_TABLES + ": gacha_repeat_display.source_index: must be 23"},
+        {"broken JSON", "{ not json", MILESTONE_TABLES + ": file: not a JSON record"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(milestone_errors(c.file), std::vector<std::string>{c.error});
+    }
+}
+
+} // namespace

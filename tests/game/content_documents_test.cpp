@@ -105,6 +105,12 @@ const std::vector<DocumentCase> &document_cases() {
          "monster_count"},
         {"data/progression/catalogue_stage_curve_v1.json", {"hp", "0"}, "hp[0]", {"hp"}, "hp"},
         {"data/economy/stage_equipment_drops_v1.json", {"source_reference"}, "source_reference", {}, ""},
+        {"data/presentation/best_gear_v1.json", {"rarity_colors", "Common"}, "rarity_colors.Common", {}, ""},
+        {"data/economy/rea700_tables.json",
+         {"gacha_rewards", "0", "Count"},
+         "gacha_rewards[0].Count",
+         {"gacha_rewards", "0", "EquipmentIndex"},
+         "gacha_rewards[0].EquipmentIndex"},
     };
     return cases;
 }

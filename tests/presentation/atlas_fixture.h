@@ -88,6 +88,9 @@ struct Stage {
         if (files)
             tree.set_service<ResourceCache>(files);
         view = tree.root().make_child<Atlas>();
+        // No host reads a content set here: the view is handed the root's documents as one would.
+        if (files)
+            view->take_layer_documents(battle_layer_documents::load(files->pack()));
         view->set_size(size);
         view->set_snapshot(std::move(first));
     }

@@ -1,9 +1,11 @@
-// The running game's battle view is the sprite-atlas view, reading the one shared actor manifest;
-// a shot of the fight shows the hero and an enemy where the view says they stand.
+// The running game's battle view is the sprite-atlas view, reading the one shared actor manifest and
+// taking its layers' documents from the screens' content set; a shot of the fight shows the hero and
+// an enemy where the view says they stand.
 
 #include "game_run.h"
 #include "presentation/actor_manifest.h"
 #include "presentation/atlas_battle_view.h"
+#include "ui/screen_content.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +63,20 @@ TEST(AtlasBattleHost, TheFightIsDrawnByTheAtlasViewOverTheSharedManifest) {
     EXPECT_GT(count_near(shot, px, view->enemy_global_point(uid, Point{}), Rect2(-24, -60, 48, 120),
                          view->scale(), BattleView::BLOOD),
               10);
+}
+
+// The view starts up before the loading screen reads the screens' content set; the host hands it the
+// battle layers' documents from that set, so every layer the shipped documents switch on is on.
+TEST(AtlasBattleHost, TheViewTakesTheBattleLayersFromTheScreensContentSet) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    run.frames(2);
+    auto *view = dynamic_cast<AtlasBattleView *>(run.screen().battle_view());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(run.screen().screen_content());
+    EXPECT_TRUE(run.screen().screen_content()->errors().empty());
+    EXPECT_TRUE(view->sealstrike_fx.ready);
+    EXPECT_TRUE(view->region_ambient.active("region_02"));
+    EXPECT_TRUE(view->spirit_pets.ready());
 }

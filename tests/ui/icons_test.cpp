@@ -1,7 +1,7 @@
 // Icons and their explanations: the shipped explanation and stat tables cover the content, the
-// readers report bad entries by file, row and field and a broken table is off, stat and relic icons fall back
-// as they should, tight cut-outs, skill icons with and without packaged art, framed art and the unknown
-// glyph.
+// readers report bad entries by file, row and field and a broken table is off (so is a broken battle
+// layer's document of the same content set), stat and relic icons fall back as they should, tight
+// cut-outs, skill icons with and without packaged art, framed art and the unknown glyph.
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -124,6 +124,9 @@ TEST(IconTables, TheShippedTablesLoadCleanAndCoverTheContent) {
     const ScreenContent content = ScreenContent::load(pack);
     EXPECT_TRUE(content.errors().empty()) << content.errors().front();
     EXPECT_FALSE(sink.contains("MORVANE_CONTENT"));
+    EXPECT_TRUE(content.battle_layers.spirit_pets && content.battle_layers.region_ambient &&
+                content.battle_layers.sealstrike)
+        << "every battle layer's document is shipped switched on";
     const icon_explain::Table &explain = content.icon_explanations;
     const std::set<std::string> types = content_reward_types(pack);
     EXPECT_TRUE(types.contains("gold") && types.contains("diamond"))
@@ -170,70 +173,106 @@ TEST(IconTables, BadEntriesAreReportedAndTheTableIsOff) {
 // taken out: start-up logs the file, the row and the field, that document's table is off, and the
 // others still load.
 TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
+    namespace layers = battle_layer_documents;
     PackFileSystem shipped(DRAVIK_PACK_DIR);
-    struct Row {
-        const char *what;
+    // Each document, the table whose first key names the spoilt row ("" where rows have no key),
+    // and whether what it drives is on.
+    struct Doc {
         std::string path;
-        std::function<void(Dict &)> spoil;
-        std::string logged;
-        std::function<bool(const ScreenContent &)> off, others_on;
+        const char *table;
+        std::function<bool(const ScreenContent &)> on;
     };
-    auto explanations_off = [](const ScreenContent &c) {
-        return c.icon_explanations.icons.empty() && c.icon_explanations.rewards.empty();
+    const Doc docs[] = {
+        {std::string(icon_explain::PATH), "icons",
+         [](const ScreenContent &c) {
+             return !c.icon_explanations.icons.empty() || !c.icon_explanations.rewards.empty();
+         }},
+        {std::string(stat_icons::PATH), "stats",
+         [](const ScreenContent &c) { return !c.stat_icons.stats.empty(); }},
+        {layers::SPIRIT_PETS, "",
+         [](const ScreenContent &c) { return c.battle_layers.spirit_pets.has_value(); }},
+        {layers::REGION_AMBIENT, "regions",
+         [](const ScreenContent &c) { return c.battle_layers.region_ambient.has_value(); }},
+        {layers::SEALSTRIKE, "",
+         [](const ScreenContent &c) { return c.battle_layers.sealstrike.has_value(); }},
     };
-    auto explanations_on = [](const ScreenContent &c) { return !c.icon_explanations.icons.empty(); };
-    auto stats_off = [](const ScreenContent &c) { return c.stat_icons.stats.empty(); };
-    auto stats_on = [](const ScreenContent &c) { return !c.stat_icons.stats.empty(); };
+    enum { EXPLANATIONS, STATS, PETS, AMBIENT, SEAL };
     auto first_key = [](const Dict &d, const char *table) {
         return std::string(json::rec(d, table).begin()->key());
     };
+    auto first_ambient_row = [&](Dict &d) -> Dict & {
+        const std::string region = first_key(d, "regions");
+        return d["regions"].as_object()[region].as_array()[0].as_object();
+    };
+    struct Row {
+        const char *what;
+        int doc;
+        std::function<void(Dict &)> spoil;
+        // "%s" stands for the table's first key.
+        std::string logged;
+    };
     const Row rows[] = {
-        {"an explanation's title is a number", std::string(icon_explain::PATH),
+        {"an explanation's title is a number", EXPLANATIONS,
          [&](Dict &d) {
              const std::string key = first_key(d, "icons");
              d["icons"].as_object()[key].as_object()["title"] = 7;
          },
-         "data/ui/icon_explanations_v1.json: icons[%s].title: not a text", explanations_off, stats_on},
-        {"an explanation without its line", std::string(icon_explain::PATH),
+         "data/ui/icon_explanations_v1.json: icons[%s].title: not a text"},
+        {"an explanation without its line", EXPLANATIONS,
          [&](Dict &d) {
              const std::string key = first_key(d, "icons");
              d["icons"].as_object()[key].as_object().erase("line");
          },
-         "data/ui/icon_explanations_v1.json: icons[%s].line: missing", explanations_off, stats_on},
-        {"a stat's icon is a number", std::string(stat_icons::PATH),
+         "data/ui/icon_explanations_v1.json: icons[%s].line: missing"},
+        {"a stat's icon is a number", STATS,
          [&](Dict &d) {
              const std::string key = first_key(d, "stats");
              d["stats"].as_object()[key].as_object()["icon"] = 3.5;
          },
-         "data/ui/stat_icons_v1.json: stats[%s].icon: not a text", stats_off, explanations_on},
-        {"a stat without its line", std::string(stat_icons::PATH),
+         "data/ui/stat_icons_v1.json: stats[%s].icon: not a text"},
+        {"a stat without its line", STATS,
          [&](Dict &d) {
              const std::string key = first_key(d, "stats");
              d["stats"].as_object()[key].as_object().erase("line");
          },
-         "data/ui/stat_icons_v1.json: stats[%s].line: missing", stats_off, explanations_on},
+         "data/ui/stat_icons_v1.json: stats[%s].line: missing"},
+        // The pets have no text: a number stands where the bob's record belongs.
+        {"the pets' bob is a number", PETS, [](Dict &d) { d["bob"] = 2; },
+         "data/presentation/spirit_pet_view_v1.json bob: is not a record"},
+        {"the pets without their size", PETS, [](Dict &d) { d.erase("size"); },
+         "data/presentation/spirit_pet_view_v1.json size: is missing"},
+        {"an ambient row's texture is a number", AMBIENT,
+         [&](Dict &d) { first_ambient_row(d)["texture"] = 4; },
+         "data/presentation/region_ambient_v1.json %s[0] texture: is not a path inside the packaged root"},
+        {"an ambient row without its alpha", AMBIENT, [&](Dict &d) { first_ambient_row(d).erase("alpha"); },
+         "data/presentation/region_ambient_v1.json %s[0] alpha: is missing"},
+        {"the sealstrike's sheet is a number", SEAL, [](Dict &d) { d["sheet"] = 5; },
+         "data/presentation/skill19_contact_v01.json sheet: is not a path inside the packaged root"},
+        {"the sealstrike without its frame time", SEAL, [](Dict &d) { d.erase("frame_ms"); },
+         "data/presentation/skill19_contact_v01.json frame_ms: is missing"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         Root r;
-        for (std::string_view path : {icon_explain::PATH, stat_icons::PATH})
-            r.text(std::string(path), shipped.read_text(std::string(path)).value_or("{}"));
-        Dict doc = parsed(shipped.read_text(row.path).value_or("{}"));
-        const std::string table = row.path == icon_explain::PATH ? "icons" : "stats";
-        const std::string key = first_key(doc, table.c_str());
+        for (const Doc &doc : docs)
+            r.text(doc.path, shipped.read_text(doc.path).value_or("{}"));
+        const Doc &spoilt = docs[row.doc];
+        Dict doc = parsed(shipped.read_text(spoilt.path).value_or("{}"));
+        const std::string key = *spoilt.table ? first_key(doc, spoilt.table) : "";
         row.spoil(doc);
-        r.text(row.path, json::print(doc).text);
+        r.text(spoilt.path, json::print(doc).text);
 
         log_line::TestSink sink;
         const ScreenContent content = ScreenContent::load(*r.pack);
         std::string logged = row.logged;
-        logged.replace(logged.find("%s"), 2, key);
+        if (const size_t at = logged.find("%s"); at != std::string::npos)
+            logged.replace(at, 2, key);
         EXPECT_TRUE(sink.contains("MORVANE_CONTENT " + logged)) << logged;
         // The row's own problem comes first; a reference to it from another table may follow.
         ASSERT_FALSE(content.errors().empty());
         EXPECT_EQ(content.errors().front(), logged);
-        EXPECT_TRUE(row.off(content));
-        EXPECT_TRUE(row.others_on(content));
+        for (size_t i = 0; i < std::size(docs); ++i)
+            EXPECT_EQ(docs[i].on(content), int(i) != row.doc) << docs[i].path;
     }
 }
 

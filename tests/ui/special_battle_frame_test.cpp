@@ -102,6 +102,20 @@ Scratch *Frame::data_ = nullptr;
 ManualClock *Frame::clock_ = nullptr;
 GameRun *Frame::run_ = nullptr;
 
+// A trial's view is made long after the loading screen: it takes the battle layers' documents from
+// the host's content set, as the main view does.
+TEST_F(Frame, TheTrialsViewTakesTheBattleLayersFromTheScreensContentSet) {
+    SpecialBattleFrame &frame = attach(&trial());
+    auto *view = dynamic_cast<AtlasBattleView *>(frame.battle);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->sealstrike_fx.ready);
+    EXPECT_TRUE(view->region_ambient.active("region_02"));
+    EXPECT_TRUE(view->spirit_pets.ready());
+    probe_->queue_free();
+    probe_ = nullptr;
+    run_->frames(1);
+}
+
 TEST_F(Frame, SlotsFollowTheTrialsCapacityWithLocksAndEmptySlots) {
     struct Row {
         int64_t capacity;
