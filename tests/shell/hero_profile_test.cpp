@@ -2,6 +2,7 @@
 // confirmation, the body change reopening the profile, the wear buttons of the appearance and frame
 // tabs, and a shot of the dais probed by its pixels.
 
+#include "artgen_portraits.h"
 #include "combat/paperdoll_look.h"
 #include "engine/text_field.h"
 #include "engine/widgets.h"
@@ -105,6 +106,39 @@ TEST(HeroProfile, TheDaisIsDrawnUnderTheHero) {
         EXPECT_TRUE(std::abs(corner.r - floor.r) < 0.03f && std::abs(corner.g - floor.g) < 0.03f &&
                     std::abs(corner.b - floor.b) < 0.03f)
             << corner.r << " " << corner.g << " " << corner.b;
+}
+
+// The packaged bust, not an empty picture or a drawn stand-in: the skin colour shows at its face.
+TEST(HeroProfile, TheDaisAndTheStatusSheetShowTheBust) {
+    struct Case {
+        const char *surface;
+        const char *picture;
+    };
+    for (const Case &c : {Case{"profile", "DaisHero"}, Case{"status", "RowIconArt"}}) {
+        Profile p;
+        if (std::string(c.surface) == "status") {
+            p.run.screen()._close_modal();
+            ASSERT_TRUE(p.run.screen().open_window("character_status"));
+        }
+        p.run.frames(20);
+        Node *holder =
+            std::string(c.surface) == "status" ? p.run.find("CharacterCard") : p.run.find("WardrobeDais");
+        ASSERT_TRUE(holder) << c.surface;
+        auto *bust = dynamic_cast<TextureRect *>(holder->find(c.picture));
+        ASSERT_TRUE(bust) << c.surface;
+        ASSERT_TRUE(bust->texture()) << c.surface;
+        const Rect2 r = bust->global_rect();
+        const float side = std::min(r.size.x, r.size.y);
+        ASSERT_GT(side, 0) << c.surface;
+        const Image shot = p.run.shot(std::string("hero_bust_") + c.surface);
+        const Color at =
+            shot.get_pixel(int(r.position.x + r.size.x / 2 + (artgen_portraits::FACE_X - 0.5f) * side),
+                           int(r.position.y + r.size.y / 2 + (artgen_portraits::FACE_Y - 0.5f) * side));
+        const Color skin = artgen_portraits::skin();
+        EXPECT_TRUE(std::abs(at.r - skin.r) < 0.04f && std::abs(at.g - skin.g) < 0.04f &&
+                    std::abs(at.b - skin.b) < 0.04f)
+            << c.surface << ": " << at.r << " " << at.g << " " << at.b;
+    }
 }
 
 TEST(LookPreview, AReadySwordLookIsShownOnTheArmedHero) {
