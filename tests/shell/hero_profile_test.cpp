@@ -8,7 +8,9 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "presentation/atlas_battle_view.h"
 #include "progression/portrait_frames.h"
+#include "progression/witness_support.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
 #include "ui/hero_portrait.h"
@@ -58,6 +60,37 @@ TEST(HeroProfile, ARenameIsConfirmedThenSaved) {
     EXPECT_EQ(json::text(p.profile(), "nickname"), "Ashwalker");
     ASSERT_TRUE(p.run.find(hero_profile_ui::NAME)) << "the profile comes back";
     EXPECT_EQ(p.run.find<Label>("ProfileName")->text(), "Ashwalker");
+}
+
+// Each joined companion stands in the actor the fight dresses it in, named by that look.
+TEST(HeroProfile, CompanionsStandInTheLookTheyWear) {
+    Profile p;
+    EXPECT_TRUE(p.run.find("ProfileCompanionsNone"));
+    Dict &state = p.run.game().state();
+    state["oath_companions"] = Dict{{"owned", true}, {"rank", 1}};
+    state[witness_support::KEY] =
+        Dict{{"version", 1}, {"revision", 1}, {"members", Dict{{"veyra", Dict{{"joined", true}}}}}};
+    hero_profile_ui::show(p.run.screen(), 0);
+    p.run.frames(1);
+    auto *view = dynamic_cast<AtlasBattleView *>(p.run.screen().battle_view());
+    ASSERT_TRUE(view && view->companion_party.ready);
+    struct Case {
+        const char *id;
+        const char *actor;
+    };
+    for (const Case &c : {Case{"mara_bellwatch", "mara_warden"}, Case{"veyra", "veyra_scout"}}) {
+        ASSERT_EQ(view->companion_party.worn_actor(state, c.id), c.actor);
+        auto *cell = p.run.find(std::string("ProfileCompanion_") + c.id);
+        ASSERT_TRUE(cell) << c.id;
+        EXPECT_EQ(cell->get_meta("actor").as_string(), c.actor);
+        auto *name = dynamic_cast<Label *>(cell->find("CompanionName"));
+        ASSERT_TRUE(name) << c.id;
+        EXPECT_EQ(name->text().find(c.id), std::string::npos) << "named by its look: " << name->text();
+        auto *figure = dynamic_cast<TextureRect *>(cell->find("CompanionFigure"));
+        ASSERT_TRUE(figure && figure->texture()) << c.id;
+    }
+    EXPECT_FALSE(p.run.find("ProfileCompanion_neral"));
+    EXPECT_FALSE(p.run.find("ProfileCompanionsNone"));
 }
 
 TEST(HeroProfile, TheBodyChangeReopensTheProfile) {
