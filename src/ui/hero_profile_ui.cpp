@@ -7,6 +7,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
+#include "game/name_choice.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/companion_party_view.h"
 #include "progression/portrait_frames.h"
@@ -153,10 +154,10 @@ void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
         {{"RENAME",
           [&host, field] {
               const std::string wanted = field->text();
-              const std::string avatar =
-                  json::text(json::rec(host.game()->state(), "player_profile"), "avatar_id");
-              _rename_confirm(host, wanted, 0, [&host, wanted, avatar] {
-                  profile_after(host, host.game()->update_player_profile(wanted, avatar), 0);
+              const int64_t cost = name_choice::next_cost(host.game()->state(), false);
+              _rename_confirm(host, wanted, cost, [&host, wanted] {
+                  name_choice::choose_name(*host.game(), wanted, false,
+                                           [&host](const Dict &answer) { profile_after(host, answer, 0); });
               });
           },
           "ProfileRename", true},

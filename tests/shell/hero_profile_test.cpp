@@ -93,6 +93,28 @@ TEST(HeroProfile, CompanionsStandInTheLookTheyWear) {
     EXPECT_FALSE(p.run.find("ProfileCompanionsNone"));
 }
 
+// The confirmation names the cost when the rename has one; CONFIRM runs the rename, CANCEL does not.
+TEST(HeroProfile, TheRenameConfirmationShowsItsCost) {
+    struct Case {
+        int64_t cost;
+        const char *message;
+        const char *tap;
+        int commits;
+    };
+    for (const Case &c : {Case{0, "Rename to Ashwalker?", "RenameConfirmOk", 1},
+                          Case{300, "Rename to Ashwalker for 300 Diamonds?", "RenameConfirmOk", 1},
+                          Case{300, "Rename to Ashwalker for 300 Diamonds?", "RenameConfirmCancel", 0}}) {
+        Profile p;
+        int commits = 0;
+        hero_profile_ui::_rename_confirm(p.run.screen(), "Ashwalker", c.cost, [&commits] { ++commits; });
+        p.run.frames(1);
+        ASSERT_TRUE(p.run.find<Label>("ConfirmMessage"));
+        EXPECT_EQ(p.run.find<Label>("ConfirmMessage")->text(), c.message);
+        p.run.tap(c.tap);
+        EXPECT_EQ(commits, c.commits) << c.tap;
+    }
+}
+
 TEST(HeroProfile, TheBodyChangeReopensTheProfile) {
     Profile p;
     const std::string before = json::text(p.run.game().state(), "gender");
