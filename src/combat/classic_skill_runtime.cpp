@@ -1,5 +1,7 @@
 #include "combat/classic_skill_runtime.h"
 
+#include "combat/combat_state.h"
+#include "combat/enemy.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 

@@ -7,6 +7,9 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game/hero_stat_record.h"
+#include "game/name_choice.h"
+#include "presentation/atlas_battle_view.h"
+#include "presentation/companion_party_view.h"
 #include "progression/portrait_frames.h"
 #include "progression/wardens_garb.h"
 #include "progression/witness_support.h"
@@ -68,6 +71,64 @@ void build_stage(ScreenHost &host, VBoxContainer &box, const std::string &gender
     stage->add_child(std::move(hero));
 }
 
+// "mara_warden" reads "Mara Warden".
+std::string profile_title(std::string_view key) {
+    std::string out;
+    bool start = true;
+    for (char c : key) {
+        if (c == '_') {
+            out += ' ';
+            start = true;
+            continue;
+        }
+        out += start && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        start = false;
+    }
+    return out;
+}
+
+// The joined companions as the fight shows them: each in the actor it wears, with its first idle
+// frame when the sheet is packaged. Without the battle's party (or any actor of the companion
+// packaged) the companion is named by itself.
+void build_companions(ScreenHost &host, VBoxContainer &box, GameState &game) {
+    auto *view = dynamic_cast<AtlasBattleView *>(host.battle_view());
+    CompanionPartyView *party = view && view->companion_party.ready ? &view->companion_party : nullptr;
+    auto row = std::make_unique<HBoxContainer>("ProfileCompanions");
+    row->add_theme_constant_override("separation", 12);
+    row->set_alignment(BoxAlign::Center);
+    row->set_mouse_filter(MouseFilter::Ignore);
+    for (const witness_support::Definition &d : witness_support::DEFINITIONS) {
+        if (!witness_support::joined(game.state(), d.id))
+            continue;
+        const std::string actor = party ? party->worn_actor(game.state(), d.id) : std::string();
+        auto *cell = row->make_child<VBoxContainer>(fill("ProfileCompanion_%s", {std::string(d.id)}));
+        cell->set_meta("actor", actor.c_str());
+        cell->set_mouse_filter(MouseFilter::Ignore);
+        const CompanionPartyView::ActorRow *sheet = actor.empty() ? nullptr : party->actor_row(actor);
+        if (TextureRef art = sheet ? party->texture(actor) : TextureRef()) {
+            const CompanionPartyView::Clip *idle = sheet->clip("idle");
+            auto *figure = cell->make_child<TextureRect>("CompanionFigure");
+            figure->set_texture(art);
+            figure->set_region(Rect2({0, float(idle ? idle->row : 0) * sheet->cell.y}, sheet->cell));
+            figure->set_ignore_texture_size(true);
+            figure->set_stretch_mode(StretchMode::KeepAspectCentered);
+            figure->set_filter(CanvasItem::FilterMode::Nearest);
+            figure->set_custom_minimum_size({72, 72});
+            figure->set_h_size_flags(SizeFlags{Place::Center, false});
+            figure->set_mouse_filter(MouseFilter::Ignore);
+        }
+        cell->add_child(profile_text(profile_title(actor.empty() ? d.id : std::string_view(actor)),
+                                     ui_kit::FONT_SMALL, ui_kit::BONE, "CompanionName"));
+    }
+    if (row->child_count() == 0) {
+        box.add_child(profile_text("No companions at your side yet.", ui_kit::FONT_SMALL, ui_kit::MUTED,
+                                   "ProfileCompanionsNone"));
+        return;
+    }
+    box.add_child(profile_text("At your side", ui_kit::FONT_SMALL, ui_kit::MUTED, "ProfileCompanionsTitle"));
+    box.add_child(std::move(row));
+}
+
 void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
     const std::string gender = hero_portrait::gender_of(game.state());
     build_stage(host, box, gender);
@@ -81,13 +142,7 @@ void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
                                 {"Health", window_kit::fmt_num(std::round(stats.health))},
                                 {"Defense", window_kit::fmt_num(std::round(stats.defense))}})
         ->set_name("ProfileStats");
-    std::string companions;
-    for (const witness_support::Definition &d : witness_support::DEFINITIONS)
-        if (witness_support::joined(game.state(), d.id))
-            companions += (companions.empty() ? "" : ", ") + std::string(d.id);
-    box.add_child(profile_text(companions.empty() ? "No companions at your side yet."
-                                                  : fill("At your side: %s", {companions}),
-                               ui_kit::FONT_SMALL, ui_kit::MUTED, "ProfileCompanions"));
+    build_companions(host, box, game);
 
     auto *field = box.make_child<TextField>("RenameField");
     field->set_max_length(16);
@@ -99,10 +154,10 @@ void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
         {{"RENAME",
           [&host, field] {
               const std::string wanted = field->text();
-              const std::string avatar =
-                  json::text(json::rec(host.game()->state(), "player_profile"), "avatar_id");
-              _rename_confirm(host, wanted, 0, [&host, wanted, avatar] {
-                  profile_after(host, host.game()->update_player_profile(wanted, avatar), 0);
+              const int64_t cost = name_choice::next_cost(host.game()->state(), false);
+              _rename_confirm(host, wanted, cost, [&host, wanted] {
+                  name_choice::choose_name(*host.game(), wanted, false,
+                                           [&host](const Dict &answer) { profile_after(host, answer, 0); });
               });
           },
           "ProfileRename", true},

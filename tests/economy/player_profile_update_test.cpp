@@ -1,4 +1,5 @@
 // The local profile through the game state: its refusals, the saved name and a failed save.
+#include "game/name_choice.h"
 #include "game/player_profile.h"
 #include "save/game_saver.h"
 #include "support/game_fixture.h"
@@ -65,4 +66,40 @@ TEST(UpdatePlayerProfile, AFailedSaveRestoresTheState) {
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_FALSE(json::text(r, "message").empty());
     EXPECT_EQ(game->state(), before);
+}
+
+// The rename the profile offers: free while no rename count is kept, the name taken with the avatar
+// kept, and a refusal answered with its message and nothing changed.
+TEST(NameChoice, ChoosesTheNameThroughTheProfileAndAnswersTheOutcome) {
+    GameFixture f;
+    auto game = f.make();
+    ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
+    EXPECT_EQ(name_choice::next_cost(game->state(), true), 0);
+    EXPECT_EQ(name_choice::next_cost(game->state(), false), 0);
+    const std::string avatar = json::text(json::rec(game->state(), "player_profile"), "avatar_id");
+    struct Case {
+        std::string display;
+        bool ok;
+        std::string message, held;
+    };
+    const Case cases[] = {
+        {"  Ashwalker ", true, "", "Ashwalker"},
+        {"ab", false, "Use 3–16 letters, numbers or underscores.", "Ashwalker"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.display);
+        int answers = 0;
+        Dict answer;
+        name_choice::choose_name(*game, c.display, false, [&](const Dict &r) {
+            ++answers;
+            answer = r;
+        });
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(json::flag(answer, "ok"), c.ok);
+        if (!c.ok)
+            EXPECT_EQ(json::text(answer, "message"), c.message);
+        const Dict &profile = json::rec(game->state(), "player_profile");
+        EXPECT_EQ(json::text(profile, "nickname"), c.held);
+        EXPECT_EQ(json::text(profile, "avatar_id"), avatar);
+    }
 }

@@ -5,6 +5,7 @@
 #include "base/big_number.h"
 #include "base/files.h"
 #include "economy/equipment_collection.h"
+#include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -14,6 +15,7 @@
 #include "support/game_probe.h"
 #include "ui/equipment_collection_slot.h"
 #include "ui/equipment_detail_ui.h"
+#include "ui/gear_category_chrome.h"
 #include "ui/page_parking.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,73 @@ TEST(GearPage, TheTalismanTabAndBackBringTheKeptWeaponPage) {
     EXPECT_EQ(g.screen().page_cache_hits, hits + 1);
     ASSERT_TRUE(first.alive()) << "the kept page came back, not a new one";
     EXPECT_TRUE(first.as<Control>()->is_visible_in_tree());
+}
+
+// The tab of the page on show: a kept page holds its own, hidden.
+Node *shown_tab(Node &under, std::string_view name) {
+    for (int i = 0; i < under.child_count(); ++i) {
+        Node *child = under.child(i);
+        auto *control = dynamic_cast<Control *>(child);
+        if (child->name() == name && control && control->is_visible_in_tree())
+            return child;
+        if (Node *found = shown_tab(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool lit(Node *tab) {
+    auto *button = dynamic_cast<Button *>(tab);
+    return button && button->is_pressed() && button->get_meta("selected", false).as_bool() &&
+           button->find("ActiveTabMark");
+}
+
+TEST(GearPage, TheCategoryChromeLightsTheCurrentTab) {
+    Gear g;
+    struct Case {
+        const char *tap;
+        const char *on;
+        const char *off;
+    };
+    for (const Case &c : {Case{nullptr, "GearTabWeapon", "GearTabTalisman"},
+                          Case{"GearTabTalisman", "GearTabTalisman", "GearTabWeapon"},
+                          Case{"GearTabWeapon", "GearTabWeapon", "GearTabTalisman"}}) {
+        if (c.tap) {
+            g.run.tap(c.tap);
+            g.run.frames(2);
+        }
+        Node *on = shown_tab(g.screen(), c.on), *off = shown_tab(g.screen(), c.off);
+        ASSERT_TRUE(on && off) << c.on;
+        EXPECT_TRUE(lit(on)) << c.on;
+        EXPECT_FALSE(lit(off)) << c.off;
+        EXPECT_FALSE(off->find("ActiveTabMark")) << "one mark on the strip";
+    }
+}
+
+// A build is dressed once: a second pass leaves it as the first made it, a surface without the
+// strip stays undressed until it has one, and a strip built again is dressed again.
+TEST(GearCategoryChrome, DressesEachBuildOfTheStripOnce) {
+    VBoxContainer surface("Surface");
+    gear_category_chrome::install(surface);
+    auto *tabs = surface.make_child<HBoxContainer>(gear_category_chrome::TABS);
+    auto *weapon = tabs->make_child<Button>("GearTabWeapon");
+    auto *talisman = tabs->make_child<Button>("GearTabTalisman");
+    tabs->set_meta("current", "GearTabTalisman");
+    EXPECT_FALSE(lit(talisman)) << "the page leaves its tabs unmarked";
+    gear_category_chrome::install(surface);
+    EXPECT_TRUE(lit(talisman));
+    EXPECT_FALSE(lit(weapon));
+    tabs->set_meta("current", "GearTabWeapon");
+    gear_category_chrome::install(surface);
+    EXPECT_TRUE(lit(talisman)) << "not dressed again";
+    EXPECT_FALSE(weapon->find("ActiveTabMark"));
+
+    surface.remove_child(tabs).reset();
+    auto *again = surface.make_child<HBoxContainer>(gear_category_chrome::TABS);
+    auto *rebuilt = again->make_child<Button>("GearTabWeapon");
+    again->set_meta("current", "GearTabWeapon");
+    gear_category_chrome::install(surface);
+    EXPECT_TRUE(lit(rebuilt));
 }
 
 TEST(GearPage, EnhanceSpendsSplintersAndRewritesTheCountInPlace) {

@@ -2,12 +2,15 @@
 // confirmation, the body change reopening the profile, the wear buttons of the appearance and frame
 // tabs, and a shot of the dais probed by its pixels.
 
+#include "artgen_portraits.h"
 #include "combat/paperdoll_look.h"
 #include "engine/text_field.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "presentation/atlas_battle_view.h"
 #include "progression/portrait_frames.h"
+#include "progression/witness_support.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
 #include "ui/hero_portrait.h"
@@ -59,6 +62,59 @@ TEST(HeroProfile, ARenameIsConfirmedThenSaved) {
     EXPECT_EQ(p.run.find<Label>("ProfileName")->text(), "Ashwalker");
 }
 
+// Each joined companion stands in the actor the fight dresses it in, named by that look.
+TEST(HeroProfile, CompanionsStandInTheLookTheyWear) {
+    Profile p;
+    EXPECT_TRUE(p.run.find("ProfileCompanionsNone"));
+    Dict &state = p.run.game().state();
+    state["oath_companions"] = Dict{{"owned", true}, {"rank", 1}};
+    state[witness_support::KEY] =
+        Dict{{"version", 1}, {"revision", 1}, {"members", Dict{{"veyra", Dict{{"joined", true}}}}}};
+    hero_profile_ui::show(p.run.screen(), 0);
+    p.run.frames(1);
+    auto *view = dynamic_cast<AtlasBattleView *>(p.run.screen().battle_view());
+    ASSERT_TRUE(view && view->companion_party.ready);
+    struct Case {
+        const char *id;
+        const char *actor;
+    };
+    for (const Case &c : {Case{"mara_bellwatch", "mara_warden"}, Case{"veyra", "veyra_scout"}}) {
+        ASSERT_EQ(view->companion_party.worn_actor(state, c.id), c.actor);
+        auto *cell = p.run.find(std::string("ProfileCompanion_") + c.id);
+        ASSERT_TRUE(cell) << c.id;
+        EXPECT_EQ(cell->get_meta("actor").as_string(), c.actor);
+        auto *name = dynamic_cast<Label *>(cell->find("CompanionName"));
+        ASSERT_TRUE(name) << c.id;
+        EXPECT_EQ(name->text().find(c.id), std::string::npos) << "named by its look: " << name->text();
+        auto *figure = dynamic_cast<TextureRect *>(cell->find("CompanionFigure"));
+        ASSERT_TRUE(figure && figure->texture()) << c.id;
+    }
+    EXPECT_FALSE(p.run.find("ProfileCompanion_neral"));
+    EXPECT_FALSE(p.run.find("ProfileCompanionsNone"));
+}
+
+// The confirmation names the cost when the rename has one; CONFIRM runs the rename, CANCEL does not.
+TEST(HeroProfile, TheRenameConfirmationShowsItsCost) {
+    struct Case {
+        int64_t cost;
+        const char *message;
+        const char *tap;
+        int commits;
+    };
+    for (const Case &c : {Case{0, "Rename to Ashwalker?", "RenameConfirmOk", 1},
+                          Case{300, "Rename to Ashwalker for 300 Diamonds?", "RenameConfirmOk", 1},
+                          Case{300, "Rename to Ashwalker for 300 Diamonds?", "RenameConfirmCancel", 0}}) {
+        Profile p;
+        int commits = 0;
+        hero_profile_ui::_rename_confirm(p.run.screen(), "Ashwalker", c.cost, [&commits] { ++commits; });
+        p.run.frames(1);
+        ASSERT_TRUE(p.run.find<Label>("ConfirmMessage"));
+        EXPECT_EQ(p.run.find<Label>("ConfirmMessage")->text(), c.message);
+        p.run.tap(c.tap);
+        EXPECT_EQ(commits, c.commits) << c.tap;
+    }
+}
+
 TEST(HeroProfile, TheBodyChangeReopensTheProfile) {
     Profile p;
     const std::string before = json::text(p.run.game().state(), "gender");
@@ -105,6 +161,39 @@ TEST(HeroProfile, TheDaisIsDrawnUnderTheHero) {
         EXPECT_TRUE(std::abs(corner.r - floor.r) < 0.03f && std::abs(corner.g - floor.g) < 0.03f &&
                     std::abs(corner.b - floor.b) < 0.03f)
             << corner.r << " " << corner.g << " " << corner.b;
+}
+
+// The packaged bust, not an empty picture or a drawn stand-in: the skin colour shows at its face.
+TEST(HeroProfile, TheDaisAndTheStatusSheetShowTheBust) {
+    struct Case {
+        const char *surface;
+        const char *picture;
+    };
+    for (const Case &c : {Case{"profile", "DaisHero"}, Case{"status", "RowIconArt"}}) {
+        Profile p;
+        if (std::string(c.surface) == "status") {
+            p.run.screen()._close_modal();
+            ASSERT_TRUE(p.run.screen().open_window("character_status"));
+        }
+        p.run.frames(20);
+        Node *holder =
+            std::string(c.surface) == "status" ? p.run.find("CharacterCard") : p.run.find("WardrobeDais");
+        ASSERT_TRUE(holder) << c.surface;
+        auto *bust = dynamic_cast<TextureRect *>(holder->find(c.picture));
+        ASSERT_TRUE(bust) << c.surface;
+        ASSERT_TRUE(bust->texture()) << c.surface;
+        const Rect2 r = bust->global_rect();
+        const float side = std::min(r.size.x, r.size.y);
+        ASSERT_GT(side, 0) << c.surface;
+        const Image shot = p.run.shot(std::string("hero_bust_") + c.surface);
+        const Color at =
+            shot.get_pixel(int(r.position.x + r.size.x / 2 + (artgen_portraits::FACE_X - 0.5f) * side),
+                           int(r.position.y + r.size.y / 2 + (artgen_portraits::FACE_Y - 0.5f) * side));
+        const Color skin = artgen_portraits::skin();
+        EXPECT_TRUE(std::abs(at.r - skin.r) < 0.04f && std::abs(at.g - skin.g) < 0.04f &&
+                    std::abs(at.b - skin.b) < 0.04f)
+            << c.surface << ": " << at.r << " " << at.g << " " << at.b;
+    }
 }
 
 TEST(LookPreview, AReadySwordLookIsShownOnTheArmedHero) {

@@ -15,6 +15,7 @@
 #include "shell/route_pages.h"
 #include "ui/equipment_collection_slot.h"
 #include "ui/equipment_detail_ui.h"
+#include "ui/gear_category_chrome.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
@@ -226,13 +227,15 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
         return;
     const GearInputs in = gear_inputs(host);
 
-    auto *tabs = page.make_child<HBoxContainer>("EquipmentCategoryTabs");
+    // The tabs are built alike; the category chrome lights the one named here.
+    auto *tabs = page.make_child<HBoxContainer>(gear_category_chrome::TABS);
     tabs->add_theme_constant_override("separation", 6);
     const bool talisman = in.category == "accessory";
-    tabs->add_child(gear_tab(host, "Weapon", "GearTabWeapon", !talisman, [&host] {
+    tabs->set_meta("current", talisman ? "GearTabTalisman" : "GearTabWeapon");
+    tabs->add_child(gear_tab(host, "Weapon", "GearTabWeapon", false, [&host] {
         gear_change(host, [](AtlasMain &a) { a._collection_category = "weapon"; });
     }));
-    tabs->add_child(gear_tab(host, "Talisman", "GearTabTalisman", talisman, [&host] {
+    tabs->add_child(gear_tab(host, "Talisman", "GearTabTalisman", false, [&host] {
         gear_change(host, [](AtlasMain &a) { a._collection_category = "accessory"; });
     }));
 
