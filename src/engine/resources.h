@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -105,6 +107,15 @@ public:
     FileSystem &files() { return pack_; }
     const Clock &clock() const { return clock_; }
 
+    // What a module makes from these files and keeps as long as the cache (styles cut from its
+    // pictures): one `T` per type, made on first use. Main thread only.
+    template <class T> T &kept() {
+        std::shared_ptr<void> &slot = kept_[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
 private:
     struct Entry {
         Resource resource;
@@ -127,4 +138,5 @@ private:
     Map entries_;
     std::unordered_map<std::string, double, PathHash, std::equal_to<>> misses_;
     std::map<std::pair<std::string, int>, Rect2i, std::less<>> bounds_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> kept_;
 };

@@ -3,10 +3,10 @@
 #include "base/format.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
-#include "game/content_cache.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -97,9 +97,8 @@ TextureRef plate_greyed(const TextureRef &picture) {
 }
 
 // The variant's picture as a plate in a state: hover lifted, pressed darker and dropped with its
-// content, disabled in greys, focus a bronze frame without its middle. The plates are shared by every
-// screen over the same packaged root, so their pictures keep their pixels for each renderer that
-// draws them.
+// content, disabled in greys, focus a bronze frame without its middle. The plates are kept with
+// the cache whose pictures they cut; the pictures keep their pixels for each renderer.
 std::shared_ptr<StyleBox> make_textured_plate(ResourceCache &files, const std::string &path,
                                               std::string_view state, float scale) {
     auto b = std::make_shared<StyleBoxTexture>();
@@ -126,33 +125,56 @@ std::shared_ptr<StyleBox> make_textured_plate(ResourceCache &files, const std::s
 } // namespace
 
 bool available(ResourceCache *files) {
-    if (!files)
-        return false;
-    static content_cache::PerRoot<bool> answers;
-    return *answers.get(files->pack(), [](FileSystem &pack) { return pack.exists(PLATE_ART); });
+    // The cache remembers what it found, so this asks the packaged root at most once a while.
+    return files && files->exists(PLATE_ART);
 }
+
+namespace {
+
+// The drawn plates at scale 1, made once and never changed: the screens compare a button's plate with
+// `box(...)` to tell which variant it wears.
+const StyleBoxRef &drawn_plate(std::string_view variant, std::string_view state) {
+    using Row = std::array<StyleBoxRef, STATES.size()>;
+    static const std::array<Row, 4> plates = [] {
+        std::array<Row, 4> made;
+        const std::string_view variants[] = {"iron", "warm", "ember", "bronze"};
+        for (size_t v = 0; v < made.size(); ++v)
+            for (size_t s = 0; s < STATES.size(); ++s)
+                made[v][s] = make_plate(variants[v], STATES[s], 1);
+        return made;
+    }();
+    const size_t v = variant == "warm" ? 1 : variant == "ember" ? 2 : variant == "bronze" ? 3 : 0;
+    size_t s = 0;
+    while (s + 1 < STATES.size() && STATES[s] != state)
+        ++s;
+    return plates[v][s];
+}
+
+// The textured plates cut from one cache's pictures, kept with that cache.
+struct TexturedPlates {
+    std::map<std::tuple<std::string, std::string, float>, StyleBoxRef, std::less<>> boxes;
+};
+
+} // namespace
 
 StyleBoxRef box(std::string_view variant, std::string_view state, float scale, ResourceCache *files) {
     if (!std::isfinite(scale) || scale <= 0)
         scale = 1;
     variant = known_variant(variant);
     state = known_state(state);
-    // A variant whose picture is packaged where the skin is: its textured plate, per packaged root.
-    std::string root, path;
+    // A variant whose picture is packaged where the skin is: its textured plate, kept by that cache.
     if (available(files)) {
-        path = fill(PLATE_ART_OF, {std::string(variant)});
-        if (files->exists(path))
-            root = content_cache::root_key(files->pack());
+        const std::string path = fill(PLATE_ART_OF, {std::string(variant)});
+        if (files->exists(path)) {
+            auto &boxes = files->kept<TexturedPlates>().boxes;
+            auto key = std::make_tuple(std::string(variant), std::string(state), scale);
+            auto it = boxes.find(key);
+            if (it == boxes.end())
+                it = boxes.emplace(std::move(key), make_textured_plate(*files, path, state, scale)).first;
+            return it->second;
+        }
     }
-    static std::map<std::tuple<std::string, std::string, std::string, float>, StyleBoxRef> cache;
-    auto key = std::make_tuple(root, std::string(variant), std::string(state), scale);
-    auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
-    StyleBoxRef made =
-        root.empty() ? make_plate(variant, state, scale) : make_textured_plate(*files, path, state, scale);
-    cache.emplace(std::move(key), made);
-    return made;
+    return scale == 1 ? drawn_plate(variant, state) : make_plate(variant, state, scale);
 }
 
 void apply(Button &button, ResourceCache *files, std::string_view variant, int font_size) {

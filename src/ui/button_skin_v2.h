@@ -45,13 +45,14 @@ inline constexpr std::string_view PLATE_ART_OF = "assets/presentation/ui/ui_v2/b
 // The slices of a plate picture, in texels.
 inline constexpr float PLATE_SLICE = 12;
 
-// Whether the textured plates are packaged in the root `files` reads; asked once per packaged root.
+// Whether the textured plates are packaged in the root `files` reads.
 bool available(ResourceCache *files);
 
-// The plate of a variant in a state at a scale, made once per argument set (and packaged root) and
-// then shared: with `files` holding the textured skin and the variant's picture, that picture as a
-// nine-slice, tinted per state as the drawn plates are shaded; otherwise the drawn plate. An unknown
-// variant takes "iron", an unknown state "normal"; a scale at or below 0 (or not finite) counts as 1.
+// The plate of a variant in a state at a scale. With `files` holding the textured skin and the
+// variant's picture: that picture as a nine-slice, tinted per state as the drawn plates are shaded,
+// kept by `files`. Otherwise the drawn plate, one shared plate per variant and state at scale 1. An
+// unknown variant takes "iron", an unknown state "normal"; a scale at or below 0 (or not finite)
+// counts as 1.
 StyleBoxRef box(std::string_view variant, std::string_view state, float scale = 1,
                 ResourceCache *files = nullptr);
 

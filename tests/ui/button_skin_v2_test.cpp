@@ -59,12 +59,16 @@ TEST(ButtonSkinPlates, StatesAreToldApartOnAFrame) {
     }
 }
 
-TEST(ButtonSkinPlates, BoxIsMadeOncePerArgumentSet) {
-    StyleBoxRef a = skin::box("ember", "hover", 1.5f);
-    EXPECT_EQ(a, skin::box("ember", "hover", 1.5f));
-    EXPECT_NE(a, skin::box("ember", "hover", 1));
-    EXPECT_NE(a, skin::box("ember", "normal", 1.5f));
-    EXPECT_NE(a, skin::box("iron", "hover", 1.5f));
+// The screens tell a button's variant by comparing its plate with `box`, so a drawn plate at scale 1 is
+// one shared object per variant and state; other scales are made as asked.
+TEST(ButtonSkinPlates, DrawnPlatesAtScaleOneAreShared) {
+    StyleBoxRef a = skin::box("ember", "hover");
+    EXPECT_EQ(a, skin::box("ember", "hover"));
+    EXPECT_NE(a, skin::box("ember", "normal"));
+    EXPECT_NE(a, skin::box("iron", "hover"));
+    EXPECT_EQ(skin::box("ember", "hover", 1.5f)->content_margins(),
+              skin::box("ember", "hover", 1.5f)->content_margins());
+    EXPECT_NE(skin::box("ember", "hover", 1.5f)->content_margins(), a->content_margins());
     // What it does not know falls back to the iron plate at rest, at scale 1.
     EXPECT_EQ(skin::box("no such", "normal"), skin::box("iron", "normal"));
     EXPECT_EQ(skin::box("iron", "no such"), skin::box("iron", "normal"));
@@ -105,7 +109,7 @@ TEST(ButtonSkinText, ColoursPerVariant) {
 }
 
 // A packaged root of its own holding the plate pictures of some variants, copied from the tests'
-// root; each fixture is a new root, as the skin asks each root once.
+// root.
 class PlateRoot {
 public:
     explicit PlateRoot(std::vector<std::string> variants) {
@@ -163,6 +167,19 @@ TEST(ButtonSkinPlates, AVariantsPictureMakesItsPlateAndOneWithoutKeepsTheDrawnPl
     }
     EXPECT_EQ(skin::box("warm", "normal", 1, &files), skin::box("warm", "normal"));
     EXPECT_EQ(skin::box("bronze", "pressed", 1, &files), skin::box("bronze", "pressed"));
+}
+
+// A textured plate belongs to the cache whose picture it cuts: two screens over one packaged root
+// each get their own, and neither outlives its cache.
+TEST(ButtonSkinPlates, EachCacheKeepsItsOwnTexturedPlates) {
+    PlateRoot root({"iron"});
+    ResourceCache other(root.files().pack(), root.files().clock());
+    StyleBoxRef mine = skin::box("iron", "disabled", 1, &root.files());
+    StyleBoxRef theirs = skin::box("iron", "disabled", 1, &other);
+    EXPECT_EQ(mine, skin::box("iron", "disabled", 1, &root.files()));
+    EXPECT_EQ(theirs, skin::box("iron", "disabled", 1, &other));
+    EXPECT_NE(mine, theirs);
+    EXPECT_TRUE(skin::available(&other));
 }
 
 TEST(ButtonSkinPlates, TexturedStatesAreShadedAsTheDrawnOnes) {
