@@ -9,7 +9,9 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "engine/canvas_item.h"
 #include "engine/image.h"
+#include "engine/render_backend.h"
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "game_run.h"
@@ -248,6 +250,22 @@ TEST(RedesignKit, APartCutFromAPictureIsKeptByTheCacheOfItsTree) {
         EXPECT_EQ(mine, rk::part_box("panel", 16, rk::PART_PAD, WHITE, one.near)) << "kept by its cache";
         // Without the tree's files the flat panel stands in.
         EXPECT_FALSE(dynamic_cast<const StyleBoxTexture *>(rk::part_box("panel").get()));
+
+        // Each tree drawn by a renderer of its own shows the white picture: the first upload lets
+        // the first texture's pixels go, so the second tree must not be drawing that texture.
+        for (Side *side : {&one, &two}) {
+            auto *framed = side->tree.root().make_child<PanelContainer>("Framed");
+            framed->add_theme_stylebox_override("panel", side == &one ? mine : theirs);
+            framed->set_size(Vec2(64, 64));
+            auto renderer = SdlRenderBackend::software(64, 64);
+            ASSERT_TRUE(renderer);
+            renderer->set_pictures(false);
+            renderer->begin_frame(BLACK);
+            render_canvas(side->tree.root(), *renderer);
+            renderer->end_frame();
+            const Image shot = renderer->read_pixels().value_or(Image());
+            EXPECT_EQ(shot.get_pixel(32, 32), WHITE) << (side == &one ? "first tree" : "second tree");
+        }
     }
     fs::remove_all(dir);
 }
