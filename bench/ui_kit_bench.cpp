@@ -44,13 +44,13 @@ void BM_FitFontDejaVu(benchmark::State &state) {
     label->set_font(s.font);
     const auto &texts = captions();
     size_t i = 0;
-    int64_t layouts = ui_kit::layouts_done();
+    int64_t layouts = ui_kit::layouts_done(s.tree);
     for (auto _ : state) {
         benchmark::DoNotOptimize(ui_kit::fit_font(*label, texts[i], 160, 26, 10));
         i = (i + 1) % texts.size();
     }
     state.counters["layouts_per_fit"] =
-        double(ui_kit::layouts_done() - layouts) / double(std::max<int64_t>(1, state.iterations()));
+        double(ui_kit::layouts_done(s.tree) - layouts) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_FitFontDejaVu)->Unit(benchmark::kMicrosecond);
 
@@ -75,14 +75,14 @@ void BM_RefitWatchedLabelsAfterLanguageSwitch(benchmark::State &state) {
     s.translations.add_catalogue(german);
     s.tree.step(0);
     bool german_now = false;
-    int64_t layouts = ui_kit::layouts_done();
+    int64_t layouts = ui_kit::layouts_done(s.tree);
     for (auto _ : state) {
         german_now = !german_now;
         s.translations.set_locale(german_now ? "de" : "en");
         s.tree.step(1.0 / 60);
     }
-    state.counters["layouts_per_fit"] =
-        double(ui_kit::layouts_done() - layouts) / double(std::max<int64_t>(1, state.iterations()) * 200);
+    state.counters["layouts_per_fit"] = double(ui_kit::layouts_done(s.tree) - layouts) /
+                                        double(std::max<int64_t>(1, state.iterations()) * 200);
 }
 BENCHMARK(BM_RefitWatchedLabelsAfterLanguageSwitch)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,20 +46,25 @@ ParticleSettings ember_settings(const TextureRef &sparkle) {
     return s;
 }
 
-// The glow of each key art is worked out once for the process: both loading screens show it.
-const KeyArt::Glow *cached_glow(const TextureRef &art) {
+// The glow of each key art, worked out once for the resource cache that read it: both loading
+// screens show it.
+struct KeyArtGlows {
     struct Entry {
         std::weak_ptr<const Texture> art;
         KeyArt::Glow glow;
     };
-    static std::map<uint64_t, Entry> cache;
+    std::map<uint64_t, Entry> entries;
+};
+
+const KeyArt::Glow *cached_glow(const TextureRef &art, ResourceCache &files) {
+    auto &cache = files.kept<KeyArtGlows>().entries;
     for (auto it = cache.begin(); it != cache.end();)
         it = it->second.art.expired() ? cache.erase(it) : std::next(it);
     auto it = cache.find(art->id());
     if (it == cache.end()) {
         if (!art->image())
             return nullptr;
-        it = cache.emplace(art->id(), Entry{art, KeyArt::glow_mask(*art->image())}).first;
+        it = cache.emplace(art->id(), KeyArtGlows::Entry{art, KeyArt::glow_mask(*art->image())}).first;
     }
     return &it->second.glow;
 }
@@ -81,7 +87,7 @@ void LoadingBackdrop::build_children(ResourceCache *art) {
     fill->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     fill->set_mouse_filter(MouseFilter::Ignore);
 
-    auto *key = make_child<KeyArt>(art ? art->texture(KEY_ART, true) : nullptr);
+    auto *key = make_child<KeyArt>(art ? art->texture(KEY_ART, true) : nullptr, art);
     key->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     // An opaque key art covers the fill whole: drawing the fill under it would be wasted.
     fill->set_visible(!key->art() || !key->art()->opaque());
@@ -129,13 +135,19 @@ protected:
     }
 };
 
-KeyArt::KeyArt(TextureRef art) : Control("KeyArt"), art_(std::move(art)) {
+KeyArt::KeyArt(TextureRef art, ResourceCache *files) : Control("KeyArt"), art_(std::move(art)) {
     set_mouse_filter(MouseFilter::Ignore);
     set_filter(FilterMode::Nearest);
     set_clip_contents(true);
     if (!art_)
         return;
-    if (const Glow *g = cached_glow(art_); g && !g->bounds.empty()) {
+    std::optional<Glow> own;
+    const Glow *g = nullptr;
+    if (files)
+        g = cached_glow(art_, *files);
+    else if (art_->image())
+        g = &own.emplace(glow_mask(*art_->image()));
+    if (g && !g->bounds.empty()) {
         glow_ = Texture::create(g->image, false, std::string(art_->path()) + "#glow");
         glow_texels_ = Rect2(float(g->bounds.x), float(g->bounds.y), float(g->bounds.w), float(g->bounds.h));
         glow_layer_ = make_child<GlowLayer>();

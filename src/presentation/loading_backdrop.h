@@ -54,7 +54,8 @@ public:
     // Zoom steps the picture is redrawn at: finer than a pixel of the screen.
     static constexpr float ZOOM_STEPS = 2048.0f;
 
-    explicit KeyArt(TextureRef art);
+    // The glow is kept by `files` (the cache that read the art) when given, else worked out here.
+    explicit KeyArt(TextureRef art, ResourceCache *files = nullptr);
 
     // The zoom at a time, and the glow's strength.
     static float zoom_at(double t);

@@ -42,7 +42,7 @@ void AtlasMain::_install_art_theme() {
         if (theme_font)
             context->set_default_font(theme_font);
     }
-    i18n::setup(ui_kit::body_font());
+    i18n::setup(*tree(), ui_kit::body_font());
 
     auto backdrop = std::make_unique<TextureRect>(MENU_BACKGROUND_NAME);
     backdrop->set_anchors_and_offsets_preset(LayoutPreset::FullRect);

@@ -57,7 +57,7 @@ Shell::~Shell() {
     ui_.reset();
     language_link_.disconnect();
     ui_kit::release_faces();
-    i18n::release();
+    i18n::release(app_.tree());
     text_.reset();
     fonts_.reset();
 }

@@ -14,25 +14,24 @@ namespace {
 constexpr std::string_view CUT_SUFFIX = "#tight";
 constexpr size_t CACHE_MAX = 256;
 
-// Cut-outs by the id of their source; the source is held weakly, so a gone picture's entry is
-// dropped when the cache is next full. Main thread only, like textures.
-struct Entry {
-    std::weak_ptr<const Texture> source;
-    TextureRef cut;
-};
-std::map<uint64_t, Entry> &cache() {
-    static std::map<uint64_t, Entry> entries;
-    return entries;
-}
+// Cut-outs by the id of their source, kept by the resource cache the screens read through: a cut-out
+// drops its pixels once a renderer has them, so it must not reach a screen of another renderer. The
+// source is held weakly, so a gone picture's entry is dropped when the cache is next full.
+struct IconFitCutOuts {
+    struct Entry {
+        std::weak_ptr<const Texture> source;
+        TextureRef cut;
+    };
+    std::map<uint64_t, Entry> entries;
 
-void trim() {
-    auto &c = cache();
-    if (c.size() < CACHE_MAX)
-        return;
-    std::erase_if(c, [](const auto &kv) { return kv.second.source.expired(); });
-    if (c.size() >= CACHE_MAX)
-        c.clear();
-}
+    void trim() {
+        if (entries.size() < CACHE_MAX)
+            return;
+        std::erase_if(entries, [](const auto &kv) { return kv.second.source.expired(); });
+        if (entries.size() >= CACHE_MAX)
+            entries.clear();
+    }
+};
 
 } // namespace
 
@@ -43,9 +42,11 @@ bool is_cut_out(const Texture &texture) {
 TextureRef tight(const TextureRef &texture, ResourceCache *files) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0 || is_cut_out(*texture))
         return texture;
-    auto &c = cache();
-    if (auto it = c.find(texture->id()); it != c.end() && !it->second.source.expired())
-        return it->second.cut;
+    IconFitCutOuts *kept = files ? &files->kept<IconFitCutOuts>() : nullptr;
+    if (kept)
+        if (auto it = kept->entries.find(texture->id());
+            it != kept->entries.end() && !it->second.source.expired())
+            return it->second.cut;
     const std::string &path = texture->path();
     std::optional<Rect2i> bounds;
     std::shared_ptr<const Image> pixels = texture->upload_pixels();
@@ -62,8 +63,10 @@ TextureRef tight(const TextureRef &texture, ResourceCache *files) {
     if (!pixels || pixels->width() != texture->width() || pixels->height() != texture->height())
         return texture;
     TextureRef cut = Texture::create(pixels->cropped(*bounds), false, path + std::string(CUT_SUFFIX));
-    trim();
-    c[texture->id()] = Entry{texture, cut};
+    if (kept) {
+        kept->trim();
+        kept->entries[texture->id()] = IconFitCutOuts::Entry{texture, cut};
+    }
     return cut;
 }
 

@@ -13,9 +13,10 @@ namespace icon_fit {
 // Pixels at or below this alpha count as empty.
 inline constexpr float ALPHA = 0.02f;
 
-// The texture cut to the rectangle of its visible pixels, cached per texture. A texture that is
-// already a cut-out, is visible to its edges, is wholly transparent or whose pixels cannot be read
-// comes back unchanged. `files` reads packaged pictures (may be null for generated ones).
+// The texture cut to the rectangle of its visible pixels. A texture that is already a cut-out, is
+// visible to its edges, is wholly transparent or whose pixels cannot be read comes back unchanged.
+// `files` reads packaged pictures and keeps the cut-outs, one per texture; without it (may be null
+// for generated pictures) each call cuts anew.
 TextureRef tight(const TextureRef &texture, ResourceCache *files = nullptr);
 // Whether the texture is a cut-out made by `tight`.
 bool is_cut_out(const Texture &texture);

@@ -48,32 +48,45 @@ Color _rim_tint(Color c) {
     return Color(up(c.r), up(c.g), up(c.b), 1);
 }
 
-StyleBoxRef part_box(std::string_view part, float margin, const Sides &pad, Color tint, const Node *near) {
-    // Keyed by whether the picture is there too, so a cache made without files is not reused with them.
-    const std::string path = std::string(PARTS_DIR) + std::string(part) + ".png";
-    ResourceCache *files = files_near(near);
-    const bool art = files && files->exists(path);
-    static std::map<std::string, StyleBoxRef> cache;
-    const std::string key = key_of(part, margin, pad, tint) + (art ? "|art" : "");
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second;
-    StyleBoxRef made;
-    if (art) {
+namespace {
+
+// The parts boxes made over one resource cache, kept with it: a box cut from a picture holds that
+// cache's texture, which only the screens drawing through the same cache may share.
+struct RedesignPartBoxes {
+    std::map<std::string, StyleBoxRef, std::less<>> boxes;
+};
+
+StyleBoxRef make_part_box(std::string_view part, float margin, const Sides &pad, Color tint,
+                          ResourceCache *files, const std::string &path) {
+    if (files)
         if (TextureRef t = files->texture(path)) {
             auto box = std::make_shared<StyleBoxTexture>();
             box->texture = t;
             box->texture_margins = Sides(std::max(0.0f, margin));
             box->modulate = tint;
             box->set_content_margins(pad);
-            made = box;
+            return box;
         }
-    }
-    if (!made) {
-        auto box = ui_kit::flat(part == "slot" ? wk::TILE_FILL : PANEL_FILL, times(BRONZE, tint), 2, 6);
-        box->set_content_margins(pad);
-        made = box;
-    }
-    cache.emplace(key, made);
+    auto box = ui_kit::flat(part == "slot" ? wk::TILE_FILL : PANEL_FILL, times(BRONZE, tint), 2, 6);
+    box->set_content_margins(pad);
+    return box;
+}
+
+} // namespace
+
+StyleBoxRef part_box(std::string_view part, float margin, const Sides &pad, Color tint, const Node *near) {
+    const std::string path = std::string(PARTS_DIR) + std::string(part) + ".png";
+    ResourceCache *files = files_near(near);
+    if (!files)
+        return make_part_box(part, margin, pad, tint, nullptr, path);
+    // Keyed by whether the picture is there too: the cache may learn of it later.
+    const bool art = files->exists(path);
+    auto &boxes = files->kept<RedesignPartBoxes>().boxes;
+    std::string key = key_of(part, margin, pad, tint) + (art ? "|art" : "");
+    if (auto it = boxes.find(key); it != boxes.end())
+        return it->second;
+    StyleBoxRef made = make_part_box(part, margin, pad, tint, art ? files : nullptr, path);
+    boxes.emplace(std::move(key), made);
     return made;
 }
 

@@ -26,8 +26,8 @@ inline constexpr Color PANEL_FILL = Color::bytes(0x1a, 0x13, 0x0e, 0xf2);
 inline const Sides PART_PAD{14, 10, 14, 10};
 
 // A framed box of a part: the part's picture sliced at `margin` texels when packaged, else the flat
-// dark panel with a bronze edge; inner margins `pad`, edge tinted by `tint`. Made once per argument
-// set and then shared.
+// dark panel with a bronze edge; inner margins `pad`, edge tinted by `tint`. Near a node in a tree
+// with files: made once per argument set and kept by that tree's resource cache; otherwise made anew.
 StyleBoxRef part_box(std::string_view part, float margin = 16, const Sides &pad = PART_PAD,
                      Color tint = WHITE, const Node *near = nullptr);
 // The rim tint of a colour: lightened a quarter of the way to white, opaque.
@@ -53,7 +53,7 @@ Button &ember_button(Button &button);
 void skin_deferred(Control &root, bool ember = false, std::vector<std::string> slots = {},
                    std::vector<std::string> cards = {});
 
-// The texture cut to its used rectangle, cached; none for none.
+// The texture cut to its used rectangle (made anew each call); none for none.
 TextureRef ink_of(const TextureRef &texture);
 // The packaged picture at `path` cut to its used rectangle, cached per path; none when the file is
 // not there (or `near` is in no tree with files).

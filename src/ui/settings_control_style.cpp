@@ -2,6 +2,7 @@
 
 #include "engine/image.h"
 #include "engine/style_box.h"
+#include "engine/tree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,9 +54,17 @@ void hamburger(Button &button) {
     button.add_theme_stylebox_override("hover_pressed", tint(HAMBURGER_PRESSED));
 }
 
-TextureRef checkbox_icon(bool ticked) {
-    static TextureRef made[2];
-    TextureRef &slot = made[ticked ? 1 : 0];
+namespace {
+
+// The two tick boxes of one tree.
+struct SettingsTickBoxes {
+    TextureRef made[2];
+};
+
+} // namespace
+
+TextureRef checkbox_icon(Tree &tree, bool ticked) {
+    TextureRef &slot = tree.shared<SettingsTickBoxes>().made[ticked ? 1 : 0];
     if (!slot)
         slot = Texture::create(draw_box(ticked), true);
     return slot;

@@ -5,6 +5,8 @@
 #include "engine/texture.h"
 #include "engine/widgets.h"
 
+class Tree;
+
 namespace settings_control_style {
 
 // The settings text colour.
@@ -22,7 +24,7 @@ inline constexpr Color HAMBURGER_PRESSED{0, 0, 0, 0.22f};
 // Transparent at rest, disabled and focused; faint dark tints when hovered and pressed.
 void hamburger(Button &button);
 
-// The 32 x 32 tick box, drawn once per state and then shared (its pixels are kept).
-TextureRef checkbox_icon(bool ticked);
+// The 32 x 32 tick box, drawn once per state and tree and then shared there (its pixels are kept).
+TextureRef checkbox_icon(Tree &tree, bool ticked);
 
 } // namespace settings_control_style

@@ -15,7 +15,18 @@ namespace ui_kit {
 
 namespace {
 
-int64_t g_layouts = 0;
+// The layouts the fitters made for one tree's controls (the benchmarks divide them by the fits).
+struct KitLayoutTally {
+    int64_t layouts = 0;
+};
+int64_t *tally_of(const Control &control) {
+    Tree *tree = control.tree();
+    return tree ? &tree->shared<KitLayoutTally>().layouts : nullptr;
+}
+void count(int64_t *tally) {
+    if (tally)
+        ++*tally;
+}
 
 // The installed faces and the faces made from them. Process-wide: they are the interface's look,
 // the same for every screen and every game state.
@@ -79,15 +90,15 @@ std::string own_shown(const Control &control) {
     return h ? shown_for(control, h->text(), h->uppercase()) : std::string();
 }
 
-float line_width(const Font &font, std::string_view text, int size) {
-    ++g_layouts;
+float line_width(const Font &font, std::string_view text, int size, int64_t *tally) {
+    count(tally);
     TextLayoutOptions o;
     o.size = size;
     return layout_text(font, text, o).width;
 }
 
-float word_width(const Font &font, std::string_view text, int size) {
-    ++g_layouts;
+float word_width(const Font &font, std::string_view text, int size, int64_t *tally) {
+    count(tally);
     return widest_word(font, text, size);
 }
 
@@ -103,12 +114,13 @@ template <class Fits> int largest(int max_size, int min_size, Fits &&fits) {
 
 // The same for one line of text in a width. Widths grow with the size, so the first guess scales
 // the widest size's width down to the room and only its neighbours are measured.
-int largest_one_line(const Font &font, std::string_view text, float width, int max_size, int min_size) {
+int largest_one_line(const Font &font, std::string_view text, float width, int max_size, int min_size,
+                     int64_t *tally) {
     max_size = std::max(max_size, min_size);
-    float w = line_width(font, text, max_size);
+    float w = line_width(font, text, max_size, tally);
     if (w <= width || max_size == min_size)
         return max_size;
-    auto fits = [&](int s) { return line_width(font, text, s) <= width; };
+    auto fits = [&](int s) { return line_width(font, text, s, tally) <= width; };
     double scaled = std::floor(double(max_size) * double(width) / double(std::max(w, 1.0f)));
     if (!std::isfinite(scaled))
         scaled = max_size - 1;
@@ -602,8 +614,9 @@ FitWatch *watcher(const Control &control, std::string_view kind) {
     return dynamic_cast<FitWatch *>(control.find_child(kind));
 }
 
-int64_t layouts_done() {
-    return g_layouts;
+int64_t layouts_done(const Tree &tree) {
+    const KitLayoutTally *t = tree.shared_if_made<KitLayoutTally>();
+    return t ? t->layouts : 0;
 }
 
 // ---- Texts ----
@@ -647,7 +660,8 @@ int _fit_now(Control &control, std::string_view text, float width, int max_size,
     FontRef font = own_font(control);
     if (!font)
         return max_size;
-    int size = largest_one_line(*font, shown_for(control, text, true), width, max_size, min_size);
+    int size =
+        largest_one_line(*font, shown_for(control, text, true), width, max_size, min_size, tally_of(control));
     set_size(control, size);
     if (set_clip)
         if (auto *l = dynamic_cast<Label *>(&control)) {
@@ -681,7 +695,8 @@ void fit_own_line(Control &control, int max_size, int min_size) {
     float room = text_room(control);
     if (!font || room <= 0)
         return;
-    set_size(control, largest_one_line(*font, own_shown(control), room, max_size, min_size));
+    set_size(control,
+             largest_one_line(*font, own_shown(control), room, max_size, min_size, tally_of(control)));
 }
 
 } // namespace
@@ -740,23 +755,24 @@ void fit_lines(Label &label, std::string_view text, float width, int lines, int 
     if (!base)
         return;
     std::string shown = shown_for(label, text, label.uppercase());
+    int64_t *tally = tally_of(label);
     TextLayoutOptions o;
     o.width = width;
     o.wrap = label.autowrap() == TextWrap::None ? TextWrap::Word : label.autowrap();
     o.line_spacing = float(label.theme_constant("line_spacing"));
     int size = largest(max_size, min_size, [&](int s) {
-        if (word_width(*base, shown, s) > width)
+        if (word_width(*base, shown, s, tally) > width)
             return false;
         o.size = s;
-        ++g_layouts;
+        count(tally);
         return layout_text(*base, shown, o).line_count <= lines;
     });
     set_size(label, size);
     FontRef use = base;
-    if (word_width(*base, shown, size) > width)
+    if (word_width(*base, shown, size, tally) > width)
         for (int step = 1; step <= NARROW_STEPS; ++step) {
             use = narrowed(base, step);
-            if (word_width(*use, shown, size) <= width)
+            if (word_width(*use, shown, size, tally) <= width)
                 break;
         }
     if (use == base) {
@@ -782,7 +798,8 @@ void keep_words(Label &label) {
         if (!font || room <= 0)
             return;
         std::string shown = own_shown(*l);
-        set_size(*l, largest(base, 10, [&](int s) { return word_width(*font, shown, s) <= room; }));
+        int64_t *tally = tally_of(*l);
+        set_size(*l, largest(base, 10, [&](int s) { return word_width(*font, shown, s, tally) <= room; }));
     };
     fit();
     watch(label, WATCH_KEEP_WORDS, FitWatch::RESIZE | FitWatch::TEXT | FitWatch::LANGUAGE).fn = fit;
@@ -796,8 +813,9 @@ int fit_plate_text(Label &label, std::string_view text, float width, int max_siz
     if (!font)
         return max_size;
     std::string shown = shown_for(label, text, label.uppercase());
-    int one = largest_one_line(*font, shown, width, max_size, min_one);
-    if (line_width(*font, shown, one) <= width) {
+    int64_t *tally = tally_of(label);
+    int one = largest_one_line(*font, shown, width, max_size, min_one, tally);
+    if (line_width(*font, shown, one, tally) <= width) {
         label.set_autowrap(TextWrap::None);
         label.set_max_lines(0);
         set_size(label, one);
@@ -808,10 +826,10 @@ int fit_plate_text(Label &label, std::string_view text, float width, int max_siz
     o.wrap = TextWrap::Word;
     o.line_spacing = float(label.theme_constant("line_spacing"));
     auto two_fit = [&](int s) {
-        if (word_width(*font, shown, s) > width)
+        if (word_width(*font, shown, s, tally) > width)
             return false;
         o.size = s;
-        ++g_layouts;
+        count(tally);
         TextLayout l = layout_text(*font, shown, o);
         return l.line_count <= 2 && (height <= 0 || l.height <= height);
     };
@@ -837,8 +855,9 @@ NumberBlock number_block(const Font &font, std::string_view text, float width, f
             float h = float(lines.size()) * line + float(lines.size() - 1) * NUMBER_LINE_GAP;
             if (h > height)
                 break;
-            bool fits = std::all_of(lines.begin(), lines.end(),
-                                    [&](const std::string &l) { return line_width(font, l, s) <= width; });
+            bool fits = std::all_of(lines.begin(), lines.end(), [&](const std::string &l) {
+                return line_width(font, l, s, nullptr) <= width;
+            });
             if (fits)
                 return {s, lines, longest_line(lines)};
         }

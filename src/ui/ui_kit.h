@@ -209,8 +209,8 @@ FitWatch &watch(Control &control, std::string_view kind, uint8_t wake);
 // The control's watcher of that kind, or none.
 FitWatch *watcher(const Control &control, std::string_view kind);
 
-// How many times the fitters have laid out or measured a text since the process started (the
+// How many times the fitters have laid out or measured a text of a control in the tree (the
 // benchmarks divide it by the fits).
-int64_t layouts_done();
+int64_t layouts_done(const Tree &tree);
 
 } // namespace ui_kit

@@ -259,7 +259,7 @@ TEST(AtlasTheme, TheFourPackagedFontsFormTheChain) {
         EXPECT_FLOAT_EQ(symbols->ascent(size), body->ascent(size)) << size;
         EXPECT_FLOAT_EQ(symbols->descent(size), body->descent(size)) << size;
     }
-    EXPECT_EQ(i18n::body(), body);
+    EXPECT_EQ(i18n::body(*run.screen().tree()), body);
     // The title leads the kit's face, which is the theme's default font.
     FontRef theme = run.screen().ui()->default_font();
     ASSERT_TRUE(theme);

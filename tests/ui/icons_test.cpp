@@ -317,30 +317,52 @@ Image framed_block(Vec2i size, Rect2i block) {
     return img;
 }
 
-TEST(IconFit, TightCutsToTheVisiblePixelsOnce) {
+TEST(IconFit, TightCutsToTheVisiblePixelsOncePerCache) {
+    Root r;
+    ManualClock clock;
+    ResourceCache files(*r.pack, clock);
     TextureRef margin = Texture::create(framed_block({20, 20}, {4, 5, 8, 6}), true);
-    TextureRef cut = icon_fit::tight(margin);
+    TextureRef cut = icon_fit::tight(margin, &files);
     ASSERT_NE(cut, margin);
     EXPECT_EQ(cut->size(), Vec2(8, 6));
     EXPECT_TRUE(icon_fit::is_cut_out(*cut));
-    EXPECT_EQ(icon_fit::tight(margin), cut) << "cached per texture";
-    EXPECT_EQ(icon_fit::tight(cut), cut) << "a cut-out comes back unchanged";
+    EXPECT_EQ(icon_fit::tight(margin, &files), cut) << "kept per texture";
+    EXPECT_EQ(icon_fit::tight(cut, &files), cut) << "a cut-out comes back unchanged";
+    TextureRef loose = icon_fit::tight(margin);
+    ASSERT_TRUE(loose);
+    EXPECT_NE(loose, cut) << "without a cache nothing is kept";
+    EXPECT_EQ(loose->size(), Vec2(8, 6));
 
     TextureRef full = Texture::create(Image(10, 10, WHITE), true);
-    EXPECT_EQ(icon_fit::tight(full), full);
+    EXPECT_EQ(icon_fit::tight(full, &files), full);
     TextureRef clear = Texture::create(Image(10, 10), true);
-    EXPECT_EQ(icon_fit::tight(clear), clear);
-    EXPECT_EQ(icon_fit::tight(nullptr), nullptr);
+    EXPECT_EQ(icon_fit::tight(clear, &files), clear);
+    EXPECT_EQ(icon_fit::tight(nullptr, &files), nullptr);
 
     // A packaged picture is measured through the resource cache.
-    Root r;
     r.picture("assets/icons/margin.png", framed_block({32, 32}, {8, 8, 16, 12}));
-    ManualClock clock;
-    ResourceCache files(*r.pack, clock);
     TextureRef packaged = files.texture("assets/icons/margin.png");
     TextureRef packaged_cut = icon_fit::tight(packaged, &files);
     EXPECT_EQ(packaged_cut->size(), Vec2(16, 12));
     EXPECT_EQ(packaged_cut->get_pixel(0, 0), WHITE);
+}
+
+// A cut-out lets its pixels go once a renderer has them, so a screen drawn by another renderer
+// (through its own cache) must get a cut-out of its own, or it would draw nothing.
+TEST(IconFit, EachCacheKeepsItsOwnCutOuts) {
+    Root r;
+    ManualClock clock;
+    ResourceCache first(*r.pack, clock), second(*r.pack, clock);
+    TextureRef margin = Texture::create(framed_block({20, 20}, {4, 5, 8, 6}), true);
+    TextureRef drawn = icon_fit::tight(margin, &first);
+    ASSERT_TRUE(drawn && drawn->upload_pixels());
+    drawn->mark_uploaded();
+    ASSERT_FALSE(drawn->upload_pixels());
+    TextureRef other = icon_fit::tight(margin, &second);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, drawn);
+    EXPECT_TRUE(other->upload_pixels()) << "the second screen's cut-out still has its pixels to upload";
+    EXPECT_EQ(icon_fit::tight(margin, &first), drawn);
 }
 
 TEST(IconFit, AChipsArtIsSizedToItsShareAndCutTight) {

@@ -7,13 +7,22 @@
 #include "ui/flow_scene_kit.h"
 #include "ui/redesign_d_kit.h"
 
+#include "base/clock.h"
+#include "base/files.h"
+#include "engine/canvas_item.h"
+#include "engine/image.h"
+#include "engine/render_backend.h"
+#include "engine/resources.h"
+#include "engine/tree.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -206,15 +215,73 @@ TEST(FlowChromeKit, FramesAndRowsKeepTheirLeastMargins) {
     EXPECT_EQ(flow_scene_kit::art_path("a.png"), "assets/presentation/menu_art_flow_c/a.png");
 }
 
+// A part cut from a packaged picture holds the texture of the cache that read it; a tree drawn by
+// another renderer, reading through its own cache, must not be handed it.
+TEST(RedesignKit, APartCutFromAPictureIsKeptByTheCacheOfItsTree) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("dravik_redesign_parts_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = std::string(rk::PARTS_DIR) + "panel.png";
+    auto png = Image(48, 48, WHITE).encode_png();
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(RealFileSystem(dir.string()).write_text(path, *png));
+    PackFileSystem pack(dir.string());
+    ManualClock clock;
+    struct Side {
+        ResourceCache files;
+        Tree tree;
+        Control *near;
+        Side(FileSystem &pack, const Clock &clock) : files(pack, clock) {
+            tree.set_service<ResourceCache>(&files);
+            near = tree.root().make_child<Control>("Near");
+        }
+    };
+    {
+        Side one(pack, clock), two(pack, clock);
+        StyleBoxRef mine = rk::part_box("panel", 16, rk::PART_PAD, WHITE, one.near);
+        StyleBoxRef theirs = rk::part_box("panel", 16, rk::PART_PAD, WHITE, two.near);
+        auto *a = dynamic_cast<const StyleBoxTexture *>(mine.get());
+        auto *b = dynamic_cast<const StyleBoxTexture *>(theirs.get());
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->texture, one.files.texture(path));
+        EXPECT_EQ(b->texture, two.files.texture(path));
+        EXPECT_NE(a->texture, b->texture);
+        EXPECT_EQ(mine, rk::part_box("panel", 16, rk::PART_PAD, WHITE, one.near)) << "kept by its cache";
+        // Without the tree's files the flat panel stands in.
+        EXPECT_FALSE(dynamic_cast<const StyleBoxTexture *>(rk::part_box("panel").get()));
+
+        // Each tree drawn by a renderer of its own shows the white picture: the first upload lets
+        // the first texture's pixels go, so the second tree must not be drawing that texture.
+        for (Side *side : {&one, &two}) {
+            auto *framed = side->tree.root().make_child<PanelContainer>("Framed");
+            framed->add_theme_stylebox_override("panel", side == &one ? mine : theirs);
+            framed->set_size(Vec2(64, 64));
+            auto renderer = SdlRenderBackend::software(64, 64);
+            ASSERT_TRUE(renderer);
+            renderer->set_pictures(false);
+            renderer->begin_frame(BLACK);
+            render_canvas(side->tree.root(), *renderer);
+            renderer->end_frame();
+            const Image shot = renderer->read_pixels().value_or(Image());
+            EXPECT_EQ(shot.get_pixel(32, 32), WHITE) << (side == &one ? "first tree" : "second tree");
+        }
+    }
+    fs::remove_all(dir);
+}
+
 TEST(RedesignKit, PartsAreSharedAndAWindowIsSkinnedOnceAfterLayout) {
-    EXPECT_EQ(rk::part_box("panel"), rk::part_box("panel"));
-    EXPECT_NE(rk::part_box("panel"), rk::part_box("slot"));
-    EXPECT_NE(rk::part_box("panel", 16, rk::PART_PAD, WHITE),
-              rk::part_box("panel", 16, rk::PART_PAD, ui_kit::GOLD));
     EXPECT_EQ(rk::ink_of(nullptr), nullptr);
+    EXPECT_EQ(rk::part_box("panel")->content_margins(), rk::PART_PAD) << "made even in no tree";
 
     Host h;
     VBoxContainer *box = dk::entry_window(h.screen(), "ENTER", "EntryBox");
+    EXPECT_EQ(rk::part_box("panel", 16, rk::PART_PAD, WHITE, box),
+              rk::part_box("panel", 16, rk::PART_PAD, WHITE, box));
+    EXPECT_NE(rk::part_box("panel", 16, rk::PART_PAD, WHITE, box),
+              rk::part_box("slot", 16, rk::PART_PAD, WHITE, box));
+    EXPECT_NE(rk::part_box("panel", 16, rk::PART_PAD, WHITE, box),
+              rk::part_box("panel", 16, rk::PART_PAD, ui_kit::GOLD, box));
     EXPECT_EQ(rk::ink_cropped("assets/none/missing.png", box), nullptr);
     auto *slot = box->make_child<PanelContainer>("GemSlot");
     auto *card = box->make_child<PanelContainer>("Card");

@@ -1,6 +1,7 @@
 #include "ui/settings_control_style.h"
 
 #include "draw_test_util.h"
+#include "engine/tree.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,14 @@ namespace {
 
 namespace style = settings_control_style;
 
-TEST(SettingsControlStyle, TickBoxIsDrawnOncePerState) {
-    TextureRef off = style::checkbox_icon(false), on = style::checkbox_icon(true);
+TEST(SettingsControlStyle, TickBoxIsDrawnOncePerStateAndTree) {
+    Tree tree, other;
+    TextureRef off = style::checkbox_icon(tree, false), on = style::checkbox_icon(tree, true);
     ASSERT_TRUE(off && on);
-    EXPECT_EQ(off, style::checkbox_icon(false));
-    EXPECT_EQ(on, style::checkbox_icon(true));
+    EXPECT_EQ(off, style::checkbox_icon(tree, false));
+    EXPECT_EQ(on, style::checkbox_icon(tree, true));
     EXPECT_NE(off, on);
+    EXPECT_NE(off, style::checkbox_icon(other, false)) << "each tree draws its own";
     for (const TextureRef &t : {off, on}) {
         EXPECT_EQ(t->width(), style::CHECKBOX_SIDE);
         EXPECT_EQ(t->height(), style::CHECKBOX_SIDE);

@@ -7,6 +7,7 @@
 #include "engine/translation.h"
 #include "engine/ui.h"
 #include "engine/widgets.h"
+#include "ui/i18n.h"
 #include "ui_test_screen.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,38 @@ TEST(Fitting, FitFontOnThePackagedFontIsWithinAPixel) {
             EXPECT_GT(dejavu->string_width("INVENTORY", size + 2), width);
         }
     }
+}
+
+// The benchmarks read how many layouts a fit costs from the tree's tally: another tree's fits must
+// not show in it.
+TEST(Fitting, EachTreeTalliesTheLayoutsOfItsOwnFits) {
+    ui_test::FakeScreen one, two;
+    auto fitted = [](ui_test::FakeScreen &s, std::string text) {
+        auto *l = s.root->make_child<Label>("L", text);
+        ui_kit::fit_font(*l, text, 40, 30, 10);
+    };
+    EXPECT_EQ(ui_kit::layouts_done(one.tree), 0);
+    fitted(one, "Inventory");
+    const int64_t after_one = ui_kit::layouts_done(one.tree);
+    EXPECT_GT(after_one, 0);
+    EXPECT_EQ(ui_kit::layouts_done(two.tree), 0);
+    fitted(two, "Go");
+    EXPECT_GT(ui_kit::layouts_done(two.tree), 0);
+    EXPECT_EQ(ui_kit::layouts_done(one.tree), after_one);
+}
+
+// The language setup is recorded per tree: each tree has its own font library.
+TEST(LanguageSetup, EachTreeRecordsItsOwnBodyFont) {
+    ui_test::FakeScreen one, two;
+    FontRef body = one.fonts->load("assets/fonts/Body.ttf");
+    ASSERT_TRUE(body);
+    i18n::setup(one.tree, body);
+    EXPECT_EQ(i18n::body(one.tree), body);
+    EXPECT_EQ(i18n::body_fallbacks(one.tree), body->fallbacks());
+    EXPECT_EQ(i18n::body(two.tree), nullptr);
+    EXPECT_TRUE(i18n::body_fallbacks(two.tree).empty());
+    i18n::release(one.tree);
+    EXPECT_EQ(i18n::body(one.tree), nullptr);
 }
 
 TEST(Fitting, CaptionHoldAndNumberFollowTheirWidth) {
