@@ -22,6 +22,7 @@
 #include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
 #include "progression/promotion.h"
+#include "progression/skill_brands.h"
 #include "progression/skill_mods.h"
 #include "story/homage.h"
 
@@ -48,6 +49,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     construction_tables::REGION_QUESTS_CONTENT,
     dungeons::CONTENT,
     skill_mods::CONTENT,
+    skill_brands::CONTENT,
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
     summon_milestones::CONTENT,
