@@ -19,6 +19,7 @@
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
+#include "progression/beasts.h"
 #include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
 #include "progression/promotion.h"
@@ -50,6 +51,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     dungeons::CONTENT,
     skill_mods::CONTENT,
     skill_brands::CONTENT,
+    beasts::RIDES_CONTENT,
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
     summon_milestones::CONTENT,

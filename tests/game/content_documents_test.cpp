@@ -111,6 +111,11 @@ const std::vector<DocumentCase> &document_cases() {
          "gacha_rewards[0].Count",
          {"gacha_rewards", "0", "EquipmentIndex"},
          "gacha_rewards[0].EquipmentIndex"},
+        {"data/presentation/beast_mounts_v1.json",
+         {"beasts", "1", "cell"},
+         "beasts.1.cell",
+         {"beasts", "1", "sheet"},
+         "beasts.1.sheet"},
     };
     return cases;
 }

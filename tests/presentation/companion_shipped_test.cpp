@@ -5,6 +5,7 @@
 #include "atlas_fixture.h"
 
 #include "artgen_companions.h"
+#include "game/content_db.h"
 #include "progression/beasts.h"
 
 #include <gtest/gtest.h>
@@ -56,14 +57,15 @@ TEST(ShippedCompanions, BothViewsAreReadyOnTheShippedArt) {
             EXPECT_NE(std::find(sheets.begin(), sheets.end(), party.actor_row(actor)->file), sheets.end())
                 << actor;
 
+    const ContentDB db(pack);
     for (int64_t index : {1, 2}) {
         SCOPED_TRACE(index);
-        const beasts::RideRow row = beasts::ride_row(pack, index);
-        ASSERT_TRUE(row.present());
-        const TextureRef sheet = cache.texture(row.sheet);
+        const beasts::RideRow *row = beasts::rides(db).find(index);
+        ASSERT_TRUE(row && row->present());
+        const TextureRef sheet = cache.texture(row->sheet);
         ASSERT_TRUE(sheet);
-        EXPECT_GE(sheet->size().y, float(row.cell * 3));
+        EXPECT_GE(sheet->size().y, float(row->cell * 3));
         EXPECT_GE(sheet->size().x,
-                  float(row.cell * std::max({row.idle.frames, row.run.frames, row.attack.frames})));
+                  float(row->cell * std::max({row->idle.frames, row->run.frames, row->attack.frames})));
     }
 }

@@ -145,25 +145,73 @@ TEST(CompanionLevels, PassiveTotalSumsTheSavedLevels) {
     EXPECT_EQ(companions_v2::passive_total(Dict{}, "neral"), 0);
 }
 
-TEST(BeastRideArt, ARowReadsWholeOrAsNoArt) {
+TEST(BeastRideArt, ARowReadsWhole) {
     const Dict doc = parse(R"({"beasts": {
         "3": {"sheet": "assets/presentation/beasts/boar.png", "cell": 64, "scale": 0.9,
-              "clips": {"idle": {"row": 0, "frames": 4, "fps": 5, "order": [0, 1, 2, 1, 9]},
+              "clips": {"idle": {"row": 0, "frames": 4, "fps": 5, "order": [0, 1, 2, 1]},
                         "run": {"row": 1, "frames": 6}, "attack": {"row": 2, "frames": 4}},
               "stride_world": 70, "seat": [30, 20], "foot_y": 60, "shadow": 30, "front_px": 58},
-        "4": {"sheet": "../outside.png", "cell": 64},
-        "5": {"sheet": "assets/presentation/beasts/elk.png", "cell": "big"}}})");
-    const beasts::RideRow row = beasts::ride_row(doc, 3);
-    ASSERT_TRUE(row.present());
-    EXPECT_EQ(row.sheet, "assets/presentation/beasts/boar.png");
-    EXPECT_EQ(row.idle.order, (std::vector<int>{0, 1, 2, 1})); // a frame past the clip is dropped
-    EXPECT_DOUBLE_EQ(row.idle.fps, 5.0);
-    EXPECT_EQ(row.run.row, 1);
-    EXPECT_EQ(row.attack.frames, 4);
-    EXPECT_DOUBLE_EQ(row.seat_x, 30.0);
-    EXPECT_EQ(row.front_px, 58.0);
-    for (int64_t index : {0, 4, 5, 9}) {
-        SCOPED_TRACE(index);
-        EXPECT_FALSE(beasts::ride_row(doc, index).present());
+        "4": {"sheet": "assets/presentation/beasts/elk.png", "cell": 80}}})");
+    std::vector<std::string> errors;
+    const beasts::Rides rides = beasts::read_rides(doc, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const beasts::RideRow *row = rides.find(3);
+    ASSERT_TRUE(row && row->present());
+    EXPECT_EQ(row->sheet, "assets/presentation/beasts/boar.png");
+    EXPECT_EQ(row->idle.order, (std::vector<int>{0, 1, 2, 1}));
+    EXPECT_DOUBLE_EQ(row->idle.fps, 5.0);
+    EXPECT_EQ(row->run.row, 1);
+    EXPECT_EQ(row->attack.frames, 4);
+    EXPECT_DOUBLE_EQ(row->seat_x, 30.0);
+    EXPECT_DOUBLE_EQ(row->foot_y, 60.0);
+    EXPECT_DOUBLE_EQ(row->shadow, 30.0);
+    EXPECT_EQ(row->front_px, 58.0);
+    // What a row leaves out reads as the row's defaults.
+    const beasts::RideRow *elk = rides.find(4);
+    ASSERT_TRUE(elk);
+    EXPECT_DOUBLE_EQ(elk->scale, 1.0);
+    EXPECT_DOUBLE_EQ(elk->stride_world, 60.0);
+    EXPECT_DOUBLE_EQ(elk->foot_y, 0.0);
+    EXPECT_DOUBLE_EQ(elk->idle.fps, 6.0);
+    EXPECT_FALSE(elk->front_px);
+    EXPECT_FALSE(rides.find(0) || rides.find(9));
+    errors.clear();
+    EXPECT_TRUE(beasts::read_rides(Dict{}, errors).rows.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST(BeastRideArt, AWrongValueIsNamedAndItsRowLeftOut) {
+    struct Row {
+        const char *row;
+        const char *error;
+    };
+    const Row rows[] = {
+        {R"({"cell": 64})", "beasts.5.sheet: missing"},
+        {R"({"sheet": "../outside.png", "cell": 64})", "beasts.5.sheet: not a packaged path"},
+        {R"({"sheet": "a.png"})", "beasts.5.cell: missing"},
+        {R"({"sheet": "a.png", "cell": "big"})", "beasts.5.cell: not a number above 0"},
+        {R"({"sheet": "a.png", "cell": 64, "scale": 0})", "beasts.5.scale: not a number above 0"},
+        {R"({"sheet": "a.png", "cell": 64, "foot_y": "low"})", "beasts.5.foot_y: not a finite number"},
+        {R"({"sheet": "a.png", "cell": 64, "shadow": -1})", "beasts.5.shadow: not a number of at least 0"},
+        {R"({"sheet": "a.png", "cell": 64, "front_px": null})", "beasts.5.front_px: not a finite number"},
+        {R"({"sheet": "a.png", "cell": 64, "seat": [1]})", "beasts.5.seat: not two finite numbers"},
+        {R"({"sheet": "a.png", "cell": 64, "clips": []})", "beasts.5.clips: not a record"},
+        {R"({"sheet": "a.png", "cell": 64, "clips": {"run": {"frames": 2.5}}})",
+         "beasts.5.clips.run.frames: not a whole number from 0 to 4096"},
+        {R"({"sheet": "a.png", "cell": 64, "clips": {"idle": {"frames": 4, "order": [0, 4]}}})",
+         "beasts.5.clips.idle.order[1]: not a frame of the clip"},
+        {R"(7)", "beasts.5: not a record"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.row);
+        std::vector<std::string> errors;
+        const beasts::Rides rides =
+            beasts::read_rides(parse(std::string(R"({"beasts": {"5": )") + r.row + "}}"), errors);
+        EXPECT_EQ(errors, std::vector<std::string>{std::string(beasts::RIDE_PATH) + ": " + r.error});
+        EXPECT_FALSE(rides.find(5));
     }
+    std::vector<std::string> errors;
+    beasts::read_rides(parse(R"({"beasts": {"05": {"sheet": "a.png", "cell": 64}}})"), errors);
+    EXPECT_EQ(errors,
+              std::vector<std::string>{std::string(beasts::RIDE_PATH) + ": beasts.05: not a beast index"});
 }
