@@ -20,6 +20,7 @@
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
 #include "progression/beasts.h"
+#include "progression/companion_options.h"
 #include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
 #include "progression/promotion.h"
@@ -52,6 +53,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     skill_mods::CONTENT,
     skill_brands::CONTENT,
     beasts::RIDES_CONTENT,
+    companion_options::LOOKS_CONTENT,
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
     summon_milestones::CONTENT,

@@ -116,6 +116,11 @@ const std::vector<DocumentCase> &document_cases() {
          "beasts.1.cell",
          {"beasts", "1", "sheet"},
          "beasts.1.sheet"},
+        {"data/presentation/companion_party_v1.json",
+         {"members", "2", "costumes", "1", "grade"},
+         "members[2].costumes[1].grade",
+         {"members", "0", "id"},
+         "members[0].id"},
     };
     return cases;
 }

@@ -137,6 +137,57 @@ TEST(CompanionOptionsReaders, TheWornLookIsTheChosenOpenOneElseTheLastOpen) {
     EXPECT_FALSE(companion_options::worn(Dict{}, "neral", companion_options::costumes(party, "neral")));
 }
 
+TEST(CompanionOptionsReaders, AWrongLookIsNamedAndALookWithoutAnActorLeftOut) {
+    struct Row {
+        const char *member;
+        std::vector<std::string> errors;
+        size_t looks; // of the member "sera"
+    };
+    const Row rows[] = {
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "grade": 7, "name": "Ember", "ranks": 3}]})",
+         {},
+         1},
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "grade": 50}]})",
+         {"members[0].costumes[0].grade: not a whole number from 0 to 49"},
+         1},
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "grade": "high"}]})",
+         {"members[0].costumes[0].grade: not a whole number from 0 to 49"},
+         1},
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "ranks": -1}]})",
+         {"members[0].costumes[0].ranks: not a whole number of at least 0"},
+         1},
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "name": 3}]})",
+         {"members[0].costumes[0].name: not a text"},
+         1},
+        {R"({"id": "sera", "costumes": [{"grade": 0}, {"actor": ""}, 4]})",
+         {"members[0].costumes[0].actor: missing", "members[0].costumes[1].actor: not a non-empty text",
+          "members[0].costumes[2]: not a record"},
+         0},
+        {R"({"id": "sera", "costumes": {}, "actors": ["sera_a"]})", {"members[0].costumes: not a list"}, 1},
+        {R"({"id": "sera", "actors": ["sera_a", 7, "sera_b"], "tier_names": ["Ember", null]})",
+         {"members[0].tier_names[1]: not a text", "members[0].actors[1]: not a non-empty text"},
+         2},
+        {R"({"actors": ["sera_a"]})", {"members[0].id: missing"}, 0},
+        {R"("sera")", {"members[0]: not a record"}, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.member);
+        std::vector<std::string> errors;
+        const companion_options::Looks looks =
+            companion_options::read_looks(parse(std::string(R"({"members": [)") + row.member + "]}"), errors);
+        std::vector<std::string> expected;
+        for (const std::string &e : row.errors)
+            expected.push_back(std::string(companion_options::PARTY_PATH) + ": " + e);
+        EXPECT_EQ(errors, expected);
+        const auto sera = looks.members.find("sera");
+        EXPECT_EQ(sera == looks.members.end() ? 0u : sera->second.size(), row.looks);
+    }
+    std::vector<std::string> errors;
+    EXPECT_TRUE(companion_options::read_looks(parse(R"({"members": {}})"), errors).members.empty());
+    EXPECT_EQ(errors,
+              std::vector<std::string>{std::string(companion_options::PARTY_PATH) + ": members: not a list"});
+}
+
 TEST(CompanionLevels, PassiveTotalSumsTheSavedLevels) {
     const Dict state = parse(R"({"companions_v2": {"levels": {
         "veyra": {"a": 3, "b": 4.0, "c": -2, "d": "x"}, "sera": 5}}})");
