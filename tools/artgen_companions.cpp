@@ -219,10 +219,10 @@ std::string draw_party(const Dict &doc, const std::string &root, bool tabs, int 
 }
 
 std::string draw_beasts(const Dict &doc, const std::string &root, bool tabs, int &drawn) {
-    for (const auto &[key, v] : json::rec(doc, "beasts")) {
-        const beasts::RideRow row = beasts::ride_row(doc, std::atoll(std::string(key).c_str()));
-        if (!row.present())
-            continue;
+    // A row with a problem is left out here; the game's start-up reports it.
+    std::vector<std::string> problems;
+    const beasts::Rides rides = beasts::read_rides(doc, problems);
+    for (const auto &[index, row] : rides.rows) {
         const int cell = int(row.cell);
         const int columns = std::max({row.idle.frames, row.run.frames, row.attack.frames, 1});
         Image sheet(cell * columns, cell * 3);

@@ -19,9 +19,12 @@
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
+#include "progression/beasts.h"
+#include "progression/companion_options.h"
 #include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
 #include "progression/promotion.h"
+#include "progression/skill_brands.h"
 #include "progression/skill_mods.h"
 #include "story/homage.h"
 
@@ -48,6 +51,9 @@ constexpr ContentDocument DOCUMENTS[] = {
     construction_tables::REGION_QUESTS_CONTENT,
     dungeons::CONTENT,
     skill_mods::CONTENT,
+    skill_brands::CONTENT,
+    beasts::RIDES_CONTENT,
+    companion_options::LOOKS_CONTENT,
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
     summon_milestones::CONTENT,

@@ -329,8 +329,8 @@ public:
     static constexpr double RIDE_SLIDE = 26.0;
     static constexpr double RIDE_REFERENCE_BODY = 44.5;
     static constexpr Color RIVAL_HURT{1.0f, 0.72f, 0.68f, 1.0f};
-    // The ride art of a beast index; an empty row for a beast without it.
-    static beasts::RideRow mount_row(FileSystem &pack, int64_t index);
+    // The ride art of a beast index in `db`'s content; null for a beast without it, or without content.
+    static const beasts::RideRow *mount_row(const ContentDB *db, int64_t index);
     // The sword a rival's weapon id carries: a plain id's sword, else the bare hands' one.
     static std::string arena_sword(FileSystem &pack, std::string_view weapon);
     // A rival's look made safe: gender "male" or "female", garb a rank 0 to 999, weapon a plain id or "".

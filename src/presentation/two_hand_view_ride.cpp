@@ -6,6 +6,7 @@
 
 #include "engine/canvas.h"
 #include "engine/resources.h"
+#include "game/content_db.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,8 @@ int clip_frame(double share, int count) {
 
 } // namespace
 
-beasts::RideRow TwoHandView::mount_row(FileSystem &pack, int64_t index) {
-    return beasts::ride_row(pack, index);
+const beasts::RideRow *TwoHandView::mount_row(const ContentDB *db, int64_t index) {
+    return db ? beasts::rides(*db).find(index) : nullptr;
 }
 
 std::string TwoHandView::arena_sword(FileSystem &pack, std::string_view weapon) {
@@ -52,10 +53,8 @@ void TwoHandView::_ride_step(double delta) {
     if (snapshots_taken() == 0)
         return;
     const SnapshotHero &hero = _snapshot.hero;
-    FileSystem *pack = _pack();
     int64_t wanted = 0;
-    if (hero.mount > 0 && hero.hp > 0.0 && !_snapshot.environment_only && pack &&
-        mount_row(*pack, hero.mount).present())
+    if (hero.mount > 0 && hero.hp > 0.0 && !_snapshot.environment_only && mount_row(_db, hero.mount))
         wanted = hero.mount;
     if (_ride_t < 0.0) {
         _ride_t = wanted ? 1.0 : 0.0;
@@ -99,13 +98,13 @@ void TwoHandView::_draw_ground_remnants() {
 
 void TwoHandView::_draw_ride_beast() {
     _ride_witness = RideWitness{};
-    FileSystem *pack = _pack();
     ResourceCache *files = _files();
-    if (!(_ride_t > 0.0) || _ride_beast <= 0 || _snapshot.environment_only || !pack || !files || !_canvas)
+    if (!(_ride_t > 0.0) || _ride_beast <= 0 || _snapshot.environment_only || !files || !_canvas)
         return;
-    const beasts::RideRow row = mount_row(*pack, _ride_beast);
-    if (!row.present())
+    const beasts::RideRow *found = mount_row(_db, _ride_beast);
+    if (!found)
         return;
+    const beasts::RideRow &row = *found;
     auto sheet = _ride_sheets.find(row.sheet);
     if (sheet == _ride_sheets.end())
         sheet =

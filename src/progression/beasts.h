@@ -7,17 +7,20 @@
 #include "combat/combat_state.h"
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class FileSystem;
+class ContentDB;
 class GameState;
 
 namespace beasts {
@@ -55,11 +58,19 @@ struct RideRow {
     // False for a beast without ride art.
     bool present() const { return !sheet.empty() && cell > 0.0; }
 };
-// The row of a beast index; an empty row when the document, the row or its sheet path is missing or
-// malformed. The document is read once per packaged root.
-RideRow ride_row(FileSystem &pack, int64_t index);
-// The same over a parsed document.
-RideRow ride_row(const Dict &doc, int64_t index);
+// The ride art of every beast that has it, by beast index. The document is optional (without it no
+// beast is drawn mounted) and is read and checked once with the content database; a row with a
+// problem is left out.
+struct Rides {
+    std::map<int64_t, RideRow> rows;
+    // The row of a beast index; null for a beast without ride art.
+    const RideRow *find(int64_t index) const;
+};
+// The rows of a parsed ride art document; each problem names the document, the row and the field.
+Rides read_rides(const Dict &doc, std::vector<std::string> &errors);
+std::shared_ptr<const void> load_rides(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument RIDES_CONTENT{RIDE_PATH, load_rides, nullptr};
+const Rides &rides(const ContentDB &db);
 
 inline constexpr std::string_view KEY = "beasts";
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.

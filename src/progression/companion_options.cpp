@@ -3,6 +3,7 @@
 #include "base/validator_kit.h"
 #include "combat/encounter_end.h"
 #include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/witness_support.h"
 
@@ -68,44 +69,140 @@ int64_t revision(const Dict &state) {
     return record ? whole_within(record->if_contains("revision"), 0, INT64_MAX / 2).value_or(0) : 0;
 }
 
-std::vector<Costume> costumes(const Dict &party_doc, std::string_view id) {
+namespace {
+
+// Reads one record's fields, each error naming the party document and `where` + the key.
+struct LookFields {
+    const Dict &row;
+    std::string where;
+    std::vector<std::string> &errors;
+
+    void fail(std::string_view key, std::string_view what) const {
+        errors.push_back(content_error::line(PARTY_PATH, where + std::string(key), what));
+    }
+    // The list at `key`, null when it is missing or no list (reported).
+    const List *list(std::string_view key) const {
+        const Value *v = row.if_contains(key);
+        if (v && !v->is_array())
+            fail(key, "not a list");
+        return v ? v->if_array() : nullptr;
+    }
+    // A required non-empty text; "" when it is missing or wrong (reported).
+    std::string name(std::string_view key) const {
+        const Value *v = row.if_contains(key);
+        if (!v)
+            fail(key, "missing");
+        else if (!v->is_string() || v->get_string().empty())
+            fail(key, "not a non-empty text");
+        return v && v->is_string() ? std::string(v->get_string()) : "";
+    }
+};
+
+std::vector<Costume> read_member_costumes(const LookFields &member, const List &rows) {
     std::vector<Costume> out;
-    for (const Value &m : json::list(party_doc, "members")) {
-        const Dict *member = m.if_object();
-        if (!member || json::text(*member, "id") != id)
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string at = member.where + "costumes[" + std::to_string(i) + "]";
+        const Dict *row = rows[i].if_object();
+        if (!row) {
+            member.errors.push_back(content_error::line(PARTY_PATH, at, "not a record"));
             continue;
-        if (const Value *rows = member->if_contains("costumes"); rows && rows->is_array()) {
-            for (const Value &r : rows->get_array()) {
-                const Dict *row = r.if_object();
-                if (!row || json::text(*row, "actor").empty())
-                    continue;
-                Costume c;
-                c.actor = json::text(*row, "actor");
-                c.grade = whole_within(row->if_contains("grade"), 0, STEPS).value_or(0);
-                c.name = json::text(*row, "name");
-                c.ranks = whole_within(row->if_contains("ranks"), 0, INT64_MAX / 2);
-                out.push_back(std::move(c));
-            }
-            return out;
         }
-        const List &names = json::list(*member, "tier_names");
-        const List &actors = json::list(*member, "actors");
-        for (size_t i = 0; i < actors.size(); ++i) {
-            if (!actors[i].is_string() || actors[i].get_string().empty())
-                continue;
-            Costume c;
-            c.actor = std::string(actors[i].get_string());
-            c.grade = int64_t(7 * i);
-            c.name = i < names.size() && names[i].is_string() ? std::string(names[i].get_string()) : "";
+        const LookFields f{*row, at + ".", member.errors};
+        Costume c;
+        c.actor = f.name("actor");
+        if (const Value *grade = row->if_contains("grade")) {
+            if (const std::optional<int64_t> n = whole_within(grade, 0, STEPS))
+                c.grade = *n;
+            else
+                f.fail("grade", "not a whole number from 0 to 49");
+        }
+        if (const Value *name = row->if_contains("name")) {
+            if (name->is_string())
+                c.name = std::string(name->get_string());
+            else
+                f.fail("name", "not a text");
+        }
+        if (const Value *ranks = row->if_contains("ranks")) {
+            c.ranks = whole_within(ranks, 0, INT64_MAX / 2);
+            if (!c.ranks)
+                f.fail("ranks", "not a whole number of at least 0");
+        }
+        if (!c.actor.empty())
             out.push_back(std::move(c));
-        }
-        return out;
     }
     return out;
 }
 
-std::vector<Costume> costumes(FileSystem &pack, std::string_view id) {
-    return costumes(*content_cache::document(pack, PARTY_PATH), id);
+std::vector<Costume> read_member_tiers(const LookFields &member) {
+    std::vector<Costume> out;
+    const List *names = member.list("tier_names");
+    if (names)
+        for (size_t i = 0; i < names->size(); ++i)
+            if (!(*names)[i].is_string())
+                member.fail("tier_names[" + std::to_string(i) + "]", "not a text");
+    const List *actors = member.list("actors");
+    if (!actors)
+        return out;
+    for (size_t i = 0; i < actors->size(); ++i) {
+        const Value &actor = (*actors)[i];
+        if (!actor.is_string() || actor.get_string().empty()) {
+            member.fail("actors[" + std::to_string(i) + "]", "not a non-empty text");
+            continue;
+        }
+        Costume c;
+        c.actor = std::string(actor.get_string());
+        c.grade = int64_t(7 * i);
+        c.name = names && i < names->size() && (*names)[i].is_string() ? std::string((*names)[i].get_string())
+                                                                       : "";
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+const std::vector<Costume> &looks_of(const Looks &looks, std::string_view id) {
+    static const std::vector<Costume> none;
+    const auto found = looks.members.find(id);
+    return found == looks.members.end() ? none : found->second;
+}
+
+} // namespace
+
+Looks read_looks(const Dict &party_doc, std::vector<std::string> &errors) {
+    Looks looks;
+    const LookFields top{party_doc, "", errors};
+    const List *members = top.list("members");
+    if (!members)
+        return looks;
+    for (size_t i = 0; i < members->size(); ++i) {
+        const std::string at = "members[" + std::to_string(i) + "]";
+        const Dict *m = (*members)[i].if_object();
+        if (!m) {
+            errors.push_back(content_error::line(PARTY_PATH, at, "not a record"));
+            continue;
+        }
+        const LookFields member{*m, at + ".", errors};
+        const std::string id = member.name("id");
+        const List *rows = member.list("costumes");
+        std::vector<Costume> found = rows ? read_member_costumes(member, *rows) : read_member_tiers(member);
+        if (!id.empty())
+            looks.members.emplace(id, std::move(found));
+    }
+    return looks;
+}
+
+std::shared_ptr<const void> load_looks(FileSystem &files, std::vector<std::string> &errors) {
+    const content_cache::Document read = content_error::read(files, PARTY_PATH, errors);
+    return std::make_shared<const Looks>(read_looks(read.doc, errors));
+}
+
+std::vector<Costume> costumes(const Dict &party_doc, std::string_view id) {
+    // The screens check the document themselves; here a problem only leaves its row out.
+    std::vector<std::string> problems;
+    return looks_of(read_looks(party_doc, problems), id);
+}
+
+const std::vector<Costume> &costumes(const ContentDB &db, std::string_view id) {
+    return looks_of(content_document::of<Looks>(db.document(LOOKS_CONTENT)), id);
 }
 
 int64_t rank_total(const Dict &state, std::string_view id) {
@@ -138,8 +235,10 @@ std::optional<Costume> worn(const Dict &state, std::string_view id, const std::v
     return *last_open;
 }
 
-std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_view id) {
-    return worn(state, id, costumes(pack, id));
+std::optional<Costume> worn(const GameState &game, std::string_view id) {
+    if (!game.data())
+        return std::nullopt;
+    return worn(game.state(), id, costumes(*game.data(), id));
 }
 
 } // namespace companion_options

@@ -5,18 +5,20 @@
 #include "base/save_check.h"
 #include "combat/combat_state.h"
 #include "economy/stage_finish_steps.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 #include "game/stat_hooks.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class FileSystem;
-
+class ContentDB;
 class GameState;
 
 namespace companion_options {
@@ -47,17 +49,28 @@ struct Member {
 Member member(const Dict &state, std::string_view id);
 // Raised with every change of looks and options; 0 without the record.
 int64_t revision(const Dict &state);
-// The companion's looks in file order: its `costumes`, else one per tier actor (grade 7 per tier,
-// named by `tier_names`). Rows without an actor are left out.
+// Every companion's looks by companion id, each in file order: its `costumes`, else one per tier actor
+// (grade 7 per tier, named by `tier_names`). The party document is optional (without it no companion
+// has a look) and is read and checked once with the content database.
+struct Looks {
+    std::map<std::string, std::vector<Costume>, std::less<>> members;
+};
+// The looks of a parsed party document. Each problem names the document, the row and the field; a
+// row without an actor is left out.
+Looks read_looks(const Dict &party_doc, std::vector<std::string> &errors);
+std::shared_ptr<const void> load_looks(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument LOOKS_CONTENT{PARTY_PATH, load_looks, nullptr};
+// One companion's looks, from a parsed party document or from the database's.
 std::vector<Costume> costumes(const Dict &party_doc, std::string_view id);
-std::vector<Costume> costumes(FileSystem &pack, std::string_view id);
+const std::vector<Costume> &costumes(const ContentDB &db, std::string_view id);
 // The companion's training total over its support tracks.
 int64_t rank_total(const Dict &state, std::string_view id);
 bool costume_open(const Dict &state, std::string_view id, const Costume &row);
 // The look the companion wears: the chosen one while it is open, else the last open one; none when no
 // look is open.
 std::optional<Costume> worn(const Dict &state, std::string_view id, const std::vector<Costume> &rows);
-std::optional<Costume> worn(FileSystem &pack, const Dict &state, std::string_view id);
+// The same over the game's own content and state; none without content.
+std::optional<Costume> worn(const GameState &game, std::string_view id);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

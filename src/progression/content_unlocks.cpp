@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "base/validator_kit.h"
 #include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/promotion.h"
 
@@ -13,8 +14,6 @@
 namespace content_unlocks {
 
 namespace {
-
-const Dict EMPTY;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 17> WHERE = {{
     {"cinder_mine", "Map · Dungeons"},
@@ -36,11 +35,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 17> WHERE = 
     {"raven_errands", "Side drawer"},
 }};
 
-const Dict &gates(FileSystem &pack) {
-    const Value *g = doc(pack).if_contains("gates");
-    return g && g->is_object() ? g->get_object() : EMPTY;
-}
-
 // The promotion rank's shown name, or "" when the rank lies beyond the table.
 std::string rank_name(const ContentDB *db, int64_t rank) {
     const List ranks = promotion::ranks(db);
@@ -49,111 +43,127 @@ std::string rank_name(const ContentDB *db, int64_t rank) {
     return json::text(ranks[size_t(rank)].get_object(), "name_en");
 }
 
-} // namespace
-
-const Dict &doc(FileSystem &pack) {
-    static content_cache::PerRoot<Dict> cache;
-    return *cache.get(pack, [](FileSystem &files) { return *content_cache::document(files, PATH); });
+void read_gate_whole(const Dict &row, std::string_view key, const std::string &where,
+                     std::optional<int64_t> &out, std::vector<std::string> &errors) {
+    const Value *v = row.if_contains(key);
+    if (!v)
+        return;
+    if (validator_kit::whole_in(v, 0.0, 1e9))
+        out = json::whole(*v);
+    else
+        errors.push_back(
+            content_error::line(PATH, where + std::string(key), "not a whole number from 0 to 1000000000"));
 }
 
-const Dict &gate(FileSystem &pack, std::string_view id) {
-    const Value *g = gates(pack).if_contains(id);
-    return g && g->is_object() ? g->get_object() : EMPTY;
+void read_gate_text(const Dict &row, std::string_view key, const std::string &where,
+                    std::optional<std::string> &out, std::vector<std::string> &errors) {
+    const Value *v = row.if_contains(key);
+    if (!v)
+        return;
+    if (v->is_string())
+        out = std::string(v->get_string());
+    else
+        errors.push_back(content_error::line(PATH, where + std::string(key), "not a text"));
+}
+
+} // namespace
+
+const Gate *Gates::find(std::string_view id) const {
+    for (const Gate &g : gates)
+        if (g.id == id)
+            return &g;
+    return nullptr;
 }
 
 std::shared_ptr<const void> load_gates(FileSystem &files, std::vector<std::string> &errors) {
-    const std::vector<std::string> found = doc_errors(files);
-    errors.insert(errors.end(), found.begin(), found.end());
-    return std::make_shared<const bool>(found.empty());
-}
-
-std::vector<std::string> doc_errors(FileSystem &pack) {
-    const std::string path(PATH);
-    const content_cache::Document read = content_cache::read_document(pack, PATH);
-    if (read.status == content_cache::Document::Status::Missing)
-        return {};
+    auto made = std::make_shared<Gates>();
+    const content_cache::Document read = content_error::read(files, PATH, errors);
     if (!read.ok())
-        return {"Invalid data: " + path};
-    std::vector<std::string> errors;
+        return made;
     const Value *table = read.doc.if_contains("gates");
-    if (table && !table->is_object())
-        errors.push_back("Invalid data: " + path + " gates must be a record");
-    if (!table || !table->is_object())
-        return errors;
+    if (!table || !table->is_object()) {
+        errors.push_back(content_error::line(PATH, "gates", table ? "not a record" : "missing"));
+        return made;
+    }
     for (const auto &entry : table->get_object()) {
-        const std::string where = "Invalid data: " + path + " " + std::string(entry.key()) + " ";
+        const std::string where = "gates." + std::string(entry.key());
         if (!entry.value().is_object()) {
-            errors.push_back(where + "must be a record");
+            errors.push_back(content_error::line(PATH, where, "not a record"));
             continue;
         }
-        const Dict &g = entry.value().get_object();
-        for (const char *key : {"level", "stage", "rank"})
-            if (const Value *v = g.if_contains(key); v && !validator_kit::whole_in(v, 0.0, 1e9))
-                errors.push_back(where + key + " must be a whole number of at least 0");
-        for (const char *key : {"name", "keep_if_state"})
-            if (const Value *v = g.if_contains(key); v && !v->is_string())
-                errors.push_back(where + key + " must be text");
+        const Dict &row = entry.value().get_object();
+        Gate g;
+        g.id = std::string(entry.key());
+        read_gate_text(row, "name", where + ".", g.name, errors);
+        read_gate_whole(row, "level", where + ".", g.level, errors);
+        read_gate_whole(row, "stage", where + ".", g.stage, errors);
+        read_gate_whole(row, "rank", where + ".", g.rank, errors);
+        read_gate_text(row, "keep_if_state", where + ".", g.keep_if_state, errors);
+        made->gates.push_back(std::move(g));
     }
-    return errors;
+    return made;
 }
 
-bool open(FileSystem &pack, const Dict &state, std::string_view id) {
-    const Dict &g = gate(pack, id);
-    if (g.empty())
+const Gates &gates(const ContentDB &db) {
+    return content_document::of<Gates>(db.document(GATES_CONTENT));
+}
+
+bool open(const Gates &gates, const Dict &state, std::string_view id) {
+    const Gate *g = gates.find(id);
+    if (!g)
         return true;
-    if (const Value *keep = g.if_contains("keep_if_state");
-        keep && keep->is_string() && state.contains(keep->get_string()))
+    if (g->keep_if_state && state.contains(*g->keep_if_state))
         return true;
-    if (g.contains("level") && json::whole(state, "level", 1) < json::whole(g, "level"))
+    if (g->level && json::whole(state, "level", 1) < *g->level)
         return false;
-    if (g.contains("stage") && json::whole(state, "highest_stage", 0) < json::whole(g, "stage"))
+    if (g->stage && json::whole(state, "highest_stage", 0) < *g->stage)
         return false;
-    if (g.contains("rank") && promotion::rank(state) < json::whole(g, "rank"))
+    if (g->rank && promotion::rank(state) < *g->rank)
         return false;
     return true;
 }
 
 bool open(const GameState &game, std::string_view id) {
-    FileSystem *pack = game.services().pack;
-    return !pack || open(*pack, game.state(), id);
+    return !game.data() || open(gates(*game.data()), game.state(), id);
 }
 
-std::string name(FileSystem &pack, std::string_view id) {
-    return json::text(gate(pack, id), "name", id);
+std::string name(const Gates &gates, std::string_view id) {
+    const Gate *g = gates.find(id);
+    return g && g->name ? *g->name : std::string(id);
 }
 
-std::string message(FileSystem &pack, std::string_view id, const ContentDB *db) {
-    const Dict &g = gate(pack, id);
-    const std::string shown = name(pack, id);
-    if (g.contains("rank")) {
-        const int64_t rank = json::whole(g, "rank");
-        std::string rank_text = rank_name(db, rank);
+std::string message(const Gates &gates, std::string_view id, const ContentDB *ranks) {
+    const Gate *g = gates.find(id);
+    if (!g)
+        return "";
+    const std::string shown = name(gates, id);
+    if (g->rank) {
+        std::string rank_text = rank_name(ranks, *g->rank);
         if (rank_text.empty())
-            rank_text = fill("rank %d", {rank});
+            rank_text = fill("rank %d", {*g->rank});
         return fill("Promote to %s to open %s.", {rank_text, shown});
     }
-    const bool level = g.contains("level"), stage = g.contains("stage");
-    if (level && stage)
-        return fill("Reach Lv. %d and clear Stage %d to open %s.",
-                    {json::whole(g, "level"), json::whole(g, "stage"), shown});
-    if (level)
-        return fill("Reach Lv. %d to open %s.", {json::whole(g, "level"), shown});
-    if (stage)
-        return fill("Clear Stage %d to open %s.", {json::whole(g, "stage"), shown});
+    if (g->level && g->stage)
+        return fill("Reach Lv. %d and clear Stage %d to open %s.", {*g->level, *g->stage, shown});
+    if (g->level)
+        return fill("Reach Lv. %d to open %s.", {*g->level, shown});
+    if (g->stage)
+        return fill("Clear Stage %d to open %s.", {*g->stage, shown});
     return "";
 }
 
-std::string label(FileSystem &pack, std::string_view id, const ContentDB *db) {
-    const Dict &g = gate(pack, id);
-    const bool level = g.contains("level"), stage = g.contains("stage");
-    if (level && stage)
-        return fill("Lv. %d · Stage %d", {json::whole(g, "level"), json::whole(g, "stage")});
-    if (level)
-        return fill("Lv. %d", {json::whole(g, "level")});
-    if (stage)
-        return fill("Stage %d", {json::whole(g, "stage")});
-    if (g.contains("rank")) {
-        std::string rank_text = rank_name(db, json::whole(g, "rank"));
+std::string label(const Gates &gates, std::string_view id, const ContentDB *ranks) {
+    const Gate *g = gates.find(id);
+    if (!g)
+        return "Locked";
+    if (g->level && g->stage)
+        return fill("Lv. %d · Stage %d", {*g->level, *g->stage});
+    if (g->level)
+        return fill("Lv. %d", {*g->level});
+    if (g->stage)
+        return fill("Stage %d", {*g->stage});
+    if (g->rank) {
+        std::string rank_text = rank_name(ranks, *g->rank);
         return rank_text.empty() ? "Locked" : rank_text;
     }
     return "Locked";
@@ -166,7 +176,7 @@ std::string_view where(std::string_view id) {
     return "";
 }
 
-std::vector<std::string> fresh(FileSystem &pack, Dict &state) {
+std::vector<std::string> fresh(const Gates &gates, Dict &state) {
     Value *settings_value = state.empty() ? nullptr : state.if_contains("settings");
     if (!settings_value || !settings_value->is_object())
         return {};
@@ -177,11 +187,11 @@ std::vector<std::string> fresh(FileSystem &pack, Dict &state) {
     if (seen_value && seen_value->is_array())
         seen = seen_value->get_array();
     std::vector<std::string> opened;
-    for (const auto &entry : gates(pack)) {
-        const std::string_view id = entry.key();
+    for (const Gate &gate : gates.gates) {
+        const std::string_view id = gate.id;
         const bool known = std::any_of(seen.begin(), seen.end(),
                                        [&](const Value &v) { return v.is_string() && v.get_string() == id; });
-        if (known || !open(pack, state, id))
+        if (known || !open(gates, state, id))
             continue;
         seen.emplace_back(id);
         if (!first)

@@ -4,12 +4,15 @@
 // ask whether it is open, for the refusal text and for a short label of a locked entry. `fresh` finds
 // the gates opened since the player last looked and marks them seen in the saved settings.
 //
-// The table is read once per packaged root. A missing table opens every gate.
+// The table is read and checked once with the content database. A missing table opens every gate.
 
 #include "base/files.h"
 #include "base/json.h"
 #include "game/content_documents.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,27 +25,37 @@ namespace content_unlocks {
 inline constexpr std::string_view PATH = "data/progression/content_unlocks_v1.json";
 inline constexpr std::string_view SEEN_KEY = "gates_seen";
 
-// The cached table, and one gate of it (an empty record for an id without a gate).
-const Dict &doc(FileSystem &pack);
-const Dict &gate(FileSystem &pack, std::string_view id);
-// What is wrong with the shipped table, for the start-up check (empty when it is missing).
-std::vector<std::string> doc_errors(FileSystem &pack);
-// Its document, checked once with the content database.
+// One gate: what its feature needs (each part optional), and the saved sub-state that keeps it open
+// for a player who already uses the feature.
+struct Gate {
+    std::string id;
+    std::optional<std::string> name;
+    std::optional<int64_t> level, stage, rank;
+    std::optional<std::string> keep_if_state;
+};
+struct Gates {
+    std::vector<Gate> gates; // in table order
+    // The gate of a feature; null for an id without a gate.
+    const Gate *find(std::string_view id) const;
+};
 std::shared_ptr<const void> load_gates(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument GATES_CONTENT{PATH, load_gates, nullptr};
+// The gates of the database's content; none without the table.
+const Gates &gates(const ContentDB &db);
 
-bool open(FileSystem &pack, const Dict &state, std::string_view id);
+bool open(const Gates &gates, const Dict &state, std::string_view id);
+// Over the game's own content and state; every gate is open without content.
 bool open(const GameState &game, std::string_view id);
 // The refusal text of a closed gate ("" for a gate that asks nothing) and the locked entry's label;
-// a rank is named from the rank table of `db` (by its number without one).
-std::string message(FileSystem &pack, std::string_view id, const ContentDB *db = nullptr);
-std::string label(FileSystem &pack, std::string_view id, const ContentDB *db = nullptr);
+// a rank is named from the rank table of `ranks` (by its number without one).
+std::string message(const Gates &gates, std::string_view id, const ContentDB *ranks = nullptr);
+std::string label(const Gates &gates, std::string_view id, const ContentDB *ranks = nullptr);
 // The gate's shown name (its id without one) and where the feature is found ("" when unknown).
-std::string name(FileSystem &pack, std::string_view id);
+std::string name(const Gates &gates, std::string_view id);
 std::string_view where(std::string_view id);
 
 // The gates opened since the last call, in table order, each marked seen in `settings.gates_seen`
 // (written by the next save). The first call marks every open gate seen and answers nothing.
-std::vector<std::string> fresh(FileSystem &pack, Dict &state);
+std::vector<std::string> fresh(const Gates &gates, Dict &state);
 
 } // namespace content_unlocks

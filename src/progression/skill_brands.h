@@ -1,17 +1,24 @@
 #pragma once
-// Skill brands: brands set on skills and their advert uses. For now only its saved-state check; the feature's
-// rules grow this module.
+// Skill brands: brands set on skills and their advert uses. For now only its saved-state check and the
+// brands' pictures; the feature's rules grow this module.
+//
+// The brands document is optional and read once with the content database: without it no brand shows
+// a picture.
 
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/strike_hooks.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 struct Enemy;
 
@@ -32,9 +39,19 @@ void on_cast(GameState &game, std::string_view id, const Dict &brand,
 inline constexpr std::string_view KEY = "skill_brands";
 inline constexpr std::string_view PATH = "data/progression/skill_brands_v1.json";
 
-// The brand set on a skill ("" for none) and a brand's picture ("" when its row names none).
+// What the brands read of their document: each brand's picture, a packaged path. A brand whose row
+// names none has no entry.
+struct Brands {
+    std::map<std::string, std::string, std::less<>> icons;
+};
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
+const Brands &brands(const ContentDB &db);
+
+// The brand set on a skill ("" for none) and a brand's picture ("" when its row names none, or the
+// game has no content).
 std::string brand_of(const Dict &state, std::string_view id);
-std::string icon_of(FileSystem &pack, std::string_view brand);
+std::string icon_of(const GameState &game, std::string_view brand);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). The reason is the
 // key alone.

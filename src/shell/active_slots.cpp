@@ -285,8 +285,7 @@ void MainScreen::_build_active_slots(Control &parent, bool compact) {
             const std::string brand = skill_brands::brand_of(game()->state(), id);
             if (!brand.empty()) {
                 auto *mark = slot->make_child<TextureRect>("SkillBrandMark");
-                const std::string path =
-                    services_.pack ? skill_brands::icon_of(*services_.pack, brand) : std::string();
+                const std::string path = skill_brands::icon_of(*game(), brand);
                 if (!path.empty() && files && files->exists(path))
                     mark->set_texture(files->texture(path));
                 mark->set_ignore_texture_size(true);

@@ -111,6 +111,21 @@ const std::vector<DocumentCase> &document_cases() {
          "gacha_rewards[0].Count",
          {"gacha_rewards", "0", "EquipmentIndex"},
          "gacha_rewards[0].EquipmentIndex"},
+        {"data/presentation/beast_mounts_v1.json",
+         {"beasts", "1", "cell"},
+         "beasts.1.cell",
+         {"beasts", "1", "sheet"},
+         "beasts.1.sheet"},
+        {"data/presentation/companion_party_v1.json",
+         {"members", "2", "costumes", "1", "grade"},
+         "members[2].costumes[1].grade",
+         {"members", "0", "id"},
+         "members[0].id"},
+        {"data/progression/content_unlocks_v1.json",
+         {"gates", "cinder_mine", "level"},
+         "gates.cinder_mine.level",
+         {"gates"},
+         "gates"},
     };
     return cases;
 }
@@ -130,11 +145,10 @@ bool names_field(const std::vector<std::string> &errors, const std::string &pref
 
 TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
     // These still word their problems in their own older form; their tests are their modules' (the
-    // gates and the forge table in GameStateContent, the soul weapons in SoulWeaponsContent, the
-    // regional essences in RegionalEssenceRules).
+    // forge table in GameStateContent, the soul weapons in SoulWeaponsContent, the regional essences in
+    // RegionalEssenceRules).
     const std::string_view own_wording[] = {
-        "data/progression/content_unlocks_v1.json", "data/loot.json", "data/economy/soul_weapons.json",
-        "data/economy/regional_essence.json",
+        "data/loot.json", "data/economy/soul_weapons.json", "data/economy/regional_essence.json",
         // Kept whole as records by the game state, which reads them
         // as such; only the field rules check their numbers.
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",

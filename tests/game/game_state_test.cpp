@@ -94,8 +94,8 @@ TEST(GameStateContent, GatesAndTheForgeTableAreCheckedAtStartUp) {
     EXPECT_EQ(
         found,
         (std::vector<std::string>{
-            "Invalid data: data/progression/content_unlocks_v1.json cinder_mine level must be a whole number "
-            "of at least 0",
+            "data/progression/content_unlocks_v1.json: gates.cinder_mine.level: not a whole number from 0 to "
+            "1000000000",
             "Invalid data: data/loot.json tables.forge_proto can roll epic but no item has the source forge",
             "Invalid data: data/loot.json tables.forge_proto can roll common but no item has the source "
             "forge"}));

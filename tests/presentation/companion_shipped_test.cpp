@@ -1,10 +1,12 @@
 // The shipped companion documents against the build's packaged root: both views are ready on
 // artgen's art, every member's looks are in the actor manifest with their sheets, two members shoot,
-// the beasts have ride art, and the boot prefetch asks for every member's sheets.
+// the rules read the same looks, the beasts have ride art, and the boot prefetch asks for every member's
+// sheets.
 
 #include "atlas_fixture.h"
 
 #include "artgen_companions.h"
+#include "game/content_db.h"
 #include "progression/beasts.h"
 
 #include <gtest/gtest.h>
@@ -56,14 +58,18 @@ TEST(ShippedCompanions, BothViewsAreReadyOnTheShippedArt) {
             EXPECT_NE(std::find(sheets.begin(), sheets.end(), party.actor_row(actor)->file), sheets.end())
                 << actor;
 
+    // The rules read the same looks from the content database.
+    const ContentDB db(pack);
+    for (const CompanionPartyView::Member &m : party.config().members)
+        EXPECT_EQ(companion_options::costumes(db, m.id), m.looks) << m.id;
     for (int64_t index : {1, 2}) {
         SCOPED_TRACE(index);
-        const beasts::RideRow row = beasts::ride_row(pack, index);
-        ASSERT_TRUE(row.present());
-        const TextureRef sheet = cache.texture(row.sheet);
+        const beasts::RideRow *row = beasts::rides(db).find(index);
+        ASSERT_TRUE(row && row->present());
+        const TextureRef sheet = cache.texture(row->sheet);
         ASSERT_TRUE(sheet);
-        EXPECT_GE(sheet->size().y, float(row.cell * 3));
+        EXPECT_GE(sheet->size().y, float(row->cell * 3));
         EXPECT_GE(sheet->size().x,
-                  float(row.cell * std::max({row.idle.frames, row.run.frames, row.attack.frames})));
+                  float(row->cell * std::max({row->idle.frames, row->run.frames, row->attack.frames})));
     }
 }

@@ -5,6 +5,7 @@
 #include "atlas_fixture.h"
 
 #include "engine/platform.h"
+#include "game/content_db.h"
 #include "presentation/reed_archer_battle_view.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,14 @@ public:
     using AtlasBattleView::_forced_enemy_actions;
 };
 
-// A leaf view over the packaged root, its first snapshot the hero with a beast index.
+// The shipped content, whose ride art the view reads.
+const ContentDB &ride_content() {
+    static PackFileSystem pack{DRAVIK_PACK_DIR};
+    static const ContentDB db{pack};
+    return db;
+}
+
+// A leaf view over the packaged root and its content, its first snapshot the hero with a beast index.
 struct RideStage {
     PackFileSystem pack{DRAVIK_PACK_DIR};
     ManualClock clock;
@@ -34,6 +42,7 @@ struct RideStage {
         tree.set_platform(&platform);
         tree.set_service<ResourceCache>(&cache);
         view = tree.root().make_child<Leaf>();
+        view->set_world(nullptr, &ride_content());
         view->set_size({320, 200});
         view->set_snapshot(fight(mount, std::move(enemies)));
         view->_frame(0.0);
@@ -127,8 +136,9 @@ TEST(RideBeast, AFarFrontIsKeptSixteenUnitsBehindTheHero) {
     RideStage stage(1);
     const TwoHandView::RideWitness w = stage.draw_ground();
     ASSERT_TRUE(w.drawn);
-    const beasts::RideRow row = TwoHandView::mount_row(stage.pack, 1);
-    ASSERT_TRUE(row.front_px);
+    const beasts::RideRow *found = TwoHandView::mount_row(&ride_content(), 1);
+    ASSERT_TRUE(found && found->front_px);
+    const beasts::RideRow &row = *found;
     const double k = stage.unit() * row.scale / row.cell;
     const double u = stage.unit() / 56.0;
     const Vec2 hero = stage.v()._render_position("hero", stage.v()._hero_position(stage.v().snapshot().hero));

@@ -137,6 +137,57 @@ TEST(CompanionOptionsReaders, TheWornLookIsTheChosenOpenOneElseTheLastOpen) {
     EXPECT_FALSE(companion_options::worn(Dict{}, "neral", companion_options::costumes(party, "neral")));
 }
 
+TEST(CompanionOptionsReaders, AWrongLookIsNamedAndALookWithoutAnActorLeftOut) {
+    struct Row {
+        const char *member;
+        std::vector<std::string> errors;
+        size_t looks; // of the member "sera"
+    };
+    const Row rows[] = {
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "grade": 7, "name": "Ember", "ranks": 3}]})",
+         {},
+         1},
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "grade": 50}]})",
+         {"members[0].costumes[0].grade: not a whole number from 0 to 49"},
+         1},
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "grade": "high"}]})",
+         {"members[0].costumes[0].grade: not a whole number from 0 to 49"},
+         1},
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "ranks": -1}]})",
+         {"members[0].costumes[0].ranks: not a whole number of at least 0"},
+         1},
+        {R"({"id": "sera", "costumes": [{"actor": "sera_a", "name": 3}]})",
+         {"members[0].costumes[0].name: not a text"},
+         1},
+        {R"({"id": "sera", "costumes": [{"grade": 0}, {"actor": ""}, 4]})",
+         {"members[0].costumes[0].actor: missing", "members[0].costumes[1].actor: not a non-empty text",
+          "members[0].costumes[2]: not a record"},
+         0},
+        {R"({"id": "sera", "costumes": {}, "actors": ["sera_a"]})", {"members[0].costumes: not a list"}, 1},
+        {R"({"id": "sera", "actors": ["sera_a", 7, "sera_b"], "tier_names": ["Ember", null]})",
+         {"members[0].tier_names[1]: not a text", "members[0].actors[1]: not a non-empty text"},
+         2},
+        {R"({"actors": ["sera_a"]})", {"members[0].id: missing"}, 0},
+        {R"("sera")", {"members[0]: not a record"}, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.member);
+        std::vector<std::string> errors;
+        const companion_options::Looks looks =
+            companion_options::read_looks(parse(std::string(R"({"members": [)") + row.member + "]}"), errors);
+        std::vector<std::string> expected;
+        for (const std::string &e : row.errors)
+            expected.push_back(std::string(companion_options::PARTY_PATH) + ": " + e);
+        EXPECT_EQ(errors, expected);
+        const auto sera = looks.members.find("sera");
+        EXPECT_EQ(sera == looks.members.end() ? 0u : sera->second.size(), row.looks);
+    }
+    std::vector<std::string> errors;
+    EXPECT_TRUE(companion_options::read_looks(parse(R"({"members": {}})"), errors).members.empty());
+    EXPECT_EQ(errors,
+              std::vector<std::string>{std::string(companion_options::PARTY_PATH) + ": members: not a list"});
+}
+
 TEST(CompanionLevels, PassiveTotalSumsTheSavedLevels) {
     const Dict state = parse(R"({"companions_v2": {"levels": {
         "veyra": {"a": 3, "b": 4.0, "c": -2, "d": "x"}, "sera": 5}}})");
@@ -145,25 +196,73 @@ TEST(CompanionLevels, PassiveTotalSumsTheSavedLevels) {
     EXPECT_EQ(companions_v2::passive_total(Dict{}, "neral"), 0);
 }
 
-TEST(BeastRideArt, ARowReadsWholeOrAsNoArt) {
+TEST(BeastRideArt, ARowReadsWhole) {
     const Dict doc = parse(R"({"beasts": {
         "3": {"sheet": "assets/presentation/beasts/boar.png", "cell": 64, "scale": 0.9,
-              "clips": {"idle": {"row": 0, "frames": 4, "fps": 5, "order": [0, 1, 2, 1, 9]},
+              "clips": {"idle": {"row": 0, "frames": 4, "fps": 5, "order": [0, 1, 2, 1]},
                         "run": {"row": 1, "frames": 6}, "attack": {"row": 2, "frames": 4}},
               "stride_world": 70, "seat": [30, 20], "foot_y": 60, "shadow": 30, "front_px": 58},
-        "4": {"sheet": "../outside.png", "cell": 64},
-        "5": {"sheet": "assets/presentation/beasts/elk.png", "cell": "big"}}})");
-    const beasts::RideRow row = beasts::ride_row(doc, 3);
-    ASSERT_TRUE(row.present());
-    EXPECT_EQ(row.sheet, "assets/presentation/beasts/boar.png");
-    EXPECT_EQ(row.idle.order, (std::vector<int>{0, 1, 2, 1})); // a frame past the clip is dropped
-    EXPECT_DOUBLE_EQ(row.idle.fps, 5.0);
-    EXPECT_EQ(row.run.row, 1);
-    EXPECT_EQ(row.attack.frames, 4);
-    EXPECT_DOUBLE_EQ(row.seat_x, 30.0);
-    EXPECT_EQ(row.front_px, 58.0);
-    for (int64_t index : {0, 4, 5, 9}) {
-        SCOPED_TRACE(index);
-        EXPECT_FALSE(beasts::ride_row(doc, index).present());
+        "4": {"sheet": "assets/presentation/beasts/elk.png", "cell": 80}}})");
+    std::vector<std::string> errors;
+    const beasts::Rides rides = beasts::read_rides(doc, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const beasts::RideRow *row = rides.find(3);
+    ASSERT_TRUE(row && row->present());
+    EXPECT_EQ(row->sheet, "assets/presentation/beasts/boar.png");
+    EXPECT_EQ(row->idle.order, (std::vector<int>{0, 1, 2, 1}));
+    EXPECT_DOUBLE_EQ(row->idle.fps, 5.0);
+    EXPECT_EQ(row->run.row, 1);
+    EXPECT_EQ(row->attack.frames, 4);
+    EXPECT_DOUBLE_EQ(row->seat_x, 30.0);
+    EXPECT_DOUBLE_EQ(row->foot_y, 60.0);
+    EXPECT_DOUBLE_EQ(row->shadow, 30.0);
+    EXPECT_EQ(row->front_px, 58.0);
+    // What a row leaves out reads as the row's defaults.
+    const beasts::RideRow *elk = rides.find(4);
+    ASSERT_TRUE(elk);
+    EXPECT_DOUBLE_EQ(elk->scale, 1.0);
+    EXPECT_DOUBLE_EQ(elk->stride_world, 60.0);
+    EXPECT_DOUBLE_EQ(elk->foot_y, 0.0);
+    EXPECT_DOUBLE_EQ(elk->idle.fps, 6.0);
+    EXPECT_FALSE(elk->front_px);
+    EXPECT_FALSE(rides.find(0) || rides.find(9));
+    errors.clear();
+    EXPECT_TRUE(beasts::read_rides(Dict{}, errors).rows.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST(BeastRideArt, AWrongValueIsNamedAndItsRowLeftOut) {
+    struct Row {
+        const char *row;
+        const char *error;
+    };
+    const Row rows[] = {
+        {R"({"cell": 64})", "beasts.5.sheet: missing"},
+        {R"({"sheet": "../outside.png", "cell": 64})", "beasts.5.sheet: not a packaged path"},
+        {R"({"sheet": "a.png"})", "beasts.5.cell: missing"},
+        {R"({"sheet": "a.png", "cell": "big"})", "beasts.5.cell: not a number above 0"},
+        {R"({"sheet": "a.png", "cell": 64, "scale": 0})", "beasts.5.scale: not a number above 0"},
+        {R"({"sheet": "a.png", "cell": 64, "foot_y": "low"})", "beasts.5.foot_y: not a finite number"},
+        {R"({"sheet": "a.png", "cell": 64, "shadow": -1})", "beasts.5.shadow: not a number of at least 0"},
+        {R"({"sheet": "a.png", "cell": 64, "front_px": null})", "beasts.5.front_px: not a finite number"},
+        {R"({"sheet": "a.png", "cell": 64, "seat": [1]})", "beasts.5.seat: not two finite numbers"},
+        {R"({"sheet": "a.png", "cell": 64, "clips": []})", "beasts.5.clips: not a record"},
+        {R"({"sheet": "a.png", "cell": 64, "clips": {"run": {"frames": 2.5}}})",
+         "beasts.5.clips.run.frames: not a whole number from 0 to 4096"},
+        {R"({"sheet": "a.png", "cell": 64, "clips": {"idle": {"frames": 4, "order": [0, 4]}}})",
+         "beasts.5.clips.idle.order[1]: not a frame of the clip"},
+        {R"(7)", "beasts.5: not a record"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.row);
+        std::vector<std::string> errors;
+        const beasts::Rides rides =
+            beasts::read_rides(parse(std::string(R"({"beasts": {"5": )") + r.row + "}}"), errors);
+        EXPECT_EQ(errors, std::vector<std::string>{std::string(beasts::RIDE_PATH) + ": " + r.error});
+        EXPECT_FALSE(rides.find(5));
     }
+    std::vector<std::string> errors;
+    beasts::read_rides(parse(R"({"beasts": {"05": {"sheet": "a.png", "cell": 64}}})"), errors);
+    EXPECT_EQ(errors,
+              std::vector<std::string>{std::string(beasts::RIDE_PATH) + ": beasts.05: not a beast index"});
 }

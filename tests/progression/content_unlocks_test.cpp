@@ -18,17 +18,31 @@ Dict hero(int64_t level, int64_t best, Dict extra = {}) {
     return s;
 }
 
-struct Gates {
-    fixture::Root root;
-    explicit Gates(Dict gates) {
-        root.doc(std::string(content_unlocks::PATH))["gates"] = std::move(gates);
-        root.write();
-    }
-    FileSystem &pack() { return root.pack(); }
+// The gates table as the content database loads it, and what its load reported.
+struct LoadedGates {
+    content_unlocks::Gates gates;
+    std::vector<std::string> errors;
 };
 
+// `doc` null leaves the table out.
+LoadedGates load_gates(const Value &doc) {
+    fixture::Root root;
+    root.files[std::string(content_unlocks::PATH)] = doc;
+    root.write();
+    LoadedGates out;
+    const auto loaded = content_unlocks::load_gates(root.pack(), out.errors);
+    out.gates = *static_cast<const content_unlocks::Gates *>(loaded.get());
+    return out;
+}
+
+content_unlocks::Gates gates_of(Dict gates) {
+    LoadedGates read = load_gates(Dict{{"gates", std::move(gates)}});
+    EXPECT_TRUE(read.errors.empty()) << read.errors.front();
+    return read.gates;
+}
+
 TEST(ContentUnlocks, OpenMessageAndLabelFollowTheGate) {
-    Gates g(Dict{
+    const content_unlocks::Gates g = gates_of(Dict{
         {"both", Dict{{"name", "Cinder Mine"}, {"level", 10}, {"stage", 20}}},
         {"ranked", Dict{{"name", "Seal Mantles"}, {"rank", 3}, {"level", 5}}},
         {"far_rank", Dict{{"name", "Oaths"}, {"rank", 99}}},
@@ -63,52 +77,79 @@ TEST(ContentUnlocks, OpenMessageAndLabelFollowTheGate) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.id);
-        EXPECT_EQ(content_unlocks::open(g.pack(), row.state, row.id), row.open);
-        EXPECT_EQ(content_unlocks::message(g.pack(), row.id), row.message);
-        EXPECT_EQ(content_unlocks::label(g.pack(), row.id), row.label);
+        EXPECT_EQ(content_unlocks::open(g, row.state, row.id), row.open);
+        EXPECT_EQ(content_unlocks::message(g, row.id), row.message);
+        EXPECT_EQ(content_unlocks::label(g, row.id), row.label);
     }
 }
 
 TEST(ContentUnlocks, FreshIsSilentFirstThenAnswersEachNewGateOnceInTableOrder) {
-    Gates g(Dict{{"early", Dict{{"level", 1}}},
-                 {"c", Dict{{"level", 5}}},
-                 {"a", Dict{{"level", 5}}},
-                 {"b", Dict{{"stage", 3}}},
-                 {"late", Dict{{"level", 9}}}});
+    const content_unlocks::Gates g = gates_of(Dict{{"early", Dict{{"level", 1}}},
+                                                   {"c", Dict{{"level", 5}}},
+                                                   {"a", Dict{{"level", 5}}},
+                                                   {"b", Dict{{"stage", 3}}},
+                                                   {"late", Dict{{"level", 9}}}});
     Dict state = hero(1, 0);
-    EXPECT_TRUE(content_unlocks::fresh(g.pack(), state).empty());
+    EXPECT_TRUE(content_unlocks::fresh(g, state).empty());
     EXPECT_EQ(json::list(json::rec(state, "settings"), "gates_seen"), (List{"early"}));
-    EXPECT_TRUE(content_unlocks::fresh(g.pack(), state).empty());
+    EXPECT_TRUE(content_unlocks::fresh(g, state).empty());
 
     state["level"] = 5;
     state["highest_stage"] = 3;
-    EXPECT_EQ(content_unlocks::fresh(g.pack(), state), (std::vector<std::string>{"c", "a", "b"}));
-    EXPECT_TRUE(content_unlocks::fresh(g.pack(), state).empty());
+    EXPECT_EQ(content_unlocks::fresh(g, state), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_TRUE(content_unlocks::fresh(g, state).empty());
     EXPECT_EQ(json::list(json::rec(state, "settings"), "gates_seen"), (List{"early", "c", "a", "b"}));
 
     Dict no_settings{{"level", 9}};
-    EXPECT_TRUE(content_unlocks::fresh(g.pack(), no_settings).empty());
+    EXPECT_TRUE(content_unlocks::fresh(g, no_settings).empty());
     EXPECT_FALSE(no_settings.contains("settings"));
 }
 
 TEST(ContentUnlocks, AMissingTableOpensEveryGateAndABrokenOneIsAContentError) {
-    fixture::Root missing;
-    missing.write();
-    EXPECT_TRUE(content_unlocks::open(missing.pack(), hero(1, 0), "cinder_mine"));
-    EXPECT_TRUE(content_unlocks::doc_errors(missing.pack()).empty());
+    const LoadedGates missing = load_gates(nullptr);
+    EXPECT_TRUE(content_unlocks::open(missing.gates, hero(1, 0), "cinder_mine"));
+    EXPECT_TRUE(missing.errors.empty());
 
-    Gates bad(Dict{{"a", Dict{{"level", -1}}},
-                   {"b", Dict{{"stage", 2.5}}},
-                   {"c", Dict{{"keep_if_state", 3}}},
-                   {"d", 4}});
-    EXPECT_EQ(content_unlocks::doc_errors(bad.pack()).size(), 4u);
+    const std::string at = std::string(content_unlocks::PATH) + ": ";
+    struct Row {
+        const char *name;
+        Value doc;
+        std::vector<std::string> errors;
+    };
+    const Row rows[] = {
+        {"a broken gate of each kind",
+         Dict{{"gates", Dict{{"a", Dict{{"level", -1}}},
+                             {"b", Dict{{"stage", 2.5}}},
+                             {"c", Dict{{"keep_if_state", 3}}},
+                             {"d", 4},
+                             {"e", Dict{{"rank", "one"}, {"name", List{}}}}}}},
+         {at + "gates.a.level: not a whole number from 0 to 1000000000",
+          at + "gates.b.stage: not a whole number from 0 to 1000000000",
+          at + "gates.c.keep_if_state: not a text", at + "gates.d: not a record",
+          at + "gates.e.name: not a text", at + "gates.e.rank: not a whole number from 0 to 1000000000"}},
+        {"a table without its gates", Dict{{"doors", Dict{}}}, {at + "gates: missing"}},
+        {"gates that are no record", Dict{{"gates", List{}}}, {at + "gates: not a record"}},
+        {"no JSON", "{gates", {at + "file: not a JSON record"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(load_gates(row.doc).errors, row.errors);
+    }
 }
 
 TEST(ContentUnlocks, TheShippedTableGatesEveryPlacedFeatureCoherently) {
     PackFileSystem pack(DRAVIK_SOURCE_DIR);
     ASSERT_TRUE(pack.exists(content_unlocks::PATH));
-    EXPECT_EQ(content_unlocks::doc_errors(pack), std::vector<std::string>{});
-    const Dict &gates = json::rec(content_unlocks::doc(pack), "gates");
+    std::vector<std::string> errors;
+    const auto loaded = content_unlocks::load_gates(pack, errors);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    // The typed table keeps every gate of the file, in its order.
+    const content_unlocks::Gates &table = *static_cast<const content_unlocks::Gates *>(loaded.get());
+    const Dict gates =
+        json::rec(test_support::shipped_document(std::string(content_unlocks::PATH)).as_object(), "gates");
+    ASSERT_EQ(table.gates.size(), gates.size());
+    for (size_t i = 0; i < table.gates.size(); ++i)
+        EXPECT_EQ(table.gates[i].id, (gates.begin() + i)->key());
     EXPECT_EQ(gates.size(), 17u);
     for (const auto &entry : gates) {
         const std::string id(entry.key());

@@ -518,12 +518,13 @@ TEST(ExpansionDim, CoversTheStripAndFoldsTheCatalogueOnATap) {
 TEST(FeatureGates, ClosedGatesRefuseAndOpenedOnesAreAnnouncedOnce) {
     Page p;
     MainScreen &screen = p.screen();
-    FileSystem &pack = *screen.services().pack;
     GameState &game = p.game();
+    ASSERT_TRUE(game.data());
+    const content_unlocks::Gates &gates = content_unlocks::gates(*game.data());
     const int errors = cue_count(screen, "error");
     EXPECT_FALSE(content_unlocks_ui::check(screen, "vigil_grove"));
     EXPECT_EQ(cue_count(screen, "error"), errors + 1);
-    EXPECT_EQ(screen.toast()->text(), content_unlocks::message(pack, "vigil_grove"));
+    EXPECT_EQ(screen.toast()->text(), content_unlocks::message(gates, "vigil_grove"));
     EXPECT_TRUE(content_unlocks_ui::check(screen, "no_such_gate"));
 
     // The first look marks what is open and shows nothing.
@@ -533,18 +534,19 @@ TEST(FeatureGates, ClosedGatesRefuseAndOpenedOnesAreAnnouncedOnce) {
     game.state()["level"] = 12;
     game.state()["highest_stage"] = 15;
     std::vector<std::string> opened;
-    for (const auto &[id, gate] : content_unlocks::doc(pack).at("gates").get_object())
-        if (content_unlocks::open(pack, game.state(), id) && !content_unlocks::open(pack, before, id))
-            opened.emplace_back(id);
+    for (const content_unlocks::Gate &gate : gates.gates)
+        if (content_unlocks::open(gates, game.state(), gate.id) &&
+            !content_unlocks::open(gates, before, gate.id))
+            opened.emplace_back(gate.id);
     ASSERT_GE(opened.size(), 3u);
     content_unlocks_ui::announce(screen);
     Control *card = icon_help::current(screen);
     ASSERT_TRUE(card);
     EXPECT_EQ(dynamic_cast<Label *>(card->find("IconHelpTitle"))->text(),
-              "New: " + content_unlocks::name(pack, opened[0]));
+              "New: " + content_unlocks::name(gates, opened[0]));
     std::string others;
     for (size_t i = 1; i < opened.size(); ++i)
-        others += (i > 1 ? ", " : "") + content_unlocks::name(pack, opened[i]);
+        others += (i > 1 ? ", " : "") + content_unlocks::name(gates, opened[i]);
     EXPECT_EQ(screen.toast()->text(), "Also opened: " + others);
     // Nothing new: nothing shown again.
     screen.remove_child(card).reset();
