@@ -15,6 +15,7 @@
 #include "economy/soul_weapons.h"
 #include "economy/stage_drop_reference.h"
 #include "economy/stage_equipment_drops.h"
+#include "economy/stage_reference_farm.h"
 #include "economy/summon_milestones.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
@@ -53,6 +54,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     summon_milestones::CONTENT,
     best_gear::CONTENT,
     homage::CONTENT,
+    stage_reference_farm::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -139,8 +139,8 @@ TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
         // as such; only the field rules check their numbers.
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
         "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json",
-        // Ships without rows; its module's tests write some.
-        "data/economy/rea700_stage_drop_metadata_v1.json",
+        // Ship without rows; their modules' tests write some.
+        "data/economy/rea700_stage_drop_metadata_v1.json", "data/economy/rea700_normal_stage_farm_v1.json",
         // Not shipped yet; its loader's cases are the promotion module's own.
         "data/progression/promotion_ranks_v1.json"};
     static PackFileSystem shipped(DRAVIK_PACK_DIR);
