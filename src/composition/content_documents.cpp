@@ -11,6 +11,7 @@
 #include "combat/leader_actors.h"
 #include "economy/best_gear.h"
 #include "economy/forge.h"
+#include "economy/proposed_economy.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
 #include "economy/stage_drop_reference.h"
@@ -55,6 +56,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     best_gear::CONTENT,
     homage::CONTENT,
     stage_reference_farm::CONTENT,
+    proposed_economy::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -33,7 +33,7 @@
 struct GameParts {
     GameParts(GameState &game, const Dict &region_quests) : saver(game) {
         FileSystem *pack = game.services().pack;
-        proposed = std::make_unique<ProposedEconomy>(pack);
+        proposed = std::make_unique<ProposedEconomy>(game.data().get());
         essence = std::make_unique<RegionalEssence>();
         essence->configure(game.data());
         equipment_collection = std::make_unique<EquipmentCollection>(pack);
