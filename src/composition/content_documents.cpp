@@ -10,6 +10,7 @@
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
 #include "economy/best_gear.h"
+#include "economy/engraving.h"
 #include "economy/forge.h"
 #include "economy/proposed_economy.h"
 #include "economy/regional_essence.h"
@@ -57,6 +58,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     homage::CONTENT,
     stage_reference_farm::CONTENT,
     proposed_economy::CONTENT,
+    engraving::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{
