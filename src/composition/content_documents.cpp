@@ -11,6 +11,7 @@
 #include "combat/leader_actors.h"
 #include "economy/best_gear.h"
 #include "economy/engraving.h"
+#include "economy/equipment_collection.h"
 #include "economy/forge.h"
 #include "economy/proposed_economy.h"
 #include "economy/regional_essence.h"
@@ -59,6 +60,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     stage_reference_farm::CONTENT,
     proposed_economy::CONTENT,
     engraving::CONTENT,
+    equipment_collection::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -32,11 +32,10 @@
 // so a save still running on its thread finishes before the runtimes it reads go.
 struct GameParts {
     GameParts(GameState &game, const Dict &region_quests) : saver(game) {
-        FileSystem *pack = game.services().pack;
         proposed = std::make_unique<ProposedEconomy>(game.data().get());
         essence = std::make_unique<RegionalEssence>();
         essence->configure(game.data());
-        equipment_collection = std::make_unique<EquipmentCollection>(pack);
+        equipment_collection = std::make_unique<EquipmentCollection>(game.data().get());
         soul = std::make_unique<SoulWeapons>(game.data().get(), equipment_collection.get());
         engraving_rules = &engraving::rules_in(game.data().get());
         quest_summon = std::make_unique<QuestSummon>();

@@ -132,11 +132,11 @@ TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
     // These still word their problems in their own older form; their tests are their modules' (the
     // gates and the forge table in GameStateContent, the soul weapons in SoulWeaponsContent, the
     // regional essences in RegionalEssenceRules, the draw economy in DrawEconomyContent, engraving in
-    // EngravingContent).
+    // EngravingContent, the equipment collection in EquipmentCollectionContent).
     const std::string_view own_wording[] = {
         "data/progression/content_unlocks_v1.json", "data/loot.json", "data/economy/soul_weapons.json",
         "data/economy/regional_essence.json", "data/economy/economy_balance_v2.json",
-        "data/economy/engraving_v1.json",
+        "data/economy/engraving_v1.json", "data/equipment/collection_contract.json",
         // Kept whole as records by the game state, which reads them
         // as such; only the field rules check their numbers.
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
