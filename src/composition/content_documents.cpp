@@ -23,6 +23,7 @@
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
+#include "game/stage_cycles.h"
 #include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
 #include "progression/promotion.h"
@@ -61,6 +62,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     proposed_economy::CONTENT,
     engraving::CONTENT,
     equipment_collection::CONTENT,
+    stage_cycles::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -106,6 +106,7 @@ const std::vector<DocumentCase> &document_cases() {
         {"data/progression/catalogue_stage_curve_v1.json", {"hp", "0"}, "hp[0]", {"hp"}, "hp"},
         {"data/economy/stage_equipment_drops_v1.json", {"source_reference"}, "source_reference", {}, ""},
         {"data/presentation/best_gear_v1.json", {"rarity_colors", "Common"}, "rarity_colors.Common", {}, ""},
+        {"data/progression/stage_cycles_v1.json", {"initial_horizon"}, "initial_horizon", {}, ""},
         {"data/economy/rea700_tables.json",
          {"gacha_rewards", "0", "Count"},
          "gacha_rewards[0].Count",
