@@ -1,6 +1,7 @@
 // The equipment collection over the shipped documents with every type owned: the hero recalculation
 // when the collection's memo answers and when a changed level makes it recompute, the full rows of
 // both categories (best gear builds them twice a second), and reading and preparing the documents.
+#include "combat/paperdoll_look.h"
 #include "economy/equipment_collection.h"
 #include "full_collection.h"
 #include "game/content_db.h"
@@ -93,11 +94,11 @@ void BM_ContractPreparation(benchmark::State &st) {
     static int64_t n = 0;
     for (auto _ : st) {
         RenamedRoot root(pack, ++n);
-        EquipmentCollection collection(&root);
+        EquipmentCollection collection(EquipmentCollection::read(root, paperdoll_look::swords(root)));
         benchmark::DoNotOptimize(collection.contract());
     }
 }
-// Each prepared root stays cached for the process: a bounded number of rounds.
+// The paperdoll look keeps each root's swords for the process: a bounded number of rounds.
 BENCHMARK(BM_ContractPreparation)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -10,15 +10,20 @@
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
 #include "economy/best_gear.h"
+#include "economy/engraving.h"
+#include "economy/equipment_collection.h"
 #include "economy/forge.h"
+#include "economy/proposed_economy.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
 #include "economy/stage_drop_reference.h"
 #include "economy/stage_equipment_drops.h"
+#include "economy/stage_reference_farm.h"
 #include "economy/summon_milestones.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
+#include "game/stage_cycles.h"
 #include "progression/beasts.h"
 #include "progression/companion_options.h"
 #include "progression/content_unlocks.h"
@@ -59,6 +64,11 @@ constexpr ContentDocument DOCUMENTS[] = {
     summon_milestones::CONTENT,
     best_gear::CONTENT,
     homage::CONTENT,
+    stage_reference_farm::CONTENT,
+    proposed_economy::CONTENT,
+    engraving::CONTENT,
+    equipment_collection::CONTENT,
+    stage_cycles::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -32,13 +32,12 @@
 // so a save still running on its thread finishes before the runtimes it reads go.
 struct GameParts {
     GameParts(GameState &game, const Dict &region_quests) : saver(game) {
-        FileSystem *pack = game.services().pack;
-        proposed = std::make_unique<ProposedEconomy>(pack);
+        proposed = std::make_unique<ProposedEconomy>(game.data().get());
         essence = std::make_unique<RegionalEssence>();
         essence->configure(game.data());
-        equipment_collection = std::make_unique<EquipmentCollection>(pack);
+        equipment_collection = std::make_unique<EquipmentCollection>(game.data().get());
         soul = std::make_unique<SoulWeapons>(game.data().get(), equipment_collection.get());
-        engraving_rules = engraving::load(pack, *soul);
+        engraving_rules = &engraving::rules_in(game.data().get());
         quest_summon = std::make_unique<QuestSummon>();
         class_summons = std::make_unique<ClassSummons>();
         bound_lanterns = std::make_unique<BoundLanterns>();
@@ -51,7 +50,7 @@ struct GameParts {
         game._essence_runtime = essence.get();
         game._equipment_collection = equipment_collection.get();
         game._soul_runtime = soul.get();
-        game._engraving_rules = engraving_rules.get();
+        game._engraving_rules = engraving_rules;
         game._quest_summon = quest_summon.get();
         game._class_summons = class_summons.get();
         game._bound_lanterns = bound_lanterns.get();
@@ -67,7 +66,7 @@ struct GameParts {
     std::unique_ptr<RegionalEssence> essence;
     std::unique_ptr<EquipmentCollection> equipment_collection;
     std::unique_ptr<SoulWeapons> soul;
-    std::shared_ptr<const engraving::Rules> engraving_rules;
+    const engraving::Rules *engraving_rules = nullptr; // the content database's
     std::unique_ptr<QuestSummon> quest_summon;
     std::unique_ptr<ClassSummons> class_summons;
     std::unique_ptr<BoundLanterns> bound_lanterns;

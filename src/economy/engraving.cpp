@@ -6,6 +6,7 @@
 #include "economy/economy_hooks.h"
 #include "economy/soul_weapons.h"
 #include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ std::vector<Cell> turned(std::vector<Cell> cells, int64_t rot) {
     return cells;
 }
 
-Rules parse(const Dict &doc, bool present, const SoulWeapons &souls, FileSystem &files) {
+Rules parse(const Dict &doc, bool present, FileSystem &files) {
     Rules r;
     r.doc = doc;
     auto error = [&r](const std::string &what) { r.errors.push_back("Engraving: " + what); };
@@ -175,8 +176,6 @@ Rules parse(const Dict &doc, bool present, const SoulWeapons &souls, FileSystem 
     for (const auto &kv : json::rec(doc, "boards")) {
         const std::string weapon(kv.key());
         const Dict *row = kv.value().if_object();
-        if (!souls.recipe(weapon))
-            error("board " + weapon + " belongs to no soul weapon recipe");
         if (!row) {
             error("board " + weapon + " must be a record");
             continue;
@@ -231,11 +230,6 @@ Rules parse(const Dict &doc, bool present, const SoulWeapons &souls, FileSystem 
     }
     r.loaded = true;
     return r;
-}
-
-content_cache::PerRoot<Rules> &shared_rules() {
-    static content_cache::PerRoot<Rules> cache;
-    return cache;
 }
 
 const Dict &sub(const Dict &state) {
@@ -319,21 +313,32 @@ bool open_for(const GameState &game) {
 
 } // namespace
 
-std::shared_ptr<const Rules> load(FileSystem *pack, const SoulWeapons &souls) {
-    if (!pack) {
-        auto none = std::make_shared<Rules>();
-        none->errors.push_back("Engraving: no packaged root");
-        return none;
+// Its problems are told by each game's runtime errors, as start-up reports them.
+std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &) {
+    content_cache::Document d = content_cache::read_document(files, PATH);
+    if (d.status == content_cache::Document::Status::Invalid) {
+        auto r = std::make_shared<Rules>();
+        r->errors.push_back("Engraving: Invalid data: " + std::string(PATH));
+        return r;
     }
-    return shared_rules().get(*pack, [&souls](FileSystem &files) {
-        content_cache::Document d = content_cache::read_document(files, PATH);
-        if (d.status == content_cache::Document::Status::Invalid) {
-            Rules r;
-            r.errors.push_back("Engraving: Invalid data: " + std::string(PATH));
-            return r;
-        }
-        return parse(d.doc, d.ok(), souls, files);
-    });
+    return std::make_shared<Rules>(parse(d.doc, d.ok(), files));
+}
+
+void resolve_content(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {
+    const SoulWeapons souls(&db);
+    for (const auto &[weapon, board] : content_document::of<Rules>(loaded).boards)
+        if (!souls.recipe(weapon))
+            errors.push_back("Engraving: board " + weapon + " belongs to no soul weapon recipe");
+}
+
+const Rules &rules_in(const ContentDB *db) {
+    static const Rules none = [] {
+        Rules r;
+        r.errors.push_back("Engraving: no packaged root");
+        return r;
+    }();
+    const void *loaded = db ? db->document(CONTENT) : nullptr;
+    return loaded ? *static_cast<const Rules *>(loaded) : none;
 }
 
 int64_t today(const GameState &game) {

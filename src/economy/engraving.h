@@ -4,8 +4,9 @@
 // a board in quarter turns. Only the board of the soul weapon in hand counts; a board whose every cell
 // is covered adds its own bonus. Kills pay the day's Chaos Ash after a number of kills.
 //
-// "data/economy/engraving_v1.json" is read once per packaged root; the game state keeps the parsed
-// rules it was made with (`_engraving_rules`). The engraving screen calls the player operations, the
+// "data/economy/engraving_v1.json" is read once with the content database, and its boards are checked
+// against the soul weapon recipes once every document is read; the game state keeps the parsed rules
+// it was made with (`_engraving_rules`). The engraving screen calls the player operations, the
 // hero stat recalculation `apply`, the field kill reward `on_kill`, the saved-state check `valid`.
 //
 // Threads: main thread, except `valid`, which the save thread runs on the candidate; it reads only the
@@ -15,6 +16,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 
@@ -27,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+class ContentDB;
 class GameState;
 class SoulWeapons;
 
@@ -95,8 +98,12 @@ struct Rules {
     }
 };
 
-// Reads the rules of `pack` once per root (`souls` judges the boards' weapons); null pack: no rules.
-std::shared_ptr<const Rules> load(FileSystem *pack, const SoulWeapons &souls);
+// The rules document, read once with the content database; every board must name a soul weapon recipe.
+std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors);
+void resolve_content(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load_content, resolve_content};
+// The rules of `db`; without one, rules whose only error says so.
+const Rules &rules_in(const ContentDB *db);
 
 // Queries.
 int64_t today(const GameState &game);

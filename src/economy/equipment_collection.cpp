@@ -5,6 +5,7 @@
 #include "combat/paperdoll_look.h"
 #include "economy/economy_hooks.h"
 #include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char *CONTRACT = "data/equipment/collection_contract.json";
+constexpr std::string_view CONTRACT = EquipmentCollection::PATH;
 constexpr const char *GOALS = "data/equipment/normal_copy_goals.json";
 constexpr const char *TABLES = "data/economy/rea700_tables.json";
 constexpr const char *ENHANCE = "data/economy/equipment_enhance_v1.json";
@@ -253,11 +254,6 @@ struct EquipmentCollection::Content {
 namespace {
 
 using Content = EquipmentCollection::Content;
-
-content_cache::PerRoot<Content> &shared_content() {
-    static content_cache::PerRoot<Content> cache;
-    return cache;
-}
 
 bool whole_at_least(const Value *v, double lo) {
     return validator_kit::whole_in(v, lo, 9e15);
@@ -507,17 +503,30 @@ bool prints_alike(const Value &a, const Value &b) {
 
 } // namespace
 
-EquipmentCollection::EquipmentCollection(FileSystem *pack, const Dict *swords)
-    : memo_(std::make_unique<Memo>()) {
-    if (!pack) {
-        auto empty = std::make_shared<Content>();
-        empty->errors.push_back("Equipment collection: no packaged root");
-        content_ = std::move(empty);
-        return;
-    }
-    const Dict &ready = swords ? *swords : paperdoll_look::swords(*pack);
-    content_ = shared_content().get(*pack, [&](FileSystem &files) { return build(files, ready); });
+std::shared_ptr<const Content> EquipmentCollection::read(FileSystem &pack, const Dict &swords) {
+    return std::make_shared<const Content>(build(pack, swords));
 }
+
+// Its problems are told by each game's instance, as start-up reports the runtimes' problems.
+std::shared_ptr<const void> equipment_collection::load_content(FileSystem &files,
+                                                               std::vector<std::string> &) {
+    return EquipmentCollection::read(files, paperdoll_look::swords(files));
+}
+
+EquipmentCollection::EquipmentCollection(const ContentDB *db) : memo_(std::make_unique<Memo>()) {
+    content_ = db ? static_cast<const Content *>(db->document(equipment_collection::CONTENT)) : nullptr;
+    if (!content_) {
+        static const Content none = [] {
+            Content c;
+            c.errors.push_back("Equipment collection: no packaged root");
+            return c;
+        }();
+        content_ = &none;
+    }
+}
+
+EquipmentCollection::EquipmentCollection(std::shared_ptr<const Content> content)
+    : own_(std::move(content)), content_(own_.get()), memo_(std::make_unique<Memo>()) {}
 
 EquipmentCollection::~EquipmentCollection() = default;
 

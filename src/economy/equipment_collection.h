@@ -4,8 +4,8 @@
 // lasting data is in the saved sub-state `equipment_collection`; the game state keeps one instance for
 // its life, and the instance holds only caches.
 //
-// The content documents are read once per packaged root and shared by every instance; the contract
-// is prepared (paperdoll icons) while it is read. The four stat summaries are memoised per instance
+// The content documents are read once with the content database and shared by every instance; the
+// contract is prepared (paperdoll icons) while it is read. The four stat summaries are memoised per instance
 // by the sorted print of the sub-state's `types` and `equipped`.
 //
 // Threads: everything runs on the main thread except `valid`, which the save thread calls on the live
@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
 
@@ -26,18 +27,27 @@
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 
 class EquipmentCollection {
 public:
     static constexpr std::string_view KEY = "equipment_collection";
+    // The first of its documents; the others are read with it.
+    static constexpr std::string_view PATH = "data/equipment/collection_contract.json";
     static constexpr int64_t LIMIT = 1'000'000'000'000;
     static constexpr int64_t MAX_COMBINE_QUANTITY = 1'000'000;
     static constexpr int64_t MAX_QUOTE = 1'000'000'000'000'000;
 
-    // The documents of `pack` (none without one: every definition is then empty and saved
-    // collections fail the check). `swords` stands in for the paperdoll look's ready swords.
-    explicit EquipmentCollection(FileSystem *pack = nullptr, const Dict *swords = nullptr);
+    struct Content;
+
+    // The documents of `db` (none without one: every definition is then empty and saved collections
+    // fail the check).
+    explicit EquipmentCollection(const ContentDB *db = nullptr);
+    // Over documents read apart from a database, as `read` gives them.
+    explicit EquipmentCollection(std::shared_ptr<const Content> content);
+    // The documents of `pack` prepared with `swords`, the paperdoll look's ready swords.
+    static std::shared_ptr<const Content> read(FileSystem &pack, const Dict &swords);
     ~EquipmentCollection();
 
     // Problems with the documents, reported at start-up beside the content database's errors.
@@ -124,18 +134,21 @@ public:
     // Load repair: clears equipped ids of undiscovered types and answers the categories cleared.
     List recover_empty_equipped(Dict &state) const;
 
-    struct Content;
-
 private:
     struct Memo;
     Memo &memo(const Dict &state) const;
     Dict light(const Dict &state, std::string_view id) const;
 
-    std::shared_ptr<const Content> content_;
+    // Only for documents read apart from a database; otherwise the database holds them.
+    std::shared_ptr<const Content> own_;
+    const Content *content_ = nullptr;
     std::unique_ptr<Memo> memo_;
 };
 
 namespace equipment_collection {
+// Its documents, read once with the content database and prepared with the paperdoll look's swords.
+std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{EquipmentCollection::PATH, load_content, nullptr};
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{EquipmentCollection::KEY, valid_saved};

@@ -12,6 +12,7 @@
 #include "economy/stage_equipment_drops.h"
 #include "economy/summon_milestones.h"
 #include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "game/reference_math.h"
 
@@ -337,12 +338,13 @@ Content build(FileSystem &files) {
     return c;
 }
 
-content_cache::PerRoot<Content> &shared_content() {
-    static content_cache::PerRoot<Content> cache;
-    return cache;
-}
-
 } // namespace
+
+// Read once with the content database; its problems are told by each game's instance, as start-up
+// reports the runtimes' problems.
+std::shared_ptr<const void> proposed_economy::load_content(FileSystem &files, std::vector<std::string> &) {
+    return std::make_shared<Content>(build(files));
+}
 
 struct ProposedEconomy::Memo {
     // The outcomes and the milestone preview of one category, and what they were built from.
@@ -362,14 +364,16 @@ struct ProposedEconomy::Memo {
     Dict drop_profile;
 };
 
-ProposedEconomy::ProposedEconomy(FileSystem *pack) : memo_(std::make_unique<Memo>()) {
-    if (!pack) {
-        auto none = std::make_shared<Content>();
-        none->errors.push_back("Draw economy: no packaged root");
-        content_ = std::move(none);
-        return;
+ProposedEconomy::ProposedEconomy(const ContentDB *db) : memo_(std::make_unique<Memo>()) {
+    content_ = db ? static_cast<const Content *>(db->document(proposed_economy::CONTENT)) : nullptr;
+    if (!content_) {
+        static const Content none = [] {
+            Content c;
+            c.errors.push_back("Draw economy: no packaged root");
+            return c;
+        }();
+        content_ = &none;
     }
-    content_ = shared_content().get(*pack, build);
 }
 
 ProposedEconomy::~ProposedEconomy() = default;

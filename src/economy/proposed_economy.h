@@ -5,9 +5,9 @@
 // screens reach it through the game state's draw operations, the stat recalculation reads the relic
 // bonuses, the field kills call `award_normal` and the saved-state check calls `valid`.
 //
-// The balance document and the level rows are read once per packaged root and shared by every
+// The balance document and the level rows are read once with the content database and shared by every
 // instance (a preview probe makes a game state, so an instance must cost nothing to make); problems
-// with them are start-up errors. The instance itself holds only the preview memo.
+// with them are start-up errors, told by each instance. The instance itself holds only the preview memo.
 //
 // Every draw takes the saved `sequence` its screen showed, rolls from the game's shared generator and
 // commits as one path transaction; a refused or unsaved draw leaves the state, the wallet and the
@@ -20,6 +20,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 
 class ProposedEconomy {
@@ -38,7 +40,9 @@ public:
     static constexpr std::string_view FREE_FIRST_WEAPON = "weapon_rare_g4";
     static constexpr int64_t FREE_FIRST_MAX_STAGE = 5;
 
-    explicit ProposedEconomy(FileSystem *pack = nullptr);
+    // The documents of `db` (none without one: every draw is then refused and saved ledgers fail the
+    // check).
+    explicit ProposedEconomy(const ContentDB *db = nullptr);
     ~ProposedEconomy();
     ProposedEconomy(const ProposedEconomy &) = delete;
     ProposedEconomy &operator=(const ProposedEconomy &) = delete;
@@ -109,11 +113,14 @@ private:
                         const std::vector<int64_t> &added) const;
     List _outcomes(GameState &game, std::string_view category, int64_t level) const;
 
-    std::shared_ptr<const Content> content_;
+    const Content *content_ = nullptr; // the content database's, which outlives the game's parts
     std::unique_ptr<Memo> memo_;
 };
 
 namespace proposed_economy {
+// The balance document with the level rows, read once with the content database.
+std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{ProposedEconomy::PATH, load_content, nullptr};
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{ProposedEconomy::KEY, valid_saved};

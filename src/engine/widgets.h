@@ -225,6 +225,7 @@ public:
     const TextureRef &texture() const { return texture_; }
     // A part of the texture in texels (empty: all of it).
     void set_region(const Rect2 &region);
+    const Rect2 &region() const { return region_; }
     void set_stretch_mode(StretchMode mode);
     StretchMode stretch_mode() const { return mode_; }
     void set_flip(bool horizontal, bool vertical);

@@ -121,7 +121,6 @@ bool ContentDB::load_all() {
         ladder_ = stage_cycles::extend(*this);
     if (ladder_)
         max_stage_ = int(stage_cycles::ensure(*this, 0));
-    warm_documents();
     return errors.empty();
 }
 
@@ -129,12 +128,6 @@ bool ContentDB::load_all() {
 void ContentDB::keep_authored_records() {
     for (const auto &[number, id] : _stage_numbers)
         authored_records_.emplace(number, std::make_shared<const Dict>(json::rec(stages, id)));
-}
-
-// Every document the rules read later is cached now, on the main thread, so the save thread only
-// ever reads filled caches.
-void ContentDB::warm_documents() {
-    stage_cycles::config(*files_);
 }
 
 void ContentDB::load_documents() {

@@ -143,7 +143,6 @@ private:
     void check_elements();
     void recount_max_stage();
     void keep_authored_records();
-    void warm_documents();
     void load_documents();
     void resolve_documents();
     // The region a numbered stage lies in, without making its record.

@@ -8,8 +8,6 @@ namespace icon_fill_bounds {
 
 namespace {
 
-content_cache::PerRoot<Table> g_tables;
-
 std::string problem(std::string_view file, std::string_view entry, std::string_view what) {
     return std::string(file) + ": " + std::string(entry) + ": " + std::string(what);
 }
@@ -43,14 +41,20 @@ Table parse(const Dict &doc, std::string_view file) {
         }
         out.pictures[path] = Bounds{*v[0], *v[1], *v[2], *v[3]};
     }
+    // Never half read: a broken table turns the cropping off.
+    if (!out.errors.empty())
+        out.pictures.clear();
     return out;
 }
 
-std::shared_ptr<const Table> table(FileSystem &pack) {
-    return g_tables.get(pack, [](FileSystem &files) {
-        return content_cache::parse_document<Table>(files, PATH,
-                                                    [](const Dict &doc) { return parse(doc, PATH); });
-    });
+Table load(FileSystem &pack) {
+    const content_cache::Document d = content_cache::read_document(pack, PATH);
+    if (d.status == content_cache::Document::Status::Invalid) {
+        Table t;
+        t.errors.push_back(problem(PATH, "file", "not a JSON record"));
+        return t;
+    }
+    return parse(d.doc, PATH);
 }
 
 std::optional<Bounds> crop(const Bounds &b, int width, int height, double slot) {

@@ -2,13 +2,13 @@
 // The visible bounds of packaged icons: for a picture whose art sits inside a margin of empty
 // pixels, the rectangle the art covers, from `data/presentation/icon_fill_bounds_v01.json` (a
 // record of picture path -> [x, y, width, height] in texels). Icon filling crops such a picture to
-// its bounds when the art covers too little of it for the slot it is shown in.
+// its bounds when the art covers too little of it for the slot it is shown in. The table is read once
+// on the loading screen into the screens' content set (src/ui/screen_content.h).
 
 #include "base/files.h"
 #include "base/json.h"
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +32,10 @@ struct Table {
     std::vector<std::string> errors;
 };
 
-// The table of a document; a malformed entry is an error and is left out.
+// The table of a document; a malformed entry is an error, and a table with any error crops nothing.
 Table parse(const Dict &doc, std::string_view file = PATH);
-// The packaged table, read once per root; a missing file reads as an empty table with its error.
-std::shared_ptr<const Table> table(FileSystem &pack);
+// The packaged table; without the file nothing is cropped and nothing is wrong.
+Table load(FileSystem &pack);
 
 // The crop of a `width` x `height` picture shown in a slot whose larger side is `slot`: its bounds
 // when they lie inside it, cover less than `VISIBLE_SHARE` of it and the slot is at most `MAX_SLOT`.

@@ -1,6 +1,7 @@
 #include "game/stage_cycles.h"
 
 #include "base/format.h"
+#include "base/validator_kit.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
@@ -32,13 +33,83 @@ Value whole_value(double v) {
     return Value(r);
 }
 
-content_cache::PerRoot<Dict> cache;
+// The record at `key` of `d` ("where" names it in errors); null when it is absent or wrong.
+const Dict *cycles_record(const Dict &d, std::string_view key, const std::string &where,
+                          std::vector<std::string> &errors) {
+    const Value *v = d.if_contains(key);
+    if (v && !v->is_object())
+        errors.push_back(content_error::line(PATH, where, "not a record"));
+    return v ? v->if_object() : nullptr;
+}
 
-std::shared_ptr<const Dict> cycles_loaded(FileSystem &files) {
-    return cache.get(files, [](FileSystem &f) {
-        Dict doc = content_cache::read_document(f, PATH).doc;
-        return json::flag(doc, "enabled") ? doc : Dict{};
-    });
+const List *cycles_list(const Dict &d, std::string_view key, std::vector<std::string> &errors) {
+    const Value *v = d.if_contains(key);
+    if (v && !v->is_array())
+        errors.push_back(content_error::line(PATH, key, "not a list"));
+    return v ? v->if_array() : nullptr;
+}
+
+// A text at `key` into `out`; a missing key leaves it as it is.
+void cycles_text(const Dict &d, std::string_view key, std::string &out, const std::string &where,
+                 std::vector<std::string> &errors) {
+    if (const Value *v = d.if_contains(key)) {
+        if (v->is_string())
+            out = std::string(v->get_string());
+        else
+            errors.push_back(content_error::line(PATH, where, "not a text"));
+    }
+}
+
+// A whole number of at least 0 at `key` into `out`, held at HORIZON_LIMIT.
+void cycles_count(const Dict &d, std::string_view key, int64_t &out, const std::string &where,
+                  std::vector<std::string> &errors) {
+    if (const Value *v = d.if_contains(key)) {
+        if (validator_kit::whole_in(v, 0.0, 1e15))
+            out = std::min<int64_t>(json::whole(*v), HORIZON_LIMIT);
+        else
+            errors.push_back(content_error::line(PATH, where, "must be a whole number of at least 0"));
+    }
+}
+
+// What the stage milestones read of one milestone: its cadence, title and reward lines.
+void cycles_milestone(const Dict &milestones, std::string_view key, std::vector<std::string> &errors) {
+    const std::string where = "milestones." + std::string(key);
+    const Dict *m = cycles_record(milestones, key, where, errors);
+    if (!m)
+        return;
+    int64_t every = 0;
+    cycles_count(*m, "every", every, where + ".every", errors);
+    std::string title;
+    cycles_text(*m, "title", title, where + ".title", errors);
+    const Value *rewards = m->if_contains("rewards");
+    if (rewards && !rewards->is_array()) {
+        errors.push_back(content_error::line(PATH, where + ".rewards", "not a list"));
+        return;
+    }
+    for (size_t i = 0; rewards && i < rewards->get_array().size(); ++i) {
+        const std::string line = fill("%s.rewards[%d]", {where, int64_t(i)});
+        const Dict *reward = rewards->get_array()[i].if_object();
+        if (!reward) {
+            errors.push_back(content_error::line(PATH, line, "not a record"));
+            continue;
+        }
+        std::string type;
+        cycles_text(*reward, "type", type, line + ".type", errors);
+        double number = 0.0;
+        content_error::finite(*reward, "amount", number, PATH, line + ".", errors);
+        content_error::finite(*reward, "round", number, PATH, line + ".", errors);
+    }
+}
+
+Ratio cycles_ratio(const Dict &curve, std::string_view key, std::vector<std::string> &errors) {
+    Ratio r;
+    const std::string where = "curve." + std::string(key);
+    if (const Dict *d = cycles_record(curve, key, where, errors)) {
+        content_error::finite(*d, "floor", r.floor, PATH, where + ".", errors);
+        content_error::finite(*d, "start", r.start, PATH, where + ".", errors);
+        content_error::finite(*d, "decay_stages", r.decay, PATH, where + ".", errors);
+    }
+    return r;
 }
 
 // The whole number after "region_", or 0.
@@ -82,8 +153,84 @@ Dict make_region(const Dict &biome_region, std::string_view biome_id, int64_t in
 
 } // namespace
 
-Dict config(FileSystem &files) {
-    return *cycles_loaded(files);
+double Ratio::at(double steps) const {
+    double r = floor + (start - floor) * std::exp(-steps / std::max(1.0, decay));
+    return std::isfinite(r) ? r : 1.0;
+}
+
+Config parse(const Dict &doc, std::vector<std::string> &errors) {
+    Config c;
+    if (const Value *v = doc.if_contains("enabled"); v && !v->is_bool())
+        errors.push_back(content_error::line(PATH, "enabled", "not true or false"));
+    cycles_count(doc, "initial_horizon", c.initial_horizon, "initial_horizon", errors);
+    cycles_count(doc, "horizon_ahead", c.horizon_ahead, "horizon_ahead", errors);
+    if (const Dict *curve = cycles_record(doc, "curve", "curve", errors)) {
+        c.health = cycles_ratio(*curve, "health", errors);
+        c.attack = cycles_ratio(*curve, "attack", errors);
+        c.gold = cycles_ratio(*curve, "gold", errors);
+        c.xp = cycles_ratio(*curve, "xp", errors);
+        content_error::finite(*curve, "defense_add", c.defense_add, PATH, "curve.", errors);
+        content_error::finite(*curve, "ash_iron_add", c.ash_iron_add, PATH, "curve.", errors);
+    }
+    if (const List *tiers = cycles_list(doc, "tiers", errors))
+        for (size_t i = 0; i < tiers->size(); ++i) {
+            const std::string where = fill("tiers[%d]", {int64_t(i)});
+            Tier tier;
+            if (const Dict *row = (*tiers)[i].if_object()) {
+                cycles_text(*row, "name", tier.name, where + ".name", errors);
+                cycles_text(*row, "tint", tier.tint, where + ".tint", errors);
+            } else {
+                errors.push_back(content_error::line(PATH, where, "not a record"));
+            }
+            c.tiers.push_back(std::move(tier));
+        }
+    if (const List *tints = cycles_list(doc, "torment_tints", errors))
+        for (size_t i = 0; i < tints->size(); ++i) {
+            if ((*tints)[i].is_string())
+                c.torment_tints.emplace_back((*tints)[i].get_string());
+            else
+                errors.push_back(
+                    content_error::line(PATH, fill("torment_tints[%d]", {int64_t(i)}), "not a text"));
+        }
+    if (const List *extras = cycles_list(doc, "extra_biomes", errors))
+        for (size_t i = 0; i < extras->size(); ++i) {
+            const std::string where = fill("extra_biomes[%d]", {int64_t(i)});
+            const Dict *row = (*extras)[i].if_object();
+            if (!row) {
+                errors.push_back(content_error::line(PATH, where, "not a record"));
+                continue;
+            }
+            ExtraBiome extra;
+            cycles_text(*row, "region_id", extra.region_id, where + ".region_id", errors);
+            cycles_text(*row, "layout_from", extra.layout_from, where + ".layout_from", errors);
+            c.extra_biomes.push_back(std::move(extra));
+        }
+    if (const Dict *warden = cycles_record(doc, "warden", "warden", errors)) {
+        c.has_warden = !warden->empty();
+        cycles_count(*warden, "every", c.warden_every, "warden.every", errors);
+        cycles_count(*warden, "offset", c.warden_offset, "warden.offset", errors);
+        cycles_text(*warden, "boss_id", c.warden_boss, "warden.boss_id", errors);
+    }
+    if (const Dict *milestones = cycles_record(doc, "milestones", "milestones", errors)) {
+        cycles_milestone(*milestones, "tier_end", errors);
+        cycles_milestone(*milestones, "warden", errors);
+        c.milestones = *milestones;
+    }
+    // Switched off, the document counts for nothing; its values are still checked.
+    if (json::flag(doc, "enabled"))
+        c.enabled = true;
+    else
+        c = Config{};
+    return c;
+}
+
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
+    const content_cache::Document read = content_error::read(files, PATH, errors);
+    return std::make_shared<Config>(parse(read.doc, errors));
+}
+
+const Config &config(const ContentDB &db) {
+    return content_document::of<Config>(db.document(CONTENT));
 }
 
 std::string _roman(int64_t n) {
@@ -94,52 +241,35 @@ std::string _roman(int64_t n) {
     return out;
 }
 
-Dict tier_info(const Dict &cfg, int64_t tier) {
-    const List &tiers = json::list(cfg, "tiers");
-    int64_t s = int64_t(tiers.size());
-    auto entry = [&](int64_t i) -> const Dict & {
-        static const Dict empty;
-        const Dict *d = tiers[size_t(i)].if_object();
-        return d ? *d : empty;
-    };
+Dict tier_info(const Config &cfg, int64_t tier) {
+    const std::vector<Tier> &tiers = cfg.tiers;
+    const int64_t s = int64_t(tiers.size());
     if (s == 0)
         return Dict{{"name", ""}, {"tint", WHITE}};
     if (tier < s - 1) {
-        const Dict &e = entry(std::max<int64_t>(0, tier));
-        return Dict{{"name", json::text(e, "name")}, {"tint", json::text(e, "tint", WHITE)}};
+        const Tier &e = tiers[size_t(std::max<int64_t>(0, tier))];
+        return Dict{{"name", e.name}, {"tint", e.tint}};
     }
-    const Dict &last = entry(s - 1);
+    const Tier &last = tiers[size_t(s - 1)];
     int64_t level = tier - s + 2;
     std::string numeral = level <= 10 ? _roman(level) : std::to_string(level);
-    std::string name = json::text(last, "name");
-    const List &tints = json::list(cfg, "torment_tints");
-    std::string tint;
-    if (tints.empty())
-        tint = json::text(last, "tint", WHITE);
-    else {
-        const Value &t = tints[size_t((level - 1) % int64_t(tints.size()))];
-        tint = t.is_string() ? std::string(t.as_string()) : std::string(WHITE);
-    }
-    return Dict{{"name", name + " " + numeral}, {"tint", tint}};
+    const std::vector<std::string> &tints = cfg.torment_tints;
+    const std::string &tint = tints.empty() ? last.tint : tints[size_t((level - 1) % int64_t(tints.size()))];
+    return Dict{{"name", last.name + " " + numeral}, {"tint", tint}};
 }
 
-List biome_list(const ContentDB &db, const Dict &cfg, int64_t authored_biomes) {
+List biome_list(const ContentDB &db, const Config &cfg, int64_t authored_biomes) {
     List out;
     for (int64_t i = 0; i < authored_biomes; ++i)
         out.emplace_back(
             Dict{{"region_id", ContentDB::region_id(i + 1)}, {"layout", i + 1}, {"extra", false}});
-    for (const auto &e : json::list(cfg, "extra_biomes")) {
-        const Dict *extra = e.if_object();
-        if (!extra)
-            continue;
-        std::string id = json::text(*extra, "region_id");
-        const Dict &region = json::rec(db.regions, id);
+    for (const ExtraBiome &extra : cfg.extra_biomes) {
+        const Dict &region = json::rec(db.regions, extra.region_id);
         if (!json::flag(region, "art_ready") || json::list(region, "enemy_ids").empty() ||
             !db.bosses.contains(json::text(region, "boss_id")))
             continue;
-        out.emplace_back(Dict{{"region_id", id},
-                              {"layout", region_number(json::text(*extra, "layout_from"))},
-                              {"extra", true}});
+        out.emplace_back(Dict{
+            {"region_id", extra.region_id}, {"layout", region_number(extra.layout_from)}, {"extra", true}});
     }
     return out;
 }
@@ -221,35 +351,16 @@ struct Biome {
     bool extra = false;
 };
 
-// floor + (start - floor) e^(-steps / decay), read once from a curve entry.
-struct Ratio {
-    double floor = 1.0;
-    double start = 1.0;
-    double decay = 1.0;
-
-    static Ratio of(const Dict &curve) {
-        return Ratio{json::num(curve, "floor", 1.0), json::num(curve, "start", 1.0),
-                     std::max(1.0, json::num(curve, "decay_stages", 1.0))};
-    }
-    double at(double steps) const {
-        double r = floor + (start - floor) * std::exp(-steps / decay);
-        return std::isfinite(r) ? r : 1.0;
-    }
-};
-
 struct Running {
     double hp = 0.0, atk = 0.0, df = 0.0, gold = 0.0, xp = 0.0, ash = 0.0;
 };
 
 } // namespace
 
-double _ratio(const Dict &curve, double steps) {
-    return Ratio::of(curve).at(steps);
-}
-
 class Ladder {
 public:
-    std::shared_ptr<const Dict> cfg;
+    // The database's, which owns the ladder.
+    const Config *cfg = nullptr;
     int64_t authored = 0;
     int64_t initial = 0;
     int64_t ahead = 0;
@@ -338,9 +449,8 @@ int64_t reach(const Ladder &l) {
 } // namespace
 
 std::shared_ptr<const Ladder> extend(ContentDB &db) {
-    FileSystem &files = db.files();
-    auto cfg = cycles_loaded(files);
-    if (cfg->empty() || db.max_stage() < 20)
+    const Config &cfg = config(db);
+    if (!cfg.enabled || db.max_stage() < 20)
         return nullptr;
     int64_t authored = db.max_stage();
     const StageRecord last = db.stage(int(authored));
@@ -357,26 +467,24 @@ std::shared_ptr<const Ladder> extend(ContentDB &db) {
     const Dict &cs = db.cycle_state;
 
     auto l = std::make_shared<Ladder>();
-    l->cfg = cfg;
+    l->cfg = &cfg;
     l->authored = authored;
-    l->initial = std::clamp<int64_t>(json::whole(*cfg, "initial_horizon", 2000), 0, HORIZON_LIMIT);
-    l->ahead = std::clamp<int64_t>(json::whole(*cfg, "horizon_ahead", 200), 0, HORIZON_LIMIT);
-    for (const auto &e : biome_list(db, *cfg, json::whole(cs, "biomes", 0))) {
+    l->initial = cfg.initial_horizon;
+    l->ahead = cfg.horizon_ahead;
+    for (const auto &e : biome_list(db, cfg, json::whole(cs, "biomes", 0))) {
         const Dict &biome = e.as_object();
         l->biomes.push_back(Biome{json::text(biome, "region_id"), json::whole(biome, "layout", 0),
                                   json::flag(biome, "extra")});
     }
-    const Dict &curve = json::rec(*cfg, "curve");
-    l->health = Ratio::of(json::rec(curve, "health"));
-    l->attack = Ratio::of(json::rec(curve, "attack"));
-    l->gold = Ratio::of(json::rec(curve, "gold"));
-    l->xp = Ratio::of(json::rec(curve, "xp"));
-    l->defense_add = json::num(curve, "defense_add", 0.5);
-    l->ash_add = json::num(curve, "ash_iron_add", 0.25);
-    const Dict &warden = json::rec(*cfg, "warden");
-    l->warden_every = json::whole(warden, "every", 0);
-    l->warden_offset = json::whole(warden, "offset", 0);
-    l->warden_boss = json::text(warden, "boss_id");
+    l->health = cfg.health;
+    l->attack = cfg.attack;
+    l->gold = cfg.gold;
+    l->xp = cfg.xp;
+    l->defense_add = cfg.defense_add;
+    l->ash_add = cfg.ash_iron_add;
+    l->warden_every = cfg.warden_every;
+    l->warden_offset = cfg.warden_offset;
+    l->warden_boss = cfg.warden_boss;
     l->only_ash = catalogue_stage_curve::active(catalogue_stage_curve::curve(db));
     l->seed = Running{json::num(cs, "hp"),   json::num(cs, "atk"), json::num(cs, "df"),
                       json::num(cs, "gold"), json::num(cs, "xp"),  json::num(cs, "ash")};
@@ -409,7 +517,6 @@ Dict stage_record(const ContentDB &db, int64_t number) {
     const Ladder *l = db.ladder();
     if (!l || l->biomes.empty() || number <= l->authored || number > int64_t(db.max_stage()))
         return {};
-    FileSystem &files = db.files();
     const int64_t count = int64_t(l->biomes.size());
     const int64_t region_index = 1 + (number - 1) / 20;
     const int64_t local = 1 + (number - 1) % 20;

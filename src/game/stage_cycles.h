@@ -14,10 +14,12 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "game/content_db.h"
+#include "game/content_documents.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace stage_cycles {
 
@@ -30,12 +32,56 @@ inline constexpr int64_t HORIZON_LIMIT = 200'000;
 // from the nearest one.
 inline constexpr int64_t CHECKPOINT_EVERY = 1000;
 
-// The cycle document (a copy); empty when missing, broken or not enabled.
-Dict config(FileSystem &files);
+// floor + (start - floor) e^(-steps / decay), decay at least 1: how a ratio decays toward its floor.
+struct Ratio {
+    double floor = 1.0;
+    double start = 1.0;
+    double decay = 1.0;
+    double at(double steps) const;
+};
+
+struct Tier {
+    std::string name;
+    std::string tint = std::string(WHITE);
+};
+
+// An authored region dressed over the layout of another (`layout_from`, "region_NN").
+struct ExtraBiome {
+    std::string region_id;
+    std::string layout_from;
+};
+
+// What the cycles read of the document, checked once with the content database. Without the
+// document, or with it switched off, nothing is generated and no milestone is paid.
+struct Config {
+    bool enabled = false;
+    int64_t initial_horizon = 2000;
+    int64_t horizon_ahead = 200;
+    Ratio health, attack, gold, xp;
+    double defense_add = 0.5;
+    double ash_iron_add = 0.25;
+    std::vector<Tier> tiers;
+    std::vector<std::string> torment_tints;
+    std::vector<ExtraBiome> extra_biomes;
+    // Every `warden_every` stages, at `warden_offset`, a fixed boss; 0 for none.
+    int64_t warden_every = 0;
+    int64_t warden_offset = 0;
+    std::string warden_boss;
+    bool has_warden = false;
+    // The stage milestones' record, as the document gives it (their module reads it).
+    Dict milestones;
+};
+
+// The document's settings; a present but wrong value is an error naming the file and the field.
+Config parse(const Dict &doc, std::vector<std::string> &errors);
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load, nullptr};
+// The settings of the database; switched off without the document.
+const Config &config(const ContentDB &db);
 // {name, tint} of a tier.
-Dict tier_info(const Dict &cfg, int64_t tier);
+Dict tier_info(const Config &cfg, int64_t tier);
 // Biome entries {region_id, layout, extra}: the authored regions, then the usable extra biomes.
-List biome_list(const ContentDB &db, const Dict &cfg, int64_t authored_biomes);
+List biome_list(const ContentDB &db, const Config &cfg, int64_t authored_biomes);
 
 // The generated ladder of one loaded database (defined in the source file).
 class Ladder;
@@ -54,7 +100,6 @@ Dict stage_record(const ContentDB &db, int64_t number);
 Dict region_record(const ContentDB &db, int64_t index);
 
 std::string _roman(int64_t n);
-double _ratio(const Dict &curve, double steps);
 // Dresses a copied template stage with the enemies, boss and name of `region`.
 void _reskin(const ContentDB &db, Dict &row, const Dict &region, int64_t local);
 

@@ -201,7 +201,8 @@ int BattleView::_admitted_enemy_render_count(const std::vector<SnapshotEnemy> &e
         const StageRecord row = _db->stage(stage);
         if (json::whole(*row, "max_simultaneous_enemies") != FARM_ENEMIES)
             return false;
-        return stage_reference_farm::is_field(_db->files(), *row, stage, text_of(_game->combat().mode));
+        return stage_reference_farm::is_field(stage_reference_farm::table(*_db), *row, stage,
+                                              text_of(_game->combat().mode));
     }();
     if (farm_wave)
         limit = FARM_ENEMIES;

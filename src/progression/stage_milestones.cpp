@@ -18,7 +18,7 @@ constexpr int64_t NICE[] = {10, 12, 15, 20, 25, 30, 40, 50, 60, 70, 75, 80, 90, 
 } // namespace
 
 Dict config(const ContentDB &db) {
-    return Dict(json::rec(stage_cycles::config(db.files()), "milestones"));
+    return stage_cycles::config(db).milestones;
 }
 
 bool is_tier_end(const ContentDB &db, int64_t number) {
@@ -27,12 +27,11 @@ bool is_tier_end(const ContentDB &db, int64_t number) {
 }
 
 bool is_warden(const ContentDB &db, int64_t number) {
-    Dict cfg = stage_cycles::config(db.files());
-    const Dict &warden = json::rec(cfg, "warden");
-    if (warden.empty() || json::rec(json::rec(cfg, "milestones"), "warden").empty())
+    const stage_cycles::Config &cfg = stage_cycles::config(db);
+    if (!cfg.has_warden || json::rec(cfg.milestones, "warden").empty())
         return false;
-    int64_t every = json::whole(warden, "every", 0);
-    int64_t offset = json::whole(warden, "offset", 0);
+    const int64_t every = cfg.warden_every;
+    const int64_t offset = cfg.warden_offset;
     return every > 0 && number >= offset && number % every == offset;
 }
 
@@ -68,7 +67,7 @@ List rewards(const ContentDB &db, int64_t number) {
         }
     }
     if (is_warden(db, number)) {
-        int64_t offset = json::whole(json::rec(stage_cycles::config(db.files()), "warden"), "offset", 0);
+        const int64_t offset = stage_cycles::config(db).warden_offset;
         double here =
             std::log(catalogue_stage_curve::value(catalogue_stage_curve::curve(db), "boss_hp", number));
         double base =

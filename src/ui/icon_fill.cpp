@@ -1,10 +1,11 @@
 #include "ui/icon_fill.h"
 
-#include "engine/resources.h"
-#include "engine/tree.h"
 #include "game/icon_fill_bounds.h"
+#include "ui/screen_content.h"
+#include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
+#include "ui/window_kit.h"
 
 #include <algorithm>
 
@@ -14,13 +15,14 @@ namespace {
 
 void refill(TextureRect &image) {
     const TextureRef &t = image.texture();
-    ResourceCache *files = image.tree() ? image.tree()->service<ResourceCache>() : nullptr;
-    if (!t || !files || t->path().empty())
+    const ScreenHost *host = window_kit::_host_of(image);
+    const ScreenContent *content = host ? host->screen_content() : nullptr;
+    if (!t || !content || t->path().empty())
         return;
-    auto table = icon_fill_bounds::table(files->files());
-    auto it = table->pictures.find(t->path());
+    const icon_fill_bounds::Table &table = content->icon_fill_bounds;
+    auto it = table.pictures.find(t->path());
     std::optional<icon_fill_bounds::Bounds> cut;
-    if (it != table->pictures.end())
+    if (it != table.pictures.end())
         cut = icon_fill_bounds::crop(it->second, t->width(), t->height(),
                                      std::max(image.size().x, image.size().y));
     image.set_region(cut ? Rect2(float(cut->x), float(cut->y), float(cut->w), float(cut->h)) : Rect2());

@@ -1,13 +1,14 @@
 #pragma once
 // The screens' content set: the documents only the screens read (the icon explanations, the stat
-// icons and the battle layers' documents), each read by its owner's loader into its typed table. The main
-// screen reads the set once while its loading screen is up, keeps it for its life and hands it to the views
-// through `ScreenHost::screen_content`; nothing reads these documents in a frame.
+// icons, the icon fill bounds and the battle layers' documents), each read by its owner's loader into its
+// typed table. The main screen reads the set once while its loading screen is up, keeps it for its life and
+// hands it to the views through `ScreenHost::screen_content`; nothing reads these documents in a frame.
 //
 // A broken document never stops the game: its problems are logged at start-up by file, row and
 // field, and its table stays empty, so only what it drives is off.
 
 #include "base/files.h"
+#include "game/icon_fill_bounds.h"
 #include "presentation/battle_layer_documents.h"
 #include "ui/icon_explain.h"
 #include "ui/stat_icons.h"
@@ -18,6 +19,8 @@
 struct ScreenContent {
     icon_explain::Table icon_explanations;
     stat_icons::Table stat_icons;
+    // The visible bounds icon filling crops margined pictures to.
+    icon_fill_bounds::Table icon_fill_bounds;
     // The spirit pets, the region ambience and the sealstrike frames of the battle view.
     battle_layer_documents::Set battle_layers;
 

@@ -104,12 +104,6 @@ TEST(EngravingContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
              engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "shapes"), "shard")["stat"] = "luck";
          },
          "shape shard stat luck is not a stat key"},
-        {"board of no recipe",
-         [](fixture::Root &r) {
-             engraving_at(r.doc(ENGRAVING_DOC), "boards")["soul_x"] =
-                 Dict{{"mask", List{"#"}}, {"chaos_souls", 1}};
-         },
-         "board soul_x belongs to no soul weapon recipe"},
         {"odds short",
          [](fixture::Root &r) {
              r.doc(ENGRAVING_DOC)["chaos_levels"].as_array()[0].as_object()["odds"] = List{1};
@@ -145,6 +139,20 @@ TEST(EngravingContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
         EXPECT_FALSE(engraving_valid(*game, &reason));
         EXPECT_EQ(reason, "engraving: its content did not load");
     }
+}
+
+// The boards are checked against the soul weapon recipes once every document is read: a board of no
+// recipe stops the content database's load.
+TEST(EngravingContent, ABoardOfNoRecipeStopsTheLoad) {
+    Engraved g([](fixture::Root &r) {
+        engraving_at(r.doc(ENGRAVING_DOC), "boards")["soul_x"] =
+            Dict{{"mask", List{"#"}}, {"chaos_souls", 1}};
+    });
+    const std::vector<std::string> &errors = g.data->errors;
+    EXPECT_NE(
+        std::find(errors.begin(), errors.end(), "Engraving: board soul_x belongs to no soul weapon recipe"),
+        errors.end());
+    EXPECT_TRUE(Engraved().data->errors.empty());
 }
 
 TEST(EngravingGeometry, QuarterTurnsShiftToZeroAndRotationsWrap) {

@@ -407,7 +407,7 @@ TEST(EquipmentCollectionIcons, PaperdollThenArtThenOwnTexture) {
         {"great_event",
          Dict{{"icon", "assets/swords/great/fwd.png"}, {"rarity_row", 1}, {"grade_col", 2}, {"event", true}}},
         {"lastlight", Dict{{"icon", "assets/swords/last.png"}, {"rarity_row", 9}, {"grade_col", 0}}}};
-    EquipmentCollection collection(&root.pack(), &swords);
+    EquipmentCollection collection(EquipmentCollection::read(root.pack(), swords));
     ASSERT_TRUE(collection.content_errors().empty()) << collection.content_errors().front();
     Dict state;
     collection.ensure(state);

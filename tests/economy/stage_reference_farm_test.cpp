@@ -1,4 +1,5 @@
 #include "economy/stage_reference_farm.h"
+#include "support/content_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,28 @@ const std::string ENTRY = "reference_farm invalid spawn entry";
 const std::string COUNT = "reference_farm invalid positive integer spawn count or identity";
 const std::string NINE_SPAWNS = "reference_farm requires exactly nine ordinary spawn attempts per pass";
 
-// The farm table has one row: stage 700, "stage_700", nine enemies, ten passes.
-PackFileSystem &farm_fixture() {
-    static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
-    return files;
+const srf::Table &loaded(FileSystem &files, std::vector<std::string> *errors = nullptr) {
+    static std::vector<std::shared_ptr<const void>> kept;
+    std::vector<std::string> found;
+    kept.push_back(srf::load(files, found));
+    if (errors)
+        *errors = found;
+    else
+        EXPECT_EQ(found, Texts{});
+    return *static_cast<const srf::Table *>(kept.back().get());
 }
 
-PackFileSystem &farm_nothing() {
+// The farm table has one row: stage 700, "stage_700", nine enemies, ten passes.
+const srf::Table &farm_fixture() {
+    static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/stage_drop_references");
+    static const srf::Table &table = loaded(files);
+    return table;
+}
+
+const srf::Table &farm_nothing() {
     static PackFileSystem files(std::string(DRAVIK_FIXTURES) + "/no_such_root");
-    return files;
+    static const srf::Table &table = loaded(files);
+    return table;
 }
 
 // Ten passes of five goblins and four wolves.
@@ -53,12 +67,13 @@ List &spawns(Dict &record, size_t i) {
 } // namespace
 
 TEST(StageReferenceFarm, TableRowsAndMarker) {
-    const Dict row = srf::profile(farm_fixture(), 700);
-    EXPECT_EQ(json::text(row, "stage_id"), "stage_700");
-    EXPECT_EQ(json::whole(row, "monster_count"), 9);
-    EXPECT_EQ(json::whole(row, "normal_passes"), 10);
-    EXPECT_TRUE(srf::profile(farm_fixture(), 699).empty());
-    EXPECT_TRUE(srf::profile(farm_nothing(), 700).empty());
+    const srf::Row *row = srf::profile(farm_fixture(), 700);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->stage_id, "stage_700");
+    EXPECT_EQ(row->monster_count, 9);
+    EXPECT_EQ(row->normal_passes, 10);
+    EXPECT_FALSE(srf::profile(farm_fixture(), 699));
+    EXPECT_FALSE(srf::profile(farm_nothing(), 700));
     EXPECT_EQ(srf::ID, "rea700_normal_stage_farm_v1");
 
     EXPECT_TRUE(srf::has_marker(valid_record()));
@@ -196,4 +211,51 @@ TEST(StageReferenceFarm, PassPlanIsEmptyOutOfRangeOrForAFaultyRecord) {
     EXPECT_TRUE(srf::pass_plan(farm_fixture(), record, 700, 0, 0).empty());
     EXPECT_TRUE(srf::pass_plan(farm_fixture(), valid_record(), 699, 0, 0).empty());
     EXPECT_TRUE(srf::pass_plan(farm_nothing(), valid_record(), 700, 0, 0).empty());
+}
+
+TEST(StageReferenceFarm, TableValuesAreCheckedByFileRowAndField) {
+    const std::string file(srf::PATH);
+    const std::string whole = ": must be a whole number from 1 to ";
+    const Dict good{{"stage", 700}, {"stage_id", "stage_700"}, {"monster_count", 9}, {"normal_passes", 10}};
+    // The good row, then a copy with `key` set to `v` (removed for null).
+    auto with = [&](const char *key, Value v) {
+        Dict row = good;
+        if (v.is_null())
+            row.erase(key);
+        else
+            row[key] = v;
+        return Value(Dict{{"rows", List{good, row}}});
+    };
+    struct Case {
+        const char *what;
+        Value doc;
+        Texts errors;
+        // A broken row is left out, so it never makes a record valid.
+        size_t rows;
+    } cases[] = {
+        {"a whole real stage", with("stage", 700.0), {}, 2},
+        {"a stage as a text", with("stage", "700"), {file + ": rows[1].stage" + whole + "1000000000"}, 1},
+        {"a fractional monster count",
+         with("monster_count", 8.5),
+         {file + ": rows[1].monster_count" + whole + "1000000"},
+         1},
+        {"no passes", with("normal_passes", 0), {file + ": rows[1].normal_passes" + whole + "1000000"}, 1},
+        {"no pass count", with("normal_passes", nullptr), {file + ": rows[1].normal_passes: missing"}, 1},
+        {"a numbered stage id", with("stage_id", 700), {file + ": rows[1].stage_id: not a stage id"}, 1},
+        {"no stage id", with("stage_id", nullptr), {file + ": rows[1].stage_id: missing"}, 1},
+        {"a row that is no record", Dict{{"rows", List{good, 3}}}, {file + ": rows[1]: not a record"}, 1},
+        {"rows that are no list", Dict{{"rows", Dict{}}}, {file + ": rows: not a list"}, 0},
+        {"no rows", Dict{}, {file + ": rows: missing"}, 0},
+        {"broken JSON", "{ not json", {file + ": file: not a JSON record"}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Root root;
+        root.files[file] = c.doc;
+        root.write();
+        Texts errors;
+        const srf::Table &table = loaded(root.pack(), &errors);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(table.rows.size(), c.rows);
+    }
 }

@@ -106,6 +106,7 @@ const std::vector<DocumentCase> &document_cases() {
         {"data/progression/catalogue_stage_curve_v1.json", {"hp", "0"}, "hp[0]", {"hp"}, "hp"},
         {"data/economy/stage_equipment_drops_v1.json", {"source_reference"}, "source_reference", {}, ""},
         {"data/presentation/best_gear_v1.json", {"rarity_colors", "Common"}, "rarity_colors.Common", {}, ""},
+        {"data/progression/stage_cycles_v1.json", {"initial_horizon"}, "initial_horizon", {}, ""},
         {"data/economy/rea700_tables.json",
          {"gacha_rewards", "0", "Count"},
          "gacha_rewards[0].Count",
@@ -146,15 +147,18 @@ bool names_field(const std::vector<std::string> &errors, const std::string &pref
 TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
     // These still word their problems in their own older form; their tests are their modules' (the
     // forge table in GameStateContent, the soul weapons in SoulWeaponsContent, the regional essences in
-    // RegionalEssenceRules).
+    // RegionalEssenceRules, the draw economy in DrawEconomyContent, engraving in EngravingContent, the
+    // equipment collection in EquipmentCollectionContent).
     const std::string_view own_wording[] = {
         "data/loot.json", "data/economy/soul_weapons.json", "data/economy/regional_essence.json",
+        "data/economy/economy_balance_v2.json", "data/economy/engraving_v1.json",
+        "data/equipment/collection_contract.json",
         // Kept whole as records by the game state, which reads them
         // as such; only the field rules check their numbers.
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
         "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json",
-        // Ships without rows; its module's tests write some.
-        "data/economy/rea700_stage_drop_metadata_v1.json",
+        // Ship without rows; their modules' tests write some.
+        "data/economy/rea700_stage_drop_metadata_v1.json", "data/economy/rea700_normal_stage_farm_v1.json",
         // Not shipped yet; its loader's cases are the promotion module's own.
         "data/progression/promotion_ranks_v1.json"};
     static PackFileSystem shipped(DRAVIK_PACK_DIR);

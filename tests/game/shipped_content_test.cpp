@@ -141,7 +141,7 @@ TEST(ShippedContent, GenerationResumesExactly) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy(fs::path(DRAVIK_PACK_DIR) / "data", dir / "data", fs::copy_options::recursive);
-    Dict cfg = stage_cycles::config(shipped());
+    Dict cfg = json::parse_object(*shipped().read_text(stage_cycles::PATH)).value.as_object();
     cfg["initial_horizon"] = 2700;
     std::ofstream(dir / "data" / "progression" / "stage_cycles_v1.json") << json::print(cfg).text;
     PackFileSystem wide(dir.string());

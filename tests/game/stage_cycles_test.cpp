@@ -9,6 +9,7 @@
 #include "support/content_fixture.h"
 #include "support/stage_walk.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <set>
@@ -83,13 +84,23 @@ TEST(StageCycles, RomanNumeralsAndRatios) {
     EXPECT_EQ(stage_cycles::_roman(14), "XIV");
     EXPECT_EQ(stage_cycles::_roman(20), "XX");
     EXPECT_EQ(stage_cycles::_roman(0), "");
-    EXPECT_DOUBLE_EQ(stage_cycles::_ratio(ratio(1.05, 1.01, 100), 0), 1.05);
-    EXPECT_DOUBLE_EQ(stage_cycles::_ratio(ratio(1.05, 1.01, 100), 100), 1.01 + 0.04 * std::exp(-1.0));
-    EXPECT_DOUBLE_EQ(stage_cycles::_ratio(ratio(1.05, 1.01, 0), 2), 1.01 + 0.04 * std::exp(-2.0));
+    // {floor, start, decay}; a decay below 1 counts as 1.
+    EXPECT_DOUBLE_EQ((stage_cycles::Ratio{1.01, 1.05, 100}.at(0)), 1.05);
+    EXPECT_DOUBLE_EQ((stage_cycles::Ratio{1.01, 1.05, 100}.at(100)), 1.01 + 0.04 * std::exp(-1.0));
+    EXPECT_DOUBLE_EQ((stage_cycles::Ratio{1.01, 1.05, 0}.at(2)), 1.01 + 0.04 * std::exp(-2.0));
 }
 
 TEST(StageCycles, TiersRepeatTheLastWithNumeralsAndTormentTints) {
-    Dict cfg = cycle_doc();
+    // The settings of a switched-on document that reads without a problem.
+    auto settings = [](Dict doc) {
+        doc["enabled"] = true;
+        std::vector<std::string> errors;
+        const stage_cycles::Config c = stage_cycles::parse(doc, errors);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        return c;
+    };
+    const Dict cfg_doc = cycle_doc();
+    const stage_cycles::Config cfg = settings(cfg_doc);
     struct Case {
         int tier;
         const char *name;
@@ -102,15 +113,67 @@ TEST(StageCycles, TiersRepeatTheLastWithNumeralsAndTormentTints) {
         EXPECT_EQ(json::text(info, "name"), c.name) << c.tier;
         EXPECT_EQ(json::text(info, "tint"), c.tint) << c.tier;
     }
-    Dict no_torment = cfg;
+    Dict no_torment = cfg_doc;
     json::erase_stable(no_torment, "torment_tints");
-    EXPECT_EQ(json::text(stage_cycles::tier_info(no_torment, 5), "tint"), "#cccccc");
-    Dict empty = stage_cycles::tier_info(Dict{}, 3);
+    EXPECT_EQ(json::text(stage_cycles::tier_info(settings(no_torment), 5), "tint"), "#cccccc");
+    Dict empty = stage_cycles::tier_info(settings(Dict{}), 3);
     EXPECT_EQ(json::text(empty, "name"), "");
     EXPECT_EQ(json::text(empty, "tint"), "#ffffff");
     Dict untinted{{"tiers", List{Dict{{"name", "A"}}, Dict{}}}};
-    EXPECT_EQ(json::text(stage_cycles::tier_info(untinted, 0), "tint"), "#ffffff");
-    EXPECT_EQ(json::text(stage_cycles::tier_info(untinted, 1), "name"), " I");
+    EXPECT_EQ(json::text(stage_cycles::tier_info(settings(untinted), 0), "tint"), "#ffffff");
+    EXPECT_EQ(json::text(stage_cycles::tier_info(settings(untinted), 1), "name"), " I");
+}
+
+TEST(StageCycles, AWrongValueIsAnErrorNamingItsField) {
+    const std::string file(stage_cycles::PATH);
+    const std::string count = ": must be a whole number of at least 0";
+    struct Case {
+        const char *what;
+        std::function<void(Dict &)> spoil;
+        std::string error;
+    } cases[] = {
+        {"a fractional horizon", [](Dict &d) { d["initial_horizon"] = 1.5; },
+         file + ": initial_horizon" + count},
+        {"a text ratio start",
+         [](Dict &d) { d["curve"].as_object()["health"].as_object()["start"] = "fast"; },
+         file + ": curve.health.start: not a finite number"},
+        {"a curve that is no record", [](Dict &d) { d["curve"] = List{}; }, file + ": curve: not a record"},
+        {"a numbered tint", [](Dict &d) { d["tiers"].as_array()[1].as_object()["tint"] = 5; },
+         file + ": tiers[1].tint: not a text"},
+        {"a numbered torment tint", [](Dict &d) { d["torment_tints"].as_array()[0] = 3; },
+         file + ": torment_tints[0]: not a text"},
+        {"an extra biome that is no record", [](Dict &d) { d["extra_biomes"] = List{3}; },
+         file + ": extra_biomes[0]: not a record"},
+        {"a warden every -1 stages",
+         [](Dict &d) {
+             d["warden"] = Dict{{"every", -1}};
+         },
+         file + ": warden.every" + count},
+        {"a switch that is a text", [](Dict &d) { d["enabled"] = "yes"; },
+         file + ": enabled: not true or false"},
+        // Switched off, the document still has to read right.
+        {"a broken value of a switched-off document",
+         [](Dict &d) {
+             d["enabled"] = false;
+             d["horizon_ahead"] = "far";
+         },
+         file + ": horizon_ahead" + count},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dict doc = cycle_doc();
+        c.spoil(doc);
+        std::vector<std::string> errors;
+        stage_cycles::parse(doc, errors);
+        EXPECT_EQ(errors, std::vector<std::string>{c.error});
+    }
+    // A horizon past any save's best stage is held at the limit, not refused.
+    Dict far = cycle_doc(1'000'000);
+    std::vector<std::string> errors;
+    EXPECT_EQ(stage_cycles::parse(far, errors).initial_horizon, stage_cycles::HORIZON_LIMIT);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(stage_cycles::parse(Dict{}, errors).enabled);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST(StageCycles, ExtraBiomesFollowTheAuthoredRegionsEachTurn) {
@@ -129,7 +192,7 @@ TEST(StageCycles, ExtraBiomesFollowTheAuthoredRegionsEachTurn) {
     EXPECT_EQ(json::whole(db.cycle_state, "authored"), 600);
     EXPECT_EQ(json::whole(db.cycle_state, "biomes"), 30);
 
-    List biomes = stage_cycles::biome_list(db, cfg, 30);
+    List biomes = stage_cycles::biome_list(db, stage_cycles::config(db), 30);
     ASSERT_EQ(biomes.size(), 32u);
     EXPECT_EQ(biomes[30], (Dict{{"region_id", "region_rime"}, {"layout", 1}, {"extra", true}}));
     EXPECT_EQ(biomes[31], (Dict{{"region_id", "region_ash"}, {"layout", 2}, {"extra", true}}));
@@ -198,7 +261,7 @@ TEST(StageCycles, GeneratedStagesCarryTheRunningValues) {
     // Without a curve document the running values stand: seeded from stage 40 (gold 10, xp 5).
     double gold = 10;
     for (int n = 41; n <= 45; ++n)
-        gold *= stage_cycles::_ratio(ratio(1.03, 1.005, 200), n - 40);
+        gold *= stage_cycles::Ratio{1.005, 1.03, 200}.at(n - 40);
     const Dict s45 = *db.stage(45);
     EXPECT_EQ(json::whole(json::rec(s45, "reward"), "gold"), std::llround(gold));
     EXPECT_EQ(json::whole(json::rec(s45, "reward"), "ash_iron"), 1);          // 5 x 0.25, rounded
@@ -662,7 +725,9 @@ TEST(StagePreview, ShowsWavesPerKillAndDrops) {
 
 namespace {
 
-TEST(StageCycles, ACarelessCycleDocumentStillGeneratesSafely) {
+// Wrong values stop the load naming each field; values that read right but lead nowhere generate
+// safely.
+TEST(StageCycles, ACarelessCycleDocumentStopsTheLoadAndAnOddOneGeneratesSafely) {
     Root root;
     fixture::minimal_content(root, 40);
     extra_regions(root);
@@ -670,37 +735,61 @@ TEST(StageCycles, ACarelessCycleDocumentStillGeneratesSafely) {
     r1["art_ready"] = true;
     r1["enemy_ids"] = List{"enemy_a"};
     r1["boss_id"] = "boss_a";
+    root.doc(std::string(stage_cycles::PATH)) =
+        Dict{{"enabled", true},
+             {"initial_horizon", "lots"},
+             {"horizon_ahead", 1e300},
+             {"curve", Dict{{"health", Dict{{"start", "x"}, {"decay_stages", -4}}},
+                            {"defense_add", "a"},
+                            {"gold", Dict{{"start", 1e300}, {"floor", 1e300}}}}},
+             {"tiers", 4},
+             {"torment_tints", List{1, 2}},
+             {"extra_biomes", List{3, Dict{{"region_id", 7}}}},
+             {"warden", Dict{{"every", 0}, {"boss_id", 5}}},
+             {"milestones", Dict{{"tier_end", Dict{{"every", -3}}}, {"warden", List{}}}}};
+    root.write();
+    const std::string file(stage_cycles::PATH);
+    const std::string count = ": must be a whole number of at least 0";
+    const std::vector<std::string> expected = {
+        file + ": initial_horizon" + count,
+        file + ": horizon_ahead" + count,
+        file + ": curve.health.start: not a finite number",
+        file + ": curve.defense_add: not a finite number",
+        file + ": tiers: not a list",
+        file + ": torment_tints[0]: not a text",
+        file + ": torment_tints[1]: not a text",
+        file + ": extra_biomes[0]: not a record",
+        file + ": extra_biomes[1].region_id: not a text",
+        file + ": warden.boss_id: not a text",
+        file + ": milestones.tier_end.every" + count,
+        file + ": milestones.warden: not a record",
+    };
+    ContentDB db(root.pack());
+    EXPECT_EQ(db.errors, expected);
+    EXPECT_EQ(db.max_stage(), 40) << "nothing is generated over broken content";
+
+    // The layout of the extra biome (region 3) names no authored region: generation ends there.
     root.doc(std::string(stage_cycles::PATH)) = Dict{
         {"enabled", true},
-        {"initial_horizon", "lots"},
-        {"horizon_ahead", 1e300},
-        {"curve", Dict{{"health", Dict{{"start", "x"}, {"decay_stages", -4}}},
-                       {"defense_add", "a"},
-                       {"gold", Dict{{"start", 1e300}, {"floor", 1e300}}}}},
-        {"tiers", 4},
-        {"torment_tints", List{1, 2}},
-        {"extra_biomes", List{3, Dict{{"region_id", 7}},
-                              Dict{{"region_id", "region_rime"}, {"layout_from", "region_99999999999"}}}},
-        {"warden", Dict{{"every", 0}, {"boss_id", 5}}},
-        {"milestones", Dict{{"tier_end", Dict{{"every", -3}}}, {"warden", List{}}}}};
+        {"extra_biomes", List{Dict{{"region_id", "region_rime"}, {"layout_from", "region_99999999999"}}}}};
     root.write();
-    ContentDB db(root.pack());
-    ASSERT_TRUE(db.errors.empty()) << db.errors.front();
-    // The unreadable layout of the extra biome (region 3) ends generation where it comes up.
-    EXPECT_EQ(db.max_stage(), 40);
-    db.ensure_horizon(std::numeric_limits<int>::max());
-    EXPECT_EQ(db.max_stage(), 40);
-    EXPECT_TRUE(stage_milestones::rewards(db, 60).empty());
+    ContentDB ended(root.pack());
+    ASSERT_TRUE(ended.errors.empty()) << ended.errors.front();
+    EXPECT_EQ(ended.max_stage(), 40);
+    ended.ensure_horizon(std::numeric_limits<int>::max());
+    EXPECT_EQ(ended.max_stage(), 40);
+    EXPECT_TRUE(stage_milestones::rewards(ended, 60).empty());
 
     Root plain;
     fixture::minimal_content(plain, 40);
     plain.doc(std::string(stage_cycles::PATH)) = Dict{
         {"enabled", true},
         {"initial_horizon", 60},
-        {"horizon_ahead", -1e300},
+        {"horizon_ahead", 0},
         {"curve", Dict{{"gold", Dict{{"start", 1e300}, {"floor", 1e300}}}, {"xp", Dict{{"start", -1}}}}}};
     plain.write();
     ContentDB grown(plain.pack());
+    ASSERT_TRUE(grown.errors.empty()) << grown.errors.front();
     EXPECT_EQ(grown.max_stage(), 60);
     // Running values stay within the wallet bound and never go negative.
     const Dict reward = json::rec(*grown.stage(60), "reward");

@@ -254,7 +254,7 @@ TEST(BattleViewActors, TwelveAreShownAndNineOnAFarmWave) {
     test_support::GameFixture f(nullptr, &root.pack());
     std::unique_ptr<GameState> game = f.make(db);
     game->combat().stage = 700;
-    ASSERT_EQ(stage_reference_farm::validation_errors(db->files(), *db->stage(700), 700),
+    ASSERT_EQ(stage_reference_farm::validation_errors(stage_reference_farm::table(*db), *db->stage(700), 700),
               std::vector<std::string>{});
     std::vector<SnapshotEnemy> ten;
     for (int i = 0; i < 10; ++i)

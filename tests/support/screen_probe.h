@@ -5,6 +5,7 @@
 // the screen's operations wherever they say enough, and comes here only for the rest.
 
 #include "shell/main_screen.h"
+#include "ui/screen_content.h"
 
 #include <memory>
 #include <utility>
@@ -16,6 +17,9 @@ public:
     void use_game(GameState *game) { screen_.current_game_ = game; }
     void use_content(std::shared_ptr<const ContentDB> db) { screen_.db_ = std::move(db); }
     void use_device(Device *device) { screen_.device_ = device; }
+    void use_screen_content(std::unique_ptr<const ScreenContent> content) {
+        screen_.screen_content_ = std::move(content);
+    }
     // The battle page's slot controls, forgotten when a test or benchmark frees what it built.
     void forget_skill_slots() {
         screen_._skill_buttons.clear();

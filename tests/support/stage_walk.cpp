@@ -52,9 +52,8 @@ WalkedLadder walk_ladder(const ContentDB &db, int64_t highest, const std::set<in
     WalkedLadder out;
     const int64_t authored = db.ladder() ? json::whole(db.cycle_state, "authored") : db.max_stage();
     out.max_stage = authored;
-    FileSystem &files = db.files();
-    const Dict cfg = config(files);
-    if (cfg.empty() || authored < 20 || !db.errors.empty())
+    const Config &cfg = config(db);
+    if (!cfg.enabled || authored < 20 || !db.errors.empty())
         return out;
 
     const StageRecord last = db.stage(int(authored));
@@ -66,8 +65,8 @@ WalkedLadder walk_ladder(const ContentDB &db, int64_t highest, const std::set<in
     double ash = bounded(json::num(reward, "ash_iron"));
 
     highest = std::clamp<int64_t>(highest, 0, HORIZON_LIMIT);
-    int64_t initial = std::clamp<int64_t>(json::whole(cfg, "initial_horizon", 2000), 0, HORIZON_LIMIT);
-    int64_t ahead = std::clamp<int64_t>(json::whole(cfg, "horizon_ahead", 200), 0, HORIZON_LIMIT);
+    int64_t initial = std::clamp<int64_t>(cfg.initial_horizon, 0, HORIZON_LIMIT);
+    int64_t ahead = std::clamp<int64_t>(cfg.horizon_ahead, 0, HORIZON_LIMIT);
     int64_t horizon = std::min(std::max(initial, highest + ahead), HORIZON_LIMIT);
 
     List biomes = biome_list(db, cfg, authored / 20);
@@ -88,13 +87,11 @@ WalkedLadder walk_ladder(const ContentDB &db, int64_t highest, const std::set<in
         return it == made.end() ? nullptr : &it->second;
     };
 
-    const Dict &curve = json::rec(cfg, "curve");
-    const Dict &warden = json::rec(cfg, "warden");
-    int64_t warden_every = json::whole(warden, "every", 0);
-    int64_t warden_offset = json::whole(warden, "offset", 0);
-    std::string warden_boss = json::text(warden, "boss_id");
-    double defense_add = json::num(curve, "defense_add", 0.5);
-    double ash_add = json::num(curve, "ash_iron_add", 0.25);
+    int64_t warden_every = cfg.warden_every;
+    int64_t warden_offset = cfg.warden_offset;
+    std::string warden_boss = cfg.warden_boss;
+    double defense_add = cfg.defense_add;
+    double ash_add = cfg.ash_iron_add;
 
     for (int64_t number = authored + 1; number <= horizon; ++number) {
         int64_t region_index = 1 + (number - 1) / 20;
@@ -123,10 +120,10 @@ WalkedLadder walk_ladder(const ContentDB &db, int64_t highest, const std::set<in
                                                  tier_info(cfg, tier));
 
         double steps = double(number - authored);
-        hp = bounded(hp * _ratio(json::rec(curve, "health"), steps));
-        atk = bounded(atk * _ratio(json::rec(curve, "attack"), steps));
-        gold = bounded(gold * _ratio(json::rec(curve, "gold"), steps));
-        xp = bounded(xp * _ratio(json::rec(curve, "xp"), steps));
+        hp = bounded(hp * cfg.health.at(steps));
+        atk = bounded(atk * cfg.attack.at(steps));
+        gold = bounded(gold * cfg.gold.at(steps));
+        xp = bounded(xp * cfg.xp.at(steps));
         df = bounded(df + defense_add);
         ash = bounded(ash + ash_add);
         out.max_stage = number;

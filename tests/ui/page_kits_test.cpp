@@ -13,9 +13,12 @@
 #include "engine/image.h"
 #include "engine/render_backend.h"
 #include "engine/resources.h"
+#include "engine/texture.h"
 #include "engine/tree.h"
 #include "game_run.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
+#include "ui/icon_fill.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +303,26 @@ TEST(RedesignKit, PartsAreSharedAndAWindowIsSkinnedOnceAfterLayout) {
     rk::skin_deferred(*box, false, {"LaterSlot"});
     h.run.frames(1);
     EXPECT_FALSE(later->has_meta(rk::SKINNED));
+}
+
+// Icon filling crops by the bounds table of the screens' content set the host read on its loading
+// screen; a picture the table does not name shows whole.
+TEST(IconFill, CropsByTheHostsScreenContent) {
+    Host h;
+    auto content = std::make_unique<ScreenContent>(*h.screen().screen_content());
+    content->icon_fill_bounds.pictures["assets/test/margined.png"] = {16, 16, 64, 64};
+    ScreenProbe(h.screen()).use_screen_content(std::move(content));
+    auto picture = [&](const char *name, const char *path) {
+        auto *art = h.screen().make_child<TextureRect>(name);
+        art->set_texture(Texture::create(Image(96, 96, WHITE), false, path));
+        art->set_size({96, 96});
+        // The screen's own pass may have watched it already.
+        icon_fill::watch(*art);
+        h.run.frames(1);
+        return art;
+    };
+    EXPECT_EQ(picture("Margined", "assets/test/margined.png")->region(), Rect2(16, 16, 64, 64));
+    EXPECT_EQ(picture("Whole", "assets/test/whole.png")->region(), Rect2());
 }
 
 } // namespace
