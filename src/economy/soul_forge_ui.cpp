@@ -30,11 +30,18 @@ bool soul_forge_known(const Dict &sub, const std::string &id) {
     return false;
 }
 
-window_kit::CardSpec soul_forge_card(ScreenHost &host, GameState &game, const std::string &id) {
+// A recipe's row, and the reason its FORGE is refused ("" when it is not).
+struct SoulForgeRow {
+    window_kit::CardSpec card;
+    std::string refusal;
+};
+
+SoulForgeRow soul_forge_row(ScreenHost &host, GameState &game, const std::string &id) {
     const SoulWeapons &souls = game.soul_runtime();
     const Dict &recipe = *souls.recipe(id);
     const Dict &sub = json::rec(game.state(), SoulWeapons::KEY);
-    window_kit::CardSpec card;
+    SoulForgeRow row;
+    window_kit::CardSpec &card = row.card;
     card.name = "SoulRecipe_" + id;
     card.compact = true;
     card.icon = souls.icon(id);
@@ -73,10 +80,11 @@ window_kit::CardSpec soul_forge_card(ScreenHost &host, GameState &game, const st
             };
         } else {
             action.state = "locked";
+            row.refusal = json::text(quote, "message");
         }
     }
     card.action = std::move(action);
-    return card;
+    return row;
 }
 
 } // namespace
@@ -97,12 +105,12 @@ void show(ScreenHost &host) {
     for (const std::string &id : order) {
         if (!game->soul_runtime().recipe(id))
             continue;
-        const window_kit::CardSpec spec = soul_forge_card(host, *game, id);
-        PanelContainer *card = window_kit::list_card(host, *box, spec);
+        const SoulForgeRow row = soul_forge_row(host, *game, id);
+        PanelContainer *card = window_kit::list_card(host, *box, row.card);
         // A refused forge says why where the player looks for it.
         if (auto *forge = dynamic_cast<Control *>(card->find("SoulForgeCraft_" + id));
-            forge && spec.action && spec.action->state == "locked")
-            forge->tooltip = json::text(game->soul_weapon_preview(id), "message");
+            forge && !row.refusal.empty())
+            forge->tooltip = row.refusal;
     }
 }
 

@@ -233,6 +233,53 @@ TEST(HeroProfile, TheDaisShowsTheWholeArmedHero) {
     }
 }
 
+// The game's pack without the hero's body art (actor sheets and paper-doll looks); the busts and
+// everything else linked in place.
+struct BodilessPack {
+    Scratch root;
+    BodilessPack() {
+        const fs::path pack(DRAVIK_PACK_DIR);
+        for (const auto &entry : fs::directory_iterator(pack))
+            if (entry.path().filename() != "assets")
+                fs::create_symlink(entry.path(), fs::path(root.str()) / entry.path().filename());
+        for (const auto &entry : fs::directory_iterator(pack / "assets"))
+            if (entry.path().filename() != "presentation")
+                link_into("assets", entry.path());
+        for (const auto &entry : fs::directory_iterator(pack / "assets/presentation")) {
+            const std::string name = entry.path().filename().string();
+            if (name != "actors" && name != "paperdoll" && name != "mimic_front" && name != "mimic_v2" &&
+                name != "approved_arc")
+                link_into("assets/presentation", entry.path());
+        }
+    }
+    void link_into(const char *dir, const fs::path &target) {
+        fs::create_directories(fs::path(root.str()) / dir);
+        fs::create_symlink(target, fs::path(root.str()) / dir / target.filename());
+    }
+};
+
+TEST(HeroProfile, WithoutTheBodysArtTheDaisShowsTheBust) {
+    BodilessPack pack;
+    Scratch data;
+    GameRun run(data.str(), pack.root.str());
+    create(run);
+    hero_profile_ui::show(run.screen(), 0);
+    run.frames(20);
+    auto *hero = run.find<TextureRect>("DaisHero");
+    ASSERT_TRUE(hero && hero->texture());
+    EXPECT_FALSE(hero->has_meta("figure"));
+    const Rect2 r = hero->global_rect();
+    const float side = std::min(r.size.x, r.size.y);
+    const Image shot = run.shot("hero_dais_bust");
+    const Color at =
+        shot.get_pixel(int(r.position.x + r.size.x / 2 + (artgen_portraits::FACE_X - 0.5f) * side),
+                       int(r.position.y + r.size.y / 2 + (artgen_portraits::FACE_Y - 0.5f) * side));
+    const Color skin = artgen_portraits::skin();
+    EXPECT_TRUE(std::abs(at.r - skin.r) < 0.04f && std::abs(at.g - skin.g) < 0.04f &&
+                std::abs(at.b - skin.b) < 0.04f)
+        << at.r << " " << at.g << " " << at.b;
+}
+
 TEST(LookPreview, AReadySwordLookIsShownOnTheArmedHero) {
     Scratch data;
     GameRun run(data.str());
