@@ -344,7 +344,8 @@ TEST(HeroPage, TheSectionTabsChooseTheSectionBuilt) {
 }
 
 // The strip ends in the panel battle's own expand control, which expands and collapses the panel
-// from the hero page and stays in the strip across the rebuilds that follows.
+// from the hero page and stays in the strip, 48 square, across the rebuilds that follow and when
+// the page comes back from the cache.
 TEST(HeroPage, TheTabStripsExpandControlExpandsThePanelBattle) {
     Scratch data;
     GameRun run(data.str());
@@ -352,12 +353,25 @@ TEST(HeroPage, TheTabStripsExpandControlExpandsThePanelBattle) {
     auto &screen = run.screen();
     screen._navigate(5);
     run.frames(2);
-    for (const auto &[tooltip, expanded] :
-         {std::pair{"Expand catalogue", 5}, std::pair{"Collapse catalogue", -1}}) {
+    struct Step {
+        const char *what;
+        bool revisit; // away to the battle page and back first
+        const char *tooltip;
+        int expanded_after;
+    };
+    for (const Step &step : {Step{"first visit", false, "Expand catalogue", 5},
+                             Step{"expanded", false, "Collapse catalogue", -1},
+                             Step{"back from the battle page", true, "Expand catalogue", 5}}) {
+        SCOPED_TRACE(step.what);
+        if (step.revisit) {
+            screen._navigate(0);
+            run.frames(2);
+            screen._navigate(5);
+            run.frames(2);
+        }
         auto *expand = dynamic_cast<Button *>(run.find("CharacterSections")->find_child("ExpandPanelBattle"));
-        ASSERT_TRUE(expand) << tooltip;
-        EXPECT_EQ(expand->tooltip, tooltip);
-        EXPECT_EQ(expand->custom_minimum_size(), Vec2(48, 48));
+        ASSERT_TRUE(expand);
+        EXPECT_EQ(expand->tooltip, step.tooltip);
         EXPECT_EQ(expand->global_rect().size, Vec2(48, 48));
         EXPECT_FALSE(screen.panel_battle_chrome()->is_visible_in_tree() &&
                      screen.panel_battle_chrome()->find_child("ExpandPanelBattle"))
@@ -367,7 +381,7 @@ TEST(HeroPage, TheTabStripsExpandControlExpandsThePanelBattle) {
         run.input().pointer_down(at);
         run.input().pointer_up(at);
         run.frames(2);
-        EXPECT_EQ(screen.expanded_panel_route(), expanded) << tooltip;
+        EXPECT_EQ(screen.expanded_panel_route(), step.expanded_after);
     }
 }
 
