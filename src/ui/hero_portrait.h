@@ -55,8 +55,9 @@ std::string bust_path(std::string_view gender, int64_t garb);
 // own; none when neither is packaged.
 TextureRef bust(ScreenHost &host, std::string_view gender);
 // The hero of the game, in its gender, worn garb, held weapon and sword look, painted whole by the
-// appearance view into a new picture `size` pixels (kept in proportion, feet at the bottom middle);
-// a west facing mirrors it. None without a pose or when the look's art cannot be read.
+// appearance view into a new picture `size` pixels (kept in proportion, feet at the bottom middle,
+// its pixels kept readable); a west facing mirrors it. None without a pose or when the look's art
+// cannot be read.
 TextureRef body(ScreenHost &host, std::string_view gender, std::string_view facing, Vec2i size);
 // A picture node of the bust, `side` square, kept in proportion, drawn without smoothing and
 // letting touches through.
