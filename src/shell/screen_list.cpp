@@ -4,6 +4,7 @@
 #include "combat/paperdoll_look.h"
 #include "economy/ad_items_ui.h"
 #include "economy/mailbox_ui.h"
+#include "economy/soul_forge_ui.h"
 #include "game/game_state.h"
 #include "progression/novice_diary_ui.h"
 #include "progression/quest_board_ui.h"
@@ -15,6 +16,7 @@
 #include "ui/battle_presets_window.h"
 #include "ui/defeat_panel.h"
 #include "ui/dungeon_kit.h"
+#include "ui/economy_summon_panel.h"
 #include "ui/equipment_detail_ui.h"
 #include "ui/hero_profile_ui.h"
 #include "ui/look_preview_ui.h"
@@ -156,6 +158,8 @@ void MainScreen::_register_screens() {
         if (!ranks.empty())
             _show_skill_detail(ranks.begin()->key());
     });
+    _screens.add_window("relic_hall", [](ScreenHost &host) { economy_summon_panel::show_relic_hall(host); });
+    _screens.add_window("soul_forge", soul_forge_ui::show);
     _screens.add_window("look_preview", [](ScreenHost &host) {
         const Dict &ready = host.services().pack ? paperdoll_look::swords(*host.services().pack) : Dict{};
         look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));

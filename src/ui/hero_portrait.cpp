@@ -3,7 +3,10 @@
 #include "base/format.h"
 #include "combat/battle_snapshot.h"
 #include "combat/paperdoll_look.h"
+#include "economy/equipment_collection.h"
+#include "engine/canvas.h"
 #include "engine/canvas_item.h"
+#include "engine/render_backend.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
@@ -58,6 +61,75 @@ bool ArmedBody::pose(ScreenHost &host) {
     look.collection_weapon_art = art_key;
     set_appearance(atlas->appearance_preview_data(look));
     return !appearance().empty();
+}
+
+namespace {
+
+// A copy of a look's picture that this painting owns: the pixels while the texture still holds
+// them, else read again from its packaged file (the screen's renderer keeps only its own copy once
+// it has drawn a picture).
+TextureRef portrait_own_copy(ScreenHost &host, const TextureRef &texture) {
+    if (!texture)
+        return nullptr;
+    if (const Image *held = texture->image())
+        return Texture::create(*held);
+    FileSystem *pack = host.services().pack;
+    if (!pack || texture->path().empty())
+        return nullptr;
+    const std::optional<std::string> bytes = pack->read_text(texture->path());
+    std::optional<Image> image = bytes ? Image::decode(*bytes) : std::nullopt;
+    return image ? Texture::create(std::move(*image)) : nullptr;
+}
+
+} // namespace
+
+TextureRef body(ScreenHost &host, std::string_view gender, std::string_view facing, Vec2i size) {
+    GameState *game = host.game();
+    if (!game || size.x <= 0 || size.y <= 0)
+        return nullptr;
+    ArmedBody figure("HeroBodyPainting");
+    figure.gender = gender == "female" ? "female" : "male";
+    figure.garb = worn_garb(*game);
+    // The sword look the fight dresses the hero in, and none while the fight draws no looks.
+    figure.pd_sword = game->_paperdoll_on() ? game->_paperdoll_sword() : std::string();
+    const std::string held = game->equipment_collection().held_art(game->state());
+    figure.art_key = held.empty() ? std::string(DEFAULT_SWORD) : held;
+    if (!figure.pose(host))
+        return nullptr;
+    AppearanceRecord look = figure.appearance();
+    look.texture = portrait_own_copy(host, look.texture);
+    if (!look.texture)
+        return nullptr;
+    if (look.weapon) {
+        look.weapon.texture = portrait_own_copy(host, look.weapon.texture);
+        if (!look.weapon.texture)
+            look.weapon = AppearanceWeapon{};
+    }
+    if (look.near_hand_texture)
+        look.near_hand_texture = portrait_own_copy(host, look.near_hand_texture);
+    figure.set_appearance(look);
+    figure.set_size(Vec2(float(size.x), float(size.y)));
+
+    DrawList list;
+    Canvas canvas(list);
+    figure.paint(canvas);
+    std::unique_ptr<SdlRenderBackend> target = SdlRenderBackend::software(size.x, size.y);
+    if (!target)
+        return nullptr;
+    target->set_pictures(false);
+    target->begin_frame(Color(0, 0, 0, 0));
+    replay(list, ReplayState{}, *target);
+    target->end_frame();
+    std::optional<Image> painted = target->read_pixels();
+    if (!painted || painted->opaque_bounds().w <= 0)
+        return nullptr;
+    // The view centres the figure; the feet go to the bottom of the picture.
+    const Rect2i used = painted->opaque_bounds();
+    Image placed(size.x, size.y);
+    placed.blit(*painted, used, Vec2i((size.x - used.w) / 2, size.y - used.h));
+    if (facing.find("west") != std::string_view::npos)
+        placed = placed.mirrored_x();
+    return Texture::create(std::move(placed), true);
 }
 
 Dict card_look(ScreenHost &host, const Dict &card, std::string_view /*gender*/) {

@@ -1,10 +1,11 @@
 #pragma once
-// The hero's portraits: the bust for a gender in the garb worn, as a picture or a node, and the
-// facts the portraits are drawn from. The worn garb is read from the game each time, never kept
-// here; pictures come through the host's packaged-picture cache, so a bust is loaded once per
-// gender and garb.
+// The hero's portraits: the bust for a gender in the garb worn, as a picture or a node, the whole
+// armed body as a picture, and the facts the portraits are drawn from. The worn garb is read from
+// the game each time, never kept here; pictures come through the host's packaged-picture cache, so
+// a bust is loaded once per gender and garb. A body picture belongs to whoever asked for it.
 
 #include "base/json.h"
+#include "engine/geometry.h"
 #include "engine/texture.h"
 #include "presentation/character_appearance_view.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+class Canvas;
 class Control;
 class GameState;
 class ScreenHost;
@@ -39,6 +41,8 @@ public:
     Vec2 foot_anchor;
     // Takes the battle view's preview of this look; false when there is none to take.
     bool pose(ScreenHost &host);
+    // Records what the view paints at its size, for drawing it somewhere other than the screen.
+    void paint(Canvas &canvas) { draw(canvas); }
 };
 
 // "female" when the saved gender is "female", else "male".
@@ -50,6 +54,11 @@ std::string bust_path(std::string_view gender, int64_t garb);
 // The bust for the gender in the garb worn now; the plain bust when the garb has no art of its
 // own; none when neither is packaged.
 TextureRef bust(ScreenHost &host, std::string_view gender);
+// The hero of the game, in its gender, worn garb, held weapon and sword look, painted whole by the
+// appearance view into a new picture `size` pixels (kept in proportion, feet at the bottom middle,
+// its pixels kept readable); a west facing mirrors it. None without a pose or when the look's art
+// cannot be read.
+TextureRef body(ScreenHost &host, std::string_view gender, std::string_view facing, Vec2i size);
 // A picture node of the bust, `side` square, kept in proportion, drawn without smoothing and
 // letting touches through.
 std::unique_ptr<Control> bust_rect(ScreenHost &host, std::string_view gender, float side);

@@ -15,6 +15,7 @@
 #include "progression/witness_support.h"
 #include "ui/hero_portrait.h"
 #include "ui/screen_host.h"
+#include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -235,10 +236,31 @@ void build_frames(ScreenHost &host, VBoxContainer &box, GameState &game) {
 
 } // namespace
 
-std::unique_ptr<Control> _hero(ScreenHost &host, std::string_view gender, std::string_view /*facing*/,
+TextureRef _hero_texture(ScreenHost &host, std::string_view gender, std::string_view facing, float height) {
+    // Painted at twice the size it shows, so the figure keeps its edges on the larger screens.
+    const int side = int(std::ceil(std::max(0.0f, height) * 2));
+    return hero_portrait::body(host, gender, facing, Vec2i(side, side));
+}
+
+std::unique_ptr<Control> _hero(ScreenHost &host, std::string_view gender, std::string_view facing,
                                float height) {
-    auto figure = hero_portrait::bust_rect(host, gender, height);
-    figure->set_name("DaisHero");
+    TextureRef painted = _hero_texture(host, gender, facing, height);
+    if (!painted) {
+        auto figure = hero_portrait::bust_rect(host, gender, height);
+        figure->set_name("DaisHero");
+        return figure;
+    }
+    auto figure = std::make_unique<TextureRect>("DaisHero");
+    figure->set_texture(std::move(painted));
+    figure->set_ignore_texture_size(true);
+    figure->set_stretch_mode(StretchMode::KeepAspectCentered);
+    figure->set_filter(CanvasItem::FilterMode::Nearest);
+    figure->set_custom_minimum_size({height, height});
+    figure->set_mouse_filter(MouseFilter::Ignore);
+    figure->set_meta("figure", "body");
+    // A figure on a stage, not an icon: no tile behind it and no crop.
+    figure->set_meta(screen_pass::NO_TILE_BACKING, true);
+    figure->set_meta(screen_pass::ICON_FILL_OFF, true);
     return figure;
 }
 

@@ -5,6 +5,7 @@
 // portrait frame. Each action goes through the game's operation and opens the window again.
 
 #include "engine/geometry.h"
+#include "engine/texture.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +28,9 @@ inline constexpr float STAGE_HEIGHT = 300;
 void show(ScreenHost &host, int tab = 0);
 // "Rename to %s?" with the cost; CONFIRM runs `commit`, CANCEL goes back to the profile.
 void _rename_confirm(ScreenHost &host, const std::string &name, int64_t cost, std::function<void()> commit);
-// The plain hero figure in a facing, `height` high, and its picture.
+// The hero figure in a facing, `height` high: the whole armed body, or the bust when the body's art
+// is missing. Its picture, painted anew for the window that shows it; none without the body's art.
 std::unique_ptr<Control> _hero(ScreenHost &host, std::string_view gender, std::string_view facing,
                                float height);
+TextureRef _hero_texture(ScreenHost &host, std::string_view gender, std::string_view facing, float height);
 } // namespace hero_profile_ui

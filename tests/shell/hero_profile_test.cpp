@@ -164,36 +164,120 @@ TEST(HeroProfile, TheDaisIsDrawnUnderTheHero) {
 }
 
 // The packaged bust, not an empty picture or a drawn stand-in: the skin colour shows at its face.
-TEST(HeroProfile, TheDaisAndTheStatusSheetShowTheBust) {
+TEST(StatusSheet, ShowsTheBust) {
+    Profile p;
+    p.run.screen()._close_modal();
+    ASSERT_TRUE(p.run.screen().open_window("character_status"));
+    p.run.frames(20);
+    Node *holder = p.run.find("CharacterCard");
+    ASSERT_TRUE(holder);
+    auto *bust = dynamic_cast<TextureRect *>(holder->find("RowIconArt"));
+    ASSERT_TRUE(bust && bust->texture());
+    const Rect2 r = bust->global_rect();
+    const float side = std::min(r.size.x, r.size.y);
+    ASSERT_GT(side, 0);
+    const Image shot = p.run.shot("hero_bust_status");
+    const Color at =
+        shot.get_pixel(int(r.position.x + r.size.x / 2 + (artgen_portraits::FACE_X - 0.5f) * side),
+                       int(r.position.y + r.size.y / 2 + (artgen_portraits::FACE_Y - 0.5f) * side));
+    const Color skin = artgen_portraits::skin();
+    EXPECT_TRUE(std::abs(at.r - skin.r) < 0.04f && std::abs(at.g - skin.g) < 0.04f &&
+                std::abs(at.b - skin.b) < 0.04f)
+        << at.r << " " << at.g << " " << at.b;
+}
+
+// The dais shows the whole armed hero painted for this window: the shot shows the painted
+// picture's own pixels where the figure stands, and each body paints its own picture.
+TEST(HeroProfile, TheDaisShowsTheWholeArmedHero) {
     struct Case {
-        const char *surface;
-        const char *picture;
+        const char *gender;
     };
-    for (const Case &c : {Case{"profile", "DaisHero"}, Case{"status", "RowIconArt"}}) {
+    for (const Case &c : {Case{"male"}, Case{"female"}}) {
+        SCOPED_TRACE(c.gender);
         Profile p;
-        if (std::string(c.surface) == "status") {
-            p.run.screen()._close_modal();
-            ASSERT_TRUE(p.run.screen().open_window("character_status"));
-        }
+        p.run.game().state()["gender"] = c.gender;
+        hero_profile_ui::show(p.run.screen(), 0);
         p.run.frames(20);
-        Node *holder =
-            std::string(c.surface) == "status" ? p.run.find("CharacterCard") : p.run.find("WardrobeDais");
-        ASSERT_TRUE(holder) << c.surface;
-        auto *bust = dynamic_cast<TextureRect *>(holder->find(c.picture));
-        ASSERT_TRUE(bust) << c.surface;
-        ASSERT_TRUE(bust->texture()) << c.surface;
-        const Rect2 r = bust->global_rect();
-        const float side = std::min(r.size.x, r.size.y);
-        ASSERT_GT(side, 0) << c.surface;
-        const Image shot = p.run.shot(std::string("hero_bust_") + c.surface);
-        const Color at =
-            shot.get_pixel(int(r.position.x + r.size.x / 2 + (artgen_portraits::FACE_X - 0.5f) * side),
-                           int(r.position.y + r.size.y / 2 + (artgen_portraits::FACE_Y - 0.5f) * side));
-        const Color skin = artgen_portraits::skin();
-        EXPECT_TRUE(std::abs(at.r - skin.r) < 0.04f && std::abs(at.g - skin.g) < 0.04f &&
-                    std::abs(at.b - skin.b) < 0.04f)
-            << c.surface << ": " << at.r << " " << at.g << " " << at.b;
+        auto *hero = p.run.find<TextureRect>("DaisHero");
+        ASSERT_TRUE(hero && hero->texture());
+        EXPECT_EQ(hero->get_meta("figure").as_string(), "body") << "the armed body, not the bust";
+        const TextureRef painted = hero->texture();
+        const Image *pixels = painted->image();
+        ASSERT_TRUE(pixels);
+        const Rect2i used = pixels->opaque_bounds(0.9f);
+        ASSERT_GT(used.w, 0);
+        EXPECT_GT(used.h, used.w) << "a standing figure, taller than wide";
+        EXPECT_GE(used.y + used.h, pixels->height() - 2) << "its feet on the picture's bottom";
+        // The first solid pixel on the figure's middle row, as the screen shows it.
+        const int row = used.y + used.h / 2;
+        int column = -1;
+        for (int x = used.x; x < used.x + used.w && column < 0; ++x)
+            if (pixels->get_pixel(x, row).a > 0.99f && pixels->get_pixel(x + 1, row).a > 0.99f &&
+                pixels->get_pixel(x + 2, row).a > 0.99f)
+                column = x + 1;
+        ASSERT_GE(column, 0);
+        const Rect2 r = hero->global_rect();
+        const float scale = std::min(r.size.x / float(pixels->width()), r.size.y / float(pixels->height()));
+        const Vec2 origin =
+            r.position + (r.size - Vec2(float(pixels->width()), float(pixels->height())) * scale) / 2;
+        const Image shot = p.run.shot(std::string("hero_dais_") + c.gender);
+        const Color want = pixels->get_pixel(column, row);
+        const Color at = shot.get_pixel(int(origin.x + (float(column) + 0.5f) * scale),
+                                        int(origin.y + (float(row) + 0.5f) * scale));
+        EXPECT_TRUE(std::abs(at.r - want.r) < 0.05f && std::abs(at.g - want.g) < 0.05f &&
+                    std::abs(at.b - want.b) < 0.05f)
+            << at.r << " " << at.g << " " << at.b << " against " << want.r << " " << want.g << " " << want.b;
+        hero_profile_ui::show(p.run.screen(), 0);
+        p.run.frames(1);
+        EXPECT_NE(p.run.find<TextureRect>("DaisHero")->texture(), painted) << "painted for each window";
     }
+}
+
+// The game's pack without the hero's body art (actor sheets and paper-doll looks); the busts and
+// everything else linked in place.
+struct BodilessPack {
+    Scratch root;
+    BodilessPack() {
+        const fs::path pack(DRAVIK_PACK_DIR);
+        for (const auto &entry : fs::directory_iterator(pack))
+            if (entry.path().filename() != "assets")
+                fs::create_symlink(entry.path(), fs::path(root.str()) / entry.path().filename());
+        for (const auto &entry : fs::directory_iterator(pack / "assets"))
+            if (entry.path().filename() != "presentation")
+                link_into("assets", entry.path());
+        for (const auto &entry : fs::directory_iterator(pack / "assets/presentation")) {
+            const std::string name = entry.path().filename().string();
+            if (name != "actors" && name != "paperdoll" && name != "mimic_front" && name != "mimic_v2" &&
+                name != "approved_arc")
+                link_into("assets/presentation", entry.path());
+        }
+    }
+    void link_into(const char *dir, const fs::path &target) {
+        fs::create_directories(fs::path(root.str()) / dir);
+        fs::create_symlink(target, fs::path(root.str()) / dir / target.filename());
+    }
+};
+
+TEST(HeroProfile, WithoutTheBodysArtTheDaisShowsTheBust) {
+    BodilessPack pack;
+    Scratch data;
+    GameRun run(data.str(), pack.root.str());
+    create(run);
+    hero_profile_ui::show(run.screen(), 0);
+    run.frames(20);
+    auto *hero = run.find<TextureRect>("DaisHero");
+    ASSERT_TRUE(hero && hero->texture());
+    EXPECT_FALSE(hero->has_meta("figure"));
+    const Rect2 r = hero->global_rect();
+    const float side = std::min(r.size.x, r.size.y);
+    const Image shot = run.shot("hero_dais_bust");
+    const Color at =
+        shot.get_pixel(int(r.position.x + r.size.x / 2 + (artgen_portraits::FACE_X - 0.5f) * side),
+                       int(r.position.y + r.size.y / 2 + (artgen_portraits::FACE_Y - 0.5f) * side));
+    const Color skin = artgen_portraits::skin();
+    EXPECT_TRUE(std::abs(at.r - skin.r) < 0.04f && std::abs(at.g - skin.g) < 0.04f &&
+                std::abs(at.b - skin.b) < 0.04f)
+        << at.r << " " << at.g << " " << at.b;
 }
 
 TEST(LookPreview, AReadySwordLookIsShownOnTheArmedHero) {
@@ -257,6 +341,48 @@ TEST(HeroPage, TheSectionTabsChooseTheSectionBuilt) {
     EXPECT_TRUE(run.find<Button>("CharacterSection_Growth")->is_pressed());
     EXPECT_FALSE(run.find<Button>("CharacterSection_Enhance")->is_pressed());
     EXPECT_EQ(run.find("CharacterSectionPanel")->get_meta("section").as_string(), "Growth");
+}
+
+// The strip ends in the panel battle's own expand control, which expands and collapses the panel
+// from the hero page and stays in the strip, 48 square, across the rebuilds that follow and when
+// the page comes back from the cache.
+TEST(HeroPage, TheTabStripsExpandControlExpandsThePanelBattle) {
+    Scratch data;
+    GameRun run(data.str());
+    create(run);
+    auto &screen = run.screen();
+    screen._navigate(5);
+    run.frames(2);
+    struct Step {
+        const char *what;
+        bool revisit; // away to the battle page and back first
+        const char *tooltip;
+        int expanded_after;
+    };
+    for (const Step &step : {Step{"first visit", false, "Expand catalogue", 5},
+                             Step{"expanded", false, "Collapse catalogue", -1},
+                             Step{"back from the battle page", true, "Expand catalogue", 5}}) {
+        SCOPED_TRACE(step.what);
+        if (step.revisit) {
+            screen._navigate(0);
+            run.frames(2);
+            screen._navigate(5);
+            run.frames(2);
+        }
+        auto *expand = dynamic_cast<Button *>(run.find("CharacterSections")->find_child("ExpandPanelBattle"));
+        ASSERT_TRUE(expand);
+        EXPECT_EQ(expand->tooltip, step.tooltip);
+        EXPECT_EQ(expand->global_rect().size, Vec2(48, 48));
+        EXPECT_FALSE(screen.panel_battle_chrome()->is_visible_in_tree() &&
+                     screen.panel_battle_chrome()->find_child("ExpandPanelBattle"))
+            << "one control shows";
+        // The strip's control, under the finger where it shows.
+        const Vec2 at = expand->global_rect().position + expand->global_rect().size * 0.5f;
+        run.input().pointer_down(at);
+        run.input().pointer_up(at);
+        run.frames(2);
+        EXPECT_EQ(screen.expanded_panel_route(), step.expanded_after);
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The gear page, route 1: the category tabs, the Soul Splinters wallet, and either the equipment
 // collection (the worn piece, a slot per type, the combine-all plate and the overflow claim) or the
-// bag of legacy items with its filter. What the page shows is chosen by the host's page inputs, so
+// bag of legacy items with its filter. The last two tabs are doors, not categories: they open the
+// relic hall and the soul forge. What the page shows is chosen by the host's page inputs, so
 // the page cache keys it by them; a kept page is brought up to date in place by the host.
 
 #include "base/big_number.h"
 #include "base/format.h"
 #include "economy/equipment_collection.h"
+#include "economy/soul_forge_ui.h"
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
@@ -13,6 +15,7 @@
 #include "game/game_state.h"
 #include "shell/atlas_main.h"
 #include "shell/route_pages.h"
+#include "ui/economy_summon_panel.h"
 #include "ui/equipment_collection_slot.h"
 #include "ui/equipment_detail_ui.h"
 #include "ui/gear_category_chrome.h"
@@ -78,6 +81,18 @@ std::unique_ptr<Button> gear_tab(ScreenHost &host, const char *caption, const ch
     tab->set_meta("selected", selected);
     tab->set_h_size_flags(EXPAND_FILL);
     return tab;
+}
+
+// A tab that opens a window: it never stays lit, since the category shown does not change.
+void gear_door(ScreenHost &host, HBoxContainer &tabs, const char *caption, const char *name,
+               void (*open)(ScreenHost &)) {
+    // The strip holds the tab, so it is there whenever the tab is pressed.
+    tabs.add_child(gear_tab(host, caption, name, false, [&host, strip = &tabs, id = std::string(name), open] {
+        if (auto *tab = dynamic_cast<Button *>(strip->find_child(id)))
+            tab->set_pressed_no_signal(false);
+        host.play_ui_cue("click");
+        open(host);
+    }));
 }
 
 void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, const GearInputs &in) {
@@ -238,6 +253,8 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     tabs->add_child(gear_tab(host, "Talisman", "GearTabTalisman", false, [&host] {
         gear_change(host, [](AtlasMain &a) { a._collection_category = "accessory"; });
     }));
+    gear_door(host, *tabs, "Relic", "RelicHallEntry", economy_summon_panel::show_relic_hall);
+    gear_door(host, *tabs, "Soul Forge", "GearTabSoulForge", soul_forge_ui::show);
 
     auto *bar = page.make_child<HBoxContainer>("GearWalletRow");
     bar->add_theme_constant_override("separation", 8);

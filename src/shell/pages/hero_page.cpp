@@ -1,10 +1,13 @@
 // The hero page, route 5: the section tabs "Enhance", "Growth" and "Promotion" over the section's
-// own panel, which the training, growth and promotion screens build into it.
+// own panel, which the training, growth and promotion screens build into it. The panel battle's
+// expand control ends the tab strip: the page takes the chrome's own control rather than making a
+// second one, so the expansion has one switch wherever it shows.
 
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "shell/atlas_main.h"
+#include "shell/main_screen.h"
 #include "shell/route_pages.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
@@ -16,6 +19,21 @@
 namespace {
 
 constexpr std::array<const char *, 3> HERO_SECTIONS = {"Enhance", "Growth", "Promotion"};
+constexpr float HERO_EXPAND_SIDE = 48;
+
+// Brings the chrome up to date for this page first, so the control taken shows the expansion as
+// it is now; the chrome makes itself another when it next needs one.
+void take_panel_expand(MainScreen &screen, HBoxContainer &strip) {
+    screen._rebuild_panel_chrome();
+    VBoxContainer *chrome = screen.panel_battle_chrome();
+    auto *expand = chrome ? dynamic_cast<Control *>(chrome->find_child("ExpandPanelBattle")) : nullptr;
+    if (!expand)
+        return;
+    expand->reparent(&strip);
+    expand->set_custom_minimum_size({HERO_EXPAND_SIDE, HERO_EXPAND_SIDE});
+    expand->set_h_size_flags(SizeFlags{Place::End, false});
+    expand->set_v_size_flags(SizeFlags{Place::Center, false});
+}
 
 } // namespace
 
@@ -44,6 +62,8 @@ void route_pages::build_hero(ScreenHost &host, VBoxContainer &page) {
         tab->set_h_size_flags(EXPAND_FILL);
         sections->add_child(std::move(tab));
     }
+    if (auto *screen = dynamic_cast<MainScreen *>(&host))
+        take_panel_expand(*screen, *sections);
     auto *panel = page.make_child<VBoxContainer>("CharacterSectionPanel");
     panel->set_meta("section", HERO_SECTIONS[size_t(current)]);
 }
