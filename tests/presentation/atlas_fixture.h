@@ -77,6 +77,14 @@ inline BattleSnapshot fight(std::vector<SnapshotEnemy> enemies, bool fill = fals
     return s;
 }
 
+// No host reads a content set in these trees: the view is handed the root's documents as a host would.
+inline void hand_screen_documents(AtlasBattleView &view, FileSystem &pack) {
+    view.take_layer_documents(battle_layer_documents::load(pack));
+    std::vector<std::string> errors;
+    view.take_skill_effects(skill_fx_document::load(pack, errors));
+    view.take_legend_skills(LegendSkillView::load_content(pack, errors));
+}
+
 // An atlas view in a tree of its own; `actors`, when given, are the tree's actor manifest before
 // the view is made.
 struct Stage {
@@ -88,9 +96,8 @@ struct Stage {
         if (files)
             tree.set_service<ResourceCache>(files);
         view = tree.root().make_child<Atlas>();
-        // No host reads a content set here: the view is handed the root's documents as one would.
         if (files)
-            view->take_layer_documents(battle_layer_documents::load(files->pack()));
+            hand_screen_documents(*view, files->pack());
         view->set_size(size);
         view->set_snapshot(std::move(first));
     }

@@ -127,6 +127,8 @@ TEST(IconTables, TheShippedTablesLoadCleanAndCoverTheContent) {
     EXPECT_TRUE(content.battle_layers.spirit_pets && content.battle_layers.region_ambient &&
                 content.battle_layers.sealstrike)
         << "every battle layer's document is shipped switched on";
+    EXPECT_TRUE(content.skill_effects && content.legend_skills.ready)
+        << "the skill effects and the legend visuals are shipped switched on";
     const icon_explain::Table &explain = content.icon_explanations;
     const std::set<std::string> types = content_reward_types(pack);
     EXPECT_TRUE(types.contains("gold") && types.contains("diamond"))
@@ -195,8 +197,11 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
          [](const ScreenContent &c) { return c.battle_layers.region_ambient.has_value(); }},
         {layers::SEALSTRIKE, "",
          [](const ScreenContent &c) { return c.battle_layers.sealstrike.has_value(); }},
+        {skill_fx_document::PATH, "per_skill",
+         [](const ScreenContent &c) { return c.skill_effects.has_value(); }},
+        {LegendSkillView::PATH, "skills", [](const ScreenContent &c) { return c.legend_skills.ready; }},
     };
-    enum { EXPLANATIONS, STATS, PETS, AMBIENT, SEAL };
+    enum { EXPLANATIONS, STATS, PETS, AMBIENT, SEAL, SKILL_FX, LEGEND };
     auto first_key = [](const Dict &d, const char *table) {
         return std::string(json::rec(d, table).begin()->key());
     };
@@ -250,12 +255,47 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
          "data/presentation/skill19_contact_v01.json sheet: is not a path inside the packaged root"},
         {"the sealstrike without its frame time", SEAL, [](Dict &d) { d.erase("frame_ms"); },
          "data/presentation/skill19_contact_v01.json frame_ms: is missing"},
+        {"a skill effect's height is a text", SKILL_FX,
+         [&](Dict &d) {
+             const std::string key = first_key(d, "per_skill");
+             d["per_skill"].as_object()[key].as_object()["world_height"] = "tall";
+         },
+         "data/presentation/skill_fx_v1.json: per_skill[%s].world_height: not a number from 0 to 1e+06"},
+        {"a skill effect without its sheet", SKILL_FX,
+         [&](Dict &d) {
+             const std::string key = first_key(d, "per_skill");
+             d["per_skill"].as_object()[key].as_object().erase("sheet");
+         },
+         "data/presentation/skill_fx_v1.json: per_skill[%s].sheet: missing"},
+        {"a legend skill's duration is a text", LEGEND,
+         [&](Dict &d) {
+             const std::string key = first_key(d, "skills");
+             d["skills"].as_object()[key].as_object()["duration"] = "long";
+         },
+         "data/presentation/skills_legendary_v1.json: skills[%s].duration: not a usable number"},
+        {"a legend skill without its colour", LEGEND,
+         [&](Dict &d) {
+             const std::string key = first_key(d, "skills");
+             d["skills"].as_object()[key].as_object().erase("color");
+         },
+         "data/presentation/skills_legendary_v1.json: skills[%s].color: missing or not a colour"},
     };
+    // The legend visuals check their sheets are packaged.
+    std::vector<std::string> legend_sheets;
+    const Dict legend = parsed(shipped.read_text(LegendSkillView::PATH).value_or("{}"));
+    for (const char *table : {"skills", "variants"})
+        for (const auto &row : json::rec(legend, table))
+            if (const Dict *r = row.value().if_object())
+                for (const char *key : {"path", "giant_path", "curtain_path", "strike_path", "prepare_path"})
+                    if (const std::string p = json::text(*r, key); !p.empty())
+                        legend_sheets.push_back(p);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         Root r;
         for (const Doc &doc : docs)
             r.text(doc.path, shipped.read_text(doc.path).value_or("{}"));
+        for (const std::string &sheet : legend_sheets)
+            r.picture(sheet, Image(4, 4, WHITE));
         const Doc &spoilt = docs[row.doc];
         Dict doc = parsed(shipped.read_text(spoilt.path).value_or("{}"));
         const std::string key = *spoilt.table ? first_key(doc, spoilt.table) : "";
