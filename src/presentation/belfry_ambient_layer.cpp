@@ -164,15 +164,16 @@ std::optional<ambient_scene::Profile> AmbientSceneLayer::profile() const {
     const AtlasBattleView *v = view();
     if (!v)
         return std::nullopt;
-    auto it = v->_side_regions.find(v->_side_region);
-    if (it == v->_side_regions.end())
+    // The region's profile as the view read and checked it at start-up.
+    const auto &profiles = v->region_profiles();
+    auto it = profiles.find(v->_side_region);
+    if (it == profiles.end())
         return std::nullopt;
-    const Dict &row = it->second;
     ambient_scene::Profile p;
-    p.file = json::text(row, "file");
-    p.foot_y = json::finite_of(row, "foot_y").value_or(166.0);
-    p.mirror_repeat = json::flag(row, "mirror_repeat");
-    p.source_sha256 = json::text(row, "source_sha256");
+    p.file = it->second.file;
+    p.foot_y = it->second.foot_y;
+    p.mirror_repeat = it->second.mirror_repeat;
+    p.source_sha256 = it->second.source_sha256;
     return p;
 }
 

@@ -49,6 +49,7 @@ struct PackSetup {
     Value patch_alpha = 0.8;
     Value lantern_fps = 3;
     std::optional<Value> props_fps;
+    Value bell_scale = 0.25;
 };
 
 Dict profiles(const PackSetup &s) {
@@ -121,6 +122,7 @@ void write_pack(PackFolder &folder, const PackSetup &s) {
                               prop("candles", "candles.png", CANDLE_ATLAS, List{3, 9}, {70, 166})}}};
     if (s.props_fps)
         props["fps"] = *s.props_fps;
+    props["items"].as_array()[0].as_object()["uniform_source_scale"] = s.bell_scale;
     folder.put(Belfry::OBJECTS, json::print(Value(props)).text);
     auto object = [&](const char *id, const char *file, Vec2 atlas, Vec2 cell) {
         return Dict{{"id", id},
@@ -277,13 +279,14 @@ TEST(BelfryLayer, WrongSizesOrNumbersSwitchOffWhatTheyServe) {
         // What the start-up log says of a broken number.
         std::string logged;
     };
-    PackSetup patch, lantern, bell, patch_alpha, lantern_fps, props_fps;
+    PackSetup patch, lantern, bell, patch_alpha, lantern_fps, props_fps, bell_scale;
     patch.patch_atlas = Vec2(2176, 63);
     lantern.lantern_atlas = Vec2(1728, 191);
     bell.bell_atlas = Vec2(256, 127);
     patch_alpha.patch_alpha = "bright";
     lantern_fps.lantern_fps = List{3};
     props_fps.props_fps = "fast";
+    bell_scale.bell_scale = "small";
     const Row rows[] = {
         {"the shipped sizes", {}, true, true, {"bell", "candles"}},
         {"a patch atlas one row short", patch, false, false, {}},
@@ -307,6 +310,12 @@ TEST(BelfryLayer, WrongSizesOrNumbersSwitchOffWhatTheyServe) {
          true,
          {},
          "data/presentation/belfry_objects_v1.json: fps: not a number; the props stay off"},
+        {"one prop's scale that is a text",
+         bell_scale,
+         true,
+         true,
+         {"candles"},
+         "data/presentation/belfry_objects_v1.json items[0] skipped: uniform_source_scale: not a number"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
