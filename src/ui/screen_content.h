@@ -1,9 +1,9 @@
 #pragma once
 // The screens' content set: the documents only the screens read (the icon explanations, the stat
-// icons, the battle layers' documents, the skill effects and the legend visuals), each read by its owner's
-// loader into its typed table. The main screen reads the set once while its loading screen is up, keeps it
-// for its life and hands it to the views through `ScreenHost::screen_content`; nothing reads these documents
-// in a frame.
+// icons, the battle layers' documents, the skill effects, the legend visuals and the paper-doll hero), each
+// read by its owner's loader into its typed table. The main screen reads the set once while its loading
+// screen is up, keeps it for its life and hands it to the views through `ScreenHost::screen_content`; nothing
+// reads these documents in a frame.
 //
 // A broken document never stops the game: its problems are logged at start-up by file, row and
 // field, and its table stays empty, so only what it drives is off.
@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "presentation/battle_layer_documents.h"
 #include "presentation/legend_skill_view.h"
+#include "presentation/paperdoll_documents.h"
 #include "presentation/skill_fx_document.h"
 #include "ui/icon_explain.h"
 #include "ui/stat_icons.h"
@@ -30,6 +31,9 @@ struct ScreenContent {
     // The legendary skills' visuals; not ready while they are off.
     LegendSkillView::Content legend_skills;
     std::vector<std::string> legend_skill_errors;
+    // The paper-doll hero's figure manifests and effect atlases.
+    paperdoll_documents::Set paperdoll;
+    std::vector<std::string> paperdoll_errors;
 
     // Every table's problems, in the order the documents are read.
     std::vector<std::string> errors() const;

@@ -34,6 +34,7 @@ struct RideStage {
         tree.set_platform(&platform);
         tree.set_service<ResourceCache>(&cache);
         view = tree.root().make_child<Leaf>();
+        atlas_test::hand_paperdoll_documents(*view, pack);
         view->set_size({320, 200});
         view->set_snapshot(fight(mount, std::move(enemies)));
         view->_frame(0.0);

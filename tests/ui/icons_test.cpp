@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/log.h"
+#include "combat/paperdoll_look.h"
 #include "engine/canvas.h"
 #include "engine/image.h"
 #include "engine/resources.h"
@@ -314,6 +315,40 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
         for (size_t i = 0; i < std::size(docs); ++i)
             EXPECT_EQ(docs[i].on(content), int(i) != row.doc) << docs[i].path;
     }
+}
+
+// The paper-doll figures are read from their folder with the atlases they name; a manifest that is
+// no JSON record is logged by file and left out, and the figures of the others still load.
+TEST(IconTables, APaperdollManifestThatIsNoRecordIsLoggedAndLeftOut) {
+    Root r;
+    const Dict atlas{{"frames", List{Dict{{"frame", Dict{{"x", 0}, {"y", 0}, {"w", 8}, {"h", 8}}}}}}};
+    const Dict manifest{{"effects", Dict{{"01-horizontal", Dict{{"metadata", "assets/fx/horizontal.json"}}},
+                                         {"02-rising", Dict{{"metadata", "assets/fx/never_packaged.json"}}},
+                                         {"03-overhead", Dict{{"metadata", "assets/fx/broken.json"}}}}}};
+    r.text(paperdoll_look::MALE_BASE, json::print(manifest).text);
+    r.text(paperdoll_look::FEMALE_BASE, "{ broken");
+    // A garb figure shares the base figure's atlas.
+    Dict garb = manifest;
+    garb["gender"] = "male";
+    r.text("data/combat/paperdoll/hero_pd_7.json", json::print(garb).text);
+    r.text("assets/fx/broken.json", "[1, 2");
+    r.text("assets/fx/horizontal.json", json::print(atlas).text);
+
+    log_line::TestSink sink;
+    const ScreenContent content = ScreenContent::load(*r.pack);
+    const std::string broken = std::string(paperdoll_look::FEMALE_BASE) + ": not a JSON record";
+    EXPECT_EQ(content.paperdoll_errors,
+              (std::vector<std::string>{broken, "assets/fx/broken.json: not a JSON record"}))
+        << "each fault once";
+    EXPECT_TRUE(sink.contains("MORVANE_CONTENT " + broken));
+    EXPECT_EQ(content.paperdoll.manifest(paperdoll_look::MALE_BASE), manifest);
+    EXPECT_TRUE(content.paperdoll.manifest(paperdoll_look::FEMALE_BASE).empty());
+    EXPECT_EQ(json::text(content.paperdoll.manifest("data/combat/paperdoll/hero_pd_7.json"), "gender"),
+              "male")
+        << "a garb figure is found by its name in the folder";
+    EXPECT_EQ(content.paperdoll.atlas("assets/fx/horizontal.json"), atlas);
+    EXPECT_TRUE(content.paperdoll.atlas("assets/fx/never_packaged.json").empty())
+        << "a missing atlas says nothing";
 }
 
 TEST(StatIcons, AnIconIsGivenOnlyWhenItsPictureIsPackaged) {
