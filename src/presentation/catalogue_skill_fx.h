@@ -4,7 +4,8 @@
 // for skills without a sheet, two steel hit sheets on every normal hit of an enemy, looping buff
 // auras under the hero, a screen flash, a screen shake and an additive bloom glow.
 //
-// The atlas battle view owns one for its life: it loads it at start-up, tells it the equipped
+// The atlas battle view owns one for its life: it loads it with the effects document the screens'
+// content set read (src/presentation/skill_fx_document.h) once it is handed over, tells it the equipped
 // skills on every snapshot (`want`), hands it casts and hits from its cues, ages it every frame and
 // calls its four draw passes. Casting, residency and ageing live in catalogue_skill_fx.cpp; the
 // draw passes in catalogue_skill_fx_draw.cpp. Nothing here changes the fight.

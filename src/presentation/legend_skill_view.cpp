@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char *LEGEND_SKILL_VIEW_LOG = "MORVANE_LEGEND_FX";
-
 // The overlay over the view's actors, clipped to itself; it paints the module while the view lives.
 class LegendSkillOverlay : public Control {
 public:
