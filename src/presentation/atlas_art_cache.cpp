@@ -271,15 +271,7 @@ double AtlasBattleView::_actor_age(const std::string &key, const std::string &ac
 void AtlasBattleView::_draw_hero_backdrop(Vec2 foot, const SnapshotHero & /*hero*/) {
     if (_snapshot.hero_buffs.empty() || _snapshot.low_effects)
         return;
-    const Dict &section = json::rec(skill_fx.doc, "buff_auras");
-    const Dict &by_stat = json::rec(section, "by_stat");
-    std::vector<std::string> kinds;
-    for (const std::string &stat : _snapshot.hero_buffs) {
-        const std::string kind =
-            stat == "evade" ? json::text(section, "evade", "ward") : json::text(by_stat, stat);
-        if (!kind.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
-            kinds.push_back(kind);
-    }
+    const std::vector<std::string> kinds = skill_fx.buff_aura_kinds(_snapshot.hero_buffs);
     if (!kinds.empty())
         skill_fx.draw_buff_auras(*this, foot, _arena_body_scale(), kinds, _time);
 }

@@ -78,6 +78,41 @@ void AtlasBattleView::_load_class_files() {
 
 void AtlasBattleView::take_screen_content(const ScreenContent &content) {
     take_layer_documents(content.battle_layers);
+    take_skill_effects(content.skill_effects);
+    take_legend_skills(content.legend_skills);
+}
+
+void AtlasBattleView::take_legend_skills(const LegendSkillView::Content &content) {
+    if (_legend_skills)
+        return;
+    _legend_skills = content;
+    _load_legend_skills();
+}
+
+// The legend visuals adopt their content once the overlay is attached at start-up.
+void AtlasBattleView::_load_legend_skills() {
+    ResourceCache *files = _files();
+    if (!_legend_skills || !files || !legend_fx.overlay() || _legend_adopted)
+        return;
+    _legend_adopted = true;
+    legend_fx.adopt(*_legend_skills, files, thread_load::of(tree()));
+}
+
+void AtlasBattleView::take_skill_effects(const std::optional<skill_fx_document::Effects> &effects) {
+    if (_skill_effects_taken)
+        return;
+    _skill_effects_taken = true;
+    _skill_effects = effects;
+    _load_skill_effects();
+}
+
+// Like the layers, the effects wait for the view's start-up when handed over before it.
+void AtlasBattleView::_load_skill_effects() {
+    ResourceCache *files = _files();
+    if (!_skill_effects_taken || !files)
+        return;
+    skill_fx.load(_skill_effects ? &*_skill_effects : nullptr, files,
+                  !tree() || tree()->platform().headless(), thread_load::of(tree()));
 }
 
 void AtlasBattleView::take_layer_documents(const battle_layer_documents::Set &docs) {
@@ -101,7 +136,8 @@ void AtlasBattleView::_load_layer_documents() {
 void AtlasBattleView::_start_up() {
     _load_class_files();
     legend_fx.attach(*this);
-    skill_fx.load(_files(), !tree() || tree()->platform().headless(), thread_load::of(tree()));
+    _load_legend_skills();
+    _load_skill_effects();
     cindermoth_proc.attach(*this);
     ResourceCache *files = _files();
     _load_layer_documents();
@@ -330,7 +366,7 @@ void AtlasBattleView::play_skill(const SkillEvent &payload) {
     if (payload.movement == "dash")
         _dash_age = 0.0;
     const bool own_route = id == "skill_02" || id == "skill_07" || id == "skill_08" || id == "skill_19";
-    const bool has_entry = !skill_fx.skill_entry(id).empty();
+    const bool has_entry = skill_fx.skill_entry(id) != nullptr;
     const bool legend_has = legend_fx.ready && legend_fx.manifest.contains(id);
     if (payload.catalogue && (skill_fx.replaces_legend(id) || has_entry || !legend_has) &&
         (!own_route || has_entry)) {

@@ -224,6 +224,11 @@ public:
     // The battle layers' documents, handed over by a host's content set or, in a view without one,
     // directly; the layers read their sheets from them once the view has its packaged files.
     void take_layer_documents(const battle_layer_documents::Set &docs);
+    // The skill effects' document, handed over alike (none: the effects stay off); a view that is
+    // never handed one draws no skill effects.
+    void take_skill_effects(const std::optional<skill_fx_document::Effects> &effects);
+    // The legend visuals' content file, handed over alike; without it the legend visuals stay off.
+    void take_legend_skills(const LegendSkillView::Content &content);
 
     // The effect modules, one of each for the view's life.
     SpiritPetView spirit_pets;
@@ -241,6 +246,7 @@ public:
     MireAmbientObjectsLayer *mire_ambient_objects = nullptr;
     // What the ambient layers and the cinder moth view read of the fight and the packaged files.
     const GameState *world_game() const { return _game; }
+    const ContentDB *world_content() const { return _db; }
     // The main screen holding the view, if any (a view in a tree of its own has none).
     const ScreenHost *host_screen() const;
     ResourceCache *packaged_files() const { return _files(); }
@@ -569,6 +575,12 @@ protected:
     bool _classes_loaded = false;
     std::optional<battle_layer_documents::Set> _layer_documents;
     void _load_layer_documents();
+    bool _skill_effects_taken = false;
+    std::optional<skill_fx_document::Effects> _skill_effects;
+    void _load_skill_effects();
+    std::optional<LegendSkillView::Content> _legend_skills;
+    bool _legend_adopted = false;
+    void _load_legend_skills();
 
     // Sizing state.
     bool _measuring_top = false;

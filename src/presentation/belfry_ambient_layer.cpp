@@ -21,6 +21,21 @@ int64_t count_of(const Dict &d, std::string_view key, int64_t def) {
     return std::isfinite(n) ? int64_t(std::clamp(std::floor(n), 0.0, 1e6)) : def;
 }
 
+// An optional number of a record: left out it keeps `out`; given, it must be finite. False (with
+// `why` set) for a value that is not.
+bool belfry_optional_number(const Dict &d, std::string_view key, double &out, std::string &why) {
+    const Value *v = d.if_contains(key);
+    if (!v)
+        return true;
+    const std::optional<double> n = json::finite_of(v);
+    if (!n) {
+        why = std::string(key) + ": not a number";
+        return false;
+    }
+    out = *n;
+    return true;
+}
+
 } // namespace
 
 namespace ambient_scene {
@@ -78,8 +93,11 @@ std::optional<SceneObject> read_object(ResourceCache &files, const Dict &row, Ve
     o.cell = cell;
     o.anchor = vec2_of(row.if_contains("source_anchor")).value_or(Vec2());
     o.pivot = vec2_of(row.if_contains("raw_pivot")).value_or(Vec2());
-    o.source_scale = json::finite_of(row, "uniform_source_scale").value_or(1.0);
-    o.fps = json::finite_of(row, "fps").value_or(fps_default);
+    o.source_scale = 1.0;
+    o.fps = fps_default;
+    if (!belfry_optional_number(row, "uniform_source_scale", o.source_scale, why) ||
+        !belfry_optional_number(row, "fps", o.fps, why))
+        return std::nullopt;
     o.frame_count = count_of(row, "frame_count", 1);
     o.stages = stage_list(row, "stages");
     return o;
@@ -146,15 +164,16 @@ std::optional<ambient_scene::Profile> AmbientSceneLayer::profile() const {
     const AtlasBattleView *v = view();
     if (!v)
         return std::nullopt;
-    auto it = v->_side_regions.find(v->_side_region);
-    if (it == v->_side_regions.end())
+    // The region's profile as the view read and checked it at start-up.
+    const auto &profiles = v->region_profiles();
+    auto it = profiles.find(v->_side_region);
+    if (it == profiles.end())
         return std::nullopt;
-    const Dict &row = it->second;
     ambient_scene::Profile p;
-    p.file = json::text(row, "file");
-    p.foot_y = json::finite_of(row, "foot_y").value_or(166.0);
-    p.mirror_repeat = json::flag(row, "mirror_repeat");
-    p.source_sha256 = json::text(row, "source_sha256");
+    p.file = it->second.file;
+    p.foot_y = it->second.foot_y;
+    p.mirror_repeat = it->second.mirror_repeat;
+    p.source_sha256 = it->second.source_sha256;
     return p;
 }
 
@@ -254,12 +273,25 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
         log_line::warn(BELFRY_AMBIENT_LAYER_LOG, std::string(AMBIENT) +
                                                      ": the patch atlas must measure 2176 x 64; the belfry "
                                                      "layer stays off");
+    // A number given but not finite is a broken document: the layer it drives stays off.
+    std::string why;
+    if (patches_) {
+        fps_ = 0.0;
+        alpha_ = 1.0;
+        bool read = belfry_optional_number(*main, "fps", fps_, why) &&
+                    belfry_optional_number(*main, "alpha", alpha_, why);
+        // Left out, the low-effects alpha is the usual one.
+        low_alpha_ = alpha_;
+        read = read && belfry_optional_number(*main, "low_alpha", low_alpha_, why);
+        if (!read) {
+            log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
+                           std::string(AMBIENT) + ": " + why + "; the belfry layer stays off");
+            patches_ = nullptr;
+        }
+    }
     if (patches_) {
         scene_ = json::text(*main, "scene");
-        fps_ = json::finite_of(*main, "fps").value_or(0.0);
         frame_count_ = count_of(*main, "frame_count", PATCH_FRAMES);
-        alpha_ = json::finite_of(*main, "alpha").value_or(1.0);
-        low_alpha_ = json::finite_of(*main, "low_alpha").value_or(alpha_);
         for (const Value &v : json::list(*main, "source_rects")) {
             const List *r = v.if_array();
             std::optional<double> n[4];
@@ -275,12 +307,17 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
             ambient_scene::SceneObject o;
             o.id = "lantern";
             o.texture = ambient_scene::exact_texture(*files, json::text(*lantern, "texture"), LANTERN_ATLAS);
-            if (o.texture) {
+            o.source_scale = 1.0;
+            o.fps = 0.0;
+            if (o.texture &&
+                (!belfry_optional_number(*lantern, "uniform_source_scale", o.source_scale, why) ||
+                 !belfry_optional_number(*lantern, "fps", o.fps, why))) {
+                log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
+                               std::string(LANTERN) + ": " + why + "; the lantern stays off");
+            } else if (o.texture) {
                 o.cell = LANTERN_CELL;
                 o.anchor = vec2_of(lantern->if_contains("source_anchor")).value_or(Vec2());
                 o.pivot = vec2_of(lantern->if_contains("raw_pivot")).value_or(Vec2());
-                o.source_scale = json::finite_of(*lantern, "uniform_source_scale").value_or(1.0);
-                o.fps = json::finite_of(*lantern, "fps").value_or(0.0);
                 o.frame_count = count_of(*lantern, "frame_count", 1);
                 lantern_ = std::move(o);
                 lantern_scene_ = json::text(*lantern, "source_scene");
@@ -290,10 +327,15 @@ void BelfryAmbientLayer::bind(AtlasBattleView &view) {
             }
         }
         if (std::optional<Dict> objects = ambient_scene::enabled_doc(*files, OBJECTS)) {
-            props_scene_ = json::text(*objects, "source_scene");
-            props_sha_ = json::text(*objects, "source_scene_sha256");
-            props_fps_ = json::finite_of(*objects, "fps").value_or(PROPS_FPS);
-            props_ = ambient_scene::read_objects(*files, *objects, OBJECTS, PROP_CELL, 0.0);
+            props_fps_ = PROPS_FPS;
+            if (!belfry_optional_number(*objects, "fps", props_fps_, why)) {
+                log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
+                               std::string(OBJECTS) + ": " + why + "; the props stay off");
+            } else {
+                props_scene_ = json::text(*objects, "source_scene");
+                props_sha_ = json::text(*objects, "source_scene_sha256");
+                props_ = ambient_scene::read_objects(*files, *objects, OBJECTS, PROP_CELL, 0.0);
+            }
         }
     }
     advance(0.0);

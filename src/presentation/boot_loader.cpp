@@ -5,8 +5,6 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
-#include "presentation/catalogue_skill_fx.h"
-#include "presentation/legend_skill_view.h"
 #include "presentation/loading_backdrop.h"
 #include "presentation/loading_band.h"
 #include "presentation/thread_load.h"
@@ -62,16 +60,7 @@ void BootLoader::_start() {
     failure->set_visible(false);
     _failure = failure;
     set_process(true);
-    // The skill effects' and legend visuals' sheets load on the workers while the main scene
-    // comes up.
     thread_load::Table *loads = thread_load::of(*this);
-    if (tree() && !tree()->platform().headless())
-        if (ResourceCache *files = tree()->service<ResourceCache>()) {
-            for (const std::string &path : CatalogueSkillFx::prefetch_paths(*files))
-                thread_load::request(loads, path);
-            for (const std::string &path : LegendSkillView::prefetch_paths(*files))
-                thread_load::request(loads, path);
-        }
     // Refused when the scene is in memory already, missing, or the loader will not take it.
     if (!thread_load::request(loads, MAIN_SCENE))
         _load_now();

@@ -6,7 +6,6 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "engine/resources.h"
-#include "game/content_cache.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/thread_load.h"
@@ -26,66 +25,6 @@ double number(const Dict &d, std::string_view key, double def, double floor = -1
     return std::max(floor, *n);
 }
 
-int count(const Dict &d, std::string_view key, int def) {
-    return int(std::clamp<int64_t>(json::whole(d, key, def), 1, 4096));
-}
-
-Color colour(const Dict &d, std::string_view key, Color def) {
-    const Value *v = d.if_contains(key);
-    if (!v || !v->is_string())
-        return def;
-    return Color::from_hex(std::string_view(v->get_string())).value_or(def);
-}
-
-std::optional<Color> optional_colour(const Dict &d, std::string_view key) {
-    const Value *v = d.if_contains(key);
-    if (!v || !v->is_string())
-        return std::nullopt;
-    return Color::from_hex(std::string_view(v->get_string()));
-}
-
-CatalogueSkillFx::Layout read_layout(const Dict &d) {
-    CatalogueSkillFx::Layout l;
-    l.texture = json::text(d, "texture");
-    l.frames = count(d, "frames", 1);
-    l.fps = number(d, "fps", 12.0, 0.01);
-    if (std::optional<Vec2> cell = leading_vec2_of(d, "cell"); cell && cell->x >= 1.0f && cell->y >= 1.0f)
-        l.cell = *cell;
-    l.columns = count(d, "columns", 1);
-    l.anchor = leading_vec2_of(d, "anchor").value_or(Vec2(l.cell.x / 2.0f, l.cell.y / 2.0f));
-    if (d.if_contains("ground_y"))
-        l.ground_y = std::clamp(number(d, "ground_y", 0.0), 0.0, double(l.cell.y));
-    l.world_size = number(d, "world_size", 48.0, 0.0);
-    l.seconds = number(d, "seconds", 1.4, 0.0);
-    return l;
-}
-
-CatalogueSkillFx::Entry read_entry(const std::string &id, const Dict &d) {
-    CatalogueSkillFx::Entry e;
-    e.id = id;
-    e.sheet = json::text(d, "sheet");
-    e.place = json::text(d, "place");
-    e.front = number(d, "front", 34.0);
-    e.hero_body = json::flag(d, "hero_body");
-    e.ground = json::flag(d, "ground");
-    e.once = json::flag(d, "once");
-    e.stagger = number(d, "stagger", 0.045, 0.0);
-    e.lead = number(d, "lead", 0.0);
-    e.max = int(std::clamp<int64_t>(json::whole(d, "max", 6), 0, int64_t(CatalogueSkillFx::MAX_IMPACTS)));
-    if (d.if_contains("world_height"))
-        e.world_height = number(d, "world_height", 0.0, 0.0);
-    e.body_lift = number(d, "body_lift", 0.45);
-    e.tint = colour(d, "tint", WHITE);
-    e.light = optional_colour(d, "light");
-    e.flash = optional_colour(d, "flash");
-    e.flash_alpha = number(d, "flash_alpha", 0.5, 0.0);
-    e.flash_seconds = number(d, "flash_seconds", 0.6, 0.0);
-    e.sky = json::flag(d, "sky");
-    e.ground_scale = number(d, "ground_scale", 1.0, 0.0);
-    e.raw = d;
-    return e;
-}
-
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char &c : out)
@@ -101,35 +40,25 @@ bool untargeted_buff(catalogue_skill_runtime::Effect effect) {
 
 } // namespace
 
-std::vector<std::string> CatalogueSkillFx::prefetch_paths(ResourceCache &files) {
+std::vector<std::string> CatalogueSkillFx::prefetch_paths(const skill_fx_document::Effects *effects,
+                                                          ResourceCache &files) {
     std::vector<std::string> out;
-    const std::shared_ptr<const Dict> doc = content_cache::document(files.files(), PATH);
-    if (!doc || doc->empty() || !json::flag(*doc, "enabled", true))
+    if (!effects)
         return out;
     auto add = [&](const std::string &path) {
         if (!path.empty() && std::find(out.begin(), out.end(), path) == out.end() && files.exists(path))
             out.push_back(path);
     };
-    for (const auto &[name, v] : json::rec(*doc, "elements"))
-        if (v.is_object()) {
-            add(json::text(v.get_object(), "impact"));
-            add(json::text(v.get_object(), "aura"));
-        }
-    for (const auto &[id, v] : json::rec(*doc, "sheets"))
-        if (v.is_object())
-            add(json::text(v.get_object(), "texture"));
+    for (const std::string &path : effects->element_pictures())
+        add(path);
+    for (const auto &[id, layout] : effects->sheets)
+        add(layout.texture);
     for (const auto &[name, base] : HIT_SHEETS)
         add(std::string(base) + ".png");
     return out;
 }
 
 CatalogueSkillFx::CatalogueSkillFx() = default;
-
-Rect2 CatalogueSkillFx::Layout::region(int frame) const {
-    const int f = std::max(0, frame);
-    const int c = std::max(1, columns);
-    return Rect2(cell.x * float(f % c), cell.y * float(f / c), cell.x, cell.y);
-}
 
 double CatalogueSkillFx::tier_of(std::string_view rarity) {
     const std::string wanted = lower(rarity);
@@ -146,75 +75,47 @@ double CatalogueSkillFx::tier(const GameState *game, std::string_view id) {
     return row ? tier_of(row->rarity) : 0.0;
 }
 
-void CatalogueSkillFx::load(ResourceCache *files, bool headless, thread_load::Table *loads) {
+void CatalogueSkillFx::load(const skill_fx_document::Effects *effects, ResourceCache *files, bool headless,
+                            thread_load::Table *loads) {
     if (loaded_ && files == files_)
         return;
     loaded_ = true;
     loads_ = loads;
     files_ = files;
     headless_ = headless;
-    if (!files)
+    if (!files || !effects)
         return;
-    // Read once per packaged root; a missing or broken file reads as an empty record.
-    const std::shared_ptr<const Dict> read = content_cache::document(files->files(), PATH);
-    if (!read || read->empty() || !json::flag(*read, "enabled", true))
-        return;
-    doc = *read;
 
-    for (const auto &[name, v] : json::rec(doc, "elements")) {
-        if (!v.is_object())
-            continue;
+    for (const auto &[name, row] : effects->elements) {
         Element e;
-        e.impact = json::text(v.get_object(), "impact");
-        e.aura = json::text(v.get_object(), "aura");
-        e.light = colour(v.get_object(), "light", WHITE);
+        static_cast<skill_fx_document::Element &>(e) = row;
         if (!e.impact.empty() && files->exists(e.impact))
             e.impact_texture = thread_load::take_texture(loads, e.impact, files);
         if (!e.aura.empty() && files->exists(e.aura))
             e.aura_texture = thread_load::take_texture(loads, e.aura, files);
-        elements_.emplace(std::string(name), std::move(e));
+        elements_.emplace(name, std::move(e));
     }
-    for (const auto &[id, v] : json::rec(doc, "sheets")) {
-        if (!v.is_object())
-            continue;
-        Layout layout = read_layout(v.get_object());
+    for (const auto &[id, layout] : effects->sheets) {
         if (!layout.texture.empty() && files->exists(layout.texture))
-            sheets_[std::string(id)].path = layout.texture;
-        layouts_.emplace(std::string(id), std::move(layout));
+            sheets_[id].path = layout.texture;
+        layouts_.emplace(id, layout);
     }
-    impact_ = read_layout(json::rec(doc, "impact"));
-    aura_ = read_layout(json::rec(doc, "aura"));
-    for (const auto &[id, v] : json::rec(doc, "per_skill"))
-        if (v.is_object())
-            entries_.emplace(std::string(id), read_entry(std::string(id), v.get_object()));
-    for (const Value &v : json::list(doc, "replace_legend"))
-        if (v.is_string())
-            replace_legend_.emplace(v.get_string());
-    // The table calls the flash required; a file without one still gets the usual quick flash.
-    const Dict &flash = json::rec(doc, "flash");
-    flash_seconds_ = number(flash, "seconds", 0.16, 0.0);
-    flash_alpha_ = std::clamp(number(flash, "alpha", 0.22), 0.0, FLASH_ALPHA_CAP);
-    const Dict &shake = json::rec(doc, "shake");
-    shake_single_ = number(shake, "single", 3.0, 0.0);
-    shake_multi_ = number(shake, "multi", 3.0, 0.0);
-    shake_seconds_ = number(shake, "seconds", 0.28, 0.0);
-    glow_scale_ = number(doc, "scale", 1.6, 0.0);
-    for (const auto &[kind, v] : json::rec(json::rec(doc, "buff_auras"), "kinds")) {
-        if (!v.is_object())
-            continue;
-        const Dict &d = v.get_object();
+    impact_ = effects->impact;
+    aura_ = effects->aura;
+    entries_ = effects->per_skill;
+    replace_legend_ = effects->replace_legend;
+    flash_seconds_ = effects->flash_seconds;
+    flash_alpha_ = effects->flash_alpha;
+    shake_single_ = effects->shake_single;
+    shake_multi_ = effects->shake_multi;
+    shake_seconds_ = effects->shake_seconds;
+    glow_scale_ = effects->glow_scale;
+    evade_aura_ = effects->evade_aura;
+    aura_by_stat_ = effects->aura_by_stat;
+    for (const auto &[kind, row] : effects->aura_kinds) {
         AuraKind k;
-        k.texture = json::text(d, "texture");
-        if (std::optional<Vec2> cell = leading_vec2_of(d, "cell"); cell && cell->x >= 1.0f && cell->y >= 1.0f)
-            k.cell = *cell;
-        k.fps = number(d, "fps", 8.0, 0.0);
-        k.frames = count(d, "frames", 1);
-        k.columns = count(d, "columns", 1);
-        k.world_height = number(d, "world_height", 40.0, 0.0);
-        k.anchor = leading_vec2_of(d, "anchor").value_or(Vec2(k.cell.x / 2.0f, k.cell.y));
-        k.tint = colour(d, "tint", WHITE);
-        k.alpha = number(d, "alpha", 0.85, 0.0);
-        aura_kinds_.emplace(std::string(kind), std::move(k));
+        static_cast<skill_fx_document::AuraKind &>(k) = row;
+        aura_kinds_.emplace(kind, std::move(k));
     }
 
     // The wind is every unknown element's stand-in: without it the module stays off.
@@ -341,10 +242,22 @@ const CatalogueSkillFx::Entry *CatalogueSkillFx::entry_for(std::string_view id) 
     return take_sheet(it->second.sheet) ? &it->second : nullptr;
 }
 
-const Dict &CatalogueSkillFx::skill_entry(std::string_view id) {
-    static const Dict none;
-    const Entry *e = entry_for(id);
-    return e ? e->raw : none;
+const CatalogueSkillFx::Entry *CatalogueSkillFx::skill_entry(std::string_view id) {
+    return entry_for(id);
+}
+
+std::vector<std::string> CatalogueSkillFx::buff_aura_kinds(const std::vector<std::string> &stats) const {
+    std::vector<std::string> kinds;
+    for (const std::string &stat : stats) {
+        std::string kind = evade_aura_;
+        if (stat != "evade") {
+            auto it = aura_by_stat_.find(stat);
+            kind = it == aura_by_stat_.end() ? "" : it->second;
+        }
+        if (!kind.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(std::move(kind));
+    }
+    return kinds;
 }
 
 bool CatalogueSkillFx::replaces_legend(std::string_view id) const {

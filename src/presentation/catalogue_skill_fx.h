@@ -4,7 +4,8 @@
 // for skills without a sheet, two steel hit sheets on every normal hit of an enemy, looping buff
 // auras under the hero, a screen flash, a screen shake and an additive bloom glow.
 //
-// The atlas battle view owns one for its life: it loads it at start-up, tells it the equipped
+// The atlas battle view owns one for its life: it loads it with the effects document the screens'
+// content set read (src/presentation/skill_fx_document.h) once it is handed over, tells it the equipped
 // skills on every snapshot (`want`), hands it casts and hits from its cues, ages it every frame and
 // calls its four draw passes. Casting, residency and ageing live in catalogue_skill_fx.cpp; the
 // draw passes in catalogue_skill_fx_draw.cpp. Nothing here changes the fight.
@@ -14,6 +15,7 @@
 #include "base/rng.h"
 #include "engine/geometry.h"
 #include "engine/texture.h"
+#include "presentation/skill_fx_document.h"
 
 #include <array>
 #include <deque>
@@ -37,7 +39,7 @@ class ResourceCache;
 
 class CatalogueSkillFx {
 public:
-    static constexpr const char *PATH = "data/presentation/skill_fx_v1.json";
+    static constexpr const char *PATH = skill_fx_document::PATH;
     // The steel hit sheets: each base names an image (".png") and its frame list (".json").
     static constexpr std::array<std::pair<const char *, const char *>, 2> HIT_SHEETS = {
         {{"slash", "assets/presentation/combat_fx/hit_v3/morvane-hit-slash-steel"},
@@ -45,7 +47,7 @@ public:
     // Catalogue rarities, rising; a rarity's tier is its index / 6.
     static constexpr std::array<std::string_view, 7> TIERS = {"Common",    "Great",  "Rare",    "Epic",
                                                               "Legendary", "Mythic", "Immortal"};
-    static constexpr size_t MAX_IMPACTS = 28;
+    static constexpr size_t MAX_IMPACTS = skill_fx_document::MAX_IMPACTS;
     static constexpr size_t MAX_HITS = 12;
     static constexpr size_t CASTS_KEPT = 64;
     static constexpr double HIT_LIFE = 0.5;
@@ -58,53 +60,13 @@ public:
     static constexpr double SKY_FALL_SECONDS = 0.12;
     static constexpr size_t GLOW_CROWD_LIMIT = 10;
     static constexpr size_t GLOW_MAX = 3;
-    static constexpr double FLASH_ALPHA_CAP = 0.42;
+    static constexpr double FLASH_ALPHA_CAP = skill_fx_document::FLASH_ALPHA_CAP;
     static constexpr int BLOOM_SIZE = 128;
 
-    // One sheet's cells: frame f at column f mod columns, row f div columns.
-    struct Layout {
-        std::string texture;
-        int frames = 1;
-        double fps = 12.0;
-        Vec2 cell{64.0f, 64.0f};
-        int columns = 1;
-        Vec2 anchor;
-        std::optional<double> ground_y;
-        // `impact` and `aura` only.
-        double world_size = 48.0;
-        double seconds = 1.4;
-        Rect2 region(int frame) const;
-        double length() const { return double(frames) / fps; }
-    };
-    // How one skill's sheet is placed.
-    struct Entry {
-        std::string id;
-        std::string sheet;
-        std::string place;
-        double front = 34.0;
-        bool hero_body = false;
-        bool ground = false;
-        bool once = false;
-        double stagger = 0.045;
-        double lead = 0.0;
-        int max = 6;
-        std::optional<double> world_height;
-        double body_lift = 0.45;
-        Color tint = WHITE;
-        std::optional<Color> light;
-        std::optional<Color> flash;
-        double flash_alpha = 0.5;
-        double flash_seconds = 0.6;
-        bool sky = false;
-        double ground_scale = 1.0;
-        Dict raw;
-        // Whether it stands on the ground (unless the impact is lifted to the body).
-        bool ground_place() const { return place == "foot" || place == "hero" || place == "self"; }
-    };
-    struct Element {
-        std::string impact;
-        std::string aura;
-        Color light = WHITE;
+    // The document's sheet layouts and skill placements, as read.
+    using Layout = skill_fx_document::Layout;
+    using Entry = skill_fx_document::Entry;
+    struct Element : skill_fx_document::Element {
         TextureRef impact_texture;
         TextureRef aura_texture;
     };
@@ -156,17 +118,8 @@ public:
         double length = 0.0;
         double strength = 0.0;
     };
-    // A looping buff aura drawn under the hero.
-    struct AuraKind {
-        std::string texture;
-        Vec2 cell{64.0f, 64.0f};
-        double fps = 8.0;
-        int frames = 1;
-        int columns = 1;
-        double world_height = 40.0;
-        Vec2 anchor;
-        Color tint = WHITE;
-        double alpha = 0.85;
+    // A looping buff aura drawn under the hero, with its picture once taken.
+    struct AuraKind : skill_fx_document::AuraKind {
         bool loaded = false;
         TextureRef image;
     };
@@ -181,19 +134,21 @@ public:
     CatalogueSkillFx(const CatalogueSkillFx &) = delete;
     CatalogueSkillFx &operator=(const CatalogueSkillFx &) = delete;
 
-    // Reads the effects file and the hit sheets from the packaged root; the view calls it once at
-    // start-up, with its tree's table of threaded loads (may be null). Without a display no worker
-    // loads are started.
-    void load(ResourceCache *files, bool headless, thread_load::Table *loads);
+    // Takes the effects document as the screens' content set read it (none: the effects stay off)
+    // and reads the hit sheets from the packaged root; the view calls it once at start-up, with its
+    // tree's table of threaded loads (may be null). Without a display no worker loads are started.
+    void load(const skill_fx_document::Effects *effects, ResourceCache *files, bool headless,
+              thread_load::Table *loads);
     // The pictures `load` takes and the skill sheets `want` takes, for worker loads at start-up:
     // every element's impact and aura, every sheet and the two steel hit sheets. None when the
-    // file is off or missing.
-    static std::vector<std::string> prefetch_paths(ResourceCache &files);
+    // document is off.
+    static std::vector<std::string> prefetch_paths(const skill_fx_document::Effects *effects,
+                                                   ResourceCache &files);
 
     // Residency and lookup.
     void want(const std::vector<std::string> &skill_ids);
-    // The skill's entry as written; empty without one or without its sheet. Makes the sheet resident.
-    const Dict &skill_entry(std::string_view id);
+    // The skill's entry; none without one or without its sheet. Makes the sheet resident.
+    const Entry *skill_entry(std::string_view id);
     bool replaces_legend(std::string_view id) const;
 
     // Cues.
@@ -222,7 +177,6 @@ public:
     bool ready = false;
     // 0 to 1: the rarity tier of the last cast taken.
     double last_tier = 0.0;
-    Dict doc;
     // Draws the hit flips; seeded by tests, never the game's generator.
     Rng rng{0x5eedf00dULL};
 
@@ -234,6 +188,8 @@ public:
     const Shake &shake() const { return shake_; }
     const Layout &impact_layout() const { return impact_; }
     const Layout &aura_layout() const { return aura_; }
+    // Which buff aura kinds a raised stat shows, in the hero's order, each once.
+    std::vector<std::string> buff_aura_kinds(const std::vector<std::string> &stats) const;
     const Layout *sheet_layout(std::string_view id) const;
     const Element *element(std::string_view name) const;
     const HitSheet &hit_sheet(size_t index) const { return hit_sheets_[index]; }
@@ -297,6 +253,8 @@ private:
     double shake_multi_ = 3.0;
     double shake_seconds_ = 0.28;
     double glow_scale_ = 1.6;
+    std::string evade_aura_;
+    std::map<std::string, std::string, std::less<>> aura_by_stat_;
     std::array<HitSheet, 2> hit_sheets_;
     std::set<std::string, std::less<>> wanted_;
     RecentKeys casts_seen_{CASTS_KEPT};

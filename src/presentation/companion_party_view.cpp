@@ -84,8 +84,22 @@ std::optional<CompanionPartyView::Config> CompanionPartyView::read_config(const 
                 continue;
             }
             member.gap = *gap;
-            member.screen_gap = json::finite_of(*m, "screen_gap").value_or(member.gap);
-            member.depth = json::finite_of(*m, "depth").value_or(0.0);
+            // Left out, the screen gap is the world gap and the member stands on the hero's line.
+            member.screen_gap = member.gap;
+            bool placed = true;
+            for (auto [key, out] :
+                 {std::pair{"screen_gap", &member.screen_gap}, std::pair{"depth", &member.depth}})
+                if (const Value *v = m->if_contains(key)) {
+                    const std::optional<double> n = json::finite_of(v);
+                    if (!n) {
+                        faults.push_back(at + ": " + key + " must be a number");
+                        placed = false;
+                    } else {
+                        *out = *n;
+                    }
+                }
+            if (!placed)
+                continue;
             member.projectile = json::text(*m, "projectile");
             c.members.push_back(std::move(member));
         }

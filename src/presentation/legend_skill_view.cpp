@@ -1,6 +1,5 @@
 #include "presentation/legend_skill_view.h"
 
-#include "base/log.h"
 #include "combat/battle_snapshot.h"
 #include "combat/classic_skill_runtime.h"
 #include "combat/combat_events.h"
@@ -19,8 +18,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr const char *LEGEND_SKILL_VIEW_LOG = "MORVANE_LEGEND_FX";
 
 // The overlay over the view's actors, clipped to itself; it paints the module while the view lives.
 class LegendSkillOverlay : public Control {
@@ -70,7 +67,7 @@ std::string read_row(const Dict &d, LegendSkillView::Row &row, bool giant_named)
     std::optional<Color> c =
         color && color->is_string() ? Color::from_hex(color->get_string()) : std::optional<Color>{};
     if (!c)
-        return "color is missing or no colour";
+        return "color: missing or not a colour";
     row.color = *c;
     auto number = [&](const char *key, double &out, bool positive) -> bool {
         const Value *v = d.if_contains(key);
@@ -123,12 +120,12 @@ std::string read_row(const Dict &d, LegendSkillView::Row &row, bool giant_named)
                                  {"effective_frames", &effective, true}};
     for (const NumberKey &k : numbers)
         if (!number(k.key, *k.out, k.positive))
-            return std::string(k.key) + " is not a usable number";
+            return std::string(k.key) + ": not a usable number";
     for (const char *key : {"giant_ground_y", "giant_front_x"}) {
         if (const Value *v = d.if_contains(key)) {
             std::optional<double> n = json::finite_of(v);
             if (!n)
-                return std::string(key) + " is not a number";
+                return std::string(key) + ": not a number";
             (std::string_view(key) == "giant_ground_y" ? row.giant_ground_y : row.giant_front_x) = *n;
         }
     }
@@ -144,14 +141,14 @@ std::string read_row(const Dict &d, LegendSkillView::Row &row, bool giant_named)
                              {"curtain_rects", &row.curtain_rects}};
     for (const RectKey &k : lists)
         if (!rects(k.key, *k.out))
-            return std::string(k.key) + " is not a list of [x, y, w, h]";
+            return std::string(k.key) + ": not a list of [x, y, w, h]";
     if (const Value *v = d.if_contains("strike_ground_y_by_frame")) {
         if (!v->is_array())
-            return "strike_ground_y_by_frame is not a list";
+            return "strike_ground_y_by_frame: not a list";
         for (const Value &item : v->get_array()) {
             std::optional<double> n = json::finite_of(&item);
             if (!n)
-                return "strike_ground_y_by_frame holds no number";
+                return "strike_ground_y_by_frame: holds something other than a number";
             row.strike_ground_y_by_frame.push_back(*n);
         }
     }
@@ -159,16 +156,16 @@ std::string read_row(const Dict &d, LegendSkillView::Row &row, bool giant_named)
         if (const Value *v = d.if_contains(key)) {
             std::optional<Vec2> p = vec2_of(v);
             if (!p)
-                return std::string(key) + " is not [x, y]";
+                return std::string(key) + ": not [x, y]";
             (std::string_view(key) == "beam_source_start" ? row.beam_source_start : row.beam_source_end) = *p;
         }
     row.effective_frames = int(row.giant_rects.size());
     if (effective > 0.0)
         row.effective_frames = std::clamp(int(effective), 1, std::max(1, int(row.giant_rects.size())));
     if (giant_named && (row.giant_rects.empty() || !(row.giant_fps > 0.0) || !(row.giant_world_size > 0.0)))
-        return "a giant sheet needs giant_rects, giant_fps and giant_world_size";
+        return "giant_path: a giant sheet needs giant_rects, giant_fps and giant_world_size";
     if (row.morvane_v3 && giant_named && !row.giant_ground_y)
-        return "third-generation giant art needs giant_ground_y";
+        return "giant_ground_y: missing for third-generation giant art";
     if (!row.giant_front_x)
         row.giant_front_x = row.morvane_v3 ? 64.0 : std::optional<double>{};
     return "";
@@ -179,16 +176,6 @@ std::optional<std::string> text_value(const Dict &d, const char *key) {
     if (!v || !v->is_string() || v->get_string().empty())
         return std::nullopt;
     return std::string(v->get_string());
-}
-
-// The skills table of a packaged root's content, read once per root for views without a game. The
-// cache keeps every root's table for the process, so the reference stays good.
-const Dict &packaged_skills(FileSystem &files) {
-    static content_cache::PerRoot<Dict> cache;
-    return *cache.get(files, [](FileSystem &root) {
-        ContentDB db(root);
-        return db.skills;
-    });
 }
 
 double param(const Dict &params, const char *key, double fallback) {
@@ -209,26 +196,30 @@ std::vector<std::string> LegendSkillView::ArtFiles::all() const {
 LegendSkillView::Content
 LegendSkillView::read_content(const Dict &doc, const std::function<bool(const std::string &)> &exists) {
     Content c;
+    // Switched off is no fault: the visuals are simply off.
     const Value *enabled = doc.if_contains("enabled");
-    if (!enabled || !enabled->is_bool() || !enabled->get_bool()) {
-        c.fault = "enabled is not true";
+    if (!enabled || !enabled->is_bool()) {
+        c.fault = "enabled: not true or false";
         return c;
     }
+    if (!enabled->get_bool())
+        return c;
     const Value *skills = doc.if_contains("skills");
     if (!skills || !skills->is_object() || skills->get_object().empty()) {
-        c.fault = "skills is missing or empty";
+        c.fault = "skills: missing or empty";
         return c;
     }
     for (const auto &[id, value] : skills->get_object()) {
         const std::string name(id);
+        const std::string row_name = "skills[" + name + "]";
         if (!value.is_object()) {
-            c.fault = name + ": the row is no object";
+            c.fault = row_name + ": not a record";
             return c;
         }
         const Dict &row = value.get_object();
         const std::optional<std::string> path = text_value(row, "path");
         if (!path || !exists(*path)) {
-            c.fault = name + ": path is missing";
+            c.fault = row_name + ".path: missing or not packaged";
             return c;
         }
         ArtFiles files;
@@ -236,7 +227,7 @@ LegendSkillView::read_content(const Dict &doc, const std::function<bool(const st
         if (row.contains("giant_path")) {
             const std::optional<std::string> giant = text_value(row, "giant_path");
             if (!giant || !exists(*giant)) {
-                c.fault = name + ": giant_path is missing";
+                c.fault = row_name + ".giant_path: missing or not packaged";
                 return c;
             }
             files.giant = *giant;
@@ -248,7 +239,7 @@ LegendSkillView::read_content(const Dict &doc, const std::function<bool(const st
                 *out = *v;
         Row parsed;
         if (std::string fault = read_row(row, parsed, !files.giant.empty()); !fault.empty()) {
-            c.fault = name + ": " + fault;
+            c.fault = row_name + "." + fault;
             return c;
         }
         c.rows[name] = std::move(parsed);
@@ -275,28 +266,29 @@ LegendSkillView::read_content(const Dict &doc, const std::function<bool(const st
     return c;
 }
 
-std::vector<std::string> LegendSkillView::prefetch_paths(ResourceCache &files) {
-    std::vector<std::string> out;
-    const ResourceCache::JsonObject doc = files.json_object(PATH);
+LegendSkillView::Content LegendSkillView::load_content(FileSystem &pack, std::vector<std::string> &errors) {
+    const content_cache::Document doc = content_cache::read_document(pack, PATH);
+    Content content;
+    if (doc.status == content_cache::Document::Status::Missing)
+        return content;
     if (!doc.ok())
+        content.fault = "not a JSON record";
+    else
+        content =
+            read_content(doc.doc, [&pack](const std::string &p) { return path_ok(p) && pack.exists(p); });
+    if (!content.ready && !content.fault.empty())
+        errors.push_back(std::string(PATH) + ": " + content.fault);
+    return content;
+}
+
+std::vector<std::string> LegendSkillView::prefetch_paths(const Content &content, ResourceCache &files) {
+    std::vector<std::string> out;
+    if (!content.ready)
         return out;
-    const Dict &d = doc.object;
-    const Value *enabled = d.if_contains("enabled");
-    if (!enabled || !enabled->is_bool() || !enabled->get_bool())
-        return out;
-    for (const char *table : {"skills", "variants"}) {
-        const Value *rows = d.if_contains(table);
-        if (!rows || !rows->is_object())
-            continue;
-        for (const auto &[id, row] : rows->get_object()) {
-            if (!row.is_object())
-                continue;
-            for (const char *key : {"path", "curtain_path", "giant_path", "strike_path", "prepare_path"})
-                if (std::optional<std::string> p = text_value(row.get_object(), key);
-                    p && std::find(out.begin(), out.end(), *p) == out.end() && files.exists(*p))
-                    out.push_back(*p);
-        }
-    }
+    for (const auto &[id, art] : content.paths)
+        for (const std::string &p : art.all())
+            if (std::find(out.begin(), out.end(), p) == out.end() && files.exists(p))
+                out.push_back(p);
     return out;
 }
 
@@ -306,22 +298,8 @@ void LegendSkillView::attach(AtlasBattleView &view) {
     view_ = &view;
     if (!attached_) {
         attached_ = true;
-        ResourceCache *files = view.packaged_files();
-        Content content;
-        if (files && files->exists(PATH)) {
-            const ResourceCache::JsonObject doc = files->json_object(PATH);
-            if (!doc.ok())
-                content.fault = doc.fault_text();
-            else
-                content =
-                    read_content(doc.object, [files](const std::string &p) { return files->exists(p); });
-            if (!content.ready)
-                log_line::warn(LEGEND_SKILL_VIEW_LOG,
-                               std::string(PATH) + ": " + content.fault + "; the legend visuals stay off");
-        }
         Tree *tree = view.tree();
         headless = !tree || tree->platform().headless();
-        adopt(std::move(content), files, thread_load::of(tree));
     }
     auto overlay = std::make_unique<LegendSkillOverlay>(*this, view);
     overlay->set_visible(false);
@@ -472,11 +450,12 @@ const GameState *LegendSkillView::_game_of(const AtlasBattleView &view) {
 
 LegendSkillView::Params LegendSkillView::_params_of(const AtlasBattleView &view,
                                                     std::string_view skill_id) const {
+    // The fight's own content first; a view without a game reads the content it was handed.
     const Dict *skills = nullptr;
     if (const GameState *game = _game_of(view); game && game->data())
         skills = &game->data()->skills;
-    else if (ResourceCache *files = view.packaged_files())
-        skills = &packaged_skills(files->files());
+    else if (const ContentDB *db = view.world_content())
+        skills = &db->skills;
     Params p;
     if (!skills)
         return p;

@@ -7,12 +7,13 @@
 // overlay), `want` on every snapshot with the equipped skills, `cast`, `hit` and `proc` for the
 // combat events, `clear` on a new attempt, `prune` every frame and `draw` in its draw pass. The
 // overlay's own draw pass calls `draw_into`. Bindings, art and records are typed; the content file
-// is read once at `attach`.
+// is read once with the screens' content set and handed over through `adopt`.
 //
 // legend_skill_view.cpp: content, art and bindings. legend_skill_view_draw.cpp: the overlay, the
 // anchors, the wash, the clip painters and both renderers. legend_skill_view_storm.cpp: the
 // stormfall aim and strikes and the pale beam. legend_skill_view_blizzard.cpp: the blizzard.
 
+#include "base/files.h"
 #include "base/json.h"
 #include "base/recent_keys.h"
 #include "combat/point.h"
@@ -138,11 +139,15 @@ public:
         std::map<std::string, Row, std::less<>> variants;
         std::map<std::string, ArtFiles, std::less<>> paths;
     };
-    // The art files the boot prefetch asks for: every sheet of every skill and variant row of an
-    // enabled content file, in file order, without repeats; none when the file is off or unreadable.
-    static std::vector<std::string> prefetch_paths(ResourceCache &files);
+    // The art files the start-up prefetch asks for: every packaged sheet of every accepted skill and
+    // variant row, without repeats; none when the content is off.
+    static std::vector<std::string> prefetch_paths(const Content &content, ResourceCache &files);
     // Reads a parsed content file; `exists` answers for packaged paths (and refuses unsafe ones).
+    // A fault reads "table[row].field: what".
     static Content read_content(const Dict &doc, const std::function<bool(const std::string &)> &exists);
+    // Reads the packaged content file, for the screens' content set: a missing file reads as off with
+    // nothing said, a broken one as off with one "file: table[row].field: what" line in `errors`.
+    static Content load_content(FileSystem &pack, std::vector<std::string> &errors);
 
     // An enemy a blizzard pulse struck, as the pulse carried it.
     struct PulseTarget {
@@ -223,10 +228,10 @@ public:
     // The `skills` object of the content file.
     Dict manifest;
 
-    // Reads the content file once and adds the overlay as the view's child.
+    // Adds the overlay as the view's child.
     void attach(AtlasBattleView &view);
-    // Takes a content file as read (the view's `attach` calls it; tests hand their own), with the
-    // table of threaded loads its files come through (may be null).
+    // Takes the content file as read (the view hands over what its screens' content set read; tests
+    // may hand their own), with the table of threaded loads its files come through (may be null).
     void adopt(Content content, ResourceCache *files, thread_load::Table *loads);
     void clear();
     void want(const std::vector<std::string> &skill_ids);

@@ -14,6 +14,7 @@
 #include "combat/combat_events.h"
 #include "combat/paperdoll_look.h"
 #include "presentation/front_mimic_view.h"
+#include "presentation/paperdoll_documents.h"
 #include "progression/beasts.h"
 
 #include <array>
@@ -247,6 +248,10 @@ public:
 
     // --- Model and selection (two_hand_view_model.cpp) ---
     void _start_up() override;
+    void take_screen_content(const ScreenContent &content) override;
+    // The paper-doll documents, handed over by a host's content set or, in a view without one,
+    // directly; the figures are built from them once the view has its packaged files.
+    void take_paperdoll_documents(const paperdoll_documents::Set &docs);
     // The faults of a candidate, in the fixed order of the checks.
     std::vector<std::string> validate_two_hand(const Dict &candidate);
     // Checks and, when clean, activates a candidate.
@@ -421,6 +426,11 @@ protected:
     Dict _glint;
     bool _greatsword_loaded = false;
     Dict _greatsword;
+    std::optional<paperdoll_documents::Set> _paperdoll_docs;
+    bool _paperdoll_set_up = false;
+    void _set_up_paperdoll();
+    // An effect atlas's frame list as read; an empty record when none was.
+    const Dict &_paperdoll_atlas(const std::string &path) const;
 
     // Motion state.
     double _clock = 0.0;

@@ -4,6 +4,7 @@
 #include "engine/tree.h"
 #include "game/content_cache.h"
 #include "presentation/thread_load.h"
+#include "ui/screen_content.h"
 
 #include <cmath>
 
@@ -112,6 +113,30 @@ void TwoHandView::_start_up() {
         return;
     _greatsword = *content_cache::document(*pack, GREATSWORD_ART);
     _greatsword_loaded = true;
+    const Dict &doc = paperdoll_look::swords_doc(*pack);
+    _slash = json::rec(doc, "slash");
+    _glint = json::rec(doc, "glint");
+    _set_up_paperdoll();
+}
+
+void TwoHandView::take_screen_content(const ScreenContent &content) {
+    FrontMimicView::take_screen_content(content);
+    take_paperdoll_documents(content.paperdoll);
+}
+
+void TwoHandView::take_paperdoll_documents(const paperdoll_documents::Set &docs) {
+    if (_paperdoll_docs)
+        return;
+    _paperdoll_docs = docs;
+    _set_up_paperdoll();
+}
+
+// The base figures are built once both the documents and the packaged files are there.
+void TwoHandView::_set_up_paperdoll() {
+    FileSystem *pack = _pack();
+    if (!_paperdoll_docs || !pack || _paperdoll_set_up)
+        return;
+    _paperdoll_set_up = true;
     for (const char *gender : {"male", "female"}) {
         if (!paperdoll_look::available(*pack, gender))
             continue;
@@ -123,9 +148,11 @@ void TwoHandView::_start_up() {
         _active_path = paperdoll_look::MALE_BASE;
     }
     _active_gender = "male";
-    const Dict &doc = paperdoll_look::swords_doc(*pack);
-    _slash = json::rec(doc, "slash");
-    _glint = json::rec(doc, "glint");
+}
+
+const Dict &TwoHandView::_paperdoll_atlas(const std::string &path) const {
+    static const Dict none;
+    return _paperdoll_docs ? _paperdoll_docs->atlas(path) : none;
 }
 
 std::vector<std::string> TwoHandView::validate_two_hand(const Dict &candidate) {
@@ -195,7 +222,7 @@ std::vector<std::string> TwoHandView::validate_two_hand(const Dict &candidate) {
         const std::string metadata = json::text(effect, "metadata");
         bool ok = image(json::text(effect, "texture")) && exists(metadata);
         if (ok) {
-            const Value *frames = content_cache::document(*pack, metadata)->if_contains("frames");
+            const Value *frames = _paperdoll_atlas(metadata).if_contains("frames");
             ok = frames && frames->is_array() && !frames->get_array().empty();
         }
         if (!ok)
@@ -225,7 +252,7 @@ bool TwoHandView::configure_two_hand(const Dict &candidate) {
         effect.rotation_offset = json::num(*e, "rotation_offset_rad", 0.0);
         const std::string metadata = json::text(*e, "metadata");
         if (pack && !metadata.empty() && path_ok(metadata))
-            for (const Value &fv : json::list(*content_cache::document(*pack, metadata), "frames")) {
+            for (const Value &fv : json::list(_paperdoll_atlas(metadata), "frames")) {
                 const Dict *f = fv.if_object();
                 if (!f)
                     continue;
@@ -242,12 +269,15 @@ bool TwoHandView::configure_two_hand(const Dict &candidate) {
 }
 
 const TwoHandView::Entry *TwoHandView::_pd_model(const std::string &path) {
+    // Nothing is remembered before the documents are handed over.
+    if (!_paperdoll_docs)
+        return nullptr;
     if (auto it = _model_cache.find(path); it != _model_cache.end())
         return it->second.get();
     std::unique_ptr<Entry> entry;
     FileSystem *pack = _pack();
     if (pack && !path.empty() && path_ok(path)) {
-        const Dict &doc = *content_cache::document(*pack, path);
+        const Dict &doc = _paperdoll_docs->manifest(path);
         if (doc.contains("paperdoll")) {
             Dict copy = doc;
             copy["weapon_mode"] = "baked";

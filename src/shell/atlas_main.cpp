@@ -127,7 +127,7 @@ void AtlasMain::_host_additions() {
     tree()->set_service<ActiveGameModal>(&_active_modal);
     _page_cache_debug = std::getenv("MORVANE_PAGE_CACHE_DEBUG") != nullptr;
     if (_may_warm())
-        add_child(std::make_unique<RenderWarmup>());
+        add_child(std::make_unique<RenderWarmup>(screen_content()));
     // The better-gear offer and its auto-cast drawer over the fight's corner.
     BestGearPrompt::install(*this);
     // The battle HUD's widgets over the fight: the spirit chips and doors, and the boost tray.

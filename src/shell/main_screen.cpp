@@ -7,12 +7,15 @@
 #include "cloud/plugin.h"
 #include "engine/audio.h"
 #include "engine/platform.h"
+#include "engine/resources.h"
 #include "engine/timer.h"
 #include "engine/tree.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
 #include "presentation/boot_cover.h"
+#include "presentation/catalogue_skill_fx.h"
+#include "presentation/legend_skill_view.h"
 #include "presentation/thread_load.h"
 #include "shell/proto_audio.h"
 #include "shell/proto_perf_sampler.h"
@@ -348,6 +351,18 @@ bool MainScreen::_load_content() {
     screen_content_ = std::make_unique<const ScreenContent>(ScreenContent::load(*services_.pack));
     if (_battle)
         _battle->take_screen_content(*screen_content_);
+    // The skill effects' and legend visuals' sheets load on the workers while the rest of the
+    // start-up runs.
+    if (!tree()->platform().headless())
+        if (ResourceCache *files = tree()->service<ResourceCache>()) {
+            const std::optional<skill_fx_document::Effects> &effects = screen_content_->skill_effects;
+            std::vector<std::string> sheets =
+                CatalogueSkillFx::prefetch_paths(effects ? &*effects : nullptr, *files);
+            for (std::string &path : LegendSkillView::prefetch_paths(screen_content_->legend_skills, *files))
+                sheets.push_back(std::move(path));
+            for (const std::string &path : sheets)
+                thread_load::request(thread_load::of(tree()), path);
+        }
     _boot_step("content");
     game_ = std::move(made);
     current_game_ = game_.get();

@@ -4,25 +4,12 @@
 #include "engine/resources.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
-#include "game/content_cache.h"
+#include "ui/screen_content.h"
 #include "ui/summon_reveal.h"
 
-#include <set>
+#include <algorithm>
 
-namespace {
-
-void add_path(std::vector<std::string> &out, std::set<std::string, std::less<>> &seen, const Value *v) {
-    if (!v || !v->is_string())
-        return;
-    std::string path(v->get_string());
-    if (path.empty() || !seen.insert(path).second)
-        return;
-    out.push_back(std::move(path));
-}
-
-} // namespace
-
-RenderWarmup::RenderWarmup() : Control(NAME) {
+RenderWarmup::RenderWarmup(const ScreenContent *content) : Control(NAME), _content(content) {
     set_mouse_filter(MouseFilter::Ignore);
     set_position({0, 0});
     set_size({SIDE, SIDE});
@@ -30,39 +17,14 @@ RenderWarmup::RenderWarmup() : Control(NAME) {
     set_z_as_relative(false);
 }
 
-std::vector<std::string> RenderWarmup::_skill_fx_paths(FileSystem &pack) {
+std::vector<std::string> RenderWarmup::_skill_fx_paths(const ScreenContent &content, FileSystem &pack) {
     std::vector<std::string> named;
-    std::set<std::string, std::less<>> seen;
-    content_cache::Document fx = content_cache::read_document(pack, SKILL_FX);
-    if (fx.ok()) {
-        if (const Value *sheets = fx.doc.if_contains("sheets"); sheets && sheets->is_array())
-            for (const Value &sheet : sheets->get_array())
-                if (sheet.is_object())
-                    add_path(named, seen, sheet.get_object().if_contains("texture"));
-        if (const Value *elements = fx.doc.if_contains("elements"); elements && elements->is_object())
-            for (const auto &[key, element] : elements->get_object()) {
-                (void)key;
-                if (!element.is_object())
-                    continue;
-                add_path(named, seen, element.get_object().if_contains("impact"));
-                add_path(named, seen, element.get_object().if_contains("aura"));
-            }
-    }
-    content_cache::Document legendary = content_cache::read_document(pack, LEGENDARY_SKILLS);
-    if (legendary.ok())
-        for (std::string_view group : {"skills", "variants"}) {
-            const Value *rows = legendary.doc.if_contains(group);
-            if (!rows || !rows->is_object())
-                continue;
-            for (const auto &[key, row] : rows->get_object()) {
-                (void)key;
-                if (!row.is_object())
-                    continue;
-                for (std::string_view field :
-                     {"path", "curtain_path", "giant_path", "strike_path", "prepare_path"})
-                    add_path(named, seen, row.get_object().if_contains(field));
-            }
-        }
+    if (content.skill_effects)
+        named = content.skill_effects->element_pictures();
+    for (const auto &[id, art] : content.legend_skills.paths)
+        for (const std::string &path : art.all())
+            if (std::find(named.begin(), named.end(), path) == named.end())
+                named.push_back(path);
     std::vector<std::string> packaged;
     for (std::string &path : named)
         if (pack.exists(path))
@@ -99,7 +61,9 @@ void RenderWarmup::_build() {
         if (!frames.empty() && frames.front())
             _picture(frames.front(), true);
     }
-    for (const std::string &path : _skill_fx_paths(resources->files())) {
+    const std::vector<std::string> pictures =
+        _content ? _skill_fx_paths(*_content, resources->files()) : std::vector<std::string>();
+    for (const std::string &path : pictures) {
         if (!is_image_path(path))
             continue;
         TextureRef picture = resources->texture(path);

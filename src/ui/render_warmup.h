@@ -11,6 +11,8 @@
 #include "engine/control.h"
 
 #include <string>
+
+struct ScreenContent;
 #include <string_view>
 #include <vector>
 
@@ -19,15 +21,15 @@ public:
     static constexpr const char *NAME = "RenderWarmup";
     static constexpr int FRAMES = 3;
     static constexpr float SIDE = 8;
-    static constexpr std::string_view SKILL_FX = "data/presentation/skill_fx_v1.json";
-    static constexpr std::string_view LEGENDARY_SKILLS = "data/presentation/skills_legendary_v1.json";
     static constexpr std::string_view SPARKLE = "assets/presentation/offers/sparkle.png";
 
-    RenderWarmup();
+    // The skill effect pictures come from the screens' content set (none: only the summon sheets
+    // and the emitter are warmed).
+    explicit RenderWarmup(const ScreenContent *content = nullptr);
 
-    // The skill effect pictures named by the two content documents, each once in the order first
-    // seen, without empty paths and paths that are not packaged.
-    static std::vector<std::string> _skill_fx_paths(FileSystem &pack);
+    // The skill effect pictures of the catalogue effects' elements and the legend visuals' sheets,
+    // each once, without those that are not packaged.
+    static std::vector<std::string> _skill_fx_paths(const ScreenContent &content, FileSystem &pack);
 
     int left() const { return _left; }
 
@@ -39,6 +41,7 @@ private:
     void _build();
     void _picture(const TextureRef &texture, bool additive);
 
+    const ScreenContent *_content = nullptr;
     int _left = FRAMES;
     bool _built = false;
 };

@@ -4,6 +4,7 @@
 
 #include "presentation/actor_manifest.h"
 #include "presentation/atlas_battle_view.h"
+#include "presentation/two_hand_view.h"
 #include "view_probe.h"
 
 #include "engine/tree.h"
@@ -77,6 +78,20 @@ inline BattleSnapshot fight(std::vector<SnapshotEnemy> enemies, bool fill = fals
     return s;
 }
 
+// No host reads a content set in these trees: the view is handed the root's documents as a host would.
+inline void hand_paperdoll_documents(TwoHandView &view, FileSystem &pack) {
+    std::vector<std::string> errors;
+    view.take_paperdoll_documents(paperdoll_documents::load(pack, errors));
+}
+inline void hand_screen_documents(AtlasBattleView &view, FileSystem &pack) {
+    view.take_layer_documents(battle_layer_documents::load(pack));
+    std::vector<std::string> errors;
+    view.take_skill_effects(skill_fx_document::load(pack, errors));
+    view.take_legend_skills(LegendSkillView::load_content(pack, errors));
+    if (auto *two_hand = dynamic_cast<TwoHandView *>(&view))
+        hand_paperdoll_documents(*two_hand, pack);
+}
+
 // An atlas view in a tree of its own; `actors`, when given, are the tree's actor manifest before
 // the view is made.
 struct Stage {
@@ -88,9 +103,8 @@ struct Stage {
         if (files)
             tree.set_service<ResourceCache>(files);
         view = tree.root().make_child<Atlas>();
-        // No host reads a content set here: the view is handed the root's documents as one would.
         if (files)
-            view->take_layer_documents(battle_layer_documents::load(files->pack()));
+            hand_screen_documents(*view, files->pack());
         view->set_size(size);
         view->set_snapshot(std::move(first));
     }

@@ -210,6 +210,66 @@ TEST(SkillFxCast, UnknownElementsFallBackToWind) {
     EXPECT_TRUE(view_probe::Painted::near(fx.flash().colour, *Color::from_hex("#80ff80")));
 }
 
+// Every field is checked: a present but wrong value is a problem naming the row and the field, and
+// the whole document reads as none; a missing optional field takes its usual value.
+TEST(SkillFxFile, AWrongValueIsNamedByRowAndFieldAndTurnsTheEffectsOff) {
+    auto at = [](Dict &d, const char *table, const char *row) -> Dict & {
+        return d[table].as_object()[row].as_object();
+    };
+    struct Row {
+        const char *name;
+        std::function<void(Dict &)> edit;
+        std::string problem;
+    };
+    const Row rows[] = {
+        {"a colour that is no colour", [&](Dict &d) { at(d, "elements", "fire")["light"] = "orange"; },
+         "fx.json: elements[fire].light: not a colour"},
+        {"a picture outside the root", [&](Dict &d) { at(d, "elements", "wind")["impact"] = "../x.png"; },
+         "fx.json: elements[wind].impact: not a path inside the packaged root"},
+        {"frames that are no whole number", [&](Dict &d) { at(d, "sheets", "lance")["frames"] = 2.5; },
+         "fx.json: sheets[lance].frames: not a whole number"},
+        {"a sheet that never moves", [&](Dict &d) { at(d, "sheets", "burst")["fps"] = 0; },
+         "fx.json: sheets[burst].fps: not a number from 0.01 to 1000"},
+        {"a ground line below the cell", [&](Dict &d) { at(d, "sheets", "bolt")["ground_y"] = 40; },
+         "fx.json: sheets[bolt].ground_y: not a number from 0 to 32"},
+        {"more impacts than are ever kept", [&](Dict &d) { at(d, "per_skill", "skill_burst")["max"] = 40; },
+         "fx.json: per_skill[skill_burst].max: not a number from 0 to 28"},
+        {"a flag that is a number", [&](Dict &d) { at(d, "per_skill", "skill_once")["once"] = 1; },
+         "fx.json: per_skill[skill_once].once: not true or false"},
+        {"a flash past its cap", [](Dict &d) { d["flash"].as_object()["alpha"] = 0.9; },
+         "fx.json: flash.alpha: not a number from 0 to 0.42"},
+        {"a buff aura kind that is no record",
+         [](Dict &d) { d["buff_auras"].as_object()["kinds"].as_object()["ward"] = 3; },
+         "fx.json: buff_auras.kinds[ward]: not a record"},
+        {"a replaced legend that is no id", [](Dict &d) { d["replace_legend"].as_array().push_back(7); },
+         "fx.json: replace_legend[1]: not a text"},
+        {"a switch that is a text", [](Dict &d) { d["enabled"] = "yes"; },
+         "fx.json: enabled: not true or false"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Dict doc = effects();
+        row.edit(doc);
+        std::vector<std::string> errors;
+        EXPECT_FALSE(skill_fx_document::read(doc, errors, "fx.json"));
+        EXPECT_EQ(errors, std::vector<std::string>{row.problem});
+    }
+
+    Dict doc = effects();
+    at(doc, "sheets", "lance").erase("fps");
+    at(doc, "sheets", "lance").erase("anchor");
+    doc.erase("shake");
+    std::vector<std::string> errors;
+    const std::optional<skill_fx_document::Effects> read = skill_fx_document::read(doc, errors, "fx.json");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(errors.empty());
+    const skill_fx_document::Layout &lance = read->sheets.at("lance");
+    EXPECT_DOUBLE_EQ(lance.fps, 12.0);
+    EXPECT_EQ(lance.anchor, Vec2(16, 8)) << "the cell's centre";
+    EXPECT_DOUBLE_EQ(read->shake_seconds, 0.28);
+    EXPECT_EQ(read->evade_aura, "ward");
+}
+
 TEST(SkillFxFile, AMissingDisabledOrWindlessFileLeavesTheModuleOff) {
     struct Row {
         const char *name;
@@ -237,15 +297,17 @@ TEST(SkillFxFile, AMissingDisabledOrWindlessFileLeavesTheModuleOff) {
     }
     FxStage missing(effects(), false);
     EXPECT_FALSE(missing.fx().ready);
-    EXPECT_TRUE(missing.fx().doc.empty());
+    EXPECT_FALSE(missing.fx().cast(*missing.view, cast("skill_plain", "u1", targets(1))));
     PackFolder folder;
     write_effects(folder, effects());
     folder.put(CatalogueSkillFx::PATH, "{ not json");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(skill_fx_document::load(folder.pack(), errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"data/presentation/skill_fx_v1.json: not a JSON record"});
     Loads loads(folder.pack());
     CatalogueSkillFx broken;
-    broken.load(&loads.cache, true, &loads.table);
+    broken.load(nullptr, &loads.cache, true, &loads.table);
     EXPECT_FALSE(broken.ready);
-    EXPECT_TRUE(broken.doc.empty());
 }
 
 TEST(SkillFxFile, SheetsComeAndGoWithTheEquippedSkills) {
@@ -260,9 +322,9 @@ TEST(SkillFxFile, SheetsComeAndGoWithTheEquippedSkills) {
     fx.want({"skill_burst"});
     EXPECT_TRUE(fx.sheet_resident("burst"));
 
-    EXPECT_TRUE(fx.skill_entry("skill_ghost").empty());
-    EXPECT_TRUE(fx.skill_entry("skill_nosheet").empty());
-    EXPECT_FALSE(fx.skill_entry("skill_lance").empty()); // asking takes it at once
+    EXPECT_FALSE(fx.skill_entry("skill_ghost"));
+    EXPECT_FALSE(fx.skill_entry("skill_nosheet"));
+    EXPECT_TRUE(fx.skill_entry("skill_lance")); // asking takes it at once
     EXPECT_TRUE(fx.sheet_resident("lance"));
 
     // Unequipped, a sheet is let go unless a live impact still draws it.
@@ -283,7 +345,10 @@ TEST(SkillFxFile, TheStartUpPrefetchIsTakenByTheModule) {
     PackFolder folder;
     write_effects(folder, effects());
     Loads loads(folder.pack());
-    const std::vector<std::string> paths = CatalogueSkillFx::prefetch_paths(loads.cache);
+    std::vector<std::string> errors;
+    const std::optional<skill_fx_document::Effects> read = skill_fx_document::load(folder.pack(), errors);
+    ASSERT_TRUE(read);
+    const std::vector<std::string> paths = CatalogueSkillFx::prefetch_paths(&*read, loads.cache);
     const std::string d = "assets/fx/";
     std::vector<std::string> expected = {d + "impact_fire.png", d + "aura_fire.png", d + "impact_wind.png",
                                          d + "aura_wind.png",   d + "bolt.png",      d + "burst.png",
@@ -298,7 +363,7 @@ TEST(SkillFxFile, TheStartUpPrefetchIsTakenByTheModule) {
         ASSERT_TRUE(loads.table.request(path)) << path;
     loads.loader.run_queued();
     CatalogueSkillFx fx;
-    fx.load(&loads.cache, false, &loads.table);
+    fx.load(&*read, &loads.cache, false, &loads.table);
     ASSERT_TRUE(fx.ready);
     // The elements and hit sheets are taken at once, a skill's sheet when it is equipped.
     EXPECT_FALSE(loads.table.is_open(d + "impact_wind.png"));
@@ -316,7 +381,9 @@ TEST(SkillFxFile, TheStartUpPrefetchIsTakenByTheModule) {
     PackFolder disabled;
     write_effects(disabled, off);
     Loads again(disabled.pack());
-    EXPECT_TRUE(CatalogueSkillFx::prefetch_paths(again.cache).empty());
+    EXPECT_FALSE(skill_fx_document::load(disabled.pack(), errors)) << "switched off";
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(CatalogueSkillFx::prefetch_paths(nullptr, again.cache).empty());
 }
 
 TEST(SkillFxHit, OnlyPositiveNormalHitsOnEnemiesAddHitRecords) {
@@ -376,8 +443,10 @@ TEST(SkillFxHit, OnlyPositiveNormalHitsOnEnemiesAddHitRecords) {
     PackFolder folder;
     write_effects(folder, effects(), false);
     Loads loads(folder.pack());
+    std::vector<std::string> errors;
+    const std::optional<skill_fx_document::Effects> read = skill_fx_document::load(folder.pack(), errors);
     CatalogueSkillFx bare;
-    bare.load(&loads.cache, true, &loads.table);
+    bare.load(read ? &*read : nullptr, &loads.cache, true, &loads.table);
     ASSERT_TRUE(bare.ready);
     bare.hit(v, good);
     EXPECT_TRUE(bare.hits().empty());

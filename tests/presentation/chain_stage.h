@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace chain_test {
 
@@ -45,6 +46,8 @@ template <class V> struct ChainStage {
         tree.set_platform(&platform);
         loads->attach(tree);
         view = tree.root().make_child<V>();
+        if constexpr (std::is_base_of_v<TwoHandView, V>)
+            atlas_test::hand_paperdoll_documents(*view, folder.pack());
         view->set_size({320, 200});
         view->set_snapshot(std::move(first));
     }

@@ -342,6 +342,37 @@ TEST(PartyView, OffWithoutItsFileEnabledOrAnActorAndTheFollowerStandsIn) {
     }
 }
 
+TEST(PartyView, AMemberPlacedByAWrongNumberIsAFaultAndAMissingOneTakesItsUsualPlace) {
+    auto veyra = [](Dict &d) -> Dict & { return d["members"].as_array()[1].as_object(); };
+    struct Row {
+        const char *name;
+        std::function<void(Dict &)> edit;
+        std::vector<std::string> faults;
+    };
+    const Row rows[] = {
+        {"a screen gap that is a text",
+         [&](Dict &d) { veyra(d)["screen_gap"] = "far"; },
+         {"members[1]: screen_gap must be a number"}},
+        {"a depth that is a list",
+         [&](Dict &d) { veyra(d)["depth"] = List{1}; },
+         {"members[1]: depth must be a number"}},
+        {"neither given", [&](Dict &d) { veyra(d).erase("screen_gap"), veyra(d).erase("depth"); }, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Dict doc = party_doc();
+        row.edit(doc);
+        std::vector<std::string> faults;
+        const std::optional<Party::Config> config = Party::read_config(doc, faults);
+        EXPECT_EQ(faults, row.faults);
+        EXPECT_EQ(config.has_value(), row.faults.empty());
+        if (config) {
+            EXPECT_DOUBLE_EQ(config->members[1].screen_gap, 44.0) << "the world gap";
+            EXPECT_DOUBLE_EQ(config->members[1].depth, 0.0);
+        }
+    }
+}
+
 TEST(PartyView, OnlyJoinedCompanionsWalkAndTheLineClosesUp) {
     Scene scene(Scene::without_mara());
     scene.frame(0.05);

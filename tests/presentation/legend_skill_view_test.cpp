@@ -196,37 +196,46 @@ size_t draws_of(const std::vector<RecordingBackend::Call> &calls, const TextureR
 } // namespace
 
 TEST(LegendContent, OneBadRowTurnsTheWholeModuleOff) {
+    // The fault names the table, the row and the field; switched off is no fault.
     struct Row {
         const char *name;
         std::function<void(Dict &)> edit;
         bool ready;
+        std::string fault;
     };
     const Row rows[] = {
-        {"as authored", [](Dict &) {}, true},
-        {"switched off", [](Dict &d) { d["enabled"] = false; }, false},
-        {"no skills", [](Dict &d) { d["skills"] = Dict{}; }, false},
+        {"as authored", [](Dict &) {}, true, ""},
+        {"switched off", [](Dict &d) { d["enabled"] = false; }, false, ""},
+        {"a switch that is no flag", [](Dict &d) { d["enabled"] = "yes"; }, false,
+         "enabled: not true or false"},
+        {"no skills", [](Dict &d) { d["skills"] = Dict{}; }, false, "skills: missing or empty"},
         {"a second row without its path file",
          [](Dict &d) { json::rec_mut(json::rec_mut(d, "skills"), "skill_02")["path"] = DIR + "none.png"; },
-         false},
+         false, "skills[skill_02].path: missing or not packaged"},
         {"a second row with no path",
-         [](Dict &d) { json::rec_mut(json::rec_mut(d, "skills"), "skill_02").erase("path"); }, false},
+         [](Dict &d) { json::rec_mut(json::rec_mut(d, "skills"), "skill_02").erase("path"); }, false,
+         "skills[skill_02].path: missing or not packaged"},
         {"a named giant sheet that is missing",
          [](Dict &d) {
              json::rec_mut(json::rec_mut(d, "skills"), "skill_11")["giant_path"] = DIR + "none.png";
          },
-         false},
+         false, "skills[skill_11].giant_path: missing or not packaged"},
         {"a row without colour",
-         [](Dict &d) { json::rec_mut(json::rec_mut(d, "skills"), "skill_02").erase("color"); }, false},
+         [](Dict &d) { json::rec_mut(json::rec_mut(d, "skills"), "skill_02").erase("color"); }, false,
+         "skills[skill_02].color: missing or not a colour"},
+        {"a duration that is a text",
+         [](Dict &d) { json::rec_mut(json::rec_mut(d, "skills"), "skill_11")["duration"] = "long"; }, false,
+         "skills[skill_11].duration: not a usable number"},
         {"giant frames that are no rectangles",
          [](Dict &d) {
              json::rec_mut(json::rec_mut(d, "skills"), "skill_11")["giant_rects"] = List{numbers({1, 2})};
          },
-         false},
+         false, "skills[skill_11].giant_rects: not a list of [x, y, w, h]"},
         {"a missing optional curtain sheet is only ignored",
          [](Dict &d) {
              json::rec_mut(json::rec_mut(d, "skills"), "skill_23")["curtain_path"] = DIR + "none.png";
          },
-         true},
+         true, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -237,9 +246,7 @@ TEST(LegendContent, OneBadRowTurnsTheWholeModuleOff) {
             return std::find(present.begin(), present.end(), p) != present.end();
         });
         EXPECT_EQ(c.ready, row.ready) << c.fault;
-        if (!c.ready) {
-            EXPECT_FALSE(c.fault.empty());
-        }
+        EXPECT_EQ(c.fault, row.fault);
     }
 }
 

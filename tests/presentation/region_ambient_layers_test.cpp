@@ -7,6 +7,7 @@
 
 #include "packed_fight.h"
 
+#include "base/log.h"
 #include "engine/canvas_item.h"
 #include "engine/render_backend.h"
 #include "presentation/belfry_ambient_layer.h"
@@ -44,6 +45,11 @@ struct PackSetup {
     Vec2 patch_atlas = Belfry::PATCH_ATLAS;
     Vec2 lantern_atlas = Belfry::LANTERN_ATLAS;
     Vec2 bell_atlas = PROP_ATLAS;
+    // Numbers as written; the props' frame rate is left out unless given.
+    Value patch_alpha = 0.8;
+    Value lantern_fps = 3;
+    std::optional<Value> props_fps;
+    Value bell_scale = 0.25;
 };
 
 Dict profiles(const PackSetup &s) {
@@ -96,7 +102,7 @@ void write_pack(PackFolder &folder, const PackSetup &s) {
                                {"scene", scene},
                                {"fps", 10},
                                {"frame_count", 17},
-                               {"alpha", 0.8},
+                               {"alpha", s.patch_alpha},
                                {"low_alpha", 0.3},
                                {"source_rects", List{numbers({10, 20, 30, 30}), numbers({50, 60, 70, 80})}}}))
             .text);
@@ -106,18 +112,18 @@ void write_pack(PackFolder &folder, const PackSetup &s) {
                                                        {"source_anchor", pair(40, 50)},
                                                        {"raw_pivot", pair(96, 10)},
                                                        {"uniform_source_scale", 0.125},
-                                                       {"fps", 3},
+                                                       {"fps", s.lantern_fps},
                                                        {"frame_count", 9}}))
                                     .text);
-    folder.put(
-        Belfry::OBJECTS,
-        json::print(
-            Value(Dict{{"enabled", true},
-                       {"source_scene", scene},
-                       {"source_scene_sha256", "sha-belfry"},
-                       {"items", List{prop("bell", "bell.png", PROP_ATLAS, List{3, 4}, {30, 166}),
-                                      prop("candles", "candles.png", CANDLE_ATLAS, List{3, 9}, {70, 166})}}}))
-            .text);
+    Dict props{{"enabled", true},
+               {"source_scene", scene},
+               {"source_scene_sha256", "sha-belfry"},
+               {"items", List{prop("bell", "bell.png", PROP_ATLAS, List{3, 4}, {30, 166}),
+                              prop("candles", "candles.png", CANDLE_ATLAS, List{3, 9}, {70, 166})}}};
+    if (s.props_fps)
+        props["fps"] = *s.props_fps;
+    props["items"].as_array()[0].as_object()["uniform_source_scale"] = s.bell_scale;
+    folder.put(Belfry::OBJECTS, json::print(Value(props)).text);
     auto object = [&](const char *id, const char *file, Vec2 atlas, Vec2 cell) {
         return Dict{{"id", id},
                     {"texture", std::string(DIR) + file},
@@ -263,27 +269,60 @@ TEST(BelfryLayer, ElementsLandOnTheSceneAndTheFirstPatchRunsAhead) {
                                      float(128 * 0.25 * zoom), float(128 * 0.25 * zoom)));
 }
 
-TEST(BelfryLayer, WrongSizesSwitchOffWhatTheyServe) {
+TEST(BelfryLayer, WrongSizesOrNumbersSwitchOffWhatTheyServe) {
     struct Row {
         const char *name;
         PackSetup setup;
         bool patches;
         bool lantern;
         std::vector<std::string> props;
+        // What the start-up log says of a broken number.
+        std::string logged;
     };
-    PackSetup patch, lantern, bell;
+    PackSetup patch, lantern, bell, patch_alpha, lantern_fps, props_fps, bell_scale;
     patch.patch_atlas = Vec2(2176, 63);
     lantern.lantern_atlas = Vec2(1728, 191);
     bell.bell_atlas = Vec2(256, 127);
+    patch_alpha.patch_alpha = "bright";
+    lantern_fps.lantern_fps = List{3};
+    props_fps.props_fps = "fast";
+    bell_scale.bell_scale = "small";
     const Row rows[] = {
         {"the shipped sizes", {}, true, true, {"bell", "candles"}},
         {"a patch atlas one row short", patch, false, false, {}},
         {"a lantern atlas one row short", lantern, true, false, {"bell", "candles"}},
         {"one prop off its size", bell, true, true, {"candles"}},
+        {"a patch alpha that is a text",
+         patch_alpha,
+         false,
+         false,
+         {},
+         "data/presentation/belfry_ambient_v1.json: alpha: not a number; the belfry layer stays off"},
+        {"a lantern frame rate that is a list",
+         lantern_fps,
+         true,
+         false,
+         {"bell", "candles"},
+         "data/presentation/belfry_lantern_v1.json: fps: not a number; the lantern stays off"},
+        {"a props frame rate that is a text",
+         props_fps,
+         true,
+         true,
+         {},
+         "data/presentation/belfry_objects_v1.json: fps: not a number; the props stay off"},
+        {"one prop's scale that is a text",
+         bell_scale,
+         true,
+         true,
+         {"candles"},
+         "data/presentation/belfry_objects_v1.json items[0] skipped: uniform_source_scale: not a number"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
+        log_line::TestSink sink;
         AmbientScene scene(row.setup);
+        if (!row.logged.empty())
+            EXPECT_TRUE(sink.contains(row.logged)) << row.logged;
         const size_t TILES = tiles_of(scene.view());
         Belfry &b = scene.belfry();
         EXPECT_EQ(b.loaded(), row.patches);

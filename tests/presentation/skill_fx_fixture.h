@@ -191,6 +191,7 @@ struct FxStage {
         loads->attach(tree);
         tree.set_service<Device>(&device);
         view = tree.root().make_child<FxView>();
+        atlas_test::hand_screen_documents(*view, folder.pack());
         view->set_world(&cg.g(), nullptr);
         view->set_size({320, 200});
         view->set_snapshot(std::move(first));

@@ -109,11 +109,14 @@ TEST(SkillFxShipped, ItsSkillsAreCatalogueRowsAndTheModuleIsOn) {
 
     ManualClock clock;
     ResourceCache cache(s.pack, clock);
+    std::vector<std::string> problems;
+    const std::optional<skill_fx_document::Effects> effects = skill_fx_document::load(s.pack, problems);
+    ASSERT_TRUE(effects) << problems.front();
     CatalogueSkillFx fx;
-    fx.load(&cache, true, nullptr);
+    fx.load(&*effects, &cache, true, nullptr);
     EXPECT_TRUE(fx.ready);
     for (size_t i = 0; i < CatalogueSkillFx::HIT_SHEETS.size(); ++i)
         EXPECT_TRUE(fx.hit_sheet(i).texture);
     for (const auto &[id, v] : json::rec(s.doc, "per_skill"))
-        EXPECT_FALSE(fx.skill_entry(id).empty()) << std::string(id);
+        EXPECT_TRUE(fx.skill_entry(id)) << std::string(id);
 }

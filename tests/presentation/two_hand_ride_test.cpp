@@ -43,6 +43,7 @@ struct RideStage {
         tree.set_service<ResourceCache>(&cache);
         view = tree.root().make_child<Leaf>();
         view->set_world(nullptr, &ride_content());
+        atlas_test::hand_paperdoll_documents(*view, pack);
         view->set_size({320, 200});
         view->set_snapshot(fight(mount, std::move(enemies)));
         view->_frame(0.0);

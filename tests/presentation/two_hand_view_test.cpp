@@ -197,6 +197,7 @@ struct PdStage {
         tree.set_platform(&platform);
         loads->attach(tree);
         view = tree.root().make_child<Leaf>();
+        atlas_test::hand_paperdoll_documents(*view, folder.pack());
         view->set_size({320, 200});
         view->set_snapshot(hero_fight());
     }
@@ -925,6 +926,7 @@ TEST(TwoHandShipped, BothBaseManifestsValidateWithTheirArt) {
     tree.set_platform(&platform);
     tree.set_service<ResourceCache>(&cache);
     Leaf *v = tree.root().make_child<Leaf>();
+    atlas_test::hand_paperdoll_documents(*v, pack);
     v->set_size({320, 200});
     for (const char *path :
          {paperdoll_look::MALE_BASE, paperdoll_look::FEMALE_BASE, "data/combat/paperdoll/hero_pd_4.json",

@@ -22,6 +22,7 @@
 #include "ui/i18n.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/render_warmup.h"
+#include "ui/screen_content.h"
 #include "ui/ui_kit.h"
 
 #include <gtest/gtest.h>
@@ -557,26 +558,30 @@ TEST(AtlasGlyphs, ThePrewarmStopsOffTheTreeEvenInsideAPair) {
     EXPECT_EQ(screen.glyphs_prewarmed, pairs);
 }
 
-TEST(RenderWarmup, SkillEffectPathsComeOnceInTheOrderFirstNamed) {
+TEST(RenderWarmup, SkillEffectPicturesComeOnceFromTheContentSet) {
     PackOver pack;
     for (const char *p : {"assets/fx/a.png", "assets/fx/b.png", "assets/fx/c.png", "assets/fx/d.png"})
         pack.picture(p);
+    // A skill's sheet is warmed by its module once it is equipped, not here.
     pack.text("data/presentation/skill_fx_v1.json",
-              R"({"sheets": [{"texture": "assets/fx/a.png"}, {"texture": ""}, 7],
+              R"({"sheets": {"x": {"texture": "assets/fx/never.png"}},
                   "elements": {"fire": {"impact": "assets/fx/b.png", "aura": "assets/fx/a.png"},
-                               "ice": {"impact": "assets/fx/missing.png"}}})");
+                               "ice": {"impact": "assets/fx/missing.png", "aura": "assets/fx/a.png"}}})");
     pack.text("data/presentation/skills_legendary_v1.json",
-              R"({"skills": {"x": {"strike_path": "assets/fx/d.png", "path": "assets/fx/c.png"}, "y": 3},
-                  "variants": [{"path": "assets/fx/never.png"}]})");
+              R"({"enabled": true,
+                  "skills": {"x": {"strike_path": "assets/fx/d.png", "path": "assets/fx/c.png",
+                                   "color": "#ffffff"}}})");
     PackFileSystem files(pack.str());
-    const std::vector<std::string> want = {"assets/fx/a.png", "assets/fx/b.png", "assets/fx/c.png",
+    const ScreenContent content = ScreenContent::load(files);
+    const std::vector<std::string> want = {"assets/fx/b.png", "assets/fx/a.png", "assets/fx/c.png",
                                            "assets/fx/d.png"};
-    EXPECT_EQ(RenderWarmup::_skill_fx_paths(files), want);
+    EXPECT_EQ(RenderWarmup::_skill_fx_paths(content, files), want);
 
     Scratch data;
     GameRun run(data.str(), pack.str());
     run.frames(1);
-    auto *warm = static_cast<RenderWarmup *>(run.screen().add_child(std::make_unique<RenderWarmup>()));
+    auto *warm =
+        static_cast<RenderWarmup *>(run.screen().add_child(std::make_unique<RenderWarmup>(&content)));
     std::vector<bool> additive;
     for (Node *child : warm->children())
         if (auto *picture = dynamic_cast<TextureRect *>(child))

@@ -6,6 +6,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/log.h"
+#include "combat/paperdoll_look.h"
 #include "engine/canvas.h"
 #include "engine/image.h"
 #include "engine/resources.h"
@@ -127,6 +128,8 @@ TEST(IconTables, TheShippedTablesLoadCleanAndCoverTheContent) {
     EXPECT_TRUE(content.battle_layers.spirit_pets && content.battle_layers.region_ambient &&
                 content.battle_layers.sealstrike)
         << "every battle layer's document is shipped switched on";
+    EXPECT_TRUE(content.skill_effects && content.legend_skills.ready)
+        << "the skill effects and the legend visuals are shipped switched on";
     const icon_explain::Table &explain = content.icon_explanations;
     const std::set<std::string> types = content_reward_types(pack);
     EXPECT_TRUE(types.contains("gold") && types.contains("diamond"))
@@ -195,8 +198,11 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
          [](const ScreenContent &c) { return c.battle_layers.region_ambient.has_value(); }},
         {layers::SEALSTRIKE, "",
          [](const ScreenContent &c) { return c.battle_layers.sealstrike.has_value(); }},
+        {skill_fx_document::PATH, "per_skill",
+         [](const ScreenContent &c) { return c.skill_effects.has_value(); }},
+        {LegendSkillView::PATH, "skills", [](const ScreenContent &c) { return c.legend_skills.ready; }},
     };
-    enum { EXPLANATIONS, STATS, PETS, AMBIENT, SEAL };
+    enum { EXPLANATIONS, STATS, PETS, AMBIENT, SEAL, SKILL_FX, LEGEND };
     auto first_key = [](const Dict &d, const char *table) {
         return std::string(json::rec(d, table).begin()->key());
     };
@@ -250,12 +256,47 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
          "data/presentation/skill19_contact_v01.json sheet: is not a path inside the packaged root"},
         {"the sealstrike without its frame time", SEAL, [](Dict &d) { d.erase("frame_ms"); },
          "data/presentation/skill19_contact_v01.json frame_ms: is missing"},
+        {"a skill effect's height is a text", SKILL_FX,
+         [&](Dict &d) {
+             const std::string key = first_key(d, "per_skill");
+             d["per_skill"].as_object()[key].as_object()["world_height"] = "tall";
+         },
+         "data/presentation/skill_fx_v1.json: per_skill[%s].world_height: not a number from 0 to 1e+06"},
+        {"a skill effect without its sheet", SKILL_FX,
+         [&](Dict &d) {
+             const std::string key = first_key(d, "per_skill");
+             d["per_skill"].as_object()[key].as_object().erase("sheet");
+         },
+         "data/presentation/skill_fx_v1.json: per_skill[%s].sheet: missing"},
+        {"a legend skill's duration is a text", LEGEND,
+         [&](Dict &d) {
+             const std::string key = first_key(d, "skills");
+             d["skills"].as_object()[key].as_object()["duration"] = "long";
+         },
+         "data/presentation/skills_legendary_v1.json: skills[%s].duration: not a usable number"},
+        {"a legend skill without its colour", LEGEND,
+         [&](Dict &d) {
+             const std::string key = first_key(d, "skills");
+             d["skills"].as_object()[key].as_object().erase("color");
+         },
+         "data/presentation/skills_legendary_v1.json: skills[%s].color: missing or not a colour"},
     };
+    // The legend visuals check their sheets are packaged.
+    std::vector<std::string> legend_sheets;
+    const Dict legend = parsed(shipped.read_text(LegendSkillView::PATH).value_or("{}"));
+    for (const char *table : {"skills", "variants"})
+        for (const auto &row : json::rec(legend, table))
+            if (const Dict *r = row.value().if_object())
+                for (const char *key : {"path", "giant_path", "curtain_path", "strike_path", "prepare_path"})
+                    if (const std::string p = json::text(*r, key); !p.empty())
+                        legend_sheets.push_back(p);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         Root r;
         for (const Doc &doc : docs)
             r.text(doc.path, shipped.read_text(doc.path).value_or("{}"));
+        for (const std::string &sheet : legend_sheets)
+            r.picture(sheet, Image(4, 4, WHITE));
         const Doc &spoilt = docs[row.doc];
         Dict doc = parsed(shipped.read_text(spoilt.path).value_or("{}"));
         const std::string key = *spoilt.table ? first_key(doc, spoilt.table) : "";
@@ -274,6 +315,40 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
         for (size_t i = 0; i < std::size(docs); ++i)
             EXPECT_EQ(docs[i].on(content), int(i) != row.doc) << docs[i].path;
     }
+}
+
+// The paper-doll figures are read from their folder with the atlases they name; a manifest that is
+// no JSON record is logged by file and left out, and the figures of the others still load.
+TEST(IconTables, APaperdollManifestThatIsNoRecordIsLoggedAndLeftOut) {
+    Root r;
+    const Dict atlas{{"frames", List{Dict{{"frame", Dict{{"x", 0}, {"y", 0}, {"w", 8}, {"h", 8}}}}}}};
+    const Dict manifest{{"effects", Dict{{"01-horizontal", Dict{{"metadata", "assets/fx/horizontal.json"}}},
+                                         {"02-rising", Dict{{"metadata", "assets/fx/never_packaged.json"}}},
+                                         {"03-overhead", Dict{{"metadata", "assets/fx/broken.json"}}}}}};
+    r.text(paperdoll_look::MALE_BASE, json::print(manifest).text);
+    r.text(paperdoll_look::FEMALE_BASE, "{ broken");
+    // A garb figure shares the base figure's atlas.
+    Dict garb = manifest;
+    garb["gender"] = "male";
+    r.text("data/combat/paperdoll/hero_pd_7.json", json::print(garb).text);
+    r.text("assets/fx/broken.json", "[1, 2");
+    r.text("assets/fx/horizontal.json", json::print(atlas).text);
+
+    log_line::TestSink sink;
+    const ScreenContent content = ScreenContent::load(*r.pack);
+    const std::string broken = std::string(paperdoll_look::FEMALE_BASE) + ": not a JSON record";
+    EXPECT_EQ(content.paperdoll_errors,
+              (std::vector<std::string>{broken, "assets/fx/broken.json: not a JSON record"}))
+        << "each fault once";
+    EXPECT_TRUE(sink.contains("MORVANE_CONTENT " + broken));
+    EXPECT_EQ(content.paperdoll.manifest(paperdoll_look::MALE_BASE), manifest);
+    EXPECT_TRUE(content.paperdoll.manifest(paperdoll_look::FEMALE_BASE).empty());
+    EXPECT_EQ(json::text(content.paperdoll.manifest("data/combat/paperdoll/hero_pd_7.json"), "gender"),
+              "male")
+        << "a garb figure is found by its name in the folder";
+    EXPECT_EQ(content.paperdoll.atlas("assets/fx/horizontal.json"), atlas);
+    EXPECT_TRUE(content.paperdoll.atlas("assets/fx/never_packaged.json").empty())
+        << "a missing atlas says nothing";
 }
 
 TEST(StatIcons, AnIconIsGivenOnlyWhenItsPictureIsPackaged) {
