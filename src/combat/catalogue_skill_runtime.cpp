@@ -507,7 +507,11 @@ double coefficient_at(const Row &row, int64_t level) {
 
 double coefficient(const GameState &game, std::string_view id) {
     const Row *r = find(game, id);
-    return r ? coefficient_at(*r, level(game, id)) : 0.0;
+    return r ? coefficient(game, *r) : 0.0;
+}
+
+double coefficient(const GameState &game, const Row &row) {
+    return coefficient_at(row, level(game, row.id));
 }
 
 double eff_cooldown(const GameState &game, std::string_view id, double base) {
@@ -527,22 +531,42 @@ int64_t eff_strikes(const GameState &game, std::string_view id, double base) {
     return std::max<int64_t>(1, strikes);
 }
 
-double eff_duration(const GameState &game, std::string_view id) {
-    const Row *r = find(game, id);
-    double duration = r ? r->duration_seconds : 0.0;
+namespace {
+
+double tuned_duration_of(const GameState &game, std::string_view id, double base) {
+    double duration = base;
     for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
         if (t.duration)
             duration = t.duration(game, id, duration);
     return duration;
 }
 
-double eff_mana(const GameState &game, std::string_view id) {
-    const Row *r = find(game, id);
-    double mana = r ? r->mp_cost : 0.0;
+double tuned_mana_of(const GameState &game, std::string_view id, double base) {
+    double mana = base;
     for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
         if (t.mana)
             mana = t.mana(game, id, mana);
     return mana;
+}
+
+} // namespace
+
+double eff_duration(const GameState &game, std::string_view id) {
+    const Row *r = find(game, id);
+    return tuned_duration_of(game, id, r ? r->duration_seconds : 0.0);
+}
+
+double eff_duration(const GameState &game, const Row &row) {
+    return tuned_duration_of(game, row.id, row.duration_seconds);
+}
+
+double eff_mana(const GameState &game, std::string_view id) {
+    const Row *r = find(game, id);
+    return tuned_mana_of(game, id, r ? r->mp_cost : 0.0);
+}
+
+double eff_mana(const GameState &game, const Row &row) {
+    return tuned_mana_of(game, row.id, row.mp_cost);
 }
 
 namespace {
