@@ -30,6 +30,8 @@ struct ActingSkillsMemo {
     std::vector<const catalogue_skill_runtime::Row *> free_rows;
     std::vector<bool> learned;
     std::vector<const catalogue_skill_runtime::Row *> acting;
+    // The ids of `acting` in the cooldowns' order, so that the upkeep of every step walks both once.
+    std::vector<std::string_view> acting_ids;
     size_t at_slots = 0, at_floor = 0, at_level = 0, at_ranks = 0;
 };
 
@@ -647,6 +649,10 @@ std::vector<const Row *> equipped(const GameState &game) {
     memo.floor = floor;
     memo.level = hero_level;
     memo.acting = out;
+    memo.acting_ids.clear();
+    for (const Row *r : out)
+        memo.acting_ids.push_back(r->id);
+    std::sort(memo.acting_ids.begin(), memo.acting_ids.end());
     memo.made = true;
     return out;
 }
@@ -680,8 +686,7 @@ void _upkeep(GameState &game, CatalogueBattle &battle, double dt) {
     _upkeep(game, battle, dt, equipped(game));
 }
 
-void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
-             const std::vector<const Row *> &acting) {
+void _upkeep(GameState &game, CatalogueBattle &battle, double dt, const std::vector<const Row *> &acting) {
     battle.evade = step_timers::run_down(battle.evade, dt);
     for (CatalogueBuff &buff : battle.buffs)
         buff.time -= dt;
@@ -694,15 +699,32 @@ void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
             battle.dirty = true;
         return;
     }
-    std::erase_if(battle.buffs, [&](const CatalogueBuff &b) { return !listed(acting, b.id); });
+    // The list is nearly always the one the acting memo holds, whose ids are kept sorted.
+    const ActingSkillsMemo &memo = game.acting_skills_memo();
+    const bool sorted = memo.made && memo.acting == acting;
+    const auto acts = [&](std::string_view id) {
+        return sorted ? std::binary_search(memo.acting_ids.begin(), memo.acting_ids.end(), id)
+                      : listed(acting, id);
+    };
+    std::erase_if(battle.buffs, [&](const CatalogueBuff &b) { return !acts(b.id); });
     if (battle.buffs.size() != before)
         battle.dirty = true;
-    if (std::erase_if(battle.stacks, [&](const auto &entry) { return !listed(acting, entry.first); }) > 0)
+    if (std::erase_if(battle.stacks, [&](const auto &entry) { return !acts(entry.first); }) > 0)
         battle.dirty = true;
     // A skill out of its slot keeps running down, so putting it back gives no fresh cast.
-    for (auto &[id, left] : battle.cd)
-        if (!listed(acting, id))
+    if (!sorted) {
+        for (auto &[id, left] : battle.cd)
+            if (!listed(acting, id))
+                left = step_timers::run_down(left, dt);
+        return;
+    }
+    auto next = memo.acting_ids.begin();
+    for (auto &[id, left] : battle.cd) {
+        while (next != memo.acting_ids.end() && *next < id)
+            ++next;
+        if (next == memo.acting_ids.end() || *next != id)
             left = step_timers::run_down(left, dt);
+    }
 }
 
 void _publish(GameState &game) {

@@ -416,6 +416,10 @@ TEST(CatalogueBattleRecord, UpkeepRunsBuffsDownAndDropsWhatNoLongerActs) {
     b.stacks["skill_stack"] = 3;
     b.cd["skill_bolt"] = 3.0;
     b.cd["skill_cap"] = 0.05;
+    // Ids that sort before and after every acting one.
+    b.cd["skill_aa"] = 2.0;
+    b.cd["skill_zz"] = 2.0;
+    b.cd["skill_stack"] = 4.0;
 
     cat::_upkeep(g, b, 0.5);
     EXPECT_DOUBLE_EQ(b.evade, 0.0);
@@ -423,7 +427,10 @@ TEST(CatalogueBattleRecord, UpkeepRunsBuffsDownAndDropsWhatNoLongerActs) {
     EXPECT_FALSE(b.dirty);
     // Slotted cooldowns are the triggers' to run; one out of the slots runs down here, not below 0.
     EXPECT_DOUBLE_EQ(b.cd.at("skill_bolt"), 3.0);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_stack"), 4.0);
     EXPECT_DOUBLE_EQ(b.cd.at("skill_cap"), 0.0);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_aa"), 1.5);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_zz"), 1.5);
 
     cat::_upkeep(g, b, 0.5);
     ASSERT_EQ(b.buffs.size(), 1u);
@@ -437,6 +444,13 @@ TEST(CatalogueBattleRecord, UpkeepRunsBuffsDownAndDropsWhatNoLongerActs) {
     EXPECT_TRUE(b.stacks.empty());
     EXPECT_TRUE(b.buffs.empty());
     EXPECT_TRUE(b.dirty);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_bolt"), 3.0);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_stack"), 3.9);
+
+    // A list handed in that is not the acting one is read as given.
+    cat::_upkeep(g, b, 0.5, {});
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_bolt"), 2.5);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_stack"), 3.4);
 }
 
 TEST(CatalogueBattleRecord, PublishRecalculatesOnlyWhenBuffsOrStacksChanged) {
