@@ -104,7 +104,7 @@ struct Rules {
 struct Catalogue {
     Dict doc;
     std::vector<Row> rows;
-    std::map<std::string, size_t, std::less<>> index;
+    std::map<std::string, size_t, SkillIdOrder> index;
     Rules rules;
     const Row *find(std::string_view id) const;
 };

@@ -360,6 +360,33 @@ TEST(CatalogueActing, AKeptListFollowsEveryChangeOfItsInputs) {
               (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack", "skill_free"}));
 }
 
+// The record's maps are walked in order into the events and the dock: the in-line order must be the
+// texts' own.
+TEST(CatalogueBattleRecord, IdsKeepTheTextsOwnOrder) {
+    const std::string high = "skill_\xe9";
+    const std::string high_word = "abcdefg\xe9x";
+    const std::string cases[][2] = {
+        {"skill_s01", "skill_s02"},
+        {"skill_s10", "skill_s9"},
+        {"skill_a", "skill_aa"},
+        {"", "a"},
+        {"skill_s01", "skill_s01"},
+        {"skill_abcdefgh1", "skill_abcdefgh2"},
+        {"skill_abcdefgh", "skill_abcdefg"},
+        {"skill_z", high},
+        {"abcdefgzx", high_word},
+        {"abcdefgh", "abcdefgi"},
+        {"abcdefghij", "abcdefgh"},
+        {"Skill", "skill"},
+    };
+    const SkillIdOrder order;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c[0] + " / " + c[1]);
+        EXPECT_EQ(order(c[0], c[1]), c[0] < c[1]);
+        EXPECT_EQ(order(c[1], c[0]), c[1] < c[0]);
+    }
+}
+
 TEST(CatalogueBattleRecord, KeyedByStageAndModeAndReplacedOnAModeChange) {
     SkillGame sg;
     GameState &g = sg.g();
