@@ -590,10 +590,14 @@ bool same_slots(const ActingSkillsMemo &memo, const Value *slots) {
 
 } // namespace
 
-std::vector<const Row *> equipped(const GameState &game) {
+namespace {
+
+// The acting list as the memo holds it, for readers that call nothing that could make it anew.
+const std::vector<const Row *> &acting_rows(const GameState &game) {
+    static const std::vector<const Row *> NONE;
     const std::shared_ptr<const Catalogue> held = game.data() ? game.data()->catalogue_skills : nullptr;
     if (!held || held->rows.empty())
-        return {};
+        return NONE;
     const Catalogue &cat = *held;
     // It runs several times a step and its inputs seldom change: every input is compared with what
     // the list was last made from, so a slot change, a load or a level-up makes it anew.
@@ -648,13 +652,19 @@ std::vector<const Row *> equipped(const GameState &game) {
     }
     memo.floor = floor;
     memo.level = hero_level;
-    memo.acting = out;
+    memo.acting = std::move(out);
     memo.acting_ids.clear();
-    for (const Row *r : out)
+    for (const Row *r : memo.acting)
         memo.acting_ids.push_back(r->id);
     std::sort(memo.acting_ids.begin(), memo.acting_ids.end());
     memo.made = true;
-    return out;
+    return memo.acting;
+}
+
+} // namespace
+
+std::vector<const Row *> equipped(const GameState &game) {
+    return acting_rows(game);
 }
 
 int64_t charge(const GameState &game, std::string_view id) {
@@ -683,7 +693,7 @@ CatalogueBattle &_battle(GameState &game) {
 }
 
 void _upkeep(GameState &game, CatalogueBattle &battle, double dt) {
-    _upkeep(game, battle, dt, equipped(game));
+    _upkeep(game, battle, dt, acting_rows(game));
 }
 
 void _upkeep(GameState &game, CatalogueBattle &battle, double dt, const std::vector<const Row *> &acting) {
@@ -774,7 +784,7 @@ bool evading(const GameState &game) {
 Dict stat_percents(const GameState &game) {
     double attack = 0.0, speed = 0.0, health = 1.0;
     const CatalogueBattle *battle = game.combat().catalogue ? &*game.combat().catalogue : nullptr;
-    for (const Row *r : equipped(game)) {
+    for (const Row *r : acting_rows(game)) {
         if (r->trigger == Trigger::AlwaysOn) {
             const double c = coefficient(game, r->id);
             if (r->effect == Effect::BuffAttack) {
