@@ -80,16 +80,20 @@ public:
     }
 
     void emit(Args... args) {
-        // Work on a copy so handlers may connect and disconnect freely.
-        std::vector<std::shared_ptr<Slot>> snapshot = slots_;
+        // Slots are only dropped outside an emit, so the ones present now keep their places; one
+        // connected during it lands after them and waits for the next emit. Each is held while it
+        // runs, in case it destroys the signal.
         std::shared_ptr<bool> alive = alive_;
         ++depth_;
-        for (auto &s : snapshot)
+        const size_t count = slots_.size();
+        for (size_t i = 0; i < count; ++i) {
+            const std::shared_ptr<Slot> s = slots_[i];
             if (s->connected)
                 s->fn(args...);
-        // A handler may have destroyed the object that owns this signal: touch nothing of it then.
-        if (!*alive)
-            return;
+            // A handler may have destroyed the object that owns this signal: touch nothing of it then.
+            if (!*alive)
+                return;
+        }
         --depth_;
         if (depth_ == 0)
             prune();

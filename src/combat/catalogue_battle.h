@@ -5,11 +5,37 @@
 
 #include "base/json.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The texts' own order (bytes unsigned, then length), compared in line eight bytes at a time: skill
+// ids are short and share their first letters, and the fight looks them up many times a step.
+struct SkillIdOrder {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        const size_t n = std::min(a.size(), b.size());
+        size_t i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; i + 8 <= n; i += 8) {
+                uint64_t x = 0, y = 0;
+                std::memcpy(&x, a.data() + i, 8);
+                std::memcpy(&y, b.data() + i, 8);
+                if (x != y)
+                    return __builtin_bswap64(x) < __builtin_bswap64(y);
+            }
+        }
+        for (; i < n; ++i)
+            if (a[i] != b[i])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        return a.size() < b.size();
+    }
+};
 
 // What a timed buff raises.
 enum class BuffStat { Attack, AttackSpeed, MoveSpeed };
@@ -35,7 +61,7 @@ struct CatalogueRecording {
 };
 
 struct CatalogueBattle {
-    template <class T> using ById = std::map<std::string, T, std::less<>>;
+    template <class T> using ById = std::map<std::string, T, SkillIdOrder>;
 
     // "<stage>:<mode>" of the fight it belongs to.
     std::string key;

@@ -30,6 +30,8 @@ struct ActingSkillsMemo {
     std::vector<const catalogue_skill_runtime::Row *> free_rows;
     std::vector<bool> learned;
     std::vector<const catalogue_skill_runtime::Row *> acting;
+    // The ids of `acting` in the cooldowns' order, so that the upkeep of every step walks both once.
+    std::vector<std::string_view> acting_ids;
     size_t at_slots = 0, at_floor = 0, at_level = 0, at_ranks = 0;
 };
 
@@ -507,7 +509,11 @@ double coefficient_at(const Row &row, int64_t level) {
 
 double coefficient(const GameState &game, std::string_view id) {
     const Row *r = find(game, id);
-    return r ? coefficient_at(*r, level(game, id)) : 0.0;
+    return r ? coefficient(game, *r) : 0.0;
+}
+
+double coefficient(const GameState &game, const Row &row) {
+    return coefficient_at(row, level(game, row.id));
 }
 
 double eff_cooldown(const GameState &game, std::string_view id, double base) {
@@ -527,22 +533,42 @@ int64_t eff_strikes(const GameState &game, std::string_view id, double base) {
     return std::max<int64_t>(1, strikes);
 }
 
-double eff_duration(const GameState &game, std::string_view id) {
-    const Row *r = find(game, id);
-    double duration = r ? r->duration_seconds : 0.0;
+namespace {
+
+double tuned_duration_of(const GameState &game, std::string_view id, double base) {
+    double duration = base;
     for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
         if (t.duration)
             duration = t.duration(game, id, duration);
     return duration;
 }
 
-double eff_mana(const GameState &game, std::string_view id) {
-    const Row *r = find(game, id);
-    double mana = r ? r->mp_cost : 0.0;
+double tuned_mana_of(const GameState &game, std::string_view id, double base) {
+    double mana = base;
     for (const SkillTuning &t : shipped_strike_hooks().skill_tunings)
         if (t.mana)
             mana = t.mana(game, id, mana);
     return mana;
+}
+
+} // namespace
+
+double eff_duration(const GameState &game, std::string_view id) {
+    const Row *r = find(game, id);
+    return tuned_duration_of(game, id, r ? r->duration_seconds : 0.0);
+}
+
+double eff_duration(const GameState &game, const Row &row) {
+    return tuned_duration_of(game, row.id, row.duration_seconds);
+}
+
+double eff_mana(const GameState &game, std::string_view id) {
+    const Row *r = find(game, id);
+    return tuned_mana_of(game, id, r ? r->mp_cost : 0.0);
+}
+
+double eff_mana(const GameState &game, const Row &row) {
+    return tuned_mana_of(game, row.id, row.mp_cost);
 }
 
 namespace {
@@ -564,10 +590,14 @@ bool same_slots(const ActingSkillsMemo &memo, const Value *slots) {
 
 } // namespace
 
-std::vector<const Row *> equipped(const GameState &game) {
+namespace {
+
+// The acting list as the memo holds it, for readers that call nothing that could make it anew.
+const std::vector<const Row *> &acting_rows(const GameState &game) {
+    static const std::vector<const Row *> NONE;
     const std::shared_ptr<const Catalogue> held = game.data() ? game.data()->catalogue_skills : nullptr;
     if (!held || held->rows.empty())
-        return {};
+        return NONE;
     const Catalogue &cat = *held;
     // It runs several times a step and its inputs seldom change: every input is compared with what
     // the list was last made from, so a slot change, a load or a level-up makes it anew.
@@ -622,9 +652,19 @@ std::vector<const Row *> equipped(const GameState &game) {
     }
     memo.floor = floor;
     memo.level = hero_level;
-    memo.acting = out;
+    memo.acting = std::move(out);
+    memo.acting_ids.clear();
+    for (const Row *r : memo.acting)
+        memo.acting_ids.push_back(r->id);
+    std::sort(memo.acting_ids.begin(), memo.acting_ids.end());
     memo.made = true;
-    return out;
+    return memo.acting;
+}
+
+} // namespace
+
+std::vector<const Row *> equipped(const GameState &game) {
+    return acting_rows(game);
 }
 
 int64_t charge(const GameState &game, std::string_view id) {
@@ -653,11 +693,10 @@ CatalogueBattle &_battle(GameState &game) {
 }
 
 void _upkeep(GameState &game, CatalogueBattle &battle, double dt) {
-    _upkeep(game, battle, dt, equipped(game));
+    _upkeep(game, battle, dt, acting_rows(game));
 }
 
-void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
-             const std::vector<const Row *> &acting) {
+void _upkeep(GameState &game, CatalogueBattle &battle, double dt, const std::vector<const Row *> &acting) {
     battle.evade = step_timers::run_down(battle.evade, dt);
     for (CatalogueBuff &buff : battle.buffs)
         buff.time -= dt;
@@ -670,15 +709,32 @@ void _upkeep(GameState & /*game*/, CatalogueBattle &battle, double dt,
             battle.dirty = true;
         return;
     }
-    std::erase_if(battle.buffs, [&](const CatalogueBuff &b) { return !listed(acting, b.id); });
+    // The list is nearly always the one the acting memo holds, whose ids are kept sorted.
+    const ActingSkillsMemo &memo = game.acting_skills_memo();
+    const bool sorted = memo.made && memo.acting == acting;
+    const auto acts = [&](std::string_view id) {
+        return sorted ? std::binary_search(memo.acting_ids.begin(), memo.acting_ids.end(), id)
+                      : listed(acting, id);
+    };
+    std::erase_if(battle.buffs, [&](const CatalogueBuff &b) { return !acts(b.id); });
     if (battle.buffs.size() != before)
         battle.dirty = true;
-    if (std::erase_if(battle.stacks, [&](const auto &entry) { return !listed(acting, entry.first); }) > 0)
+    if (std::erase_if(battle.stacks, [&](const auto &entry) { return !acts(entry.first); }) > 0)
         battle.dirty = true;
     // A skill out of its slot keeps running down, so putting it back gives no fresh cast.
-    for (auto &[id, left] : battle.cd)
-        if (!listed(acting, id))
+    if (!sorted) {
+        for (auto &[id, left] : battle.cd)
+            if (!listed(acting, id))
+                left = step_timers::run_down(left, dt);
+        return;
+    }
+    auto next = memo.acting_ids.begin();
+    for (auto &[id, left] : battle.cd) {
+        while (next != memo.acting_ids.end() && *next < id)
+            ++next;
+        if (next == memo.acting_ids.end() || *next != id)
             left = step_timers::run_down(left, dt);
+    }
 }
 
 void _publish(GameState &game) {
@@ -728,7 +784,7 @@ bool evading(const GameState &game) {
 Dict stat_percents(const GameState &game) {
     double attack = 0.0, speed = 0.0, health = 1.0;
     const CatalogueBattle *battle = game.combat().catalogue ? &*game.combat().catalogue : nullptr;
-    for (const Row *r : equipped(game)) {
+    for (const Row *r : acting_rows(game)) {
         if (r->trigger == Trigger::AlwaysOn) {
             const double c = coefficient(game, r->id);
             if (r->effect == Effect::BuffAttack) {

@@ -104,7 +104,7 @@ struct Rules {
 struct Catalogue {
     Dict doc;
     std::vector<Row> rows;
-    std::map<std::string, size_t, std::less<>> index;
+    std::map<std::string, size_t, SkillIdOrder> index;
     Rules rules;
     const Row *find(std::string_view id) const;
 };
@@ -146,6 +146,10 @@ double eff_cooldown(const GameState &game, std::string_view id, double base);
 int64_t eff_strikes(const GameState &game, std::string_view id, double base);
 double eff_duration(const GameState &game, std::string_view id);
 double eff_mana(const GameState &game, std::string_view id);
+// The same for a row already found, as the casting code holds one.
+double coefficient(const GameState &game, const Row &row);
+double eff_duration(const GameState &game, const Row &row);
+double eff_mana(const GameState &game, const Row &row);
 
 // The skills acting in this fight: the slotted ones within the capacity, left to right, then the
 // learned rows that need no slot, in file order.

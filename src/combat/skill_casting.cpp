@@ -294,7 +294,7 @@ namespace {
 CastOutcome fire_row(GameState &game, const Row &found) {
     const Row *row = &found;
     const std::string_view id = row->id;
-    const double mana = eff_mana(game, id);
+    const double mana = eff_mana(game, *row);
     if (game.combat().focus < mana) {
         game.event().emit(cast_text(CastOutcome::NoMana));
         return CastOutcome::NoMana;
@@ -310,8 +310,8 @@ CastOutcome fire_row(GameState &game, const Row &found) {
         }
     }
     game.combat().focus -= mana;
-    const double c = coefficient(game, id);
-    const double duration = eff_duration(game, id);
+    const double c = coefficient(game, *row);
+    const double duration = eff_duration(game, *row);
     CatalogueBattle &battle = _battle(game);
     const std::string sid(id);
     switch (row->effect) {

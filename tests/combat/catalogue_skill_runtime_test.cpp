@@ -360,6 +360,33 @@ TEST(CatalogueActing, AKeptListFollowsEveryChangeOfItsInputs) {
               (Ids{"skill_bolt", "skill_a", "skill_cap", "skill_stack", "skill_free"}));
 }
 
+// The record's maps are walked in order into the events and the dock: the in-line order must be the
+// texts' own.
+TEST(CatalogueBattleRecord, IdsKeepTheTextsOwnOrder) {
+    const std::string high = "skill_\xe9";
+    const std::string high_word = "abcdefg\xe9x";
+    const std::string cases[][2] = {
+        {"skill_s01", "skill_s02"},
+        {"skill_s10", "skill_s9"},
+        {"skill_a", "skill_aa"},
+        {"", "a"},
+        {"skill_s01", "skill_s01"},
+        {"skill_abcdefgh1", "skill_abcdefgh2"},
+        {"skill_abcdefgh", "skill_abcdefg"},
+        {"skill_z", high},
+        {"abcdefgzx", high_word},
+        {"abcdefgh", "abcdefgi"},
+        {"abcdefghij", "abcdefgh"},
+        {"Skill", "skill"},
+    };
+    const SkillIdOrder order;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c[0] + " / " + c[1]);
+        EXPECT_EQ(order(c[0], c[1]), c[0] < c[1]);
+        EXPECT_EQ(order(c[1], c[0]), c[1] < c[0]);
+    }
+}
+
 TEST(CatalogueBattleRecord, KeyedByStageAndModeAndReplacedOnAModeChange) {
     SkillGame sg;
     GameState &g = sg.g();
@@ -416,6 +443,10 @@ TEST(CatalogueBattleRecord, UpkeepRunsBuffsDownAndDropsWhatNoLongerActs) {
     b.stacks["skill_stack"] = 3;
     b.cd["skill_bolt"] = 3.0;
     b.cd["skill_cap"] = 0.05;
+    // Ids that sort before and after every acting one.
+    b.cd["skill_aa"] = 2.0;
+    b.cd["skill_zz"] = 2.0;
+    b.cd["skill_stack"] = 4.0;
 
     cat::_upkeep(g, b, 0.5);
     EXPECT_DOUBLE_EQ(b.evade, 0.0);
@@ -423,7 +454,10 @@ TEST(CatalogueBattleRecord, UpkeepRunsBuffsDownAndDropsWhatNoLongerActs) {
     EXPECT_FALSE(b.dirty);
     // Slotted cooldowns are the triggers' to run; one out of the slots runs down here, not below 0.
     EXPECT_DOUBLE_EQ(b.cd.at("skill_bolt"), 3.0);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_stack"), 4.0);
     EXPECT_DOUBLE_EQ(b.cd.at("skill_cap"), 0.0);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_aa"), 1.5);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_zz"), 1.5);
 
     cat::_upkeep(g, b, 0.5);
     ASSERT_EQ(b.buffs.size(), 1u);
@@ -437,6 +471,13 @@ TEST(CatalogueBattleRecord, UpkeepRunsBuffsDownAndDropsWhatNoLongerActs) {
     EXPECT_TRUE(b.stacks.empty());
     EXPECT_TRUE(b.buffs.empty());
     EXPECT_TRUE(b.dirty);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_bolt"), 3.0);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_stack"), 3.9);
+
+    // A list handed in that is not the acting one is read as given.
+    cat::_upkeep(g, b, 0.5, {});
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_bolt"), 2.5);
+    EXPECT_DOUBLE_EQ(b.cd.at("skill_stack"), 3.4);
 }
 
 TEST(CatalogueBattleRecord, PublishRecalculatesOnlyWhenBuffsOrStacksChanged) {
