@@ -24,7 +24,7 @@ void announce(ScreenHost &host) {
     if (!host.game() || host.game()->state().empty() || !host.services().pack)
         return;
     FileSystem &pack = *host.services().pack;
-    const std::vector<std::string> opened = content_unlocks::fresh(pack, host.game()->state());
+    const std::vector<std::string> opened = content_unlocks::fresh(pack, host.game()->state().edit());
     if (opened.empty())
         return;
     const std::string &first = opened.front();
