@@ -1086,7 +1086,8 @@ Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t 
 
 // Combination.
 
-Dict EquipmentCollection::combine_preview(Dict &state, std::string_view id, int64_t quantity) const {
+template <class State>
+Dict EquipmentCollection::combine_preview(State &state, std::string_view id, int64_t quantity) const {
     ensure(state);
     auto refuse = [](const char *message) { return Dict{{"ok", false}, {"message", message}}; };
     const Dict &collection = collection_of(state);
@@ -1123,7 +1124,7 @@ Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t 
     ensure(game.state());
     if (expected_revision != revision_of(collection_of(game.state())))
         return game._result(false, CHANGED);
-    Dict preview = combine_preview(game.state().edit(), id, quantity);
+    Dict preview = combine_preview(game.state(), id, quantity);
     if (!json::flag(preview, "ok"))
         return preview;
     Dict snapshot = game._path_transaction_snapshot();
@@ -1169,7 +1170,8 @@ Dict EquipmentCollection::batch_combine(GameState &game, std::string_view catego
     return game._result(false, "Nothing to combine.", extra);
 }
 
-bool EquipmentCollection::can_batch_combine(Dict &state, std::string_view category) const {
+template <class State>
+bool EquipmentCollection::can_batch_combine(State &state, std::string_view category) const {
     const int k = category_index(category);
     if (k < 0)
         return false;
@@ -1274,7 +1276,7 @@ Dict EquipmentCollection::refine_table(std::string_view id) const {
     return t && t->is_object() ? t->get_object() : Dict{};
 }
 
-Dict EquipmentCollection::refine_preview(Dict &state, std::string_view id) const {
+template <class State> Dict EquipmentCollection::refine_preview(State &state, std::string_view id) const {
     ensure(state);
     Dict p;
     p["ok"] = false;
@@ -1313,7 +1315,7 @@ Dict EquipmentCollection::refine(GameState &game, std::string_view id, int64_t e
     ensure(game.state());
     if (expected_revision != revision_of(collection_of(game.state())))
         return game._result(false, CHANGED);
-    const Dict preview = refine_preview(game.state().edit(), id);
+    const Dict preview = refine_preview(game.state(), id);
     if (!json::flag(preview, "ok"))
         return game._result(false, json::text(preview, "message"),
                             Dict{{"reason", json::text(preview, "reason")}});
@@ -1490,3 +1492,10 @@ std::string collection_weapon(const GameState &game) {
 }
 
 } // namespace equipment_collection
+
+template Dict EquipmentCollection::combine_preview(Dict &, std::string_view, int64_t) const;
+template Dict EquipmentCollection::combine_preview(SavedState &, std::string_view, int64_t) const;
+template bool EquipmentCollection::can_batch_combine(Dict &, std::string_view) const;
+template bool EquipmentCollection::can_batch_combine(SavedState &, std::string_view) const;
+template Dict EquipmentCollection::refine_preview(Dict &, std::string_view) const;
+template Dict EquipmentCollection::refine_preview(SavedState &, std::string_view) const;

@@ -108,16 +108,17 @@ public:
     Dict enhance(GameState &game, std::string_view id, int64_t expected_revision) const;
 
     // Combination.
-    Dict combine_preview(Dict &state, std::string_view id, int64_t quantity) const;
+    // The previews make the sub-state first when missing, as `ensure` does, and only read then.
+    template <class State> Dict combine_preview(State &state, std::string_view id, int64_t quantity) const;
     Dict combine(GameState &game, std::string_view id, int64_t quantity, int64_t expected_revision) const;
     Dict batch_combine(GameState &game, std::string_view category) const;
-    bool can_batch_combine(Dict &state, std::string_view category) const;
+    template <class State> bool can_batch_combine(State &state, std::string_view category) const;
 
     // Awakening and refinement.
     Dict awaken_quote(const Dict &state, std::string_view id) const;
     Dict awaken(GameState &game, std::string_view id, int64_t expected_revision) const;
     Dict refine_table(std::string_view id) const;
-    Dict refine_preview(Dict &state, std::string_view id) const;
+    template <class State> Dict refine_preview(State &state, std::string_view id) const;
     Dict refine(GameState &game, std::string_view id, int64_t expected_revision) const;
     static int64_t roll_refine(const List &amounts, const List &weights, double u);
 

@@ -494,7 +494,7 @@ void AtlasMain::_refresh_collection_in_place() {
         overflow->set_text(::fill("CLAIM LOOT · %d", {count}));
     }
     if (combine) {
-        const bool ready = game()->equipment_collection().can_batch_combine(game()->state().edit(), category);
+        const bool ready = game()->equipment_collection().can_batch_combine(game()->state(), category);
         const Color orange = ui_kit::ORANGE;
         const Color fill =
             ready ? orange : Color(orange.r * 0.5f, orange.g * 0.5f, orange.b * 0.5f, orange.a);

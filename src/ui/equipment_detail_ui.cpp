@@ -148,7 +148,7 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
                            "EquipmentAwaken", false, !json::flag(awaken, "ok")});
     }
     if (!game.equipment_collection().refine_table(id).empty()) {
-        const Dict preview = game.equipment_collection().refine_preview(game.state().edit(), id);
+        const Dict preview = game.equipment_collection().refine_preview(game.state(), id);
         equipment_detail_note(box, json::text(preview, "message"), "RefineNote");
         actions.push_back({"REFINE",
                            [&host, id, revision] {
@@ -164,7 +164,7 @@ void equipment_detail_enhance_tab(ScreenHost &host, VBoxContainer &box, const Di
 void equipment_detail_combine_tab(ScreenHost &host, VBoxContainer &box, const Dict &row, int64_t revision) {
     GameState &game = *host.game();
     const std::string id = json::text(row, "id");
-    const Dict preview = game.equipment_collection().combine_preview(game.state().edit(), id, 1);
+    const Dict preview = game.equipment_collection().combine_preview(game.state(), id, 1);
     const bool ok = json::flag(preview, "ok");
     if (ok) {
         const Dict target = game.equipment_collection().definition(json::text(preview, "destination"));

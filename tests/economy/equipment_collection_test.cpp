@@ -617,11 +617,11 @@ TEST(EquipmentCollectionCombine, CombinesBatchesAndMakesTheDeathlessPiece) {
     auto game = g.make();
     own(*game, "weapon_common_g4", 27);
     own(*game, "weapon_common_g2", 3);
-    Dict preview = ec(*game).combine_preview(game->state().edit(), "weapon_common_g4", 2);
+    Dict preview = ec(*game).combine_preview(game->state(), "weapon_common_g4", 2);
     EXPECT_EQ(json::whole(preview, "consume"), 10);
     EXPECT_EQ(json::whole(preview, "grant"), 2);
-    EXPECT_FALSE(ec(*game).can_batch_combine(game->state().edit(), "accessory"));
-    EXPECT_TRUE(ec(*game).can_batch_combine(game->state().edit(), "weapon"));
+    EXPECT_FALSE(ec(*game).can_batch_combine(game->state(), "accessory"));
+    EXPECT_TRUE(ec(*game).can_batch_combine(game->state(), "weapon"));
     // 27 → 5 of g3 (2 left) → 1 of g2, which then holds 4: the pass stops there.
     Dict batch = ec(*game).batch_combine(*game, "weapon");
     EXPECT_EQ(batch["message"], "Combined 6.");
@@ -777,8 +777,7 @@ TEST(EquipmentCollectionRefine, GrantsUpToTheLimitAndTakesTheLastCopy) {
             Dict{{"amounts", List{20}}, {"weights", List{1}}};
     });
     auto game = g.make();
-    EXPECT_EQ(json::text(ec(*game).refine_preview(game->state().edit(), "weapon_epic_g1"), "reason"),
-              "unavailable");
+    EXPECT_EQ(json::text(ec(*game).refine_preview(game->state(), "weapon_epic_g1"), "reason"), "unavailable");
     own(*game, "weapon_mythic_g1", 2);
     at(game->state().edit(), "wallets")["light_shards"] = 95;
     Dict done = ec(*game).refine(*game, "weapon_mythic_g1", revision(*game));
@@ -794,9 +793,9 @@ TEST(EquipmentCollectionRefine, GrantsUpToTheLimitAndTakesTheLastCopy) {
     EXPECT_EQ(ec(*game).refine(*game, "weapon_mythic_g1", revision(*game))["message"], "+20 Light Shards.");
     EXPECT_EQ(copies(*game, "weapon_mythic_g1"), 0);
     EXPECT_TRUE(json::flag(game->equipment_collection_row("weapon_mythic_g1"), "discovered"));
-    EXPECT_EQ(ec(*game).refine_preview(game->state().edit(), "weapon_mythic_g1")["reason"], "copies");
+    EXPECT_EQ(ec(*game).refine_preview(game->state(), "weapon_mythic_g1")["reason"], "copies");
     col(*game)["protected_types"] = List{"weapon_mythic_g1"};
-    EXPECT_EQ(ec(*game).refine_preview(game->state().edit(), "weapon_mythic_g1")["reason"], "protected");
+    EXPECT_EQ(ec(*game).refine_preview(game->state(), "weapon_mythic_g1")["reason"], "protected");
 }
 
 // Every operation's failed save: its own words, and nothing of the attempt remains.

@@ -108,7 +108,7 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
     auto *actions = page.make_child<HBoxContainer>("CollectionActions");
     actions->add_theme_constant_override("separation", 8);
     const std::string category = in.category;
-    const bool ready = game.equipment_collection().can_batch_combine(game.state().edit(), category);
+    const bool ready = game.equipment_collection().can_batch_combine(game.state(), category);
     auto *combine = actions->make_child<PanelContainer>("BatchCombine");
     combine->set_h_size_flags(EXPAND_FILL);
     combine->set_custom_minimum_size({0, ui_kit::CONTROL});
