@@ -4,7 +4,9 @@
 // something writable (`operator[]`, `at`, `if_contains`, `find_kept`, `rec_mut`, `list_mut` on a
 // non-const state, `edit()` for the whole record) moves the stamp of what it reaches first. There is
 // no other way to a writable entry, so a background save may share with its last snapshot every
-// entry whose stamp stayed where it was without comparing it.
+// entry whose stamp stayed where it was without comparing it. A writable reference is used after its
+// stamp moved: the saver still compares an entry at the first save after a move, so a write through
+// a reference kept over one background save reaches the next; none is kept over two.
 //
 // Stamps are kept by position, beside the record's own entries: finding an entry for writing costs
 // the one lookup it needs anyway. Stamps count per state; a snapshot is only ever held against the
