@@ -36,7 +36,7 @@ HeadlessGame &battle() {
         for (int i = 0; i < 3; ++i)
             r->app.frame(FIXED_STEP);
         MainScreen &screen = *r->shell.screen();
-        Dict &state = screen.game()->state();
+        SavedState &state = screen.game()->state();
         const double now = screen.services().server_clock->unix();
         Dict until;
         for (const char *id : {"gold", "xp", "cube", "equip"})

@@ -38,7 +38,7 @@ struct Scene : PackedView<Probe> {
     Scene() {
         GameState &g = game.g();
         g.begin_stage(1);
-        join_all(g.state());
+        join_all(g.state().edit());
         open({720, 1280});
         view->set_world(&g, game.data.get());
         view->set_snapshot(battle_snapshot::build(g, SnapshotScene{}));

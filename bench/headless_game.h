@@ -76,7 +76,7 @@ inline void write_save(const std::string &dir, int best = 0, const std::function
         game.state()["selected_stage"] = best;
     }
     if (edit)
-        edit(game.state());
+        edit(game.state().edit());
     game.save_game();
 }
 

@@ -9,6 +9,7 @@
 // them.
 
 #include "base/json.h"
+#include "game/saved_state.h"
 
 #include <cstdint>
 #include <span>
@@ -34,7 +35,7 @@ struct TickStep {
 
 // A feature's step on the saved state alone, run every tick whatever the fight does.
 struct ClockStep {
-    void (*run)(Dict &state, double dt, double unix_now);
+    void (*run)(SavedState &state, double dt, double unix_now);
 };
 
 // A feature's answer to a moment of the fight (a cleared cycle, a boss fight's start).
@@ -58,7 +59,7 @@ struct KillPayouts {
     double (*advert_multiplier)(const Dict &state, std::string_view id, double now);
     double (*star_gain)(const Dict &state, std::string_view mode, std::string_view buff);
     // The Oath Sigils a won second roll earns.
-    int64_t (*earn_sigils)(Dict &state, int64_t stage, std::string_view mode, double now);
+    int64_t (*earn_sigils)(SavedState &state, int64_t stage, std::string_view mode, double now);
     // After the drops, before the kill's gold.
     std::span<const KillPayout> after_drops;
     // Extra gold on top of the kill's share.
@@ -89,10 +90,10 @@ struct TickPayouts {
     // Before the pause check, in every phase.
     std::span<const ClockStep> clocks;
     // The quest counters the whole seconds of play count into.
-    void (*count_quest)(Dict &state, std::string_view name, int64_t amount);
+    void (*count_quest)(SavedState &state, std::string_view name, int64_t amount);
     // What the offers look at again when it moves, and their check.
     int64_t (*promotion_rank)(const Dict &state);
-    std::vector<std::string> (*check_offers)(Dict &state);
+    std::vector<std::string> (*check_offers)(SavedState &state);
     // The step of an arena fight, which runs instead of the field's.
     void (*arena)(GameState &game, double dt);
     // In a live fight, before its clocks.

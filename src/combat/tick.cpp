@@ -29,9 +29,9 @@ void count_down(Dict &timers, double dt) {
 // A number of the saved state that every step moves, looked for first where it stood last step
 // (the hint is checked, so it is only ever a shortcut); its value set to `change(old)`, the old value
 // being 0 when it is missing or not a number.
-template <class Change> void move_number(Dict &state, std::string_view key, Change change) {
+template <class Change> void move_number(SavedState &state, std::string_view key, Change change) {
     thread_local size_t at = 0;
-    if (Value *v = const_cast<Value *>(json::find_kept(state, key, at))) {
+    if (Value *v = state.find_kept(key, at)) {
         *v = change(json::number_of(*v).value_or(0.0));
         return;
     }

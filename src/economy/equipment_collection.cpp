@@ -542,7 +542,7 @@ const Dict &EquipmentCollection::awakening() const {
     return content_->awakening;
 }
 
-void EquipmentCollection::ensure(Dict &state) const {
+template <class State> void EquipmentCollection::ensure(State &state) const {
     if (Value *v = state.if_contains(KEY); v && v->is_object()) {
         if (!v->get_object().contains("first_weapon_claimed"))
             v->get_object()["first_weapon_claimed"] = false;
@@ -918,7 +918,7 @@ void EquipmentCollection::apply_awakening_bonus(HeroStats &stats, const Dict &bo
 
 Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
                                        int64_t expected_revision) const {
-    Dict r = row(game.state(), id);
+    Dict r = row(game.state().edit(), id);
     Dict &collection = game.state()[KEY].get_object();
     if (expected_revision != revision_of(collection))
         return game._result(false, CHANGED);
@@ -942,7 +942,7 @@ Dict EquipmentCollection::equip_weapon(GameState &game, std::string_view id,
 
 Dict EquipmentCollection::equip_talisman(GameState &game, std::string_view id,
                                          int64_t expected_revision) const {
-    Dict r = row(game.state(), id);
+    Dict r = row(game.state().edit(), id);
     if (expected_revision != revision_of(collection_of(game.state())))
         return game._result(false, CHANGED);
     if (r.empty() || json::text(r, "category") != "accessory" || !json::flag(r, "discovered") ||
@@ -958,7 +958,7 @@ Dict EquipmentCollection::equip_talisman(GameState &game, std::string_view id,
     return game._result(true, json::text(r, "name") + " equipped.");
 }
 
-bool EquipmentCollection::grant_first_weapon(Dict &state) const {
+template <class State> bool EquipmentCollection::grant_first_weapon(State &state) const {
     ensure(state);
     Dict &collection = state[KEY].get_object();
     const std::string id = json::text(json::rec(content_->contract, "first_weapon_reward"), "id");
@@ -977,15 +977,25 @@ int64_t EquipmentCollection::owned_copies(const Dict &state, std::string_view id
     return copies_of(record_of(collection_of(state), id));
 }
 
-void EquipmentCollection::grant_copies(Dict &state, std::string_view id, int64_t copies) const {
+template <class State>
+void EquipmentCollection::grant_copies(State &state, std::string_view id, int64_t copies) const {
     ensure(state);
     Dict &collection = state[KEY].get_object();
     granted_record(collection, id, std::max<int64_t>(0, copies));
 }
 
-void EquipmentCollection::raise_revision(Dict &state) {
+template <class State> void EquipmentCollection::raise_revision(State &state) {
     bump_revision(json::rec_mut(state, KEY));
 }
+
+template void EquipmentCollection::ensure(Dict &) const;
+template void EquipmentCollection::ensure(SavedState &) const;
+template bool EquipmentCollection::grant_first_weapon(Dict &) const;
+template bool EquipmentCollection::grant_first_weapon(SavedState &) const;
+template void EquipmentCollection::grant_copies(Dict &, std::string_view, int64_t) const;
+template void EquipmentCollection::grant_copies(SavedState &, std::string_view, int64_t) const;
+template void EquipmentCollection::raise_revision(Dict &);
+template void EquipmentCollection::raise_revision(SavedState &);
 
 Dict EquipmentCollection::claim_first_weapon(GameState &game, int64_t expected_revision) const {
     ensure(game.state());
@@ -1054,7 +1064,7 @@ Dict EquipmentCollection::_enhance_quote(const Dict &state, std::string_view sou
 }
 
 Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t expected_revision) const {
-    Dict r = row(game.state(), id);
+    Dict r = row(game.state().edit(), id);
     const Dict &collection = collection_of(game.state());
     if (expected_revision != revision_of(collection))
         return game._result(false, CHANGED);
@@ -1085,7 +1095,8 @@ Dict EquipmentCollection::enhance(GameState &game, std::string_view id, int64_t 
 
 // Combination.
 
-Dict EquipmentCollection::combine_preview(Dict &state, std::string_view id, int64_t quantity) const {
+template <class State>
+Dict EquipmentCollection::combine_preview(State &state, std::string_view id, int64_t quantity) const {
     ensure(state);
     auto refuse = [](const char *message) { return Dict{{"ok", false}, {"message", message}}; };
     const Dict &collection = collection_of(state);
@@ -1168,7 +1179,8 @@ Dict EquipmentCollection::batch_combine(GameState &game, std::string_view catego
     return game._result(false, "Nothing to combine.", extra);
 }
 
-bool EquipmentCollection::can_batch_combine(Dict &state, std::string_view category) const {
+template <class State>
+bool EquipmentCollection::can_batch_combine(State &state, std::string_view category) const {
     const int k = category_index(category);
     if (k < 0)
         return false;
@@ -1260,7 +1272,7 @@ Dict EquipmentCollection::awaken(GameState &game, std::string_view id, int64_t e
     }
     json::rec_mut(json::rec_mut(game.state()[KEY].get_object(), "types"), id)["awakening"] = next;
     bump_revision(game.state()[KEY].get_object());
-    const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game.state(), 1) : 0;
+    const int64_t fragments = k == 1 ? shipped_economy_hooks().talisman_fragments(game.state().edit(), 1) : 0;
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Awakening could not be saved. Materials were kept.");
@@ -1273,7 +1285,7 @@ Dict EquipmentCollection::refine_table(std::string_view id) const {
     return t && t->is_object() ? t->get_object() : Dict{};
 }
 
-Dict EquipmentCollection::refine_preview(Dict &state, std::string_view id) const {
+template <class State> Dict EquipmentCollection::refine_preview(State &state, std::string_view id) const {
     ensure(state);
     Dict p;
     p["ok"] = false;
@@ -1489,3 +1501,10 @@ std::string collection_weapon(const GameState &game) {
 }
 
 } // namespace equipment_collection
+
+template Dict EquipmentCollection::combine_preview(Dict &, std::string_view, int64_t) const;
+template Dict EquipmentCollection::combine_preview(SavedState &, std::string_view, int64_t) const;
+template bool EquipmentCollection::can_batch_combine(Dict &, std::string_view) const;
+template bool EquipmentCollection::can_batch_combine(SavedState &, std::string_view) const;
+template Dict EquipmentCollection::refine_preview(Dict &, std::string_view) const;
+template Dict EquipmentCollection::refine_preview(SavedState &, std::string_view) const;

@@ -19,6 +19,7 @@
 #include "game/content_documents.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
+#include "game/saved_state.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,8 +58,9 @@ public:
     const Dict &contract() const;
     const Dict &awakening() const;
 
-    // Adds the sub-state of a new character when missing, and `first_weapon_claimed` when absent.
-    void ensure(Dict &state) const;
+    // Adds the sub-state of a new character when missing, and `first_weapon_claimed` when absent. The
+    // writers of the sub-state here take a plain record or the saved state, whose entry they stamp.
+    template <class State> void ensure(State &state) const;
 
     // Definitions, recipes and effects.
     Dict definition(std::string_view id) const;
@@ -97,14 +99,14 @@ public:
     // Equipping and the first weapon.
     Dict equip_weapon(GameState &game, std::string_view id, int64_t expected_revision) const;
     Dict equip_talisman(GameState &game, std::string_view id, int64_t expected_revision) const;
-    bool grant_first_weapon(Dict &state) const;
+    template <class State> bool grant_first_weapon(State &state) const;
     // Owned copies of a type, 0 without a record.
     static int64_t owned_copies(const Dict &state, std::string_view id);
     // Adds copies of a type (at most LIMIT in all) and marks it discovered, making the sub-state first
     // when missing; the draws, the milestone rewards and the kill drops pay through it and then raise
     // the revision once.
-    void grant_copies(Dict &state, std::string_view id, int64_t copies) const;
-    static void raise_revision(Dict &state);
+    template <class State> void grant_copies(State &state, std::string_view id, int64_t copies) const;
+    template <class State> static void raise_revision(State &state);
     Dict claim_first_weapon(GameState &game, int64_t expected_revision) const;
     std::string material_name(std::string_view locale = "en") const;
 
@@ -116,16 +118,17 @@ public:
     Dict enhance(GameState &game, std::string_view id, int64_t expected_revision) const;
 
     // Combination.
-    Dict combine_preview(Dict &state, std::string_view id, int64_t quantity) const;
+    // The previews make the sub-state first when missing, as `ensure` does, and only read then.
+    template <class State> Dict combine_preview(State &state, std::string_view id, int64_t quantity) const;
     Dict combine(GameState &game, std::string_view id, int64_t quantity, int64_t expected_revision) const;
     Dict batch_combine(GameState &game, std::string_view category) const;
-    bool can_batch_combine(Dict &state, std::string_view category) const;
+    template <class State> bool can_batch_combine(State &state, std::string_view category) const;
 
     // Awakening and refinement.
     Dict awaken_quote(const Dict &state, std::string_view id) const;
     Dict awaken(GameState &game, std::string_view id, int64_t expected_revision) const;
     Dict refine_table(std::string_view id) const;
-    Dict refine_preview(Dict &state, std::string_view id) const;
+    template <class State> Dict refine_preview(State &state, std::string_view id) const;
     Dict refine(GameState &game, std::string_view id, int64_t expected_revision) const;
     static int64_t roll_refine(const List &amounts, const List &weights, double u);
 

@@ -49,11 +49,11 @@ Dict GameState::essence_snapshot(std::string_view region_id) const {
 // Equipment collection.
 
 List GameState::equipment_collection_rows(std::string_view category) {
-    return equipment_collection().rows(state(), category);
+    return equipment_collection().rows(state().edit(), category);
 }
 
 Dict GameState::equipment_collection_row(std::string_view id) {
-    return equipment_collection().row(state(), id);
+    return equipment_collection().row(state().edit(), id);
 }
 
 Dict GameState::equip_collection_weapon(std::string_view id, int64_t expected_revision) {
@@ -95,7 +95,7 @@ Dict GameState::talisman_summon_preview(int64_t count) {
 }
 
 bool GameState::free_first_weapon_available() {
-    return proposed().free_first_available(state());
+    return proposed().free_first_available(state().edit());
 }
 
 Dict GameState::summon_free_first_weapon() {

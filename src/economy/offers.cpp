@@ -3,7 +3,7 @@
 #include "game/game_state.h"
 
 // The offers and their triggers arrive with the shop: with no offer defined no trigger can hold.
-std::vector<std::string> offers::check(Dict & /*state*/) {
+std::vector<std::string> offers::check(SavedState & /*state*/) {
     return {};
 }
 void offers::note_defeat(Dict & /*state*/, std::string_view /*key*/) {}

@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "game/features.h"
+#include "game/saved_state.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ class GameState;
 namespace offers {
 // Opens every offer whose trigger now holds; answers the ids newly opened ("" for paid instalments
 // alone); empty when nothing changed.
-std::vector<std::string> check(Dict &state);
+std::vector<std::string> check(SavedState &state);
 // Consecutive defeats against the same boss key.
 void note_defeat(Dict &state, std::string_view key);
 void note_clear(Dict &state);

@@ -197,7 +197,7 @@ Dict GameState::prepare_offline(int64_t now_in) {
             std::floor(double(e.cubes) * ad_items::offline_factor(state(), "cube", start, span)));
         e.gold = std::isfinite(e.gold) ? std::min(e.gold, GOLD_CAP) : GOLD_CAP;
 
-        e.pale = json::whole(essence_runtime().accrue_offline(state(), now, last, seconds), "amount");
+        e.pale = json::whole(essence_runtime().accrue_offline(state().edit(), now, last, seconds), "amount");
 
         const bool essence_open = essence_runtime().unlocked(state(), "offline");
         if (e.any() || (seconds > 0 && essence_open) || !pending_before.empty()) {
@@ -325,7 +325,7 @@ Dict GameState::claim_offline(int64_t bonus_percent) {
         static_cast<__int128>(std::clamp<int64_t>(json::whole(collection, "cubes"), 0, CURRENCY_CAP)) +
             json::whole(paid, "cubes"),
         CURRENCY_CAP);
-    const int64_t sigils = shipped_economy_hooks().offline_sigils(state(), json::whole(paid, "dice"));
+    const int64_t sigils = shipped_economy_hooks().offline_sigils(state().edit(), json::whole(paid, "dice"));
     Dict &wallets = json::rec_mut(state(), "wallets");
     const int64_t diamonds_before = std::clamp<int64_t>(json::whole(wallets, "diamond"), 0, CURRENCY_CAP);
     wallets["diamond"] =

@@ -6,7 +6,7 @@
 
 namespace playtime_gifts {
 
-void tick(Dict &state, double dt, double unix_now) {
+void tick(SavedState &state, double dt, double unix_now) {
     if (!(dt > 0.0))
         return;
     const double today = std::isfinite(unix_now) ? std::floor(unix_now / DAY_SECONDS) : 0.0;

@@ -14,7 +14,7 @@ namespace playtime_gifts {
 inline constexpr std::string_view KEY = "playtime_gifts";
 inline constexpr double DAY_SECONDS = 86400.0;
 // Counts `dt` seconds for the day of `unix_now`; a new day starts from 0 with nothing claimed.
-void tick(Dict &state, double dt, double unix_now);
+void tick(SavedState &state, double dt, double unix_now);
 
 // The gift milestones in minutes played today (none until the gift table arrives); whether the
 // gift of milestone `minutes` can be claimed now (played that long, not yet claimed) and whether it

@@ -388,7 +388,7 @@ const Dict &ProposedEconomy::rules() const {
 
 // The ledger.
 
-void ProposedEconomy::ensure(Dict &state) const {
+template <class State> void ProposedEconomy::ensure(State &state) const {
     Value *present = state.if_contains(KEY);
     if (!present || !present->is_object()) {
         Dict d;
@@ -412,6 +412,9 @@ void ProposedEconomy::ensure(Dict &state) const {
         ledger["free_first_draw_used"] = json::whole(ledger, "weapon_draws") > 0 ||
                                          json::whole(state, "highest_stage") > FREE_FIRST_MAX_STAGE;
 }
+
+template void ProposedEconomy::ensure(Dict &) const;
+template void ProposedEconomy::ensure(SavedState &) const;
 
 const Dict &ProposedEconomy::_quote_ledger(const Dict &state) const {
     static const Dict fallback{
@@ -704,7 +707,7 @@ Dict ProposedEconomy::draw_weapon(GameState &game, int64_t count, int64_t sequen
 
     Dict snapshot = game._path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
-    Dict &state = game.state();
+    Dict &state = game.state().edit();
     json::rec_mut(state, "wallets")["diamond"] = diamonds(state) - cost;
     const char *counter = talisman ? "accessory_draws" : "weapon_draws";
     int64_t draws = capped(state[KEY].get_object(), counter);
@@ -755,7 +758,7 @@ Dict ProposedEconomy::draw_relic(GameState &game, int64_t count, int64_t sequenc
 
     Dict snapshot = game._path_transaction_snapshot();
     const uint64_t old_rng = game.rng().state();
-    Dict &state = game.state();
+    Dict &state = game.state().edit();
     json::rec_mut(state, "wallets")["diamond"] = diamonds(state) - cost;
     Dict &relics = json::rec_mut(state[KEY].get_object(), "relics");
     std::vector<std::string> ids;
@@ -791,13 +794,13 @@ bool ProposedEconomy::free_first_available(Dict &state) const {
 Dict ProposedEconomy::draw_free_first(GameState &game) const {
     // A reward still being saved may yet roll back: judge the state it leaves.
     game._join_reward_save();
-    if (!free_first_available(game.state()))
+    if (!free_first_available(game.state().edit()))
         return failure("used", "Your free summon is already used.");
     const std::string id(FREE_FIRST_WEAPON);
     if (EquipmentCollection::owned_copies(game.state(), id) >= CAP)
         return failure("capacity", CAPACITY);
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &state = game.state();
+    Dict &state = game.state().edit();
     game.equipment_collection().grant_copies(state, id, 1);
     EquipmentCollection::raise_revision(state);
     Dict &ledger = state[KEY].get_object();
@@ -834,7 +837,7 @@ void ProposedEconomy::award_normal(GameState &game) const {
     const Dict &profile = m.drop_profile;
     if (!json::flag(profile, "eligible"))
         return;
-    Dict &state = game.state();
+    SavedState &state = game.state();
     ensure(state);
     game.equipment_collection().ensure(state);
     Dict &ledger = state[KEY].get_object();

@@ -22,6 +22,7 @@
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
 #include "game/features.h"
+#include "game/saved_state.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,7 +56,8 @@ public:
     // The ledger.
     // Creates or completes the ledger; a player who already drew weapons or passed stage 5 never gets
     // the free first draw.
-    void ensure(Dict &state) const;
+    // For a plain record or the saved state, whose entries it stamps.
+    template <class State> void ensure(State &state) const;
     // First, even without the ledger, the summon milestones record and the field cycle's paid amounts;
     // then the ledger's counters and relic rows. Only reads.
     bool valid(const Dict &state, SaveCheck &check) const;

@@ -14,7 +14,7 @@ void make_whole(Dict &record, std::string_view key) {
 
 } // namespace
 
-void QuestSummon::ensure(Dict &state) const {
+template <class State> void QuestSummon::ensure(State &state) const {
     if (!state.if_contains("wallets") || !state["wallets"].is_object()) {
         Dict wallets;
         wallets["diamond"] = 0;
@@ -49,6 +49,9 @@ void QuestSummon::ensure(Dict &state) const {
     for (const char *key : {"version", "sequence", "draws", "pity"})
         make_whole(summons, key);
 }
+
+template void QuestSummon::ensure(Dict &) const;
+template void QuestSummon::ensure(SavedState &) const;
 
 bool QuestSummon::valid(const Dict &state, SaveCheck &check) const {
     using namespace validator_kit;

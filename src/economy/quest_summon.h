@@ -6,6 +6,7 @@
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "game/features.h"
+#include "game/saved_state.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,7 +17,8 @@ class QuestSummon {
 public:
     // Adds the wallets, quest rewards and weapon summon records when missing, and makes their
     // counters whole numbers.
-    void ensure(Dict &state) const;
+    // For a plain record or the saved state, whose entries it stamps.
+    template <class State> void ensure(State &state) const;
     // When `wallets` is present it must hold `diamond` as a whole number from 0 to 1e12; then
     // `quest_rewards` and `weapon_summons`, where present, must be records.
     bool valid(const Dict &state, SaveCheck &check) const;

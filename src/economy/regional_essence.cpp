@@ -118,7 +118,7 @@ std::shared_ptr<const void> regional_essence::load(FileSystem &files, std::vecto
     return std::make_shared<const RegionalEssence::Rules>(std::move(rules));
 }
 
-void RegionalEssence::ensure(Dict &state) const {
+template <class State> void RegionalEssence::ensure(State &state) const {
     const Value *present = state.if_contains("regional_essence");
     if (!present || !present->is_object()) {
         Dict d;
@@ -144,6 +144,9 @@ void RegionalEssence::ensure(Dict &state) const {
     d["offline_carry"] =
         std::clamp<int64_t>(json::whole(d, "offline_carry"), 0, rules_->seconds_per_pale - 1);
 }
+
+template void RegionalEssence::ensure(Dict &) const;
+template void RegionalEssence::ensure(SavedState &) const;
 
 bool RegionalEssence::valid(const Dict &state, SaveCheck &check) const {
     using namespace validator_kit;
@@ -242,7 +245,7 @@ Dict RegionalEssence::snapshot(const Dict &state, std::string_view region) const
 }
 
 void RegionalEssence::award_death(GameState &game) const {
-    Dict &state = game.state();
+    SavedState &state = game.state();
     if (!unlocked(state, "online"))
         return;
     if (game.rng().randf() >= rules_->drop_chance)

@@ -10,6 +10,7 @@
 #include "combat/fight_payouts.h"
 #include "game/content_documents.h"
 #include "game/features.h"
+#include "game/saved_state.h"
 
 #include <cstdint>
 #include <map>
@@ -67,7 +68,8 @@ public:
     // Adds the sub-state when missing and normalises it: a whole wallet entry for every essence, whole
     // counters, and a carry below one Pale Essence's worth (a smaller unit after a content change must
     // not strand an old save).
-    void ensure(Dict &state) const;
+    // For a plain record or the saved state, whose entries it stamps.
+    template <class State> void ensure(State &state) const;
     // True without the sub-state; otherwise `version` 1, wallet entries whole in 0..LIMIT, whole
     // `revision`, `offline_carry` and `offline_anchor` of at least 0. Only reads, so the save thread
     // may call it.

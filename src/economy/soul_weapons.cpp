@@ -169,7 +169,7 @@ std::string SoulWeapons::icon(std::string_view id) const {
     return content_->images.contains(path) ? path : "";
 }
 
-void SoulWeapons::ensure(Dict &state) const {
+template <class State> void SoulWeapons::ensure(State &state) const {
     if (const Value *v = state.if_contains(KEY); !v || !v->is_object()) {
         Dict d;
         d["version"] = 1;
@@ -201,6 +201,9 @@ void SoulWeapons::ensure(Dict &state) const {
         if (cleared.contains(json::whole(*recipe(*id), "blueprint_stage")))
             blueprints.emplace_back(*id);
 }
+
+template void SoulWeapons::ensure(Dict &) const;
+template void SoulWeapons::ensure(SavedState &) const;
 
 bool SoulWeapons::valid(const Dict &state, SaveCheck &check) const {
     using namespace validator_kit;
@@ -264,7 +267,7 @@ Dict SoulWeapons::weapon_cost(GameState &game, const Dict &recipe) const {
         return cost;
     }
     const EquipmentCollection &ec = game.equipment_collection();
-    const Dict row = ec.light_row(game.state(), id);
+    const Dict row = ec.light_row(game.state().edit(), id);
     const Dict def = ec.definition(id);
     const bool locked = is_protected(json::rec(game.state(), EquipmentCollection::KEY), id);
     const int64_t have = json::whole(row, "copies");

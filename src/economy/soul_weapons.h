@@ -13,6 +13,7 @@
 #include "base/save_check.h"
 #include "game/content_documents.h"
 #include "game/features.h"
+#include "game/saved_state.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,8 +48,9 @@ public:
     // The recipe's `result_icon` when the packaged image exists, else "".
     std::string icon(std::string_view id) const;
 
-    // Creates and normalises the sub-state and grants the blueprints of cleared stages.
-    void ensure(Dict &state) const;
+    // Creates and normalises the sub-state and grants the blueprints of cleared stages; of the saved
+    // state it stamps that one entry.
+    template <class State> void ensure(State &state) const;
     // True without the sub-state; otherwise its rules. Reads only the document and the candidate.
     bool valid(const Dict &state, SaveCheck &check) const;
 

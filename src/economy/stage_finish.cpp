@@ -210,7 +210,7 @@ void GameState::_finish_stage(bool success, std::string_view reason, std::string
     if (combat().hero_hp <= 0.0 && !combat().death_beat_shown)
         emit_combat(combat_events::hero_death(combat().hero_position));
     if (is_boss)
-        offers::note_defeat(state(), fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
+        offers::note_defeat(state().edit(), fill("%d:%s", {stage, json::text(terminal, "boss_id")}));
     if (!is_boss && !reason.empty())
         event().emit(std::string(reason));
     changed().emit();
@@ -237,7 +237,7 @@ void GameState::_finish_victory(bool is_boss) {
     combat().hero_action = HeroAction::Idle;
 
     if (is_boss)
-        offers::note_clear(state());
+        offers::note_clear(state().edit());
 
     Dict plan = stage_reward_plan(stage);
     Part wave = read_part(json::rec(plan, "wave_reward"));

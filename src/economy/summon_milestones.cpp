@@ -292,7 +292,7 @@ Dict claim(GameState &game, std::string_view category, int64_t slot, int64_t seq
     const int64_t count = json::whole(row, "count");
 
     Dict snapshot = game._path_transaction_snapshot();
-    Dict &state = game.state();
+    Dict &state = game.state().edit();
     game.proposed().ensure(state);
     game.equipment_collection().ensure(state);
     const Value *stored = state.if_contains(KEY);

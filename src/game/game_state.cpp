@@ -191,7 +191,7 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
 
     const GamePartsKit &kit = shipped_game_parts();
     for (const LoadStep &step : kit.new_character)
-        step.run(*this, state());
+        step.run(*this, state().edit());
 
     Dict weapon = _create_item("item_001", 1, "starter", true);
     Dict armor = _create_item("item_009", 1, "starter", true);
@@ -204,7 +204,7 @@ Dict GameState::new_game(std::string_view gender, std::string_view class_id) {
     _idle_combat();
     reconcile_story();
     for (const LoadStep &step : kit.new_character_after_story)
-        step.run(*this, state());
+        step.run(*this, state().edit());
 
     // A failed first save is reported; the new character stays in memory and the next save writes it.
     _persist();

@@ -19,6 +19,7 @@
 #include "cloud/game_analytics.h"
 #include "game/game_parts.h"
 #include "game/hero_stat_record.h"
+#include "game/saved_state.h"
 #include "game/stand_ins.h"
 #include "game/stat_hooks.h"
 
@@ -602,9 +603,10 @@ public:
     // Content and saved data: the content the game was made over, the saved state, the game's one
     // generator, and the save file's name in the data folder ("" for a game that never saves).
     const std::shared_ptr<const ContentDB> &data() const { return data_; }
-    // The saved state: every write goes through the game's operations.
-    Dict &state() { return state_; }
-    const Dict &state() const { return state_; }
+    // The saved state: every write goes through the game's operations. Its entries are stamped on every
+    // write so that a background save copies only what may have changed.
+    SavedState &state() { return state_; }
+    const SavedState &state() const { return state_; }
     Rng &rng() { return rng_; }
     const Rng &rng() const { return rng_; }
     const std::string &save_path() const { return save_path_; }
@@ -696,7 +698,7 @@ private:
     Signal<> changed_;
     Signal<const std::string &> event_;
     Signal<const CombatEvent &> combat_event_;
-    Dict state_;
+    SavedState state_;
     std::shared_ptr<const ContentDB> data_;
     Rng rng_;
     std::string save_path_ = SAVE_FILE_NAME;

@@ -19,7 +19,7 @@ void take(Dict &from, std::string_view key, Dict &into) {
 
 // The sample fingerprint and the effects stay as they are only after the debug failure.
 void GameState::_put_back(Dict &previous, bool whole) {
-    take(previous, "state", state());
+    take(previous, "state", state().edit());
     Dict record;
     take(previous, "combat", record);
     shipped_game_parts().put_back_combat(*fight_, record);

@@ -66,7 +66,7 @@ void clear_resume(Dict &state) {
 bool try_resume(GameState &game) {
     if (enabled(game.state()))
         return false;
-    Dict *settings = settings_of(game.state());
+    Dict *settings = settings_of(game.state().edit());
     const Value *stored = settings ? settings->if_contains(RESUME_KEY) : nullptr;
     if (!stored)
         return false;
@@ -78,7 +78,7 @@ bool try_resume(GameState &game) {
     if (power(game) < *threshold)
         return false;
     json::erase_stable(*settings, RESUME_KEY);
-    set_enabled(game.state(), true);
+    set_enabled(game.state().edit(), true);
     return true;
 }
 

@@ -94,5 +94,5 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 void companions_v2::stage_clear_step(GameState &game, const StageClear &clear,
                                      StageClearReport & /*report*/) {
     if (clear.first)
-        on_boss_clear(game.state(), clear.stage);
+        on_boss_clear(game.state().edit(), clear.stage);
 }

@@ -3,12 +3,15 @@
 #include "game/game_state.h"
 
 #include <algorithm>
+#include <utility>
 
-void growth_points::refund_tree(Dict &state) {
-    Value *gp = state.if_contains("growth_points");
-    if (!gp || !gp->is_object() || gp->get_object().contains("tree_refund"))
+void growth_points::refund_tree(SavedState &state) {
+    // Looked at first without writing: this runs on every recalculation, and only once writes.
+    const Value *seen = std::as_const(state).if_contains("growth_points");
+    if (!seen || !seen->is_object() || seen->get_object().contains("tree_refund"))
         return;
-    gp->get_object()["tree_refund"] = std::max<int64_t>(0, json::whole(state, "level", 1) - 1);
+    const int64_t refund = std::max<int64_t>(0, json::whole(state, "level", 1) - 1);
+    state["growth_points"].get_object()["tree_refund"] = refund;
 }
 
 // The point rules arrive with the growth screens; until then no point adds anything.
@@ -31,7 +34,7 @@ constexpr int64_t POINTS_PER_LEVEL = 3;
 constexpr int64_t POINT_LIMIT = 1'000'000'000'000;
 } // namespace
 
-void ensure(Dict &state) {
+void ensure(SavedState &state) {
     Value *gp = state.if_contains(KEY);
     if (!gp || !gp->is_object())
         gp = &(state[KEY] = Dict{{"spent", Dict{}}, {"revision", 0}});

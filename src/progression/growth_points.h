@@ -6,6 +6,7 @@
 #include "base/save_check.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
+#include "game/saved_state.h"
 #include "game/stat_hooks.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class GameState;
 
 namespace growth_points {
 // Once per save (when `tree_refund` is absent) refunds the retired talent tree's points.
-void refund_tree(Dict &state);
+void refund_tree(SavedState &state);
 void apply_flat(HeroStats &stats, const Dict &state);
 void apply_secondary(HeroStats &stats, const Dict &state);
 void apply_percent(HeroStats &stats, const Dict &state);
@@ -24,7 +25,7 @@ inline constexpr std::string_view KEY = "growth_points";
 
 // The point budget: the rules' base points, points per level × (level - 1) and the talent refund;
 // the points not yet spent (at least 0); the rules document (empty until the growth screens bring it).
-void ensure(Dict &state);
+void ensure(SavedState &state);
 int64_t budget(const Dict &state);
 int64_t available(const Dict &state);
 Dict rules();

@@ -7,7 +7,7 @@
 
 namespace guide_quests {
 
-void bump(Dict &state, std::string_view kind, int64_t amount) {
+void bump(SavedState &state, std::string_view kind, int64_t amount) {
     constexpr int64_t LIMIT = 1'000'000'000'000;
     Value *present = state.if_contains(KEY);
     if (!present || !present->is_object() || amount <= 0)

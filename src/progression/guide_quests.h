@@ -19,7 +19,7 @@ inline constexpr std::string_view KEY = "guide_quests";
 
 // Adds `amount` to the guide's counter `kind` (the counters are made when missing). The guide makes
 // its sub-state when it starts; before that nothing is counted. A counter stops at 1e12.
-void bump(Dict &state, std::string_view kind, int64_t amount = 1);
+void bump(SavedState &state, std::string_view kind, int64_t amount = 1);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

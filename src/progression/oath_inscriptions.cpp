@@ -32,7 +32,7 @@ void oath_inscriptions::apply_recovery_percent(HeroStats &stats) {
 }
 
 // No sigils are paid before the inscription pages exist.
-int64_t oath_inscriptions::earn(Dict & /*state*/, int64_t /*stage*/, std::string_view /*mode*/,
+int64_t oath_inscriptions::earn(SavedState & /*state*/, int64_t /*stage*/, std::string_view /*mode*/,
                                 double /*now*/) {
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "economy/stage_finish_steps.h"
 #include "game/features.h"
 #include "game/hero_stat_record.h"
+#include "game/saved_state.h"
 #include "game/stat_hooks.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ void apply(HeroStats &stats, const Dict &state, const CombatState &combat);
 // `inscription_hp_regen` × (1 + `inscription_recovery_percent` / 100).
 void apply_recovery_percent(HeroStats &stats);
 // Oath Sigils earned by a first clear of `stage` in `mode`; 0 while the feature is closed.
-int64_t earn(Dict &state, int64_t stage, std::string_view mode, double now);
+int64_t earn(SavedState &state, int64_t stage, std::string_view mode, double now);
 // Credits up to `amount` Oath Sigils while the feature is open and answers the amount credited; 0
 // while the inscription rules are not built.
 int64_t grant(Dict &state, int64_t amount);

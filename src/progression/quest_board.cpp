@@ -7,7 +7,7 @@
 namespace quest_board {
 
 // Day and week roll-over come with the board itself; the counters are kept already.
-void bump(Dict &state, std::string_view name, int64_t amount) {
+void bump(SavedState &state, std::string_view name, int64_t amount) {
     Dict board = json::rec(state, KEY);
     // A board made here already has every part the saved board must hold.
     if (!board.contains("version"))

@@ -6,6 +6,7 @@
 #include "base/save_check.h"
 #include "economy/stage_finish_steps.h"
 #include "game/features.h"
+#include "game/saved_state.h"
 
 #include <cstdint>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace quest_board {
 inline constexpr std::string_view KEY = "quest_board";
 // Adds `amount` to the counter `name`, after rolling the day and week over; the board's sub-state
 // is made when missing.
-void bump(Dict &state, std::string_view name, int64_t amount = 1);
+void bump(SavedState &state, std::string_view name, int64_t amount = 1);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

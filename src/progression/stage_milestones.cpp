@@ -131,5 +131,5 @@ void migrate_1028(Dict &document, const ContentDB &data) {
 void stage_milestones::stage_clear_step(GameState &game, const StageClear &clear,
                                         StageClearReport & /*report*/) {
     if (clear.first && game.data())
-        pay(game.state(), *game.data(), clear.stage);
+        pay(game.state().edit(), *game.data(), clear.stage);
 }

@@ -166,7 +166,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
         _keep_pre_migration_copy(source, version);
 
     for (const LoadStep &step : shipped_features().load_steps)
-        step.run(*this, state());
+        step.run(*this, state().edit());
     Dict &profile = json::rec_mut(state(), "player_profile");
     player_profile::ensure_id(profile);
     player_profile::ensure_name(profile);
@@ -181,7 +181,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
 
     reconcile_story(!state().contains("story"), true);
     for (const LoadStep &step : shipped_features().load_resets)
-        step.run(*this, state());
+        step.run(*this, state().edit());
     shipped_game_parts().forget_offers(*fight_);
 
     _idle_combat();

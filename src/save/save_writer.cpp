@@ -68,12 +68,15 @@ std::string save::_encode_job(SaveJob &job, const StateSnapshot &snapshot) {
     return encode_printed(job, json::print_sorted(entries));
 }
 
-std::shared_ptr<const StateSnapshot> save::_take_snapshot(const Dict &state, const StateSnapshot *last) {
+std::shared_ptr<const StateSnapshot> save::_take_snapshot(const SavedState &state,
+                                                          const StateSnapshot *last) {
     auto out = std::make_shared<StateSnapshot>();
     out->pieces.reserve(state.size());
     size_t at = 0;
+    size_t index = 0;
     for (const auto &kv : state) {
         const std::string_view key = kv.key();
+        const uint64_t stamp = state.stamp_at(index++);
         const StateSnapshot::Piece *kept = nullptr;
         if (last) {
             // The state keeps its order from save to save: the piece is where the last one stopped.
@@ -86,10 +89,15 @@ std::shared_ptr<const StateSnapshot> save::_take_snapshot(const Dict &state, con
                 }
             }
         }
-        if (kept && json::identical(*kept->value, kv.value()))
+        // A piece is trusted only a save after it was last written: an operation may still write
+        // through the reference it took before its own save.
+        if (kept && kept->settled && kept->stamp == stamp)
             out->pieces.push_back(*kept);
+        else if (kept && json::identical(*kept->value, kv.value()))
+            out->pieces.push_back({kept->key, kept->value, stamp, kept->stamp == stamp});
         else
-            out->pieces.push_back({std::string(key), std::make_shared<const Value>(kv.value())});
+            out->pieces.push_back(
+                {std::string(key), std::make_shared<const Value>(kv.value()), stamp, false});
     }
     return out;
 }
@@ -230,7 +238,7 @@ GameSaver::~GameSaver() {
 }
 
 SaveJob GameSaver::_prepare_save_snapshot(bool update_clock) {
-    Dict &state = game_.state();
+    SavedState &state = game_.state();
     const GameServices &services = game_.services();
     if (update_clock && services.server_clock)
         state["last_seen"] = json::saturate_int64(std::floor(services.server_clock->unix()));
@@ -347,7 +355,7 @@ Dict GameSaver::save_game(bool update_clock) {
     }
     SaveJob job = _prepare_save(update_clock);
     // Written at once: the live state is the one printed until the job is done.
-    job.state = &game_.state();
+    job.state = &game_.state().view();
     return _finish_save(save::_write_save_files(job));
 }
 

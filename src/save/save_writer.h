@@ -19,6 +19,7 @@
 
 class ContentDB;
 class GameState;
+class SavedState;
 
 // The saved state as a background save hands it to the save thread: its top-level entries in the
 // state's order, each shared with the snapshot before while it stays the same, so that a save copies
@@ -27,6 +28,10 @@ struct StateSnapshot {
     struct Piece {
         std::string key;
         std::shared_ptr<const Value> value;
+        // The entry's stamp when the piece was taken, and whether it had already stood there at the
+        // save before: only a settled piece is trusted without comparing it.
+        uint64_t stamp = 0;
+        bool settled = false;
     };
     std::vector<Piece> pieces;
 };
@@ -100,8 +105,8 @@ namespace save {
 std::string _encode_job(SaveJob &job, const Dict &state);
 std::string _encode_job(SaveJob &job, const StateSnapshot &snapshot);
 // A snapshot of `state` that shares with `last` (when there is one) every piece identical to the
-// state's own entry.
-std::shared_ptr<const StateSnapshot> _take_snapshot(const Dict &state, const StateSnapshot *last);
+// state's own entry; a settled piece whose stamp did not move is known to be so without comparing.
+std::shared_ptr<const StateSnapshot> _take_snapshot(const SavedState &state, const StateSnapshot *last);
 // Whether the save file is still the job's verified write (same path, size and time): it may become
 // `.bak` without being read again.
 bool _is_verified_write(const SaveJob &job);

@@ -280,9 +280,14 @@ struct Core {
                 return fail(check,
                             "skill_ranks." + std::string(entry.key()) + " must be from 1 to its rank_max");
         }
-        for (const Value &v : doc.at("first_clears").get_array())
-            if (!whole_in(&v, 1.0, highest_number()))
+        // A far save holds a clear for every stage: its whole numbers are checked as they are stored.
+        const double top = highest_number();
+        for (const Value &v : doc.at("first_clears").get_array()) {
+            if (const int64_t *n = v.if_int64(); n && *n >= 1 && double(*n) <= top)
+                continue;
+            if (!whole_in(&v, 1.0, top))
                 return fail(check, "first_clears must hold whole stage numbers within the catalogue");
+        }
         for (const Value &v : doc.at("samples").get_array()) {
             const Dict *s = v.if_object();
             if (!s)

@@ -518,8 +518,8 @@ void MainScreen::_auto_boss_pressed() {
     if (!game() || game()->state().empty())
         return;
     const bool on = !auto_boss::enabled(game()->state());
-    auto_boss::set_enabled(game()->state(), on);
-    auto_boss::clear_resume(game()->state());
+    auto_boss::set_enabled(game()->state().edit(), on);
+    auto_boss::clear_resume(game()->state().edit());
     if (on)
         _auto_boss_lost.reset();
     _auto_boss_repaint();
@@ -588,11 +588,11 @@ void MainScreen::_auto_boss_after_result(const StageResultEvent &result) {
     const double power = auto_boss::power(*game());
     _auto_boss_lost = auto_boss::Loss{power, _auto_boss_now()};
     if (!json::rec(game()->state(), "settings").contains(auto_boss::SWITCH_KEY))
-        auto_boss::set_enabled(game()->state(), true);
+        auto_boss::set_enabled(game()->state().edit(), true);
     if (!_auto_boss_attempt)
         return;
     _auto_boss_attempt = false;
-    auto_boss::pause_after_loss(game()->state(), power);
+    auto_boss::pause_after_loss(game()->state().edit(), power);
     _auto_boss_repaint();
     _toast_message("Auto boss off");
     // The loss arrives inside the tick that ended the fight; the previous stage starts after it.

@@ -46,7 +46,7 @@ std::string AtlasMain::key_hash(const Value &value) {
 // ---- Window reuse ----
 
 std::string AtlasMain::_window_park_key(std::string_view id, const List &extra) const {
-    Dict state = game() ? game()->state() : Dict();
+    Dict state = game() ? game()->state().view() : Dict();
     for (std::string_view key : WINDOW_PARK_DROP)
         state.erase(key);
     if (id != "quests")
@@ -196,7 +196,7 @@ VBoxContainer *AtlasMain::_modal(const std::string &title, bool compact) {
 }
 
 void AtlasMain::_show_settings() {
-    List extra{invite_client::enabled(game() ? &game()->state() : nullptr)};
+    List extra{invite_client::enabled(game() ? &game()->state().view() : nullptr)};
     if (_started && window_reuse("settings", extra)) {
         sync_guest_note();
         return;

@@ -19,17 +19,17 @@ Dict &gear_at(Dict &d, std::string_view key) {
 
 void own(GameState &g, const char *id, int64_t level) {
     g.equipment_collection().ensure(g.state());
-    gear_at(gear_at(g.state(), "equipment_collection"), "types")[id] =
+    gear_at(gear_at(g.state().edit(), "equipment_collection"), "types")[id] =
         Dict{{"copies", 1}, {"enhancement_level", level}};
 }
 
 void wear(GameState &g, const char *category, const char *id) {
-    gear_at(gear_at(g.state(), "equipment_collection"), "equipped")[category] = id;
+    gear_at(gear_at(g.state().edit(), "equipment_collection"), "equipped")[category] = id;
 }
 
 void own_soul(GameState &g, const char *id) {
     g.soul_runtime().ensure(g.state());
-    gear_at(gear_at(g.state(), "soul_weapons"), "owned")[id] = 1;
+    gear_at(gear_at(g.state().edit(), "soul_weapons"), "owned")[id] = 1;
 }
 
 std::vector<std::string> kinds(const List &suggestions) {
@@ -70,14 +70,14 @@ TEST(BestGear, SuggestionsFollowTheRules) {
              own(g, "accessory_common_g1", 0);
              own_soul(g, "soul_ashfang");
              own_soul(g, "soul_gloomreaver");
-             gear_at(g.state(), "soul_weapons")["equipped"] = "soul_ashfang";
+             gear_at(g.state().edit(), "soul_weapons")["equipped"] = "soul_ashfang";
          },
          {"accessory:accessory_common_g1", "soul:soul_gloomreaver"}},
         {"a weaker soulblade is not offered",
          [](GameState &g) {
              own_soul(g, "soul_ashfang");
              own_soul(g, "soul_gloomreaver");
-             gear_at(g.state(), "soul_weapons")["equipped"] = "soul_gloomreaver";
+             gear_at(g.state().edit(), "soul_weapons")["equipped"] = "soul_gloomreaver";
          },
          {}},
     };
@@ -132,7 +132,7 @@ TEST(BestGear, PiecesThatCannotWinAreLeftOut) {
         {"an undiscovered weapon", nullptr,
          [](GameState &g) {
              own(g, "weapon_common_g1", 1);
-             gear_at(gear_at(gear_at(g.state(), "equipment_collection"), "types"),
+             gear_at(gear_at(gear_at(g.state().edit(), "equipment_collection"), "types"),
                      "weapon_common_g1")["copies"] = 0;
          }},
     };
@@ -168,11 +168,13 @@ TEST(BestGear, EquipGoesThroughEachKindsOwnOperation) {
         Dict r = best_gear::equip(*game, s);
         EXPECT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     }
-    EXPECT_EQ(json::text(gear_at(gear_at(game->state(), "equipment_collection"), "equipped"), "weapon"),
-              "weapon_common_g1");
-    EXPECT_EQ(json::text(gear_at(gear_at(game->state(), "equipment_collection"), "equipped"), "accessory"),
-              "accessory_common_g1");
-    EXPECT_EQ(json::text(gear_at(game->state(), "soul_weapons"), "equipped"), "soul_ashfang");
+    EXPECT_EQ(
+        json::text(gear_at(gear_at(game->state().edit(), "equipment_collection"), "equipped"), "weapon"),
+        "weapon_common_g1");
+    EXPECT_EQ(
+        json::text(gear_at(gear_at(game->state().edit(), "equipment_collection"), "equipped"), "accessory"),
+        "accessory_common_g1");
+    EXPECT_EQ(json::text(gear_at(game->state().edit(), "soul_weapons"), "equipped"), "soul_ashfang");
     EXPECT_TRUE(best_gear::suggestions(*game).empty()) << "all worn now";
     EXPECT_EQ(json::text(best_gear::equip(*game, Dict{}), "message"), "Nothing better to wear.");
     // The prompt's titles, in the order of the cards.

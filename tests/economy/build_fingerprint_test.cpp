@@ -257,7 +257,7 @@ TEST(BuildFingerprint, LightFingerprintEqualsTheHashOfThePrintedValues) {
     };
     for (const Row &row : edits) {
         SCOPED_TRACE(row.name);
-        row.edit(game->state());
+        row.edit(game->state().edit());
         EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
         EXPECT_EQ(game->_build_light_fingerprint(), printed(game->state()));
     }

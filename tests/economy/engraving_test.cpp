@@ -28,7 +28,7 @@ struct Engraved : EconomyGame {
     std::unique_ptr<GameState> open() {
         auto game = make();
         game->soul_runtime().ensure(game->state());
-        Dict &souls = engraving_at(game->state(), "soul_weapons");
+        Dict &souls = engraving_at(game->state().edit(), "soul_weapons");
         engraving_at(souls, "owned")[BOARD] = 1;
         souls["equipped"] = BOARD;
         game->state()["engraving"] = engraving::empty();
@@ -38,7 +38,7 @@ struct Engraved : EconomyGame {
 };
 
 Dict &eg(GameState &g) {
-    return engraving_at(g.state(), "engraving");
+    return engraving_at(g.state().edit(), "engraving");
 }
 
 // Puts a gem straight into the pouch.
@@ -215,11 +215,11 @@ TEST(EngravingKills, TheDailyPaymentComesOnceAfterTheGateAndWaitsForABoard) {
     EXPECT_EQ(json::whole(eg(*game), "day_kills"), 1);
     EXPECT_EQ(json::whole(eg(*game), "kill_day"), engraving::today(*game));
     // Reaching the gate without a board in hand pays at the first later kill with one.
-    engraving_at(game->state(), "soul_weapons")["equipped"] = "";
+    engraving_at(game->state().edit(), "soul_weapons")["equipped"] = "";
     for (int kill = 2; kill <= 12; ++kill)
         engraving::on_kill(*game);
     EXPECT_EQ(payments(), 1);
-    engraving_at(game->state(), "soul_weapons")["equipped"] = BOARD;
+    engraving_at(game->state().edit(), "soul_weapons")["equipped"] = BOARD;
     engraving::on_kill(*game);
     EXPECT_EQ(payments(), 2);
     EXPECT_EQ(chaos(*game), 200);
@@ -238,8 +238,8 @@ TEST(EngravingKills, GemsDropEveryNthKillUnlessThePouchIsFull) {
     EXPECT_EQ(json::whole(eg(*game), "kills"), 50) << "the count moves on";
     EXPECT_EQ(json::whole(eg(*game), "seq"), 1) << "a full pouch drops nothing";
     // Nothing is counted while engraving is closed.
-    engraving_at(engraving_at(game->state(), "soul_weapons"), "owned").erase(BOARD);
-    engraving_at(game->state(), "soul_weapons")["equipped"] = "";
+    engraving_at(engraving_at(game->state().edit(), "soul_weapons"), "owned").erase(BOARD);
+    engraving_at(game->state().edit(), "soul_weapons")["equipped"] = "";
     engraving::on_kill(*game);
     EXPECT_EQ(json::whole(eg(*game), "kills"), 50);
 }
@@ -253,8 +253,8 @@ TEST(EngravingOperations, RefusalsInOrder) {
     const Case cases[] = {
         {"forge while closed",
          [](GameState &g) {
-             engraving_at(g.state(), "soul_weapons")["owned"] = Dict{};
-             engraving_at(g.state(), "soul_weapons")["equipped"] = "";
+             engraving_at(g.state().edit(), "soul_weapons")["owned"] = Dict{};
+             engraving_at(g.state().edit(), "soul_weapons")["equipped"] = "";
              return engraving::forge_piece(g);
          },
          "Forge a board weapon first."},
@@ -463,8 +463,8 @@ TEST(EngravingStats, AWholeBoardInHandAddsItsBonusAndTheRecalculationAppliesIt) 
     EXPECT_DOUBLE_EQ(game->stats()->attack, base_attack) << "no longer whole";
 
     // The board counts only while its weapon is in hand.
-    engraving_at(engraving_at(game->state(), "soul_weapons"), "owned")["soul_ashfang"] = 1;
-    engraving_at(game->state(), "soul_weapons")["equipped"] = "soul_ashfang";
+    engraving_at(engraving_at(game->state().edit(), "soul_weapons"), "owned")["soul_ashfang"] = 1;
+    engraving_at(game->state().edit(), "soul_weapons")["equipped"] = "soul_ashfang";
     t = engraving::totals(*game, game->state());
     EXPECT_DOUBLE_EQ(json::num(t, "health_percent"), 0.0);
     EXPECT_EQ(json::whole(t, "complete"), 0);
@@ -596,14 +596,14 @@ TEST(EngravingSaves, AFailedSaveRestoresTheStateButNotTheGenerator) {
         gem(*game, "shard");
         eg(*game)["chaos"] = 10'000;
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = engraving_sorted(game->state()),
+        const std::string state = engraving_sorted(game->state().view()),
                           stats = engraving_sorted(to_json(game->stats()));
         const uint64_t generator = game->rng().state();
         g.f->faulty.fail_on(Op::Write, ENGRAVING_TMP);
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), "The engraving could not be saved. Nothing changed.");
-        EXPECT_EQ(engraving_sorted(game->state()), state);
+        EXPECT_EQ(engraving_sorted(game->state().view()), state);
         EXPECT_EQ(engraving_sorted(to_json(game->stats())), stats);
         EXPECT_EQ(game->rng().state() != generator, c.draws) << "the generator keeps its advance";
         g.f->faulty.clear();

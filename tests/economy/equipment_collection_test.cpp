@@ -41,7 +41,7 @@ struct Collection : EconomyGame {
 };
 
 Dict &col(GameState &game) {
-    return at(game.state(), "equipment_collection");
+    return at(game.state().edit(), "equipment_collection");
 }
 
 void own(GameState &game, const std::string &id, int64_t copies, int64_t level = 0, Dict extra = {}) {
@@ -233,13 +233,13 @@ TEST(EquipmentCollectionRules, EdgeCases) {
              col(game)["equipped"].as_object()["accessory"] = "accessory_rare_g2";
              const int64_t before = revision(game);
              EXPECT_FALSE(valid(game));
-             const List cleared = ec(game).recover_empty_equipped(game.state());
+             const List cleared = ec(game).recover_empty_equipped(game.state().edit());
              ASSERT_EQ(cleared.size(), 1u);
              EXPECT_EQ(cleared[0], "accessory");
              EXPECT_EQ(json::text(json::rec(col(game), "equipped"), "accessory"), "");
              EXPECT_EQ(revision(game), before + 1);
              EXPECT_TRUE(valid(game));
-             EXPECT_TRUE(ec(game).recover_empty_equipped(game.state()).empty());
+             EXPECT_TRUE(ec(game).recover_empty_equipped(game.state().edit()).empty());
          }},
         {"the first weapon leaves an equipped weapon alone and comes once",
          [](GameState &game) {
@@ -255,7 +255,7 @@ TEST(EquipmentCollectionRules, EdgeCases) {
          [](GameState &game) {
              EXPECT_EQ(game.claim_first_collection_weapon(revision(game))["message"],
                        "Complete your first field chest.");
-             at(game.state(), "quest_rewards")["chests"] = 1;
+             at(game.state().edit(), "quest_rewards")["chests"] = 1;
              Dict claimed = game.claim_first_collection_weapon(revision(game));
              EXPECT_EQ(claimed["message"], "First weapon claimed.");
              EXPECT_EQ(claimed["id"], "weapon_common_g4");
@@ -602,13 +602,13 @@ TEST(EquipmentCollectionCombine, RefusalsInOrder) {
         auto game = g.make();
         if (c.setup)
             c.setup(*game);
-        const std::string before = sorted(game->state());
+        const std::string before = sorted(game->state().view());
         g.f->rec = {};
         Dict refused = game->combine_collection(c.id, c.quantity, revision(*game));
         EXPECT_FALSE(json::flag(refused, "ok"));
         EXPECT_EQ(json::text(refused, "message"), c.message);
         EXPECT_TRUE(g.f->rec.events.empty()); // the screen shows the preview's message itself
-        EXPECT_EQ(sorted(game->state()), before);
+        EXPECT_EQ(sorted(game->state().view()), before);
     }
 }
 
@@ -669,7 +669,7 @@ TEST(EquipmentCollectionAwaken, ReasonsInOrder) {
     auto ready = [](GameState &g) {
         own(g, "weapon_immortal", 1);
         own(g, "weapon_mythic_g1", 1);
-        at(g.state(), "wallets")["light_shards"] = 100;
+        at(g.state().edit(), "wallets")["light_shards"] = 100;
     };
     const Case cases[] = {
         {"not Deathless", nullptr, "weapon_mythic_g1", "unavailable", "Only Deathless equipment awakens."},
@@ -677,7 +677,7 @@ TEST(EquipmentCollectionAwaken, ReasonsInOrder) {
         {"no skill",
          [ready](GameState &g) {
              ready(g);
-             at(g.state(), "skill_ranks")["skill_a"] = 0;
+             at(g.state().edit(), "skill_ranks")["skill_a"] = 0;
          },
          "weapon_immortal", "skill", "Learn the required skill first."},
         {"protected material",
@@ -695,7 +695,7 @@ TEST(EquipmentCollectionAwaken, ReasonsInOrder) {
         {"no shards",
          [ready](GameState &g) {
              ready(g);
-             at(g.state(), "wallets")["light_shards"] = 99;
+             at(g.state().edit(), "wallets")["light_shards"] = 99;
          },
          "weapon_immortal", "shards", "Not enough Light Shards."},
         {"ready", ready, "weapon_immortal", "", "Ready to awaken."},
@@ -716,10 +716,10 @@ TEST(EquipmentCollectionAwaken, ReasonsInOrder) {
         EXPECT_EQ(json::text(quote, "message"), c.message);
         EXPECT_EQ(json::flag(quote, "ok"), *c.reason == 0);
         if (*c.reason) {
-            const std::string before = sorted(game->state());
+            const std::string before = sorted(game->state().view());
             Dict refused = ec(*game).awaken(*game, c.id, revision(*game));
             EXPECT_EQ(json::text(refused, "reason"), c.reason);
-            EXPECT_EQ(sorted(game->state()), before);
+            EXPECT_EQ(sorted(game->state().view()), before);
         }
     }
 }
@@ -731,7 +731,7 @@ TEST(EquipmentCollectionAwaken, StepsUpToTheLastAndRaiseTheCap) {
     auto game = g.make();
     own(*game, "weapon_immortal", 1, 0, Dict{{"awakening", 19}});
     own(*game, "weapon_mythic_g1", 4);
-    at(game->state(), "wallets")["light_shards"] = 2500;
+    at(game->state().edit(), "wallets")["light_shards"] = 2500;
     Dict done = ec(*game).awaken(*game, "weapon_immortal", revision(*game));
     EXPECT_EQ(done["message"], "Awakened to step 20.");
     EXPECT_EQ(json::whole(done, "umbral_fragments"), 0);
@@ -779,7 +779,7 @@ TEST(EquipmentCollectionRefine, GrantsUpToTheLimitAndTakesTheLastCopy) {
     auto game = g.make();
     EXPECT_EQ(json::text(ec(*game).refine_preview(game->state(), "weapon_epic_g1"), "reason"), "unavailable");
     own(*game, "weapon_mythic_g1", 2);
-    at(game->state(), "wallets")["light_shards"] = 95;
+    at(game->state().edit(), "wallets")["light_shards"] = 95;
     Dict done = ec(*game).refine(*game, "weapon_mythic_g1", revision(*game));
     EXPECT_EQ(done["message"], "+5 Light Shards.");
     EXPECT_EQ(json::whole(done, "rolled"), 20);
@@ -789,7 +789,7 @@ TEST(EquipmentCollectionRefine, GrantsUpToTheLimitAndTakesTheLastCopy) {
     EXPECT_EQ(full["message"], "Light Shards are at the limit.");
     EXPECT_EQ(full["reason"], "limit");
 
-    at(game->state(), "wallets")["light_shards"] = 0;
+    at(game->state().edit(), "wallets")["light_shards"] = 0;
     EXPECT_EQ(ec(*game).refine(*game, "weapon_mythic_g1", revision(*game))["message"], "+20 Light Shards.");
     EXPECT_EQ(copies(*game, "weapon_mythic_g1"), 0);
     EXPECT_TRUE(json::flag(game->equipment_collection_row("weapon_mythic_g1"), "discovered"));
@@ -832,18 +832,18 @@ TEST(EquipmentCollectionSaves, FailedSavesChangeNothing) {
         own(*game, "weapon_immortal", 1);
         own(*game, "weapon_mythic_g1", 3);
         col(*game)["cubes"] = 1000;
-        at(game->state(), "wallets")["light_shards"] = 500;
-        at(game->state(), "quest_rewards")["chests"] = 1;
+        at(game->state().edit(), "wallets")["light_shards"] = 500;
+        at(game->state().edit(), "quest_rewards")["chests"] = 1;
         game->_recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = sorted(game->state()), stats = sorted(to_json(game->stats()));
+        const std::string state = sorted(game->state().view()), stats = sorted(to_json(game->stats()));
         const uint64_t generator = game->rng().state();
         g.f->faulty.fail_on(Op::Write, TMP);
         g.f->rec = {};
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), c.message);
-        EXPECT_EQ(sorted(game->state()), state);
+        EXPECT_EQ(sorted(game->state().view()), state);
         EXPECT_EQ(sorted(to_json(game->stats())), stats);
         EXPECT_EQ(game->rng().state(), generator);
         g.f->faulty.clear();

@@ -428,10 +428,11 @@ TEST(HeroStatHooks, RecalculatingTwiceChangesNothing) {
     game->state()["skill_ranks"] = Dict{};
     json::erase_stable(game->state()["growth_points"].as_object(), "tree_refund");
     game->_recalculate();
-    const std::string state = stats_sorted(game->state()), stats = stats_sorted(to_json(game->stats())),
+    const std::string state = stats_sorted(game->state().view()),
+                      stats = stats_sorted(to_json(game->stats())),
                       combat = stats_sorted(to_json(game->combat()));
     game->_recalculate();
-    EXPECT_EQ(stats_sorted(game->state()), state);
+    EXPECT_EQ(stats_sorted(game->state().view()), state);
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
     EXPECT_EQ(stats_sorted(to_json(game->combat())), combat);
 }
@@ -441,14 +442,15 @@ TEST(HeroStatHooks, RolledBackTransactionUndoesWhatTheRecalculationWrote) {
     auto game = g.make();
     game->state()["skill_ranks"] = Dict{};
     json::erase_stable(game->state()["growth_points"].as_object(), "tree_refund");
-    const std::string state = stats_sorted(game->state()), stats = stats_sorted(to_json(game->stats()));
+    const std::string state = stats_sorted(game->state().view()),
+                      stats = stats_sorted(to_json(game->stats()));
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     Dict snapshot = game->_path_transaction_snapshot();
     game->state()["training"].as_object()["attack"] = 5;
     game->_recalculate();
-    ASSERT_NE(stats_sorted(game->state()), state);
+    ASSERT_NE(stats_sorted(game->state().view()), state);
     EXPECT_FALSE(game->_commit_path_transaction(std::move(snapshot)));
-    EXPECT_EQ(stats_sorted(game->state()), state);
+    EXPECT_EQ(stats_sorted(game->state().view()), state);
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
 }
 
@@ -465,7 +467,8 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
         std::sort(names.begin(), names.end());
         return names;
     };
-    const std::string state = stats_sorted(game->state()), stats = stats_sorted(to_json(game->stats()));
+    const std::string state = stats_sorted(game->state().view()),
+                      stats = stats_sorted(to_json(game->stats()));
     const uint64_t rng = game->rng().state();
     const auto before_files = files();
     g.f->rec = {};
@@ -486,7 +489,7 @@ TEST(HeroStatPreview, PreviewLeavesTheMainGameAlone) {
     EXPECT_TRUE(preview->save_path().empty());
     EXPECT_EQ(preview->data(), game->data());
 
-    EXPECT_EQ(stats_sorted(game->state()), state);
+    EXPECT_EQ(stats_sorted(game->state().view()), state);
     EXPECT_EQ(stats_sorted(to_json(game->stats())), stats);
     EXPECT_EQ(game->rng().state(), rng);
     EXPECT_EQ(files(), before_files);

@@ -345,7 +345,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         auto game = player(g);
         test_support::AnalyticsRecorder analytics(*game);
         row.setup(*game);
-        const std::string before = economy_sorted(game->state());
+        const std::string before = economy_sorted(game->state().view());
         const uint64_t rng = game->rng().state();
         const int64_t seq = sequence(*game) + (row.stale ? 1 : 0);
         const Dict r = std::string(row.category) == "accessory"
@@ -354,7 +354,7 @@ TEST(DrawEconomyDraw, RefusalsLeaveStateWalletAndGeneratorAlone) {
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "reason"), row.reason);
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(economy_sorted(game->state()), before);
+        EXPECT_EQ(economy_sorted(game->state().view()), before);
         EXPECT_EQ(game->rng().state(), rng);
         EXPECT_TRUE(analytics.events.empty());
     }
@@ -365,7 +365,7 @@ TEST(DrawEconomyDraw, AnUnsavedDrawGivesEverythingBack) {
     auto game = player(g);
     test_support::AnalyticsRecorder analytics(*game);
     set_diamonds(*game, 1000);
-    const std::string before = economy_sorted(game->state());
+    const std::string before = economy_sorted(game->state().view());
     const uint64_t rng = game->rng().state();
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     const Dict r = game->summon_collection_weapons(11, sequence(*game));
@@ -373,7 +373,7 @@ TEST(DrawEconomyDraw, AnUnsavedDrawGivesEverythingBack) {
     EXPECT_EQ(json::text(r, "reason"), "save");
     EXPECT_EQ(json::text(r, "message"),
               "The summon could not be saved. Your Diamonds and rewards are unchanged.");
-    EXPECT_EQ(economy_sorted(game->state()), before);
+    EXPECT_EQ(economy_sorted(game->state().view()), before);
     EXPECT_EQ(game->rng().state(), rng);
     EXPECT_TRUE(analytics.events.empty());
     // Once the disk works again the same quote goes through.
@@ -532,11 +532,11 @@ TEST(DrawEconomyRelics, EnhancementRefusals) {
         auto game = player(g);
         game->proposed().ensure(game->state());
         json::rec_mut(ledger(*game), "relics")["relic_cinder"] = row.row;
-        const std::string before = economy_sorted(game->state());
+        const std::string before = economy_sorted(game->state().view());
         const Dict r = game->proposed().relic_enhance(*game, row.id);
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), row.message);
-        EXPECT_EQ(economy_sorted(game->state()), before);
+        EXPECT_EQ(economy_sorted(game->state().view()), before);
     }
 }
 

@@ -22,7 +22,7 @@ Dict &at(Dict &d, std::string_view key) {
 }
 
 Dict &sw(GameState &g) {
-    return at(g.state(), "soul_weapons");
+    return at(g.state().edit(), "soul_weapons");
 }
 
 Dict &recipe_row(fixture::Root &r, size_t i) {
@@ -31,11 +31,11 @@ Dict &recipe_row(fixture::Root &r, size_t i) {
 
 Dict &wallet(GameState &g) {
     g.essence_runtime().ensure(g.state());
-    return at(at(g.state(), "regional_essence"), "wallet");
+    return at(at(g.state().edit(), "regional_essence"), "wallet");
 }
 
 Dict &types(GameState &g) {
-    return at(at(g.state(), "equipment_collection"), "types");
+    return at(at(g.state().edit(), "equipment_collection"), "types");
 }
 
 void blueprint(GameState &g, const char *id) {
@@ -167,7 +167,7 @@ TEST(SoulWeaponsRules, PreviewRefusalsInOrder) {
         {"protected weapon",
          [](GameState &g) {
              ready(g);
-             at(g.state(), "equipment_collection")["protected_types"] = List{"weapon_common_g1"};
+             at(g.state().edit(), "equipment_collection")["protected_types"] = List{"weapon_common_g1"};
          },
          "soul_ashfang", "Unlock Common Blade I to offer it."},
         {"no spare copy",
@@ -195,7 +195,8 @@ TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
     auto game = g.make();
     game->soul_runtime().ensure(game->state());
     ready(*game);
-    const int64_t collection_revision = json::whole(at(game->state(), "equipment_collection"), "revision");
+    const int64_t collection_revision =
+        json::whole(at(game->state().edit(), "equipment_collection"), "revision");
     Dict r = forge(*game, "soul_ashfang");
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Ashfang forged.");
@@ -203,7 +204,8 @@ TEST(SoulWeaponsRules, ForgingSpendsTheLastCopyAndFillsAnEmptyHand) {
     const Dict &record = types(*game)["weapon_common_g1"].as_object();
     EXPECT_EQ(json::whole(record, "copies"), 0);
     EXPECT_TRUE(EquipmentCollection::_discovered(record));
-    EXPECT_EQ(json::whole(at(game->state(), "equipment_collection"), "revision"), collection_revision + 1);
+    EXPECT_EQ(json::whole(at(game->state().edit(), "equipment_collection"), "revision"),
+              collection_revision + 1);
     EXPECT_EQ(json::whole(wallet(*game), "essence_grave"), 0);
     EXPECT_EQ(json::text(sw(*game), "equipped"), "soul_ashfang");
     EXPECT_DOUBLE_EQ(game->stats()->soul_weapon_attack, 40.0);
@@ -269,9 +271,9 @@ TEST(SoulWeaponsRules, BreakingDownRefusesInOrderAndPaysPaleSouls) {
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);
         s.setup(*game);
-        const std::string before = sorted(game->state());
+        const std::string before = sorted(game->state().view());
         EXPECT_EQ(json::text(souls.disassemble(*game, "soul_ashfang"), "message"), s.message);
-        EXPECT_EQ(sorted(game->state()), before);
+        EXPECT_EQ(sorted(game->state().view()), before);
     }
     game->state().erase("engraving");
     EXPECT_EQ(souls.refund(*game, "soul_ashfang"), 500);
@@ -365,12 +367,12 @@ TEST(SoulWeaponsSaves, FailedSavesChangeNothing) {
         own(*game, "soul_cinderbrand");
         game->_recalculate();
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
-        const std::string state = sorted(game->state()), stats = sorted(to_json(game->stats()));
+        const std::string state = sorted(game->state().view()), stats = sorted(to_json(game->stats()));
         g.f->faulty.fail_on(Op::Write, TMP);
         Dict failed = c.run(*game);
         EXPECT_FALSE(json::flag(failed, "ok"));
         EXPECT_EQ(json::text(failed, "message"), c.message);
-        EXPECT_EQ(sorted(game->state()), state);
+        EXPECT_EQ(sorted(game->state().view()), state);
         EXPECT_EQ(sorted(to_json(game->stats())), stats);
         g.f->faulty.clear();
         EXPECT_TRUE(json::flag(c.run(*game), "ok"));

@@ -458,12 +458,12 @@ TEST(StageFinish, DefeatsRecordTheirCauseAndSaveNothing) {
         game->combat().hero_hp = c.hero_hp;
         game->combat().enemies = {enemy_from(
             Dict{{"uid", "e9"}, {"id", "boss_a"}, {"boss", true}, {"hp", 130.0}, {"max_hp", 100.0}})};
-        const std::string state_before = sorted(game->state());
+        const std::string state_before = sorted(game->state().view());
         const int writes = g.f->faulty.calls(Op::Write);
         game->_finish_stage(false, c.reason, c.cause);
         EXPECT_EQ(g.f->rec.events, c.events);
         EXPECT_EQ(kinds(g.f->rec), c.combat);
-        EXPECT_EQ(sorted(game->state()), state_before);
+        EXPECT_EQ(sorted(game->state().view()), state_before);
         EXPECT_EQ(g.f->faulty.calls(Op::Write), writes);
         EXPECT_EQ(text_of(game->combat().phase()), "failed");
         EXPECT_EQ(game->combat().hero_action, HeroAction::Death);
@@ -554,7 +554,7 @@ struct Snapshot {
 };
 
 Snapshot take(GameState &game) {
-    return {sorted(game.state()),
+    return {sorted(game.state().view()),
             sorted(to_json(game.combat())),
             sorted(to_json(game.stats())),
             GameProbe(game).combat_snapshot_hash(),

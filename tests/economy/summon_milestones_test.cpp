@@ -180,14 +180,14 @@ TEST(SummonMilestonesClaim, RefusalsChangeNothing) {
         EconomyGame g;
         auto game = player(g, 100);
         const Dict p = game->collection_milestone_preview("weapon");
-        const std::string before = sorted(game->state());
+        const std::string before = sorted(game->state().view());
         const Dict out = game->claim_collection_milestone(r.category, r.slot,
                                                           json::whole(p, "sequence") + r.sequence_shift,
                                                           json::whole(p, "revision") + r.revision_shift);
         EXPECT_FALSE(json::flag(out, "ok"));
         EXPECT_EQ(json::text(out, "message"), r.message);
         EXPECT_EQ(g.f->rec.events, std::vector<std::string>{r.message});
-        EXPECT_EQ(sorted(game->state()), before);
+        EXPECT_EQ(sorted(game->state().view()), before);
     }
 }
 
@@ -195,13 +195,13 @@ TEST(SummonMilestonesClaim, AnUnsavedClaimStaysClaimable) {
     EconomyGame g;
     auto game = player(g, 100);
     const Dict p = game->collection_milestone_preview("weapon");
-    const std::string before = sorted(game->state());
+    const std::string before = sorted(game->state().view());
     g.f->faulty.fail_on(Op::Write, std::string(GameState::SAVE_FILE_NAME) + ".tmp");
     const Dict r =
         game->claim_collection_milestone("weapon", 0, json::whole(p, "sequence"), json::whole(p, "revision"));
     EXPECT_FALSE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "Reward not saved. Your claim remains available.");
-    EXPECT_EQ(sorted(game->state()), before);
+    EXPECT_EQ(sorted(game->state().view()), before);
     EXPECT_TRUE(json::flag(row(game->collection_milestone_preview("weapon"), 0), "ok"));
     g.f->faulty.clear();
     EXPECT_TRUE(json::flag(

@@ -55,7 +55,7 @@ int64_t field_run(const GameState &game) {
 // The new hero grown far: levels, training, the best stage well ahead and a carried item of each of
 // the first two dozen kinds (hundreds would make every stat pass and save slow).
 void grow(GameState &game) {
-    Dict &s = game.state();
+    SavedState &s = game.state();
     s["level"] = 2400;
     s["highest_stage"] = 1200;
     s["training"] = Dict{{"attack", 150000},          {"health", 140000},        {"recovery", 90000},

@@ -32,7 +32,7 @@ std::string root_class(const ContentDB &content) {
 // known item in the inventory (one of each slot worn), ranked skills and talent nodes of its class.
 void make_late(GameState &game) {
     const ContentDB &content = *game.data();
-    Dict &s = game.state();
+    SavedState &s = game.state();
     const int best = std::min(content.max_stage(), 900);
     s["level"] = 1800;
     s["xp"] = 3.5e40;

@@ -396,7 +396,7 @@ TEST(PartyView, TheWornLookFallsBackToTheHighestAvailableTier) {
     Scene scene;
     // Veyra's option step opens her second look, whose sheet is missing: her tier is 1 (step 7), so
     // her first look stands in; at tier 2 her third look does.
-    Dict &state = scene.game().state();
+    SavedState &state = scene.game().state();
     state["companion_options"] = Dict{{"revision", 1}, {"members", Dict{{"veyra", Dict{{"step", 7}}}}}};
     EXPECT_EQ(scene.party().worn_actor(state, "veyra"), "veyra_a");
     state["companion_options"] = Dict{{"revision", 2}, {"members", Dict{{"veyra", Dict{{"step", 14}}}}}};

@@ -104,8 +104,8 @@ TEST(AutoBoss, TryResumeSwitchesOnOnlyAtTheThreshold) {
         EXPECT_EQ(settings.contains(auto_boss::RESUME_KEY), row.kept);
     }
     // The player's toggle removes any threshold.
-    auto_boss::pause_after_loss(game->state(), 1000.0);
-    auto_boss::clear_resume(game->state());
+    auto_boss::pause_after_loss(game->state().edit(), 1000.0);
+    auto_boss::clear_resume(game->state().edit());
     EXPECT_FALSE(settings.contains(auto_boss::RESUME_KEY));
 }
 
@@ -152,7 +152,7 @@ TEST(AutoBoss, TheSwitchAndThresholdSurviveASaveAndReload) {
     GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    auto_boss::pause_after_loss(game->state(), 1000.0);
+    auto_boss::pause_after_loss(game->state().edit(), 1000.0);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
     auto again = f.make();
     ASSERT_TRUE(json::flag(again->load_game(false), "ok"));

@@ -4,8 +4,12 @@
 #include "save_builder.h"
 #include "support/game_fixture.h"
 #include "support/game_probe.h"
+#include "support/late_game.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace test_support;
 using Op = FaultyFileSystem::Op;
@@ -81,7 +85,7 @@ TEST(SaveWriter, EnvelopeHoldsSortedPayloadWithItsDigest) {
 // A background save copies only the entries that changed since the last one and shares the rest;
 // what it writes is what a save on the main thread writes of the same state.
 TEST(SaveWriter, BackgroundSnapshotSharesWhatDidNotChange) {
-    Dict state = small_state();
+    SavedState state(small_state());
     auto first = save::_take_snapshot(state, nullptr);
     state["gold"] = 1234.5;
     json::list_mut(state, "first_clears").emplace_back(1);
@@ -116,6 +120,187 @@ TEST(SaveWriter, BackgroundSnapshotSharesWhatDidNotChange) {
     job.generation = game->saver().generation();
     ASSERT_EQ(save::_encode_job(job, game->state()), "");
     EXPECT_EQ(background, job.text);
+}
+
+namespace {
+
+// The save file's state as the next load reads it.
+Dict saved_payload(GameFixture &f) {
+    json::Parsed env = json::parse(*f.disk.read_text(SAVE));
+    if (!env.ok())
+        return {};
+    json::Parsed payload = json::parse(json::text(env.value.get_object(), "payload"));
+    return payload.ok() && payload.value.is_object() ? payload.value.get_object() : Dict{};
+}
+
+// A background save of the live state, waited for; the state as it was when the save started.
+Dict save_in_background(GameState &game) {
+    game._save_async(false, false);
+    Dict live = game.state().view();
+    game.wait_for_save();
+    return live;
+}
+
+} // namespace
+
+// A background save trusts, without comparing, every entry whose stamp did not move: each way of
+// writing the state must reach the next save, including a write through a reference kept past a save.
+TEST(SaveWriter, EveryWayOfWritingTheStateReachesTheNextBackgroundSave) {
+    struct Row {
+        const char *name;
+        std::function<void(GameState &)> write;
+    };
+    const std::vector<Row> rows = {
+        {"operator[]", [](GameState &g) { g.state()["gold"] = 7.0; }},
+        {"at", [](GameState &g) { g.state().at("level") = 3; }},
+        {"if_contains", [](GameState &g) { g.state().if_contains("wallets")->as_object()["diamond"] = 4; }},
+        {"find_kept",
+         [](GameState &g) {
+             size_t at = 0;
+             *g.state().find_kept("gold", at) = 8.0;
+         }},
+        {"emplace", [](GameState &g) { g.state().emplace("fresh_entry", 1); }},
+        {"rec_mut", [](GameState &g) { json::rec_mut(g.state(), "wallets")["diamond"] = 5; }},
+        {"list_mut", [](GameState &g) { json::list_mut(g.state(), "first_clears").emplace_back(1); }},
+        {"erase", [](GameState &g) { g.state().erase("wallets"); }},
+        {"erase_stable", [](GameState &g) { json::erase_stable(g.state(), "wallets"); }},
+        {"the whole record", [](GameState &g) { json::rec_mut(g.state().edit(), "wallets")["diamond"] = 6; }},
+        {"a reference kept past a save",
+         [](GameState &g) {
+             Value &gold = g.state()["gold"];
+             save_in_background(g);
+             gold = 9.0;
+         }},
+        {"a record kept past two saves",
+         [](GameState &g) {
+             Dict &wallets = json::rec_mut(g.state(), "wallets");
+             save_in_background(g);
+             wallets["diamond"] = 10;
+             save_in_background(g);
+             wallets["diamond"] = 11;
+         }},
+        {"a new state", [](GameState &g) { g.state() = Dict(g.state().view()); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        GameFixture f;
+        auto game = f.make();
+        game->state() = small_state();
+        // Two saves of a still state: every entry is then trusted without comparing.
+        save_in_background(*game);
+        save_in_background(*game);
+        row.write(*game);
+        const Dict live = save_in_background(*game);
+        ASSERT_TRUE(game->saver().last_error().empty()) << game->saver().last_error();
+        EXPECT_EQ(saved_payload(f), live);
+    }
+}
+
+// Through a long stretch of play and the operations a player runs between saves, every background
+// save writes the live state as it was when the save started.
+TEST(SaveWriter, BackgroundSavesWriteTheLiveStateThroughPlayAndOperations) {
+    GameFixture f;
+    auto game = f.make();
+    GameState &g = *game;
+    ASSERT_TRUE(json::flag(g.new_game("female", "class_muhurcu"), "ok"));
+    late_game_with_skills(g);
+    // Only what the shipped content knows, so that every save of it is a valid one.
+    for (Value &v : g.state()["inventory"].as_array()) {
+        Dict &item = v.as_object();
+        const Dict &row = json::rec(g.data()->items, json::text(item, "item_id"));
+        const double low = json::num(row, "level_min", 1.0);
+        item["level"] = std::clamp(json::num(item, "level", low), low, json::num(row, "level_max", low));
+    }
+    g.state()["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
+    Dict known;
+    for (const auto &kv : json::rec(g.state(), "skill_ranks"))
+        if (g.data()->skills.contains(kv.key()))
+            known[kv.key()] = kv.value();
+    g.state()["skill_ranks"] = std::move(known);
+    g._sync_skills();
+    g._recalculate();
+    const std::string uid = json::text(json::list(g.state(), "inventory").at(7).as_object(), "uid");
+    auto play = [&f](GameState &game, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            game.tick(1.0 / 30.0);
+            f.clock.advance_seconds(1.0 / 30.0);
+        }
+    };
+    struct Step {
+        const char *name;
+        std::function<void(GameState &)> run;
+    };
+    const std::vector<Step> steps = {
+        {"a stage begun", [](GameState &game) { game.begin_stage(1199); }},
+        {"a fight", [&](GameState &game) { play(game, 600); }},
+        {"a boss fight",
+         [&](GameState &game) {
+             game.begin_stage_boss();
+             play(game, 300);
+         }},
+        {"training",
+         [](GameState &game) {
+             game.state()["gold"] = 1.0e12;
+             game.train("attack");
+         }},
+        {"an upgrade", [&](GameState &game) { game.upgrade(uid); }},
+        {"an item locked", [&](GameState &game) { game.set_locked(uid, true); }},
+        {"an item worn", [&](GameState &game) { game.equip(uid); }},
+        {"a forge", [](GameState &game) { game.forge(); }},
+        {"auto skills off", [](GameState &game) { game.set_auto_skills(false); }},
+        {"a slot cleared",
+         [](GameState &game) {
+             const List &slots = json::list(game.state(), "skill_slots");
+             if (!slots.empty() && slots.at(0).is_string())
+                 game.clear_skill_slot(std::string(slots.at(0).get_string()));
+         }},
+        {"offline hours",
+         [](GameState &game) {
+             game.grant_offline_hours(2);
+             game.claim_offline();
+         }},
+        {"a profile", [](GameState &game) { game.update_player_profile("Ashen", ""); }},
+        {"stopped", [](GameState &game) { game.stop_combat(); }},
+        {"more play",
+         [&](GameState &game) {
+             game.begin_stage(1200);
+             play(game, 900);
+         }},
+    };
+    save_in_background(g);
+    for (int round = 0; round < 2; ++round) {
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::string(step.name) + ", round " + std::to_string(round));
+            step.run(g);
+            g.wait_for_save();
+            const Dict live = save_in_background(g);
+            ASSERT_TRUE(g.saver().last_error().empty()) << g.saver().last_error();
+            EXPECT_EQ(saved_payload(f), live);
+        }
+    }
+}
+
+// A fight writes only the few small entries it changes, so the saves between fights copy those and
+// trust the rest; an entry a kill merely reads (the inventory, the ranks) keeps its stamp.
+TEST(SaveWriter, AFightLeavesTheStampsOfWhatItOnlyReads) {
+    GameFixture f;
+    auto game = f.make();
+    GameState &g = *game;
+    ASSERT_TRUE(json::flag(g.new_game("female", "class_muhurcu"), "ok"));
+    late_game_with_skills(g);
+    ASSERT_TRUE(json::flag(g.begin_stage(1199), "ok"));
+    const char *read_only[] = {"inventory", "skill_ranks", "skill_slots", "training", "settings"};
+    std::vector<uint64_t> before;
+    for (const char *key : read_only)
+        before.push_back(g.state().stamp(key));
+    const double gold = json::num(g.state(), "gold");
+    for (int i = 0; i < 600; ++i) {
+        g.tick(1.0 / 30.0);
+        f.clock.advance_seconds(1.0 / 30.0);
+    }
+    ASSERT_GT(json::num(g.state(), "gold"), gold) << "the fight paid nothing";
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(g.state().stamp(read_only[i]), before[i]) << read_only[i];
 }
 
 TEST(SaveWriter, ReplacedPrimaryThatDoesNotReadIsNotBackedUp) {

@@ -209,6 +209,13 @@ TEST(Validation, EachCoreRuleRejectsWithItsReason) {
          },
          "first_clears"},
         {"first clears past", [](Dict &d) { d["first_clears"] = List{21}; }, "first_clears"},
+        {"first clears in part",
+         [](Dict &d) {
+             d["first_clears"] = List{1, 2.5};
+         },
+         "first_clears"},
+        {"first clears past as a large number", [](Dict &d) { d["first_clears"] = List{uint64_t(1) << 63}; },
+         "first_clears"},
         {"sample",
          [](Dict &d) {
              d["highest_stage"] = 2;

@@ -32,7 +32,7 @@ TEST(BestGearPrompt, OffersAStrongerOwnedWeaponAndWearsItOnATap) {
     Battle b;
     ASSERT_TRUE(b.prompt()) << "made at start-up";
     EXPECT_EQ(b.prompt()->parent(), &b.run.screen());
-    Dict &state = b.run.game().state();
+    SavedState &state = b.run.game().state();
     EquipmentCollection &collection = b.run.game().equipment_collection();
     collection.grant_copies(state, "weapon_rare_g1", 1);
     EquipmentCollection::raise_revision(state);

@@ -76,7 +76,7 @@ TEST(BossResult, ALostAutomaticAttemptSwitchesTheRetryOffAndStepsBack) {
         SCOPED_TRACE(row.stage);
         Played p;
         ASSERT_TRUE(json::flag(p.game().begin_stage(row.stage), "ok"));
-        auto_boss::set_enabled(p.game().state(), true);
+        auto_boss::set_enabled(p.game().state().edit(), true);
         ScreenProbe(p.host()).auto_boss_attempt() = true;
         p.result(Dict{{"success", false}, {"stage", row.stage}});
         EXPECT_FALSE(auto_boss::enabled(p.game().state()));

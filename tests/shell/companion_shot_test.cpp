@@ -44,7 +44,7 @@ TEST(CompanionShot, ThePartyWalksBehindTheHeroInItsDrawnFrames) {
     GameRun run(data.str());
     ASSERT_TRUE(run.started());
     create(run);
-    Dict &state = run.game().state();
+    SavedState &state = run.game().state();
     state["oath_companions"] = Dict{{"owned", true}, {"rank", 1}};
     state[witness_support::KEY] =
         Dict{{"version", 1}, {"revision", 1}, {"members", Dict{{"veyra", Dict{{"joined", true}}}}}};

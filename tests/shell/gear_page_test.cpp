@@ -50,7 +50,7 @@ struct Gear {
     GameRun run{data.str()};
     Gear() {
         create(run);
-        Dict &state = run.game().state();
+        SavedState &state = run.game().state();
         collection(run).ensure(state);
         collection(run).grant_copies(state, FIRST, 7);
         collection(run).grant_copies(state, SECOND, 2);
@@ -217,7 +217,7 @@ TEST(GearPage, CombineTurnsCopiesIntoTheNextType) {
 
 TEST(GearPage, TheDeathlessAndTheMythicRowsOfferAwakeningAndRefinement) {
     Gear g;
-    Dict &state = g.run.game().state();
+    SavedState &state = g.run.game().state();
     collection(g.run).grant_copies(state, "weapon_immortal", 1);
     collection(g.run).grant_copies(state, "weapon_mythic_g1", 1);
     EquipmentCollection::raise_revision(state);
@@ -258,7 +258,7 @@ TEST(GearPage, AFailedSaveIsToldAndKeepsTheSplinters) {
     FaultyFileSystem faulty(disk);
     GameRun run(data.str(), DRAVIK_PACK_DIR, &faulty);
     create(run);
-    Dict &state = run.game().state();
+    SavedState &state = run.game().state();
     collection(run).grant_copies(state, FIRST, 1);
     EquipmentCollection::raise_revision(state);
     json::rec_mut(state, EquipmentCollection::KEY)["cubes"] = 100000;
@@ -280,7 +280,7 @@ TEST(GearPage, AFailedSaveIsToldAndKeepsTheSplinters) {
 
 struct Bag : Gear {
     Bag() {
-        Dict &state = run.game().state();
+        SavedState &state = run.game().state();
         List inventory = json::list(state, "inventory");
         // An item id the bag does not hold yet, so its row shows the first of the two.
         std::string item_id;

@@ -66,7 +66,7 @@ TEST(HeroProfile, ARenameIsConfirmedThenSaved) {
 TEST(HeroProfile, CompanionsStandInTheLookTheyWear) {
     Profile p;
     EXPECT_TRUE(p.run.find("ProfileCompanionsNone"));
-    Dict &state = p.run.game().state();
+    SavedState &state = p.run.game().state();
     state["oath_companions"] = Dict{{"owned", true}, {"rank", 1}};
     state[witness_support::KEY] =
         Dict{{"version", 1}, {"revision", 1}, {"members", Dict{{"veyra", Dict{{"joined", true}}}}}};

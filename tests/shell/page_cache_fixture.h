@@ -23,7 +23,7 @@ struct Fixture {
         page_cache_scene::install(host(run));
     }
     AtlasMain &screen() { return host(run); }
-    Dict &state() { return run.game().state(); }
+    SavedState &state() { return run.game().state(); }
     VBoxContainer *page() { return run.find<VBoxContainer>("Page"); }
     void go(int route) {
         screen()._navigate(route);

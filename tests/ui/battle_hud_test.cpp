@@ -209,7 +209,7 @@ protected:
         run_->frames(1);
     }
     static MainScreen &host() { return run_->screen(); }
-    static Dict &state() { return run_->game().state(); }
+    static SavedState &state() { return run_->game().state(); }
     static BuffTray *tray() { return run_->find<BuffTray>("BuffTray"); }
     static BattleSideHud *side() { return run_->find<BattleSideHud>("BattleSideHud"); }
     static double now() { return host().services().server_clock->unix(); }
