@@ -406,6 +406,23 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
     const ScaledKey key{texture.id(), source.x, source.y, source.w,
                         source.h,     w,        h,        call.filter == Filter::Nearest ? 0 : 1};
     auto found = scaled_.find(key);
+    const uint8_t r = Color::to_byte(quad->color.r), g = Color::to_byte(quad->color.g),
+                  b = Color::to_byte(quad->color.b), a = Color::to_byte(quad->color.a);
+    const bool additive = call.blend == BlendMode::Additive;
+    if (found == scaled_.end() && !additive && !(texture.opaque() && a == 255) && frame_writable()) {
+        // A blended picture that changes size from frame to frame (one growing in, echoes of it)
+        // would make a copy every frame: while its texels were drawn at another size this frame or
+        // the last, it is blended in one pass instead; a copy is made once it holds its size.
+        const ScaledKey texels{key.texture, key.x, key.y, key.w, key.h, 0, 0, key.filter};
+        if (sized_at_.size() >= SIZED_AT_MAX)
+            std::erase_if(sized_at_, [&](const auto &e) { return e.second.frame + 1 < frame_number_; });
+        auto [seen, first] = sized_at_.try_emplace(texels, LastSize{frame_number_, w, h});
+        const bool resized =
+            !first && seen->second.frame + 1 >= frame_number_ && (seen->second.w != w || seen->second.h != h);
+        seen->second = LastSize{frame_number_, w, h};
+        if (resized)
+            return false;
+    }
     if (found == scaled_.end()) {
         SDL_Texture *from = gpu(texture, call.filter);
         if (!from)
@@ -435,9 +452,6 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
     }
     ScaledCopy &copy = found->second;
     copy.used = frame_number_;
-    const uint8_t r = Color::to_byte(quad->color.r), g = Color::to_byte(quad->color.g),
-                  b = Color::to_byte(quad->color.b), a = Color::to_byte(quad->color.a);
-    const bool additive = call.blend == BlendMode::Additive;
     if (additive && add_into_frame(copy, dest, call.clip, r, g, b, a))
         return true;
     const bool opaque = !additive && texture.opaque() && a == 255;
@@ -722,6 +736,7 @@ SDL_Texture *SdlRenderBackend::make_scaled(SDL_Texture *from, const SDL_Rect &so
 }
 
 void SdlRenderBackend::drop_scaled_of(uint64_t texture_id) {
+    std::erase_if(sized_at_, [&](const auto &e) { return e.first.texture == texture_id; });
     for (auto it = scaled_ages_.begin(); it != scaled_ages_.end();) {
         auto entry = scaled_.find(*it);
         if (entry == scaled_.end() || it->texture != texture_id) {
@@ -736,6 +751,7 @@ void SdlRenderBackend::drop_scaled_of(uint64_t texture_id) {
 }
 
 void SdlRenderBackend::drop_scaled() {
+    sized_at_.clear();
     for (auto &[key, copy] : scaled_)
         SDL_DestroyTexture(copy.texture);
     scaled_.clear();

@@ -265,6 +265,13 @@ private:
     bool add_into_frame(ScaledCopy &copy, const SDL_Rect &dest, const std::optional<Rect2i> &clip, uint8_t r,
                         uint8_t g, uint8_t b, uint8_t a);
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+    // The size each blended picture's texels (a key without a size) were last drawn at, and when.
+    struct LastSize {
+        uint64_t frame = 0;
+        int w = 0, h = 0;
+    };
+    std::unordered_map<ScaledKey, LastSize, ScaledKeyHash> sized_at_;
+    static constexpr size_t SIZED_AT_MAX = 512;
     std::list<ScaledKey> scaled_ages_; // most recently used first
     size_t scaled_bytes_ = 0;
     size_t scaled_budget_ = DEFAULT_SCALED_BUDGET;

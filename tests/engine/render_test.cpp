@@ -725,3 +725,41 @@ TEST(SoftwareRender, StretchedBlendsLookAsSdlDrawsThem) {
         EXPECT_EQ(outside, 0);
     }
 }
+
+// A translucent picture that grows from frame to frame is blended in one pass rather than copied
+// anew at every size; once it holds its size it is drawn from a kept copy again.
+TEST(SoftwareRender, AGrowingPictureMakesNoCopyPerFrame) {
+    Image pixels(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            pixels.set_pixel(x, y,
+                             Color(float(x) / 63.0f, 0.5f, float(y) / 63.0f, float((x + y) % 64) / 63.0f));
+    TextureRef sprite = Texture::create(pixels, true);
+    auto backend = SdlRenderBackend::software(256, 160);
+    auto direct = SdlRenderBackend::software(256, 160);
+    ASSERT_TRUE(backend && direct);
+    direct->set_pictures(false);
+    auto draw = [&](SdlRenderBackend &b, float side) {
+        DrawList list;
+        Canvas canvas(list);
+        canvas.draw_rect(Rect2(0, 0, 256, 160), GREY);
+        canvas.draw_texture_region(sprite, Rect2(10, 5, side, side), Rect2(0, 0, 64, 64),
+                                   Color(1, 1, 1, 0.9f));
+        b.begin_frame(CLEAR);
+        replay(list, ReplayState{}, b);
+        b.end_frame();
+        return b.read_pixels().value_or(Image());
+    };
+    for (float side : {100.0f, 108.0f, 117.0f, 127.0f, 138.0f}) {
+        SCOPED_TRACE(side);
+        const Image got = draw(*backend, side);
+        EXPECT_LE(largest_difference(got, draw(*direct, side), Rect2i{12, 7, int(side) - 4, int(side) - 4}),
+                  2);
+    }
+    EXPECT_EQ(backend->scaled_made(), 1u);
+    EXPECT_EQ(backend->stretched_blends(), 4u);
+    for (int frame = 0; frame < 4; ++frame)
+        draw(*backend, 150.0f);
+    EXPECT_EQ(backend->scaled_made(), 2u);
+    EXPECT_EQ(backend->stretched_blends(), 5u);
+}
