@@ -1028,7 +1028,13 @@ void SdlRenderBackend::draw(const DrawCall &call) {
     if (fill_rects(call) || fill_vertical_fade(call) || fill_flat_spans(call))
         return;
     SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (draw_scaled_copy(call) || blend_stretched(call))
+    // SDL blends a tinted or faded copy through its slowest blit, several times slower than the one
+    // pass here: such a picture is blended in that pass even where a kept copy of it exists.
+    const Color &tint = call.vertices[0].color;
+    const bool modulated = call.texture && call.blend == BlendMode::Normal &&
+                           (Color::to_byte(tint.r) != 255 || Color::to_byte(tint.g) != 255 ||
+                            Color::to_byte(tint.b) != 255 || Color::to_byte(tint.a) != 255);
+    if ((modulated && blend_stretched(call)) || draw_scaled_copy(call) || blend_stretched(call))
         return;
     SDL_Texture *tex = nullptr;
     if (call.texture) {

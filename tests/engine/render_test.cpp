@@ -498,7 +498,8 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
     };
     const Case cases[] = {
         {"off the pixel grid", Rect2(3.3f, 5.6f, 180.4f, 113.2f), WHITE, true},
-        {"at half alpha over the background", Rect2(10, 4, 150.5f, 120), Color(1, 1, 1, 0.5f), true},
+        {"at half alpha over the background: blended in one pass", Rect2(10, 4, 150.5f, 120),
+         Color(1, 1, 1, 0.5f), false},
         {"tinted", Rect2(0, 0, 200, 150), Color(0.5f, 1, 1, 1), true},
         {"small: drawn as it is", Rect2(4, 4, 40, 30), WHITE, false},
         {"mirrored: drawn as it is", Rect2(200, 0, -180, 120), WHITE, false},
@@ -534,7 +535,8 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
     }
 
     // A sheet's cells stretched, and a mid-size sprite, draw from copies too, one per cell; an
-    // additive one is added as the stretch drawn each time adds it.
+    // additive one is added as the stretch drawn each time adds it. (A faded one is blended in one
+    // pass, see below.)
     Image sheet_pixels(128, 40);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 128; ++x)
@@ -557,7 +559,7 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
         DrawList list;
         Canvas canvas(list);
         canvas.draw_rect(Rect2(0, 0, 256, 160), RENDER_TEST_RED);
-        canvas.draw_texture_region(sheet, c.dest, c.source, Color(1, 1, 1, 0.8f));
+        canvas.draw_texture_region(sheet, c.dest, c.source, c.additive ? Color(1, 1, 1, 0.8f) : WHITE);
         ReplayState state;
         if (c.additive)
             state.blend = BlendMode::Additive;
@@ -601,9 +603,9 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
     EXPECT_EQ(backend->scaled_count(), 0u);
 }
 
-// A blended or added picture that no kept copy draws (a part of a sheet's cell, a small or
-// growing one) is stretched and blended over the frame in one pass; it looks as SDL's own stretch
-// and blend of it does.
+// A tinted or faded picture, and a blended or added one that no kept copy draws (a part of a
+// sheet's cell, a small or growing one), is stretched and blended over the frame in one pass; it
+// looks as SDL's own stretch and blend of it does.
 TEST(SoftwareRender, StretchedBlendsLookAsSdlDrawsThem) {
     // Soft edges, clear corners and every alpha, so sampling and blending are both tried.
     Image pixels(96, 64);
@@ -743,8 +745,7 @@ TEST(SoftwareRender, AGrowingPictureMakesNoCopyPerFrame) {
         DrawList list;
         Canvas canvas(list);
         canvas.draw_rect(Rect2(0, 0, 256, 160), GREY);
-        canvas.draw_texture_region(sprite, Rect2(10, 5, side, side), Rect2(0, 0, 64, 64),
-                                   Color(1, 1, 1, 0.9f));
+        canvas.draw_texture_region(sprite, Rect2(10, 5, side, side), Rect2(0, 0, 64, 64));
         b.begin_frame(CLEAR);
         replay(list, ReplayState{}, b);
         b.end_frame();
