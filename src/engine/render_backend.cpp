@@ -199,9 +199,12 @@ SDL_Texture *SdlRenderBackend::gpu(const Texture &texture, Filter filter) {
     // pixel, and stretches only such a texture without a converted copy: its pixels go up in that
     // format. A translucent one stays as it is, where SDL blends it to the level its other looks
     // (fills, triangles) have.
+    // On the software renderer a streaming texture's lock hands out the pixels it draws from, which
+    // a blended stretch reads (see `blend_stretched`).
     const Uint32 format = software_ && texture.opaque() ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
-    SDL_Texture *t =
-        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, pixels->width(), pixels->height());
+    SDL_Texture *t = SDL_CreateTexture(renderer_, format,
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                       pixels->width(), pixels->height());
     if (!t) {
         log_line::warn("ENGINE", std::string("cannot upload a texture: ") + SDL_GetError());
         entry.failed = true;
@@ -403,6 +406,23 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
     const ScaledKey key{texture.id(), source.x, source.y, source.w,
                         source.h,     w,        h,        call.filter == Filter::Nearest ? 0 : 1};
     auto found = scaled_.find(key);
+    const uint8_t r = Color::to_byte(quad->color.r), g = Color::to_byte(quad->color.g),
+                  b = Color::to_byte(quad->color.b), a = Color::to_byte(quad->color.a);
+    const bool additive = call.blend == BlendMode::Additive;
+    if (found == scaled_.end() && !additive && !(texture.opaque() && a == 255) && frame_writable()) {
+        // A blended picture that changes size from frame to frame (one growing in, echoes of it)
+        // would make a copy every frame: while its texels were drawn at another size this frame or
+        // the last, it is blended in one pass instead; a copy is made once it holds its size.
+        const ScaledKey texels{key.texture, key.x, key.y, key.w, key.h, 0, 0, key.filter};
+        if (sized_at_.size() >= SIZED_AT_MAX)
+            std::erase_if(sized_at_, [&](const auto &e) { return e.second.frame + 1 < frame_number_; });
+        auto [seen, first] = sized_at_.try_emplace(texels, LastSize{frame_number_, w, h});
+        const bool resized =
+            !first && seen->second.frame + 1 >= frame_number_ && (seen->second.w != w || seen->second.h != h);
+        seen->second = LastSize{frame_number_, w, h};
+        if (resized)
+            return false;
+    }
     if (found == scaled_.end()) {
         SDL_Texture *from = gpu(texture, call.filter);
         if (!from)
@@ -432,9 +452,6 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
     }
     ScaledCopy &copy = found->second;
     copy.used = frame_number_;
-    const uint8_t r = Color::to_byte(quad->color.r), g = Color::to_byte(quad->color.g),
-                  b = Color::to_byte(quad->color.b), a = Color::to_byte(quad->color.a);
-    const bool additive = call.blend == BlendMode::Additive;
     if (additive && add_into_frame(copy, dest, call.clip, r, g, b, a))
         return true;
     const bool opaque = !additive && texture.opaque() && a == 255;
@@ -447,12 +464,200 @@ bool SdlRenderBackend::draw_scaled_copy(const DrawCall &call) {
     return true;
 }
 
+// Where SDL's linear stretch samples a run of pixels along one side: the texels' centres spread
+// over the pixels' as SDL spreads them, held at the edges.
+void SdlRenderBackend::linear_taps(int texels, int pixels, int from, int count, std::vector<Tap> &out) {
+    const int64_t step = (int64_t(texels) << 16) / pixels;
+    const int64_t start = ((step * 0x8000 + 0x8000) >> 16) - 0x8000;
+    out.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int64_t at = start + step * (from + i);
+        if (at < 0)
+            out[size_t(i)] = {0, 0};
+        else if ((at >> 16) > texels - 2)
+            out[size_t(i)] = {texels - 2, 128};
+        else
+            out[size_t(i)] = {int(at >> 16), int((at >> 9) & 127)};
+    }
+}
+
+namespace {
+
+// Two pixels' four channels each, one per 16-bit lane, in the bytes' order in memory.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+
+inline Lanes widen_pair(uint32_t first, uint32_t second) {
+    const uint64_t both = uint64_t(first) | uint64_t(second) << 32;
+    Bytes8 bytes;
+    std::memcpy(&bytes, &both, sizeof bytes);
+    return __builtin_convertvector(bytes, Lanes);
+}
+
+inline uint64_t narrow_pair(Lanes v) {
+    const Bytes8 bytes = __builtin_convertvector(v, Bytes8);
+    uint64_t both;
+    std::memcpy(&both, &bytes, sizeof both);
+    return both;
+}
+
+// x / 255 cut toward zero, for x up to 255 * 255.
+inline Lanes div255(Lanes x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// `frac` 128ths of `b` mixed into `a`, each channel cut down as SDL's linear stretch cuts it.
+inline Lanes mix(Lanes a, Lanes b, Lanes frac) {
+    return (a * (128 - frac) + b * frac) >> 7;
+}
+
+} // namespace
+
+bool SdlRenderBackend::blend_stretched(const DrawCall &call) {
+    if (!software_ || !pictures_ || !call.texture || !frame_writable())
+        return false;
+    float scale_x = 1.0f, scale_y = 1.0f;
+    SDL_RenderGetScale(renderer_, &scale_x, &scale_y);
+    SDL_Rect port;
+    SDL_RenderGetViewport(renderer_, &port);
+    if (scale_x != 1.0f || scale_y != 1.0f || port.x != 0 || port.y != 0 || port.w != surface_->w ||
+        port.h != surface_->h)
+        return false;
+    const std::optional<UprightQuad> quad = upright_quad(call.vertices, call.indices);
+    if (!quad)
+        return false;
+    const bool additive = call.blend == BlendMode::Additive;
+    const uint32_t mr = Color::to_byte(quad->color.r), mg = Color::to_byte(quad->color.g),
+                   mb = Color::to_byte(quad->color.b), ma = Color::to_byte(quad->color.a);
+    const Texture &texture = *call.texture;
+    // An opaque picture at full alpha SDL copies at memory speed.
+    if (!additive && texture.opaque() && ma == 255)
+        return false;
+    const Rect2 &d = quad->dest;
+    if (std::fabs(d.position.x) > 1e6f || std::fabs(d.position.y) > 1e6f || d.size.x > 1e5f ||
+        d.size.y > 1e5f)
+        return false;
+    // Texels and pixels as SDL takes them from the quad: cut toward zero.
+    const int tw = texture.width(), th = texture.height();
+    const int sx = int(quad->uv0.x * float(tw)), sy = int(quad->uv0.y * float(th));
+    const int sw = int(quad->uv1.x * float(tw)) - sx, sh = int(quad->uv1.y * float(th)) - sy;
+    const int dx = int(d.position.x), dy = int(d.position.y), dw = int(d.size.x), dh = int(d.size.y);
+    if (sx < 0 || sy < 0 || sw < 2 || sh < 2 || sx + sw > tw || sy + sh > th || dw <= 0 || dh <= 0 ||
+        (sw == dw && sh == dh))
+        return false;
+    SDL_Rect area{0, 0, surface_->w, surface_->h}, shown;
+    if (call.clip) {
+        const SDL_Rect within{call.clip->x, call.clip->y, call.clip->w, call.clip->h};
+        if (!SDL_IntersectRect(&area, &within, &area))
+            return true;
+    }
+    const SDL_Rect dest{dx, dy, dw, dh};
+    if (!SDL_IntersectRect(&dest, &area, &shown) || ma == 0)
+        return true;
+    SDL_Texture *tex = gpu(texture, call.filter);
+    Uint32 format = 0;
+    if (!tex || SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0 ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
+        return false;
+    void *locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &locked, &pitch) != 0)
+        return false;
+    // What was queued lands first, so the blend is taken over it.
+    SDL_RenderFlush(renderer_);
+    const auto *texels = static_cast<const uint8_t *>(locked);
+    const bool swap = format == SDL_PIXELFORMAT_ABGR8888; // red and blue change places
+    const bool linear = call.filter != Filter::Nearest;
+    std::vector<Tap> &across = taps_across_, &down = taps_down_;
+    if (linear) {
+        linear_taps(sw, dw, shown.x - dx, shown.w, across);
+        linear_taps(sh, dh, shown.y - dy, shown.h, down);
+    } else {
+        // SDL's nearest stretch: each pixel takes the texel under its centre, in 16.16 steps.
+        auto nearest = [](int texels, int pixels, int from, int count, std::vector<Tap> &out) {
+            const int64_t step = (int64_t(texels) << 16) / pixels;
+            out.resize(size_t(count));
+            for (int i = 0; i < count; ++i)
+                out[size_t(i)] = {int((step / 2 + step * (from + i)) >> 16), 0};
+        };
+        nearest(sw, dw, shown.x - dx, shown.w, across);
+        nearest(sh, dh, shown.y - dy, shown.h, down);
+    }
+    // SDL's blit, two pixels at a time: the texel tinted, its colour taken by its alpha, then laid
+    // over the frame (colour and alpha) or added to it (colour only, held at white).
+    const Lanes tint = swap ? Lanes{uint16_t(mr), uint16_t(mg), uint16_t(mb), uint16_t(ma),
+                                    uint16_t(mr), uint16_t(mg), uint16_t(mb), uint16_t(ma)}
+                            : Lanes{uint16_t(mb), uint16_t(mg), uint16_t(mr), uint16_t(ma),
+                                    uint16_t(mb), uint16_t(mg), uint16_t(mr), uint16_t(ma)};
+    const Lanes alpha_lanes{0, 0, 0, 0xffff, 0, 0, 0, 0xffff};
+    auto over = [&](Lanes texels, uint32_t *out, int count) {
+        Lanes s = div255(texels * tint);
+        const Lanes sa = __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+        s = (div255(s * sa) & ~alpha_lanes) | (sa & alpha_lanes);
+        if (swap)
+            s = __builtin_shufflevector(s, s, 2, 1, 0, 3, 6, 5, 4, 7);
+        const Lanes d = widen_pair(out[0], count > 1 ? out[1] : 0);
+        Lanes r;
+        if (additive) {
+            // A sum of two bytes passes 255 exactly when its ninth bit is set.
+            r = s + d;
+            r = (r | (Lanes{} - (r >> 8))) & 255;
+            r = (r & ~alpha_lanes) | (d & alpha_lanes);
+        } else {
+            r = s + div255((255 - sa) * d);
+        }
+        const uint64_t both = narrow_pair(r);
+        out[0] = uint32_t(both);
+        if (count > 1)
+            out[1] = uint32_t(both >> 32);
+    };
+    auto *frame = static_cast<uint8_t *>(surface_->pixels);
+    for (int y = 0; y < shown.h; ++y) {
+        const Tap tap_y = down[size_t(y)];
+        const auto *row0 =
+            reinterpret_cast<const uint32_t *>(texels + size_t(sy + tap_y.index) * size_t(pitch)) + sx;
+        const uint32_t *row1 = linear ? row0 + pitch / 4 : row0;
+        const Lanes fy = Lanes{} + uint16_t(tap_y.frac);
+        auto *out =
+            reinterpret_cast<uint32_t *>(frame + size_t(shown.y + y) * size_t(surface_->pitch)) + shown.x;
+        for (int x = 0; x < shown.w; x += 2) {
+            const int count = std::min(2, shown.w - x);
+            const Tap t0 = across[size_t(x)], t1 = across[size_t(x + count - 1)];
+            Lanes texels;
+            if (linear) {
+                const uint32_t *a0 = row0 + t0.index, *a1 = row1 + t0.index;
+                const uint32_t *b0 = row0 + t1.index, *b1 = row1 + t1.index;
+                // Nothing of a transparent neighbourhood shows.
+                if (((a0[0] | a0[1] | a1[0] | a1[1] | b0[0] | b0[1] | b1[0] | b1[1]) >> 24) == 0)
+                    continue;
+                const Lanes left = mix(widen_pair(a0[0], b0[0]), widen_pair(a1[0], b1[0]), fy);
+                const Lanes right = mix(widen_pair(a0[1], b0[1]), widen_pair(a1[1], b1[1]), fy);
+                const Lanes fx{uint16_t(t0.frac), uint16_t(t0.frac), uint16_t(t0.frac), uint16_t(t0.frac),
+                               uint16_t(t1.frac), uint16_t(t1.frac), uint16_t(t1.frac), uint16_t(t1.frac)};
+                texels = mix(left, right, fx);
+            } else {
+                if (((row0[t0.index] | row0[t1.index]) >> 24) == 0)
+                    continue;
+                texels = widen_pair(row0[t0.index], row0[t1.index]);
+            }
+            over(texels, out + x, count);
+        }
+    }
+    SDL_UnlockTexture(tex);
+    ++stretched_blends_;
+    return true;
+}
+
+bool SdlRenderBackend::frame_writable() const {
+    // Only the offscreen frame is ours to write; a window's frame lies behind the renderer.
+    return surface_ && !SDL_MUSTLOCK(surface_) && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+           SDL_GetRenderTarget(renderer_) == nullptr;
+}
+
 bool SdlRenderBackend::add_into_frame(ScaledCopy &copy, const SDL_Rect &dest,
                                       const std::optional<Rect2i> &clip, uint8_t r, uint8_t g, uint8_t b,
                                       uint8_t a) {
-    // Only the offscreen frame is ours to write; a window's frame lies behind the renderer.
-    if (!surface_ || SDL_MUSTLOCK(surface_) || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-        SDL_GetRenderTarget(renderer_) != nullptr)
+    if (!frame_writable())
         return false;
     if (copy.pixels.empty()) {
         std::vector<uint32_t> pixels(size_t(dest.w) * size_t(dest.h));
@@ -531,6 +736,7 @@ SDL_Texture *SdlRenderBackend::make_scaled(SDL_Texture *from, const SDL_Rect &so
 }
 
 void SdlRenderBackend::drop_scaled_of(uint64_t texture_id) {
+    std::erase_if(sized_at_, [&](const auto &e) { return e.first.texture == texture_id; });
     for (auto it = scaled_ages_.begin(); it != scaled_ages_.end();) {
         auto entry = scaled_.find(*it);
         if (entry == scaled_.end() || it->texture != texture_id) {
@@ -545,6 +751,7 @@ void SdlRenderBackend::drop_scaled_of(uint64_t texture_id) {
 }
 
 void SdlRenderBackend::drop_scaled() {
+    sized_at_.clear();
     for (auto &[key, copy] : scaled_)
         SDL_DestroyTexture(copy.texture);
     scaled_.clear();
@@ -821,7 +1028,13 @@ void SdlRenderBackend::draw(const DrawCall &call) {
     if (fill_rects(call) || fill_vertical_fade(call) || fill_flat_spans(call))
         return;
     SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (draw_scaled_copy(call))
+    // SDL blends a tinted or faded copy through its slowest blit, several times slower than the one
+    // pass here: such a picture is blended in that pass even where a kept copy of it exists.
+    const Color &tint = call.vertices[0].color;
+    const bool modulated = call.texture && call.blend == BlendMode::Normal &&
+                           (Color::to_byte(tint.r) != 255 || Color::to_byte(tint.g) != 255 ||
+                            Color::to_byte(tint.b) != 255 || Color::to_byte(tint.a) != 255);
+    if ((modulated && blend_stretched(call)) || draw_scaled_copy(call) || blend_stretched(call))
         return;
     SDL_Texture *tex = nullptr;
     if (call.texture) {

@@ -174,6 +174,8 @@ public:
     size_t scaled_count() const { return scaled_.size(); }
     // Stretched copies made so far (cache misses).
     uint64_t scaled_made() const { return scaled_made_; }
+    // Stretched pictures the offscreen frame blended in one pass so far (see `blend_stretched`).
+    uint64_t stretched_blends() const { return stretched_blends_; }
     // Present at end_frame (off for the offscreen surface, whose pixels are read directly).
     void set_present(bool present) { present_ = present; }
     // Frees GPU copies of textures nobody holds any more: at the end of a frame in which a texture
@@ -217,6 +219,17 @@ private:
     // A textured quad drawn upright from its stretched copy (made now if need be); false when the
     // call is not such a quad or is not worth a copy.
     bool draw_scaled_copy(const DrawCall &call);
+    // A stretched texture blended or added over the offscreen frame, sampled and blended in one
+    // pass as SDL's stretch to a scratch picture and its blit of that would; false when the call is
+    // not an upright quad of one colour over that frame.
+    bool blend_stretched(const DrawCall &call);
+    // Where a stretch samples one pixel's column or row: its first texel and the share of the next,
+    // in 128ths.
+    struct Tap {
+        int index;
+        int frac;
+    };
+    static void linear_taps(int texels, int pixels, int from, int count, std::vector<Tap> &out);
     SDL_Texture *make_scaled(SDL_Texture *from, const SDL_Rect &source, int w, int h);
     void drop_scaled_of(uint64_t texture_id);
     void drop_scaled();
@@ -247,9 +260,18 @@ private:
     };
     // Adds a copy tinted by (r, g, b) and alpha `a` into the offscreen frame over `dest` within the
     // clip, as SDL adds it; false where there is no such frame to write into.
+    // Whether this is the offscreen frame, whose pixels are written here directly.
+    bool frame_writable() const;
     bool add_into_frame(ScaledCopy &copy, const SDL_Rect &dest, const std::optional<Rect2i> &clip, uint8_t r,
                         uint8_t g, uint8_t b, uint8_t a);
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> scaled_;
+    // The size each blended picture's texels (a key without a size) were last drawn at, and when.
+    struct LastSize {
+        uint64_t frame = 0;
+        int w = 0, h = 0;
+    };
+    std::unordered_map<ScaledKey, LastSize, ScaledKeyHash> sized_at_;
+    static constexpr size_t SIZED_AT_MAX = 512;
     std::list<ScaledKey> scaled_ages_; // most recently used first
     size_t scaled_bytes_ = 0;
     size_t scaled_budget_ = DEFAULT_SCALED_BUDGET;
@@ -303,6 +325,8 @@ private:
         auto operator<=>(const Span &) const = default;
     };
     std::vector<Span> spans_;
+    std::vector<Tap> taps_across_, taps_down_;
+    uint64_t stretched_blends_ = 0;
     bool software_ = false; // SDL's software renderer: blending fills is slow, copies are fast
 
     // Strips of one colour for fills (by RGB and opacity), bounded by bytes, the least recently

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 using draw_test::near_color;
 using draw_test::paint;
@@ -495,7 +498,8 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
     };
     const Case cases[] = {
         {"off the pixel grid", Rect2(3.3f, 5.6f, 180.4f, 113.2f), WHITE, true},
-        {"at half alpha over the background", Rect2(10, 4, 150.5f, 120), Color(1, 1, 1, 0.5f), true},
+        {"at half alpha over the background: blended in one pass", Rect2(10, 4, 150.5f, 120),
+         Color(1, 1, 1, 0.5f), false},
         {"tinted", Rect2(0, 0, 200, 150), Color(0.5f, 1, 1, 1), true},
         {"small: drawn as it is", Rect2(4, 4, 40, 30), WHITE, false},
         {"mirrored: drawn as it is", Rect2(200, 0, -180, 120), WHITE, false},
@@ -531,7 +535,8 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
     }
 
     // A sheet's cells stretched, and a mid-size sprite, draw from copies too, one per cell; an
-    // additive one is added as the stretch drawn each time adds it.
+    // additive one is added as the stretch drawn each time adds it. (A faded one is blended in one
+    // pass, see below.)
     Image sheet_pixels(128, 40);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 128; ++x)
@@ -554,7 +559,7 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
         DrawList list;
         Canvas canvas(list);
         canvas.draw_rect(Rect2(0, 0, 256, 160), RENDER_TEST_RED);
-        canvas.draw_texture_region(sheet, c.dest, c.source, Color(1, 1, 1, 0.8f));
+        canvas.draw_texture_region(sheet, c.dest, c.source, c.additive ? Color(1, 1, 1, 0.8f) : WHITE);
         ReplayState state;
         if (c.additive)
             state.blend = BlendMode::Additive;
@@ -596,4 +601,166 @@ TEST(SoftwareRender, LargeStretchedPicturesDrawFromAStretchedCopy) {
     tex.reset();
     draw(*backend, small, WHITE);
     EXPECT_EQ(backend->scaled_count(), 0u);
+}
+
+// A tinted or faded picture, and a blended or added one that no kept copy draws (a part of a
+// sheet's cell, a small or growing one), is stretched and blended over the frame in one pass; it
+// looks as SDL's own stretch and blend of it does.
+TEST(SoftwareRender, StretchedBlendsLookAsSdlDrawsThem) {
+    // Soft edges, clear corners and every alpha, so sampling and blending are both tried.
+    Image pixels(96, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float dx = float(x % 48) - 23.5f, dy = float(y) - 31.5f;
+            const float a = std::clamp(1.2f - std::sqrt(dx * dx + dy * dy) / 26.0f, 0.0f, 1.0f);
+            pixels.set_pixel(x, y, Color(float(x) / 95.0f, float(y) / 63.0f, x < 48 ? 0.9f : 0.2f, a));
+        }
+    TextureRef sheet = Texture::create(pixels, true);
+    TextureRef solid = ramp_texture();
+    struct Case {
+        const char *name;
+        TextureRef texture;
+        Rect2 dest, source;
+        Color modulate;
+        BlendMode blend;
+        Filter filter;
+        std::optional<Rect2> clip;
+    };
+    const Case cases[] = {
+        {"a cell cut short, as a ground line cuts it",
+         sheet,
+         Rect2(20.6f, 12.2f, 150.3f, 97.7f),
+         Rect2(0, 0, 48, 31.2f),
+         Color(1, 1, 1, 0.7f),
+         BlendMode::Normal,
+         Filter::Linear,
+         {}},
+        {"tinted and faint",
+         sheet,
+         Rect2(40, 20, 171, 120),
+         Rect2(48.5f, 0, 47.5f, 64),
+         Color(0.95f, 0.8f, 0.53f, 0.14f),
+         BlendMode::Normal,
+         Filter::Linear,
+         {}},
+        {"shrunk",
+         sheet,
+         Rect2(100.5f, 60.5f, 31, 22),
+         Rect2(0, 0, 48, 64),
+         WHITE,
+         BlendMode::Normal,
+         Filter::Linear,
+         {}},
+        {"added, small",
+         sheet,
+         Rect2(10, 100, 40, 44),
+         Rect2(48, 0, 48, 64),
+         Color(1, 1, 1, 0.6f),
+         BlendMode::Additive,
+         Filter::Linear,
+         {}},
+        {"nearest",
+         sheet,
+         Rect2(130, 10, 110.4f, 140.2f),
+         Rect2(0, 0, 47.3f, 64),
+         Color(1, 1, 1, 0.9f),
+         BlendMode::Normal,
+         Filter::Nearest,
+         {}},
+        {"an opaque picture at half alpha under a clip", solid, Rect2(-30.4f, -12.7f, 200, 130),
+         Rect2(0, 0, 63.4f, 40), Color(1, 1, 1, 0.5f), BlendMode::Normal, Filter::Linear,
+         Rect2(12, 8, 150, 90)},
+        {"past the frame's far edges",
+         sheet,
+         Rect2(180.2f, 100.4f, 120, 90),
+         Rect2(0, 0, 48, 60.5f),
+         Color(1, 1, 1, 0.8f),
+         BlendMode::Normal,
+         Filter::Linear,
+         {}},
+    };
+    auto draw = [&](bool pictures, const Case &c) {
+        auto backend = SdlRenderBackend::software(256, 160);
+        EXPECT_TRUE(backend);
+        if (!backend)
+            return std::pair{Image(), uint64_t(0)};
+        backend->set_pictures(pictures);
+        DrawList under, list;
+        Canvas ground(under);
+        for (int i = 0; i < 8; ++i)
+            ground.draw_rect(Rect2(float(i) * 32, 0, 32, 160),
+                             Color::bytes(40 + i * 25, 200 - i * 20, 90, 255));
+        Canvas canvas(list);
+        canvas.draw_texture_region(c.texture, c.dest, c.source, c.modulate);
+        ReplayState state;
+        state.blend = c.blend;
+        state.filter = c.filter;
+        state.clip = c.clip;
+        backend->begin_frame(CLEAR);
+        replay(under, {}, *backend);
+        replay(list, state, *backend);
+        backend->end_frame();
+        return std::pair{backend->read_pixels().value_or(Image()), backend->stretched_blends()};
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [want, none] = draw(false, c);
+        const auto [got, blended] = draw(true, c);
+        ASSERT_FALSE(want.empty() || got.empty());
+        EXPECT_EQ(none, 0u);
+        EXPECT_EQ(blended, 1u);
+        // Within SDL's rounding inside; SDL shifts its clipped edges by up to a texel, so a rim
+        // around the picture and the clip is left out.
+        Rect2 shown = c.dest.intersection(Rect2(0, 0, 256, 160));
+        if (c.clip)
+            shown = shown.intersection(*c.clip);
+        const Rect2i inside{int(shown.position.x) + 2, int(shown.position.y) + 2, int(shown.size.x) - 4,
+                            int(shown.size.y) - 4};
+        EXPECT_LE(largest_difference(got, want, inside), 2);
+        // Nothing lands outside the picture and its clip.
+        const Rect2 rim = shown.grown(2.0f);
+        int outside = 0;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 256; ++x)
+                if (!rim.contains(Vec2(float(x) + 0.5f, float(y) + 0.5f)))
+                    outside = std::max(outside, largest_difference(got, want, Rect2i{x, y, 1, 1}));
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// A translucent picture that grows from frame to frame is blended in one pass rather than copied
+// anew at every size; once it holds its size it is drawn from a kept copy again.
+TEST(SoftwareRender, AGrowingPictureMakesNoCopyPerFrame) {
+    Image pixels(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            pixels.set_pixel(x, y,
+                             Color(float(x) / 63.0f, 0.5f, float(y) / 63.0f, float((x + y) % 64) / 63.0f));
+    TextureRef sprite = Texture::create(pixels, true);
+    auto backend = SdlRenderBackend::software(256, 160);
+    auto direct = SdlRenderBackend::software(256, 160);
+    ASSERT_TRUE(backend && direct);
+    direct->set_pictures(false);
+    auto draw = [&](SdlRenderBackend &b, float side) {
+        DrawList list;
+        Canvas canvas(list);
+        canvas.draw_rect(Rect2(0, 0, 256, 160), GREY);
+        canvas.draw_texture_region(sprite, Rect2(10, 5, side, side), Rect2(0, 0, 64, 64));
+        b.begin_frame(CLEAR);
+        replay(list, ReplayState{}, b);
+        b.end_frame();
+        return b.read_pixels().value_or(Image());
+    };
+    for (float side : {100.0f, 108.0f, 117.0f, 127.0f, 138.0f}) {
+        SCOPED_TRACE(side);
+        const Image got = draw(*backend, side);
+        EXPECT_LE(largest_difference(got, draw(*direct, side), Rect2i{12, 7, int(side) - 4, int(side) - 4}),
+                  2);
+    }
+    EXPECT_EQ(backend->scaled_made(), 1u);
+    EXPECT_EQ(backend->stretched_blends(), 4u);
+    for (int frame = 0; frame < 4; ++frame)
+        draw(*backend, 150.0f);
+    EXPECT_EQ(backend->scaled_made(), 2u);
+    EXPECT_EQ(backend->stretched_blends(), 5u);
 }
