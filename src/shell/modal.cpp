@@ -213,7 +213,7 @@ std::unique_ptr<Button> MainScreen::_small_button(std::string text, std::functio
     button_skin_v2::plate(*this, *button, primary ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
     height = std::max(SMALL_BUTTON_MIN_HEIGHT, height);
     if (utf8_length(text) <= 2 && !text.empty()) {
-        ui_kit::glyph_caption(*button, std::move(text));
+        ui_kit::glyph_caption(*this, *button, std::move(text));
         width = std::max(width, height);
     } else {
         button->set_text(std::move(text));

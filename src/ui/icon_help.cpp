@@ -63,7 +63,8 @@ std::string purpose_of(std::string_view slot) {
     return std::string(slot);
 }
 
-VBoxContainer *item_details(Control &parent, const ContentDB &db, std::string_view item, int grade) {
+VBoxContainer *item_details(const Node &near, Control &parent, const ContentDB &db, std::string_view item,
+                            int grade) {
     const Value *found = item.empty() ? nullptr : db.items.if_contains(item);
     const Dict *row = found ? found->if_object() : nullptr;
     if (!row)
@@ -71,7 +72,7 @@ VBoxContainer *item_details(Control &parent, const ContentDB &db, std::string_vi
     auto *block = ignore(parent.make_child<VBoxContainer>("ItemDetails"));
     block->add_theme_constant_override("separation", 4);
     auto *name =
-        block->add(ui_kit::label(parent, json::text(*row, "name_en", item), ui_kit::FONT_BODY, ui_kit::GOLD));
+        block->add(ui_kit::label(near, json::text(*row, "name_en", item), ui_kit::FONT_BODY, ui_kit::GOLD));
     name->set_name("ItemName");
     name->set_horizontal_alignment(TextAlign::Center);
     wk::stat_row(*block, "Rarity", ContentDB::rarity_name(json::text(*row, "rarity")))
@@ -141,7 +142,7 @@ Control *open(ScreenHost &host, const wk::Icon &icon, const std::string &title, 
         words->set_horizontal_alignment(TextAlign::Center);
     }
     if (host.db() && !item.empty())
-        item_details(*column, *host.db(), item);
+        item_details(host, *column, *host.db(), item);
 
     if (anchor && anchor->inside_tree()) {
         const float height = card->combined_height_for_width(width);

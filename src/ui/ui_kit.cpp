@@ -496,11 +496,11 @@ Control *red_dot(Control &control) {
     return control.add(std::make_unique<RedDot>());
 }
 
-Label *glyph_caption(Button &button, std::string text) {
+Label *glyph_caption(const Node &near, Button &button, std::string text) {
     button.set_text("");
     auto *cap = dynamic_cast<Label *>(button.find_child("GlyphCaption"));
     if (!cap) {
-        auto made = label(button, "", 32);
+        auto made = label(near, "", 32);
         made->set_name("GlyphCaption");
         cap = button.add(std::move(made));
         cap->set_anchors(Sides(0, 0, 1, 1));

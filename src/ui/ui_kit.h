@@ -100,9 +100,9 @@ std::unique_ptr<Button> icon_button(TextureRef texture, std::string tip, std::fu
 Control *red_dot(Control &control);
 // Scales the button down a little and darkens it while it is held.
 void press_feedback(Button &button);
-// A large centred caption "GlyphCaption" (size 32) in place of the button's own text; longer words
-// are fitted to the button.
-Label *glyph_caption(Button &button, std::string text);
+// A large centred caption "GlyphCaption" (size 32, in the face of `near`'s tree) in place of the
+// button's own text; longer words are fitted to the button.
+Label *glyph_caption(const Node &near, Button &button, std::string text);
 // A row of tab buttons 6 apart, the one at `active` marked as selected, each calling its action.
 std::unique_ptr<HBoxContainer> tab_strip(const std::vector<std::string> &names, int active,
                                          std::vector<std::function<void()>> actions);

@@ -203,7 +203,8 @@ VBoxContainer *reward_info(ScreenHost &host, const Dict &row, const std::string 
         count->set_horizontal_alignment(TextAlign::Center);
     }
     if (host.db())
-        icon_help::item_details(*box, *host.db(), json::text(row, "item"), int(json::whole(row, "grade", 0)));
+        icon_help::item_details(host, *box, *host.db(), json::text(row, "item"),
+                                int(json::whole(row, "grade", 0)));
     return box;
 }
 

@@ -569,11 +569,11 @@ TEST(Kit, TabStripIconButtonAndGlyphCaption) {
 
     auto *door = s.root->make_child<Button>("Door", "Open");
     door->set_size(Vec2(60, 60));
-    Label *glyph = ui_kit::glyph_caption(*door, "X");
+    Label *glyph = ui_kit::glyph_caption(*door, *door, "X");
     EXPECT_EQ(door->text(), "");
     EXPECT_EQ(glyph->name(), "GlyphCaption");
     EXPECT_EQ(size_of(*glyph), 32);
-    ui_kit::glyph_caption(*door, "XYZW");
+    ui_kit::glyph_caption(*door, *door, "XYZW");
     s.frame();
     EXPECT_EQ(size_of(*glyph), 30); // four letters fitted into 60
     EXPECT_EQ(door->find_all("GlyphCaption*").size(), 1u);
