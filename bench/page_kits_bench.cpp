@@ -56,7 +56,7 @@ VBoxContainer *page_of_500(MainScreen &host) {
         art->set_ignore_texture_size(true);
         art->set_custom_minimum_size({i % 2 ? 96.0f : 48.0f, i % 2 ? 96.0f : 48.0f});
         art->tooltip = "Gold";
-        row->add(ui_kit::label("Row text", ui_kit::FONT_SMALL));
+        row->add(ui_kit::label(host, "Row text", ui_kit::FONT_SMALL));
         row->make_child<Button>("Empty");
     }
     if (UiContext *ui = box->ui())

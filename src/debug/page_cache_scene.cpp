@@ -30,9 +30,11 @@ void build_page(MainScreen &host, VBoxContainer &page) {
         card->add_theme_stylebox_override(
             "panel", ui_kit::flat(Color::bytes(0x2e, 0x22, 0x19), Color::bytes(0x6e, 0x52, 0x35), 2, 6));
         card->set_custom_minimum_size({0, 96});
-        card->add_child(ui_kit::label("Offer " + std::to_string(i + 1), ui_kit::FONT_BODY, ui_kit::BONE));
+        card->add_child(
+            ui_kit::label(host, "Offer " + std::to_string(i + 1), ui_kit::FONT_BODY, ui_kit::BONE));
     }
-    auto *count = static_cast<Label *>(page.add_child(ui_kit::label("0", ui_kit::FONT_BODY, ui_kit::GOLD)));
+    auto *count =
+        static_cast<Label *>(page.add_child(ui_kit::label(host, "0", ui_kit::FONT_BODY, ui_kit::GOLD)));
     count->set_name("SealEmberCount");
 }
 
@@ -62,7 +64,7 @@ void show_window(AtlasMain &host) {
         return;
     VBoxContainer *box = host._modal("PAGE CACHE");
     for (int i = 0; i < CARDS; ++i)
-        box->add_child(ui_kit::label("Line " + std::to_string(i + 1), ui_kit::FONT_BODY, ui_kit::BONE));
+        box->add_child(ui_kit::label(host, "Line " + std::to_string(i + 1), ui_kit::FONT_BODY, ui_kit::BONE));
     host.window_park_mark("page_cache", box);
 }
 

@@ -53,7 +53,7 @@ std::string_view accented(char c) {
 
 Label *add_label(Control &parent, const std::string &text, int size = ui_kit::FONT_BODY,
                  Color color = ui_kit::BONE) {
-    return parent.add(ui_kit::label(text, size, color, 3));
+    return parent.add(ui_kit::label(parent, text, size, color, 3));
 }
 
 HBoxContainer *row_of(Control &parent, const std::string &name, int gap = ui_kit::GAP) {
@@ -87,7 +87,7 @@ Control *texts_and_buttons(MainScreen &host) {
         const char *states[] = {"Normal", "Hover", "Pressed", "Disabled"};
         for (int s = 0; s < 4; ++s) {
             auto *b = row->make_child<Button>("Plate", states[s]);
-            button_skin_v2::plate(*b, variant, ui_kit::FONT_BUTTON_SM);
+            button_skin_v2::plate(host, *b, variant, ui_kit::FONT_BUTTON_SM);
             b->set_custom_minimum_size({150, 52});
             if (s == 1)
                 b->set_hovered(true);
@@ -160,22 +160,22 @@ Control *chips_tiles_bars(MainScreen &host) {
     VBoxContainer *box = page_window(host, "CHIPS, TILES AND BARS", "GalleryChips");
     wk::section_header(*box, "Chips");
     auto *chips = row_of(*box, "ChipRow");
-    chips->add(wk::chip("Rare", Color::bytes(0x4a, 0x8a, 0xd6)));
-    chips->add(wk::chip("Epic", Color::bytes(0xa8, 0x5a, 0xd6)));
-    chips->add(dk::info_chip("clock", "04:59", ui_kit::GOLD, "Time left"));
-    chips->add(redesign_d_kit::pill(XP_ICON, "Level 12"));
+    chips->add(wk::chip(host, "Rare", Color::bytes(0x4a, 0x8a, 0xd6)));
+    chips->add(wk::chip(host, "Epic", Color::bytes(0xa8, 0x5a, 0xd6)));
+    chips->add(dk::info_chip(host, "clock", "04:59", ui_kit::GOLD, "Time left"));
+    chips->add(redesign_d_kit::pill(host, XP_ICON, "Level 12"));
     wk::section_header(*box, "Tiles");
     auto *tiles = row_of(*box, "TileRow");
-    tiles->add(wk::icon_tile(wk::Icon(GOLD_ICON), wk::TILE_RIM, 96, "1.2K"));
-    auto *cornered = tiles->add(wk::icon_tile(wk::Icon(DIAMOND_ICON), ui_kit::GOLD, 96));
-    wk::corner_badge(*cornered, "NEW");
-    tiles->add(wk::reward_chip(wk::Icon(XP_ICON), "x300"));
-    tiles->add(wk::reward_chip(wk::Icon(XP_ICON), "x300", true));
-    tiles->add(dk::amount_tile(wk::Icon(GOLD_ICON), "x99", 96));
+    tiles->add(wk::icon_tile(host, wk::Icon(GOLD_ICON), wk::TILE_RIM, 96, "1.2K"));
+    auto *cornered = tiles->add(wk::icon_tile(host, wk::Icon(DIAMOND_ICON), ui_kit::GOLD, 96));
+    wk::corner_badge(host, *cornered, "NEW");
+    tiles->add(wk::reward_chip(host, wk::Icon(XP_ICON), "x300"));
+    tiles->add(wk::reward_chip(host, wk::Icon(XP_ICON), "x300", true));
+    tiles->add(dk::amount_tile(host, wk::Icon(GOLD_ICON), "x99", 96));
     dk::red_dot(*cornered);
     wk::section_header(*box, "Bars");
-    box->add(wk::value_bar(35, 100));
-    box->add(wk::value_bar(100, 100, wk::BAR_FILL, "Full"));
+    box->add(wk::value_bar(host, 35, 100));
+    box->add(wk::value_bar(host, 100, 100, wk::BAR_FILL, "Full"));
     auto *cells = row_of(*box, "ValueCells");
     wk::value_cells(*cells, "1,200", "1,450");
     wk::stat_grid(*box, {{"Attack", "12.4K"}, {"Health", "88.1K"}, {"Dodge", "4.5%"}, {"Accuracy", "96%"}});
@@ -198,7 +198,7 @@ Control *chips_tiles_bars(MainScreen &host) {
 Control *page_kits(MainScreen &host) {
     dk::Lobby lobby = dk::lobby_page(host, "PAGE KITS", "GalleryKits", dk::arena("crypt"));
     VBoxContainer *box = lobby.box;
-    auto corner = dk::info_chip("key", "3", ui_kit::BONE, "Keys");
+    auto corner = dk::info_chip(host, "key", "3", ui_kit::BONE, "Keys");
     dk::entry_hero(
         host, *box, wk::Icon(XP_ICON), wk::Icon(dk::arena("crypt")), std::move(corner), [] {}, "GalleryHelp",
         220);

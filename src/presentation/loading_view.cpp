@@ -92,7 +92,7 @@ void LoadingView::_start() {
     _column->set_mouse_filter(MouseFilter::Ignore);
     _column->set_anchors(Sides(0.5f, 0.5f, 0.5f, 0.5f));
 
-    FontRef face = ui_kit::face();
+    FontRef face = ui_kit::face(*this);
     auto *title = _column->make_child<Label>("LoadingTitle", _title_text);
     title->set_uppercase(true);
     title->set_horizontal_alignment(TextAlign::Center);

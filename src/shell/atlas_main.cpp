@@ -257,7 +257,7 @@ std::unique_ptr<Button> AtlasMain::_button(std::string text, std::function<void(
             button->add_theme_font_override("font", font);
     ResourceCache *files = tree() ? tree()->service<ResourceCache>() : nullptr;
     if (button_skin_v2::available(files)) {
-        button_skin_v2::apply(*button, files, accent == EDGE ? "iron" : "warm");
+        button_skin_v2::apply(*this, *button, files, accent == EDGE ? "iron" : "warm");
     } else {
         for (std::string_view state : {"normal", "hover", "pressed", "disabled", "focus"})
             button->add_theme_stylebox_override(state, _relic_style(state));

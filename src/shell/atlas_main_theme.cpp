@@ -31,18 +31,18 @@ void AtlasMain::_install_art_theme() {
     for (const std::string *path : {&paths.body, &paths.interface_face, &paths.title, &paths.symbols})
         packaged = packaged || services_.pack->exists(*path);
     if (library && packaged) {
-        ui_kit::Faces faces = ui_kit::install_faces(library->shared_from_this(), paths);
+        ui_kit::Faces faces = ui_kit::install_faces(*tree(), library->shared_from_this(), paths);
         FontRef theme_font;
         if (faces.interface_face && faces.interface_face != faces.body)
             theme_font = faces.interface_face;
         else if (faces.body)
             theme_font = faces.body;
         if (faces.title)
-            theme_font = ui_kit::face();
+            theme_font = ui_kit::face(*this);
         if (theme_font)
             context->set_default_font(theme_font);
     }
-    i18n::setup(*tree(), ui_kit::body_font());
+    i18n::setup(*tree(), ui_kit::body_font(*this));
 
     auto backdrop = std::make_unique<TextureRect>(MENU_BACKGROUND_NAME);
     backdrop->set_anchors_and_offsets_preset(LayoutPreset::FullRect);

@@ -155,7 +155,7 @@ void MainScreen::_build_battle_page(VBoxContainer &page) {
     number->set_horizontal_alignment(TextAlign::Center);
     number->set_clip_text(true);
     number->set_mouse_filter(MouseFilter::Ignore);
-    if (FontRef body = ui_kit::body_font())
+    if (FontRef body = ui_kit::body_font(*this))
         number->set_font(body);
     _stage_number = heading->add(std::move(number));
     _stage_number->resized.connect([this, label = _stage_number] { _fit_stage_number(*label); });
@@ -309,7 +309,7 @@ void MainScreen::_style_auto_control(Button &button) {
         button.add_theme_stylebox_override(state, empty_style());
     button.add_to_group(AUTO_GROUP);
     auto *gear = button.make_child<GearPaint>(_hud_picture(AUTO_GEAR_ART));
-    auto caption = ui_kit::label("AUTO", 18, ui_kit::BONE, 4);
+    auto caption = ui_kit::label(*this, "AUTO", 18, ui_kit::BONE, 4);
     caption->set_name("AutoStateCaption");
     caption->set_outline(4, INK);
     caption->set_horizontal_alignment(TextAlign::Center);
@@ -400,6 +400,7 @@ void MainScreen::_show_character_status() {
     const std::string gender = json::text(game()->state(), "gender", "female");
     const TextureRef bust = _profile_avatar_texture();
     auto portrait = window_kit::icon_frame(
+        *this,
         bust ? window_kit::Icon(bust)
              : window_kit::Icon("assets/presentation/portraits/bust_" + gender + ".png"),
         Color::bytes(0xc9, 0x94, 0x47), 112);
@@ -418,11 +419,11 @@ void MainScreen::_show_character_status() {
     };
     const double mana = game()->mana_max();
     auto *hp = stat_row("CharacterHpBar", "stat_health_v01.png");
-    hp->add_child(window_kit::value_bar(c.hero_hp, c.hero_max_hp, Color::bytes(0xc0, 0x39, 0x2b),
+    hp->add_child(window_kit::value_bar(*this, c.hero_hp, c.hero_max_hp, Color::bytes(0xc0, 0x39, 0x2b),
                                         _stat_value(c.hero_hp) + " / " + _stat_value(c.hero_max_hp)));
     auto *mp = stat_row("CharacterManaBar", "stat_focus_on_hit_v01.png");
     mp->add_child(
-        window_kit::value_bar(c.focus, mana, Color::bytes(0x3a, 0x7b, 0xd5),
+        window_kit::value_bar(*this, c.focus, mana, Color::bytes(0x3a, 0x7b, 0xd5),
                               fill("%s / %s", {_number(std::floor(c.focus)), _number(std::floor(mana))})));
     auto *ward = stat_row("CharacterWard", "stat_defense_v01.png");
     auto shield = _label(_number(c.shield), 24, ui_kit::BONE, "amount");

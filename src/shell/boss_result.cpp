@@ -235,7 +235,8 @@ void MainScreen::_show_attribute_info() {
             if (element_affinity::relation(*content, Value(attacker), Value(defender)) != "strong")
                 continue;
             auto line =
-                ui_kit::label(fill(tr_text(*this, "%s is strong against %s"),
+                ui_kit::label(*this,
+                              fill(tr_text(*this, "%s is strong against %s"),
                                    {tr_text(*this, upper(attacker)), tr_text(*this, upper(defender))}),
                               ui_kit::FONT_BODY, ui_kit::BONE);
             line->set_auto_translate(AutoTranslate::Off);
@@ -247,11 +248,11 @@ void MainScreen::_show_attribute_info() {
 
 void MainScreen::_add_passage_text(Control &box, const std::string &speaker, const std::string &text) {
     if (!speaker.empty()) {
-        auto who = ui_kit::label(speaker, ui_kit::FONT_SMALL, ui_kit::GOLD);
+        auto who = ui_kit::label(*this, speaker, ui_kit::FONT_SMALL, ui_kit::GOLD);
         who->set_name("PassageSpeaker");
         box.add(std::move(who));
     }
-    auto words = ui_kit::label(text, ui_kit::FONT_BODY, ui_kit::BONE);
+    auto words = ui_kit::label(*this, text, ui_kit::FONT_BODY, ui_kit::BONE);
     words->set_name("PassageText");
     words->set_autowrap(TextWrap::Word);
     box.add(std::move(words));
@@ -265,7 +266,7 @@ void MainScreen::_change_gender(const std::string &id, std::function<void()> aft
         return;
     box->set_name("GenderChangeConfirm");
     box->set_meta("own_controls", true);
-    auto body = ui_kit::label(id == "female" ? "Ira" : "Arel", 28, ui_kit::GOLD);
+    auto body = ui_kit::label(*this, id == "female" ? "Ira" : "Arel", 28, ui_kit::GOLD);
     body->set_name("GenderChangeName");
     body->set_horizontal_alignment(TextAlign::Center);
     ui_kit::as_name(*body);
@@ -281,7 +282,7 @@ void MainScreen::_change_gender(const std::string &id, std::function<void()> aft
     art->set_ignore_texture_size(true);
     art->set_stretch_mode(StretchMode::KeepAspectCentered);
     art->set_texture(_hud_picture(DIAMOND_ICON));
-    auto cost = ui_kit::label(BigNumber::short_text(double(social_rules::GENDER_CHANGE_COST)),
+    auto cost = ui_kit::label(*this, BigNumber::short_text(double(social_rules::GENDER_CHANGE_COST)),
                               ui_kit::FONT_BODY, ui_kit::BONE);
     cost->set_name("GenderChangeCostValue");
     cost->set_auto_translate(AutoTranslate::Off);

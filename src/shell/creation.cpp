@@ -98,7 +98,7 @@ void MainScreen::_show_creation(bool corrupt) {
         portrait->set_h_size_flags(EXPAND_FILL);
         portrait->set_meta("gender", gender);
         choice->portraits.push_back(portrait);
-        auto name = ui_kit::label(caption, ui_kit::FONT_BODY, ui_kit::BONE);
+        auto name = ui_kit::label(*this, caption, ui_kit::FONT_BODY, ui_kit::BONE);
         name->set_name(std::string("BearerName_") + gender);
         name->set_h_size_flags(EXPAND_FILL);
         name->set_horizontal_alignment(TextAlign::Center);

@@ -465,7 +465,7 @@ std::unique_ptr<Label> MainScreen::_label(std::string text, int font_size, Color
     int size = font_size;
     if (role == "heading") {
         size = std::max(32, int(std::lround(font_size / 16.0)) * 16);
-        if (FontRef f = ui_kit::face())
+        if (FontRef f = ui_kit::face(*this))
             label->set_font(f);
     }
     label->set_font_size(size);

@@ -97,7 +97,7 @@ VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
     band->set_mouse_filter(MouseFilter::Ignore);
     band->add_theme_stylebox_override("panel", std::make_shared<StyleBoxEmpty>());
     auto *heading =
-        static_cast<Label *>(band->add_child(ui_kit::label(title, ui_kit::FONT_HEADER, ui_kit::GOLD)));
+        static_cast<Label *>(band->add_child(ui_kit::label(*this, title, ui_kit::FONT_HEADER, ui_kit::GOLD)));
     heading->set_name("ModalTitle");
     heading->set_h_size_flags(EXPAND_FILL);
     const float side = float(ui_kit::TOUCH);
@@ -210,10 +210,10 @@ void MainScreen::_forget_modal() {
 std::unique_ptr<Button> MainScreen::_small_button(std::string text, std::function<void()> action,
                                                   bool primary, float width, float height) {
     auto button = std::make_unique<Button>("Button");
-    button_skin_v2::plate(*button, primary ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
+    button_skin_v2::plate(*this, *button, primary ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
     height = std::max(SMALL_BUTTON_MIN_HEIGHT, height);
     if (utf8_length(text) <= 2 && !text.empty()) {
-        ui_kit::glyph_caption(*button, std::move(text));
+        ui_kit::glyph_caption(*this, *button, std::move(text));
         width = std::max(width, height);
     } else {
         button->set_text(std::move(text));

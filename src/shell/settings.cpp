@@ -128,7 +128,7 @@ void MainScreen::_show_settings() {
         return;
     }
     auto section = [&](const char *title) {
-        auto l = ui_kit::label(title, ui_kit::FONT_HEADER, ui_kit::GOLD);
+        auto l = ui_kit::label(*this, title, ui_kit::FONT_HEADER, ui_kit::GOLD);
         box->add_child(std::move(l));
     };
     auto toggle = [&](const Toggle &t) {
@@ -151,7 +151,7 @@ void MainScreen::_show_settings() {
     for (const auto &volume : VOLUMES) {
         const std::string key = volume.key;
         auto *row = box->make_child<HBoxContainer>("Setting_" + key);
-        auto caption = ui_kit::label(volume.label, ui_kit::FONT_BODY);
+        auto caption = ui_kit::label(*this, volume.label, ui_kit::FONT_BODY);
         caption->set_h_size_flags(EXPAND_FILL);
         row->add_child(std::move(caption));
         const double now = setting_volume(game(), key.c_str(), volume.fallback);
@@ -164,7 +164,8 @@ void MainScreen::_show_settings() {
         down->set_name("Down");
         down->set_custom_minimum_size({ui_kit::CONTROL, ui_kit::CONTROL});
         row->add_child(std::move(down));
-        auto value = ui_kit::label(std::to_string(int(std::lround(now * 100))) + "%", ui_kit::FONT_BODY);
+        auto value =
+            ui_kit::label(*this, std::to_string(int(std::lround(now * 100))) + "%", ui_kit::FONT_BODY);
         value->set_name("Value");
         value->set_auto_translate(AutoTranslate::Off);
         row->add_child(std::move(value));
@@ -175,7 +176,7 @@ void MainScreen::_show_settings() {
     }
     // The account's section joins here once accounts exist.
     box->make_child<VBoxContainer>("CloudSection");
-    auto note = ui_kit::label(GUEST_SAVE_NOTE, ui_kit::FONT_SMALL, ui_kit::MUTED);
+    auto note = ui_kit::label(*this, GUEST_SAVE_NOTE, ui_kit::FONT_SMALL, ui_kit::MUTED);
     note->set_name("GuestSaveNote");
     note->set_autowrap(TextWrap::WordSmart);
     note->set_horizontal_alignment(TextAlign::Center);
@@ -185,7 +186,7 @@ void MainScreen::_show_settings() {
         "QUIT GAME", [this] { _show_quit_confirm(); }, ui_kit::RED);
     quit->set_name("QUIT GAME");
     box->add_child(std::move(quit));
-    auto version = ui_kit::label("Version " + services_.version, ui_kit::FONT_SMALL, ui_kit::MUTED);
+    auto version = ui_kit::label(*this, "Version " + services_.version, ui_kit::FONT_SMALL, ui_kit::MUTED);
     version->set_name("SettingsVersion");
     version->set_auto_translate(AutoTranslate::Off);
     box->add_child(std::move(version));

@@ -56,7 +56,7 @@ Shell::~Shell() {
     resources_.reset();
     ui_.reset();
     language_link_.disconnect();
-    ui_kit::release_faces();
+    ui_kit::release_faces(app_.tree());
     i18n::release(app_.tree());
     text_.reset();
     fonts_.reset();
@@ -106,8 +106,8 @@ void Shell::open_ui() {
     ui_ = std::make_unique<UiContext>(tree, fonts_.get(), text_.get(), &translations_);
     ui_kit::FacePaths faces;
     faces.body = std::string(FontLibrary::SYSTEM_FONT_PATH);
-    ui_kit::install_faces(fonts_, faces);
-    if (FontRef body = ui_kit::body_font())
+    ui_kit::install_faces(tree, fonts_, faces);
+    if (FontRef body = ui_kit::body_font(&tree))
         ui_->set_default_font(body);
     resources_ = std::make_unique<ResourceCache>(pack_, *clock_);
     // The kits find packaged pictures through the tree.

@@ -127,7 +127,7 @@ std::unique_ptr<Button> MainScreen::_boss_access_button(const std::string &name)
         skull->set_offsets(Sides(-9, 2, 9, 20));
         button->add_child(std::move(skull));
     }
-    if (FontRef f = ui_kit::face(0.8f))
+    if (FontRef f = ui_kit::face(*this, 0.8f))
         button->add_theme_font_override("font", f);
     button->add_theme_font_size_override("font_size", 20);
     ui_kit::fit_font(*button, "BOSS", STAGE_SLOT, 20, 18);
@@ -165,7 +165,7 @@ void MainScreen::_fit_stage_number(Label &label) {
 }
 
 void MainScreen::_stage_caption_weight(Label &label) {
-    if (FontRef f = ui_kit::face(0.8f))
+    if (FontRef f = ui_kit::face(*this, 0.8f))
         label.set_font(f);
     label.set_autowrap(TextWrap::None);
     label.set_font_size(STAGE_CAPTION_MAX);
@@ -308,7 +308,7 @@ ProgressBar *MainScreen::_add_field_progress(Control &parent, const std::string 
     filled->shadow_color = Color(0.56f, 0.2f, 0.08f, 0.18f);
     filled->shadow_size = 2;
     bar->add_theme_stylebox_override("fill", filled);
-    auto clock = ui_kit::label("0:00", 18, Color::bytes(0xf0, 0xe6, 0xd2), 3);
+    auto clock = ui_kit::label(*this, "0:00", 18, Color::bytes(0xf0, 0xe6, 0xd2), 3);
     clock->set_name("FieldCycleClock");
     clock->set_horizontal_alignment(TextAlign::Center);
     clock->set_auto_translate(AutoTranslate::Off);
@@ -339,7 +339,7 @@ Button *MainScreen::_add_auto_boss_toggle(ProgressBar &gauge) {
     loop->set_mouse_filter(MouseFilter::Ignore);
     // The plate lays out its child; the loop keeps its own corner.
     loop->set_meta("plate_inset", true);
-    auto word = ui_kit::label("AUTO", 18, ui_kit::BONE, 4);
+    auto word = ui_kit::label(*this, "AUTO", 18, ui_kit::BONE, 4);
     word->set_name("AutoBossWord");
     word->set_visible(false);
     word->set_rect(Rect2(38, 0, 50, 48));
@@ -412,9 +412,9 @@ void MainScreen::_add_matchup_chip(Control &chips, std::string_view skill_id) {
         return;
     const std::string relation = element_affinity::relation(*db(), Value(attacker), Value(defender));
     if (relation == "strong")
-        chips.add_child(window_kit::chip("Strong", Color::bytes(0x9b, 0xe3, 0x7a)));
+        chips.add_child(window_kit::chip(*this, "Strong", Color::bytes(0x9b, 0xe3, 0x7a)));
     else if (relation == "weak")
-        chips.add_child(window_kit::chip("Weak", Color::bytes(0xdd, 0x65, 0x56)));
+        chips.add_child(window_kit::chip(*this, "Weak", Color::bytes(0xdd, 0x65, 0x56)));
 }
 
 void MainScreen::first_use_hint() {

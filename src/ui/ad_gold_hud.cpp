@@ -7,12 +7,12 @@ AdGoldHud::AdGoldHud(bool panel_mode) : Control("AdGoldHud"), panel_mode_(panel_
     set_mouse_filter(MouseFilter::Ignore);
 }
 
-void AdGoldHud::setup(ScreenHost & /*host*/) {
+void AdGoldHud::setup(ScreenHost &host) {
     set_name(panel_mode_ ? "PanelGoldHud" : "AdGoldHud");
     set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     if (readout_)
         return;
-    auto label = ui_kit::label("0", ui_kit::FONT_BODY, ui_kit::GOLD, 4);
+    auto label = ui_kit::label(host, "0", ui_kit::FONT_BODY, ui_kit::GOLD, 4);
     label->set_name(panel_mode_ ? "PanelGoldReadout" : "BattleGoldReadout");
     // Left of the stage plate, under the status line.
     label->set_offsets(Sides(12, 30, 190, 62));

@@ -84,8 +84,9 @@ std::unique_ptr<TextureRect> art(ScreenHost &host, const std::string &path, floa
     return picture;
 }
 
-std::unique_ptr<Label> text(std::string value, int size, Color color, int outline, bool translate) {
-    auto label = ui_kit::label(std::move(value), size, color, outline);
+std::unique_ptr<Label> text(const Node &near, std::string value, int size, Color color, int outline,
+                            bool translate) {
+    auto label = ui_kit::label(near, std::move(value), size, color, outline);
     if (!translate)
         label->set_auto_translate(AutoTranslate::Off);
     label->set_mouse_filter(MouseFilter::Ignore);
@@ -301,7 +302,8 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
         title->set_font_size(30);
         title->set_horizontal_alignment(TextAlign::Center);
     }
-    auto line = text(drill ? "Shows how much damage each source dealt in the drill."
+    auto line = text(host,
+                     drill ? "Shows how much damage each source dealt in the drill."
                            : "Shows how much damage each source dealt to the boss in the last battle.",
                      22, ui_kit::BONE, 0, true);
     line->set_name("AnalysisExplain");
@@ -314,7 +316,7 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
         auto *lead = body->make_child<CenterContainer>("BattleAnalysisLead");
         lead->set_mouse_filter(MouseFilter::Ignore);
         lead->add(art(host, SKULL_ICON, LEAD_ART, "BattleAnalysisLeadArt"));
-        auto none = text("No boss battle recorded yet.", 22, ui_kit::BONE, 0, true);
+        auto none = text(host, "No boss battle recorded yet.", 22, ui_kit::BONE, 0, true);
         none->set_name("AnalysisEmpty");
         none->set_horizontal_alignment(TextAlign::Center);
         body->add(std::move(none));
@@ -345,11 +347,11 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
         column->set_stretch_ratio(1);
         auto *icon_box = column->make_child<CenterContainer>("Icon");
         icon_box->add(art(host, cell.icon, SUMMARY_ICON, "Art"));
-        auto caption = text(cell.caption, 18, ui_kit::MUTED, 0, true);
+        auto caption = text(host, cell.caption, 18, ui_kit::MUTED, 0, true);
         caption->set_name("Caption");
         caption->set_horizontal_alignment(TextAlign::Center);
         column->add(std::move(caption));
-        auto value = text(cell.value, 26, cell.color, 3, false);
+        auto value = text(host, cell.value, 26, cell.color, 3, false);
         value->set_name("Value");
         value->set_horizontal_alignment(TextAlign::Center);
         column->add(std::move(value));
@@ -373,13 +375,13 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
         middle->set_v_size_flags(SizeFlags{Place::Center, false});
         middle->add_theme_constant_override("separation", 4);
         auto *top = middle->make_child<HBoxContainer>("AnalysisTop");
-        auto label = text(who.name, 24, WHITE, 0, true);
+        auto label = text(host, who.name, 24, WHITE, 0, true);
         label->set_name("AnalysisName");
         label->set_custom_minimum_size({60, 0});
         label->set_h_size_flags(EXPAND_FILL);
         label->set_overrun(TextOverrun::Ellipsis);
         top->add(std::move(label));
-        auto amount = text(BigNumber::short_text(row.amount), 20, WHITE, 3, false);
+        auto amount = text(host, BigNumber::short_text(row.amount), 20, WHITE, 3, false);
         amount->set_name("AnalysisAmount");
         top->add(std::move(amount));
         auto *bar = middle->make_child<ProgressBar>("AnalysisBar");
@@ -389,7 +391,7 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
         bar->add_theme_stylebox_override("background", ui_kit::flat(BAR_BACK, BAR_BACK, 0, 4));
         bar->add_theme_stylebox_override("fill", ui_kit::flat(BAR_FILL, BAR_FILL, 0, 4));
 
-        auto share = text(share_text(row.share), 26, WHITE, 3, false);
+        auto share = text(host, share_text(row.share), 26, WHITE, 3, false);
         share->set_name("AnalysisShare");
         share->set_custom_minimum_size({104, 0});
         share->set_horizontal_alignment(TextAlign::Right);

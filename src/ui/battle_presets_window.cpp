@@ -9,7 +9,7 @@ void open(ScreenHost &host, int z) {
     VBoxContainer *box = window_kit::window(host, "BATTLE PRESETS", "BattlePresetsWindow");
     if (Control *layer = host.overlay())
         layer->set_z_index(z);
-    box->add(window_kit::_row_label("No battle presets yet."));
+    box->add(window_kit::_row_label(host, "No battle presets yet."));
 }
 
 } // namespace battle_presets_window

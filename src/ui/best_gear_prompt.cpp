@@ -25,8 +25,9 @@ std::string_view best_gear_title(std::string_view kind) {
     return "Stronger Gear";
 }
 
-std::unique_ptr<Label> best_gear_text(const std::string &text, int size, Color color, const char *name) {
-    auto label = ui_kit::label(text, size, color, 3);
+std::unique_ptr<Label> best_gear_text(const Node &near, const std::string &text, int size, Color color,
+                                      const char *name) {
+    auto label = ui_kit::label(near, text, size, color, 3);
     label->set_name(name);
     label->set_autowrap(TextWrap::None);
     label->set_overrun(TextOverrun::Ellipsis);
@@ -108,10 +109,10 @@ void BestGearPrompt::build_cards() {
         texts->set_h_size_flags(EXPAND_FILL);
         texts->set_v_size_flags(SizeFlags{Place::Center, false});
         texts->set_mouse_filter(MouseFilter::Ignore);
-        texts->add_child(best_gear_text(std::string(best_gear_title(kind)), ui_kit::FONT_BADGE, ui_kit::GREEN,
-                                        "BestGearTitle"));
-        texts->add_child(
-            best_gear_text(json::text(suggestion, "name"), ui_kit::FONT_SMALL, ui_kit::BONE, "BestGearName"));
+        texts->add_child(best_gear_text(host_, std::string(best_gear_title(kind)), ui_kit::FONT_BADGE,
+                                        ui_kit::GREEN, "BestGearTitle"));
+        texts->add_child(best_gear_text(host_, json::text(suggestion, "name"), ui_kit::FONT_SMALL,
+                                        ui_kit::BONE, "BestGearName"));
         icons_->add_child(std::move(card));
     }
     icons_->set_visible(!shown_.empty());

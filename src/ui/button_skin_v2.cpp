@@ -177,26 +177,26 @@ StyleBoxRef box(std::string_view variant, std::string_view state, float scale, R
     return scale == 1 ? drawn_plate(variant, state) : make_plate(variant, state, scale);
 }
 
-void apply(Button &button, ResourceCache *files, std::string_view variant, int font_size) {
+void apply(const Node &near, Button &button, ResourceCache *files, std::string_view variant, int font_size) {
     // Without the plate art the button keeps the look it was built with.
     if (!available(files))
         return;
     for (std::string_view s : STATES)
         button.add_theme_stylebox_override(s, box(variant, s, 1, files));
-    text_colors(button, variant);
+    text_colors(near, button, variant);
     if (font_size > 0)
         button.add_theme_font_size_override("font_size", font_size);
 }
 
-void plate(Button &button, std::string_view variant, int font_size) {
+void plate(const Node &near, Button &button, std::string_view variant, int font_size) {
     for (std::string_view s : STATES)
         button.add_theme_stylebox_override(s, box(variant, s));
-    text_colors(button, variant);
+    text_colors(near, button, variant);
     if (font_size > 0)
         button.add_theme_font_size_override("font_size", font_size);
 }
 
-void text_colors(Button &button, std::string_view variant) {
+void text_colors(const Node &near, Button &button, std::string_view variant) {
     button.add_theme_color_override("font_color", known_variant(variant) == "ember" ? TEXT_PRIMARY : TEXT);
     button.add_theme_color_override("font_hover_color", TEXT_HOVER);
     button.add_theme_color_override("font_pressed_color", TEXT_PRESSED);
@@ -207,15 +207,15 @@ void text_colors(Button &button, std::string_view variant) {
     button.add_theme_color_override("font_shadow_color", OUTLINE.with_alpha(0.8f));
     button.add_theme_constant_override("shadow_offset_x", 0);
     button.add_theme_constant_override("shadow_offset_y", int(SHADOW_DROP));
-    if (FontRef bold = bold_font(ui_kit::face()))
+    if (FontRef bold = ui_kit::face(near, BOLD_WEIGHT))
         button.add_theme_font_override("font", bold);
 }
 
-void caption(Label &label, Color color) {
+void caption(const Node &near, Label &label, Color color) {
     label.set_font_color(color);
     label.set_outline(OUTLINE_SIZE, OUTLINE);
     label.set_shadow(OUTLINE.with_alpha(0.8f), Vec2(0, SHADOW_DROP));
-    if (FontRef bold = bold_font(ui_kit::face()))
+    if (FontRef bold = ui_kit::face(near, BOLD_WEIGHT))
         label.add_theme_font_override("font", bold);
 }
 
@@ -224,9 +224,6 @@ FontRef bold_font(const FontRef &face) {
         return nullptr;
     if (face->variation().embolden > 0)
         return face;
-    // Made through the kit's face cache when it is the kit's face, so one bold font is shared.
-    if (face == ui_kit::face())
-        return ui_kit::face(BOLD_WEIGHT);
     FontVariation v = face->variation();
     v.embolden = BOLD_WEIGHT;
     return face->variation(v);

@@ -57,17 +57,19 @@ StyleBoxRef box(std::string_view variant, std::string_view state, float scale = 
                 ResourceCache *files = nullptr);
 
 // Dresses the button in the variant's plates of `files` and its colours; nothing while the art is
-// missing.
-void apply(Button &button, ResourceCache *files, std::string_view variant = "iron", int font_size = 0);
+// missing. The captions take the bold kit face of `near`'s tree (see `text_colors`).
+void apply(const Node &near, Button &button, ResourceCache *files, std::string_view variant = "iron",
+           int font_size = 0);
 // The same with the drawn plates, art or not: the kit's own buttons look like plates either way.
-void plate(Button &button, std::string_view variant = "iron", int font_size = 0);
+void plate(const Node &near, Button &button, std::string_view variant = "iron", int font_size = 0);
 
 // The variant's caption colours on a button ("ember" primary, the others plain), its outline and
-// drop shadow.
-void text_colors(Button &button, std::string_view variant = "iron");
+// drop shadow, in the bold cut of the kit face of `near`'s tree when it has one.
+void text_colors(const Node &near, Button &button, std::string_view variant = "iron");
 
-// The plate caption look on a label: the colour, the dark outline and the drop shadow.
-void caption(Label &label, Color color = TEXT);
+// The plate caption look on a label: the colour, the dark outline, the drop shadow and the bold kit
+// face of `near`'s tree.
+void caption(const Node &near, Label &label, Color color = TEXT);
 
 // The bold cut of a face (the synthetic bold of `BOLD_WEIGHT`), or none without a face.
 inline constexpr float BOLD_WEIGHT = 0.55f;

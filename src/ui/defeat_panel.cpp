@@ -53,9 +53,9 @@ std::string tr_text(const Control &c, std::string_view text) {
     return t ? t->tr(text) : std::string(text);
 }
 
-std::unique_ptr<Label> plain_label(std::string text, int size, Color color, int outline = 0,
+std::unique_ptr<Label> plain_label(const Node &near, std::string text, int size, Color color, int outline = 0,
                                    Color outline_color = DefeatPanel::OUTLINE) {
-    auto label = ui_kit::label(std::move(text), size, color, 0);
+    auto label = ui_kit::label(near, std::move(text), size, color, 0);
     if (outline > 0)
         label->set_outline(outline, outline_color);
     label->set_mouse_filter(MouseFilter::Ignore);
@@ -64,7 +64,7 @@ std::unique_ptr<Label> plain_label(std::string text, int size, Color color, int 
 
 // A disc in the element's colour with its initial: the element's badge until the growth screens
 // draw their own.
-std::unique_ptr<Control> element_badge(std::string_view element, float size) {
+std::unique_ptr<Control> element_badge(const Node &near, std::string_view element, float size) {
     Color tint = ui_kit::STONE;
     for (const ElementTint &e : ELEMENTS)
         if (element == e.id)
@@ -74,7 +74,7 @@ std::unique_ptr<Control> element_badge(std::string_view element, float size) {
     disc->set_custom_minimum_size({size, size});
     disc->set_mouse_filter(MouseFilter::Ignore);
     std::string initial = element.empty() ? std::string("?") : std::string(1, char(std::toupper(element[0])));
-    auto label = plain_label(initial, int(size * 0.5f), WHITE, 2, DefeatPanel::OUTLINE);
+    auto label = plain_label(near, initial, int(size * 0.5f), WHITE, 2, DefeatPanel::OUTLINE);
     label->set_auto_translate(AutoTranslate::Off);
     label->set_horizontal_alignment(TextAlign::Center);
     label->set_vertical_alignment(TextVAlign::Center);
@@ -159,9 +159,9 @@ void DefeatPanel::_build() {
     resized.connect(fit_inset);
     column->minimum_size_changed.connect(fit_inset);
 
-    auto title = plain_label(json::text(help, "title"), TITLE_FONT, ui_kit::BONE, 8, OUTLINE);
+    auto title = plain_label(*host_, json::text(help, "title"), TITLE_FONT, ui_kit::BONE, 8, OUTLINE);
     title->set_name("DefeatTitle");
-    if (FontRef heading = ui_kit::face())
+    if (FontRef heading = ui_kit::face(*host_))
         title->set_font(heading);
     title->set_horizontal_alignment(TextAlign::Center);
     column->add(std::move(title));
@@ -172,7 +172,7 @@ void DefeatPanel::_build() {
     auto *list = frame->make_child<VBoxContainer>("DefeatGrowthList");
     list->set_mouse_filter(MouseFilter::Ignore);
     list->add_theme_constant_override("separation", int(ROW_GAP));
-    auto heading = plain_label(json::text(help, "subtitle"), HEADING_FONT, ui_kit::BONE);
+    auto heading = plain_label(*host_, json::text(help, "subtitle"), HEADING_FONT, ui_kit::BONE);
     heading->set_name("DefeatGrowthHeading");
     heading->set_horizontal_alignment(TextAlign::Center);
     list->add(std::move(heading));
@@ -190,7 +190,7 @@ void DefeatPanel::_build() {
     strip->set_offsets(Sides(0));
     strip->set_grow(Grow::Both, Grow::Both);
     hint_strip_ = strip;
-    auto hint = plain_label("", HINT_FONT, ui_kit::MUTED);
+    auto hint = plain_label(*host_, "", HINT_FONT, ui_kit::MUTED);
     hint->set_name("DefeatDismissHint");
     hint->set_auto_translate(AutoTranslate::Off);
     hint->set_horizontal_alignment(TextAlign::Center);
@@ -224,7 +224,7 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
         grid->add_theme_constant_override("h_separation", int(BADGE_GAP));
         grid->add_theme_constant_override("v_separation", int(BADGE_GAP));
         for (const ElementTint &e : ELEMENTS)
-            grid->add(element_badge(e.id, BADGE));
+            grid->add(element_badge(*host_, e.id, BADGE));
     } else if (id == "promotion") {
         // The emblem of the current promotion rank, set at every opening.
         emblem_ = icon_box->add(picture(*host_, "", ICON_ART, "DefeatEmblem"));
@@ -236,11 +236,11 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
     words->set_mouse_filter(MouseFilter::Ignore);
     words->set_h_size_flags(EXPAND_FILL);
     words->set_v_size_flags(SizeFlags{Place::Center, false});
-    auto title = plain_label(title_text, ROW_TITLE_FONT, ui_kit::GOLD);
+    auto title = plain_label(*host_, title_text, ROW_TITLE_FONT, ui_kit::GOLD);
     title->set_name("DefeatRowTitle");
     title->set_autowrap(TextWrap::Word);
     words->add(std::move(title));
-    auto text = plain_label(json::text(row, "text"), ROW_TEXT_FONT, ui_kit::BONE);
+    auto text = plain_label(*host_, json::text(row, "text"), ROW_TEXT_FONT, ui_kit::BONE);
     text->set_name("DefeatRowText");
     text->set_autowrap(TextWrap::Word);
     words->add(std::move(text));
@@ -267,7 +267,7 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
     train->set_v_size_flags(SizeFlags{Place::Center, false});
     train->add_theme_constant_override("separation", 6);
     train_box_ = train;
-    auto level = plain_label("", LEVEL_FONT, ui_kit::BONE);
+    auto level = plain_label(*host_, "", LEVEL_FONT, ui_kit::BONE);
     level->set_name("DefeatTrainLevel");
     level->set_auto_translate(AutoTranslate::Off);
     level->set_horizontal_alignment(TextAlign::Center);
@@ -284,7 +284,7 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
     auto *coin = face->add(picture(*host_, COIN, COIN_SIDE, "DefeatTrainCoin"));
     coin->set_v_size_flags(SizeFlags{Place::Center, false});
     train_coin_ = coin;
-    auto amount = plain_label("", AMOUNT_FONT, WHITE, 6, OUTLINE);
+    auto amount = plain_label(*host_, "", AMOUNT_FONT, WHITE, 6, OUTLINE);
     amount->set_name("DefeatTrainAmount");
     amount->set_auto_translate(AutoTranslate::Off);
     amount->set_v_size_flags(SizeFlags{Place::Center, false});

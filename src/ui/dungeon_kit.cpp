@@ -57,8 +57,8 @@ std::unique_ptr<TextureRect> cover(const Node *near, const Icon &icon, const std
     return art;
 }
 
-std::unique_ptr<Label> caption(const std::string &text, int size, Color color) {
-    auto l = ui_kit::label(text, size, color, 3);
+std::unique_ptr<Label> caption(const Node &near, const std::string &text, int size, Color color) {
+    auto l = ui_kit::label(near, text, size, color, 3);
     l->set_horizontal_alignment(TextAlign::Center);
     return l;
 }
@@ -172,10 +172,10 @@ Label *pinned_note(ScreenHost &host, const std::string &text) {
     Node *column = header ? header->parent() : nullptr;
     if (!column)
         return nullptr;
-    auto note = wk::_row_label(text, ui_kit::FONT_BODY, ui_kit::BONE);
+    auto note = wk::_row_label(host, text, ui_kit::FONT_BODY, ui_kit::BONE);
     note->set_name("PinnedNote");
     note->set_horizontal_alignment(TextAlign::Center);
-    if (FontRef body = ui_kit::body_font())
+    if (FontRef body = ui_kit::body_font(host))
         note->add_theme_font_override("font", body);
     return static_cast<Label *>(column->insert_child(header->index() + 1, std::move(note)));
 }
@@ -283,8 +283,8 @@ Control *gap(Control &box, float ratio) {
     return spacer;
 }
 
-std::unique_ptr<PanelContainer> info_chip(const std::string &icon, const std::string &text, Color color,
-                                          const std::string &tip) {
+std::unique_ptr<PanelContainer> info_chip(const Node &near, const std::string &icon, const std::string &text,
+                                          Color color, const std::string &tip) {
     auto chip = std::make_unique<PanelContainer>("InfoChip");
     auto style = wk::_cell_style(wk::TILE_FILL, wk::TILE_RIM, 2);
     style->set_content_margins(Sides(10, 4, 12, 4));
@@ -296,7 +296,7 @@ std::unique_ptr<PanelContainer> info_chip(const std::string &icon, const std::st
     const std::string path = icon_path(icon);
     if (!path.empty())
         row->add(wk::_art(Icon(path), CHIP_ICON))->set_name("InfoChipIcon");
-    auto label = ui_kit::label(text, ui_kit::FONT_BODY, color, 3);
+    auto label = ui_kit::label(near, text, ui_kit::FONT_BODY, color, 3);
     label->set_name("InfoChipText");
     row->add(std::move(label));
     if (!tip.empty()) {
@@ -308,8 +308,8 @@ std::unique_ptr<PanelContainer> info_chip(const std::string &icon, const std::st
     return chip;
 }
 
-std::unique_ptr<PanelContainer> amount_tile(const Icon &icon, const std::string &amount, float px,
-                                            float art) {
+std::unique_ptr<PanelContainer> amount_tile(const Node &near, const Icon &icon, const std::string &amount,
+                                            float px, float art) {
     auto tile = std::make_unique<PanelContainer>("AmountTile");
     tile->set_custom_minimum_size({px, px});
     tile->set_mouse_filter(MouseFilter::Pass);
@@ -324,7 +324,7 @@ std::unique_ptr<PanelContainer> amount_tile(const Icon &icon, const std::string 
     picture->set_name("RewardArt");
     picture->set_h_size_flags({Place::Center, false});
     if (!amount.empty()) {
-        auto badge = ui_kit::label(amount, ui_kit::FONT_BADGE, WHITE, 3);
+        auto badge = ui_kit::label(near, amount, ui_kit::FONT_BADGE, WHITE, 3);
         badge->set_name("RowIconBadge");
         badge->set_auto_translate(AutoTranslate::Off);
         badge->set_horizontal_alignment(TextAlign::Center);
@@ -348,7 +348,7 @@ std::unique_ptr<Button> enter_plate(ScreenHost &host, const std::string &caption
         pill->set_anchors(Sides(1, 0, 1, 0));
         pill->set_grow(Grow::Begin, Grow::End);
         pill->set_offsets(Sides(-8, 6, -8, 6));
-        auto text = ui_kit::label(count, ui_kit::FONT_SMALL, ui_kit::GOLD, 2);
+        auto text = ui_kit::label(host, count, ui_kit::FONT_SMALL, ui_kit::GOLD, 2);
         text->set_name("CountPillText");
         text->set_auto_translate(AutoTranslate::Off);
         pill->add(std::move(text));
@@ -389,7 +389,7 @@ std::unique_ptr<Button> corner_tool(ScreenHost &host, const std::string &caption
         art->set_name("CornerToolIcon");
         art->set_h_size_flags({Place::Center, false});
     }
-    auto cap = caption(caption_text, ui_kit::FONT_BADGE, ui_kit::BONE);
+    auto cap = caption(host, caption_text, ui_kit::FONT_BADGE, ui_kit::BONE);
     cap->set_name("CornerToolCaption");
     ui_kit::fit_font(*cap, caption_text, TOOL_HEIGHT + 16, ui_kit::FONT_BADGE, 11);
     stack->add(std::move(cap));
@@ -405,7 +405,7 @@ std::unique_ptr<Button> reward_button(ScreenHost &host, const std::string &icon,
     button->set_custom_minimum_size({wk::CHIP_W, wk::CHIP_W});
     button->set_meta("selected", selected);
     button->tooltip = tip;
-    button->add(amount_tile(Icon(icon_path(icon)), amount, wk::CHIP_W))
+    button->add(amount_tile(host, Icon(icon_path(icon)), amount, wk::CHIP_W))
         ->set_mouse_filter(MouseFilter::Ignore);
     if (on_tap) {
         ScreenHost *h = &host;
@@ -419,8 +419,8 @@ std::unique_ptr<Button> reward_button(ScreenHost &host, const std::string &icon,
     return button;
 }
 
-Button &ember_button(Button &button) {
-    button_skin_v2::plate(button, "ember");
+Button &ember_button(const Node &near, Button &button) {
+    button_skin_v2::plate(near, button, "ember");
     return button;
 }
 
@@ -445,8 +445,8 @@ HBoxContainer *depth_dial(ScreenHost &host, Control &box, const std::string &cap
     row->add(std::move(prev));
     auto *middle = ignore(row->make_child<VBoxContainer>("DialFace"));
     middle->set_custom_minimum_size({160, 0});
-    middle->add(caption(caption_text, ui_kit::FONT_SMALL, ui_kit::MUTED))->set_name("DialCaption");
-    auto value = caption(window_kit::fmt_num(double(number)), ui_kit::FONT_HEADER + 6, ui_kit::GOLD);
+    middle->add(caption(host, caption_text, ui_kit::FONT_SMALL, ui_kit::MUTED))->set_name("DialCaption");
+    auto value = caption(host, window_kit::fmt_num(double(number)), ui_kit::FONT_HEADER + 6, ui_kit::GOLD);
     value->set_name("DialNumber");
     value->set_auto_translate(AutoTranslate::Off);
     middle->add(std::move(value));

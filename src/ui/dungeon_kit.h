@@ -112,12 +112,12 @@ Control *gap(Control &box, float ratio = 1);
 // Chips and tiles.
 // A chip 48 high: the icon (a key of `ICONS` or a path) at 32 and the label "InfoChipText" in the
 // colour; `tip` is its tooltip, and an explained icon explains itself on a tap.
-std::unique_ptr<PanelContainer> info_chip(const std::string &icon, const std::string &text,
+std::unique_ptr<PanelContainer> info_chip(const Node &near, const std::string &icon, const std::string &text,
                                           Color color = ui_kit::BONE, const std::string &tip = "");
 // A framed square `px` wide: the art "RewardArt" (`art` px, 0: 0.68 of `px`) and, when given, the
 // untranslated amount badge "RowIconBadge".
-std::unique_ptr<PanelContainer> amount_tile(const Icon &icon, const std::string &amount, float px = 96,
-                                            float art = 0);
+std::unique_ptr<PanelContainer> amount_tile(const Node &near, const Icon &icon, const std::string &amount,
+                                            float px = 96, float art = 0);
 
 // Buttons.
 // The large entry button: the caption and, when `count` is given, a count pill "CountPill"; a
@@ -140,8 +140,8 @@ std::unique_ptr<Button> corner_tool(ScreenHost &host, const std::string &caption
 std::unique_ptr<Button> reward_button(ScreenHost &host, const std::string &icon, const std::string &amount,
                                       const std::string &tip, std::function<void()> on_tap = {},
                                       bool selected = false);
-// The ember plate on a button.
-Button &ember_button(Button &button);
+// The ember plate on a button, its caption in the bold kit face of `near`'s tree.
+Button &ember_button(const Node &near, Button &button);
 // The gear button that opens the battle presets window on layer `z`.
 std::unique_ptr<Button> settings_button(ScreenHost &host, int z = MODAL_ORDER);
 

@@ -32,8 +32,9 @@ namespace {
 
 constexpr Color UNKNOWN_FILL = Color::bytes(0x16, 0x11, 0x0d);
 
-std::unique_ptr<Label> collection_slot_text(const char *name, Color color, TextAlign align) {
-    auto label = ui_kit::label("", ui_kit::FONT_SMALL, color, 3);
+std::unique_ptr<Label> collection_slot_text(const Node &near, const char *name, Color color,
+                                            TextAlign align) {
+    auto label = ui_kit::label(near, "", ui_kit::FONT_SMALL, color, 3);
     label->set_name(name);
     label->set_autowrap(TextWrap::None);
     label->set_horizontal_alignment(align);
@@ -44,6 +45,8 @@ std::unique_ptr<Label> collection_slot_text(const char *name, Color color, TextA
 } // namespace
 
 void EquipmentCollectionSlot::make_parts() {
+    // The host's tree has the faces; a slot made without one takes them when it joins a tree.
+    const Node &near = host_ ? static_cast<const Node &>(*host_) : *this;
     set_custom_minimum_size({SIDE, SIDE});
     set_toggle_mode(true);
     auto icon = std::make_unique<TextureRect>("SlotIcon");
@@ -53,15 +56,15 @@ void EquipmentCollectionSlot::make_parts() {
     icon->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
     icon->set_offsets(Sides(18, 14, -18, -30));
     icon_ = static_cast<TextureRect *>(add_child(std::move(icon)));
-    auto level = collection_slot_text("SlotLevel", ui_kit::BONE, TextAlign::Left);
+    auto level = collection_slot_text(near, "SlotLevel", ui_kit::BONE, TextAlign::Left);
     level->set_anchors_and_offsets_preset(LayoutPreset::TopLeft);
     level->set_offsets(Sides(8, 4, 70, 28));
     level_ = static_cast<Label *>(add_child(std::move(level)));
-    auto mark = collection_slot_text("SlotMark", ui_kit::GREEN, TextAlign::Right);
+    auto mark = collection_slot_text(near, "SlotMark", ui_kit::GREEN, TextAlign::Right);
     mark->set_anchors_and_offsets_preset(LayoutPreset::TopRight);
     mark->set_offsets(Sides(-40, 4, -8, 28));
     mark_ = static_cast<Label *>(add_child(std::move(mark)));
-    auto copies = collection_slot_text("SlotCopies", ui_kit::MUTED, TextAlign::Center);
+    auto copies = collection_slot_text(near, "SlotCopies", ui_kit::MUTED, TextAlign::Center);
     copies->set_anchors_and_offsets_preset(LayoutPreset::BottomWide);
     copies->set_offsets(Sides(4, -28, -4, -4));
     copies_ = static_cast<Label *>(add_child(std::move(copies)));

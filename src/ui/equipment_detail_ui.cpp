@@ -46,8 +46,9 @@ namespace {
 
 constexpr int EQUIPMENT_DETAIL_FONT = 20;
 
-std::unique_ptr<Label> equipment_detail_text(const std::string &text, Color color, const char *name) {
-    auto label = ui_kit::label(text, EQUIPMENT_DETAIL_FONT, color, 3);
+std::unique_ptr<Label> equipment_detail_text(const Node &near, const std::string &text, Color color,
+                                             const char *name) {
+    auto label = ui_kit::label(near, text, EQUIPMENT_DETAIL_FONT, color, 3);
     label->set_name(name);
     label->set_autowrap(TextWrap::None);
     return label;
@@ -56,7 +57,7 @@ std::unique_ptr<Label> equipment_detail_text(const std::string &text, Color colo
 // A message or an explanation: wrapped to the window's width.
 void equipment_detail_note(VBoxContainer &box, const std::string &text, const char *name,
                            Color color = ui_kit::MUTED) {
-    auto label = ui_kit::label(text, ui_kit::FONT_SMALL, color, 3);
+    auto label = ui_kit::label(box, text, ui_kit::FONT_SMALL, color, 3);
     label->set_name(name);
     label->set_autowrap(TextWrap::Word);
     label->set_horizontal_alignment(TextAlign::Center);
@@ -201,14 +202,14 @@ void _effect_line(ScreenHost &host, HBoxContainer &row, const std::string &title
         picture->tooltip = stat_icons::line(content->stat_icons, stat_key);
         row.add_child(std::move(picture));
     }
-    auto name = equipment_detail_text(title, ui_kit::BONE, "EffectTitle");
+    auto name = equipment_detail_text(host, title, ui_kit::BONE, "EffectTitle");
     name->set_h_size_flags(EXPAND_FILL);
     row.add_child(std::move(name));
-    row.add_child(equipment_detail_text(now, ui_kit::GOLD, "EffectNow"));
+    row.add_child(equipment_detail_text(host, now, ui_kit::GOLD, "EffectNow"));
     if (next.empty())
         return;
     row.add_child(std::make_unique<Arrow>("EffectArrow"));
-    row.add_child(equipment_detail_text(next, ui_kit::GREEN, "EffectNext"));
+    row.add_child(equipment_detail_text(host, next, ui_kit::GREEN, "EffectNext"));
 }
 
 void show(ScreenHost &host, const std::string &id, int tab) {
@@ -236,13 +237,13 @@ void show(ScreenHost &host, const std::string &id, int tab) {
     auto *facts = head->make_child<VBoxContainer>("EquipmentFacts");
     facts->set_h_size_flags(EXPAND_FILL);
     const std::string rarity = json::text(row, "rarity");
-    auto rarity_text = equipment_detail_text(EquipmentCollectionSlot::rarity_display(rarity),
+    auto rarity_text = equipment_detail_text(host, EquipmentCollectionSlot::rarity_display(rarity),
                                              EquipmentCollectionSlot::tone(rarity), "EquipmentRarity");
     facts->add_child(std::move(rarity_text));
-    facts->add_child(equipment_detail_text(fill("Level +%d", {json::whole(row, "enhancement_level")}),
+    facts->add_child(equipment_detail_text(host, fill("Level +%d", {json::whole(row, "enhancement_level")}),
                                            ui_kit::BONE, "EquipmentLevel"));
-    facts->add_child(equipment_detail_text(fill("Copies: %d", {json::whole(row, "copies")}), ui_kit::MUTED,
-                                           "EquipmentCopies"));
+    facts->add_child(equipment_detail_text(host, fill("Copies: %d", {json::whole(row, "copies")}),
+                                           ui_kit::MUTED, "EquipmentCopies"));
 
     std::vector<std::function<void()>> switches = {[&host, id] { show(host, id, 0); },
                                                    [&host, id] { show(host, id, 1); }};

@@ -70,14 +70,14 @@ Button &dress_row_button(Button &button, bool gold, float pad) {
     for (std::string_view s : button_skin_v2::STATES)
         button.add_theme_stylebox_override(s, s == "pressed" || s == "hover_pressed" ? StyleBoxRef(pressed)
                                                                                      : plain);
-    button_skin_v2::text_colors(button, gold ? "ember" : "iron");
+    button_skin_v2::text_colors(button, button, gold ? "ember" : "iron");
     return button;
 }
 
 Button &dress_tab(Button &button, bool active) {
     for (std::string_view s : button_skin_v2::STATES)
         button.add_theme_stylebox_override(s, button_skin_v2::box(active ? "ember" : "iron", s));
-    button_skin_v2::text_colors(button, active ? "ember" : "iron");
+    button_skin_v2::text_colors(button, button, active ? "ember" : "iron");
     button_skin_v2::mark_active(button, active);
     return button;
 }

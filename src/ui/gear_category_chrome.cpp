@@ -26,7 +26,7 @@ void install(Control &surface) {
         if (!tab)
             continue;
         const bool lit = tab->name() == lit_name;
-        button_skin_v2::plate(*tab, lit ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
+        button_skin_v2::plate(surface, *tab, lit ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
         tab->set_toggle_mode(true);
         tab->set_pressed_no_signal(lit);
         tab->set_meta("selected", lit);

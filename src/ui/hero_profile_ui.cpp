@@ -28,8 +28,9 @@ namespace {
 
 constexpr int PROFILE_COLUMNS = 6;
 
-std::unique_ptr<Label> profile_text(const std::string &text, int size, Color color, const char *name) {
-    auto label = ui_kit::label(text, size, color, 3);
+std::unique_ptr<Label> profile_text(const Node &near, const std::string &text, int size, Color color,
+                                    const char *name) {
+    auto label = ui_kit::label(near, text, size, color, 3);
     label->set_name(name);
     label->set_horizontal_alignment(TextAlign::Center);
     label->set_autowrap(TextWrap::Word);
@@ -118,15 +119,16 @@ void build_companions(ScreenHost &host, VBoxContainer &box, GameState &game) {
             figure->set_h_size_flags(SizeFlags{Place::Center, false});
             figure->set_mouse_filter(MouseFilter::Ignore);
         }
-        cell->add_child(profile_text(profile_title(actor.empty() ? d.id : std::string_view(actor)),
+        cell->add_child(profile_text(host, profile_title(actor.empty() ? d.id : std::string_view(actor)),
                                      ui_kit::FONT_SMALL, ui_kit::BONE, "CompanionName"));
     }
     if (row->child_count() == 0) {
-        box.add_child(profile_text("No companions at your side yet.", ui_kit::FONT_SMALL, ui_kit::MUTED,
+        box.add_child(profile_text(host, "No companions at your side yet.", ui_kit::FONT_SMALL, ui_kit::MUTED,
                                    "ProfileCompanionsNone"));
         return;
     }
-    box.add_child(profile_text("At your side", ui_kit::FONT_SMALL, ui_kit::MUTED, "ProfileCompanionsTitle"));
+    box.add_child(
+        profile_text(host, "At your side", ui_kit::FONT_SMALL, ui_kit::MUTED, "ProfileCompanionsTitle"));
     box.add_child(std::move(row));
 }
 
@@ -135,9 +137,9 @@ void build_profile(ScreenHost &host, VBoxContainer &box, GameState &game) {
     build_stage(host, box, gender);
     const Dict &profile = json::rec(game.state(), "player_profile");
     const std::string name = json::text(profile, "nickname", "Hero");
-    box.add_child(profile_text(name, ui_kit::FONT_HEADER, ui_kit::GOLD, "ProfileName"));
-    box.add_child(profile_text(fill("Level %d", {json::whole(game.state(), "level", 1)}), ui_kit::FONT_BODY,
-                               ui_kit::BONE, "ProfileLevel"));
+    box.add_child(profile_text(host, name, ui_kit::FONT_HEADER, ui_kit::GOLD, "ProfileName"));
+    box.add_child(profile_text(host, fill("Level %d", {json::whole(game.state(), "level", 1)}),
+                               ui_kit::FONT_BODY, ui_kit::BONE, "ProfileLevel"));
     const HeroStats stats = game.hero_stats();
     window_kit::stat_grid(box, {{"Attack", window_kit::fmt_num(std::round(stats.attack))},
                                 {"Health", window_kit::fmt_num(std::round(stats.health))},
@@ -182,9 +184,10 @@ void build_appearance(ScreenHost &host, VBoxContainer &box, GameState &game) {
         const Dict &garb = v.get_object();
         const int64_t rank = json::whole(garb, "rank");
         auto *cell = grid->make_child<VBoxContainer>(fill("Garb_%d", {rank}));
-        cell->add_child(profile_text(json::text(garb, "name"), ui_kit::FONT_SMALL, ui_kit::BONE, "GarbName"));
+        cell->add_child(
+            profile_text(host, json::text(garb, "name"), ui_kit::FONT_SMALL, ui_kit::BONE, "GarbName"));
         for (const std::string &line : wardens_garb::bonus_lines(garb))
-            cell->add_child(profile_text(line, ui_kit::FONT_BADGE, ui_kit::GREEN, "GarbBonus"));
+            cell->add_child(profile_text(host, line, ui_kit::FONT_BADGE, ui_kit::GREEN, "GarbBonus"));
         const bool owned = rank == 0 || wardens_garb::owns(game.state(), rank);
         const char *caption = rank == worn ? "Equipped" : owned ? "Wear" : "LOCKED";
         auto wear = host._small_button(
@@ -222,8 +225,8 @@ void build_frames(ScreenHost &host, VBoxContainer &box, GameState &game) {
             frame->set_filter(CanvasItem::FilterMode::Nearest);
             frame->set_mouse_filter(MouseFilter::Ignore);
         }
-        cell->add_child(
-            profile_text(portrait_frames::display_name(id), ui_kit::FONT_SMALL, ui_kit::BONE, "FrameName"));
+        cell->add_child(profile_text(host, portrait_frames::display_name(id), ui_kit::FONT_SMALL,
+                                     ui_kit::BONE, "FrameName"));
         const bool on = id == worn;
         auto wear = host._small_button(
             on ? "Equipped" : "Wear",

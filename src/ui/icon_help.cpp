@@ -63,7 +63,8 @@ std::string purpose_of(std::string_view slot) {
     return std::string(slot);
 }
 
-VBoxContainer *item_details(Control &parent, const ContentDB &db, std::string_view item, int grade) {
+VBoxContainer *item_details(const Node &near, Control &parent, const ContentDB &db, std::string_view item,
+                            int grade) {
     const Value *found = item.empty() ? nullptr : db.items.if_contains(item);
     const Dict *row = found ? found->if_object() : nullptr;
     if (!row)
@@ -71,7 +72,7 @@ VBoxContainer *item_details(Control &parent, const ContentDB &db, std::string_vi
     auto *block = ignore(parent.make_child<VBoxContainer>("ItemDetails"));
     block->add_theme_constant_override("separation", 4);
     auto *name =
-        block->add(ui_kit::label(json::text(*row, "name_en", item), ui_kit::FONT_BODY, ui_kit::GOLD));
+        block->add(ui_kit::label(near, json::text(*row, "name_en", item), ui_kit::FONT_BODY, ui_kit::GOLD));
     name->set_name("ItemName");
     name->set_horizontal_alignment(TextAlign::Center);
     wk::stat_row(*block, "Rarity", ContentDB::rarity_name(json::text(*row, "rarity")))
@@ -132,16 +133,16 @@ Control *open(ScreenHost &host, const wk::Icon &icon, const std::string &title, 
     auto *band = ignore(column->make_child<PanelContainer>("IconHelpTitleBand"));
     band->add_theme_stylebox_override("panel",
                                       ui_kit::flat(Color::bytes(0x3a, 0x2c, 0x1c), wk::ROW_EDGE, 1, 6));
-    auto *heading = band->add(ui_kit::label(title, ui_kit::FONT_HEADER, ui_kit::GOLD));
+    auto *heading = band->add(ui_kit::label(host, title, ui_kit::FONT_HEADER, ui_kit::GOLD));
     heading->set_name("IconHelpTitle");
     heading->set_horizontal_alignment(TextAlign::Center);
     if (!line.empty()) {
-        auto *words = column->add(wk::_row_label(line, ui_kit::FONT_BODY, ui_kit::BONE));
+        auto *words = column->add(wk::_row_label(host, line, ui_kit::FONT_BODY, ui_kit::BONE));
         words->set_name("IconHelpLine");
         words->set_horizontal_alignment(TextAlign::Center);
     }
     if (host.db() && !item.empty())
-        item_details(*column, *host.db(), item);
+        item_details(host, *column, *host.db(), item);
 
     if (anchor && anchor->inside_tree()) {
         const float height = card->combined_height_for_width(width);
@@ -175,7 +176,7 @@ std::unique_ptr<Button> tile(ScreenHost &host, const wk::Icon &icon, const std::
     auto *art = face->add(wk::_art(icon, 40));
     art->set_name("HelpTileArt");
     art->set_v_size_flags({Place::Center, false});
-    auto *count = face->add(ui_kit::label(amount, ui_kit::FONT_BODY, ui_kit::BONE, 3));
+    auto *count = face->add(ui_kit::label(host, amount, ui_kit::FONT_BODY, ui_kit::BONE, 3));
     count->set_name("HelpTileAmount");
     count->set_auto_translate(AutoTranslate::Off);
     // The face is laid over the button; its width is the button's least.

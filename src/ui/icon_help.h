@@ -41,7 +41,8 @@ std::unique_ptr<Button> tile(ScreenHost &host, const window_kit::Icon &icon, con
 
 // The details of an item of the content items table, added to `parent` as "ItemDetails": its
 // name, rarity, grade (when above 0) and purpose. Null when the table has no such item.
-VBoxContainer *item_details(Control &parent, const ContentDB &db, std::string_view item, int grade = 0);
+VBoxContainer *item_details(const Node &near, Control &parent, const ContentDB &db, std::string_view item,
+                            int grade = 0);
 // What an item is for, by its slot ("Weapon", "Talisman", "Armor").
 std::string purpose_of(std::string_view slot);
 

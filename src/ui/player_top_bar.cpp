@@ -12,7 +12,7 @@ PlayerTopBar::PlayerTopBar(std::function<void()> open_settings, std::function<vo
     auto *row = column->make_child<HBoxContainer>("TopBarRow");
     row->add_theme_constant_override("separation", 14);
     auto add = [&](std::string name, Color color, bool expand) {
-        auto made = ui_kit::label("", ui_kit::FONT_BODY, color);
+        auto made = ui_kit::label(*this, "", ui_kit::FONT_BODY, color);
         made->set_name(std::move(name));
         made->set_auto_translate(AutoTranslate::Off);
         if (expand)
@@ -49,7 +49,7 @@ PlayerTopBar::PlayerTopBar(std::function<void()> open_settings, std::function<vo
     auto filled = ui_kit::flat(Color::bytes(0x5f, 0x8f, 0xd8), Color::bytes(0x9f, 0xc4, 0xf0), 1, 3);
     xp_->add_theme_stylebox_override("background", track);
     xp_->add_theme_stylebox_override("fill", filled);
-    auto caption = ui_kit::label("", ui_kit::FONT_BADGE, ui_kit::BONE);
+    auto caption = ui_kit::label(*this, "", ui_kit::FONT_BADGE, ui_kit::BONE);
     caption->set_name("TopBarXpPercentage");
     caption->set_auto_translate(AutoTranslate::Off);
     caption->set_mouse_filter(MouseFilter::Ignore);

@@ -125,7 +125,7 @@ std::unique_ptr<PanelContainer> framed_art(const std::string &path, float height
     return panel;
 }
 
-std::unique_ptr<PanelContainer> pill(const std::string &icon, const std::string &words,
+std::unique_ptr<PanelContainer> pill(const Node &near, const std::string &icon, const std::string &words,
                                      const std::string &name, Color edge, float icon_px) {
     auto p = std::make_unique<PanelContainer>(name.empty() ? "Pill" : name);
     auto style = ui_kit::flat(PANEL_FILL, edge, 2, 16);
@@ -137,14 +137,14 @@ std::unique_ptr<PanelContainer> pill(const std::string &icon, const std::string 
     row->add_theme_constant_override("separation", 6);
     if (!icon.empty())
         row->add(wk::_art(wk::Icon(icon), icon_px))->set_name("PillIcon");
-    auto text = ui_kit::label(words, ui_kit::FONT_SMALL, ui_kit::BONE, 3);
+    auto text = ui_kit::label(near, words, ui_kit::FONT_SMALL, ui_kit::BONE, 3);
     text->set_name("PillText");
     row->add(std::move(text));
     return p;
 }
 
-Button &ember_button(Button &button) {
-    button_skin_v2::plate(button, "ember");
+Button &ember_button(const Node &near, Button &button) {
+    button_skin_v2::plate(near, button, "ember");
     return button;
 }
 
@@ -170,7 +170,7 @@ void skin_deferred(Control &root, bool ember, std::vector<std::string> slots,
                 } else if (auto *b = dynamic_cast<Button *>(c)) {
                     if (!screen_pass::marked(*b, screen_pass::COMPACT_MARKER) &&
                         (b->theme_stylebox("normal") == primary || (ember && !b->text().empty())))
-                        ember_button(*b);
+                        ember_button(*b, *b);
                 }
                 return true;
             });

@@ -41,11 +41,11 @@ Control &skin_slot(Control &tile, Color rim = BRONZE);
 std::unique_ptr<PanelContainer> framed_art(const std::string &path, float height,
                                            const std::string &name = "FramedArt");
 // A rounded pill of an icon and words, its edge in `edge`.
-std::unique_ptr<PanelContainer> pill(const std::string &icon, const std::string &words,
+std::unique_ptr<PanelContainer> pill(const Node &near, const std::string &icon, const std::string &words,
                                      const std::string &name = "Pill", Color edge = BRONZE,
                                      float icon_px = 28);
-// The ember plate on a button.
-Button &ember_button(Button &button);
+// The ember plate on a button, its caption in the bold kit face of `near`'s tree.
+Button &ember_button(const Node &near, Button &button);
 
 // Once the window is laid out (at the end of this frame), and only once per window: cards by
 // state (and the controls named in `cards`), the controls named in `slots` as slots, primary

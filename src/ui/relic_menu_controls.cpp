@@ -88,7 +88,7 @@ void CompactVisualPlate::refresh() {
     if (!button)
         return;
     const int px = text_pixels(*button, TEXT_SP);
-    button_skin_v2::plate(*button, role == "primary" ? "ember" : std::string_view(variant), px);
+    button_skin_v2::plate(*this, *button, role == "primary" ? "ember" : std::string_view(variant), px);
     button->set_custom_minimum_size({own_min.x, std::max(own_min.y, plate_height(*button))});
     retarget(*button);
     queue_redraw();

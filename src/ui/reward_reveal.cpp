@@ -45,7 +45,7 @@ RewardRevealSheet::RewardRevealSheet(ScreenHost &host) : Control(NODE_NAME), hos
     column->set_mouse_filter(MouseFilter::Ignore);
     column->add_theme_constant_override("separation", ui_kit::GAP);
     auto add_label = [&](const char *name, int size, Color color) {
-        auto label = ui_kit::label("", size, color);
+        auto label = ui_kit::label(host_ ? static_cast<const Node &>(*host_) : *this, "", size, color);
         label->set_name(name);
         label->set_horizontal_alignment(TextAlign::Center);
         label->set_mouse_filter(MouseFilter::Ignore);
@@ -120,7 +120,8 @@ void RewardRevealSheet::_fill_rows() {
             art->set_texture(host_->_hud_picture(icon));
         const double amount = json::num(row, "amount");
         auto label =
-            ui_kit::label(amount > 0 ? BigNumber::short_text(amount) : std::string(), 22, ui_kit::BONE);
+            ui_kit::label(host_ ? static_cast<const Node &>(*host_) : *this,
+                          amount > 0 ? BigNumber::short_text(amount) : std::string(), 22, ui_kit::BONE);
         label->set_name("TileAmount");
         label->set_horizontal_alignment(TextAlign::Center);
         label->set_mouse_filter(MouseFilter::Ignore);

@@ -14,7 +14,7 @@ std::unique_ptr<Label> _level_badge(ScreenHost &host, int64_t level) {
     badge->set_autowrap(TextWrap::None);
     badge->set_horizontal_alignment(TextAlign::Center);
     badge->set_h_size_flags(SizeFlags{Place::Center, false});
-    if (FontRef body = ui_kit::body_font())
+    if (FontRef body = ui_kit::body_font(host))
         badge->set_font(body);
     badge->set_meta("skills_density_skip", true);
     UiContext *u = host.ui();

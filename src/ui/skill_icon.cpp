@@ -57,7 +57,7 @@ std::string SkillIcon::icon_path(const ContentDB *db, ResourceCache *files, std:
 
 SkillIcon::SkillIcon(std::string name) : Control(std::move(name)) {
     set_mouse_filter(MouseFilter::Ignore);
-    auto letter = ui_kit::label("", ui_kit::FONT_HEADER, WHITE, 4);
+    auto letter = ui_kit::label(*this, "", ui_kit::FONT_HEADER, WHITE, 4);
     letter->set_name("SkillIconLetter");
     letter->set_auto_translate(AutoTranslate::Off);
     letter->set_anchors_and_offsets_preset(LayoutPreset::FullRect);

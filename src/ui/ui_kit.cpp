@@ -28,16 +28,14 @@ void count(int64_t *tally) {
         ++*tally;
 }
 
-// The installed faces and the faces made from them. Process-wide: they are the interface's look,
-// the same for every screen and every game state.
-struct FaceStore {
+// The faces installed in one tree and the faces made from them.
+struct KitFaceStore {
     std::shared_ptr<FontLibrary> library;
     Faces faces;
     std::map<std::tuple<int, int, int>, FontRef> made;
 };
-FaceStore &faces_store() {
-    static FaceStore store;
-    return store;
+KitFaceStore *face_store_of(const Tree *tree) {
+    return tree ? tree->shared_if_made<KitFaceStore>() : nullptr;
 }
 
 // `fallbacks` for `font`, leaving out any whose chain leads back to `font`: the chain stays a
@@ -298,12 +296,12 @@ FontRef unnarrowed(Label &label) {
     return own_font(label);
 }
 
-FontRef narrowed(const FontRef &base, int step) {
+FontRef narrowed(const Label &label, const FontRef &base, int step) {
     FontVariation v = base->variation();
     v.glyph_spacing -= float(step);
     FontRef f = base->variation(v);
     // The body face joins the chain of a narrowed font, so its letters never go missing.
-    if (FontRef body = body_font()) {
+    if (FontRef body = body_font(label)) {
         const auto &chain = f->chain();
         if (std::find(chain.begin(), chain.end(), body.get()) == chain.end()) {
             auto fallbacks = f->fallbacks();
@@ -318,9 +316,9 @@ FontRef narrowed(const FontRef &base, int step) {
 
 // ---- Faces ----
 
-Faces install_faces(std::shared_ptr<FontLibrary> library, const FacePaths &paths) {
-    FaceStore &store = faces_store();
-    store = FaceStore{};
+Faces install_faces(Tree &tree, std::shared_ptr<FontLibrary> library, const FacePaths &paths) {
+    KitFaceStore &store = tree.shared<KitFaceStore>();
+    store = KitFaceStore{};
     if (!library)
         return {};
     Faces f;
@@ -355,24 +353,31 @@ Faces install_faces(std::shared_ptr<FontLibrary> library, const FacePaths &paths
     return f;
 }
 
-void release_faces() {
-    faces_store() = FaceStore{};
+void release_faces(Tree &tree) {
+    if (KitFaceStore *store = face_store_of(&tree))
+        *store = KitFaceStore{};
 }
 
-FontRef body_font() {
-    return faces_store().faces.body;
+FontRef body_font(const Tree *tree) {
+    KitFaceStore *store = face_store_of(tree);
+    return store ? store->faces.body : nullptr;
+}
+
+FontRef body_font(const Node &near) {
+    return body_font(near.tree());
 }
 
 FontRef label_font(const Control &c) {
     if (FontRef f = c.theme_font())
         return f;
-    return body_font();
+    return body_font(c);
 }
 
-FontRef face(float weight, float glyph_spacing, float space_spacing) {
-    FaceStore &store = faces_store();
-    if (!store.faces.heading)
+FontRef face(const Tree *tree, float weight, float glyph_spacing, float space_spacing) {
+    KitFaceStore *found = face_store_of(tree);
+    if (!found || !found->faces.heading)
         return nullptr;
+    KitFaceStore &store = *found;
     // Keyed as the screens write the values: weights in hundredths, spacing in whole pixels.
     auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     int w = int(std::lround(std::clamp(finite(weight), 0.0f, 10.0f) * 100));
@@ -390,16 +395,30 @@ FontRef face(float weight, float glyph_spacing, float space_spacing) {
     return f;
 }
 
+FontRef face(const Node &near, float weight, float glyph_spacing, float space_spacing) {
+    return face(near.tree(), weight, glyph_spacing, space_spacing);
+}
+
 FontRef own_font(const Control &control) {
     return control.theme_font();
 }
 
 // ---- Builders ----
 
-std::unique_ptr<Label> label(std::string text, int size, Color color, int outline) {
+std::unique_ptr<Label> label(const Node &near, std::string text, int size, Color color, int outline) {
     auto l = std::make_unique<Label>("Label", std::move(text));
-    if (FontRef f = face())
+    if (FontRef f = face(near)) {
         l->set_font(f);
+    } else if (!near.tree()) {
+        // Built before any tree is known (in a control's constructor): the face of the tree it
+        // joins, unless it was given a font of its own by then.
+        Label *made = l.get();
+        watch(*l, WATCH_KIT_FACE, FitWatch::ENTER).fn = [made] {
+            if (!find_item(made->theme_overrides().fonts, "font"))
+                if (FontRef f = face(*made))
+                    made->set_font(f);
+        };
+    }
     l->set_font_size(std::max(FONT_BADGE, size));
     l->set_font_color(color);
     l->set_outline(std::max(0, outline), BLACK);
@@ -477,11 +496,11 @@ Control *red_dot(Control &control) {
     return control.add(std::make_unique<RedDot>());
 }
 
-Label *glyph_caption(Button &button, std::string text) {
+Label *glyph_caption(const Node &near, Button &button, std::string text) {
     button.set_text("");
     auto *cap = dynamic_cast<Label *>(button.find_child("GlyphCaption"));
     if (!cap) {
-        auto made = label("", 32);
+        auto made = label(near, "", 32);
         made->set_name("GlyphCaption");
         cap = button.add(std::move(made));
         cap->set_anchors(Sides(0, 0, 1, 1));
@@ -771,7 +790,7 @@ void fit_lines(Label &label, std::string_view text, float width, int lines, int 
     FontRef use = base;
     if (word_width(*base, shown, size, tally) > width)
         for (int step = 1; step <= NARROW_STEPS; ++step) {
-            use = narrowed(base, step);
+            use = narrowed(label, base, step);
             if (word_width(*use, shown, size, tally) <= width)
                 break;
         }

@@ -7,8 +7,9 @@
 // control and kind: it wakes on a language change, a resize or a text change of the control (as
 // the fitter says) and refits once, at the end of the frame.
 //
-// The display face is process-wide, like the player's number switches: the host installs the
-// packaged faces once (`install_faces`) and every screen asks `face()`.
+// The display faces belong to a tree: its host installs the packaged faces (`install_faces`) and
+// the builders take them from the tree of a node they are given (`near`), one that is in the tree
+// the built controls will join, so that they measure with those faces before they join it.
 
 #include "base/format.h"
 #include "engine/containers.h"
@@ -62,26 +63,30 @@ struct Faces {
     FontRef body, interface_face, title, symbols;
     FontRef heading; // the first of title, interface face, body, symbols that is there
 };
-// Opens the faces, links their fallbacks (never into a loop) and makes the heading font the base
-// of `face()`; the faces made before are dropped. Any file may be missing.
-Faces install_faces(std::shared_ptr<FontLibrary> library, const FacePaths &paths = {});
-// Drops the installed faces and every cached face (before the font library goes).
-void release_faces();
-// The body font of the installed faces, or none.
-FontRef body_font();
-// The control's theme font, else the body font.
+// Opens the faces for the tree, links their fallbacks (never into a loop) and makes the heading
+// font the base of its `face()`; the faces the tree had before are dropped. Any file may be missing.
+Faces install_faces(Tree &tree, std::shared_ptr<FontLibrary> library, const FacePaths &paths = {});
+// Drops the tree's faces and every face made from them (before the font library goes).
+void release_faces(Tree &tree);
+// The body font of the faces installed in the tree (of `near`), or none.
+FontRef body_font(const Tree *tree);
+FontRef body_font(const Node &near);
+// The control's theme font, else the body font of its tree.
 FontRef label_font(const Control &c);
-// The interface face with a weight (above 0: emboldened, the fonts have no weight axes) and extra
-// glyph and space spacing; one font per argument set, kept for the process. None before
-// `install_faces` or when no face is there.
-FontRef face(float weight = 0, float glyph_spacing = 0, float space_spacing = 0);
+// The tree's interface face with a weight (above 0: emboldened, the fonts have no weight axes) and
+// extra glyph and space spacing; one font per argument set, kept with the faces. None outside a
+// tree, before `install_faces` or when no face is there.
+FontRef face(const Tree *tree, float weight = 0, float glyph_spacing = 0, float space_spacing = 0);
+FontRef face(const Node &near, float weight = 0, float glyph_spacing = 0, float space_spacing = 0);
 // The font the control draws with (the narrowed one when fitting narrowed it).
 FontRef own_font(const Control &control);
 
 // Builders.
-// A one-line label in the display face: size never below 16, a black outline, vertically centred,
-// taking no touches, translated when shown unless `as_name` was applied.
-std::unique_ptr<Label> label(std::string text, int size = FONT_BODY, Color color = BONE, int outline = 4);
+// A one-line label in the display face of `near`'s tree: size never below 16, a black outline,
+// vertically centred, taking no touches, translated when shown unless `as_name` was applied. When
+// `near` is in no tree the label takes the face of the tree it enters.
+std::unique_ptr<Label> label(const Node &near, std::string text, int size = FONT_BODY, Color color = BONE,
+                             int outline = 4);
 // A flat panel style with inner margins of 12 at the sides and 6 at top and bottom.
 std::shared_ptr<StyleBoxFlat> flat(Color color, Color border, float width, float radius);
 // Stretches the control over its parent, 24 beyond the top and the bottom.
@@ -95,9 +100,9 @@ std::unique_ptr<Button> icon_button(TextureRef texture, std::string tip, std::fu
 Control *red_dot(Control &control);
 // Scales the button down a little and darkens it while it is held.
 void press_feedback(Button &button);
-// A large centred caption "GlyphCaption" (size 32) in place of the button's own text; longer words
-// are fitted to the button.
-Label *glyph_caption(Button &button, std::string text);
+// A large centred caption "GlyphCaption" (size 32, in the face of `near`'s tree) in place of the
+// button's own text; longer words are fitted to the button.
+Label *glyph_caption(const Node &near, Button &button, std::string text);
 // A row of tab buttons 6 apart, the one at `active` marked as selected, each calling its action.
 std::unique_ptr<HBoxContainer> tab_strip(const std::vector<std::string> &names, int active,
                                          std::vector<std::function<void()>> actions);
@@ -177,6 +182,7 @@ inline constexpr std::string_view WATCH_KEEP_WORDS = "KeepWordsWatch";
 inline constexpr std::string_view WATCH_LANGUAGE = "RefitOnLanguageWatch";
 inline constexpr std::string_view WATCH_RELABEL = "RelabelWatch";
 inline constexpr std::string_view WATCH_NAME = "AsNameWatch";
+inline constexpr std::string_view WATCH_KIT_FACE = "KitFaceWatch";
 
 class FitWatch : public Node {
 public:

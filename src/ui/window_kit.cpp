@@ -288,7 +288,7 @@ HBoxContainer *header_wallet(ScreenHost &host, const Icon &icon, double amount, 
     row->tooltip = title + "\n" + "Owned";
     auto *art = row->add(_art(icon, WALLET_ICON));
     art->set_name("WalletIcon");
-    auto value = ui_kit::label(BigNumber::short_text(amount), ui_kit::FONT_BODY, ui_kit::BONE);
+    auto value = ui_kit::label(host, BigNumber::short_text(amount), ui_kit::FONT_BODY, ui_kit::BONE);
     value->set_name("WalletAmount");
     value->set_auto_translate(AutoTranslate::Off);
     row->add(std::move(value));
@@ -388,13 +388,13 @@ Control *help_cards(ScreenHost &host, const std::string &text, const std::vector
         line->add_theme_constant_override("separation", ROW_GAP);
         if (i < icons.size() && !icons[i].empty())
             line->add(_art(icons[i], 56))->set_name("HelpCardIcon");
-        auto words = _row_label(cards[i]);
+        auto words = _row_label(host, cards[i]);
         words->set_name("HelpCardText");
         // Already translated as a whole before it was cut.
         words->set_auto_translate(AutoTranslate::Off);
         line->add(std::move(words));
     }
-    auto *hint = column->add(ui_kit::label("Tap anywhere to close", ui_kit::FONT_SMALL, ui_kit::MUTED));
+    auto *hint = column->add(ui_kit::label(host, "Tap anywhere to close", ui_kit::FONT_SMALL, ui_kit::MUTED));
     hint->set_name("HelpCardsHint");
     hint->set_horizontal_alignment(TextAlign::Center);
     host.play_ui_cue("ui_open");
@@ -410,7 +410,7 @@ HBoxContainer *confirm(ScreenHost &host, VBoxContainer &box, const std::string &
         lead_art(box, Icon(art));
     else if (ok_name == "LeaveEncounterConfirm")
         lead_art(box, Icon(BATTLE_GLYPH), 96, "LeadArt", GLOW_EMBER);
-    auto words = _row_label(message);
+    auto words = _row_label(host, message);
     words->set_name("ConfirmMessage");
     words->set_horizontal_alignment(TextAlign::Center);
     box.add(std::move(words));

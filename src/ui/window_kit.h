@@ -258,7 +258,7 @@ std::unique_ptr<Control> _body_spacer();
 
 // Buttons.
 // The kit's plated look on a button ("ember" when primary, else "iron") with its caption colours.
-void _kit_button(Button &button, bool primary = false);
+void _kit_button(const Node &near, Button &button, bool primary = false);
 // The state button: "claim" (CLAIM, primary) and "pending" (CLAIM, plain) are enabled and show
 // `reward` in place of the caption when given; "go" (GO) is enabled and primary; "claimed" (DONE,
 // check mark) and "locked" (LOCKED, lock mark) are disabled and plain. `text` replaces the
@@ -298,22 +298,23 @@ PanelContainer *list_card(ScreenHost &host, Control &parent, const CardSpec &spe
 // A framed square "RowIcon" of side `px` (dark fill, 2 px rim, 4 px inset): with a badge, the
 // picture above the text "RowIconBadge" (fitted to `px` less 10 from 26 down to 16), else the
 // picture alone at `px` less 8.
-std::unique_ptr<PanelContainer> icon_tile(const Icon &icon, Color rim = TILE_RIM, float px = ROW_ICON,
-                                          const std::string &badge = "");
+std::unique_ptr<PanelContainer> icon_tile(const Node &near, const Icon &icon, Color rim = TILE_RIM,
+                                          float px = ROW_ICON, const std::string &badge = "");
 // A small white label "CornerBadge" in the tile's top right corner.
-Label *corner_badge(Control &tile, const std::string &text);
+Label *corner_badge(const Node &near, Control &tile, const std::string &text);
 // A square frame "IconFrame" around a picture.
-std::unique_ptr<PanelContainer> icon_frame(const Icon &picture, Color rim = TILE_RIM, float size = 112);
+std::unique_ptr<PanelContainer> icon_frame(const Node &near, const Icon &picture, Color rim = TILE_RIM,
+                                           float size = 112);
 // A framed chip "RewardChip" `side` square: the stack "RewardStack" of the art "RewardArt" (`art_px`,
 // 0: the side less 40) over "RewardAmount" (fitted from the header size down to 16 into the side
 // less 10), dimmed to 55 % when `dim`.
-std::unique_ptr<PanelContainer> reward_chip(const Icon &icon, const std::string &amount, bool dim = false,
-                                            float art_px = 0, float side = CHIP_W);
+std::unique_ptr<PanelContainer> reward_chip(const Node &near, const Icon &icon, const std::string &amount,
+                                            bool dim = false, float art_px = 0, float side = CHIP_W);
 inline constexpr float CHIP_DIM = 0.55f;
 // A progress bar "ValueBar": the maximum at least 1, the value held within 0 and it, the fill in
 // `BAR_FULL` once full; its centred caption "RowBarValue" is `caption`, or both values in the short
 // form ("%s / %s") when empty.
-std::unique_ptr<ProgressBar> value_bar(double value, double maximum, Color fill = BAR_FILL,
+std::unique_ptr<ProgressBar> value_bar(const Node &near, double value, double maximum, Color fill = BAR_FILL,
                                        const std::string &caption = "");
 // Adds to `row` the current value, an arrow and the next value in green; the arrow hides when
 // `next` is empty.
@@ -327,7 +328,7 @@ HBoxContainer *rule_line(Control &box, const Icon &icon, const std::string &text
 Control *footer_rule(Control &box);
 // A small rounded tag: the fill darkened from `color`, its border `color`, the text lightened; at
 // least 96 wide.
-std::unique_ptr<PanelContainer> chip(const std::string &text, Color color);
+std::unique_ptr<PanelContainer> chip(const Node &near, const std::string &text, Color color);
 // A text column "InfoBlock" beside a picture, added to `parent`.
 VBoxContainer *info_block(Control &parent);
 // A stat line: the label at the left, the value at the right. Added to `parent`.
@@ -388,7 +389,7 @@ ScreenHost *_host_of(const Node &node);
 
 // Helpers.
 // A word-wrapping row label.
-std::unique_ptr<Label> _row_label(const std::string &text, int size = ui_kit::FONT_BODY,
+std::unique_ptr<Label> _row_label(const Node &near, const std::string &text, int size = ui_kit::FONT_BODY,
                                   Color color = ui_kit::BONE);
 // A picture `px` square, aspect kept and centred, taking no touches; a path is looked up when the
 // picture first enters the tree (its path is the mark "art").

@@ -173,15 +173,16 @@ Color caption_color(bool primary, bool enabled) {
     return primary ? skin::TEXT_PRIMARY : skin::TEXT;
 }
 
-std::unique_ptr<Label> plate_caption(const std::string &text, int size, bool primary, bool enabled) {
-    auto l = ui_kit::label(text, size, caption_color(primary, enabled), skin::OUTLINE_SIZE);
-    skin::caption(*l, caption_color(primary, enabled));
+std::unique_ptr<Label> plate_caption(const Node &near, const std::string &text, int size, bool primary,
+                                     bool enabled) {
+    auto l = ui_kit::label(near, text, size, caption_color(primary, enabled), skin::OUTLINE_SIZE);
+    skin::caption(near, *l, caption_color(primary, enabled));
     l->set_horizontal_alignment(TextAlign::Center);
     return l;
 }
 
 // The stack of a reward: its art over its amount.
-void reward_stack(Control &parent, const Reward &reward, float art_px, bool enabled) {
+void reward_stack(const Node &near, Control &parent, const Reward &reward, float art_px, bool enabled) {
     auto *stack = ignore(parent.make_child<VBoxContainer>("RewardStack"));
     stack->set_alignment(BoxAlign::Center);
     stack->add_theme_constant_override("separation", 2);
@@ -190,7 +191,7 @@ void reward_stack(Control &parent, const Reward &reward, float art_px, bool enab
         art->set_name("RewardArt");
         art->set_h_size_flags({Place::Center, false});
     }
-    auto amount = plate_caption(reward.amount, ui_kit::FONT_BUTTON, false, enabled);
+    auto amount = plate_caption(near, reward.amount, ui_kit::FONT_BUTTON, false, enabled);
     amount->set_name("RewardAmount");
     amount->set_auto_translate(AutoTranslate::Off);
     stack->add(std::move(amount));
@@ -233,8 +234,8 @@ std::shared_ptr<StyleBoxFlat> _cell_style(Color bg, Color edge, float width) {
     return ui_kit::flat(bg, edge, width, 6);
 }
 
-std::unique_ptr<Label> _row_label(const std::string &text, int size, Color color) {
-    auto l = ui_kit::label(text, size, color, 2);
+std::unique_ptr<Label> _row_label(const Node &near, const std::string &text, int size, Color color) {
+    auto l = ui_kit::label(near, text, size, color, 2);
     l->set_autowrap(TextWrap::WordSmart);
     l->set_h_size_flags(EXPAND_FILL);
     return l;
@@ -248,8 +249,8 @@ std::unique_ptr<Control> glyph(Glyph kind, float side, Color color) {
 
 // Buttons.
 
-void _kit_button(Button &button, bool primary) {
-    skin::plate(button, primary ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
+void _kit_button(const Node &near, Button &button, bool primary) {
+    skin::plate(near, button, primary ? "ember" : "iron", ui_kit::FONT_BUTTON_SM);
 }
 
 std::unique_ptr<Button> action_button(ScreenHost &host, std::string_view state, std::function<void()> call,
@@ -264,7 +265,7 @@ std::unique_ptr<Button> action_button(ScreenHost &host, std::string_view state, 
     const float h = button->custom_minimum_size().y;
     if (look.shows_reward && !reward.empty()) {
         auto *face = button_face<HBoxContainer>(*button, "ActionFace");
-        reward_stack(*face, reward, std::floor(h * 0.45f), look.enabled);
+        reward_stack(host, *face, reward, std::floor(h * 0.45f), look.enabled);
         return button;
     }
     auto *face = button_face<HBoxContainer>(*button, "ActionFace");
@@ -272,7 +273,7 @@ std::unique_ptr<Button> action_button(ScreenHost &host, std::string_view state, 
     if (look.mark >= 0)
         face->add(glyph(Glyph(look.mark), mark_side, caption_color(false, true)));
     const std::string caption = text.empty() ? look.caption : text;
-    auto *label = face->add(plate_caption(caption, ui_kit::FONT_BUTTON, look.primary, look.enabled));
+    auto *label = face->add(plate_caption(host, caption, ui_kit::FONT_BUTTON, look.primary, look.enabled));
     label->set_name("ActionCaption");
     // A fitted caption clips, so it takes the room it is fitted to rather than its text's width.
     label->set_h_size_flags(EXPAND_FILL);
@@ -318,7 +319,7 @@ std::unique_ptr<Button> price_button(ScreenHost &host, const std::string &captio
     button->set_name(name.empty() ? "PriceButton" : name);
     button->set_disabled(disabled);
     auto *face = button_face<VBoxContainer>(*button, "PriceStack");
-    auto *top = face->add(plate_caption(caption, ui_kit::FONT_BUTTON_SM, lit, !disabled));
+    auto *top = face->add(plate_caption(host, caption, ui_kit::FONT_BUTTON_SM, lit, !disabled));
     top->set_name("PriceCaption");
     ui_kit::fit_font(*top, caption, std::max(8.0f, width - 2 * skin::PAD_X), ui_kit::FONT_BUTTON_SM, 12);
     auto *row = ignore(face->make_child<HBoxContainer>("PriceRow"));
@@ -326,7 +327,7 @@ std::unique_ptr<Button> price_button(ScreenHost &host, const std::string &captio
     row->add_theme_constant_override("separation", 4);
     if (!icon.empty())
         row->add(_art(icon, 32))->set_name("PriceIcon");
-    auto *cost = row->add(plate_caption(amount, ui_kit::FONT_BUTTON, lit, !disabled));
+    auto *cost = row->add(plate_caption(host, amount, ui_kit::FONT_BUTTON, lit, !disabled));
     cost->set_name("PriceAmount");
     cost->set_auto_translate(AutoTranslate::Off);
     return button;
@@ -380,8 +381,8 @@ PanelContainer *list_card(ScreenHost &host, Control &parent, const CardSpec &spe
     auto *line = ignore(card->make_child<HBoxContainer>("RowLine"));
     line->add_theme_constant_override("separation", ROW_GAP);
     if (!spec.icon.empty()) {
-        auto *tile = line->add(
-            icon_tile(spec.icon, spec.icon_rim, spec.compact ? COMPACT_ROW_ICON : ROW_ICON, spec.icon_badge));
+        auto *tile = line->add(icon_tile(host, spec.icon, spec.icon_rim,
+                                         spec.compact ? COMPACT_ROW_ICON : ROW_ICON, spec.icon_badge));
         tile->set_v_size_flags({Place::Center, false});
         inspectable(*tile, spec.icon_reward);
     }
@@ -389,12 +390,13 @@ PanelContainer *list_card(ScreenHost &host, Control &parent, const CardSpec &spe
     text->set_h_size_flags(EXPAND_FILL);
     text->set_alignment(BoxAlign::Center);
     text->add_theme_constant_override("separation", 4);
-    auto *title = text->add(_row_label(spec.title, ui_kit::FONT_BODY, done ? ui_kit::MUTED : ui_kit::BONE));
+    auto *title =
+        text->add(_row_label(host, spec.title, ui_kit::FONT_BODY, done ? ui_kit::MUTED : ui_kit::BONE));
     title->set_name("RowTitle");
     title->set_max_lines(2);
     title->set_overrun(TextOverrun::WordEllipsis);
     if (!spec.subtitle.empty()) {
-        auto sub = ui_kit::label(spec.subtitle, ui_kit::FONT_SMALL, ui_kit::MUTED, 2);
+        auto sub = ui_kit::label(host, spec.subtitle, ui_kit::FONT_SMALL, ui_kit::MUTED, 2);
         sub->set_name(spec.sub_name.empty() ? "RowSubtitle" : spec.sub_name);
         sub->set_h_size_flags(EXPAND_FILL);
         sub->set_overrun(TextOverrun::Ellipsis);
@@ -405,9 +407,9 @@ PanelContainer *list_card(ScreenHost &host, Control &parent, const CardSpec &spe
         text->add(std::move(sub));
     }
     if (spec.progress)
-        text->add(value_bar(spec.progress->first, spec.progress->second, BAR_FILL, spec.bar_text));
+        text->add(value_bar(host, spec.progress->first, spec.progress->second, BAR_FILL, spec.bar_text));
     if (spec.chip) {
-        auto *chip_tile = line->add(reward_chip(spec.chip->icon, spec.chip->amount, done));
+        auto *chip_tile = line->add(reward_chip(host, spec.chip->icon, spec.chip->amount, done));
         chip_tile->set_v_size_flags({Place::Center, false});
     }
     for (const ActionSpec &extra : spec.extra)
@@ -417,7 +419,8 @@ PanelContainer *list_card(ScreenHost &host, Control &parent, const CardSpec &spe
     return parent.add(std::move(card));
 }
 
-std::unique_ptr<PanelContainer> icon_tile(const Icon &icon, Color rim, float px, const std::string &badge) {
+std::unique_ptr<PanelContainer> icon_tile(const Node &near, const Icon &icon, Color rim, float px,
+                                          const std::string &badge) {
     auto tile = std::make_unique<PanelContainer>("RowIcon");
     tile->set_custom_minimum_size({px, px});
     tile->set_mouse_filter(MouseFilter::Pass);
@@ -435,7 +438,7 @@ std::unique_ptr<PanelContainer> icon_tile(const Icon &icon, Color rim, float px,
     auto *art = stack->add(_art(icon, std::floor((px - 8) * 0.66f)));
     art->set_name("RowIconArt");
     art->set_h_size_flags({Place::Center, false});
-    auto text = ui_kit::label(badge, 26, WHITE, 3);
+    auto text = ui_kit::label(near, badge, 26, WHITE, 3);
     text->set_name("RowIconBadge");
     text->set_auto_translate(AutoTranslate::Off);
     text->set_horizontal_alignment(TextAlign::Center);
@@ -444,8 +447,8 @@ std::unique_ptr<PanelContainer> icon_tile(const Icon &icon, Color rim, float px,
     return tile;
 }
 
-Label *corner_badge(Control &tile, const std::string &text) {
-    auto badge = ui_kit::label(text, ui_kit::FONT_BADGE, WHITE, 3);
+Label *corner_badge(const Node &near, Control &tile, const std::string &text) {
+    auto badge = ui_kit::label(near, text, ui_kit::FONT_BADGE, WHITE, 3);
     badge->set_name("CornerBadge");
     badge->set_auto_translate(AutoTranslate::Off);
     // In a container the flags place it; outside one the anchors do.
@@ -457,14 +460,14 @@ Label *corner_badge(Control &tile, const std::string &text) {
     return tile.add(std::move(badge));
 }
 
-std::unique_ptr<PanelContainer> icon_frame(const Icon &picture, Color rim, float size) {
-    auto frame = icon_tile(picture, rim, size);
+std::unique_ptr<PanelContainer> icon_frame(const Node &near, const Icon &picture, Color rim, float size) {
+    auto frame = icon_tile(near, picture, rim, size);
     frame->set_name("IconFrame");
     return frame;
 }
 
-std::unique_ptr<PanelContainer> reward_chip(const Icon &icon, const std::string &amount, bool dim,
-                                            float art_px, float side) {
+std::unique_ptr<PanelContainer> reward_chip(const Node &near, const Icon &icon, const std::string &amount,
+                                            bool dim, float art_px, float side) {
     auto chip_tile = std::make_unique<PanelContainer>("RewardChip");
     chip_tile->set_custom_minimum_size({side, side});
     chip_tile->set_mouse_filter(MouseFilter::Pass);
@@ -477,7 +480,7 @@ std::unique_ptr<PanelContainer> reward_chip(const Icon &icon, const std::string 
     auto *art = stack->add(_art(icon, art_px > 0 ? art_px : std::max(8.0f, side - 40)));
     art->set_name("RewardArt");
     art->set_h_size_flags({Place::Center, false});
-    auto text = ui_kit::label(amount, ui_kit::FONT_HEADER, ui_kit::BONE, 3);
+    auto text = ui_kit::label(near, amount, ui_kit::FONT_HEADER, ui_kit::BONE, 3);
     text->set_name("RewardAmount");
     text->set_auto_translate(AutoTranslate::Off);
     text->set_horizontal_alignment(TextAlign::Center);
@@ -492,7 +495,8 @@ std::unique_ptr<PanelContainer> reward_chip(const Icon &icon, const std::string 
     return chip_tile;
 }
 
-std::unique_ptr<ProgressBar> value_bar(double value, double maximum, Color fill, const std::string &caption) {
+std::unique_ptr<ProgressBar> value_bar(const Node &near, double value, double maximum, Color fill,
+                                       const std::string &caption) {
     if (!std::isfinite(maximum) || maximum < 1)
         maximum = 1;
     value = std::isfinite(value) ? std::clamp(value, 0.0, maximum) : 0.0;
@@ -508,7 +512,7 @@ std::unique_ptr<ProgressBar> value_bar(double value, double maximum, Color fill,
     bar->set_meta("full", full);
     const std::string shown =
         caption.empty() ? BigNumber::short_text(value) + " / " + BigNumber::short_text(maximum) : caption;
-    auto text = ui_kit::label(shown, ui_kit::FONT_SMALL, ui_kit::BONE, 3);
+    auto text = ui_kit::label(near, shown, ui_kit::FONT_SMALL, ui_kit::BONE, 3);
     text->set_name("RowBarValue");
     if (caption.empty())
         text->set_auto_translate(AutoTranslate::Off);
@@ -519,16 +523,16 @@ std::unique_ptr<ProgressBar> value_bar(double value, double maximum, Color fill,
 }
 
 void value_cells(Control &row, const std::string &now, const std::string &next, int size) {
-    auto a = ui_kit::label(now, size, ui_kit::BONE, 2);
+    auto a = ui_kit::label(row, now, size, ui_kit::BONE, 2);
     a->set_name("ValueNow");
     a->set_auto_translate(AutoTranslate::Off);
     row.add(std::move(a));
-    auto arrow = ui_kit::label("\u2192", size, ui_kit::GOLD, 2);
+    auto arrow = ui_kit::label(row, "\u2192", size, ui_kit::GOLD, 2);
     arrow->set_name("ValueArrow");
     arrow->set_auto_translate(AutoTranslate::Off);
     arrow->set_visible(!next.empty());
     row.add(std::move(arrow));
-    auto b = ui_kit::label(next, size, ui_kit::GREEN, 2);
+    auto b = ui_kit::label(row, next, size, ui_kit::GREEN, 2);
     b->set_name("ValueNext");
     b->set_auto_translate(AutoTranslate::Off);
     row.add(std::move(b));
@@ -538,11 +542,11 @@ VBoxContainer *section_header(Control &parent, const std::string &text, const st
     auto *block = ignore(parent.make_child<VBoxContainer>("SectionHeader"));
     block->add_theme_constant_override("separation", 4);
     auto *line = ignore(block->make_child<HBoxContainer>("SectionLine"));
-    auto *title = line->add(ui_kit::label(text, ui_kit::FONT_BODY, ui_kit::GOLD));
+    auto *title = line->add(ui_kit::label(parent, text, ui_kit::FONT_BODY, ui_kit::GOLD));
     title->set_name("SectionTitle");
     title->set_h_size_flags(EXPAND_FILL);
     if (!right.empty()) {
-        auto *note = line->add(ui_kit::label(right, ui_kit::FONT_SMALL, ui_kit::MUTED, 2));
+        auto *note = line->add(ui_kit::label(parent, right, ui_kit::FONT_SMALL, ui_kit::MUTED, 2));
         note->set_name("SectionNote");
         note->set_horizontal_alignment(TextAlign::Right);
     }
@@ -556,7 +560,7 @@ HBoxContainer *rule_line(Control &box, const Icon &icon, const std::string &text
     line->add_theme_constant_override("separation", ui_kit::GAP);
     if (!icon.empty())
         line->add(_art(icon, 28))->set_name("RuleIcon");
-    auto *words = line->add(ui_kit::label(text, ui_kit::FONT_SMALL, ui_kit::MUTED, 2));
+    auto *words = line->add(ui_kit::label(box, text, ui_kit::FONT_SMALL, ui_kit::MUTED, 2));
     words->set_name("RuleText");
     auto *rule = ignore(line->make_child<ColorRect>("RuleStroke", ROW_EDGE));
     rule->set_custom_minimum_size({0, 2});
@@ -571,12 +575,12 @@ Control *footer_rule(Control &box) {
     return rule;
 }
 
-std::unique_ptr<PanelContainer> chip(const std::string &text, Color color) {
+std::unique_ptr<PanelContainer> chip(const Node &near, const std::string &text, Color color) {
     auto tag = std::make_unique<PanelContainer>("Chip");
     tag->set_custom_minimum_size({96, 0});
     tag->set_mouse_filter(MouseFilter::Ignore);
     tag->add_theme_stylebox_override("panel", ui_kit::flat(darker(color, 0.3f), color, 2, 10));
-    auto words = ui_kit::label(text, ui_kit::FONT_SMALL, lighter(color, 0.4f), 2);
+    auto words = ui_kit::label(near, text, ui_kit::FONT_SMALL, lighter(color, 0.4f), 2);
     words->set_name("ChipText");
     words->set_horizontal_alignment(TextAlign::Center);
     tag->add(std::move(words));
@@ -593,10 +597,10 @@ VBoxContainer *info_block(Control &parent) {
 HBoxContainer *stat_row(Control &parent, const std::string &label, const std::string &value) {
     auto *row = ignore(parent.make_child<HBoxContainer>("StatRow"));
     row->set_h_size_flags(EXPAND_FILL);
-    auto *name = row->add(ui_kit::label(label, ui_kit::FONT_SMALL, ui_kit::MUTED, 2));
+    auto *name = row->add(ui_kit::label(parent, label, ui_kit::FONT_SMALL, ui_kit::MUTED, 2));
     name->set_name("StatLabel");
     name->set_h_size_flags(EXPAND_FILL);
-    auto *shown = row->add(ui_kit::label(value, ui_kit::FONT_BODY, ui_kit::BONE, 2));
+    auto *shown = row->add(ui_kit::label(parent, value, ui_kit::FONT_BODY, ui_kit::BONE, 2));
     shown->set_name("StatValue");
     shown->set_auto_translate(AutoTranslate::Off);
     shown->set_horizontal_alignment(TextAlign::Right);
@@ -626,7 +630,7 @@ PanelContainer *locked_state(Control &parent, const Icon &art, const std::string
     column->add_theme_constant_override("separation", ui_kit::GAP);
     if (!art.empty())
         lead_art(*column, art);
-    auto *why = column->add(_row_label(purpose, ui_kit::FONT_BODY, ui_kit::BONE));
+    auto *why = column->add(_row_label(parent, purpose, ui_kit::FONT_BODY, ui_kit::BONE));
     why->set_name("LockedPurpose");
     why->set_horizontal_alignment(TextAlign::Center);
     for (size_t i = 0; i < needs.size(); ++i) {
@@ -637,7 +641,7 @@ PanelContainer *locked_state(Control &parent, const Icon &art, const std::string
         row->set_meta("met", need.met);
         row->add(glyph(need.met ? Glyph::Check : Glyph::Lock, 24, color))
             ->set_v_size_flags({Place::Center, false});
-        auto *words = row->add(_row_label(need.text, ui_kit::FONT_SMALL, color));
+        auto *words = row->add(_row_label(parent, need.text, ui_kit::FONT_SMALL, color));
         words->set_name("LockedNeedText");
     }
     return card;
@@ -698,7 +702,7 @@ VBoxContainer *reward_ladder(Control &box, const std::vector<LadderTier> &tiers,
         line->add_theme_constant_override("separation", ROW_GAP);
         std::unique_ptr<Label> place;
         if (!tier.label.empty()) {
-            place = ui_kit::label(tier.label, ui_kit::FONT_BODY, ui_kit::BONE);
+            place = ui_kit::label(box, tier.label, ui_kit::FONT_BODY, ui_kit::BONE);
         } else {
             const std::string places = tier.to > tier.from
                                            ? std::to_string(tier.from) + "-" + std::to_string(tier.to)
@@ -713,7 +717,7 @@ VBoxContainer *reward_ladder(Control &box, const std::vector<LadderTier> &tiers,
                 medal->set_v_size_flags({Place::Center, false});
             }
             ++unlabelled;
-            place = ui_kit::label(places, ui_kit::FONT_BODY, tint);
+            place = ui_kit::label(box, places, ui_kit::FONT_BODY, tint);
             place->set_auto_translate(AutoTranslate::Off);
         }
         place->set_name("LadderPlace");
@@ -724,7 +728,7 @@ VBoxContainer *reward_ladder(Control &box, const std::vector<LadderTier> &tiers,
         chips->set_alignment(BoxAlign::End);
         chips->add_theme_constant_override("separation", 6);
         for (const Reward &r : tier.rewards)
-            chips->add(reward_chip(r.icon, r.amount, false, 40, 72));
+            chips->add(reward_chip(box, r.icon, r.amount, false, 40, 72));
     }
     return ladder;
 }

@@ -197,13 +197,14 @@ VBoxContainer *reward_info(ScreenHost &host, const Dict &row, const std::string 
         lead_art(*box, Icon(icon), 96, "RewardInfoArt");
     const double amount = json::num(row, "amount", 0);
     if (std::isfinite(amount) && amount > 0) {
-        auto *count = box->add(ui_kit::label("x" + fmt_num(amount), ui_kit::FONT_HEADER, ui_kit::BONE));
+        auto *count = box->add(ui_kit::label(host, "x" + fmt_num(amount), ui_kit::FONT_HEADER, ui_kit::BONE));
         count->set_name("RewardInfoAmount");
         count->set_auto_translate(AutoTranslate::Off);
         count->set_horizontal_alignment(TextAlign::Center);
     }
     if (host.db())
-        icon_help::item_details(*box, *host.db(), json::text(row, "item"), int(json::whole(row, "grade", 0)));
+        icon_help::item_details(host, *box, *host.db(), json::text(row, "item"),
+                                int(json::whole(row, "grade", 0)));
     return box;
 }
 

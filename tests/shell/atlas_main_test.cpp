@@ -248,7 +248,7 @@ TEST(AtlasTheme, TheFourPackagedFontsFormTheChain) {
     Scratch data;
     GameRun run(data.str(), pack.str());
     run.frames(1);
-    FontRef body = ui_kit::body_font();
+    FontRef body = ui_kit::body_font(run.screen());
     ASSERT_TRUE(body);
     EXPECT_EQ(body->path(), paths.body);
     EXPECT_FALSE(body->system_fallback());
@@ -264,7 +264,7 @@ TEST(AtlasTheme, TheFourPackagedFontsFormTheChain) {
     // The title leads the kit's face, which is the theme's default font.
     FontRef theme = run.screen().ui()->default_font();
     ASSERT_TRUE(theme);
-    EXPECT_EQ(theme, ui_kit::face());
+    EXPECT_EQ(theme, ui_kit::face(run.screen()));
     EXPECT_EQ(theme->path(), paths.title);
     ASSERT_EQ(theme->fallbacks().size(), 1u);
     EXPECT_EQ(theme->fallbacks()[0]->path(), paths.interface_face);

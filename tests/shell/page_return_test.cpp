@@ -95,10 +95,10 @@ void build_collection_page(MainScreen &s, VBoxContainer &page) {
         if (row.is_object())
             page.add(std::make_unique<EquipmentCollectionSlot>(row.get_object()));
     auto *wallet = page.make_child<HBoxContainer>("EmberWallet");
-    wallet->add(ui_kit::label("0", ui_kit::FONT_BODY, ui_kit::GOLD))->set_name("SealEmberCount");
+    wallet->add(ui_kit::label(s, "0", ui_kit::FONT_BODY, ui_kit::GOLD))->set_name("SealEmberCount");
     page.add(s._button("CLAIM LOOT", [] {}))->set_name("ClaimOverflowLoot");
     auto *combine = page.make_child<PanelContainer>("BatchCombine");
-    combine->add(ui_kit::label("COMBINE ALL", ui_kit::FONT_BODY, ui_kit::BONE));
+    combine->add(ui_kit::label(s, "COMBINE ALL", ui_kit::FONT_BODY, ui_kit::BONE));
 }
 
 TEST(CollectionInPlace, AKeptGearPageRewritesItsCountersAndOnlyTheSlotsThatMoved) {
@@ -135,7 +135,7 @@ TEST(CollectionInPlace, ParkedAndKeptPartsOfThePageAreLeftAlone) {
     ScreenProbe(h).page_builders()[1] = build_collection_page;
     auto *kept = f.page()->make_child<VBoxContainer>("KeptCatalogue");
     kept->set_meta(AtlasMain::KEEP_ON_CLEAR, true);
-    auto *kept_count = kept->add(ui_kit::label("kept", ui_kit::FONT_BODY, ui_kit::GOLD));
+    auto *kept_count = kept->add(ui_kit::label(h, "kept", ui_kit::FONT_BODY, ui_kit::GOLD));
     kept_count->set_name("SealEmberCount");
     h._collection_open = true;
     f.go(1);
@@ -149,13 +149,14 @@ TEST(CollectionInPlace, ParkedAndKeptPartsOfThePageAreLeftAlone) {
 // ---- The growth card ----
 
 void build_growth_page(MainScreen &s, VBoxContainer &page, bool with_card) {
-    page.add(ui_kit::label("HERO", ui_kit::FONT_BODY, ui_kit::BONE));
+    page.add(ui_kit::label(s, "HERO", ui_kit::FONT_BODY, ui_kit::BONE));
     if (!with_card)
         return;
     auto *card = page.make_child<PanelContainer>(growth_points_panel::CARD);
     card->set_meta(growth_points_panel::STRUCTURE_MARK,
                    Value(growth_points_panel::_structure(s, s.game()->growth_points_summary())));
-    card->add(ui_kit::label("?", ui_kit::FONT_BODY, ui_kit::BONE))->set_name(growth_points_panel::AVAILABLE);
+    card->add(ui_kit::label(s, "?", ui_kit::FONT_BODY, ui_kit::BONE))
+        ->set_name(growth_points_panel::AVAILABLE);
 }
 
 TEST(GrowthCard, AKeptGrowthTabRewritesTheCardOrIsBuiltAgainWithoutIt) {
@@ -198,7 +199,7 @@ void add_clock(Node &parent, const char *name, int &fired, bool running = true) 
 // does; a refresh clock runs beside a stopped one.
 void build_hero_page(MainScreen &s, VBoxContainer &page, const char *row_name, HeroPageClocks &clocks) {
     auto *row = page.make_child<HBoxContainer>(row_name);
-    row->add(ui_kit::label("HERO", ui_kit::FONT_BODY, ui_kit::BONE));
+    row->add(ui_kit::label(s, "HERO", ui_kit::FONT_BODY, ui_kit::BONE));
     if (Node *expand = s.panel_battle_chrome()->find_child("ExpandPanelBattle")) {
         expand->reparent(row);
         static_cast<Control *>(expand)->set_custom_minimum_size({48, 48});

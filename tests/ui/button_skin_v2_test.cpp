@@ -96,7 +96,7 @@ TEST(ButtonSkinText, ColoursPerVariant) {
                                            {"bronze", skin::TEXT}}) {
         SCOPED_TRACE(std::string(c.variant));
         Button b;
-        skin::text_colors(b, c.variant);
+        skin::text_colors(b, b, c.variant);
         EXPECT_EQ(b.state_font_color(ButtonState::Normal), c.normal);
         EXPECT_EQ(b.state_font_color(ButtonState::Hover), WHITE);
         EXPECT_EQ(b.state_font_color(ButtonState::Pressed), skin::TEXT_PRESSED);
@@ -221,7 +221,7 @@ TEST(ButtonSkin, ApplyDressesAButtonOnlyWhereThePlatesArePackaged) {
         Button b;
         StyleBoxRef before = b.state_style(ButtonState::Normal);
         Color font = b.state_font_color(ButtonState::Normal);
-        skin::apply(b, &root.files(), "ember", 30);
+        skin::apply(b, b, &root.files(), "ember", 30);
         if (!packaged) {
             EXPECT_EQ(b.state_style(ButtonState::Normal), before);
             EXPECT_EQ(b.state_font_color(ButtonState::Normal), font);

@@ -442,7 +442,8 @@ TEST(IconFit, EachCacheKeepsItsOwnCutOuts) {
 
 TEST(IconFit, AChipsArtIsSizedToItsShareAndCutTight) {
     TextureRef margin = Texture::create(framed_block({40, 40}, {10, 10, 20, 20}), true);
-    auto chip = window_kit::reward_chip(window_kit::Icon(margin), "5");
+    Control outside; // no tree, no faces: only the art is looked at
+    auto chip = window_kit::reward_chip(outside, window_kit::Icon(margin), "5");
     icon_fit::fit_chip(*chip, 96, 0.5f);
     auto *art = dynamic_cast<TextureRect *>(chip->find("RewardArt"));
     ASSERT_TRUE(art);

@@ -153,7 +153,7 @@ TEST(DungeonKit, MultipliersAndPlatesAnswerOnlyWhenAllowed) {
 TEST(DungeonKit, ChipsTilesAndFittedCaptions) {
     Host h;
     VBoxContainer *box = dk::entry_window(h.screen(), "ENTER", "EntryBox");
-    auto *chip = box->add(dk::info_chip("clock", "12:00", ui_kit::GOLD, "Time left"));
+    auto *chip = box->add(dk::info_chip(h.screen(), "clock", "12:00", ui_kit::GOLD, "Time left"));
     auto *text = dynamic_cast<Label *>(chip->find("InfoChipText"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), "12:00");
@@ -161,12 +161,13 @@ TEST(DungeonKit, ChipsTilesAndFittedCaptions) {
     EXPECT_EQ(dk::icon_path("quill"), "assets/presentation/icons/ash_candle_v01.png");
     EXPECT_EQ(dk::icon_path("a/b.png"), "a/b.png");
 
-    auto *tile = box->add(dk::amount_tile(window_kit::Icon("x.png"), "x12", 96));
+    auto *tile = box->add(dk::amount_tile(h.screen(), window_kit::Icon("x.png"), "x12", 96));
     auto *badge = dynamic_cast<Label *>(tile->find("RowIconBadge"));
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->auto_translate(), AutoTranslate::Off);
     EXPECT_GE(dynamic_cast<Control *>(tile->find("RewardArt"))->custom_minimum_size().x, 96 * 0.68f - 1);
-    EXPECT_EQ(box->add(dk::amount_tile(window_kit::Icon("x.png"), "", 96))->find("RowIconBadge"), nullptr);
+    EXPECT_EQ(box->add(dk::amount_tile(h.screen(), window_kit::Icon("x.png"), "", 96))->find("RowIconBadge"),
+              nullptr);
 
     struct Case {
         const char *text;
@@ -174,7 +175,7 @@ TEST(DungeonKit, ChipsTilesAndFittedCaptions) {
     } cases[] = {{"ENTER", 400}, {"A VERY LONG CAPTION THAT CANNOT FIT", 60}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        auto *label = box->add(ui_kit::label(c.text, 30));
+        auto *label = box->add(ui_kit::label(h.screen(), c.text, 30));
         const int size = dk::fit(*label, c.text, c.width, 30, 16);
         EXPECT_GE(size, 16);
         EXPECT_LE(size, 30);

@@ -106,7 +106,7 @@ TEST(RelicMenuControls, PlateHeightAndTextComeFromTheDensityMarks) {
     boost::json::array units{1.0, 2.0};
     measured->set_meta(screen_pass::METRICS, units);
     auto *primary = s.button(*s.page, "Primary", "GO");
-    button_skin_v2::plate(*primary, "ember");
+    button_skin_v2::plate(*primary, *primary, "ember");
 
     rmc::apply(NodeRef(s.page), "gear");
     s.frame();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,8 @@ namespace {
 // A tree with an interface on fixed-metrics fonts (a character is half the size wide, a line the
 // size high) and the kit's faces installed over them. German translates "Go" to "Weiter".
 struct Screen : ui_test::FakeScreen {
-    Screen()
-        : FakeScreen([](const std::shared_ptr<FontLibrary> &library) { ui_kit::install_faces(library); }) {
+    explicit Screen(const ui_kit::FacePaths &faces = {}) {
+        ui_kit::install_faces(tree, fonts, faces);
         auto german = std::make_shared<MapCatalogue>("de");
         german->add("Go", "Weiter");
         german->add("Gold", "Goldstücke");
@@ -30,16 +31,16 @@ struct Screen : ui_test::FakeScreen {
     }
     ~Screen() {
         language_link.disconnect();
-        ui_kit::release_faces();
+        ui_kit::release_faces(tree);
     }
     Label *label(std::string text, float width = 100) {
-        auto *l = root->add(ui_kit::label(std::move(text)));
+        auto *l = root->add(ui_kit::label(*root, std::move(text)));
         l->set_size(Vec2(width, 30));
         return l;
     }
     // A label whose box, not its text, sets its width.
     Label *boxed(std::string text, float width) {
-        auto *l = root->add(ui_kit::label(std::move(text)));
+        auto *l = root->add(ui_kit::label(*root, std::move(text)));
         l->set_clip_text(true);
         l->set_size(Vec2(width, 30));
         return l;
@@ -200,7 +201,7 @@ TEST(Fitting, FitLinesShrinksThenNarrowsTheLetterSpacing) {
         EXPECT_EQ(size_of(*l), 16);
         EXPECT_EQ(ui_kit::own_font(*l)->variation().glyph_spacing, c.spacing);
     }
-    EXPECT_EQ(ui_kit::own_font(*l), ui_kit::face());
+    EXPECT_EQ(ui_kit::own_font(*l), ui_kit::face(*l));
 
     Label *words = s.boxed("abcdefghijkl mn", 100);
     ui_kit::keep_words(*words);
@@ -243,7 +244,7 @@ TEST(Fitting, PlateTextOnOneLineTwoLinesOrNeither) {
 
 TEST(Fitting, NumberBlocksAndGroupWrapping) {
     Screen s;
-    FontRef f = ui_kit::face();
+    FontRef f = ui_kit::face(*s.root);
     using NB = ui_kit::NumberBlock;
     struct Case {
         const char *name;
@@ -386,7 +387,7 @@ TEST(Watchers, TextChangedOnlyWhenTheTextChanges) {
 TEST(Kit, LabelPanelOverlayAndFace) {
     Screen s;
     s.translations.set_locale("de");
-    Label *l = s.root->add(ui_kit::label("Go", 10));
+    Label *l = s.root->add(ui_kit::label(*s.root, "Go", 10));
     EXPECT_EQ(size_of(*l), 16);
     EXPECT_EQ(l->theme_constant("outline_size"), 4);
     EXPECT_EQ(l->theme_color("font_outline_color"), BLACK);
@@ -394,9 +395,9 @@ TEST(Kit, LabelPanelOverlayAndFace) {
     EXPECT_EQ(l->autowrap(), TextWrap::None);
     EXPECT_EQ(l->mouse_filter(), MouseFilter::Ignore);
     EXPECT_EQ(l->displayed_text(), "Weiter");
-    EXPECT_EQ(ui_kit::own_font(*l), ui_kit::face());
-    EXPECT_EQ(size_of(*s.root->add(ui_kit::label("x", 24))), 24);
-    Label *name = s.root->add(ui_kit::label("Go"));
+    EXPECT_EQ(ui_kit::own_font(*l), ui_kit::face(*l));
+    EXPECT_EQ(size_of(*s.root->add(ui_kit::label(*s.root, "x", 24))), 24);
+    Label *name = s.root->add(ui_kit::label(*s.root, "Go"));
     ui_kit::as_name(*name);
     EXPECT_EQ(name->displayed_text(), "Go");
 
@@ -412,43 +413,85 @@ TEST(Kit, LabelPanelOverlayAndFace) {
     s.frame();
     EXPECT_EQ(over->rect(), Rect2(0, -24, 200, 98));
 
-    FontRef bold = ui_kit::face(0.55f);
-    EXPECT_EQ(ui_kit::face(0.55f), bold);
-    EXPECT_EQ(ui_kit::face(0.550001f), bold); // the same face as the screens write it
-    EXPECT_NE(ui_kit::face(), bold);
+    FontRef bold = ui_kit::face(*s.root, 0.55f);
+    EXPECT_EQ(ui_kit::face(*s.root, 0.55f), bold);
+    EXPECT_EQ(ui_kit::face(*s.root, 0.550001f), bold); // the same face as the screens write it
+    EXPECT_NE(ui_kit::face(*s.root), bold);
     EXPECT_TRUE(bold->style(20).bold);
-    EXPECT_FALSE(ui_kit::face()->style(20).bold);
-    EXPECT_EQ(ui_kit::face(0, 2, 3)->variation().glyph_spacing, 2);
-    EXPECT_EQ(ui_kit::face(0, 2, 3)->variation().space_spacing, 3);
+    EXPECT_FALSE(ui_kit::face(*s.root)->style(20).bold);
+    EXPECT_EQ(ui_kit::face(*s.root, 0, 2, 3)->variation().glyph_spacing, 2);
+    EXPECT_EQ(ui_kit::face(*s.root, 0, 2, 3)->variation().space_spacing, 3);
 }
 
 TEST(Kit, TheFaceChainFollowsThePackagedFontsWithoutLoops) {
     std::weak_ptr<Font> kept;
+    Tree tree;
     {
         auto backend = std::make_unique<FakeFontBackend>();
         backend->set_missing("assets/presentation/fonts/NotoSansSymbols.ttf");
         auto fonts = FontLibrary::create(std::move(backend));
-        ui_kit::Faces f = ui_kit::install_faces(fonts);
+        ui_kit::Faces f = ui_kit::install_faces(tree, fonts);
         ASSERT_TRUE(f.title && f.interface_face && f.body);
         EXPECT_FALSE(f.symbols);
         EXPECT_EQ(f.heading, f.title);
         std::vector<const Font *> want = {f.title.get(), f.interface_face.get(), f.body.get()};
-        EXPECT_EQ(ui_kit::face()->chain(),
-                  (std::vector<const Font *>{ui_kit::face().get(), want[1], want[2]}));
-        EXPECT_EQ(ui_kit::body_font(), f.body);
+        EXPECT_EQ(ui_kit::face(&tree)->chain(),
+                  (std::vector<const Font *>{ui_kit::face(&tree).get(), want[1], want[2]}));
+        EXPECT_EQ(ui_kit::body_font(&tree), f.body);
 
         // The title file is also the body: title → interface → body would lead back to itself.
         ui_kit::FacePaths same;
         same.title = same.body;
-        ui_kit::Faces g = ui_kit::install_faces(fonts, same);
+        ui_kit::Faces g = ui_kit::install_faces(tree, fonts, same);
         EXPECT_EQ(g.title, g.body);
         EXPECT_TRUE(g.body->fallbacks().empty() || g.body->fallbacks()[0] != g.interface_face);
         EXPECT_EQ(g.interface_face->chain().size(), 2u);
         kept = g.body;
-        ui_kit::release_faces();
+        ui_kit::release_faces(tree);
     }
     EXPECT_TRUE(kept.expired());
-    EXPECT_EQ(ui_kit::face(), nullptr);
+    EXPECT_EQ(ui_kit::face(&tree), nullptr);
+}
+
+TEST(Kit, EachTreeBuildsAndFitsWithTheFacesInstalledInIt) {
+    ui_kit::FacePaths other;
+    other.title = "assets/fonts/OtherTitle.ttf";
+    Screen a, b(other);
+    const std::string title = ui_kit::FacePaths{}.title;
+    ASSERT_TRUE(ui_kit::face(*a.root) && ui_kit::face(*b.root));
+    EXPECT_EQ(ui_kit::face(*a.root)->path(), title);
+    EXPECT_EQ(ui_kit::face(*b.root)->path(), other.title);
+    EXPECT_NE(ui_kit::body_font(*a.root), ui_kit::body_font(*b.root));
+
+    // Built near a tree: its face at once, so fitting before the label joins measures with it.
+    auto early = ui_kit::label(*b.root, "abcdefghijkl");
+    early->set_autowrap(TextWrap::Word);
+    ui_kit::fit_lines(*early, "abcdefghijkl", 70, 1, 20, 16);
+    EXPECT_EQ(ui_kit::own_font(*early)->path(), other.title) << "narrowed from the tree's face";
+    const auto &chain = ui_kit::own_font(*early)->chain();
+    EXPECT_NE(std::find(chain.begin(), chain.end(), ui_kit::body_font(*b.root).get()), chain.end());
+    EXPECT_EQ(std::find(chain.begin(), chain.end(), ui_kit::body_font(*a.root).get()), chain.end());
+    Label *in_a = a.root->add(ui_kit::label(*a.root, "Go"));
+    Label *in_b = b.root->add(std::move(early));
+    EXPECT_EQ(ui_kit::own_font(*in_a), ui_kit::face(*a.root));
+
+    // Built in no tree (in a control's constructor): the face of the tree it enters.
+    Control loose;
+    Label *later = b.root->add(ui_kit::label(loose, "Go"));
+    EXPECT_EQ(ui_kit::own_font(*later), ui_kit::face(*b.root));
+
+    // Installing again or dropping the faces of one tree leaves the other's as they were.
+    FontRef a_face = ui_kit::face(*a.root), a_bold = ui_kit::face(*a.root, 0.55f);
+    ui_kit::install_faces(b.tree, b.fonts);
+    EXPECT_EQ(ui_kit::face(*b.root)->path(), title);
+    ui_kit::release_faces(b.tree);
+    EXPECT_EQ(ui_kit::face(*b.root), nullptr);
+    EXPECT_EQ(ui_kit::face(*a.root), a_face);
+    EXPECT_EQ(ui_kit::face(*a.root, 0.55f), a_bold);
+    a.frame();
+    b.frame();
+    EXPECT_EQ(ui_kit::own_font(*in_a), a_face);
+    EXPECT_EQ(ui_kit::own_font(*in_b)->path(), other.title) << "a placed label keeps the face it was given";
 }
 
 TEST(Kit, NamesUnderATurkishLocale) {
@@ -472,11 +515,11 @@ TEST(Kit, NamesUnderATurkishLocale) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Label *l = s.root->add(ui_kit::label(c.text));
+        Label *l = s.root->add(ui_kit::label(*s.root, c.text));
         ui_kit::as_name(*l);
         EXPECT_EQ(l->language(), c.language);
     }
-    Label *later = s.root->add(ui_kit::label("Kiri"));
+    Label *later = s.root->add(ui_kit::label(*s.root, "Kiri"));
     ui_kit::as_name(*later);
     s.translations.set_locale("de");
     s.frame();
@@ -526,11 +569,11 @@ TEST(Kit, TabStripIconButtonAndGlyphCaption) {
 
     auto *door = s.root->make_child<Button>("Door", "Open");
     door->set_size(Vec2(60, 60));
-    Label *glyph = ui_kit::glyph_caption(*door, "X");
+    Label *glyph = ui_kit::glyph_caption(*door, *door, "X");
     EXPECT_EQ(door->text(), "");
     EXPECT_EQ(glyph->name(), "GlyphCaption");
     EXPECT_EQ(size_of(*glyph), 32);
-    ui_kit::glyph_caption(*door, "XYZW");
+    ui_kit::glyph_caption(*door, *door, "XYZW");
     s.frame();
     EXPECT_EQ(size_of(*glyph), 30); // four letters fitted into 60
     EXPECT_EQ(door->find_all("GlyphCaption*").size(), 1u);

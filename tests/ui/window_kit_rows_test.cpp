@@ -326,20 +326,20 @@ TEST(WindowKitCards, RowCardsAndTilesCarryTheirStateAndParts) {
         EXPECT_EQ(card->mouse_filter(), MouseFilter::Pass);
         EXPECT_EQ(card->custom_minimum_size().y, wk::ROW_MIN_HEIGHT);
     }
-    auto plain = wk::icon_tile("assets/icons/wolf.png", wk::ROW_READY_EDGE, 96);
+    auto plain = wk::icon_tile(h.screen(), "assets/icons/wolf.png", wk::ROW_READY_EDGE, 96);
     EXPECT_EQ(plain->name(), "RowIcon");
     EXPECT_EQ(under(plain.get(), "RowIconArt")->custom_minimum_size(), Vec2(88, 88));
     EXPECT_EQ(under(plain.get(), "RowIconBadge"), nullptr);
     EXPECT_EQ(dynamic_cast<const StyleBoxFlat *>(plain->panel_style().get())->border_color,
               wk::ROW_READY_EDGE);
-    auto badged = wk::icon_tile("assets/icons/wolf.png", wk::TILE_RIM, 96, "x12");
+    auto badged = wk::icon_tile(h.screen(), "assets/icons/wolf.png", wk::TILE_RIM, 96, "x12");
     EXPECT_EQ(under<Label>(badged.get(), "RowIconBadge")->text(), "x12");
-    Label *corner = wk::corner_badge(*badged, "NEW");
+    Label *corner = wk::corner_badge(h.screen(), *badged, "NEW");
     EXPECT_EQ(corner->name(), "CornerBadge");
     EXPECT_EQ(corner->h_size_flags().place, Place::End);
 
-    auto bright = wk::reward_chip("assets/icons/gold.png", "1.2K");
-    auto dim = wk::reward_chip("assets/icons/gold.png", "1.2K", true);
+    auto bright = wk::reward_chip(h.screen(), "assets/icons/gold.png", "1.2K");
+    auto dim = wk::reward_chip(h.screen(), "assets/icons/gold.png", "1.2K", true);
     EXPECT_EQ(bright->custom_minimum_size(), Vec2(wk::CHIP_W, wk::CHIP_W));
     EXPECT_EQ(bright->modulate(), WHITE);
     EXPECT_FLOAT_EQ(dim->modulate().r, wk::CHIP_DIM);
@@ -394,7 +394,7 @@ TEST(WindowKitBars, ValueBarsClampTakeAMaximumOfOneAndColourAFullBar) {
     Host h;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.maximum));
-        auto bar = wk::value_bar(c.value, c.maximum, wk::BAR_FILL, c.caption);
+        auto bar = wk::value_bar(h.screen(), c.value, c.maximum, wk::BAR_FILL, c.caption);
         EXPECT_EQ(bar->value(), c.shown_value);
         EXPECT_EQ(bar->max_value(), c.shown_max);
         EXPECT_EQ(under<Label>(bar.get(), "RowBarValue")->text(), c.shown);

@@ -131,10 +131,10 @@ TEST(WindowKitTips, ATipOpensTheCardInTheMiddleOrAtItsControl) {
 TEST(WindowKitTips, ChipsAndWalletsExplainWhatTheyShow) {
     TapsHost h;
     VBoxContainer *box = h.window();
-    auto *gold = box->add(wk::reward_chip(GOLD_ICON, "1.2K"));
+    auto *gold = box->add(wk::reward_chip(*box, GOLD_ICON, "1.2K"));
     gold->set_name("GoldChip");
-    box->add(wk::reward_chip("assets/presentation/icons/unknown_thing.png", "3"))->set_name("OddChip");
-    auto *inspected = box->add(wk::reward_chip(GOLD_ICON, "50"));
+    box->add(wk::reward_chip(*box, "assets/presentation/icons/unknown_thing.png", "3"))->set_name("OddChip");
+    auto *inspected = box->add(wk::reward_chip(*box, GOLD_ICON, "50"));
     inspected->set_name("InspectedChip");
     wk::header_wallet(h.screen(), GOLD_ICON, 1234, "Gold", "GoldWallet");
     h.run.frames(2);

@@ -132,7 +132,7 @@ void build_collection(ScreenHost &host, VBoxContainer &page, GameState &game, co
         ready ? orange : Color(orange.r * 0.5f, orange.g * 0.5f, orange.b * 0.5f, orange.a);
     combine->add_theme_stylebox_override(
         "panel", ui_kit::flat(fill_color, *Color::from_hex(ready ? "ffd27a" : "5a4030"), 2, 4));
-    auto caption = ui_kit::label("COMBINE ALL", ui_kit::FONT_BODY, ready ? WHITE : ui_kit::MUTED);
+    auto caption = ui_kit::label(host, "COMBINE ALL", ui_kit::FONT_BODY, ready ? WHITE : ui_kit::MUTED);
     caption->set_name("BatchCombineCaption");
     caption->set_horizontal_alignment(TextAlign::Center);
     caption->set_vertical_alignment(TextVAlign::Center);
