@@ -99,7 +99,7 @@ void show(ScreenHost &host) {
     box->add_theme_constant_override("separation", window_kit::LIST_GAP);
     const std::vector<std::string> &order = game->soul_runtime().order();
     if (order.empty()) {
-        box->add_child(window_kit::_row_label("No soul weapons can be forged yet."));
+        box->add_child(window_kit::_row_label(host, "No soul weapons can be forged yet."));
         return;
     }
     for (const std::string &id : order) {
