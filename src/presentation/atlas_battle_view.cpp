@@ -78,6 +78,7 @@ void AtlasBattleView::_load_class_files() {
 
 void AtlasBattleView::take_screen_content(const ScreenContent &content) {
     take_layer_documents(content.battle_layers);
+    take_ambient_documents(content.ambient_scenes);
     take_skill_effects(content.skill_effects);
     take_legend_skills(content.legend_skills);
 }
@@ -120,6 +121,16 @@ void AtlasBattleView::take_layer_documents(const battle_layer_documents::Set &do
         return;
     _layer_documents = docs;
     _load_layer_documents();
+}
+
+void AtlasBattleView::take_ambient_documents(const ambient_scene_documents::Set &docs) {
+    if (_ambient_documents)
+        return;
+    _ambient_documents = docs;
+    for (AmbientSceneLayer *layer : {static_cast<AmbientSceneLayer *>(belfry_ambient),
+                                     static_cast<AmbientSceneLayer *>(mire_ambient_objects)})
+        if (layer)
+            layer->bind(*this);
 }
 
 // Each layer takes its document once; a view handed its documents before it entered a tree waits

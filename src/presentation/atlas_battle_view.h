@@ -15,6 +15,7 @@
 // copied: an actor a layer adds at run time is seen here at once.
 
 #include "combat/art_metrics.h"
+#include "presentation/ambient_scene_documents.h"
 #include "presentation/battle_view.h"
 #include "presentation/catalogue_skill_fx.h"
 #include "presentation/character_appearance_view.h"
@@ -224,6 +225,12 @@ public:
     // The battle layers' documents, handed over by a host's content set or, in a view without one,
     // directly; the layers read their sheets from them once the view has its packaged files.
     void take_layer_documents(const battle_layer_documents::Set &docs);
+    // The region ambient layers' documents, handed over alike; the layers load their atlases from
+    // them when they are bound (at start-up, or at once when handed over after it).
+    void take_ambient_documents(const ambient_scene_documents::Set &docs);
+    const ambient_scene_documents::Set *ambient_documents() const {
+        return _ambient_documents ? &*_ambient_documents : nullptr;
+    }
     // The skill effects' document, handed over alike (none: the effects stay off); a view that is
     // never handed one draws no skill effects.
     void take_skill_effects(const std::optional<skill_fx_document::Effects> &effects);
@@ -575,6 +582,7 @@ protected:
     bool _classes_loaded = false;
     std::optional<battle_layer_documents::Set> _layer_documents;
     void _load_layer_documents();
+    std::optional<ambient_scene_documents::Set> _ambient_documents;
     bool _skill_effects_taken = false;
     std::optional<skill_fx_document::Effects> _skill_effects;
     void _load_skill_effects();

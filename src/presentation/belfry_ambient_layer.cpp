@@ -3,7 +3,6 @@
 #include "base/files.h"
 #include "base/log.h"
 #include "engine/canvas.h"
-#include "engine/json_geometry.h"
 #include "engine/resources.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
@@ -16,44 +15,9 @@ namespace {
 
 constexpr const char *BELFRY_AMBIENT_LAYER_LOG = "MORVANE_AMBIENT";
 
-int64_t count_of(const Dict &d, std::string_view key, int64_t def) {
-    const double n = json::num(d, key, double(def));
-    return std::isfinite(n) ? int64_t(std::clamp(std::floor(n), 0.0, 1e6)) : def;
-}
-
-// An optional number of a record: left out it keeps `out`; given, it must be finite. False (with
-// `why` set) for a value that is not.
-bool belfry_optional_number(const Dict &d, std::string_view key, double &out, std::string &why) {
-    const Value *v = d.if_contains(key);
-    if (!v)
-        return true;
-    const std::optional<double> n = json::finite_of(v);
-    if (!n) {
-        why = std::string(key) + ": not a number";
-        return false;
-    }
-    out = *n;
-    return true;
-}
-
 } // namespace
 
 namespace ambient_scene {
-
-std::optional<Dict> enabled_doc(ResourceCache &files, std::string_view path) {
-    ResourceCache::JsonObject doc = files.json_object(path);
-    if (doc.fault == ResourceCache::JsonObject::Fault::Missing)
-        return std::nullopt;
-    if (!doc.ok()) {
-        log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
-                       std::string(path) + " is not a JSON object; its layer stays off");
-        return std::nullopt;
-    }
-    const Value *enabled = doc.object.if_contains("enabled");
-    if (!enabled || !enabled->is_bool() || !enabled->get_bool())
-        return std::nullopt;
-    return std::move(doc.object);
-}
 
 TextureRef exact_texture(ResourceCache &files, std::string_view path, Vec2 size) {
     if (path.empty() || !path_ok(path) || !files.exists(path))
@@ -64,59 +28,29 @@ TextureRef exact_texture(ResourceCache &files, std::string_view path, Vec2 size)
     return texture;
 }
 
-std::optional<SceneObject> read_object(ResourceCache &files, const Dict &row, Vec2 cell, double fps_default,
-                                       std::string &why) {
-    SceneObject o;
-    o.id = json::text(row, "id");
-    if (o.id.empty()) {
-        why = "no id";
-        return std::nullopt;
-    }
-    const std::optional<Vec2> atlas = vec2_of(row.if_contains("atlas_size"));
-    if (!atlas) {
-        why = "atlas_size is not a pair";
-        return std::nullopt;
-    }
-    if (cell == Vec2()) {
-        const std::optional<Vec2> own = vec2_of(row.if_contains("cell"));
-        if (!own || !(own->x > 0.0f) || !(own->y > 0.0f)) {
-            why = "cell is not a pair of sizes";
-            return std::nullopt;
-        }
-        cell = *own;
-    }
-    o.texture = exact_texture(files, json::text(row, "texture"), *atlas);
-    if (!o.texture) {
-        why = "texture is missing, did not load or does not measure atlas_size";
-        return std::nullopt;
-    }
-    o.cell = cell;
-    o.anchor = vec2_of(row.if_contains("source_anchor")).value_or(Vec2());
-    o.pivot = vec2_of(row.if_contains("raw_pivot")).value_or(Vec2());
-    o.source_scale = 1.0;
-    o.fps = fps_default;
-    if (!belfry_optional_number(row, "uniform_source_scale", o.source_scale, why) ||
-        !belfry_optional_number(row, "fps", o.fps, why))
-        return std::nullopt;
-    o.frame_count = count_of(row, "frame_count", 1);
-    o.stages = stage_list(row, "stages");
-    return o;
-}
-
-std::vector<SceneObject> read_objects(ResourceCache &files, const Dict &doc, std::string_view path, Vec2 cell,
-                                      double fps_default) {
+std::vector<SceneObject> load_objects(ResourceCache &files,
+                                      const std::vector<ambient_scene_documents::ObjectRow> &rows,
+                                      std::string_view path) {
     std::vector<SceneObject> out;
-    const List &items = json::list(doc, "items");
-    for (size_t i = 0; i < items.size(); ++i) {
-        std::string why = "not a record";
-        std::optional<SceneObject> o;
-        if (const Dict *row = items[i].if_object())
-            o = read_object(files, *row, cell, fps_default, why);
-        if (o)
-            out.push_back(std::move(*o));
-        else
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ambient_scene_documents::ObjectRow &row = rows[i];
+        SceneObject o;
+        o.texture = exact_texture(files, row.texture, row.atlas_size);
+        if (!o.texture) {
             log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
-                           std::string(path) + " items[" + std::to_string(i) + "] skipped: " + why);
+                           std::string(path) + " items[" + std::to_string(i) +
+                               "] skipped: texture is missing, did not load or does not measure atlas_size");
+            continue;
+        }
+        o.id = row.id;
+        o.cell = row.cell;
+        o.anchor = row.anchor;
+        o.pivot = row.pivot;
+        o.source_scale = row.source_scale;
+        o.fps = row.fps;
+        o.frame_count = row.frame_count;
+        o.stages = row.stages;
+        out.push_back(std::move(o));
     }
     return out;
 }
@@ -140,14 +74,6 @@ Rect2 object_rect(Vec2 anchor, Vec2 pivot, double source_scale, Vec2 cell, doubl
 
 bool listed(const std::vector<int64_t> &stages, int64_t stage) {
     return std::find(stages.begin(), stages.end(), stage) != stages.end();
-}
-
-std::vector<int64_t> stage_list(const Dict &d, std::string_view key) {
-    std::vector<int64_t> out;
-    for (const Value &v : json::list(d, key))
-        if (const std::optional<double> n = json::number_of(v); n && std::isfinite(*n) && std::abs(*n) < 1e15)
-            out.push_back(int64_t(std::floor(*n)));
-    return out;
 }
 
 } // namespace ambient_scene
@@ -265,77 +191,49 @@ BelfryAmbientLayer::BelfryAmbientLayer() : AmbientSceneLayer("BelfryAmbient") {}
 void BelfryAmbientLayer::bind(AtlasBattleView &view) {
     view_ = NodeRef(&view);
     set_up();
+    patches_ = nullptr;
+    source_rects_.clear();
+    lantern_.reset();
+    props_.clear();
     ResourceCache *files = view.packaged_files();
-    std::optional<Dict> main = files ? ambient_scene::enabled_doc(*files, AMBIENT) : std::nullopt;
+    const ambient_scene_documents::Set *docs = view.ambient_documents();
+    const auto *main = files && docs && docs->belfry_patches ? &*docs->belfry_patches : nullptr;
     if (main)
-        patches_ = ambient_scene::exact_texture(*files, json::text(*main, "texture"), PATCH_ATLAS);
+        patches_ = ambient_scene::exact_texture(*files, main->texture, PATCH_ATLAS);
     if (main && !patches_)
         log_line::warn(BELFRY_AMBIENT_LAYER_LOG, std::string(AMBIENT) +
                                                      ": the patch atlas must measure 2176 x 64; the belfry "
                                                      "layer stays off");
-    // A number given but not finite is a broken document: the layer it drives stays off.
-    std::string why;
     if (patches_) {
-        fps_ = 0.0;
-        alpha_ = 1.0;
-        bool read = belfry_optional_number(*main, "fps", fps_, why) &&
-                    belfry_optional_number(*main, "alpha", alpha_, why);
-        // Left out, the low-effects alpha is the usual one.
-        low_alpha_ = alpha_;
-        read = read && belfry_optional_number(*main, "low_alpha", low_alpha_, why);
-        if (!read) {
-            log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
-                           std::string(AMBIENT) + ": " + why + "; the belfry layer stays off");
-            patches_ = nullptr;
-        }
-    }
-    if (patches_) {
-        scene_ = json::text(*main, "scene");
-        frame_count_ = count_of(*main, "frame_count", PATCH_FRAMES);
-        for (const Value &v : json::list(*main, "source_rects")) {
-            const List *r = v.if_array();
-            std::optional<double> n[4];
-            if (r && r->size() == 4)
-                for (size_t k = 0; k < 4; ++k)
-                    n[k] = json::number_of((*r)[k]);
-            if (!std::all_of(std::begin(n), std::end(n), [](auto &x) { return x && std::isfinite(*x); }))
-                continue;
-            source_rects_.emplace_back(float(*n[0]), float(*n[1]), float(*n[2] - *n[0]),
-                                       float(*n[3] - *n[1]));
-        }
-        if (std::optional<Dict> lantern = ambient_scene::enabled_doc(*files, LANTERN)) {
+        scene_ = main->scene;
+        fps_ = main->fps;
+        frame_count_ = main->frame_count;
+        alpha_ = main->alpha;
+        low_alpha_ = main->low_alpha.value_or(main->alpha);
+        source_rects_ = main->source_rects;
+        if (const auto &lantern = docs->belfry_lantern) {
             ambient_scene::SceneObject o;
             o.id = "lantern";
-            o.texture = ambient_scene::exact_texture(*files, json::text(*lantern, "texture"), LANTERN_ATLAS);
-            o.source_scale = 1.0;
-            o.fps = 0.0;
-            if (o.texture &&
-                (!belfry_optional_number(*lantern, "uniform_source_scale", o.source_scale, why) ||
-                 !belfry_optional_number(*lantern, "fps", o.fps, why))) {
-                log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
-                               std::string(LANTERN) + ": " + why + "; the lantern stays off");
-            } else if (o.texture) {
+            o.texture = ambient_scene::exact_texture(*files, lantern->texture, LANTERN_ATLAS);
+            if (o.texture) {
                 o.cell = LANTERN_CELL;
-                o.anchor = vec2_of(lantern->if_contains("source_anchor")).value_or(Vec2());
-                o.pivot = vec2_of(lantern->if_contains("raw_pivot")).value_or(Vec2());
-                o.frame_count = count_of(*lantern, "frame_count", 1);
+                o.anchor = lantern->anchor;
+                o.pivot = lantern->pivot;
+                o.source_scale = lantern->source_scale;
+                o.fps = lantern->fps;
+                o.frame_count = lantern->frame_count;
                 lantern_ = std::move(o);
-                lantern_scene_ = json::text(*lantern, "source_scene");
+                lantern_scene_ = lantern->source_scene;
             } else {
                 log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
                                std::string(LANTERN) + ": the lantern atlas must measure 1728 x 192");
             }
         }
-        if (std::optional<Dict> objects = ambient_scene::enabled_doc(*files, OBJECTS)) {
-            props_fps_ = PROPS_FPS;
-            if (!belfry_optional_number(*objects, "fps", props_fps_, why)) {
-                log_line::warn(BELFRY_AMBIENT_LAYER_LOG,
-                               std::string(OBJECTS) + ": " + why + "; the props stay off");
-            } else {
-                props_scene_ = json::text(*objects, "source_scene");
-                props_sha_ = json::text(*objects, "source_scene_sha256");
-                props_ = ambient_scene::read_objects(*files, *objects, OBJECTS, PROP_CELL, 0.0);
-            }
+        if (const auto &objects = docs->belfry_objects) {
+            props_fps_ = objects->fps;
+            props_scene_ = objects->source_scene;
+            props_sha_ = objects->source_scene_sha256;
+            props_ = ambient_scene::load_objects(*files, objects->items, OBJECTS);
         }
     }
     advance(0.0);

@@ -8,11 +8,13 @@
 // The belfry layer serves the first region: animated patches over the scene, a swinging lantern and
 // props on some stages. The atlas battle view makes it at start-up, named "BelfryAmbient", after
 // loading its side-region profiles, binds it and advances it from its per-frame handler. The mire
-// objects layer (mire_ambient_objects_layer.h) shares the common part below.
+// objects layer (mire_ambient_objects_layer.h) shares the common part below. Their documents are
+// read and checked with the screens' content set (ambient_scene_documents.h); binding only loads
+// the pictures their rows name.
 
-#include "base/json.h"
 #include "engine/control.h"
 #include "engine/texture.h"
+#include "presentation/ambient_scene_documents.h"
 
 #include <functional>
 #include <optional>
@@ -44,17 +46,13 @@ struct Profile {
     std::string source_sha256;
 };
 
-// A packaged JSON object with `enabled` true; none otherwise (missing, broken or switched off).
-std::optional<Dict> enabled_doc(ResourceCache &files, std::string_view path);
 // A packaged picture that loads and measures exactly `size`; none otherwise.
 TextureRef exact_texture(ResourceCache &files, std::string_view path, Vec2 size);
-// An item row whose texture exists, loads and measures its `atlas_size`; frames are `cell` wide and
-// high, or the row's own `cell` when `cell` is empty. None (with the reason) for a skipped row.
-std::optional<SceneObject> read_object(ResourceCache &files, const Dict &row, Vec2 cell, double fps_default,
-                                       std::string &why);
-// Every usable item of a document's `items`, in file order; each skipped row is logged.
-std::vector<SceneObject> read_objects(ResourceCache &files, const Dict &doc, std::string_view path, Vec2 cell,
-                                      double fps_default);
+// The objects of `rows` whose picture loads and measures its `atlas_size`, in file order; each row
+// left out is logged with the document's `path`.
+std::vector<SceneObject> load_objects(ResourceCache &files,
+                                      const std::vector<ambient_scene_documents::ObjectRow> &rows,
+                                      std::string_view path);
 // floor(age × fps) modulo `count` when `count` is above 1, else 0.
 int64_t cycle_frame(double age, double fps, int64_t count);
 // floor(age × fps), or 0 for a rate that makes none.
@@ -62,7 +60,6 @@ double tick_of(double age, double fps);
 // Where an object with frames of `cell` lands inside a scene tile.
 Rect2 object_rect(Vec2 anchor, Vec2 pivot, double source_scale, Vec2 cell, double zoom, double top);
 bool listed(const std::vector<int64_t> &stages, int64_t stage);
-std::vector<int64_t> stage_list(const Dict &d, std::string_view key);
 
 } // namespace ambient_scene
 
@@ -74,7 +71,8 @@ public:
     static constexpr double MAX_STEP = 0.1;
 
     explicit AmbientSceneLayer(std::string name);
-    // Loads the layer's files and atlases, sets it up and runs `advance(0)`.
+    // Loads the atlases of the view's ambient documents (none while it has none), sets the layer up
+    // and runs `advance(0)`; binding again starts over from the documents.
     virtual void bind(AtlasBattleView &view) = 0;
     virtual void advance(double delta) = 0;
     bool bound() const { return view_.alive(); }
@@ -117,9 +115,9 @@ private:
 
 class BelfryAmbientLayer : public AmbientSceneLayer {
 public:
-    static constexpr const char *AMBIENT = "data/presentation/belfry_ambient_v1.json";
-    static constexpr const char *LANTERN = "data/presentation/belfry_lantern_v1.json";
-    static constexpr const char *OBJECTS = "data/presentation/belfry_objects_v1.json";
+    static constexpr const char *AMBIENT = ambient_scene_documents::BELFRY_PATCHES;
+    static constexpr const char *LANTERN = ambient_scene_documents::BELFRY_LANTERN;
+    static constexpr const char *OBJECTS = ambient_scene_documents::BELFRY_OBJECTS;
     static constexpr const char *REGION = "region_01";
     static constexpr Vec2 PATCH_ATLAS{2176.0f, 64.0f};
     static constexpr Vec2 PATCH_CELL{128.0f, 64.0f};
@@ -128,8 +126,8 @@ public:
     static constexpr int FIRST_PATCH_LEAD = 8;
     static constexpr Vec2 LANTERN_ATLAS{1728.0f, 192.0f};
     static constexpr Vec2 LANTERN_CELL{192.0f, 192.0f};
-    static constexpr Vec2 PROP_CELL{128.0f, 128.0f};
-    static constexpr double PROPS_FPS = 6.0;
+    static constexpr Vec2 PROP_CELL = ambient_scene_documents::BELFRY_PROP_CELL;
+    static constexpr double PROPS_FPS = ambient_scene_documents::BELFRY_PROPS_FPS;
 
     BelfryAmbientLayer();
     void bind(AtlasBattleView &view) override;

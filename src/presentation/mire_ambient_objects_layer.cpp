@@ -5,21 +5,20 @@
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 
-#include <cmath>
-
 MireAmbientObjectsLayer::MireAmbientObjectsLayer() : AmbientSceneLayer("MireAmbientObjects") {}
 
 void MireAmbientObjectsLayer::bind(AtlasBattleView &view) {
     view_ = NodeRef(&view);
     set_up();
+    objects_.clear();
     ResourceCache *files = view.packaged_files();
-    if (std::optional<Dict> doc = files ? ambient_scene::enabled_doc(*files, PATH) : std::nullopt) {
-        scene_ = json::text(*doc, "source_scene");
-        scene_sha_ = json::text(*doc, "source_scene_sha256");
-        stages_ = ambient_scene::stage_list(*doc, "stages");
-        const double fps = json::num(*doc, "fps", TICK_FPS);
-        fps_ = std::isfinite(fps) ? fps : TICK_FPS;
-        objects_ = ambient_scene::read_objects(*files, *doc, PATH, Vec2(), 0.0);
+    const ambient_scene_documents::Set *docs = view.ambient_documents();
+    if (const auto *doc = files && docs && docs->mire_objects ? &*docs->mire_objects : nullptr) {
+        scene_ = doc->source_scene;
+        scene_sha_ = doc->source_scene_sha256;
+        stages_ = doc->stages;
+        fps_ = doc->fps;
+        objects_ = ambient_scene::load_objects(*files, doc->items, PATH);
     }
     advance(0.0);
 }

@@ -8,9 +8,9 @@
 
 class MireAmbientObjectsLayer : public AmbientSceneLayer {
 public:
-    static constexpr const char *PATH = "data/presentation/mire_ambient_objects_v1.json";
+    static constexpr const char *PATH = ambient_scene_documents::MIRE_OBJECTS;
     static constexpr const char *REGION = "region_02";
-    static constexpr double TICK_FPS = 8.0;
+    static constexpr double TICK_FPS = ambient_scene_documents::MIRE_TICK_FPS;
 
     MireAmbientObjectsLayer();
     void bind(AtlasBattleView &view) override;

@@ -1,9 +1,10 @@
 #pragma once
 // The paper-doll hero's documents, read once with the screens' content set (src/ui/screen_content.h):
 // every figure manifest of the paper-doll folder and the frame list of every effect atlas they name.
-// The two-hand view checks a manifest when it builds a figure from it, as it checks any candidate;
-// here a file that is there but is no JSON record is a problem naming the file and reads as absent,
-// so only the figures drawn from it are off.
+// Here a file that is there but is no JSON record is a problem naming the file and reads as absent,
+// and a figure manifest whose fields a figure is built from are wrong is a problem naming the file,
+// the row and the field and is left out, so only the figures drawn from it are off. The two-hand view
+// still looks for the pictures a figure names when it builds it.
 
 #include "base/files.h"
 #include "base/json.h"

@@ -1,15 +1,16 @@
 #pragma once
 // The screens' content set: the documents only the screens read (the icon explanations, the stat
-// icons, the icon fill bounds, the battle layers' documents, the skill effects, the legend visuals and the
-// paper-doll hero), each read by its owner's loader into its typed table. The main screen reads the set once
-// while its loading screen is up, keeps it for its life and hands it to the views through
-// `ScreenHost::screen_content`; nothing reads these documents in a frame.
+// icons, the icon fill bounds, the battle layers' and the region ambience's documents, the skill effects, the
+// legend visuals and the paper-doll hero), each read by its owner's loader into its typed table. The main
+// screen reads the set once while its loading screen is up, keeps it for its life and hands it to the views
+// through `ScreenHost::screen_content`; nothing reads these documents in a frame.
 //
 // A broken document never stops the game: its problems are logged at start-up by file, row and
 // field, and its table stays empty, so only what it drives is off.
 
 #include "base/files.h"
 #include "game/icon_fill_bounds.h"
+#include "presentation/ambient_scene_documents.h"
 #include "presentation/battle_layer_documents.h"
 #include "presentation/legend_skill_view.h"
 #include "presentation/paperdoll_documents.h"
@@ -28,6 +29,8 @@ struct ScreenContent {
     icon_fill_bounds::Table icon_fill_bounds;
     // The spirit pets, the region ambience and the sealstrike frames of the battle view.
     battle_layer_documents::Set battle_layers;
+    // The belfry's patches, lantern and props and the mire's objects.
+    ambient_scene_documents::Set ambient_scenes;
     // The catalogue skills' battle effects; none while they are off.
     std::optional<skill_fx_document::Effects> skill_effects;
     std::vector<std::string> skill_effect_errors;

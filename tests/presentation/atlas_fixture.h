@@ -85,6 +85,7 @@ inline void hand_paperdoll_documents(TwoHandView &view, FileSystem &pack) {
 }
 inline void hand_screen_documents(AtlasBattleView &view, FileSystem &pack) {
     view.take_layer_documents(battle_layer_documents::load(pack));
+    view.take_ambient_documents(ambient_scene_documents::load(pack));
     std::vector<std::string> errors;
     view.take_skill_effects(skill_fx_document::load(pack, errors));
     view.take_legend_skills(LegendSkillView::load_content(pack, errors));

@@ -7,7 +7,6 @@
 
 #include "packed_fight.h"
 
-#include "base/log.h"
 #include "engine/canvas_item.h"
 #include "engine/render_backend.h"
 #include "presentation/belfry_ambient_layer.h"
@@ -276,7 +275,7 @@ TEST(BelfryLayer, WrongSizesOrNumbersSwitchOffWhatTheyServe) {
         bool patches;
         bool lantern;
         std::vector<std::string> props;
-        // What the start-up log says of a broken number.
+        // The start-up problem of a broken number.
         std::string logged;
     };
     PackSetup patch, lantern, bell, patch_alpha, lantern_fps, props_fps, bell_scale;
@@ -297,32 +296,33 @@ TEST(BelfryLayer, WrongSizesOrNumbersSwitchOffWhatTheyServe) {
          false,
          false,
          {},
-         "data/presentation/belfry_ambient_v1.json: alpha: not a number; the belfry layer stays off"},
+         "data/presentation/belfry_ambient_v1.json: alpha: not a number"},
         {"a lantern frame rate that is a list",
          lantern_fps,
          true,
          false,
          {"bell", "candles"},
-         "data/presentation/belfry_lantern_v1.json: fps: not a number; the lantern stays off"},
+         "data/presentation/belfry_lantern_v1.json: fps: not a number"},
         {"a props frame rate that is a text",
          props_fps,
          true,
          true,
          {},
-         "data/presentation/belfry_objects_v1.json: fps: not a number; the props stay off"},
+         "data/presentation/belfry_objects_v1.json: fps: not a number"},
+        // A broken row is a broken document: the props are never half read.
         {"one prop's scale that is a text",
          bell_scale,
          true,
          true,
-         {"candles"},
-         "data/presentation/belfry_objects_v1.json items[0] skipped: uniform_source_scale: not a number"},
+         {},
+         "data/presentation/belfry_objects_v1.json: items[0].uniform_source_scale: not a number"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        log_line::TestSink sink;
         AmbientScene scene(row.setup);
-        if (!row.logged.empty())
-            EXPECT_TRUE(sink.contains(row.logged)) << row.logged;
+        const std::vector<std::string> errors = ambient_scene_documents::load(scene.folder.pack()).errors;
+        EXPECT_EQ(errors,
+                  row.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.logged});
         const size_t TILES = tiles_of(scene.view());
         Belfry &b = scene.belfry();
         EXPECT_EQ(b.loaded(), row.patches);
@@ -514,4 +514,115 @@ TEST(AmbientLayers, ScrollingMovesThePictureAndAFrameChangeRedrawsOnce) {
         render();
         EXPECT_EQ(layer.redraws(), redraws + 1);
     }
+}
+
+// The documents' reader: left-out optional fields keep their defaults, a switched-off document is no
+// problem, and every wrong value is named by file, row and field with the whole document off.
+TEST(AmbientDocuments, WrongValuesAreNamedAndTheDocumentIsOff) {
+    namespace docs = ambient_scene_documents;
+    std::vector<std::string> errors;
+    const std::optional<docs::BelfryLantern> lantern = docs::read_belfry_lantern(
+        Dict{{"enabled", true}, {"texture", "a.png"}, {"source_scene", "s.png"}}, "l.json", errors);
+    ASSERT_TRUE(lantern);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(lantern->source_scale, 1.0);
+    EXPECT_EQ(lantern->frame_count, 1);
+    EXPECT_EQ(lantern->anchor, Vec2());
+    const std::optional<docs::BelfryPatches> patches = docs::read_belfry_patches(
+        Dict{{"enabled", true}, {"texture", "p.png"}, {"scene", "s.png"}, {"alpha", 0.5}}, "p.json", errors);
+    ASSERT_TRUE(patches);
+    EXPECT_FALSE(patches->low_alpha) << "left out, the low-effects alpha follows the usual one";
+    EXPECT_EQ(patches->frame_count, 17);
+    EXPECT_FALSE(docs::read_belfry_lantern(Dict{{"enabled", false}}, "l.json", errors));
+    EXPECT_FALSE(docs::read_belfry_lantern(Dict{}, "l.json", errors));
+    EXPECT_TRUE(errors.empty()) << "a document switched off or without the switch is simply off";
+
+    auto item = [](std::string_view key, Value v) {
+        Dict row{{"id", "a"}, {"texture", "a.png"}, {"atlas_size", pair(64, 16)}, {"cell", pair(16, 16)}};
+        row[key] = std::move(v);
+        return row;
+    };
+    auto objects = [](List items) {
+        return Dict{{"enabled", true},
+                    {"source_scene", "s.png"},
+                    {"source_scene_sha256", "x"},
+                    {"items", std::move(items)}};
+    };
+    struct Row {
+        const char *what;
+        std::function<bool(std::vector<std::string> &)> read;
+        std::string logged;
+    };
+    const Row rows[] = {
+        {"a switch that is a text",
+         [](auto &e) {
+             return docs::read_belfry_lantern(Dict{{"enabled", "yes"}}, "l.json", e).has_value();
+         },
+         "l.json: enabled: not true or false"},
+        {"an alpha above one",
+         [](auto &e) {
+             return docs::read_belfry_patches(
+                        Dict{{"enabled", true}, {"texture", "p.png"}, {"scene", "s.png"}, {"alpha", 1.5}},
+                        "p.json", e)
+                 .has_value();
+         },
+         "p.json: alpha: not a number"},
+        {"a source rect of three numbers",
+         [](auto &e) {
+             return docs::read_belfry_patches(Dict{{"enabled", true},
+                                                   {"texture", "p.png"},
+                                                   {"scene", "s.png"},
+                                                   {"source_rects", List{numbers({1, 2, 3})}}},
+                                              "p.json", e)
+                 .has_value();
+         },
+         "p.json: source_rects[0]: not four numbers"},
+        {"a texture outside the root",
+         [&](auto &e) {
+             return docs::read_scene_objects(objects(List{item("texture", "../a.png")}), "o.json", Vec2(), 8,
+                                             e)
+                 .has_value();
+         },
+         "o.json: items[0].texture: not a path inside the packaged root"},
+        {"a stage that is a text",
+         [&](auto &e) {
+             return docs::read_scene_objects(objects(List{item("stages", List{3, "4"})}), "o.json", Vec2(), 8,
+                                             e)
+                 .has_value();
+         },
+         "o.json: items[0].stages: not a list of stage numbers"},
+        {"half a frame",
+         [&](auto &e) {
+             return docs::read_scene_objects(objects(List{item("frame_count", 2.5)}), "o.json", Vec2(), 8, e)
+                 .has_value();
+         },
+         "o.json: items[0].frame_count: not a whole number"},
+        {"a cell of no width",
+         [&](auto &e) {
+             return docs::read_scene_objects(objects(List{item("cell", pair(0, 16))}), "o.json", Vec2(), 8, e)
+                 .has_value();
+         },
+         "o.json: items[0].cell: not a pair of sizes"},
+        {"an item that is no record",
+         [&](auto &e) {
+             return docs::read_scene_objects(objects(List{item("fps", 4), 5}), "o.json", Vec2(), 8, e)
+                 .has_value();
+         },
+         "o.json: items[1]: not a record"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> e;
+        EXPECT_FALSE(row.read(e));
+        EXPECT_EQ(e, std::vector<std::string>{row.logged});
+    }
+
+    // A layer's own cell stands for the rows' and its set rate for a row-less document's.
+    const std::optional<docs::SceneObjects> props =
+        docs::read_scene_objects(objects(List{item("cell", "unread")}), "o.json", Vec2(128, 128), 6, errors);
+    ASSERT_TRUE(props);
+    EXPECT_EQ(props->fps, 6.0);
+    ASSERT_EQ(props->items.size(), 1u);
+    EXPECT_EQ(props->items[0].cell, Vec2(128, 128));
+    EXPECT_TRUE(errors.empty());
 }

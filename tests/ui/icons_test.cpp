@@ -177,6 +177,7 @@ TEST(IconTables, BadEntriesAreReportedAndTheTableIsOff) {
 // others still load.
 TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
     namespace layers = battle_layer_documents;
+    namespace ambient = ambient_scene_documents;
     PackFileSystem shipped(DRAVIK_PACK_DIR);
     // Each document, the table whose first key names the spoilt row ("" where rows have no key),
     // and whether what it drives is on.
@@ -201,8 +202,32 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
         {skill_fx_document::PATH, "per_skill",
          [](const ScreenContent &c) { return c.skill_effects.has_value(); }},
         {LegendSkillView::PATH, "skills", [](const ScreenContent &c) { return c.legend_skills.ready; }},
+        {ambient::BELFRY_PATCHES, "",
+         [](const ScreenContent &c) { return c.ambient_scenes.belfry_patches.has_value(); }},
+        {ambient::BELFRY_LANTERN, "",
+         [](const ScreenContent &c) { return c.ambient_scenes.belfry_lantern.has_value(); }},
+        {ambient::BELFRY_OBJECTS, "",
+         [](const ScreenContent &c) { return c.ambient_scenes.belfry_objects.has_value(); }},
+        {ambient::MIRE_OBJECTS, "",
+         [](const ScreenContent &c) { return c.ambient_scenes.mire_objects.has_value(); }},
+        {paperdoll_look::MALE_BASE, "",
+         [](const ScreenContent &c) { return !c.paperdoll.manifest(paperdoll_look::MALE_BASE).empty(); }},
     };
-    enum { EXPLANATIONS, STATS, PETS, AMBIENT, SEAL, SKILL_FX, LEGEND };
+    enum {
+        EXPLANATIONS,
+        STATS,
+        PETS,
+        AMBIENT,
+        SEAL,
+        SKILL_FX,
+        LEGEND,
+        PATCHES,
+        LANTERN,
+        PROPS,
+        MIRE,
+        FIGURE
+    };
+    auto first_item = [](Dict &d) -> Dict & { return d["items"].as_array()[0].as_object(); };
     auto first_key = [](const Dict &d, const char *table) {
         return std::string(json::rec(d, table).begin()->key());
     };
@@ -280,6 +305,30 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
              d["skills"].as_object()[key].as_object().erase("color");
          },
          "data/presentation/skills_legendary_v1.json: skills[%s].color: missing or not a colour"},
+        {"the belfry patches' alpha is a text", PATCHES, [](Dict &d) { d["alpha"] = "bright"; },
+         "data/presentation/belfry_ambient_v1.json: alpha: not a number"},
+        {"the belfry patches without their atlas", PATCHES, [](Dict &d) { d.erase("texture"); },
+         "data/presentation/belfry_ambient_v1.json: texture: missing"},
+        {"the lantern's frame rate is a text", LANTERN, [](Dict &d) { d["fps"] = "fast"; },
+         "data/presentation/belfry_lantern_v1.json: fps: not a number"},
+        {"the lantern without its scene", LANTERN, [](Dict &d) { d.erase("source_scene"); },
+         "data/presentation/belfry_lantern_v1.json: source_scene: missing"},
+        {"a belfry prop's scale is a text", PROPS,
+         [&](Dict &d) { first_item(d)["uniform_source_scale"] = "small"; },
+         "data/presentation/belfry_objects_v1.json: items[0].uniform_source_scale: not a number"},
+        {"a belfry prop without its id", PROPS, [&](Dict &d) { first_item(d).erase("id"); },
+         "data/presentation/belfry_objects_v1.json: items[0].id: missing"},
+        {"a mire object's frame count is a text", MIRE,
+         [&](Dict &d) { first_item(d)["frame_count"] = "four"; },
+         "data/presentation/mire_ambient_objects_v1.json: items[0].frame_count: not a number"},
+        {"a mire object without its cell", MIRE, [&](Dict &d) { first_item(d).erase("cell"); },
+         "data/presentation/mire_ambient_objects_v1.json: items[0].cell: missing"},
+        {"a figure's run stride is a text", FIGURE,
+         [](Dict &d) { json::rec_mut(json::rec_mut(d, "clips"), "run")["stride_world"] = "far"; },
+         "data/combat/paperdoll/hero_pd_base.json: clips[run].stride_world: not a number above 0"},
+        {"a figure without its contact spark", FIGURE,
+         [](Dict &d) { json::rec_mut(d, "effects").erase("contact-spark"); },
+         "data/combat/paperdoll/hero_pd_base.json: effects[contact-spark]: missing"},
     };
     // The legend visuals check their sheets are packaged.
     std::vector<std::string> legend_sheets;
@@ -290,6 +339,12 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
                 for (const char *key : {"path", "giant_path", "curtain_path", "strike_path", "prepare_path"})
                     if (const std::string p = json::text(*r, key); !p.empty())
                         legend_sheets.push_back(p);
+    // The figure's effect atlases are read with it.
+    std::vector<std::string> figure_atlases;
+    const Dict figure = parsed(shipped.read_text(paperdoll_look::MALE_BASE).value_or("{}"));
+    for (const auto &effect : json::rec(figure, "effects"))
+        if (const Dict *e = effect.value().if_object())
+            figure_atlases.push_back(json::text(*e, "metadata"));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         Root r;
@@ -297,6 +352,8 @@ TEST(IconTables, ABrokenScreensDocumentIsLoggedAndTurnsOnlyItsEffectOff) {
             r.text(doc.path, shipped.read_text(doc.path).value_or("{}"));
         for (const std::string &sheet : legend_sheets)
             r.picture(sheet, Image(4, 4, WHITE));
+        for (const std::string &atlas : figure_atlases)
+            r.text(atlas, shipped.read_text(atlas).value_or("{}"));
         const Doc &spoilt = docs[row.doc];
         Dict doc = parsed(shipped.read_text(spoilt.path).value_or("{}"));
         const std::string key = *spoilt.table ? first_key(doc, spoilt.table) : "";
