@@ -157,7 +157,7 @@ void MainScreen::_register_screens() {
             _show_skill_detail(ranks.begin()->key());
     });
     _screens.add_window("look_preview", [](ScreenHost &host) {
-        const Dict &ready = host.services().pack ? paperdoll_look::swords(*host.services().pack) : Dict{};
+        const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
         look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
     });
 }
