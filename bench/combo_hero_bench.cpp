@@ -28,14 +28,15 @@
 namespace {
 
 void BM_ResolveSword(benchmark::State &state) {
-    PackFileSystem pack(DRAVIK_PACK_DIR);
+    PackFileSystem files(DRAVIK_PACK_DIR);
+    std::vector<std::string> errors;
+    const paperdoll_look::Look pack = paperdoll_look::read(files, errors);
     Dict types;
     for (std::string_view rarity : paperdoll_look::RARITIES)
         for (int g = 1; g <= 4; ++g)
             types["weapon_" + std::string(rarity) + "_g" + std::to_string(g)] = Dict{{"copies", 1}};
     const Dict player{{"look_weapon", "hollowfrost"}, {"looks_owned", List{"look_emberwake", "hollowfrost"}}};
     const Dict saved{{"player_profile", player}, {"equipment_collection", Dict{{"types", types}}}};
-    paperdoll_look::swords(pack); // the catalogue parsed and filtered once, as on the first snapshot
     for (auto _ : state)
         benchmark::DoNotOptimize(paperdoll_look::resolve_sword(pack, saved, "weapon_rare_g2"));
     state.SetLabel(paperdoll_look::resolve_sword(pack, saved, "weapon_rare_g2"));

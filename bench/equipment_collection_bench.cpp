@@ -94,7 +94,9 @@ void BM_ContractPreparation(benchmark::State &st) {
     static int64_t n = 0;
     for (auto _ : st) {
         RenamedRoot root(pack, ++n);
-        EquipmentCollection collection(EquipmentCollection::read(root, paperdoll_look::swords(root)));
+        std::vector<std::string> errors;
+        EquipmentCollection collection(
+            EquipmentCollection::read(root, paperdoll_look::read(root, errors).ready));
         benchmark::DoNotOptimize(collection.contract());
     }
 }

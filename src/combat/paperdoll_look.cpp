@@ -1,38 +1,15 @@
 #include "combat/paperdoll_look.h"
 
-#include "game/content_cache.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <map>
-#include <memory>
-#include <mutex>
+#include <iterator>
 #include <optional>
 
 namespace paperdoll_look {
 namespace {
-
-// What one packaged root has answered so far; documents themselves stay in the content cache.
-struct RootAnswers {
-    std::optional<bool> enabled;
-    std::map<std::string, Value, std::less<>> derived; // "__available_male", "__garb_f12", ...
-    std::unique_ptr<Dict> ready;
-};
-
-std::mutex roots_mutex;
-
-RootAnswers &answers(FileSystem &pack) {
-    static std::map<std::string, RootAnswers, std::less<>> roots;
-    std::lock_guard lock(roots_mutex);
-    return roots[content_cache::root_key(pack)];
-}
-
-const Dict &document(FileSystem &pack, std::string_view path) {
-    // The content cache keeps each document for the process, so the reference stays valid.
-    return *content_cache::document(pack, path);
-}
 
 bool image_exists(FileSystem &pack, std::string_view path) {
     return !path.empty() && path_ok(path) && pack.exists(path);
@@ -50,93 +27,132 @@ bool row_ready(FileSystem &pack, const Dict &sword) {
     return true;
 }
 
-std::string garb_file(int64_t rank, bool female) {
-    char name[80];
-    std::snprintf(name, sizeof name,
-                  female ? "data/combat/paperdoll/hero_pd_f%lld.json"
-                         : "data/combat/paperdoll/hero_pd_%lld.json",
-                  static_cast<long long>(rank));
-    return name;
-}
-
 bool discovered(const Dict &row) {
     if (const Value *d = row.if_contains("discovered"))
         return d->is_bool() && d->get_bool();
     return json::num(row, "copies") > 0;
 }
 
-} // namespace
-
-bool enabled(FileSystem &pack) {
-    if (!PAPERDOLL_HERO)
-        return false;
-    RootAnswers &a = answers(pack);
-    if (!a.enabled)
-        a.enabled = pack.exists(MALE_BASE);
-    return *a.enabled;
+// A present value at `key` that is no number is an error; the readers take a missing one as their
+// own default.
+void look_number(const Dict &row, std::string_view key, const std::string &where,
+                 std::vector<std::string> &errors) {
+    double unused = 0.0;
+    content_error::finite(row, key, unused, SWORDS_PATH, where, errors);
 }
 
-bool available(FileSystem &pack, std::string_view gender) {
+void check_swords_doc(const Dict &doc, std::vector<std::string> &errors) {
+    for (const auto &kv : json::rec(doc, "swords")) {
+        const Dict *sword = kv.value().if_object();
+        if (!sword)
+            continue;
+        const std::string where = "swords." + std::string(kv.key()) + ".";
+        for (std::string_view key : {"rarity_row", "grade_col", "icon_angle"})
+            look_number(*sword, key, where, errors);
+    }
+    const Dict &slash = json::rec(doc, "slash");
+    for (std::string_view key : {"shown_frames", "first_sheet_frame"})
+        look_number(slash, key, "slash.", errors);
+    for (const auto &kv : json::rec(slash, "combos"))
+        if (const Dict *combo = kv.value().if_object())
+            look_number(*combo, "start_frame", "slash.combos." + std::string(kv.key()) + ".", errors);
+}
+
+// The garb ranks among the paperdoll folder's names, `hero_pd_<rank>.json` or
+// `hero_pd_f<rank>.json`, only as the rank prints.
+void list_paperdoll_garbs(FileSystem &pack, Look &look) {
+    const std::optional<std::vector<std::string>> names = pack.list("data/combat/paperdoll");
+    if (!names)
+        return;
+    for (const std::string &name : *names) {
+        std::string_view rest = name;
+        if (!rest.starts_with("hero_pd_") || !rest.ends_with(".json"))
+            continue;
+        rest = rest.substr(8, rest.size() - 8 - 5);
+        const bool female = rest.starts_with('f');
+        if (female)
+            rest.remove_prefix(1);
+        if (rest.empty() || rest.size() > 3 || rest[0] == '0' ||
+            !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        (female ? look.female_garbs : look.male_garbs).push_back(std::stoll(std::string(rest)));
+    }
+    std::sort(look.male_garbs.begin(), look.male_garbs.end());
+    std::sort(look.female_garbs.begin(), look.female_garbs.end());
+}
+
+std::string garb_file(int64_t rank, bool female) {
+    return std::string(female ? "data/combat/paperdoll/hero_pd_f" : "data/combat/paperdoll/hero_pd_") +
+           std::to_string(rank) + ".json";
+}
+
+} // namespace
+
+Look read(FileSystem &pack, std::vector<std::string> &errors) {
+    Look look;
     if (!PAPERDOLL_HERO)
-        return false;
-    const bool female = gender == "female";
-    RootAnswers &a = answers(pack);
-    const std::string key = female ? "__available_female" : "__available_male";
-    auto it = a.derived.find(key);
-    if (it == a.derived.end())
-        it = a.derived.emplace(key, pack.exists(base_manifest(gender))).first;
-    return it->second.is_bool() && it->second.get_bool();
+        return look;
+    look.male_base = pack.exists(MALE_BASE);
+    look.female_base = pack.exists(FEMALE_BASE);
+    list_paperdoll_garbs(pack, look);
+    look.swords_doc = content_error::read(pack, SWORDS_PATH, errors).doc;
+    check_swords_doc(look.swords_doc, errors);
+    for (const auto &kv : json::rec(look.swords_doc, "swords")) {
+        const Dict *sword = kv.value().if_object();
+        if (sword && row_ready(pack, *sword))
+            look.ready[kv.key()] = *sword;
+    }
+    look.events = content_error::read(pack, EVENT_LOOKS_PATH, errors).doc;
+    for (const auto &kv : json::rec(look.events, "looks")) {
+        const Dict *row = kv.value().if_object();
+        if (!row)
+            continue;
+        const std::string kind = json::text(*row, "kind");
+        if ((kind == "sword" && look.ready.contains(json::text(*row, "sword_id", kv.key()))) ||
+            (kind == "garb" && image_exists(pack, json::text(*row, "icon"))))
+            look.grantable.emplace(kv.key());
+    }
+    return look;
+}
+
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors) {
+    return std::make_shared<const Look>(read(files, errors));
+}
+
+const Look &look(const ContentDB *db) {
+    return content_document::of<Look>(db ? db->document(CONTENT) : nullptr);
+}
+
+bool enabled(const Look &look) {
+    return PAPERDOLL_HERO && look.male_base;
+}
+
+bool available(const Look &look, std::string_view gender) {
+    return PAPERDOLL_HERO && (gender == "female" ? look.female_base : look.male_base);
 }
 
 std::string base_manifest(std::string_view gender) {
     return gender == "female" ? FEMALE_BASE : MALE_BASE;
 }
 
-std::string manifest_path(FileSystem &pack, int64_t garb_rank, std::string_view gender) {
+std::string manifest_path(const Look &look, int64_t garb_rank, std::string_view gender) {
     if (garb_rank <= 0)
         return base_manifest(gender);
     const bool female = gender == "female";
+    const std::vector<int64_t> &ranks = female ? look.female_garbs : look.male_garbs;
     const int64_t rank = std::min(garb_rank, GARB_RANK_MAX);
-    RootAnswers &a = answers(pack);
-    const std::string key = std::string("__garb_") + (female ? "f" : "") + std::to_string(rank);
-    if (auto it = a.derived.find(key); it != a.derived.end())
-        return std::string(it->second.as_string());
-    std::string found;
-    if (pack.exists(garb_file(rank, female))) {
-        found = garb_file(rank, female);
-    } else {
-        // Rank 25's file is never a fallback for a higher rank.
-        for (int64_t r = rank > 25 ? 24 : rank - 1; r >= 1 && found.empty(); --r) {
-            if (pack.exists(garb_file(r, female)))
-                found = garb_file(r, female);
-        }
-    }
-    if (found.empty())
-        found = base_manifest(gender);
-    a.derived.emplace(key, found);
-    return found;
+    if (std::binary_search(ranks.begin(), ranks.end(), rank))
+        return garb_file(rank, female);
+    // Rank 25's file is never a fallback for a higher rank.
+    const int64_t below = rank > 25 ? 24 : rank - 1;
+    auto it = std::upper_bound(ranks.begin(), ranks.end(), below);
+    if (it != ranks.begin())
+        return garb_file(*std::prev(it), female);
+    return base_manifest(gender);
 }
 
-const Dict &swords_doc(FileSystem &pack) {
-    return document(pack, SWORDS_PATH);
-}
-
-const Dict &swords(FileSystem &pack) {
-    RootAnswers &a = answers(pack);
-    if (!a.ready) {
-        auto ready = std::make_unique<Dict>();
-        for (const auto &kv : json::rec(swords_doc(pack), "swords")) {
-            const Dict *sword = kv.value().if_object();
-            if (sword && row_ready(pack, *sword))
-                (*ready)[kv.key()] = *sword;
-        }
-        a.ready = std::move(ready);
-    }
-    return *a.ready;
-}
-
-const Dict &event_doc(FileSystem &pack) {
-    return document(pack, EVENT_LOOKS_PATH);
+const Dict &swords(const Look &look) {
+    return look.ready;
 }
 
 Cell weapon_cell(std::string_view id) {
@@ -183,8 +199,8 @@ std::string sword_for_weapon(std::string_view weapon_id, const Dict &pool) {
     return best;
 }
 
-std::string sword_for_weapon(FileSystem &pack, std::string_view weapon_id) {
-    return sword_for_weapon(weapon_id, swords(pack));
+std::string sword_for_weapon(const Look &look, std::string_view weapon_id) {
+    return sword_for_weapon(weapon_id, look.ready);
 }
 
 namespace {
@@ -209,11 +225,11 @@ const Dict *collection_types(const Dict &state) {
 
 // Whether `sword` is among the owned swords, without listing and sorting them all: the snapshot asks
 // this every time it is built.
-bool owns(FileSystem &pack, const Dict &state, std::string_view sword) {
-    const Dict &ready = swords(pack);
+bool owns(const Look &look, const Dict &state, std::string_view sword) {
+    const Dict &ready = look.ready;
     if (!ready.contains(sword))
         return false;
-    const Dict &looks = json::rec(event_doc(pack), "looks");
+    const Dict &looks = json::rec(look.events, "looks");
     for (const std::string &look : granted(state))
         if (look_sword(looks, look) == sword)
             return true;
@@ -228,8 +244,8 @@ bool owns(FileSystem &pack, const Dict &state, std::string_view sword) {
 
 } // namespace
 
-std::vector<std::string> owned_swords(FileSystem &pack, const Dict &state) {
-    const Dict &ready = swords(pack);
+std::vector<std::string> owned_swords(const Look &look, const Dict &state) {
+    const Dict &ready = look.ready;
     std::vector<std::string> owned;
     auto add = [&](const std::string &id) {
         if (!id.empty() && std::find(owned.begin(), owned.end(), id) == owned.end())
@@ -241,7 +257,7 @@ std::vector<std::string> owned_swords(FileSystem &pack, const Dict &state) {
             if (row && discovered(*row))
                 add(sword_for_weapon(kv.key(), ready));
         }
-    const Dict &looks = json::rec(event_doc(pack), "looks");
+    const Dict &looks = json::rec(look.events, "looks");
     for (const std::string &look : granted(state))
         if (std::string sword = look_sword(looks, look); ready.contains(sword))
             add(sword);
@@ -260,18 +276,17 @@ std::string look_weapon(const Dict &state) {
     return json::text(json::rec(state, "player_profile"), "look_weapon");
 }
 
-std::string resolve_sword(FileSystem &pack, const Dict &state, std::string_view active_weapon_id) {
+std::string resolve_sword(const Look &look, const Dict &state, std::string_view active_weapon_id) {
     const std::string chosen = look_weapon(state);
-    if (!chosen.empty() && owns(pack, state, chosen))
+    if (!chosen.empty() && owns(look, state, chosen))
         return chosen;
-    return sword_for_weapon(pack, active_weapon_id.empty() ? BARE_HANDS_WEAPON : active_weapon_id);
+    return sword_for_weapon(look, active_weapon_id.empty() ? BARE_HANDS_WEAPON : active_weapon_id);
 }
 
 Dict set_look_weapon(GameState *game, std::string_view sword_id) {
     if (!game || game->state().empty() || !game->services().pack)
         return Dict{{"ok", false}, {"message", "Create a character first."}};
-    FileSystem &pack = *game->services().pack;
-    if (!sword_id.empty() && !owns(pack, game->state(), sword_id))
+    if (!sword_id.empty() && !owns(look(game->data().get()), game->state(), sword_id))
         return Dict{{"ok", false}, {"message", "Not owned."}};
     std::optional<Value> kept;
     if (const Value *p = game->state().if_contains("player_profile"))
@@ -305,21 +320,12 @@ std::vector<std::string> granted(const Dict &state) {
     return ids;
 }
 
-bool grantable(FileSystem &pack, std::string_view look_id) {
-    const Value *row = json::rec(event_doc(pack), "looks").if_contains(look_id);
-    if (!row || !row->is_object())
-        return false;
-    const Dict &look = row->get_object();
-    const std::string kind = json::text(look, "kind");
-    if (kind == "sword")
-        return swords(pack).contains(json::text(look, "sword_id", look_id));
-    if (kind == "garb")
-        return image_exists(pack, json::text(look, "icon"));
-    return false;
+bool grantable(const Look &look, std::string_view look_id) {
+    return look.grantable.contains(look_id);
 }
 
-bool grant(FileSystem &pack, Dict &state, std::string_view look_id) {
-    if (!grantable(pack, look_id))
+bool grant(const Look &look, Dict &state, std::string_view look_id) {
+    if (!grantable(look, look_id))
         return false;
     std::vector<std::string> ids = granted(state);
     if (std::find(ids.begin(), ids.end(), look_id) == ids.end())
@@ -331,11 +337,11 @@ bool grant(FileSystem &pack, Dict &state, std::string_view look_id) {
     return true;
 }
 
-List event_garbs(FileSystem &pack) {
+List event_garbs(const Look &look) {
     List garbs;
-    for (const auto &kv : json::rec(event_doc(pack), "looks")) {
+    for (const auto &kv : json::rec(look.events, "looks")) {
         const Dict *row = kv.value().if_object();
-        if (!row || json::text(*row, "kind") != "garb" || !grantable(pack, kv.key()))
+        if (!row || json::text(*row, "kind") != "garb" || !grantable(look, kv.key()))
             continue;
         Dict copy = *row;
         copy["look_id"] = kv.key();
@@ -344,8 +350,8 @@ List event_garbs(FileSystem &pack) {
     return garbs;
 }
 
-double icon_angle(FileSystem &pack, std::string_view sword_id) {
-    const Value *row = swords(pack).if_contains(sword_id);
+double icon_angle(const Look &look, std::string_view sword_id) {
+    const Value *row = look.ready.if_contains(sword_id);
     if (!row || !row->is_object())
         return 0.0;
     const std::string icon = json::text(row->get_object(), "icon");
@@ -392,13 +398,7 @@ Pixel art_origin(Pixel body_grip, Pixel art_grip) {
     return {body_grip.x - art_grip.x, body_grip.y - art_grip.y};
 }
 
-const std::vector<RowRect> &disc_rows(Pixel centre, double radius, int width, int height) {
-    static std::map<std::string, std::vector<RowRect>, std::less<>> cache;
-    char key[160];
-    std::snprintf(key, sizeof key, "%.2f,%.2f,%.1f,%d,%d", centre.x, centre.y, radius, width, height);
-    std::lock_guard lock(roots_mutex);
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second;
+std::vector<RowRect> disc_rows(Pixel centre, double radius, int width, int height) {
     std::vector<RowRect> rows;
     if (std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(radius) && width > 0 &&
         height > 0) {
@@ -412,7 +412,7 @@ const std::vector<RowRect> &disc_rows(Pixel centre, double radius, int width, in
                 rows.push_back({int(x0), int(y), int(x1 - x0) + 1, 1});
         }
     }
-    return cache.emplace(key, std::move(rows)).first->second;
+    return rows;
 }
 
 SlashCell slash_cell(const Dict &slash, std::string_view combo, int64_t frame) {
@@ -425,8 +425,8 @@ SlashCell slash_cell(const Dict &slash, std::string_view combo, int64_t frame) {
     return {true, json::whole(slash, "first_sheet_frame", 1) + i, json::flag(row->get_object(), "flip_v")};
 }
 
-SlashCell slash_cell(FileSystem &pack, std::string_view combo, int64_t frame) {
-    return slash_cell(json::rec(swords_doc(pack), "slash"), combo, frame);
+SlashCell slash_cell(const Look &look, std::string_view combo, int64_t frame) {
+    return slash_cell(json::rec(look.swords_doc, "slash"), combo, frame);
 }
 
 } // namespace paperdoll_look

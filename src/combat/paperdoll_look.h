@@ -2,18 +2,23 @@
 // The paper-doll hero look: the body manifest of a gender and worn garb, the ready swords, the sword a
 // hero shows, the looks the player owns, and the small geometry every paper-doll drawer shares.
 //
-// Packaged documents are read once per packaged root and the answers derived from them are kept for
-// the process; answers that depend on the saved state (`resolve_sword`, `owned_swords`) are not.
+// The swords and event looks documents, and which body manifests the paperdoll folder holds, are read
+// once with the content database into a `Look`; answers that depend on the saved state
+// (`resolve_sword`, `owned_swords`) are worked out from it on each call.
 
 #include "base/files.h"
 #include "base/json.h"
+#include "game/content_documents.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 
 namespace paperdoll_look {
@@ -60,45 +65,67 @@ struct SlashCell {
     bool flip = false;
 };
 
-bool enabled(FileSystem &pack);
-// Every gender other than "female" counts as male.
-bool available(FileSystem &pack, std::string_view gender = "male");
-std::string base_manifest(std::string_view gender);
-std::string manifest_path(FileSystem &pack, int64_t garb_rank, std::string_view gender);
+// What the packaged root holds of the look, read once.
+struct Look {
+    bool male_base = false;
+    bool female_base = false;
+    // Garb ranks with a body manifest of their own, ascending.
+    std::vector<int64_t> male_garbs;
+    std::vector<int64_t> female_garbs;
+    // The swords document whole (its slash and glint rows too).
+    Dict swords_doc;
+    // The ready swords by id, in document order: every angle row's image exists and its grip has two
+    // numbers.
+    Dict ready;
+    Dict events;
+    // Event look ids whose sword is ready or whose garb icon exists.
+    std::set<std::string, std::less<>> grantable;
+};
 
-const Dict &swords_doc(FileSystem &pack);
-// The ready swords by id, in document order: every angle row's image exists and its grip has two
-// numbers.
-const Dict &swords(FileSystem &pack);
-const Dict &event_doc(FileSystem &pack);
+// Reads the look of `pack`; a document that is there but malformed, or a number of a sword or of the
+// slash row that is no number, is one line of `errors` naming its file and field.
+Look read(FileSystem &pack, std::vector<std::string> &errors);
+std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{SWORDS_PATH, load, nullptr};
+// The database's look; an empty one without a database.
+const Look &look(const ContentDB *db);
+
+// The ready swords of `look`.
+const Dict &swords(const Look &look);
+
+bool enabled(const Look &look);
+// Every gender other than "female" counts as male.
+bool available(const Look &look, std::string_view gender = "male");
+std::string base_manifest(std::string_view gender);
+std::string manifest_path(const Look &look, int64_t garb_rank, std::string_view gender);
 
 // Rarity row and grade column of an equipment weapon; (-1, -1) for any other id.
 Cell weapon_cell(std::string_view weapon_id);
 // The sword drawn for a collection weapon, picked among `pool` (which must be non-empty to count);
 // "" when none fits. Event swords are never picked.
 std::string sword_for_weapon(std::string_view weapon_id, const Dict &pool);
-std::string sword_for_weapon(FileSystem &pack, std::string_view weapon_id);
+std::string sword_for_weapon(const Look &look, std::string_view weapon_id);
 
-std::vector<std::string> owned_swords(FileSystem &pack, const Dict &state);
+std::vector<std::string> owned_swords(const Look &look, const Dict &state);
 std::string look_weapon(const Dict &state);
-std::string resolve_sword(FileSystem &pack, const Dict &state, std::string_view active_weapon_id);
+std::string resolve_sword(const Look &look, const Dict &state, std::string_view active_weapon_id);
 // Stores the chosen look weapon ("" follows the equipped weapon) and saves at once; a failed save
 // puts the profile back. {ok, message}.
 Dict set_look_weapon(GameState *game, std::string_view sword_id);
 
 std::vector<std::string> granted(const Dict &state);
-bool grantable(FileSystem &pack, std::string_view look_id);
+bool grantable(const Look &look, std::string_view look_id);
 // Adds a grantable look to the owned looks; does not save.
-bool grant(FileSystem &pack, Dict &state, std::string_view look_id);
-List event_garbs(FileSystem &pack);
+bool grant(const Look &look, Dict &state, std::string_view look_id);
+List event_garbs(const Look &look);
 
-double icon_angle(FileSystem &pack, std::string_view sword_id);
+double icon_angle(const Look &look, std::string_view sword_id);
 double angle_gap(double a, double b);
 std::string nearest_angle(const Dict &angles, double degrees);
 std::string angle_png(const Dict &angle_row, double clock);
 Pixel art_origin(Pixel body_grip, Pixel art_grip);
-const std::vector<RowRect> &disc_rows(Pixel centre, double radius, int width, int height);
-SlashCell slash_cell(FileSystem &pack, std::string_view combo, int64_t frame);
+std::vector<RowRect> disc_rows(Pixel centre, double radius, int width, int height);
+SlashCell slash_cell(const Look &look, std::string_view combo, int64_t frame);
 SlashCell slash_cell(const Dict &slash, std::string_view combo, int64_t frame);
 
 } // namespace paperdoll_look

@@ -9,6 +9,7 @@
 #include "combat/hero_pace.h"
 #include "combat/ice_binding_plan.h"
 #include "combat/leader_actors.h"
+#include "combat/paperdoll_look.h"
 #include "economy/best_gear.h"
 #include "economy/engraving.h"
 #include "economy/equipment_collection.h"
@@ -67,6 +68,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     stage_reference_farm::CONTENT,
     proposed_economy::CONTENT,
     engraving::CONTENT,
+    paperdoll_look::CONTENT,
     equipment_collection::CONTENT,
     stage_cycles::CONTENT,
 };

@@ -236,14 +236,14 @@ void GameState::_tick_build_check() {
 }
 
 bool GameState::_paperdoll_on() const {
-    return services_.pack &&
-           paperdoll_look::available(*services_.pack, json::text(state(), "gender", "female"));
+    return services_.pack && paperdoll_look::available(paperdoll_look::look(data_.get()),
+                                                       json::text(state(), "gender", "female"));
 }
 
 std::string GameState::_paperdoll_sword() const {
     if (!services_.pack)
         return "";
-    return paperdoll_look::resolve_sword(*services_.pack, state(),
+    return paperdoll_look::resolve_sword(paperdoll_look::look(data_.get()), state(),
                                          equipment_collection().active_weapon(state()));
 }
 

@@ -510,7 +510,9 @@ std::shared_ptr<const Content> EquipmentCollection::read(FileSystem &pack, const
 // Its problems are told by each game's instance, as start-up reports the runtimes' problems.
 std::shared_ptr<const void> equipment_collection::load_content(FileSystem &files,
                                                                std::vector<std::string> &) {
-    return EquipmentCollection::read(files, paperdoll_look::swords(files));
+    // The look's own problems are told by its document.
+    std::vector<std::string> look_errors;
+    return EquipmentCollection::read(files, paperdoll_look::read(files, look_errors).ready);
 }
 
 EquipmentCollection::EquipmentCollection(const ContentDB *db) : memo_(std::make_unique<Memo>()) {

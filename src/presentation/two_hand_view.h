@@ -337,7 +337,8 @@ public:
     // The ride art of a beast index in `db`'s content; null for a beast without it, or without content.
     static const beasts::RideRow *mount_row(const ContentDB *db, int64_t index);
     // The sword a rival's weapon id carries: a plain id's sword, else the bare hands' one.
-    static std::string arena_sword(FileSystem &pack, std::string_view weapon);
+    static std::string arena_sword(const paperdoll_look::Look &look, std::string_view weapon);
+
     // A rival's look made safe: gender "male" or "female", garb a rank 0 to 999, weapon a plain id or "".
     static Enemy::ArenaLook safe_arena_look(const Enemy::ArenaLook &look);
     void _ride_step(double delta);
@@ -397,6 +398,10 @@ public:
 
 protected:
     FileSystem *_pack() const;
+    // The look the world's content database read; a view given no world yet (it starts before its
+    // maker hands one, or stands alone) reads its tree's packaged root once.
+    const paperdoll_look::Look &_look() const;
+    mutable std::shared_ptr<const paperdoll_look::Look> _own_look;
     // Whether the hero of the current snapshot is drawn here.
     bool _drawing_hero() const { return _uses_two_hand(_snapshot.hero); }
     Sample _clip_sample(const std::string &action, const std::string &clip_name, int frame) const;

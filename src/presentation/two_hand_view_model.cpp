@@ -113,7 +113,7 @@ void TwoHandView::_start_up() {
         return;
     _greatsword = *content_cache::document(*pack, GREATSWORD_ART);
     _greatsword_loaded = true;
-    const Dict &doc = paperdoll_look::swords_doc(*pack);
+    const Dict &doc = _look().swords_doc;
     _slash = json::rec(doc, "slash");
     _glint = json::rec(doc, "glint");
     _set_up_paperdoll();
@@ -138,7 +138,7 @@ void TwoHandView::_set_up_paperdoll() {
         return;
     _paperdoll_set_up = true;
     for (const char *gender : {"male", "female"}) {
-        if (!paperdoll_look::available(*pack, gender))
+        if (!paperdoll_look::available(_look(), gender))
             continue;
         if (const Entry *e = _pd_model(paperdoll_look::base_manifest(gender)))
             _models_by_gender[gender] = e;
@@ -166,7 +166,7 @@ std::vector<std::string> TwoHandView::validate_two_hand(const Dict &candidate) {
     const Value *schema = candidate.if_contains("schema_version");
     if (!schema || json::whole(*schema, -1) != 2 || json::number_of(*schema) != 2.0)
         errors.emplace_back("Two-hand schema 2 is required.");
-    const bool paperdoll = candidate.contains("paperdoll") && pack && paperdoll_look::enabled(*pack);
+    const bool paperdoll = candidate.contains("paperdoll") && pack && paperdoll_look::enabled(_look());
     if (!paperdoll && json::text(candidate, "acceptance") != ACCEPTED)
         errors.emplace_back("Gameplay acceptance is required before enabling this actor.");
     const bool baked = json::text(candidate, "weapon_mode") == "baked";
@@ -239,7 +239,7 @@ bool TwoHandView::configure_two_hand(const Dict &candidate) {
     }
     FileSystem *pack = _pack();
     _two_hand =
-        read_model(candidate, candidate.contains("paperdoll") && pack && paperdoll_look::enabled(*pack));
+        read_model(candidate, candidate.contains("paperdoll") && pack && paperdoll_look::enabled(_look()));
     _active_gender = _two_hand->gender;
     _effects.clear();
     for (const auto &kv : json::rec(candidate, "effects")) {
@@ -311,10 +311,10 @@ const TwoHandView::Entry *TwoHandView::_pd_model(const std::string &path) {
 
 std::string TwoHandView::_pd_wanted(const SnapshotHero &hero) {
     FileSystem *pack = _pack();
-    if (!pack || !paperdoll_look::available(*pack, hero.gender) || hero.weapon_type != "sword")
+    if (!pack || !paperdoll_look::available(_look(), hero.gender) || hero.weapon_type != "sword")
         return "";
     const std::string gender = hero.gender == "female" ? "female" : "male";
-    std::string path = paperdoll_look::manifest_path(*pack, hero.worn_garb, gender);
+    std::string path = paperdoll_look::manifest_path(_look(), hero.worn_garb, gender);
     if (!_pd_model(path)) {
         path = paperdoll_look::base_manifest(gender);
         if (!_pd_model(path))
@@ -327,9 +327,9 @@ std::string TwoHandView::_pd_sword_of(const SnapshotHero &hero) {
     FileSystem *pack = _pack();
     if (!pack)
         return "";
-    if (!hero.paperdoll_sword.empty() && paperdoll_look::swords(*pack).contains(hero.paperdoll_sword))
+    if (!hero.paperdoll_sword.empty() && paperdoll_look::swords(_look()).contains(hero.paperdoll_sword))
         return hero.paperdoll_sword;
-    return paperdoll_look::sword_for_weapon(*pack, paperdoll_look::BARE_HANDS_WEAPON);
+    return paperdoll_look::sword_for_weapon(_look(), paperdoll_look::BARE_HANDS_WEAPON);
 }
 
 std::string TwoHandView::body_folder(const Model &model) {
@@ -439,7 +439,7 @@ void TwoHandView::_pd_prewarm_discs(const Model &model) {
     FileSystem *pack = _pack();
     if (!pack)
         return;
-    for (const auto &sword : paperdoll_look::swords(*pack)) {
+    for (const auto &sword : paperdoll_look::swords(_look())) {
         const Dict *row = sword.value().if_object();
         if (!row)
             continue;
@@ -459,7 +459,7 @@ const Dict &TwoHandView::_sword(const std::string &id) {
     FileSystem *pack = _pack();
     if (!pack || id.empty())
         return none;
-    return json::rec(paperdoll_look::swords(*pack), id);
+    return json::rec(paperdoll_look::swords(_look()), id);
 }
 
 AppearanceRecord TwoHandView::appearance_preview_data(const SnapshotHero &hero) {
@@ -474,7 +474,7 @@ AppearanceRecord TwoHandView::appearance_preview_data(const SnapshotHero &hero) 
         return FrontMimicView::appearance_preview_data(hero);
     if (model->paperdoll) {
         const int64_t garb = hero.garb > 0 ? hero.garb : hero.worn_garb;
-        if (const Entry *e = _pd_model(paperdoll_look::manifest_path(*pack, garb, gender)))
+        if (const Entry *e = _pd_model(paperdoll_look::manifest_path(_look(), garb, gender)))
             model = &e->model;
     }
     const Clip *ready = model->clip("ready");

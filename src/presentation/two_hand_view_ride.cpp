@@ -31,13 +31,25 @@ const beasts::RideRow *TwoHandView::mount_row(const ContentDB *db, int64_t index
     return db ? beasts::rides(*db).find(index) : nullptr;
 }
 
-std::string TwoHandView::arena_sword(FileSystem &pack, std::string_view weapon) {
+const paperdoll_look::Look &TwoHandView::_look() const {
+    if (_db)
+        return paperdoll_look::look(_db);
+    if (!_own_look) {
+        std::vector<std::string> errors;
+        FileSystem *pack = _pack();
+        _own_look = std::make_shared<const paperdoll_look::Look>(pack ? paperdoll_look::read(*pack, errors)
+                                                                      : paperdoll_look::Look{});
+    }
+    return *_own_look;
+}
+
+std::string TwoHandView::arena_sword(const paperdoll_look::Look &paperdoll, std::string_view weapon) {
     std::string id = plain_id(weapon) ? std::string(weapon) : "";
     if (id == "immortal_lastlight")
         id = std::string(paperdoll_look::IMMORTAL_WEAPON);
-    std::string sword = id.empty() ? "" : paperdoll_look::sword_for_weapon(pack, id);
+    std::string sword = id.empty() ? "" : paperdoll_look::sword_for_weapon(paperdoll, id);
     if (sword.empty())
-        sword = paperdoll_look::sword_for_weapon(pack, paperdoll_look::BARE_HANDS_WEAPON);
+        sword = paperdoll_look::sword_for_weapon(paperdoll, paperdoll_look::BARE_HANDS_WEAPON);
     return sword;
 }
 
@@ -80,7 +92,7 @@ void TwoHandView::_arena_step(double delta) {
         const std::string key = look.gender + ":" + std::to_string(int64_t(look.garb));
         if (pack && _rival_warmed.insert(key).second)
             if (const Entry *entry =
-                    _pd_model(paperdoll_look::manifest_path(*pack, int64_t(look.garb), look.gender)))
+                    _pd_model(paperdoll_look::manifest_path(_look(), int64_t(look.garb), look.gender)))
                 _warm_candidate(entry->model);
     }
     if (!last || last->enemy.hp > 0.0) {
@@ -185,8 +197,8 @@ void TwoHandView::_draw_arena_rival(Vec2 foot, const SnapshotEnemy &entry) {
     const Enemy::ArenaLook look = safe_arena_look(*e.arena_look);
     const Entry *model_entry = nullptr;
     std::string path;
-    if (paperdoll_look::available(*pack, look.gender)) {
-        path = paperdoll_look::manifest_path(*pack, int64_t(look.garb), look.gender);
+    if (paperdoll_look::available(_look(), look.gender)) {
+        path = paperdoll_look::manifest_path(_look(), int64_t(look.garb), look.gender);
         model_entry = _pd_model(path);
         if (!model_entry) {
             path = paperdoll_look::base_manifest(look.gender);
@@ -246,7 +258,7 @@ void TwoHandView::_draw_arena_rival(Vec2 foot, const SnapshotEnemy &entry) {
     _mirror_actor();
     std::string sword;
     if (model.paperdoll) {
-        sword = arena_sword(*pack, look.weapon);
+        sword = arena_sword(_look(), look.weapon);
         rival_swords.insert(sword);
         Sample sample;
         sample.action = action;

@@ -161,7 +161,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("relic_hall", [](ScreenHost &host) { economy_summon_panel::show_relic_hall(host); });
     _screens.add_window("soul_forge", soul_forge_ui::show);
     _screens.add_window("look_preview", [](ScreenHost &host) {
-        const Dict &ready = host.services().pack ? paperdoll_look::swords(*host.services().pack) : Dict{};
+        const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
         look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
     });
 }

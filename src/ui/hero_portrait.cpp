@@ -141,8 +141,7 @@ Dict card_look(ScreenHost &host, const Dict &card, std::string_view /*gender*/) 
     const std::string weapon = json::text(card, "weapon");
     look["art_key"] = weapon.empty() ? std::string(DEFAULT_SWORD) : weapon;
     const std::string sword = json::text(card, "sword");
-    if (!sword.empty() && host.services().pack &&
-        paperdoll_look::swords(*host.services().pack).contains(sword))
+    if (!sword.empty() && paperdoll_look::swords(paperdoll_look::look(host.db())).contains(sword))
         look["sword_id"] = sword;
     return look;
 }

@@ -12,7 +12,8 @@ namespace look_preview_ui {
 void show(ScreenHost &host, const std::string &id) {
     FileSystem *pack = host.services().pack;
     GameState *game = host.game();
-    if (!game || !pack || id.empty() || !paperdoll_look::swords(*pack).contains(id)) {
+    if (!game || !pack || id.empty() ||
+        !paperdoll_look::swords(paperdoll_look::look(host.db())).contains(id)) {
         window_kit::reward_info(host, Dict{{"type", "look"}, {"item", id}}, NAME);
         return;
     }

@@ -69,11 +69,6 @@ private:
     Vec2 control_at_;
 };
 
-FileSystem *pack_of(const Node &node) {
-    ResourceCache *files = node.tree() ? node.tree()->service<ResourceCache>() : nullptr;
-    return files ? &files->files() : nullptr;
-}
-
 const Dict *item_row(const ContentDB *db, std::string_view item) {
     if (!db || item.empty())
         return nullptr;
@@ -161,8 +156,8 @@ void inspect(ScreenHost &host, const Dict &row, std::function<void()> back) {
         equipment_detail_ui::show(host, item);
     } else if (type == "mantle" && !item.empty()) {
         seal_mantles_ui::show(host);
-    } else if (FileSystem *pack = pack_of(host);
-               type == "look" && !item.empty() && pack && paperdoll_look::swords(*pack).contains(item)) {
+    } else if (type == "look" && !item.empty() &&
+               paperdoll_look::swords(paperdoll_look::look(db)).contains(item)) {
         look_preview_ui::show(host, item);
     } else {
         reward_info(host, row);

@@ -53,6 +53,14 @@ void catalogue(fixture::Root &root) {
     root.write();
 }
 
+// The look as the content database reads it from `root`.
+pl::Look paperdoll_look_of(fixture::Root &root) {
+    std::vector<std::string> errors;
+    pl::Look look = pl::read(root.pack(), errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return look;
+}
+
 Dict state_with(Dict profile, Dict types = {}) {
     return Dict{{"player_profile", std::move(profile)},
                 {"equipment_collection", Dict{{"types", std::move(types)}}}};
@@ -84,7 +92,8 @@ TEST(PaperdollLookCells, WeaponCellsAndSwordChoice) {
     }
     fixture::Root root;
     catalogue(root);
-    const Dict &ready = pl::swords(root.pack());
+    const pl::Look look = paperdoll_look_of(root);
+    const Dict &ready = pl::swords(look);
     // The broken sword is gone everywhere; the others stay in document order.
     std::vector<std::string> ids;
     for (const auto &kv : ready)
@@ -98,16 +107,16 @@ TEST(PaperdollLookCells, WeaponCellsAndSwordChoice) {
     };
     for (const auto &[weapon, expected] : picks) {
         SCOPED_TRACE(weapon);
-        EXPECT_EQ(pl::sword_for_weapon(root.pack(), weapon), expected);
+        EXPECT_EQ(pl::sword_for_weapon(look, weapon), expected);
     }
-    EXPECT_NEAR(pl::icon_angle(root.pack(), "common_c3"), -0.7853981634, 1e-12);
-    EXPECT_EQ(pl::icon_angle(root.pack(), "rare_c1"), 0.0);
+    EXPECT_NEAR(pl::icon_angle(look, "common_c3"), -0.7853981634, 1e-12);
+    EXPECT_EQ(pl::icon_angle(look, "rare_c1"), 0.0);
 }
 
 TEST(PaperdollLookSwords, ResolveOwnedAndLookWeapon) {
     fixture::Root root;
     catalogue(root);
-    FileSystem &pack = root.pack();
+    const pl::Look pack = paperdoll_look_of(root);
     const Dict types{{"weapon_rare_g1", Dict{{"copies", 2}}},
                      {"weapon_rare_g3", Dict{{"discovered", false}, {"copies", 4}}},
                      {"weapon_common_g2", Dict{{"discovered", true}}}};
@@ -151,8 +160,11 @@ TEST(PaperdollLookManifests, GarbFallbacksAndAvailability) {
     root.files["data/combat/paperdoll/hero_pd_3.json"] = "{}";
     root.files["data/combat/paperdoll/hero_pd_f_base.json"] = "{}";
     root.files["data/combat/paperdoll/hero_pd_f24.json"] = "{}";
+    // Only names as a rank prints count: rank 4 has no file of its own.
+    root.files["data/combat/paperdoll/hero_pd_04.json"] = "{}";
+    root.files["data/combat/paperdoll/hero_pd_4x.json"] = "{}";
     root.write();
-    FileSystem &pack = root.pack();
+    const pl::Look pack = paperdoll_look_of(root);
     struct Case {
         int64_t rank;
         const char *gender;
@@ -172,8 +184,6 @@ TEST(PaperdollLookManifests, GarbFallbacksAndAvailability) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.rank) + c.gender);
-        EXPECT_EQ(pl::manifest_path(pack, c.rank, c.gender), c.path);
-        // The second answer comes from the cache and agrees.
         EXPECT_EQ(pl::manifest_path(pack, c.rank, c.gender), c.path);
     }
     EXPECT_TRUE(pl::available(pack, "female"));
@@ -229,7 +239,7 @@ TEST(PaperdollLookGeometry, AnglesImagesDiscsAndSlashCells) {
                           {"combo1", 0, true, 1, false},  {"combo3", 0, false, 0, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.combo) + " " + std::to_string(c.frame));
-        const pl::SlashCell s = pl::slash_cell(root.pack(), c.combo, c.frame);
+        const pl::SlashCell s = pl::slash_cell(paperdoll_look_of(root), c.combo, c.frame);
         EXPECT_EQ(s.found, c.found);
         if (c.found) {
             EXPECT_EQ(s.cell, c.cell);
@@ -247,7 +257,7 @@ TEST(PaperdollLookGrants, GrantedGrantAndEventGarbs) {
 
     fixture::Root root;
     catalogue(root);
-    FileSystem &pack = root.pack();
+    const pl::Look pack = paperdoll_look_of(root);
     Dict s{{"player_profile", 3}};
     EXPECT_FALSE(pl::grant(pack, s, "hidden_garb"));
     EXPECT_FALSE(pl::grant(pack, s, "odd"));
@@ -299,4 +309,19 @@ TEST(PaperdollLookSetWeapon, RefusalsSavesAndRollback) {
     auto again = f.make();
     ASSERT_TRUE(json::flag(again->load_game(false), "ok"));
     EXPECT_EQ(pl::look_weapon(again->state()), "");
+}
+
+TEST(PaperdollLookRead, WrongNumbersAndBrokenDocumentsAreNamed) {
+    fixture::Root root;
+    catalogue(root);
+    json::rec_mut(json::rec_mut(root.doc(pl::SWORDS_PATH), "swords"), "rare_c1")["grade_col"] = "one";
+    json::rec_mut(root.doc(pl::SWORDS_PATH), "slash")["shown_frames"] = List{};
+    root.files[pl::EVENT_LOOKS_PATH] = "[1, 2]";
+    root.write();
+    std::vector<std::string> errors;
+    pl::read(root.pack(), errors);
+    const std::string swords(pl::SWORDS_PATH), events(pl::EVENT_LOOKS_PATH);
+    EXPECT_EQ(errors, (std::vector<std::string>{swords + ": swords.rare_c1.grade_col: not a finite number",
+                                                swords + ": slash.shown_frames: not a finite number",
+                                                events + ": file: not a JSON record"}));
 }

@@ -33,14 +33,23 @@ std::vector<std::string> images_of(const Dict &row) {
     return paths;
 }
 
+// The look as the content database reads it.
+pl::Look paperdoll_shipped_look(FileSystem &pack) {
+    std::vector<std::string> errors;
+    pl::Look look = pl::read(pack, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return look;
+}
+
 } // namespace
 
 TEST(PaperdollShipped, EverySwordRowIsReadyWithItsArt) {
     PackFileSystem pack(DRAVIK_PACK_DIR);
-    const Dict &doc = pl::swords_doc(pack);
+    const pl::Look look = paperdoll_shipped_look(pack);
+    const Dict &doc = look.swords_doc;
     const Dict &rows = json::rec(doc, "swords");
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(pl::swords(pack).size(), rows.size());
+    EXPECT_EQ(pl::swords(look).size(), rows.size());
     std::set<std::pair<int64_t, int64_t>> cells;
     int events = 0;
     for (const auto &kv : rows) {
@@ -66,7 +75,7 @@ TEST(PaperdollShipped, EverySwordRowIsReadyWithItsArt) {
     }
     EXPECT_EQ(cells.size(), 28u);
     EXPECT_EQ(events, 2);
-    EXPECT_TRUE(pl::swords(pack).contains("lastlight"));
+    EXPECT_TRUE(pl::swords(look).contains("lastlight"));
     for (const char *section : {"slash", "glint"}) {
         const std::string sheet = json::text(json::rec(doc, section), "sheet");
         EXPECT_TRUE(pack.exists(sheet)) << section << ": " << sheet;
@@ -75,6 +84,7 @@ TEST(PaperdollShipped, EverySwordRowIsReadyWithItsArt) {
 
 TEST(PaperdollShipped, EveryContentWeaponResolvesToItsCellsSword) {
     PackFileSystem pack(DRAVIK_PACK_DIR);
+    const pl::Look look = paperdoll_shipped_look(pack);
     const auto text = pack.read_text("data/equipment/collection_contract.json");
     ASSERT_TRUE(text);
     const json::Parsed contract = json::parse_object(*text);
@@ -86,36 +96,37 @@ TEST(PaperdollShipped, EveryContentWeaponResolvesToItsCellsSword) {
     ASSERT_GT(weapons.size(), 20u);
     for (const std::string &weapon : weapons) {
         SCOPED_TRACE(weapon);
-        const std::string sword = pl::sword_for_weapon(pack, weapon);
+        const std::string sword = pl::sword_for_weapon(look, weapon);
         ASSERT_FALSE(sword.empty());
-        const Dict &row = json::rec(pl::swords(pack), sword);
+        const Dict &row = json::rec(pl::swords(look), sword);
         const pl::Cell cell = pl::weapon_cell(weapon);
         EXPECT_EQ(json::whole(row, "rarity_row", -1), cell.row);
         EXPECT_EQ(json::whole(row, "grade_col", -1), cell.column);
     }
-    EXPECT_EQ(pl::sword_for_weapon(pack, pl::IMMORTAL_WEAPON), "lastlight");
+    EXPECT_EQ(pl::sword_for_weapon(look, pl::IMMORTAL_WEAPON), "lastlight");
 }
 
 TEST(PaperdollShipped, EveryEventLookCanBeGranted) {
     PackFileSystem pack(DRAVIK_PACK_DIR);
-    const Dict &looks = json::rec(pl::event_doc(pack), "looks");
+    const pl::Look look = paperdoll_shipped_look(pack);
+    const Dict &looks = json::rec(look.events, "looks");
     int swords = 0, garbs = 0;
     for (const auto &kv : looks) {
         SCOPED_TRACE(std::string(kv.key()));
         EXPECT_TRUE(plain_id(kv.key()));
-        EXPECT_TRUE(pl::grantable(pack, kv.key()));
+        EXPECT_TRUE(pl::grantable(look, kv.key()));
         const Dict &row = kv.value().as_object();
         EXPECT_FALSE(json::text(row, "name").empty());
         const std::string kind = json::text(row, "kind");
         swords += kind == "sword";
         garbs += kind == "garb";
         if (kind == "sword") {
-            EXPECT_TRUE(json::rec(pl::swords(pack), json::text(row, "sword_id", kv.key())).contains("event"));
+            EXPECT_TRUE(json::rec(pl::swords(look), json::text(row, "sword_id", kv.key())).contains("event"));
         }
     }
     EXPECT_EQ(swords, 2);
     EXPECT_EQ(garbs, 1);
-    const List garb_rows = pl::event_garbs(pack);
+    const List garb_rows = pl::event_garbs(look);
     ASSERT_EQ(garb_rows.size(), 1u);
     EXPECT_GT(json::whole(garb_rows[0].as_object(), "rank"), 90);
 }

@@ -154,7 +154,10 @@ TEST(RideBeast, AFarFrontIsKeptSixteenUnitsBehindTheHero) {
 }
 
 TEST(ArenaRival, WeaponsAndLooksFromAnotherPlayerReadSafely) {
-    PackFileSystem pack(DRAVIK_PACK_DIR);
+    PackFileSystem files(DRAVIK_PACK_DIR);
+    std::vector<std::string> errors;
+    const paperdoll_look::Look pack = paperdoll_look::read(files, errors);
+    ASSERT_TRUE(errors.empty());
     const std::string bare = paperdoll_look::sword_for_weapon(pack, paperdoll_look::BARE_HANDS_WEAPON);
     ASSERT_FALSE(bare.empty());
     EXPECT_EQ(TwoHandView::arena_sword(pack, "immortal_lastlight"),
@@ -190,7 +193,8 @@ TEST(ArenaRival, DrawnMirroredWithItsSwordAndHeldDeadWithoutABar) {
     ASSERT_TRUE(w.drawn);
     EXPECT_TRUE(w.paperdoll);
     EXPECT_TRUE(w.bar);
-    EXPECT_EQ(w.sword, TwoHandView::arena_sword(stage.pack, ""));
+    std::vector<std::string> errors;
+    EXPECT_EQ(w.sword, TwoHandView::arena_sword(paperdoll_look::read(stage.pack, errors), ""));
     EXPECT_TRUE(stage.v().rival_swords.contains(w.sword));
     // The figure faces the hero: the fist, on the right of the body frame, lands left of the foot.
     const RecordingBackend::Call *body = nullptr;

@@ -80,7 +80,8 @@ TEST(ArenaRivalScene, TheShotShowsTheRivalMirrored) {
     const TwoHandView::RivalWitness w = view->rival_witness();
     ASSERT_TRUE(w.drawn);
     ASSERT_TRUE(w.paperdoll);
-    EXPECT_EQ(w.sword, TwoHandView::arena_sword(*view->world_game()->services().pack, "immortal_lastlight"));
+    EXPECT_EQ(w.sword,
+              TwoHandView::arena_sword(paperdoll_look::look(run.screen().db()), "immortal_lastlight"));
     const TwoHandView::Entry *entry = view->_pd_model(w.model);
     ASSERT_NE(entry, nullptr);
     const TwoHandView::Frame &pose = entry->model.clip(w.clip)->frames[size_t(w.frame)];

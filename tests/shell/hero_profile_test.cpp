@@ -284,7 +284,7 @@ TEST(LookPreview, AReadySwordLookIsShownOnTheArmedHero) {
     Scratch data;
     GameRun run(data.str());
     create(run);
-    const Dict &ready = paperdoll_look::swords(*run.screen().services().pack);
+    const Dict &ready = paperdoll_look::swords(paperdoll_look::look(run.screen().db()));
     look_preview_ui::show(run.screen(), "no_such_look");
     run.frames(1);
     EXPECT_FALSE(run.find("LookPreviewBody")) << "a look that is not ready is described instead";
