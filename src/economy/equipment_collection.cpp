@@ -515,6 +515,12 @@ std::shared_ptr<const void> equipment_collection::load_content(FileSystem &files
     return EquipmentCollection::read(files, paperdoll_look::read(files, look_errors).ready);
 }
 
+const Dict &equipment_collection::greatsword_art(const ContentDB *db) {
+    static const Dict none;
+    const auto *c = db ? static_cast<const EquipmentCollection::Content *>(db->document(CONTENT)) : nullptr;
+    return c ? c->art : none;
+}
+
 EquipmentCollection::EquipmentCollection(const ContentDB *db) : memo_(std::make_unique<Memo>()) {
     content_ = db ? static_cast<const Content *>(db->document(equipment_collection::CONTENT)) : nullptr;
     if (!content_) {

@@ -152,6 +152,8 @@ namespace equipment_collection {
 // Its documents, read once with the content database and prepared with the paperdoll look's swords.
 std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{EquipmentCollection::PATH, load_content, nullptr};
+// The greatsword art by art key, as the database read it (an empty record without one).
+const Dict &greatsword_art(const ContentDB *db);
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{EquipmentCollection::KEY, valid_saved};

@@ -4,10 +4,6 @@
 
 namespace content_cache {
 
-std::string root_key(FileSystem &files) {
-    return files.absolute("data");
-}
-
 Document read_document(FileSystem &files, std::string_view path) {
     Document out;
     auto text = files.read_text(path);
@@ -21,17 +17,6 @@ Document read_document(FileSystem &files, std::string_view path) {
     out.doc = std::move(parsed.value.as_object());
     out.status = Document::Status::Ok;
     return out;
-}
-
-std::shared_ptr<const Dict> document(FileSystem &files, std::string_view path) {
-    static std::mutex mutex;
-    static std::map<std::pair<std::string, std::string>, std::shared_ptr<const Dict>> documents;
-    std::pair<std::string, std::string> key{root_key(files), std::string(path)};
-    std::lock_guard lock(mutex);
-    auto &slot = documents[key];
-    if (!slot)
-        slot = std::make_shared<const Dict>(read_document(files, path).doc);
-    return slot;
 }
 
 const Dict *numbered_row(const Dict &table, std::string_view key, double number) {

@@ -429,8 +429,9 @@ protected:
     std::map<std::string, TextureRef, std::less<>> _textures;
     Dict _slash;
     Dict _glint;
-    bool _greatsword_loaded = false;
-    Dict _greatsword;
+    // The greatsword art of a view that has no content database yet, read once for it.
+    mutable std::shared_ptr<const Dict> _own_greatsword;
+    const Dict &_greatsword_art() const;
     std::optional<paperdoll_documents::Set> _paperdoll_docs;
     bool _paperdoll_set_up = false;
     void _set_up_paperdoll();

@@ -111,8 +111,6 @@ void TwoHandView::_start_up() {
     FileSystem *pack = _pack();
     if (!pack)
         return;
-    _greatsword = *content_cache::document(*pack, GREATSWORD_ART);
-    _greatsword_loaded = true;
     const Dict &doc = _look().swords_doc;
     _slash = json::rec(doc, "slash");
     _glint = json::rec(doc, "glint");

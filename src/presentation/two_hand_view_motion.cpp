@@ -188,7 +188,7 @@ bool TwoHandView::_rig_on(const SnapshotHero &hero) const {
         return false;
     const std::string art =
         hero.collection_weapon_art.empty() ? "weapon_common_g1" : hero.collection_weapon_art;
-    return json::rec(_greatsword, "weapons").contains(art);
+    return json::rec(_greatsword_art(), "weapons").contains(art);
 }
 
 TwoHandView::Sample TwoHandView::_rig_sample(const SnapshotHero &hero, const NormalAction &action) {

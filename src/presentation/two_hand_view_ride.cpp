@@ -4,8 +4,10 @@
 
 #include "presentation/two_hand_view.h"
 
+#include "economy/equipment_collection.h"
 #include "engine/canvas.h"
 #include "engine/resources.h"
+#include "game/content_cache.h"
 #include "game/content_db.h"
 
 #include <algorithm>
@@ -41,6 +43,17 @@ const paperdoll_look::Look &TwoHandView::_look() const {
                                                                       : paperdoll_look::Look{});
     }
     return *_own_look;
+}
+
+const Dict &TwoHandView::_greatsword_art() const {
+    if (_db)
+        return equipment_collection::greatsword_art(_db);
+    if (!_own_greatsword) {
+        FileSystem *pack = _pack();
+        _own_greatsword = std::make_shared<const Dict>(
+            pack ? content_cache::read_document(*pack, GREATSWORD_ART).doc : Dict{});
+    }
+    return *_own_greatsword;
 }
 
 std::string TwoHandView::arena_sword(const paperdoll_look::Look &paperdoll, std::string_view weapon) {
