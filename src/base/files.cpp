@@ -226,6 +226,40 @@ FileResult RealFileSystem::copy(std::string_view from, std::string_view to) {
     return result;
 }
 
+int RealFileSystem::make_link(const std::string &from, const std::string &to) {
+    // Following a link in `from`, as a copy reads through one.
+    return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+FileResult RealFileSystem::keep_as(std::string_view from, std::string_view to) {
+    if (!path_ok(from))
+        return bad_path(from);
+    if (!path_ok(to))
+        return bad_path(to);
+    // Linked beside the target and renamed over it, so `to` is the old file or the new one throughout.
+    const std::string target = full(to);
+    const std::string part = copy_part_of(target);
+    if (auto made = make_parents(target); !made)
+        return made;
+    int err = make_link(full(from), part);
+    if (err == EEXIST) {
+        // Left by a process that died here or in a copy.
+        ::unlink(part.c_str());
+        err = make_link(full(from), part);
+    }
+    // Some file systems take no second name (FAT, some network shares); the bytes are copied there.
+    if (err != 0)
+        return copy(from, to);
+    if (::rename(part.c_str(), target.c_str()) != 0) {
+        err = errno;
+        ::unlink(part.c_str());
+        return fail_errno("rename into place", to, err);
+    }
+    // A rename between two names of one file does nothing, leaving the part name behind.
+    ::unlink(part.c_str());
+    return {};
+}
+
 FileResult RealFileSystem::remove(std::string_view path) {
     if (!path_ok(path))
         return bad_path(path);
@@ -364,8 +398,8 @@ std::string PackFileSystem::absolute(std::string_view path) {
 
 namespace {
 const char *op_name(FaultyFileSystem::Op op) {
-    static const char *const names[] = {"read",   "write", "exists", "copy", "remove",
-                                        "rename", "sync",  "list",   "size", "mtime"};
+    static const char *const names[] = {"read", "write", "exists", "copy",  "remove", "rename",
+                                        "sync", "list",  "size",   "mtime", "keep"};
     return names[static_cast<int>(op)];
 }
 
@@ -436,6 +470,12 @@ FileResult FaultyFileSystem::copy(std::string_view from, std::string_view to) {
     if (should_fail(Op::Copy, from, to))
         return injected(Op::Copy, to);
     return inner_.copy(from, to);
+}
+
+FileResult FaultyFileSystem::keep_as(std::string_view from, std::string_view to) {
+    if (should_fail(Op::Keep, from, to))
+        return injected(Op::Keep, to);
+    return inner_.keep_as(from, to);
 }
 
 FileResult FaultyFileSystem::remove(std::string_view path) {

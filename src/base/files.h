@@ -43,6 +43,10 @@ public:
     virtual bool exists(std::string_view path) = 0;
     // Replaces the target if it exists.
     virtual FileResult copy(std::string_view from, std::string_view to) = 0;
+    // Keeps the file at `from` also as `to`, replacing `to` in one step. `to` may share `from`'s bytes
+    // on disk, so `from` must afterwards only be replaced by a rename, never rewritten in place. The
+    // bytes are not synced again: `from` must already be durable. By default a copy.
+    virtual FileResult keep_as(std::string_view from, std::string_view to) { return copy(from, to); }
     virtual FileResult remove(std::string_view path) = 0;
     // Atomically replaces the target.
     virtual FileResult rename(std::string_view from, std::string_view to) = 0;
@@ -91,6 +95,8 @@ public:
     FileResult write_text(std::string_view path, std::string_view content) override;
     bool exists(std::string_view path) override;
     FileResult copy(std::string_view from, std::string_view to) override;
+    // A second name for the file, where the file system takes one; a copy elsewhere.
+    FileResult keep_as(std::string_view from, std::string_view to) override;
     FileResult remove(std::string_view path) override;
     FileResult rename(std::string_view from, std::string_view to) override;
     FileResult sync_dir(std::string_view dir) override;
@@ -98,6 +104,10 @@ public:
     std::optional<int64_t> size(std::string_view path) override;
     std::optional<int64_t> mtime(std::string_view path) override;
     std::string absolute(std::string_view path) override;
+
+protected:
+    // Makes `to` a second name for `from` (full paths); 0 or the errno. Tests refuse links through it.
+    virtual int make_link(const std::string &from, const std::string &to);
 
 private:
     std::string full(std::string_view path) const;
@@ -135,7 +145,7 @@ private:
 // call of an operation (counted from 1 across all paths). Safe to use from the save thread.
 class FaultyFileSystem : public FileSystem {
 public:
-    enum class Op { Read, Write, Exists, Copy, Remove, Rename, SyncDir, List, Size, Mtime };
+    enum class Op { Read, Write, Exists, Copy, Remove, Rename, SyncDir, List, Size, Mtime, Keep };
 
     explicit FaultyFileSystem(FileSystem &inner) : inner_(inner) {}
 
@@ -150,6 +160,7 @@ public:
     FileResult write_text(std::string_view path, std::string_view content) override;
     bool exists(std::string_view path) override;
     FileResult copy(std::string_view from, std::string_view to) override;
+    FileResult keep_as(std::string_view from, std::string_view to) override;
     FileResult remove(std::string_view path) override;
     FileResult rename(std::string_view from, std::string_view to) override;
     FileResult sync_dir(std::string_view dir) override;
@@ -175,5 +186,5 @@ private:
     };
     std::vector<PathRule> path_rules_;
     std::vector<NthRule> nth_rules_;
-    int counts_[10] = {};
+    int counts_[11] = {};
 };

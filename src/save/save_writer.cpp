@@ -106,13 +106,14 @@ SaveResult save_writer::replace_with_tmp(FileSystem &files, const std::string &s
     const SavePaths paths(save_path);
     const std::string tmp = paths.tmp();
     const std::string bak = paths.bak();
-    // A process killed while copying the backup left a full earlier save beside it.
+    // A process killed while keeping the backup left its part file beside it.
     if (const std::string part = copy_part_of(bak); files.exists(part))
         if (FileResult r = files.remove(part); !r)
             log_line::warn("MORVANE_SAVE", "Could not delete " + part + ": " + r.error);
-    // An old file that does not read is not copied, so `.bak` keeps the last good one.
+    // An old file that does not read is not kept, so `.bak` keeps the last good one. A good one was
+    // synced when it was written, so it becomes `.bak` as it lies, without a copy of its bytes.
     if (primary_good) {
-        if (FileResult c = files.copy(save_path, bak); !c)
+        if (FileResult c = files.keep_as(save_path, bak); !c)
             return failure(fill("Could not write save backup: %s", {c.error}));
     }
     if (FileResult r = files.rename(tmp, save_path); !r)

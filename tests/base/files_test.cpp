@@ -1,5 +1,6 @@
 #include "base/files.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -139,6 +140,88 @@ TEST_F(FilesTest, FailedCopyLeavesTheTargetAlone) {
     EXPECT_EQ(files.list(""), (std::vector<std::string>{"save.json.bak"}));
 }
 
+// The inode behind a name, to tell a second name of one file from a copy.
+ino_t files_test_inode(const RealFileSystem &files, const std::string &rel) {
+    struct stat st;
+    return ::stat((fs::path(files.root()) / rel).c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(FilesTest, KeepAsNamesTheOldFileWhichARenameOverItLeavesAlone) {
+    RealFileSystem files(root_);
+    ASSERT_TRUE(files.write_text("save.json", "first save"));
+    ASSERT_TRUE(files.write_text("save.json.bak", "older backup"));
+    // A part file left by a process that died in an earlier copy.
+    ASSERT_TRUE(files.write_text("save.json.bak.part", "half"));
+    const ino_t first = files_test_inode(files, "save.json");
+    ASSERT_TRUE(files.keep_as("save.json", "save.json.bak"));
+    EXPECT_EQ(files.read_text("save.json.bak"), "first save");
+    EXPECT_EQ(files_test_inode(files, "save.json.bak"), first) << "a second name, not a copy";
+
+    // The next save is renamed over the primary: that replaces the name, never the kept file's bytes.
+    ASSERT_TRUE(files.write_text("save.json.tmp", "second save, longer"));
+    ASSERT_TRUE(files.rename("save.json.tmp", "save.json"));
+    EXPECT_EQ(files.read_text("save.json"), "second save, longer");
+    EXPECT_EQ(files.read_text("save.json.bak"), "first save");
+    EXPECT_NE(files_test_inode(files, "save.json"), first);
+
+    // Keeping a file as a name it already has changes nothing and leaves no part file.
+    ASSERT_TRUE(files.keep_as("save.json", "save.json.bak"));
+    ASSERT_TRUE(files.keep_as("save.json", "save.json.bak"));
+    EXPECT_EQ(files.read_text("save.json.bak"), "second save, longer");
+    ASSERT_TRUE(files.keep_as("save.json", "kept/one.json"));
+    EXPECT_EQ(files.read_text("kept/one.json"), "second save, longer");
+    EXPECT_EQ(files.list(""), (std::vector<std::string>{"kept", "save.json", "save.json.bak"}));
+}
+
+TEST_F(FilesTest, FailedKeepAsLeavesTheTargetAlone) {
+    RealFileSystem files(root_);
+    ASSERT_TRUE(files.write_text("save.json", "save"));
+    ASSERT_TRUE(files.write_text("save.json.bak", "backup"));
+    EXPECT_FALSE(files.keep_as("missing.json", "save.json.bak"));
+    EXPECT_EQ(files.read_text("save.json.bak"), "backup");
+    // A folder in the way refuses the rename into place.
+    ASSERT_TRUE(files.write_text("folder/x.txt", "x"));
+    const FileResult onto_folder = files.keep_as("save.json", "folder");
+    EXPECT_FALSE(onto_folder);
+    EXPECT_NE(onto_folder.error.find("folder"), std::string::npos);
+    EXPECT_EQ(files.read_text("save.json"), "save");
+    EXPECT_EQ(files.list(""), (std::vector<std::string>{"folder", "save.json", "save.json.bak"}));
+}
+
+// A disk whose file system takes no second name for a file.
+class LinklessFileSystem : public RealFileSystem {
+public:
+    LinklessFileSystem(std::string root, int refusal) : RealFileSystem(std::move(root)), refusal_(refusal) {}
+    int links_tried = 0;
+
+protected:
+    int make_link(const std::string &, const std::string &) override {
+        ++links_tried;
+        return refusal_;
+    }
+
+private:
+    int refusal_;
+};
+
+TEST_F(FilesTest, KeepAsCopiesWhereLinksAreRefused) {
+    for (int refusal : {EXDEV, EPERM, ENOTSUP, EMLINK}) {
+        SCOPED_TRACE(refusal);
+        fs::remove_all(root_);
+        LinklessFileSystem files(root_, refusal);
+        ASSERT_TRUE(files.write_text("save.json", std::string(100000, 's')));
+        ASSERT_TRUE(files.write_text("save.json.bak", "older backup"));
+        ASSERT_TRUE(files.keep_as("save.json", "save.json.bak"));
+        EXPECT_EQ(files.links_tried, 1);
+        EXPECT_EQ(files.read_text("save.json.bak"), std::string(100000, 's'));
+        EXPECT_NE(files_test_inode(files, "save.json.bak"), files_test_inode(files, "save.json"));
+        EXPECT_EQ(files.list(""), (std::vector<std::string>{"save.json", "save.json.bak"}));
+
+        EXPECT_FALSE(files.keep_as("missing.json", "save.json.bak"));
+        EXPECT_EQ(files.read_text("save.json.bak"), std::string(100000, 's'));
+    }
+}
+
 TEST_F(FilesTest, RemoveDeletesAndReportsMissingFiles) {
     RealFileSystem files(root_);
     ASSERT_TRUE(files.write_text("a.txt", "a"));
@@ -196,6 +279,8 @@ TEST_F(FilesTest, EveryOperationRefusesABadPath) {
     EXPECT_FALSE(files.exists(bad));
     EXPECT_FALSE(files.copy(bad, "inside.txt"));
     EXPECT_FALSE(files.copy("inside.txt", bad));
+    EXPECT_FALSE(files.keep_as(bad, "inside.txt"));
+    EXPECT_FALSE(files.keep_as("inside.txt", bad));
     EXPECT_FALSE(files.remove(bad));
     EXPECT_FALSE(files.rename(bad, "inside.txt"));
     EXPECT_FALSE(files.rename("inside.txt", bad));
@@ -229,6 +314,7 @@ TEST_F(FilesTest, PackReadsButRefusesEveryWrite) {
     EXPECT_NE(write.error.find("read-only"), std::string::npos);
     EXPECT_FALSE(pack.write_text("data/new.json", "x"));
     EXPECT_FALSE(pack.copy("data/table.json", "data/copy.json"));
+    EXPECT_FALSE(pack.keep_as("data/table.json", "data/kept.json"));
     EXPECT_FALSE(pack.rename("data/table.json", "data/moved.json"));
     EXPECT_FALSE(pack.remove("data/table.json"));
     EXPECT_FALSE(pack.sync_dir("data"));

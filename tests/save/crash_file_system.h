@@ -6,7 +6,9 @@
 //
 // Files are inodes behind folder entries, as on a POSIX disk: a write truncates and fills its inode
 // and syncs it; a copy fills a fresh inode beside the target (".part") and renames it into place; a
-// rename or a removal changes the entries, which reach the durable view only with `sync_dir`.
+// rename or a removal changes the entries, which reach the durable view only with `sync_dir`. Keeping a
+// file under a second name links its inode beside the target and renames the link over it, as a disk
+// that takes hard links does; `refuse_links` makes it copy instead.
 
 #include "base/files.h"
 
@@ -57,6 +59,11 @@ public:
     bool dead() const {
         std::lock_guard lock(mutex_);
         return dead_;
+    }
+
+    void refuse_links() {
+        std::lock_guard lock(mutex_);
+        links_ = false;
     }
 
     // The files as the process left them, and as a power loss leaves them.
@@ -123,6 +130,26 @@ public:
         part->durable = part->data;
         entries_[std::string(to)] = part;
         return {};
+    }
+    FileResult keep_as(std::string_view from, std::string_view to) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (links_) {
+                if (!step())
+                    return FileResult::fail("crashed");
+                auto it = entries_.find(std::string(from));
+                if (it == entries_.end())
+                    return FileResult::fail("no such file");
+                const std::string part = copy_part_of(to);
+                entries_[part] = it->second;
+                if (!step())
+                    return FileResult::fail("crashed");
+                entries_[std::string(to)] = entries_[part];
+                entries_.erase(part);
+                return {};
+            }
+        }
+        return copy(from, to);
     }
     FileResult remove(std::string_view path) override {
         std::lock_guard lock(mutex_);
@@ -194,6 +221,7 @@ private:
     int stop_at_ = -1;
     bool torn_ = false;
     bool dead_ = false;
+    bool links_ = true;
 };
 
 } // namespace crash_test

@@ -36,9 +36,7 @@ std::string payload_of(const std::string &envelope) {
 
 enum class Stop { Clean, Torn, PowerLoss };
 
-} // namespace
-
-TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
+void sweep_the_next_save(bool links) {
     log_line::TestSink sink;
     World world;
 
@@ -46,6 +44,8 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
     // The state is loaded once before it is saved again, so a load adds nothing to what the files hold
     // (the profile id and the sub-states a load ensures).
     CrashFileSystem committed;
+    if (!links)
+        committed.refuse_links();
     {
         auto game = world.game(committed);
         game->state() = small_state();
@@ -70,6 +70,8 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
     std::string written_payload;
     {
         CrashFileSystem dry(start);
+        if (!links)
+            dry.refuse_links();
         auto game = run_save(dry);
         dry.arm(1'000'000, false);
         ASSERT_TRUE(json::flag(game->save_game(), "ok"));
@@ -88,6 +90,8 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
                           : stop == Stop::Torn ? " torn"
                                                : " power loss"));
             CrashFileSystem files(start);
+            if (!links)
+                files.refuse_links();
             auto game = run_save(files);
             files.arm(n, stop == Stop::Torn);
             game->save_game();
@@ -101,6 +105,11 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
                 auto it = left.find(CRASH_SAVE + suffix);
                 new_exists = new_exists || (it != left.end() && payload_of(it->second) == written_payload);
             }
+
+            // The backup is always a whole earlier save: the one it held, or the save file it replaced.
+            if (auto bak = left.find(CRASH_SAVE + ".bak"); bak != left.end())
+                EXPECT_TRUE(bak->second == start.at(CRASH_SAVE + ".bak") ||
+                            bak->second == start.at(CRASH_SAVE));
 
             CrashFileSystem after(left);
             auto fresh = world.game(after);
@@ -127,6 +136,16 @@ TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
     EXPECT_GT(newer, 0);
     EXPECT_GT(older, 0);
     EXPECT_GT(lost_rename, 0);
+}
+
+} // namespace
+
+// The backup is kept as a second name of the old file where the disk takes one, and copied where not.
+TEST(CrashSafety, EveryStopOfTheNextSaveLoadsTheNewOrThePreviousSave) {
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "linked backup" : "copied backup");
+        sweep_the_next_save(links);
+    }
 }
 
 // A complete `.tmp` newer than the save file is restored by the start-up load, whose offline step saves

@@ -281,7 +281,7 @@ TEST(Loader, RestoredTmpIsKeptUntilItCanBecomeTheSaveFile) {
     Loader l;
     for (const char *suffix : {"", ".tmp", ".bak"})
         l.put(SAVE + suffix, save_builder::fixture(dir + suffix));
-    l.f.faulty.fail_on(Op::Copy, BAK);
+    l.f.faulty.fail_on(Op::Keep, BAK);
     ASSERT_TRUE(json::flag(l.load(true), "ok"));
     EXPECT_EQ(l.game->saver().generation(), 3);
     EXPECT_EQ(*l.f.disk.read_text(TMP), save_builder::fixture(dir + ".tmp"));

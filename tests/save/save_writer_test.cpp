@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace test_support;
 using Op = FaultyFileSystem::Op;
 
@@ -19,6 +21,11 @@ namespace {
 const std::string SAVE = GameState::SAVE_FILE_NAME;
 const std::string TMP = SAVE + ".tmp";
 const std::string BAK = SAVE + ".bak";
+
+ino_t writer_test_inode(FileSystem &files, const std::string &path) {
+    struct stat st;
+    return ::stat(files.absolute(path).c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 } // namespace
 
@@ -50,12 +57,18 @@ TEST(SaveWriter, TwoSavesKeepThePreviousAsBackup) {
     game->state() = small_state();
     game->saver().set_generation(5);
     ASSERT_TRUE(json::flag(game->save_game(), "ok"));
+    const std::string first = *f.disk.read_text(SAVE);
+    const ino_t first_file = writer_test_inode(f.disk, SAVE);
     Dict second = game->save_game();
     ASSERT_TRUE(json::flag(second, "ok"));
     EXPECT_EQ(json::text(second, "message"), "Game saved.");
     EXPECT_EQ(json::whole(second, "generation"), 7);
     EXPECT_EQ(generation_of(f.disk, SAVE), 7);
     EXPECT_EQ(generation_of(f.disk, BAK), 6);
+    // The backup is the earlier save file itself, which writing the new one left as it was.
+    EXPECT_EQ(*f.disk.read_text(BAK), first);
+    EXPECT_EQ(writer_test_inode(f.disk, BAK), first_file);
+    EXPECT_NE(writer_test_inode(f.disk, SAVE), first_file);
     EXPECT_FALSE(f.disk.exists(TMP));
     EXPECT_EQ(game->saver().generation(), 7);
     // The four keys set just before printing.
@@ -336,7 +349,7 @@ TEST(SaveWriter, FailureTable) {
         {"open", Op::Write, TMP, "Could not write save: ", true, false, false},
         {"read-back read", Op::Read, TMP, fallback, false, false, true},
         {"read-back exists", Op::Exists, TMP, fallback, false, false, true},
-        {"backup copy", Op::Copy, BAK, "Could not write save backup: ", true, false, false},
+        {"backup", Op::Keep, BAK, "Could not write save backup: ", true, false, false},
         {"rename", Op::Rename, SAVE, "Could not replace save: ", true, true, false},
     };
     for (const Row &row : rows) {
