@@ -218,20 +218,7 @@ TEST(SaveWriter, BackgroundSavesWriteTheLiveStateThroughPlayAndOperations) {
     ASSERT_TRUE(json::flag(g.new_game("female", "class_muhurcu"), "ok"));
     late_game_with_skills(g);
     // Only what the shipped content knows, so that every save of it is a valid one.
-    for (Value &v : g.state()["inventory"].as_array()) {
-        Dict &item = v.as_object();
-        const Dict &row = json::rec(g.data()->items, json::text(item, "item_id"));
-        const double low = json::num(row, "level_min", 1.0);
-        item["level"] = std::clamp(json::num(item, "level", low), low, json::num(row, "level_max", low));
-    }
-    g.state()["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
-    Dict known;
-    for (const auto &kv : json::rec(g.state(), "skill_ranks"))
-        if (g.data()->skills.contains(kv.key()))
-            known[kv.key()] = kv.value();
-    g.state()["skill_ranks"] = std::move(known);
-    g._sync_skills();
-    g._recalculate();
+    keep_to_shipped_content(g);
     const std::string uid = json::text(json::list(g.state(), "inventory").at(7).as_object(), "uid");
     auto play = [&f](GameState &game, int steps) {
         for (int i = 0; i < steps; ++i) {

@@ -63,20 +63,7 @@ std::string saved_bytes_of(const SavedBytesCase &c) {
 // (its starter gear is gone), and only the skill ranks and slots of skills the shipped content knows.
 void saved_bytes_late_game(GameState &g) {
     late_game(g);
-    for (Value &v : g.state()["inventory"].as_array()) {
-        Dict &item = v.as_object();
-        const Dict &row = json::rec(g.data()->items, json::text(item, "item_id"));
-        const double low = json::num(row, "level_min", 1.0);
-        item["level"] = std::clamp(json::num(item, "level", low), low, json::num(row, "level_max", low));
-    }
-    g.state()["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
-    Dict known;
-    for (const auto &kv : json::rec(g.state(), "skill_ranks"))
-        if (g.data()->skills.contains(kv.key()))
-            known[kv.key()] = kv.value();
-    g.state()["skill_ranks"] = std::move(known);
-    g._sync_skills();
-    g._recalculate();
+    keep_to_shipped_content(g);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "progression/witness_support.h"
 #include "support/game_probe.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,25 @@ inline void late_game_with_skills(GameState &g) {
         members[d.id] = Dict{{"joined", true}, {"tracks", std::move(tracks)}};
     }
     g.state()[witness_support::KEY] = Dict{{"version", 1}, {"revision", 1}, {"members", std::move(members)}};
+    g._recalculate();
+}
+
+// Makes `g` a character the save check accepts: item levels within their rows' ranges, nothing worn
+// (its starter gear is gone), and only the skill ranks and slots of skills the shipped content knows.
+inline void keep_to_shipped_content(GameState &g) {
+    for (Value &v : g.state()["inventory"].as_array()) {
+        Dict &item = v.as_object();
+        const Dict &row = json::rec(g.data()->items, json::text(item, "item_id"));
+        const double low = json::num(row, "level_min", 1.0);
+        item["level"] = std::clamp(json::num(item, "level", low), low, json::num(row, "level_max", low));
+    }
+    g.state()["equipped"] = Dict{{"weapon", ""}, {"armor", ""}, {"talisman", ""}};
+    Dict known;
+    for (const auto &kv : json::rec(g.state(), "skill_ranks"))
+        if (g.data()->skills.contains(kv.key()))
+            known[kv.key()] = kv.value();
+    g.state()["skill_ranks"] = std::move(known);
+    g._sync_skills();
     g._recalculate();
 }
 
