@@ -91,7 +91,7 @@ void game_parts_runtime_errors(const GameParts &parts, std::vector<std::string> 
     for (const std::vector<std::string> *more :
          {&parts.proposed->content_errors(), &parts.seal_mantles->content_errors(),
           &parts.class_summons->content_errors(), &parts.bound_lanterns->content_errors(),
-          &parts.essence->content_errors(), &parts.equipment_collection->content_errors(),
+          &parts.essence->content_errors(), &parts.equipment_collection->untold_errors(),
           &parts.soul->content_errors()})
         errors.insert(errors.end(), more->begin(), more->end());
     if (!parts.engraving_rules->loaded)

@@ -132,6 +132,17 @@ const std::vector<DocumentCase> &document_cases() {
          "piece_drop_kills",
          {"shapes", "shard", "base"},
          "shapes.shard.base"},
+        {"data/equipment/collection_contract.json",
+         {"combine_recipes", "weapon_common_g4", "count"},
+         "combine_recipes.weapon_common_g4.count",
+         {"types", "2", "id"},
+         "types[2].id"},
+        {"data/economy/equipment_enhance_v1.json", {"base_cap"}, "base_cap", {"price"}, "price"},
+        {"data/economy/equipment_awakening_v1.json",
+         {"rules", "max_step"},
+         "rules.max_step",
+         {"immortal", "weapon", "source"},
+         "immortal.weapon.source"},
         {"data/progression/content_unlocks_v1.json",
          {"gates", "cinder_mine", "level"},
          "gates.cinder_mine.level",
@@ -157,11 +168,10 @@ bool names_field(const std::vector<std::string> &errors, const std::string &pref
 TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
     // These still word their problems in their own older form; their tests are their modules' (the
     // forge table in GameStateContent, the soul weapons in SoulWeaponsContent, the regional essences in
-    // RegionalEssenceRules, the draw economy in DrawEconomyContent, the equipment collection in
-    // EquipmentCollectionContent).
+    // RegionalEssenceRules, the draw economy in DrawEconomyContent).
     const std::string_view own_wording[] = {
         "data/loot.json", "data/economy/soul_weapons.json", "data/economy/regional_essence.json",
-        "data/economy/economy_balance_v2.json", "data/equipment/collection_contract.json",
+        "data/economy/economy_balance_v2.json",
         // Kept whole as records by the game state, which reads them
         // as such; only the field rules check their numbers.
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
