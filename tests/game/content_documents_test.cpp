@@ -143,6 +143,11 @@ const std::vector<DocumentCase> &document_cases() {
          "rules.max_step",
          {"immortal", "weapon", "source"},
          "immortal.weapon.source"},
+        {"data/economy/economy_balance_v2.json",
+         {"weapon", "cost"},
+         "weapon.cost",
+         {"relic", "cap"},
+         "relic.cap"},
         {"data/progression/content_unlocks_v1.json",
          {"gates", "cinder_mine", "level"},
          "gates.cinder_mine.level",
@@ -167,11 +172,10 @@ bool names_field(const std::vector<std::string> &errors, const std::string &pref
 
 TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
     // These still word their problems in their own older form; their tests are their modules' (the
-    // forge table in GameStateContent, the soul weapons in SoulWeaponsContent, the regional essences in
-    // RegionalEssenceRules, the draw economy in DrawEconomyContent).
+    // forge table in GameStateContent, the soul weapons in SoulWeaponsContent, and the regional essences
+    // in RegionalEssenceRules).
     const std::string_view own_wording[] = {
         "data/loot.json", "data/economy/soul_weapons.json", "data/economy/regional_essence.json",
-        "data/economy/economy_balance_v2.json",
         // Kept whole as records by the game state, which reads them
         // as such; only the field rules check their numbers.
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
