@@ -89,11 +89,14 @@ void destroy_game_parts(GameParts *parts) {
 
 void game_parts_runtime_errors(const GameParts &parts, std::vector<std::string> &errors) {
     for (const std::vector<std::string> *more :
-         {&parts.proposed->content_errors(), &parts.seal_mantles->content_errors(),
+         {&parts.proposed->untold_errors(), &parts.seal_mantles->content_errors(),
           &parts.class_summons->content_errors(), &parts.bound_lanterns->content_errors(),
-          &parts.essence->content_errors(), &parts.equipment_collection->content_errors(),
-          &parts.soul->content_errors(), &parts.engraving_rules->errors})
+          &parts.essence->content_errors(), &parts.equipment_collection->untold_errors(),
+          &parts.soul->content_errors()})
         errors.insert(errors.end(), more->begin(), more->end());
+    if (!parts.engraving_rules->loaded)
+        errors.insert(errors.end(), parts.engraving_rules->errors.begin(),
+                      parts.engraving_rules->errors.end());
 }
 
 Dict game_parts_combat_record(const GameFight &fight) {

@@ -83,72 +83,89 @@ std::vector<Cell> turned(std::vector<Cell> cells, int64_t rot) {
 Rules parse(const Dict &doc, bool present, FileSystem &files) {
     Rules r;
     r.doc = doc;
-    auto error = [&r](const std::string &what) { r.errors.push_back("Engraving: " + what); };
+    auto error = [&r](const std::string &field, std::string_view what) {
+        r.errors.push_back(content_error::line(PATH, field, what));
+    };
     if (!present) {
-        error("Missing data: " + std::string(PATH));
+        error("file", "missing");
         return r;
     }
-    auto image = [&](const std::string &what, const std::string &path) {
+    auto image = [&](const std::string &field, const std::string &path) {
         if (!path.empty() && !path_ok(path))
-            error(what + " is not a packaged path");
+            error(field, "not a packaged path");
         else if (!path.empty() && !files.exists(path))
             return std::string();
         return path;
     };
     r.unlock_index = json::whole(doc, "unlock_index");
     if (!validator_kit::whole_in(doc.if_contains("unlock_index"), 0, 1e9))
-        error("unlock_index must be a whole number");
+        error("unlock_index", "must be a whole number");
 
     // Rarities first: the odds and factors are counted by them.
-    for (const Value &v : json::list(doc, "rarities"))
-        r.rarities.push_back(v.is_string() ? std::string(v.get_string()) : "");
+    const List &rarities = json::list(doc, "rarities");
+    for (size_t i = 0; i < rarities.size(); ++i) {
+        if (!rarities[i].is_string())
+            error("rarities[" + std::to_string(i) + "]", "must be a name");
+        r.rarities.push_back(rarities[i].is_string() ? std::string(rarities[i].get_string()) : "");
+    }
     if (r.rarities.empty())
-        error("rarities needs at least one name");
+        error("rarities", "needs at least one name");
     bool ok = false;
     r.rarity_factor = weights(doc.if_contains("rarity_factor"), ok);
     if (!ok || r.rarity_factor.size() != r.rarities.size() || !(sum(r.rarity_factor) > 0.0))
-        error("rarity_factor needs one number per rarity with a positive sum");
+        error("rarity_factor", "needs one number per rarity with a positive sum");
 
     const List &levels = json::list(doc, "chaos_levels");
     for (size_t i = 0; i < levels.size(); ++i) {
         const Dict *row = levels[i].if_object();
         Rules::Level level;
         const std::string where = "chaos_levels[" + std::to_string(i) + "]";
-        if (!row || !validator_kit::whole_in(row->if_contains("cost"), 0, double(CHAOS_LIMIT)) ||
-            !validator_kit::whole_in(row->if_contains("level_up_cost"), 0, double(CHAOS_LIMIT))) {
-            error(where + " needs whole cost and level_up_cost");
+        if (!row) {
+            error(where, "must be a record");
             continue;
         }
+        bool whole_costs = true;
+        for (const char *key : {"cost", "level_up_cost"})
+            if (!validator_kit::whole_in(row->if_contains(key), 0, double(CHAOS_LIMIT))) {
+                error(where + "." + key, "must be a whole number of at least 0");
+                whole_costs = false;
+            }
+        if (!whole_costs)
+            continue;
         level.cost = json::whole(*row, "cost");
         level.level_up_cost = json::whole(*row, "level_up_cost");
         level.odds = weights(row->if_contains("odds"), ok);
         level.odds_sum = sum(level.odds);
         if (!ok || level.odds.size() != r.rarities.size() || !(level.odds_sum > 0.0) ||
             !std::isfinite(level.odds_sum))
-            error(where + " odds needs one weight per rarity with a positive sum");
+            error(where + ".odds", "needs one weight per rarity with a positive sum");
         r.levels.push_back(std::move(level));
     }
     if (r.levels.empty())
-        error("chaos_levels needs at least one row");
+        error("chaos_levels", "needs at least one row");
 
     for (const auto &kv : json::rec(doc, "shapes")) {
         const std::string id(kv.key());
         const Dict *row = kv.value().if_object();
+        const std::string where = "shapes." + id;
         if (!row) {
-            error("shape " + id + " must be a record");
+            error(where, "must be a record");
             continue;
         }
+        for (const char *key : {"label", "gem"})
+            if (const Value *v = row->if_contains(key); v && !v->is_string())
+                error(where + "." + key, "must be a text");
         Rules::Shape shape;
         shape.id = id;
         shape.label = json::text(*row, "label", id);
-        shape.gem = image("shape " + id + " gem", json::text(*row, "gem"));
+        shape.gem = image(where + ".gem", json::text(*row, "gem"));
         const std::string stat = json::text(*row, "stat");
         const auto *found = std::find(std::begin(STATS), std::end(STATS), stat);
         if (found == std::end(STATS))
-            error("shape " + id + " stat " + stat + " is not a stat key");
+            error(where + ".stat", stat + " is not a stat key");
         shape.stat = size_t(found - std::begin(STATS)) % STAT_COUNT;
         if (!validator_kit::number_in(row->if_contains("base"), 0.0, 1e300))
-            error("shape " + id + " base must be a number of at least 0");
+            error(where + ".base", "must be a number of at least 0");
         shape.base = json::num(*row, "base");
         std::vector<Cell> cells;
         bool whole = true;
@@ -162,7 +179,7 @@ Rules parse(const Dict &doc, bool present, FileSystem &files) {
             cells.emplace_back(json::whole((*xy)[0]), json::whole((*xy)[1]));
         }
         if (!whole || cells.empty()) {
-            error("shape " + id + " needs cells of whole [x, y] pairs");
+            error(where + ".cells", "needs whole [x, y] pairs");
             cells.clear();
         }
         for (int64_t rot = 0; rot < 4; ++rot)
@@ -171,17 +188,21 @@ Rules parse(const Dict &doc, bool present, FileSystem &files) {
         r.shapes.push_back(std::move(shape));
     }
     if (r.shapes.empty())
-        error("shapes needs at least one shape");
+        error("shapes", "needs at least one shape");
 
     for (const auto &kv : json::rec(doc, "boards")) {
         const std::string weapon(kv.key());
         const Dict *row = kv.value().if_object();
+        const std::string where = "boards." + weapon;
         if (!row) {
-            error("board " + weapon + " must be a record");
+            error(where, "must be a record");
             continue;
         }
         Rules::Board board;
         const List &mask = json::list(*row, "mask");
+        for (size_t i = 0; i < mask.size(); ++i)
+            if (!mask[i].is_string())
+                error(where + ".mask[" + std::to_string(i) + "]", "must be a text");
         board.height = int64_t(mask.size());
         for (const Value &line : mask)
             board.width =
@@ -198,23 +219,23 @@ Rules parse(const Dict &doc, bool present, FileSystem &files) {
                 }
         }
         if (board.cells.empty())
-            error("board " + weapon + " needs at least one cell");
+            error(where + ".mask", "needs at least one cell");
         for (const char *key : {"atk_bonus", "hp_bonus"})
             if (!validator_kit::number_in(row->if_contains(key), 0.0, 1e6))
-                error("board " + weapon + " " + key + " must be a number of at least 0");
+                error(where + "." + key, "must be a number of at least 0");
         board.atk_bonus = json::num(*row, "atk_bonus");
         board.hp_bonus = json::num(*row, "hp_bonus");
         if (!validator_kit::whole_in(row->if_contains("chaos_souls"), 0, double(CHAOS_LIMIT)))
-            error("board " + weapon + " chaos_souls must be a whole number");
+            error(where + ".chaos_souls", "must be a whole number");
         board.chaos_souls = std::clamp<int64_t>(json::whole(*row, "chaos_souls"), 0, CHAOS_LIMIT);
         r.boards.emplace(weapon, std::move(board));
     }
 
     for (const char *key : {"level_value_step", "level_cost_base"})
         if (!validator_kit::number_in(doc.if_contains(key), 0.0, 1e300))
-            error(std::string(key) + " must be a number of at least 0");
+            error(key, "must be a number of at least 0");
     if (!validator_kit::number_in(doc.if_contains("level_cost_growth"), 1.0, 1e6))
-        error("level_cost_growth must be a number of at least 1");
+        error("level_cost_growth", "must be a number of at least 1");
     r.level_value_step = json::num(doc, "level_value_step");
     r.level_cost_base = json::num(doc, "level_cost_base");
     r.level_cost_growth = json::num(doc, "level_cost_growth", 1.0);
@@ -226,7 +247,7 @@ Rules parse(const Dict &doc, bool present, FileSystem &files) {
         if (auto v = at_least_one(doc, key))
             *into = *v;
         else
-            error(std::string(key) + " must be a whole number of at least 1");
+            error(key, "must be a whole number of at least 1");
     }
     r.loaded = true;
     return r;
@@ -313,22 +334,26 @@ bool open_for(const GameState &game) {
 
 } // namespace
 
-// Its problems are told by each game's runtime errors, as start-up reports them.
-std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &) {
-    content_cache::Document d = content_cache::read_document(files, PATH);
-    if (d.status == content_cache::Document::Status::Invalid) {
-        auto r = std::make_shared<Rules>();
-        r->errors.push_back("Engraving: Invalid data: " + std::string(PATH));
-        return r;
-    }
-    return std::make_shared<Rules>(parse(d.doc, d.ok(), files));
+// The rules keep their own copy of the problems: a game over them refuses to save the sub-state.
+std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors) {
+    std::vector<std::string> unread;
+    content_cache::Document d = content_error::read(files, PATH, unread);
+    auto r = std::make_shared<Rules>();
+    if (unread.empty())
+        *r = parse(d.doc, d.ok(), files);
+    else
+        r->errors = std::move(unread);
+    if (r->loaded)
+        errors.insert(errors.end(), r->errors.begin(), r->errors.end());
+    return r;
 }
 
 void resolve_content(const ContentDB &db, const void *loaded, std::vector<std::string> &errors) {
     const SoulWeapons souls(&db);
     for (const auto &[weapon, board] : content_document::of<Rules>(loaded).boards)
         if (!souls.recipe(weapon))
-            errors.push_back("Engraving: board " + weapon + " belongs to no soul weapon recipe");
+            errors.push_back(
+                content_error::line(PATH, "boards." + weapon, "belongs to no soul weapon recipe"));
 }
 
 const Rules &rules_in(const ContentDB *db) {

@@ -75,6 +75,7 @@ struct Rules {
         std::array<std::vector<Cell>, 4> turned; // cells at each rotation, shifted to 0
     };
 
+    // The document is there and a record: the content database took `errors`. Else the game tells them.
     bool loaded = false;
     std::vector<std::string> errors;
     Dict doc;

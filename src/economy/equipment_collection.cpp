@@ -106,6 +106,7 @@ struct Icon {
 } // namespace
 
 struct EquipmentCollection::Content {
+    // Every document is there, so the content database took the problems.
     bool loaded = false;
     std::vector<std::string> errors;
     Dict contract, goals, enhance, awakening, art, material;
@@ -290,41 +291,58 @@ void prepare(Content &c, FileSystem &files, const Dict &swords) {
 
 Content build(FileSystem &files, const Dict &swords) {
     Content c;
-    std::vector<std::string> missing;
-    c.contract = content_cache::read_required(files, CONTRACT, missing);
-    Dict tables = content_cache::read_required(files, TABLES, missing);
-    c.enhance = content_cache::read_required(files, ENHANCE, missing);
-    c.awakening = content_cache::read_required(files, AWAKENING, missing);
+    auto error = [&c](std::string_view path, const std::string &field, std::string_view what) {
+        c.errors.push_back(content_error::line(path, field, what));
+    };
+    bool missing = false;
+    auto required = [&](std::string_view path) {
+        content_cache::Document d = content_error::read(files, path, c.errors);
+        if (d.status == content_cache::Document::Status::Missing)
+            error(path, "file", "missing");
+        missing = missing || !d.ok();
+        return std::move(d.doc);
+    };
+    c.contract = required(CONTRACT);
+    Dict tables = required(TABLES);
+    c.enhance = required(ENHANCE);
+    c.awakening = required(AWAKENING);
     c.goals = json::rec(content_cache::read_document(files, GOALS).doc, "goals");
     c.art = content_cache::read_document(files, ART).doc;
     c.material = json::rec(json::rec(content_cache::read_document(files, LOCALIZATION).doc, "strings"),
                            "currency.seal_ember");
-    auto error = [&c](const std::string &what) { c.errors.push_back("Equipment collection: " + what); };
-    for (const std::string &m : missing)
-        error(m);
 
     // Types.
     const List &types = json::list(c.contract, "types");
     for (size_t i = 0; i < types.size(); ++i) {
         const Dict *row = types[i].if_object();
-        const std::string id = row ? json::text(*row, "id") : "";
-        const int category = row ? category_index(json::text(*row, "category")) : -1;
-        if (id.empty() || category < 0) {
-            error("types[" + std::to_string(i) + "] needs an id and a category");
+        const std::string where = "types[" + std::to_string(i) + "]";
+        if (!row) {
+            error(CONTRACT, where, "must be a record");
             continue;
         }
+        const std::string id = json::text(*row, "id");
+        const int category = category_index(json::text(*row, "category"));
+        if (id.empty())
+            error(CONTRACT, where + ".id", "needs a text id");
+        if (category < 0)
+            error(CONTRACT, where + ".category", "must be weapon or accessory");
+        if (id.empty() || category < 0)
+            continue;
         if (!c.rows.emplace(id, i).second)
-            error(id + " is listed twice");
+            error(CONTRACT, where + ".id", id + " is listed twice");
         c.order[category].push_back(id);
+        const Value *texture_value = row->if_contains("texture");
         const std::string texture = json::text(*row, "texture");
-        if (category == 0 && texture.empty())
-            error(id + " has no texture");
+        if (texture_value && !texture_value->is_string())
+            error(CONTRACT, where + ".texture", "must be a text");
+        else if (category == 0 && texture.empty())
+            error(CONTRACT, where + ".texture", id + " has no texture");
         if (!texture.empty() && !path_ok(texture))
-            error(id + " texture is not a packaged path");
+            error(CONTRACT, where + ".texture", "not a packaged path");
     }
     for (const auto &kv : json::rec(c.art, "weapons"))
         if (const std::string t = json::text(c.art_entry(kv.key()), "texture"); !t.empty() && !path_ok(t))
-            error(std::string("art ") + std::string(kv.key()) + " texture is not a packaged path");
+            error(ART, "weapons." + std::string(kv.key()) + ".texture", "not a packaged path");
 
     // Deathless definitions.
     const Dict &immortal = json::rec(c.awakening, "immortal");
@@ -336,9 +354,10 @@ Content build(FileSystem &files, const Dict &swords) {
             if (json::text(row, "rarity") == "Mythic" && json::whole(row, "grade") == 1)
                 mythic = id;
         }
+        const std::string where = "immortal." + std::string(category);
         const Value *def = immortal.if_contains(category);
         if (!def || !def->is_object() || json::text(def->get_object(), "id").empty()) {
-            error(std::string("the Deathless ") + std::string(category) + " is missing");
+            error(AWAKENING, where + ".id", "the Deathless " + std::string(category) + " is missing");
             continue;
         }
         c.immortal[k] = def->get_object();
@@ -347,48 +366,68 @@ Content build(FileSystem &files, const Dict &swords) {
         c.immortal_id[k] = json::text(c.immortal[k], "id");
         c.source_id[k] = json::text(c.immortal[k], "source");
         if (mythic.empty() || c.source_id[k] != mythic)
-            error(c.immortal_id[k] + " source must be the Mythic Grade 1 " + std::string(category));
+            error(AWAKENING, where + ".source", "must be the Mythic Grade 1 " + std::string(category));
         if (const std::string t = json::text(c.immortal[k], "texture"); !t.empty() && !path_ok(t))
-            error(c.immortal_id[k] + " texture is not a packaged path");
+            error(AWAKENING, where + ".texture", "not a packaged path");
         if (!whole_at_least(c.immortal[k].if_contains("combine_count"), 1))
-            error(c.immortal_id[k] + " combine_count must be a whole number of at least 1");
+            error(AWAKENING, where + ".combine_count", "must be a whole number of at least 1");
     }
 
     // Curves and caps.
     const Dict &curve = json::rec(tables, "equipment_attack_curve");
-    for (const Value &v : json::list(curve, "level_values")) {
-        if (!whole_at_least(&v, 0)) {
-            error("level_values must be whole numbers");
+    const List &level_values = json::list(curve, "level_values");
+    for (size_t i = 0; i < level_values.size(); ++i) {
+        if (!whole_at_least(&level_values[i], 0)) {
+            error(TABLES, "equipment_attack_curve.level_values[" + std::to_string(i) + "]",
+                  "must be a whole number of at least 0");
             break;
         }
-        c.levels.push_back(json::whole(v));
+        c.levels.push_back(json::whole(level_values[i]));
     }
-    for (const Value &v : json::list(curve, "entries")) {
-        const Dict *e = v.if_object();
+    const List &entries = json::list(curve, "entries");
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string where = "equipment_attack_curve.entries[" + std::to_string(i) + "]";
+        const Dict *e = entries[i].if_object();
         const std::string id = e ? json::text(*e, "id") : "";
         const Dict *def = c.regular(id);
         if (!def || json::text(*def, "category") != "weapon") {
-            error("curve entry " + id + " has no weapon definition");
+            error(TABLES, where + ".id", id + " has no weapon definition");
             continue;
         }
+        if (!whole_at_least(e->if_contains("base"), 0))
+            error(TABLES, where + ".base", "must be a whole number of at least 0");
         c.entries.emplace_back(id, json::whole(*e, "base"));
         c.entry_base[id] = json::whole(*e, "base");
     }
-    for (const Value &v : json::list(tables, "equipment_owned_critical")) {
-        const Dict *e = v.if_object();
-        if (!e)
+    const List &owned_critical = json::list(tables, "equipment_owned_critical");
+    for (size_t i = 0; i < owned_critical.size(); ++i) {
+        const std::string where = "equipment_owned_critical[" + std::to_string(i) + "]";
+        const Dict *e = owned_critical[i].if_object();
+        if (!e) {
+            error(TABLES, where, "must be a record");
             continue;
+        }
+        if (!json::finite_of(e->if_contains("base_percent")))
+            error(TABLES, where + ".base_percent", "not a finite number");
         c.criticals.emplace_back(json::text(*e, "id"), json::num(*e, "base_percent"));
         c.last_critical[json::text(*e, "id")] = json::num(*e, "base_percent");
     }
-    for (const Value &v : json::list(c.enhance, "price"))
-        c.price.push_back(json::number_of(v).value_or(0.0));
+    const List &price = json::list(c.enhance, "price");
+    for (size_t i = 0; i < price.size(); ++i) {
+        const std::optional<double> gold = json::finite_of(&price[i]);
+        if (!gold)
+            error(ENHANCE, "price[" + std::to_string(i) + "]", "not a finite number");
+        c.price.push_back(gold.value_or(0.0));
+    }
     const Dict &rules = json::rec(c.awakening, "rules");
     if (!whole_at_least(rules.if_contains("max_step"), 0))
-        error("rules.max_step must be a whole number");
+        error(AWAKENING, "rules.max_step", "must be a whole number");
     if (!validator_kit::whole_in(rules.if_contains("light_shard_limit"), 0,
                                  double(EquipmentCollection::LIMIT)))
-        error("rules.light_shard_limit must be a whole number from 0 to 1e12");
+        error(AWAKENING, "rules.light_shard_limit", "must be a whole number from 0 to 1e12");
+    for (const char *key : {"base_cap", "cap_per_big_step", "steps_per_big_step"})
+        if (const Value *v = c.enhance.if_contains(key); v && !whole_at_least(v, 0))
+            error(ENHANCE, key, "must be a whole number of at least 0");
     c.max_step = std::clamp<int64_t>(json::whole(rules, "max_step"), 0, 1'000'000);
     c.light_shard_limit =
         std::clamp<int64_t>(json::whole(rules, "light_shard_limit"), 0, EquipmentCollection::LIMIT);
@@ -397,52 +436,71 @@ Content build(FileSystem &files, const Dict &swords) {
     c.steps_per_big_step = std::clamp<int64_t>(json::whole(c.enhance, "steps_per_big_step"), 0, 1'000'000);
     const int64_t cap = c.highest_cap();
     if (int64_t(c.levels.size()) <= cap)
-        error("level_values must reach level " + std::to_string(cap));
+        error(TABLES, "equipment_attack_curve.level_values", "must reach level " + std::to_string(cap));
     if (int64_t(c.price.size()) < cap)
-        error("price must reach level " + std::to_string(cap - 1));
+        error(ENHANCE, "price", "must reach level " + std::to_string(cap - 1));
     for (const char *key : {"weapon_steps", "accessory_steps"}) {
         const List &steps = json::list(c.awakening, key);
         if (int64_t(steps.size()) != c.max_step)
-            error(std::string(key) + " needs one row per step");
-        for (const Value &s : steps)
-            if (!s.is_object() || !whole_at_least(s.get_object().if_contains("copies"), 0) ||
-                !whole_at_least(s.get_object().if_contains("light_shards"), 0)) {
-                error(std::string(key) + " rows need whole copies and light_shards");
-                break;
+            error(AWAKENING, key, "needs one row per step");
+        bool rows_whole = true;
+        for (size_t i = 0; i < steps.size() && rows_whole; ++i) {
+            const std::string where = std::string(key) + "[" + std::to_string(i) + "]";
+            const Dict *row = steps[i].if_object();
+            if (!row) {
+                error(AWAKENING, where, "must be a record");
+                rows_whole = false;
+                continue;
             }
+            for (const char *field : {"copies", "light_shards"})
+                if (!whole_at_least(row->if_contains(field), 0)) {
+                    error(AWAKENING, where + "." + field, "must be a whole number of at least 0");
+                    rows_whole = false;
+                }
+        }
     }
 
     // Quotes, recipes, refinement.
     for (const auto &kv : json::rec(c.contract, "enhance_quotes")) {
-        if (!kv.value().is_object())
+        const std::string where = "enhance_quotes." + std::string(kv.key());
+        if (!kv.value().is_object()) {
+            error(CONTRACT, where, "must be a record");
             continue;
+        }
         auto &levels = c.quotes[std::string(kv.key())];
         for (const auto &q : kv.value().get_object()) {
             const std::string key(q.key());
+            // A level past the recorded range is priced from a recorded one below it.
             if (key.empty() || key.size() > 2 || !std::all_of(key.begin(), key.end(), ::isdigit) ||
-                (key.size() == 2 && key[0] == '0') || !q.value().is_object())
+                (key.size() == 2 && key[0] == '0'))
                 continue;
+            if (!q.value().is_object()) {
+                error(CONTRACT, where + "." + key, "must be a record");
+                continue;
+            }
             levels[std::stoll(key)] = q.value().get_object();
         }
     }
     for (const auto &kv : json::rec(c.contract, "combine_recipes")) {
         const Dict *r = kv.value().if_object();
-        if (!r || !c.find(json::text(*r, "destination")))
-            error(std::string("recipe ") + std::string(kv.key()) + " has no destination definition");
+        const std::string where = "combine_recipes." + std::string(kv.key());
+        if (!r)
+            error(CONTRACT, where, "must be a record");
+        else if (!c.find(json::text(*r, "destination")))
+            error(CONTRACT, where + ".destination", json::text(*r, "destination") + " has no definition");
         else if (!whole_at_least(r->if_contains("count"), 1))
-            error(std::string("recipe ") + std::string(kv.key()) + " count must be at least 1");
+            error(CONTRACT, where + ".count", "must be a whole number of at least 1");
     }
     for (const auto &kv : json::rec(c.awakening, "refine")) {
         const Dict *t = kv.value().if_object();
         if (!t || json::list(*t, "amounts").size() != json::list(*t, "weights").size())
-            error(std::string("refine ") + std::string(kv.key()) +
-                  " needs amounts and weights of one length");
+            error(AWAKENING, "refine." + std::string(kv.key()), "needs amounts and weights of one length");
     }
     if (!c.find(json::text(json::rec(c.contract, "first_weapon_reward"), "id")))
-        error("first_weapon_reward.id has no definition");
+        error(CONTRACT, "first_weapon_reward.id", "has no definition");
 
     prepare(c, files, swords);
-    c.loaded = missing.empty();
+    c.loaded = !missing;
     return c;
 }
 
@@ -507,12 +565,17 @@ std::shared_ptr<const Content> EquipmentCollection::read(FileSystem &pack, const
     return std::make_shared<const Content>(build(pack, swords));
 }
 
-// Its problems are told by each game's instance, as start-up reports the runtimes' problems.
+// The content keeps its own copy of the problems: a game over it refuses to judge a saved collection.
+// With a document missing the database takes none of them (they follow from the gap); the game tells them.
 std::shared_ptr<const void> equipment_collection::load_content(FileSystem &files,
-                                                               std::vector<std::string> &) {
+                                                               std::vector<std::string> &errors) {
     // The look's own problems are told by its document.
     std::vector<std::string> look_errors;
-    return EquipmentCollection::read(files, paperdoll_look::read(files, look_errors).ready);
+    std::shared_ptr<const Content> c =
+        EquipmentCollection::read(files, paperdoll_look::read(files, look_errors).ready);
+    if (c->loaded)
+        errors.insert(errors.end(), c->errors.begin(), c->errors.end());
+    return c;
 }
 
 const Dict &equipment_collection::greatsword_art(const ContentDB *db) {
@@ -540,6 +603,11 @@ EquipmentCollection::~EquipmentCollection() = default;
 
 const std::vector<std::string> &EquipmentCollection::content_errors() const {
     return content_->errors;
+}
+
+const std::vector<std::string> &EquipmentCollection::untold_errors() const {
+    static const std::vector<std::string> none;
+    return content_->loaded ? none : content_->errors;
 }
 
 const Dict &EquipmentCollection::contract() const {

@@ -51,8 +51,10 @@ public:
     static std::shared_ptr<const Content> read(FileSystem &pack, const Dict &swords);
     ~EquipmentCollection();
 
-    // Problems with the documents, reported at start-up beside the content database's errors.
+    // Problems with the documents. The content database takes them once every document is there;
+    // `untold_errors` are those it did not take (a document missing), which the game tells.
     const std::vector<std::string> &content_errors() const;
+    const std::vector<std::string> &untold_errors() const;
     // The shared parsed documents: screens read `awakening.rules.max_step` and pick types from
     // `contract.types`.
     const Dict &contract() const;

@@ -137,6 +137,7 @@ struct ProposedEconomy::Content {
     std::vector<int64_t> training;
     Dict offline_references;
     std::vector<std::string> errors;
+    // Both documents are there, so the content database took the problems.
     bool loaded = false;
 
     const RelicDef *def(std::string_view id) const {
@@ -157,74 +158,89 @@ namespace {
 
 using Content = ProposedEconomy::Content;
 
-void read_level_rows(Content &c, const Dict &tables, const std::function<void(const std::string &)> &error) {
+// Every problem names its document, its row and its field.
+using ContentError =
+    std::function<void(std::string_view path, const std::string &field, std::string_view what)>;
+
+void read_level_rows(Content &c, const Dict &tables, const ContentError &error) {
     c.gacha_levels = json::list(tables, "gacha_levels");
     const List &levels = c.gacha_levels;
     if (levels.size() < 8)
-        error("gacha_levels needs at least 8 rows");
+        error(summon_milestones::PATH, "gacha_levels", "needs at least 8 rows");
     c.starts = reference_gacha::level_starts(levels);
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string where = "gacha_levels[" + std::to_string(i) + "]";
         const Dict *row = levels[i].if_object();
         std::vector<double> percents(c.rarity_keys.size(), 0.0);
         if (!row) {
-            error(where + " must be a record");
+            error(summon_milestones::PATH, where, "must be a record");
             c.rarity_rows.push_back(std::move(percents));
             continue;
         }
         if (i + 1 < levels.size() && !validator_kit::whole_in(row->if_contains("NeedGachaCount"), 0.0, 1e15))
-            error(where + " NeedGachaCount must be a whole number of at least 0");
+            error(summon_milestones::PATH, where + ".NeedGachaCount", "must be a whole number of at least 0");
         double sum = 0.0;
         for (size_t k = 0; k < c.rarity_keys.size(); ++k) {
             const Value *p = row->if_contains(c.rarity_keys[k]);
             if (!p)
                 continue;
             if (!validator_kit::number_in(p, 0.0, 100.0)) {
-                error(where + " " + c.rarity_keys[k] + " must be a percent from 0 to 100");
+                error(summon_milestones::PATH, where + "." + c.rarity_keys[k],
+                      "must be a percent from 0 to 100");
                 continue;
             }
             percents[k] = *json::number_of(*p);
             sum += percents[k];
         }
         if (std::fabs(sum - 100.0) > 1e-9)
-            error(where + " percents must sum to 100");
+            error(summon_milestones::PATH, where, "percents must sum to 100");
         c.rarity_rows.push_back(std::move(percents));
     }
     const List &rewards = json::list(tables, "gacha_rewards");
     if (rewards.size() < 8)
-        error("gacha_rewards needs at least 8 rows");
+        error(summon_milestones::PATH, "gacha_rewards", "needs at least 8 rows");
     const Dict &bindings = json::rec(tables, "equipment_index_bindings");
     for (size_t i = 0; i < std::min<size_t>(rewards.size(), 8); ++i) {
         const std::string where = "gacha_rewards[" + std::to_string(i) + "]";
         const Dict *row = rewards[i].if_object();
-        if (!row || !validator_kit::whole_in(row->if_contains("EquipmentIndex"), 0.0, 1e9) ||
-            !validator_kit::whole_in(row->if_contains("Count"), 1.0, double(CAP))) {
-            error(where + " needs a whole EquipmentIndex and a Count of at least 1");
+        if (!row) {
+            error(summon_milestones::PATH, where, "must be a record");
             continue;
         }
+        bool whole = true;
+        if (!validator_kit::whole_in(row->if_contains("EquipmentIndex"), 0.0, 1e9)) {
+            error(summon_milestones::PATH, where + ".EquipmentIndex", "must be a whole number of at least 0");
+            whole = false;
+        }
+        if (!validator_kit::whole_in(row->if_contains("Count"), 1.0, double(CAP))) {
+            error(summon_milestones::PATH, where + ".Count", "must be a whole number of at least 1");
+            whole = false;
+        }
+        if (!whole)
+            continue;
         const Value *id = bindings.if_contains(std::to_string(json::whole(*row, "EquipmentIndex")));
         if (!id || !id->is_string() ||
             std::find(c.weapon_ids.begin(), c.weapon_ids.end(), id->get_string()) == c.weapon_ids.end())
-            error(where + " EquipmentIndex is not bound to a weapon id");
+            error(summon_milestones::PATH, where + ".EquipmentIndex", "not bound to a weapon id");
     }
 }
 
-void read_relics(Content &c, const Dict &relic, const std::function<void(const std::string &)> &error) {
+void read_relics(Content &c, const Dict &relic, const ContentError &error) {
     std::set<std::string> seen;
     for (const Value &v : json::list(relic, "ids")) {
         if (!v.is_string() || v.get_string().empty() || !seen.insert(std::string(v.get_string())).second) {
-            error("relic.ids must be distinct texts");
+            error(ProposedEconomy::PATH, "relic.ids", "must be distinct texts");
             continue;
         }
         c.relic_ids.emplace_back(v.get_string());
     }
     if (c.relic_ids.empty())
-        error("relic.ids is empty");
+        error(ProposedEconomy::PATH, "relic.ids", "is empty");
     for (const auto &kv : json::rec(relic, "defs")) {
         const std::string id(kv.key());
         const Dict *d = kv.value().if_object();
         if (!d) {
-            error("relic.defs." + id + " must be a record");
+            error(ProposedEconomy::PATH, "relic.defs." + id, "must be a record");
             continue;
         }
         RelicDef def;
@@ -232,21 +248,21 @@ void read_relics(Content &c, const Dict &relic, const std::function<void(const s
         def.name = json::text(*d, "name");
         def.effect = json::text(*d, "effect");
         if (def.effect.empty())
-            error("relic.defs." + id + " needs an effect");
+            error(ProposedEconomy::PATH, "relic.defs." + id + ".effect", "needs an effect");
         if (!finite_number(d->if_contains("per_level")))
-            error("relic.defs." + id + " per_level must be a number");
+            error(ProposedEconomy::PATH, "relic.defs." + id + ".per_level", "must be a number");
         def.per_level = finite_number(d->if_contains("per_level")) ? json::num(*d, "per_level") : 0.0;
         if (const Value *bands = d->if_contains("bands")) {
             def.bands.clear();
             for (const Value &b : bands->is_array() ? bands->get_array() : List{}) {
                 if (!finite_number(&b) || *json::number_of(b) <= 0.0) {
-                    error("relic.defs." + id + " bands must be numbers above 0");
+                    error(ProposedEconomy::PATH, "relic.defs." + id + ".bands", "must be numbers above 0");
                     continue;
                 }
                 def.bands.push_back(*json::number_of(b));
             }
             if (def.bands.empty()) {
-                error("relic.defs." + id + " bands must not be empty");
+                error(ProposedEconomy::PATH, "relic.defs." + id + ".bands", "must not be empty");
                 def.bands = {1.0};
             }
         }
@@ -254,26 +270,26 @@ void read_relics(Content &c, const Dict &relic, const std::function<void(const s
             def.label = label->is_string() ? std::string(label->get_string()) : "";
             const size_t first = def.label.find("%s");
             if (first == std::string::npos || def.label.find("%s", first + 2) != std::string::npos)
-                error("relic.defs." + id + " label must hold one %s");
+                error(ProposedEconomy::PATH, "relic.defs." + id + ".label", "must hold one %s");
         }
         c.defs.push_back(std::move(def));
     }
     const Value *cap = relic.if_contains("cap");
     if (!validator_kit::whole_in(cap, 1.0, 1e15))
-        error("relic.cap must be a whole number of at least 1");
+        error(ProposedEconomy::PATH, "relic.cap", "must be a whole number of at least 1");
     c.relic_cap = validator_kit::whole_in(cap, 1.0, 1e15) ? json::whole(*cap) : 1;
     const Value *unlock = relic.if_contains("unlock_stage");
     if (!validator_kit::whole_in(unlock, 0.0, 1e9))
-        error("relic.unlock_stage must be a whole number of at least 0");
+        error(ProposedEconomy::PATH, "relic.unlock_stage", "must be a whole number of at least 0");
     c.unlock_stage = json::whole(relic, "unlock_stage");
     if (!validator_kit::whole_in(relic.if_contains("cost"), 0.0, double(CAP)))
-        error("relic.cost must be a whole number from 0 to 1e12");
+        error(ProposedEconomy::PATH, "relic.cost", "must be a whole number from 0 to 1e12");
     c.relic_cost = capped(relic, "cost");
     c.relic_bundles = json::rec(relic, "reference_bundles");
     const Dict &success = json::rec(relic, "success");
     for (const char *key : {"start", "per_level", "floor"})
         if (const Value *v = success.if_contains(key); v && !finite_number(v))
-            error(std::string("relic.success.") + key + " must be a number");
+            error(ProposedEconomy::PATH, std::string("relic.success.") + key, "must be a number");
     auto number = [&](const char *key, double def) {
         return finite_number(success.if_contains(key)) ? json::num(success, key) : def;
     };
@@ -284,66 +300,90 @@ void read_relics(Content &c, const Dict &relic, const std::function<void(const s
 
 Content build(FileSystem &files) {
     Content c;
-    std::vector<std::string> missing;
-    c.balance = content_cache::read_required(files, ProposedEconomy::PATH, missing);
-    const Dict tables = content_cache::read_required(files, summon_milestones::PATH, missing);
-    auto error = [&c](const std::string &what) { c.errors.push_back("Draw economy: " + what); };
-    for (const std::string &m : missing)
-        error(m);
+    const ContentError error = [&c](std::string_view path, const std::string &field, std::string_view what) {
+        c.errors.push_back(content_error::line(path, field, what));
+    };
+    bool missing = false;
+    auto required = [&](std::string_view path) {
+        content_cache::Document d = content_error::read(files, path, c.errors);
+        if (d.status == content_cache::Document::Status::Missing)
+            error(path, "file", "missing");
+        missing = missing || !d.ok();
+        return std::move(d.doc);
+    };
+    c.balance = required(ProposedEconomy::PATH);
+    const Dict tables = required(summon_milestones::PATH);
 
     const Dict &weapon = json::rec(c.balance, "weapon");
-    for (const Value &v : json::list(weapon, "rarity_keys"))
+    const List &rarity_keys = json::list(weapon, "rarity_keys");
+    for (size_t i = 0; i < rarity_keys.size(); ++i) {
+        const Value &v = rarity_keys[i];
         if (v.is_string() && !v.get_string().empty())
             c.rarity_keys.emplace_back(v.get_string());
+        else
+            error(ProposedEconomy::PATH, "weapon.rarity_keys[" + std::to_string(i) + "]", "must be a name");
+    }
     if (c.rarity_keys.empty())
-        error("weapon.rarity_keys is empty");
-    for (const Value &v : json::list(weapon, "grade_weights")) {
+        error(ProposedEconomy::PATH, "weapon.rarity_keys", "is empty");
+    const List &grade_weights = json::list(weapon, "grade_weights");
+    for (size_t i = 0; i < grade_weights.size(); ++i) {
+        const Value &v = grade_weights[i];
         if (!validator_kit::number_in(&v, 0.0, 1e9)) {
-            error("weapon.grade_weights must be numbers of at least 0");
+            error(ProposedEconomy::PATH, "weapon.grade_weights[" + std::to_string(i) + "]",
+                  "must be a number of at least 0");
             continue;
         }
         c.grade_weights.push_back(*json::number_of(v));
         c.grade_total += c.grade_weights.back();
     }
     if (c.grade_total <= 0.0)
-        error("weapon.grade_weights must not sum to 0");
-    for (const Value &v : json::list(weapon, "ids")) {
+        error(ProposedEconomy::PATH, "weapon.grade_weights", "must not sum to 0");
+    const List &ids = json::list(weapon, "ids");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Value &v = ids[i];
         if (!v.is_string() || !std::string_view(v.get_string()).starts_with("weapon_")) {
-            error("weapon.ids must be weapon type ids");
+            error(ProposedEconomy::PATH, "weapon.ids[" + std::to_string(i) + "]", "must be a weapon type id");
             continue;
         }
         c.weapon_ids.emplace_back(v.get_string());
         c.accessory_ids.push_back(accessory_form(c.weapon_ids.back()));
     }
     if (c.weapon_ids.empty() || c.weapon_ids.size() != c.rarity_keys.size() * c.grade_weights.size())
-        error("weapon.ids needs one id per rarity key and grade weight");
+        error(ProposedEconomy::PATH, "weapon.ids", "needs one id per rarity key and grade weight");
     if (!validator_kit::whole_in(weapon.if_contains("cost"), 0.0, double(CAP)))
-        error("weapon.cost must be a whole number from 0 to 1e12");
+        error(ProposedEconomy::PATH, "weapon.cost", "must be a whole number from 0 to 1e12");
     c.weapon_cost = capped(weapon, "cost");
     c.weapon_bundles = json::rec(weapon, "reference_bundles");
 
     read_relics(c, json::rec(c.balance, "relic"), error);
-    for (const Value &v : json::list(c.balance, "training_prices_gold")) {
+    const List &training = json::list(c.balance, "training_prices_gold");
+    for (size_t i = 0; i < training.size(); ++i) {
+        const Value &v = training[i];
         if (!validator_kit::whole_in(&v, 0.0, 1e15)) {
-            error("training_prices_gold must be whole numbers of at least 0");
+            error(ProposedEconomy::PATH, "training_prices_gold[" + std::to_string(i) + "]",
+                  "must be a whole number of at least 0");
             continue;
         }
         c.training.push_back(json::whole(v));
     }
     if (c.training.empty())
-        error("training_prices_gold is empty");
+        error(ProposedEconomy::PATH, "training_prices_gold", "is empty");
     c.offline_references = json::rec(c.balance, "offline_references");
     read_level_rows(c, tables, error);
-    c.loaded = missing.empty();
+    c.loaded = !missing;
     return c;
 }
 
 } // namespace
 
-// Read once with the content database; its problems are told by each game's instance, as start-up
-// reports the runtimes' problems.
-std::shared_ptr<const void> proposed_economy::load_content(FileSystem &files, std::vector<std::string> &) {
-    return std::make_shared<Content>(build(files));
+// Read once with the content database; the content keeps a copy of its problems for `content_errors`.
+// With a document missing the database takes none of them (they follow from the gap); the game tells them.
+std::shared_ptr<const void> proposed_economy::load_content(FileSystem &files,
+                                                           std::vector<std::string> &errors) {
+    auto c = std::make_shared<Content>(build(files));
+    if (c->loaded)
+        errors.insert(errors.end(), c->errors.begin(), c->errors.end());
+    return c;
 }
 
 struct ProposedEconomy::Memo {
@@ -380,6 +420,11 @@ ProposedEconomy::~ProposedEconomy() = default;
 
 const std::vector<std::string> &ProposedEconomy::content_errors() const {
     return content_->errors;
+}
+
+const std::vector<std::string> &ProposedEconomy::untold_errors() const {
+    static const std::vector<std::string> none;
+    return content_->loaded ? none : content_->errors;
 }
 
 const Dict &ProposedEconomy::rules() const {

@@ -48,8 +48,10 @@ public:
     ProposedEconomy(const ProposedEconomy &) = delete;
     ProposedEconomy &operator=(const ProposedEconomy &) = delete;
 
-    // Problems with the balance document and the level rows, reported at start-up.
+    // Problems with the balance document and the level rows. The content database takes them once
+    // both documents are there; `untold_errors` are those it did not take, which the game tells.
     const std::vector<std::string> &content_errors() const;
+    const std::vector<std::string> &untold_errors() const;
     // The balance document as read: screens take the relic ids and definitions from it.
     const Dict &rules() const;
 

@@ -98,33 +98,38 @@ TEST(EngravingContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
     };
     const Case cases[] = {
         {"drop every 0 kills", [](fixture::Root &r) { r.doc(ENGRAVING_DOC)["piece_drop_kills"] = 0; },
-         "piece_drop_kills must be a whole number of at least 1"},
+         "piece_drop_kills: must be a whole number of at least 1"},
         {"unknown stat",
          [](fixture::Root &r) {
              engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "shapes"), "shard")["stat"] = "luck";
          },
-         "shape shard stat luck is not a stat key"},
+         "shapes.shard.stat: luck is not a stat key"},
         {"odds short",
          [](fixture::Root &r) {
              r.doc(ENGRAVING_DOC)["chaos_levels"].as_array()[0].as_object()["odds"] = List{1};
          },
-         "chaos_levels[0] odds needs one weight per rarity with a positive sum"},
+         "chaos_levels[0].odds: needs one weight per rarity with a positive sum"},
         {"factors short",
          [](fixture::Root &r) {
              r.doc(ENGRAVING_DOC)["rarity_factor"] = List{1, 2};
          },
-         "rarity_factor needs one number per rarity with a positive sum"},
+         "rarity_factor: needs one number per rarity with a positive sum"},
         {"broken cells",
          [](fixture::Root &r) {
              engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "shapes"), "shard")["cells"] =
                  List{List{0.5, 0}};
          },
-         "shape shard needs cells of whole [x, y] pairs"},
+         "shapes.shard.cells: needs whole [x, y] pairs"},
+        {"label a number",
+         [](fixture::Root &r) {
+             engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "shapes"), "shard")["label"] = 7;
+         },
+         "shapes.shard.label: must be a text"},
         {"refused gem path",
          [](fixture::Root &r) {
              engraving_at(engraving_at(r.doc(ENGRAVING_DOC), "shapes"), "shard")["gem"] = "/etc/passwd";
          },
-         "shape shard gem is not a packaged path"},
+         "shapes.shard.gem: not a packaged path"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,9 +137,9 @@ TEST(EngravingContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
         auto game = g.open();
         const auto &errors = rules(*game).errors;
         ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors.front(), std::string("Engraving: ") + c.error);
-        EXPECT_NE(std::find(game->content_errors().begin(), game->content_errors().end(), errors.front()),
-                  game->content_errors().end());
+        EXPECT_EQ(errors.front(), std::string(engraving::PATH) + ": " + c.error);
+        EXPECT_NE(std::find(g.data->errors.begin(), g.data->errors.end(), errors.front()),
+                  g.data->errors.end());
         std::string reason;
         EXPECT_FALSE(engraving_valid(*game, &reason));
         EXPECT_EQ(reason, "engraving: its content did not load");
@@ -149,9 +154,9 @@ TEST(EngravingContent, ABoardOfNoRecipeStopsTheLoad) {
             Dict{{"mask", List{"#"}}, {"chaos_souls", 1}};
     });
     const std::vector<std::string> &errors = g.data->errors;
-    EXPECT_NE(
-        std::find(errors.begin(), errors.end(), "Engraving: board soul_x belongs to no soul weapon recipe"),
-        errors.end());
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        std::string(engraving::PATH) + ": boards.soul_x: belongs to no soul weapon recipe"),
+              errors.end());
     EXPECT_TRUE(Engraved().data->errors.empty());
 }
 

@@ -104,42 +104,49 @@ TEST(EquipmentCollectionContent, BrokenDocumentsAreContentErrors) {
     const Case cases[] = {
         {"refused texture path",
          [](fixture::Root &r) { r.doc(CONTRACT)["types"].as_array()[2].as_object()["texture"] = "../x.png"; },
-         "weapon_common_g2 texture is not a packaged path"},
+         "data/equipment/collection_contract.json: types[2].texture: not a packaged path"},
         {"curve entry without definition",
          [](fixture::Root &r) {
              at(r.doc("data/economy/rea700_tables.json"), "equipment_attack_curve")["entries"]
                  .as_array()
                  .emplace_back(Dict{{"id", "weapon_none"}, {"base", 1}});
          },
-         "curve entry weapon_none has no weapon definition"},
+         "data/economy/rea700_tables.json: equipment_attack_curve.entries[24].id: weapon_none has no weapon "
+         "definition"},
         {"deathless source",
          [](fixture::Root &r) {
              at(at(r.doc(AWAKENING), "immortal"), "weapon")["source"] = "weapon_epic_g1";
          },
-         "weapon_immortal source must be the Mythic Grade 1 weapon"},
+         "data/economy/equipment_awakening_v1.json: immortal.weapon.source: must be the Mythic Grade 1 "
+         "weapon"},
         {"short curve",
          [](fixture::Root &r) {
              at(r.doc("data/economy/rea700_tables.json"), "equipment_attack_curve")["level_values"]
                  .as_array()
                  .pop_back();
          },
-         "level_values must reach level 180"},
+         "data/economy/rea700_tables.json: equipment_attack_curve.level_values: must reach level 180"},
         {"short price", [](fixture::Root &r) { r.doc(ENHANCE)["price"].as_array().pop_back(); },
-         "price must reach level 179"},
+         "data/economy/equipment_enhance_v1.json: price: must reach level 179"},
+        {"price a text", [](fixture::Root &r) { r.doc(ENHANCE)["price"].as_array()[0] = "a text"; },
+         "data/economy/equipment_enhance_v1.json: price[0]: not a finite number"},
         {"step rows", [](fixture::Root &r) { r.doc(AWAKENING)["weapon_steps"].as_array().pop_back(); },
-         "weapon_steps needs one row per step"},
+         "data/economy/equipment_awakening_v1.json: weapon_steps: needs one row per step"},
         {"recipe destination",
          [](fixture::Root &r) {
              at(at(r.doc(CONTRACT), "combine_recipes"), "weapon_common_g4")["destination"] = "x";
          },
-         "recipe weapon_common_g4 has no destination definition"},
+         "data/equipment/collection_contract.json: combine_recipes.weapon_common_g4.destination: x has no "
+         "definition"},
         {"refine lengths",
          [](fixture::Root &r) {
              at(at(r.doc(AWAKENING), "refine"), "weapon_mythic_g1")["weights"] = List{1};
          },
-         "refine weapon_mythic_g1 needs amounts and weights of one length"},
+         "data/economy/equipment_awakening_v1.json: refine.weapon_mythic_g1: needs amounts and weights of "
+         "one length"},
         {"shard limit", [](fixture::Root &r) { at(r.doc(AWAKENING), "rules")["light_shard_limit"] = 2e12; },
-         "rules.light_shard_limit must be a whole number from 0 to 1e12"},
+         "data/economy/equipment_awakening_v1.json: rules.light_shard_limit: must be a whole number from 0 "
+         "to 1e12"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +154,7 @@ TEST(EquipmentCollectionContent, BrokenDocumentsAreContentErrors) {
         auto game = g.make();
         const auto &errors = ec(*game).content_errors();
         ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors.front(), std::string("Equipment collection: ") + c.error);
+        EXPECT_EQ(errors.front(), c.error);
         // A saved collection cannot be judged while the content is broken.
         EXPECT_FALSE(valid(*game));
     }
@@ -156,7 +163,8 @@ TEST(EquipmentCollectionContent, BrokenDocumentsAreContentErrors) {
     });
     auto game = g.make();
     ASSERT_FALSE(ec(*game).content_errors().empty());
-    EXPECT_EQ(ec(*game).content_errors().front(), "Equipment collection: weapon_common_g3 has no texture");
+    EXPECT_EQ(ec(*game).content_errors().front(),
+              "data/equipment/collection_contract.json: types[1].texture: weapon_common_g3 has no texture");
 }
 
 TEST(EquipmentCollectionRules, EdgeCases) {

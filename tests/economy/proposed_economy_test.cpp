@@ -113,20 +113,24 @@ TEST(DrawEconomyContent, BrokenBalanceIsAStartUpError) {
          [](fixture::Root &r) {
              r.doc(BALANCE)["weapon"].as_object()["grade_weights"] = List{0, 0, 0, 0};
          },
-         "Draw economy: weapon.grade_weights must not sum to 0"},
+         "data/economy/economy_balance_v2.json: weapon.grade_weights: must not sum to 0"},
         {"no training prices", [](fixture::Root &r) { r.doc(BALANCE)["training_prices_gold"] = List{}; },
-         "Draw economy: training_prices_gold is empty"},
+         "data/economy/economy_balance_v2.json: training_prices_gold: is empty"},
         {"a level row off 100",
          [](fixture::Root &r) { r.doc(TABLES)["gacha_levels"].as_array()[3].as_object()["Common"] = 41.0; },
-         "Draw economy: gacha_levels[3] percents must sum to 100"},
+         "data/economy/rea700_tables.json: gacha_levels[3]: percents must sum to 100"},
         {"a label without its value",
          [](fixture::Root &r) {
              r.doc(BALANCE)["relic"].as_object()["defs"].as_object()["relic_eye"].as_object()["label"] =
                  "Eye";
          },
-         "Draw economy: relic.defs.relic_eye label must hold one %s"},
+         "data/economy/economy_balance_v2.json: relic.defs.relic_eye.label: must hold one %s"},
+        {"a training price a text",
+         [](fixture::Root &r) { r.doc(BALANCE)["training_prices_gold"].as_array()[1] = "a text"; },
+         "data/economy/economy_balance_v2.json: training_prices_gold[1]: must be a whole number of at least "
+         "0"},
         {"no balance document", [](fixture::Root &r) { r.files[BALANCE] = nullptr; },
-         "Draw economy: Missing data: data/economy/economy_balance_v2.json"},
+         "data/economy/economy_balance_v2.json: file: missing"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -135,8 +139,11 @@ TEST(DrawEconomyContent, BrokenBalanceIsAStartUpError) {
         const auto &errors = game->proposed().content_errors();
         EXPECT_NE(std::find(errors.begin(), errors.end(), row.error), errors.end())
             << (errors.empty() ? "no errors" : errors.front());
-        const auto all = game->content_errors();
-        EXPECT_NE(std::find(all.begin(), all.end(), row.error), all.end());
+        // Start-up tells it: through the content database, or through the game when a document is missing.
+        std::vector<std::string> told = g.data->errors;
+        for (std::string &e : game->content_errors())
+            told.push_back(std::move(e));
+        EXPECT_EQ(std::count(told.begin(), told.end(), row.error), 1);
     }
     // What the broken figures still answer: no odds and free training.
     EconomyGame zero(false, [](fixture::Root &r) {

@@ -127,6 +127,27 @@ const std::vector<DocumentCase> &document_cases() {
          "members[2].costumes[1].grade",
          {"members", "0", "id"},
          "members[0].id"},
+        {"data/economy/engraving_v1.json",
+         {"piece_drop_kills"},
+         "piece_drop_kills",
+         {"shapes", "shard", "base"},
+         "shapes.shard.base"},
+        {"data/equipment/collection_contract.json",
+         {"combine_recipes", "weapon_common_g4", "count"},
+         "combine_recipes.weapon_common_g4.count",
+         {"types", "2", "id"},
+         "types[2].id"},
+        {"data/economy/equipment_enhance_v1.json", {"base_cap"}, "base_cap", {"price"}, "price"},
+        {"data/economy/equipment_awakening_v1.json",
+         {"rules", "max_step"},
+         "rules.max_step",
+         {"immortal", "weapon", "source"},
+         "immortal.weapon.source"},
+        {"data/economy/economy_balance_v2.json",
+         {"weapon", "cost"},
+         "weapon.cost",
+         {"relic", "cap"},
+         "relic.cap"},
         {"data/progression/content_unlocks_v1.json",
          {"gates", "cinder_mine", "level"},
          "gates.cinder_mine.level",
@@ -151,13 +172,10 @@ bool names_field(const std::vector<std::string> &errors, const std::string &pref
 
 TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
     // These still word their problems in their own older form; their tests are their modules' (the
-    // forge table in GameStateContent, the soul weapons in SoulWeaponsContent, the regional essences in
-    // RegionalEssenceRules, the draw economy in DrawEconomyContent, engraving in EngravingContent, the
-    // equipment collection in EquipmentCollectionContent).
+    // forge table in GameStateContent, the soul weapons in SoulWeaponsContent, and the regional essences
+    // in RegionalEssenceRules).
     const std::string_view own_wording[] = {
         "data/loot.json", "data/economy/soul_weapons.json", "data/economy/regional_essence.json",
-        "data/economy/economy_balance_v2.json", "data/economy/engraving_v1.json",
-        "data/equipment/collection_contract.json",
         // Kept whole as records by the game state, which reads them
         // as such; only the field rules check their numbers.
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
