@@ -296,9 +296,7 @@ Content build(FileSystem &files, const Dict &swords) {
     };
     bool missing = false;
     auto required = [&](std::string_view path) {
-        content_cache::Document d = content_error::read(files, path, c.errors);
-        if (d.status == content_cache::Document::Status::Missing)
-            error(path, "file", "missing");
+        content_cache::Document d = content_error::required(files, path, c.errors);
         missing = missing || !d.ok();
         return std::move(d.doc);
     };

@@ -305,9 +305,7 @@ Content build(FileSystem &files) {
     };
     bool missing = false;
     auto required = [&](std::string_view path) {
-        content_cache::Document d = content_error::read(files, path, c.errors);
-        if (d.status == content_cache::Document::Status::Missing)
-            error(path, "file", "missing");
+        content_cache::Document d = content_error::required(files, path, c.errors);
         missing = missing || !d.ok();
         return std::move(d.doc);
     };

@@ -15,6 +15,13 @@ content_cache::Document read(FileSystem &files, std::string_view path, std::vect
     return doc;
 }
 
+content_cache::Document required(FileSystem &files, std::string_view path, std::vector<std::string> &errors) {
+    content_cache::Document doc = read(files, path, errors);
+    if (doc.status == content_cache::Document::Status::Missing)
+        errors.push_back(line(path, "file", "missing"));
+    return doc;
+}
+
 bool finite(const Dict &doc, std::string_view key, double &out, std::string_view path, std::string_view where,
             std::vector<std::string> &errors) {
     const Value *v = doc.if_contains(key);

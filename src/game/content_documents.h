@@ -69,6 +69,8 @@ namespace content_error {
 std::string line(std::string_view path, std::string_view field, std::string_view what);
 // The document at `path`; one that is there but no JSON record is an error of its file.
 content_cache::Document read(FileSystem &files, std::string_view path, std::vector<std::string> &errors);
+// As `read`, for a document the loader cannot do without: a missing one is an error of its file too.
+content_cache::Document required(FileSystem &files, std::string_view path, std::vector<std::string> &errors);
 // A finite number at `key` of `doc` into `out`; a missing key leaves `out` as it is. A present value
 // that is no finite number is an error naming `where` + key.
 bool finite(const Dict &doc, std::string_view key, double &out, std::string_view path, std::string_view where,
