@@ -71,8 +71,8 @@ std::vector<std::string> forge::content_errors(const ContentDB &db) {
     std::vector<std::string> errors;
     for (const std::string &rarity : rollable)
         if (db.item_pool("forge", rarity).empty())
-            errors.push_back("Invalid data: data/loot.json tables.forge_proto can roll " + rarity +
-                             " but no item has the source forge");
+            errors.push_back(content_error::line("data/loot.json", "tables.forge_proto." + rarity,
+                                                 "can be rolled but no item has the source forge"));
     return errors;
 }
 

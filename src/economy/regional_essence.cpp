@@ -1,6 +1,7 @@
 #include "economy/regional_essence.h"
 #include "combat/combat_events.h"
 
+#include "base/format.h"
 #include "base/validator_kit.h"
 #include "combat/combat_state.h"
 #include "economy/economy_hooks.h"
@@ -16,15 +17,12 @@ namespace {
 constexpr std::string_view ESSENCE_IDS[] = {"essence_pale", "essence_grave", "essence_shadow",
                                             "essence_ember"};
 
-std::optional<int64_t> whole_at_least(const Dict &doc, std::string_view key, int64_t minimum) {
-    const Value *v = doc.if_contains(key);
-    if (!v || !validator_kit::whole_in(v, double(minimum), 1e15))
-        return std::nullopt;
-    return json::whole(*v);
-}
-
 int64_t clamp_limit(__int128 v) {
     return v > RegionalEssence::LIMIT ? RegionalEssence::LIMIT : v < 0 ? 0 : static_cast<int64_t>(v);
+}
+
+bool is_essence(std::string_view id) {
+    return std::find(std::begin(ESSENCE_IDS), std::end(ESSENCE_IDS), id) != std::end(ESSENCE_IDS);
 }
 
 bool is_colour(std::string_view id) {
@@ -35,66 +33,121 @@ bool is_colour(std::string_view id) {
 } // namespace
 
 RegionalEssence::Rules RegionalEssence::parse(const Value *document) {
+    using validator_kit::number_in;
+    using validator_kit::whole_in;
     Rules r;
-    const std::string where = "Invalid data: " + std::string(PATH) + ": ";
-    auto bad = [&](std::string what) { r.errors.push_back(where + what); };
+    auto bad = [&](std::string_view field, std::string_view what) {
+        r.errors.push_back(content_error::line(PATH, field, what));
+    };
     const Dict *doc = document ? document->if_object() : nullptr;
     if (!doc) {
-        r.errors.push_back((document ? "Invalid data: " : "Missing data: ") + std::string(PATH));
+        bad("file", document ? "not a JSON record" : "missing");
         return r;
     }
-    r.names = json::rec(*doc, "names");
+    const double limit = double(LIMIT);
+    // A whole number at `key`; a missing one keeps `into` unless it is required.
+    auto whole = [&](const Dict &from, std::string_view key, std::string field, double minimum,
+                     double maximum, int64_t &into, bool required) {
+        const Value *v = from.if_contains(key);
+        if (!v) {
+            if (required)
+                bad(field, "missing");
+            return;
+        }
+        if (!whole_in(v, minimum, maximum)) {
+            bad(field, fill("not a whole number from %d to %d", {minimum, maximum}));
+            return;
+        }
+        into = json::whole(*v);
+    };
+    const Value *names = doc->if_contains("names");
+    if (names && !names->is_object())
+        bad("names", "not a record");
+    else if (names)
+        r.names = names->get_object();
     for (std::string_view id : ESSENCE_IDS)
         if (!r.names.contains(id))
-            bad("names must hold " + std::string(id));
-    for (const auto &[region, type] : json::rec(*doc, "region_types"))
-        if (type.is_string())
-            r.region_types.emplace(std::string(region), std::string(type.get_string()));
-    r.unlock_stage = std::max<int64_t>(0, json::whole(*doc, "unlock_stage", 1));
+            bad("names." + std::string(id), "missing");
+        else if (!r.names.at(id).is_string())
+            bad("names." + std::string(id), "not a text");
+    if (const Value *types = doc->if_contains("region_types")) {
+        if (!types->is_object())
+            bad("region_types", "not a record");
+        else
+            for (const auto &[region, type] : types->get_object()) {
+                if (!type.is_string() || !is_essence(type.get_string()))
+                    bad("region_types." + std::string(region), "not a regional essence");
+                else
+                    r.region_types.emplace(std::string(region), std::string(type.get_string()));
+            }
+    }
+    whole(*doc, "unlock_stage", "unlock_stage", 0, 1e15, r.unlock_stage, false);
     for (const char *channel : {"exchange", "offline", "online"}) {
         const std::string key = std::string(channel) + "_unlock_stage";
-        if (doc->contains(key))
-            r.channel_unlock.emplace(channel, std::max<int64_t>(0, json::whole(*doc, key)));
-    }
-    if (doc->contains("area_stages")) {
-        auto stages = whole_at_least(*doc, "area_stages", 1);
-        if (!stages)
-            bad("area_stages must be a whole number of at least 1");
-        r.area_stages = stages.value_or(20);
-    }
-    for (const Value &row : json::list(*doc, "stage_soul_areas")) {
-        const List *cells = row.if_array();
-        if (!cells || cells->size() < 3 || !(*cells)[0].is_string() || !json::is_number((*cells)[1]) ||
-            !json::is_number((*cells)[2])) {
-            bad("every stage_soul_areas row must be [type, weight, amount]");
-            continue;
+        if (doc->contains(key)) {
+            int64_t stage = 0;
+            whole(*doc, key, key, 0, 1e15, stage, false);
+            r.channel_unlock.emplace(channel, stage);
         }
-        const double base = json::number_of((*cells)[2]).value_or(0.0);
-        r.areas.push_back({std::string((*cells)[0].get_string()),
-                           std::clamp<int64_t>(json::whole((*cells)[1]), 0, 1'000'000),
-                           std::isfinite(base) ? std::clamp(base, 0.0, double(LIMIT)) : 0.0});
     }
-    if (r.areas.empty())
-        bad("stage_soul_areas needs at least one row");
+    whole(*doc, "area_stages", "area_stages", 1, 1e15, r.area_stages, false);
+    const Value *areas = doc->if_contains("stage_soul_areas");
+    if (areas && !areas->is_array())
+        bad("stage_soul_areas", "not a list");
+    else if (areas)
+        for (size_t i = 0; i < areas->get_array().size(); ++i) {
+            const std::string at = fill("stage_soul_areas[%d]", {int64_t(i)});
+            const List *cells = areas->get_array()[i].if_array();
+            if (!cells || cells->size() != 3) {
+                bad(at, "not [type, weight, amount]");
+                continue;
+            }
+            Area area;
+            const Value &type = (*cells)[0];
+            if (!type.is_string() || !is_essence(type.get_string()))
+                bad(at + ".type", "not a regional essence");
+            else
+                area.type = std::string(type.get_string());
+            if (!whole_in(&(*cells)[1], 0, 1'000'000))
+                bad(at + ".weight", "not a whole number from 0 to 1000000");
+            else
+                area.weight = json::whole((*cells)[1]);
+            if (!number_in(&(*cells)[2], 0, limit))
+                bad(at + ".amount", "not a number from 0 to 1000000000000");
+            else
+                area.base = json::number_of((*cells)[2]).value_or(0.0);
+            r.areas.push_back(std::move(area));
+        }
+    if (!areas || (areas->is_array() && areas->get_array().empty()))
+        bad("stage_soul_areas", "needs at least one row");
     const Value *chance = doc->if_contains("drop_chance");
-    if (!validator_kit::number_in(chance, 0.0, 1.0))
-        bad("drop_chance must lie in 0..1");
+    if (!chance)
+        bad("drop_chance", "missing");
+    else if (!number_in(chance, 0.0, 1.0))
+        bad("drop_chance", "not a number from 0 to 1");
     else
         r.drop_chance = json::number_of(*chance).value_or(0.0);
-    for (const Value &tier : json::list(*doc, "offline_rate_tiers"))
-        if (const Dict *t = tier.if_object())
-            r.tiers.push_back(
-                {json::whole(*t, "stage"), std::clamp<int64_t>(json::whole(*t, "units", 1), 0, LIMIT)});
-    r.drops_per_unit = std::clamp<int64_t>(json::whole(*doc, "offline_drops_per_unit", 1), 0, LIMIT);
-    auto at_least_one = [&](std::string_view key, int64_t &into) {
-        if (auto v = whole_at_least(*doc, key, 1))
-            into = std::min<int64_t>(*v, LIMIT);
-        else
-            bad(std::string(key) + " must be a whole number of at least 1");
-    };
-    at_least_one("offline_seconds_per_pale", r.seconds_per_pale);
-    at_least_one("exchange_pale_cost", r.pale_cost);
-    at_least_one("exchange_regional_credit", r.regional_credit);
+    const Value *tiers = doc->if_contains("offline_rate_tiers");
+    if (tiers && !tiers->is_array())
+        bad("offline_rate_tiers", "not a list");
+    else if (tiers)
+        for (size_t i = 0; i < tiers->get_array().size(); ++i) {
+            const std::string at = fill("offline_rate_tiers[%d]", {int64_t(i)});
+            const Dict *t = tiers->get_array()[i].if_object();
+            if (!t) {
+                bad(at, "not a record");
+                continue;
+            }
+            Tier tier;
+            whole(*t, "stage", at + ".stage", 0, 1e15, tier.stage, false);
+            whole(*t, "units", at + ".units", 0, limit, tier.units, false);
+            r.tiers.push_back(tier);
+        }
+    whole(*doc, "offline_drops_per_unit", "offline_drops_per_unit", 0, limit, r.drops_per_unit, false);
+    for (auto [key, into] : {std::pair{"offline_seconds_per_pale", &r.seconds_per_pale},
+                             std::pair{"exchange_pale_cost", &r.pale_cost},
+                             std::pair{"exchange_regional_credit", &r.regional_credit}})
+        whole(*doc, key, key, 1, limit, *into, true);
     return r;
 }
 

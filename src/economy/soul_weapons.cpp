@@ -18,6 +18,7 @@ struct SoulWeapons::Content {
     std::vector<std::string> errors;
     Dict recipes;
     std::vector<std::string> order;
+    std::vector<size_t> order_rows; // the document row of each recipe in `order`
     double refund = 0.5;
     std::set<std::string, std::less<>> images; // result icons that exist in the pack
 };
@@ -35,52 +36,75 @@ int64_t capped(__int128 v, int64_t cap) {
     return v > cap ? cap : v < 0 ? 0 : static_cast<int64_t>(v);
 }
 
-Content build(FileSystem &files) {
+// Problems of a present document go to `errors` (the database's); a missing one stays with the
+// content for each game's runtime to tell, as a fixture root may go without it.
+Content build(FileSystem &files, std::vector<std::string> &errors) {
     Content c;
-    std::vector<std::string> missing;
-    const Dict doc = content_cache::read_required(files, SoulWeapons::PATH, missing);
-    auto error = [&c](const std::string &what) { c.errors.push_back("Soul weapons: " + what); };
-    for (const std::string &m : missing)
-        error(m);
+    const std::string_view path = SoulWeapons::PATH;
+    const content_cache::Document d = content_error::read(files, path, errors);
+    if (d.status == content_cache::Document::Status::Missing) {
+        c.errors.push_back(content_error::line(path, "file", "missing"));
+        return c;
+    }
+    const size_t before = errors.size();
+    auto error = [&](std::string_view field, std::string_view what) {
+        errors.push_back(content_error::line(path, field, what));
+    };
+    const Dict &doc = d.doc;
     if (const Value *r = doc.if_contains("disassemble_refund")) {
         if (!validator_kit::number_in(r, 0.0, 1.0))
-            error("disassemble_refund must lie in 0..1");
+            error("disassemble_refund", "not a number from 0 to 1");
         else
             c.refund = *json::number_of(*r);
     }
+    const Value *listed_recipes = doc.if_contains("recipes");
+    if (listed_recipes && !listed_recipes->is_array())
+        error("recipes", "not a list");
     const List &recipes = json::list(doc, "recipes");
     for (size_t i = 0; i < recipes.size(); ++i) {
+        const std::string at = fill("recipes[%d]", {int64_t(i)});
         const Dict *row = recipes[i].if_object();
-        const std::string id = row ? json::text(*row, "id") : "";
+        if (!row) {
+            error(at, "not a record");
+            continue;
+        }
+        const Value *id_value = row->if_contains("id");
+        const std::string id = id_value && id_value->is_string() ? std::string(id_value->get_string()) : "";
         if (id.empty()) {
-            error("recipes[" + std::to_string(i) + "] needs an id");
+            error(at + ".id", id_value ? "not a text" : "missing");
             continue;
         }
         if (c.recipes.contains(id)) {
-            error(id + " is listed twice");
+            error(at + ".id", id + " is listed twice");
             continue;
         }
         if (!is_soul(json::text(*row, "soul")))
-            error(id + " soul must be one of the four essences");
+            error(at + ".soul", "not one of the four essences");
         if (!validator_kit::whole_in(row->if_contains("index"), 0, 1e9))
-            error(id + " index must be a whole number");
+            error(at + ".index", "not a whole number from 0 to 1000000000");
         if (!validator_kit::whole_in(row->if_contains("souls"), 0, double(SoulWeapons::ESSENCE_LIMIT)))
-            error(id + " souls must be a whole number from 0 to 1e12");
+            error(at + ".souls", "not a whole number from 0 to 1000000000000");
         if (!validator_kit::number_in(row->if_contains("attack"), 0.0, 1e300))
-            error(id + " attack must be a number of at least 0");
+            error(at + ".attack", "not a number of at least 0");
         if (!validator_kit::whole_in(row->if_contains("blueprint_stage"), 1, 1e9))
-            error(id + " blueprint_stage must be a whole stage number");
+            error(at + ".blueprint_stage", "not a whole stage number");
         if (const Value *a = row->if_contains("weapon_amount"); a && !validator_kit::whole_in(a, 1, 1e12))
-            error(id + " weapon_amount must be a whole number of at least 1");
+            error(at + ".weapon_amount", "not a whole number of at least 1");
+        if (const Value *w = row->if_contains("weapon_id"); w && !w->is_string())
+            error(at + ".weapon_id", "not a text");
+        const Value *icon_value = row->if_contains("result_icon");
         const std::string icon = json::text(*row, "result_icon");
-        if (!icon.empty() && !path_ok(icon))
-            error(id + " result_icon is not a packaged path");
+        if (icon_value && !icon_value->is_string())
+            error(at + ".result_icon", "not a text");
+        else if (!icon.empty() && !path_ok(icon))
+            error(at + ".result_icon", "not a packaged path");
         else if (!icon.empty() && files.exists(icon))
             c.images.insert(icon);
         c.recipes[id] = *row;
         c.order.push_back(id);
+        c.order_rows.push_back(i);
     }
-    c.loaded = missing.empty();
+    c.loaded = errors.size() == before;
     return c;
 }
 
@@ -117,10 +141,9 @@ bool listed(const List &list, std::string_view id) {
 
 } // namespace
 
-// Read once with the content database; its problems are told by each game's runtime, as start-up
-// reports the runtimes' problems.
-std::shared_ptr<const void> soul_weapons::load_content(FileSystem &files, std::vector<std::string> &) {
-    return std::make_shared<Content>(build(files));
+// Read once with the content database, which tells a broken document's problems.
+std::shared_ptr<const void> soul_weapons::load_content(FileSystem &files, std::vector<std::string> &errors) {
+    return std::make_shared<Content>(build(files, errors));
 }
 
 SoulWeapons::SoulWeapons(const ContentDB *db, const EquipmentCollection *collection) {
@@ -128,19 +151,20 @@ SoulWeapons::SoulWeapons(const ContentDB *db, const EquipmentCollection *collect
     if (!content_) {
         static const Content none;
         content_ = &none;
-        own_errors_.push_back("Soul weapons: no packaged root");
+        own_errors_.push_back(content_error::line(PATH, "file", "no packaged root"));
         return;
     }
     // The document is the database's; what it names in this game's collection is checked here.
     own_errors_ = content_->errors;
-    for (const std::string &id : content_->order) {
-        const std::string weapon = json::text(json::rec(content_->recipes, id), "weapon_id");
+    for (size_t i = 0; i < content_->order.size(); ++i) {
+        const std::string weapon = json::text(json::rec(content_->recipes, content_->order[i]), "weapon_id");
         if (weapon.empty())
             continue;
         const Dict def = collection ? collection->definition(weapon) : Dict{};
         if (json::text(def, "category") != "weapon")
-            own_errors_.push_back("Soul weapons: " + id + " weapon_id " + weapon +
-                                  " is not a collection weapon");
+            own_errors_.push_back(
+                content_error::line(PATH, fill("recipes[%d].weapon_id", {int64_t(content_->order_rows[i])}),
+                                    weapon + " is not a collection weapon"));
     }
 }
 

@@ -402,6 +402,10 @@ void ContentDB::check_enemies() {
     }
 }
 
+namespace {
+constexpr std::string_view LOOT_PATH = "data/loot.json";
+} // namespace
+
 void ContentDB::check_bosses() {
     static const std::set<std::string> EFFECTS{"strike", "volley", "barrier", "enrage",        "poison",
                                                "scorch", "drain",  "summon",  "shift_element", "vulnerable"};
@@ -431,26 +435,38 @@ void ContentDB::check_bosses() {
                 errors.push_back(id + ": summon names no enemy");
         }
 
-        const Dict &table = json::rec(tables, id);
-        const Dict &weights = json::rec(table, "weights");
-        const Dict &pools = json::rec(table, "item_ids_by_rarity");
+        const std::string at = "boss_tables." + id;
+        const Value *table = tables.if_contains(id);
+        if (!table || !table->is_object()) {
+            errors.push_back(content_error::line(LOOT_PATH, at, table ? "not a record" : "missing"));
+            continue;
+        }
+        const Dict &weights = json::rec(table->get_object(), "weights");
+        const Dict &pools = json::rec(table->get_object(), "item_ids_by_rarity");
         double sum = 0.0;
         for (const auto &w : weights) {
             std::string rarity(w.key());
             auto weight = json::number_of(w.value());
             const List &pool = json::list(pools, rarity);
-            if (!weight || !std::isfinite(*weight) || *weight < 0.0 || pool.empty())
-                errors.push_back(id + ": invalid loot weight or empty pool");
+            if (!weight || !std::isfinite(*weight) || *weight < 0.0)
+                errors.push_back(
+                    content_error::line(LOOT_PATH, at + ".weights." + rarity, "not a number of at least 0"));
+            if (pool.empty())
+                errors.push_back(
+                    content_error::line(LOOT_PATH, at + ".item_ids_by_rarity." + rarity, "no items"));
             if (weight && std::isfinite(*weight))
                 sum += *weight;
-            for (const auto &item_id : pool) {
+            for (size_t i = 0; i < pool.size(); ++i) {
+                const Value &item_id = pool[i];
                 const auto *item = item_id.is_string() ? items.if_contains(item_id.as_string()) : nullptr;
                 if (!item || json::text(item->as_object(), "rarity") != rarity)
-                    errors.push_back(id + ": unknown item or rarity mismatch");
+                    errors.push_back(content_error::line(
+                        LOOT_PATH, fill("%s.item_ids_by_rarity.%s[%d]", {at, rarity, int64_t(i)}),
+                        "not an item of rarity " + rarity));
             }
         }
         if (std::fabs(sum - 1.0) > 0.00001)
-            errors.push_back(id + ": loot weights must sum to one");
+            errors.push_back(content_error::line(LOOT_PATH, at + ".weights", "must sum to one"));
     }
 }
 
@@ -468,18 +484,25 @@ void ContentDB::check_items() {
             errors.push_back(id + ": more than three affixes");
     }
     for (const auto &kv : json::rec(loot, "affix_pools")) {
-        std::string pool(kv.key());
+        const std::string pool = "affix_pools." + std::string(kv.key());
         const List *entries = kv.value().if_array();
+        if (!entries) {
+            errors.push_back(content_error::line(LOOT_PATH, pool, "not a list"));
+            continue;
+        }
         std::set<std::string> ids;
-        for (const auto &e : entries ? *entries : empty_list()) {
-            const Dict *affix = e.if_object();
+        for (size_t i = 0; i < entries->size(); ++i) {
+            const std::string at = fill("%s[%d]", {pool, int64_t(i)});
+            const Dict *affix = (*entries)[i].if_object();
             auto low = affix ? number_at(*affix, "min") : std::nullopt;
             auto high = affix ? number_at(*affix, "max") : std::nullopt;
             if (!low || !high || !(*low >= 0.0) || !(*high <= 1000.0) || *low > *high)
-                errors.push_back(pool + ": invalid affix range");
+                errors.push_back(
+                    content_error::line(LOOT_PATH, at, "min and max must lie in 0..1000, min first"));
             std::string aid = affix ? json::text(*affix, "id") : "";
             if (aid.empty() || !ids.insert(aid).second)
-                errors.push_back(pool + ": affix id missing or repeated");
+                errors.push_back(
+                    content_error::line(LOOT_PATH, at + ".id", aid.empty() ? "missing" : "repeated"));
         }
     }
 }

@@ -64,23 +64,61 @@ TEST(RegionalEssenceRules, StartUpChecksNameWhatIsWrong) {
     };
     const Row rows[] = {
         {"an essence missing from names", [](Dict &d) { d["names"].as_object().erase("essence_ember"); },
-         "names must hold essence_ember"},
+         "names.essence_ember: missing"},
+        {"a name that is no text", [](Dict &d) { d["names"].as_object()["essence_pale"] = 3; },
+         "names.essence_pale: not a text"},
+        {"a region of no essence",
+         [](Dict &d) { d["region_types"].as_object()["region_01"] = "essence_gold"; },
+         "region_types.region_01: not a regional essence"},
+        {"a region type that is no text", [](Dict &d) { d["region_types"].as_object()["region_02"] = 2; },
+         "region_types.region_02: not a regional essence"},
+        {"a negative unlock stage", [](Dict &d) { d["unlock_stage"] = -1; },
+         "unlock_stage: not a whole number from 0 to 1000000000000000"},
+        {"a channel unlock that is text", [](Dict &d) { d["online_unlock_stage"] = "5"; },
+         "online_unlock_stage: not a whole number from 0 to 1000000000000000"},
         {"no area rows", [](Dict &d) { d["stage_soul_areas"] = List{}; },
-         "stage_soul_areas needs at least one row"},
+         "stage_soul_areas: needs at least one row"},
         {"a malformed area row",
          [](Dict &d) {
              d["stage_soul_areas"].as_array().emplace_back(List{1, 2});
          },
-         "every stage_soul_areas row must be [type, weight, amount]"},
+         "stage_soul_areas[3]: not [type, weight, amount]"},
+        {"an area of an unknown essence",
+         [](Dict &d) {
+             d["stage_soul_areas"].as_array()[1] = List{"essence_gold", 1, 1};
+         },
+         "stage_soul_areas[1].type: not a regional essence"},
+        {"a fractional area weight",
+         [](Dict &d) {
+             d["stage_soul_areas"].as_array()[0] = List{"essence_grave", 1.5, 1};
+         },
+         "stage_soul_areas[0].weight: not a whole number from 0 to 1000000"},
+        {"a negative area amount",
+         [](Dict &d) {
+             d["stage_soul_areas"].as_array()[0] = List{"essence_grave", 1, -2};
+         },
+         "stage_soul_areas[0].amount: not a number from 0 to 1000000000000"},
         {"zero stages per area", [](Dict &d) { d["area_stages"] = 0; },
-         "area_stages must be a whole number of at least 1"},
+         "area_stages: not a whole number from 1 to 1000000000000000"},
+        {"a tier that is no record", [](Dict &d) { d["offline_rate_tiers"] = List{4}; },
+         "offline_rate_tiers[0]: not a record"},
+        {"a tier of fractional units",
+         [](Dict &d) {
+             Dict tier;
+             tier["stage"] = 1;
+             tier["units"] = 0.5;
+             d["offline_rate_tiers"] = List{Value(tier)};
+         },
+         "offline_rate_tiers[0].units: not a whole number from 0 to 1000000000000"},
         {"zero seconds per Pale Essence", [](Dict &d) { d["offline_seconds_per_pale"] = 0; },
-         "offline_seconds_per_pale must be a whole number of at least 1"},
+         "offline_seconds_per_pale: not a whole number from 1 to 1000000000000"},
         {"a fractional exchange cost", [](Dict &d) { d["exchange_pale_cost"] = 1.5; },
-         "exchange_pale_cost must be a whole number of at least 1"},
+         "exchange_pale_cost: not a whole number from 1 to 1000000000000"},
         {"no credit", [](Dict &d) { d.erase("exchange_regional_credit"); },
-         "exchange_regional_credit must be a whole number of at least 1"},
-        {"a chance above 1", [](Dict &d) { d["drop_chance"] = 1.5; }, "drop_chance must lie in 0..1"},
+         "exchange_regional_credit: missing"},
+        {"no drop chance", [](Dict &d) { d.erase("drop_chance"); }, "drop_chance: missing"},
+        {"a chance above 1", [](Dict &d) { d["drop_chance"] = 1.5; },
+         "drop_chance: not a number from 0 to 1"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -89,13 +127,13 @@ TEST(RegionalEssenceRules, StartUpChecksNameWhatIsWrong) {
         const Value v = doc;
         const auto errors = RegionalEssence::parse(&v).errors;
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], std::string("Invalid data: data/economy/regional_essence.json: ") + row.error);
+        EXPECT_EQ(errors[0], std::string("data/economy/regional_essence.json: ") + row.error);
     }
     EXPECT_EQ(RegionalEssence::parse(nullptr).errors,
-              std::vector<std::string>{"Missing data: data/economy/regional_essence.json"});
+              std::vector<std::string>{"data/economy/regional_essence.json: file: missing"});
     const Value list = List{};
     EXPECT_EQ(RegionalEssence::parse(&list).errors,
-              std::vector<std::string>{"Invalid data: data/economy/regional_essence.json"});
+              std::vector<std::string>{"data/economy/regional_essence.json: file: not a JSON record"});
 }
 
 TEST(RegionalEssenceRules, StageAreasAndDropColours) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace economy_test;
 using Op = FaultyFileSystem::Op;
 
@@ -92,23 +94,27 @@ TEST(SoulWeaponsContent, ShippedDocumentPassesAndBrokenOnesAreContentErrors) {
     };
     const Case cases[] = {
         {"repeated id", [](fixture::Root &r) { recipe_row(r, 1)["id"] = "soul_ashfang"; },
-         "soul_ashfang is listed twice"},
+         "recipes[1].id: soul_ashfang is listed twice"},
         {"unknown soul", [](fixture::Root &r) { recipe_row(r, 0)["soul"] = "essence_gold"; },
-         "soul_ashfang soul must be one of the four essences"},
+         "recipes[0].soul: not one of the four essences"},
         {"talisman offered", [](fixture::Root &r) { recipe_row(r, 0)["weapon_id"] = "accessory_rare_g1"; },
-         "soul_ashfang weapon_id accessory_rare_g1 is not a collection weapon"},
+         "recipes[0].weapon_id: accessory_rare_g1 is not a collection weapon"},
         {"refund above 1", [](fixture::Root &r) { r.doc(DOC)["disassemble_refund"] = 1.5; },
-         "disassemble_refund must lie in 0..1"},
+         "disassemble_refund: not a number from 0 to 1"},
         {"refused icon path", [](fixture::Root &r) { recipe_row(r, 0)["result_icon"] = "../x.png"; },
-         "soul_ashfang result_icon is not a packaged path"},
+         "recipes[0].result_icon: not a packaged path"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EconomyGame g(false, c.tweak);
         auto game = g.make();
-        const auto &errors = game->soul_runtime().content_errors();
-        ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors.front(), std::string("Soul weapons: ") + c.error);
+        std::vector<std::string> errors = game->data()->errors;
+        const std::vector<std::string> told = game->content_errors();
+        errors.insert(errors.end(), told.begin(), told.end());
+        EXPECT_NE(std::find(errors.begin(), errors.end(),
+                            std::string("data/economy/soul_weapons.json: ") + c.error),
+                  errors.end())
+            << (errors.empty() ? "no error" : errors.front());
         EXPECT_FALSE(valid(*game)) << "a saved record cannot be judged against broken content";
     }
 }

@@ -180,7 +180,7 @@ TEST(ContentLoad, MissingAndBrokenFilesAreReportedAndTheRestStillLoads) {
     EXPECT_EQ(db.errors[0], "Missing data: data/items.json");
     EXPECT_EQ(db.errors[1], "Invalid data: data/balance.json");
     EXPECT_EQ(db.errors[2], "Invalid data: data/loot.json");
-    EXPECT_TRUE(has(db.errors, "boss_a: loot weights must sum to one"));
+    EXPECT_TRUE(has(db.errors, "data/loot.json: boss_tables.boss_a: missing"));
     EXPECT_EQ(db.max_stage(), 20);
 }
 
@@ -313,18 +313,18 @@ TEST(ContentLoad, EveryCatalogueCheckReportsInOneLoadInOrder) {
         "enemy_d: invalid basic-hit debuff",
         "boss_b: two distinct patterns are required",
         "boss_b: invalid pattern or effect",
-        "boss_b: loot weights must sum to one",
+        "data/loot.json: boss_tables.boss_b: missing",
         "boss_c: invalid pattern or effect",
         // Its summon names the default enemy_01, which this catalogue lacks.
         "boss_c: summon names no enemy",
         "boss_c: invalid pattern or effect",
-        "boss_c: invalid loot weight or empty pool",
-        "boss_c: unknown item or rarity mismatch",
-        "boss_c: invalid loot weight or empty pool",
+        "data/loot.json: boss_tables.boss_c.weights.rare: not a number of at least 0",
+        "data/loot.json: boss_tables.boss_c.item_ids_by_rarity.rare[1]: not an item of rarity rare",
+        "data/loot.json: boss_tables.boss_c.item_ids_by_rarity.epic: no items",
         "item_bad: item level range is inverted",
         "item_bad: more than three affixes",
-        "pool_a: invalid affix range",
-        "pool_c: invalid affix range",
+        "data/loot.json: affix_pools.pool_a[0]: min and max must lie in 0..1000, min first",
+        "data/loot.json: affix_pools.pool_c[0]: min and max must lie in 0..1000, min first",
         "enemy_d: invalid defender affinity_element",
         "boss_c: invalid defender affinity_element",
         "skill_b: catalogue_element must be one of the four reference elements",

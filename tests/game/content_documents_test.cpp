@@ -148,6 +148,21 @@ const std::vector<DocumentCase> &document_cases() {
          "weapon.cost",
          {"relic", "cap"},
          "relic.cap"},
+        {"data/economy/regional_essence.json",
+         {"drop_chance"},
+         "drop_chance",
+         {"exchange_pale_cost"},
+         "exchange_pale_cost"},
+        {"data/loot.json",
+         {"boss_tables", "boss_crypt_sentry", "weights", "rare"},
+         "boss_tables.boss_crypt_sentry.weights.rare",
+         {"boss_tables", "boss_crypt_sentry"},
+         "boss_tables.boss_crypt_sentry"},
+        {"data/economy/soul_weapons.json",
+         {"recipes", "0", "souls"},
+         "recipes[0].souls",
+         {"recipes", "0", "id"},
+         "recipes[0].id"},
         {"data/progression/content_unlocks_v1.json",
          {"gates", "cinder_mine", "level"},
          "gates.cinder_mine.level",
@@ -171,11 +186,7 @@ bool names_field(const std::vector<std::string> &errors, const std::string &pref
 } // namespace
 
 TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
-    // These still word their problems in their own older form; their tests are their modules' (the
-    // forge table in GameStateContent, the soul weapons in SoulWeaponsContent, and the regional essences
-    // in RegionalEssenceRules).
-    const std::string_view own_wording[] = {
-        "data/loot.json", "data/economy/soul_weapons.json", "data/economy/regional_essence.json",
+    const std::string_view judged_elsewhere[] = {
         // Kept whole as records by the game state, which reads them
         // as such; only the field rules check their numbers.
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
@@ -190,7 +201,8 @@ TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
         // A document the game does not ship yet is tested by its module with documents of its own.
         if (!shipped.exists(record.path))
             continue;
-        if (std::find(std::begin(own_wording), std::end(own_wording), record.path) != std::end(own_wording))
+        if (std::find(std::begin(judged_elsewhere), std::end(judged_elsewhere), record.path) !=
+            std::end(judged_elsewhere))
             continue;
         EXPECT_TRUE(std::any_of(document_cases().begin(), document_cases().end(),
                                 [&](const DocumentCase &c) { return c.path == record.path; }));
@@ -225,13 +237,4 @@ TEST(ContentDocuments, ATextForANumberOrAMissingRequiredFieldStopsTheLoadNamingI
         holder->as_object().erase(c.required.back());
         EXPECT_TRUE(names_field(errors_with(path, removed), path + ": " + c.required_field + ": "));
     }
-}
-
-// A document that words its problems its own way still stops the load with the database.
-TEST(ContentDocuments, OwnWordedProblemsStillStopTheLoad) {
-    static PackFileSystem shipped(DRAVIK_PACK_DIR);
-    const std::string path = "data/economy/regional_essence.json";
-    Value doc = json::parse_object(*shipped.read_text(path)).value;
-    doc.as_object()["drop_chance"] = "a text";
-    EXPECT_TRUE(names_field(errors_with(path, doc), "Invalid data: " + path + ": drop_chance"));
 }

@@ -96,9 +96,8 @@ TEST(GameStateContent, GatesAndTheForgeTableAreCheckedAtStartUp) {
         (std::vector<std::string>{
             "data/progression/content_unlocks_v1.json: gates.cinder_mine.level: not a whole number from 0 to "
             "1000000000",
-            "Invalid data: data/loot.json tables.forge_proto can roll epic but no item has the source forge",
-            "Invalid data: data/loot.json tables.forge_proto can roll common but no item has the source "
-            "forge"}));
+            "data/loot.json: tables.forge_proto.epic: can be rolled but no item has the source forge",
+            "data/loot.json: tables.forge_proto.common: can be rolled but no item has the source forge"}));
 }
 
 TEST(GameStateContent, FieldRulesAreCheckedAtStartUp) {
