@@ -2,6 +2,7 @@
 
 #include "base/digest.h"
 #include "base/format.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "combat/enemy.h"
 #include "combat/enum_texts.h"
 #include "game/content_cache.h"
@@ -384,17 +385,22 @@ void check_content(const ContentDB &db, std::vector<std::string> &errors) {
     if (loaded(db).well_typed)
         for (const auto &e : validation_errors(db))
             errors.push_back(e);
-    for (const Dict *table : {&db.enemies, &db.bosses})
+    for (auto [table, path] :
+         {std::pair{&db.enemies, "data/enemies.json"}, std::pair{&db.bosses, "data/bosses.json"}})
         for (const auto &kv : *table) {
             const auto *element = kv.value().as_object().if_contains("affinity_element");
             if (element && !valid_defender(db, *element))
-                errors.push_back(std::string(kv.key()) + ": invalid defender affinity_element");
+                errors.push_back(content_error::line(path, std::string(kv.key()) + ".affinity_element",
+                                                     "not a defender element"));
         }
+    // The catalogue's own skills join this table at load; the rest are data/skills.json's.
     for (const auto &kv : db.skills) {
         const auto *element = kv.value().as_object().if_contains("catalogue_element");
         if (!element || normalize(db, *element).empty())
-            errors.push_back(std::string(kv.key()) +
-                             ": catalogue_element must be one of the four reference elements");
+            errors.push_back(content_error::line(
+                catalogue_skill_runtime::has_skill(db, kv.key()) ? catalogue_skill_runtime::PATH
+                                                                 : "data/skills.json",
+                std::string(kv.key()) + ".catalogue_element", "not one of the four reference elements"));
     }
 }
 

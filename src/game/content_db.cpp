@@ -18,6 +18,12 @@
 
 namespace {
 
+// A table row's problem, named by its file and row id: "data/stages.json: stage_01_02: missing terminal
+// boss".
+std::string row_line(std::string_view table, std::string_view id, std::string_view what) {
+    return content_error::line(fill("data/%s.json", {table}), id, what);
+}
+
 const List &empty_list() {
     static const List empty;
     return empty;
@@ -167,23 +173,26 @@ bool ContentDB::read_table(Dict &table, std::string_view name, std::string_view 
         return false;
     const Value *list = doc.if_contains(list_name);
     if (!list || !list->is_array()) {
-        errors.push_back(fill("%s: %s must be a list", {path, list_name}));
+        errors.push_back(content_error::line(path, list_name, "not a list"));
         return false;
     }
-    table = index(doc, list_name, prototypes_only);
+    table = index(doc, path, list_name, prototypes_only);
     return true;
 }
 
-Dict ContentDB::index(const Dict &doc, std::string_view list_name, bool prototypes_only) {
+Dict ContentDB::index(const Dict &doc, std::string_view path, std::string_view list_name,
+                      bool prototypes_only) {
     Dict table;
-    for (const auto &entry : json::list(doc, list_name)) {
-        const Dict *row = entry.if_object();
+    const List &rows = json::list(doc, list_name);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Dict *row = rows[i].if_object();
         if (prototypes_only && !(row && json::flag(*row, "prototype", false)))
             continue;
         const auto *id_value = row ? row->if_contains("id") : nullptr;
         if (!id_value || !id_value->is_string() || id_value->as_string().empty()) {
             // A row that cannot be looked up is a content error, not a row to drop quietly.
-            errors.push_back(fill("Invalid %s row without an ID", {list_name}));
+            errors.push_back(
+                content_error::line(path, fill("%s[%d].id", {list_name, int64_t(i)}), "missing"));
             continue;
         }
         std::string id(id_value->as_string());
@@ -207,7 +216,8 @@ Dict ContentDB::index(const Dict &doc, std::string_view list_name, bool prototyp
             }
         }
         if (table.contains(id))
-            errors.push_back(fill("Duplicate %s ID: %s", {list_name, id}));
+            errors.push_back(content_error::line(path, fill("%s[%d].id", {list_name, int64_t(i)}),
+                                                 id + " is listed twice"));
         table[id] = std::move(copy);
     }
     return table;
@@ -259,12 +269,12 @@ void ContentDB::number_stages() {
         Dict &record = kept[id].as_object();
         if (n == 0 || json::text(record, "region_id") != region_id(1 + (n - 1) / 20) ||
             number_at(record, "local_stage").value_or(-1.0) != double(1 + (n - 1) % 20)) {
-            errors.push_back(id + ": invalid global/region/local stage mapping");
+            errors.push_back(row_line("stages", id, "invalid global/region/local stage mapping"));
             continue;
         }
         const Dict region_row = region(json::text(record, "region_id"));
         if (region_row.empty() || !json::flag(region_row, "published", false))
-            errors.push_back(id + ": published stage requires a published region");
+            errors.push_back(row_line("stages", id, "published stage requires a published region"));
         record["global_stage"] = n;
         _stage_numbers[n] = id;
     }
@@ -275,7 +285,8 @@ void ContentDB::number_stages() {
         if (n != expected++)
             contiguous = false;
     if (!contiguous)
-        errors.push_back("Published stage catalog must be contiguous from Stage 1");
+        errors.push_back(content_error::line("data/stages.json", "stages",
+                                             "published stages must run on from Stage 1 without a gap"));
     recount_max_stage();
 }
 
@@ -301,12 +312,13 @@ void ContentDB::check_classes(bool listed) {
         const std::string id(kv.key());
         if (!shipped_content_documents().catalogue.catalogue_has_skill(*this,
                                                                        json::text(row, "signature_skill_id")))
-            errors.push_back(id + ": signature_skill_id must name a catalogue skill");
+            errors.push_back(row_line("classes", id + ".signature_skill_id", "not a catalogue skill"));
         if (root_id(id) != id)
-            errors.push_back(id + ": a starting class must name itself as root_class_id");
+            errors.push_back(row_line("classes", id + ".root_class_id", "a starting class must name itself"));
     }
     if (!starting && listed)
-        errors.push_back("data/classes.json: no starting class (a class of tier 0)");
+        errors.push_back(
+            content_error::line("data/classes.json", "classes", "no starting class (a class of tier 0)"));
 }
 
 void ContentDB::check_encounters() {
@@ -314,12 +326,12 @@ void ContentDB::check_encounters() {
     for (const auto &kv : stages) {
         const Dict &row = kv.value().as_object();
         std::string id(kv.key());
-        auto fail = [&](std::string_view what) { errors.push_back(id + std::string(what)); };
+        auto fail = [&](std::string_view what) { errors.push_back(row_line("stages", id, what)); };
 
         const Dict *terminal = row.contains("terminal") ? row.at("terminal").if_object() : nullptr;
         std::string kind = terminal ? json::text(*terminal, "kind") : "";
         if (!terminal || !KINDS.count(kind)) {
-            fail(": exactly one valid terminal is required");
+            fail("exactly one valid terminal is required");
             continue;
         }
         int64_t local = json::whole(row, "local_stage", 0);
@@ -328,36 +340,36 @@ void ContentDB::check_encounters() {
                                : local % 5 == 0  ? "miniboss"
                                                  : "leader";
         if (kind != expected)
-            fail(": terminal tier violates 5/10/20 cadence");
+            fail("terminal tier violates 5/10/20 cadence");
 
         auto health = number_at(*terminal, "health_multiplier");
         auto share = number_at(*terminal, "reward_share");
         if (!health || !std::isfinite(*health) || *health <= 0.0 || !share ||
             !(*share >= 0.0 && *share <= 1.0))
-            fail(": invalid terminal health or reward share");
+            fail("invalid terminal health or reward share");
         if (kind == "leader") {
             if (!enemies.contains(json::text(*terminal, "enemy_id")))
-                fail(": missing leader enemy");
+                fail("missing leader enemy");
         } else if (!bosses.contains(json::text(*terminal, "boss_id"))) {
-            fail(": missing terminal boss");
+            fail("missing terminal boss");
         }
 
         const Dict &extra = json::rec(row, "first_clear_extra");
         if (extra.contains("item_id") && !items.contains(json::text(extra, "item_id")))
-            fail(": first-clear item is not enabled");
+            fail("first-clear item is not enabled");
 
         double burn = json::num(json::rec(row, "region_rules"), "burn_duration_multiplier", 1.0);
         if (!std::isfinite(burn) || burn <= 0.0 || burn > 1.0)
-            fail(": invalid burn-duration region rule");
+            fail("invalid burn-duration region rule");
 
         for (const auto &skill : json::list(row, "early_skill_unlocks"))
             if (!skill.is_string() || !skills.contains(skill.as_string()))
-                fail(": unknown early skill unlock");
+                fail("unknown early skill unlock");
 
         const List &waves = json::list(row, "waves");
         auto visible = number_at(row, "max_simultaneous_enemies");
         if (waves.empty() || waves.size() > 10 || !visible || !(*visible >= 1.0) || *visible > 18.0)
-            fail(": invalid regular wave count or visible enemy limit");
+            fail("invalid regular wave count or visible enemy limit");
         for (const auto &w : waves) {
             const Dict *wave = w.if_object();
             double total = 0.0;
@@ -367,12 +379,12 @@ void ContentDB::check_encounters() {
                 double count = spawn ? number_at(*spawn, "count").value_or(0.0) : 0.0;
                 bool known = spawn && enemies.contains(json::text(*spawn, "enemy_id"));
                 if (!known || !(count > 0.0) || !std::isfinite(count))
-                    fail(": invalid regular spawn");
+                    fail("invalid regular spawn");
                 if (std::isfinite(count))
                     total += count;
             }
             if (total < 1.0 || total > 18.0)
-                fail(": wave must contain one to eighteen normal enemies");
+                fail("wave must contain one to eighteen normal enemies");
         }
     }
 }
@@ -392,12 +404,13 @@ void ContentDB::check_enemies() {
                       !(*duration > 0.0) || !dot || !(*dot >= 0.0);
             }
             if (bad)
-                errors.push_back(id + ": invalid basic-hit debuff");
+                errors.push_back(row_line("enemies", id + ".basic_hit_debuff", "invalid"));
         }
         if (row.contains("channel_seconds")) {
             auto channel = number_at(row, "channel_seconds");
             if (!channel || *channel < 0.7)
-                errors.push_back(id + ": ranged windup is below readable minimum");
+                errors.push_back(
+                    row_line("enemies", id + ".channel_seconds", "ranged windup is below readable minimum"));
         }
     }
 }
@@ -415,7 +428,7 @@ void ContentDB::check_bosses() {
         std::string id(kv.key());
         const List &patterns = json::list(row, "patterns");
         if (patterns.size() < 2)
-            errors.push_back(id + ": two distinct patterns are required");
+            errors.push_back(row_line("bosses", id + ".patterns", "two distinct patterns are required"));
         std::set<std::string> seen;
         for (const auto &p : patterns) {
             const Dict *pattern = p.if_object();
@@ -427,12 +440,12 @@ void ContentDB::check_bosses() {
             if (!pattern || !EFFECTS.count(json::text(json::rec(*pattern, "effect"), "kind")))
                 bad = true;
             if (bad)
-                errors.push_back(id + ": invalid pattern or effect");
+                errors.push_back(row_line("bosses", id + ".patterns", "invalid pattern or effect"));
             // A summon that names no enemy row would call in nothing.
             const Dict &effect = pattern ? json::rec(*pattern, "effect") : json::rec(Dict{}, "");
             if (json::text(effect, "kind") == "summon" &&
                 !enemies.contains(json::text(effect, "enemy_id", "enemy_01")))
-                errors.push_back(id + ": summon names no enemy");
+                errors.push_back(row_line("bosses", id + ".patterns", "summon names no enemy"));
         }
 
         const std::string at = "boss_tables." + id;
@@ -479,9 +492,9 @@ void ContentDB::check_items() {
         auto low = number_at(row, "level_min");
         auto high = number_at(row, "level_max");
         if (low && high && *high < *low)
-            errors.push_back(id + ": item level range is inverted");
+            errors.push_back(row_line("items", id + ".level_max", "below level_min"));
         if (json::num(row, "affix_count", 0.0) > 3.0)
-            errors.push_back(id + ": more than three affixes");
+            errors.push_back(row_line("items", id + ".affix_count", "more than three affixes"));
     }
     for (const auto &kv : json::rec(loot, "affix_pools")) {
         const std::string pool = "affix_pools." + std::string(kv.key());

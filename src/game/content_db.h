@@ -133,7 +133,7 @@ private:
     // A table document's list indexed by row id into `table`; false (reported) when the document is
     // missing, broken or holds no such list.
     bool read_table(Dict &table, std::string_view name, std::string_view list_name, bool prototypes_only);
-    Dict index(const Dict &doc, std::string_view list_name, bool prototypes_only);
+    Dict index(const Dict &doc, std::string_view path, std::string_view list_name, bool prototypes_only);
     void number_stages();
     void check_classes(bool listed);
     void check_encounters();

@@ -579,6 +579,6 @@ TEST(BossContent, ASummonNamingNoEnemyIsAContentError) {
     });
     int found = 0;
     for (const std::string &e : cg.data->errors)
-        found += e == "boss_a: summon names no enemy";
+        found += e == "data/bosses.json: boss_a.patterns: summon names no enemy";
     EXPECT_EQ(found, 1);
 }

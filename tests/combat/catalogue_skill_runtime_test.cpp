@@ -101,7 +101,8 @@ TEST(CatalogueLoad, AMissingOrBrokenDocumentIsAContentError) {
     ContentDB missing(root.pack());
     EXPECT_TRUE(has(missing.errors, "Missing data: data/combat/catalogue_skills_v1.json"));
     // Without rows no starting class has its skill.
-    EXPECT_TRUE(has(missing.errors, "class_muhurcu: signature_skill_id must name a catalogue skill"));
+    EXPECT_TRUE(
+        has(missing.errors, "data/classes.json: class_muhurcu.signature_skill_id: not a catalogue skill"));
     EXPECT_TRUE(missing.catalogue_skills->rows.empty());
 
     root.files[std::string(cat::PATH)] = "{ not json";

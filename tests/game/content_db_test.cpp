@@ -105,9 +105,10 @@ TEST(ContentLoad, StartingClassesNeedTheirSkillAndTheirOwnRoot) {
     root.write();
     ContentDB db(root.pack());
     EXPECT_EQ(db.errors,
-              (std::vector<std::string>{"class_stray: signature_skill_id must name a catalogue skill",
-                                        "class_stray: a starting class must name itself as root_class_id",
-                                        "class_bare: signature_skill_id must name a catalogue skill"}));
+              (std::vector<std::string>{
+                  "data/classes.json: class_stray.signature_skill_id: not a catalogue skill",
+                  "data/classes.json: class_stray.root_class_id: a starting class must name itself",
+                  "data/classes.json: class_bare.signature_skill_id: not a catalogue skill"}));
 }
 
 // A new game needs a starting class; a table document that has lost its list is a fault of the file,
@@ -121,20 +122,18 @@ TEST(ContentLoad, ATableWithoutItsListOrNoStartingClassIsAContentError) {
         const char *error; // null: the catalogue loads clean
     };
     const Case cases[] = {
-        {"classes without their list", "data/classes.json", Dict{},
-         "data/classes.json: classes must be a list"},
+        {"classes without their list", "data/classes.json", Dict{}, "data/classes.json: classes: not a list"},
         {"classes as a record", "data/classes.json", Dict{{"classes", Dict{}}},
-         "data/classes.json: classes must be a list"},
+         "data/classes.json: classes: not a list"},
         {"no class at all", "data/classes.json", Dict{{"classes", List{}}},
-         "data/classes.json: no starting class (a class of tier 0)"},
+         "data/classes.json: classes: no starting class (a class of tier 0)"},
         {"only a later tier", "data/classes.json", Dict{{"classes", List{later}}},
-         "data/classes.json: no starting class (a class of tier 0)"},
-        {"items as a word", "data/items.json", Dict{{"items", "many"}},
-         "data/items.json: items must be a list"},
+         "data/classes.json: classes: no starting class (a class of tier 0)"},
+        {"items as a word", "data/items.json", Dict{{"items", "many"}}, "data/items.json: items: not a list"},
         {"stages without their list", "data/stages.json", Dict{{"stage", List{}}},
-         "data/stages.json: stages must be a list"},
+         "data/stages.json: stages: not a list"},
         {"talent nodes without their list", "data/skill_tree_nodes.json", Dict{},
-         "data/skill_tree_nodes.json: nodes must be a list"},
+         "data/skill_tree_nodes.json: nodes: not a list"},
         {"an empty list of talent nodes", "data/skill_tree_nodes.json", Dict{{"nodes", List{}}}, nullptr},
     };
     for (const Case &c : cases) {
@@ -194,9 +193,10 @@ TEST(ContentLoad, UnpublishedStagesVanishAndGapsBreakTheRun) {
     EXPECT_TRUE(db.stage(4).empty());
     EXPECT_EQ(db.max_stage(), 3);
     EXPECT_EQ(db.published_stage_numbers().size(), 19u);
-    EXPECT_TRUE(has(db.errors, "Published stage catalog must be contiguous from Stage 1"));
+    EXPECT_TRUE(
+        has(db.errors, "data/stages.json: stages: published stages must run on from Stage 1 without a gap"));
     EXPECT_EQ(std::count(db.errors.begin(), db.errors.end(),
-                         "Published stage catalog must be contiguous from Stage 1"),
+                         "data/stages.json: stages: published stages must run on from Stage 1 without a gap"),
               1);
 }
 
@@ -208,9 +208,9 @@ TEST(ContentLoad, MappingAndRegionFaultsNameTheStage) {
     json::list_mut(root.doc("data/regions.json"), "regions")[1].as_object()["published"] = false;
     root.write();
     ContentDB db(root.pack());
-    EXPECT_TRUE(has(db.errors, "stage_01_03: invalid global/region/local stage mapping"));
-    EXPECT_TRUE(has(db.errors, "stage_02_05: invalid global/region/local stage mapping"));
-    EXPECT_TRUE(has(db.errors, "stage_02_01: published stage requires a published region"));
+    EXPECT_TRUE(has(db.errors, "data/stages.json: stage_01_03: invalid global/region/local stage mapping"));
+    EXPECT_TRUE(has(db.errors, "data/stages.json: stage_02_05: invalid global/region/local stage mapping"));
+    EXPECT_TRUE(has(db.errors, "data/stages.json: stage_02_01: published stage requires a published region"));
     // A record with a broken mapping stays in the table without a number.
     EXPECT_TRUE(db.stages.contains("stage_01_03"));
     EXPECT_TRUE(db.stage(3).empty());
@@ -292,43 +292,43 @@ TEST(ContentLoad, EveryCatalogueCheckReportsInOneLoadInOrder) {
 
     ContentDB db(root.pack());
     std::vector<std::string> expected = {
-        "stage_01_01: exactly one valid terminal is required",
-        "stage_01_02: terminal tier violates 5/10/20 cadence",
-        "stage_01_02: missing terminal boss",
-        "stage_01_03: invalid terminal health or reward share",
-        "stage_01_04: missing leader enemy",
-        "stage_01_05: missing terminal boss",
-        "stage_01_06: first-clear item is not enabled",
-        "stage_01_07: invalid burn-duration region rule",
-        "stage_01_08: unknown early skill unlock",
-        "stage_01_09: invalid regular wave count or visible enemy limit",
-        "stage_01_11: invalid regular spawn",
-        "stage_01_11: invalid regular spawn",
-        "stage_01_12: wave must contain one to eighteen normal enemies",
-        "stage_01_13: invalid regular wave count or visible enemy limit",
-        "stage_01_14: invalid regular wave count or visible enemy limit",
-        "stage_01_16: invalid terminal health or reward share",
-        "enemy_b: invalid basic-hit debuff",
-        "enemy_c: ranged windup is below readable minimum",
-        "enemy_d: invalid basic-hit debuff",
-        "boss_b: two distinct patterns are required",
-        "boss_b: invalid pattern or effect",
+        "data/stages.json: stage_01_01: exactly one valid terminal is required",
+        "data/stages.json: stage_01_02: terminal tier violates 5/10/20 cadence",
+        "data/stages.json: stage_01_02: missing terminal boss",
+        "data/stages.json: stage_01_03: invalid terminal health or reward share",
+        "data/stages.json: stage_01_04: missing leader enemy",
+        "data/stages.json: stage_01_05: missing terminal boss",
+        "data/stages.json: stage_01_06: first-clear item is not enabled",
+        "data/stages.json: stage_01_07: invalid burn-duration region rule",
+        "data/stages.json: stage_01_08: unknown early skill unlock",
+        "data/stages.json: stage_01_09: invalid regular wave count or visible enemy limit",
+        "data/stages.json: stage_01_11: invalid regular spawn",
+        "data/stages.json: stage_01_11: invalid regular spawn",
+        "data/stages.json: stage_01_12: wave must contain one to eighteen normal enemies",
+        "data/stages.json: stage_01_13: invalid regular wave count or visible enemy limit",
+        "data/stages.json: stage_01_14: invalid regular wave count or visible enemy limit",
+        "data/stages.json: stage_01_16: invalid terminal health or reward share",
+        "data/enemies.json: enemy_b.basic_hit_debuff: invalid",
+        "data/enemies.json: enemy_c.channel_seconds: ranged windup is below readable minimum",
+        "data/enemies.json: enemy_d.basic_hit_debuff: invalid",
+        "data/bosses.json: boss_b.patterns: two distinct patterns are required",
+        "data/bosses.json: boss_b.patterns: invalid pattern or effect",
         "data/loot.json: boss_tables.boss_b: missing",
-        "boss_c: invalid pattern or effect",
+        "data/bosses.json: boss_c.patterns: invalid pattern or effect",
         // Its summon names the default enemy_01, which this catalogue lacks.
-        "boss_c: summon names no enemy",
-        "boss_c: invalid pattern or effect",
+        "data/bosses.json: boss_c.patterns: summon names no enemy",
+        "data/bosses.json: boss_c.patterns: invalid pattern or effect",
         "data/loot.json: boss_tables.boss_c.weights.rare: not a number of at least 0",
         "data/loot.json: boss_tables.boss_c.item_ids_by_rarity.rare[1]: not an item of rarity rare",
         "data/loot.json: boss_tables.boss_c.item_ids_by_rarity.epic: no items",
-        "item_bad: item level range is inverted",
-        "item_bad: more than three affixes",
+        "data/items.json: item_bad.level_max: below level_min",
+        "data/items.json: item_bad.affix_count: more than three affixes",
         "data/loot.json: affix_pools.pool_a[0]: min and max must lie in 0..1000, min first",
         "data/loot.json: affix_pools.pool_c[0]: min and max must lie in 0..1000, min first",
-        "enemy_d: invalid defender affinity_element",
-        "boss_c: invalid defender affinity_element",
-        "skill_b: catalogue_element must be one of the four reference elements",
-        "skill_c: catalogue_element must be one of the four reference elements",
+        "data/enemies.json: enemy_d.affinity_element: not a defender element",
+        "data/bosses.json: boss_c.affinity_element: not a defender element",
+        "data/skills.json: skill_b.catalogue_element: not one of the four reference elements",
+        "data/skills.json: skill_c.catalogue_element: not one of the four reference elements",
     };
     EXPECT_EQ(db.errors, expected);
     // A catalogue with problems is not extended.
@@ -349,7 +349,8 @@ TEST(ContentLoad, CadenceFollowsTheLocalNumber) {
         json::rec_mut(stage_in(root, c.number), "terminal")["kind"] = c.kind;
         root.write();
         ContentDB db(root.pack());
-        EXPECT_EQ(has(db.errors, ContentDB::stage_id(c.number) + ": terminal tier violates 5/10/20 cadence"),
+        EXPECT_EQ(has(db.errors, "data/stages.json: " + ContentDB::stage_id(c.number) +
+                                     ": terminal tier violates 5/10/20 cadence"),
                   c.fault)
             << c.number << " " << c.kind;
     }
@@ -362,7 +363,7 @@ TEST(ContentLoad, DuplicateRowsReportAndTheLaterOneWins) {
         .emplace_back(Dict{{"id", "item_r"}, {"prototype", true}, {"rarity", "rare"}, {"name_en", "Later"}});
     root.write();
     ContentDB db(root.pack());
-    EXPECT_EQ(db.errors, std::vector<std::string>{"Duplicate items ID: item_r"});
+    EXPECT_EQ(db.errors, std::vector<std::string>{"data/items.json: items[1].id: item_r is listed twice"});
     EXPECT_EQ(json::text(db.items.at("item_r").as_object(), "name_en"), "Later");
 }
 
@@ -373,8 +374,8 @@ TEST(ContentLoad, AnEnemyThatIsNotAPrototypeCannotBeSpawned) {
     root.write();
     ContentDB db(root.pack());
     EXPECT_TRUE(db.enemies.empty());
-    EXPECT_TRUE(has(db.errors, "stage_01_01: invalid regular spawn"));
-    EXPECT_TRUE(has(db.errors, "stage_01_01: missing leader enemy"));
+    EXPECT_TRUE(has(db.errors, "data/stages.json: stage_01_01: invalid regular spawn"));
+    EXPECT_TRUE(has(db.errors, "data/stages.json: stage_01_01: missing leader enemy"));
 }
 
 TEST(ContentQueries, LineageStopsAtLoopsAndUnknownClasses) {
@@ -529,6 +530,7 @@ TEST(ContentLoad, HostileContentIsReportedWithoutHarm) {
     Root root;
     fixture::minimal_content(root);
     List &stages = rows_of(root, "stages", "stages");
+    const std::string no_id = "data/stages.json: stages[" + std::to_string(stages.size()) + "].id: missing";
     stages.emplace_back(7);
     stages.emplace_back(Dict{{"id", 12}});
     stages.emplace_back(Dict{{"id", "stage_01_30"}, {"local_stage", 1e300}, {"region_id", List{}}});
@@ -562,16 +564,17 @@ TEST(ContentLoad, HostileContentIsReportedWithoutHarm) {
 
     ContentDB db(root.pack());
     EXPECT_FALSE(db.errors.empty());
-    EXPECT_TRUE(has(db.errors, "Invalid stages row without an ID"));
-    EXPECT_TRUE(has(db.errors, "stage_01_03: exactly one valid terminal is required"));
+    EXPECT_TRUE(has(db.errors, no_id));
+    EXPECT_TRUE(has(db.errors, "data/stages.json: stage_01_03: exactly one valid terminal is required"));
     EXPECT_TRUE(has(db.errors, "data/combat/element_affinity.json: elements: not a list"));
     EXPECT_TRUE(has(db.errors,
                     "data/progression/catalogue_stage_drops_v1.json: monster_count[0]: must be a whole "
                     "number from 1 to 18"));
-    EXPECT_TRUE(has(db.errors, "boss_h: two distinct patterns are required"));
-    EXPECT_TRUE(has(db.errors, "enemy_h: invalid basic-hit debuff"));
-    EXPECT_TRUE(has(db.errors, "enemy_h: ranged windup is below readable minimum"));
-    EXPECT_TRUE(has(db.errors, "enemy_h: invalid defender affinity_element"));
+    EXPECT_TRUE(has(db.errors, "data/bosses.json: boss_h.patterns: two distinct patterns are required"));
+    EXPECT_TRUE(has(db.errors, "data/enemies.json: enemy_h.basic_hit_debuff: invalid"));
+    EXPECT_TRUE(has(db.errors,
+                    "data/enemies.json: enemy_h.channel_seconds: ranged windup is below readable minimum"));
+    EXPECT_TRUE(has(db.errors, "data/enemies.json: enemy_h.affinity_element: not a defender element"));
     EXPECT_TRUE(db.cycle_state.empty());
     EXPECT_TRUE(db.classes.empty());
     EXPECT_EQ(db.root_id("class_muhurcu"), "class_muhurcu");

@@ -447,7 +447,7 @@ TEST(StageCurve, ContentLoadPricesEveryStageAndReportsShortTables) {
         reported(std::string(drops::PATH) + ": monster_count[3]: must be a whole number from 1 to 18"));
     // An authored pack above eighteen fails the encounter check too.
     EXPECT_NE(std::find(bad.errors.begin(), bad.errors.end(),
-                        "stage_01_04: wave must contain one to eighteen normal enemies"),
+                        "data/stages.json: stage_01_04: wave must contain one to eighteen normal enemies"),
               bad.errors.end());
 }
 
