@@ -5,6 +5,7 @@
 #include "combat/strike_hooks.h"
 #include "game/content_cache.h"
 #include "game/content_db.h"
+#include "game/content_documents.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -340,7 +341,7 @@ const Row *Catalogue::find(std::string_view id) const {
 
 std::shared_ptr<const Catalogue> load(FileSystem &pack, std::vector<std::string> &errors) {
     auto out = std::make_shared<Catalogue>();
-    out->doc = content_cache::read_required(pack, PATH, errors);
+    out->doc = content_error::required(pack, PATH, errors).doc;
     if (out->doc.empty())
         return out;
     out->rules = read_rules(out->doc, errors);

@@ -46,7 +46,7 @@ inline constexpr ContentDocument ENCOUNTER_FLOW_CONTENT{ENCOUNTER_FLOW, load_enc
 inline constexpr ContentDocument FIELD_CYCLE_CONTENT{FIELD_CYCLE, load_field_cycle, nullptr};
 inline constexpr ContentDocument REGION_QUESTS_CONTENT{REGION_QUESTS, load_region_quests, nullptr};
 
-// The table of `record` in the database; a missing one adds "Missing data: <path>" to `errors` and
+// The table of `record` in the database; a missing one adds "<path>: file: missing" to `errors` and
 // reads as empty.
 const Dict &table(const ContentDB &db, const ContentDocument &record, std::vector<std::string> &errors);
 

@@ -32,13 +32,4 @@ const Dict *numbered_row(const Dict &table, std::string_view key, double number)
     return nullptr;
 }
 
-Dict read_required(FileSystem &files, std::string_view path, std::vector<std::string> &errors) {
-    Document document = read_document(files, path);
-    if (document.status == Document::Status::Missing)
-        errors.push_back("Missing data: " + std::string(path));
-    else if (document.status == Document::Status::Invalid)
-        errors.push_back("Invalid data: " + std::string(path));
-    return std::move(document.doc);
-}
-
 } // namespace content_cache

@@ -25,10 +25,6 @@ Document read_document(FileSystem &files, std::string_view path);
 // that are not records, and keys that are not numbers, never match.
 const Dict *numbered_row(const Dict &table, std::string_view key, double number);
 
-// A document the game cannot do without: a missing or broken one adds "Missing data: <path>" or
-// "Invalid data: <path>" to `errors` and reads as empty.
-Dict read_required(FileSystem &files, std::string_view path, std::vector<std::string> &errors);
-
 // A table parsed from one packaged document. A missing or broken document parses as an empty table
 // whose `errors` hold "<path>: file: missing" or "<path>: file: not a JSON record".
 template <class T, class Parse> T parse_document(FileSystem &files, std::string_view path, Parse &&parse) {

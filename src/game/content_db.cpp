@@ -158,7 +158,7 @@ const void *ContentDB::document(const ContentDocument &record) const {
 }
 
 Dict ContentDB::read(std::string_view name) {
-    return content_cache::read_required(*files_, fill("data/%s.json", {name}), errors);
+    return content_error::required(*files_, fill("data/%s.json", {name}), errors).doc;
 }
 
 // A table document must hold its list: without it the table would load empty and the fault would
@@ -168,7 +168,7 @@ bool ContentDB::read_table(Dict &table, std::string_view name, std::string_view 
     table = Dict{};
     const std::string path = fill("data/%s.json", {name});
     const size_t reported = errors.size();
-    const Dict doc = content_cache::read_required(*files_, path, errors);
+    const Dict doc = content_error::required(*files_, path, errors).doc;
     if (errors.size() != reported)
         return false;
     const Value *list = doc.if_contains(list_name);

@@ -124,7 +124,7 @@ public:
     GameState(const GameState &) = delete;
     GameState &operator=(const GameState &) = delete;
 
-    // Problems with the construction tables ("Missing data: …", "Invalid data: …") and with the
+    // Problems with the construction tables ("<path>: file: missing") and with the
     // content of the feature runtimes (src/game/game_state.cpp); start-up treats them like the content
     // database's errors.
     std::vector<std::string> content_errors() const;

@@ -99,7 +99,7 @@ TEST(CatalogueLoad, AMissingOrBrokenDocumentIsAContentError) {
     root.files[std::string(cat::PATH)] = nullptr;
     root.write();
     ContentDB missing(root.pack());
-    EXPECT_TRUE(has(missing.errors, "Missing data: data/combat/catalogue_skills_v1.json"));
+    EXPECT_TRUE(has(missing.errors, "data/combat/catalogue_skills_v1.json: file: missing"));
     // Without rows no starting class has its skill.
     EXPECT_TRUE(
         has(missing.errors, "data/classes.json: class_muhurcu.signature_skill_id: not a catalogue skill"));
@@ -108,7 +108,7 @@ TEST(CatalogueLoad, AMissingOrBrokenDocumentIsAContentError) {
     root.files[std::string(cat::PATH)] = "{ not json";
     root.write();
     ContentDB broken(root.pack());
-    EXPECT_TRUE(has(broken.errors, "Invalid data: data/combat/catalogue_skills_v1.json"));
+    EXPECT_TRUE(has(broken.errors, "data/combat/catalogue_skills_v1.json: file: not a JSON record"));
 }
 
 TEST(CatalogueMerge, RowsJoinTheSkillsTableWithTheirFields) {

@@ -159,7 +159,7 @@ TEST(ContentLoad, ATableWithoutItsListOrNoStartingClassIsAContentError) {
     root.files["data/classes.json"] = nullptr;
     root.write();
     ContentDB db(root.pack());
-    EXPECT_TRUE(has(db.errors, "Missing data: data/classes.json"));
+    EXPECT_TRUE(has(db.errors, "data/classes.json: file: missing"));
     EXPECT_EQ(
         std::count_if(db.errors.begin(), db.errors.end(),
                       [](const std::string &e) { return e.find("data/classes.json") != std::string::npos; }),
@@ -176,9 +176,9 @@ TEST(ContentLoad, MissingAndBrokenFilesAreReportedAndTheRestStillLoads) {
     ContentDB db(root.pack());
     EXPECT_FALSE(db.load_all());
     ASSERT_GE(db.errors.size(), 3u);
-    EXPECT_EQ(db.errors[0], "Missing data: data/items.json");
-    EXPECT_EQ(db.errors[1], "Invalid data: data/balance.json");
-    EXPECT_EQ(db.errors[2], "Invalid data: data/loot.json");
+    EXPECT_EQ(db.errors[0], "data/items.json: file: missing");
+    EXPECT_EQ(db.errors[1], "data/balance.json: file: not a JSON record");
+    EXPECT_EQ(db.errors[2], "data/loot.json: file: not a JSON record");
     EXPECT_TRUE(has(db.errors, "data/loot.json: boss_tables.boss_a: missing"));
     EXPECT_EQ(db.max_stage(), 20);
 }

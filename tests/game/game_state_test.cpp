@@ -71,9 +71,10 @@ TEST(GameStateContent, MissingOrBrokenTablesAreContentErrors) {
     // The broken one is the database's, read once for every game; the missing one the game's, which
     // cannot be made without it.
     ASSERT_EQ(db->errors.size(), 1u);
-    EXPECT_TRUE(db->errors[0].starts_with("Invalid data: data/combat/encounter_flow.json")) << db->errors[0];
+    EXPECT_TRUE(db->errors[0].starts_with("data/combat/encounter_flow.json: file: not a JSON record"))
+        << db->errors[0];
     GameState game(f.services, db);
-    EXPECT_EQ(game.content_errors(), std::vector<std::string>{"Missing data: data/combat/field_cycle.json"});
+    EXPECT_EQ(game.content_errors(), std::vector<std::string>{"data/combat/field_cycle.json: file: missing"});
 }
 
 // The feature gates and the forge's table are checked with the content: a gate with a fractional
@@ -117,14 +118,12 @@ TEST(GameStateContent, FieldRulesAreCheckedAtStartUp) {
     const std::vector<Row> rows = {
         {"as shipped", shipped, nullptr},
         {"a chest that cannot break", with("chest_health", 0.0),
-         "Invalid data: data/combat/field_cycle.json chest_health must be a number above 0"},
-        {"no chest health", no_health,
-         "Invalid data: data/combat/field_cycle.json chest_health must be a number above 0"},
+         "data/combat/field_cycle.json: chest_health: not a number above 0"},
+        {"no chest health", no_health, "data/combat/field_cycle.json: chest_health: not a number above 0"},
         {"a gate above 100", with("cube_gate_percent", 120.0),
-         "Invalid data: data/combat/field_cycle.json cube_gate_percent must be a percent from 0 to 100"},
+         "data/combat/field_cycle.json: cube_gate_percent: not a percent from 0 to 100"},
         {"a fractional chest payment", with("seal_ember_per_mimic", 0.5),
-         "Invalid data: data/combat/field_cycle.json seal_ember_per_mimic must be a whole number of at least "
-         "0"},
+         "data/combat/field_cycle.json: seal_ember_per_mimic: not a whole number of at least 0"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
