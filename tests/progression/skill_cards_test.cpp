@@ -359,26 +359,34 @@ TEST(SkillCards, AFixedGeneratorDrawsARecordedSequenceAndRepeatsTeachOnce) {
     }
 }
 
-TEST(SkillCards, AnEmptyPoolOrAFailedSaveLeavesEverythingAsBefore) {
+TEST(SkillCards, AnEmptyPoolAFullSkillOrAFailedSaveLeavesEverythingAsBefore) {
+    enum class Fault { EmptyPool, FullSkill, FailedSave };
     struct Row {
         const char *name;
-        bool only_common;
+        Fault fault;
         const char *message;
     };
     const Row rows[] = {
-        {"a rolled rarity without skills", true, "Card inventory full. Nothing spent."},
-        {"a save that fails", false, "Draw not saved. Diamonds kept."},
+        {"a rolled rarity without skills", Fault::EmptyPool, "Card inventory full. Nothing spent."},
+        {"every skill at its card cap", Fault::FullSkill, "Card inventory full. Nothing spent."},
+        {"a save that fails", Fault::FailedSave, "Draw not saved. Diamonds kept."},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
-        CardGame cg(r.only_common ? Dict{} : priced_rules(),
-                    r.only_common ? std::map<std::string, std::string>{{"skill_a", "Common"}} : RARITIES);
+        const bool empty_pool = r.fault == Fault::EmptyPool;
+        CardGame cg(empty_pool ? Dict{} : priced_rules(),
+                    empty_pool ? std::map<std::string, std::string>{{"skill_a", "Common"}} : RARITIES);
         GameState &g = cg.g();
         AnalyticsRecorder analytics(g);
         cg.saving_on();
         cg.wallets(Dict{{"skill_ticket", 0}, {"diamond", 3000}});
+        if (r.fault == Fault::FullSkill)
+            for (const auto &[id, rarity] : RARITIES) {
+                cg.learn(id, 1);
+                cg.cards(id, sp::CARD_CAP);
+            }
         ASSERT_TRUE(json::flag(g.save_game(), "ok"));
-        if (!r.only_common)
+        if (r.fault == Fault::FailedSave)
             cg.f->faulty.fail_on(Op::Write, SavePaths(GameState::SAVE_FILE_NAME).tmp());
         const std::string before = cg.printed();
         const uint64_t rng = g.rng().state();
