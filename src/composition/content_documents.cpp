@@ -32,6 +32,7 @@
 #include "progression/promotion.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mods.h"
+#include "progression/skill_progression.h"
 #include "story/homage.h"
 
 namespace {
@@ -57,6 +58,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     construction_tables::REGION_QUESTS_CONTENT,
     dungeons::CONTENT,
     skill_mods::CONTENT,
+    skill_progression::CONTENT,
     skill_brands::CONTENT,
     beasts::RIDES_CONTENT,
     companion_options::LOOKS_CONTENT,

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/thread_load.h"
+#include "progression/skill_rarity.h"
 
 #include <algorithm>
 #include <cctype>
@@ -62,9 +63,9 @@ CatalogueSkillFx::CatalogueSkillFx() = default;
 
 double CatalogueSkillFx::tier_of(std::string_view rarity) {
     const std::string wanted = lower(rarity);
-    for (size_t i = 0; i < TIERS.size(); ++i)
-        if (lower(TIERS[i]) == wanted)
-            return double(i) / 6.0;
+    for (size_t i = 0; i < skill_rarity::ORDER.size(); ++i)
+        if (lower(skill_rarity::ORDER[i]) == wanted)
+            return double(i) / double(skill_rarity::ORDER.size() - 1);
     return 0.0;
 }
 

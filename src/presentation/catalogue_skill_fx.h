@@ -44,9 +44,6 @@ public:
     static constexpr std::array<std::pair<const char *, const char *>, 2> HIT_SHEETS = {
         {{"slash", "assets/presentation/combat_fx/hit_v3/morvane-hit-slash-steel"},
          {"spark", "assets/presentation/combat_fx/hit_v3/morvane-hit-spark-steel"}}};
-    // Catalogue rarities, rising; a rarity's tier is its index / 6.
-    static constexpr std::array<std::string_view, 7> TIERS = {"Common",    "Great",  "Rare",    "Epic",
-                                                              "Legendary", "Mythic", "Immortal"};
     static constexpr size_t MAX_IMPACTS = skill_fx_document::MAX_IMPACTS;
     static constexpr size_t MAX_HITS = 12;
     static constexpr size_t CASTS_KEPT = 64;
@@ -169,7 +166,8 @@ public:
     // An impact's rectangle moved right so that it starts no further left than the clip line.
     static Rect2 clip_region(const Rect2 &rect, std::optional<double> clip_x);
 
-    // Tiers: a rarity's (case aside, unknown ones count as the lowest) and a skill's.
+    // Tiers from the rarity table, as a share of the highest: a rarity's (case aside, unknown ones
+    // count as the lowest) and a skill's.
     static double tier_of(std::string_view rarity);
     static double tier(const GameState *game, std::string_view id);
     static double tier_scale(double t) { return 1.0 + 0.25 * t; }

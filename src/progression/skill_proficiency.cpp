@@ -1,18 +1,20 @@
 #include "progression/skill_proficiency.h"
 #include "base/validator_kit.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "game/catalogue_stage_curve.h"
 #include "game/content_db.h"
+#include "game/game_state.h"
 #include "progression/skill_mods.h"
+#include "progression/skill_progression.h"
 #include <algorithm>
 #include <cmath>
-
-void skill_proficiency::apply(const GameState & /*game*/, HeroStats & /*stats*/) {}
 
 namespace skill_proficiency {
 
 namespace {
 constexpr int64_t POINTS_LIMIT = int64_t(1) << 53;
 
+// Rounded half away from zero, on the double power.
 double curve(int64_t x) {
     return std::round(5.0 * double(x) * std::pow(1.07, double(x / 5)));
 }
@@ -21,7 +23,7 @@ double curve(int64_t x) {
 int64_t points(const Dict &state, const ContentDB &data) {
     int64_t sum = 0;
     for (const auto &entry : json::rec(state, "skill_ranks")) {
-        if (!data.skills.contains(entry.key()))
+        if (!data.catalogue_skills || !data.catalogue_skills->find(entry.key()))
             continue;
         const std::optional<double> rank = json::number_of(entry.value());
         if (!rank || !std::isfinite(*rank) || *rank <= 1.0)
@@ -35,13 +37,33 @@ int64_t points(const Dict &state, const ContentDB &data) {
 double bonus_percent(int64_t x) {
     if (x <= 0)
         return 0.0;
-    if (x <= 328)
+    if (x <= SOFT)
         return curve(x);
-    return curve(328) + double(x - 328) * (curve(328) - curve(327));
+    return curve(SOFT) + double(x - SOFT) * (curve(SOFT) - curve(SOFT - 1));
 }
 
-int64_t points_per_level() {
-    return 1;
+int64_t points_per_level(const ContentDB &data) {
+    return std::max<int64_t>(1, skill_progression::rules(data).proficiency_points_per_level);
+}
+
+int64_t level(const Dict &state, const ContentDB &data) {
+    return points(state, data) / points_per_level(data);
+}
+
+int64_t gauge(const Dict &state, const ContentDB &data) {
+    return points(state, data) % points_per_level(data);
+}
+
+void apply(const GameState &game, HeroStats &stats) {
+    if (!game.data())
+        return;
+    const int64_t lvl = level(game.state(), *game.data());
+    const double percent = bonus_percent(lvl);
+    if (percent <= 0.0)
+        return;
+    for (const auto &[name, member] : ELEMENT_FRACTIONS)
+        stats.witness_affinity.*member += percent / 100.0;
+    stats.skill_proficiency = Dict{{"level", lvl}, {"percent", percent}};
 }
 
 } // namespace skill_proficiency
@@ -64,7 +86,7 @@ void lore_gauge_v1(Dict &document, const ContentDB &data) {
     if (reached > 0)
         document["grounds_slot_floor"] = reached;
 
-    const int64_t per_level = std::max<int64_t>(1, skill_proficiency::points_per_level());
+    const int64_t per_level = skill_proficiency::points_per_level(data);
     const double loss = (1.0 + skill_proficiency::bonus_percent(points) / 100.0) /
                         (1.0 + skill_proficiency::bonus_percent(points / per_level) / 100.0);
     if (!std::isfinite(loss) || loss <= 0.0)

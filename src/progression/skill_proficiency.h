@@ -1,5 +1,7 @@
 #pragma once
-// Skill proficiency: ranks of catalogue skills beyond the first, paying elemental damage.
+// Skill proficiency, "Skill Lore" to the player: every catalogue skill rank past the first is a point,
+// every so many points a level, and each level adds damage to all four elements. Derived from the
+// skill ranks alone; the stat recalculation calls `apply`, the skills page shows level and gauge.
 
 #include "base/json.h"
 #include "game/features.h"
@@ -13,15 +15,22 @@ class ContentDB;
 class GameState;
 
 namespace skill_proficiency {
-void apply(const GameState &game, HeroStats &stats);
+// Where the curve stops compounding and goes on in a straight line.
+inline constexpr int64_t SOFT = 328;
 
-// Over the ranked skills of the skills table: the rank less 1, at least 0, summed. Ranks that are not
+// Over the ranked skills of the catalogue: the rank less 1, at least 0, summed. Ranks that are not
 // finite numbers count 0; the sum saturates.
 int64_t points(const Dict &state, const ContentDB &data);
-// The bonus percent of `x` points: 5 x 1.07^floor(x / 5), rounded, up to 328 points, then linear.
+// Points per proficiency level: the catalogue rule, at least 1.
+int64_t points_per_level(const ContentDB &data);
+// The level the points make, and the points toward the next one.
+int64_t level(const Dict &state, const ContentDB &data);
+int64_t gauge(const Dict &state, const ContentDB &data);
+// The damage percent of proficiency level `x`: 5 x 1.07^floor(x / 5), rounded, up to SOFT, then
+// linear with the last step's slope.
 double bonus_percent(int64_t x);
-// Points per proficiency level (the catalogue rule; 1 until it is configured), at least 1.
-int64_t points_per_level();
+// The stat hook: the level's percent on the four elements, and {level, percent} for the screens.
+void apply(const GameState &game, HeroStats &stats);
 // Saves from before the lore gauge: the grounds slots their points reach, and a selected stage moved
 // down by the strength the points no longer give.
 void lore_gauge_v1(Dict &document, const ContentDB &data);

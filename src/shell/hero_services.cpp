@@ -10,6 +10,7 @@
 #include "shell/main_screen.h"
 #include "ui/hero_portrait.h"
 #include "ui/hero_profile_ui.h"
+#include "ui/skill_brief_ui.h"
 #include "ui/skill_detail_ui.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -220,6 +221,14 @@ void MainScreen::_show_skill_detail(std::string_view id) {
     if (!box)
         return;
     box->set_name(skill_detail_ui::NAME);
+    // Already in the player's language: the patterns were translated before they were filled.
+    if (const std::string rules = skill_brief_ui::full_description(*this, skill); !rules.empty()) {
+        auto text = _label(rules, ui_kit::FONT_SMALL, ui_kit::BONE);
+        text->set_name("SkillDetailRules");
+        text->set_auto_translate(AutoTranslate::Off);
+        text->set_autowrap(TextWrap::Word);
+        box->add_child(std::move(text));
+    }
     const List &slots = json::list(game()->state(), "skill_slots");
     const bool slotted = std::any_of(slots.begin(), slots.end(), [&skill](const Value &v) {
         return v.is_string() && v.get_string() == skill;

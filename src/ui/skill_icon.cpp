@@ -6,6 +6,7 @@
 #include "engine/tree.h"
 #include "engine/utf8.h"
 #include "game/content_db.h"
+#include "progression/skill_rarity.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -36,13 +37,16 @@ Color SkillIcon::element_color(std::string_view element) {
 }
 
 Color SkillIcon::rarity_color(std::string_view rarity) {
-    for (const auto &[name, color] : RARITY_COLORS)
+    uint32_t rgb = skill_rarity::COLORS.front();
+    for (size_t i = 0; i < skill_rarity::ORDER.size(); ++i) {
+        const std::string_view name = skill_rarity::ORDER[i];
         if (name.size() == rarity.size() &&
             std::equal(name.begin(), name.end(), rarity.begin(), [](char a, char b) {
                 return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
             }))
-            return color;
-    return RARITY_COLORS.front().second;
+            rgb = skill_rarity::COLORS[i];
+    }
+    return Color::bytes(int((rgb >> 16) & 0xff), int((rgb >> 8) & 0xff), int(rgb & 0xff));
 }
 
 std::string SkillIcon::icon_path(const ContentDB *db, ResourceCache *files, std::string_view id) {

@@ -36,16 +36,7 @@ public:
         {"dark", Color::bytes(0x6a, 0x4a, 0x8c)},
         {"physical", Color::bytes(0x9a, 0x8f, 0x7a)},
     }};
-    // Rim colours by rarity, Common to Immortal.
-    static constexpr std::array<std::pair<std::string_view, Color>, 7> RARITY_COLORS = {{
-        {"Common", Color::bytes(0xb7, 0xb8, 0xb3)},
-        {"Great", Color::bytes(0x51, 0xba, 0x89)},
-        {"Rare", Color::bytes(0xd4, 0x9a, 0x4c)},
-        {"Epic", Color::bytes(0xad, 0x6f, 0xdb)},
-        {"Legendary", Color::bytes(0xdd, 0x65, 0x56)},
-        {"Mythic", Color::bytes(0x67, 0xd6, 0xde)},
-        {"Immortal", Color::bytes(0xe6, 0xcf, 0x78)},
-    }};
+    // The rim by rarity: the rarity table's colour (case aside; an unknown one is Common grey).
     static Color element_color(std::string_view element);
     static Color rarity_color(std::string_view rarity);
     // The icon path of a skill: its row's `icon` when that file is packaged, else

@@ -206,6 +206,17 @@ TEST(SkillSlots, CornerChipsFollowTheSlotsSize) {
     }
 }
 
+TEST(SkillSlots, TheDetailOfALearnedSkillShowsItsRulesAtItsRank) {
+    Phone run({720, 1280});
+    slot_skills(run, 3, List{ACTIVE, "", ""});
+    run.screen()._show_skill_detail(ACTIVE);
+    run.frames(2);
+    auto *rules = run.find<Label>("SkillDetailRules");
+    ASSERT_NE(rules, nullptr);
+    EXPECT_TRUE(rules->text().starts_with("Every 6 s: ")) << rules->text();
+    EXPECT_TRUE(rules->text().ends_with("\n\nLv. 3. Each level adds 3%.")) << rules->text();
+}
+
 TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {
     Phone run({720, 1280});
     slot_skills(run, 3, List{ACTIVE});
