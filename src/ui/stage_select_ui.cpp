@@ -5,6 +5,7 @@
 #include "combat/combat_state.h"
 #include "combat/element_affinity.h"
 #include "combat/leader_actors.h"
+#include "economy/equipment_collection.h"
 #include "engine/containers.h"
 #include "engine/translation.h"
 #include "engine/tree.h"
@@ -159,7 +160,7 @@ Dict select_preview(ScreenHost &host, int64_t number) {
     Dict row;
     if (json::text(equipment, "source_status") == "verified" && json::flag(equipment, "eligible"))
         if (const std::string type = json::text(equipment, "type_id"); !type.empty())
-            row = game->equipment_collection_row(type);
+            row = game->equipment_collection().definition(type); // its picture; nothing saved is read
     return stage_preview::for_stage(*db, number, equipment, row);
 }
 
@@ -653,8 +654,11 @@ void detail(ScreenHost &host, int64_t number) {
     const List &counts = json::list(preview, "wave_counts");
     auto *waves = box->make_child<VBoxContainer>("StageWaves");
     wk::section_header(*waves, "WAVES", std::to_string(json::whole(preview, "waves")));
-    auto *wave_row = waves->make_child<HBoxContainer>("StageWaveList");
-    wave_row->add_theme_constant_override("separation", 12);
+    // Five to a row: a stage may hold many waves.
+    auto *wave_row = waves->make_child<GridContainer>("StageWaveList");
+    wave_row->set_columns(5);
+    wave_row->add_theme_constant_override("h_separation", 18);
+    wave_row->add_theme_constant_override("v_separation", 6);
     int index = 0;
     for (const Value &count : counts) {
         auto *wave = wave_row->make_child<HBoxContainer>("StageWave" + std::to_string(++index));

@@ -304,12 +304,30 @@ TEST(StageSelectScreen, TappingACardOpensItsDetailWhoseBackReturnsToTheList) {
     EXPECT_TRUE(m.run.find("StageSelect")) << "back returns to the list";
 }
 
+TEST(StageSelectScreen, ASoulSplinterChipOpensItsInspectionWhoseBackReturnsToTheList) {
+    Map m;
+    m.open_list();
+    Control *chip = m.in(1, "StageDrop_soul_splinter");
+    ASSERT_TRUE(chip);
+    m.touch(*chip);
+    ASSERT_TRUE(m.run.find("RewardInfoWindow")) << "the chip inspects the reward, not the stage";
+    EXPECT_FALSE(m.run.find("StageDropInfo"));
+    m.run.back();
+    m.run.frames(2);
+    EXPECT_TRUE(m.run.find("StageSelect"));
+}
+
 TEST(StageSelectScreen, DetailShowsRewardsFoeStatsWavesAndDrops) {
     Map m;
     m.screen()._show_stage_drop_info(10);
     m.run.frames(2);
     ASSERT_TRUE(m.run.find("StageDropInfo"));
     const Dict preview = stage_preview::for_stage(m.db(), 10, m.game().stage_equipment_drop_preview(10));
+    // Stage 10 has many waves; the window still fits the screen.
+    ASSERT_GT(json::list(preview, "wave_counts").size(), 6u);
+    const Rect2 panel = m.screen().modal_panel()->global_rect();
+    EXPECT_LE(panel.right(), m.run.app().tree().platform().view_size().x + 0.5f);
+    EXPECT_GE(panel.left(), -0.5f);
     const Dict &per_kill = json::rec(preview, "per_kill");
     EXPECT_EQ(text_of(m.run.find("StageKillGold")->find("Value")),
               window_kit::fmt_num(json::num(per_kill, "gold")));
