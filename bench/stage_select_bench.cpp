@@ -2,7 +2,7 @@
 // the current stage's region built with its first layout, on a new character and on a save whose
 // best stage is 100,000 (the same work: a region's own stages only); the parked list put back; the
 // hour's yield over 50 recorded cycles; and whole frames with the list open, fully redrawn on the
-// software renderer at 720 by 1280.
+// software renderer at 720 by 1280, beside the same frames under the small efficiency sheet.
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/content_db.h"
@@ -113,5 +113,17 @@ void BM_FrameWithStageList720x1280(benchmark::State &state) {
     host.window_park_minute = -1;
 }
 BENCHMARK(BM_FrameWithStageList720x1280)->Unit(benchmark::kMillisecond);
+
+// The same frames under the small efficiency sheet, beside the list's: what the window's dim and
+// frame cost alone.
+void BM_FrameWithEfficiencySheet720x1280(benchmark::State &state) {
+    HeadlessGame &run = on_stage(1);
+    AtlasMain &host = host_of(run);
+    host._show_stage_efficiency();
+    run.app.frame(FIXED_STEP);
+    headless_game::page_frames(state, run, {}, {}, 1 << 30);
+    host._close_modal();
+}
+BENCHMARK(BM_FrameWithEfficiencySheet720x1280)->Unit(benchmark::kMillisecond);
 
 } // namespace
