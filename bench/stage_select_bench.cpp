@@ -54,7 +54,8 @@ void BM_BuildStageList(benchmark::State &state) {
         state.PauseTiming();
         cards = cards_of(host);
         host._close_modal();
-        run.app.tree().flush_frees();
+        // A frame between builds: each build's layout is that frame's first.
+        run.app.frame(FIXED_STEP);
         state.ResumeTiming();
     }
     host.window_park_minute = -1;
