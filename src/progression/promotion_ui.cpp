@@ -18,4 +18,8 @@ TextureRef current_emblem(const Dict &state, ScreenHost &host) {
     return host._hud_picture(promotion::emblem_path(host.db(), promotion::rank(state)));
 }
 
+TextureRef boss_portrait(ScreenHost & /*host*/, std::string_view /*actor*/, int /*pixels*/) {
+    return nullptr;
+}
+
 } // namespace promotion_ui

@@ -1,11 +1,12 @@
 #pragma once
 // The promotion screens. Until the ceremony arrives, starting it is only logged. The defeat panel
-// shows the emblem of the player's rank.
+// shows the emblem of the player's rank; the stage map draws guardians with the boss portrait.
 
 #include "base/json.h"
 #include "engine/texture.h"
 
 #include <cstdint>
+#include <string_view>
 
 class ScreenHost;
 
@@ -15,4 +16,7 @@ void show_ceremony(ScreenHost &host, int64_t rank);
 // The badge picture of the saved rank, from the host's rank table; none without ranks or without
 // the packaged picture.
 TextureRef current_emblem(const Dict &state, ScreenHost &host);
+// A still portrait of a boss actor, `pixels` square. None until the ceremony draws its portraits:
+// callers show their stand-in.
+TextureRef boss_portrait(ScreenHost &host, std::string_view actor, int pixels);
 } // namespace promotion_ui

@@ -26,6 +26,7 @@
 #include "ui/hud_gauges.h"
 #include "ui/hud_glyphs.h"
 #include "ui/player_top_bar.h"
+#include "ui/stage_efficiency_ui.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -230,13 +231,6 @@ std::string quest_numeral(int64_t index) {
     if (index >= 0 && index < int64_t(wanted_hunts::ROMAN.size()))
         return std::string(wanted_hunts::ROMAN[size_t(index)]);
     return std::to_string(index + 1);
-}
-
-std::string minutes_clock(double seconds) {
-    const int64_t secs = floor_whole(std::max(0.0, seconds));
-    char at[32];
-    std::snprintf(at, sizeof at, "%lld:%02lld", (long long)(secs / 60), (long long)(secs % 60));
-    return at;
 }
 
 } // namespace
@@ -488,7 +482,8 @@ void MainScreen::_refresh_battle_hud() {
                 fill("Field cycle · %d / %d kills\nResets after the chest. Does not unlock the boss.",
                      {kills, target});
             if (auto *clock = dynamic_cast<Label *>(bar->find_child("FieldCycleClock")))
-                clock->set_text(fill("%d/%d · %s", {kills, target, minutes_clock(c.field_elapsed)}));
+                clock->set_text(
+                    fill("%d/%d · %s", {kills, target, stage_efficiency_ui::clock(c.field_elapsed)}));
         }
     }
 

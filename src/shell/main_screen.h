@@ -134,7 +134,7 @@ public:
 
     // Windows: one at a time. `_modal` closes the open one and answers the content box.
     VBoxContainer *_modal(const std::string &title, bool compact = false) override;
-    virtual void _close_modal();
+    void _close_modal() override;
     void _dismiss_modal();
     // The open window over the whole screen with the larger close button and a page bar.
     void make_system_screen() override;
@@ -149,19 +149,8 @@ public:
     void sync_guest_note();
     // The cloud sync node made at start-up (none before it, or when the content stopped it).
     CloudSync *cloud_sync() const { return _cloud.get(); }
-    // Window reuse for feature windows: a window asks `window_reuse` before it builds (true: a kept
-    // one was shown again, nothing to build) and marks its new content box with `window_park_mark`.
-    // This screen keeps no windows: it always builds, and a marked window closes as any other.
-    virtual bool window_reuse(const std::string &id, const List &extra = {}) {
-        (void)id;
-        (void)extra;
-        return false;
-    }
-    virtual void window_park_mark(const std::string &id, VBoxContainer *box, const List &extra = {}) {
-        (void)id;
-        (void)box;
-        (void)extra;
-    }
+    // Window reuse for feature windows (ScreenHost): this screen keeps no windows, so it always
+    // builds, and a marked window closes as any other.
     void _show_offline();
     // `stay_with` reopens what the prompt covered when the player stays (the creation window).
     void _show_quit_confirm(std::function<void()> stay_with = {});
@@ -397,8 +386,11 @@ public:
     static constexpr double UNLOCK_POLL_EVERY = 2.0;
     bool _auto_boss_enabled() const;
     void _announce_unlocks();
-    // The stage selection and the stage efficiency window.
-    void _show_stages();
+    // The stage map of a region (the current stage's when empty), only in the field or a dungeon;
+    // the detail of one stage; moving to a stage; the stage efficiency window.
+    void _show_stages(std::string_view region_id = "");
+    void _show_stage_drop_info(int64_t number);
+    void _select_stage(int64_t number);
     void _show_stage_efficiency();
 
     // The active skill slots and a tap on one: a waiting skill is placed, a locked slot offers its

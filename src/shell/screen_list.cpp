@@ -106,6 +106,10 @@ void MainScreen::_register_screens() {
 
     _screens.add_window("settings", [](ScreenHost &host) { host._show_settings(); });
     _screens.add_window("stages", [this](ScreenHost &) { _show_stages(); });
+    _screens.add_window("stage_drop_info", [this](ScreenHost &) {
+        if (game())
+            _show_stage_drop_info(game()->combat().stage);
+    });
     _screens.add_window("stage_efficiency", [this](ScreenHost &) { _show_stage_efficiency(); });
     _screens.add_window("character_status", [this](ScreenHost &) { _show_character_status(); });
     _screens.add_window("attribute_info", [](ScreenHost &host) { host._show_attribute_info(); });

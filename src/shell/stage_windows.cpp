@@ -1,43 +1,33 @@
-// The two windows the stage plate opens: the stage map (the stage in play and the best one cleared)
-// and the field cycle's efficiency. Stage selection and the efficiency samples grow these.
+// The windows the stage plate opens: the stage map with its stage detail, moving to a stage, and the
+// field cycle's efficiency. The windows themselves are built in src/ui.
 
-#include "base/format.h"
-#include "game/content_db.h"
+#include "combat/combat_state.h"
 #include "game/game_state.h"
 #include "shell/main_screen.h"
-#include "ui/ui_kit.h"
+#include "ui/stage_efficiency_ui.h"
+#include "ui/stage_select_ui.h"
 
-void MainScreen::_show_stages() {
+void MainScreen::_show_stages(std::string_view region_id) {
     if (!game() || game()->state().empty())
         return;
-    const int64_t stage = game()->combat().stage;
-    // Shown again unbuilt while nothing it shows has changed, where the screen keeps windows.
-    const List extra{Value(_battle_region_id()), stage};
-    if (window_reuse("map", extra))
+    // A boss, a trial or an arena fight is left through its own end, not by moving away.
+    const FightMode mode = game()->combat().mode;
+    if (mode != FightMode::Field && mode != FightMode::Dungeon) {
+        _toast_message("Finish this fight to choose another stage.");
+        play_ui_cue("error");
         return;
-    VBoxContainer *box = _modal("STAGE MAP", true);
-    if (!box)
-        return;
-    box->set_name("StageMapWindow");
-    const std::string region = db_ ? db_->region_name(int(std::clamp<int64_t>(stage, 1, INT32_MAX))) : "";
-    box->add_child(_label(fill("Stage %d · %s", {stage, region}), ui_kit::FONT_BODY, ui_kit::BONE));
-    box->add_child(_label(fill("Best cleared: Stage %d", {json::whole(game()->state(), "highest_stage")}),
-                          ui_kit::FONT_BODY, ui_kit::MUTED));
-    window_park_mark("map", box, extra);
+    }
+    stage_select_ui::show(*this, region_id);
+}
+
+void MainScreen::_show_stage_drop_info(int64_t number) {
+    stage_select_ui::detail(*this, number);
+}
+
+void MainScreen::_select_stage(int64_t number) {
+    stage_select_ui::select(*this, number);
 }
 
 void MainScreen::_show_stage_efficiency() {
-    if (!game() || game()->state().empty())
-        return;
-    VBoxContainer *box = _modal("STAGE EFFICIENCY", true);
-    if (!box)
-        return;
-    box->set_name("StageEfficiencyWindow");
-    const Dict field = game()->field_cycle_snapshot();
-    box->add_child(
-        _label(fill("Field cycle · %d / %d kills",
-                    {json::whole(field, "kills"), std::max<int64_t>(1, json::whole(field, "target"))}),
-               ui_kit::FONT_BODY, ui_kit::BONE));
-    box->add_child(_label(fill("Cycles completed: %d", {json::whole(field, "cycle")}), ui_kit::FONT_BODY,
-                          ui_kit::MUTED));
+    stage_efficiency_ui::show(*this);
 }

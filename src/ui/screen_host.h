@@ -104,6 +104,7 @@ public:
     // Windows: one at a time. `_modal` closes the open one and answers the content box.
     virtual Control *overlay() const = 0;
     virtual VBoxContainer *_modal(const std::string &title, bool compact = false) = 0;
+    virtual void _close_modal() = 0;
     // The open window's parts; null while no window is open.
     virtual VBoxContainer *modal_box() const = 0;
     virtual PanelContainer *modal_panel() const = 0;
@@ -120,6 +121,19 @@ public:
     virtual void _fix_modal_height(float height) = 0;
     // Runs instead of closing the open window on a back request or its close button.
     virtual void set_modal_back(std::function<void()> back) = 0;
+    // Window parking: a window asks `window_reuse` before it builds (true: a kept one was shown
+    // again, nothing to build) and marks its new content box with `window_park_mark`. A host that
+    // keeps no windows always builds.
+    virtual bool window_reuse(const std::string &id, const List &extra = {}) {
+        (void)id;
+        (void)extra;
+        return false;
+    }
+    virtual void window_park_mark(const std::string &id, VBoxContainer *box, const List &extra = {}) {
+        (void)id;
+        (void)box;
+        (void)extra;
+    }
     virtual void close_chat_for_result() = 0;
     // Above 0: the display order of every window opened from now on (a frame over the fight).
     virtual void set_modal_floor(int z) = 0;
