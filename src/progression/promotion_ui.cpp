@@ -15,7 +15,7 @@ void show_ceremony(ScreenHost & /*host*/, int64_t rank) {
 TextureRef current_emblem(const Dict &state, ScreenHost &host) {
     if (promotion::ranks(host.db()).empty())
         return nullptr;
-    return host._hud_picture(promotion::emblem_path(host.db(), promotion::rank(state)));
+    return host._hud_picture(promotion::emblem_path(host.db(), promotion::rank(state, host.db())));
 }
 
 } // namespace promotion_ui
