@@ -6,8 +6,8 @@
 #include "game/content_db.h"
 #include "progression/promotion.h"
 #include "progression/sealed_mine_trial.h"
-#include "support/game_fixture.h"
 #include "support/fight_setup.h"
+#include "support/game_fixture.h"
 #include "support/game_probe.h"
 #include "support/late_game.h"
 

@@ -56,7 +56,8 @@ void SealedMineTrial::tick(double delta) {
         GameState::tick(delta);
 }
 
-void SealedMineTrial::_finish_stage(bool success, std::string_view reason, std::string_view /*failure_cause*/) {
+void SealedMineTrial::_finish_stage(bool success, std::string_view reason,
+                                    std::string_view /*failure_cause*/) {
     if (!terminal_result_.empty() || combat().phase() != FightPhase::Fighting)
         return;
     const bool foe_left = std::any_of(combat().enemies.begin(), combat().enemies.end(),
@@ -67,7 +68,8 @@ void SealedMineTrial::_finish_stage(bool success, std::string_view reason, std::
     terminal_result_ = success ? "won" : "failed";
     combat().finish_stage(success, 0.0);
     combat().hero_action = success ? HeroAction::Idle : HeroAction::Death;
-    emit_combat(AdventureResultEvent{.run_id = run_id_, .outcome = terminal_result_, .reason = std::string(reason)});
+    emit_combat(
+        AdventureResultEvent{.run_id = run_id_, .outcome = terminal_result_, .reason = std::string(reason)});
 }
 
 void SealedMineTrial::abandon() {
