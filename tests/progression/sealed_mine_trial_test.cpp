@@ -76,6 +76,8 @@ struct TrialWorld {
         }));
         const Dict opened = trial->prepare(*world, stage, identity);
         EXPECT_TRUE(json::flag(opened, "ok")) << json::text(opened, "message");
+        EXPECT_NE(trial->rng().state(), world->rng().state())
+            << "a generator of its own, never the copied one";
         trial->rng().set_state(99);
         return trial;
     }
@@ -124,6 +126,8 @@ TEST(TrialSandbox, AWonRunLeavesTheWorldAndItsFilesAsTheyWere) {
     // A run pays nothing and records no clear, even in its own copy.
     for (const char *key : {"gold", "xp", "first_clears", "highest_stage", "level"})
         EXPECT_EQ(trial->state().view().at(key), w.world->state().view().at(key)) << key;
+    EXPECT_EQ(json::whole(json::rec(trial->state(), "field_cycle"), "kills"), 0)
+        << "no kill joins a field cycle";
 
     EXPECT_EQ(canonical(*w.world), before);
     EXPECT_EQ(folder_bytes(w.f.scratch.str()), files_before);
