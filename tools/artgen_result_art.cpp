@@ -93,12 +93,14 @@ constexpr std::string_view BADGES[] = {
     "assets/presentation/promotion/badge_03.png", "assets/presentation/promotion/badge_04.png",
     "assets/presentation/promotion/badge_05.png", "assets/presentation/promotion/badge_06.png",
     "assets/presentation/promotion/badge_07.png", "assets/presentation/promotion/badge_08.png",
+    "assets/presentation/promotion/badge_09.png",
 };
 
 Color badge_colour(int number) {
-    const Color colours[] = {rgb(150, 150, 156), rgb(70, 150, 90), rgb(60, 110, 200), rgb(150, 80, 200),
-                             rgb(210, 140, 40),  rgb(200, 60, 50), rgb(40, 170, 180), rgb(240, 220, 120)};
-    return colours[(number - 1) % 8];
+    const Color colours[] = {rgb(150, 150, 156), rgb(70, 150, 90),   rgb(60, 110, 200),
+                             rgb(150, 80, 200),  rgb(210, 140, 40),  rgb(200, 60, 50),
+                             rgb(40, 170, 180),  rgb(240, 220, 120), rgb(30, 30, 40)};
+    return colours[(number - 1) % std::size(colours)];
 }
 
 Picture badge(int number) {

@@ -402,7 +402,8 @@ double GameState::stage_boss_time_limit() {
     return own > 0.0 ? own : guardian;
 }
 
-// The hero falls in a fight that shows it; elsewhere (a sandboxed run) the stage ends at once.
+// The hero falls in a fight that shows it; in the others (a sandboxed run among them) the stage
+// ends at once.
 void GameState::_hero_fell() {
     switch (combat().mode) {
     case FightMode::Field:
@@ -412,9 +413,12 @@ void GameState::_hero_fell() {
     case FightMode::Advance:
         _begin_hero_death();
         return;
-    default:
-        _finish_stage(false, "", "hero_death");
+    case FightMode::Arena:
+    case FightMode::CompanionDuel:
+    case FightMode::Adventure:
+        break;
     }
+    _finish_stage(false, "", "hero_death");
 }
 
 void GameState::_begin_hero_death() {

@@ -365,6 +365,14 @@ Dict to_json(const FamiliarStrikeEvent &) {
     return Dict{};
 }
 
+Dict to_json(const AdventureResultEvent &e) {
+    Dict p;
+    p["run_id"] = e.run_id;
+    p["outcome"] = e.outcome;
+    p["reason"] = e.reason;
+    return p;
+}
+
 std::string_view kind_of(const CombatEvent &e) {
     return std::visit([](const auto &event) { return std::decay_t<decltype(event)>::KIND; }, e);
 }
@@ -620,13 +628,8 @@ CombatEvent field_progress(int64_t kills, int64_t target, int64_t cycle, FightMo
 }
 
 CombatEvent field_progress(const Dict &snapshot) {
-    FightMode mode = FightMode::Field;
-    for (FightMode m : {FightMode::Field, FightMode::Boss, FightMode::Trial, FightMode::Dungeon,
-                        FightMode::Advance, FightMode::Arena, FightMode::CompanionDuel})
-        if (text_of(m) == json::text(snapshot, "mode"))
-            mode = m;
     return field_progress(json::whole(snapshot, "kills"), json::whole(snapshot, "target"),
-                          json::whole(snapshot, "cycle"), mode);
+                          json::whole(snapshot, "cycle"), mode_from(json::text(snapshot, "mode")));
 }
 
 CombatEvent seal_ember_gain(int64_t amount, int64_t stage, std::string_view uid, Point position) {

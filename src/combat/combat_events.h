@@ -351,6 +351,13 @@ struct TrialResultEvent {
 struct FamiliarStrikeEvent {
     static constexpr std::string_view KIND = "familiar_strike";
 };
+// A sandboxed trial's end: `outcome` "won" or "failed", `reason` "" for a win or a fall.
+struct AdventureResultEvent {
+    static constexpr std::string_view KIND = "adventure_result";
+    int64_t run_id = 0;
+    std::string outcome;
+    std::string reason;
+};
 
 using CombatEventVariant =
     std::variant<StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
@@ -361,7 +368,7 @@ using CombatEventVariant =
                  SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent, NormalGoldGainEvent,
                  EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent, StageResultEvent,
                  WorldBossResultEvent, GuildBossResultEvent, DungeonResultEvent, ArenaResultEvent,
-                 AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent>;
+                 AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent, AdventureResultEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -404,6 +411,7 @@ Dict to_json(const ArenaResultEvent &e);
 Dict to_json(const AdvanceResultEvent &e);
 Dict to_json(const TrialResultEvent &e);
 Dict to_json(const FamiliarStrikeEvent &e);
+Dict to_json(const AdventureResultEvent &e);
 
 std::string_view kind_of(const CombatEvent &e);
 Dict to_json(const CombatEvent &e);

@@ -18,13 +18,14 @@ constexpr EnumTexts<EncounterPhase, 9> ENCOUNTER_PHASES{{{EncounterPhase::Idle, 
                                                          {EncounterPhase::Complete, "complete"},
                                                          {EncounterPhase::Failed, "failed"},
                                                          {EncounterPhase::RewardPending, "reward_pending"}}};
-constexpr EnumTexts<FightMode, 7> MODES{{{FightMode::Field, "field"},
+constexpr EnumTexts<FightMode, 8> MODES{{{FightMode::Field, "field"},
                                          {FightMode::Boss, "boss"},
                                          {FightMode::Trial, "trial"},
                                          {FightMode::Dungeon, "dungeon"},
                                          {FightMode::Advance, "advance"},
                                          {FightMode::Arena, "arena"},
-                                         {FightMode::CompanionDuel, "companion_duel"}}};
+                                         {FightMode::CompanionDuel, "companion_duel"},
+                                         {FightMode::Adventure, "adventure"}}};
 constexpr EnumTexts<HeroAction, 6> HERO_ACTIONS{{{HeroAction::Idle, "idle"},
                                                  {HeroAction::Move, "move"},
                                                  {HeroAction::Attack, "attack"},
@@ -210,6 +211,10 @@ void CombatState::hold_reward(bool whole) {
     encounter_phase_ = EncounterPhase::RewardPending;
     hero_action = HeroAction::Idle;
     boss_telegraph = {};
+}
+
+void CombatState::give_up() {
+    phase_ = FightPhase::Failed;
 }
 
 void CombatState::stop() {

@@ -33,8 +33,9 @@ struct ClassicEffect {
 enum class FightPhase { Idle, Fighting, Won, Failed, RewardPending };
 // Where the encounter in progress stands.
 enum class EncounterPhase { Idle, Wave, Travel, Terminal, Chest, BossIntro, Complete, Failed, RewardPending };
-// Which kind of fight runs: the field of a stage, or one of the side encounters.
-enum class FightMode { Field, Boss, Trial, Dungeon, Advance, Arena, CompanionDuel };
+// Which kind of fight runs: the field of a stage, or one of the side encounters. An adventure is a
+// sandboxed trial's fight: it pays nothing and the side encounters' rules leave it alone.
+enum class FightMode { Field, Boss, Trial, Dungeon, Advance, Arena, CompanionDuel, Adventure };
 // What the hero is drawn doing.
 enum class HeroAction { Idle, Move, Attack, Cast, Hurt, Death };
 
@@ -176,6 +177,8 @@ public:
     void end_encounter(bool won, double restart_after);
     // A won stage whose reward could not be saved waits for a retry; `whole` also closes the encounter.
     void hold_reward(bool whole);
+    // The fight is left where it stands: only the phase becomes "failed".
+    void give_up();
     // The fight stops.
     void stop();
 

@@ -92,7 +92,7 @@ struct TickPayouts {
     // The quest counters the whole seconds of play count into.
     void (*count_quest)(SavedState &state, std::string_view name, int64_t amount);
     // What the offers look at again when it moves, and their check.
-    int64_t (*promotion_rank)(const Dict &state);
+    int64_t (*promotion_rank)(const GameState &game);
     std::vector<std::string> (*check_offers)(SavedState &state);
     // The step of an arena fight, which runs instead of the field's.
     void (*arena)(GameState &game, double dt);

@@ -224,7 +224,7 @@ void GameState::_offers_poll() {
     const TickPayouts &pay = shipped_fight_payouts().tick;
     const std::string sig =
         fill("%d:%d:%d", {json::whole(state(), "level", 1), json::whole(state(), "highest_stage", 0),
-                          pay.promotion_rank(state())});
+                          pay.promotion_rank(*this)});
     if (!fight().offers_moved(sig))
         return;
     if (!pay.check_offers(state()).empty() && auto_save_enabled())

@@ -35,6 +35,24 @@ std::vector<double> depth_rows(const Dict &flow, std::vector<double> fallback) {
     return rows.empty() ? fallback : rows;
 }
 
+// The fights whose foes wait in the queue while no room is left ahead of the hero; the field walks
+// on instead.
+bool travel_waves_spawn_waits_for_room(FightMode mode) {
+    switch (mode) {
+    case FightMode::Boss:
+    case FightMode::Trial:
+    case FightMode::Dungeon:
+    case FightMode::Advance:
+    case FightMode::Arena:
+    case FightMode::CompanionDuel:
+    case FightMode::Adventure:
+        return true;
+    case FightMode::Field:
+        return false;
+    }
+    return false;
+}
+
 double row_at(const std::vector<double> &rows, int64_t index) {
     const int64_t n = int64_t(rows.size());
     return rows[size_t(((index % n) + n) % n)];
@@ -443,7 +461,7 @@ void GameState::_spawn_tick(double dt) {
                 reserved = std::max(reserved,
                                     other.position.x + actor_footprint::spacing(*art, other, probe, least));
     }
-    if (combat().mode != FightMode::Field) {
+    if (travel_waves_spawn_waits_for_room(combat().mode)) {
         const Enemy *nearest = nullptr;
         for (const Enemy &other : enemies)
             if (other.alive() &&

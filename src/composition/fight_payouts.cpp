@@ -105,7 +105,7 @@ constexpr FightPayouts FIGHT_PAYOUTS{
         {
             .clocks = PAYOUTS_CLOCKS,
             .count_quest = quest_board::bump,
-            .promotion_rank = promotion::rank,
+            .promotion_rank = promotion::rank_of,
             .check_offers = offers::check,
             .arena = arena_duel::tick,
             .fighting = PAYOUTS_FIGHTING,

@@ -118,7 +118,7 @@ bool open(const Gates &gates, const Dict &state, std::string_view id) {
         return false;
     if (g->stage && json::whole(state, "highest_stage", 0) < *g->stage)
         return false;
-    if (g->rank && promotion::rank(state) < *g->rank)
+    if (g->rank && promotion::stored_rank(state) < *g->rank)
         return false;
     return true;
 }

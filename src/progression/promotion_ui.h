@@ -13,8 +13,9 @@ class ScreenHost;
 namespace promotion_ui {
 // Closes any window and plays the ceremony of promotion rank index `rank`.
 void show_ceremony(ScreenHost &host, int64_t rank);
-// The badge picture of the saved rank, from the host's rank table; none without ranks or without
-// the packaged picture.
+// The badge picture of rank index `rank_index`, none without the packaged picture; and that of the
+// saved rank, none without ranks.
+TextureRef emblem(int64_t rank_index, ScreenHost &host);
 TextureRef current_emblem(const Dict &state, ScreenHost &host);
 // A still portrait of a boss actor, `pixels` square. None until the ceremony draws its portraits:
 // callers show their stand-in.

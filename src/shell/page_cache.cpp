@@ -131,14 +131,14 @@ std::string AtlasMain::_page_cache_key(int route) {
         const int tab = std::clamp(_character_tab, 0, 2);
         parts.push_back(tab);
         if (tab == 2) {
-            parts.push_back(promotion::rank(state));
+            parts.push_back(promotion::rank(state, db_.get()));
             const List ranks = promotion::ranks(db_.get());
             const int64_t highest = json::whole(state, "highest_stage");
             for (size_t i = 0; i < ranks.size(); ++i) {
                 const int64_t index = int64_t(i);
                 const int64_t shown = json::whole(promotion::trial_plan(index), "shown_stage", 0);
-                parts.push_back(
-                    List{Value(promotion::row_state(state, index)), index > 0 && highest >= shown});
+                parts.push_back(List{Value(promotion::row_state(state, db_.get(), index)),
+                                     index > 0 && highest >= shown});
             }
             parts.push_back(BigNumber::abbreviate);
             parts.push_back(BigNumber::scientific);

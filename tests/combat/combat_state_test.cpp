@@ -86,8 +86,9 @@ TEST(CombatStateRecord, PhasesAndModesKeepTheirTexts) {
                              EncounterPhase::Complete, EncounterPhase::Failed, EncounterPhase::RewardPending})
         EXPECT_EQ(encounter_phase_from(text_of(p)), p);
     for (FightMode m : {FightMode::Field, FightMode::Boss, FightMode::Trial, FightMode::Dungeon,
-                        FightMode::Advance, FightMode::Arena})
+                        FightMode::Advance, FightMode::Arena, FightMode::CompanionDuel, FightMode::Adventure})
         EXPECT_EQ(mode_from(text_of(m)), m);
+    EXPECT_EQ(text_of(FightMode::Adventure), "adventure");
     for (HeroAction a : {HeroAction::Idle, HeroAction::Move, HeroAction::Attack, HeroAction::Cast,
                          HeroAction::Hurt, HeroAction::Death})
         EXPECT_EQ(hero_action_from(text_of(a)), a);

@@ -173,6 +173,11 @@ const std::vector<DocumentCase> &document_cases() {
          "gates.cinder_mine.level",
          {"gates"},
          "gates"},
+        {"data/progression/promotion_ranks_v1.json",
+         {"ranks", "1", "multiplier"},
+         "ranks[1].multiplier",
+         {"ranks", "1", "name_en"},
+         "ranks[1].name_en"},
     };
     return cases;
 }
@@ -197,9 +202,7 @@ TEST(ContentDocuments, EveryRegisteredDocumentHasACase) {
         "data/ui/active_slot_progression.json", "data/combat/normal_attack_profiles.json",
         "data/combat/encounter_flow.json", "data/combat/field_cycle.json", "data/story/region_quests.json",
         // Ship without rows; their modules' tests write some.
-        "data/economy/rea700_stage_drop_metadata_v1.json", "data/economy/rea700_normal_stage_farm_v1.json",
-        // Not shipped yet; its loader's cases are the promotion module's own.
-        "data/progression/promotion_ranks_v1.json"};
+        "data/economy/rea700_stage_drop_metadata_v1.json", "data/economy/rea700_normal_stage_farm_v1.json"};
     static PackFileSystem shipped(DRAVIK_PACK_DIR);
     for (const ContentDocument &record : shipped_content_documents().documents) {
         SCOPED_TRACE(std::string(record.path));

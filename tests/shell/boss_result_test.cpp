@@ -388,7 +388,8 @@ struct DefeatRankPack {
         };
         link_all(shipped, root, "data");
         link_all(shipped / "data", root / "data", "progression");
-        link_all(shipped / "data/progression", root / "data/progression", "");
+        // The rank table is written in place of the shipped one, never through a link into it.
+        link_all(shipped / "data/progression", root / "data/progression", "promotion_ranks_v1.json");
         std::ofstream(root / std::string(promotion::RANKS_PATH)) << json::print(ranks).text;
     }
 };
@@ -403,7 +404,8 @@ Color badge_middle(const std::string &pack, const std::string &path) {
 
 TEST(DefeatPanel, EachOpeningShowsTheEmblemOfTheRankHeldThen) {
     const Dict table{
-        {"ranks", List{Dict{{"name_en", "Squire"}, {"badge_index", 3}}, Dict{{"name_en", "Knight"}}}}};
+        {"ranks", List{Dict{{"index", 0}, {"name_en", "Squire"}, {"multiplier", 1.0}, {"badge_index", 3}},
+                       Dict{{"index", 1}, {"name_en", "Knight"}, {"multiplier", 1.2}}}}};
     DefeatRankPack pack(table);
     Scratch data;
     GameRun run(data.str(), pack.folder.str());
@@ -437,14 +439,14 @@ TEST(DefeatPanel, EachOpeningShowsTheEmblemOfTheRankHeldThen) {
         << "two ranks, two badges";
 }
 
-TEST(DefeatPanel, WithoutRanksTheEmblemStaysEmpty) {
+TEST(DefeatPanel, TheStartingRankShowsItsShippedBadge) {
     Played p;
     p.game().state()["promotion"] = Dict{{"rank", 0}, {"revision", 0}};
     defeat_panel::open(p.host(), Dict{});
-    p.run.frames(1);
+    p.run.frames(2);
     auto *emblem = p.run.find<TextureRect>("DefeatEmblem");
-    ASSERT_TRUE(emblem);
-    EXPECT_FALSE(emblem->texture());
+    ASSERT_TRUE(emblem && emblem->texture());
+    EXPECT_EQ(emblem->texture()->path(), "assets/presentation/promotion/badge_01.png");
 }
 
 TEST(DefeatPanel, TrainingBuysALevelAndReportsAtMostOncePerMinute) {

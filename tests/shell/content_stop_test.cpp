@@ -1,8 +1,9 @@
-// A registered content document with a wrong value stops the start-up on the content message, which
-// names the file and the field, before any game is made.
+// A registered content document with a wrong value, or a required one missing, stops the start-up on the
+// content message, which names the file and the field, before any game is made.
 
 #include "combat/boss_knockback.h"
 #include "game_run.h"
+#include "progression/promotion.h"
 #include "shell/main_screen.h"
 #include "support/content_fixture.h"
 #include "support/game_content.h"
@@ -11,22 +12,34 @@
 
 using namespace game_run;
 
-TEST(ContentStop, AWrongValueInAFeatureDocumentIsNamedOnTheStopMessage) {
-    fixture::Root root;
-    test_support::game_content(root);
-    root.doc(std::string(boss_knockback::RULES_PATH)) = Dict{{"cooldown_seconds", "soon"}};
-    root.write();
-    Scratch data;
-    GameRun run(data.str(), root.pack().absolute(""));
-    run.frames(300);
-    EXPECT_TRUE(run.screen().content_stopped());
-    EXPECT_EQ(run.screen().game(), nullptr);
-    Label *toast = run.find<Label>("NotificationRow");
-    ASSERT_TRUE(toast);
-    const std::string &text = toast->text();
-    EXPECT_TRUE(text.starts_with(MainScreen::CONTENT_STOP)) << text;
-    EXPECT_NE(text.find("data/combat/boss_knockback_v1.json: cooldown_seconds: not a finite number"),
-              std::string::npos)
-        << text;
-    EXPECT_TRUE(fs::is_empty(data.path));
+TEST(ContentStop, AWrongOrMissingFeatureDocumentIsNamedOnTheStopMessage) {
+    struct Case {
+        const char *what;
+        std::string path;
+        Value doc;
+        const char *named;
+    } cases[] = {
+        {"a wrong value", std::string(boss_knockback::RULES_PATH), Dict{{"cooldown_seconds", "soon"}},
+         "data/combat/boss_knockback_v1.json: cooldown_seconds: not a finite number"},
+        {"the rank table removed", std::string(promotion::RANKS_PATH), Value(),
+         "data/progression/promotion_ranks_v1.json: file: missing"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Root root;
+        test_support::game_content(root);
+        root.files[c.path] = c.doc;
+        root.write();
+        Scratch data;
+        GameRun run(data.str(), root.pack().absolute(""));
+        run.frames(300);
+        EXPECT_TRUE(run.screen().content_stopped());
+        EXPECT_EQ(run.screen().game(), nullptr);
+        Label *toast = run.find<Label>("NotificationRow");
+        ASSERT_TRUE(toast);
+        const std::string &text = toast->text();
+        EXPECT_TRUE(text.starts_with(MainScreen::CONTENT_STOP)) << text;
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
+        EXPECT_TRUE(fs::is_empty(data.path)) << "no save is written";
+    }
 }

@@ -162,6 +162,14 @@ void minimal_content(Root &root, int stages) {
         Dict{{"boss_tables", Dict{{"boss_a", Dict{{"weights", Dict{{"rare", 1.0}}},
                                                   {"item_ids_by_rarity", Dict{{"rare", List{"item_r"}}}}}}}}};
     root.doc("data/combat/element_affinity.json") = element_rules();
+    // Start-up stops without ranks; the starting one multiplies by 1.
+    List ranks;
+    for (int i = 0; i < 4; ++i)
+        ranks.emplace_back(Dict{{"index", i},
+                                {"name_en", "Rank " + std::to_string(i)},
+                                {"multiplier", 1.0 + 0.5 * i},
+                                {"recommended_level", 1 + 10 * i}});
+    root.doc("data/progression/promotion_ranks_v1.json") = Dict{{"ranks", ranks}};
 }
 
 } // namespace fixture
