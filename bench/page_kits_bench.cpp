@@ -1,8 +1,9 @@
 // The toolkit gallery and the screen-wide passes on the game screen, headless on the dummy video
 // driver: each gallery page built and drawn whole on the software renderer (720 x 1280), then each
 // pass over a laid-out page of 500 controls (rows of a captioned button, an icon, a label and an
-// empty button). The gallery goes first and the passes run a fixed count: every window the game
-// screen opens and closes leaves memory behind, which slows the frames measured after it.
+// empty button), and the plate's refresh that finds nothing changed. The gallery goes first and the passes
+// run a fixed count: every window the game screen opens and closes leaves memory behind, which slows the
+// frames measured after it.
 #include "debug/toolkit_gallery.h"
 #include "engine/canvas_item.h"
 #include "engine/image.h"
@@ -12,8 +13,10 @@
 #include "engine/ui.h"
 #include "shell/shell.h"
 #include "ui/full_tile_icon_frame.h"
+#include "ui/growth_visual_layout.h"
 #include "ui/icon_explain.h"
 #include "ui/relic_menu_controls.h"
+#include "ui/skills_density_layout.h"
 #include "ui/window_kit.h"
 
 #include "dummy_video.h"
@@ -114,6 +117,31 @@ void BM_RelicMenuControlsApply(benchmark::State &state) {
     pass_over_500(state, [](Node &n) { relic_menu_controls::apply_now(n); });
 }
 BENCHMARK(BM_RelicMenuControlsApply)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_SkillsDensityApply(benchmark::State &state) {
+    pass_over_500(state, [](Node &n) {
+        if (auto *surface = dynamic_cast<Control *>(&n))
+            skills_density_layout::apply(*surface);
+    });
+}
+BENCHMARK(BM_SkillsDensityApply)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// A plate's refresh when nothing it depends on moved: the signature comparison alone.
+void BM_PlateRefreshUnchanged(benchmark::State &state) {
+    HeadlessGame &r = run();
+    MainScreen &host = *r.shell.screen();
+    VBoxContainer *box = page_of_500(host);
+    auto *button = box->make_child<Button>("Plated", "UPGRADE");
+    auto *plate = button->make_child<growth_visual_layout::CompactVisualPlate>();
+    plate->refresh();
+    const int before = plate->restyles();
+    for (auto _ : state)
+        plate->refresh();
+    state.counters["restyles"] = plate->restyles() - before;
+    host._close_modal();
+    r.app.tree().flush_frees();
+}
+BENCHMARK(BM_PlateRefreshUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_FullTileIconFrameInstall(benchmark::State &state) {
     pass_over_500(state, [](Node &n) { full_tile_icon_frame::back_now(n); });

@@ -225,6 +225,8 @@ void AtlasMain::_apply_menu_material(const NodeRef &surface_ref, int route) {
     if (route == ROUTE_SKILLS) {
         skill_menu_chrome::install(*surface);
         skills_density_layout::apply(*surface);
+        if (VBoxContainer *chrome = panel_battle_chrome())
+            skills_density_layout::apply(*chrome);
         if (_context_arena)
             if (auto *automatic = dynamic_cast<Control *>(_context_arena->find("PanelBattleAuto")))
                 skills_density_layout::apply_control(*automatic);

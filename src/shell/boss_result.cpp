@@ -21,6 +21,7 @@
 #include "game/game_state.h"
 #include "shell/main_screen.h"
 #include "ui/defeat_panel.h"
+#include "ui/element_matchup_ui.h"
 #include "ui/encounter_presentation.h"
 #include "ui/hud_gate.h"
 #include "ui/reward_reveal.h"
@@ -234,13 +235,25 @@ void MainScreen::_show_attribute_info() {
         for (const std::string &defender : elements) {
             if (element_affinity::relation(*content, Value(attacker), Value(defender)) != "strong")
                 continue;
+            auto *row = box->make_child<HBoxContainer>("AttributeRow_" + attacker + "_" + defender);
+            row->add_theme_constant_override("separation", 8);
+            row->add(element_matchup_ui::badge(attacker, 26));
             auto line =
                 ui_kit::label(*this,
                               fill(tr_text(*this, "%s is strong against %s"),
                                    {tr_text(*this, upper(attacker)), tr_text(*this, upper(defender))}),
                               ui_kit::FONT_BODY, ui_kit::BONE);
             line->set_auto_translate(AutoTranslate::Off);
-            box->add(std::move(line));
+            line->set_h_size_flags(EXPAND_FILL);
+            row->add(std::move(line));
+            row->add(element_matchup_ui::badge(defender, 26));
+            auto factor = ui_kit::label(*this,
+                                        "×" + element_matchup_ui::number(element_affinity::multiplier(
+                                                  *content, Value(attacker), Value(defender))),
+                                        ui_kit::FONT_BODY, ui_kit::GOLD);
+            factor->set_name("AttributeFactor");
+            factor->set_auto_translate(AutoTranslate::Off);
+            row->add(std::move(factor));
         }
     box->add(_small_button(
         "BACK", [this] { _close_modal(); }, false, 140, 56));

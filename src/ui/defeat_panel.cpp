@@ -17,6 +17,7 @@
 #include "game/game_state.h"
 #include "game/growth_rules.h"
 #include "progression/promotion_ui.h"
+#include "ui/element_matchup_ui.h"
 #include "ui/reward_reveal.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -36,16 +37,8 @@ constexpr int LEVEL_FONT = 20, AMOUNT_FONT = 26, HINT_FONT = 24;
 constexpr const char *ENHANCE_ICON = "assets/presentation/growth_stats_v01/stat_attack_v02.png";
 constexpr const char *SKILL_ICON = "assets/presentation/ui/ui_v2/nav_skill.png";
 
-struct ElementTint {
-    const char *id;
-    Color color;
-};
-constexpr ElementTint ELEMENTS[] = {
-    {"fire", Color::bytes(0xd9, 0x5a, 0x3a)},
-    {"earth", Color::bytes(0x9a, 0x7a, 0x3e)},
-    {"water", Color::bytes(0x3f, 0x86, 0xc9)},
-    {"wind", Color::bytes(0x5e, 0xb0, 0x7a)},
-};
+// The element hint's badges, two by two.
+constexpr std::string_view HINT_ELEMENTS[] = {"fire", "earth", "water", "wind"};
 
 std::string tr_text(const Control &c, std::string_view text) {
     UiContext *u = c.ui();
@@ -60,26 +53,6 @@ std::unique_ptr<Label> plain_label(const Node &near, std::string text, int size,
         label->set_outline(outline, outline_color);
     label->set_mouse_filter(MouseFilter::Ignore);
     return label;
-}
-
-// A disc in the element's colour with its initial: the element's badge until the growth screens
-// draw their own.
-std::unique_ptr<Control> element_badge(const Node &near, std::string_view element, float size) {
-    Color tint = ui_kit::STONE;
-    for (const ElementTint &e : ELEMENTS)
-        if (element == e.id)
-            tint = e.color;
-    auto disc = std::make_unique<PanelContainer>("ElementBadge");
-    disc->add_theme_stylebox_override("panel", ui_kit::flat(tint, ui_kit::BONE, 1, size / 2));
-    disc->set_custom_minimum_size({size, size});
-    disc->set_mouse_filter(MouseFilter::Ignore);
-    std::string initial = element.empty() ? std::string("?") : std::string(1, char(std::toupper(element[0])));
-    auto label = plain_label(near, initial, int(size * 0.5f), WHITE, 2, DefeatPanel::OUTLINE);
-    label->set_auto_translate(AutoTranslate::Off);
-    label->set_horizontal_alignment(TextAlign::Center);
-    label->set_vertical_alignment(TextVAlign::Center);
-    disc->add(std::move(label));
-    return disc;
 }
 
 std::unique_ptr<TextureRect> picture(ScreenHost &host, std::string_view path, float side, const char *name) {
@@ -223,8 +196,8 @@ void DefeatPanel::_add_row(Control &list, const Dict &row) {
         grid->set_mouse_filter(MouseFilter::Ignore);
         grid->add_theme_constant_override("h_separation", int(BADGE_GAP));
         grid->add_theme_constant_override("v_separation", int(BADGE_GAP));
-        for (const ElementTint &e : ELEMENTS)
-            grid->add(element_badge(*host_, e.id, BADGE));
+        for (std::string_view e : HINT_ELEMENTS)
+            grid->add(element_matchup_ui::badge(e, BADGE));
     } else if (id == "promotion") {
         // The emblem of the current promotion rank, set at every opening.
         emblem_ = icon_box->add(picture(*host_, "", ICON_ART, "DefeatEmblem"));

@@ -9,6 +9,7 @@
 #include "engine/translation.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
+#include "ui/element_matchup_ui.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -158,6 +159,9 @@ void SkillCooldownVeil::draw(Canvas &canvas) {
 EncounterGauges::EncounterGauges(std::string name) : Control(std::move(name)) {
     // Touches reach it for its tooltip and go on to the arena.
     set_mouse_filter(MouseFilter::Pass);
+    auto badge = element_matchup_ui::badge("", BOSS_BADGE_DP);
+    badge->set_name(std::string(BOSS_BADGE));
+    boss_badge_ = add(std::move(badge));
 }
 
 StyleBoxRef EncounterGauges::gauge_frame() {
@@ -201,15 +205,24 @@ void EncounterGauges::set_boss_element(const ContentDB &db, const Value &value) 
         tooltip += " · " + words + " affinity";
     }
     accessible_name = tooltip;
+    if (boss_badge_)
+        element_matchup_ui::set_element(*boss_badge_, Value(boss_element));
     lay_out_glyphs();
 }
 
 void EncounterGauges::lay_out_glyphs() {
     if (!inside_tree())
         return;
+    if (boss_badge_) {
+        // At the right end of the boss's health bar, inside it.
+        const Vec2 side = boss_badge_->size();
+        const Rect2 bar = bar_rect(1);
+        boss_badge_->set_position(Vec2(bar.right() - side.x - 4, bar.center().y - side.y / 2));
+    }
     for (Node *child : children()) {
         auto *art = dynamic_cast<Control *>(child);
-        if (!art || !(dynamic_cast<TextureRect *>(child) || child->has_meta("hud_glyph")))
+        if (!art || child == boss_badge_ ||
+            !(dynamic_cast<TextureRect *>(child) || child->has_meta("hud_glyph")))
             continue;
         const bool health = child->name().find("Health") != std::string::npos;
         art->set_size(Vec2(ICON, ICON));
@@ -223,9 +236,11 @@ void EncounterGauges::lay_out_glyphs() {
 
 void EncounterGauges::notification(Notice notice) {
     Control::notification(notice);
-    if (notice == Notice::Enter)
+    if (notice == Notice::Enter) {
         lay_out_glyphs();
-    else if (notice == Notice::ViewResized && tree())
+        // Once the badge has taken its density size.
+        tree()->defer(this, [this] { lay_out_glyphs(); });
+    } else if (notice == Notice::ViewResized && tree())
         tree()->defer(this, [this] { lay_out_glyphs(); });
 }
 

@@ -97,8 +97,12 @@ public:
 
     Rect2 bar_rect(int i) const;
     Vec2 seal_center(int i) const;
-    // Stores the value as a known element (else "") and names it in the tooltip.
+    // Stores the value as a known element (else ""), names it in the tooltip and shows it on the
+    // boss's element badge.
     void set_boss_element(const ContentDB &db, const Value &value);
+    static constexpr std::string_view BOSS_BADGE = "BossElementBadge";
+    static constexpr float BOSS_BADGE_DP = 30;
+    Control *boss_badge() const { return boss_badge_; }
     // Places the glyph children on their seals (only inside the tree).
     void lay_out_glyphs();
     // The frame every instance draws its rows in.
@@ -111,6 +115,7 @@ protected:
 
 private:
     void draw_row(Canvas &canvas, int i);
+    Control *boss_badge_ = nullptr;
 };
 
 // The mana gauge: the track art over the whole control, the fill art cropped to the share, and

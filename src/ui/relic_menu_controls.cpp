@@ -1,6 +1,5 @@
 #include "ui/relic_menu_controls.h"
 
-#include "engine/canvas.h"
 #include "engine/tree.h"
 #include "ui/button_skin_v2.h"
 #include "ui/mobile_touch_targets.h"
@@ -78,25 +77,10 @@ int text_pixels(const Control &control, float sp) {
     return int(std::ceil(sp * *unit / control.screen_scale().y));
 }
 
-CompactVisualPlate::CompactVisualPlate() : Control(std::string(PLATE_NAME)) {
-    set_mouse_filter(MouseFilter::Ignore);
-    set_anchors_and_offsets_preset(LayoutPreset::FullRect);
-}
-
-void CompactVisualPlate::refresh() {
-    auto *button = dynamic_cast<Button *>(parent());
-    if (!button)
-        return;
-    const int px = text_pixels(*button, TEXT_SP);
-    button_skin_v2::plate(*this, *button, role == "primary" ? "ember" : std::string_view(variant), px);
-    button->set_custom_minimum_size({own_min.x, std::max(own_min.y, plate_height(*button))});
-    retarget(*button);
-    queue_redraw();
-}
-
-void CompactVisualPlate::draw(Canvas &canvas) {
-    if (selected)
-        canvas.draw_rect(Rect2(Vec2(1, 1), size() - Vec2(2, 2)), ui_kit::GOLD, false, 2);
+// The plated button's minimum: its own, at least the plate height, with the touch target after it.
+static void fit_plated(Button &button, const CompactVisualPlate &plate) {
+    button.set_custom_minimum_size({plate.own_min.x, std::max(plate.own_min.y, plate_height(button))});
+    retarget(button);
 }
 
 void ReadableTargetText::refresh() {
@@ -143,7 +127,12 @@ void apply_now(Node &root, std::string_view category) {
             auto *target = dynamic_cast<mobile_touch_targets::MobileTouchTarget *>(
                 button->find_child(mobile_touch_targets::NODE_NAME));
             plate->own_min = target ? target->own_min : button->custom_minimum_size();
-            button->add(std::move(plate))->refresh();
+            plate->text_sp = TEXT_SP;
+            plate->fill_button = true;
+            plate->drawn_plates = true;
+            CompactVisualPlate *added = button->add(std::move(plate));
+            added->refresh();
+            fit_plated(*button, *added);
             break;
         }
         }

@@ -10,13 +10,14 @@
 // acts once per button.
 
 #include "engine/widgets.h"
+#include "ui/growth_visual_layout.h"
 
 #include <string>
 #include <string_view>
 
 namespace relic_menu_controls {
 
-inline constexpr std::string_view PLATE_NAME = "CompactVisualPlate";
+inline constexpr std::string_view PLATE_NAME = growth_visual_layout::PLATE_NAME;
 inline constexpr std::string_view TEXT_FLOOR_NAME = "ReadableTargetText";
 inline constexpr std::string_view ICON_TILE = "relic_icon_tile";
 inline constexpr std::string_view SKILL_AUTO_BOX = "skill_auto_box";
@@ -29,21 +30,10 @@ inline constexpr float PLATE_HEIGHT = 56;
 inline constexpr float TEXT_SP = 16;
 inline constexpr float FLOOR_SP = 14;
 
-// The plate of a restyled button: it remembers the button's own minimum and dresses the button in
-// the plate of its role ("primary" ember, else the category's variant), at the plate height and
-// text size; a selected plate shows a gold rim.
-class CompactVisualPlate : public Control {
-public:
-    CompactVisualPlate();
-    std::string role = "action";
-    std::string variant = "iron";
-    bool selected = false;
-    Vec2 own_min;
-    void refresh();
-
-protected:
-    void draw(Canvas &canvas) override;
-};
+// The plate of a restyled button (growth_visual_layout.h): it remembers the button's own minimum and
+// dresses the button in the plate of its role ("primary" ember, else the category's variant), at
+// the plate height and text size; a selected plate shows a gold rim.
+using CompactVisualPlate = growth_visual_layout::CompactVisualPlate;
 
 // The text floor of a check box that keeps its look: its caption never below the readable size.
 class ReadableTargetText : public Node {

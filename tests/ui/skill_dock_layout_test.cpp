@@ -227,7 +227,7 @@ TEST(SkillsDensity, SlotsBecomeSquaresOfAtLeastFortyEightDpAndSkippedControlsSta
     auto *other = screen.root->make_child<Button>("AutoSkills");
     other->set_custom_minimum_size({80, 30});
     skills_density_layout::apply_control(*other);
-    EXPECT_EQ(other->custom_minimum_size(), Vec2(80, 30)) << "only slot buttons are squared";
+    EXPECT_EQ(other->custom_minimum_size(), Vec2(80, 48)) << "other buttons keep their own size above 48 dp";
 
     auto *kept = screen.root->make_child<Button>("SkillSlot4");
     kept->set_meta(skills_density_layout::SKIP, true);
@@ -239,6 +239,7 @@ TEST(SkillsDensity, SlotsBecomeSquaresOfAtLeastFortyEightDpAndSkippedControlsSta
     // the recorded 200 pixels are 200 units.
     screen.platform.pixels = Vec2i(720, 1280);
     screen.tree.notify(Notice::ViewResized);
+    screen.frame();
     EXPECT_EQ(big->custom_minimum_size(), Vec2(200, 200));
     EXPECT_GE(adapter->refreshes(), 3);
 }
