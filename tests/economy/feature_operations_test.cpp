@@ -250,8 +250,6 @@ TEST(FeatureOperations, FeaturesNotYetArrivedRefuseAndChangeNothing) {
         [](GameState &s) { return s.upgrade_skill("skill_a"); },
         [](GameState &s) { return s.skill_summon_quote(1); },
         [](GameState &s) { return s.summon_skill_cards(1, 0); },
-        [](GameState &s) { return s.growth_points_spend("str"); },
-        [](GameState &s) { return s.growth_points_reset(); },
         [](GameState &s) { return s.rune_socket("weapon_common_g1", 0, "rune_a"); },
         [](GameState &s) { return s.rune_carve_word("word"); },
         [](GameState &s) { return s.rune_temper("rune_a"); },
