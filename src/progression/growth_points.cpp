@@ -73,7 +73,9 @@ int64_t spent_of(const Dict &state, std::string_view id) {
 }
 
 int64_t effective_points(const ContentDB *db, const Dict &state, const Stat &stat) {
-    return std::min(spent_of(state, stat.id), max_level(db, state, stat.id));
+    // Most stats of most heroes hold nothing: the ceiling is only looked up for points to cut.
+    const int64_t held = spent_of(state, stat.id);
+    return held < 1 ? 0 : std::min(held, max_level(db, state, stat.id));
 }
 
 // What `ensure` changes, found on a read-only look: a stat's new value, or none to drop it.
@@ -83,6 +85,8 @@ std::vector<GrowthChange> growth_fit(const ContentDB *db, const Dict &state) {
     const Rules &r = rules_of(db);
     const Dict &spent = json::rec(json::rec(state, KEY), "spent");
     std::vector<GrowthChange> changes;
+    if (spent.empty())
+        return changes;
     std::vector<int64_t> kept(r.stats.size(), 0);
     int64_t total = 0;
     for (size_t i = 0; i < r.stats.size(); ++i) {
@@ -296,6 +300,11 @@ double percent_at(const ContentDB *db, std::string_view id, int64_t points) {
     return stat ? stat->percent_per_point * double(points) : 0.0;
 }
 
+double percent(const ContentDB *db, const Dict &state, std::string_view id) {
+    const Stat *stat = rules_of(db).find(id);
+    return stat ? percent_at(db, id, effective_points(db, state, *stat)) : 0.0;
+}
+
 double regen_share_at(const ContentDB *db, int64_t points) {
     const Stat *vit = rules_of(db).find("vit");
     return vit ? vit->max_hp_regen_per_point * double(points) : 0.0;
@@ -312,11 +321,6 @@ double growth_amount(const ContentDB *db, const Dict &state, std::string_view id
     if (points < 1 || stat->per_point == 0.0)
         return 0.0;
     return double(points) * stat->per_point * point_factor(db, state, id);
-}
-
-double growth_percent(const ContentDB *db, const Dict &state, std::string_view id) {
-    const Stat *stat = rules_of(db).find(id);
-    return stat ? percent_at(db, id, effective_points(db, state, *stat)) : 0.0;
 }
 
 } // namespace
@@ -339,11 +343,11 @@ void apply_secondary(HeroStats &stats, const ContentDB *db, const Dict &state) {
 
 // Each part is skipped at 0 %, so a hero without points keeps its numbers to the last bit.
 void apply_percent(HeroStats &stats, const ContentDB *db, const Dict &state) {
-    if (const double p = growth_percent(db, state, "str"); p != 0.0)
+    if (const double p = percent(db, state, "str"); p != 0.0)
         stats.attack = std::clamp(stats.attack * (1.0 + p), 0.0, GROWTH_STAT_MAX);
     const double before = stats.health;
     const double h0 = std::max(0.001, before);
-    if (const double p = growth_percent(db, state, "hp"); p != 0.0)
+    if (const double p = percent(db, state, "hp"); p != 0.0)
         stats.health = std::clamp(stats.health * (1.0 + p), 0.0, GROWTH_STAT_MAX);
     // Regeneration keeps its share of maximum health, then gains a share of the new maximum.
     if (stats.health != before || before < 0.001)
@@ -351,9 +355,9 @@ void apply_percent(HeroStats &stats, const ContentDB *db, const Dict &state) {
     const Stat *vit = rules_of(db).find("vit");
     if (const double share = vit ? regen_share_at(db, effective_points(db, state, *vit)) : 0.0; share != 0.0)
         stats.inscription_hp_regen += stats.health * share;
-    if (const double p = growth_percent(db, state, "cri"); p != 0.0)
+    if (const double p = percent(db, state, "cri"); p != 0.0)
         stats.crit_multiplier = std::clamp(stats.crit_multiplier * (1.0 + p), 1.0, 1'000'000.0);
-    if (const double p = growth_percent(db, state, "luk"); p != 0.0)
+    if (const double p = percent(db, state, "luk"); p != 0.0)
         stats.inscription_gold = (1.0 + stats.inscription_gold) * (1.0 + p) - 1.0;
 }
 

@@ -89,6 +89,8 @@ double shrine_factor(const Dict &state, std::string_view id);
 double awaken_factor(const Dict &state, std::string_view id);
 double stage_factor(const ContentDB *db, const Dict &state, std::string_view id);
 double point_factor(const ContentDB *db, const Dict &state, std::string_view id);
+// A stat's percent part: of its effective points, and of a given number of points.
+double percent(const ContentDB *db, const Dict &state, std::string_view id);
 double percent_at(const ContentDB *db, std::string_view id, int64_t points);
 double regen_share_at(const ContentDB *db, int64_t points);
 
