@@ -323,9 +323,16 @@ double growth_amount(const ContentDB *db, const Dict &state, std::string_view id
     return double(points) * stat->per_point * point_factor(db, state, id);
 }
 
+// The hooks run on every recalculation; a hero who spent nothing skips the content look-ups.
+bool growth_nothing_spent(const Dict &state) {
+    return json::rec(json::rec(state, KEY), "spent").empty();
+}
+
 } // namespace
 
 void apply_flat(HeroStats &stats, const ContentDB *db, const Dict &state) {
+    if (growth_nothing_spent(state))
+        return;
     if (const double a = growth_amount(db, state, "str"); a != 0.0)
         stats.attack = std::clamp(stats.attack + a, 0.0, GROWTH_STAT_MAX);
     if (const double a = growth_amount(db, state, "hp"); a != 0.0)
@@ -335,6 +342,8 @@ void apply_flat(HeroStats &stats, const ContentDB *db, const Dict &state) {
 }
 
 void apply_secondary(HeroStats &stats, const ContentDB *db, const Dict &state) {
+    if (growth_nothing_spent(state))
+        return;
     stats.inscription_hp_regen += growth_amount(db, state, "vit");
     stats.accuracy += growth_amount(db, state, "acc");
     stats.dodge += growth_amount(db, state, "dodge");
@@ -343,7 +352,10 @@ void apply_secondary(HeroStats &stats, const ContentDB *db, const Dict &state) {
 
 // Each part is skipped at 0 %, so a hero without points keeps its numbers to the last bit.
 void apply_percent(HeroStats &stats, const ContentDB *db, const Dict &state) {
-    if (const double p = percent(db, state, "str"); p != 0.0)
+    const bool none = growth_nothing_spent(state);
+    if (none && stats.health >= 0.001)
+        return;
+    if (const double p = none ? 0.0 : percent(db, state, "str"); p != 0.0)
         stats.attack = std::clamp(stats.attack * (1.0 + p), 0.0, GROWTH_STAT_MAX);
     const double before = stats.health;
     const double h0 = std::max(0.001, before);
