@@ -28,7 +28,9 @@
 #include "progression/beasts.h"
 #include "progression/companion_options.h"
 #include "progression/content_unlocks.h"
+#include "progression/drill_ledger.h"
 #include "progression/dungeons.h"
+#include "progression/growth_points.h"
 #include "progression/promotion.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mods.h"
@@ -57,6 +59,8 @@ constexpr ContentDocument DOCUMENTS[] = {
     construction_tables::FIELD_CYCLE_CONTENT,
     construction_tables::REGION_QUESTS_CONTENT,
     dungeons::CONTENT,
+    growth_points::CONTENT,
+    drill_ledger::CONTENT,
     skill_mods::CONTENT,
     skill_progression::CONTENT,
     skill_brands::CONTENT,

@@ -160,6 +160,7 @@ constexpr SaveMigrationStep MIGRATIONS[] = {
 
 constexpr SaveReadRepair READ_REPAIRS[] = {
     equipment_collection::READ_REPAIR,
+    growth_points::READ_REPAIR,
 };
 
 constexpr LoadStep LOAD_STEPS[] = {

@@ -8,6 +8,7 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/drill_ledger.h"
 
 #include <algorithm>
 
@@ -165,9 +166,27 @@ namespace wanted_hunts {
 void abandon(GameState & /*game*/) {}
 } // namespace wanted_hunts
 
-// The runs' own payouts arrive with the dungeons; the encounter ends where it stands.
+// The encounter ends where it stands; of the runs' payouts only the drill yard's is here so far, settled
+// by the ledger and saved as one change.
 void dungeons::finish(GameState &game, bool /*success*/) {
     encounter_end::finish(game, true, 2.0, encounter_end::Swing::Cancel);
+    const Dict run = game.combat().dungeon;
+    if (json::text(run, "kind") != "drill")
+        return;
+    Dict snapshot = game._path_transaction_snapshot();
+    const Dict settled = drill_ledger::settle(game, json::num(run, "damage"), json::whole(run, "hits"),
+                                              json::num(run, "xp_per_hit"), !json::flag(run, "exp_drill"),
+                                              json::whole(run, "mult", 1));
+    if (!json::flag(settled, "ok")) {
+        game._restore_path_snapshot(std::move(snapshot));
+        game._result(false, json::text(settled, "message"));
+        return;
+    }
+    if (!game._commit_path_transaction(std::move(snapshot))) {
+        game._result(false, "The Ledger could not be saved.");
+        return;
+    }
+    game._result(true, json::text(settled, "message"));
 }
 
 namespace dungeons {

@@ -4,6 +4,14 @@
 
 namespace wyrmblood {
 
+Dict totals(const Dict & /*state*/) {
+    return {};
+}
+
+double awakening_factor(const Dict & /*state*/, std::string_view /*stat*/) {
+    return 1.0;
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Wyrmblood pages and their awakening.
-// For now only its saved-state check; the feature's rules grow this module.
+// Wyrmblood pages and their awakening. The growth points read both as factors on their flat amounts.
+// For now the pages and the awakening hold nothing: no page adds a stat, every factor is 1.
 
 #include "base/json.h"
 #include "base/save_check.h"
@@ -11,6 +11,11 @@
 namespace wyrmblood {
 
 inline constexpr std::string_view KEY = "wyrmblood";
+
+// Stat id → the sum of that stat's values over all pages; empty without pages.
+Dict totals(const Dict &state);
+// The awakening's factor on a stat: the product of its rows over the steps taken; 1 without steps.
+double awakening_factor(const Dict &state, std::string_view stat);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

@@ -243,7 +243,8 @@ TEST(HudCaptions, EachKindOfFightNamesItsStage) {
          {},
          "WANTED 13 · BOSS",
          ""},
-        {"a drill", FightMode::Dungeon, Dict{{"kind", "drill"}, {"damage", 5000}}, {}, "SP 0 / 0", ""},
+        // The shipped first grade's mentor has 5000 health: that much damage is one full bar.
+        {"a drill", FightMode::Dungeon, Dict{{"kind", "drill"}, {"damage", 5000}}, {}, "SP 1K / 1K", ""},
         {"a trial",
          FightMode::Trial,
          {},
