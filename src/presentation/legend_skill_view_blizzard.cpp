@@ -7,6 +7,7 @@
 
 #include "combat/battle_snapshot.h"
 #include "combat/classic_skill_runtime.h"
+#include "combat/combat_events.h"
 #include "engine/control.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"

@@ -1,6 +1,7 @@
 #include "ui/power_saving_overlay.h"
 
 #include "base/device.h"
+#include "combat/combat_state.h"
 #include "engine/canvas.h"
 #include "engine/containers.h"
 #include "engine/input.h"
