@@ -19,6 +19,7 @@
 #include "progression/familiars_ui.h"
 #include "ui/hud_gate.h"
 #include "ui/screen_host.h"
+#include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
 
 #include <algorithm>
@@ -599,6 +600,8 @@ Control *FamiliarPortrait::play_strike_fx(const FamiliarStrikeEvent &payload) {
         sprite->set_filter(CanvasItem::FilterMode::Nearest);
         sprite->set_mouse_filter(MouseFilter::Ignore);
         sprite->set_modulate(portrait_alpha(WHITE, 0));
+        // A frame of a sheet: the icon filling must not re-cut it.
+        sprite->set_meta(screen_pass::LIGHT_OVERLAY, true);
         float side = 0;
         Vec2 centre;
         if (aimed) {

@@ -6,6 +6,7 @@
 #include "presentation/spirit_aura.h"
 #include "progression/bound_lanterns.h"
 #include "progression/spirit_portrait.h"
+#include "ui/screen_pass.h"
 #include "ui/skills_density_layout.h"
 
 #include <cmath>
@@ -176,6 +177,8 @@ Portrait::Portrait() : TextureRect("SpiritPortrait") {
     set_stretch_mode(StretchMode::KeepAspectCentered);
     set_h_size_flags(SizeFlags{Place::Center, false});
     set_v_size_flags(SizeFlags{Place::Center, false});
+    // Its region is the portrait's own cut of an atlas: the icon filling leaves it as it is.
+    set_meta(screen_pass::ICON_FILL_OFF, true);
 }
 
 void Portrait::fit() {

@@ -122,7 +122,7 @@ TEST(FamiliarPortraitRules, PlacementAndBurstTiming) {
     EXPECT_FLOAT_EQ(fp::aimed_side(1000, 720, false), 360.0f);
 }
 
-// A packaged root of the build's files, with extra files of the test's own beside them.
+// A packaged root of the build's files without its familiar strike sheets, so a test brings its own.
 struct RootWithExtras {
     Scratch dir;
     RootWithExtras() {
@@ -133,7 +133,7 @@ struct RootWithExtras {
             const std::string rel = fs::relative(it->path(), from).generic_string();
             if (it->is_directory())
                 fs::create_directories(dir.path / rel);
-            else
+            else if (rel.find("/familiar_strike_") == std::string::npos)
                 fs::create_symlink(it->path(), dir.path / rel);
         }
     }
@@ -349,7 +349,7 @@ TEST(FamiliarPortraitScreen, ATapStrikesWhenReadyAndNeitherWhileCoolingNorOutOfR
 }
 
 TEST(FamiliarPortraitScreen, AStrikePlaysAtMostTwelveBurstsWithSheetsAndNoneWithout) {
-    RootWithExtras root;
+    RootWithExtras root, bare;
     root.strike_sheet("fire");
     struct Row {
         const char *what;
@@ -360,7 +360,7 @@ TEST(FamiliarPortraitScreen, AStrikePlaysAtMostTwelveBurstsWithSheetsAndNoneWith
     const Row rows[] = {
         {"thirty hits with a sheet", root.dir.str(), 30, 12},
         {"three hits with a sheet", root.dir.str(), 3, 3},
-        {"no sheet", DRAVIK_PACK_DIR, 30, 0},
+        {"no sheet", bare.dir.str(), 30, 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -374,6 +374,13 @@ TEST(FamiliarPortraitScreen, AStrikePlaysAtMostTwelveBurstsWithSheetsAndNoneWith
         auto *caption = p.run.find<Label>("StrikeCaption");
         ASSERT_TRUE(caption);
         EXPECT_FALSE(caption->text().empty());
+        // Each burst shows one square frame of its sheet.
+        auto *burst = p.run.find<TextureRect>("Burst0");
+        if (row.bursts > 0) {
+            ASSERT_TRUE(burst);
+            EXPECT_EQ(burst->region().size, Vec2(32, 32));
+            EXPECT_FLOAT_EQ(burst->size().x, burst->size().y);
+        }
         if (row.bursts == 12)
             p.run.shot("familiar_strike_bursts");
         // The whole strike ends on its own and frees its root.
