@@ -91,6 +91,18 @@ void BM_FamiliarStrikeFirstFrame12Bursts(benchmark::State &state) {
 }
 BENCHMARK(BM_FamiliarStrikeFirstFrame12Bursts)->Unit(benchmark::kMillisecond);
 
+// The whole page, fully redrawn, with the portrait up and no strike.
+void BM_BattlePageFrameWithPortrait720x1280(benchmark::State &state) {
+    HeadlessGame &run = armed();
+    FamiliarPortrait *widget = portrait(run);
+    if (!widget)
+        return state.SkipWithError("no portrait");
+    run.app.frame(FIXED_STEP);
+    headless_game::page_frames(state, run);
+    state.SetLabel(widget->is_visible_in_tree() ? "portrait shown" : "portrait hidden");
+}
+BENCHMARK(BM_BattlePageFrameWithPortrait720x1280)->Unit(benchmark::kMillisecond);
+
 // The whole page, fully redrawn, with the portrait up and a strike always playing.
 void BM_BattlePageFrameWithPortraitAndStrike720x1280(benchmark::State &state) {
     HeadlessGame &run = armed();

@@ -625,7 +625,10 @@ Control *FamiliarPortrait::play_strike_fx(const FamiliarStrikeEvent &payload) {
         if (aimed)
             bursts_.back().node = NodeRef(node);
         std::shared_ptr<Tween> frames = tree()->create_tween(*node);
+        // Hidden until its turn: a burst that waits costs the frame nothing.
+        node->set_visible(false);
         frames->interval(plan.gap * double(i));
+        frames->callback([node] { node->set_visible(true); });
         frames->method([node](double a) { node->set_modulate(portrait_alpha(WHITE, float(a))); }, 0.0, 1.0,
                        0.01);
         for (size_t f = 0; f < sheet.frames.frames.size(); ++f) {
