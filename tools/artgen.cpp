@@ -11,6 +11,7 @@
 #include "artgen_boss_fx.h"
 #include "artgen_combo.h"
 #include "artgen_companions.h"
+#include "artgen_familiar_fx.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
@@ -209,6 +210,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_combo::run(source.string(), argv[2], frame_tabs))
         return failed;
     if (const int failed = artgen_boss_fx::run(source.string(), argv[2]))
+        return failed;
+    if (const int failed = artgen_familiar_fx::write(argv[2]))
         return failed;
     if (const int failed = artgen_two_hand::run(source.string(), argv[2]))
         return failed;

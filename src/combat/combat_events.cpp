@@ -361,8 +361,17 @@ Dict to_json(const TrialResultEvent &e) {
     return p;
 }
 
-Dict to_json(const FamiliarStrikeEvent &) {
-    return Dict{};
+Dict to_json(const FamiliarStrikeEvent &e) {
+    Dict p;
+    p["hits"] = e.hits;
+    p["element"] = e.element;
+    p["damage"] = e.damage;
+    p["combo"] = e.combo;
+    List points;
+    for (const FamiliarStrikeEvent::Struck &point : e.points)
+        points.push_back(Dict{{"uid", point.uid}, {"position", to_json(point.position)}});
+    p["points"] = std::move(points);
+    return p;
 }
 
 Dict to_json(const AdventureResultEvent &e) {

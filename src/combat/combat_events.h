@@ -350,6 +350,17 @@ struct TrialResultEvent {
 };
 struct FamiliarStrikeEvent {
     static constexpr std::string_view KIND = "familiar_strike";
+    // A struck enemy, one per landed hit in hit order.
+    struct Struck {
+        std::string uid;
+        Point position;
+    };
+    int64_t hits = 0;
+    std::string element = "physical";
+    double damage = 0.0;
+    // The last hit was boosted: every familiar slot is filled.
+    bool combo = false;
+    std::vector<Struck> points;
 };
 // A sandboxed trial's end: `outcome` "won" or "failed", `reason` "" for a win or a fall.
 struct AdventureResultEvent {

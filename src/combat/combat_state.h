@@ -232,6 +232,8 @@ public:
     std::vector<HeroDebuff> debuffs;
     Dict minion;
     Dict item_cooldowns;
+    // Seconds until the familiars may strike again.
+    double familiar_cd = 0.0;
     int64_t normal_hits = 0;
     // Absent while no swing runs.
     std::optional<NormalAction> normal_action;

@@ -2,6 +2,8 @@
 #include "base/validator_kit.h"
 #include "game/game_state.h"
 
+#include <algorithm>
+
 // No spirit is bound before the spirit rules arrive.
 Dict BoundLanterns::fingerprint(const Dict & /*state*/) const {
     return {};
@@ -78,6 +80,13 @@ double bound_lanterns::chest_xp_bonus(GameState & /*game*/, double /*base*/) {
 }
 
 namespace bound_lanterns {
+
+int64_t evolution_of(const Dict &record) {
+    const int64_t rarity = std::clamp<int64_t>(json::whole(record, "rarity", 1), 1, 5);
+    if (rarity < 5)
+        return rarity - 1;
+    return 4 + std::clamp<int64_t>(json::whole(record, "awakening", 0), 0, 18) / 6;
+}
 
 bool valid_saved(const Dict &state, SaveCheck &check) {
     return runtime_valid(check.game ? &check.game->bound_lanterns() : nullptr, SAVED.key, state, check);

@@ -67,6 +67,10 @@ double chest_xp_bonus(GameState &game, double base);
 } // namespace bound_lanterns
 
 namespace bound_lanterns {
+// The evolution stage of an owned spirit record: rarity 1 to 4 gives rarity - 1; rarity 5 or more
+// gives 4 + awakening / 6, awakening taken as 0 to 18 (stages 4 to 7).
+int64_t evolution_of(const Dict &record);
+
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"bound_lanterns", valid_saved};

@@ -11,6 +11,7 @@ std::vector<std::string> ScreenContent::errors() const {
     out.insert(out.end(), skill_effect_errors.begin(), skill_effect_errors.end());
     out.insert(out.end(), legend_skill_errors.begin(), legend_skill_errors.end());
     out.insert(out.end(), paperdoll_errors.begin(), paperdoll_errors.end());
+    out.insert(out.end(), spirit_pets.errors.begin(), spirit_pets.errors.end());
     return out;
 }
 
@@ -24,6 +25,7 @@ ScreenContent ScreenContent::load(FileSystem &pack) {
     content.skill_effects = skill_fx_document::load(pack, content.skill_effect_errors);
     content.legend_skills = LegendSkillView::load_content(pack, content.legend_skill_errors);
     content.paperdoll = paperdoll_documents::load(pack, content.paperdoll_errors);
+    content.spirit_pets = spirit_portrait_ui::load_pet_forms(pack);
     for (const std::string &problem : content.errors())
         log_line::warn("MORVANE_CONTENT", problem);
     return content;

@@ -16,6 +16,7 @@
 #include "presentation/paperdoll_documents.h"
 #include "presentation/skill_fx_document.h"
 #include "ui/icon_explain.h"
+#include "ui/spirit_portrait_ui.h"
 #include "ui/stat_icons.h"
 
 #include <optional>
@@ -40,6 +41,8 @@ struct ScreenContent {
     // The paper-doll hero's figure manifests and effect atlases.
     paperdoll_documents::Set paperdoll;
     std::vector<std::string> paperdoll_errors;
+    // The spirits' pet forms the spirit portraits may fall back on; off unless enabled.
+    spirit_portrait_ui::PetForms spirit_pets;
 
     // Every table's problems, in the order the documents are read.
     std::vector<std::string> errors() const;

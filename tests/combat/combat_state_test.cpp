@@ -44,6 +44,7 @@ TEST(CombatStateRecord, EveryFightReadsBackFromItsRecord) {
              c.boss_telegraph.remaining = 0.75;
              c.boss_telegraph.companion = "ally";
              c.boss_intro = BossIntro{};
+             c.familiar_cd = 7.5;
          }},
         {"the hero falling",
          [](CombatState &c) {
