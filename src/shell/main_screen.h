@@ -158,6 +158,7 @@ public:
 
     // Feedback.
     void _toast_message(const std::string &message) override;
+    void _toast_answer(const std::string &message) override;
     // A screen that holds the world counts the toast down in place of the stopped loop.
     void count_toast_down(double dt) {
         if (_toast_time <= 0.0)
@@ -654,6 +655,8 @@ protected:
 
     // Toast layout.
     void _restore_notification_parent();
+    // `answers_tap` shows a refusal the fight otherwise keeps quiet.
+    void show_toast(const std::string &raw, bool answers_tap);
     void _fit_toast_to_window();
     void _fit_toast_below_feed();
     // The top of a band of the window's frame free of readable parts, nearest its middle.

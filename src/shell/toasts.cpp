@@ -89,15 +89,24 @@ void ToastPill::draw(Canvas &canvas) {
 }
 
 void MainScreen::_toast_message(const std::string &raw) {
+    show_toast(raw, false);
+}
+
+void MainScreen::_toast_answer(const std::string &raw) {
+    show_toast(raw, true);
+}
+
+void MainScreen::show_toast(const std::string &raw, bool answers_tap) {
     if (!_toast)
         return;
     const std::string message = shorten_gains(raw);
-    if (services_.development && !quiet(message))
+    const bool muted = quiet(message) && !answers_tap;
+    if (services_.development && !muted)
         log_line::info("MORVANE_TOAST", c_escaped(message));
     // Messages other widgets already show.
     if (message.starts_with("Stage ") && message.find(" cleared · +") != std::string::npos)
         return;
-    if (quiet(message) || starts_with_stage_title(message) || message == "Your character has returned." ||
+    if (muted || starts_with_stage_title(message) || message == "Your character has returned." ||
         message == "Backup save restored.")
         return;
     if (game()) {

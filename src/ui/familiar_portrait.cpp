@@ -320,7 +320,7 @@ void FamiliarPortrait::on_tap() {
         return;
     const Dict result = familiars::strike(*game);
     if (!json::flag(result, "ok"))
-        host_->_toast_message(json::text(result, "message"));
+        host_->_toast_answer(json::text(result, "message"));
 }
 
 void FamiliarPortrait::process(double dt) {

@@ -146,6 +146,9 @@ public:
     virtual Label *toast() const = 0;
     virtual void hide_toast() = 0;
     virtual void _toast_message(const std::string &message) = 0;
+    // A refusal that answers the player's own tap: shown even where the fight's repeated refusals
+    // (mana, cooldown, reach) are kept off the toast.
+    virtual void _toast_answer(const std::string &message) { _toast_message(message); }
     virtual void play_ui_cue(std::string_view cue) = 0;
     // The sound node, for screens that route a fight of their own (none before start-up).
     virtual ProtoAudio *audio_mixer() const = 0;

@@ -342,10 +342,13 @@ TEST(FamiliarPortraitScreen, ATapStrikesWhenReadyAndNeitherWhileCoolingNorOutOfR
     p.game().combat().familiar_cd = 0.0;
     for (Enemy &e : p.game().combat().enemies)
         e.position.x = p.game().combat().hero_position.x + 100000.0;
-    // The refusal goes to the toast, which keeps this one quiet during a fight.
+    // The refusal answers the tap on the toast, though the fight's own casts keep this text quiet.
     p.run.tap("FamiliarPortrait");
     EXPECT_EQ(strikes, 1);
     EXPECT_DOUBLE_EQ(p.game().combat().familiar_cd, 0.0);
+    ASSERT_TRUE(p.run.screen().toast());
+    EXPECT_TRUE(p.run.screen().toast()->is_visible_in_tree());
+    EXPECT_EQ(p.run.screen().toast()->text(), "The enemy is too far away");
 }
 
 TEST(FamiliarPortraitScreen, AStrikePlaysAtMostTwelveBurstsWithSheetsAndNoneWithout) {
