@@ -17,6 +17,7 @@
 #include "presentation/actor_manifest.h"
 #include "progression/promotion_ui.h"
 #include "progression/stage_preview.h"
+#include "ui/element_matchup_ui.h"
 #include "ui/equipment_collection_slot.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -38,19 +39,8 @@ constexpr Color SELECT_BOSS_RIM = Color::bytes(0x8a, 0x3a, 0x2a);
 constexpr Color SELECT_STRONG = Color::bytes(0x6f, 0xcf, 0x6a);
 constexpr Color SELECT_WEAK = Color::bytes(0xe0, 0x7a, 0x6a);
 constexpr Color SELECT_GREYED{0.4f, 0.4f, 0.4f, 1.0f};
-constexpr float SELECT_CHIP_ICON = 48, SELECT_CELL_W = 96, SELECT_BADGE = 26, SELECT_STAT_ICON = 36;
+constexpr float SELECT_CHIP_ICON = 48, SELECT_CELL_W = 96, SELECT_STAT_ICON = 36;
 constexpr int SELECT_REGION_SPAN = 20; // stages of a generated region
-
-struct SelectElementTint {
-    const char *id;
-    Color color;
-};
-constexpr SelectElementTint SELECT_ELEMENTS[] = {
-    {"fire", Color::bytes(0xd9, 0x5a, 0x3a)},
-    {"earth", Color::bytes(0x9a, 0x7a, 0x3e)},
-    {"water", Color::bytes(0x3f, 0x86, 0xc9)},
-    {"wind", Color::bytes(0x5e, 0xb0, 0x7a)},
-};
 
 std::string select_tr(const Control &c, std::string_view text) {
     UiContext *u = c.ui();
@@ -75,25 +65,6 @@ std::unique_ptr<Label> select_filled(const Node &near, const std::string &patter
 }
 
 // A disc in the element's colour with its initial, the look of the element badge elsewhere.
-std::unique_ptr<Control> select_element_badge(const Node &near, std::string_view element, float size) {
-    Color tint = ui_kit::STONE;
-    for (const SelectElementTint &e : SELECT_ELEMENTS)
-        if (element == e.id)
-            tint = e.color;
-    auto disc = std::make_unique<PanelContainer>("AffinityIcon");
-    disc->add_theme_stylebox_override("panel", ui_kit::flat(tint, ui_kit::BONE, 1, size / 2));
-    disc->set_custom_minimum_size({size, size});
-    disc->set_mouse_filter(MouseFilter::Ignore);
-    disc->set_meta("affinity_element", Value(std::string(element)));
-    std::string initial = element.empty() ? std::string("?") : std::string(1, char(std::toupper(element[0])));
-    auto label = select_plain(near, initial, int(size * 0.5f), WHITE);
-    label->set_outline(2, Color::bytes(0x14, 0x0d, 0x09));
-    label->set_horizontal_alignment(TextAlign::Center);
-    label->set_vertical_alignment(TextVAlign::Center);
-    disc->add(std::move(label));
-    return disc;
-}
-
 // A picture when the texture is there, else the drawn skull, so a tile is never empty.
 std::unique_ptr<Control> select_picture(ScreenHost &host, TextureRef texture, float px, const char *name) {
     if (!texture) {
@@ -349,7 +320,7 @@ void element_pill(ScreenHost &host, Control &row, const char *name, const std::s
     pill->set_meta("element", Value(element));
     auto *line = pill->make_child<HBoxContainer>("PillLine");
     line->add_theme_constant_override("separation", 6);
-    line->add(select_element_badge(host, element, SELECT_BADGE));
+    line->add(element_matchup_ui::badge(element));
     line->add(select_plain(host, words, ui_kit::FONT_SMALL, tone))->set_name("PillText");
     row.add(std::move(pill));
 }

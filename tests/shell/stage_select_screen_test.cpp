@@ -16,6 +16,7 @@
 #include "game_run.h"
 #include "progression/stage_preview.h"
 #include "shell/atlas_main.h"
+#include "ui/element_matchup_ui.h"
 #include "ui/stage_efficiency_ui.h"
 #include "ui/stage_select_ui.h"
 #include "ui/window_kit.h"
@@ -398,9 +399,11 @@ TEST(StageSelectShot, TheGuardianTileAndTheElementPillAreDrawn) {
     ASSERT_TRUE(tile && art);
     EXPECT_TRUE(lit(shot, tile->global_rect(), Color::bytes(0x8a, 0x3a, 0x2a))) << "the guardian's red rim";
     EXPECT_TRUE(drawn(shot, art->global_rect(), window_kit::TILE_FILL)) << "never an empty tile";
-    Control *badge = dynamic_cast<Control *>(m.run.find("RegionElementFoe")->find("AffinityIcon"));
+    auto *badge = dynamic_cast<element_matchup_ui::AffinityBadge *>(
+        m.run.find("RegionElementFoe")->find("AffinityIcon"));
     ASSERT_TRUE(badge);
-    EXPECT_TRUE(lit(shot, badge->global_rect(), Color::bytes(0x9a, 0x7a, 0x3e))) << "the earth badge";
+    EXPECT_EQ(badge->path(), element_matchup_ui::ICONS[2].path) << "the earth badge";
+    EXPECT_TRUE(drawn(shot, badge->global_rect(), window_kit::TILE_FILL));
 
     m.screen()._show_stage_drop_info(10);
     m.run.frames(3);
