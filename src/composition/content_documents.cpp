@@ -29,6 +29,7 @@
 #include "progression/companion_options.h"
 #include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
+#include "progression/morvane_lore.h"
 #include "progression/promotion.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mods.h"
@@ -56,6 +57,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     construction_tables::FIELD_CYCLE_CONTENT,
     construction_tables::REGION_QUESTS_CONTENT,
     dungeons::CONTENT,
+    morvane_lore::CONTENT,
     skill_mods::CONTENT,
     skill_brands::CONTENT,
     beasts::RIDES_CONTENT,
@@ -81,6 +83,9 @@ constexpr ContentDocumentList CONTENT_DOCUMENTS{
         element_affinity::check_content,
         element_affinity::normalize,
         ice_binding_plan::earned_boundary,
+    },
+    ContentGrowthSteps{
+        [](const ContentDB &db) { return morvane_lore::death_strike_max(db); },
     },
 };
 

@@ -8,6 +8,7 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/morvane_lore.h"
 
 #include <algorithm>
 
@@ -130,11 +131,33 @@ bool cleared(const Dungeon *dungeon, bool success, bool rewarded) {
     return success || (dungeon && dungeon->clear_on_reward && rewarded);
 }
 
-// No dungeon content exists yet: nothing runs, so the steps have nothing to do.
 void tick(GameState & /*game*/, double /*dt*/) {}
-void before_remove(GameState & /*game*/) {}
+
+// Every dead enemy counts once, by uid, whichever step removes it.
+void before_remove(GameState &game) {
+    if (game.combat().mode != FightMode::Dungeon)
+        return;
+    Dict &run = game.combat().dungeon;
+    for (const Enemy &e : game.combat().enemies) {
+        if (e.hp > 0.0 || e.uid.empty())
+            continue;
+        Dict &counted = json::rec_mut(run, "counted");
+        if (counted.contains(e.uid))
+            continue;
+        counted[e.uid] = true;
+        run["kills"] = std::max<int64_t>(0, json::whole(run, "kills")) + 1;
+    }
+}
+
 void after_remove(GameState & /*game*/) {}
-void on_damage(GameState & /*game*/, Enemy & /*enemy*/, double /*actual*/, double /*amount*/) {}
+
+void on_damage(GameState &game, Enemy & /*enemy*/, double actual, double /*amount*/) {
+    if (game.combat().mode != FightMode::Dungeon || !(actual > 0.0))
+        return;
+    Dict &run = game.combat().dungeon;
+    run["damage"] = std::min(1e300, std::max(0.0, json::num(run, "damage")) + actual);
+    run["hits"] = std::max<int64_t>(0, json::whole(run, "hits")) + 1;
+}
 
 void break_layer_now(GameState &game, Enemy &enemy) {
     if (game.combat().mode != FightMode::Dungeon || enemy.hp > 0.0 || !enemy.layers || *enemy.layers <= 1 ||
@@ -165,9 +188,13 @@ namespace wanted_hunts {
 void abandon(GameState & /*game*/) {}
 } // namespace wanted_hunts
 
-// The runs' own payouts arrive with the dungeons; the encounter ends where it stands.
-void dungeons::finish(GameState &game, bool /*success*/) {
+// The encounter ends where it stands, "won" whatever the outcome; a lore fight is settled by its
+// trials, the other kinds' payouts arrive with their runs.
+void dungeons::finish(GameState &game, bool success) {
     encounter_end::finish(game, true, 2.0, encounter_end::Swing::Cancel);
+    const Dict run = game.combat().dungeon;
+    if (json::text(run, "kind") == "lore")
+        morvane_lore::settle(game, run, success);
 }
 
 namespace dungeons {
