@@ -47,12 +47,18 @@ void BM_GrowthMaxQuoteOverTwoMillionLevels(benchmark::State &st) {
 }
 BENCHMARK(BM_GrowthMaxQuoteOverTwoMillionLevels)->Unit(benchmark::kMicrosecond);
 
+// A level quote always previews: its effect is the health the levels would give.
 void BM_GrowthQuoteWithPreview(benchmark::State &st) {
     GameState &g = *growth_world().game;
-    g.state()["gold"] = 1e300;
+    g.state()["xp"] = 1e300;
     growth_runtime::QuoteContext context;
-    for (auto _ : st)
-        benchmark::DoNotOptimize(growth_runtime::quote(g, "crit_multiplier", 10, &context));
+    Dict q;
+    for (auto _ : st) {
+        q = growth_runtime::quote(g, "level", 10, &context);
+        benchmark::DoNotOptimize(q);
+    }
+    if (!json::flag(q, "ok") || !(json::num(q, "after_value") > json::num(q, "before")))
+        st.SkipWithError(json::text(q, "message").c_str());
 }
 BENCHMARK(BM_GrowthQuoteWithPreview)->Unit(benchmark::kMicrosecond);
 
@@ -66,18 +72,23 @@ void BM_GrowthMemoHit(benchmark::State &st) {
 }
 BENCHMARK(BM_GrowthMemoHit)->Unit(benchmark::kNanosecond);
 
+// A fresh character, whose every save is written: the purchase with its synchronous save.
 void BM_GrowthBuyWithCommit(benchmark::State &st) {
-    GameState &g = *growth_world().game;
-    g.set_auto_save_enabled(true);
+    test_support::GameFixture fx;
+    GameState g(fx.services, growth_world().data);
+    g.new_game("female", "class_muhurcu");
+    Dict r;
     for (auto _ : st) {
         st.PauseTiming();
         json::rec_mut(g.state(), "training")["health"] = 100;
         g.state()["gold"] = 1e12;
         const Dict q = growth_runtime::quote(g, "health", 1);
         st.ResumeTiming();
-        benchmark::DoNotOptimize(growth_runtime::buy(g, q));
+        r = growth_runtime::buy(g, q);
+        benchmark::DoNotOptimize(r);
     }
-    g.set_auto_save_enabled(false);
+    if (!json::flag(r, "ok"))
+        st.SkipWithError(json::text(r, "message").c_str());
 }
 BENCHMARK(BM_GrowthBuyWithCommit)->Unit(benchmark::kMicrosecond);
 

@@ -137,16 +137,10 @@ void tick(GameState & /*game*/, double /*dt*/) {}
 void before_remove(GameState &game) {
     if (game.combat().mode != FightMode::Dungeon)
         return;
-    Dict &run = game.combat().dungeon;
-    for (const Enemy &e : game.combat().enemies) {
-        if (e.hp > 0.0 || e.uid.empty())
-            continue;
-        Dict &counted = json::rec_mut(run, "counted");
-        if (counted.contains(e.uid))
-            continue;
-        counted[e.uid] = true;
-        run["kills"] = std::max<int64_t>(0, json::whole(run, "kills")) + 1;
-    }
+    DungeonRun &run = game.combat().dungeon;
+    for (const Enemy &e : game.combat().enemies)
+        if (e.hp <= 0.0 && !e.uid.empty() && run.counted.insert(e.uid).second)
+            run.kills += 1;
 }
 
 void after_remove(GameState & /*game*/) {}
@@ -154,17 +148,16 @@ void after_remove(GameState & /*game*/) {}
 void on_damage(GameState &game, Enemy & /*enemy*/, double actual, double /*amount*/) {
     if (game.combat().mode != FightMode::Dungeon || !(actual > 0.0))
         return;
-    Dict &run = game.combat().dungeon;
-    run["damage"] = std::min(1e300, std::max(0.0, json::num(run, "damage")) + actual);
-    run["hits"] = std::max<int64_t>(0, json::whole(run, "hits")) + 1;
+    DungeonRun &run = game.combat().dungeon;
+    run.damage = std::min(1e300, run.damage + actual);
+    run.hits += 1;
 }
 
 void break_layer_now(GameState &game, Enemy &enemy) {
     if (game.combat().mode != FightMode::Dungeon || enemy.hp > 0.0 || !enemy.layers || *enemy.layers <= 1 ||
-        json::text(game.combat().dungeon, "kind") != "crystal")
+        game.combat().dungeon.kind != DungeonKind::Crystal)
         return;
-    Dict &run = game.combat().dungeon;
-    run["layers_broken"] = std::max<int64_t>(0, json::whole(run, "layers_broken")) + 1;
+    game.combat().dungeon.layers_broken += 1;
     *enemy.layers -= 1;
     enemy.hp = enemy.max_hp;
 }
@@ -192,8 +185,8 @@ void abandon(GameState & /*game*/) {}
 // trials, the other kinds' payouts arrive with their runs.
 void dungeons::finish(GameState &game, bool success) {
     encounter_end::finish(game, true, 2.0, encounter_end::Swing::Cancel);
-    const Dict run = game.combat().dungeon;
-    if (json::text(run, "kind") == "lore")
+    const DungeonRun run = game.combat().dungeon;
+    if (run.kind == DungeonKind::Lore)
         morvane_lore::settle(game, run, success);
 }
 

@@ -293,17 +293,13 @@ Dict start(GameState &game, std::string_view chain) {
     game.fight().spawn_queue().clear();
     c.enemies.clear();
     c.mode = FightMode::Dungeon;
-    c.dungeon = Dict{{"id", "morvane_lore"},
-                     {"kind", "lore"},
-                     {"chain", std::string(chain)},
-                     {"grade", s.grade},
-                     {"seconds", s.row->seconds},
-                     {"hits", 0},
-                     {"kills", 0},
-                     {"damage", 0.0},
-                     {"boss_hp", 0.0},
-                     {"level", s.grade},
-                     {"counted", Dict{}}};
+    c.dungeon = DungeonRun{};
+    c.dungeon.id = "morvane_lore";
+    c.dungeon.kind = DungeonKind::Lore;
+    c.dungeon.chain = std::string(chain);
+    c.dungeon.grade = s.grade;
+    c.dungeon.level = s.grade;
+    c.dungeon.seconds = s.row->seconds;
     c.wave_anchor = c.hero_position.x;
     c.boss_telegraph = {};
     c.terminal_started = false;
@@ -323,20 +319,19 @@ Dict start(GameState &game, std::string_view chain) {
         e.interval = e.attack_timer = 99'999.0;
         boss_hp = std::max(boss_hp, e.max_hp);
     }
-    game.combat().dungeon["boss_hp"] = boss_hp;
+    game.combat().dungeon.boss_hp = boss_hp;
     game._recalculate();
     game.combat().hero_hp = game.combat().hero_max_hp;
     game.emit_combat(DungeonStartEvent{"morvane_lore"});
     return game._result(true, fill("%s %d begins.", {title, s.grade}));
 }
 
-void settle(GameState &game, const Dict &dungeon, bool success) {
-    const std::string chain = json::text(dungeon, "chain");
+void settle(GameState &game, const DungeonRun &dungeon, bool success) {
+    const std::string &chain = dungeon.chain;
     const std::optional<size_t> i = chain_index(chain);
-    const int64_t grade = json::whole(dungeon, "grade");
+    const int64_t grade = dungeon.grade;
     const std::string title = i ? std::string(TITLE[*i]) : chain;
-    const double dealt = std::max(0.0, json::num(dungeon, "damage"));
-    const double share = std::floor(100.0 * dealt / std::max(1.0, json::num(dungeon, "boss_hp")));
+    const double share = std::floor(100.0 * std::max(0.0, dungeon.damage) / std::max(1.0, dungeon.boss_hp));
     std::string message = fill("%s %d failed · %d%%", {title, grade, share});
     Dict paid;
     const Document &d = doc(game);

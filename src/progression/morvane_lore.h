@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/json.h"
 #include "base/save_check.h"
+#include "combat/dungeon_run.h"
 #include "game/content_documents.h"
 #include "game/features.h"
 
@@ -104,7 +105,7 @@ double boss_health(const GameState &game, std::string_view chain, int64_t grade)
 // Takes over the running field fight with the chain's next grade; a result record.
 Dict start(GameState &game, std::string_view chain);
 // The end of a "lore" fight: a won one is stored and paid; the result is announced either way.
-void settle(GameState &game, const Dict &dungeon, bool success);
+void settle(GameState &game, const DungeonRun &dungeon, bool success);
 
 bool valid(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{KEY, valid};

@@ -242,15 +242,15 @@ TEST(LoreTrial, StartTakesOverTheFieldWithAHarmlessBoss) {
     ASSERT_TRUE(json::flag(r, "ok")) << json::text(r, "message");
     EXPECT_EQ(json::text(r, "message"), "Might 1 begins.");
     EXPECT_EQ(game.combat().mode, FightMode::Dungeon);
-    EXPECT_EQ(json::text(game.combat().dungeon, "kind"), "lore");
-    EXPECT_EQ(json::whole(game.combat().dungeon, "grade"), 1);
+    EXPECT_EQ(game.combat().dungeon.kind, DungeonKind::Lore);
+    EXPECT_EQ(game.combat().dungeon.grade, 1);
     EXPECT_EQ(game.combat().hero_hp, game.combat().hero_max_hp);
     ASSERT_EQ(game.combat().enemies.size(), 1u);
     const Enemy *boss = g.boss();
     ASSERT_TRUE(boss);
     EXPECT_EQ(boss->attack, 0.0);
     EXPECT_EQ(boss->interval, 99'999.0);
-    EXPECT_EQ(json::num(game.combat().dungeon, "boss_hp"), boss->max_hp);
+    EXPECT_EQ(game.combat().dungeon.boss_hp, boss->max_hp);
 
     // Grade 1 sits at stage 12.5: the geometric mean of stages 12 and 13, times the factor.
     const catalogue_stage_curve::Curve &curve = catalogue_stage_curve::curve(*game.data());
@@ -310,14 +310,13 @@ TEST(LoreTrial, ATimeoutReportsTheShareDealtAndAFailedSaveKeepsNothing) {
         ASSERT_TRUE(json::flag(morvane_lore::start(game, "might"), "ok"));
         // Far more health than the hero can take in the time limit.
         g.boss()->hp = g.boss()->max_hp = 1e15;
-        game.combat().dungeon["boss_hp"] = 1e15;
+        game.combat().dungeon.boss_hp = 1e15;
         const Dict result = g.run_until_result(40.0);
         ASSERT_FALSE(result.empty());
         EXPECT_FALSE(json::flag(result, "success"));
-        const Dict &run = game.combat().dungeon;
-        const int64_t share =
-            int64_t(std::floor(100.0 * json::num(run, "damage") / std::max(1.0, json::num(run, "boss_hp"))));
-        EXPECT_GT(json::whole(run, "hits"), 0);
+        const DungeonRun &run = game.combat().dungeon;
+        const int64_t share = int64_t(std::floor(100.0 * run.damage / std::max(1.0, run.boss_hp)));
+        EXPECT_GT(run.hits, 0);
         EXPECT_EQ(json::text(result, "message"), "Might 1 failed · " + std::to_string(share) + "%");
         EXPECT_FALSE(game.state().contains("morvane_lore"));
     }
