@@ -19,7 +19,7 @@ using morvane_lore::Document;
 
 const std::string LORE_TMP = std::string(GameState::SAVE_FILE_NAME) + ".tmp";
 
-// Three grades a chain, needs 10 × grade, the Part's cap steps.
+// Three grades a chain, needs 10 × grade, the cap rising by 10 a completed grade and 5 a beyond grade.
 Document three_grades() {
     Document d;
     d.loaded = true;
