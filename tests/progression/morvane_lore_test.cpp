@@ -199,6 +199,13 @@ struct LoreGame {
 TEST(LoreTrial, StartRefusals) {
     LoreGame g;
     GameState &game = *g.game;
+    const morvane_lore::Status beyond = morvane_lore::status(game, "beyond");
+    EXPECT_EQ(beyond.grade, 1);
+    EXPECT_EQ(beyond.have, 0);
+    EXPECT_EQ(beyond.reason, "need");
+    // Attack trained to might's first need: that trial can be fought now.
+    EXPECT_TRUE(morvane_lore::status(game, "might").ok);
+    EXPECT_TRUE(morvane_lore::any_ready(game));
     struct Case {
         const char *name;
         std::function<void()> setup;
