@@ -161,8 +161,8 @@ void start(GameState &game, const Enemy *boss) {
     CombatState &c = game.combat();
     double distance = r.distance;
     if (c.mode == FightMode::Dungeon) {
-        const std::string kind = json::text(c.dungeon, "kind");
-        if (kind == "score_boss" || kind == "world_boss")
+        const DungeonKind kind = c.dungeon.kind;
+        if (kind == DungeonKind::ScoreBoss || kind == DungeonKind::WorldBoss)
             distance = std::min(distance, r.epic_distance.value_or(r.distance));
     }
     const double from = c.hero_position.x;

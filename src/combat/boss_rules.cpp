@@ -388,7 +388,7 @@ double GameState::stage_boss_time_limit() {
     if (mode == FightMode::Trial)
         return positive(combat().trial, "seconds", 30.0);
     if (mode == FightMode::Dungeon)
-        return positive(combat().dungeon, "seconds", 30.0);
+        return combat().dungeon.seconds && *combat().dungeon.seconds > 0.0 ? *combat().dungeon.seconds : 30.0;
     if (mode == FightMode::Advance)
         return positive(combat().advance, "seconds", 45.0);
     const double own = _spawn_template().boss_time_limit;

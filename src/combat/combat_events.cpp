@@ -328,6 +328,10 @@ Dict to_json(const BossAttempt &e) {
     return p;
 }
 
+Dict to_json(const DungeonStartEvent &e) {
+    return Dict{{"id", e.id}};
+}
+
 Dict to_json(const DungeonResultEvent &e) {
     Dict p;
     p["id"] = e.id;
@@ -335,6 +339,8 @@ Dict to_json(const DungeonResultEvent &e) {
     p["reward"] = e.reward;
     if (e.fraction)
         p["reward"].as_object()["fraction"] = *e.fraction;
+    if (e.message)
+        p["message"] = *e.message;
     return p;
 }
 

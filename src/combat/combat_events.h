@@ -321,6 +321,11 @@ struct GuildBossResultEvent : BossAttempt {
     static constexpr std::string_view KIND = "guild_boss_result";
 };
 
+// A dungeon fight took over the field.
+struct DungeonStartEvent {
+    static constexpr std::string_view KIND = "dungeon_start";
+    std::string id;
+};
 // The side fights' ends the result screens wait for.
 struct DungeonResultEvent {
     static constexpr std::string_view KIND = "dungeon_result";
@@ -330,6 +335,8 @@ struct DungeonResultEvent {
     Dict reward;
     // How far a failed run got, 0 to 1.
     std::optional<double> fraction;
+    // The run's own summary, for a run that words its outcome itself.
+    std::optional<std::string> message;
 };
 struct ArenaResultEvent {
     static constexpr std::string_view KIND = "arena_result";
@@ -370,16 +377,15 @@ struct AdventureResultEvent {
     std::string reason;
 };
 
-using CombatEventVariant =
-    std::variant<StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
-                 NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent,
-                 DeathEvent, WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent,
-                 BossSkillEvent, ActionEvent, KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent,
-                 KnockbackDodgeEvent, BossTraitEvent, SkillEvent, SkillProcEvent, FieldProgressEvent,
-                 SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent, NormalGoldGainEvent,
-                 EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent, StageResultEvent,
-                 WorldBossResultEvent, GuildBossResultEvent, DungeonResultEvent, ArenaResultEvent,
-                 AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent, AdventureResultEvent>;
+using CombatEventVariant = std::variant<
+    StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
+    NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent, DeathEvent,
+    WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent, BossSkillEvent, ActionEvent,
+    KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent, KnockbackDodgeEvent, BossTraitEvent, SkillEvent,
+    SkillProcEvent, FieldProgressEvent, SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent,
+    NormalGoldGainEvent, EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent,
+    StageResultEvent, WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
+    ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent, AdventureResultEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -417,6 +423,7 @@ Dict to_json(const FieldCycleCompleteEvent &e);
 Dict to_json(const LootEvent &e);
 Dict to_json(const StageResultEvent &e);
 Dict to_json(const BossAttempt &e);
+Dict to_json(const DungeonStartEvent &e);
 Dict to_json(const DungeonResultEvent &e);
 Dict to_json(const ArenaResultEvent &e);
 Dict to_json(const AdvanceResultEvent &e);

@@ -336,7 +336,7 @@ Dict to_json(const CombatState &c) {
     d["trial_done"] = c.trial_done;
     d["oath_content"] = c.oath_content;
     d["trial"] = c.trial;
-    d["dungeon"] = c.dungeon;
+    d["dungeon"] = to_json(c.dungeon);
     d["advance"] = c.advance;
     return d;
 }
@@ -423,7 +423,7 @@ CombatState combat_state_from(const Dict &d) {
     c.trial_done = json::flag(d, "trial_done");
     c.oath_content = json::rec(d, "oath_content");
     c.trial = json::rec(d, "trial");
-    c.dungeon = json::rec(d, "dungeon");
+    c.dungeon = dungeon_run_from(json::rec(d, "dungeon"));
     c.advance = json::rec(d, "advance");
     return c;
 }

@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "combat/catalogue_battle.h"
+#include "combat/dungeon_run.h"
 #include "combat/enemy.h"
 #include "combat/point.h"
 
@@ -257,7 +258,7 @@ public:
     Dict oath_content;
     // The side encounters' own records.
     Dict trial;
-    Dict dungeon;
+    DungeonRun dungeon;
     Dict advance;
 
     bool operator==(const CombatState &) const = default;

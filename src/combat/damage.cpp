@@ -237,7 +237,7 @@ void GameState::_damage_hero(double raw, const Enemy *source) {
         amount *= g.factor(*this, source);
     if (combat().mode == FightMode::Advance)
         amount = std::min(amount, combat().hero_max_hp * DUEL_HIT_CAP);
-    else if (combat().mode == FightMode::Dungeon && json::text(combat().dungeon, "kind") == "training")
+    else if (combat().mode == FightMode::Dungeon && combat().dungeon.kind == DungeonKind::Training)
         amount = std::min(amount, combat().hero_max_hp * TRAINING_HIT_CAP);
     // A broken number (NaN, a negative strike) must not heal the hero or poison its health.
     if (!(amount > 0.0))

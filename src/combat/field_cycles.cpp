@@ -4,6 +4,7 @@
 // shares through the fight's payouts (combat/fight_payouts.h).
 
 #include "base/format.h"
+#include "combat/combat_events.h"
 #include "combat/fight_payouts.h"
 #include "combat/game_fight.h"
 #include "combat/proto_perf.h"

@@ -95,7 +95,7 @@ Dict GameState::stop_combat() {
         const TrialLeave &leave = shipped_trial_leave();
         Dict attempt = leave.boss_attempt(*this);
         if (!attempt.empty())
-            combat().dungeon["settled"] = true;
+            combat().dungeon.settled = true;
         leave.abandon_hunt(*this);
         _cancel_normal_action("leave_boss");
         combat().mode = FightMode::Field;

@@ -31,6 +31,7 @@
 #include "progression/drill_ledger.h"
 #include "progression/dungeons.h"
 #include "progression/growth_points.h"
+#include "progression/morvane_lore.h"
 #include "progression/promotion.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mods.h"
@@ -61,6 +62,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     dungeons::CONTENT,
     growth_points::CONTENT,
     drill_ledger::CONTENT,
+    morvane_lore::CONTENT,
     skill_mods::CONTENT,
     skill_progression::CONTENT,
     skill_brands::CONTENT,
@@ -87,6 +89,9 @@ constexpr ContentDocumentList CONTENT_DOCUMENTS{
         element_affinity::check_content,
         element_affinity::normalize,
         ice_binding_plan::earned_boundary,
+    },
+    ContentGrowthSteps{
+        [](const ContentDB &db) { return morvane_lore::death_strike_max(db); },
     },
 };
 

@@ -59,7 +59,8 @@ Dict advert_multiplier_totals(const GameState &g) {
 constexpr StatReader STAT_READERS[] = {
     {StatInput::CollectionWeapon,
      [](const GameState &g) { return g.equipment_collection().weapon_bonus(g.state()); }},
-    {StatInput::Lore, [](const GameState &g) { return morvane_lore::bonuses(g.state()); }},
+    {StatInput::Lore,
+     [](const GameState &g) { return morvane_lore::bonuses(morvane_lore::doc(g), g.state()); }},
     {StatInput::ShrineTotals, [](const GameState &g) { return sealed_shrine::totals(g.state()); }},
     {StatInput::SoulWeapon, soul_weapon_total},
     {StatInput::CollectionCritical, owned_critical_total},

@@ -292,7 +292,7 @@ Dict GameState::upgrade(std::string_view uid) {
 }
 
 double GameState::train_cost(std::string_view stat) const {
-    if (!growth_rules::is_stat(stat))
+    if (!growth_rules::source_stat(stat))
         return 0.0;
-    return growth_rules::cost(stat, json::whole(json::rec(state(), "training"), stat));
+    return growth_rules::cost(stat, json::whole(json::rec(state(), "training"), stat), data().get());
 }

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/validator_kit.h"
+#include "combat/combat_state.h"
 #include "economy/equipment_collection.h"
 #include "economy/proposed_economy.h"
 #include "economy/reference_gacha.h"

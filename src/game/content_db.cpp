@@ -116,6 +116,8 @@ bool ContentDB::load_all() {
     check_items();
     check_elements();
     resolve_documents();
+    catalogue_levels = catalogue_stage_curve::active(catalogue_stage_curve::curve(*this));
+    death_strike_max = shipped_content_documents().growth.death_strike_max(*this);
 
     for (const auto &[number, id] : _stage_numbers)
         if (auto *row = stages.if_contains(id); row && row->is_object())

@@ -80,6 +80,10 @@ public:
     std::shared_ptr<const catalogue_skill_runtime::Catalogue> catalogue_skills;
     bool catalogue_merged = false;
     std::vector<std::string> errors;
+    // Set by `load_all`: hero levels price by the stage curve once its document loaded (else by the
+    // built-in curve), and the highest Deathblow rank the lore trials allow (-1 without them).
+    bool catalogue_levels = false;
+    int64_t death_strike_max = -1;
     // The seed of the stage generation (the stage cycles own it): the authored count, the whole
     // authored regions and the running values of the last authored stage. Empty when nothing is
     // generated.

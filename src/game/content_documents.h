@@ -16,6 +16,7 @@
 #include "base/json.h"
 #include "game/content_cache.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,10 +47,17 @@ struct ContentCatalogueSteps {
     Dict (*earned_boundary)(const Dict &stages);
 };
 
+// What the growth rules read of a feature document above them: the highest Deathblow rank the lore
+// trials allow, -1 while their document did not load.
+struct ContentGrowthSteps {
+    int64_t (*death_strike_max)(const ContentDB &db);
+};
+
 struct ContentDocumentList {
     // In the order they load; their errors follow in this order.
     std::span<const ContentDocument> documents;
     ContentCatalogueSteps catalogue;
+    ContentGrowthSteps growth;
 };
 
 // The game's content documents, defined at the composition root.

@@ -58,6 +58,7 @@ class QuestProgress;
 struct SpawnTemplate;
 struct LightFingerprintMemo;
 struct ActingSkillsMemo;
+struct GrowthQuotes;
 namespace engraving {
 struct Rules;
 }
@@ -658,6 +659,9 @@ public:
     // What the catalogue skills' acting list was last made from (src/combat/catalogue_skill_runtime.cpp),
     // made at the first use.
     ActingSkillsMemo &acting_skills_memo() const;
+    // The training quotes' preview probe and memo (src/progression/growth_runtime.cpp), made at the
+    // first use; main thread only.
+    GrowthQuotes &growth_quotes() const;
     // The encounter flow table, read in src/game/game_state.cpp.
     const Dict &encounter_flow() const { return _encounter_flow; }
 
@@ -746,6 +750,7 @@ private:
     // What the light fingerprint was last made from.
     mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
     mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
+    mutable std::shared_ptr<GrowthQuotes> _growth_quotes;
 
     // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
     std::string _kill_wave_key;

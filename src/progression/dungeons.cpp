@@ -9,6 +9,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/drill_ledger.h"
+#include "progression/morvane_lore.h"
 
 #include <algorithm>
 
@@ -131,18 +132,33 @@ bool cleared(const Dungeon *dungeon, bool success, bool rewarded) {
     return success || (dungeon && dungeon->clear_on_reward && rewarded);
 }
 
-// No dungeon content exists yet: nothing runs, so the steps have nothing to do.
 void tick(GameState & /*game*/, double /*dt*/) {}
-void before_remove(GameState & /*game*/) {}
+
+// Every dead enemy counts once, by uid, whichever step removes it.
+void before_remove(GameState &game) {
+    if (game.combat().mode != FightMode::Dungeon)
+        return;
+    DungeonRun &run = game.combat().dungeon;
+    for (const Enemy &e : game.combat().enemies)
+        if (e.hp <= 0.0 && !e.uid.empty() && run.counted.insert(e.uid).second)
+            run.kills += 1;
+}
+
 void after_remove(GameState & /*game*/) {}
-void on_damage(GameState & /*game*/, Enemy & /*enemy*/, double /*actual*/, double /*amount*/) {}
+
+void on_damage(GameState &game, Enemy & /*enemy*/, double actual, double /*amount*/) {
+    if (game.combat().mode != FightMode::Dungeon || !(actual > 0.0))
+        return;
+    DungeonRun &run = game.combat().dungeon;
+    run.damage = std::min(1e300, run.damage + actual);
+    run.hits += 1;
+}
 
 void break_layer_now(GameState &game, Enemy &enemy) {
     if (game.combat().mode != FightMode::Dungeon || enemy.hp > 0.0 || !enemy.layers || *enemy.layers <= 1 ||
-        json::text(game.combat().dungeon, "kind") != "crystal")
+        game.combat().dungeon.kind != DungeonKind::Crystal)
         return;
-    Dict &run = game.combat().dungeon;
-    run["layers_broken"] = std::max<int64_t>(0, json::whole(run, "layers_broken")) + 1;
+    game.combat().dungeon.layers_broken += 1;
     *enemy.layers -= 1;
     enemy.hp = enemy.max_hp;
 }
@@ -166,17 +182,21 @@ namespace wanted_hunts {
 void abandon(GameState & /*game*/) {}
 } // namespace wanted_hunts
 
-// The encounter ends where it stands; of the runs' payouts only the drill yard's is here so far, settled
-// by the ledger and saved as one change.
-void dungeons::finish(GameState &game, bool /*success*/) {
+// The encounter ends where it stands, "won" whatever the outcome; a lore fight is settled by its
+// trials and a drill yard run by the ledger, saved as one change; the other kinds' payouts arrive
+// with their runs.
+void dungeons::finish(GameState &game, bool success) {
     encounter_end::finish(game, true, 2.0, encounter_end::Swing::Cancel);
-    const Dict run = game.combat().dungeon;
-    if (json::text(run, "kind") != "drill")
+    const DungeonRun run = game.combat().dungeon;
+    if (run.kind == DungeonKind::Lore) {
+        morvane_lore::settle(game, run, success);
+        return;
+    }
+    if (run.kind != DungeonKind::Drill)
         return;
     Dict snapshot = game._path_transaction_snapshot();
-    const Dict settled = drill_ledger::settle(game, json::num(run, "damage"), json::whole(run, "hits"),
-                                              json::num(run, "xp_per_hit"), !json::flag(run, "exp_drill"),
-                                              json::whole(run, "mult", 1));
+    const Dict settled = drill_ledger::settle(game, run.damage, run.hits, run.xp_per_hit, !run.exp_drill,
+                                              run.mult.value_or(1));
     if (!json::flag(settled, "ok")) {
         game._restore_path_snapshot(std::move(snapshot));
         game._result(false, json::text(settled, "message"));

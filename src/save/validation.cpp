@@ -401,7 +401,7 @@ struct Core {
     bool counter_training_equipped(double largest_uid) {
         if (std::floor(*json::number_of(doc.at("uid_counter"))) < largest_uid)
             return fail(check, "uid_counter must reach the largest item uid");
-        if (!growth_rules::valid_training(doc.at("training")))
+        if (!growth_rules::valid_training(doc.at("training"), &data))
             return fail(check,
                         "training: every stat known, whole and within its cap, attack and health present");
         const Dict &equipped = doc.at("equipped").get_object();

@@ -153,19 +153,18 @@ std::optional<MainScreen::FightTarget> MainScreen::_fight_target(const Dict &fie
     target.max_hp = std::max(pool_hp, pool_max);
     target.uid = "field_pool";
     if (c.mode == FightMode::Dungeon) {
-        const Dict &run = c.dungeon;
-        const std::string kind = json::text(run, "kind");
-        if (kind == "crystal") {
+        const DungeonRun &run = c.dungeon;
+        const DungeonKind kind = run.kind;
+        if (kind == DungeonKind::Crystal) {
             const dungeons::Dungeon *grove = dungeons::find(*game(), "vigil_grove");
             const int64_t waves = std::max<int64_t>(1, grove && grove->waves ? *grove->waves : 10);
-            _wave_run_bar(target, std::clamp<int64_t>(json::whole(run, "wave", 1), 1, waves), waves, pool_hp,
+            _wave_run_bar(target, std::clamp<int64_t>(run.wave.value_or(1), 1, waves), waves, pool_hp,
                           pool_max, run);
-        } else if (kind == "training" || kind == "drill") {
-            target.caption =
-                translated(*this, "Kills") + " " + BigNumber::short_text(double(json::whole(run, "kills")));
-        } else if (kind == "wanted") {
-            const int64_t waves = std::max<int64_t>(1, json::whole(run, "waves", 1));
-            _wave_run_bar(target, std::clamp<int64_t>(json::whole(run, "wave", 1), 1, waves), waves, pool_hp,
+        } else if (kind == DungeonKind::Training || kind == DungeonKind::Drill) {
+            target.caption = translated(*this, "Kills") + " " + BigNumber::short_text(double(run.kills));
+        } else if (kind == DungeonKind::Wanted) {
+            const int64_t waves = std::max<int64_t>(1, run.waves.value_or(1));
+            _wave_run_bar(target, std::clamp<int64_t>(run.wave.value_or(1), 1, waves), waves, pool_hp,
                           pool_max, run);
         }
     }
@@ -173,15 +172,15 @@ std::optional<MainScreen::FightTarget> MainScreen::_fight_target(const Dict &fie
 }
 
 void MainScreen::_wave_run_bar(FightTarget &out, int64_t wave, int64_t waves, double pool_hp, double pool_max,
-                               const Dict &run) {
+                               const DungeonRun &run) {
     const double left = pool_max > 0.0 ? pool_hp / pool_max : 0.0;
     const double value =
         std::clamp((double(waves - wave) + left) / double(std::max<int64_t>(1, waves)), 0.0, 1.0);
     // The run record is rebuilt for every run; its id, kind, depth and multiplier tell runs apart,
     // and a run seen over before a fighting one is a new run even when they match.
-    const std::string stamp = json::text(run, "id") + "|" + json::text(run, "kind") + "|" +
-                              std::to_string(json::whole(run, "level", 1)) + "|" +
-                              std::to_string(json::whole(run, "mult", 1));
+    const std::string stamp = run.id + "|" + std::string(text_of(run.kind)) + "|" +
+                              std::to_string(run.level.value_or(1)) + "|" +
+                              std::to_string(run.mult.value_or(1));
     const bool over = game() && game()->combat().phase() != FightPhase::Fighting;
     if (wave < _wave_bar_wave || stamp != _wave_bar_run || (_wave_bar_run_over && !over))
         _wave_bar_low = 1.0;

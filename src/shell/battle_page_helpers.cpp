@@ -116,18 +116,18 @@ std::string MainScreen::_battle_region_id() const {
     if (c.mode == FightMode::Arena)
         return "dungeon_arena_pvp";
     if (c.mode == FightMode::Dungeon) {
-        const std::string kind = json::text(c.dungeon, "kind");
-        if (kind == "wanted") {
-            const std::string arena = json::text(c.dungeon, "arena");
+        const DungeonKind kind = c.dungeon.kind;
+        if (kind == DungeonKind::Wanted) {
+            const std::string &arena = c.dungeon.arena;
             return arena.empty() ? "region_01" : arena;
         }
-        if (kind == "world_boss") {
-            std::string boss = json::text(c.dungeon, "world_boss_id");
+        if (kind == DungeonKind::WorldBoss) {
+            std::string boss = c.dungeon.world_boss_id;
             if (boss.starts_with("boss_"))
                 boss.erase(0, 5);
             return "dungeon_" + boss;
         }
-        return "dungeon_" + json::text(c.dungeon, "id");
+        return "dungeon_" + c.dungeon.id;
     }
     if (!db_)
         return "region_01";
@@ -165,7 +165,7 @@ std::string MainScreen::_audio_context_key() const {
     case FightMode::Arena:
         return "arena_duel";
     case FightMode::Dungeon:
-        return "dungeon_" + json::text(game()->combat().dungeon, "id");
+        return "dungeon_" + game()->combat().dungeon.id;
     case FightMode::Trial:
         return "promotion_trial";
     default:
@@ -176,8 +176,8 @@ std::string MainScreen::_audio_context_key() const {
 bool MainScreen::_epic_boss_fight() const {
     if (!game() || game()->combat().mode != FightMode::Dungeon)
         return false;
-    const std::string kind = json::text(game()->combat().dungeon, "kind");
-    return kind == "score_boss" || kind == "world_boss";
+    const DungeonKind kind = game()->combat().dungeon.kind;
+    return kind == DungeonKind::ScoreBoss || kind == DungeonKind::WorldBoss;
 }
 
 std::vector<std::string> MainScreen::_hero_buff_stats() const {

@@ -247,9 +247,9 @@ void MainScreen::_dungeon_result(const DungeonResultEvent &result) {
     const dungeons::Dungeon *def = game() ? dungeons::find(*game(), id) : nullptr;
     std::string sub = def ? def->name : std::string();
     if (!sub.empty() && game()) {
-        const Dict &live = game()->combat().dungeon;
-        if (live.contains("level") && json::text(live, "id") == id)
-            sub += " · " + fill(translated(*this, "DEPTH %d"), {json::whole(live, "level")});
+        const DungeonRun &live = game()->combat().dungeon;
+        if (live.level && live.id == id)
+            sub += " · " + fill(translated(*this, "DEPTH %d"), {*live.level});
     }
     sheet.sub = std::move(sub);
     const bool cleared = dungeons::cleared(def, success, !sheet.rewards.empty());

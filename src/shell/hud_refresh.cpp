@@ -372,31 +372,29 @@ void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line,
     area = json::text(*row, "name_en", region);
     stage_line = fill("STAGE %d", {c.stage});
     if (c.mode == FightMode::Dungeon) {
-        const Dict &run = c.dungeon;
-        const std::string kind = json::text(run, "kind");
-        const dungeons::Dungeon *def = dungeons::find(*game(), json::text(run, "id"));
+        const DungeonRun &run = c.dungeon;
+        const DungeonKind kind = run.kind;
+        const dungeons::Dungeon *def = dungeons::find(*game(), run.id);
         if (def)
             area = def->name;
-        stage_line = fill("DEPTH %d", {json::whole(run, "level", 1)});
-        if (kind == "crystal") {
-            stage_line +=
-                fill(" · WAVE %d/%d", {json::whole(run, "wave", 0), def && def->waves ? *def->waves : 0});
-        } else if (kind == "world_boss") {
+        stage_line = fill("DEPTH %d", {run.level.value_or(1)});
+        if (kind == DungeonKind::Crystal) {
+            stage_line += fill(" · WAVE %d/%d", {run.wave.value_or(0), def && def->waves ? *def->waves : 0});
+        } else if (kind == DungeonKind::WorldBoss) {
             if (db_) {
-                const Dict &boss = json::rec(db_->bosses, json::text(run, "world_boss_id"));
+                const Dict &boss = json::rec(db_->bosses, run.world_boss_id);
                 area = json::text(boss, "name_en", area);
             }
-            stage_line = json::flag(run, "guild") ? "GUILD BOSS" : "WORLD BOSS";
-        } else if (kind == "wanted") {
-            const Dict hunt = wanted_hunts::region(*game(), json::whole(run, "region", 0));
+            stage_line = run.guild ? "GUILD BOSS" : "WORLD BOSS";
+        } else if (kind == DungeonKind::Wanted) {
+            const Dict hunt = wanted_hunts::region(*game(), run.region);
             area = json::text(hunt, "name", area);
-            const std::string step =
-                json::flag(run, "boss_up")
-                    ? std::string("BOSS")
-                    : fill("WAVE %d/%d", {json::whole(run, "wave", 0), json::whole(run, "waves", 5)});
-            stage_line = fill("WANTED %s · %s", {quest_numeral(json::whole(run, "quest", 0)), step});
-        } else if (kind == "drill") {
-            const double points = double(drill_ledger::sp_of(*game(), json::num(run, "damage", 0.0)));
+            const std::string step = run.boss_up
+                                         ? std::string("BOSS")
+                                         : fill("WAVE %d/%d", {run.wave.value_or(0), run.waves.value_or(5)});
+            stage_line = fill("WANTED %s · %s", {quest_numeral(run.quest), step});
+        } else if (kind == DungeonKind::Drill) {
+            const double points = double(drill_ledger::sp_of(*game(), run.damage));
             const double goal = json::num(drill_ledger::doc(*game()), "sp_goal", 0.0);
             stage_line = fill("SP %s / %s", {_number(points), _number(goal)});
         }
@@ -595,10 +593,10 @@ void MainScreen::_hud_battle_gauges(const Dict &field) {
             gauges.health_caption = !boss->caption.empty() ? boss->caption
                                                            : BigNumber::short_text(boss->hp) + " / " +
                                                                  BigNumber::short_text(boss->max_hp);
-            if (in_dungeon && c.dungeon.contains("lines"))
-                gauges.health_caption += fill(" ×%d", {json::whole(c.dungeon, "lines") + 1});
-            if (in_dungeon && json::text(c.dungeon, "kind") == "world_boss") {
-                const int64_t bars = std::max<int64_t>(0, json::whole(c.dungeon, "bars", 0));
+            if (in_dungeon && c.dungeon.lines)
+                gauges.health_caption += fill(" ×%d", {*c.dungeon.lines + 1});
+            if (in_dungeon && c.dungeon.kind == DungeonKind::WorldBoss) {
+                const int64_t bars = std::max<int64_t>(0, c.dungeon.bars);
                 gauges.health_layer = int(std::min<int64_t>(bars, INT32_MAX));
                 gauges.layer_caption = fill("×%d", {bars + 1});
                 if (skull)

@@ -15,6 +15,7 @@
 #include "combat/acc_dodge_pct.h"
 #include "combat/battle_snapshot.h"
 #include "combat/combat_events.h"
+#include "combat/dungeon_run.h"
 #include "combat/enemy.h"
 #include "engine/containers.h"
 #include "engine/control.h"
@@ -448,7 +449,7 @@ public:
     };
     std::optional<FightTarget> _fight_target(const Dict &field);
     void _wave_run_bar(FightTarget &out, int64_t wave, int64_t waves, double pool_hp, double pool_max,
-                       const Dict &run);
+                       const DungeonRun &run);
 
     // The battle fit: the arena strip's height for the page, the compact arena, AUTO and QUIT at the
     // arena's edges and the header's touch targets. Requests merge into one run at the end of the

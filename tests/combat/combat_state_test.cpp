@@ -59,6 +59,46 @@ TEST(CombatStateRecord, EveryFightReadsBackFromItsRecord) {
              c.trial = Dict{{"seconds", 20.0}};
              c.end_encounter(false, 1.5);
          }},
+        {"a lore trial under way",
+         [](CombatState &c) {
+             c.start_fight();
+             c.mode = FightMode::Dungeon;
+             c.dungeon.id = "morvane_lore";
+             c.dungeon.kind = DungeonKind::Lore;
+             c.dungeon.chain = "might";
+             c.dungeon.grade = 3;
+             c.dungeon.level = 3;
+             c.dungeon.seconds = 35.5;
+             c.dungeon.hits = 4;
+             c.dungeon.kills = 1;
+             c.dungeon.damage = 2500.0;
+             c.dungeon.boss_hp = 10'000.0;
+             c.dungeon.counted = {"e3"};
+         }},
+        {"a world boss left after its attempt settled",
+         [](CombatState &c) {
+             c.mode = FightMode::Dungeon;
+             c.dungeon.kind = DungeonKind::WorldBoss;
+             c.dungeon.world_boss_id = "boss_02";
+             c.dungeon.guild = true;
+             c.dungeon.bars = 2;
+             c.dungeon.lines = 0;
+             c.dungeon.settled = true;
+         }},
+        {"a wanted hunt's wave",
+         [](CombatState &c) {
+             c.mode = FightMode::Dungeon;
+             c.dungeon = dungeon_run_from(Dict{{"id", "wanted_1"},
+                                               {"kind", "wanted"},
+                                               {"wave", 2},
+                                               {"waves", 4},
+                                               {"arena", "region_02"},
+                                               {"region", 2},
+                                               {"quest", 3},
+                                               {"boss_up", true},
+                                               {"mult", 2},
+                                               {"layers_broken", 1}});
+         }},
         {"a reward waiting",
          [](CombatState &c) {
              c.finish_stage(true, 3.0);
@@ -76,6 +116,8 @@ TEST(CombatStateRecord, EveryFightReadsBackFromItsRecord) {
         EXPECT_EQ(combat_state_from(record), c);
         EXPECT_EQ(to_json(combat_state_from(record)), record);
     }
+    // A field fight's record holds no run at all.
+    EXPECT_TRUE(json::rec(to_json(CombatState{}), "dungeon").empty());
 }
 
 TEST(CombatStateRecord, PhasesAndModesKeepTheirTexts) {

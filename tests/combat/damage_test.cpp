@@ -323,7 +323,7 @@ TEST(DamageHero, ShieldAndCapsTakeTheirShareInOrder) {
         Fight f;
         GameState &g = f.g();
         g.combat().mode = row.mode;
-        g.combat().dungeon = Dict{{"kind", row.dungeon_kind}};
+        g.combat().dungeon = dungeon_run_from(Dict{{"kind", row.dungeon_kind}});
         g.combat().shield = row.shield;
         Enemy &e = f.add(foe("e1", HERO_X + 10.0));
         g._damage_hero(row.raw, &e);

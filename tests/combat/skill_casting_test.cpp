@@ -351,7 +351,7 @@ TEST(CastSkill, CastsCountForTheGuideAndBreakCrystalLayers) {
         SCOPED_TRACE(c.name);
         g.combat().enemies.clear();
         g.combat().mode = c.mode;
-        g.combat().dungeon = Dict{{"kind", c.kind}};
+        g.combat().dungeon = dungeon_run_from(Dict{{"kind", c.kind}});
         g.combat().focus = 100.0;
         Enemy &e = f.add(foe("e9", 120, 60.0));
         e.layers = c.layers;
@@ -360,7 +360,7 @@ TEST(CastSkill, CastsCountForTheGuideAndBreakCrystalLayers) {
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(after->layers.value_or(-1), c.layers_after);
         EXPECT_EQ(after->alive(), c.standing);
-        EXPECT_EQ(json::whole(g.combat().dungeon, "layers_broken"), c.broken);
+        EXPECT_EQ(g.combat().dungeon.layers_broken, c.broken);
     }
 }
 

@@ -65,7 +65,7 @@ TEST(StageStart, FreshFightAtFullHealthWithOneBoundaryAndNoSave) {
     g.set_save_path(GameState::SAVE_FILE_NAME);
     g.set_auto_save_enabled(true);
     g.combat().mode = FightMode::Dungeon;
-    g.combat().dungeon = Dict{{"id", "x"}};
+    g.combat().dungeon.id = "x";
     Dict r = g.begin_stage(1);
     ASSERT_TRUE(json::flag(r, "ok"));
     EXPECT_EQ(json::text(r, "message"), "1 · Stage 1");

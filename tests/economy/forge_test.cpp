@@ -3,6 +3,7 @@
 #include "economy_fixture.h"
 #include "support/game_probe.h"
 
+#include "base/big_number.h"
 #include "economy/equipment_collection.h"
 #include "economy/stage_equipment_drops.h"
 #include "game/growth_rules.h"
@@ -328,13 +329,15 @@ TEST(Training, BuysOneRankWithItsCurrency) {
     EXPECT_EQ(json::whole(r, "count"), 1);
     EXPECT_EQ(json::whole(json::rec(game->state(), "training"), "attack"), rank + 1);
     EXPECT_EQ(json::num(game->state(), "gold"), 0.0);
-    EXPECT_EQ(json::text(game->train("attack"), "message"), "Not enough Gold.");
-    EXPECT_EQ(json::text(game->train("defense"), "message"), "Choose a growth stat.");
+    EXPECT_EQ(json::text(game->train("attack"), "message"),
+              "Requires " + BigNumber::short_text(game->train_cost("attack")) + " Gold.");
+    EXPECT_EQ(json::text(game->train("defense"), "message"), "Choose a growth stat and amount.");
 
-    // No level curve in this catalogue: levels are never given away.
+    // No stage curve in this catalogue: levels price by the built-in curve.
     game->state()["xp"] = 1e12;
-    EXPECT_EQ(json::text(game->train("level"), "message"), "This growth is locked.");
-    EXPECT_EQ(json::whole(game->state(), "level"), 1);
+    EXPECT_TRUE(json::flag(game->train("level"), "ok"));
+    EXPECT_EQ(json::whole(game->state(), "level"), 2);
+    EXPECT_EQ(json::num(game->state(), "xp"), 1e12 - 30.0);
 }
 
 // A batch takes every rank the gold pays for in full, and none past the stat's cap.
@@ -355,19 +358,23 @@ TEST(Training, BatchesStopAtTheWalletAndTheCap) {
         double left; // gold after the purchase
     };
     const double ten = prices("attack", 0, 10), nine = prices("attack", 0, 9);
-    const double last = growth_rules::cost("crit_chance", 999);
+    const double last = growth_rules::cost("crit_multiplier", 9999);
     const Row rows[] = {
         {"ten ranks paid exactly", "attack", 0, ten, 10, "", 0.0},
         {"a coin short of ten", "attack", 0, ten - 1.0, 9, "", ten - 1.0 - nine},
-        {"the last rank below the cap", "crit_chance", 999, 1e12, 1, "", 1e12 - last},
-        {"at the cap", "crit_chance", 1000, 1e12, 0, "cap", 1e12},
+        {"the last rank below the cap", "crit_multiplier", 9999, 1e12, 1, "", 1e12 - last},
+        {"at the cap", "crit_multiplier", 10'000, 1e12, 0, "cap", 1e12},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EconomyGame g;
         auto game = g.make();
         game->state()["gold"] = row.gold;
+        // Past the critical damage gate.
+        game->state()["level"] = 12;
+        game->state()["first_clears"] = List{10};
         json::rec_mut(game->state(), "training")[row.stat] = row.rank;
+        game->_recalculate();
         const Dict q = growth_runtime::quote(*game, row.stat, 10);
         EXPECT_EQ(json::whole(q, "count"), row.count);
         EXPECT_EQ(json::text(q, "reason"), row.reason);
@@ -377,7 +384,7 @@ TEST(Training, BatchesStopAtTheWalletAndTheCap) {
         const int64_t after = json::whole(json::rec(game->state(), "training"), row.stat);
         EXPECT_EQ(after, row.rank + row.count);
         EXPECT_LE(after, growth_rules::training_cap(row.stat));
-        EXPECT_EQ(json::num(game->state(), "gold"), row.left);
+        EXPECT_DOUBLE_EQ(json::num(game->state(), "gold"), row.left);
     }
 }
 
@@ -385,7 +392,9 @@ TEST(Training, ALevelIsPaidWithExperience) {
     test_support::GameFixture f;
     auto game = f.make();
     ASSERT_TRUE(json::flag(game->new_game("female", "class_muhurcu"), "ok"));
-    EXPECT_EQ(json::text(game->train("level"), "message"), "Not enough Experience.");
+    EXPECT_EQ(json::text(game->train("level"), "message"),
+              "Requires " + BigNumber::short_text(growth_rules::cost("level", 0, game->data().get())) +
+                  " EXP.");
     game->state()["xp"] = 1e12;
     ASSERT_TRUE(json::flag(game->train("level"), "ok"));
     EXPECT_EQ(json::whole(game->state(), "level"), 2);

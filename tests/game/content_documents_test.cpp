@@ -93,6 +93,7 @@ const std::vector<DocumentCase> &document_cases() {
          ""},
         {"data/presentation/actor_foot_reach_v1.json", {"reach_px", "hound"}, "reach_px.hound", {}, ""},
         {"data/combat/hero_pace_v1.json", {"attack_speed_bonus"}, "attack_speed_bonus", {}, ""},
+        {"data/progression/morvane_lore_v1.json", {"base_cap"}, "base_cap", {"base_cap"}, "base_cap"},
         {"data/progression/dungeons_v1.json",
          {"dungeons", "hollow_cave", "name"},
          "dungeons.hollow_cave.name",

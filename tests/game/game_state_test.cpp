@@ -170,7 +170,7 @@ TEST(GameStateCombat, IdleCombatHoldsExactlyTheResetKeys) {
     GameFixture f;
     auto game = f.make();
     game->combat().mode = FightMode::Dungeon;
-    game->combat().dungeon = Dict{{"id", "x"}};
+    game->combat().dungeon.id = "x";
     put_phase(game->combat(), "fighting");
     game->fight().spawn_queue().push_back(SpawnEntry{"enemy_a"});
     game->_idle_combat();

@@ -207,8 +207,13 @@ TEST(DrillLedgerDrill, TheYardsEndSettlesALessonAndSavesIt) {
     GrowthGame g;
     auto game = g.make();
     economy_test::fight(*game, 1, "dungeon");
-    game->combat().dungeon = Dict{{"kind", "drill"}, {"id", "drill_yard"}, {"damage", 70.0},
-                                  {"hits", 4},       {"exp_drill", false}, {"mult", 1}};
+    DungeonRun run;
+    run.kind = DungeonKind::Drill;
+    run.id = "drill_yard";
+    run.damage = 70.0;
+    run.hits = 4;
+    run.mult = 1;
+    game->combat().dungeon = run;
     dungeons::finish(*game, true);
     EXPECT_EQ(drill_ledger::sp(g.db(), game->state()), 70);
     ASSERT_FALSE(g.events().empty());

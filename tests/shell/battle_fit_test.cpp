@@ -346,7 +346,7 @@ TEST(FightTarget, SideRunsPoolTheirEnemiesWithLayers) {
     EXPECT_FALSE(screen._fight_target(Dict()));
 
     c.mode = FightMode::Dungeon;
-    c.dungeon = Dict{{"id", "hollow_cave"}, {"kind", "training"}, {"kills", 12}};
+    c.dungeon = dungeon_run_from(Dict{{"id", "hollow_cave"}, {"kind", "training"}, {"kills", 12}});
     c.enemies = {foe(10, 10)};
     target = screen._fight_target(Dict());
     ASSERT_TRUE(target);
@@ -383,7 +383,7 @@ TEST(FightTarget, AWaveRunsBarNeverRisesWithinARun) {
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
-        c.dungeon = step.run;
+        c.dungeon = dungeon_run_from(step.run);
         if (step.over)
             c.end_encounter(true, 2.0);
         else
@@ -394,13 +394,13 @@ TEST(FightTarget, AWaveRunsBarNeverRisesWithinARun) {
         EXPECT_NEAR(target->hp, step.bar, 1e-9);
         EXPECT_EQ(target->max_hp, 1.0);
     }
-    c.dungeon = crystal(3);
+    c.dungeon = dungeon_run_from(crystal(3));
     c.start_fight();
     c.enemies = {foe(50, 100)};
     EXPECT_EQ(screen._fight_target(Dict())->caption, "WAVE 3/10 · 50");
 
     // A wanted hunt counts its own waves.
-    c.dungeon = Dict{{"id", "wanted_1"}, {"kind", "wanted"}, {"wave", 9}, {"waves", 4}};
+    c.dungeon = dungeon_run_from(Dict{{"id", "wanted_1"}, {"kind", "wanted"}, {"wave", 9}, {"waves", 4}});
     const auto wanted = screen._fight_target(Dict());
     ASSERT_TRUE(wanted);
     EXPECT_NEAR(wanted->hp, 0.125, 1e-9);

@@ -336,7 +336,7 @@ TEST_F(Helpers, RegionAndMusicByMode) {
         SCOPED_TRACE(row.what);
         combat().mode = row.mode;
         combat().stage = row.stage;
-        combat().dungeon = row.dungeon;
+        combat().dungeon = dungeon_run_from(row.dungeon);
         EXPECT_EQ(host->_battle_region_id(), row.region);
         EXPECT_EQ(host->_audio_context_key(), row.context);
         EXPECT_EQ(host->_epic_boss_fight(), row.epic);

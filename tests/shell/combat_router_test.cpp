@@ -670,7 +670,7 @@ TEST_F(Router, DungeonResultSheets) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        game->combat().dungeon = row.live;
+        game->combat().dungeon = dungeon_run_from(row.live);
         route("dungeon_result", row.payload);
         ASSERT_TRUE(sheet() && sheet()->showing());
         const ResultSheet &s = sheet()->spec();

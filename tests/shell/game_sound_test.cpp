@@ -224,7 +224,7 @@ TEST(GameSound, TheHudRefreshFollowsRegionContextAndBoss) {
     combat.mode = FightMode::Arena;
     EXPECT_EQ(screen._audio_context_key(), "arena_duel");
     combat.mode = FightMode::Dungeon;
-    combat.dungeon = Dict{{"id", "hollow_cave"}};
+    combat.dungeon.id = "hollow_cave";
     EXPECT_EQ(screen._audio_context_key(), "dungeon_hollow_cave");
     combat.mode = FightMode::Trial;
     EXPECT_EQ(screen._audio_context_key(), "promotion_trial");

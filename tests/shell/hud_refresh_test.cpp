@@ -263,7 +263,7 @@ TEST(HudCaptions, EachKindOfFightNamesItsStage) {
     for (const Row &row : rows) {
         c = kept;
         c.mode = row.mode;
-        c.dungeon = row.run;
+        c.dungeon = dungeon_run_from(row.run);
         c.trial = row.trial;
         s._update_hud();
         EXPECT_EQ(ScreenProbe(s).stage_number()->text(), row.stage_line) << row.what;

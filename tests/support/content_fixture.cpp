@@ -170,6 +170,31 @@ void minimal_content(Root &root, int stages) {
                                 {"multiplier", 1.0 + 0.5 * i},
                                 {"recommended_level", 1 + 10 * i}});
     root.doc("data/progression/promotion_ranks_v1.json") = Dict{{"ranks", ranks}};
+    root.doc("data/progression/morvane_lore_v1.json") = lore_rules();
+}
+
+Dict lore_rules() {
+    auto grades = [](double reward) {
+        List rows;
+        for (int g = 1; g <= 3; ++g)
+            rows.emplace_back(
+                Dict{{"need", 10 * g}, {"catalogue_reward", reward * g}, {"stage", g}, {"seconds", 30}});
+        return rows;
+    };
+    List beyond;
+    for (int g = 1; g <= 3; ++g)
+        beyond.emplace_back(Dict{{"need", g}, {"stage", g}, {"seconds", 30}});
+    return Dict{
+        {"chains", Dict{{"might", grades(5.0)},
+                        {"ironflesh", grades(50.0)},
+                        {"ember_heart", grades(1.0)},
+                        {"beyond", beyond}}},
+        {"bosses",
+         Dict{{"might", "boss_a"}, {"ironflesh", "boss_a"}, {"ember_heart", "boss_a"}, {"beyond", "boss_a"}}},
+        {"base_cap", 100},
+        {"grade_cap_step", 10},
+        {"beyond_cap_step", 5},
+        {"boss_health_factor", 1.0}};
 }
 
 } // namespace fixture

@@ -44,4 +44,7 @@ Dict stage_row(int number);
 // one rare item, one skill with its catalogue row, the root class and the element rules.
 void minimal_content(Root &root, int stages = 20);
 
+// Three grades in every lore chain over `boss_a`: needs 10, 20, 30; Deathblow cap 100 + 10 and 5 steps.
+Dict lore_rules();
+
 } // namespace fixture

@@ -1,0 +1,132 @@
+#include "combat/dungeon_run.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr std::pair<DungeonKind, std::string_view> DUNGEON_RUN_KINDS[] = {
+    {DungeonKind::Training, "training"},
+    {DungeonKind::ScoreBoss, "score_boss"},
+    {DungeonKind::Crystal, "crystal"},
+    {DungeonKind::Drill, "drill"},
+    {DungeonKind::WorldBoss, "world_boss"},
+    {DungeonKind::Wanted, "wanted"},
+    {DungeonKind::Lore, "lore"},
+};
+
+std::optional<int64_t> dungeon_run_whole(const Dict &d, std::string_view key) {
+    const Value *v = d.if_contains(key);
+    if (!v || !json::is_number(*v))
+        return std::nullopt;
+    return json::whole(*v);
+}
+
+} // namespace
+
+std::string_view text_of(DungeonKind kind) {
+    for (const auto &[k, text] : DUNGEON_RUN_KINDS)
+        if (k == kind)
+            return text;
+    return "";
+}
+
+DungeonKind dungeon_kind_from(std::string_view text) {
+    for (const auto &[k, name] : DUNGEON_RUN_KINDS)
+        if (name == text)
+            return k;
+    return DungeonKind::None;
+}
+
+Dict to_json(const DungeonRun &r) {
+    Dict d;
+    if (!r.id.empty())
+        d["id"] = r.id;
+    if (r.kind != DungeonKind::None)
+        d["kind"] = text_of(r.kind);
+    if (!r.chain.empty())
+        d["chain"] = r.chain;
+    if (r.grade != 0)
+        d["grade"] = r.grade;
+    if (r.level)
+        d["level"] = *r.level;
+    if (r.mult)
+        d["mult"] = *r.mult;
+    if (r.seconds)
+        d["seconds"] = *r.seconds;
+    if (r.wave)
+        d["wave"] = *r.wave;
+    if (r.waves)
+        d["waves"] = *r.waves;
+    if (r.hits != 0)
+        d["hits"] = r.hits;
+    if (r.kills != 0)
+        d["kills"] = r.kills;
+    if (r.damage != 0.0)
+        d["damage"] = r.damage;
+    if (r.boss_hp != 0.0)
+        d["boss_hp"] = r.boss_hp;
+    if (!r.counted.empty()) {
+        Dict counted;
+        for (const std::string &uid : r.counted)
+            counted[uid] = true;
+        d["counted"] = std::move(counted);
+    }
+    if (r.xp_per_hit != 0.0)
+        d["xp_per_hit"] = r.xp_per_hit;
+    if (r.exp_drill)
+        d["exp_drill"] = true;
+    if (r.layers_broken != 0)
+        d["layers_broken"] = r.layers_broken;
+    if (!r.world_boss_id.empty())
+        d["world_boss_id"] = r.world_boss_id;
+    if (r.guild)
+        d["guild"] = true;
+    if (r.bars != 0)
+        d["bars"] = r.bars;
+    if (r.lines)
+        d["lines"] = *r.lines;
+    if (!r.arena.empty())
+        d["arena"] = r.arena;
+    if (r.region != 0)
+        d["region"] = r.region;
+    if (r.quest != 0)
+        d["quest"] = r.quest;
+    if (r.boss_up)
+        d["boss_up"] = true;
+    if (r.settled)
+        d["settled"] = true;
+    return d;
+}
+
+DungeonRun dungeon_run_from(const Dict &d) {
+    DungeonRun r;
+    r.id = json::text(d, "id");
+    r.kind = dungeon_kind_from(json::text(d, "kind"));
+    r.chain = json::text(d, "chain");
+    r.grade = json::whole(d, "grade");
+    r.level = dungeon_run_whole(d, "level");
+    r.mult = dungeon_run_whole(d, "mult");
+    r.seconds = json::finite_of(d, "seconds");
+    r.wave = dungeon_run_whole(d, "wave");
+    r.waves = dungeon_run_whole(d, "waves");
+    r.hits = json::whole(d, "hits");
+    r.kills = json::whole(d, "kills");
+    r.damage = json::num(d, "damage");
+    r.boss_hp = json::num(d, "boss_hp");
+    for (const auto &entry : json::rec(d, "counted"))
+        r.counted.emplace(entry.key());
+    r.xp_per_hit = json::num(d, "xp_per_hit");
+    r.exp_drill = json::flag(d, "exp_drill");
+    r.layers_broken = json::whole(d, "layers_broken");
+    r.world_boss_id = json::text(d, "world_boss_id");
+    r.guild = json::flag(d, "guild");
+    r.bars = json::whole(d, "bars");
+    r.lines = dungeon_run_whole(d, "lines");
+    r.arena = json::text(d, "arena");
+    r.region = json::whole(d, "region");
+    r.quest = json::whole(d, "quest");
+    r.boss_up = json::flag(d, "boss_up");
+    r.settled = json::flag(d, "settled");
+    return r;
+}
