@@ -1,6 +1,10 @@
 #include "game/content_documents.h"
 
 #include "base/format.h"
+#include "base/validator_kit.h"
+
+#include <cmath>
+#include <cstdio>
 
 namespace content_error {
 
@@ -34,6 +38,74 @@ bool finite(const Dict &doc, std::string_view key, double &out, std::string_view
     }
     out = *n;
     return true;
+}
+
+std::string number_text(double v) {
+    if (std::fabs(v) < 1e15 && v == std::floor(v))
+        return fill("%d", {v});
+    if (std::fabs(v) < 1e15)
+        return trimmed_decimal(v, 6);
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+void Fields::fail(std::string_view key, std::string_view what) const {
+    errors.push_back(line(path, where + std::string(key), what));
+}
+
+const Value *Fields::present(std::string_view key, bool required) const {
+    const Value *v = row.if_contains(key);
+    if (!v && required)
+        fail(key, "missing");
+    return v;
+}
+
+bool Fields::whole(std::string_view key, int64_t &out, int64_t lo, int64_t hi, bool required) const {
+    const Value *v = present(key, required);
+    if (!v)
+        return false;
+    if (!validator_kit::whole_in(v, double(lo), double(hi))) {
+        fail(key, fill("not a whole number from %d to %d", {lo, hi}));
+        return false;
+    }
+    out = json::whole(*v);
+    return true;
+}
+
+void Fields::real(std::string_view key, double &out, double lo, double hi, bool required) const {
+    const Value *v = present(key, required);
+    if (!v)
+        return;
+    if (!validator_kit::number_in(v, lo, hi))
+        fail(key, fill("not a number from %s to %s", {number_text(lo), number_text(hi)}));
+    else
+        out = *json::number_of(*v);
+}
+
+void Fields::finite(std::string_view key, double &out) const {
+    content_error::finite(row, key, out, path, where, errors);
+}
+
+void Fields::flag(std::string_view key, bool &out) const {
+    const Value *v = present(key);
+    if (!v)
+        return;
+    if (!v->is_bool())
+        fail(key, "not true or false");
+    else
+        out = v->get_bool();
+}
+
+void Fields::text(std::string_view key, std::string &out, bool required, bool may_be_empty) const {
+    const Value *v = present(key, required);
+    if (!v)
+        return;
+    const bool empty_refused = required || !may_be_empty;
+    if (!v->is_string() || (empty_refused && v->get_string().empty()))
+        fail(key, empty_refused ? "not a non-empty text" : "not a text");
+    else
+        out = std::string(v->get_string());
 }
 
 } // namespace content_error

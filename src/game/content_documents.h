@@ -83,4 +83,36 @@ content_cache::Document required(FileSystem &files, std::string_view path, std::
 // that is no finite number is an error naming `where` + key.
 bool finite(const Dict &doc, std::string_view key, double &out, std::string_view path, std::string_view where,
             std::vector<std::string> &errors);
+// A bound as an error line writes it: whole numbers in full up to 1e15, else a short decimal or an
+// exponent ("0.25", "3600", "1e+300").
+std::string number_text(double v);
+
+// Reads the fields of one record of `path`, each problem naming `where` + the key ("grades[2]." +
+// "cap"). A missing key leaves `out` as it is and is an error only when `required`; a present wrong
+// value is an error and leaves `out` as it is.
+struct Fields {
+    std::string_view path;
+    const Dict &row;
+    std::string where;
+    std::vector<std::string> &errors;
+
+    void fail(std::string_view key, std::string_view what) const;
+    // The value at `key`, or null (reported when `required`).
+    const Value *present(std::string_view key, bool required = false) const;
+    // A whole number from `lo` to `hi`.
+    bool whole(std::string_view key, int64_t &out, int64_t lo, int64_t hi, bool required = false) const;
+    template <class Out>
+    void whole(std::string_view key, Out &out, int64_t lo, int64_t hi, bool required = false) const {
+        int64_t v = 0;
+        if (whole(key, v, lo, hi, required))
+            out = Out(v);
+    }
+    // A number from `lo` to `hi`.
+    void real(std::string_view key, double &out, double lo, double hi, bool required = false) const;
+    // Any finite number.
+    void finite(std::string_view key, double &out) const;
+    void flag(std::string_view key, bool &out) const;
+    // A text; a required one may not be empty, nor an optional one unless `may_be_empty`.
+    void text(std::string_view key, std::string &out, bool required = false, bool may_be_empty = true) const;
+};
 } // namespace content_error

@@ -23,51 +23,6 @@ constexpr int64_t LEDGER_SETTLED_SP_LIMIT = 1'000'000'000;
 constexpr double LEDGER_SP_OF_LIMIT = 1e12;
 constexpr const char *LEDGER_UNSAVED = "The Ledger could not be saved.";
 
-// Reads one record's fields, each error naming `where` + the key.
-struct LedgerDocFields {
-    const Dict &row;
-    std::string where;
-    std::vector<std::string> &errors;
-
-    void fail(std::string_view key, std::string_view what) const {
-        errors.push_back(content_error::line(PATH, where + std::string(key), what));
-    }
-    const Value *present(std::string_view key, bool required) const {
-        const Value *v = row.if_contains(key);
-        if (!v && required)
-            fail(key, "missing");
-        return v;
-    }
-    void whole(std::string_view key, int64_t &out, int64_t lo, int64_t hi, bool required) const {
-        const Value *v = present(key, required);
-        if (!v)
-            return;
-        if (!validator_kit::whole_in(v, double(lo), double(hi)))
-            fail(key, fill("not a whole number from %d to %d", {lo, hi}));
-        else
-            out = json::whole(*v);
-    }
-    void real(std::string_view key, double &out, double lo, double hi, bool required) const {
-        const Value *v = present(key, required);
-        if (!v)
-            return;
-        if (!validator_kit::number_in(v, lo, hi))
-            fail(key,
-                 fill("not a number from %s to %s", {BigNumber::short_text(lo), BigNumber::short_text(hi)}));
-        else
-            out = *json::finite_of(v);
-    }
-    void text(std::string_view key, std::string &out, bool required) const {
-        const Value *v = present(key, required);
-        if (!v)
-            return;
-        if (!v->is_string() || v->get_string().empty())
-            fail(key, "not a non-empty text");
-        else
-            out = std::string(v->get_string());
-    }
-};
-
 // The hero's character level, which each grade asks for.
 int64_t ledger_hero_level(const Dict &state) {
     return std::clamp<int64_t>(json::whole(state, "level", 1), 1, LEDGER_CLAIMED_LIMIT);
@@ -156,14 +111,14 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     if (!read.ok())
         return made;
     made->doc = read.doc;
-    const LedgerDocFields top{read.doc, "", errors};
+    const content_error::Fields top{PATH, read.doc, "", errors};
     top.whole("sp_goal", made->sp_goal, 1, LEDGER_SP_GOAL_LIMIT, true);
     top.whole("sp_nodes", made->sp_nodes, 1, 1000, true);
     top.whole("max_mult", made->max_mult, 1, 1000, false);
     top.whole("reset_cost_diamond", made->reset_cost_diamond, 0, GameState::CURRENCY_CAP, true);
     top.text("mentor", made->mentor, true);
-    top.text("mentor_enemy", made->mentor_enemy, false);
-    top.text("dummy_enemy", made->dummy_enemy, false);
+    top.text("mentor_enemy", made->mentor_enemy, false, false);
+    top.text("dummy_enemy", made->dummy_enemy, false, false);
     top.real("mentor_hit_fraction", made->mentor_hit_fraction, 0.0, 1.0, false);
     const Value *rows = top.present("grades", true);
     if (rows && !rows->is_array())
@@ -180,7 +135,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
             errors.push_back(content_error::line(PATH, where, "not a record"));
             continue;
         }
-        const LedgerDocFields f{*row, where + ".", errors};
+        const content_error::Fields f{PATH, *row, where + ".", errors};
         Grade g;
         g.grade = int64_t(i);
         f.whole("grade", g.grade, 0, LEDGER_CLAIMED_LIMIT, false);

@@ -22,47 +22,6 @@ constexpr int64_t GROWTH_POINT_LIMIT = 1'000'000'000'000;
 constexpr int64_t GROWTH_LEVEL_LIMIT = 1'000'000;
 constexpr double GROWTH_STAT_MAX = 1e300;
 
-// Reads one record's fields, each error naming `where` + the key.
-struct GrowthDocFields {
-    const Dict &row;
-    std::string where;
-    std::vector<std::string> &errors;
-
-    void fail(std::string_view key, std::string_view what) const {
-        errors.push_back(content_error::line(PATH, where + std::string(key), what));
-    }
-    void whole(std::string_view key, int64_t &out, int64_t lo, int64_t hi) const {
-        const Value *v = row.if_contains(key);
-        if (!v)
-            return;
-        if (!validator_kit::whole_in(v, double(lo), double(hi)))
-            fail(key, fill("not a whole number from %d to %d", {lo, hi}));
-        else
-            out = json::whole(*v);
-    }
-    void real(std::string_view key, double &out) const {
-        content_error::finite(row, key, out, PATH, where, errors);
-    }
-    void flag(std::string_view key, bool &out) const {
-        const Value *v = row.if_contains(key);
-        if (!v)
-            return;
-        if (!v->is_bool())
-            fail(key, "not true or false");
-        else
-            out = v->get_bool();
-    }
-    void name(std::string_view key, std::string &out) const {
-        const Value *v = row.if_contains(key);
-        if (!v)
-            fail(key, "missing");
-        else if (!v->is_string() || v->get_string().empty())
-            fail(key, "not a non-empty text");
-        else
-            out = std::string(v->get_string());
-    }
-};
-
 int64_t growth_hero_level(const Dict &state) {
     return std::clamp<int64_t>(json::whole(state, "level", 1), 1, GROWTH_LEVEL_LIMIT);
 }
@@ -177,7 +136,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         return made;
     made->loaded = true;
     made->doc = read.doc;
-    const GrowthDocFields top{read.doc, "", errors};
+    const content_error::Fields top{PATH, read.doc, "", errors};
     top.whole("base_points", made->base_points, 0, GROWTH_LEVEL_LIMIT);
     top.whole("points_per_level", made->points_per_level, 0, GROWTH_LEVEL_LIMIT);
     top.whole("reset_cost_diamond", made->reset_cost_diamond, 0, GameState::CURRENCY_CAP);
@@ -195,14 +154,14 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
             errors.push_back(content_error::line(PATH, where, "not a record"));
             continue;
         }
-        const GrowthDocFields f{*row, where + ".", errors};
+        const content_error::Fields f{PATH, *row, where + ".", errors};
         Stat s;
         s.id = std::string(id);
-        f.name("name", s.name);
+        f.text("name", s.name, true);
         f.whole("max_base", s.max_base, 0, GROWTH_LEVEL_LIMIT);
-        f.real("per_point", s.per_point);
-        f.real("percent_per_point", s.percent_per_point);
-        f.real("max_hp_regen_per_point", s.max_hp_regen_per_point);
+        f.finite("per_point", s.per_point);
+        f.finite("percent_per_point", s.percent_per_point);
+        f.finite("max_hp_regen_per_point", s.max_hp_regen_per_point);
         f.flag("stage_scaled", s.stage_scaled);
         f.whole("over_cost", s.over_cost, 1, GROWTH_LEVEL_LIMIT);
         f.whole("over_step", s.over_step, 0, GROWTH_LEVEL_LIMIT);

@@ -25,50 +25,16 @@ constexpr int64_t LORE_MAX_STEP = 1'000'000;
 constexpr int64_t LORE_MAX_NEED = 1'000'000'000;
 constexpr double LORE_MAX_STAGE = 1'000'000.0;
 
-struct LoreFields {
-    const Dict &row;
-    std::string where;
-    std::vector<std::string> &errors;
-
-    void fail(std::string_view key, std::string_view what) const {
-        errors.push_back(content_error::line(PATH, where + std::string(key), what));
-    }
-    void whole(std::string_view key, int64_t &out, int64_t hi, bool required) const {
-        const Value *v = row.if_contains(key);
-        if (!v) {
-            if (required)
-                fail(key, "missing");
-        } else if (!validator_kit::whole_in(v, 0.0, double(hi))) {
-            fail(key, fill("not a whole number from 0 to %d", {hi}));
-        } else {
-            out = json::whole(*v);
-        }
-    }
-    void real(std::string_view key, double &out, double lo, double hi, bool required) const {
-        const Value *v = row.if_contains(key);
-        if (!v) {
-            if (required)
-                fail(key, "missing");
-            return;
-        }
-        const std::optional<double> n = json::finite_of(v);
-        if (!n || *n < lo || *n > hi || v->is_bool())
-            fail(key, fill("not a number from %s to %s", {trimmed_decimal(lo), trimmed_decimal(hi)}));
-        else
-            out = *n;
-    }
-};
-
 Document read_lore_document(FileSystem &files, std::vector<std::string> &errors) {
     Document d;
     const content_cache::Document read = content_error::required(files, PATH, errors);
     if (!read.ok())
         return d;
     const size_t before = errors.size();
-    const LoreFields top{read.doc, "", errors};
-    top.whole("base_cap", d.base_cap, LORE_MAX_CAP, true);
-    top.whole("grade_cap_step", d.grade_cap_step, LORE_MAX_STEP, false);
-    top.whole("beyond_cap_step", d.beyond_cap_step, LORE_MAX_STEP, false);
+    const content_error::Fields top{PATH, read.doc, "", errors};
+    top.whole("base_cap", d.base_cap, 0, LORE_MAX_CAP, true);
+    top.whole("grade_cap_step", d.grade_cap_step, 0, LORE_MAX_STEP, false);
+    top.whole("beyond_cap_step", d.beyond_cap_step, 0, LORE_MAX_STEP, false);
     top.real("boss_health_factor", d.boss_health_factor, 0.0, 1e12, false);
 
     const Value *chains = read.doc.if_contains("chains");
@@ -103,9 +69,9 @@ Document read_lore_document(FileSystem &files, std::vector<std::string> &errors)
                 errors.push_back(content_error::line(PATH, where, "not a record"));
                 continue;
             }
-            const LoreFields f{*row, where + ".", errors};
+            const content_error::Fields f{PATH, *row, where + ".", errors};
             Grade g;
-            f.whole("need", g.need, LORE_MAX_NEED, true);
+            f.whole("need", g.need, 0, LORE_MAX_NEED, true);
             if (c < CHAINS.size())
                 f.real("catalogue_reward", g.catalogue_reward, 0.0, 1e300, true);
             f.real("stage", g.stage, 1.0, LORE_MAX_STAGE, true);
