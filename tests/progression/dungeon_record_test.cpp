@@ -356,9 +356,9 @@ TEST(DungeonRecord, DepthsAndWeeklyBosses) {
     EXPECT_EQ(dungeons::rift_style(*g.game), (sunday + 1) % 3);
     const std::string after = dungeons::score_boss_id(*g.game, "mourning_rift", 1);
     EXPECT_NE(after, before);
-    const std::string rift[] = {"boss_01", "boss_02", "boss_03"};
+    const std::string rift[] = {"boss_rift_echo_cinder", "boss_rift_echo_tide", "boss_rift_echo_barrow"};
     EXPECT_EQ(after, rift[dungeons::rift_style(*g.game)]);
-    const std::string ember[] = {"boss_ossuary_marshal", "boss_iron_cantor", "boss_mire_hexmother"};
+    const std::string ember[] = {"boss_unslain_wyrm", "boss_ossuary_marshal", "boss_mire_hexmother"};
     for (int64_t level = 1; level <= 7; ++level)
         EXPECT_EQ(dungeons::score_boss_id(*g.game, "unslain_ember", level), ember[(level - 1) % 3]) << level;
     EXPECT_EQ(dungeons::score_boss_id(*g.game, "hollow_cave", 1), "");
@@ -436,7 +436,7 @@ TEST(DungeonRecord, PreviewPerKind) {
     const Dict ember = dungeons::preview(*g.game, "unslain_ember", 1);
     EXPECT_EQ(json::whole(ember, "level"), 1);
     EXPECT_EQ(json::whole(ember, "max_level"), 2);
-    EXPECT_EQ(json::text(ember, "boss_id"), "boss_ossuary_marshal");
+    EXPECT_EQ(json::text(ember, "boss_id"), "boss_unslain_wyrm");
     EXPECT_DOUBLE_EQ(json::num(ember, "reward_max"), 25.0);
     EXPECT_FALSE(ember.contains("per_line"));
     EXPECT_EQ(json::whole(ember, "passes"), 0);
