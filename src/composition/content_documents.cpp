@@ -60,6 +60,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     construction_tables::FIELD_CYCLE_CONTENT,
     construction_tables::REGION_QUESTS_CONTENT,
     dungeons::CONTENT,
+    dungeons::TABLES_CONTENT,
     growth_points::CONTENT,
     drill_ledger::CONTENT,
     morvane_lore::CONTENT,

@@ -11,7 +11,4 @@ struct StandIns {
     // The timed offers active now and the ad-free benefit (src/economy/offers.cpp).
     std::vector<std::string> timed_offers;
     bool ad_free = false;
-    // Candles asked for in the colours whose adventure stock does not exist yet
-    // (src/economy/dungeon_keys.cpp).
-    int64_t adventure_key_calls = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Adventure map: chapters, runs and the cinder mine.
-// For now only its saved-state check; the feature's rules grow this module.
+// For now its saved-state check and its empty form; the feature's rules grow this module.
 
 #include "base/json.h"
 #include "base/save_check.h"
@@ -16,5 +16,8 @@ inline constexpr std::string_view KEY = "adventure";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// The record before any run: no candles, no chapter won, no run yet.
+Dict empty();
 
 } // namespace adventure_schema

@@ -6,6 +6,7 @@
 #include "base/save_check.h"
 #include "game/features.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ private:
 };
 
 namespace class_summons {
+// The seal mantles a class summon draws, in grade order: a mantle's grade is its place counted from 1.
+inline constexpr std::array<std::string_view, 19> IDS{
+    "seal_mantle_01", "seal_mantle_02", "seal_mantle_03", "seal_mantle_04", "seal_mantle_05",
+    "seal_mantle_06", "seal_mantle_07", "seal_mantle_08", "seal_mantle_09", "seal_mantle_10",
+    "seal_mantle_11", "seal_mantle_12", "seal_mantle_13", "seal_mantle_14", "seal_mantle_15",
+    "seal_mantle_16", "seal_mantle_17", "seal_mantle_18", "seal_mantle_19"};
 // Its saved sub-state, judged by the game state's runtime.
 bool valid_saved(const Dict &state, SaveCheck &check);
 inline constexpr SavedFeature SAVED{"class_summons", valid_saved};

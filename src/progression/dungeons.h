@@ -11,6 +11,7 @@
 #include "game/content_documents.h"
 #include "game/features.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,11 +19,20 @@
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 struct Enemy;
 
 namespace dungeons {
 inline constexpr std::string_view PATH = "data/progression/dungeons_v1.json";
+inline constexpr std::string_view TABLES_PATH = "data/progression/dungeon_tables_v1.json";
+inline constexpr int64_t AD_ENTRIES = 1;
+inline constexpr std::array<std::string_view, 2> EMBER_REWARDS{"wyrmheart_ash", "wyrm_cinder"};
+// The weekly style turns on Monday 00:00 UTC: the first Monday of the epoch is 4 days in.
+inline constexpr int64_t RIFT_WEEK_EPOCH = 345'600;
+inline constexpr int64_t RIFT_WEEK_SECONDS = 604'800;
+inline constexpr int64_t RIFT_WEEK_OFFSET = 1;
+inline constexpr int64_t RIFT_STYLES = 3;
 
 enum class Kind { Training, ScoreBoss, Crystal, Drill, WorldBoss };
 
@@ -37,6 +47,27 @@ struct Dungeon {
     int64_t max_mult = 1;
     std::optional<double> seconds;
     std::optional<int64_t> waves;
+    // training
+    std::string pack;
+    std::optional<double> gold_per_kill_fraction, xp_from_field_kills, dummy_health_fraction,
+        xp_per_hit_fraction;
+    double xp_reward_multiplier = 1.0;
+    double xp_run_hits = 60.0;
+    double xp_depth_growth = 0.0;
+    // score_boss (style_boss_ids, when given, pick by week instead of by depth)
+    std::vector<std::string> boss_ids, style_boss_ids;
+    std::optional<double> health_stage_per_level, health_multiplier, attack_multiplier;
+    std::string boss_title = "Rift Echo · %s";
+    double reward_base = 0.0;
+    double reward_per_level = 0.0;
+    std::optional<double> clear_bonus;
+    std::string reward_name;
+    std::string reward = "cubes";
+    std::optional<double> line_seconds, line_reward_fraction, lines_to_advance, line_health_multiplier;
+    // crystal
+    std::optional<int64_t> per_wave, layers;
+    std::string shard_enemy;
+    std::optional<double> layer_health_fraction, oil_per_layer_base, oil_per_layer_per_level;
     // A run that pays per hit against the clock: running out of time with something earned is its
     // normal end, so it reads as cleared.
     bool clear_on_reward = false;
@@ -48,14 +79,27 @@ struct Catalogue {
     const Dungeon *find(std::string_view id) const;
 };
 
-// Read once with the content database. A missing file is an empty catalogue; a present but wrong
-// value is an error naming the file, the entry and the field.
+// Read once with the content database. The saves are judged against it, so a missing file is an
+// error like a wrong value: each names the file, the entry and the field.
 std::shared_ptr<const void> load_catalogue(FileSystem &files, std::vector<std::string> &errors);
-inline constexpr ContentDocument CONTENT{PATH, load_catalogue, nullptr};
+// Every boss a catalogue entry names is a boss of the content, and a shard enemy an enemy.
+void resolve_catalogue(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{PATH, load_catalogue, resolve_catalogue};
+
+// The depth tables: rows of numbers, depth 1 first.
+struct Tables {
+    std::vector<std::vector<double>> cave, grove;
+};
+std::shared_ptr<const void> load_tables(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument TABLES_CONTENT{TABLES_PATH, load_tables, nullptr};
+const Tables &tables(const ContentDB *db);
+// Row `depth` (from 1, held to the table); past the end the last row, empty for an empty table.
+const std::vector<double> &table_row(const Tables &tables, std::string_view kind, int64_t depth);
 
 // The catalogue of the game's content (empty without content), and one entry of it or null.
 const Catalogue &catalogue(const GameState &game);
 const Dungeon *find(const GameState &game, std::string_view id);
+const Catalogue &catalogue(const ContentDB *db);
 
 // Whether a finished run reads as cleared: it succeeded, or it is a run that pays as it goes and
 // earned something.
@@ -82,8 +126,41 @@ void finish(GameState &game, bool success);
 
 inline constexpr std::string_view KEY = "dungeons";
 
-// True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
+// True without the sub-state. Ids are judged against the catalogue only when one is loaded: start-up
+// stops without it, so an empty one means a check with no content, never a reason to refuse a save.
 bool valid(const Dict &state, SaveCheck &check);
+
+// {version 1, revision 0, entries {}, rift_level 1, best {}}.
+Dict empty();
+// The stored sub-state, or a fresh empty one that is not stored.
+Dict view(const Dict &state);
+// Whole days of the server clock; -1 without one.
+int64_t today(const GameState &game);
+int64_t level_of(const Dict &state, std::string_view id);
+int64_t free_entries(const GameState &game, std::string_view id);
+// An entry record of an earlier day counts as all zeros.
+int64_t free_left(const GameState &game, std::string_view id);
+int64_t key_runs_today(const GameState &game, std::string_view id);
+int64_t passes(const GameState &game, std::string_view id);
+int64_t entries_left(const GameState &game, std::string_view id);
+std::string_view key_color(std::string_view id);
+bool ad_entry_ready(const GameState &game, std::string_view id);
+// One advert entry for today, saved at once; nothing changes when the save fails.
+Dict grant_ad_entry(GameState &game, std::string_view id);
+// The drill opens with the drill ledger, the rest with their content gate, else by stage.
+bool unlocked(const GameState &game, std::string_view id);
+std::string lock_label(const GameState &game, std::string_view id);
+// A depth from 1 to the deepest open one runs as asked; anything else runs the deepest.
+int64_t pick_depth(const GameState &game, std::string_view id, int64_t depth);
+// 0, 1 or 2 for the week holding `unix_seconds` (the server clock's now when negative).
+int64_t rift_style(int64_t unix_seconds);
+int64_t rift_style(const GameState &game);
+std::string score_boss_id(const GameState &game, std::string_view id, int64_t level);
+std::string_view cave_element(int64_t depth);
+double cave_hit_chance(const GameState &game, int64_t depth);
+// {grade, mantle, percent}, or empty for a depth without a drop.
+Dict cave_class_drop(const ContentDB *db, int64_t depth);
+Dict preview(const GameState &game, std::string_view id, int64_t depth = 0);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
 

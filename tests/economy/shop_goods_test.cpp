@@ -32,13 +32,13 @@ TEST(ShopGoods, QuillLimitResetsWithTheUtcDay) {
     // Just before midnight UTC, so the next claim after the limit lands on the next day.
     const double midnight = double(g.game->services().server_clock->today() + 1) * 86'400.0;
     g.f.clock.set_unix_ms((midnight - 10.0) * 1000.0);
-    const int64_t asked = dungeon_keys::_adventure_calls(*g.game);
+    const int64_t held = dungeon_keys::count(g.game->state(), "glow");
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(g.claim("quill"), "+1 Ash Candle");
         EXPECT_EQ(shop_goods::used(g.game->state(), "quill", shop_goods::today(*g.game)), i);
     }
-    EXPECT_EQ(dungeon_keys::_adventure_calls(*g.game), asked + 3);
+    EXPECT_EQ(dungeon_keys::count(g.game->state(), "glow"), held + 3);
     const Dict before = g.game->state();
     EXPECT_EQ(g.claim("quill"), "No more today.");
     EXPECT_EQ(g.game->state(), before);
@@ -79,9 +79,9 @@ TEST(ShopGoods, WalletAndCandleGoodsPay) {
     EXPECT_EQ(shop_goods::daily("verdigris"), 2);
     EXPECT_EQ(shop_goods::daily("gems"), 10);
 
-    json::rec_mut(g.game->state(), "wallets")["grove_ticket"] = dungeon_keys::LIMIT;
+    json::rec_mut(g.game->state(), "wallets")["grove_ticket"] = GameState::CURRENCY_CAP;
     EXPECT_EQ(g.claim("verdigris"), "+1 Grove Candle");
-    EXPECT_EQ(json::whole(json::rec(g.game->state(), "wallets"), "grove_ticket"), dungeon_keys::LIMIT);
+    EXPECT_EQ(json::whole(json::rec(g.game->state(), "wallets"), "grove_ticket"), GameState::CURRENCY_CAP);
 }
 
 TEST(ShopGoods, FailedSaveRestoresAndSendsNothing) {

@@ -99,6 +99,7 @@ const std::vector<DocumentCase> &document_cases() {
          "dungeons.hollow_cave.name",
          {"dungeons", "drill_yard", "kind"},
          "dungeons.drill_yard.kind"},
+        {"data/progression/dungeon_tables_v1.json", {"cave", "2", "3"}, "cave[2][3]", {"grove"}, "grove"},
         {"data/progression/growth_points_v1.json",
          {"base_points"},
          "base_points",

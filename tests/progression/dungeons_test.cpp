@@ -1,5 +1,6 @@
 #include "progression/dungeons.h"
 
+#include "game/content_db.h"
 #include "support/content_fixture.h"
 #include "support/test_paths.h"
 
@@ -31,6 +32,33 @@ LoadedCatalogue load_with(const Value &doc) {
     return load_from(root.pack());
 }
 
+// The fields a row of `kind` cannot do without, over `row`.
+Dict with_kind_fields(std::string_view kind, Dict row) {
+    Dict need;
+    if (kind == "training")
+        need = Dict{{"pack", "dummies"}, {"gold_per_kill_fraction", 0.1}};
+    else if (kind == "score_boss")
+        need = Dict{{"boss_ids", List{"boss_a"}},
+                    {"health_stage_per_level", 2},
+                    {"health_multiplier", 1.5},
+                    {"attack_multiplier", 1.0},
+                    {"clear_bonus", 1.5}};
+    else if (kind == "crystal")
+        need = Dict{{"waves", 2},         {"per_wave", 3},
+                    {"layers", 3},        {"shard_enemy", "enemy_a"},
+                    {"clear_bonus", 1.2}, {"reward_name", "Lantern Oil"}};
+    else if (kind == "world_boss")
+        need = Dict{{"seconds", 60},
+                    {"health_multiplier", 10},
+                    {"attack_multiplier", 1},
+                    {"boss_title", "Colossus · %s"}};
+    for (const auto &kv : need)
+        if (!row.contains(kv.key()))
+            row[kv.key()] = kv.value();
+    row["kind"] = kind;
+    return row;
+}
+
 std::string path_line(const std::string &field) {
     return std::string(dungeons::PATH) + ": " + field + ": ";
 }
@@ -38,15 +66,16 @@ std::string path_line(const std::string &field) {
 TEST(DungeonCatalogue, EntriesByIdInFileOrderAndNothingForTheRest) {
     const LoadedCatalogue read = load_with(Dict{
         {"daily_free_entries", 3},
-        {"dungeons", Dict{{"vigil_grove", Dict{{"name", "Vigil Grove"}, {"kind", "crystal"}, {"waves", 12}}},
-                          {"drill_yard", Dict{{"name", "Drill Yard"},
-                                              {"kind", "drill"},
-                                              {"seconds", 45.5},
-                                              {"free_entries", 4},
-                                              {"max_mult", 3},
-                                              {"unlock_stage", 12},
-                                              {"story", "Lessons."},
-                                              {"clear_on_reward", true}}}}},
+        {"dungeons",
+         Dict{{"vigil_grove", with_kind_fields("crystal", Dict{{"name", "Vigil Grove"}, {"waves", 12}})},
+              {"drill_yard", Dict{{"name", "Drill Yard"},
+                                  {"kind", "drill"},
+                                  {"seconds", 45.5},
+                                  {"free_entries", 4},
+                                  {"max_mult", 3},
+                                  {"unlock_stage", 12},
+                                  {"story", "Lessons."},
+                                  {"clear_on_reward", true}}}}},
     });
     ASSERT_TRUE(read.errors.empty()) << read.errors.front();
     const Catalogue &c = read.catalogue;
@@ -74,11 +103,13 @@ TEST(DungeonCatalogue, EntriesByIdInFileOrderAndNothingForTheRest) {
     EXPECT_FALSE(c.find("no_such"));
 }
 
-TEST(DungeonCatalogue, AMissingFileIsAnEmptyCatalogueAndABrokenOneAnError) {
+// Saves are judged against the catalogue, so it cannot be left out.
+TEST(DungeonCatalogue, AMissingOrBrokenFileIsAnError) {
     fixture::Root root;
     root.write();
     const LoadedCatalogue missing = load_from(root.pack());
-    EXPECT_TRUE(missing.errors.empty());
+    ASSERT_EQ(missing.errors.size(), 1u);
+    EXPECT_TRUE(missing.errors[0].starts_with(path_line("file"))) << missing.errors[0];
     EXPECT_TRUE(missing.catalogue.dungeons.empty());
     EXPECT_EQ(missing.catalogue.daily_free_entries, 2);
 
@@ -92,36 +123,53 @@ TEST(DungeonCatalogue, AMissingFileIsAnEmptyCatalogueAndABrokenOneAnError) {
 }
 
 TEST(DungeonCatalogue, EveryWrongFieldIsAnErrorNamingTheEntryAndTheField) {
-    const Dict good{{"name", "Hollow Cave"}, {"kind", "training"}};
     struct Case {
+        const char *kind;
         const char *key;
         Value value; // null: the key is removed
         std::string field;
     };
     const Case cases[] = {
-        {"name", nullptr, "dungeons.cave.name"},
-        {"name", 5, "dungeons.cave.name"},
-        {"name", "", "dungeons.cave.name"},
-        {"kind", nullptr, "dungeons.cave.kind"},
-        {"kind", "maze", "dungeons.cave.kind"},
-        {"story", 1, "dungeons.cave.story"},
-        {"unlock_stage", 0, "dungeons.cave.unlock_stage"},
-        {"unlock_stage", 2.5, "dungeons.cave.unlock_stage"},
-        {"free_entries", -1, "dungeons.cave.free_entries"},
-        {"free_entries", "2", "dungeons.cave.free_entries"},
-        {"max_mult", 0, "dungeons.cave.max_mult"},
-        {"seconds", 0, "dungeons.cave.seconds"},
-        {"seconds", "30", "dungeons.cave.seconds"},
-        {"waves", 0, "dungeons.cave.waves"},
-        {"clear_on_reward", 1, "dungeons.cave.clear_on_reward"},
+        {"training", "name", nullptr, "dungeons.cave.name"},
+        {"training", "name", 5, "dungeons.cave.name"},
+        {"training", "name", "", "dungeons.cave.name"},
+        {"training", "kind", nullptr, "dungeons.cave.kind"},
+        {"training", "kind", "maze", "dungeons.cave.kind"},
+        {"training", "story", 1, "dungeons.cave.story"},
+        {"training", "unlock_stage", 0, "dungeons.cave.unlock_stage"},
+        {"training", "unlock_stage", 2.5, "dungeons.cave.unlock_stage"},
+        {"training", "free_entries", -1, "dungeons.cave.free_entries"},
+        {"training", "free_entries", "2", "dungeons.cave.free_entries"},
+        {"training", "max_mult", 0, "dungeons.cave.max_mult"},
+        {"training", "seconds", 0, "dungeons.cave.seconds"},
+        {"training", "seconds", "30", "dungeons.cave.seconds"},
+        {"training", "waves", 0, "dungeons.cave.waves"},
+        {"training", "clear_on_reward", 1, "dungeons.cave.clear_on_reward"},
+        {"training", "pack", nullptr, "dungeons.cave.pack"},
+        {"training", "gold_per_kill_fraction", nullptr, "dungeons.cave.gold_per_kill_fraction"},
+        {"training", "xp_run_hits", -1, "dungeons.cave.xp_run_hits"},
+        {"score_boss", "boss_ids", nullptr, "dungeons.cave.boss_ids"},
+        {"score_boss", "boss_ids", List{}, "dungeons.cave.boss_ids"},
+        {"score_boss", "boss_ids", List{"boss_a", 3}, "dungeons.cave.boss_ids"},
+        {"score_boss", "health_multiplier", nullptr, "dungeons.cave.health_multiplier"},
+        {"score_boss", "reward", "gold", "dungeons.cave.reward"},
+        {"score_boss", "line_seconds", "soon", "dungeons.cave.line_seconds"},
+        {"crystal", "layers", nullptr, "dungeons.cave.layers"},
+        {"crystal", "per_wave", 0, "dungeons.cave.per_wave"},
+        {"crystal", "shard_enemy", nullptr, "dungeons.cave.shard_enemy"},
+        {"crystal", "reward_name", nullptr, "dungeons.cave.reward_name"},
+        {"world_boss", "boss_title", nullptr, "dungeons.cave.boss_title"},
+        {"world_boss", "seconds", nullptr, "dungeons.cave.seconds"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + json::print(c.value).text);
-        Dict row = good;
+        SCOPED_TRACE(std::string(c.kind) + " " + c.key + " " + json::print(c.value).text);
+        Dict row = with_kind_fields(c.kind, Dict{{"name", "Hollow Cave"}});
         if (c.value.is_null())
             row.erase(c.key);
         else
             row[c.key] = c.value;
+        if (std::string_view(c.key) == "boss_ids" && c.value.is_null())
+            row.erase("style_boss_ids");
         const LoadedCatalogue read = load_with(Dict{{"dungeons", Dict{{"cave", row}}}});
         ASSERT_EQ(read.errors.size(), 1u);
         EXPECT_TRUE(read.errors[0].starts_with(path_line(c.field))) << read.errors[0];
@@ -143,6 +191,37 @@ TEST(DungeonCatalogue, EveryWrongFieldIsAnErrorNamingTheEntryAndTheField) {
         ASSERT_EQ(read.errors.size(), 1u);
         EXPECT_TRUE(read.errors[0].starts_with(path_line(t.field))) << read.errors[0];
     }
+}
+
+// The bosses and the shard a catalogue names are checked against the content's tables.
+TEST(DungeonCatalogue, ABossOrShardEnemyTheContentLacksIsAnError) {
+    struct Case {
+        const char *what;
+        Dict row;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"a boss list",
+         with_kind_fields("score_boss", Dict{{"name", "Ember"}, {"boss_ids", List{"boss_a", "boss_gone"}}}),
+         "dungeons.ember.boss_ids[1]: no boss boss_gone"},
+        {"a weekly boss list",
+         with_kind_fields("score_boss", Dict{{"name", "Rift"}, {"style_boss_ids", List{"boss_lost"}}}),
+         "dungeons.ember.style_boss_ids[0]: no boss boss_lost"},
+        {"a shard", with_kind_fields("crystal", Dict{{"name", "Grove"}, {"shard_enemy", "enemy_gone"}}),
+         "dungeons.ember.shard_enemy: no enemy enemy_gone"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Root root;
+        fixture::minimal_content(root);
+        root.doc(std::string(dungeons::PATH)) = Dict{{"dungeons", Dict{{"ember", c.row}}}};
+        root.write();
+        const ContentDB db(root.pack());
+        ASSERT_EQ(db.errors.size(), 1u) << db.errors.front();
+        EXPECT_EQ(db.errors[0], std::string(dungeons::PATH) + ": " + c.named);
+    }
+    PackFileSystem shipped(DRAVIK_PACK_DIR);
+    EXPECT_TRUE(ContentDB(shipped).errors.empty()) << "every shipped dungeon boss is a boss of the content";
 }
 
 // A failed run reads as cleared only where the catalogue says a run pays as it goes, and then only
@@ -168,10 +247,10 @@ TEST(DungeonOutcome, ClearedBySuccessOrByARewardWhereTheCatalogueSaysSo) {
     }
 
     // The flag, not the id or the kind, decides: a row of its own with it, a training row without it.
-    const LoadedCatalogue fixture = load_with(
-        Dict{{"dungeons",
-              Dict{{"practice_pit", Dict{{"name", "Pit"}, {"kind", "crystal"}, {"clear_on_reward", true}}},
-                   {"hollow_cave", Dict{{"name", "Cave"}, {"kind", "training"}}}}}});
+    const LoadedCatalogue fixture = load_with(Dict{
+        {"dungeons",
+         Dict{{"practice_pit", with_kind_fields("crystal", Dict{{"name", "Pit"}, {"clear_on_reward", true}})},
+              {"hollow_cave", with_kind_fields("training", Dict{{"name", "Cave"}})}}}});
     ASSERT_TRUE(fixture.errors.empty());
     EXPECT_TRUE(dungeons::cleared(fixture.catalogue.find("practice_pit"), false, true));
     EXPECT_FALSE(dungeons::cleared(fixture.catalogue.find("practice_pit"), false, false));

@@ -3,6 +3,7 @@
 
 #include "combat/boss_knockback.h"
 #include "game_run.h"
+#include "progression/dungeons.h"
 #include "progression/promotion.h"
 #include "shell/main_screen.h"
 #include "support/content_fixture.h"
@@ -23,6 +24,10 @@ TEST(ContentStop, AWrongOrMissingFeatureDocumentIsNamedOnTheStopMessage) {
          "data/combat/boss_knockback_v1.json: cooldown_seconds: not a finite number"},
         {"the rank table removed", std::string(promotion::RANKS_PATH), Value(),
          "data/progression/promotion_ranks_v1.json: file: missing"},
+        {"the dungeon catalogue removed", std::string(dungeons::PATH), Value(),
+         "data/progression/dungeons_v1.json: file: missing"},
+        {"the dungeon tables removed", std::string(dungeons::TABLES_PATH), Value(),
+         "data/progression/dungeon_tables_v1.json: file: missing"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

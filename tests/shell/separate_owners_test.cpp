@@ -43,12 +43,16 @@ TEST(SeparateOwners, TwoGameStatesKeepTheirOwnStandIns) {
         {"the ad-free benefit", [](GameState &g) { offers::stand_in_ad_free(g, true); },
          [](const GameState &g) { return std::string(offers::ad_free(g) ? "ad-free" : "adverts"); },
          "adverts", "ad-free"},
-        {"the adventure candles asked for",
+        {"the adventure candles",
          [](GameState &g) {
              dungeon_keys::add(g, "glow", 2);
              dungeon_keys::add(g, "violet", 1);
          },
-         [](const GameState &g) { return std::to_string(dungeon_keys::_adventure_calls(g)); }, "0", "2"},
+         [](const GameState &g) {
+             return std::to_string(dungeon_keys::count(g.state(), "glow")) + "," +
+                    std::to_string(dungeon_keys::count(g.state(), "violet"));
+         },
+         "0,0", "2,1"},
     };
     test_support::GameFixture f;
     for (const Row &row : rows) {

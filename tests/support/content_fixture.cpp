@@ -170,6 +170,10 @@ void minimal_content(Root &root, int stages) {
                                 {"multiplier", 1.0 + 0.5 * i},
                                 {"recommended_level", 1 + 10 * i}});
     root.doc("data/progression/promotion_ranks_v1.json") = Dict{{"ranks", ranks}};
+    // Saves are judged against the dungeon catalogue, so start-up stops without it and its tables.
+    root.doc("data/progression/dungeons_v1.json") =
+        Dict{{"dungeons", Dict{{"drill_yard", Dict{{"name", "Drill Yard"}, {"kind", "drill"}}}}}};
+    root.doc("data/progression/dungeon_tables_v1.json") = Dict{{"cave", List{}}, {"grove", List{}}};
     root.doc("data/progression/morvane_lore_v1.json") = lore_rules();
 }
 
