@@ -1,6 +1,6 @@
 // Skill refinements over the shipped content: the cooldown hook a cast asks with five rows on the
-// skill, and a whole re-roll of five rows with its commit, once with the save deferred (the commit
-// only marks it) and once written to disk.
+// skill, and a whole re-roll of five rows with its commit (snapshot, recalculation, the save deferred
+// so the commit only marks it; the late-game fixture is no state a save would accept).
 #include "combat/catalogue_skill_runtime.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
@@ -64,13 +64,11 @@ void BM_EffectiveCooldownFiveRows(benchmark::State &st) {
 }
 BENCHMARK(BM_EffectiveCooldownFiveRows)->Unit(benchmark::kNanosecond);
 
-void refine_runs(benchmark::State &st, bool deferred) {
+void BM_RefineWithDeferredCommit(benchmark::State &st) {
     ModsWorld &w = mods_world();
     GameState &g = *w.game;
-    if (!deferred)
-        g.set_save_path(GameState::SAVE_FILE_NAME);
     g.set_auto_save_enabled(true);
-    g.set_defer_saves(deferred);
+    g.set_defer_saves(true);
     for (auto _ : st) {
         st.PauseTiming();
         w.fund();
@@ -83,15 +81,6 @@ void refine_runs(benchmark::State &st, bool deferred) {
     g.set_defer_saves(false);
     g.set_auto_save_enabled(false);
 }
-
-void BM_RefineWithDeferredCommit(benchmark::State &st) {
-    refine_runs(st, true);
-}
 BENCHMARK(BM_RefineWithDeferredCommit)->Unit(benchmark::kMicrosecond);
-
-void BM_RefineWithSavedCommit(benchmark::State &st) {
-    refine_runs(st, false);
-}
-BENCHMARK(BM_RefineWithSavedCommit)->Unit(benchmark::kMicrosecond);
 
 } // namespace
