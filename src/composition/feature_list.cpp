@@ -161,6 +161,7 @@ constexpr SaveMigrationStep MIGRATIONS[] = {
 constexpr SaveReadRepair READ_REPAIRS[] = {
     equipment_collection::READ_REPAIR,
     growth_points::READ_REPAIR,
+    skill_mods::READ_REPAIR,
 };
 
 constexpr LoadStep LOAD_STEPS[] = {

@@ -43,6 +43,17 @@ int64_t oath_inscriptions::grant(Dict & /*state*/, int64_t /*amount*/) {
 
 namespace oath_inscriptions {
 
+int64_t balance(const Dict &state) {
+    return std::clamp<int64_t>(json::whole(json::rec(state, KEY), "balance"), 0, GameState::CURRENCY_CAP);
+}
+
+void pay(SavedState &state, int64_t amount) {
+    const int64_t held = balance(state);
+    Dict &record = json::rec_mut(state, KEY);
+    record["balance"] = held - std::clamp<int64_t>(amount, 0, held);
+    record["revision"] = std::clamp<int64_t>(json::whole(record, "revision") + 1, 0, REVISION_CAP);
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

@@ -28,6 +28,13 @@ int64_t earn(SavedState &state, int64_t stage, std::string_view mode, double now
 int64_t grant(Dict &state, int64_t amount);
 
 inline constexpr std::string_view KEY = "oath_inscriptions";
+// Every change of the record raises its revision, up to this bound.
+inline constexpr int64_t REVISION_CAP = 2'000'000'000;
+
+// The Oath Sigils held: the record's `balance`, 0 without the record.
+int64_t balance(const Dict &state);
+// Takes `amount` (at most the balance) and raises the revision.
+void pay(SavedState &state, int64_t amount);
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);

@@ -278,10 +278,10 @@ TEST(CatalogueValues, RefinementRowsShapeTheEffectiveValues) {
     EXPECT_EQ(cat::eff_strikes(g, "skill_bolt", 10.0), 7);
     EXPECT_DOUBLE_EQ(cat::eff_duration(g, "skill_bolt"), 0.0);
 
-    // Cuts never pass zero, and strikes never fall below one.
+    // Cuts never pass zero, a cooldown keeps a hundredth, and strikes never fall below one.
     refine(List{row("mana", 150), row("cooldown", 100), row("strikes", 99)});
     EXPECT_DOUBLE_EQ(cat::eff_mana(g, "skill_bolt"), 0.0);
-    EXPECT_DOUBLE_EQ(cat::eff_cooldown(g, "skill_bolt", 6.0), 0.0);
+    EXPECT_DOUBLE_EQ(cat::eff_cooldown(g, "skill_bolt", 6.0), 0.06);
     EXPECT_EQ(cat::eff_strikes(g, "skill_bolt", 5.0), 1);
     // Another skill's rows do not count.
     EXPECT_DOUBLE_EQ(cat::eff_mana(g, "skill_a"), 20.0);

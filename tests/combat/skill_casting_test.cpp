@@ -183,6 +183,26 @@ TEST(CastSkill, RefinementsCutTheManaAndRaiseEveryHit) {
         EXPECT_NEAR(hit, 112.0, 1e-6);
 }
 
+// Rows past what content rolls, as an edited save could hold them.
+TEST(CastSkill, EditedRowsNeverZeroTheCooldownNorMakeCostOrDamageNegative) {
+    CastFight f;
+    GameState &g = f.g();
+    f.add(foe("e1", 120));
+    f.slot({"skill_twice"});
+    auto row = [](const char *opt, double value) {
+        return Dict{{"opt", opt}, {"tier", "low"}, {"value", value}, {"locked", false}};
+    };
+    g.state()["skill_mods"] =
+        Dict{{"refine", Dict{{"skill_twice", Dict{{"rows", List{row("cooldown", 60), row("cooldown", 40),
+                                                                row("mana", 150), row("damage", -150)}}}}}}};
+    EXPECT_GT(cat::eff_cooldown(g, "skill_twice", 5.0), 0.0);
+    ASSERT_TRUE(json::flag(cat::fire(g, "skill_twice"), "ok"));
+    EXPECT_DOUBLE_EQ(g.combat().focus, 100.0);
+    for (double hit : f.hits())
+        EXPECT_GE(hit, 0.0);
+    EXPECT_GE(f.taken("e1"), 0.0);
+}
+
 TEST(CastSkill, TargetsByArea) {
     // Reach 48 units: e1 and e2 equally near in reach, e3 beyond, e0 behind.
     CastFight f(Dict{{"strike_limit_per_target", 2}});

@@ -19,8 +19,8 @@ fixture::Root &migration_root() {
     static fixture::Root *root = [] {
         auto *r = new fixture::Root;
         game_content(*r);
-        r->doc("data/progression/skill_mods_v1.json") =
-            Dict{{"grounds", Dict{{"slot_proficiency", List{0, 5, 50}}}}};
+        r->doc("data/progression/skill_mods_v1.json") = Dict{
+            {"stones", Dict{}}, {"refine", Dict{}}, {"grounds", Dict{{"slot_proficiency", List{0, 5, 50}}}}};
         Dict curve;
         for (const char *column : {"hp", "boss_hp", "boss_atk", "gold", "exp"}) {
             List values;
