@@ -32,26 +32,8 @@ constexpr std::pair<std::string_view, Kind> DUNGEON_KIND_NAMES[] = {
     {"drill", Kind::Drill},       {"world_boss", Kind::WorldBoss},
 };
 
-// Reads one record's fields, each error naming `where` + the key.
-struct DungeonFields {
-    const Dict &row;
-    std::string where;
-    std::vector<std::string> &errors;
-
-    void fail(std::string_view key, std::string_view what) const {
-        errors.push_back(content_error::line(PATH, where + std::string(key), what));
-    }
-    void text(std::string_view key, std::string &out, bool required) const {
-        const Value *v = row.if_contains(key);
-        if (!v) {
-            if (required)
-                fail(key, "missing");
-        } else if (!v->is_string() || (required && v->get_string().empty())) {
-            fail(key, required ? "not a non-empty text" : "not a text");
-        } else {
-            out = std::string(v->get_string());
-        }
-    }
+// The shared field reader, with the catalogue's optional numbers and id lists.
+struct DungeonFields : content_error::Fields {
     void number(std::string_view key, std::optional<double> &out, bool required) const {
         const Value *v = row.if_contains(key);
         if (!v) {
@@ -87,15 +69,6 @@ struct DungeonFields {
             }
             out.emplace_back(id.get_string());
         }
-    }
-    template <class Out> void whole(std::string_view key, Out &out, int64_t lo, int64_t hi) const {
-        const Value *v = row.if_contains(key);
-        if (!v)
-            return;
-        if (!validator_kit::whole_in(v, double(lo), double(hi)))
-            fail(key, fill("not a whole number from %d to %d", {lo, hi}));
-        else
-            out = json::whole(*v);
     }
 };
 
@@ -174,7 +147,7 @@ Catalogue read_dungeon_catalogue(FileSystem &files, std::vector<std::string> &er
     const content_cache::Document read = content_error::required(files, PATH, errors);
     if (!read.ok())
         return c;
-    const DungeonFields top{read.doc, "", errors};
+    const DungeonFields top{{PATH, read.doc, "", errors}};
     top.whole("daily_free_entries", c.daily_free_entries, 0, 1000);
     const Value *entries = read.doc.if_contains("dungeons");
     if (!entries || !entries->is_object()) {
@@ -188,7 +161,7 @@ Catalogue read_dungeon_catalogue(FileSystem &files, std::vector<std::string> &er
             errors.push_back(content_error::line(PATH, where, "not a record"));
             continue;
         }
-        const DungeonFields f{*row, where + ".", errors};
+        const DungeonFields f{{PATH, *row, where + ".", errors}};
         Dungeon d;
         d.id = std::string(kv.key());
         f.text("name", d.name, true);
