@@ -13,6 +13,7 @@
 #include "shell/proto_audio.h"
 #include "ui/adventure_story_map.h"
 #include "ui/defeat_panel.h"
+#include "ui/skill_element_grid.h"
 
 #include <cmath>
 #include <string>
@@ -69,6 +70,23 @@ void AtlasMain::_boot_warm(BootCover *cover, std::function<void()> done) {
     step([this] { boot_warming = false; }, 0);
     step([this] { _warm_finish(); }, 0);
     _run_warm_step(0);
+}
+
+void AtlasMain::notification(Notice notice) {
+    MainScreen::notification(notice);
+    if (notice == Notice::Ready && tree())
+        tree()->after_seconds(this, GRID_PREFETCH_EVERY_S, [this] { _prefetch_skill_grid(1); });
+}
+
+void AtlasMain::_prefetch_skill_grid(int check) {
+    if (_started && _page && _page_index == ROUTE_BATTLE && !overlay() && game() &&
+        !game()->state().empty()) {
+        skill_element_grid::warm(*this, *_page);
+        return;
+    }
+    if (check < GRID_PREFETCH_CHECKS && tree())
+        tree()->after_seconds(this, GRID_PREFETCH_EVERY_S,
+                              [this, check] { _prefetch_skill_grid(check + 1); });
 }
 
 void AtlasMain::_run_warm_step(size_t index) {

@@ -82,7 +82,8 @@ void grid_fit_tile(Button &tile) {
     if (marker) {
         const MarkerFit fit = marker_fit(side, marker->name() == "SkillUnequipMarker");
         marker->set_size({fit.touch, fit.touch});
-        marker->set_position({s.x - MARKER_REACH, MARKER_REACH - fit.touch});
+        // The whole touch square stays on the tile, so nothing leaves the tile's box.
+        marker->set_position({s.x - fit.touch, 0});
         if (auto *glyph = dynamic_cast<Label *>(marker->find_child("MarkerGlyph")))
             glyph->add_theme_font_size_override("font_size", int(fit.glyph));
     }
@@ -234,7 +235,7 @@ std::unique_ptr<Control> grid_gap(int64_t r, int64_t col) {
     return gap;
 }
 
-std::unique_ptr<GridContainer> grid_full(ScreenHost &host) {
+std::unique_ptr<GridContainer> grid_empty() {
     auto grid = std::make_unique<GridContainer>(GRID);
     grid->set_columns(4);
     grid->set_h_size_flags(SizeFlags{Place::Center, false});
@@ -245,20 +246,98 @@ std::unique_ptr<GridContainer> grid_full(ScreenHost &host) {
         columns.emplace_back(e);
     grid->set_meta("element_columns", columns);
     grid->set_meta("keep_on_clear", true);
-    const std::vector<Placed> placed = listed(*host.db());
+    return grid;
+}
+
+// Every place of the grid in reading order: the skill id ("" for a gap), its row and its column.
+struct GridPlace {
+    std::string id, element;
+    int64_t row, col;
+};
+
+std::vector<GridPlace> grid_places(const ContentDB &db) {
+    const std::vector<Placed> placed = listed(db);
     std::map<std::string, std::string> element;
     for (const Placed &p : placed)
         element[p.id] = p.element;
+    std::vector<GridPlace> out;
     const std::vector<GridRow> laid = rows(placed);
     for (size_t r = 0; r < laid.size(); ++r)
-        for (size_t col = 0; col < 4; ++col) {
-            const std::string &id = laid[r][col];
-            if (id.empty())
-                grid->add_child(grid_gap(int64_t(r), int64_t(col)));
-            else
-                grid->add_child(grid_cell(host, id, element[id], int64_t(r)));
-        }
+        for (size_t col = 0; col < 4; ++col)
+            out.push_back(
+                {laid[r][col], laid[r][col].empty() ? "" : element[laid[r][col]], int64_t(r), int64_t(col)});
+    return out;
+}
+
+void grid_add_place(ScreenHost &host, GridContainer &grid, const GridPlace &p) {
+    if (p.id.empty())
+        grid.add_child(grid_gap(p.row, p.col));
+    else
+        grid.add_child(grid_cell(host, p.id, p.element, p.row));
+}
+
+std::unique_ptr<GridContainer> grid_full(ScreenHost &host) {
+    std::unique_ptr<GridContainer> grid = grid_empty();
+    for (const GridPlace &p : grid_places(*host.db()))
+        grid_add_place(host, *grid, p);
     return grid;
+}
+
+// The warm-up in progress: what it builds, where, for which signature, and how far it is.
+struct WarmJob {
+    NodeRef host, page, holder, grid;
+    std::string signature;
+    std::vector<GridPlace> places;
+    size_t next = 0;
+};
+
+constexpr const char *WARMING = "skill_grid_warming";
+
+void warm_stop(WarmJob &job) {
+    if (Node *holder = job.holder.get())
+        holder->queue_free();
+    if (Node *host = job.host.get())
+        host->remove_meta(WARMING);
+}
+
+// False when the warm-up must give way: the host, the page or the grid gone, the skills page open,
+// or a grid kept in the page meanwhile.
+bool warm_may_go_on(const WarmJob &job) {
+    auto *host = job.host.as<ScreenHost>();
+    auto *page = job.page.as<VBoxContainer>();
+    if (!host || !page || !job.grid.alive() || !host->game() || host->page_index() == 2)
+        return false;
+    Node *kept = page->find_child(GRID);
+    return !kept || kept->queued_for_freeing();
+}
+
+void warm_step(const std::shared_ptr<WarmJob> &job) {
+    if (!warm_may_go_on(*job)) {
+        warm_stop(*job);
+        return;
+    }
+    auto *host = job->host.as<ScreenHost>();
+    auto *grid = job->grid.as<GridContainer>();
+    Tree *tree = host->tree();
+    if (job->next < job->places.size()) {
+        for (int k = 0; k < WARM_CELLS_PER_FRAME && job->next < job->places.size(); ++k)
+            grid_add_place(*host, *grid, job->places[job->next++]);
+        if (tree)
+            tree->after_frames(job->holder.get(), 1, [job] { warm_step(job); });
+        return;
+    }
+    // Every place is filled: one more frame lays it out, then it goes to the page hidden.
+    if (tree && !grid->has_meta("warm_laid")) {
+        grid->set_meta("warm_laid", true);
+        tree->after_frames(job->holder.get(), 1, [job] { warm_step(job); });
+        return;
+    }
+    auto *page = job->page.as<VBoxContainer>();
+    grid->remove_meta("warm_laid");
+    grid->set_visible(false);
+    grid->set_meta("page_sig", Value(job->signature));
+    grid->reparent(page);
+    warm_stop(*job);
 }
 
 std::string grid_meta_text(const Value &v) {
@@ -456,6 +535,29 @@ Control *build(ScreenHost &host, VBoxContainer &page) {
     std::unique_ptr<GridContainer> grid = grid_full(host);
     grid->set_meta("page_sig", Value(signature));
     return static_cast<Control *>(page.add_child(std::move(grid)));
+}
+
+void warm(ScreenHost &host, VBoxContainer &page) {
+    Tree *tree = host.tree();
+    if (!tree || host.has_meta(WARMING) || !host.game() || host.game()->state().empty() || !host.db())
+        return;
+    if (Node *kept = page.find_child(GRID); kept && !kept->queued_for_freeing())
+        return;
+    auto job = std::make_shared<WarmJob>();
+    job->host = NodeRef(&host);
+    job->page = NodeRef(&page);
+    job->signature = page_signature(*host.game(), &host);
+    job->places = grid_places(*host.db());
+    auto *holder = host.make_child<Control>(WARM_HOLDER);
+    holder->set_mouse_filter(MouseFilter::Ignore);
+    holder->set_position({WARM_AT, WARM_AT});
+    holder->set_size({page.size().x > 0 ? page.size().x : 444.0f, 0});
+    std::unique_ptr<GridContainer> grid = grid_empty();
+    grid->set_anchors_and_offsets_preset(LayoutPreset::TopWide);
+    job->grid = NodeRef(holder->add_child(std::move(grid)));
+    job->holder = NodeRef(holder);
+    host.set_meta(WARMING, true);
+    warm_step(job);
 }
 
 Control *build_preset_tabs(ScreenHost &host) {

@@ -66,9 +66,9 @@ struct CellState {
 CellState cell_state(const GameState &game, std::string_view id);
 std::string cell_signature(const CellState &cell);
 
-// Marker and badge sizes on a tile whose shorter side is `side`: the touch square reaches at most
-// MARKER_REACH into the tile and the rest sticks out past its top right corner.
-inline constexpr float MARKER_REACH = 44, MARKER_TOUCH = 48, MARKER_FRAME_INSET = 0.085f;
+// Marker and badge sizes on a tile whose shorter side is `side`; the marker's touch square sits in
+// the tile's top right corner.
+inline constexpr float MARKER_TOUCH = 48, MARKER_FRAME_INSET = 0.085f;
 struct MarkerFit {
     float touch, plate, inset, glyph;
 };
@@ -82,6 +82,13 @@ float equipped_font(float side);
 std::unique_ptr<Label> _level_badge(ScreenHost &host, int64_t level);
 // The grid of `page`, built or brought up to date, placed last in the page; none without a game.
 Control *build(ScreenHost &host, VBoxContainer &page);
+// Builds the grid of `page` off screen, WARM_CELLS_PER_FRAME cells a frame, and parks it hidden in
+// `page` for the first `build`; gives way when the skills page opens (route 2) or a grid appears.
+// Nothing while a warm-up runs, a grid is kept or the host has no game.
+void warm(ScreenHost &host, VBoxContainer &page);
+inline constexpr const char *WARM_HOLDER = "SkillGridWarmHolder";
+inline constexpr float WARM_AT = -20000;
+
 // The preset row after the loadout strip of the host's skill chrome; none without the strip.
 Control *build_preset_tabs(ScreenHost &host);
 // A button that opens the battle settings window drawn at `z`.

@@ -8,10 +8,13 @@
 #include "game/game_state.h"
 #include "game_run.h"
 #include "progression/battle_presets.h"
+#include "progression/content_unlocks.h"
 #include "progression/skill_progression.h"
+#include "ui/locked_entry.h"
 #include "ui/scroll_tap_button.h"
 #include "ui/skill_detail_ui.h"
 #include "ui/skill_element_grid.h"
+#include "ui/skill_peek.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,22 @@ TEST(SkillsPage, TheNavigationBarOpensTheGridOfEveryCatalogueSkill) {
     }
 }
 
+TEST(SkillsPage, TheHeadingHoldsItsEntriesAndALockedMasteryExplainsItself) {
+    Skills s;
+    for (const char *name : {"SkillsWraithkin", "SkillsRefine", "SkillsMastery", "SkillLoreStrip"})
+        EXPECT_TRUE(s.run.find(name)) << name;
+    GameState &g = s.run.game();
+    ASSERT_FALSE(content_unlocks::open(g, "skill_mastery")) << "a new hero has not reached mastery";
+    const std::string why =
+        content_unlocks::message(content_unlocks::gates(*g.data()), "skill_mastery", g.data().get());
+    ASSERT_FALSE(why.empty());
+    auto *mastery = s.run.find<Button>("SkillsMastery");
+    EXPECT_TRUE(mastery->find_child(locked_entry::BADGE));
+    EXPECT_EQ(mastery->tooltip, why);
+    s.run.tap("SkillsMastery");
+    EXPECT_EQ(s.toast(), why);
+}
+
 TEST(SkillsPage, EachKindOfTileAnswersItsTap) {
     Skills s;
     const std::string lock = fill(grid::LOCK_TEXT, {s.run.game().skill_name(s.known)});
@@ -174,6 +193,10 @@ TEST(SkillsPage, ARefusedPriceTurnsTheMeterAmberWithItsTooltip) {
 
 TEST(SkillsPage, ShotShowsTheThreeMeterFills) {
     Skills s;
+    // The grid starts under the battle strip and the heading: the first row is scrolled into view.
+    auto *scroll = s.run.find<ScrollContainer>("PageScroll");
+    ASSERT_TRUE(scroll);
+    scroll->ensure_control_visible(s.cell(s.known));
     s.run.frames(10);
     const Image page = s.run.shot("skills_page");
     ASSERT_GT(page.width(), 0);
@@ -230,6 +253,49 @@ TEST(SkillsPage, TheKeptGridIsReusedAndPatchedCellByCell) {
     EXPECT_EQ(s.cell(s.payable)->index(), gathering->index() + 1);
 }
 
+TEST(SkillsPage, AHeldTileShowsItsPeekCardAndTheReleaseOpensNothing) {
+    Skills s;
+    ScrollTapButton *tile = s.tile(s.gathering);
+    ASSERT_TRUE(tile);
+    const Rect2 r = tile->global_rect();
+    const Vec2 at = r.position + r.size * 0.5f;
+    // 0.35 s at 60 frames a second, and a little more.
+    constexpr int HOLD_FRAMES = 24;
+
+    // A short press is a tap: the detail window, no card.
+    s.run.input().pointer_down(at);
+    s.run.frames(15);
+    EXPECT_FALSE(s.run.find(skill_peek::NAME));
+    s.run.input().pointer_up(at);
+    s.run.frames(1);
+    EXPECT_TRUE(s.run.find(skill_detail_ui::NAME));
+    s.run.screen()._close_modal();
+    s.run.frames(2);
+
+    // A hold shows the card with the skill's name; the release hides it and opens nothing.
+    s.run.input().pointer_down(at);
+    s.run.frames(HOLD_FRAMES);
+    auto *card = s.run.find<Control>(skill_peek::NAME);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->z_index(), skill_peek::LAYER);
+    auto *name = s.run.find<Label>("SkillPeekName");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), s.run.game().skill_name(s.gathering));
+    s.run.input().pointer_up(at);
+    s.run.frames(2);
+    EXPECT_FALSE(s.run.find(skill_peek::NAME));
+    EXPECT_FALSE(s.run.find(skill_detail_ui::NAME));
+
+    // A press that turns into a drag never shows it.
+    s.run.input().pointer_down(at);
+    s.run.input().pointer_move(at + Vec2{0, 60});
+    s.run.frames(HOLD_FRAMES);
+    EXPECT_FALSE(s.run.find(skill_peek::NAME));
+    s.run.input().pointer_up(at + Vec2{0, 60});
+    s.run.frames(1);
+    EXPECT_FALSE(s.run.find(skill_detail_ui::NAME));
+}
+
 TEST(SkillsPage, PresetTabsSwitchThroughThePresets) {
     Skills s;
     auto *tabs = s.run.find(grid::PRESET_TABS);
@@ -257,6 +323,57 @@ TEST(SkillsPage, PresetTabsSwitchThroughThePresets) {
     s.run.tap("SkillPresetSettings");
     s.run.frames(1);
     EXPECT_TRUE(s.run.find("BattlePresetsWindow"));
+}
+
+// A started game on the quiet battle page, where the boot prefetcher warms the grid.
+struct Warming {
+    Scratch data;
+    GameRun run{data.str()};
+    Control *holder = nullptr;
+    Warming() {
+        create(run);
+        for (int i = 0; i < 60 && !holder; ++i) {
+            run.frames(1);
+            holder = run.find(grid::WARM_HOLDER);
+        }
+    }
+    size_t places() {
+        Node *g = holder ? holder->find_child(grid::GRID) : nullptr;
+        return g ? g->children().size() : 0;
+    }
+};
+
+TEST(SkillsPageWarmUp, BuildsTwoPlacesAFrameOffScreenAndGivesWayToThePage) {
+    Warming w;
+    ASSERT_TRUE(w.holder) << "the prefetcher starts on the battle page";
+    EXPECT_EQ(w.holder->position(), Vec2(grid::WARM_AT, grid::WARM_AT));
+    const size_t before = w.places();
+    w.run.frames(1);
+    EXPECT_EQ(w.places(), before + grid::WARM_CELLS_PER_FRAME);
+    // The player opens the skills page: the warm-up stops and leaves nothing behind.
+    w.run.screen()._navigate(2);
+    w.run.frames(2);
+    EXPECT_FALSE(w.run.find(grid::WARM_HOLDER));
+    auto *built = w.run.find<GridContainer>(grid::GRID);
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->is_visible_in_tree());
+    EXPECT_EQ(w.run.screen().find_all(grid::GRID).size(), 1u);
+}
+
+TEST(SkillsPageWarmUp, AFinishedGridIsParkedAndTheFirstVisitTakesIt) {
+    Warming w;
+    ASSERT_TRUE(w.holder);
+    for (int i = 0; i < 200 && w.run.find(grid::WARM_HOLDER); ++i)
+        w.run.frames(1);
+    ASSERT_FALSE(w.run.find(grid::WARM_HOLDER));
+    auto *parked = w.run.find<GridContainer>(grid::GRID);
+    ASSERT_TRUE(parked);
+    EXPECT_FALSE(parked->is_visible_in_tree());
+    const NodeRef kept(parked);
+    w.run.screen()._navigate(2);
+    w.run.frames(2);
+    EXPECT_EQ(w.run.find<GridContainer>(grid::GRID), kept.get());
+    EXPECT_TRUE(parked->is_visible_in_tree());
 }
 
 } // namespace
