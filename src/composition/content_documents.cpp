@@ -36,6 +36,7 @@
 #include "progression/skill_mods.h"
 #include "progression/skill_progression.h"
 #include "story/homage.h"
+#include "tutorial/help_pages.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     paperdoll_look::CONTENT,
     equipment_collection::CONTENT,
     stage_cycles::CONTENT,
+    help_pages::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -228,10 +228,11 @@ protected:
     void _boot_warm(BootCover *cover, std::function<void()> done) override;
     // The boot prefetcher: every half second of the first two minutes it looks for a quiet battle
     // page over a loaded game, and the first time it finds one it warms the skills page's grid.
-    static constexpr double GRID_PREFETCH_EVERY_S = 0.5;
-    static constexpr int GRID_PREFETCH_CHECKS = 240;
-    void notification(Notice notice) override;
-    void _prefetch_skill_grid(int check);
+    static constexpr double GRID_PREFETCH_EVERY_S = 0.5, GRID_PREFETCH_FOR_S = 120;
+    void process(double dt) override;
+    void _prefetch_skill_grid(double dt);
+    double _grid_prefetch_time = 0, _grid_prefetch_wait = GRID_PREFETCH_EVERY_S;
+    bool _grid_prefetch_done = false;
     // Drops the cached pages when the host leaves the tree.
     void _free_page_cache();
     void _on_ui_scroll_added(Node *node) override;

@@ -72,21 +72,29 @@ void AtlasMain::_boot_warm(BootCover *cover, std::function<void()> done) {
     _run_warm_step(0);
 }
 
-void AtlasMain::notification(Notice notice) {
-    MainScreen::notification(notice);
-    if (notice == Notice::Ready && tree())
-        tree()->after_seconds(this, GRID_PREFETCH_EVERY_S, [this] { _prefetch_skill_grid(1); });
+void AtlasMain::process(double dt) {
+    MainScreen::process(dt);
+    _prefetch_skill_grid(dt);
 }
 
-void AtlasMain::_prefetch_skill_grid(int check) {
-    if (_started && _page && _page_index == ROUTE_BATTLE && !overlay() && game() &&
-        !game()->state().empty()) {
-        skill_element_grid::warm(*this, *_page);
+// Counted in frame time, so the checks cost nothing queued between frames.
+void AtlasMain::_prefetch_skill_grid(double dt) {
+    if (_grid_prefetch_done || !std::isfinite(dt))
+        return;
+    _grid_prefetch_time += dt;
+    _grid_prefetch_wait -= dt;
+    if (_grid_prefetch_time > GRID_PREFETCH_FOR_S) {
+        _grid_prefetch_done = true;
         return;
     }
-    if (check < GRID_PREFETCH_CHECKS && tree())
-        tree()->after_seconds(this, GRID_PREFETCH_EVERY_S,
-                              [this, check] { _prefetch_skill_grid(check + 1); });
+    if (_grid_prefetch_wait > 0)
+        return;
+    _grid_prefetch_wait = GRID_PREFETCH_EVERY_S;
+    if (_started && _page && _page_index == ROUTE_BATTLE && !overlay() && game() &&
+        !game()->state().empty()) {
+        _grid_prefetch_done = true;
+        skill_element_grid::warm(*this, *_page);
+    }
 }
 
 void AtlasMain::_run_warm_step(size_t index) {
