@@ -37,6 +37,7 @@
 #include "progression/skill_mods.h"
 #include "progression/skill_progression.h"
 #include "story/homage.h"
+#include "tutorial/help_pages.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     paperdoll_look::CONTENT,
     equipment_collection::CONTENT,
     stage_cycles::CONTENT,
+    help_pages::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -1,5 +1,6 @@
 #include "presentation/combo_hero_view.h"
 
+#include "combat/combat_events.h"
 #include "combat/run_pose_phase.h"
 #include "engine/json_geometry.h"
 #include "engine/resources.h"

@@ -226,6 +226,13 @@ protected:
     std::unique_ptr<BattleView> _create_battle_view() override;
     void _host_additions() override;
     void _boot_warm(BootCover *cover, std::function<void()> done) override;
+    // The boot prefetcher: every half second of the first two minutes it looks for a quiet battle
+    // page over a loaded game, and the first time it finds one it warms the skills page's grid.
+    static constexpr double GRID_PREFETCH_EVERY_S = 0.5, GRID_PREFETCH_FOR_S = 120;
+    void process(double dt) override;
+    void _prefetch_skill_grid(double dt);
+    double _grid_prefetch_time = 0, _grid_prefetch_wait = GRID_PREFETCH_EVERY_S;
+    bool _grid_prefetch_done = false;
     // Drops the cached pages when the host leaves the tree.
     void _free_page_cache();
     void _on_ui_scroll_added(Node *node) override;

@@ -13,6 +13,7 @@
 #include "shell/proto_audio.h"
 #include "ui/adventure_story_map.h"
 #include "ui/defeat_panel.h"
+#include "ui/skill_element_grid.h"
 
 #include <cmath>
 #include <string>
@@ -69,6 +70,31 @@ void AtlasMain::_boot_warm(BootCover *cover, std::function<void()> done) {
     step([this] { boot_warming = false; }, 0);
     step([this] { _warm_finish(); }, 0);
     _run_warm_step(0);
+}
+
+void AtlasMain::process(double dt) {
+    MainScreen::process(dt);
+    _prefetch_skill_grid(dt);
+}
+
+// Counted in frame time, so the checks cost nothing queued between frames.
+void AtlasMain::_prefetch_skill_grid(double dt) {
+    if (_grid_prefetch_done || !std::isfinite(dt))
+        return;
+    _grid_prefetch_time += dt;
+    _grid_prefetch_wait -= dt;
+    if (_grid_prefetch_time > GRID_PREFETCH_FOR_S) {
+        _grid_prefetch_done = true;
+        return;
+    }
+    if (_grid_prefetch_wait > 0)
+        return;
+    _grid_prefetch_wait = GRID_PREFETCH_EVERY_S;
+    if (_started && _page && _page_index == ROUTE_BATTLE && !overlay() && game() &&
+        !game()->state().empty()) {
+        _grid_prefetch_done = true;
+        skill_element_grid::warm(*this, *_page);
+    }
 }
 
 void AtlasMain::_run_warm_step(size_t index) {

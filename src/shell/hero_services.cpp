@@ -3,15 +3,19 @@
 // tapped, the picker of an empty slot and the base skill detail the skill screens grow.
 
 #include "base/format.h"
+#include "base/log.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "progression/skill_rarity.h"
 #include "shell/main_screen.h"
 #include "ui/hero_portrait.h"
 #include "ui/hero_profile_ui.h"
 #include "ui/skill_brief_ui.h"
 #include "ui/skill_detail_ui.h"
+#include "ui/skill_rules_cards_ui.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -221,26 +225,31 @@ void MainScreen::_show_skill_detail(std::string_view id) {
     if (!box)
         return;
     box->set_name(skill_detail_ui::NAME);
+    const catalogue_skill_runtime::Row *row = catalogue_skill_runtime::find(*game(), skill);
+    if (Label *title = modal_title_text(); title && row && skill_rarity::listed(row->rarity))
+        if (const auto tone = Color::from_hex(fill("%06x", {int64_t(skill_rarity::color(row->rarity))})))
+            title->set_font_color(*tone);
     // Already in the player's language: the patterns were translated before they were filled.
-    if (const std::string rules = skill_brief_ui::full_description(*this, skill); !rules.empty()) {
-        auto text = _label(rules, ui_kit::FONT_SMALL, ui_kit::BONE);
-        text->set_name("SkillDetailRules");
-        text->set_auto_translate(AutoTranslate::Off);
-        text->set_autowrap(TextWrap::Word);
-        box->add_child(std::move(text));
-    }
+    skill_rules_cards_ui::build_brief(*this, *box, skill);
+    skill_rules_cards_ui::build_details(*this, *box, skill);
     const List &slots = json::list(game()->state(), "skill_slots");
     const bool slotted = std::any_of(slots.begin(), slots.end(), [&skill](const Value &v) {
         return v.is_string() && v.get_string() == skill;
     });
-    window_kit::action_row(*this, *box,
-                           {{"EQUIP", [this, skill] { _show_skill_slots(skill); }, "SkillDetailEquip", true},
-                            {"REMOVE",
-                             [this, skill] {
-                                 _close_modal();
-                                 _perform([this, skill] { return game()->clear_skill_slot(skill); });
-                             },
-                             "SkillDetailRemove", false, !slotted}});
+    std::vector<window_kit::ButtonSpec> actions{
+        {"EQUIP", [this, skill] { _show_skill_slots(skill); }, "SkillDetailEquip", true},
+        {"REMOVE",
+         [this, skill] {
+             _close_modal();
+             _perform([this, skill] { return game()->clear_skill_slot(skill); });
+         },
+         "SkillDetailRemove", false, !slotted}};
+    if (row)
+        // The modification window comes with the refinement grounds; until then the entry only logs.
+        actions.push_back(
+            {"MODS", [skill] { log_line::info("SKILL_MODS", "no modification window yet for " + skill); },
+             "SkillDetailMods", false});
+    window_kit::action_row(*this, *box, actions);
 }
 
 void MainScreen::_show_player_profile() {

@@ -518,9 +518,15 @@ void MainScreen::_rebuild_page() {
     ++_hud_find_generation;
     _forget_battle_page();
     // Parked pages of the cache and the children kept across clears stay.
-    for (Node *child : _page->children())
-        if (!page_parking::parked(child) && !screen_pass::marked(*child, "keep_on_clear"))
+    for (Node *child : _page->children()) {
+        if (page_parking::parked(child))
+            continue;
+        if (!screen_pass::marked(*child, "keep_on_clear"))
             _page->remove_child(child).reset();
+        else if (auto *kept = dynamic_cast<Control *>(child))
+            // Kept for the page that built it, which shows it again; hidden under every other page.
+            kept->set_visible(false);
+    }
     const bool battle = _page_index == ROUTE_BATTLE;
     _show_battle_context(_started && !battle);
     if (tree())
@@ -556,6 +562,8 @@ void MainScreen::_rebuild_page() {
     // After the page, so a page restored from the cache points the slots at the live chrome.
     if (_started && (_page_index == 2 || _page_index == 5 || _page_index == 7))
         _rebuild_panel_chrome();
+    if (_started && _page_index == 2)
+        skill_element_grid::build_preset_tabs(*this);
     // After the chrome step, so the restored page takes over the chrome that stays, never one that
     // step has just thrown away.
     if (restored && (_page_index == 2 || _page_index == 5))

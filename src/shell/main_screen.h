@@ -171,14 +171,14 @@ public:
     // Runs a player action: a failure is toasted with the "error" cue, a success plays the cue. An
     // action without a result (empty function) counts as a success.
     void _perform(const std::function<Dict()> &action, std::string_view success_cue = "",
-                  bool rebuild_page = true);
+                  bool rebuild_page = true) override;
     void play_ui_cue(std::string_view cue) override;
 
     // Routes and pages.
     void _navigate(int index) override;
     // The live slot assignment for a skill: the skills page with its slots lit; the next slot
     // tapped takes it (shell/hero_services.cpp).
-    virtual void _show_skill_slots(std::string_view id);
+    void _show_skill_slots(std::string_view id) override;
     // A navigation or window breadcrumb, kept out of the logs while the warm-up runs: the crash log
     // gets its first `CRUMB_CHARS` characters, the last-screen file its first 40.
     void _crumb(const std::string &line);
@@ -479,7 +479,7 @@ public:
     std::string _panel_chrome_key();
     // The chrome step of a page rebuild for routes 2, 5 and 7.
     void _rebuild_panel_chrome();
-    VBoxContainer *panel_battle_chrome() const { return _panel_chrome; }
+    VBoxContainer *panel_battle_chrome() const override { return _panel_chrome; }
     static constexpr int SLOT_CHIP_FONT = 15;
     static constexpr float SLOT_CHIP_INSET = 0.17f, PASSIVE_TAG_W = 86;
     void _paint_slot_auto_tag(Control &tag);

@@ -86,6 +86,14 @@ public:
     virtual void _show_attribute_info() = 0;
     // The detail window of a learned skill: its name, EQUIP into a slot or REMOVE from one.
     virtual void _show_skill_detail(std::string_view id) = 0;
+    // The live slot assignment of a learned skill: the skills page with its open slots lit.
+    virtual void _show_skill_slots(std::string_view id) = 0;
+    // Runs a player action: a refusal is toasted with the "error" cue, a success plays
+    // `success_cue`; then the page is rebuilt at the next signature check when `rebuild_page`.
+    virtual void _perform(const std::function<Dict()> &action, std::string_view success_cue = "",
+                          bool rebuild_page = true) = 0;
+    // The strip of skill controls under the skills page (the loadout strip); null before start-up.
+    virtual VBoxContainer *panel_battle_chrome() const = 0;
     // The hero profile on its first tab, and the body change window ("female" or "male"; `after`
     // runs on confirm and on cancel).
     virtual void _show_player_profile() = 0;

@@ -211,10 +211,16 @@ TEST(SkillSlots, TheDetailOfALearnedSkillShowsItsRulesAtItsRank) {
     slot_skills(run, 3, List{ACTIVE, "", ""});
     run.screen()._show_skill_detail(ACTIVE);
     run.frames(2);
-    auto *rules = run.find<Label>("SkillDetailRules");
-    ASSERT_NE(rules, nullptr);
-    EXPECT_TRUE(rules->text().starts_with("Every 6 s: ")) << rules->text();
-    EXPECT_TRUE(rules->text().ends_with("\n\nLv. 3. Each level adds 3%.")) << rules->text();
+    // One rule card per sentence: the behaviour first, the level line and its gain last.
+    std::vector<std::string> rules;
+    for (int k = 0; auto *clause = run.find<Label>("SkillRulesClause_" + std::to_string(k)); ++k)
+        rules.push_back(clause->text());
+    ASSERT_GE(rules.size(), 3u);
+    EXPECT_TRUE(rules.front().starts_with("Every 6 s: ")) << rules.front();
+    EXPECT_EQ(rules[rules.size() - 2], "Lv. 3.");
+    EXPECT_EQ(rules.back(), "Each level adds 3%.");
+    EXPECT_TRUE(run.find("SkillRulesBrief"));
+    EXPECT_TRUE(run.find<Button>("SkillDetailMods"));
 }
 
 TEST(PanelChrome, KeptWhileItsKeyHoldsAndRebuiltOnLocaleOrWindowChanges) {
