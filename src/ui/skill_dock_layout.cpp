@@ -5,6 +5,7 @@
 #include "ui/relic_menu_controls.h"
 #include "ui/skill_icon.h"
 #include "ui/skills_density_layout.h"
+#include "ui/ui_kit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,14 +98,7 @@ void SkillDockLayout::notification(Notice notice) {
 }
 
 void SkillDockLayout::queue() {
-    Tree *tree = this->tree();
-    if (queued_ || !tree)
-        return;
-    queued_ = true;
-    tree->defer(this, [this] {
-        queued_ = false;
-        recompute();
-    });
+    ui_kit::defer_once(*this, queued_, [this] { recompute(); });
 }
 
 void SkillDockLayout::recompute() {

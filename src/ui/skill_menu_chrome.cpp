@@ -5,6 +5,7 @@
 #include "ui/page_parking.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/skills_density_layout.h"
+#include "ui/ui_kit.h"
 
 namespace skill_menu_chrome {
 
@@ -39,14 +40,7 @@ void SkillMenuChrome::notification(Notice notice) {
 }
 
 void SkillMenuChrome::queue() {
-    Tree *tree = this->tree();
-    if (queued_ || !tree)
-        return;
-    queued_ = true;
-    tree->defer(this, [this] {
-        queued_ = false;
-        refresh();
-    });
+    ui_kit::defer_once(*this, queued_, [this] { refresh(); });
 }
 
 void SkillMenuChrome::refresh() {

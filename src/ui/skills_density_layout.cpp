@@ -422,14 +422,7 @@ void SkillsDensity::link() {
 }
 
 void SkillsDensity::queue() {
-    Tree *tree = this->tree();
-    if (queued_ || !tree)
-        return;
-    queued_ = true;
-    tree->defer(this, [this] {
-        queued_ = false;
-        refresh();
-    });
+    ui_kit::defer_once(*this, queued_, [this] { refresh(); });
 }
 
 void SkillsDensity::notification(Notice notice) {

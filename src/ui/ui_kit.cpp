@@ -896,4 +896,15 @@ std::string wrap_groups(std::string_view text, int max_chars) {
     return join_lines(split_groups(groups, 3));
 }
 
+void defer_once(Node &owner, bool &queued, std::function<void()> fn) {
+    Tree *tree = owner.tree();
+    if (queued || !tree)
+        return;
+    queued = true;
+    tree->defer(&owner, [&queued, fn = std::move(fn)] {
+        queued = false;
+        fn();
+    });
+}
+
 } // namespace ui_kit

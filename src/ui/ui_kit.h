@@ -219,4 +219,8 @@ FitWatch *watcher(const Control &control, std::string_view kind);
 // benchmarks divide it by the fits).
 int64_t layouts_done(const Tree &tree);
 
+// Runs `fn` once, deferred to the end of this frame, however often it is asked for before then;
+// `queued` is the owner's own flag. Nothing runs while the owner is out of a tree.
+void defer_once(Node &owner, bool &queued, std::function<void()> fn);
+
 } // namespace ui_kit
