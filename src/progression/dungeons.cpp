@@ -72,11 +72,29 @@ struct DungeonFields : content_error::Fields {
     }
 };
 
+// A boss title is filled with the boss's name: one "%s" and no other conversion.
+void check_boss_title(const DungeonFields &f, std::string_view title) {
+    int fills = 0;
+    bool stray = false;
+    for (size_t i = 0; i < title.size(); ++i) {
+        if (title[i] != '%')
+            continue;
+        const char next = i + 1 < title.size() ? title[i + 1] : '\0';
+        if (next == 's')
+            ++fills;
+        else if (next != '%')
+            stray = true;
+        ++i;
+    }
+    if (fills != 1 || stray)
+        f.fail("boss_title", "not a title with one %s");
+}
+
 // What each kind plays by; a field without a default must be there.
 void read_kind_fields(const DungeonFields &f, Dungeon &d) {
     switch (d.kind) {
     case Kind::Training:
-        f.text("pack", d.pack, true);
+        f.whole("pack", d.pack, 1, 100, true);
         f.number("gold_per_kill_fraction", d.gold_per_kill_fraction, true);
         f.number("xp_reward_multiplier", d.xp_reward_multiplier);
         f.number("xp_from_field_kills", d.xp_from_field_kills, false);
@@ -94,6 +112,7 @@ void read_kind_fields(const DungeonFields &f, Dungeon &d) {
         f.number("health_multiplier", d.health_multiplier, true);
         f.number("attack_multiplier", d.attack_multiplier, true);
         f.text("boss_title", d.boss_title, false);
+        check_boss_title(f, d.boss_title);
         // The older names of the two reward fields still count.
         f.number("cubes_base", d.reward_base);
         f.number("reward_base", d.reward_base);
@@ -136,6 +155,7 @@ void read_kind_fields(const DungeonFields &f, Dungeon &d) {
         f.number("health_multiplier", d.health_multiplier, true);
         f.number("attack_multiplier", d.attack_multiplier, true);
         f.text("boss_title", d.boss_title, true);
+        check_boss_title(f, d.boss_title);
         break;
     case Kind::Drill:
         break;

@@ -47,8 +47,8 @@ struct Dungeon {
     int64_t max_mult = 1;
     std::optional<double> seconds;
     std::optional<int64_t> waves;
-    // training
-    std::string pack;
+    // training: how many foes the cave keeps alive; killing that many opens the next depth
+    int64_t pack = 0;
     std::optional<double> gold_per_kill_fraction, xp_from_field_kills, dummy_health_fraction,
         xp_per_hit_fraction;
     double xp_reward_multiplier = 1.0;

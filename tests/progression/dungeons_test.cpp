@@ -36,7 +36,7 @@ LoadedCatalogue load_with(const Value &doc) {
 Dict with_kind_fields(std::string_view kind, Dict row) {
     Dict need;
     if (kind == "training")
-        need = Dict{{"pack", "dummies"}, {"gold_per_kill_fraction", 0.1}};
+        need = Dict{{"pack", 8}, {"gold_per_kill_fraction", 0.1}};
     else if (kind == "score_boss")
         need = Dict{{"boss_ids", List{"boss_a"}},
                     {"health_stage_per_level", 2},
@@ -146,8 +146,13 @@ TEST(DungeonCatalogue, EveryWrongFieldIsAnErrorNamingTheEntryAndTheField) {
         {"training", "waves", 0, "dungeons.cave.waves"},
         {"training", "clear_on_reward", 1, "dungeons.cave.clear_on_reward"},
         {"training", "pack", nullptr, "dungeons.cave.pack"},
+        {"training", "pack", "dummies", "dungeons.cave.pack"},
+        {"training", "pack", 0, "dungeons.cave.pack"},
         {"training", "gold_per_kill_fraction", nullptr, "dungeons.cave.gold_per_kill_fraction"},
         {"training", "xp_run_hits", -1, "dungeons.cave.xp_run_hits"},
+        {"score_boss", "boss_title", "Rift Echo", "dungeons.cave.boss_title"},
+        {"score_boss", "boss_title", "%s and %s", "dungeons.cave.boss_title"},
+        {"score_boss", "boss_title", "%d Echo", "dungeons.cave.boss_title"},
         {"score_boss", "boss_ids", nullptr, "dungeons.cave.boss_ids"},
         {"score_boss", "boss_ids", List{}, "dungeons.cave.boss_ids"},
         {"score_boss", "boss_ids", List{"boss_a", 3}, "dungeons.cave.boss_ids"},
