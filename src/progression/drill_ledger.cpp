@@ -110,7 +110,6 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     const content_cache::Document read = content_error::read(files, PATH, errors);
     if (!read.ok())
         return made;
-    made->doc = read.doc;
     const content_error::Fields top{PATH, read.doc, "", errors};
     top.whole("sp_goal", made->sp_goal, 1, LEDGER_SP_GOAL_LIMIT, true);
     top.whole("sp_nodes", made->sp_nodes, 1, 1000, true);
@@ -164,10 +163,6 @@ void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &
 
 const Ladder &ladder_of(const ContentDB *db) {
     return content_document::of<Ladder>(db ? db->document(CONTENT) : nullptr);
-}
-
-Dict doc(const GameState &game) {
-    return ladder_of(game.data().get()).doc;
 }
 
 const std::vector<Grade> &grades(const ContentDB *db) {

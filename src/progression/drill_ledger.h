@@ -54,16 +54,12 @@ struct Ladder {
     std::string mentor_enemy;
     std::string dummy_enemy;
     double mentor_hit_fraction = 0.0;
-    // The document as read, for the screens and the HUD.
-    Dict doc;
 };
 std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &errors);
 // The mentor and the scarecrow must be enemies of the content.
 void resolve(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
 inline constexpr ContentDocument CONTENT{PATH, load, resolve};
 const Ladder &ladder_of(const ContentDB *db);
-// The content object; empty without one.
-Dict doc(const GameState &game);
 
 // The ladder: its rows, the last grade M, the row of a grade (clamped) and its cap.
 const std::vector<Grade> &grades(const ContentDB *db);

@@ -43,12 +43,6 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::string tr_text(const Control &c, std::string_view text) {
-    UiContext *u = c.ui();
-    TranslationService *t = u ? u->translations() : nullptr;
-    return t ? t->tr(text) : std::string(text);
-}
-
 double now_seconds(const MainScreen &host) {
     const Clock *clock = host.services().clock;
     return clock ? double(clock->monotonic_ms()) / 1000.0 : 0.0;
@@ -127,7 +121,7 @@ void MainScreen::_show_boss_result(const Dict &record) {
         if (_encounter && (_encounter->state == PresentationState::Victory ||
                            _encounter->state == PresentationState::ClearResult))
             return;
-        _toast_message(fill(tr_text(*this, "%s defeated"), {name}));
+        _toast_message(fill(ui_kit::tr_text(*this, "%s defeated"), {name}));
         _toast_is_flavor = true;
         return;
     }
@@ -238,11 +232,11 @@ void MainScreen::_show_attribute_info() {
             auto *row = box->make_child<HBoxContainer>("AttributeRow_" + attacker + "_" + defender);
             row->add_theme_constant_override("separation", 8);
             row->add(element_matchup_ui::badge(attacker, 26));
-            auto line =
-                ui_kit::label(*this,
-                              fill(tr_text(*this, "%s is strong against %s"),
-                                   {tr_text(*this, upper(attacker)), tr_text(*this, upper(defender))}),
-                              ui_kit::FONT_BODY, ui_kit::BONE);
+            auto line = ui_kit::label(
+                *this,
+                fill(ui_kit::tr_text(*this, "%s is strong against %s"),
+                     {ui_kit::tr_text(*this, upper(attacker)), ui_kit::tr_text(*this, upper(defender))}),
+                ui_kit::FONT_BODY, ui_kit::BONE);
             line->set_auto_translate(AutoTranslate::Off);
             line->set_h_size_flags(EXPAND_FILL);
             row->add(std::move(line));

@@ -395,7 +395,7 @@ void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line,
             stage_line = fill("WANTED %s · %s", {quest_numeral(run.quest), step});
         } else if (kind == DungeonKind::Drill) {
             const double points = double(drill_ledger::sp_of(*game(), run.damage));
-            const double goal = json::num(drill_ledger::doc(*game()), "sp_goal", 0.0);
+            const double goal = double(drill_ledger::ladder_of(game()->data().get()).sp_goal);
             stage_line = fill("SP %s / %s", {_number(points), _number(goal)});
         }
     } else if (c.mode == FightMode::Trial) {

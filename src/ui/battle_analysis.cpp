@@ -36,12 +36,6 @@ constexpr const char *CLOCK_ICON = "assets/presentation/ui/icons_px/encounter_cl
 constexpr const char *SKULL_ICON = "assets/presentation/ui/icons_px/encounter_skull.png";
 constexpr const char *PAW_ICON = "assets/presentation/icons/beast_ui/paw.png";
 
-std::string tr_text(const Control &c, std::string_view text) {
-    UiContext *u = c.ui();
-    TranslationService *t = u ? u->translations() : nullptr;
-    return t ? t->tr(text) : std::string(text);
-}
-
 // A spirit id is only put into a file name when it is a plain name.
 bool plain_id(std::string_view id) {
     if (id.empty() || id.size() > 48)
@@ -337,7 +331,8 @@ VBoxContainer *open(ScreenHost &host, const Dict &book, double seconds, bool dri
     const Cell cells[] = {
         {"total", ATTACK_ICON, "Total damage", BigNumber::short_text(sum), WHITE},
         {"time", CLOCK_ICON, "Time",
-         seconds >= 1.0 ? fill(tr_text(host, "%ds"), {int64_t(std::llround(seconds))}) : std::string("-"),
+         seconds >= 1.0 ? fill(ui_kit::tr_text(host, "%ds"), {int64_t(std::llround(seconds))})
+                        : std::string("-"),
          WHITE},
         {"dps", SPEED_ICON, "DPS", rate > 0 ? BigNumber::short_text(rate) : std::string("-"), BAR_FILL},
     };

@@ -40,12 +40,6 @@ constexpr const char *SKILL_ICON = "assets/presentation/ui/ui_v2/nav_skill.png";
 // The element hint's badges, two by two.
 constexpr std::string_view HINT_ELEMENTS[] = {"fire", "earth", "water", "wind"};
 
-std::string tr_text(const Control &c, std::string_view text) {
-    UiContext *u = c.ui();
-    TranslationService *t = u ? u->translations() : nullptr;
-    return t ? t->tr(text) : std::string(text);
-}
-
 std::unique_ptr<Label> plain_label(const Node &near, std::string text, int size, Color color, int outline = 0,
                                    Color outline_color = DefeatPanel::OUTLINE) {
     auto label = ui_kit::label(near, std::move(text), size, color, 0);
@@ -282,7 +276,7 @@ void DefeatPanel::_row_action(const std::string &id) {
 
 void DefeatPanel::_compose_hint() {
     if (_hint)
-        _hint->set_text(fill(tr_text(*this, "- %s -"), {tr_text(*this, dismiss_text_)}));
+        _hint->set_text(fill(ui_kit::tr_text(*this, "- %s -"), {ui_kit::tr_text(*this, dismiss_text_)}));
 }
 
 void DefeatPanel::_reopen(const Dict &attempt) {
@@ -325,7 +319,8 @@ void DefeatPanel::_refresh_train() {
         return;
     GameState &game = *host_->game();
     const int64_t level = json::whole(json::rec(game.state(), "training"), "attack");
-    train_level_->set_text(tr_text(*this, "ATK") + " " + fill(tr_text(*this, "Lv. %d"), {level}));
+    train_level_->set_text(ui_kit::tr_text(*this, "ATK") + " " +
+                           fill(ui_kit::tr_text(*this, "Lv. %d"), {level}));
 
     const bool ready = _train_mode != "short";
     const TextureRef plate = host_->_hud_picture(PLATE);
@@ -355,14 +350,14 @@ void DefeatPanel::_refresh_train() {
         train_amount_->set_text("+" + BigNumber::short_text(ad_gold::amount(game.state(), game)));
         train_amount_->set_font_color(WHITE);
         train_badge_->set_visible(true);
-        train_button_->accessible_name = tr_text(*this, "Watch an ad for gold");
+        train_button_->accessible_name = ui_kit::tr_text(*this, "Watch an ad for gold");
         game.analytics().ad_offer("defeat_gold", offers::ad_free(game), now_seconds(*host_));
     } else {
         const double cost = game.train_cost("attack");
         train_amount_->set_text(BigNumber::short_text(cost));
         train_amount_->set_font_color(ready ? WHITE : SHORT);
         train_badge_->set_visible(false);
-        train_button_->accessible_name = tr_text(*this, "Train with Gold");
+        train_button_->accessible_name = ui_kit::tr_text(*this, "Train with Gold");
     }
     train_button_->tooltip = train_button_->accessible_name;
 }

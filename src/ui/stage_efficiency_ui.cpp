@@ -27,21 +27,6 @@ namespace wk = window_kit;
 constexpr float EFFICIENCY_ICON = 40;
 constexpr const char *EFFICIENCY_ESSENCE_ICON = "assets/presentation/ui/icons_px/currency_essence.png";
 
-std::unique_ptr<Label> efficiency_plain(const Node &near, std::string text, int size, Color color) {
-    auto label = ui_kit::label(near, std::move(text), size, color, 0);
-    label->set_auto_translate(AutoTranslate::Off);
-    label->set_mouse_filter(MouseFilter::Ignore);
-    return label;
-}
-
-// A pattern translated, then filled, and filled again on a language change.
-std::unique_ptr<Label> efficiency_filled(const Node &near, const std::string &pattern,
-                                         std::vector<FormatArg> values, int size, Color color) {
-    auto label = efficiency_plain(near, fill(pattern, values), size, color);
-    ui_kit::relabel_on_language(*label, pattern, std::move(values));
-    return label;
-}
-
 // A row: the icon, the title taking the free width, the value in gold ("Value").
 void efficiency_row(ScreenHost &host, Control &box, const char *name, const std::string &icon,
                     const std::string &title, const std::string &value) {
@@ -53,7 +38,7 @@ void efficiency_row(ScreenHost &host, Control &box, const char *name, const std:
     caption->set_h_size_flags(EXPAND_FILL);
     caption->set_mouse_filter(MouseFilter::Ignore);
     row->add(std::move(caption));
-    auto shown = efficiency_plain(host, value, ui_kit::FONT_BODY, ui_kit::GOLD);
+    auto shown = ui_kit::plain_label(host, value, ui_kit::FONT_BODY, ui_kit::GOLD);
     shown->set_name("Value");
     shown->set_horizontal_alignment(TextAlign::Right);
     row->add(std::move(shown));
@@ -171,12 +156,12 @@ void show(ScreenHost &host) {
     const std::string name = db && stage >= 1 && stage <= INT32_MAX
                                  ? json::text(*db->stage(int(stage)), "name_en")
                                  : std::string();
-    auto head = efficiency_plain(host, fill("%d · %s", {stage, name}), ui_kit::FONT_HEADER, ui_kit::GOLD);
+    auto head = ui_kit::plain_label(host, fill("%d · %s", {stage, name}), ui_kit::FONT_HEADER, ui_kit::GOLD);
     head->set_name("StageEffHead");
     head->set_horizontal_alignment(TextAlign::Center);
     box->add(std::move(head));
-    auto now = efficiency_filled(host, "This cycle %s", {clock(game->combat().field_elapsed)},
-                                 ui_kit::FONT_BODY, ui_kit::MUTED);
+    auto now = ui_kit::filled_label(host, "This cycle %s", {clock(game->combat().field_elapsed)},
+                                    ui_kit::FONT_BODY, ui_kit::MUTED);
     now->set_name("StageEffNow");
     now->set_horizontal_alignment(TextAlign::Center);
     box->add(std::move(now));
@@ -214,9 +199,9 @@ void show(ScreenHost &host) {
                    "Foes defeated", BigNumber::short_text(hour.kills));
     auto note =
         measured.cycles == 1
-            ? efficiency_filled(host, "From your last cycle here.", {}, ui_kit::FONT_SMALL, ui_kit::MUTED)
-            : efficiency_filled(host, "From your last %d cycles here.", {measured.cycles}, ui_kit::FONT_SMALL,
-                                ui_kit::MUTED);
+            ? ui_kit::filled_label(host, "From your last cycle here.", {}, ui_kit::FONT_SMALL, ui_kit::MUTED)
+            : ui_kit::filled_label(host, "From your last %d cycles here.", {measured.cycles},
+                                   ui_kit::FONT_SMALL, ui_kit::MUTED);
     note->set_name("StageEffNote");
     note->set_horizontal_alignment(TextAlign::Center);
     box->add(std::move(note));

@@ -42,29 +42,6 @@ constexpr Color SELECT_GREYED{0.4f, 0.4f, 0.4f, 1.0f};
 constexpr float SELECT_CHIP_ICON = 48, SELECT_CELL_W = 96, SELECT_STAT_ICON = 36;
 constexpr int SELECT_REGION_SPAN = 20; // stages of a generated region
 
-std::string select_tr(const Control &c, std::string_view text) {
-    UiContext *u = c.ui();
-    TranslationService *t = u ? u->translations() : nullptr;
-    return t ? t->tr(text) : std::string(text);
-}
-
-// A label of figures or names, never looked up in the translations.
-std::unique_ptr<Label> select_plain(const Node &near, std::string text, int size, Color color) {
-    auto label = ui_kit::label(near, std::move(text), size, color, 0);
-    label->set_auto_translate(AutoTranslate::Off);
-    label->set_mouse_filter(MouseFilter::Ignore);
-    return label;
-}
-
-// A pattern translated, then filled, and filled again on a language change.
-std::unique_ptr<Label> select_filled(const Node &near, const std::string &pattern,
-                                     std::vector<FormatArg> values, int size, Color color) {
-    auto label = select_plain(near, fill(pattern, values), size, color);
-    ui_kit::relabel_on_language(*label, pattern, std::move(values));
-    return label;
-}
-
-// A disc in the element's colour with its initial, the look of the element badge elsewhere.
 // A picture when the texture is there, else the drawn skull, so a tile is never empty.
 std::unique_ptr<Control> select_picture(ScreenHost &host, TextureRef texture, float px, const char *name) {
     if (!texture) {
@@ -166,8 +143,8 @@ std::unique_ptr<VBoxContainer> drop_cell(ScreenHost &host, const Dict &drop, con
         auto frame = select_frame("DropTile", EquipmentCollectionSlot::tone(rarity), SELECT_CHIP_ICON + 8);
         frame->add(select_icon(host, json::text(drop, "icon"), SELECT_CHIP_ICON, "DropArt"));
         cell->add(std::move(frame));
-        auto text = select_plain(host, fill("G%d %s", {json::whole(drop, "grade"), rate}), ui_kit::FONT_SMALL,
-                                 ui_kit::BONE);
+        auto text = ui_kit::plain_label(host, fill("G%d %s", {json::whole(drop, "grade"), rate}),
+                                        ui_kit::FONT_SMALL, ui_kit::BONE);
         text->set_name("DropRate");
         text->set_horizontal_alignment(TextAlign::Center);
         cell->add(std::move(text));
@@ -175,7 +152,7 @@ std::unique_ptr<VBoxContainer> drop_cell(ScreenHost &host, const Dict &drop, con
         auto art = select_icon(host, json::text(drop, "icon"), SELECT_CHIP_ICON, "DropArt");
         art->set_h_size_flags(SizeFlags{Place::Center, false});
         cell->add(std::move(art));
-        auto text = select_plain(host, rate, ui_kit::FONT_SMALL, ui_kit::BONE);
+        auto text = ui_kit::plain_label(host, rate, ui_kit::FONT_SMALL, ui_kit::BONE);
         text->set_name("DropRate");
         text->set_horizontal_alignment(TextAlign::Center);
         cell->add(std::move(text));
@@ -203,8 +180,8 @@ void stage_card(ScreenHost &host, Control &list, int64_t number, int64_t current
     auto *text = line->make_child<VBoxContainer>("StageRowText");
     text->set_h_size_flags(EXPAND_FILL);
     text->set_mouse_filter(MouseFilter::Pass);
-    auto title = select_plain(host, json::text(preview, "name"), ui_kit::FONT_BODY,
-                              locked ? ui_kit::MUTED : ui_kit::BONE);
+    auto title = ui_kit::plain_label(host, json::text(preview, "name"), ui_kit::FONT_BODY,
+                                     locked ? ui_kit::MUTED : ui_kit::BONE);
     title->set_name("StageRowTitle");
     title->set_clip_text(true);
     text->add(std::move(title));
@@ -216,12 +193,12 @@ void stage_card(ScreenHost &host, Control &list, int64_t number, int64_t current
     wave->add_theme_constant_override("separation", 2);
     wave->set_custom_minimum_size({SELECT_CHIP_ICON + 16, 0});
     wave->set_mouse_filter(MouseFilter::Pass);
-    wave->tooltip = fill(select_tr(host, "%d waves"), {json::whole(preview, "waves")});
+    wave->tooltip = fill(ui_kit::tr_text(host, "%d waves"), {json::whole(preview, "waves")});
     auto skull = select_icon(host, SKULL, SELECT_CHIP_ICON, "WaveSkull");
     skull->set_h_size_flags(SizeFlags{Place::Center, false});
     wave->add(std::move(skull));
-    auto per_wave = select_plain(host, fill("×%d", {json::whole(preview, "enemies_per_wave")}),
-                                 ui_kit::FONT_SMALL, ui_kit::BONE);
+    auto per_wave = ui_kit::plain_label(host, fill("×%d", {json::whole(preview, "enemies_per_wave")}),
+                                        ui_kit::FONT_SMALL, ui_kit::BONE);
     per_wave->set_name("WaveCount");
     per_wave->set_horizontal_alignment(TextAlign::Center);
     wave->add(std::move(per_wave));
@@ -266,7 +243,7 @@ void region_pager(ScreenHost &host, VBoxContainer &box, const RegionPlace &place
     std::string name = json::text(region, "name_en");
     if (name.empty())
         name = place.id;
-    auto title = select_plain(host, name, ui_kit::FONT_HEADER, ui_kit::GOLD);
+    auto title = ui_kit::plain_label(host, name, ui_kit::FONT_HEADER, ui_kit::GOLD);
     title->set_name("StageRegionTitle");
     title->set_h_size_flags(EXPAND_FILL);
     title->set_horizontal_alignment(TextAlign::Center);
@@ -321,7 +298,7 @@ void element_pill(ScreenHost &host, Control &row, const char *name, const std::s
     auto *line = pill->make_child<HBoxContainer>("PillLine");
     line->add_theme_constant_override("separation", 6);
     line->add(element_matchup_ui::badge(element));
-    line->add(select_plain(host, words, ui_kit::FONT_SMALL, tone))->set_name("PillText");
+    line->add(ui_kit::plain_label(host, words, ui_kit::FONT_SMALL, tone))->set_name("PillText");
     row.add(std::move(pill));
 }
 
@@ -337,12 +314,14 @@ void element_strip(ScreenHost &host, VBoxContainer &box, const std::string &regi
     auto *row = box.make_child<HBoxContainer>("StageElementStrip");
     row->add_theme_constant_override("separation", 8);
     row->set_alignment(BoxAlign::Center);
-    element_pill(host, *row, "RegionElementFoe", element, select_tr(host, "Foes"), ui_kit::BONE);
+    element_pill(host, *row, "RegionElementFoe", element, ui_kit::tr_text(host, "Foes"), ui_kit::BONE);
     element_pill(host, *row, "RegionElementStrong", json::text(counters, "strong"),
-                 select_tr(host, "Strong") + " ×" + trimmed_decimal(json::num(multipliers, "strong", 1.0), 2),
+                 ui_kit::tr_text(host, "Strong") + " ×" +
+                     trimmed_decimal(json::num(multipliers, "strong", 1.0), 2),
                  SELECT_STRONG);
     element_pill(host, *row, "RegionElementWeak", json::text(counters, "weak"),
-                 select_tr(host, "Weak") + " ×" + trimmed_decimal(json::num(multipliers, "weak", 1.0), 2),
+                 ui_kit::tr_text(host, "Weak") + " ×" +
+                     trimmed_decimal(json::num(multipliers, "weak", 1.0), 2),
                  SELECT_WEAK);
 }
 
@@ -570,14 +549,15 @@ Control *foe_stats(ScreenHost &host, Control &box, int64_t number) {
             return art;
         };
         grid->add(icon(line.foe_icon));
-        auto foe = select_filled(host, line.foe_pattern, {line.foe_value}, ui_kit::FONT_BODY, ui_kit::BONE);
+        auto foe =
+            ui_kit::filled_label(host, line.foe_pattern, {line.foe_value}, ui_kit::FONT_BODY, ui_kit::BONE);
         foe->set_name(line.name);
         foe->set_h_size_flags(EXPAND_FILL);
         grid->add(std::move(foe));
-        grid->add(select_plain(host, "→", ui_kit::FONT_BODY, ui_kit::MUTED));
+        grid->add(ui_kit::plain_label(host, "→", ui_kit::FONT_BODY, ui_kit::MUTED));
         grid->add(icon(line.hero_icon));
         auto hero =
-            select_filled(host, line.hero_pattern, {line.hero_value}, ui_kit::FONT_BODY, ui_kit::GOLD);
+            ui_kit::filled_label(host, line.hero_pattern, {line.hero_value}, ui_kit::FONT_BODY, ui_kit::GOLD);
         hero->set_name(std::string(line.name) + "Hero");
         grid->add(std::move(hero));
     }
@@ -616,7 +596,8 @@ void detail(ScreenHost &host, int64_t number) {
         auto *row = rewards->make_child<HBoxContainer>(g.name);
         row->add_theme_constant_override("separation", 8);
         row->add(wk::_art(g.icon, 40));
-        row->add(select_plain(host, wk::fmt_num(json::num(per_kill, g.key)), ui_kit::FONT_BODY, ui_kit::GOLD))
+        row->add(ui_kit::plain_label(host, wk::fmt_num(json::num(per_kill, g.key)), ui_kit::FONT_BODY,
+                                     ui_kit::GOLD))
             ->set_name("Value");
     }
 
@@ -635,7 +616,8 @@ void detail(ScreenHost &host, int64_t number) {
         auto *wave = wave_row->make_child<HBoxContainer>("StageWave" + std::to_string(++index));
         wave->add_theme_constant_override("separation", 4);
         wave->add(select_icon(host, SKULL, 32, "WaveSkull"));
-        wave->add(select_plain(host, fill("×%d", {json::whole(count)}), ui_kit::FONT_BODY, ui_kit::BONE))
+        wave->add(
+                ui_kit::plain_label(host, fill("×%d", {json::whole(count)}), ui_kit::FONT_BODY, ui_kit::BONE))
             ->set_name("WaveCount");
     }
 
@@ -662,23 +644,23 @@ void detail(ScreenHost &host, int64_t number) {
         auto art = select_icon(host, json::text(*drop, "icon"), wk::ROW_ICON - 40, "DropArt");
         art->set_h_size_flags(SizeFlags{Place::Center, false});
         stack->add(std::move(art));
-        auto amount = select_plain(
+        auto amount = ui_kit::plain_label(
             host, "×" + amount_text(json::whole(*drop, "amount_min"), json::whole(*drop, "amount_max")),
             ui_kit::FONT_SMALL, WHITE);
         amount->set_name("DropAmount");
         amount->set_horizontal_alignment(TextAlign::Center);
         stack->add(std::move(amount));
         cell->add(std::move(frame));
-        auto rate = select_plain(host, rate_text(rate_of(*drop)), ui_kit::FONT_SMALL, ui_kit::BONE);
+        auto rate = ui_kit::plain_label(host, rate_text(rate_of(*drop)), ui_kit::FONT_SMALL, ui_kit::BONE);
         rate->set_name("DropRate");
         rate->set_horizontal_alignment(TextAlign::Center);
         cell->add(std::move(rate));
         if (equipment) {
-            auto caption =
-                select_plain(host,
-                             fill("%s G%d", {select_tr(host, EquipmentCollectionSlot::rarity_display(rarity)),
-                                             json::whole(*drop, "grade")}),
-                             ui_kit::FONT_SMALL, tone);
+            auto caption = ui_kit::plain_label(
+                host,
+                fill("%s G%d", {ui_kit::tr_text(host, EquipmentCollectionSlot::rarity_display(rarity)),
+                                json::whole(*drop, "grade")}),
+                ui_kit::FONT_SMALL, tone);
             caption->set_name("DropRarity");
             caption->set_horizontal_alignment(TextAlign::Center);
             cell->add(std::move(caption));

@@ -896,6 +896,26 @@ std::string wrap_groups(std::string_view text, int max_chars) {
     return join_lines(split_groups(groups, 3));
 }
 
+std::string tr_text(const Control &c, std::string_view text) {
+    UiContext *u = c.ui();
+    TranslationService *t = u ? u->translations() : nullptr;
+    return t ? t->tr(text) : std::string(text);
+}
+
+std::unique_ptr<Label> plain_label(const Node &near, std::string text, int size, Color color) {
+    auto made = label(near, std::move(text), size, color, 0);
+    made->set_auto_translate(AutoTranslate::Off);
+    made->set_mouse_filter(MouseFilter::Ignore);
+    return made;
+}
+
+std::unique_ptr<Label> filled_label(const Node &near, const std::string &pattern,
+                                    std::vector<FormatArg> values, int size, Color color) {
+    auto made = plain_label(near, fill(pattern, values), size, color);
+    relabel_on_language(*made, pattern, std::move(values));
+    return made;
+}
+
 void defer_once(Node &owner, bool &queued, std::function<void()> fn) {
     Tree *tree = owner.tree();
     if (queued || !tree)

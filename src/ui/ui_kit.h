@@ -87,6 +87,12 @@ FontRef own_font(const Control &control);
 // `near` is in no tree the label takes the face of the tree it enters.
 std::unique_ptr<Label> label(const Node &near, std::string text, int size = FONT_BODY, Color color = BONE,
                              int outline = 4);
+// A label of figures or names, never looked up in the translations, without an outline.
+std::unique_ptr<Label> plain_label(const Node &near, std::string text, int size, Color color);
+// A plain label of `pattern` translated, then filled with `values`, and filled again on a language
+// change.
+std::unique_ptr<Label> filled_label(const Node &near, const std::string &pattern,
+                                    std::vector<FormatArg> values, int size, Color color);
 // A flat panel style with inner margins of 12 at the sides and 6 at top and bottom.
 std::shared_ptr<StyleBoxFlat> flat(Color color, Color border, float width, float radius);
 // Stretches the control over its parent, 24 beyond the top and the bottom.
@@ -118,6 +124,8 @@ inline constexpr float PROP_BOB_IDLE = 3, PROP_BOB_IDLE_SECONDS = 1.4f;
 void as_name(Control &control);
 // Letters of scripts that break between any two letters (Thai, CJK, Hangul, full-width forms).
 bool breaks_anywhere(std::string_view word);
+// `text` in the language of `c`'s tree (as written outside one).
+std::string tr_text(const Control &c, std::string_view text);
 // On every language change: the translated pattern filled with `values`, then `then`.
 void relabel_on_language(Label &label, std::string pattern, std::vector<FormatArg> values,
                          std::function<void()> then = {});
