@@ -96,7 +96,10 @@ void CanvasItem::set_transform(const Transform2D &t) {
 Transform2D CanvasItem::transform() const {
     if (custom_matrix_)
         return matrix_;
-    return Transform2D::make(position_, rotation_, scale_);
+    if (pivot_ == Vec2())
+        return Transform2D::make(position_, rotation_, scale_);
+    return Transform2D::translation(position_ + pivot_) * Transform2D::make(Vec2(), rotation_, scale_) *
+           Transform2D::translation(-pivot_);
 }
 
 Transform2D CanvasItem::global_transform() const {

@@ -79,6 +79,10 @@ public:
     float rotation() const { return rotation_; }
     void set_scale(Vec2 s);
     Vec2 scale() const { return scale_; }
+    // The local point that rotation and scale turn about (the origin unless set): a dial or a gear
+    // turns about its centre while its position stays its top-left corner.
+    void set_pivot(Vec2 p) { pivot_ = p; }
+    Vec2 pivot() const { return pivot_; }
     void set_transform(const Transform2D &t);
     Transform2D transform() const;
     // Local units to screen pixels, through every canvas ancestor.
@@ -110,6 +114,7 @@ private:
     Vec2 position_{0, 0};
     float rotation_ = 0.0f;
     Vec2 scale_{1, 1};
+    Vec2 pivot_{0, 0};
     bool custom_matrix_ = false;
     Color modulate_ = WHITE;
     Color self_modulate_ = WHITE;

@@ -3,12 +3,17 @@
 #include "base/log.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
+#include "progression/growth_points.h"
 #include "tutorial/help_pages.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
 namespace help_sheet {
+
+namespace {
+constexpr std::string_view HELP_MARK = "help_sheet_button";
+}
 
 std::string fill_places(std::string_view text, const Dict &args) {
     std::string out;
@@ -65,6 +70,45 @@ void open(ScreenHost &host, std::string_view id, const Dict &args, std::function
             back();
         });
     }
+}
+
+Dict topic_args(const ScreenHost &host, std::string_view id) {
+    if (id != "growth_points" && id != "growth_enhance")
+        return {};
+    const growth_points::Rules &rules = growth_points::rules_of(host.db());
+    return Dict{{"points", rules.points_per_level}, {"reset", rules.reset_cost_diamond}};
+}
+
+Button *button(ScreenHost &host, Control &parent, std::string id, std::function<void()> back, Dict args,
+               std::string name) {
+    ScreenHost *h = &host;
+    auto made = host._small_button(
+        "?",
+        [h, id, back = std::move(back), args = std::move(args)] {
+            open(*h, id, args.empty() ? topic_args(*h, id) : args, back);
+        },
+        false, window_kit::HELP_SIDE, window_kit::HELP_SIDE);
+    made->set_name(name);
+    made->set_meta(HELP_MARK, true);
+    made->tooltip = "Help";
+    made->accessible_name = "Help";
+    HBoxContainer *header = host.modal_header();
+    auto shown = [header] {
+        for (Node *n : header->children())
+            if (auto *c = dynamic_cast<Control *>(n);
+                c && c->is_visible() && (c->name() == BUTTON || c->has_meta(HELP_MARK)))
+                return true;
+        return false;
+    };
+    if (header && &parent == host.modal_box() && !shown()) {
+        Node *close = header->find_child("WindowClose");
+        const int at = close ? close->index() : header->child_count();
+        return static_cast<Button *>(header->insert_child(at, std::move(made)));
+    }
+    auto *row = parent.make_child<HBoxContainer>("WindowHelpRow");
+    row->set_alignment(BoxAlign::End);
+    row->set_mouse_filter(MouseFilter::Ignore);
+    return row->add(std::move(made));
 }
 
 } // namespace help_sheet

@@ -86,11 +86,17 @@ GearPaint::GearPaint(TextureRef art_, std::string name) : Control(std::move(name
     set_mouse_filter(MouseFilter::Ignore);
 }
 
+// The gear turns about its centre wherever it is placed and however it is sized.
+void GearPaint::on_resized() {
+    set_pivot(size() / 2);
+}
+
 void GearPaint::set_turn(float radians) {
     if (radians == turn)
         return;
     turn = radians;
-    queue_redraw();
+    set_pivot(size() / 2);
+    set_rotation(turn);
 }
 
 void GearPaint::set_tint(Color c) {
@@ -105,7 +111,7 @@ void GearPaint::draw(Canvas &canvas) {
     if (s.x <= 0 || s.y <= 0)
         return;
     const Transform2D before = canvas.transform();
-    canvas.set_transform(before * Transform2D::make(s / 2, turn, Vec2(1, 1)));
+    canvas.set_transform(before * Transform2D::translation(s / 2));
     if (art) {
         const PicturePlacement place =
             place_picture(StretchMode::KeepAspectCentered, s, Rect2(Vec2(), art->size()));

@@ -40,4 +40,5 @@ public:
 
 protected:
     void draw(Canvas &canvas) override;
+    void on_resized() override;
 };

@@ -354,6 +354,7 @@ void size_button(Button &button, Vec2 own_min, Metrics units, Vec2 scale) {
                 const float side_x = to_units(28 * dp, scale.x), side_y = to_units(28 * dp, scale.y);
                 const float w = to_units(width, scale.x);
                 gear->set_rect(Rect2((w - side_x) / 2, to_units(2 * dp, scale.y), side_x, side_y));
+                gear->set_pivot(gear->size() / 2); // it turns about its centre
                 caption->set_rect(
                     Rect2(0, gear->rect().bottom() + to_units(2 * dp, scale.y), w, float(text.y)));
             }
@@ -388,7 +389,10 @@ void size_label(Label &label, double sp, Metrics units, Vec2 scale) {
         label.set_clip_text(true);
         label.set_overrun(TextOverrun::Ellipsis);
     }
-    set_font_size(label, int(to_units(font_pixels(label, sp, units), scale.y)));
+    // A label that keeps fitting its text shrinks from the new size instead of being set to it.
+    const int size = int(to_units(font_pixels(label, sp, units), scale.y));
+    if (!ui_kit::refit_from(label, size))
+        set_font_size(label, size);
     if (!badge)
         return;
     const Vec2 text = text_extent(label, label.displayed_text(), label.theme_font_size());

@@ -149,6 +149,12 @@ int base_size(Control &control) {
     return size;
 }
 
+// The base size a keeping fitter wrote on its control (the control's size when there is none).
+int kept_base(const Control &control, std::string_view mark) {
+    const Value v = control.get_meta(mark);
+    return v.is_int64() ? int(v.as_int64()) : control.theme_font_size();
+}
+
 // The width a control's text has: a button's content room, a label's own width.
 float text_room(const Control &control) {
     float w = control.size().x;
@@ -723,11 +729,12 @@ void fit_own_line(Control &control, int max_size, int min_size) {
 void fit_caption(Label &label) {
     // The box sets the width; the text no longer widens it.
     label.set_clip_text(true);
-    int base = base_size(label);
-    fit_own_line(label, base, FONT_BADGE);
-    FitWatch &w = watch(label, WATCH_FIT_CAPTION, FitWatch::RESIZE | FitWatch::TEXT | FitWatch::LANGUAGE);
+    if (!label.get_meta(CAPTION_BASE).is_int64())
+        label.set_meta(CAPTION_BASE, base_size(label));
     Label *l = &label;
-    w.fn = [l, base] { fit_own_line(*l, base, FONT_BADGE); };
+    auto fit = [l] { fit_own_line(*l, kept_base(*l, CAPTION_BASE), FONT_BADGE); };
+    fit();
+    watch(label, WATCH_FIT_CAPTION, FitWatch::RESIZE | FitWatch::TEXT | FitWatch::LANGUAGE).fn = fit;
 }
 
 void fit_number(Label &label, int min_size) {
@@ -759,10 +766,12 @@ void hold(Control &control, int max_size, int min_size) {
         l->set_clip_text(true);
         l->set_overrun(TextOverrun::Ellipsis);
     }
-    fit_own_line(control, max_size, min_size);
-    FitWatch &w = watch(control, WATCH_HOLD, FitWatch::RESIZE | FitWatch::TEXT);
+    control.set_meta(LINES_KEPT, true);
+    control.set_meta(LINES_BASE, max_size);
     Control *c = &control;
-    w.fn = [c, max_size, min_size] { fit_own_line(*c, max_size, min_size); };
+    auto fit = [c, min_size] { fit_own_line(*c, kept_base(*c, LINES_BASE), min_size); };
+    fit();
+    watch(control, WATCH_HOLD, FitWatch::RESIZE | FitWatch::TEXT).fn = fit;
 }
 
 void hold_button(Button &button, int max_size, int min_size) {
@@ -809,9 +818,12 @@ void keep_words(Label &label) {
     // Its box sets the width; a word that is wider even at the smallest size still breaks.
     if (label.autowrap() == TextWrap::None || label.autowrap() == TextWrap::Word)
         label.set_autowrap(TextWrap::WordSmart);
-    int base = base_size(label);
+    label.set_meta(WORDS_KEPT, true);
+    if (!label.get_meta(WORDS_BASE).is_int64())
+        label.set_meta(WORDS_BASE, base_size(label));
     Label *l = &label;
-    auto fit = [l, base] {
+    auto fit = [l] {
+        const int base = kept_base(*l, WORDS_BASE);
         FontRef font = own_font(*l);
         float room = l->size().x;
         if (!font || room <= 0)
@@ -822,6 +834,36 @@ void keep_words(Label &label) {
     };
     fit();
     watch(label, WATCH_KEEP_WORDS, FitWatch::RESIZE | FitWatch::TEXT | FitWatch::LANGUAGE).fn = fit;
+}
+
+bool refit_from(Label &label, int size) {
+    auto rerun = [&label](std::string_view kind) {
+        if (FitWatch *w = watcher(label, kind)) {
+            w->settle();
+            if (w->fn)
+                w->fn();
+        }
+    };
+    bool fitted = false;
+    if (label.has_meta(CAPTION_BASE) || label.get_meta(DENSITY_FIT_CAPTION) == Value(true)) {
+        label.set_meta(CAPTION_BASE, size);
+        if (watcher(label, WATCH_FIT_CAPTION))
+            rerun(WATCH_FIT_CAPTION);
+        else
+            fit_caption(label);
+        fitted = true;
+    }
+    if (label.get_meta(WORDS_KEPT) == Value(true)) {
+        label.set_meta(WORDS_BASE, size);
+        rerun(WATCH_KEEP_WORDS);
+        fitted = true;
+    }
+    if (label.get_meta(LINES_KEPT) == Value(true)) {
+        label.set_meta(LINES_BASE, size);
+        rerun(WATCH_HOLD);
+        fitted = true;
+    }
+    return fitted;
 }
 
 int fit_plate_text(Label &label, std::string_view text, float width, int max_size, int min_one, int min_two,

@@ -159,6 +159,17 @@ void fit_lines(Label &label, std::string_view text, float width, int lines, int 
 inline constexpr int NARROW_STEPS = 2;
 // Shrinks a wrapping label's font whenever it is resized, so that no word is broken.
 void keep_words(Label &label);
+// The sizes the keeping fitters shrink from, kept on their labels so that a layout which sets the
+// text size from elsewhere (the density layout) can move them: `fit_caption` writes
+// `caption_base_size`, `keep_words` `words_kept` and `words_base_size`, `hold` `lines_kept` and
+// `lines_base_size`. A label marked `density_fit_caption` asks for a caption fitting from there on.
+inline constexpr std::string_view CAPTION_BASE = "caption_base_size";
+inline constexpr std::string_view DENSITY_FIT_CAPTION = "density_fit_caption";
+inline constexpr std::string_view WORDS_KEPT = "words_kept", WORDS_BASE = "words_base_size";
+inline constexpr std::string_view LINES_KEPT = "lines_kept", LINES_BASE = "lines_base_size";
+// Makes `size` the base of every keeping fitting the label uses and re-runs them now; false when it
+// uses none (the caller then sets the size itself).
+bool refit_from(Label &label, int size);
 // One line from `max_size` down to `min_one`, else two word-wrapped lines down to `min_two` within
 // `height` (0: any); returns the size. `hold_width` above 0 holds the label's minimum width there.
 int fit_plate_text(Label &label, std::string_view text, float width, int max_size, int min_one, int min_two,

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 using draw_test::near_color;
 using draw_test::Probe;
@@ -276,6 +278,40 @@ TEST(CanvasItemOrder, FullMatrixShearsAndSettersReplaceIt) {
     EXPECT_EQ(a->global_transform().apply({0, 2}), Vec2(4, 6));
     a->set_rotation(0);
     EXPECT_EQ(a->global_transform().apply({0, 2}), Vec2(3, 6));
+}
+
+TEST(CanvasItemOrder, RotationAndScaleTurnAboutThePivotWhilePositionStaysTheCorner) {
+    Node root("root");
+    auto *parent = root.make_child<Box>("Parent", Rect2(0, 0, 1, 1), CANVAS_ITEM_TEST_RED);
+    parent->set_position({100, 0});
+    auto *gear = parent->make_child<Box>("Gear", Rect2(0, 0, 20, 20), GREEN);
+    gear->set_position({10, 10});
+    gear->set_pivot({10, 10});
+    auto near = [](Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; };
+    struct Case {
+        const char *what;
+        float rotation;
+        Vec2 scale;
+        Vec2 corner; // where the local origin lands
+    } cases[] = {
+        {"unturned: the pivot changes nothing", 0, {1, 1}, {110, 10}},
+        {"a half turn", std::numbers::pi_v<float>, {1, 1}, {130, 30}},
+        {"a quarter turn", std::numbers::pi_v<float> / 2, {1, 1}, {130, 10}},
+        {"doubled", 0, {2, 2}, {100, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gear->set_rotation(c.rotation);
+        gear->set_scale(c.scale);
+        EXPECT_EQ(gear->position(), Vec2(10, 10));
+        EXPECT_TRUE(near(gear->global_transform().apply({10, 10}), {120, 20})) << "the centre stays put";
+        const Vec2 corner = gear->global_transform().apply({0, 0});
+        EXPECT_TRUE(near(corner, c.corner)) << corner.x << ", " << corner.y;
+    }
+    gear->set_pivot({});
+    gear->set_rotation(std::numbers::pi_v<float>);
+    gear->set_scale({1, 1});
+    EXPECT_TRUE(near(gear->global_transform().apply({0, 0}), {110, 10})) << "without a pivot: the corner";
 }
 
 } // namespace

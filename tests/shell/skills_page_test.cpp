@@ -10,6 +10,8 @@
 #include "progression/battle_presets.h"
 #include "progression/content_unlocks.h"
 #include "progression/skill_progression.h"
+#include "shell/proto_audio.h"
+#include "sized_run.h"
 #include "ui/locked_entry.h"
 #include "ui/scroll_tap_button.h"
 #include "ui/skill_detail_ui.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,40 +39,53 @@ bool near(Color a, Color b) {
     return std::abs(a.r - b.r) < 0.06f && std::abs(a.g - b.g) < 0.06f && std::abs(a.b - b.b) < 0.06f;
 }
 
-// A started game with three skills of the first grid row in three states: learned with nothing to
-// spend, learned with the cards and the Jade of its next rank, and known by one card only.
+// Three skills of the first grid row in three states: learned with nothing to spend, learned with
+// the cards and the Jade of its next rank, and known by one card only; the fourth is undiscovered.
+struct SkillIds {
+    std::string gathering, payable, known, undiscovered;
+};
+
+SkillIds dress_skills(GameState &game) {
+    SkillIds ids;
+    std::vector<std::string> first;
+    for (const auto &r : grid::rows(grid::listed(*game.data())))
+        for (const std::string &id : r)
+            if (!id.empty())
+                first.push_back(id);
+    ids.gathering = first.at(0);
+    ids.payable = first.at(1);
+    ids.known = first.at(2);
+    ids.undiscovered = first.at(3);
+    SavedState &s = game.state();
+    s.rec_mut("skill_ranks")[ids.gathering] = 1;
+    s.rec_mut("skill_ranks")[ids.payable] = 1;
+    Dict &cards = json::rec_mut(s.rec_mut("skill_acquisition"), "cards");
+    cards[ids.known] = 1;
+    cards[ids.gathering] = 0;
+    // A rank whose next step costs Jade, so spending it can refuse the price.
+    Dict q = skill_progression::quote(game, ids.payable);
+    for (int64_t rank = 2; rank < 40 && json::whole(q, "jade") <= 0; ++rank) {
+        s.rec_mut("skill_ranks")[ids.payable] = rank;
+        q = skill_progression::quote(game, ids.payable);
+    }
+    EXPECT_GT(json::whole(q, "jade"), 0);
+    cards[ids.payable] = json::whole(q, "cards");
+    s.rec_mut("wallets")["hollow_jade"] = json::whole(q, "jade") + 5;
+    return ids;
+}
+
+// A started game on the skills page with the skills of `dress_skills`.
 struct Skills {
     Scratch data;
     GameRun run{data.str()};
-    std::vector<grid::GridRow> rows;
     std::string gathering, payable, known, undiscovered;
     Skills() {
         create(run);
-        rows = grid::rows(grid::listed(*run.game().data()));
-        std::vector<std::string> first;
-        for (const auto &r : rows)
-            for (const std::string &id : r)
-                if (!id.empty())
-                    first.push_back(id);
-        gathering = first.at(0);
-        payable = first.at(1);
-        known = first.at(2);
-        undiscovered = first.at(3);
-        SavedState &s = run.game().state();
-        s.rec_mut("skill_ranks")[gathering] = 1;
-        s.rec_mut("skill_ranks")[payable] = 1;
-        Dict &cards = json::rec_mut(s.rec_mut("skill_acquisition"), "cards");
-        cards[known] = 1;
-        cards[gathering] = 0;
-        // A rank whose next step costs Jade, so spending it can refuse the price.
-        Dict q = skill_progression::quote(run.game(), payable);
-        for (int64_t rank = 2; rank < 40 && json::whole(q, "jade") <= 0; ++rank) {
-            s.rec_mut("skill_ranks")[payable] = rank;
-            q = skill_progression::quote(run.game(), payable);
-        }
-        EXPECT_GT(json::whole(q, "jade"), 0);
-        cards[payable] = json::whole(q, "cards");
-        s.rec_mut("wallets")["hollow_jade"] = json::whole(q, "jade") + 5;
+        const SkillIds ids = dress_skills(run.game());
+        gathering = ids.gathering;
+        payable = ids.payable;
+        known = ids.known;
+        undiscovered = ids.undiscovered;
         run.screen().clear_page_signature();
         run.tap("Nav_SKILLS");
         run.frames(3);
@@ -123,8 +139,13 @@ TEST(SkillsPage, TheHeadingHoldsItsEntriesAndALockedMasteryExplainsItself) {
     auto *mastery = s.run.find<Button>("SkillsMastery");
     EXPECT_TRUE(mastery->find_child(locked_entry::BADGE));
     EXPECT_EQ(mastery->tooltip, why);
+    auto *audio = dynamic_cast<ProtoAudio *>(s.run.screen().find_child("ProtoAudio"));
+    ASSERT_TRUE(audio);
+    auto errors = [audio] { return std::count(audio->cues().begin(), audio->cues().end(), "error"); };
+    const auto before = errors();
     s.run.tap("SkillsMastery");
     EXPECT_EQ(s.toast(), why);
+    EXPECT_EQ(errors(), before + 1) << "the locked entry plays the error cue";
 }
 
 TEST(SkillsPage, EachKindOfTileAnswersItsTap) {
@@ -221,6 +242,56 @@ TEST(SkillsPage, ShotShowsTheThreeMeterFills) {
     }
 }
 
+TEST(SkillsPage, ShotsOfATallAndANarrowPhoneShowTheThreeMeterFills) {
+    const Vec2i SIZES[] = {{1080, 2400}, {300, 1300}};
+    for (const Vec2i size : SIZES) {
+        const std::string tag = std::to_string(size.x) + "x" + std::to_string(size.y);
+        SCOPED_TRACE(tag);
+        sized_run::Phone phone(size);
+        // A short window's creation window scrolls: its button is pressed where it is.
+        if (auto *awaken = phone.find<Button>("AWAKEN")) {
+            awaken->press();
+            awaken->release();
+            phone.frames(3);
+        }
+        ASSERT_TRUE(phone.screen().game());
+        ASSERT_FALSE(phone.game().state().empty()) << "the character is made";
+        const SkillIds ids = dress_skills(phone.game());
+        phone.screen().clear_page_signature();
+        phone.screen()._navigate(2);
+        phone.frames(3);
+        auto *scroll = phone.find<ScrollContainer>("PageScroll");
+        ASSERT_TRUE(scroll);
+        const Platform &platform = phone.tree().platform();
+        const float stretch = float(platform.stretch_scale());
+        struct Probe {
+            std::string id;
+            Color fill;
+        } probes[] = {{ids.gathering, grid::METER_GATHERING},
+                      {ids.payable, grid::METER_PAYABLE},
+                      {ids.known, grid::METER_REFUSED}};
+        for (const Probe &p : probes) {
+            SCOPED_TRACE(p.id);
+            auto *cell = phone.find(grid::CELL_PREFIX + p.id);
+            ASSERT_TRUE(cell);
+            auto *meter = dynamic_cast<Control *>(cell->find("SkillCardMeter"));
+            ASSERT_TRUE(meter);
+            scroll->ensure_control_visible(meter);
+            phone.frames(10);
+            const Image page = phone.shot("skills_page_" + tag + "_" + p.id);
+            ASSERT_GT(page.width(), 0);
+            // Near the meter's left end, where any fill is coloured.
+            const Vec2 at = (meter->global_rect().position + Vec2(4, 3)) * stretch + platform.canvas_origin();
+            const Color got = page.get_pixel(int(at.x), int(at.y));
+            if (p.fill == grid::METER_GATHERING)
+                // No card held toward the next rank: the empty track, never a fill colour.
+                EXPECT_FALSE(near(got, grid::METER_PAYABLE) || near(got, grid::METER_REFUSED));
+            else
+                EXPECT_TRUE(near(got, p.fill)) << got.r << " " << got.g << " " << got.b;
+        }
+    }
+}
+
 TEST(SkillsPage, TheKeptGridIsReusedAndPatchedCellByCell) {
     Skills s;
     auto *page = s.run.find("Page");
@@ -294,6 +365,43 @@ TEST(SkillsPage, AHeldTileShowsItsPeekCardAndTheReleaseOpensNothing) {
     s.run.input().pointer_up(at + Vec2{0, 60});
     s.run.frames(1);
     EXPECT_FALSE(s.run.find(skill_detail_ui::NAME));
+}
+
+TEST(SkillsPage, APassiveSkillsPeekCardHasNoNumbers) {
+    Skills s;
+    GameState &game = s.run.game();
+    std::string passive, active;
+    for (const grid::Placed &p : grid::listed(*game.data())) {
+        if (passive.empty() && game.is_passive_skill(p.id))
+            passive = p.id;
+        if (active.empty() && !game.is_passive_skill(p.id))
+            active = p.id;
+    }
+    ASSERT_FALSE(passive.empty()) << "the catalogue holds a passive skill";
+    ASSERT_FALSE(active.empty());
+    for (const std::string &id : {passive, active})
+        game.state().rec_mut("skill_ranks")[id] = 1;
+    s.settle();
+    auto *scroll = s.run.find<ScrollContainer>("PageScroll");
+    ASSERT_TRUE(scroll);
+    for (const std::string &id : {passive, active}) {
+        const bool is_passive = id == passive;
+        SCOPED_TRACE(is_passive ? "passive" : "active");
+        scroll->ensure_control_visible(s.cell(id));
+        s.run.frames(10);
+        ScrollTapButton *tile = s.tile(id);
+        ASSERT_TRUE(tile);
+        const Rect2 r = tile->global_rect();
+        const Vec2 at = r.position + r.size * 0.5f;
+        s.run.input().pointer_down(at);
+        s.run.frames(24);
+        ASSERT_TRUE(s.run.find(skill_peek::NAME));
+        EXPECT_EQ(s.run.find<Label>("SkillPeekName")->text(), game.skill_name(id));
+        EXPECT_EQ(s.run.find("SkillPeekNumbers") == nullptr, is_passive);
+        s.run.input().pointer_up(at);
+        s.run.frames(2);
+        EXPECT_FALSE(s.run.find(skill_peek::NAME));
+    }
 }
 
 TEST(SkillsPage, PresetTabsSwitchThroughThePresets) {

@@ -210,7 +210,8 @@ TEST(ElementMatchup, TheBossBarShowsTheBossesElement) {
         }
     auto *picture = dynamic_cast<emu::AffinityBadge *>(badge);
     ASSERT_TRUE(picture);
-    EXPECT_TRUE(drawn || picture->texture()) << "the earth disc, or the earth picture when it is packaged";
+    EXPECT_TRUE(picture->texture()) << "artgen's earth glyph is packaged";
+    EXPECT_TRUE(drawn) << "the glyph is painted in the earth colour";
 }
 
 } // namespace

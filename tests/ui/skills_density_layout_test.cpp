@@ -7,10 +7,12 @@
 #include "ui/mobile_touch_targets.h"
 #include "ui/skill_icon.h"
 #include "ui/skills_density_layout.h"
+#include "ui/ui_kit.h"
 #include "ui_test_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -173,7 +175,7 @@ TEST(SkillsDensityAdapter, PicturesSlotsAndTheAutoToggleTakeTheirSizes) {
     auto *caption = s.add<Label>(std::string(sdl::AUTO_CAPTION), toggle);
     caption->set_text("AUTO");
     caption->set_autowrap(TextWrap::Word);
-    s.add<Control>(std::string(sdl::AUTO_GEAR), toggle);
+    auto *gear = s.add<Control>(std::string(sdl::AUTO_GEAR), toggle);
     auto *row = s.add<HBoxContainer>("ArtRow");
     auto *art = s.add<SkillIcon>(std::string(sdl::DETAIL_PORTRAIT), row);
     auto *cell = s.add<Button>("SkillCatalogue_x");
@@ -189,6 +191,13 @@ TEST(SkillsDensityAdapter, PicturesSlotsAndTheAutoToggleTakeTheirSizes) {
     EXPECT_EQ(caption->autowrap(), TextWrap::None);
     EXPECT_EQ(caption->theme_font_size(), 20) << "14 sp";
     EXPECT_GE(toggle->custom_minimum_size().y, 40 + 20);
+    EXPECT_EQ(gear->size(), Vec2(28, 28));
+    EXPECT_EQ(gear->pivot(), Vec2(14, 14));
+    const Vec2 centre = gear->global_transform().apply({14, 14});
+    gear->set_rotation(1.0f);
+    const Vec2 turned = gear->global_transform().apply({14, 14});
+    EXPECT_NEAR(turned.x, centre.x, 1e-3) << "the gear turns about its centre";
+    EXPECT_NEAR(turned.y, centre.y, 1e-3);
     Node *holder = art->parent();
     ASSERT_EQ(holder->name(), sdl::ART_SQUARE);
     EXPECT_EQ(holder->parent(), row);
@@ -198,6 +207,44 @@ TEST(SkillsDensityAdapter, PicturesSlotsAndTheAutoToggleTakeTheirSizes) {
     EXPECT_TRUE(art->full_art);
     EXPECT_EQ(cell_art->parent(), cell) << "art inside a cell fills the cell";
     EXPECT_TRUE(sdl::adapter_of(*cell_art));
+}
+
+TEST(SkillsDensityAdapter, LabelsThatKeepFittingShrinkFromTheDensitySize) {
+    // 16 sp are 22 pixels at stretch 1; ten letters of the fake font are 5 pixels per size wide.
+    struct Case {
+        const char *what;
+        std::function<void(Label &)> fit;
+        std::string_view base_mark; // "" for a label that fits nothing
+        float width;
+        int size; // what the adapter leaves
+    } cases[] = {
+        {"a caption that fits", [](Label &l) { ui_kit::fit_caption(l); }, ui_kit::CAPTION_BASE, 200, 22},
+        {"a caption cut to its box", [](Label &l) { ui_kit::fit_caption(l); }, ui_kit::CAPTION_BASE, 90, 18},
+        {"a caption asked for by mark", [](Label &l) { l.set_meta(ui_kit::DENSITY_FIT_CAPTION, true); },
+         ui_kit::CAPTION_BASE, 90, 18},
+        {"whole words kept", [](Label &l) { ui_kit::keep_words(l); }, ui_kit::WORDS_BASE, 90, 18},
+        {"one line held", [](Label &l) { ui_kit::hold(l, 30); }, ui_kit::LINES_BASE, 90, 18},
+        {"no fitting", [](Label &) {}, "", 90, 22},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DensityScreen s;
+        auto *label = s.add<Label>("Fitted", s.loose);
+        label->set_text("ABCDEFGHIJ");
+        label->set_rect(Rect2(0, 0, c.width, 40));
+        label->add_theme_font_size_override("font_size", 30);
+        c.fit(*label);
+        sdl::apply(*s.page);
+        s.frame();
+        EXPECT_EQ(label->theme_font_size(), c.size);
+        if (c.base_mark.empty())
+            continue;
+        EXPECT_EQ(label->get_meta(c.base_mark), Value(22)) << "the base moved to the density size";
+        // Widened later, the label grows back to the density size, not to the size it was built at.
+        label->set_rect(Rect2(0, 0, 400, 40));
+        s.frame();
+        EXPECT_EQ(label->theme_font_size(), 22);
+    }
 }
 
 TEST(SkillsDensityAdapter, SkippedQuotedParkedAndDeletedControlsGetNone) {
