@@ -23,7 +23,7 @@ namespace {
 using namespace game_run;
 namespace panel = growth_panel;
 
-bool near(Color a, Color b, int tolerance = 8) {
+bool hero_near(Color a, Color b, int tolerance = 8) {
     auto d = [&](float x, float y) {
         return std::abs(int(Color::to_byte(x)) - int(Color::to_byte(y))) <= tolerance;
     };
@@ -127,7 +127,7 @@ TEST(HeroPage, TheDockOpensEnhanceWithItsRowsDrawn) {
     const Rect2 r = icon->global_rect();
     const float scale = std::min(r.size.x, r.size.y) / GrowthStatIcon::DESIGN;
     const Color disc = shot.get_pixel(int(r.position.x + 32 * scale), int(r.position.y + 10 * scale));
-    EXPECT_TRUE(near(disc, GrowthStatIcon::DISC)) << disc.r << " " << disc.g << " " << disc.b;
+    EXPECT_TRUE(hero_near(disc, GrowthStatIcon::DISC)) << disc.r << " " << disc.g << " " << disc.b;
     // An affordable row's plate and a locked row's plate wear different looks.
     auto plate = [&](std::string_view stat) {
         const Rect2 b = h.find(panel::BUY_PREFIX + std::string(stat))->global_rect();
@@ -135,7 +135,7 @@ TEST(HeroPage, TheDockOpensEnhanceWithItsRowsDrawn) {
     };
     ASSERT_TRUE(json::flag(*h.growth()->quote_of("health"), "ok"));
     ASSERT_FALSE(json::flag(*h.growth()->quote_of("crit_chance"), "ok"));
-    EXPECT_FALSE(near(plate("health"), plate("crit_chance"), 12));
+    EXPECT_FALSE(hero_near(plate("health"), plate("crit_chance"), 12));
 }
 
 TEST(HeroPage, TheAmountPillWalksItsCycleAndSurvivesRebuildsAndTabs) {
@@ -350,6 +350,22 @@ TEST(HeroPage, AfterAPurchaseTheOtherRowsRequoteOneAFrameFromTheRowBought) {
         EXPECT_LT(p->pending().size(), waiting);
     }
     EXPECT_TRUE(p->pending().empty());
+}
+
+TEST(HeroPage, OpeningASectionShowsItsTab) {
+    Hero h;
+    for (int section : {2, 1, 0}) {
+        SCOPED_TRACE(section);
+        h.screen()._navigate(0);
+        h.settle();
+        h.screen()._open_character_section(section);
+        h.settle();
+        EXPECT_EQ(h.screen().page_index(), 5);
+        const char *names[] = {"Enhance", "Growth", "Promotion"};
+        auto *panel_node = h.find("CharacterSectionPanel");
+        ASSERT_TRUE(panel_node);
+        EXPECT_EQ(panel_node->get_meta("section"), Value(names[section]));
+    }
 }
 
 // ---- The Growth tab ----
