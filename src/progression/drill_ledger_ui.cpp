@@ -138,7 +138,7 @@ void ledger_over_card(ScreenHost &host, VBoxContainer &box, GameState &game) {
                             h->_toast_message(json::text(result, "message"));
                     });
                 },
-                affordable && !capped, 72, 52);
+                affordable, 72, 52);
             add->set_name(fill("OverAdd_%s_%d", {stat.id, step}));
             add->set_disabled(!affordable || capped);
             add->tooltip = capped ? std::string("This stat is at its grade cap.")

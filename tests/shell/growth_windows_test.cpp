@@ -15,6 +15,7 @@
 #include "ui/growth_panel.h"
 #include "ui/growth_points_panel.h"
 #include "ui/help_sheet.h"
+#include "ui/locked_entry.h"
 #include "ui/page_parking.h"
 #include "ui/window_kit.h"
 
@@ -153,6 +154,12 @@ TEST(DrillLedgerWindow, TheDrillsAskTheYardAndALockedLedgerShowsWhatOpensIt) {
 
     Windows locked(1);
     ASSERT_FALSE(drill_ledger::unlocked(locked.game()));
+    auto *entry = locked.find(growth_points_panel::LEDGER);
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->find_child(locked_entry::BADGE)) << "a lock glyph on the entry";
+    auto *caption = dynamic_cast<Label *>(entry->parent()->find("ToolCaption"));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->theme_color("font_color"), ui_kit::MUTED) << "a muted caption while locked";
     locked.tap(growth_points_panel::LEDGER);
     EXPECT_FALSE(locked.find(drill_ledger_ui::NAME)) << "a closed gate only toasts";
     EXPECT_NE(locked.toast(), "");

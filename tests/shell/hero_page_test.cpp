@@ -368,6 +368,25 @@ TEST(HeroPage, OpeningASectionShowsItsTab) {
     }
 }
 
+TEST(HeroPage, AFollowUpOfARebuiltPageIsDropped) {
+    Hero h(5e6);
+    for (int i = 0; i < 3; ++i) {
+        h.tap(panel::CYCLE);
+        h.settle();
+    }
+    NodeRef before(h.growth());
+    h.tap(panel::BUY_PREFIX + std::string("attack"));
+    ASSERT_TRUE(before.alive());
+    ASSERT_FALSE(before.as<panel::GrowthPanel>()->pending().empty());
+    h.rebuild();
+    EXPECT_FALSE(before.alive()) << "the old rows went with their page";
+    panel::GrowthPanel *now = h.growth();
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(now->pending().empty()) << "a fresh build quotes every row at once";
+    EXPECT_EQ(h.label(panel::BUDGET)->text(),
+              panel::wallet_number(&h.game(), json::num(h.game().state(), "gold")));
+}
+
 // ---- The Growth tab ----
 
 struct GrowthTab : Hero {
