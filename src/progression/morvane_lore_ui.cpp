@@ -8,6 +8,7 @@
 #include "ui/dungeon_kit.h"
 #include "ui/growth_panel.h"
 #include "ui/help_sheet.h"
+#include "ui/redesign_d_kit.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
@@ -89,6 +90,7 @@ void show(ScreenHost &host) {
     VBoxContainer *box = window_kit::window(host, "MORVANE LORE", NAME);
     if (!box)
         return;
+    redesign_d_kit::skin_deferred(*box);
     const morvane_lore::Document &d = morvane_lore::doc(*game);
     const Dict &state = game->state();
     lore_help_row(host, *box);
@@ -139,6 +141,7 @@ void _detail(ScreenHost &host, std::string_view chain, int64_t grade) {
         host, std::string(morvane_lore::TITLE[*index]) + " " + std::to_string(grade), DETAIL);
     if (!box)
         return;
+    redesign_d_kit::skin_deferred(*box);
     auto *art_row = dungeon_kit::centered_row(*box, "LoreDetailArt");
     auto art = window_kit::_art(window_kit::Icon(lore_art(chain)), 96);
     art->set_filter(CanvasItem::FilterMode::Nearest);
