@@ -272,11 +272,10 @@ void GrowthPanel::build_amounts(VBoxContainer &target) {
         spacer->set_h_size_flags(EXPAND_FILL);
         spacer->set_mouse_filter(MouseFilter::Ignore);
     }
-    NodeRef self(this);
     // A short caption would become a glyph: the pill writes its text itself.
     auto cycle = host_._small_button(
         "",
-        [host, self] {
+        [host] {
             host->set_meta(REQUEST_MARK, next_request(request(*host)));
             host->clear_page_signature();
         },
