@@ -121,6 +121,60 @@ Picture plate(std::string_view path, Color rim, Color face) {
              {band, box(-0.84f, -0.84f, 0.84f, -0.6f)}}};
 }
 
+// The hero page's entries and the drill yard: a ledger book, the four lore chains (a blade, a
+// shield, a flame and a star on discs of their own colours), Wyrmheart Ash, the Vigil Font, and the
+// yard's scene and backdrop.
+std::vector<Picture> hero_page_pictures() {
+    const Color bone = rgb(236, 226, 200), leather = rgb(120, 72, 40), gold = rgb(236, 184, 94);
+    const Color ground = rgb(92, 70, 44), sky = rgb(52, 58, 78), wood = rgb(150, 100, 54);
+    const std::vector<Layer> book = {{leather, box(-0.75f, -0.85f, 0.75f, 0.85f)},
+                                     {bone, box(-0.6f, -0.72f, 0.68f, 0.72f)},
+                                     {leather, box(-0.75f, -0.85f, -0.5f, 0.85f)},
+                                     {rgb(90, 70, 50), box(-0.35f, -0.45f, 0.5f, -0.35f)},
+                                     {rgb(90, 70, 50), box(-0.35f, -0.1f, 0.5f, 0.0f)},
+                                     {rgb(90, 70, 50), box(-0.35f, 0.25f, 0.5f, 0.35f)}};
+    auto chain = [&](std::string_view path, Color back, std::vector<Layer> glyph) {
+        std::vector<Layer> layers = {{rgb(40, 30, 24), disc(0, 0, 0.98f)}, {back, disc(0, 0, 0.86f)}};
+        for (Layer &l : glyph)
+            layers.push_back(std::move(l));
+        return Picture{path, 64, std::move(layers)};
+    };
+    // A yard: sky over trodden ground, a fence and a straw dummy on its post.
+    const std::vector<Layer> yard = {{sky, box(-1, -1, 1, 1)},
+                                     {ground, box(-1, 0.2f, 1, 1)},
+                                     {wood, box(-1, 0.0f, 1, 0.08f)},
+                                     {wood, box(-0.9f, -0.15f, -0.82f, 0.25f)},
+                                     {wood, box(0.82f, -0.15f, 0.9f, 0.25f)},
+                                     {wood, box(-0.04f, -0.2f, 0.04f, 0.75f)},
+                                     {rgb(214, 184, 110), disc(0, -0.35f, 0.18f)},
+                                     {rgb(214, 184, 110), box(-0.3f, -0.15f, 0.3f, 0.0f)}};
+    return {
+        {"assets/presentation/icons/drill_ledger.png", 64, book},
+        chain("assets/presentation/icons/morvane_lore/lore_might.png", rgb(170, 60, 44),
+              {{bone, bar(-0.45f, 0.45f, 0.5f, -0.5f, 0.12f)},
+               {gold, bar(-0.55f, 0.15f, -0.15f, 0.55f, 0.1f)}}),
+        chain("assets/presentation/icons/morvane_lore/lore_ironflesh.png", rgb(70, 110, 170),
+              {{bone, shield(0.3f)}}),
+        chain("assets/presentation/icons/morvane_lore/lore_ember_heart.png", rgb(200, 110, 40),
+              {{gold, disc(0, 0.2f, 0.35f)}, {gold, triangle(-0.33f, 0.1f, 0.33f, 0.1f, 0, -0.6f)}}),
+        chain("assets/presentation/icons/morvane_lore/lore_beyond.png", rgb(110, 70, 160),
+              {{bone, triangle(0, -0.6f, 0.18f, 0, -0.18f, 0)},
+               {bone, triangle(0, 0.6f, 0.18f, 0, -0.18f, 0)},
+               {bone, triangle(-0.6f, 0, 0, 0.18f, 0, -0.18f)},
+               {bone, triangle(0.6f, 0, 0, 0.18f, 0, -0.18f)}}),
+        {"assets/presentation/icons/wyrmheart_ash.png",
+         64,
+         {{rgb(60, 50, 48), disc(0, 0.25f, 0.6f)}, {rgb(200, 80, 50), disc(0, 0.1f, 0.3f)}}},
+        {"assets/presentation/icons/vigil_font.png",
+         64,
+         {{rgb(120, 120, 130), box(-0.6f, 0.1f, 0.6f, 0.8f)},
+          {rgb(120, 200, 230), box(-0.45f, 0.1f, 0.45f, 0.3f)},
+          {gold, disc(0, -0.35f, 0.22f)}}},
+        {"assets/presentation/menu_art_flow/drill_yard_scene.png", 96, yard},
+        {"assets/presentation/system_backdrops/drill_ledger.png", 96, yard},
+    };
+}
+
 std::vector<Picture> pictures() {
     const Color steel = rgb(214, 220, 228), hilt = rgb(150, 96, 44), bone = rgb(236, 226, 200);
     const Color dark = rgb(30, 24, 20);
@@ -186,6 +240,8 @@ std::vector<Picture> pictures() {
     };
     for (int number = 1; number <= int(std::size(BADGES)); ++number)
         all.push_back(badge(number));
+    for (Picture &p : hero_page_pictures())
+        all.push_back(std::move(p));
     return all;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "shell/atlas_main.h"
 #include "shell/main_screen.h"
 #include "ui/defeat_panel.h"
 #include "ui/element_matchup_ui.h"
@@ -27,6 +28,7 @@
 #include "ui/reward_reveal.h"
 #include "ui/ui_kit.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -213,7 +215,10 @@ void MainScreen::_attach_x2(ResultSheet &sheet, std::string_view kind, const Dic
 }
 
 void MainScreen::_open_character_section(int section) {
-    (void)section;
+    if (auto *atlas = dynamic_cast<AtlasMain *>(this); atlas && atlas->_character_tab != section) {
+        atlas->_character_tab = std::clamp(section, 0, 2);
+        clear_page_signature();
+    }
     _navigate(5);
 }
 

@@ -56,6 +56,33 @@ private:
     float width_ = -1;
 };
 
+// The system screens that stand over a picture of their own: it covers the panel under its content;
+// without the picture the panel keeps its plain backing.
+void modal_system_backdrop(ScreenHost &host) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 1> BACKDROPS = {{
+        {"DrillLedgerWindow", "assets/presentation/system_backdrops/drill_ledger.png"},
+    }};
+    VBoxContainer *box = host.modal_box();
+    PanelContainer *panel = host.modal_panel();
+    if (!box || !panel || panel->find_child("SystemBackdrop"))
+        return;
+    for (const auto &[window, path] : BACKDROPS) {
+        if (box->name() != window)
+            continue;
+        TextureRef picture = host._hud_picture(path);
+        if (!picture)
+            return;
+        auto *backdrop = panel->make_child<TextureRect>("SystemBackdrop");
+        backdrop->set_texture(std::move(picture));
+        backdrop->set_ignore_texture_size(true);
+        backdrop->set_stretch_mode(StretchMode::KeepAspectCovered);
+        backdrop->set_mouse_filter(MouseFilter::Ignore);
+        backdrop->set_modulate(Color(0.55f, 0.55f, 0.55f, 1));
+        panel->move_child(backdrop, 0);
+        return;
+    }
+}
+
 } // namespace
 
 VBoxContainer *MainScreen::_modal(const std::string &title, bool compact) {
@@ -161,6 +188,7 @@ void MainScreen::make_system_screen() {
     _modal_panel->add_theme_stylebox_override(
         "panel", ui_kit::flat(Color::bytes(0x1e, 0x16, 0x11, 0xfa), Color::bytes(0xc9, 0x94, 0x47), 0, 0));
     _fix_modal_height(view.y);
+    modal_system_backdrop(*this);
     const float side = float(window_kit::SYSTEM_CLOSE_SIDE);
     _modal_close->set_custom_minimum_size({side, side});
     window_kit::_page_actions(*this);

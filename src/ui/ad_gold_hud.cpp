@@ -1,6 +1,7 @@
 #include "ui/ad_gold_hud.h"
 
 #include "base/big_number.h"
+#include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
 AdGoldHud::AdGoldHud(bool panel_mode) : Control("AdGoldHud"), panel_mode_(panel_mode) {

@@ -150,13 +150,8 @@ TEST(CollectionInPlace, ParkedAndKeptPartsOfThePageAreLeftAlone) {
 
 void build_growth_page(MainScreen &s, VBoxContainer &page, bool with_card) {
     page.add(ui_kit::label(s, "HERO", ui_kit::FONT_BODY, ui_kit::BONE));
-    if (!with_card)
-        return;
-    auto *card = page.make_child<PanelContainer>(growth_points_panel::CARD);
-    card->set_meta(growth_points_panel::STRUCTURE_MARK,
-                   Value(growth_points_panel::_structure(s, s.game()->growth_points_summary())));
-    card->add(ui_kit::label(s, "?", ui_kit::FONT_BODY, ui_kit::BONE))
-        ->set_name(growth_points_panel::AVAILABLE);
+    if (with_card)
+        growth_points_panel::build(s, page);
 }
 
 TEST(GrowthCard, AKeptGrowthTabRewritesTheCardOrIsBuiltAgainWithoutIt) {
@@ -177,7 +172,8 @@ TEST(GrowthCard, AKeptGrowthTabRewritesTheCardOrIsBuiltAgainWithoutIt) {
         EXPECT_EQ(h.page_builds, builds + (with_card ? 0 : 1)) << "a card that cannot be refreshed is built";
         if (with_card) {
             EXPECT_EQ(f.run.find<Label>(growth_points_panel::AVAILABLE)->text(),
-                      std::to_string(json::whole(f.run.game().growth_points_summary(), "available")));
+                      "Points : " +
+                          std::to_string(json::whole(f.run.game().growth_points_summary(), "available")));
         }
     }
 }

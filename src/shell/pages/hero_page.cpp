@@ -6,9 +6,15 @@
 #include "engine/containers.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
+#include "progression/drill_ledger_ui.h"
+#include "progression/morvane_lore_ui.h"
+#include "progression/vigil_font_ui.h"
+#include "progression/wyrmblood_ui.h"
 #include "shell/atlas_main.h"
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
+#include "ui/growth_panel.h"
+#include "ui/growth_points_panel.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
@@ -33,6 +39,21 @@ void take_panel_expand(MainScreen &screen, HBoxContainer &strip) {
     expand->set_custom_minimum_size({HERO_EXPAND_SIDE, HERO_EXPAND_SIDE});
     expand->set_h_size_flags(SizeFlags{Place::End, false});
     expand->set_v_size_flags(SizeFlags{Place::Center, false});
+}
+
+// One builder per section, so each section's screen plugs in on its own line.
+void build_enhance_section(ScreenHost &host, VBoxContainer &panel) {
+    growth_panel::build(host, panel, false);
+}
+
+void build_growth_section(ScreenHost &host, VBoxContainer &panel) {
+    growth_panel::build(host, panel, true);
+    growth_points_panel::build(host, panel);
+}
+
+void build_promotion_section(ScreenHost &host, VBoxContainer &panel) {
+    panel.add(ui_kit::label(host, "PROMOTION", ui_kit::FONT_HEADER, ui_kit::GOLD))
+        ->set_name("PromotionHeading");
 }
 
 } // namespace
@@ -66,8 +87,28 @@ void route_pages::build_hero(ScreenHost &host, VBoxContainer &page) {
         take_panel_expand(*screen, *sections);
     auto *panel = page.make_child<VBoxContainer>("CharacterSectionPanel");
     panel->set_meta("section", HERO_SECTIONS[size_t(current)]);
+    panel->set_h_size_flags(EXPAND_FILL);
+    panel->add_theme_constant_override("separation", 8);
+    switch (current) {
+    case 0:
+        build_enhance_section(host, *panel);
+        break;
+    case 1:
+        build_growth_section(host, *panel);
+        break;
+    default:
+        build_promotion_section(host, *panel);
+        break;
+    }
 }
 
 void route_pages::register_hero(ScreenRegistry &screens) {
     screens.add_page("hero", 5, build_hero);
+    // The windows the hero page's sections open.
+    screens.add_window("drill_ledger", drill_ledger_ui::show);
+    screens.add_window("morvane_lore", morvane_lore_ui::show);
+    screens.add_window("morvane_lore_detail",
+                       [](ScreenHost &host) { morvane_lore_ui::_detail(host, "might", 1); });
+    screens.add_window("wyrmblood", wyrmblood_ui::show);
+    screens.add_window("vigil_font", vigil_font_ui::show);
 }
