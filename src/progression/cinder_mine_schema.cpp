@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -34,10 +33,6 @@ double mine_whole_part(double x) {
 
 int64_t mine_mod(int64_t a, int64_t m) {
     return ((a % m) + m) % m;
-}
-
-bool mine_is_rule(std::string_view rule) {
-    return std::find(RULES.begin(), RULES.end(), rule) != RULES.end();
 }
 
 bool mine_is_stone(std::string_view id) {
@@ -333,6 +328,45 @@ namespace {
 
 using MineTotals = std::map<std::string, double, std::less<>>;
 
+// What a saved run is judged by, one row per ruleset. Runs of the older rulesets were made by earlier
+// versions of the mine and must still be accepted exactly as those versions wrote them.
+struct MineRuleset {
+    std::string_view id;
+    // The first drafts knew only area 1 of floor 1.
+    bool area_one_only;
+    // Their candles counted into the day's Ash Candle spend.
+    bool counts_in_spend;
+    double elapsed_max;
+    // The catalogue bounds deaths by the area's foes and boxes by the deaths; the older ones by fixed sizes.
+    bool bounds_by_area;
+    enum class KillPay { Nothing, PerKill, PerKillTimesCandles } kills;
+    // Kill stones: none, any stones adding up to the kills at most, or the run's own stone times the candles.
+    enum class KillStones { None, AnyStone, RunStone } stones;
+    // The run's element stone and its frozen blessings are part of the record.
+    bool blessings;
+    // One unit a box, or one for each candle.
+    bool one_unit_a_box;
+    bool tiered;
+};
+
+constexpr MineRuleset MINE_RULESETS[] = {
+    {RULE_DRAFT, true, true, ELAPSED_MAX_OLD, false, MineRuleset::KillPay::Nothing,
+     MineRuleset::KillStones::None, false, false, false},
+    {RULE_EXTRACTED, false, true, ELAPSED_MAX_OLD, false, MineRuleset::KillPay::Nothing,
+     MineRuleset::KillStones::None, false, false, false},
+    {RULE_V2, false, true, ELAPSED_MAX_OLD, false, MineRuleset::KillPay::PerKill,
+     MineRuleset::KillStones::AnyStone, false, false, false},
+    {RULE_V3, false, false, ELAPSED_MAX_V3, true, MineRuleset::KillPay::PerKillTimesCandles,
+     MineRuleset::KillStones::RunStone, true, true, true},
+};
+
+const MineRuleset *mine_ruleset(std::string_view id) {
+    for (const MineRuleset &r : MINE_RULESETS)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
 bool mine_fail(SaveCheck &check, std::string_view slot, std::string_view rule) {
     return validator_kit::fail(check, MINE, std::string(slot) + ": " + std::string(rule));
 }
@@ -341,26 +375,71 @@ bool mine_is_empty(const Value *v) {
     return v && v->is_object() && v->get_object().empty();
 }
 
-// The box units of one box as saved; false (reported) when one does not match its roll.
-bool check_box_units(const Dict &box, size_t units_expected, const std::function<BoxUnit(int64_t)> &make,
-                     bool tiered, MineTotals &totals, std::string_view slot, SaveCheck &check) {
+// The fields of one saved run every box and total is judged against.
+struct MineRun {
+    const MineRuleset &rules;
+    int64_t area = 0, floor = 0, count = 0;
+    std::string element;
+};
+
+BoxUnit mine_unit(const AreaTable &t, const MineRun &run, int64_t roll) {
+    return run.rules.tiered ? unit_v3(t, roll, run.area, run.count, run.element)
+                            : unit(t, roll, run.floor, run.area, run.rules.id);
+}
+
+// The units of one box as saved; false (reported) when one does not match its roll.
+bool check_box_units(const AreaTable &t, const MineRun &run, const Dict &box, MineTotals &totals,
+                     std::string_view slot, SaveCheck &check) {
+    const size_t expected_units = run.rules.one_unit_a_box ? 1 : size_t(run.count);
     const Value *units = box.if_contains("units");
-    if (!units || !units->is_array() || units->get_array().size() != units_expected)
+    if (!units || !units->is_array() || units->get_array().size() != expected_units)
         return mine_fail(check, slot, "a box holds the wrong number of units");
     for (const Value &u : units->get_array()) {
         const Dict *unit = u.if_object();
         if (!unit || !integer(unit->if_contains("roll"), 0, 99))
             return mine_fail(check, slot, "a box unit's roll must be a whole number from 0 to 99");
-        const BoxUnit expected = make(json::whole(*unit, "roll"));
+        const BoxUnit expected = mine_unit(t, run, json::whole(*unit, "roll"));
         const Value *kind = unit->if_contains("kind");
-        const Value *amount = unit->if_contains("amount");
-        const bool tier_ok = !tiered || (unit->if_contains("tier") && unit->at("tier").is_string() &&
-                                         unit->at("tier").get_string() == expected.tier);
+        const Value *tier = unit->if_contains("tier");
+        const bool tier_ok =
+            !run.rules.tiered || (tier && tier->is_string() && tier->get_string() == expected.tier);
         if (!kind || !kind->is_string() || kind->get_string() != expected.kind || !tier_ok ||
-            !validator_kit::number_in(amount, expected.amount, expected.amount))
+            !validator_kit::number_in(unit->if_contains("amount"), expected.amount, expected.amount))
             return mine_fail(check, slot, "a box unit differs from what its roll gives");
         totals[expected.kind] += expected.amount;
     }
+    return true;
+}
+
+// What the kills paid: per-kill gold, xp and cubes, and the kill stones.
+bool add_kill_pay(const AreaTable &t, const MineRun &run, const Dict &a, size_t seen_count,
+                  MineTotals &totals, std::string_view slot, SaveCheck &check) {
+    if (run.rules.kills == MineRuleset::KillPay::Nothing)
+        return true;
+    if (!integer(a.if_contains("kills"), 0, double(seen_count)))
+        return mine_fail(check, slot, "kills must be a whole number up to the deaths seen");
+    const int64_t kills = json::whole(a, "kills");
+    const double candles =
+        run.rules.kills == MineRuleset::KillPay::PerKillTimesCandles ? double(run.count) : 1.0;
+    const Value *stones = a.if_contains("kill_stones");
+    if (!stones || !stones->is_object())
+        return mine_fail(check, slot, "kill_stones must be a record");
+    int64_t stone_sum = 0;
+    for (const auto &kv : stones->get_object()) {
+        const bool key_ok = run.rules.stones == MineRuleset::KillStones::RunStone ? kv.key() == run.element
+                                                                                  : mine_is_stone(kv.key());
+        if (!key_ok || !integer(&kv.value(), 0, double(kills)))
+            return mine_fail(check, slot, "kill_stones must name the run's stones with at most its kills");
+        stone_sum += json::whole(kv.value());
+        totals[std::string(kv.key())] += double(json::whole(kv.value())) * candles;
+    }
+    if (run.rules.stones == MineRuleset::KillStones::AnyStone && stone_sum > kills)
+        return mine_fail(check, slot, "kill_stones must add up to at most the kills");
+    const KillReward per_kill = kill_reward(t, run.area);
+    const double times = double(kills) * candles;
+    totals["gold"] += per_kill.gold * times;
+    totals["xp"] += per_kill.xp * times;
+    totals["cubes"] += per_kill.cubes * times;
     return true;
 }
 
@@ -372,16 +451,16 @@ bool check_run(const Dict &s, const Dict &mine, const Dict &a, bool pending, con
     const int64_t claimed = json::whole(mine, "claimed_run");
     if (!integer(a.if_contains("id"), double(claimed + 1), double(seq)) || json::whole(a, "id") != seq)
         return mine_fail(check, slot, "id must be the latest run, not yet claimed");
-    if (!integer(a.if_contains("day"), 0, double(std::max<int64_t>(0, day))) || day < 0)
+    if (day < 0 || !integer(a.if_contains("day"), 0, double(day)))
         return mine_fail(check, slot, "day must be a whole number up to the record's day");
-    const std::string rule = json::text(a, "rule");
-    if (!validator_kit::is_text(a.if_contains("rule")) || !mine_is_rule(rule))
+    const MineRuleset *rules =
+        validator_kit::is_text(a.if_contains("rule")) ? mine_ruleset(json::text(a, "rule")) : nullptr;
+    if (!rules)
         return mine_fail(check, slot, "rule must be one of the four rulesets");
     if (json::text(a, "mode") != "cinder_mine" || !validator_kit::is_text(a.if_contains("fingerprint")))
         return mine_fail(check, slot, "mode must be \"cinder_mine\" and fingerprint a text");
-    const bool v3 = rule == RULE_V3;
     const double areas_max = double(std::max<int64_t>(1, area_count(t)));
-    if (rule == RULE_DRAFT) {
+    if (rules->area_one_only) {
         if (!integer(a.if_contains("area"), 1, 1) || !integer(a.if_contains("floor"), 1, 1))
             return mine_fail(check, slot, "a draft run is fought in area 1 of floor 1");
     } else if (!integer(a.if_contains("area"), 1, areas_max) ||
@@ -389,26 +468,26 @@ bool check_run(const Dict &s, const Dict &mine, const Dict &a, bool pending, con
                json::whole(a, "floor") != floor_of(json::whole(a, "area"))) {
         return mine_fail(check, slot, "area must be an area of the table and floor its floor");
     }
-    const int64_t area = json::whole(a, "area");
-    const int64_t floor = json::whole(a, "floor");
     if (!integer(a.if_contains("count"), 1, 3))
         return mine_fail(check, slot, "count must be from 1 to 3");
-    const int64_t count = json::whole(a, "count");
-    if (!v3 && json::whole(a, "day") == day && json::whole(s, "glow_spent") < count)
+    MineRun run{*rules, json::whole(a, "area"), json::whole(a, "floor"), json::whole(a, "count"),
+                json::text(a, "element")};
+    if (rules->counts_in_spend && json::whole(a, "day") == day && json::whole(s, "glow_spent") < run.count)
         return mine_fail(check, slot, "today's candle spend must hold the run's candles");
     if (!integer(a.if_contains("seed"), 1, double(SEED_MAX)) ||
         !integer(a.if_contains("rng"), 1, double(SEED_MAX)) ||
         !integer(a.if_contains("rolls"), 0, ROLLS_MAX) || !integer(a.if_contains("pity"), 0, 4))
         return mine_fail(check, slot, "seed, rng, rolls and pity must be whole numbers in their ranges");
-    if (!validator_kit::number_in(a.if_contains("elapsed"), 0.0, v3 ? ELAPSED_MAX_V3 : ELAPSED_MAX_OLD))
+    if (!validator_kit::number_in(a.if_contains("elapsed"), 0.0, rules->elapsed_max))
         return mine_fail(check, slot, "elapsed must be a finite number in its range");
     const Value *seen = a.if_contains("seen");
     const Value *boxes = a.if_contains("boxes");
-    const int64_t seen_max = v3 ? max_seen(t, area) : SEEN_MAX_OLD;
+    const int64_t seen_max = rules->bounds_by_area ? max_seen(t, run.area) : SEEN_MAX_OLD;
     if (!seen || !seen->is_array() || int64_t(seen->get_array().size()) > seen_max)
         return mine_fail(check, slot, "seen must be a list no longer than the area's foes");
     const size_t seen_count = seen->get_array().size();
-    if (!boxes || !boxes->is_array() || boxes->get_array().size() > (v3 ? seen_count : BOXES_MAX_OLD))
+    if (!boxes || !boxes->is_array() ||
+        boxes->get_array().size() > (rules->bounds_by_area ? seen_count : BOXES_MAX_OLD))
         return mine_fail(check, slot, "boxes must be a list within its bound");
     if (!validator_kit::is_record(a.if_contains("reward")))
         return mine_fail(check, slot, "reward must be a record");
@@ -418,36 +497,11 @@ bool check_run(const Dict &s, const Dict &mine, const Dict &a, bool pending, con
             return mine_fail(check, slot, "seen must hold distinct non-empty texts");
 
     MineTotals totals;
-    for (const auto &kv : reward_empty_for(rule))
+    for (const auto &kv : reward_empty_for(rules->id))
         totals[std::string(kv.key())] = 0.0;
-    const std::string element = json::text(a, "element");
-    if (rule == RULE_V3 || rule == RULE_V2) {
-        if (!integer(a.if_contains("kills"), 0, double(seen_count)))
-            return mine_fail(check, slot, "kills must be a whole number up to the deaths seen");
-        const int64_t kills = json::whole(a, "kills");
-        const Value *stones = a.if_contains("kill_stones");
-        if (!stones || !stones->is_object())
-            return mine_fail(check, slot, "kill_stones must be a record");
-        int64_t stone_sum = 0;
-        for (const auto &kv : stones->get_object()) {
-            const bool key_ok = v3 ? kv.key() == element : mine_is_stone(kv.key());
-            if (!key_ok || !integer(&kv.value(), 0, double(kills)))
-                return mine_fail(check, slot,
-                                 "kill_stones must name the run's stones with at most its kills");
-            stone_sum += json::whole(kv.value());
-            totals[std::string(kv.key())] += double(json::whole(kv.value())) * double(v3 ? count : 1);
-        }
-        if (!v3 && stone_sum > kills)
-            return mine_fail(check, slot, "kill_stones must add up to at most the kills");
-        const KillReward per_kill = kill_reward(t, area);
-        const double times = double(kills) * double(v3 ? count : 1);
-        totals["gold"] += per_kill.gold * times;
-        totals["xp"] += per_kill.xp * times;
-        totals["cubes"] += per_kill.cubes * times;
-    }
-    if (v3) {
+    if (rules->blessings) {
         if (!validator_kit::is_text(a.if_contains("element")) ||
-            element != element_stone(json::whole(a, "seed")))
+            run.element != element_stone(json::whole(a, "seed")))
             return mine_fail(check, slot, "element must be the seed's stone");
         const Value *scroll = a.if_contains("scroll");
         if (!scroll || !scroll->is_object() || scroll->get_object().size() != SCROLL_KEYS.size())
@@ -456,20 +510,15 @@ bool check_run(const Dict &s, const Dict &mine, const Dict &a, bool pending, con
             if (!validator_kit::number_in(scroll->get_object().if_contains(key), 1.0, 10.0))
                 return mine_fail(check, slot, "a blessing must be a number from 1 to 10");
     }
+    if (!add_kill_pay(t, run, a, seen_count, totals, slot, check))
+        return false;
     std::unordered_set<std::string_view> box_uids;
     for (const Value &b : boxes->get_array()) {
         const Dict *box = b.if_object();
         if (!box || !validator_kit::is_text(box->if_contains("uid")) ||
             !box_uids.insert(box->at("uid").get_string()).second)
             return mine_fail(check, slot, "every box must be a record with a uid of its own");
-        const bool ok =
-            v3 ? check_box_units(
-                     *box, 1, [&](int64_t roll) { return unit_v3(t, roll, area, count, element); }, true,
-                     totals, slot, check)
-               : check_box_units(
-                     *box, size_t(count), [&](int64_t roll) { return unit(t, roll, floor, area, rule); },
-                     false, totals, slot, check);
-        if (!ok)
+        if (!check_box_units(t, run, *box, totals, slot, check))
             return false;
     }
     const Dict &reward = a.at("reward").get_object();
