@@ -420,6 +420,32 @@ TEST(OathRuntime, BeginRefusesInOrderAndChangesNothing) {
     }
 }
 
+TEST(OathRuntime, BeginNamesTheFirstOfSeveralReasonsToRefuse) {
+    OathWorld w;
+    auto rt = w.runtime();
+    // Every reason at once; each step mends one and the next reason shows, for a quote taken anew.
+    put_phase(w.game->combat(), "reward_pending");
+    w.edit_record()["seq"] = 999'999'999'999;
+    dungeon_keys::add(w.game->state(), "glow", -3);
+    w.game->state()["highest_stage"] = 1;
+    w.fail_saves();
+    const std::function<void()> mend[] = {
+        [&] { put_phase(w.game->combat(), "idle"); },
+        [&] { w.edit_record()["seq"] = 0; },
+        [&] { dungeon_keys::add(w.game->state(), "glow", 3); },
+        [&] { w.game->state()["highest_stage"] = 20; },
+        [&] { w.f.faulty.clear(); },
+    };
+    const char *messages[] = {ar::REVIEW, ar::RESOLVE_FIRST, ar::NO_GLOW, ar::CANNOT_START,
+                              ar::ENTRY_NOT_SAVED};
+    for (size_t i = 0; i < std::size(messages); ++i) {
+        SCOPED_TRACE(messages[i]);
+        EXPECT_EQ(json::text(rt->begin(*w.game, rt->quote(*w.game)), "message"), messages[i]);
+        mend[i]();
+    }
+    EXPECT_TRUE(json::flag(rt->begin(*w.game, rt->quote(*w.game)), "ok"));
+}
+
 TEST(OathRuntime, ANewDayFreesTheReservationAndAReplayNeedsNoCandle) {
     OathWorld w;
     Dict &d = w.edit_record();
