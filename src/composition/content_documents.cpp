@@ -25,7 +25,9 @@
 #include "game/catalogue_stage_drops.h"
 #include "game/construction_tables.h"
 #include "game/stage_cycles.h"
+#include "progression/adventure_runtime.h"
 #include "progression/beasts.h"
+#include "progression/cinder_mine_schema.h"
 #include "progression/companion_options.h"
 #include "progression/content_unlocks.h"
 #include "progression/drill_ledger.h"
@@ -82,6 +84,18 @@ constexpr ContentDocument DOCUMENTS[] = {
     equipment_collection::CONTENT,
     stage_cycles::CONTENT,
     help_pages::CONTENT,
+    cinder_mine_schema::AREAS_CONTENT,
+    cinder_mine_schema::RULES_CONTENT,
+    adventure_runtime::ENTRIES_CONTENT,
+    adventure_runtime::CHAPTER_CONTENT[0],
+    adventure_runtime::CHAPTER_CONTENT[1],
+    adventure_runtime::CHAPTER_CONTENT[2],
+    adventure_runtime::CHAPTER_CONTENT[3],
+    adventure_runtime::CHAPTER_CONTENT[4],
+    adventure_runtime::CHAPTER_CONTENT[5],
+    adventure_runtime::CHAPTER_CONTENT[6],
+    adventure_runtime::CHAPTER_CONTENT[7],
+    adventure_runtime::CHAPTER_CONTENT[8],
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

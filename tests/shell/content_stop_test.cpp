@@ -3,6 +3,8 @@
 
 #include "combat/boss_knockback.h"
 #include "game_run.h"
+#include "progression/adventure_runtime.h"
+#include "progression/cinder_mine_schema.h"
 #include "progression/dungeons.h"
 #include "progression/promotion.h"
 #include "shell/main_screen.h"
@@ -28,6 +30,10 @@ TEST(ContentStop, AWrongOrMissingFeatureDocumentIsNamedOnTheStopMessage) {
          "data/progression/dungeons_v1.json: file: missing"},
         {"the dungeon tables removed", std::string(dungeons::TABLES_PATH), Value(),
          "data/progression/dungeon_tables_v1.json: file: missing"},
+        {"an oath chapter removed", std::string(adventure_runtime::CHAPTER_PATHS[4]), Value(),
+         "data/adventure/story_oath05.json: file: missing"},
+        {"the mine's areas removed", std::string(cinder_mine_schema::AREAS_PATH), Value(),
+         "data/adventure/cinder_mine_areas_v1.json: file: missing"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

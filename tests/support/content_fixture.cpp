@@ -175,6 +175,57 @@ void minimal_content(Root &root, int stages) {
         Dict{{"dungeons", Dict{{"drill_yard", Dict{{"name", "Drill Yard"}, {"kind", "drill"}}}}}};
     root.doc("data/progression/dungeon_tables_v1.json") = Dict{{"cave", List{}}, {"grove", List{}}};
     root.doc("data/progression/morvane_lore_v1.json") = lore_rules();
+    adventure_content(root);
+}
+
+void adventure_content(Root &root) {
+    const int gates[] = {3, 5, 20, 40, 60, 80, 100, 120, 140};
+    for (int n = 1; n <= 9; ++n) {
+        char path[64], id[16];
+        std::snprintf(path, sizeof path, "data/adventure/story_oath%02d.json", n);
+        std::snprintf(id, sizeof id, "oath_%02d", n);
+        root.doc(path) = Dict{{"id", id},
+                              {"rule", "full_map_draft2"},
+                              {"world_clear_gate", gates[n - 1]},
+                              {"arena_stage", gates[n - 1]},
+                              {"first_win_diamond", 50},
+                              {"login_glow", 2},
+                              {"entry_glow", 1},
+                              {"replay_reward", 0},
+                              {"title", std::string("Oath ") + std::to_string(n)}};
+    }
+    root.doc("data/adventure/entries_v1.json") =
+        Dict{{"revision", "full_map_draft2"},
+             {"stock_caps", Dict{{"glow", 30}, {"violet", 10}, {"verdigris", 10}}},
+             {"shared_glow_spend_cap", 6}};
+    root.doc("data/adventure/cinder_mine_v1.json") =
+        Dict{{"revision", "full_map_draft2"},
+             {"gate_level", 10},
+             {"duration", 60},
+             {"base_box_cap", 6},
+             {"pity", 5},
+             {"terminal_boxes", 2},
+             {"shared_glow_cap", 6},
+             {"published_areas", List{Dict{{"id", 1}, {"floor", 1}, {"area", 1}, {"stage", 5}}}},
+             {"normal_drop_percent", List{20, 22, 24}},
+             {"floor_multipliers", List{1, 1.1, 1.2}},
+             {"units", List{1, 2, 3}},
+             {"gold_weight", 60},
+             {"xp_weight", 30},
+             {"cube_weight", 10},
+             {"unit_gold", 40},
+             {"unit_xp", 8},
+             {"unit_cubes", 10}};
+    // Twelve areas, three floors; every fifth closes its floor with a boss.
+    List areas;
+    for (int n = 1; n <= 12; ++n)
+        areas.emplace_back(List{n % 5 == 0 ? 1 : 0, 100 * n, 10 * n, 10 * n, 3 * n, n, 100 * n, 20 * n, 5 * n,
+                                1, 2, 5.5, 2 * n, n, n, 0, 100});
+    root.doc("data/adventure/cinder_mine_areas_v1.json") =
+        Dict{{"columns", List{"boss", "health", "attack", "gold", "exp", "cube", "box_gold", "box_exp",
+                              "box_cube", "monsters", "repeat", "stone_prob", "box_stone", "box_emerald",
+                              "box_dia", "miss", "accuracy"}},
+             {"areas", areas}};
 }
 
 Dict lore_rules() {

@@ -44,6 +44,10 @@ Dict stage_row(int number);
 // one rare item, one skill with its catalogue row, the root class and the element rules.
 void minimal_content(Root &root, int stages = 20);
 
+// The adventure's documents with the fixed rules: nine chapters, the entry rules, the mine's rules and
+// twelve mine areas (area n pays n-fold; areas 5 and 10 are boss areas).
+void adventure_content(Root &root);
+
 // Three grades in every lore chain over `boss_a`: needs 10, 20, 30; Deathblow cap 100 + 10 and 5 steps.
 Dict lore_rules();
 
