@@ -1,5 +1,6 @@
 // Skill brands in the late-game fight: the brand a cast carries (`active`) and the strike hook per hit
-// with the five brands on the bar, and one field tick with twelve bleeding enemies standing in.
+// with the five brands on the bar, and one field tick with twelve bleeding enemies standing in (the
+// branded skills strike them too).
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/game_fight.h"
@@ -80,24 +81,40 @@ void BM_BrandOnStrikePerHit(benchmark::State &bench) {
 }
 BENCHMARK(BM_BrandOnStrikePerHit)->Unit(benchmark::kNanosecond);
 
-void BM_FieldTickTwelveBleedingEnemies(benchmark::State &bench) {
+// With `bleeding` false the same tick without bleeds, to set beside it.
+void field_tick_twelve(benchmark::State &bench, bool bleeding_enemies) {
     BrandedGame w;
     GameState &g = *w.game;
     g.fight().spawn_queue().clear();
     g.combat().enemies.clear();
     for (int i = 0; i < 12; ++i) {
         Enemy e = standing_enemy(i);
-        e.brand_bleed = BrandBleed{5, 100.0, 1e9, 0.0, 0.0};
+        if (bleeding_enemies)
+            e.brand_bleed = BrandBleed{5, 100.0, 1e9, 0.0, 0.0};
         g.combat().enemies.push_back(std::move(e));
     }
     for (auto _ : bench) {
         g.combat().hero_hp = g.combat().hero_max_hp;
+        // The bleed skill's own strikes refresh a bleed to its few seconds: one that ran out starts again.
+        for (Enemy &e : g.combat().enemies)
+            if (bleeding_enemies && !e.brand_bleed)
+                e.brand_bleed = BrandBleed{5, 100.0, 1e9, 0.0, 0.0};
         g.tick(1.0 / 30.0);
     }
     int64_t bleeding = 0;
     for (const Enemy &e : g.combat().enemies)
         bleeding += e.brand_bleed ? 1 : 0;
     bench.counters["bleeding"] = double(bleeding);
+    bench.counters["enemies"] = double(g.combat().enemies.size());
+}
+
+void BM_FieldTickTwelveEnemies(benchmark::State &bench) {
+    field_tick_twelve(bench, false);
+}
+BENCHMARK(BM_FieldTickTwelveEnemies)->Unit(benchmark::kMicrosecond);
+
+void BM_FieldTickTwelveBleedingEnemies(benchmark::State &bench) {
+    field_tick_twelve(bench, true);
 }
 BENCHMARK(BM_FieldTickTwelveBleedingEnemies)->Unit(benchmark::kMicrosecond);
 
