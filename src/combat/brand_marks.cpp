@@ -34,8 +34,8 @@ Dict to_json(const BrandBleed &b) {
 }
 
 BrandBleed brand_bleed_from(const Dict &d) {
-    return BrandBleed{json::whole(d, "stacks"), json::num(d, "dps"), json::num(d, "time"), json::num(d, "acc"),
-                      json::num(d, "clock")};
+    return BrandBleed{json::whole(d, "stacks"), json::num(d, "dps"), json::num(d, "time"),
+                      json::num(d, "acc"), json::num(d, "clock")};
 }
 
 Dict to_json(const BrandLeech &l) {

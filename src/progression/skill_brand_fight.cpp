@@ -149,7 +149,8 @@ void on_cast(GameState &game, std::string_view id, const BrandRecord &brand,
             kept->time = row->seconds;
             kept->id = std::string(id);
         } else {
-            battle.buffs.push_back(CatalogueBuff{std::string(id), BuffStat::AttackSpeed, pct, row->seconds, true});
+            battle.buffs.push_back(
+                CatalogueBuff{std::string(id), BuffStat::AttackSpeed, pct, row->seconds, true});
         }
         battle.dirty = true;
         game.emit_combat(combat_events::brand_proc("haste", "", c.hero_position));
