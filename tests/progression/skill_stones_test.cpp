@@ -275,6 +275,19 @@ TEST(SkillStones, TheSavedPagesAreCheckedAndAReadSaveIsFittedToTheDocument) {
     EXPECT_EQ(kept, fitting);
 }
 
+TEST(SkillStones, ASaveFromOtherPagesAndSocketsLoadsFittedAndKeepsItsStones) {
+    StoneGame sg;
+    GameState &g = sg.g();
+    g.set_save_path(GameState::SAVE_FILE_NAME);
+    g.set_auto_save_enabled(true);
+    sg.pages(List{List{1, 3}, List{0, 0, 4, 0}, List{}, List{}, List{2, 0, 0}});
+    ASSERT_TRUE(json::flag(g.save_game(), "ok"));
+    g.state()[ss::KEY] = ss::empty(ss::content(g));
+    ASSERT_TRUE(json::flag(g.load_game(false), "ok"));
+    EXPECT_EQ(json::list(ss::view(g), "pages"), (List{List{1, 3, 0}, List{0, 0, 4}, List{0, 0, 0}}));
+    EXPECT_DOUBLE_EQ(ss::cooldown(g, "skill_a", 10.0), 8.0);
+}
+
 TEST(SkillStones, TheDocumentsFaultsAreNamed) {
     struct Case {
         const char *name;
