@@ -668,6 +668,10 @@ std::vector<const Row *> equipped(const GameState &game) {
     return acting_rows(game);
 }
 
+const std::vector<const Row *> &acting(const GameState &game) {
+    return acting_rows(game);
+}
+
 int64_t charge(const GameState &game, std::string_view id) {
     if (!game.combat().catalogue)
         return 0;

@@ -154,6 +154,9 @@ double eff_mana(const GameState &game, const Row &row);
 // The skills acting in this fight: the slotted ones within the capacity, left to right, then the
 // learned rows that need no slot, in file order.
 std::vector<const Row *> equipped(const GameState &game);
+// The same list without a copy, for readers in a fight step; it holds until the slots, the level or
+// the learned skills change.
+const std::vector<const Row *> &acting(const GameState &game);
 // Strikes counted toward a skill in this fight; 0 without a battle record.
 int64_t charge(const GameState &game, std::string_view id);
 

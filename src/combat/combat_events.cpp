@@ -388,6 +388,14 @@ Dict to_json(const AdventureResultEvent &e) {
     return p;
 }
 
+Dict to_json(const BrandProcEvent &e) {
+    Dict p;
+    p["brand"] = e.brand;
+    p["target_uid"] = e.target_uid;
+    p["position"] = to_json(e.position);
+    return p;
+}
+
 std::string_view kind_of(const CombatEvent &e) {
     return std::visit([](const auto &event) { return std::decay_t<decltype(event)>::KIND; }, e);
 }
@@ -520,6 +528,10 @@ CombatEvent hero_hit(double amount, double absorbed, Point position, std::string
 
 CombatEvent enemy_miss(std::string_view target_uid, Point position) {
     return MissEvent{.is_hero = false, .target_uid = str(target_uid), .position = position};
+}
+
+CombatEvent brand_proc(std::string_view brand, std::string_view target_uid, Point position) {
+    return BrandProcEvent{.brand = str(brand), .target_uid = str(target_uid), .position = position};
 }
 
 CombatEvent hero_miss(Point position) {

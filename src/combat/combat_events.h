@@ -369,6 +369,14 @@ struct FamiliarStrikeEvent {
     bool combo = false;
     std::vector<Struck> points;
 };
+// A skill brand took effect: a bleed or daze on an enemy, thorns struck back, leech or haste on the
+// hero (no target).
+struct BrandProcEvent {
+    static constexpr std::string_view KIND = "brand_proc";
+    std::string brand;
+    std::string target_uid;
+    Point position;
+};
 // A sandboxed trial's end: `outcome` "won" or "failed", `reason` "" for a win or a fall.
 struct AdventureResultEvent {
     static constexpr std::string_view KIND = "adventure_result";
@@ -377,15 +385,17 @@ struct AdventureResultEvent {
     std::string reason;
 };
 
-using CombatEventVariant = std::variant<
-    StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
-    NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent, DeathEvent,
-    WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent, BossSkillEvent, ActionEvent,
-    KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent, KnockbackDodgeEvent, BossTraitEvent, SkillEvent,
-    SkillProcEvent, FieldProgressEvent, SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent,
-    NormalGoldGainEvent, EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent,
-    StageResultEvent, WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
-    ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent, AdventureResultEvent>;
+using CombatEventVariant =
+    std::variant<StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
+                 NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent,
+                 DeathEvent, WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent,
+                 BossSkillEvent, ActionEvent, KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent,
+                 KnockbackDodgeEvent, BossTraitEvent, SkillEvent, SkillProcEvent, FieldProgressEvent,
+                 SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent, NormalGoldGainEvent,
+                 EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent, StageResultEvent,
+                 WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
+                 ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent,
+                 AdventureResultEvent, BrandProcEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -430,6 +440,7 @@ Dict to_json(const AdvanceResultEvent &e);
 Dict to_json(const TrialResultEvent &e);
 Dict to_json(const FamiliarStrikeEvent &e);
 Dict to_json(const AdventureResultEvent &e);
+Dict to_json(const BrandProcEvent &e);
 
 std::string_view kind_of(const CombatEvent &e);
 Dict to_json(const CombatEvent &e);
@@ -531,6 +542,8 @@ CombatEvent skill_show(std::string_view id, std::string_view skill_action_uid, s
                        Point hero);
 CombatEvent skill_passive(std::string_view id, Point position, std::string_view target_uid,
                           std::string_view element);
+// A skill brand's effect on `target_uid` ("" for the hero).
+CombatEvent brand_proc(std::string_view brand, std::string_view target_uid, Point position);
 
 // Field kills and the field cycle.
 CombatEvent field_progress(int64_t kills, int64_t target, int64_t cycle, FightMode mode);

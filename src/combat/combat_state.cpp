@@ -324,6 +324,8 @@ Dict to_json(const CombatState &c) {
     d["restart_timer"] = c.restart_timer;
     d["leech_window"] = c.leech_window;
     d["leech_used"] = c.leech_used;
+    if (c.brand_leech)
+        d["brand_leech"] = to_json(*c.brand_leech);
     d["field_resume_skip"] = c.field_resume_skip;
     d["field_elapsed"] = c.field_elapsed;
     d["field_sample_valid"] = c.field_sample_valid;
@@ -408,6 +410,8 @@ CombatState combat_state_from(const Dict &d) {
     c.restart_timer = json::num(d, "restart_timer");
     c.leech_window = json::num(d, "leech_window");
     c.leech_used = json::num(d, "leech_used");
+    if (const Value *leech = d.if_contains("brand_leech"); leech && leech->is_object())
+        c.brand_leech = brand_leech_from(leech->get_object());
     c.field_resume_skip = json::whole(d, "field_resume_skip");
     c.field_elapsed = json::num(d, "field_elapsed");
     c.field_sample_valid = json::flag(d, "field_sample_valid");

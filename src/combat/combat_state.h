@@ -7,6 +7,7 @@
 // The fight's phase and encounter phase change only through the functions of the fight below.
 
 #include "base/json.h"
+#include "combat/brand_marks.h"
 #include "combat/catalogue_battle.h"
 #include "combat/dungeon_run.h"
 #include "combat/enemy.h"
@@ -242,6 +243,8 @@ public:
     double restart_timer = 0.0;
     double leech_window = 0.0;
     double leech_used = 0.0;
+    // The leech brand's budget of the running second; absent until it first heals.
+    std::optional<BrandLeech> brand_leech;
     // The field cycle: enemies of it not brought back, its seconds, whether it may become a sample.
     int64_t field_resume_skip = 0;
     double field_elapsed = 0.0;

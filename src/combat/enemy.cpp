@@ -196,6 +196,10 @@ Dict to_json(const Enemy &e) {
     put(d, "trait_base_attack", e.trait_base_attack);
     put(d, "physical_reduction_bonus", e.physical_reduction_bonus);
     put_text(d, "role", e.role);
+    if (e.brand_bleed)
+        d["brand_bleed"] = to_json(*e.brand_bleed);
+    if (e.brand_daze_immune)
+        d["brand_daze_immune"] = e.brand_daze_immune->until;
     return d;
 }
 
@@ -283,6 +287,10 @@ Enemy enemy_from(const Dict &d) {
     e.trait_regrown = flag_if(d, "trait_regrown");
     e.trait_stacks = whole_if(d, "trait_stacks");
     e.trait_base_attack = num_if(d, "trait_base_attack");
+    if (const Value *bleed = d.if_contains("brand_bleed"); bleed && bleed->is_object())
+        e.brand_bleed = brand_bleed_from(bleed->get_object());
+    if (const std::optional<double> until = num_if(d, "brand_daze_immune"))
+        e.brand_daze_immune = BrandDazeImmune{*until};
     return e;
 }
 

@@ -3,6 +3,7 @@
 // transaction and for tests that lay out a fight by hand.
 
 #include "base/json.h"
+#include "combat/brand_marks.h"
 #include "combat/element_affinity.h"
 #include "combat/point.h"
 
@@ -127,6 +128,9 @@ struct Enemy {
     std::optional<bool> trait_regrown;
     std::optional<int64_t> trait_stacks;
     std::optional<double> trait_base_attack;
+    // Skill brands: a running bleed, and the time a daze cannot land again.
+    std::optional<BrandBleed> brand_bleed;
+    std::optional<BrandDazeImmune> brand_daze_immune;
 
     bool alive() const { return hp > 0.0; }
     bool is_field_chest() const { return field_chest.value_or(false); }

@@ -327,7 +327,7 @@ CastOutcome fire_row(GameState &game, const Row &found) {
             if (t.damage)
                 mastery *= t.damage(game, id);
         const std::string uid = _emit(game, id, targets);
-        const Dict brand = hooks.brand.active(game, id);
+        const BrandRecord brand = hooks.brand.active(game, id);
         const std::string element = row->element.empty() ? "physical" : row->element;
         for (int64_t h = 0; h < hits; ++h) {
             if (dash) {

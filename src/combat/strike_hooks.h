@@ -10,6 +10,7 @@
 // the fight, so after one the fight checks its generation and finds its enemy again by uid.
 
 #include "base/json.h"
+#include "combat/brand_marks.h"
 
 #include <cstdint>
 #include <optional>
@@ -110,12 +111,12 @@ struct CastStep {
     void (*run)(GameState &game, std::string_view id);
 };
 
-// The brand a catalogue skill carries into a damage cast ({kind, strength}, empty for none), after
-// each of its hits that dealt damage, and once per cast with the uids of its last targets.
+// The brand a catalogue skill carries into a damage cast (empty for none), after each of its hits
+// that dealt damage, and once per cast with the uids of its last targets.
 struct SkillBrand {
-    Dict (*active)(const GameState &game, std::string_view id);
-    void (*on_strike)(GameState &game, const Dict &brand, Enemy &enemy, double dealt);
-    void (*on_cast)(GameState &game, std::string_view id, const Dict &brand,
+    BrandRecord (*active)(const GameState &game, std::string_view id);
+    void (*on_strike)(GameState &game, const BrandRecord &brand, Enemy &enemy, double dealt);
+    void (*on_cast)(GameState &game, std::string_view id, const BrandRecord &brand,
                     const std::vector<std::string> &targets);
 };
 

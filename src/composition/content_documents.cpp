@@ -38,6 +38,7 @@
 #include "progression/skill_brands.h"
 #include "progression/skill_mods.h"
 #include "progression/skill_progression.h"
+#include "progression/skill_stones.h"
 #include "story/homage.h"
 #include "tutorial/help_pages.h"
 
@@ -70,6 +71,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     skill_mods::CONTENT,
     skill_progression::CONTENT,
     skill_brands::CONTENT,
+    skill_stones::CONTENT,
     beasts::RIDES_CONTENT,
     companion_options::LOOKS_CONTENT,
     stage_drop_reference::CONTENT,

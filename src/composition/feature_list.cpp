@@ -162,6 +162,7 @@ constexpr SaveReadRepair READ_REPAIRS[] = {
     equipment_collection::READ_REPAIR,
     growth_points::READ_REPAIR,
     skill_mods::READ_REPAIR,
+    skill_stones::READ_REPAIR,
 };
 
 constexpr LoadStep LOAD_STEPS[] = {

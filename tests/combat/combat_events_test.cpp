@@ -86,6 +86,7 @@ const std::map<std::string, Keys> &catalogue() {
         {"engraving_drop gem", {}},
         {"field_cycle_complete", {"stage", "cycle", "reward", "visual"}},
         {"loot", {"item_id", "rarity", "source", "uid"}},
+        {"brand_proc", {"brand", "target_uid", "position"}},
         {"world_boss_result", {"id", "guild", "attempt", "week", "damage", "bars", "hits"}},
         {"guild_boss_result", {"id", "guild", "attempt", "week", "damage", "bars", "hits"}},
     };
@@ -198,6 +199,7 @@ TEST(CombatEvents, EveryBuilderGivesExactlyItsKeys) {
         loot("item_001", "common", "starter", "i1"),
         boss_attempt_result("world_boss_result", attempt),
         boss_attempt_result("guild_boss_result", attempt),
+        brand_proc("thorns", "e1", {}),
     };
     for (const CombatEvent &event : built)
         expect_catalogued(event);

@@ -46,6 +46,15 @@ TEST(CombatStateRecord, EveryFightReadsBackFromItsRecord) {
              c.boss_intro = BossIntro{};
              c.familiar_cd = 7.5;
          }},
+        {"a leech budget and a bleeding enemy",
+         [](CombatState &c) {
+             c.start_fight();
+             c.brand_leech = BrandLeech{12, 7.5};
+             Enemy e;
+             e.uid = "e1";
+             e.brand_bleed = BrandBleed{2, 3.5, 1.0, 0.5, 0.25};
+             c.enemies = {e};
+         }},
         {"the hero falling",
          [](CombatState &c) {
              c.start_fight();

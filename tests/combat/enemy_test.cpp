@@ -41,18 +41,27 @@ TEST(EnemyRecord, EveryEnemyReadsBackFromItsRecord) {
     burning.action = EnemyAction::Cast;
     burning.terminal_kind = TerminalKind::Miniboss;
     burning.affinity_element = Element::Water;
+    Enemy branded;
+    branded.uid = "e5";
+    branded.brand_bleed = BrandBleed{3, 12.5, 1.75, 4.25, 0.25};
+    branded.brand_daze_immune = BrandDazeImmune{8.5};
     struct Row {
         const char *name;
         Enemy enemy;
     };
-    const std::vector<Row> rows = {
-        {"fresh", Enemy{}}, {"a footprint probe", probe}, {"a burning one", burning}};
+    const std::vector<Row> rows = {{"fresh", Enemy{}},
+                                   {"a footprint probe", probe},
+                                   {"a burning one", burning},
+                                   {"a bleeding one past a daze", branded}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const Dict record = to_json(row.enemy);
         EXPECT_EQ(enemy_from(record), row.enemy);
         EXPECT_EQ(to_json(enemy_from(record)), record);
     }
+    // An enemy no brand touched has no brand keys, so the fight's records stay as they were.
+    EXPECT_FALSE(to_json(burning).contains("brand_bleed"));
+    EXPECT_FALSE(to_json(burning).contains("brand_daze_immune"));
 }
 
 // The kinds, actions, terminal kinds and elements keep the texts the view and the events know; the

@@ -81,6 +81,32 @@ inline void late_game_with_skills(GameState &g) {
     g._recalculate();
 }
 
+// The character of `late_game_with_skills` with its slotted attack skills raised to level 40, where
+// their brand slots open; with `branded`, five of them carry the five brands and the page in force
+// wears a stone in each socket. Answers the slotted attack skills in bar order.
+inline std::vector<std::string> late_game_branded(GameState &g, bool branded) {
+    std::vector<std::string> attack;
+    for (const catalogue_skill_runtime::Row *row : catalogue_skill_runtime::equipped(g))
+        if (row->effect == catalogue_skill_runtime::Effect::Damage && row->needs_slot)
+            attack.push_back(row->id);
+    Dict &ranks = json::rec_mut(g.state(), "skill_ranks");
+    for (const std::string &id : attack)
+        ranks[id] = 40;
+    if (branded) {
+        const char *kinds[] = {"bleed", "daze", "thorns", "leech", "haste"};
+        Dict slots;
+        for (size_t i = 0; i < 5 && i < attack.size(); ++i)
+            slots[attack[i]] = kinds[i];
+        g.state()["skill_brands"] = Dict{{"version", 1}, {"revision", 1}, {"slots", std::move(slots)}};
+        List pages{List{1, 2, 3}};
+        for (int i = 1; i < 5; ++i)
+            pages.emplace_back(List{0, 0, 0});
+        g.state()["skill_stones"] = Dict{{"version", 1}, {"revision", 1}, {"pages", std::move(pages)}};
+    }
+    g._recalculate();
+    return attack;
+}
+
 // Makes `g` a character the save check accepts: item levels within their rows' ranges, nothing worn
 // (its starter gear is gone), and only the skill ranks and slots of skills the shipped content knows.
 inline void keep_to_shipped_content(GameState &g) {

@@ -6,6 +6,7 @@
 #include "progression/skill_mods.h"
 #include "support/skill_content.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,10 +52,13 @@ inline Dict skill_mods_doc() {
 }
 
 struct ModsGame {
-    explicit ModsGame(Value doc = skill_mods_doc()) {
+    // `more` adds or edits further documents.
+    explicit ModsGame(Value doc = skill_mods_doc(), std::function<void(fixture::Root &)> more = nullptr) {
         combat_content(root);
         skill_catalogue(root);
         root.files[std::string(skill_mods::PATH)] = std::move(doc);
+        if (more)
+            more(root);
         root.write();
         data = std::make_shared<const ContentDB>(root.pack());
         f = std::make_unique<GameFixture>(nullptr, &root.pack());
