@@ -20,7 +20,7 @@ constexpr int64_t LEGACY_SECONDS_LIMIT = 1'000'000'000;
 
 // The Inheritor as a record and the clock leave it: the level and bar as stored (or as an older
 // record gives them from `xp`), plus one level once a stored timer has ended.
-struct Standing {
+struct LegacyStanding {
     int64_t level = 1;
     int64_t bar = 0;
     int64_t end = 0;
@@ -32,8 +32,8 @@ int64_t legacy_count(const Dict &d, std::string_view key) {
     return std::isfinite(v) ? int64_t(std::clamp(std::floor(v), 0.0, COUNT_LIMIT)) : 0;
 }
 
-Standing legacy_standing(const Content &c, const Dict &sub, int64_t now) {
-    Standing s;
+LegacyStanding legacy_standing(const Content &c, const Dict &sub, int64_t now) {
+    LegacyStanding s;
     const int64_t cap = std::max<int64_t>(1, c.level_cap);
     if (sub.contains("level")) {
         s.level = std::clamp<int64_t>(json::whole(sub, "level", 1), 1, cap);
@@ -63,7 +63,7 @@ int64_t legacy_now(const GameState &game) {
     return clock ? json::saturate_int64(std::floor(clock->unix())) : 0;
 }
 
-Standing legacy_standing_of(const GameState &game) {
+LegacyStanding legacy_standing_of(const GameState &game) {
     return legacy_standing(doc(game), legacy_sub(game.state()), legacy_now(game));
 }
 
@@ -71,7 +71,7 @@ Standing legacy_standing_of(const GameState &game) {
 Dict legacy_folded(const GameState &game) {
     const Content &c = doc(game);
     Dict record = view(game.state());
-    const Standing s = legacy_standing(c, record, legacy_now(game));
+    const LegacyStanding s = legacy_standing(c, record, legacy_now(game));
     record["level"] = s.level;
     record["exp"] = s.bar;
     record["level_up_end"] = s.ended ? 0 : s.end;
@@ -110,7 +110,7 @@ bool legacy_is_lane(std::string_view lane) {
 }
 
 // The whole numbers of a run record, as the rolls read them.
-int64_t run_count(const Dict &run, std::string_view key) {
+int64_t legacy_run_count(const Dict &run, std::string_view key) {
     const double v = json::num(run, key);
     return std::isfinite(v) ? int64_t(std::clamp(std::floor(v), 0.0, 1e9)) : 0;
 }
@@ -253,7 +253,7 @@ int64_t exp_need(const GameState &game) {
 }
 
 int64_t level_up_left(const GameState &game) {
-    const Standing s = legacy_standing_of(game);
+    const LegacyStanding s = legacy_standing_of(game);
     return s.end > 0 && !s.ended ? s.end - legacy_now(game) : 0;
 }
 
@@ -299,7 +299,7 @@ Quest quest(const GameState &game) {
 
 bool can_level_up(const GameState &game) {
     const Content &c = doc(game);
-    const Standing s = legacy_standing_of(game);
+    const LegacyStanding s = legacy_standing_of(game);
     if (!c.loaded || s.level >= cap(game.data().get()) || s.end > 0)
         return false;
     return s.bar >= c.row(s.level).Exp || quest(game).met;
@@ -311,7 +311,7 @@ double relic_atk_hp_factor(const ContentDB *db, const Dict &state) {
     if (!c.loaded || !sub || !sub->is_object())
         return 1.0;
     // No clock here: the level as the last commit wrote it.
-    const Standing s = legacy_standing(c, sub->get_object(), 0);
+    const LegacyStanding s = legacy_standing(c, sub->get_object(), 0);
     return 1.0 + c.row(s.level).AtkBuff / 100.0;
 }
 
@@ -376,17 +376,17 @@ Dict run(const Dict &state) {
 }
 
 int64_t _run_cap(const Dict &run) {
-    return run.contains("willpower_cap") ? run_count(run, "willpower_cap") : 8;
+    return run.contains("willpower_cap") ? legacy_run_count(run, "willpower_cap") : 8;
 }
 
 int64_t _run_slots(const Dict &run) {
-    return run.contains("slots") ? run_count(run, "slots") : 5;
+    return run.contains("slots") ? legacy_run_count(run, "slots") : 5;
 }
 
 double outcome(const ContentDB *db, const Dict &run) {
     const Content &c = doc(db);
-    const double kept = double(run_count(run, "glory_hits")) * double(c.glory_percent) -
-                        double(run_count(run, "frustration_hits")) * double(c.frustration_percent);
+    const double kept = double(legacy_run_count(run, "glory_hits")) * double(c.glory_percent) -
+                        double(legacy_run_count(run, "frustration_hits")) * double(c.frustration_percent);
     return std::clamp(kept, 0.0, RESULT_LIMIT);
 }
 
@@ -395,7 +395,7 @@ Dict level_up(GameState &game) {
     if (!c.loaded)
         return game._result(false, UNSAVED);
     // Judged on the folded level: an ended timer no longer counts as rising.
-    const Standing s = legacy_standing_of(game);
+    const LegacyStanding s = legacy_standing_of(game);
     if (s.level >= cap(game.data().get()))
         return game._result(false, "The Inheritor is at its peak.");
     if (s.end > 0 && !s.ended)
@@ -417,7 +417,7 @@ Dict level_up(GameState &game) {
 Dict collect(GameState &game) {
     if (!doc(game).loaded)
         return game._result(false, UNSAVED);
-    const Standing s = legacy_standing_of(game);
+    const LegacyStanding s = legacy_standing_of(game);
     if (!s.ended)
         return game._result(false, "");
     Dict snapshot = game._path_transaction_snapshot();
@@ -463,10 +463,10 @@ Dict attempt(GameState &game, std::string_view lane) {
         return game._result(false, "Unknown path.");
     if (leveling(game))
         return game._result(false, "The Inheritor is rising. Wait for it.");
-    if (run_count(current, lane) < 1)
+    if (legacy_run_count(current, lane) < 1)
         return game._result(false, "That path is spent.");
     const bool training = lane == "training", glory = lane == "glory";
-    if (!training && run_count(current, "willpower") < 1)
+    if (!training && legacy_run_count(current, "willpower") < 1)
         return game._result(false, "No willpower left. Train first.");
 
     Dict snapshot = game._path_transaction_snapshot();
@@ -476,31 +476,31 @@ Dict attempt(GameState &game, std::string_view lane) {
     const std::string saved = json::text(record, "rng_state");
     if (saved.empty() || !stream.set_state_text(saved))
         stream.set_state(game.rng().randi());
-    const int64_t chance = run_count(r, "chance");
+    const int64_t chance = legacy_run_count(r, "chance");
     const double bonus = glory ? glory_bonus(game) : training ? 0.0 : -despair_bonus(game);
     const int64_t drawn = stream.randi_range(1, 100);
     bool success = double(drawn) <= double(chance) + bonus;
     record["rng_state"] = stream.state_text();
-    if (glory && run_count(r, "good_true") > 0) {
+    if (glory && legacy_run_count(r, "good_true") > 0) {
         success = true;
-        r["good_true"] = run_count(r, "good_true") - 1;
-    } else if (lane == "frustration" && run_count(r, "bad_false") > 0) {
+        r["good_true"] = legacy_run_count(r, "good_true") - 1;
+    } else if (lane == "frustration" && legacy_run_count(r, "bad_false") > 0) {
         success = false;
-        r["bad_false"] = run_count(r, "bad_false") - 1;
+        r["bad_false"] = legacy_run_count(r, "bad_false") - 1;
     }
-    r[lane] = run_count(r, lane) - 1;
+    r[lane] = legacy_run_count(r, lane) - 1;
     if (!training)
-        r["willpower"] = run_count(r, "willpower") - 1;
+        r["willpower"] = legacy_run_count(r, "willpower") - 1;
     if (success) {
         if (training)
-            r["willpower"] = std::min(_run_cap(r), run_count(r, "willpower") + c.training_gain);
+            r["willpower"] = std::min(_run_cap(r), legacy_run_count(r, "willpower") + c.training_gain);
         else
             r[glory ? "glory_hits" : "frustration_hits"] =
-                run_count(r, glory ? "glory_hits" : "frustration_hits") + 1;
+                legacy_run_count(r, glory ? "glory_hits" : "frustration_hits") + 1;
     }
     const int64_t moved = success ? chance - c.chance_step : chance + c.chance_step;
     r["chance"] = std::clamp(moved, c.chance_min, c.chance_max);
-    r["done"] = run_count(r, "glory") == 0 && run_count(r, "frustration") == 0;
+    r["done"] = legacy_run_count(r, "glory") == 0 && legacy_run_count(r, "frustration") == 0;
     const std::string message = fill("%s · %s", {legacy_upper_first(lane), success ? "success" : "failure"});
     return legacy_commit(game, std::move(snapshot), std::move(record), message, Dict{{"success", success}});
 }
@@ -521,8 +521,9 @@ Dict settle(GameState &game, bool keep_new) {
     const std::string relic = json::text(current, "relic");
     if (keep_new) {
         record["results"].as_object()[relic] = outcome(game.data().get(), current);
-        record["memories"].as_object()[relic] = Dict{{"glory", run_count(current, "glory_hits")},
-                                                     {"despair", run_count(current, "frustration_hits")}};
+        record["memories"].as_object()[relic] =
+            Dict{{"glory", legacy_run_count(current, "glory_hits")},
+                 {"despair", legacy_run_count(current, "frustration_hits")}};
     }
     const double gain = double(c.xp_per_slot) * double(_run_slots(current)) * 2.0;
     record["xp"] = legacy_plus(json::num(record, "xp"), gain);

@@ -25,10 +25,10 @@ namespace {
 
 namespace hl = heros_legacy;
 
-constexpr Color PIP_FULL = Color::bytes(0xe0, 0xa0, 0x40);
-constexpr Color PIP_EMPTY = Color::bytes(0x2a, 0x20, 0x18);
-constexpr float CELL_TEXT_W = 186;
-constexpr float RELIC_TILE = 72;
+constexpr Color LEGACY_PIP_FULL = Color::bytes(0xe0, 0xa0, 0x40);
+constexpr Color LEGACY_PIP_EMPTY = Color::bytes(0x2a, 0x20, 0x18);
+constexpr float LEGACY_CELL_TEXT_W = 186;
+constexpr float LEGACY_RELIC_TILE = 72;
 
 struct LegacyLane {
     const char *id;
@@ -117,7 +117,7 @@ void legacy_grid(ScreenHost &host, GameState &game, VBoxContainer &box) {
         cell->tooltip = name;
         cell->accessible_name = name;
         cell->add_theme_stylebox_override("panel", window_kit::_cell_style());
-        cell->set_custom_minimum_size({CELL_TEXT_W + 16, 0});
+        cell->set_custom_minimum_size({LEGACY_CELL_TEXT_W + 16, 0});
         window_kit::tap_only(*cell, [&host, id] { relic_card(host, id); });
         auto *column = cell->make_child<VBoxContainer>("LegacyCell");
         column->set_mouse_filter(MouseFilter::Ignore);
@@ -127,12 +127,12 @@ void legacy_grid(ScreenHost &host, GameState &game, VBoxContainer &box) {
         title->set_autowrap(TextWrap::Word);
         title->set_max_lines(2);
         title->set_horizontal_alignment(TextAlign::Center);
-        title->set_custom_minimum_size({CELL_TEXT_W, 0});
-        ui_kit::_fit_now(*title, name, CELL_TEXT_W * 2, ui_kit::FONT_SMALL, ui_kit::FONT_BADGE, false);
+        title->set_custom_minimum_size({LEGACY_CELL_TEXT_W, 0});
+        ui_kit::_fit_now(*title, name, LEGACY_CELL_TEXT_W * 2, ui_kit::FONT_SMALL, ui_kit::FONT_BADGE, false);
         Label *title_at = column->add(std::move(title));
         auto *stand = column->make_child<CenterContainer>("LegacyStand");
         stand->set_mouse_filter(MouseFilter::Ignore);
-        stand->add_child(legacy_tile(host, game, id, RELIC_TILE));
+        stand->add_child(legacy_tile(host, game, id, LEGACY_RELIC_TILE));
         if (window_kit::_tex(host, window_kit::Icon(PEDESTAL))) {
             auto pedestal = window_kit::_art(window_kit::Icon(PEDESTAL), 40);
             pedestal->set_name("LegacyPedestal");
@@ -167,7 +167,8 @@ void legacy_pips(VBoxContainer &box, const Dict &run) {
     const int64_t cap = std::clamp<int64_t>(hl::_run_cap(run), 0, 100);
     const int64_t left = json::whole(run, "willpower");
     for (int64_t i = 0; i < cap; ++i) {
-        auto *pip = pips->make_child<ColorRect>(fill("Pip%d", {i}), i < left ? PIP_FULL : PIP_EMPTY);
+        auto *pip =
+            pips->make_child<ColorRect>(fill("Pip%d", {i}), i < left ? LEGACY_PIP_FULL : LEGACY_PIP_EMPTY);
         pip->set_custom_minimum_size({22, 22});
         pip->set_mouse_filter(MouseFilter::Ignore);
         if (i < left) {
@@ -324,10 +325,12 @@ void show(ScreenHost &host) {
     scene->set_custom_minimum_size({0, 150});
     scene->set_mouse_filter(MouseFilter::Ignore);
     // Without its picture the scene keeps the plain backing.
-    if (window_kit::_tex(host, window_kit::Icon(HALL_SCENE))) {
-        auto *centre = scene->make_child<CenterContainer>("LegacyHallArt");
-        centre->set_mouse_filter(MouseFilter::Ignore);
-        centre->add_child(window_kit::_art(window_kit::Icon(HALL_SCENE), 150));
+    if (TextureRef hall = window_kit::_tex(host, window_kit::Icon(HALL_SCENE))) {
+        auto *art = scene->make_child<TextureRect>("LegacyHallArt");
+        art->set_texture(std::move(hall));
+        art->set_ignore_texture_size(true);
+        art->set_stretch_mode(StretchMode::KeepAspectCovered);
+        art->set_mouse_filter(MouseFilter::Ignore);
     }
 
     const Dict run = hl::run(game->state());
