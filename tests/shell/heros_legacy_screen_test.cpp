@@ -11,6 +11,7 @@
 #include "progression/heros_legacy.h"
 #include "progression/heros_legacy_ui.h"
 #include "ui/economy_summon_panel.h"
+#include "ui/help_sheet.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,18 @@ TEST(HerosLegacyScreen, TheInheritorWindowStartsTheTimerThatTheBarCountsDown) {
     s.open();
     for (const char *lane : {"training", "glory", "frustration"})
         EXPECT_TRUE(s.button(std::string("LegacyTry_") + lane)->disabled()) << lane;
+}
+
+TEST(HerosLegacyScreen, TheHelpNamesTheGateLevelAndGoesBack) {
+    LegacyScreen s;
+    s.open();
+    s.run.tap("HerosLegacyHelp");
+    s.run.frames(1);
+    ASSERT_TRUE(s.run.find(help_sheet::NAME));
+    EXPECT_EQ(s.text("HelpSheetText_0"),
+              "Once every relic reaches level 20, spare copies of one relic buy a legacy run.");
+    s.run.back();
+    EXPECT_TRUE(s.run.find(heros_legacy_ui::NAME));
 }
 
 TEST(HerosLegacyScreen, TheCountdownReadsHoursMinutesAndSeconds) {
