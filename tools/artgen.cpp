@@ -200,7 +200,7 @@ int main(int argc, char **argv) {
         return failed;
     if (const int failed = artgen_scenes::write(argv[2]))
         return failed;
-    if (const int failed = artgen_legacy::write(argv[2]))
+    if (const int failed = artgen_legacy::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_ambient::write(source.string(), argv[2], frame_tabs))
         return failed;
