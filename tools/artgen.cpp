@@ -15,6 +15,7 @@
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
+#include "artgen_legacy.h"
 #include "artgen_legend_fx.h"
 #include "artgen_menu_plates.h"
 #include "artgen_portraits.h"
@@ -199,6 +200,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_gain_icons::write(argv[2]))
         return failed;
     if (const int failed = artgen_scenes::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_legacy::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_ambient::write(source.string(), argv[2], frame_tabs))
         return failed;

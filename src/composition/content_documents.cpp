@@ -33,6 +33,7 @@
 #include "progression/drill_ledger.h"
 #include "progression/dungeons.h"
 #include "progression/growth_points.h"
+#include "progression/heros_legacy.h"
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
 #include "progression/skill_brands.h"
@@ -67,6 +68,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     dungeons::TABLES_CONTENT,
     growth_points::CONTENT,
     drill_ledger::CONTENT,
+    heros_legacy::CONTENT,
     morvane_lore::CONTENT,
     skill_mods::CONTENT,
     skill_progression::CONTENT,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+class ContentDB;
 class GameState;
 
 struct EconomyHooks {
@@ -22,9 +23,9 @@ struct EconomyHooks {
     // The constellation's gain (a fraction) feeding `buff` in `mode` ("" for every mode).
     double (*star_gain)(const Dict &state, std::string_view mode, std::string_view buff);
 
-    // The legacy's factor of relic attack and health bonuses, and the percent a legacy run left on a
-    // relic.
-    double (*relic_legacy_factor)(const Dict &state);
+    // The legacy's factor of relic attack and health bonuses (its ladder is content of `db`), and the
+    // percent a legacy run left on a relic.
+    double (*relic_legacy_factor)(const ContentDB *db, const Dict &state);
     double (*relic_legacy_percent)(const Dict &state, std::string_view relic_id);
 
     // Notices that change the state. A collection blade was equipped in place of `from_id`.

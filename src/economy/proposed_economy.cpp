@@ -402,7 +402,7 @@ struct ProposedEconomy::Memo {
     Dict drop_profile;
 };
 
-ProposedEconomy::ProposedEconomy(const ContentDB *db) : memo_(std::make_unique<Memo>()) {
+ProposedEconomy::ProposedEconomy(const ContentDB *db) : db_(db), memo_(std::make_unique<Memo>()) {
     content_ = db ? static_cast<const Content *>(db->document(proposed_economy::CONTENT)) : nullptr;
     if (!content_) {
         static const Content none = [] {
@@ -999,7 +999,7 @@ Dict ProposedEconomy::relic_bonuses(const Dict &state) const {
         d[key] = 0.0;
     const Dict &relics = json::rec(_quote_ledger(state), "relics");
     const EconomyHooks &hooks = shipped_economy_hooks();
-    const double legacy = hooks.relic_legacy_factor(state);
+    const double legacy = hooks.relic_legacy_factor(db_, state);
     for (const RelicDef &def : content_->defs) {
         const int64_t level = std::min(capped(json::rec(relics, def.id), "level"), content_->relic_cap);
         double value = relic_value(def.id, level) * (1.0 + hooks.relic_legacy_percent(state, def.id) / 100.0);

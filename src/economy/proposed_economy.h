@@ -117,6 +117,7 @@ private:
                         const std::vector<int64_t> &added) const;
     List _outcomes(GameState &game, std::string_view category, int64_t level) const;
 
+    const ContentDB *db_ = nullptr;
     const Content *content_ = nullptr; // the content database's, which outlives the game's parts
     std::unique_ptr<Memo> memo_;
 };

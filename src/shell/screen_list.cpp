@@ -6,6 +6,7 @@
 #include "economy/mailbox_ui.h"
 #include "economy/soul_forge_ui.h"
 #include "game/game_state.h"
+#include "progression/heros_legacy_ui.h"
 #include "progression/novice_diary_ui.h"
 #include "progression/quest_board_ui.h"
 #include "progression/raven_errands_ui.h"
@@ -164,6 +165,10 @@ void MainScreen::_register_screens() {
     });
     _screens.add_window("relic_hall", [](ScreenHost &host) { economy_summon_panel::show_relic_hall(host); });
     _screens.add_window("soul_forge", soul_forge_ui::show);
+    _screens.add_window("heros_legacy", heros_legacy_ui::show);
+    _screens.add_window("legacy_inheritor", heros_legacy_ui::inheritor_panel);
+    _screens.add_window("legacy_relic",
+                        [](ScreenHost &host) { heros_legacy_ui::relic_card(host, "relic_cinder"); });
     _screens.add_window("look_preview", [](ScreenHost &host) {
         const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
         look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));

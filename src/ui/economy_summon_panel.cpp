@@ -4,6 +4,7 @@
 #include "economy/proposed_economy.h"
 #include "engine/containers.h"
 #include "game/game_state.h"
+#include "progression/heros_legacy_ui.h"
 #include "ui/relic_icons.h"
 #include "ui/screen_content.h"
 #include "ui/screen_host.h"
@@ -39,6 +40,12 @@ void show_relic_hall(ScreenHost &host) {
         // A relic never raised is shown muted.
         card.state.assign(level > 0 ? "" : "done");
         window_kit::list_card(host, *box, card);
+    }
+    if (HBoxContainer *actions = window_kit::_page_actions(host)) {
+        auto legacy = host._small_button(
+            LEGACY_TEXT, [&host] { heros_legacy_ui::show(host); }, false, 230, 80);
+        legacy->set_name(OPEN_LEGACY);
+        actions->add_child(std::move(legacy));
     }
 }
 
