@@ -31,6 +31,7 @@
 #include "progression/drill_ledger.h"
 #include "progression/dungeons.h"
 #include "progression/growth_points.h"
+#include "progression/memory_tree.h"
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
 #include "progression/skill_brands.h"
@@ -64,6 +65,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     dungeons::TABLES_CONTENT,
     growth_points::CONTENT,
     drill_ledger::CONTENT,
+    memory_tree::CONTENT,
     morvane_lore::CONTENT,
     skill_mods::CONTENT,
     skill_progression::CONTENT,
