@@ -47,6 +47,16 @@ int64_t tree_whole(double v) {
     return std::isfinite(v) ? int64_t(std::llround(v)) : 0;
 }
 
+// A node's text in the player's language.
+std::string tree_node_title(const Control &near, const memory_tree::Node &n) {
+    if (n.reward_node)
+        return ui_kit::tr_text(near, "Memory milestone");
+    const std::string where = n.mode != 0 ? " · " + ui_kit::tr_text(near, "DUNGEON") : std::string();
+    return fill(ui_kit::tr_text(near, "%s +%d%%%s"),
+                {ui_kit::tr_text(near, tree_bonus_label(memory_tree::buff_name(n.buff))), tree_whole(n.value),
+                 where});
+}
+
 // Runs an operation as the player's action, then builds the window again from the state it left.
 void tree_act(ScreenHost &host, std::function<Dict(GameState &)> op) {
     GameState *game = host.game();
@@ -139,7 +149,7 @@ void tree_growing(ScreenHost &host, VBoxContainer &box, const memory_tree::Readi
     const ContentDB *db = game.data().get();
     const memory_tree::Node *n = memory_tree::node(db, r.work_index);
     const std::string what = r.work_index == memory_tree::BREAK_WORK ? ui_kit::tr_text(box, "Breakthrough")
-                             : n                                     ? node_text(*n)
+                             : n                                     ? tree_node_title(box, *n)
                                                                      : std::string("?");
     auto *row = box.make_child<HBoxContainer>("MemoryTreeGrowing");
     row->add_theme_constant_override("separation", window_kit::ROW_GAP);
@@ -207,7 +217,7 @@ void tree_node_rows(ScreenHost &host, VBoxContainer &box, const memory_tree::Rea
         auto *text = line->make_child<VBoxContainer>("RowText");
         text->set_h_size_flags(EXPAND_FILL);
         text->set_alignment(BoxAlign::Center);
-        auto title = ui_kit::plain_label(box, node_text(n), ui_kit::FONT_BODY, ui_kit::BONE);
+        auto title = ui_kit::plain_label(box, tree_node_title(box, n), ui_kit::FONT_BODY, ui_kit::BONE);
         title->set_name("RowTitle");
         ui_kit::hold(*title, ui_kit::FONT_BODY, 14);
         text->add_child(std::move(title));

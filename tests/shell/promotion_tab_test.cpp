@@ -13,6 +13,7 @@
 #include "progression/oath_inscriptions_ui.h"
 #include "progression/seal_mantles_ui.h"
 #include "shell/main_screen.h"
+#include "ui/help_sheet.h"
 #include "ui/promotion_page.h"
 #include "ui/window_kit.h"
 
@@ -291,4 +292,22 @@ TEST(MemoryTreeWindow, HeadGrowthTickAdvertBreakthroughAndDungeonRows) {
     EXPECT_EQ(dynamic_cast<Label *>(dungeon->find("RowTitle"))->text(), "Attack +4% · DUNGEON");
     EXPECT_EQ(t.text("MemoryNodeButton_1"), "DONE");
     t.run.shot("memory_tree_open");
+}
+
+TEST(MemoryTreeWindow, ItsHelpPageNamesTheAdvertsAndLeavingItReopensTheTree) {
+    Tab t;
+    t.awaken();
+    memory_tree_ui::show(t.host());
+    t.run.frames(2);
+    t.press("WindowHelp");
+    EXPECT_EQ(t.window(), help_sheet::NAME);
+    bool named = false;
+    for (Node *n : t.host().modal_box()->find_all("*"))
+        if (auto *l = dynamic_cast<Label *>(n))
+            named = named ||
+                    l->text().find("30 minutes off the growth, up to 5 times a day") != std::string::npos;
+    EXPECT_TRUE(named);
+    t.run.tap("WindowClose");
+    t.run.frames(1);
+    EXPECT_EQ(t.window(), memory_tree_ui::NAME);
 }
