@@ -1,7 +1,7 @@
 // The promotion tab: the memory tree's essence worked out over 2,000 first clears (once per change of
 // the clears), the promotion page's first frame over the shipped ranks, and whole frames of the hero
 // page on its "Promotion" tab with the page in its panel, fully redrawn on the software renderer at
-// 720 by 1280.
+// 720 by 1280, beside the same frames with the tab empty.
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/content_db.h"
@@ -90,5 +90,24 @@ void BM_HeroPagePromotionFrame720x1280(benchmark::State &state) {
     run.app.frame(FIXED_STEP);
 }
 BENCHMARK(BM_HeroPagePromotionFrame720x1280)->Unit(benchmark::kMillisecond);
+
+// The same frames with the tab's panel empty, for comparison.
+void BM_HeroPageEmptyTabFrame720x1280(benchmark::State &state) {
+    HeadlessGame &run = promotion_run();
+    MainScreen &host = *run.shell.screen();
+    Control *panel = promotion_panel(run);
+    if (!panel) {
+        state.SkipWithError("no hero page panel");
+        return;
+    }
+    if (Node *old = panel->find_child(promotion_page::NAME))
+        run.app.tree().free_later(panel->remove_child(old));
+    for (int i = 0; i < 8; ++i)
+        run.app.frame(FIXED_STEP);
+    headless_game::page_frames(state, run, {}, {}, 1 << 30);
+    host._navigate(MainScreen::ROUTE_BATTLE);
+    run.app.frame(FIXED_STEP);
+}
+BENCHMARK(BM_HeroPageEmptyTabFrame720x1280)->Unit(benchmark::kMillisecond);
 
 } // namespace

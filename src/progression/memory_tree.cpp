@@ -317,21 +317,23 @@ int64_t earned(const ContentDB *db, const Dict &state) {
     if (!t.loaded || t.essence.empty() || !db)
         return 0;
     int64_t sum = 0;
+    // Every run of 20 stages is one region: its region is asked for once per run.
+    int64_t block = -1, block_region = 0;
     for (const Value &v : json::list(state, "first_clears")) {
         const int64_t n = json::whole(v);
         if (n < 1 || n > TREE_COUNT_LIMIT)
             continue;
-        int64_t region = (n - 1) / PLACES;
-        int64_t place = (n - 1) % PLACES;
-        const StageRecord record = db->stage(int(n));
-        if (!record.empty()) {
-            const std::string id = json::text(*record, "region_id");
+        const int64_t place = (n - 1) % PLACES;
+        if ((n - 1) / PLACES != block) {
+            block = (n - 1) / PLACES;
+            block_region = block;
+            // The region the stage's record names, found without making the record.
+            const std::string id = json::text(db->region_for_stage(int(n)), "id");
             const size_t digits = id.find_last_not_of("0123456789");
             if (digits != std::string::npos && digits + 1 < id.size() && id.size() - digits <= 10)
-                region = std::max<int64_t>(0, std::stoll(id.substr(digits + 1)) - 1);
-            if (const int64_t local = json::whole(*record, "local_stage", 0); local >= 1 && local <= PLACES)
-                place = local - 1;
+                block_region = std::max<int64_t>(0, std::stoll(id.substr(digits + 1)) - 1);
         }
+        const int64_t region = block_region;
         const int64_t factor = t.essence_factor[size_t(place)];
         if (factor < 0)
             continue;
