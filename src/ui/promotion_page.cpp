@@ -20,6 +20,7 @@
 #include "ui/window_kit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace promotion_page {
@@ -33,8 +34,11 @@ constexpr Color PROMOTION_EDGE_CHALLENGE = Color::bytes(0xc9, 0x94, 0x47);
 constexpr Color PROMOTION_EDGE_CURRENT = Color::bytes(0x8a, 0x6a, 0x3a);
 constexpr Color PROMOTION_EDGE = Color::bytes(0x4a, 0x3b, 0x2b);
 
+// The short form keeps only the whole part below 1000, which would show 1.35 as 1: smaller
+// multipliers keep their two decimals.
 std::string promotion_times(double multiplier) {
-    return BigNumber::short_text(multiplier);
+    return std::fabs(multiplier) < 1000.0 ? window_kit::fmt_num(multiplier)
+                                          : BigNumber::short_text(multiplier);
 }
 
 // The hero's best stage.

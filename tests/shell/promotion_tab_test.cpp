@@ -179,6 +179,8 @@ TEST(PromotionPage, ARankNameIsDrawnInItsColour) {
     t.run.frames(6);
     auto *name = t.run.find<Label>("PromotionRankName");
     ASSERT_TRUE(name);
+    // Small multipliers keep their decimals.
+    EXPECT_EQ(t.text("PromotionMultiplier"), "ATK / HP  ×1.5");
     const Image shot = t.run.shot("promotion_page");
     const Rect2 r = name->global_rect();
     const Color want = promotion_page::tint(4);
