@@ -94,8 +94,21 @@ bool leaf(float x, float y) {
     return (blade && !vein) || stem;
 }
 
-const std::array<Icon, 7> &icons() {
-    static const std::array<Icon, 7> all = {{
+// A trunk under a round crown with two gaps for branches.
+bool tree(float x, float y) {
+    const bool trunk = std::abs(x) < 0.13f + 0.12f * std::max(0.0f, y - 0.6f) && y > 0.05f && y < 0.9f;
+    const bool crown = std::hypot(x, y + 0.25f) < 0.62f && !(std::abs(x) < 0.05f && y > -0.05f);
+    return trunk || crown;
+}
+
+// A four-pointed glint.
+bool glint(float x, float y) {
+    const float ax = std::abs(x), ay = std::abs(y);
+    return std::sqrt(ax) + std::sqrt(ay) < 1.0f;
+}
+
+const std::array<Icon, 9> &icons() {
+    static const std::array<Icon, 9> all = {{
         {"assets/presentation/ui/icons_px/currency_gold.png", rgb(241, 199, 102), coin},
         {"assets/presentation/icons/currency_exp.png", rgb(143, 211, 255), star},
         {"assets/presentation/icons/soul_splinter_v2.png", rgb(196, 120, 236), splinter},
@@ -103,6 +116,8 @@ const std::array<Icon, 7> &icons() {
         {"assets/presentation/ui/icons_px/currency_essence.png", rgb(92, 214, 168), drop},
         {"assets/presentation/ui/icons_px/currency_iron.png", rgb(150, 160, 172), ingot},
         {"assets/presentation/ui/icons_px/currency_craft_leaves.png", rgb(118, 190, 72), leaf},
+        {"assets/presentation/icons/memory_tree/memory_tree.png", rgb(126, 196, 150), tree},
+        {"assets/presentation/icons/memory_tree/memory_essence.png", rgb(150, 226, 236), glint},
     }};
     return all;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The placeholder gain icons of the encounter's gain feed: seven 32 × 32 pictures, one per currency
 // a kill or a payout shows (a coin, a star, a splinter, a sigil, a drop, an ingot, a leaf), each its
-// own shape and colour so the rows tell apart at a glance. Drawn by artgen into the packaged root.
+// own shape and colour so the rows tell apart at a glance; and the memory tree's tree and its Memory
+// Essence glint in the same style. Drawn by artgen into the packaged root.
 
 #include <string>
 #include <string_view>

@@ -34,6 +34,7 @@
 #include "progression/dungeons.h"
 #include "progression/growth_points.h"
 #include "progression/heros_legacy.h"
+#include "progression/memory_tree.h"
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
 #include "progression/skill_brands.h"
@@ -69,6 +70,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     growth_points::CONTENT,
     drill_ledger::CONTENT,
     heros_legacy::CONTENT,
+    memory_tree::CONTENT,
     morvane_lore::CONTENT,
     skill_mods::CONTENT,
     skill_progression::CONTENT,

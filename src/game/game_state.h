@@ -58,6 +58,7 @@ class QuestProgress;
 struct SpawnTemplate;
 struct LightFingerprintMemo;
 struct ActingSkillsMemo;
+struct MemoryTreeMemo;
 struct GrowthQuotes;
 namespace engraving {
 struct Rules;
@@ -662,6 +663,9 @@ public:
     // The training quotes' preview probe and memo (src/progression/growth_runtime.cpp), made at the
     // first use; main thread only.
     GrowthQuotes &growth_quotes() const;
+    // The memory tree's earned essence, kept until the first clears change
+    // (src/progression/memory_tree.cpp).
+    MemoryTreeMemo &memory_tree_memo() const;
     // The encounter flow table, read in src/game/game_state.cpp.
     const Dict &encounter_flow() const { return _encounter_flow; }
 
@@ -751,6 +755,7 @@ private:
     mutable std::shared_ptr<LightFingerprintMemo> _light_memo;
     mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
     mutable std::shared_ptr<GrowthQuotes> _growth_quotes;
+    mutable std::shared_ptr<MemoryTreeMemo> _memory_tree_memo;
 
     // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
     std::string _kill_wave_key;

@@ -4,6 +4,7 @@
 #include "presentation/legend_skill_view.h"
 
 #include "combat/battle_snapshot.h"
+#include "combat/combat_events.h"
 #include "game/game_state.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/damage_readout.h"

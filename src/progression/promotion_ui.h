@@ -1,13 +1,17 @@
 #pragma once
-// The promotion screens. Until the ceremony arrives, starting it is only logged. The defeat panel
-// shows the emblem of the player's rank; the stage map draws guardians with the boss portrait.
+// The promotion screens. Until the ceremony arrives, starting it is only logged, and until the trials
+// arrive their introduction says the feature is not available. The defeat panel shows the emblem of
+// the player's rank; the stage map draws guardians with the boss portrait; the promotion page draws
+// every rank's badge.
 
 #include "base/json.h"
 #include "engine/texture.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+class Control;
 class ScreenHost;
 
 namespace promotion_ui {
@@ -17,6 +21,11 @@ void show_ceremony(ScreenHost &host, int64_t rank);
 // saved rank, none without ranks.
 TextureRef emblem(int64_t rank_index, ScreenHost &host);
 TextureRef current_emblem(const Dict &state, ScreenHost &host);
+// The badge of rank index `index`, `pixels` square: a disc in the rank's colour under its emblem,
+// the disc alone without the packaged picture.
+std::unique_ptr<Control> badge(ScreenHost &host, int64_t index, float pixels);
+// Opens the introduction of the next promotion trial.
+void show_intro(ScreenHost &host);
 // A still portrait of a boss actor, `pixels` square. None until the ceremony draws its portraits:
 // callers show their stand-in.
 TextureRef boss_portrait(ScreenHost &host, std::string_view actor, int pixels);

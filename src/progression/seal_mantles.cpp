@@ -4,6 +4,8 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 
+#include <algorithm>
+
 // No mantle is owned before the mantle rules arrive.
 void SealMantles::apply_to_stats(HeroStats &stats, const Dict & /*state*/) const {
     Dict bonus;
@@ -19,6 +21,10 @@ Dict SealMantles::snapshot(const Dict & /*state*/, int64_t /*published*/) const 
 // Nothing can be owned yet, so every mantle is refused.
 Dict SealMantles::equip(GameState &game, std::string_view /*id*/, int64_t /*revision*/) const {
     return game._result(false, "Choose an owned mantle.");
+}
+
+int64_t SealMantles::awakening(const Dict &state) {
+    return std::clamp<int64_t>(json::whole(json::rec(state, "seal_mantles"), "awakening"), 0, 1'000'000);
 }
 
 Dict SealMantles::fingerprint(const Dict & /*state*/) const {

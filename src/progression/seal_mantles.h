@@ -29,6 +29,8 @@ public:
     Dict equip(GameState &game, std::string_view id, int64_t revision) const;
     // Counts a completed field cycle toward the daily weave; the weave arrives with the mantle rules.
     void record_field_cycle(GameState & /*game*/) const {}
+    // Awakening steps taken: the saved `awakening`, 0 when missing or not a whole number of 0 or more.
+    static int64_t awakening(const Dict &state);
     // The worn and owned mantles' power; empty when none.
     Dict fingerprint(const Dict &state) const;
     // True without `seal_mantles`; false when the content failed and the key is present; otherwise

@@ -1,11 +1,29 @@
 #include "progression/seal_mantles_ui.h"
 
+#include "engine/containers.h"
+#include "engine/widgets.h"
+#include "game/game_state.h"
+#include "progression/memory_tree_ui.h"
+#include "progression/seal_mantles.h"
+#include "ui/screen_host.h"
+#include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
 namespace seal_mantles_ui {
 
 void show(ScreenHost &host, int /*tab*/) {
-    window_kit::reward_info(host, Dict{{"type", "mantle"}}, NAME);
+    GameState *game = host.game();
+    VBoxContainer *box = window_kit::window(host, TITLE, NAME);
+    if (!box || !game)
+        return;
+    auto steps = ui_kit::filled_label(*box, "Awakening %d", {SealMantles::awakening(game->state())},
+                                      ui_kit::FONT_HEADER, ui_kit::GOLD);
+    steps->set_name("SealMantlesAwakening");
+    steps->set_h_size_flags(SizeFlags{Place::Center, false});
+    box->add_child(std::move(steps));
+    window_kit::center_body(*box);
+    window_kit::footer_button(
+        host, nullptr, "Memory Tree", [&host] { memory_tree_ui::show(host); }, true, "SealMantlesMemoryTree");
 }
 
 } // namespace seal_mantles_ui

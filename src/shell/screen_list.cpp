@@ -7,9 +7,12 @@
 #include "economy/soul_forge_ui.h"
 #include "game/game_state.h"
 #include "progression/heros_legacy_ui.h"
+#include "progression/memory_tree_ui.h"
 #include "progression/novice_diary_ui.h"
+#include "progression/oath_inscriptions_ui.h"
 #include "progression/quest_board_ui.h"
 #include "progression/raven_errands_ui.h"
+#include "progression/seal_mantles_ui.h"
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
 #include "ui/adventure_story_map.h"
@@ -21,8 +24,10 @@
 #include "ui/equipment_detail_ui.h"
 #include "ui/hero_profile_ui.h"
 #include "ui/look_preview_ui.h"
+#include "ui/promotion_page.h"
 #include "ui/reward_reveal.h"
 #include "ui/summon_reveal.h"
+#include "ui/window_kit.h"
 
 #include <string>
 #include <vector>
@@ -91,6 +96,12 @@ void open_first_bag_item(ScreenHost &host) {
     const List &inventory = json::list(game->state(), "inventory");
     if (!inventory.empty() && inventory.front().is_object())
         equipment_detail_ui::show_item(host, json::text(inventory.front().get_object(), "uid"));
+}
+
+// The promotion tab's page on its own, in a window of the page's width, for the layout walk.
+void open_promotion_page(ScreenHost &host) {
+    if (VBoxContainer *box = window_kit::window(host, "PROMOTION", "PromotionPageWindow"))
+        promotion_page::build(host, *box);
 }
 
 } // namespace
@@ -169,6 +180,11 @@ void MainScreen::_register_screens() {
     _screens.add_window("legacy_inheritor", heros_legacy_ui::inheritor_panel);
     _screens.add_window("legacy_relic",
                         [](ScreenHost &host) { heros_legacy_ui::relic_card(host, "relic_cinder"); });
+    // The promotion tab's windows, and its page.
+    _screens.add_window("memory_tree", memory_tree_ui::show);
+    _screens.add_window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); });
+    _screens.add_window("oath_inscriptions", oath_inscriptions_ui::show_page);
+    _screens.add_window("promotion_page", open_promotion_page);
     _screens.add_window("look_preview", [](ScreenHost &host) {
         const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
         look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));

@@ -1,0 +1,315 @@
+// The promotion tab's page and the windows it opens, headless on the shipped content with a manual
+// clock: the header, the gated entries, the ladder built in batches with the next rank in view, the
+// rank colours on screen, the memory tree window from its locked card to a growth sped up by a
+// scripted advert, the seal mantles window and the oath page.
+
+#include "cloud/plugin.h"
+#include "engine/containers.h"
+#include "engine/widgets.h"
+#include "game/game_state.h"
+#include "game_run.h"
+#include "progression/memory_tree.h"
+#include "progression/memory_tree_ui.h"
+#include "progression/oath_inscriptions_ui.h"
+#include "progression/seal_mantles_ui.h"
+#include "shell/main_screen.h"
+#include "ui/help_sheet.h"
+#include "ui/promotion_page.h"
+#include "ui/window_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace game_run;
+
+namespace {
+
+struct Tab {
+    Scratch data;
+    ManualClock clock{1'700'000'000'000.0};
+    GameRun run{data.str(), DRAVIK_PACK_DIR, nullptr, &clock};
+    PluginRegistry plugins;
+    std::shared_ptr<ScriptedPlugin> plugin = ScriptedPlugin::with_preset();
+
+    Tab() {
+        create(run);
+        plugins.add(plugin);
+        run.app().tree().set_service<PluginRegistry>(&plugins);
+    }
+    ~Tab() { run.app().tree().set_service<PluginRegistry>(nullptr); }
+    MainScreen &host() { return run.screen(); }
+    GameState &game() { return run.game(); }
+    std::string window() { return host().modal_box() ? host().modal_box()->name() : "<none>"; }
+    std::string toast() { return host().toast() ? host().toast()->tooltip : std::string(); }
+    std::string text(std::string_view name) {
+        if (auto *l = run.find<Label>(name))
+            return l->text();
+        if (auto *b = run.find<Button>(name))
+            return b->text();
+        return "<missing " + std::string(name) + ">";
+    }
+    void press(std::string_view name) {
+        auto *b = run.find<Button>(name);
+        ASSERT_TRUE(b) << name;
+        b->press();
+        b->release();
+        run.frames(1);
+    }
+    // The page in a window of its own, as the hero page's tab holds it.
+    VBoxContainer &page() {
+        host()._close_modal();
+        VBoxContainer *box = window_kit::window(host(), "PROMOTION", "PromotionPageWindow");
+        promotion_page::build(host(), *box);
+        return *box;
+    }
+    size_t ladder_rows() {
+        auto *ladder = run.find<VBoxContainer>(promotion_page::LADDER);
+        return ladder ? size_t(ladder->child_count()) : 0;
+    }
+    void awaken() {
+        game().state().rec_mut("seal_mantles")["awakening"] = 12;
+        List clears;
+        for (int64_t n = 1; n <= 40; ++n)
+            clears.emplace_back(n);
+        game().state()["first_clears"] = clears;
+    }
+};
+
+bool near_colour(Color a, Color b) {
+    return std::fabs(a.r - b.r) < 0.04f && std::fabs(a.g - b.g) < 0.04f && std::fabs(a.b - b.b) < 0.04f;
+}
+
+} // namespace
+
+TEST(PromotionPage, RankColoursFollowTheTableAndItsEnds) {
+    const struct {
+        int64_t index;
+        Color colour;
+    } cases[] = {{0, Color::bytes(0xb9, 0xb4, 0xab)},
+                 {9, Color::bytes(0xc9, 0xe3, 0xe8)},
+                 {26, Color::bytes(0xff, 0x4d, 0x5e)},
+                 {40, Color::bytes(0xff, 0x4d, 0x5e)},
+                 {-2, Color::bytes(0xb9, 0xb4, 0xab)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_TRUE(near_colour(promotion_page::tint(c.index), c.colour));
+    }
+}
+
+TEST(PromotionPage, HeaderEntriesAndALadderBuiltFourAheadThenSixAFrame) {
+    Tab t;
+    t.page();
+    EXPECT_EQ(t.text("PromotionRankName"), "Recruit I");
+    EXPECT_EQ(t.text("PromotionMultiplier"), "ATK / HP  ×1");
+    for (const char *entry : {"PromotionMantles", "PromotionOaths", "PromotionMemoryTree"})
+        EXPECT_TRUE(t.run.find(entry)) << entry;
+    EXPECT_EQ(t.ladder_rows(), 5u);
+    t.run.frames(1);
+    EXPECT_EQ(t.ladder_rows(), 11u);
+    t.run.frames(1);
+    EXPECT_EQ(t.ladder_rows(), 17u);
+    t.run.frames(3);
+    EXPECT_EQ(t.ladder_rows(), 27u);
+
+    // At the starting rank: no stage line on the first row, its check undimmed; rank 1 holds TRIAL.
+    auto *first = t.run.find("PromotionRank_0");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->find("RankStage"));
+    auto *earned = dynamic_cast<Control *>(first->find("RankEarned"));
+    ASSERT_TRUE(earned);
+    EXPECT_EQ(earned->tooltip, "Earned");
+    EXPECT_FLOAT_EQ(earned->modulate().a, 1.0f);
+    auto *second = t.run.find("PromotionRank_1");
+    ASSERT_TRUE(second && second->find("RankTrial"));
+    EXPECT_EQ(second->get_meta("row_state"), Value("challenge"));
+    auto *stage = dynamic_cast<Control *>(second->find("RankStage"));
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->tooltip, "Opens after Stage 0");
+    auto *third = t.run.find("PromotionRank_2");
+    ASSERT_TRUE(third && third->find("RankLocked"));
+
+    t.press("RankTrial");
+    EXPECT_EQ(t.toast(), "This feature is not available yet.");
+}
+
+TEST(PromotionPage, LeavingWhileRowsAreStillBuiltStopsTheBuild) {
+    Tab t;
+    t.page();
+    ASSERT_EQ(t.ladder_rows(), 5u);
+    t.host()._close_modal();
+    t.run.frames(6);
+    EXPECT_FALSE(t.run.find(promotion_page::LADDER));
+}
+
+TEST(PromotionPage, TheNextRankIsScrolledIntoViewAndTheLastRankHasNoFocus) {
+    Tab t;
+    t.game().state().rec_mut("promotion")["rank"] = 20;
+    t.page();
+    t.run.frames(4);
+    auto *row = t.run.find("PromotionRank_21");
+    ScrollContainer *scroll = t.host().modal_scroll();
+    ASSERT_TRUE(row && scroll);
+    const Rect2 view = scroll->global_rect();
+    const Rect2 r = row->global_rect();
+    EXPECT_GE(r.position.y, view.position.y);
+    EXPECT_LE(r.position.y + r.size.y, view.position.y + view.size.y + 0.5f);
+    EXPECT_GT(scroll->scroll_vertical(), 0.0f);
+
+    // Built again with the page scrolled: the scroll is left where the player put it.
+    scroll->set_scroll_vertical(40);
+    t.page();
+    t.run.frames(4);
+    EXPECT_EQ(t.host().modal_scroll()->scroll_vertical(), 40.0f);
+
+    Tab last;
+    last.game().state().rec_mut("promotion")["rank"] = 26;
+    last.page();
+    last.run.frames(8);
+    EXPECT_EQ(last.host().modal_scroll()->scroll_vertical(), 0.0f);
+    EXPECT_FALSE(last.run.find("RankTrial"));
+    EXPECT_FALSE(last.run.find("RankLocked"));
+}
+
+TEST(PromotionPage, ARankNameIsDrawnInItsColour) {
+    Tab t;
+    t.game().state().rec_mut("promotion")["rank"] = 4;
+    t.page();
+    t.run.frames(6);
+    auto *name = t.run.find<Label>("PromotionRankName");
+    ASSERT_TRUE(name);
+    // Small multipliers keep their decimals.
+    EXPECT_EQ(t.text("PromotionMultiplier"), "ATK / HP  ×1.5");
+    const Image shot = t.run.shot("promotion_page");
+    const Rect2 r = name->global_rect();
+    const Color want = promotion_page::tint(4);
+    bool found = false;
+    for (int y = int(r.position.y); y < int(r.position.y + r.size.y) && !found; ++y)
+        for (int x = int(r.position.x); x < int(r.position.x + r.size.x) && !found; ++x)
+            found = near_colour(shot.get_pixel(x, y), want);
+    EXPECT_TRUE(found);
+}
+
+TEST(PromotionPage, LockedEntriesExplainAndOpenEntriesOpenTheirWindows) {
+    Tab t;
+    t.page();
+    auto *tree = t.run.find<Control>("PromotionMemoryTree");
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->has_meta("locked"));
+    t.press("PromotionMemoryTree");
+    EXPECT_EQ(t.toast(), promotion_page::MEMORY_TREE_NEED);
+    EXPECT_EQ(t.window(), "PromotionPageWindow");
+    t.press("PromotionMantles");
+    EXPECT_EQ(t.window(), "PromotionPageWindow");
+
+    t.game().state()["level"] = 40;
+    t.game().state().rec_mut("promotion")["rank"] = 3;
+    t.awaken();
+    const struct {
+        const char *entry;
+        const char *window;
+        std::string title;
+    } cases[] = {{"PromotionMantles", seal_mantles_ui::NAME, seal_mantles_ui::TITLE},
+                 {"PromotionOaths", oath_inscriptions_ui::NAME, oath_inscriptions_ui::TITLE},
+                 {"PromotionMemoryTree", memory_tree_ui::NAME, memory_tree_ui::TITLE}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        t.page();
+        t.run.frames(1);
+        t.press(c.entry);
+        EXPECT_EQ(t.window(), c.window);
+        EXPECT_EQ(t.host().overlay_title(), c.title);
+        t.run.shot(std::string("promotion_entry_") + c.window);
+    }
+    // The mantles window leads on to the memory tree.
+    seal_mantles_ui::show(t.host());
+    t.run.frames(1);
+    EXPECT_EQ(t.text("SealMantlesAwakening"), "Awakening 12");
+    t.press("SealMantlesMemoryTree");
+    EXPECT_EQ(t.window(), memory_tree_ui::NAME);
+    oath_inscriptions_ui::show_page(t.host());
+    t.run.frames(1);
+    EXPECT_EQ(t.text("OathSigilAmount"), "0");
+}
+
+TEST(MemoryTreeWindow, ANewSaveShowsTheLockedCard) {
+    Tab t;
+    memory_tree_ui::show(t.host());
+    t.run.frames(2);
+    EXPECT_EQ(t.host().overlay_title(), "MEMORY TREE");
+    auto *card = t.run.find("LockedState");
+    ASSERT_TRUE(card);
+    bool need = false;
+    for (Node *n : card->find_all("*"))
+        if (auto *l = dynamic_cast<Label *>(n))
+            need = need || l->text() == memory_tree_ui::NEED;
+    EXPECT_TRUE(need);
+    EXPECT_FALSE(t.run.find("MemoryTreeHead"));
+    const Image shot = t.run.shot("memory_tree_locked");
+    EXPECT_GT(shot.width(), 0);
+}
+
+TEST(MemoryTreeWindow, HeadGrowthTickAdvertBreakthroughAndDungeonRows) {
+    Tab t;
+    t.awaken();
+    memory_tree_ui::show(t.host());
+    t.run.frames(2);
+    EXPECT_EQ(t.text("MemoryTreeLevel"), "Lv 1  ·  Breakthrough 0/5");
+    EXPECT_EQ(t.text("MemoryTreeBonuses"), "ATK +1%  HP +1%  Rec +1%  ·  Promotion +0%");
+    const int64_t earned = memory_tree::earned(t.game());
+    EXPECT_EQ(t.text("MemoryTreeEssence"), window_kit::fmt_num(double(earned)));
+    EXPECT_FALSE(t.run.find("MemoryTreeGrowing"));
+
+    // Node 1 is granted at once; node 2 grows for ten minutes.
+    t.press("MemoryNodeButton_1");
+    EXPECT_EQ(t.toast(), "Memory restored.");
+    t.press("MemoryNodeButton_2");
+    EXPECT_EQ(t.toast(), "Memory grows.");
+    EXPECT_EQ(t.text("MemoryTreeGrowth"), "Health +2%  ·  0:10:00");
+    EXPECT_TRUE(t.run.find<Button>("MemoryNodeButton_1")->disabled());
+    EXPECT_TRUE(t.run.find("MemoryTreeAdvert")->find("RedDot"));
+    EXPECT_EQ(t.text("MemoryTreeAdvert"), "AD -30m");
+    t.clock.advance_seconds(1);
+    t.run.frames(61);
+    EXPECT_EQ(t.text("MemoryTreeGrowth"), "Health +2%  ·  0:09:59");
+    t.run.shot("memory_tree_growing");
+
+    t.press("MemoryTreeAdvert");
+    t.run.frames(4);
+    EXPECT_EQ(t.toast(), "-30 min");
+    // The growth ended: reopening wrote it, and no growth line is left.
+    EXPECT_FALSE(t.run.find("MemoryTreeGrowing"));
+    EXPECT_EQ(json::whole(json::rec(json::rec(t.game().state(), memory_tree::KEY), "nodes"), "2"), 1);
+
+    // Six node levels open tree level 3 and its breakthrough; node 3 opens the dungeon-only node 5.
+    Dict &tree = t.game().state().rec_mut(memory_tree::KEY);
+    tree["nodes"] = Dict{{"1", 5}, {"2", 1}, {"3", 1}};
+    memory_tree_ui::show(t.host());
+    t.run.frames(2);
+    EXPECT_EQ(t.text("MemoryTreeLevel"), "Lv 3  ·  Breakthrough 0/5");
+    EXPECT_EQ(t.text("MemoryTreeBreakthrough"), "BREAKTHROUGH  ·  Promotion +5%  ·  1h");
+    auto *dungeon = t.run.find("MemoryNode_5");
+    ASSERT_TRUE(dungeon);
+    EXPECT_EQ(dynamic_cast<Label *>(dungeon->find("RowTitle"))->text(), "Attack +4% · DUNGEON");
+    EXPECT_EQ(t.text("MemoryNodeButton_1"), "DONE");
+    t.run.shot("memory_tree_open");
+}
+
+TEST(MemoryTreeWindow, ItsHelpPageNamesTheAdvertsAndLeavingItReopensTheTree) {
+    Tab t;
+    t.awaken();
+    memory_tree_ui::show(t.host());
+    t.run.frames(2);
+    t.press("WindowHelp");
+    EXPECT_EQ(t.window(), help_sheet::NAME);
+    bool named = false;
+    for (Node *n : t.host().modal_box()->find_all("*"))
+        if (auto *l = dynamic_cast<Label *>(n))
+            named = named ||
+                    l->text().find("30 minutes off the growth, up to 5 times a day") != std::string::npos;
+    EXPECT_TRUE(named);
+    t.run.tap("WindowClose");
+    t.run.frames(1);
+    EXPECT_EQ(t.window(), memory_tree_ui::NAME);
+}
