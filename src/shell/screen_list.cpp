@@ -9,6 +9,7 @@
 #include "progression/novice_diary_ui.h"
 #include "progression/quest_board_ui.h"
 #include "progression/raven_errands_ui.h"
+#include "progression/skill_mastery_ui.h"
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
 #include "ui/adventure_story_map.h"
@@ -164,6 +165,8 @@ void MainScreen::_register_screens() {
     });
     _screens.add_window("relic_hall", [](ScreenHost &host) { economy_summon_panel::show_relic_hall(host); });
     _screens.add_window("soul_forge", soul_forge_ui::show);
+    _screens.add_window("skill_mastery_tree", skill_mastery_ui::show);
+    _screens.add_window("skill_mastery_pages", skill_mastery_ui::show_pages);
     _screens.add_window("look_preview", [](ScreenHost &host) {
         const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
         look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));
