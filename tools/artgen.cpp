@@ -17,6 +17,7 @@
 #include "artgen_hud_icons.h"
 #include "artgen_legend_fx.h"
 #include "artgen_portraits.h"
+#include "artgen_mastery_art.h"
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
 #include "artgen_skill_fx.h"
@@ -220,6 +221,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_companions::write(source.string(), argv[2], frame_tabs))
         return failed;
     if (const int failed = artgen_portraits::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_mastery_art::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -7,6 +7,7 @@
 #include "game_run.h"
 #include "progression/skill_mastery.h"
 #include "progression/skill_mastery_ui.h"
+#include "ui/help_sheet.h"
 #include "ui/ui_kit.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,14 @@ TEST(SkillMasteryWindow, ClosedMasteryNamesItsRankAndMutesTheBoard) {
     EXPECT_FALSE(m.run.find<Button>("MasteryTreeNext")->disabled());
     for (int64_t i = 1; i <= 8; ++i)
         EXPECT_EQ(m.tile(i)->get_meta("node_state"), Value("closed")) << i;
+
+    // "?" opens the help page, whose back returns to the tree.
+    m.run.tap("SkillMasteryHelp");
+    m.run.frames(1);
+    EXPECT_TRUE(m.run.find(help_sheet::NAME));
+    m.run.back();
+    m.run.frames(1);
+    EXPECT_TRUE(m.run.find(ui::TREE_NAME));
 
     // The last grade disables ">"; "<" goes back and the tree remembers the grade it showed.
     const int64_t last = skill_mastery::grades(m.run.game().data().get());
@@ -201,6 +210,43 @@ TEST(SkillMasteryWindow, ThePagesWindowShowsPipsDamageAndAwaken) {
     EXPECT_EQ(skill_mastery::step(m.run.game().data().get(), m.run.game().state(), "fire"), 2);
     EXPECT_EQ(m.toast(), "Fire mastery · Awakening 2");
     EXPECT_TRUE(m.run.find(ui::PAGES_NAME));
+}
+
+TEST(SkillMasteryWindow, AFamilyNodeShowsTheFactorItsFamilyReaches) {
+    const ContentDB *db = nullptr;
+    for (bool learned : {false, true}) {
+        SCOPED_TRACE(learned);
+        // Node 5 of grade 1 awakens family 1, as node 21 of grade 3 does: either brings it to step 1.
+        // Unlearned, node 5 shows the step it would add; learned, the step it gave.
+        Mastery m(9, 20, nodes_record(learned ? Dict{{"5", 1}} : Dict{{"21", 1}}));
+        db = m.run.game().data().get();
+        m.run.tap(ui::NODE_PREFIX + std::string("5"));
+        m.run.frames(2);
+        ASSERT_TRUE(m.run.find("MasteryFamilyRow"));
+        const double factor = skill_mastery::step_damage(db, learned ? 1 : 2);
+        EXPECT_EQ(m.text("MasteryFamilyFactor"), "x" + ui::factor_text(factor));
+        for (const std::string &id : skill_mastery::tree(db).family("1")->skills)
+            EXPECT_TRUE(m.run.find("MasteryFamilySkill_" + id)) << id;
+    }
+}
+
+TEST(SkillMasteryWindow, AwakenExplainsARefusalAndAFullPageSaysSo) {
+    const Dict record{{"version", 1}, {"revision", 1}, {"pages", Dict{{"water", 5}}}};
+    Mastery m(9, 0, record);
+    m.run.tap("SkillMasteryPages");
+    m.run.frames(2);
+    auto *fire = dynamic_cast<Button *>(m.run.find("MasteryAwaken_fire"));
+    ASSERT_TRUE(fire);
+    EXPECT_TRUE(fire->disabled());
+    const int64_t cost = skill_mastery::doc(m.run.game().data().get()).awakenings[0].cost;
+    EXPECT_EQ(fire->tooltip, "Requires " + std::to_string(cost) + " Mastery points.");
+    auto *water = m.run.find("MasteryPage_water");
+    ASSERT_TRUE(water);
+    EXPECT_FALSE(water->find("MasteryAwaken_water"));
+    auto *full = dynamic_cast<Label *>(water->find("MasteryPageFull"));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->text(),
+              "Fully awakened · " + skill_mastery::doc(m.run.game().data().get()).awakenings.back().label);
 }
 
 TEST(SkillMasteryWindow, StepLabelsGiveTheMultipliers) {
