@@ -1,12 +1,14 @@
 // Skill mastery over the shipped content, headless on the dummy video driver: the damage factor one
 // cast reads, building the tree window of one grade with its first layout, and whole frames with the
-// tree window up, fully redrawn on the software renderer at 720 by 1280.
+// tree window up, fully redrawn on the software renderer at 720 by 1280, beside the same system screen
+// with an empty body.
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
 #include "progression/skill_mastery.h"
 #include "progression/skill_mastery_ui.h"
 #include "shell/shell.h"
+#include "ui/window_kit.h"
 
 #include "dummy_video.h"
 #include "headless_game.h"
@@ -73,5 +75,18 @@ void BM_TreeWindowFrame720x1280(benchmark::State &state) {
     run.app.frame(FIXED_STEP);
 }
 BENCHMARK(BM_TreeWindowFrame720x1280)->Unit(benchmark::kMillisecond);
+
+// The same system screen with an empty body: what the window's own frame costs beside the board.
+void BM_EmptySystemScreenFrame720x1280(benchmark::State &state) {
+    HeadlessGame &run = mastery_run();
+    MainScreen &host = *run.shell.screen();
+    window_kit::window(host, skill_mastery_ui::TITLE, skill_mastery_ui::TREE_NAME);
+    for (int i = 0; i < 3; ++i)
+        run.app.frame(FIXED_STEP);
+    headless_game::page_frames(state, run, {}, {}, 1 << 30);
+    host._close_modal();
+    run.app.frame(FIXED_STEP);
+}
+BENCHMARK(BM_EmptySystemScreenFrame720x1280)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -152,11 +152,15 @@ protected:
     void draw(Canvas &canvas) override {
         const Vec2 c = size() * 0.5f;
         const float r = std::min(size().x, size().y) * 0.5f - 6;
-        if (learned_ || selected_)
-            canvas.draw_circle(c, r + (selected_ ? 6 : 3), rim_.with_alpha(selected_ ? 0.45f : 0.3f), 40);
-        canvas.draw_circle(c, r, rim_, 40);
+        // Rings rather than stacked discs: the glow and the rim only cover their own band.
+        constexpr float TURN = 6.2831853f;
+        if (learned_ || selected_) {
+            const float glow = selected_ ? 6 : 3;
+            canvas.draw_arc(c, r + glow / 2, 0, TURN, 33, rim_.with_alpha(selected_ ? 0.45f : 0.3f), glow);
+        }
         canvas.draw_circle(c, r - 5,
-                           learned_ ? Color::bytes(0x3a, 0x2c, 0x20) : Color::bytes(0x24, 0x1c, 0x16), 40);
+                           learned_ ? Color::bytes(0x3a, 0x2c, 0x20) : Color::bytes(0x24, 0x1c, 0x16), 32);
+        canvas.draw_arc(c, r - 2.5f, 0, TURN, 33, rim_, 5);
     }
     void on_resized() override { queue_redraw(); }
 
