@@ -572,14 +572,16 @@ std::string family_of(const ContentDB *db, std::string_view id) {
 }
 
 int64_t family_step(const ContentDB *db, const Dict &state, std::string_view family) {
-    if (family.empty())
+    // Read on every damage cast: the key is compared as the number it writes.
+    const auto key = mastery_key_number(family);
+    if (!key)
         return 0;
     const Tree &t = tree(db);
     int64_t sum = 0;
     for (const auto &entry : json::rec(mastery_record(state), "nodes")) {
         const auto index = mastery_key_number(entry.key());
         const Node *n = index ? t.node(*index) : nullptr;
-        if (n && n->type == FAMILY_NODE && std::to_string(n->attack_type) == family)
+        if (n && n->type == FAMILY_NODE && n->attack_type == *key)
             sum = mastery_add(sum, mastery_whole(entry.value(), n->max));
     }
     return std::min(sum, doc(db).steps());
