@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "engine/canvas.h"
 #include "engine/containers.h"
+#include "engine/style_box.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
@@ -214,7 +215,8 @@ std::unique_ptr<Button> mastery_tile(const TreeView &v, const sm::Node &node) {
     const bool open = sm::node_open(v.db, state, node.i);
     const bool selected = node.i == v.selected;
     auto tile = std::make_unique<Button>(NODE_PREFIX + std::to_string(node.i));
-    const auto clear = wk::_cell_style(Color(0, 0, 0, 0), Color(0, 0, 0, 0), 0);
+    // Nothing drawn for the button itself: its disc and plate are the tile.
+    const auto clear = std::make_shared<StyleBoxEmpty>();
     for (const char *state_name : {"normal", "hover", "pressed", "hover_pressed", "disabled"})
         tile->add_theme_stylebox_override(state_name, clear);
     tile->set_custom_minimum_size({TILE_W, TILE_H});
@@ -250,11 +252,17 @@ std::unique_ptr<Button> mastery_tile(const TreeView &v, const sm::Node &node) {
         node.type == sm::FAMILY_NODE && !sm::tree(v.db).family(std::to_string(node.attack_type)) ? caption
         : node.type == sm::FAMILY_NODE ? "x" + factor_text(sm::step_damage(v.db, 1))
                                        : caption;
-    auto top = mastery_text(*v.host, first, ui_kit::FONT_BADGE, ui_kit::BONE, "MasteryNodeCaption");
+    // Without outlines: sixteen small labels on dark plates, drawn every frame of the board.
+    auto top = ui_kit::label(*v.host, first, ui_kit::FONT_BADGE, ui_kit::BONE, 0);
+    top->set_name("MasteryNodeCaption");
+    top->set_horizontal_alignment(TextAlign::Center);
     top->set_clip_text(true);
     lines->add_child(std::move(top));
-    lines->add_child(mastery_text(*v.host, fill("%d/%d", {level, node.max}), ui_kit::FONT_BADGE,
-                                  learned ? ui_kit::BONE : ui_kit::MUTED, "MasteryNodeLevel", false));
+    auto count = ui_kit::plain_label(*v.host, fill("%d/%d", {level, node.max}), ui_kit::FONT_BADGE,
+                                     learned ? ui_kit::BONE : ui_kit::MUTED);
+    count->set_name("MasteryNodeLevel");
+    count->set_horizontal_alignment(TextAlign::Center);
+    lines->add_child(std::move(count));
     return tile;
 }
 
