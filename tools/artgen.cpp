@@ -18,6 +18,7 @@
 #include "artgen_legacy.h"
 #include "artgen_legend_fx.h"
 #include "artgen_menu_plates.h"
+#include "artgen_mastery_art.h"
 #include "artgen_portraits.h"
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
@@ -226,6 +227,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_portraits::write(argv[2]))
         return failed;
     if (const int failed = artgen_menu_plates::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_mastery_art::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

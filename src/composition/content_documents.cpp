@@ -38,6 +38,7 @@
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
 #include "progression/skill_brands.h"
+#include "progression/skill_mastery.h"
 #include "progression/skill_mods.h"
 #include "progression/skill_progression.h"
 #include "progression/skill_stones.h"
@@ -76,6 +77,8 @@ constexpr ContentDocument DOCUMENTS[] = {
     skill_progression::CONTENT,
     skill_brands::CONTENT,
     skill_stones::CONTENT,
+    skill_mastery::CONTENT,
+    skill_mastery::TREE_CONTENT,
     beasts::RIDES_CONTENT,
     companion_options::LOOKS_CONTENT,
     stage_drop_reference::CONTENT,

@@ -13,6 +13,7 @@
 #include "progression/quest_board_ui.h"
 #include "progression/raven_errands_ui.h"
 #include "progression/seal_mantles_ui.h"
+#include "progression/skill_mastery_ui.h"
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
 #include "ui/adventure_story_map.h"
@@ -185,6 +186,8 @@ void MainScreen::_register_screens() {
     _screens.add_window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); });
     _screens.add_window("oath_inscriptions", oath_inscriptions_ui::show_page);
     _screens.add_window("promotion_page", open_promotion_page);
+    _screens.add_window("skill_mastery_tree", skill_mastery_ui::show);
+    _screens.add_window("skill_mastery_pages", skill_mastery_ui::show_pages);
     _screens.add_window("look_preview", [](ScreenHost &host) {
         const Dict &ready = paperdoll_look::swords(paperdoll_look::look(host.db()));
         look_preview_ui::show(host, ready.empty() ? std::string() : std::string(ready.begin()->key()));

@@ -8,6 +8,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/familiars_ui.h"
+#include "progression/skill_mastery_ui.h"
 #include "progression/skill_proficiency.h"
 #include "shell/route_pages.h"
 #include "ui/locked_entry.h"
@@ -35,13 +36,12 @@ void skills_heading(ScreenHost &host, VBoxContainer &page, GameState &game) {
     auto wraithkin = skills_entry(host, "Wraithkin", "SkillsWraithkin");
     wraithkin->pressed.connect([h] { familiars_ui::show(*h); });
     entries->add_child(std::move(wraithkin));
-    // The grounds and the mastery windows come later; their entries stand ready and only log.
+    // The grounds window comes later; its entry stands ready and only logs.
     auto refine = skills_entry(host, "Refine", "SkillsRefine");
     refine->pressed.connect([] { log_line::info("SKILLS_PAGE", "no refinement grounds window yet"); });
     entries->add_child(std::move(refine));
     auto mastery = skills_entry(host, "Mastery", "SkillsMastery");
-    locked_entry::gate(host, *mastery, "skill_mastery",
-                       [] { log_line::info("SKILLS_PAGE", "no skill mastery window yet"); });
+    locked_entry::gate(host, *mastery, "skill_mastery", [h] { skill_mastery_ui::show(*h); });
     entries->add_child(std::move(mastery));
 
     const ContentDB *db = host.db();
