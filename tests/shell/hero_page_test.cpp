@@ -368,6 +368,17 @@ TEST(HeroPage, OpeningASectionShowsItsTab) {
     }
 }
 
+TEST(HeroPage, ThePromotionTabHoldsTheRankPage) {
+    Hero h;
+    h.screen()._open_character_section(2);
+    h.settle();
+    ASSERT_TRUE(h.find("CharacterSectionPanel"));
+    EXPECT_TRUE(h.find("PromotionRankName"));
+    h.screen()._open_character_section(0);
+    h.settle();
+    EXPECT_FALSE(h.find("PromotionRankName"));
+}
+
 TEST(HeroPage, AFollowUpOfARebuiltPageIsDropped) {
     Hero h(5e6);
     for (int i = 0; i < 3; ++i) {

@@ -15,6 +15,7 @@
 #include "shell/route_pages.h"
 #include "ui/growth_panel.h"
 #include "ui/growth_points_panel.h"
+#include "ui/promotion_page.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/ui_kit.h"
@@ -52,8 +53,7 @@ void build_growth_section(ScreenHost &host, VBoxContainer &panel) {
 }
 
 void build_promotion_section(ScreenHost &host, VBoxContainer &panel) {
-    panel.add(ui_kit::label(host, "PROMOTION", ui_kit::FONT_HEADER, ui_kit::GOLD))
-        ->set_name("PromotionHeading");
+    promotion_page::build(host, panel);
 }
 
 } // namespace
