@@ -94,8 +94,31 @@ bool leaf(float x, float y) {
     return (blade && !vein) || stem;
 }
 
-const std::array<Icon, 7> &icons() {
-    static const std::array<Icon, 7> all = {{
+bool candle(float x, float y) {
+    // A wax stick with a flame over its wick.
+    const bool body = std::abs(x) < 0.3f && y > -0.2f && y < 0.88f;
+    const bool flame = std::hypot(x * 1.6f, y + 0.52f) < 0.3f ||
+                       in_polygon(x, y, {{0.0f, -0.95f}, {0.17f, -0.55f}, {-0.17f, -0.55f}});
+    return body || flame;
+}
+
+bool heart(float x, float y) {
+    // Two lobes over a point: the wyrm's ember heart.
+    const bool lobes = std::hypot(x - 0.33f, y + 0.3f) < 0.42f || std::hypot(x + 0.33f, y + 0.3f) < 0.42f;
+    const bool point = in_polygon(x, y, {{-0.74f, -0.2f}, {0.74f, -0.2f}, {0.0f, 0.85f}});
+    return lobes || point;
+}
+
+bool flask(float x, float y) {
+    // A round flask with a short neck and a stopper.
+    const bool bowl = std::hypot(x, y - 0.22f) < 0.62f;
+    const bool neck = std::abs(x) < 0.2f && y > -0.72f && y < -0.2f;
+    const bool stopper = std::abs(x) < 0.3f && y > -0.9f && y < -0.72f;
+    return bowl || neck || stopper;
+}
+
+const std::array<Icon, 12> &icons() {
+    static const std::array<Icon, 12> all = {{
         {"assets/presentation/ui/icons_px/currency_gold.png", rgb(241, 199, 102), coin},
         {"assets/presentation/icons/currency_exp.png", rgb(143, 211, 255), star},
         {"assets/presentation/icons/soul_splinter_v2.png", rgb(196, 120, 236), splinter},
@@ -103,6 +126,11 @@ const std::array<Icon, 7> &icons() {
         {"assets/presentation/ui/icons_px/currency_essence.png", rgb(92, 214, 168), drop},
         {"assets/presentation/ui/icons_px/currency_iron.png", rgb(150, 160, 172), ingot},
         {"assets/presentation/ui/icons_px/currency_craft_leaves.png", rgb(118, 190, 72), leaf},
+        {"assets/presentation/icons/ash_candle_v01.png", rgb(236, 160, 84), candle},
+        {"assets/presentation/icons/rift_candle_v01.png", rgb(170, 122, 236), candle},
+        {"assets/presentation/icons/grove_candle_v01.png", rgb(96, 184, 150), candle},
+        {"assets/presentation/icons/wyrmheart_ash.png", rgb(226, 92, 64), heart},
+        {"assets/presentation/icons/lantern_oil.png", rgb(240, 190, 80), flask},
     }};
     return all;
 }

@@ -47,7 +47,7 @@ constexpr std::pair<std::string_view, std::string_view> EMBER_ICONS[] = {
     {"wyrmheart_ash", "assets/presentation/icons/wyrmheart_ash.png"},
     {"wyrm_cinder", "assets/presentation/icons/wyrm_cinder.png"},
 };
-constexpr std::string_view SPLINTER_ICON = "assets/presentation/icons/soul_splinter.png";
+constexpr std::string_view SPLINTER_ICON = "assets/presentation/icons/soul_splinter_v2.png";
 constexpr std::string_view OIL_ICON = "assets/presentation/icons/lantern_oil.png";
 constexpr std::string_view PICKS = "dungeons_ui";
 
@@ -310,8 +310,8 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
 
     const int64_t top_mult = open ? std::max<int64_t>(1, json::whole(p, "max_mult", 1)) : 1;
     const int64_t mult = std::clamp<int64_t>(lobby_pick(host, "mult_pick", id, 1), 1, top_mult);
-    lobby_info(host, *info, *d, p, mult);
-    lobby_ad_entry(host, *info, id, on_enter);
+    lobby_info(host, box, *d, p, mult);
+    lobby_ad_entry(host, box, id, on_enter);
 
     const int64_t entries = json::whole(p, "entries");
     if (top_mult > 1)

@@ -6,6 +6,7 @@
 #include "economy/mailbox_ui.h"
 #include "economy/soul_forge_ui.h"
 #include "game/game_state.h"
+#include "progression/dungeons_ui.h"
 #include "progression/novice_diary_ui.h"
 #include "progression/quest_board_ui.h"
 #include "progression/raven_errands_ui.h"
@@ -122,6 +123,7 @@ void MainScreen::_register_screens() {
     });
 
     _screens.add_window("map", [](ScreenHost &host) { AdventureStoryMap::open(host); });
+    _screens.add_window("dungeon", [](ScreenHost &host) { dungeons_ui::show(host, "mourning_rift"); });
     _screens.add_window("mail", [](ScreenHost &host) { mailbox_ui::show(host); });
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });

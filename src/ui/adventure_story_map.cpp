@@ -23,8 +23,12 @@ AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
     auto *backdrop = made->make_child<ColorRect>("AdventureMapBackdrop");
     backdrop->set_color(Color::bytes(0x14, 0x10, 0x0c));
     backdrop->set_anchors_preset(LayoutPreset::FullRect);
-    auto *column = made->make_child<VBoxContainer>("AdventureMapEntries");
-    column->set_anchors_preset(LayoutPreset::Center);
+    // The entries scroll on a short screen.
+    auto *scroll = made->make_child<ScrollContainer>("AdventureMapScroll");
+    scroll->set_anchors_preset(LayoutPreset::FullRect);
+    scroll->set_horizontal_mode(ScrollMode::Off);
+    auto *column = scroll->make_child<VBoxContainer>("AdventureMapEntries");
+    column->set_h_size_flags(EXPAND_FILL);
     column->add_theme_constant_override("separation", 16);
     AdventureStoryMap *map = made.get();
     NodeRef self(map);
@@ -43,8 +47,10 @@ AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
             },
             false, 360, 72);
         button->set_name("MapEntry_" + id);
+        button->set_h_size_flags(SizeFlags{Place::Center, false});
         column->add(std::move(button));
     }
+    made->set_process(true);
     host.add(std::move(made));
     host.set_host_mark(HOST_MARK, map);
     return map;
@@ -55,6 +61,11 @@ void AdventureStoryMap::leave() {
         host_->set_host_mark(HOST_MARK, nullptr);
     host_ = nullptr;
     queue_free();
+}
+
+void AdventureStoryMap::process(double /*dt*/) {
+    if (host_ && host_->page_index() != ROUTE)
+        leave();
 }
 
 bool AdventureStoryMap::handle_notification(Notice /*notice*/) {

@@ -13,6 +13,7 @@ public:
     static constexpr const char *HOST_MARK = "sealed_mine_ui";
     // Below the host's windows, so a lobby opened from the map covers it.
     static constexpr int Z = 50;
+    static constexpr int ROUTE = 8;
 
     AdventureStoryMap() : Control("AdventureMapPrototype") {}
 
@@ -25,6 +26,10 @@ public:
     // True when the map has handled an application event (pause, resume, back, close) itself; the
     // map has no fight or story of its own yet, so the host handles them all.
     bool handle_notification(Notice notice);
+
+protected:
+    // Leaving the Map route leaves the map.
+    void process(double dt) override;
 
 private:
     ScreenHost *host_ = nullptr;
