@@ -63,6 +63,9 @@ void BM_DungeonTick(benchmark::State &st) {
     for (auto _ : st) {
         c.terminal_elapsed = 0.0;
         c.hero_hp = c.hero_max_hp;
+        // The rift boss's own patterns call in adds: the field stays at twelve.
+        if (c.enemies.size() > 12)
+            c.enemies.resize(12);
         w.game->tick(1.0 / 30.0);
         if (c.mode != FightMode::Dungeon) {
             st.SkipWithError("the run ended");
