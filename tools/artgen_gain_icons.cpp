@@ -107,8 +107,24 @@ bool glint(float x, float y) {
     return std::sqrt(ax) + std::sqrt(ay) < 1.0f;
 }
 
-const std::array<Icon, 9> &icons() {
-    static const std::array<Icon, 9> all = {{
+bool candle(float x, float y) {
+    // A wax stick with a flame over its wick.
+    const bool body = std::abs(x) < 0.3f && y > -0.2f && y < 0.88f;
+    const bool flame = std::hypot(x * 1.6f, y + 0.52f) < 0.3f ||
+                       in_polygon(x, y, {{0.0f, -0.95f}, {0.17f, -0.55f}, {-0.17f, -0.55f}});
+    return body || flame;
+}
+
+bool flask(float x, float y) {
+    // A round flask with a short neck and a stopper.
+    const bool bowl = std::hypot(x, y - 0.22f) < 0.62f;
+    const bool neck = std::abs(x) < 0.2f && y > -0.72f && y < -0.2f;
+    const bool stopper = std::abs(x) < 0.3f && y > -0.9f && y < -0.72f;
+    return bowl || neck || stopper;
+}
+
+const std::array<Icon, 13> &icons() {
+    static const std::array<Icon, 13> all = {{
         {"assets/presentation/ui/icons_px/currency_gold.png", rgb(241, 199, 102), coin},
         {"assets/presentation/icons/currency_exp.png", rgb(143, 211, 255), star},
         {"assets/presentation/icons/soul_splinter_v2.png", rgb(196, 120, 236), splinter},
@@ -118,6 +134,10 @@ const std::array<Icon, 9> &icons() {
         {"assets/presentation/ui/icons_px/currency_craft_leaves.png", rgb(118, 190, 72), leaf},
         {"assets/presentation/icons/memory_tree/memory_tree.png", rgb(126, 196, 150), tree},
         {"assets/presentation/icons/memory_tree/memory_essence.png", rgb(150, 226, 236), glint},
+        {"assets/presentation/icons/ash_candle_v01.png", rgb(236, 160, 84), candle},
+        {"assets/presentation/icons/rift_candle_v01.png", rgb(170, 122, 236), candle},
+        {"assets/presentation/icons/grove_candle_v01.png", rgb(96, 184, 150), candle},
+        {"assets/presentation/icons/lantern_oil.png", rgb(240, 190, 80), flask},
     }};
     return all;
 }

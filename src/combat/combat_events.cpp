@@ -184,6 +184,8 @@ Dict to_json(const ActionEvent &e) {
     Dict p;
     p["action"] = e.action;
     p["element"] = e.element;
+    if (!e.skill.empty())
+        p["skill"] = e.skill;
     return p;
 }
 
@@ -341,6 +343,22 @@ Dict to_json(const DungeonResultEvent &e) {
         p["reward"].as_object()["fraction"] = *e.fraction;
     if (e.message)
         p["message"] = *e.message;
+    if (!e.saved)
+        p["saved"] = false;
+    return p;
+}
+
+Dict to_json(const RiftLineEvent &e) {
+    Dict p;
+    p["lines"] = e.lines;
+    return p;
+}
+
+Dict to_json(const DungeonDropEvent &e) {
+    Dict p;
+    p["id"] = e.id;
+    p["mantle"] = e.mantle;
+    p["grade"] = e.grade;
     return p;
 }
 

@@ -164,6 +164,8 @@ struct ActionEvent {
     static constexpr std::string_view KIND = "action";
     std::string action = "attack";
     std::string element;
+    // The skill a rift boss used with its shift; "" for every other action.
+    std::string skill;
 };
 struct KnockbackEvent {
     static constexpr std::string_view KIND = "knockback";
@@ -326,6 +328,18 @@ struct DungeonStartEvent {
     static constexpr std::string_view KIND = "dungeon_start";
     std::string id;
 };
+// A rift line broke; `lines` is the new count.
+struct RiftLineEvent {
+    static constexpr std::string_view KIND = "rift_line";
+    int64_t lines = 0;
+};
+// A seal mantle dropped in a dungeon; granted when the run settles.
+struct DungeonDropEvent {
+    static constexpr std::string_view KIND = "dungeon_drop";
+    std::string id;
+    std::string mantle;
+    int64_t grade = 0;
+};
 // The side fights' ends the result screens wait for.
 struct DungeonResultEvent {
     static constexpr std::string_view KIND = "dungeon_result";
@@ -337,6 +351,8 @@ struct DungeonResultEvent {
     std::optional<double> fraction;
     // The run's own summary, for a run that words its outcome itself.
     std::optional<std::string> message;
+    // False when the settlement could not be saved: nothing was paid, so nothing may be doubled.
+    bool saved = true;
 };
 struct ArenaResultEvent {
     static constexpr std::string_view KIND = "arena_result";
@@ -395,7 +411,7 @@ using CombatEventVariant =
                  EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent, StageResultEvent,
                  WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
                  ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent,
-                 AdventureResultEvent, BrandProcEvent>;
+                 AdventureResultEvent, BrandProcEvent, RiftLineEvent, DungeonDropEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -435,6 +451,8 @@ Dict to_json(const StageResultEvent &e);
 Dict to_json(const BossAttempt &e);
 Dict to_json(const DungeonStartEvent &e);
 Dict to_json(const DungeonResultEvent &e);
+Dict to_json(const RiftLineEvent &e);
+Dict to_json(const DungeonDropEvent &e);
 Dict to_json(const ArenaResultEvent &e);
 Dict to_json(const AdvanceResultEvent &e);
 Dict to_json(const TrialResultEvent &e);

@@ -78,6 +78,34 @@ Dict to_json(const DungeonRun &r) {
         d["exp_drill"] = true;
     if (r.layers_broken != 0)
         d["layers_broken"] = r.layers_broken;
+    if (!r.reward.empty())
+        d["reward"] = r.reward;
+    if (!r.mantles.empty()) {
+        Dict mantles;
+        for (const auto &[id, n] : r.mantles)
+            mantles[id] = n;
+        d["mantles"] = std::move(mantles);
+    }
+    if (r.style)
+        d["style"] = *r.style;
+    if (r.weather != 0)
+        d["weather"] = r.weather;
+    if (r.shift_timer)
+        d["shift_timer"] = *r.shift_timer;
+    if (r.run_time != 0.0)
+        d["run_time"] = r.run_time;
+    if (!r.boss_id.empty())
+        d["boss_id"] = r.boss_id;
+    if (r.line_dealt != 0.0)
+        d["line_dealt"] = r.line_dealt;
+    if (r.line_overflow != 0.0)
+        d["line_overflow"] = r.line_overflow;
+    if (!r.attempt.empty())
+        d["attempt"] = r.attempt;
+    if (!r.week.empty())
+        d["week"] = r.week;
+    if (r.bar0 != 0.0)
+        d["bar0"] = r.bar0;
     if (!r.world_boss_id.empty())
         d["world_boss_id"] = r.world_boss_id;
     if (r.guild)
@@ -119,6 +147,20 @@ DungeonRun dungeon_run_from(const Dict &d) {
     r.xp_per_hit = json::num(d, "xp_per_hit");
     r.exp_drill = json::flag(d, "exp_drill");
     r.layers_broken = json::whole(d, "layers_broken");
+    r.reward = json::text(d, "reward");
+    for (const auto &entry : json::rec(d, "mantles"))
+        if (json::is_number(entry.value()))
+            r.mantles[std::string(entry.key())] = json::whole(entry.value());
+    r.style = dungeon_run_whole(d, "style");
+    r.weather = json::whole(d, "weather");
+    r.shift_timer = json::finite_of(d, "shift_timer");
+    r.run_time = json::num(d, "run_time");
+    r.boss_id = json::text(d, "boss_id");
+    r.line_dealt = json::num(d, "line_dealt");
+    r.line_overflow = json::num(d, "line_overflow");
+    r.attempt = json::text(d, "attempt");
+    r.week = json::text(d, "week");
+    r.bar0 = json::num(d, "bar0");
     r.world_boss_id = json::text(d, "world_boss_id");
     r.guild = json::flag(d, "guild");
     r.bars = json::whole(d, "bars");

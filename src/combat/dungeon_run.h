@@ -7,6 +7,7 @@
 #include "base/json.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -42,11 +43,27 @@ struct DungeonRun {
     bool exp_drill = false;
     // A crystal run's layers broken.
     int64_t layers_broken = 0;
+    // An ember run's chosen currency, and the mantle copies a cave run has dropped so far.
+    std::string reward;
+    std::map<std::string, int64_t> mantles;
+    // A score boss's week style and weather; a rift's clocks. A lines run's boss, the damage dealt
+    // into the current line and what spilled past a broken line, not yet carried over.
+    std::optional<int64_t> style;
+    int64_t weather = 0;
+    std::optional<double> shift_timer;
+    double run_time = 0.0;
+    std::string boss_id;
+    double line_dealt = 0.0;
+    double line_overflow = 0.0;
     // A world or guild boss: which boss, the bars broken, the health lines left.
     std::string world_boss_id;
     bool guild = false;
     int64_t bars = 0;
     std::optional<int64_t> lines;
+    // The server's attempt token and week key, and the first bar's health.
+    std::string attempt;
+    std::string week;
+    double bar0 = 0.0;
     // A wanted hunt: its arena, region and quest, and whether its boss is up.
     std::string arena;
     int64_t region = 0;

@@ -176,6 +176,9 @@ Dict to_json(const Enemy &e) {
         d["rift_shield"] = text_of(*e.rift_shield);
     put(d, "layers", e.layers);
     put(d, "layers_max", e.layers_max);
+    put(d, "spirit_hp_cut_immune", e.spirit_hp_cut_immune);
+    put(d, "execute_immune", e.execute_immune);
+    put(d, "hp_ratio_immune", e.hp_ratio_immune);
     put(d, "mirror_x", e.mirror_x);
     if (e.arena_look) {
         Dict look{{"gender", e.arena_look->gender}, {"weapon", e.arena_look->weapon}};
@@ -269,6 +272,9 @@ Enemy enemy_from(const Dict &d) {
         e.rift_shield = element_from(json::text(d, "rift_shield"));
     e.layers = whole_if(d, "layers");
     e.layers_max = whole_if(d, "layers_max");
+    e.spirit_hp_cut_immune = flag_if(d, "spirit_hp_cut_immune");
+    e.execute_immune = flag_if(d, "execute_immune");
+    e.hp_ratio_immune = flag_if(d, "hp_ratio_immune");
     e.mirror_x = flag_if(d, "mirror_x");
     if (const Value *look = d.if_contains("arena_look"); look && look->is_object()) {
         const Dict &l = look->get_object();

@@ -105,6 +105,10 @@ struct Enemy {
     std::optional<Element> rift_shield;
     std::optional<int64_t> layers;
     std::optional<int64_t> layers_max;
+    // A dungeon's score boss shrugs off spirit health cuts, executes and health-ratio effects.
+    std::optional<bool> spirit_hp_cut_immune;
+    std::optional<bool> execute_immune;
+    std::optional<bool> hp_ratio_immune;
     // Drawn facing the other way (a rival standing in for a hero).
     std::optional<bool> mirror_x;
     // An arena rival's look as another player's snapshot gives it, unchecked: the view reads it

@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class ContentDB;
 class GameState;
+struct DungeonRun;
 struct Enemy;
 
 namespace dungeons {
@@ -33,6 +35,35 @@ inline constexpr int64_t RIFT_WEEK_EPOCH = 345'600;
 inline constexpr int64_t RIFT_WEEK_SECONDS = 604'800;
 inline constexpr int64_t RIFT_WEEK_OFFSET = 1;
 inline constexpr int64_t RIFT_STYLES = 3;
+
+// The rift boss's elements, its shifts and weathers, and the skill each element brings in style 0.
+inline constexpr std::array<std::string_view, 4> RIFT_ELEMENTS{"fire", "water", "wind", "earth"};
+inline constexpr double RIFT_SHIFT_SECONDS = 5.0;
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 4> RIFT_WEATHER{{
+    {"Bloom", "earth"},
+    {"Heatwave", "fire"},
+    {"Gale", "wind"},
+    {"Eternal Snow", "water"},
+}};
+inline constexpr double RIFT_WEATHER_SECONDS = 25.0;
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 4> RIFT_SKILLS{{
+    {"fire", "Pillar of Fire"},
+    {"water", "Dancing Waves"},
+    {"wind", "Skyfall Rush"},
+    {"earth", "Whole Recovery"},
+}};
+inline constexpr double RIFT_PILLAR_FACTOR = 3.0;
+inline constexpr double RIFT_PILLAR_GROWTH_SECONDS = 20.0;
+inline constexpr double RIFT_WAVES_SECONDS = 2.0;
+inline constexpr double RIFT_RUSH_FACTOR = 2.0;
+// The world boss's first bar is a share of its full health; each further bar grows by a factor.
+inline constexpr double WB_FIRST_BAR = 0.02;
+inline constexpr double WB_BAR_GROWTH = 1.1;
+// Runaway loops stop here: bars and lines broken by one hit.
+inline constexpr int64_t WB_BAR_ROUNDS = 5'000;
+inline constexpr int64_t RIFT_LINE_ROUNDS = 200;
+// A run hands the fight back this long after its result.
+inline constexpr double RESTART_SECONDS = 2.0;
 
 enum class Kind { Training, ScoreBoss, Crystal, Drill, WorldBoss };
 
@@ -115,12 +146,20 @@ void on_damage(GameState &game, Enemy &enemy, double actual, double amount);
 // A crystal run's layered enemy just brought to 0 health with more than one layer left loses a layer
 // and stands again at full health; the run counts the layer. Nothing otherwise.
 void break_layer_now(GameState &game, Enemy &enemy);
-// Entry from a field fight; a result record.
+// Entry from a field fight at `depth` (0 or past the deepest open one: the deepest); a result
+// record. The entries are spent and saved before the fight is taken over.
 Dict enter(GameState &game, std::string_view id, int64_t mult = 1, bool exp_drill = false,
-           std::string_view reward = "");
-// The open world boss attempt, empty when none runs.
+           std::string_view reward = "", int64_t depth = 0);
+// The world or guild boss `boss_id` of the server's attempt; nothing is spent or saved.
+Dict enter_world_boss(GameState &game, std::string_view attempt, std::string_view week,
+                      std::string_view boss_id, bool guild = false);
+// The open world boss attempt {id, guild, attempt, week, damage, bars, hits}, empty when none runs
+// or it has been settled.
 Dict boss_attempt(GameState &game);
 std::string boss_event(const Dict &attempt);
+// The health of a rift line and of a world boss bar.
+double rift_line_hp(const GameState &game, int64_t level, int64_t line);
+double world_boss_bar_hp(const DungeonRun &run, int64_t bar);
 // Ends a dungeon run and settles it by its kind.
 void finish(GameState &game, bool success);
 
@@ -182,4 +221,7 @@ inline constexpr SideModeFinish DUNGEON_FINISH{FightMode::Dungeon, finish_side_m
 namespace wanted_hunts {
 // Settles a running hunt as lost.
 void abandon(GameState &game);
+// A hunt's own step after the dead are removed, and its settlement; nothing until the hunts arrive.
+void after_remove(GameState &game);
+void settle(GameState &game, bool success);
 } // namespace wanted_hunts

@@ -23,6 +23,10 @@ Dict runes::on_kill(GameState & /*game*/, int64_t /*stage*/) {
 
 void runes::follow_blade(GameState & /*game*/, std::string_view /*from_id*/, std::string_view /*to_id*/) {}
 
+Dict runes::dungeon_drop(GameState & /*game*/, std::string_view /*dungeon_id*/, bool /*success*/) {
+    return {};
+}
+
 std::string runes::drop_text(const Dict &drop) {
     std::string out;
     auto add = [&out](const std::string &part) {

@@ -23,6 +23,8 @@ Dict on_stage_clear(GameState &game, int64_t stage, bool first, std::string_view
                     std::string_view boss_id);
 // The rune drop of one field kill, {runes, salt} or empty; drawn from the runes' own stream.
 Dict on_kill(GameState &game, int64_t stage);
+// The rune drop of a settled dungeon run, {runes, salt} or empty; empty until the rune rules arrive.
+Dict dungeon_drop(GameState &game, std::string_view dungeon_id, bool success);
 // "+… rune, +%d Grave Salt" for a drop; "" for an empty one.
 std::string drop_text(const Dict &drop);
 // Moves the runes socketed in the collection blade `from_id` to the newly equipped `to_id`.

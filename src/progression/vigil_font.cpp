@@ -14,6 +14,8 @@ bool valid(const Dict &state, SaveCheck &check) {
 
 namespace vigil_font {
 
+void credit_oil(GameState & /*game*/, double /*oil*/) {}
+
 void apply_to_hero(GameState &game, HeroStats &stats) {
     apply(game.state(), stats);
 }

@@ -13,6 +13,11 @@
 namespace vigil_font {
 void apply(const Dict &state, HeroStats &stats);
 
+// The font's lantern oil cap, and a credit of oil won elsewhere. Until the font's levels arrive it
+// keeps nothing.
+inline constexpr double OIL_CAP = 9'000'000'000'000'000.0;
+void credit_oil(GameState &game, double oil);
+
 inline constexpr std::string_view KEY = "vigil_font";
 
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.

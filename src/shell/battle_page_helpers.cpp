@@ -125,7 +125,11 @@ std::string MainScreen::_battle_region_id() const {
             std::string boss = c.dungeon.world_boss_id;
             if (boss.starts_with("boss_"))
                 boss.erase(0, 5);
-            return "dungeon_" + boss;
+            // The id came from the server: only a plain one may name a region.
+            const bool plain = !boss.empty() && std::all_of(boss.begin(), boss.end(), [](char ch) {
+                return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
+            });
+            return plain ? "dungeon_" + boss : "region_01";
         }
         return "dungeon_" + c.dungeon.id;
     }

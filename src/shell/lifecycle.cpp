@@ -49,6 +49,13 @@ bool MainScreen::_advert_showing() const {
     return advert_showing ? advert_showing() : ad_service::showing();
 }
 
+void MainScreen::set_host_mark(std::string_view key, Node *node) {
+    if (node)
+        host_marks[std::string(key)] = NodeRef(node);
+    else if (auto it = host_marks.find(key); it != host_marks.end())
+        host_marks.erase(it);
+}
+
 void MainScreen::_application_event(Notice notice) {
     // 1. A language change drops the toast shown in the old language.
     if (notice == Notice::LanguageChanged && _toast && _toast->is_visible()) {

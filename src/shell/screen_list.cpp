@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "progression/heros_legacy_ui.h"
 #include "progression/memory_tree_ui.h"
+#include "progression/dungeons_ui.h"
 #include "progression/novice_diary_ui.h"
 #include "progression/oath_inscriptions_ui.h"
 #include "progression/quest_board_ui.h"
@@ -135,6 +136,7 @@ void MainScreen::_register_screens() {
     });
 
     _screens.add_window("map", [](ScreenHost &host) { AdventureStoryMap::open(host); });
+    _screens.add_window("dungeon", [](ScreenHost &host) { dungeons_ui::show(host, "mourning_rift"); });
     _screens.add_window("mail", [](ScreenHost &host) { mailbox_ui::show(host); });
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });

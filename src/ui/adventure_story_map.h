@@ -1,7 +1,8 @@
 #pragma once
-// The adventure story map: the full-screen adventure map opened over the host. It registers itself
-// on the host under `HOST_MARK` while open. The map is built with the adventure; until then
-// opening it opens nothing.
+// The adventure story map: the full-screen adventure map opened over the host from the dock's Map
+// button. It registers itself on the host under `HOST_MARK` while open. Until the map's board
+// arrives it shows one entry per unlocked dungeon, each opening that dungeon's lobby; a run entered
+// from the lobby closes the map.
 
 #include "engine/control.h"
 
@@ -10,6 +11,9 @@ class ScreenHost;
 class AdventureStoryMap : public Control {
 public:
     static constexpr const char *HOST_MARK = "sealed_mine_ui";
+    // Below the host's windows, so a lobby opened from the map covers it.
+    static constexpr int Z = 50;
+    static constexpr int ROUTE = 8;
 
     AdventureStoryMap() : Control("AdventureMapPrototype") {}
 
@@ -22,4 +26,11 @@ public:
     // True when the map has handled an application event (pause, resume, back, close) itself; the
     // map has no fight or story of its own yet, so the host handles them all.
     bool handle_notification(Notice notice);
+
+protected:
+    // Leaving the Map route leaves the map.
+    void process(double dt) override;
+
+private:
+    ScreenHost *host_ = nullptr;
 };

@@ -142,6 +142,11 @@ public:
         (void)box;
         (void)extra;
     }
+    // A screen that must hear the host's notifications first registers under `key`; null removes it.
+    virtual void set_host_mark(std::string_view key, Node *node) {
+        (void)key;
+        (void)node;
+    }
     virtual void close_chat_for_result() = 0;
     // Above 0: the display order of every window opened from now on (a frame over the fight).
     virtual void set_modal_floor(int z) = 0;

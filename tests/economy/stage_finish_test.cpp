@@ -652,7 +652,7 @@ TEST(StageFinish, SideModesSettleTheirOwnEncounter) {
     };
     const std::vector<Row> rows = {
         {"trial", true, "won", 2.5, nullptr, true},       {"trial", false, "failed", 2.5, nullptr, true},
-        {"dungeon", true, "won", 2.0, nullptr, true},     {"dungeon", false, "won", 2.0, nullptr, true},
+        {"dungeon", true, "won", 2.0, "complete", true},  {"dungeon", false, "won", 2.0, "complete", true},
         {"advance", true, "won", 2.0, "complete", false}, {"advance", false, "won", 2.0, "failed", false},
     };
     for (const Row &row : rows) {

@@ -216,8 +216,10 @@ TEST(DrillLedgerDrill, TheYardsEndSettlesALessonAndSavesIt) {
     game->combat().dungeon = run;
     dungeons::finish(*game, true);
     EXPECT_EQ(drill_ledger::sp(g.db(), game->state()), 70);
-    ASSERT_FALSE(g.events().empty());
-    EXPECT_EQ(g.events().back(), "SP 70 / 100 · +2 Growth");
+    const auto &sent = g.economy.f->rec.combat;
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().first, "dungeon_result");
+    EXPECT_EQ(json::text(sent.back().second, "message"), "SP 70 / 100 · +2 Growth");
     EXPECT_FALSE(game->has_pending_save());
 }
 

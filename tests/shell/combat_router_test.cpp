@@ -13,6 +13,7 @@
 #include "presentation/atlas_audio.h"
 #include "presentation/battle_view.h"
 #include "progression/dungeons.h"
+#include "progression/dungeons_ui.h"
 #include "shell/atlas_main.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
@@ -682,6 +683,8 @@ TEST_F(Router, DungeonResultSheets) {
         EXPECT_EQ(s.rewards, row.rows);
         sheet()->_confirm();
         EXPECT_FALSE(sheet()->showing());
+        // A known dungeon's lobby came back over the page.
+        host->_close_modal();
     }
 }
 
@@ -695,8 +698,11 @@ TEST_F(Router, AFailedDrillStillWaitsTheLossBeat) {
 }
 
 TEST_F(Router, ClosingADungeonSheetReopensTheLobbyOnlyWhenNothingElseWaits) {
-    log_line::TestSink logs;
     ScreenProbe(*host).result_beat_enabled() = false;
+    auto lobby = [&] {
+        Node *window = host->find(dungeons_ui::WINDOW);
+        return window && !window->queued_for_freeing();
+    };
     const Dict run{{"id", "vigil_grove"}, {"success", true}, {"reward", Dict{{"gold", 10}}}};
     struct Row {
         const char *what;
@@ -714,29 +720,28 @@ TEST_F(Router, ClosingADungeonSheetReopensTheLobbyOnlyWhenNothingElseWaits) {
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
-        logs.clear();
         route("dungeon_result", run);
         row.before_close();
         sheet()->_confirm();
-        EXPECT_EQ(logs.contains("DUNGEON_LOBBY vigil_grove"), row.lobby);
+        EXPECT_EQ(lobby(), row.lobby);
         ScreenProbe(*host).boss_result_pending() = Dict{};
         host->close_window();
+        host->_close_modal();
     }
     // Two sheets: the first closes onto the second, and only the last reopens the lobby.
-    logs.clear();
     route("dungeon_result", run);
     route("dungeon_result", run);
     EXPECT_EQ(sheet()->_queue().size(), 1u);
     sheet()->_confirm();
-    EXPECT_FALSE(logs.contains("DUNGEON_LOBBY"));
+    EXPECT_FALSE(lobby());
     EXPECT_TRUE(sheet()->showing());
     sheet()->_confirm();
-    EXPECT_TRUE(logs.contains("DUNGEON_LOBBY vigil_grove"));
+    EXPECT_TRUE(lobby());
+    host->_close_modal();
     // A dungeon without a definition has no lobby to go back to.
-    logs.clear();
     route("dungeon_result", {{"id", "no_such"}, {"success", true}});
     sheet()->_confirm();
-    EXPECT_FALSE(logs.contains("DUNGEON_LOBBY"));
+    EXPECT_FALSE(lobby());
 }
 
 TEST_F(Router, SideResultsGoToTheirScreens) {

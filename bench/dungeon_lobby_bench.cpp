@@ -1,0 +1,75 @@
+// The dungeon lobby on the game screen: building "DungeonWindow" and laying it out, and the whole
+// frame with the lobby up, redrawn in full on the software renderer at 720 × 1280.
+#include "dummy_video.h"
+#include "engine/canvas_item.h"
+#include "engine/render_backend.h"
+#include "engine/tree.h"
+#include "engine/ui.h"
+#include "headless_game.h"
+#include "progression/dungeons_ui.h"
+#include "shell/main_screen.h"
+#include "shell/shell.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The game up over a save that has opened every dungeon.
+HeadlessGame &lobby_run() {
+    static std::unique_ptr<HeadlessGame> game = [] {
+        dummy_video();
+        const std::string dir = headless_game::new_game_save("dungeon_lobby", [](Dict &state) {
+            state["highest_stage"] = 200;
+            state["level"] = 40;
+        });
+        auto g = std::make_unique<HeadlessGame>(dir);
+        g->app.start();
+        for (int i = 0; i < 4; ++i)
+            g->app.frame(FIXED_STEP);
+        return g;
+    }();
+    return *game;
+}
+
+void BM_DungeonWindowBuild(benchmark::State &state) {
+    HeadlessGame &r = lobby_run();
+    MainScreen &host = *r.shell.screen();
+    for (auto _ : state) {
+        dungeons_ui::show(host, "mourning_rift");
+        if (UiContext *ui = host.ui())
+            ui->run_layout();
+        state.PauseTiming();
+        host._close_modal();
+        r.app.tree().flush_frees();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DungeonWindowBuild)->Unit(benchmark::kMillisecond);
+
+void BM_DungeonLobbyFrame(benchmark::State &state) {
+    HeadlessGame &r = lobby_run();
+    MainScreen &host = *r.shell.screen();
+    Tree &tree = r.app.tree();
+    auto backend = SdlRenderBackend::software(720, 1280);
+    if (!backend)
+        return state.SkipWithError("no software renderer");
+    CanvasPainter painter;
+    painter.set_full_redraws(true);
+    tree.set_render_pass([&] {
+        painter.paint(tree.root(), *backend, BLACK);
+        backend->end_frame();
+    });
+    dungeons_ui::show(host, "mourning_rift");
+    tree.step(FIXED_STEP);
+    for (auto _ : state)
+        tree.step(FIXED_STEP);
+    state.counters["draw_calls"] = backend->stats().draw_calls;
+    tree.set_render_pass({});
+    host._close_modal();
+}
+BENCHMARK(BM_DungeonLobbyFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
