@@ -65,7 +65,7 @@ void ledger_enter(ScreenHost &host, bool exp_drill) {
     GameState *game = host.game();
     if (!game)
         return;
-    const Dict result = dungeons::enter(*game, YARD, multiplier(host), exp_drill);
+    const Dict result = game->dungeon_enter(YARD, multiplier(host), exp_drill);
     host._close_modal();
     host._toast_message(json::text(result, "message"));
     if (json::flag(result, "ok"))

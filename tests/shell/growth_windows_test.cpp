@@ -144,13 +144,14 @@ TEST(DrillLedgerWindow, OverPointsSpendAndResetRebuildTheWindow) {
         << "the reset shows its price once a step is bought";
 }
 
-TEST(DrillLedgerWindow, TheDrillsAskTheYardAndALockedLedgerShowsWhatOpensIt) {
+TEST(DrillLedgerWindow, TheDrillsEnterTheYardAndALockedLedgerShowsWhatOpensIt) {
     Windows w;
     w.tap(growth_points_panel::LEDGER);
     ASSERT_TRUE(w.find(drill_ledger_ui::NAME));
     w.tap("DrillBegin");
     EXPECT_FALSE(w.find(drill_ledger_ui::NAME)) << "entering closes the window";
     EXPECT_NE(w.toast(), "") << "the yard's answer is shown";
+    EXPECT_EQ(w.screen().page_index(), ScreenHost::ROUTE_BATTLE) << "the yard opens on the battle page";
 
     Windows locked(1);
     ASSERT_FALSE(drill_ledger::unlocked(locked.game()));
