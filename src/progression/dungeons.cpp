@@ -626,6 +626,9 @@ Dict preview(const GameState &game, std::string_view id, int64_t depth) {
         out["level"] = level;
         out["boss_id"] = score_boss_id(game, id, level);
         out["reward_max"] = dungeon_score_reward(*d, level, 1.0) * clear;
+        // The ember pays Wyrm Cinder from the awakening's own table instead, when that reward is picked.
+        if (id == "unslain_ember")
+            out["cinder_max"] = wyrmblood::cinder_reward(db, level) * clear;
         out["reward_name"] = d->reward_name;
         if (d->line_seconds)
             out["per_line"] = dungeon_score_reward(*d, level, 1.0) * d->line_reward_fraction.value_or(0.0);
