@@ -45,13 +45,35 @@ std::string ledger_stat_icon(std::string_view id) {
     return LEDGER_ART;
 }
 
-std::unique_ptr<Button> ledger_help_button(ScreenHost &host) {
+// The numbers the ledger's help page fills in: the mentor, the levels of the first and last grades,
+// the yard's run length and free entries, and the current grade's mentor, points and EXP.
+Dict ledger_help_args(const ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game)
+        return {};
+    const ContentDB *db = game->data().get();
+    const drill_ledger::Ladder &ladder = drill_ledger::ladder_of(db);
+    const Dict &state = game->state();
+    const drill_ledger::Grade current = drill_ledger::row(db, drill_ledger::grade(db, state));
+    const std::vector<drill_ledger::Grade> &rows = drill_ledger::grades(db);
+    const int64_t last_grade = rows.empty() ? 0 : rows.back().grade - 1;
+    const dungeons::Dungeon *yard = dungeons::find(*game, YARD);
+    return Dict{{"mentor", ladder.mentor},
+                {"first", rows.empty() ? 0 : rows.front().next_level},
+                {"last", drill_ledger::row(db, last_grade).next_level},
+                {"seconds", yard && yard->seconds ? int64_t(*yard->seconds) : 0},
+                {"hp", BigNumber::short_text(current.mentor_hp)},
+                {"points", current.stat_points},
+                {"over", current.over_points},
+                {"xp", BigNumber::short_text(current.max_xp)},
+                {"free", yard && yard->free_entries ? *yard->free_entries : 0}};
+}
+
+// The ledger's "?" in `parent`: the help page with the ledger's numbers, whose back reopens the window.
+Button *ledger_help_button(ScreenHost &host, Control &parent) {
     ScreenHost *h = &host;
-    auto help = host._small_button(
-        "?", [h] { _help(*h); }, false, window_kit::HELP_SIDE, window_kit::HELP_SIDE);
-    help->set_name("DrillLedgerHelp");
-    help->tooltip = "Details";
-    return help;
+    return help_sheet::button(
+        host, parent, "drill_ledger", [h] { show(*h); }, ledger_help_args(host), "DrillLedgerHelp");
 }
 
 // Closes the window, runs the action and opens the window again from the game.
@@ -165,9 +187,7 @@ void show(ScreenHost &host) {
     const ContentDB *db = game->data().get();
     host.set_meta(LEDGER_MULT_MARK, multiplier(host));
     if (!drill_ledger::unlocked(*game)) {
-        auto help = ledger_help_button(host);
-        Button *placed = box->add(std::move(help));
-        dungeon_kit::header_button(host, *placed);
+        ledger_help_button(host, *box);
         dungeon_kit::scene_panel(*box, window_kit::Icon(SCENE_ART), {}, 0, 360, "DrillYardScene");
         const std::string gate =
             db ? content_unlocks::label(content_unlocks::gates(*db), "drill_ledger", db) : std::string();
@@ -180,11 +200,12 @@ void show(ScreenHost &host) {
     auto *corner = scene->make_child<HBoxContainer>("DrillYardCorner");
     corner->set_alignment(BoxAlign::End);
     corner->set_v_size_flags(SizeFlags{Place::Begin, false});
-    corner->add(ledger_help_button(host));
 
     const Dict advanced = drill_ledger::advance(*game);
     if (json::flag(advanced, "ok"))
         host._toast_message(json::text(advanced, "message"));
+    // After the advance, so the page's numbers are the new grade's.
+    ledger_help_button(host, *corner);
     const Dict &state = game->state();
     const drill_ledger::Ladder &ladder = drill_ledger::ladder_of(db);
 
@@ -255,27 +276,9 @@ void show(ScreenHost &host) {
 }
 
 void _help(ScreenHost &host) {
-    GameState *game = host.game();
-    if (!game)
-        return;
-    const ContentDB *db = game->data().get();
-    const drill_ledger::Ladder &ladder = drill_ledger::ladder_of(db);
-    const Dict &state = game->state();
-    const drill_ledger::Grade current = drill_ledger::row(db, drill_ledger::grade(db, state));
-    const std::vector<drill_ledger::Grade> &rows = drill_ledger::grades(db);
-    const int64_t last_grade = rows.empty() ? 0 : rows.back().grade - 1;
-    const dungeons::Dungeon *yard = dungeons::find(*game, YARD);
-    const Dict args{{"mentor", ladder.mentor},
-                    {"first", rows.empty() ? 0 : rows.front().next_level},
-                    {"last", drill_ledger::row(db, last_grade).next_level},
-                    {"seconds", yard && yard->seconds ? int64_t(*yard->seconds) : 0},
-                    {"hp", BigNumber::short_text(current.mentor_hp)},
-                    {"points", current.stat_points},
-                    {"over", current.over_points},
-                    {"xp", BigNumber::short_text(current.max_xp)},
-                    {"free", yard && yard->free_entries ? *yard->free_entries : 0}};
     ScreenHost *h = &host;
-    help_sheet::open(host, "drill_ledger", args, [h] { show(*h); });
+    if (host.game())
+        help_sheet::open(host, "drill_ledger", ledger_help_args(host), [h] { show(*h); });
 }
 
 } // namespace drill_ledger_ui

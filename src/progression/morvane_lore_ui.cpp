@@ -28,19 +28,6 @@ std::string lore_art(std::string_view chain) {
     return fill(CHAIN_ART, {std::string(chain)});
 }
 
-// The "?" row over a window's body: its help page, whose back reopens the window.
-void lore_help_row(ScreenHost &host, VBoxContainer &box) {
-    auto *row = box.make_child<HBoxContainer>("WindowHelpRow");
-    row->set_alignment(BoxAlign::End);
-    ScreenHost *h = &host;
-    auto help = host._small_button(
-        "?", [h] { help_sheet::open(*h, "morvane_lore", {}, [h] { show(*h); }); }, false,
-        window_kit::HELP_SIDE, window_kit::HELP_SIDE);
-    help->set_name("WindowHelp");
-    help->tooltip = "Details";
-    row->add(std::move(help));
-}
-
 std::unique_ptr<Button> lore_tile(ScreenHost &host, const GameState &game, std::string_view chain,
                                   int64_t grade, float px) {
     const morvane_lore::Document &d = morvane_lore::doc(game);
@@ -93,7 +80,8 @@ void show(ScreenHost &host) {
     redesign_d_kit::skin_deferred(*box);
     const morvane_lore::Document &d = morvane_lore::doc(*game);
     const Dict &state = game->state();
-    lore_help_row(host, *box);
+    ScreenHost *h = &host;
+    help_sheet::button(host, *box, "morvane_lore", [h] { show(*h); });
 
     auto *cap = dungeon_kit::centered_row(*box, "LoreCap", 8);
     cap->add(window_kit::_art(window_kit::Icon(DEATHBLOW_ART), 48));

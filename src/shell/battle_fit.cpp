@@ -27,6 +27,13 @@ Rect2 canvas_rect(const Control &c) {
     return Rect2(c.global_position(), c.size());
 }
 
+// What the page under the strip keeps of the height the two share: a third, and on a short
+// screen (a tablet's canvas, a landscape window) up to the floor while the strip keeps its own
+// floor, the height of an expanded panel's strip.
+constexpr double FIT_PAGE_BODY_SHARE = 1.0 / 3.0;
+constexpr double FIT_PAGE_BODY_FLOOR = 160.0;
+constexpr double FIT_STRIP_FLOOR = 100.0;
+
 } // namespace
 
 Rect2 MainScreen::_combat_arena_rect() const {
@@ -295,12 +302,17 @@ void MainScreen::_fit_battle_layout() {
         } else {
             height = std::floor(viewport.y * page_battle_share(_page_index));
         }
-        // Never taller than what the rest of the shell's column leaves on a short screen.
+        // Never taller than what the rest of the shell's column leaves the strip and the page,
+        // less the page's share of that room.
         if (_root_box && _context_arena->is_visible()) {
             const Sides margins = _safe_area ? _safe_area->margins() : Sides();
-            const double others =
-                _root_box->combined_minimum_size().y - _context_arena->combined_minimum_size().y;
-            height = std::min(height, std::max(0.0, viewport.y - margins.top - margins.bottom - others));
+            const double body_minimum = _page_body ? _page_body->combined_minimum_size().y : 0.0;
+            const double others = _root_box->combined_minimum_size().y -
+                                  _context_arena->combined_minimum_size().y - body_minimum;
+            const double room = std::max(0.0, viewport.y - margins.top - margins.bottom - others);
+            const double body = std::max({body_minimum, room * FIT_PAGE_BODY_SHARE,
+                                          std::min(FIT_PAGE_BODY_FLOOR, room - FIT_STRIP_FLOOR)});
+            height = std::min(height, std::max(0.0, room - body));
         }
         _context_arena->set_custom_minimum_size({_context_arena->custom_minimum_size().x, float(height)});
         if (auto *atlas = dynamic_cast<AtlasBattleView *>(_battle)) {

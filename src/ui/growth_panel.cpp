@@ -285,17 +285,11 @@ void GrowthPanel::build_amounts(VBoxContainer &target) {
     cycle->set_text(request_text(request_));
     amounts->add(std::move(cycle));
     const bool enhance = !only_level_;
-    auto help = host_._small_button(
-        "?",
-        [host, enhance] {
-            const growth_points::Rules &rules = growth_points::rules_of(host->db());
-            const Dict args{{"points", rules.loaded ? rules.points_per_level : 3},
-                            {"reset", rules.loaded ? rules.reset_cost_diamond : 0}};
-            help_sheet::open(*host, enhance ? "growth_enhance" : "growth_points", args);
-        },
-        false, float(ui_kit::CONTROL_SM), float(ui_kit::CONTROL_SM));
-    help->set_name(HELP);
-    amounts->add(std::move(help));
+    // A page, not a window: leaving the help sheet shows the page again, nothing to reopen.
+    const growth_points::Rules &rules = growth_points::rules_of(host->db());
+    const Dict args{{"points", rules.loaded ? rules.points_per_level : 3},
+                    {"reset", rules.loaded ? rules.reset_cost_diamond : 0}};
+    help_sheet::button(host_, *amounts, enhance ? "growth_enhance" : "growth_points", {}, args, HELP);
 }
 
 void GrowthPanel::build_row(VBoxContainer &target, std::string_view stat) {

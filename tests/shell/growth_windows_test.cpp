@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -241,34 +243,49 @@ TEST(GrowthTools, WyrmbloodAndTheFontOpenTheirWindows) {
     }
 }
 
-TEST(GrowthHelp, EveryWindowsQuestionMarkOpensItsPageAndBackReopensIt) {
+TEST(GrowthHelp, EveryWindowsQuestionMarkOpensItsFilledPageAndBackReopensIt) {
     struct Case {
         const char *what;
+        int64_t level;
+        int tab;
         std::function<void(Windows &)> open;
         const char *help, *window, *title;
+        // A window's own "?" sits in its header; the ledger's is in its banner's corner, a page's in
+        // its amount row.
+        bool in_header;
     } cases[] = {
-        {"the ledger", [](Windows &w) { drill_ledger_ui::show(w.screen()); }, "DrillLedgerHelp",
-         drill_ledger_ui::NAME, "Drill Ledger"},
-        {"the lore board", [](Windows &w) { morvane_lore_ui::show(w.screen()); }, "WindowHelp",
-         morvane_lore_ui::NAME, "Morvane Lore"},
-        {"the Growth tab", [](Windows &) {}, growth_panel::HELP, growth_points_panel::CARD, "Growth Points"},
+        {"the ledger", 25, 1, [](Windows &w) { drill_ledger_ui::show(w.screen()); }, "DrillLedgerHelp",
+         drill_ledger_ui::NAME, "Drill Ledger", false},
+        {"the locked ledger", 1, 1, [](Windows &w) { drill_ledger_ui::show(w.screen()); }, "DrillLedgerHelp",
+         drill_ledger_ui::NAME, "Drill Ledger", true},
+        {"the lore board", 25, 0, [](Windows &w) { morvane_lore_ui::show(w.screen()); }, help_sheet::BUTTON,
+         morvane_lore_ui::NAME, "Morvane Lore", true},
+        {"the Growth tab", 25, 1, [](Windows &) {}, growth_panel::HELP, growth_points_panel::CARD,
+         "Growth Points", false},
+        {"the Enhance tab", 25, 0, [](Windows &) {}, growth_panel::HELP, "GrowthStat_attack", "Enhance",
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Windows w;
+        Windows w(c.level, c.tab);
         c.open(w);
         w.settle(2);
+        auto *help = w.find<Button>(c.help);
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->parent() == w.screen().modal_header(), c.in_header);
         w.tap(c.help);
         ASSERT_TRUE(w.find(help_sheet::NAME));
         EXPECT_EQ(w.screen().modal_title_text()->text(), c.title);
+        // Every place of the page is filled from the window's numbers.
+        auto *first = w.find<Label>("HelpSheetText_0");
+        ASSERT_TRUE(first);
+        for (int k = 0; auto *text = w.find<Label>("HelpSheetText_" + std::to_string(k)); ++k)
+            EXPECT_EQ(text->text().find('{'), std::string::npos) << text->text();
         w.run.back();
         w.settle(2);
-        EXPECT_TRUE(w.find(c.window));
+        EXPECT_FALSE(w.find(help_sheet::NAME));
+        EXPECT_TRUE(w.find(c.window)) << "back shows it again";
     }
-    Windows enhance(25, 0);
-    enhance.tap(growth_panel::HELP);
-    ASSERT_TRUE(enhance.find(help_sheet::NAME));
-    EXPECT_EQ(enhance.screen().modal_title_text()->text(), "Enhance");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Every registered page and window, built on a new character and on a late-game one at the sizes
 // players use and in a short and a narrow window: nothing it shows leaves the screen or the clip
-// of the control above it, and no text is wider than its box.
+// of the control above it, no text is wider than its box, and a page's scroll body keeps room to
+// show it.
 
 #include "engine/containers.h"
 #include "engine/widgets.h"
@@ -136,6 +137,12 @@ TEST(ScreenLayout, EveryPageAndWindowFitsEverySizePlayersUse) {
                 SCOPED_TRACE(entry.id);
                 if (entry.is_page()) {
                     screen._navigate(entry.route);
+                    phone.frames(3);
+                    // The strip and the rows around the page never squeeze its scroll body shut.
+                    const float view_height = phone.tree().platform().view_size().y;
+                    auto *body = phone.find<ScrollContainer>("PageScroll");
+                    ASSERT_TRUE(body);
+                    EXPECT_GE(body->size().y, view_height / 8) << "the page's scroll body is squeezed";
                 } else {
                     if (entry.prepare)
                         entry.prepare(screen);

@@ -242,8 +242,10 @@ TEST(SkillsPage, ShotShowsTheThreeMeterFills) {
     }
 }
 
-TEST(SkillsPage, ShotsOfATallAndANarrowPhoneShowTheThreeMeterFills) {
-    const Vec2i SIZES[] = {{1080, 2400}, {300, 1300}};
+// A tall and a narrow phone, a tablet and a short landscape window, where the fight strip and the
+// loadout rows above the grid leave it least room.
+TEST(SkillsPage, ShotsOfEveryShapeOfScreenShowTheThreeMeterFills) {
+    const Vec2i SIZES[] = {{1080, 2400}, {300, 1300}, {1536, 2048}, {700, 420}};
     for (const Vec2i size : SIZES) {
         const std::string tag = std::to_string(size.x) + "x" + std::to_string(size.y);
         SCOPED_TRACE(tag);
@@ -278,6 +280,13 @@ TEST(SkillsPage, ShotsOfATallAndANarrowPhoneShowTheThreeMeterFills) {
             ASSERT_TRUE(meter);
             scroll->ensure_control_visible(meter);
             phone.frames(10);
+            // The whole meter shows in the page's scroll body, under nothing of the rows above it.
+            const Rect2 shown = scroll->global_rect();
+            const Rect2 bar = meter->global_rect();
+            EXPECT_TRUE(bar.position.y >= shown.position.y - 0.5f &&
+                        bar.position.y + bar.size.y <= shown.position.y + shown.size.y + 0.5f)
+                << "meter at y " << bar.position.y << "-" << bar.position.y + bar.size.y << ", body y "
+                << shown.position.y << "-" << shown.position.y + shown.size.y;
             const Image page = phone.shot("skills_page_" + tag + "_" + p.id);
             ASSERT_GT(page.width(), 0);
             // Near the meter's left end, where any fill is coloured.
