@@ -10,6 +10,7 @@
 #include "progression/adventure_schema.h"
 #include "progression/constellation.h"
 #include "progression/content_unlocks.h"
+#include "progression/runes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -510,8 +511,11 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     record["mine"] = std::move(mine);
     record["revision"] = mine_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
+    const Dict drop = runes::on_mine(game);
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, cinder_mine_runtime::REWARD_NOT_SAVED);
-    return game._result(true,
-                        fill(cinder_mine_runtime::COLLECTED, {cinder_mine_runtime::reward_text(reward)}));
+    std::string message = fill(cinder_mine_runtime::COLLECTED, {cinder_mine_runtime::reward_text(reward)});
+    if (const std::string rune_text = runes::drop_text(drop); !rune_text.empty())
+        message += " " + rune_text;
+    return game._result(true, message);
 }

@@ -23,6 +23,9 @@ Dict on_stage_clear(GameState &game, int64_t stage, bool first, std::string_view
                     std::string_view boss_id);
 // The rune drop of one field kill, {runes, salt} or empty; drawn from the runes' own stream.
 Dict on_kill(GameState &game, int64_t stage);
+// The rune and Grave Salt drop of a collected mine reward, {runes, salt} or empty; drawn from the
+// runes' own stream and added to the rune record.
+Dict on_mine(GameState &game);
 // "+… rune, +%d Grave Salt" for a drop; "" for an empty one.
 std::string drop_text(const Dict &drop);
 // Moves the runes socketed in the collection blade `from_id` to the newly equipped `to_id`.
