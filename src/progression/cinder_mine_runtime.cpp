@@ -18,15 +18,15 @@
 namespace {
 
 // Totals are kept whole where they are whole, so a record prints as its counts.
-Value mine_amount(double x) {
+Value cinder_amount(double x) {
     if (std::isfinite(x) && x == std::floor(x) && std::abs(x) < 9e15)
         return Value(int64_t(x));
     return Value(x);
 }
 
-void mine_add(Dict &reward, std::string_view key, double amount) {
+void cinder_add(Dict &reward, std::string_view key, double amount) {
     const double total = std::clamp(json::num(reward, key) + amount, 0.0, cinder_mine_schema::REWARD_LIMIT);
-    reward[key] = mine_amount(total);
+    reward[key] = cinder_amount(total);
 }
 
 } // namespace
@@ -37,12 +37,12 @@ namespace {
 
 namespace cms = cinder_mine_schema;
 
-bool mine_same(double a, double b) {
+bool cinder_same(double a, double b) {
     return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b));
 }
 
-bool mine_same_list(const std::vector<double> &a, std::initializer_list<double> b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), mine_same);
+bool cinder_same_list(const std::vector<double> &a, std::initializer_list<double> b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), cinder_same);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ int64_t seed_of(std::string_view profile_id, int64_t run_id) {
 
 namespace {
 
-int64_t mine_step(Dict &run) {
+int64_t cinder_step(Dict &run) {
     int64_t state = json::whole(run, "rng");
     if (state < 1 || state >= MINSTD_MODULUS)
         state = 1;
@@ -68,11 +68,11 @@ int64_t mine_step(Dict &run) {
 } // namespace
 
 int64_t draw(Dict &run) {
-    return mine_step(run) % 100;
+    return cinder_step(run) % 100;
 }
 
 int64_t draw_fine(Dict &run) {
-    return mine_step(run) % 10'000;
+    return cinder_step(run) % 10'000;
 }
 
 bool apply_death(const cms::AreaTable &t, Dict &run, const CinderMineTrial::Death &death) {
@@ -92,25 +92,25 @@ bool apply_death(const cms::AreaTable &t, Dict &run, const CinderMineTrial::Deat
     Dict &reward = json::rec_mut(run, "reward");
     run["kills"] = json::whole(run, "kills") + 1;
     const cms::KillReward pay = cms::kill_reward(t, area);
-    mine_add(reward, "gold", pay.gold * double(count));
-    mine_add(reward, "xp", pay.xp * double(count));
-    mine_add(reward, "cubes", pay.cubes * double(count));
+    cinder_add(reward, "gold", pay.gold * double(count));
+    cinder_add(reward, "xp", pay.xp * double(count));
+    cinder_add(reward, "cubes", pay.cubes * double(count));
     if (double(draw_fine(run)) < std::round(cms::stone_percent(t, area) * 100.0)) {
         Dict &stones = json::rec_mut(run, "kill_stones");
         stones[element] = json::whole(stones, element) + 1;
-        mine_add(reward, element, double(count));
+        cinder_add(reward, element, double(count));
     }
     const bool box = death.terminal || draw(run) < cms::BOX_PERCENT_V3;
     if (!box)
         return true;
     const cms::BoxUnit u = cms::unit_v3(t, draw(run), area, count, element);
-    mine_add(reward, u.kind, u.amount);
+    cinder_add(reward, u.kind, u.amount);
     json::list_mut(run, "boxes")
-        .emplace_back(Dict{
-            {"uid", token},
-            {"units",
-             List{Dict{
-                 {"roll", u.roll}, {"tier", u.tier}, {"kind", u.kind}, {"amount", mine_amount(u.amount)}}}}});
+        .emplace_back(Dict{{"uid", token},
+                           {"units", List{Dict{{"roll", u.roll},
+                                               {"tier", u.tier},
+                                               {"kind", u.kind},
+                                               {"amount", cinder_amount(u.amount)}}}}});
     return true;
 }
 
@@ -121,7 +121,7 @@ Dict scaled_reward(const Dict &reward, const Dict &scroll, const Dict &gains) {
         if (!scroll.empty())
             amount = std::floor(amount * json::num(scroll, factor, 1.0));
         amount = std::floor(amount * (1.0 + json::num(gains, factor)));
-        out[key] = mine_amount(std::clamp(amount, 0.0, cms::REWARD_LIMIT));
+        out[key] = cinder_amount(std::clamp(amount, 0.0, cms::REWARD_LIMIT));
     }
     return out;
 }
@@ -152,17 +152,18 @@ Dict scroll_now(const Dict &state, double now) {
 }
 
 bool matches_fixed_rules(const cms::MineRules &r, const cms::AreaTable &t) {
-    const bool published = r.published_areas.size() == 1 && mine_same(r.published_areas[0].id, 1.0) &&
-                           mine_same(r.published_areas[0].floor, 1.0) &&
-                           mine_same(r.published_areas[0].area, 1.0) &&
-                           mine_same(r.published_areas[0].stage, 5.0);
-    return r.revision == "full_map_draft2" && mine_same(r.gate_level, 10.0) && mine_same(r.duration, 60.0) &&
-           mine_same(r.base_box_cap, 6.0) && mine_same(r.pity, 5.0) && mine_same(r.terminal_boxes, 2.0) &&
-           mine_same(r.shared_glow_cap, 6.0) && published &&
-           mine_same_list(r.normal_drop_percent, {20.0, 22.0, 24.0}) &&
-           mine_same_list(r.floor_multipliers, {1.0, 1.1, 1.2}) && mine_same_list(r.units, {1.0, 2.0, 3.0}) &&
-           mine_same(r.gold_weight, 60.0) && mine_same(r.xp_weight, 30.0) && mine_same(r.cube_weight, 10.0) &&
-           mine_same(r.unit_gold, 40.0) && mine_same(r.unit_xp, 8.0) && mine_same(r.unit_cubes, 10.0) &&
+    const bool published = r.published_areas.size() == 1 && cinder_same(r.published_areas[0].id, 1.0) &&
+                           cinder_same(r.published_areas[0].floor, 1.0) &&
+                           cinder_same(r.published_areas[0].area, 1.0) &&
+                           cinder_same(r.published_areas[0].stage, 5.0);
+    return r.revision == "full_map_draft2" && cinder_same(r.gate_level, 10.0) &&
+           cinder_same(r.duration, 60.0) && cinder_same(r.base_box_cap, 6.0) && cinder_same(r.pity, 5.0) &&
+           cinder_same(r.terminal_boxes, 2.0) && cinder_same(r.shared_glow_cap, 6.0) && published &&
+           cinder_same_list(r.normal_drop_percent, {20.0, 22.0, 24.0}) &&
+           cinder_same_list(r.floor_multipliers, {1.0, 1.1, 1.2}) &&
+           cinder_same_list(r.units, {1.0, 2.0, 3.0}) && cinder_same(r.gold_weight, 60.0) &&
+           cinder_same(r.xp_weight, 30.0) && cinder_same(r.cube_weight, 10.0) &&
+           cinder_same(r.unit_gold, 40.0) && cinder_same(r.unit_xp, 8.0) && cinder_same(r.unit_cubes, 10.0) &&
            cms::area_count(t) >= 1;
 }
 
@@ -172,26 +173,26 @@ namespace {
 
 namespace cms = cinder_mine_schema;
 
-bool mine_slot_empty(const Dict &record, std::string_view key) {
+bool cinder_slot_empty(const Dict &record, std::string_view key) {
     const Value *v = record.if_contains(key);
     return !v || !v->is_object() || v->get_object().empty();
 }
 
-Dict mine_of(const Dict &adventure) {
+Dict cinder_mine_record(const Dict &adventure) {
     const Value *v = adventure.if_contains("mine");
     return v && v->is_object() ? v->get_object() : cms::empty();
 }
 
-int64_t mine_next(const Dict &record, std::string_view key) {
+int64_t cinder_next(const Dict &record, std::string_view key) {
     return std::min(cms::LIMIT, json::whole(record, key) + 1);
 }
 
 // A success that is no news: no message, no signal.
-Dict mine_quiet_success() {
+Dict cinder_quiet_success() {
     return Dict{{"ok", true}, {"message", ""}};
 }
 
-Element mine_foe_element(std::string_view stone) {
+Element cinder_foe_element(std::string_view stone) {
     for (size_t i = 0; i < cms::STONES.size(); ++i)
         if (cms::STONES[i] == stone)
             return element_from(cms::STONE_ELEMENT[i]);
@@ -228,7 +229,7 @@ Dict CinderMineRuntime::snapshot(const GameState &game) const {
         return Dict{{"ok", false}, {"message", cinder_mine_runtime::UNREADABLE}};
     const Dict &state = game.state().view();
     const Dict record = adventure_schema::view(state);
-    const Dict mine = mine_of(record);
+    const Dict mine = cinder_mine_record(record);
     const cms::AreaTable &t = cms::areas(data_.get());
     const int64_t today = day();
     const int64_t stock = json::whole(json::rec(record, "stock"), "glow");
@@ -236,8 +237,8 @@ Dict CinderMineRuntime::snapshot(const GameState &game) const {
     const bool unlocked = content_unlocks::open(game, cinder_mine_runtime::CONTENT_GATE) &&
                           data_->max_stage() >= cinder_mine_runtime::ARENA_STAGE &&
                           data_->has_stage(int(cinder_mine_runtime::ARENA_STAGE));
-    const bool busy = !mine_slot_empty(record, "active") || !mine_slot_empty(record, "pending") ||
-                      !mine_slot_empty(mine, "active") || !mine_slot_empty(mine, "pending");
+    const bool busy = !cinder_slot_empty(record, "active") || !cinder_slot_empty(record, "pending") ||
+                      !cinder_slot_empty(mine, "active") || !cinder_slot_empty(mine, "pending");
     return Dict{{"ok", true},
                 {"unlocked", unlocked},
                 {"clock_ok", today >= 0 && today >= json::whole(record, "day")},
@@ -308,12 +309,12 @@ Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
         profile_id && profile_id->is_string() ? std::string_view(profile_id->get_string()) : "local", id);
     const std::string element(cms::element_stone(seed));
     auto trial = std::make_unique<CinderMineTrial>(game.services(), game.data(), cms::area_row(t, area),
-                                                   cms::waves_of(t, area), mine_foe_element(element));
+                                                   cms::waves_of(t, area), cinder_foe_element(element));
     if (!json::flag(trial->prepare_mine(game, id, cinder_mine_runtime::ARENA_STAGE), "ok"))
         return game._result(false, cinder_mine_runtime::CANNOT_START);
 
     Dict previous = game._path_transaction_snapshot();
-    Dict mine = mine_of(record);
+    Dict mine = cinder_mine_record(record);
     mine["active"] = Dict{{"id", id},
                           {"mode", cinder_mine_runtime::MODE},
                           {"rule", cms::RULE_V3},
@@ -338,7 +339,7 @@ Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
     record["mine"] = std::move(mine);
     json::rec_mut(record, "stock")["glow"] = glow - count;
     record["seq"] = id;
-    record["revision"] = mine_next(record, "revision");
+    record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, cinder_mine_runtime::ENTRY_NOT_SAVED);
@@ -353,7 +354,7 @@ Dict CinderMineRuntime::begin(GameState &game, const Dict &accepted) {
 bool CinderMineRuntime::owns_run(const GameState &game) const {
     if (!trial_ || owner_ != game.identity() || !valid(game))
         return false;
-    const Dict mine = mine_of(adventure_schema::view(game.state().view()));
+    const Dict mine = cinder_mine_record(adventure_schema::view(game.state().view()));
     const Dict &active = json::rec(mine, "active");
     return !active.empty() && json::whole(active, "id") == trial_->run_id();
 }
@@ -370,7 +371,7 @@ Dict CinderMineRuntime::checkpoint(GameState &game) {
             queue.pop_front();
             continue;
         }
-        record["revision"] = mine_next(record, "revision");
+        record["revision"] = cinder_next(record, "revision");
         Dict previous = game._path_transaction_snapshot();
         game.state()[adventure_schema::KEY] = std::move(record);
         if (!game._commit_path_transaction(std::move(previous))) {
@@ -380,7 +381,7 @@ Dict CinderMineRuntime::checkpoint(GameState &game) {
         queue.pop_front();
     }
     last_error_.clear();
-    return mine_quiet_success();
+    return cinder_quiet_success();
 }
 
 Dict CinderMineRuntime::tick(GameState &game, double seconds) {
@@ -402,7 +403,7 @@ Dict CinderMineRuntime::settle(GameState &game) {
     const std::string outcome = trial_->ended_by();
     Dict previous = game._path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
-    Dict mine = mine_of(record);
+    Dict mine = cinder_mine_record(record);
     Dict pending = json::rec(mine, "active");
     pending["elapsed"] = std::min(CinderMineTrial::SECONDS_CAP, trial_->active_seconds());
     pending["outcome"] = outcome;
@@ -415,7 +416,7 @@ Dict CinderMineRuntime::settle(GameState &game) {
                 continue;
             for (const Value &unit : json::list(*b, "units"))
                 if (const Dict *u = unit.if_object())
-                    mine_add(reward, json::text(*u, "kind"), -json::num(*u, "amount"));
+                    cinder_add(reward, json::text(*u, "kind"), -json::num(*u, "amount"));
         }
         pending["boxes"] = List{};
     }
@@ -424,7 +425,7 @@ Dict CinderMineRuntime::settle(GameState &game) {
     mine["pending"] = std::move(pending);
     mine["active"] = Dict{};
     record["mine"] = std::move(mine);
-    record["revision"] = mine_next(record, "revision");
+    record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, cinder_mine_runtime::RESULT_HELD);
@@ -442,13 +443,13 @@ Dict CinderMineRuntime::recover(GameState &game, int64_t revision) {
         return game._result(false, cinder_mine_runtime::NO_INTERRUPTED);
     Dict previous = game._path_transaction_snapshot();
     Dict record = adventure_schema::view(game.state().view());
-    Dict mine = mine_of(record);
+    Dict mine = cinder_mine_record(record);
     Dict pending = json::rec(mine, "active");
     pending["outcome"] = "interrupted";
     mine["pending"] = std::move(pending);
     mine["active"] = Dict{};
     record["mine"] = std::move(mine);
-    record["revision"] = mine_next(record, "revision");
+    record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, cinder_mine_runtime::RECOVERY_HELD);
@@ -505,15 +506,19 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     if (json::whole(game.state().view(), "level", 1) != level)
         game._recalculate();
     Dict record = adventure_schema::view(game.state().view());
-    Dict mine = mine_of(record);
+    Dict mine = cinder_mine_record(record);
     mine["claimed_run"] = json::whole(pending, "id");
     mine["pending"] = Dict{};
     record["mine"] = std::move(mine);
-    record["revision"] = mine_next(record, "revision");
+    record["revision"] = cinder_next(record, "revision");
     game.state()[adventure_schema::KEY] = std::move(record);
     const Dict drop = runes::on_mine(game);
     if (!game._commit_path_transaction(std::move(previous)))
         return game._result(false, cinder_mine_runtime::REWARD_NOT_SAVED);
+    // Told only once the payout is saved.
+    for (const auto &[key, amount] : wallet_pay)
+        if (key == "diamond")
+            game.analytics().earn("diamond", amount, cinder_mine_runtime::MODE);
     std::string message = fill(cinder_mine_runtime::COLLECTED, {cinder_mine_runtime::reward_text(reward)});
     if (const std::string rune_text = runes::drop_text(drop); !rune_text.empty())
         message += " " + rune_text;

@@ -12,6 +12,7 @@
 #include "progression/adventure_schema.h"
 #include "progression/cinder_mine_schema.h"
 #include "save/validation.h"
+#include "support/analytics_recorder.h"
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,9 @@ TEST(CinderMineDeaths, EachDeathDrawsStoneThenBoxChanceThenBoxRoll) {
 
 TEST(CinderMineRun, AnEntrySpendsCandlesAndPausesTheWorldsFight) {
     MineWorld w;
+    // Yesterday's oath runs reserved two candles; today starts afresh.
+    w.edit_record()["day"] = w.rt->day() - 1;
+    w.edit_record()["glow_spent"] = 2;
     const Dict q = w.rt->quote(*w.game, 2, 2);
     EXPECT_EQ(json::text(q, "content"), "cinder_area_2_stage5_v3");
     EXPECT_EQ(json::whole(q, "id"), 1);
@@ -217,6 +221,7 @@ TEST(CinderMineRun, AnEntrySpendsCandlesAndPausesTheWorldsFight) {
     ASSERT_TRUE(json::flag(opened, "ok"));
     EXPECT_EQ(json::text(opened, "message"), "Mine entry saved.");
     EXPECT_EQ(dungeon_keys::count(w.game->state().view(), "glow"), 3);
+    EXPECT_EQ(json::whole(w.record(), "day"), w.rt->day());
     EXPECT_EQ(json::whole(w.record(), "glow_spent"), 0) << "mine entries are no part of the daily spend";
     EXPECT_EQ(json::whole(w.record(), "seq"), 1);
     EXPECT_EQ(json::whole(w.mine(), "last_area"), 2);
@@ -269,15 +274,22 @@ TEST(CinderMineRun, SettlingAWinKeepsTheBoxesAndALeaveForfeitsThem) {
     struct Case {
         const char *what;
         bool leave;
+        int64_t highest_before, highest_after;
         const char *message;
         const char *outcome;
     } cases[] = {
-        {"a win", false, "Mine result saved; claim collected boxes.", "won"},
-        {"a leave", true, "Left the Mine. Boxes and the Ash Candle are forfeited.", "abandoned"},
+        {"a win", false, 0, 3, "Mine result saved; claim collected boxes.", "won"},
+        {"a win below the best clear", false, 7, 7, "Mine result saved; claim collected boxes.", "won"},
+        {"a leave", true, 0, 0, "Left the Mine. Boxes and the Ash Candle are forfeited.", "abandoned"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         MineWorld w;
+        if (c.highest_before > 0) {
+            Dict mine = cms::empty();
+            mine["highest_clear"] = c.highest_before;
+            w.edit_record()["mine"] = mine;
+        }
         ASSERT_TRUE(json::flag(w.begin(3, 1), "ok"));
         CinderMineTrial &t = *w.rt->trial();
         // Two kills, the second a box.
@@ -297,7 +309,7 @@ TEST(CinderMineRun, SettlingAWinKeepsTheBoxesAndALeaveForfeitsThem) {
         const Dict p = w.pending();
         EXPECT_EQ(json::text(p, "outcome"), c.outcome);
         EXPECT_TRUE(w.active().empty());
-        EXPECT_EQ(json::whole(w.mine(), "highest_clear"), c.leave ? 0 : 3);
+        EXPECT_EQ(json::whole(w.mine(), "highest_clear"), c.highest_after);
         const int64_t kills = json::whole(p, "kills");
         const Dict &reward = json::rec(p, "reward");
         EXPECT_EQ(json::num(reward, "xp"), 9.0 * double(kills)) << "per-kill pay stays";
@@ -318,9 +330,13 @@ TEST(CinderMineRun, SettlingAWinKeepsTheBoxesAndALeaveForfeitsThem) {
 TEST(CinderMineRun, ARecoveredRunKeepsItsBoxesAndItsClaimPassesTheSaveCheck) {
     MineWorld w;
     ASSERT_TRUE(json::flag(w.begin(1, 2), "ok"));
-    w.rt->trial()->death_queue().push_back(Death{"e1", true, 1.5});
+    // Ten terminal kills, ten boxes, some of them diamonds.
+    for (int i = 0; i < 10; ++i)
+        w.rt->trial()->death_queue().push_back(Death{"e" + std::to_string(i), true, 1.5});
     ASSERT_TRUE(json::flag(w.rt->checkpoint(*w.game), "ok"));
     const Dict cut_off = w.active();
+    const int64_t diamonds = json::whole(json::rec(cut_off, "reward"), "diamond");
+    ASSERT_GT(diamonds, 0);
 
     // A restart: the battle is gone, the run is saved.
     CinderMineRuntime after(*w.game);
@@ -335,7 +351,15 @@ TEST(CinderMineRun, ARecoveredRunKeepsItsBoxesAndItsClaimPassesTheSaveCheck) {
 
     const double gold = json::num(w.game->state().view(), "gold");
     const Dict &reward = json::rec(cut_off, "reward");
+    AnalyticsRecorder told(*w.game);
+    w.fail_saves();
+    EXPECT_FALSE(json::flag(after.claim(*w.game, w.revision()), "ok"));
+    EXPECT_TRUE(told.events.empty()) << "nothing is told of a payout that was not saved";
+    w.fail_saves(false);
     const Dict claimed = after.claim(*w.game, w.revision());
+    EXPECT_EQ(told.events,
+              (std::vector<std::string>{"earn diamond " + std::to_string(diamonds) + " cinder_mine"}));
+    EXPECT_EQ(json::whole(json::rec(w.game->state().view(), "wallets"), "diamond"), diamonds);
     ASSERT_TRUE(json::flag(claimed, "ok")) << json::text(claimed, "message");
     EXPECT_EQ(json::text(claimed, "message"), "Collected " + cmr::reward_text(reward) + ".");
     EXPECT_EQ(json::num(w.game->state().view(), "gold"), gold + json::num(reward, "gold"));
