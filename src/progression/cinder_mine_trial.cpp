@@ -61,7 +61,7 @@ Dict CinderMineTrial::prepare_mine(const GameState &world, int64_t identity, int
 }
 
 void CinderMineTrial::_next_wave() {
-    if (!mine_rows_waves()) {
+    if (!area_waves()) {
         GameState::_next_wave();
         return;
     }
@@ -147,7 +147,7 @@ void CinderMineTrial::tick(double seconds) {
     const double step = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 0.25) : 0.0;
     active_seconds_ = std::min(SECONDS_CAP, active_seconds_ + step);
     SealedMineTrial::tick(step);
-    if (!ended() && mine_rows_waves() && active_seconds_ >= TIME_LIMIT)
+    if (!ended() && area_waves() && active_seconds_ >= TIME_LIMIT)
         _finish_stage(false, TIME_UP, "mine_timeout");
 }
 

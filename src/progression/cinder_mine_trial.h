@@ -73,7 +73,8 @@ private:
         bool terminal = false;
     };
     void _record_death(const CombatEvent &event);
-    bool mine_rows_waves() const { return mine_row_.size() > size_t(10); }
+    // A row with a wave count plays the area's waves; an older, shorter one the stage's own.
+    bool area_waves() const { return mine_row_.size() > size_t(10); }
     bool ended() const { return !ended_by_.empty() || !terminal_result().empty(); }
 
     std::vector<double> mine_row_;
