@@ -21,6 +21,10 @@ Dict runes::on_kill(GameState & /*game*/, int64_t /*stage*/) {
     return {};
 }
 
+Dict runes::on_mine(GameState & /*game*/) {
+    return {};
+}
+
 void runes::follow_blade(GameState & /*game*/, std::string_view /*from_id*/, std::string_view /*to_id*/) {}
 
 Dict runes::dungeon_drop(GameState & /*game*/, std::string_view /*dungeon_id*/, bool /*success*/) {

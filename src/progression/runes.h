@@ -25,6 +25,9 @@ Dict on_stage_clear(GameState &game, int64_t stage, bool first, std::string_view
 Dict on_kill(GameState &game, int64_t stage);
 // The rune drop of a settled dungeon run, {runes, salt} or empty; empty until the rune rules arrive.
 Dict dungeon_drop(GameState &game, std::string_view dungeon_id, bool success);
+// The rune and Grave Salt drop of a collected mine reward, {runes, salt} or empty; drawn from the
+// runes' own stream and added to the rune record.
+Dict on_mine(GameState &game);
 // "+… rune, +%d Grave Salt" for a drop; "" for an empty one.
 std::string drop_text(const Dict &drop);
 // Moves the runes socketed in the collection blade `from_id` to the newly equipped `to_id`.
