@@ -438,8 +438,8 @@ std::string PackFileSystem::absolute(std::string_view path) {
 
 namespace {
 const char *op_name(FaultyFileSystem::Op op) {
-    static const char *const names[] = {"read", "write", "exists", "copy",  "remove", "rename",
-                                        "sync", "list",  "size",   "mtime", "keep",  "make folder", "entries"};
+    static const char *const names[] = {"read", "write", "exists", "copy", "remove",      "rename", "sync",
+                                        "list", "size",  "mtime",  "keep", "make folder", "entries"};
     return names[static_cast<int>(op)];
 }
 

@@ -159,7 +159,21 @@ private:
 // call of an operation (counted from 1 across all paths). Safe to use from the save thread.
 class FaultyFileSystem : public FileSystem {
 public:
-    enum class Op { Read, Write, Exists, Copy, Remove, Rename, SyncDir, List, Size, Mtime, Keep, MakeDirs, Entries };
+    enum class Op {
+        Read,
+        Write,
+        Exists,
+        Copy,
+        Remove,
+        Rename,
+        SyncDir,
+        List,
+        Size,
+        Mtime,
+        Keep,
+        MakeDirs,
+        Entries
+    };
 
     explicit FaultyFileSystem(FileSystem &inner) : inner_(inner) {}
 

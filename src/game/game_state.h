@@ -6,9 +6,9 @@
 //
 // Several game states live at once (the player's, a sandboxed trial, a short-lived preview), so what
 // one of them changes no other sees. They share only what never changes after start-up (the content
-// and the construction tables, read once per packaged root) and their app's `SaveMode`. The operations that trial states replace are virtual and always called
-// through the object. Their bodies live in the files of the rules they belong to; each group below
-// names its file.
+// and the construction tables, read once per packaged root) and their app's `SaveMode`. The operations that
+// trial states replace are virtual and always called through the object. Their bodies live in the files of
+// the rules they belong to; each group below names its file.
 
 #include "base/clock.h"
 #include "base/files.h"
