@@ -41,6 +41,7 @@ bool tour_has_argument(const std::vector<std::string> &args) {
 
 constexpr int TOUR_FIRST_WAIT = 150;
 constexpr int TOUR_LAST_WAIT = 10;
+constexpr int HERO_ROUTE = 5;
 
 } // namespace
 
@@ -303,10 +304,14 @@ void ScreenTour::_quiet_tutorial() {
     // No tutorial director runs on the game screen yet: nothing to silence.
 }
 
-void HostAccess::open_route(MainScreen &host, int index, bool expanded) {
+void HostAccess::open_route(MainScreen &host, int index, int tab, bool expanded) {
     host._expanded_panel_route = expanded ? index : -1;
     host._page_index = -99;
-    host._navigate(index);
+    // The hero route opens on the tab asked for; the others have one page.
+    if (index == HERO_ROUTE)
+        host._open_character_section(tab);
+    else
+        host._navigate(index);
 }
 
 void HostAccess::reset_to_battle(MainScreen &host) {

@@ -53,7 +53,7 @@ void start(MainScreen &host);
 
 // The game screen's internals the tour resets between rows (the host names this as a friend).
 struct HostAccess {
-    static void open_route(MainScreen &host, int index, bool expanded);
+    static void open_route(MainScreen &host, int index, int tab, bool expanded);
     static void reset_to_battle(MainScreen &host);
     static void settle_page(MainScreen &host);
     static void reset_statics(MainScreen &host);

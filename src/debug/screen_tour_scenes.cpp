@@ -85,8 +85,7 @@ Task tour_nothing() {
 
 Task tour_page(NodeRef ref, int index, int tab, bool expanded) {
     if (auto *host = ref.as<MainScreen>())
-        HostAccess::open_route(*host, index, expanded);
-    (void)tab;
+        HostAccess::open_route(*host, index, tab, expanded);
     co_return;
 }
 
