@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,38 @@ TEST_F(ScreenTourRun, OptionsWithBlanksOrWordsAreOff) {
     ASSERT_TRUE(tour);
     EXPECT_FALSE(tour->late_purse());
     EXPECT_EQ(tour->arg("huge ", ""), " 1");
+}
+
+// The fixture loads in place of the player's state and is only read; a missing one prints nothing.
+TEST_F(ScreenTourRun, FixtureLoadsWhenThereAndIsLeftAsItLies) {
+    struct Case {
+        const char *what;
+        std::optional<std::string> fixture;
+        const char *says; // null: no fixture line
+    } cases[] = {
+        {"a saved game", tour_read(save_), "SCREEN_TOUR fixture loaded=true"},
+        {"not a save", std::string("{broken"), "SCREEN_TOUR fixture loaded=false"},
+        {"no file", std::nullopt, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        log_line::TestSink log;
+        const fs::path fixture = data_.path / st::FIXTURE_FILE;
+        fs::remove(fixture);
+        if (c.fixture)
+            tour_write(fixture, *c.fixture);
+        tour_write(request(), "only=no_such_row,fixture=1");
+        TourApp run(data_.str());
+        run.run_until_quit(1000);
+        ASSERT_TRUE(run.app().tree().quit_requested());
+        if (c.says)
+            EXPECT_TRUE(log.contains(c.says));
+        else
+            EXPECT_FALSE(log.contains("SCREEN_TOUR fixture"));
+        if (c.fixture)
+            EXPECT_EQ(tour_read(fixture), *c.fixture);
+        EXPECT_TRUE(log.contains("SCREEN_TOUR_DONE 0"));
+    }
 }
 
 TEST_F(ScreenTourRun, PlayModeKeepsTheRequestAndSavesNothing) {
