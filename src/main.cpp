@@ -25,8 +25,8 @@ namespace {
 
 constexpr const char *USAGE =
     "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
-    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--dev] [--help] [-- game "
-    "arguments...]\n"
+    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--dev] [--screen-tour] [--help]\n"
+    "              [-- game arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
     "  --frames N      run N frames, then exit (default: until closed; 1 with --headless or --shot)\n"
     "  --shot FILE     write the last frame as a PNG (FILE ends in .png)\n"
@@ -41,12 +41,15 @@ constexpr const char *USAGE =
     "  --fake-plugin   register a scripted stand-in for the native plugin (adverts, share, review, update)\n"
     "  --dev           development switch (also DRAVIK_DEV=1): print the layout of the buttons and the\n"
     "                  frame count at exit, write a screenshot on SIGUSR1 (into DRAVIK_SHOT_DIR, default .)\n"
+    "  --screen-tour   with --dev, over a saved game: photograph every screen into screen_tour/ of the\n"
+    "                  data folder, then quit (also after --; headless it runs until done)\n"
     "  --help          this text\n"
     "  --              what follows is left to the game\n"
     "Closing the window quits; so do Ctrl-C and SIGTERM.\n";
 
 // Beyond this --frames is taken for a slip of the keyboard.
 constexpr int MAX_FRAMES = 1'000'000'000;
+constexpr int SCREEN_TOUR_FRAMES = 30'000;
 
 int usage_error(std::string_view why) {
     std::fprintf(stderr, "dravik: %.*s\n%s", int(why.size()), why.data(), USAGE);
@@ -125,9 +128,13 @@ int main(int argc, char **argv) {
     if (const char *env = std::getenv("DRAVIK_DEV"); env && std::string_view(env) == "1")
         development = true;
     bool game_args = false;
+    bool frames_given = false;
+    // Read by the game screen from the arguments; here it only lets a headless run go on to the end.
+    bool screen_tour = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (game_args) {
+            screen_tour = screen_tour || arg == "--screen-tour";
             options.user_arguments.emplace_back(arg);
             continue;
         }
@@ -150,9 +157,12 @@ int main(int argc, char **argv) {
             options.realtime = true;
         } else if (arg == "--dev") {
             development = true;
+        } else if (arg == "--screen-tour") {
+            screen_tour = true;
         } else if (arg == "--fake-plugin") {
             fake_plugin = true;
         } else if (arg == "--frames") {
+            frames_given = true;
             if (!value(v))
                 return usage_error("--frames needs a whole number of at least 1");
             if (std::string why = parse_frames(v, options.frames); !why.empty())
@@ -183,6 +193,10 @@ int main(int argc, char **argv) {
             return usage_error("unknown option " + std::string(arg));
         }
     }
+    // The tour quits the app itself when its last picture is written; the bound (about three whole
+    // tours) ends a run whose tour never began, on the character creation.
+    if (screen_tour && development && options.headless && !frames_given)
+        options.frames = SCREEN_TOUR_FRAMES;
     if (options.data_dir.empty())
         options.data_dir = default_data_dir();
     if (options.data_dir.empty())

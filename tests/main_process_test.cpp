@@ -229,6 +229,10 @@ TEST_F(DravikProcess, CommandLineDoesWhatItSays) {
         {"--help names the development switch", {"--help"}, 0, "--dev "},
         {"--dev dumps the layout", {"--headless", "--frames", "3", "--dev"}, 0, "DRAVIK_LAYOUT\t720\t1280\t"},
         {"--dev counts the frames", {"--headless", "--frames", "3", "--dev"}, 0, "DRAVIK_FRAMES\t3\t"},
+        {"--help names the screenshot tour", {"--help"}, 0, "--screen-tour "},
+        // Without a saved game no tour begins, so the counted frames end the run either way.
+        {"--screen-tour is known", {"--headless", "--frames", "2", "--screen-tour"}, 0, nullptr},
+        {"--screen-tour after --", {"--headless", "--frames", "2", "--", "--screen-tour"}, 0, nullptr},
         {"headless frames and shot", {"--headless", "--frames", "2", "--shot", png}, 0, nullptr, "shot.png"},
         {"shot name in capitals", {"--headless", "--shot", upper}, 0, nullptr, "SHOT.PNG"},
         {"frames and shot in a window", {"--frames", "3", "--shot", window}, 0, nullptr, "window.png"},

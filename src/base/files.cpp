@@ -317,6 +317,46 @@ std::optional<std::vector<std::string>> RealFileSystem::list(std::string_view di
     return names;
 }
 
+FileResult FileSystem::make_dirs(std::string_view dir) {
+    return FileResult::fail("cannot make folder " + std::string(dir) + " here");
+}
+
+FileResult RealFileSystem::make_dirs(std::string_view dir) {
+    if (!dir_ok(dir))
+        return bad_path(dir);
+    std::error_code ec;
+    fs::create_directories(full(dir), ec);
+    if (ec)
+        return FileResult::fail("create folder " + std::string(dir) + ": " + ec.message());
+    // An existing name that is no folder is not one made.
+    if (!fs::is_directory(full(dir), ec))
+        return FileResult::fail("create folder " + std::string(dir) + ": not a folder");
+    return {};
+}
+
+std::optional<std::vector<FolderEntry>> RealFileSystem::entries(std::string_view dir) {
+    if (!dir_ok(dir))
+        return std::nullopt;
+    std::error_code ec;
+    fs::directory_iterator it(full(dir), ec);
+    if (ec)
+        return std::nullopt;
+    std::vector<FolderEntry> found;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec)
+            return std::nullopt;
+        // The entry itself, never what a link points at.
+        std::error_code kind_ec;
+        const bool regular = it->symlink_status(kind_ec).type() == fs::file_type::regular;
+        found.push_back({it->path().filename().string(), !kind_ec && regular});
+    }
+    if (ec)
+        return std::nullopt;
+    std::sort(found.begin(), found.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+    return found;
+}
+
 std::optional<int64_t> RealFileSystem::size(std::string_view path) {
     if (!path_ok(path))
         return std::nullopt;
@@ -398,8 +438,8 @@ std::string PackFileSystem::absolute(std::string_view path) {
 
 namespace {
 const char *op_name(FaultyFileSystem::Op op) {
-    static const char *const names[] = {"read", "write", "exists", "copy",  "remove", "rename",
-                                        "sync", "list",  "size",   "mtime", "keep"};
+    static const char *const names[] = {"read", "write", "exists", "copy", "remove",      "rename", "sync",
+                                        "list", "size",  "mtime",  "keep", "make folder", "entries"};
     return names[static_cast<int>(op)];
 }
 
@@ -500,6 +540,18 @@ std::optional<std::vector<std::string>> FaultyFileSystem::list(std::string_view 
     if (should_fail(Op::List, dir))
         return std::nullopt;
     return inner_.list(dir);
+}
+
+FileResult FaultyFileSystem::make_dirs(std::string_view dir) {
+    if (should_fail(Op::MakeDirs, dir))
+        return injected(Op::MakeDirs, dir);
+    return inner_.make_dirs(dir);
+}
+
+std::optional<std::vector<FolderEntry>> FaultyFileSystem::entries(std::string_view dir) {
+    if (should_fail(Op::Entries, dir))
+        return std::nullopt;
+    return inner_.entries(dir);
 }
 
 std::optional<int64_t> FaultyFileSystem::size(std::string_view path) {

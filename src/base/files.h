@@ -33,6 +33,12 @@ inline std::string copy_part_of(std::string_view to) {
     return std::string(to) + ".part";
 }
 
+// One name in a folder, and whether it is a plain file (not a folder, a link or anything else).
+struct FolderEntry {
+    std::string name;
+    bool regular = false;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -60,6 +66,12 @@ public:
     // The absolute path for logs and the player ("" for a path that fails the check).
     virtual std::string absolute(std::string_view path) = 0;
     virtual bool read_only() const { return false; }
+    // Makes the folder and any missing parents ("" is the root); fine when it is already there. By
+    // default refused: only a file system over a real disk makes folders.
+    virtual FileResult make_dirs(std::string_view dir);
+    // The folder's entries ("" is the root), sorted by name; a link counts as no plain file, whatever
+    // it points at. nullopt when the folder cannot be read, and by default.
+    virtual std::optional<std::vector<FolderEntry>> entries(std::string_view) { return std::nullopt; }
 };
 
 // No files at all: reads find nothing and every write is refused with `why`.
@@ -104,6 +116,8 @@ public:
     std::optional<int64_t> size(std::string_view path) override;
     std::optional<int64_t> mtime(std::string_view path) override;
     std::string absolute(std::string_view path) override;
+    FileResult make_dirs(std::string_view dir) override;
+    std::optional<std::vector<FolderEntry>> entries(std::string_view dir) override;
 
 protected:
     // Makes `to` a second name for `from` (full paths); 0 or the errno. Tests refuse links through it.
@@ -145,7 +159,21 @@ private:
 // call of an operation (counted from 1 across all paths). Safe to use from the save thread.
 class FaultyFileSystem : public FileSystem {
 public:
-    enum class Op { Read, Write, Exists, Copy, Remove, Rename, SyncDir, List, Size, Mtime, Keep };
+    enum class Op {
+        Read,
+        Write,
+        Exists,
+        Copy,
+        Remove,
+        Rename,
+        SyncDir,
+        List,
+        Size,
+        Mtime,
+        Keep,
+        MakeDirs,
+        Entries
+    };
 
     explicit FaultyFileSystem(FileSystem &inner) : inner_(inner) {}
 
@@ -169,6 +197,8 @@ public:
     std::optional<int64_t> mtime(std::string_view path) override;
     std::string absolute(std::string_view path) override { return inner_.absolute(path); }
     bool read_only() const override { return inner_.read_only(); }
+    FileResult make_dirs(std::string_view dir) override;
+    std::optional<std::vector<FolderEntry>> entries(std::string_view dir) override;
 
 private:
     // Counts the call and says whether it must fail; a two-path call fails when a rule names either.
@@ -186,5 +216,5 @@ private:
     };
     std::vector<PathRule> path_rules_;
     std::vector<NthRule> nth_rules_;
-    int counts_[11] = {};
+    int counts_[13] = {};
 };

@@ -281,7 +281,7 @@ bool GameState::record_foreground_presence(int64_t now_in) {
     const std::string id = json::text(json::rec(state(), "player_profile"), "local_profile_id");
     const std::string path = _presence_path();
     if (!auto_save_enabled() || state().empty() || id.empty() || path.empty() || !services().files ||
-        read_only_session)
+        read_only_session())
         return false;
     const int64_t stamp = std::max(now_or_clock(*this, now_in), _foreground_presence_anchor());
     Dict doc;

@@ -6,10 +6,9 @@
 //
 // Several game states live at once (the player's, a sandboxed trial, a short-lived preview), so what
 // one of them changes no other sees. They share only what never changes after start-up (the content
-// and the construction tables, read once per packaged root) and the class-wide switch
-// `read_only_session`. The operations that trial states replace are virtual and always called
-// through the object. Their bodies live in the files of the rules they belong to; each group below
-// names its file.
+// and the construction tables, read once per packaged root) and their app's `SaveMode`. The operations that
+// trial states replace are virtual and always called through the object. Their bodies live in the files of
+// the rules they belong to; each group below names its file.
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -19,6 +18,7 @@
 #include "cloud/game_analytics.h"
 #include "game/game_parts.h"
 #include "game/hero_stat_record.h"
+#include "game/save_mode.h"
 #include "game/saved_state.h"
 #include "game/stand_ins.h"
 #include "game/stat_hooks.h"
@@ -73,6 +73,7 @@ struct GameServices {
     FileSystem *pack = nullptr;                // the packaged root: content tables
     const Clock *clock = nullptr;              // monotonic milliseconds (save warnings)
     const ServerClock *server_clock = nullptr; // `last_seen`, feature days
+    SaveMode *save_mode = nullptr;             // null: saves are written
     // A development build: set by the debug tools and the tests, never by the optimiser. A shipped
     // game leaves it off.
     bool development = false;
@@ -676,8 +677,8 @@ public:
     bool debug_fail_next_commit() const { return debug_fail_next_commit_; }
     void set_debug_fail_next_commit(bool fail) { debug_fail_next_commit_ = fail; }
 
-    // Shared by every game state: set by the screenshot tour so nothing is written.
-    static inline std::atomic<bool> read_only_session{false};
+    // Saves of this app report success and write nothing (its `SaveMode`).
+    bool read_only_session() const { return services_.save_mode && services_.save_mode->read_only.load(); }
 
     // True in development builds, where `debug_fail_next_commit` is honoured: what the services say.
     bool development_build() const { return services_.development; }

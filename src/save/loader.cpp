@@ -141,7 +141,7 @@ Dict GameState::load_game(bool calculate_offline, int64_t now) {
     saver().set_tmp_is_restored_copy(false);
     // Whether the save file is now one this load read as a valid save, just as it lies.
     bool primary_verified = primary_good;
-    if (chosen_at == 1 && !read_only_session.load()) {
+    if (chosen_at == 1 && !read_only_session()) {
         SaveResult replaced = save_writer::replace_with_tmp(files, save_path(), primary_good);
         if (replaced.ok) {
             source = save_path();

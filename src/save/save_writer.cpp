@@ -265,7 +265,7 @@ SaveJob GameSaver::_prepare_save_snapshot(bool update_clock) {
     job.files = services.files;
     job.data = game_.data();
     job.game = &game_;
-    job.read_only = GameState::read_only_session.load();
+    job.read_only = game_.read_only_session();
     job.restored_tmp = _tmp_is_restored_copy;
     return job;
 }

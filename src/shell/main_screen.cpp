@@ -2,6 +2,8 @@
 
 #include "shell/main_screen.h"
 
+#include "debug/screen_tour.h"
+
 #include "base/log.h"
 #include "cloud/cloud_sync.h"
 #include "cloud/plugin.h"
@@ -173,6 +175,9 @@ void MainScreen::_finish_boot() {
     _boot_step("release");
     _boot_done = true;
     log_line::info("MORVANE_BOOT", "ready");
+    // Only over a loaded save: a request waits in place through the character creation.
+    if (_started && screen_tour::requested(*this))
+        screen_tour::start(*this);
 }
 
 bool MainScreen::_may_warm() const {
@@ -337,6 +342,7 @@ bool MainScreen::_load_content() {
     gs.clock = services_.clock;
     gs.server_clock = services_.server_clock;
     gs.development = services_.development;
+    gs.save_mode = &save_mode_;
     // Made even over broken content, only to hear what else is wrong with it; it loads nothing.
     auto made = std::make_unique<GameState>(gs, content);
     made->set_auto_save_enabled(content->errors.empty());

@@ -22,6 +22,7 @@
 #include "engine/input.h"
 #include "engine/style_box.h"
 #include "engine/widgets.h"
+#include "game/save_mode.h"
 #include "progression/auto_boss.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
@@ -53,6 +54,9 @@ class PlayerTopBar;
 struct ResultSheet;
 class ProtoPerf;
 class TextField;
+namespace screen_tour {
+struct HostAccess;
+}
 
 class MainScreen : public ScreenHost, public WorldHoldTable {
 public:
@@ -502,6 +506,7 @@ public:
 
 protected:
     friend class ScreenProbe;
+    friend struct screen_tour::HostAccess;
 
     void _register_screens();
     ScreenRegistry _screens;
@@ -697,6 +702,8 @@ protected:
     StyleBoxRef _slot_chip_box;
 
     HostServices services_;
+    // Whether this app's saves reach the disk; every game state made here shares it.
+    SaveMode save_mode_;
     std::shared_ptr<GameState> game_;
     // The game the screen drives: its own, or one a test puts in its place.
     GameState *current_game_ = nullptr;

@@ -242,6 +242,46 @@ TEST_F(FilesTest, ListIsSortedAndFailsOnAMissingFolder) {
     EXPECT_EQ(files.list("nothing"), std::nullopt);
 }
 
+TEST_F(FilesTest, MakeDirsMakesParentsAndRefusesWhatIsNoFolder) {
+    RealFileSystem files(root_);
+    ASSERT_TRUE(files.make_dirs("a/b/c"));
+    EXPECT_TRUE(fs::is_directory(fs::path(root_) / "a" / "b" / "c"));
+    // Already there is fine, and nothing inside is touched.
+    ASSERT_TRUE(files.write_text("a/b/c/keep.txt", "x"));
+    EXPECT_TRUE(files.make_dirs("a/b/c"));
+    EXPECT_EQ(files.read_text("a/b/c/keep.txt"), "x");
+    EXPECT_TRUE(files.make_dirs(""));
+
+    ASSERT_TRUE(files.write_text("plain", "x"));
+    for (const char *dir : {"plain", "plain/under", "../escape", "/abs"})
+        EXPECT_FALSE(files.make_dirs(dir)) << dir;
+    EXPECT_FALSE(fs::exists(dir_ / "escape"));
+    EXPECT_EQ(files.read_text("plain"), "x");
+}
+
+TEST_F(FilesTest, EntriesTellPlainFilesFromFoldersAndLinks) {
+    RealFileSystem files(root_);
+    EXPECT_EQ(files.entries(""), std::nullopt);
+    ASSERT_TRUE(files.write_text("b.png", "x"));
+    ASSERT_TRUE(files.write_text("sub/inner.png", "x"));
+    fs::create_symlink(fs::path(root_) / "b.png", fs::path(root_) / "a_link.png");
+    fs::create_directory_symlink(fs::path(root_) / "sub", fs::path(root_) / "c_dirlink");
+
+    const auto found = files.entries("");
+    ASSERT_TRUE(found);
+    std::vector<std::pair<std::string, bool>> seen;
+    for (const FolderEntry &e : *found)
+        seen.emplace_back(e.name, e.regular);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{
+                        {"a_link.png", false}, {"b.png", true}, {"c_dirlink", false}, {"sub", false}}));
+    EXPECT_EQ(files.entries("missing"), std::nullopt);
+    EXPECT_EQ(files.entries(".."), std::nullopt);
+    // Only a file system over a disk makes folders or lists kinds.
+    EmptyFileSystem none("no disk");
+    EXPECT_FALSE(none.make_dirs("x"));
+    EXPECT_EQ(none.entries(""), std::nullopt);
+}
+
 TEST_F(FilesTest, SizeInBytesAndTimeInWholeSeconds) {
     RealFileSystem files(root_);
     ASSERT_TRUE(files.write_text("a.txt", "12345"));
@@ -366,6 +406,25 @@ TEST_F(FilesTest, FaultyFailsAChosenPathUntilCleared) {
     EXPECT_TRUE(files.rename("save.json.tmp", "save.json"));
     EXPECT_TRUE(files.sync_dir(""));
     EXPECT_EQ(files.read_text("save.json"), "new");
+}
+
+TEST_F(FilesTest, FaultyFailsFolderMakingAndEntriesOnTheirPath) {
+    using Op = FaultyFileSystem::Op;
+    RealFileSystem real(root_);
+    FaultyFileSystem files(real);
+    files.fail_on(Op::MakeDirs, "shots");
+    files.fail_on(Op::Entries, "shots");
+    EXPECT_FALSE(files.make_dirs("shots"));
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "shots"));
+    ASSERT_TRUE(files.make_dirs("other"));
+    ASSERT_TRUE(real.make_dirs("shots"));
+    EXPECT_EQ(files.entries("shots"), std::nullopt);
+    EXPECT_TRUE(files.entries("other"));
+    EXPECT_EQ(files.calls(Op::MakeDirs), 2);
+    EXPECT_EQ(files.calls(Op::Entries), 2);
+    files.clear();
+    EXPECT_TRUE(files.make_dirs("shots"));
+    EXPECT_TRUE(files.entries("shots"));
 }
 
 TEST_F(FilesTest, FaultyCountsCallsFromSeveralThreads) {

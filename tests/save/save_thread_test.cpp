@@ -346,14 +346,13 @@ TEST(SaveThread, ThreadWorksOnItsOwnCopy) {
 TEST(SaveThread, ReadOnlySessionRunsTheTimersWithoutFiles) {
     GameFixture f;
     auto game = running_game(f);
-    GameState::read_only_session = true;
+    f.save_mode.read_only = true;
     game->_commit_save();
     game->_advance_save_timers(1.2);
     game->wait_for_save();
     for (int i = 0; i < 15; ++i)
         game->_advance_save_timers(1.0);
     game->wait_for_save();
-    GameState::read_only_session = false;
     EXPECT_EQ(game->saver().deferred_save_count(), 1);
     EXPECT_EQ(game->saver().generation(), 2);
     EXPECT_FALSE(f.disk.exists(THREAD_SAVE));

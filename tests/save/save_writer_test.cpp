@@ -463,15 +463,36 @@ TEST(SaveWriter, ReadOnlySessionSucceedsWithoutFiles) {
     GameFixture f;
     auto game = f.make();
     game->state() = small_state();
-    GameState::read_only_session = true;
+    f.save_mode.read_only = true;
     Dict r = game->save_game();
-    GameState::read_only_session = false;
     EXPECT_EQ(json::text(r, "message"), "Game saved.");
     EXPECT_EQ(game->saver().generation(), 1);
     EXPECT_EQ(GameProbe(*game).verified_primary_length(), -1);
     EXPECT_FALSE(f.disk.exists(SAVE));
     EXPECT_FALSE(f.disk.exists(TMP));
     EXPECT_EQ(f.faulty.calls(Op::Write), 0);
+}
+
+// Two apps in one process: saving off in one leaves the other's saves, and an app without a mode,
+// writing.
+TEST(SaveWriter, ReadOnlySessionStaysWithItsApp) {
+    GameFixture quiet, other;
+    quiet.save_mode.read_only = true;
+    GameServices no_mode = other.services;
+    no_mode.save_mode = nullptr;
+    auto silent = quiet.make();
+    auto writing = other.make();
+    auto plain = std::make_unique<GameState>(no_mode);
+    for (GameState *g : {silent.get(), writing.get(), plain.get()})
+        g->state() = small_state();
+    EXPECT_TRUE(json::flag(silent->save_game(), "ok"));
+    EXPECT_FALSE(quiet.disk.exists(SAVE));
+    EXPECT_FALSE(writing->read_only_session());
+    EXPECT_TRUE(json::flag(writing->save_game(), "ok"));
+    ASSERT_TRUE(other.disk.exists(SAVE));
+    other.disk.remove(SAVE);
+    EXPECT_TRUE(json::flag(plain->save_game(), "ok"));
+    EXPECT_TRUE(other.disk.exists(SAVE));
 }
 
 TEST(SaveWriter, OwnVerifiedWriteIsTrustedWithoutRereading) {

@@ -161,6 +161,7 @@ public:
         services.pack = pack_override ? pack_override : &pack;
         services.clock = &clock;
         services.server_clock = &server;
+        services.save_mode = &save_mode;
     }
 
     std::unique_ptr<GameState> make(std::shared_ptr<const ContentDB> data = nullptr) {
@@ -189,6 +190,7 @@ public:
     PackFileSystem pack;
     ManualClock clock;
     ServerClock server;
+    SaveMode save_mode; // this fixture's "app": shared by every game state it makes
     GameServices services;
     Recorded rec;
     std::vector<ScopedConnection> connections;
