@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "cloud/plugin.h"
 #include "combat/brand_marks.h"
+#include "combat/catalogue_skill_runtime.h"
 #include "economy/ad_service.h"
 #include "economy/offers.h"
 #include "engine/containers.h"
@@ -12,6 +13,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "progression/skill_brands.h"
+#include "progression/skill_mods_ui.h"
 #include "ui/screen_host.h"
 #include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
@@ -336,6 +338,29 @@ void detail(ScreenHost &host, const std::string &id, const std::string &brand, s
         badge->set_anchors_and_offsets_preset(LayoutPreset::TopRight);
         shown->add_child(std::move(badge));
     }
+}
+
+void show_sample(ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game || skill_brands::brands(*game).order.empty())
+        return;
+    const Dict &ranks = json::rec(game->state(), "skill_ranks");
+    std::string learned, first;
+    for (const catalogue_skill_runtime::Row &row : catalogue_skill_runtime::catalogue(*game).rows) {
+        if (!skill_brands::brandable(*game, row.id))
+            continue;
+        if (first.empty())
+            first = row.id;
+        if (ranks.contains(row.id)) {
+            learned = row.id;
+            break;
+        }
+    }
+    const std::string id = learned.empty() ? first : learned;
+    if (id.empty())
+        return;
+    ScreenHost *h = &host;
+    detail(host, id, skill_brands::brands(*game).order.front(), [h, id] { skill_mods_ui::show(*h, id); });
 }
 
 } // namespace skill_brands_ui

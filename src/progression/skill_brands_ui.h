@@ -21,6 +21,11 @@ inline constexpr const char *NO_ADVERT = "No ad available right now. Try again s
 void card(ScreenHost &host, Control &box, const std::string &id, std::function<void()> reopen);
 void detail(ScreenHost &host, const std::string &id, const std::string &brand, std::function<void()> reopen);
 
+// The window of the first brand on the first learned attack skill (else the catalogue's first), its
+// way back that skill's MODS window; nothing without a brand or an attack skill. What the window
+// list opens.
+void show_sample(ScreenHost &host);
+
 // The effect and limit lines of a brand, filled from its row; "" for a brand of no known kind.
 std::string effect_line(const ScreenHost &host, std::string_view brand);
 std::string weak_line(const ScreenHost &host, std::string_view brand);

@@ -60,6 +60,8 @@ public:
     bool drawn() const { return !art_; }
 
 protected:
+    // The drawing follows the size the container gives.
+    void on_resized() override { queue_redraw(); }
     void draw(Canvas &canvas) override {
         const Vec2 s = size();
         if (art_) {

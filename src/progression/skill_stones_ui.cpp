@@ -24,7 +24,7 @@ namespace skill_stones_ui {
 
 namespace {
 
-constexpr float STONES_SOCKET = 88;
+constexpr float STONES_SOCKET = 64;
 constexpr float STONES_ROW_ICON = 56;
 constexpr float STONES_CARD_ICON = 64;
 constexpr Color STONES_NOT_OWNED_RIM = Color::bytes(0x3a, 0x2f, 0x26);
@@ -95,6 +95,8 @@ public:
     StonesDiscPaint() : Control("SkillStonesDiscPaint") { set_mouse_filter(MouseFilter::Ignore); }
 
 protected:
+    // The drawing follows the size the container gives.
+    void on_resized() override { queue_redraw(); }
     void draw(Canvas &canvas) override {
         const Vec2 s = size();
         const Vec2 c = s * 0.5f;
@@ -104,7 +106,7 @@ protected:
         for (float angle : SOCKET_ANGLES) {
             const float a = angle * std::numbers::pi_v<float> / 180.0f;
             const Vec2 at = c + Vec2{std::cos(a), std::sin(a)} * (w * SOCKET_RADIUS);
-            canvas.draw_circle(at, STONES_SOCKET * 0.55f, Color::bytes(0x6e, 0x52, 0x35));
+            canvas.draw_circle(at, STONES_SOCKET * 0.5f, Color::bytes(0x6e, 0x52, 0x35));
         }
     }
 };

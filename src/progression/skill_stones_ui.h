@@ -19,7 +19,7 @@ inline constexpr std::string_view DISC_ART = "assets/presentation/menu_art_t50/s
 // The sockets' places on the disc: angles in degrees, on a circle of this share of its width.
 inline constexpr float SOCKET_ANGLES[3] = {-90.0f, 150.0f, 30.0f};
 inline constexpr float SOCKET_RADIUS = 0.43f;
-inline constexpr float DISC_SIDE = 420;
+inline constexpr float DISC_SIDE = 460;
 
 // Below 0 the page in force; otherwise the page clamped to the pages there are.
 void show(ScreenHost &host, int64_t page = -1);

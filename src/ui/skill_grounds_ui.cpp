@@ -81,6 +81,8 @@ public:
     }
 
 protected:
+    // The drawing follows the size the container gives.
+    void on_resized() override { queue_redraw(); }
     void draw(Canvas &canvas) override {
         const Vec2 s = size();
         const float ground = s.y * 0.9f;

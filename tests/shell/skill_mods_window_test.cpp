@@ -6,7 +6,9 @@
 #include "base/format.h"
 #include "cloud/plugin.h"
 #include "combat/catalogue_skill_runtime.h"
+#include "engine/canvas_item.h"
 #include "engine/containers.h"
+#include "engine/render_backend.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -16,8 +18,10 @@
 #include "progression/skill_brands_ui.h"
 #include "progression/skill_mods.h"
 #include "progression/skill_mods_ui.h"
+#include "progression/skill_stones_ui.h"
 #include "ui/skill_detail_ui.h"
 #include "ui/skill_element_grid.h"
+#include "ui/skill_grounds_ui.h"
 #include "ui/ui_kit.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +322,42 @@ TEST(SkillBrandLines, NumbersAreWholeWhenWholeElseTenths) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(skill_brands_ui::_number(c.v), c.shown);
     }
+}
+
+// Without any packaged art each drawn stand-in paints, and only inside its own control: the tier gem,
+// the yard's floor band and the stone disc.
+TEST(SkillRefinementStandIns, EachPaintsInsideItsControl) {
+    Mods m;
+    m.level(m.attack, 25);
+    m.rows(List{row("damage", "keen", 12)});
+    auto inside = [&m](std::string_view name) {
+        SCOPED_TRACE(std::string(name));
+        auto *c = dynamic_cast<Control *>(m.run.find(name));
+        ASSERT_TRUE(c);
+        RecordingBackend backend;
+        backend.begin_frame(BLACK);
+        c->queue_redraw();
+        render_canvas(*c, backend);
+        backend.end_frame();
+        // The control's own list, placed in its parent.
+        const Rect2 box = c->rect();
+        ASSERT_FALSE(backend.calls().empty());
+        for (const auto &call : backend.calls()) {
+            const Rect2 r = call.rect.abs();
+            EXPECT_GE(r.left(), box.left() - 1.5f) << call.describe();
+            EXPECT_GE(r.top(), box.top() - 1.5f) << call.describe();
+            EXPECT_LE(r.right(), box.right() + 1.5f) << call.describe();
+            EXPECT_LE(r.bottom(), box.bottom() + 1.5f) << call.describe();
+        }
+    };
+    m.open(m.attack);
+    inside("ModsGem");
+    skill_grounds_ui::show(m.run.screen());
+    m.run.frames(2);
+    inside("GroundsYardLayer");
+    skill_stones_ui::show(m.run.screen());
+    m.run.frames(2);
+    inside("SkillStonesDiscPaint");
 }
 
 } // namespace

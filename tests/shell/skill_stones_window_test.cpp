@@ -79,7 +79,7 @@ TEST(SkillStonesWindow, TheGearPageOpensTheDiscWithItsSocketsAtTheirAngles) {
         const float a = ui::SOCKET_ANGLES[slot] * std::numbers::pi_v<float> / 180.0f;
         const Vec2 at =
             d.position + d.size * 0.5f + Vec2{std::cos(a), std::sin(a)} * (d.size.x * ui::SOCKET_RADIUS);
-        const Color c = shot.get_pixel(int(at.x + 22), int(at.y + 22));
+        const Color c = shot.get_pixel(int(at.x + 16), int(at.y + 16));
         EXPECT_NEAR(c.r, fire.r, 0.08f);
         EXPECT_NEAR(c.g, fire.g, 0.08f);
         EXPECT_NEAR(c.b, fire.b, 0.08f);

@@ -8,6 +8,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/familiars_ui.h"
+#include "progression/skill_brands_ui.h"
 #include "progression/skill_mods_ui.h"
 #include "progression/skill_proficiency.h"
 #include "shell/route_pages.h"
@@ -83,6 +84,7 @@ void route_pages::build_skills(ScreenHost &host, VBoxContainer &page) {
 void route_pages::register_skills(ScreenRegistry &screens) {
     screens.add_page("skills", 2, build_skills);
     screens.add_window("skill_mods", skill_mods_ui::show_sample);
+    screens.add_window("skill_brand", skill_brands_ui::show_sample);
     screens.add_window("skill_grounds", skill_grounds_ui::show);
     screens.add_window("skill_grounds_pick", skill_grounds_ui::_pick);
 }
