@@ -13,6 +13,13 @@ void ad_service::boot(const PluginRegistry *plugins) {
         log_line::info("MORVANE_ADS", "no advert plugin on this platform");
 }
 
+bool ad_service::can_show(const PluginRegistry *plugins, bool ad_free) {
+    if (ad_free)
+        return true;
+    const CloudPlugin *plugin = plugins ? plugins->get(MORVANE_CLOUD) : nullptr;
+    return plugin && plugin->has_method("adShow") && plugin->has_signal("ad_rewarded");
+}
+
 bool ad_service::showing() {
     return false;
 }

@@ -13,6 +13,8 @@ namespace ad_service {
 // player with the ad-free benefit, never when no advert can be shown.
 void show_at(PluginRegistry *plugins, std::string_view placement, bool ad_free,
              std::function<void()> on_reward);
+// `show_at` would give the reward: the player has the ad-free benefit, or a plugin plays adverts.
+bool can_show(const PluginRegistry *plugins, bool ad_free);
 // Says at start-up whether adverts can play: through the registered plugin, or not on this platform.
 void boot(const PluginRegistry *plugins);
 // An advert covers the app.

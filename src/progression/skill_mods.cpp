@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace skill_mods {
@@ -142,6 +143,9 @@ struct ModsReader {
         made.id = std::string(id);
         if (const Value *trigger = o.if_contains("trigger"))
             text(*trigger, made.trigger, where + ".trigger");
+        made.label = made.id;
+        if (const Value *label = o.if_contains("label"))
+            text(*label, made.label, where + ".label");
         if (const List *bounds = list(o, "bounds", where + ".bounds")) {
             for (size_t i = 0; i < bounds->size(); ++i) {
                 double b = 0.0;
@@ -184,6 +188,23 @@ struct ModsReader {
                 if (const Value *w = t->if_contains("weight"))
                     if (number(*w, made.weight, where + ".weight") && made.weight < 0.0)
                         fault(where + ".weight", "below 0");
+                made.name = made.id;
+                if (const Value *name = t->if_contains("name"))
+                    text(*name, made.name, where + ".name");
+                if (const Value *color = t->if_contains("color")) {
+                    std::string shown;
+                    text(*color, shown, where + ".color");
+                    if (!shown.empty() && shown[0] == '#')
+                        shown.erase(0, 1);
+                    const bool hex =
+                        shown.size() == 6 && std::all_of(shown.begin(), shown.end(), [](char ch) {
+                            return std::isxdigit(static_cast<unsigned char>(ch)) != 0;
+                        });
+                    if (color->is_string() && !hex)
+                        fault(where + ".color", "not a colour rrggbb");
+                    else if (hex)
+                        made.color = shown;
+                }
                 c.tiers.push_back(std::move(made));
             }
         if (const Dict *options = record(r, "options", "refine.options", false))

@@ -41,17 +41,22 @@ struct StoneKind {
     std::string name;
     std::vector<std::string> grades;
 };
+// A tier's shown name and colour ("rrggbb"): the id and white when the row gives none.
 struct Tier {
     std::string id;
     double weight = 0.0;
+    std::string name;
+    std::string color = "ffffff";
 };
 // A value range per tier, either `bounds` (tiers + 1 entries) or `low` and `high` pairs.
+// `label` is the shown line, its "%s" the value; the id when the row gives none.
 struct Option {
     std::string id;
     std::string trigger;
     std::vector<double> bounds;
     double low[2] = {0.0, 0.0};
     double high[2] = {0.0, 0.0};
+    std::string label;
 };
 struct OwnedBonus {
     std::string stat;

@@ -9,6 +9,7 @@
 #include "engine/tree.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "progression/skill_mods_ui.h"
 #include "progression/skill_rarity.h"
 #include "shell/main_screen.h"
 #include "ui/hero_portrait.h"
@@ -245,10 +246,8 @@ void MainScreen::_show_skill_detail(std::string_view id) {
          },
          "SkillDetailRemove", false, !slotted}};
     if (row)
-        // The modification window comes with the refinement grounds; until then the entry only logs.
         actions.push_back(
-            {"MODS", [skill] { log_line::info("SKILL_MODS", "no modification window yet for " + skill); },
-             "SkillDetailMods", false});
+            {"MODS", [this, skill] { skill_mods_ui::show(*this, skill); }, "SkillDetailMods", false});
     window_kit::action_row(*this, *box, actions);
 }
 

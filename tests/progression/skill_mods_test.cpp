@@ -47,6 +47,9 @@ TEST(SkillModsContent, TheShippedShapeLoadsWithItsDefaultsAndTheCaveFloor) {
     const skill_mods::Content *c = nullptr;
     Dict doc = skill_mods_doc();
     doc["stones"].as_object()["cave_hits_per_stone"] = -4;
+    Dict &first_tier = doc["refine"].as_object()["tiers"].as_array()[0].as_object();
+    first_tier["color"] = "#4fb36b";
+    first_tier["name"] = "Keen";
     const Value file = doc;
     ASSERT_TRUE(skill_mods_errors(&file, &c).empty());
     EXPECT_EQ(c->kinds.size(), 2u);
@@ -54,6 +57,12 @@ TEST(SkillModsContent, TheShippedShapeLoadsWithItsDefaultsAndTheCaveFloor) {
     EXPECT_EQ(c->options.size(), 7u);
     EXPECT_EQ(c->options[0].id, "cooldown");
     EXPECT_EQ(c->tiers.back().id, "top");
+    EXPECT_EQ(c->tiers[0].name, "Keen");
+    EXPECT_EQ(c->tiers[0].color, "4fb36b");
+    // A tier or option without shown texts shows its id, a tier in white.
+    EXPECT_EQ(c->tiers.back().name, "top");
+    EXPECT_EQ(c->tiers.back().color, "ffffff");
+    EXPECT_EQ(c->options[0].label, "cooldown");
     // Fewer than one hit per stone counts one.
     EXPECT_EQ(c->cave_hits_per_stone, 1);
 }
@@ -68,6 +77,11 @@ TEST(SkillModsContent, AWrongValueIsAnErrorNamingIt) {
     short_bounds["refine"].as_object()["options"].as_object()["mana"] = Dict{{"bounds", List{1, 2, 3}}};
     Dict one_grade = skill_mods_doc();
     one_grade["stones"].as_object()["kinds"].as_object()["vein"].as_object()["grades"] = Dict{{"a", 1}};
+    Dict shown = skill_mods_doc();
+    List &tiers = shown["refine"].as_object()["tiers"].as_array();
+    tiers[0].as_object()["color"] = "#4fb36b";
+    tiers[0].as_object()["name"] = "Keen";
+    tiers[1].as_object()["color"] = "green";
     Dict no_refine = skill_mods_doc();
     no_refine.erase("refine");
     struct Case {
@@ -85,6 +99,8 @@ TEST(SkillModsContent, AWrongValueIsAnErrorNamingIt) {
         {"a missing section", no_refine, SKILL_MODS + ": refine: missing"},
         {"bounds short of the tiers", short_bounds,
          SKILL_MODS + ": refine.options.mana.bounds: needs 4 entries"},
+        {"a tier colour that is no rrggbb", shown,
+         SKILL_MODS + ": refine.tiers[1].color: not a colour rrggbb"},
         {"a kind without grade b", one_grade, SKILL_MODS + ": stones.kinds.vein.grades: no grade b"},
         {"a combine count of 0", edited("stones", "combine_a_to_b", 0),
          SKILL_MODS + ": stones.combine_a_to_b: not a whole number from 1"},

@@ -169,7 +169,7 @@ TEST(SkillRefine, OptionsFollowTheSkillsTrigger) {
 
 TEST(SkillRefine, ValuesRoundByTheirRangeAndASingleTierUsesItsOnlyRange) {
     sm::Content c;
-    c.tiers = {{"only", 1.0}};
+    c.tiers = {{"only", 1.0, "Only", "ffffff"}};
     struct Case {
         const char *name;
         sm::Option option;

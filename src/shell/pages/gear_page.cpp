@@ -13,6 +13,8 @@
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/skill_stones.h"
+#include "progression/skill_stones_ui.h"
 #include "shell/atlas_main.h"
 #include "shell/route_pages.h"
 #include "ui/economy_summon_panel.h"
@@ -256,6 +258,15 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
     gear_door(host, *tabs, "Relic", "RelicHallEntry", economy_summon_panel::show_relic_hall);
     gear_door(host, *tabs, "Soul Forge", "GearTabSoulForge", soul_forge_ui::show);
 
+    // The weapons category's entries; the page cache key holds the stones' gate.
+    if (!talisman && skill_stones::is_open(*game)) {
+        auto *entries = page.make_child<HBoxContainer>("GearWeaponEntries");
+        auto stones = host._small_button(
+            "Skill Stones", [&host] { skill_stones_ui::show(host); }, false, 0, ui_kit::CONTROL_SM);
+        stones->set_name("GearSkillStones");
+        entries->add_child(std::move(stones));
+    }
+
     auto *bar = page.make_child<HBoxContainer>("GearWalletRow");
     bar->add_theme_constant_override("separation", 8);
     auto *wallet = bar->make_child<HBoxContainer>("EmberWallet");
@@ -289,4 +300,5 @@ void route_pages::build_gear(ScreenHost &host, VBoxContainer &page) {
 
 void route_pages::register_gear(ScreenRegistry &screens) {
     screens.add_page("gear", 1, build_gear);
+    screens.add_window("skill_stones", [](ScreenHost &host) { skill_stones_ui::show(host); });
 }

@@ -8,13 +8,16 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/familiars_ui.h"
+#include "progression/skill_brands_ui.h"
 #include "progression/skill_mastery_ui.h"
+#include "progression/skill_mods_ui.h"
 #include "progression/skill_proficiency.h"
 #include "shell/route_pages.h"
 #include "ui/locked_entry.h"
 #include "ui/screen_host.h"
 #include "ui/screen_registry.h"
 #include "ui/skill_element_grid.h"
+#include "ui/skill_grounds_ui.h"
 #include "ui/ui_kit.h"
 
 #include <cmath>
@@ -36,9 +39,8 @@ void skills_heading(ScreenHost &host, VBoxContainer &page, GameState &game) {
     auto wraithkin = skills_entry(host, "Wraithkin", "SkillsWraithkin");
     wraithkin->pressed.connect([h] { familiars_ui::show(*h); });
     entries->add_child(std::move(wraithkin));
-    // The grounds window comes later; its entry stands ready and only logs.
     auto refine = skills_entry(host, "Refine", "SkillsRefine");
-    refine->pressed.connect([] { log_line::info("SKILLS_PAGE", "no refinement grounds window yet"); });
+    refine->pressed.connect([h] { skill_grounds_ui::show(*h); });
     entries->add_child(std::move(refine));
     auto mastery = skills_entry(host, "Mastery", "SkillsMastery");
     locked_entry::gate(host, *mastery, "skill_mastery", [h] { skill_mastery_ui::show(*h); });
@@ -80,4 +82,8 @@ void route_pages::build_skills(ScreenHost &host, VBoxContainer &page) {
 
 void route_pages::register_skills(ScreenRegistry &screens) {
     screens.add_page("skills", 2, build_skills);
+    screens.add_window("skill_mods", skill_mods_ui::show_sample);
+    screens.add_window("skill_brand", skill_brands_ui::show_sample);
+    screens.add_window("skill_grounds", skill_grounds_ui::show);
+    screens.add_window("skill_grounds_pick", skill_grounds_ui::_pick);
 }
