@@ -1,0 +1,17 @@
+#pragma once
+// The MORVANE FIRMAMENT board: while the firmament is dark a locked card with its two needs; once it
+// is open the firmament level with the stars delivered toward the next one, and the twelve signs on a
+// ring around the four nebulae, sign 1 at the top and the rest clockwise. Opening it writes due forges
+// first. Opened from the seal mantles window.
+
+class ScreenHost;
+
+namespace constellation_ui {
+inline constexpr const char *NAME = "ConstellationWindow";
+inline constexpr const char *TITLE = "MORVANE FIRMAMENT";
+inline constexpr float RING_SIDE = 320;
+inline constexpr float SIGN_SIDE = 56;
+
+// Builds or rebuilds the board.
+void show(ScreenHost &host);
+} // namespace constellation_ui
