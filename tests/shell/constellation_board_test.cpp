@@ -1,7 +1,9 @@
-// The firmament board headless on the shipped content with a manual clock, reached from the seal
-// mantles window: the locked card on a new save, and on an opened firmament its level and the twelve
-// signs on a ring, probed in the frame.
+// The firmament board and its Ember Cradle headless on the shipped content with a manual clock, reached from
+// the seal mantles window: the locked card on a new save, and on an opened firmament its level and the twelve
+// signs on a ring, probed in the frame; a forge in the cradle with its ticking countdown and an advert
+// speed-up.
 
+#include "cloud/plugin.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -10,6 +12,7 @@
 #include "progression/constellation_ui.h"
 #include "progression/seal_mantles_ui.h"
 #include "shell/main_screen.h"
+#include "ui/ui_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +28,31 @@ struct Board {
     ManualClock clock{1'700'000'000'000.0};
     GameRun run{data.str(), DRAVIK_PACK_DIR, nullptr, &clock};
 
-    Board() { create(run); }
+    PluginRegistry plugins;
+    std::shared_ptr<ScriptedPlugin> plugin = ScriptedPlugin::with_preset();
+
+    Board() {
+        create(run);
+        plugins.add(plugin);
+        run.app().tree().set_service<PluginRegistry>(&plugins);
+    }
+    ~Board() { run.app().tree().set_service<PluginRegistry>(nullptr); }
     MainScreen &host() { return run.screen(); }
     GameState &game() { return run.game(); }
     std::string window() { return host().modal_box() ? host().modal_box()->name() : "<none>"; }
     std::string text(std::string_view name) {
-        auto *l = run.find<Label>(name);
-        return l ? l->text() : "<missing " + std::string(name) + ">";
+        if (auto *l = run.find<Label>(name))
+            return l->text();
+        if (auto *b = run.find<Button>(name))
+            return b->text();
+        return "<missing " + std::string(name) + ">";
+    }
+    void press(std::string_view name) {
+        auto *b = run.find<Button>(name);
+        ASSERT_TRUE(b) << name;
+        b->press();
+        b->release();
+        run.frames(1);
     }
     void open_from_mantles() {
         seal_mantles_ui::show(host());
@@ -107,4 +128,46 @@ TEST(ConstellationBoard, AnOpenFirmamentShowsItsLevelAndTwelveSignsClockwiseFrom
         EXPECT_NEAR(got.g, p.want.g, 0.05f);
         EXPECT_NEAR(got.b, p.want.b, 0.05f);
     }
+}
+
+TEST(ConstellationBoard, TheEmberCradleForgesAStarAndItsCountdownTicks) {
+    Board b;
+    b.open_up();
+    b.game().state().rec_mut("wallets")["light_shards"] = 1000;
+    b.game().state().rec_mut("wallets")["cinderstone"] = 100;
+    constellation_ui::show(b.host());
+    b.run.frames(1);
+    b.press("FirmamentCradle");
+    EXPECT_EQ(b.window(), constellation_ui::CRADLE_NAME);
+    EXPECT_EQ(b.host().overlay_title(), "EMBER CRADLE");
+    EXPECT_EQ(b.text("EmberCradleCrucible"), "Fire Crucible");
+    EXPECT_TRUE(b.run.find("EmberCradleIdle"));
+    EXPECT_EQ(b.text("EmberCradleForge_fire_s"), "FORGE");
+    EXPECT_EQ(b.text("EmberCradleForge_fire_l"), "Lv.6");
+
+    b.press("EmberCradleForge_fire_s");
+    EXPECT_EQ(b.text("EmberCradleCountdown"), "0:10:00");
+    EXPECT_EQ(b.text("EmberCradleAdvert"), "AD -30m  3");
+    b.clock.advance_seconds(1);
+    b.run.frames(61);
+    EXPECT_EQ(b.text("EmberCradleCountdown"), "0:09:59");
+    const Image shot = b.run.shot("constellation_cradle");
+    auto *line = b.run.find<Control>("EmberCradleCountdown");
+    ASSERT_TRUE(line);
+    const Rect2 r = line->global_rect();
+    bool gold = false;
+    for (int y = int(r.position.y); y < int(r.position.y + r.size.y) && !gold; ++y)
+        for (int x = int(r.position.x); x < int(r.position.x + r.size.x) && !gold; ++x) {
+            const Color c = shot.get_pixel(x, y);
+            gold = std::fabs(c.r - ui_kit::GOLD.r) < 0.04f && std::fabs(c.g - ui_kit::GOLD.g) < 0.04f &&
+                   std::fabs(c.b - ui_kit::GOLD.b) < 0.04f;
+        }
+    EXPECT_TRUE(gold);
+
+    // Thirty minutes off a ten-minute forge: the star is delivered and the crucible idles again.
+    b.press("EmberCradleAdvert");
+    b.run.frames(4);
+    EXPECT_TRUE(b.run.find("EmberCradleIdle"));
+    EXPECT_EQ(json::whole(json::rec(json::rec(b.game().state(), constellation::KEY), "stock"), "fire_s"), 1);
+    EXPECT_EQ(b.text("EmberCradleForge_fire_s"), "FORGE");
 }
