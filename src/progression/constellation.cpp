@@ -223,6 +223,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
                 f.fail("element", "not fire, water, wind or earth");
             f.whole("open_level", s.open_level, 0, 1000, false);
             f.whole("max_energy", s.max_energy, 0, FIRM_COUNT_LIMIT, false);
+            s.first = made->nodes.size();
             firm_load_nodes(f, s, *made, node_seen, errors);
             if (const Value *c = f.present("complete", true); c && !c->is_object()) {
                 f.fail("complete", "not a record");
@@ -530,9 +531,17 @@ int64_t sign_energy(const ContentDB *db, const Dict &state, int64_t index) {
     const Sign *s = sign_def(db, index);
     if (!s)
         return 0;
+    const Firmament &f = doc(db);
+    const Dict &slots = json::rec(firm_record(state), "slots");
     int64_t sum = 0;
-    for (int64_t n : s->nodes)
-        sum += energy_of(db, n, slot_star(state, n));
+    // The sign's nodes are read in place: this runs for every sign whenever a gain is asked.
+    for (size_t k = s->first; k < s->first + s->nodes.size() && k < f.nodes.size(); ++k) {
+        const Node &n = f.nodes[k];
+        const Value *v = slots.if_contains(std::to_string(n.index));
+        const Star *st = v && v->is_string() ? star(db, v->get_string()) : nullptr;
+        if (st)
+            sum += n.element == st->element && n.size == st->size ? st->point * f.factor : st->point;
+    }
     return sum;
 }
 
@@ -574,17 +583,19 @@ double gain(const ContentDB *db, const Dict &state, std::string_view mode, std::
     const Dict &slots = json::rec(v->get_object(), "slots");
     if (slots.empty())
         return 0.0;
+    const Firmament &f = doc(db);
     double sum = 0.0;
-    // Signs are visited once each, so a completion is worked out at most once per sign.
-    for (const Sign &s : doc(db).signs) {
+    // Every reward asks this, so each sign's nodes are read in place and its completion is worked
+    // out only when one of them counts.
+    for (const Sign &s : f.signs) {
         double part = 0.0;
-        for (int64_t index : s.nodes) {
-            const Node *n = node(db, index);
-            if (!n || n->buff != buff || (n->mode != "all" && (mode.empty() || n->mode != mode)))
+        for (size_t k = s.first; k < s.first + s.nodes.size() && k < f.nodes.size(); ++k) {
+            const Node &n = f.nodes[k];
+            if (n.buff != buff || (n.mode != "all" && (mode.empty() || n.mode != mode)))
                 continue;
-            if (!slots.contains(std::to_string(index)))
+            if (!slots.contains(std::to_string(n.index)))
                 continue;
-            part += n->value;
+            part += n.value;
         }
         if (part > 0.0)
             sum += part * (1.0 + double(completion(db, state, s.index).effect) / 100.0);

@@ -54,6 +54,7 @@ struct Sign {
     int64_t open_level = CLOSED_LEVEL;
     int64_t max_energy = 0;
     std::vector<int64_t> nodes; // node indexes in path order
+    size_t first = 0;           // the position of its first node in `Firmament::nodes`
     int64_t amplify_per = 1, promotion_per = 1, effect_per = 1;
 };
 
