@@ -181,7 +181,7 @@ void GameState::_record_field_kill(const Enemy &enemy) {
             room);
         const double scaled = std::floor(
             double(base) * (1.0 + bonus.splinter_gain) * pay.kill.advert_multiplier(state(), "cube", now) *
-            bonus.memory_ember * (1.0 + pay.kill.star_gain(state(), "stage", "cube")));
+            bonus.memory_ember * (1.0 + pay.kill.star_gain(data().get(), state(), "stage", "cube")));
         const int64_t amount =
             std::isfinite(scaled) ? std::clamp<int64_t>(json::saturate_int64(scaled), 0, room) : 0;
         if (const int64_t added = pay.splinters.add(*this, amount); added > 0)

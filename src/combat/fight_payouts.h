@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 struct Enemy;
 struct BossTelegraph;
@@ -57,7 +58,7 @@ struct KillPayouts {
     std::span<const KillPayout> before_drops;
     // The factors on a Soul Splinters drop: an advert item's multiplier and a star gain.
     double (*advert_multiplier)(const Dict &state, std::string_view id, double now);
-    double (*star_gain)(const Dict &state, std::string_view mode, std::string_view buff);
+    double (*star_gain)(const ContentDB *db, const Dict &state, std::string_view mode, std::string_view buff);
     // The Oath Sigils a won second roll earns.
     int64_t (*earn_sigils)(SavedState &state, int64_t stage, std::string_view mode, double now);
     // After the drops, before the kill's gold.

@@ -29,6 +29,7 @@
 #include "progression/beasts.h"
 #include "progression/cinder_mine_schema.h"
 #include "progression/companion_options.h"
+#include "progression/constellation.h"
 #include "progression/content_unlocks.h"
 #include "progression/drill_ledger.h"
 #include "progression/dungeons.h"
@@ -72,6 +73,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     drill_ledger::CONTENT,
     heros_legacy::CONTENT,
     memory_tree::CONTENT,
+    constellation::CONTENT,
     morvane_lore::CONTENT,
     skill_mods::CONTENT,
     skill_progression::CONTENT,

@@ -21,7 +21,7 @@ struct EconomyHooks {
     // The companions' summed passives by key, from the saved state ("board_bonus:<soul>").
     Dict (*companion_totals)(const Dict &state);
     // The constellation's gain (a fraction) feeding `buff` in `mode` ("" for every mode).
-    double (*star_gain)(const Dict &state, std::string_view mode, std::string_view buff);
+    double (*star_gain)(const ContentDB *db, const Dict &state, std::string_view mode, std::string_view buff);
 
     // The legacy's factor of relic attack and health bonuses (its ladder is content of `db`), and the
     // percent a legacy run left on a relic.

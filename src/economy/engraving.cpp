@@ -597,8 +597,8 @@ void on_kill(GameState &game) {
         json::whole(e, "paid_day", -1) != day) {
         e["paid_day"] = day;
         const EconomyHooks &hooks = shipped_economy_hooks();
-        const double boost =
-            1.0 + hooks.companion_bonus(game, "chaos_gain") + hooks.star_gain(game.state(), "", "chaos");
+        const double boost = 1.0 + hooks.companion_bonus(game, "chaos_gain") +
+                             hooks.star_gain(game.data().get(), game.state(), "", "chaos");
         const double raw = std::ceil(double(r.board(hand)->chaos_souls) * boost);
         const int64_t gain = std::isnan(raw) ? 0 : int64_t(std::clamp(raw, 0.0, double(CHAOS_LIMIT)));
         e["chaos"] = capped(static_cast<__int128>(chaos_of(e)) + gain, CHAOS_LIMIT);

@@ -3,6 +3,7 @@
 #include "base/validator_kit.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/constellation.h"
 
 #include <algorithm>
 
@@ -25,6 +26,27 @@ Dict SealMantles::equip(GameState &game, std::string_view /*id*/, int64_t /*revi
 
 int64_t SealMantles::awakening(const Dict &state) {
     return std::clamp<int64_t>(json::whole(json::rec(state, "seal_mantles"), "awakening"), 0, 1'000'000);
+}
+
+std::string SealMantles::mantle_of_grade(const Dict & /*state*/, int64_t /*grade*/) {
+    return "";
+}
+
+Dict SealMantles::copy_protection(const Dict &s, std::string_view id) {
+    const Value *v = json::rec(s, "copies").if_contains(id);
+    const bool ok = v && validator_kit::whole_in(v, 0.0, 1e15);
+    const int64_t copies = ok ? json::whole(*v) : 0;
+    const int64_t kept = std::min<int64_t>(copies, 1);
+    return Dict{{"ok", ok},      {"locked", false},   {"reserved", kept},
+                {"worn", false}, {"protected", kept}, {"spare", ok ? copies - kept : 0}};
+}
+
+int64_t SealMantles::level_cap(const ContentDB *db, const Dict &state, int64_t now, int64_t base) {
+    return base + constellation::max_level_add(db, state, now);
+}
+
+int64_t SealMantles::highest_cap(const ContentDB *db, int64_t base) {
+    return base + constellation::max_level_add_cap(db);
 }
 
 Dict SealMantles::fingerprint(const Dict & /*state*/) const {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 
 class SealMantles {
@@ -31,6 +32,16 @@ public:
     void record_field_cycle(GameState & /*game*/) const {}
     // Awakening steps taken: the saved `awakening`, 0 when missing or not a whole number of 0 or more.
     static int64_t awakening(const Dict &state);
+    // The one mantle of `grade`, "" when none. Grades arrive with the mantle records, so none has one
+    // yet.
+    static std::string mantle_of_grade(const Dict &state, int64_t grade);
+    // What the mantle `id` of the sub-state `s` holds back: {ok, locked, reserved, worn, protected,
+    // spare}. Until the protection rules arrive, one copy keeps the mantle owned and the rest are spare.
+    static Dict copy_protection(const Dict &s, std::string_view id);
+    // A mantle's level cap: its own `base` and what the firmament adds; `highest_cap` is the most a
+    // cap of `base` can ever become.
+    static int64_t level_cap(const ContentDB *db, const Dict &state, int64_t now, int64_t base);
+    static int64_t highest_cap(const ContentDB *db, int64_t base);
     // The worn and owned mantles' power; empty when none.
     Dict fingerprint(const Dict &state) const;
     // True without `seal_mantles`; false when the content failed and the key is present; otherwise

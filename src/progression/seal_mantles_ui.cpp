@@ -3,6 +3,7 @@
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
+#include "progression/constellation_ui.h"
 #include "progression/memory_tree_ui.h"
 #include "progression/seal_mantles.h"
 #include "ui/screen_host.h"
@@ -24,6 +25,9 @@ void show(ScreenHost &host, int /*tab*/) {
     window_kit::center_body(*box);
     window_kit::footer_button(
         host, nullptr, "Memory Tree", [&host] { memory_tree_ui::show(host); }, true, "SealMantlesMemoryTree");
+    window_kit::footer_button(
+        host, nullptr, "MORVANE FIRMAMENT", [&host] { constellation_ui::show(host); }, false,
+        "SealMantlesFirmament");
 }
 
 } // namespace seal_mantles_ui

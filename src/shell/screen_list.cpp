@@ -6,6 +6,7 @@
 #include "economy/mailbox_ui.h"
 #include "economy/soul_forge_ui.h"
 #include "game/game_state.h"
+#include "progression/constellation_ui.h"
 #include "progression/dungeons_ui.h"
 #include "progression/heros_legacy_ui.h"
 #include "progression/memory_tree_ui.h"
@@ -185,6 +186,8 @@ void MainScreen::_register_screens() {
                         [](ScreenHost &host) { heros_legacy_ui::relic_card(host, "relic_cinder"); });
     // The promotion tab's windows, and its page.
     _screens.add_window("memory_tree", memory_tree_ui::show);
+    _screens.add_window("constellation", constellation_ui::show);
+    _screens.add_window("ember_cradle", [](ScreenHost &host) { constellation_ui::cradle(host); });
     _screens.add_window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); });
     _screens.add_window("oath_inscriptions", oath_inscriptions_ui::show_page);
     _screens.add_window("promotion_page", open_promotion_page);

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "combat/proto_perf.h"
 #include "engine/containers.h"
+#include "engine/input.h"
 #include "engine/timer.h"
 #include "engine/tree.h"
 #include "engine/widgets.h"
