@@ -993,8 +993,8 @@ namespace {
 // A row under `N` held fills, one pass; a count known here lets the compiler blend several pixels
 // at once.
 template <size_t N>
-void held_fills_row(uint32_t *row, int width, const uint32_t *red_blue, const uint32_t *green,
-                    const uint32_t *alphas) {
+inline __attribute__((always_inline)) void held_fills_row(uint32_t *row, int width, const uint32_t *red_blue,
+                                                          const uint32_t *green, const uint32_t *alphas) {
     for (int x = 0; x < width; ++x) {
         uint32_t rb = row[x] & 0xff00ffu, g = row[x] & 0xff00u;
         for (size_t i = 0; i < N; ++i) {
@@ -1002,6 +1002,26 @@ void held_fills_row(uint32_t *row, int width, const uint32_t *red_blue, const ui
             g = (g + ((green[i] - g) * alphas[i] >> 8)) & 0xff00u;
         }
         row[x] = rb | g | 0xff000000u;
+    }
+}
+
+// Where the processor has them, wider lanes multiply a whole word at once.
+__attribute__((target_clones("avx2", "default"))) void
+held_fills_rows(uint8_t *base, int pitch, const Rect2i &rect, size_t count, const uint32_t *red_blue,
+                const uint32_t *green, const uint32_t *alphas) {
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(base + size_t(y) * size_t(pitch)) + rect.x;
+        switch (count) {
+        case 2:
+            held_fills_row<2>(row, rect.w, red_blue, green, alphas);
+            break;
+        case 3:
+            held_fills_row<3>(row, rect.w, red_blue, green, alphas);
+            break;
+        default:
+            held_fills_row<4>(row, rect.w, red_blue, green, alphas);
+            break;
+        }
     }
 }
 
@@ -1033,21 +1053,8 @@ void SdlRenderBackend::land_fills() {
         green[i] = held_fills_[i].rgb & 0xff00u;
         alphas[i] = held_fills_[i].alpha;
     }
-    auto *base = static_cast<uint8_t *>(surface_->pixels);
-    for (int y = rect.y; y < rect.y + rect.h; ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(base + size_t(y) * size_t(surface_->pitch)) + rect.x;
-        switch (count) {
-        case 2:
-            held_fills_row<2>(row, rect.w, red_blue, green, alphas);
-            break;
-        case 3:
-            held_fills_row<3>(row, rect.w, red_blue, green, alphas);
-            break;
-        default:
-            held_fills_row<4>(row, rect.w, red_blue, green, alphas);
-            break;
-        }
-    }
+    held_fills_rows(static_cast<uint8_t *>(surface_->pixels), surface_->pitch, held_rect_, count, red_blue,
+                    green, alphas);
     fused_fills_ += count;
 }
 
