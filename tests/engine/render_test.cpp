@@ -784,6 +784,8 @@ TEST(SoftwareRender, FillsOfOneRectInARowBlendAsEachAlone) {
         std::vector<Fill> fills;
         std::optional<Rect2> clip;
         uint64_t fused;
+        // A textured row drawn straight after the first fill, as a picture's edge part is.
+        std::optional<Rect2> row_after_first = std::nullopt;
     };
     const Rect2 all(0, 0, 256, 24);
     const Color dim(0, 0, 0, 0.6f), panel = Color::bytes(0x1e, 0x16, 0x11, 0xfa);
@@ -805,23 +807,53 @@ TEST(SoftwareRender, FillsOfOneRectInARowBlendAsEachAlone) {
          {{Rect2(0, 0, 100, 24), dim}, {Rect2(50, 0, 100, 24), panel}},
          {},
          0},
+        {"a row wholly above the frame between them keeps them together",
+         {{all, dim}, {all, panel}},
+         {},
+         2,
+         Rect2(-1, -1, 258, 1)},
+        {"a row on the frame between them lands the first before it",
+         {{all, dim}, {all, panel}},
+         {},
+         0,
+         Rect2(-1, 0, 258, 1)},
     };
     auto draw = [&](const Case &c, bool apart) {
         auto backend = SdlRenderBackend::software(256, 24);
         EXPECT_TRUE(backend);
         if (!backend)
             return std::pair{Image(), uint64_t(0)};
-        DrawList below, list;
+        DrawList below;
         Canvas(below).draw_texture(Texture::create(ground), {0, 0}); // a texture goes to one renderer
-        Canvas canvas(list);
+        TextureRef white = Texture::create(Image(4, 4, WHITE));
         backend->set_fuse_fills(!apart);
-        for (const Fill &f : c.fills)
-            canvas.draw_rect(f.rect, f.color);
         ReplayState state;
         state.clip = c.clip;
         backend->begin_frame(CLEAR);
         replay(below, {}, *backend);
-        replay(list, state, *backend);
+        for (size_t i = 0; i < c.fills.size(); ++i) {
+            DrawList list;
+            Canvas(list).draw_rect(c.fills[i].rect, c.fills[i].color);
+            replay(list, state, *backend);
+            if (i == 0 && c.row_after_first) {
+                const Rect2 &r = *c.row_after_first;
+                const Vertex quad[4] = {{r.position, WHITE, {0, 0}},
+                                        {{r.right(), r.top()}, WHITE, {1, 0}},
+                                        {r.end(), WHITE, {1, 1}},
+                                        {{r.left(), r.bottom()}, WHITE, {0, 1}}};
+                static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
+                DrawCall call;
+                call.kind = DrawKind::Texture;
+                call.vertices = quad;
+                call.indices = QUAD;
+                call.texture = white.get();
+                call.filter = Filter::Nearest;
+                call.rect = r;
+                call.source = Rect2(0, 0, 4, 4);
+                call.color = WHITE;
+                backend->draw(call);
+            }
+        }
         backend->end_frame();
         return std::pair{backend->read_pixels().value_or(Image()), backend->fused_fills()};
     };
