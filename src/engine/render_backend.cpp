@@ -109,6 +109,7 @@ bool SdlRenderBackend::target_frame() {
 }
 
 void SdlRenderBackend::start_frame(std::optional<Color> clear) {
+    land_fills();
     start_frame_stats();
     ++frame_number_;
     target_frame();
@@ -133,6 +134,7 @@ void SdlRenderBackend::begin_covered_frame(Color clear) {
 }
 
 bool SdlRenderBackend::begin_partial_frame(Color clear, std::span<const Rect2i> areas) {
+    land_fills();
     if (!keeps_frame() || (!surface_ && (!target_frame() || !frame_kept_))) {
         begin_frame(clear);
         return false;
@@ -953,6 +955,21 @@ void SdlRenderBackend::fill(const Rect2i &r, uint32_t rgb, uint8_t alpha) {
     if (!SDL_IntersectRect(&rect, &area, &shown))
         return;
     const bool opaque = alpha == 255;
+    if (!opaque && fuse_fills_ && software_ && frame_writable()) {
+        const Rect2i at{shown.x, shown.y, shown.w, shown.h};
+        if (held_count_ > 0 && (held_rect_ != at || held_count_ == MAX_HELD_FILLS))
+            land_fills();
+        held_rect_ = at;
+        held_fills_[held_count_++] = HeldFill{rgb, alpha};
+        return;
+    }
+    land_fills();
+    blend_strip(shown, rgb, alpha);
+}
+
+void SdlRenderBackend::blend_strip(const SDL_Rect &shown, uint32_t rgb, uint8_t alpha) {
+    const Vec2i screen = size();
+    const bool opaque = alpha == 255;
     // SDL fills whole rows of the target at memory speed, but part rows several times slower than
     // it copies them; it blends a fill far slower than a copy.
     SDL_Texture *tex = software_ && !(opaque && shown.w == screen.x) ? strip(rgb, opaque, shown.w) : nullptr;
@@ -969,6 +986,76 @@ void SdlRenderBackend::fill(const Rect2i &r, uint32_t rgb, uint8_t alpha) {
         const SDL_Rect src{0, 0, shown.w, rows}, dst{shown.x, y, shown.w, rows};
         SDL_RenderCopy(renderer_, tex, &src, &dst);
     }
+}
+
+namespace {
+
+// A row under `N` held fills, one pass; a count known here lets the compiler blend several pixels
+// at once.
+template <size_t N>
+inline __attribute__((always_inline)) void held_fills_row(uint32_t *row, int width, const uint32_t *red_blue,
+                                                          const uint32_t *green, const uint32_t *alphas) {
+    for (int x = 0; x < width; ++x) {
+        uint32_t rb = row[x] & 0xff00ffu, g = row[x] & 0xff00u;
+        for (size_t i = 0; i < N; ++i) {
+            rb = (rb + ((red_blue[i] - rb) * alphas[i] >> 8)) & 0xff00ffu;
+            g = (g + ((green[i] - g) * alphas[i] >> 8)) & 0xff00u;
+        }
+        row[x] = rb | g | 0xff000000u;
+    }
+}
+
+// Where the processor has them, wider lanes multiply a whole word at once.
+__attribute__((target_clones("avx2", "default"))) void
+held_fills_rows(uint8_t *base, int pitch, const Rect2i &rect, size_t count, const uint32_t *red_blue,
+                const uint32_t *green, const uint32_t *alphas) {
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(base + size_t(y) * size_t(pitch)) + rect.x;
+        switch (count) {
+        case 2:
+            held_fills_row<2>(row, rect.w, red_blue, green, alphas);
+            break;
+        case 3:
+            held_fills_row<3>(row, rect.w, red_blue, green, alphas);
+            break;
+        default:
+            held_fills_row<4>(row, rect.w, red_blue, green, alphas);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void SdlRenderBackend::land_fills() {
+    if (held_count_ == 0)
+        return;
+    const size_t count = held_count_;
+    held_count_ = 0;
+    const SDL_Rect rect{held_rect_.x, held_rect_.y, held_rect_.w, held_rect_.h};
+    // One alone is SDL's own copy of its strip.
+    if (count == 1 || !frame_writable()) {
+        // The clip may have moved on since; the rect already lies within the one it was held under.
+        const std::optional<Rect2i> now = clip_set_ ? std::optional<Rect2i>(clip_) : std::nullopt;
+        apply_clip(held_rect_);
+        for (size_t i = 0; i < count; ++i)
+            blend_strip(rect, held_fills_[i].rgb, held_fills_[i].alpha);
+        apply_clip(now);
+        return;
+    }
+    // What was queued lands first, so the blend is taken over it.
+    SDL_RenderFlush(renderer_);
+    // SDL's blend of a copy at a surface alpha: each channel moves (s - d) * alpha / 256 toward the
+    // source, red and blue side by side in one word, and the pixel comes out opaque.
+    uint32_t red_blue[MAX_HELD_FILLS], green[MAX_HELD_FILLS], alphas[MAX_HELD_FILLS];
+    for (size_t i = 0; i < count; ++i) {
+        red_blue[i] = held_fills_[i].rgb & 0xff00ffu;
+        green[i] = held_fills_[i].rgb & 0xff00u;
+        alphas[i] = held_fills_[i].alpha;
+    }
+    held_fills_rows(static_cast<uint8_t *>(surface_->pixels), surface_->pitch, held_rect_, count, red_blue,
+                    green, alphas);
+    fused_fills_ += count;
 }
 
 SDL_Texture *SdlRenderBackend::strip(uint32_t rgb, bool opaque, int width) {
@@ -1025,7 +1112,22 @@ void SdlRenderBackend::draw(const DrawCall &call) {
     if (call.vertices.empty() || call.indices.empty())
         return;
     apply_clip(call.clip);
-    if (fill_rects(call) || fill_vertical_fade(call) || fill_flat_spans(call))
+    if (fill_rects(call))
+        return;
+    // Nothing of a call wholly off the frame shows (a picture's fringe row above the screen): it
+    // leaves the held fills held.
+    if (held_count_ > 0) {
+        const Vec2i screen = size();
+        float l = call.vertices[0].pos.x, r = l, t = call.vertices[0].pos.y, b = t;
+        for (const Vertex &v : call.vertices) {
+            l = std::min(l, v.pos.x), r = std::max(r, v.pos.x);
+            t = std::min(t, v.pos.y), b = std::max(b, v.pos.y);
+        }
+        if (r <= 0 || b <= 0 || l >= float(screen.x) || t >= float(screen.y))
+            return;
+    }
+    land_fills();
+    if (fill_vertical_fade(call) || fill_flat_spans(call))
         return;
     SDL_BlendMode mode = call.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     // SDL blends a tinted or faded copy through its slowest blit, several times slower than the one
@@ -1346,6 +1448,7 @@ void SdlRenderBackend::textures_lost() {
 }
 
 void SdlRenderBackend::end_frame() {
+    land_fills();
     if (frame_targeted_) {
         // The kept frame goes to the window whole.
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -1382,6 +1485,7 @@ void SdlRenderBackend::release_unused() {
 }
 
 std::optional<Image> SdlRenderBackend::read_pixels() {
+    land_fills();
     SDL_RenderFlush(renderer_);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -13,6 +13,7 @@
 #include "engine/image.h"
 #include "engine/texture.h"
 
+#include <array>
 #include <list>
 #include <memory>
 #include <optional>
@@ -176,6 +177,10 @@ public:
     uint64_t scaled_made() const { return scaled_made_; }
     // Stretched pictures the offscreen frame blended in one pass so far (see `blend_stretched`).
     uint64_t stretched_blends() const { return stretched_blends_; }
+    // Fills blended together in one pass so far, each counted (see `land_fills`); on (the default)
+    // or off (each fill copied alone, as tests compare).
+    uint64_t fused_fills() const { return fused_fills_; }
+    void set_fuse_fills(bool on) { fuse_fills_ = on; }
     // Present at end_frame (off for the offscreen surface, whose pixels are read directly).
     void set_present(bool present) { present_ = present; }
     // Frees GPU copies of textures nobody holds any more: at the end of a frame in which a texture
@@ -210,6 +215,21 @@ private:
     // a strip of the colour.
     void fill(const Rect2i &rect, uint32_t rgb, uint8_t alpha);
     SDL_Texture *strip(uint32_t rgb, bool opaque, int width);
+    // Translucent fills of one rect in a row (a window's dim and its panel over the whole screen)
+    // are held back and blended in one pass over the offscreen frame, as SDL's copies of their
+    // strips would blend them one after the other. Anything else drawn lands them first.
+    void blend_strip(const SDL_Rect &rect, uint32_t rgb, uint8_t alpha);
+    void land_fills();
+    struct HeldFill {
+        uint32_t rgb = 0;
+        uint8_t alpha = 0;
+    };
+    static constexpr size_t MAX_HELD_FILLS = 4;
+    std::array<HeldFill, MAX_HELD_FILLS> held_fills_{};
+    size_t held_count_ = 0;
+    Rect2i held_rect_{};
+    uint64_t fused_fills_ = 0;
+    bool fuse_fills_ = true;
     void drop_strips();
     // Fills triangles on the scratch surface and gives the picture they make over transparency.
     // Where `middle` (picture pixels) repeats both ways, one pixel is filled and the rest copy it.

@@ -764,3 +764,108 @@ TEST(SoftwareRender, AGrowingPictureMakesNoCopyPerFrame) {
     EXPECT_EQ(backend->scaled_made(), 2u);
     EXPECT_EQ(backend->stretched_blends(), 5u);
 }
+
+namespace {
+
+// Translucent fills of one rect in a row (a window's dim under its panel) are blended in one pass:
+// the frame must come out byte for byte as it does when each fill is copied on its own.
+TEST(SoftwareRender, FillsOfOneRectInARowBlendAsEachAlone) {
+    // Every byte in each channel, so each blend is tried over every value it can meet.
+    Image ground(256, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 256; ++x)
+            ground.set_pixel(x, y, Color::bytes(x, 255 - x, (x * 7 + y * 37) & 255));
+    struct Fill {
+        Rect2 rect;
+        Color color;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Fill> fills;
+        std::optional<Rect2> clip;
+        uint64_t fused;
+        // A textured row drawn straight after the first fill, as a picture's edge part is.
+        std::optional<Rect2> row_after_first = std::nullopt;
+    };
+    const Rect2 all(0, 0, 256, 24);
+    const Color dim(0, 0, 0, 0.6f), panel = Color::bytes(0x1e, 0x16, 0x11, 0xfa);
+    const std::vector<Case> cases = {
+        {"a window's dim and panel over the whole frame", {{all, dim}, {all, panel}}, {}, 2},
+        {"past the frame and under a clip, at half alpha",
+         {{Rect2(-8, -8, 300, 40), Color(0.9f, 0.3f, 0.6f, 0.5f)}, {Rect2(-8, -8, 300, 40), panel}},
+         Rect2(10, 3, 200, 15),
+         2},
+        {"more than are held at once",
+         {{all, dim},
+          {all, panel},
+          {all, dim},
+          {all, Color(1, 1, 1, 0.1f)},
+          {all, Color(0.2f, 0.9f, 0, 0.3f)}},
+         {},
+         4},
+        {"fills of other rects each alone",
+         {{Rect2(0, 0, 100, 24), dim}, {Rect2(50, 0, 100, 24), panel}},
+         {},
+         0},
+        {"a row wholly above the frame between them keeps them together",
+         {{all, dim}, {all, panel}},
+         {},
+         2,
+         Rect2(-1, -1, 258, 1)},
+        {"a row on the frame between them lands the first before it",
+         {{all, dim}, {all, panel}},
+         {},
+         0,
+         Rect2(-1, 0, 258, 1)},
+    };
+    auto draw = [&](const Case &c, bool apart) {
+        auto backend = SdlRenderBackend::software(256, 24);
+        EXPECT_TRUE(backend);
+        if (!backend)
+            return std::pair{Image(), uint64_t(0)};
+        DrawList below;
+        Canvas(below).draw_texture(Texture::create(ground), {0, 0}); // a texture goes to one renderer
+        TextureRef white = Texture::create(Image(4, 4, WHITE));
+        backend->set_fuse_fills(!apart);
+        ReplayState state;
+        state.clip = c.clip;
+        backend->begin_frame(CLEAR);
+        replay(below, {}, *backend);
+        for (size_t i = 0; i < c.fills.size(); ++i) {
+            DrawList list;
+            Canvas(list).draw_rect(c.fills[i].rect, c.fills[i].color);
+            replay(list, state, *backend);
+            if (i == 0 && c.row_after_first) {
+                const Rect2 &r = *c.row_after_first;
+                const Vertex quad[4] = {{r.position, WHITE, {0, 0}},
+                                        {{r.right(), r.top()}, WHITE, {1, 0}},
+                                        {r.end(), WHITE, {1, 1}},
+                                        {{r.left(), r.bottom()}, WHITE, {0, 1}}};
+                static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
+                DrawCall call;
+                call.kind = DrawKind::Texture;
+                call.vertices = quad;
+                call.indices = QUAD;
+                call.texture = white.get();
+                call.filter = Filter::Nearest;
+                call.rect = r;
+                call.source = Rect2(0, 0, 4, 4);
+                call.color = WHITE;
+                backend->draw(call);
+            }
+        }
+        backend->end_frame();
+        return std::pair{backend->read_pixels().value_or(Image()), backend->fused_fills()};
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [want, none] = draw(c, true);
+        const auto [got, fused] = draw(c, false);
+        ASSERT_FALSE(want.empty() || got.empty());
+        EXPECT_EQ(none, 0u);
+        EXPECT_EQ(fused, c.fused);
+        EXPECT_EQ(largest_difference(got, want, Rect2i{0, 0, 256, 24}), 0);
+    }
+}
+
+} // namespace
