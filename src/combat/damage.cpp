@@ -276,6 +276,8 @@ double GameState::_apply_spirit_hp_plan(std::string_view token) {
     Enemy *target = _enemy_by_uid(plan->target_uid);
     if (!target || !target->alive())
         return 0.0;
+    if (!(plan->execute ? target->takes_execute() : target->takes_spirit_cut()))
+        return 0.0;
     // No miss, factor, resistance or trait: the spirit takes what its plan says.
     const double actual = std::min(target->hp, std::max(0.0, plan->amount));
     target->hp -= actual;

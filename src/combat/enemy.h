@@ -139,6 +139,13 @@ struct Enemy {
     bool alive() const { return hp > 0.0; }
     bool is_field_chest() const { return field_chest.value_or(false); }
     bool is_held_for_show() const { return held_for_show.value_or(false); }
+    // A score boss's immunities: no spirit cut of its health, no execute, and never "at high health"
+    // to a bonus that reads its health ratio (above `fraction` of its maximum).
+    bool takes_spirit_cut() const { return !spirit_hp_cut_immune.value_or(false); }
+    bool takes_execute() const { return !execute_immune.value_or(false); }
+    bool above_health_fraction(double fraction) const {
+        return !hp_ratio_immune.value_or(false) && hp > fraction * max_hp;
+    }
     bool operator==(const Enemy &) const = default;
 };
 

@@ -31,6 +31,8 @@ struct SpiritHpPlan {
     std::string element;
     std::string role;
     std::string plan_uid;
+    // An execute takes the whole health; any other plan is a cut of it.
+    bool execute = false;
 };
 
 // A factor of a hit on `target`, of reference element `attack_element` (from a skill when `skill_id`

@@ -1185,8 +1185,6 @@ Dict enter(GameState &game, std::string_view id, int64_t mult, bool exp_drill, s
         break;
     case Kind::Drill:
         dungeon_open_terminal(c);
-        c.hero_hp = c.hero_max_hp;
-        drill_spawn_dummy(game);
         break;
     case Kind::ScoreBoss:
         score_spawn_boss(game, *d, score_boss_id(game, id, c.dungeon.level.value_or(1)));
@@ -1195,6 +1193,11 @@ Dict enter(GameState &game, std::string_view id, int64_t mult, bool exp_drill, s
         break;
     }
     game._recalculate();
+    // The mentor strikes at a share of the hero's health as the run's stats have it.
+    if (d->kind == Kind::Drill) {
+        game.combat().hero_hp = game.combat().hero_max_hp;
+        drill_spawn_dummy(game);
+    }
     game.emit_combat(DungeonStartEvent{d->id});
     return game._result(true, fill("%s opens.", {d->name}));
 }

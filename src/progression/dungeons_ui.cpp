@@ -14,9 +14,11 @@
 #include "engine/ui.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/content_unlocks.h"
 #include "progression/dungeons.h"
 #include "progression/promotion_ui.h"
 #include "ui/dungeon_kit.h"
+#include "ui/flow_chrome_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
@@ -50,6 +52,7 @@ constexpr std::pair<std::string_view, std::string_view> EMBER_ICONS[] = {
 constexpr std::string_view SPLINTER_ICON = "assets/presentation/icons/soul_splinter_v2.png";
 constexpr std::string_view OIL_ICON = "assets/presentation/icons/lantern_oil.png";
 constexpr std::string_view PICKS = "dungeons_ui";
+constexpr float LOBBY_FRAME_PAD = 24;
 
 std::string_view lobby_find(const auto &table, std::string_view key) {
     for (const auto &[k, v] : table)
@@ -349,7 +352,8 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
         },
         true, "DungeonEnter", !open || entries < mult);
     if (!open)
-        plate->tooltip = "";
+        plate->tooltip =
+            host.db() ? content_unlocks::message(content_unlocks::gates(*host.db()), id, host.db()) : "";
     else if (entries < mult)
         plate->tooltip = "No entries left today.";
     else if (passes > 0)
@@ -358,6 +362,13 @@ void show(ScreenHost &host, std::string_view id_view, std::function<void()> on_e
 
     auto *tools = dk::centered_row(*lobby.bar, "DungeonTools");
     tools->add(dk::settings_button(host, dk::MODAL_ORDER + 1))->set_name("DungeonBattleSettings");
+
+    // The lobby wears the flow frame, whose plate stands in for the backdrop.
+    flow_chrome_kit::dress_window(host, LOBBY_FRAME_PAD);
+    if (PanelContainer *panel = host.modal_panel())
+        if (Node *backdrop = panel->find_child("LobbyBackdrop"))
+            if (auto *art = dynamic_cast<CanvasItem *>(backdrop))
+                art->set_visible(false);
 }
 
 } // namespace dungeons_ui

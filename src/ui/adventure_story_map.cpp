@@ -13,9 +13,11 @@ AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
     if (!game)
         return nullptr;
     host._close_modal();
-    if (Node *old = host.find_child("AdventureMapPrototype"))
-        if (auto *map = dynamic_cast<AdventureStoryMap *>(old))
-            map->leave();
+    if (AdventureStoryMap *back = reattach(host))
+        return back;
+    for (Node *old : host.children())
+        if (auto *map = dynamic_cast<AdventureStoryMap *>(old); map && !map->queued_for_freeing())
+            map->close();
     auto made = std::make_unique<AdventureStoryMap>();
     made->host_ = &host;
     made->set_anchors_preset(LayoutPreset::FullRect);
@@ -42,7 +44,7 @@ AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
             [h, id, self] {
                 dungeons_ui::show(*h, id, [self] {
                     if (auto *m = self.as<AdventureStoryMap>())
-                        m->leave();
+                        m->close();
                 });
             },
             false, 360, 72);
@@ -50,17 +52,78 @@ AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
         button->set_h_size_flags(SizeFlags{Place::Center, false});
         column->add(std::move(button));
     }
+    made->built_sig_ = view_signature(host);
     made->set_process(true);
     host.add(std::move(made));
     host.set_host_mark(HOST_MARK, map);
     return map;
 }
 
+std::string AdventureStoryMap::view_signature(ScreenHost &host) {
+    const GameState *game = host.game();
+    if (!game)
+        return "";
+    std::string sig;
+    for (const dungeons::Dungeon &d : dungeons::catalogue(*game).dungeons) {
+        if (d.kind == dungeons::Kind::WorldBoss || !dungeons::unlocked(*game, d.id))
+            continue;
+        sig += d.id + ":" + std::to_string(dungeons::entries_left(*game, d.id)) + ":" +
+               std::to_string(dungeons::free_left(*game, d.id)) + ";";
+    }
+    return sig;
+}
+
+AdventureStoryMap *AdventureStoryMap::reattach(ScreenHost &host) {
+    AdventureStoryMap *map = nullptr;
+    for (Node *child : host.children())
+        if (auto *m = dynamic_cast<AdventureStoryMap *>(child); m && m->parked_ && !m->queued_for_freeing())
+            map = m;
+    if (!map)
+        return nullptr;
+    host.set_host_mark(PARKED_MARK, nullptr);
+    if (map->built_sig_ != view_signature(host)) {
+        map->close();
+        return nullptr;
+    }
+    map->parked_ = false;
+    map->host_ = &host;
+    map->set_visible(true);
+    map->set_process(true);
+    if (auto *scroll = dynamic_cast<ScrollContainer *>(map->find_child("AdventureMapScroll")))
+        scroll->set_scroll_vertical(0.0f);
+    host.set_host_mark(HOST_MARK, map);
+    return map;
+}
+
 void AdventureStoryMap::leave() {
+    if (!park())
+        close();
+}
+
+bool AdventureStoryMap::park() {
+    if (parked_)
+        return true;
+    if (!host_ || parent() != host_ || queued_for_freeing())
+        return false;
+    ScreenHost &host = *host_;
+    for (Node *child : host.children())
+        if (auto *other = dynamic_cast<AdventureStoryMap *>(child); other && other != this && other->parked_)
+            other->close();
+    host.set_host_mark(HOST_MARK, nullptr);
+    host.set_host_mark(PARKED_MARK, this);
+    parked_ = true;
+    set_process(false);
+    set_visible(false);
+    return true;
+}
+
+void AdventureStoryMap::close() {
     if (host_)
-        host_->set_host_mark(HOST_MARK, nullptr);
+        host_->set_host_mark(parked_ ? PARKED_MARK : HOST_MARK, nullptr);
     host_ = nullptr;
-    queue_free();
+    parked_ = false;
+    if (!queued_for_freeing())
+        queue_free();
 }
 
 void AdventureStoryMap::process(double /*dt*/) {

@@ -6,23 +6,34 @@
 
 #include "engine/control.h"
 
+#include <string>
+
 class ScreenHost;
 
 class AdventureStoryMap : public Control {
 public:
     static constexpr const char *HOST_MARK = "sealed_mine_ui";
+    // Where the host keeps the map while it is parked.
+    static constexpr const char *PARKED_MARK = "adventure_map_parked";
     // Below the host's windows, so a lobby opened from the map covers it.
     static constexpr int Z = 50;
     static constexpr int ROUTE = 8;
 
     AdventureStoryMap() : Control("AdventureMapPrototype") {}
 
-    // Closes the open window and opens the map on the host; answers the map, or null when none
-    // opened.
+    // Closes the open window and opens the map on the host, putting back the parked one when what
+    // it shows is unchanged; answers the map, or null when none opened.
     static AdventureStoryMap *open(ScreenHost &host);
-    // Leaves the host: kept detached for the next opening when it can, else freed; either way it
+    // Leaves the host: parked for the next opening when it can, else freed; either way it
     // unregisters.
     void leave();
+    // Hidden on the host and kept under `PARKED_MARK`, replacing any map parked before; false when
+    // it cannot be parked (no host, not the host's own child, already going).
+    bool park();
+    // Gone for good: a run entered from the map plays on the battle page and the map is built
+    // afresh next time.
+    void close();
+    bool parked() const { return parked_; }
     // True when the map has handled an application event (pause, resume, back, close) itself; the
     // map has no fight or story of its own yet, so the host handles them all.
     bool handle_notification(Notice notice);
@@ -32,5 +43,12 @@ protected:
     void process(double dt) override;
 
 private:
+    // What the map shows, to tell on reopening whether it must be built again.
+    static std::string view_signature(ScreenHost &host);
+    // The parked map of the host put back, or null (one that shows something stale is freed).
+    static AdventureStoryMap *reattach(ScreenHost &host);
+
     ScreenHost *host_ = nullptr;
+    std::string built_sig_;
+    bool parked_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 using namespace test_support;
@@ -66,6 +67,42 @@ TEST(EnemyRecord, EveryEnemyReadsBackFromItsRecord) {
 
 // The kinds, actions, terminal kinds and elements keep the texts the view and the events know; the
 // roles of the content read as the kind they fight as.
+TEST(EnemyImmunities, EachFlagTurnsAwayOnlyItsOwnEffect) {
+    struct Case {
+        const char *name;
+        std::optional<bool> cut, execute, ratio;
+        bool takes_cut, takes_execute, high;
+    };
+    const Case cases[] = {
+        {"field foe", std::nullopt, std::nullopt, std::nullopt, true, true, true},
+        {"flags written false", false, false, false, true, true, true},
+        {"cut immune", true, std::nullopt, std::nullopt, false, true, true},
+        {"execute immune", std::nullopt, true, std::nullopt, true, false, true},
+        {"ratio immune", std::nullopt, std::nullopt, true, true, true, false},
+        {"score boss", true, true, true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        Enemy e;
+        e.hp = 80.0;
+        e.max_hp = 100.0;
+        e.spirit_hp_cut_immune = c.cut;
+        e.execute_immune = c.execute;
+        e.hp_ratio_immune = c.ratio;
+        EXPECT_EQ(e.takes_spirit_cut(), c.takes_cut) << c.name;
+        EXPECT_EQ(e.takes_execute(), c.takes_execute) << c.name;
+        EXPECT_EQ(e.above_health_fraction(0.7), c.high) << c.name;
+    }
+}
+
+TEST(EnemyImmunities, HighHealthIsStrictlyAboveTheFraction) {
+    Enemy e;
+    e.max_hp = 10'000.0;
+    e.hp = 7'000.0;
+    EXPECT_FALSE(e.above_health_fraction(0.7));
+    e.hp = 7'001.0;
+    EXPECT_TRUE(e.above_health_fraction(0.7));
+}
+
 TEST(EnemyRecord, KindsAndElementsKeepTheirTexts) {
     const struct {
         const char *text;

@@ -8,6 +8,7 @@
 #include "economy/ad_bonus.h"
 #include "economy/dungeon_keys.h"
 #include "economy/equipment_collection.h"
+#include "progression/drill_ledger.h"
 #include "progression/dungeons.h"
 #include "progression/promotion.h"
 #include "support/game_fixture.h"
@@ -226,6 +227,21 @@ TEST(DungeonEnter, EachKindTakesOverTheFieldItsOwnWay) {
         ASSERT_TRUE(json::flag(r.enter("unslain_ember"), "ok"));
         EXPECT_EQ(r.run().reward, "wyrmheart_ash") << "the catalogue's reward when none is picked";
     }
+}
+
+TEST(DungeonEnter, TheMentorStrikesAtTheHealthTheRunsStatsGive) {
+    DungeonRunGame r;
+    // A stale maximum from before the entry's recalculation must not size the mentor's blow.
+    r.c().hero_max_hp = 1.0;
+    r.c().hero_hp = 1.0;
+    ASSERT_TRUE(json::flag(r.enter("drill_yard"), "ok"));
+    ASSERT_GT(r.c().hero_max_hp, 1.0);
+    EXPECT_EQ(r.c().hero_hp, r.c().hero_max_hp);
+    ASSERT_EQ(r.c().enemies.size(), 1u);
+    const Enemy &mentor = r.c().enemies.front();
+    EXPECT_TRUE(mentor.ledger.value_or(false));
+    EXPECT_DOUBLE_EQ(mentor.attack,
+                     r.c().hero_max_hp * drill_ledger::ladder_of(r.g().data().get()).mentor_hit_fraction);
 }
 
 TEST(DungeonEnter, TheRiftStyleOfTheWeekSetsTheBossElementAndShield) {

@@ -3,6 +3,7 @@
 // lobby and the remembered picks.
 
 #include "combat/combat_state.h"
+#include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -14,6 +15,8 @@
 #include "ui/adventure_story_map.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace game_run;
 
@@ -59,6 +62,15 @@ bool shows_text(Node &node, const std::string &text) {
     return false;
 }
 
+// The host's maps that are not on their way out.
+std::vector<AdventureStoryMap *> maps_on(MainScreen &host) {
+    std::vector<AdventureStoryMap *> out;
+    for (Node *child : host.children())
+        if (auto *map = dynamic_cast<AdventureStoryMap *>(child); map && !map->queued_for_freeing())
+            out.push_back(map);
+    return out;
+}
+
 } // namespace
 
 TEST(DungeonLobbyInTheGame, TheMapOpensTheLobbyAndTheLobbyEntersARunAndComesBack) {
@@ -93,6 +105,7 @@ TEST(DungeonLobbyInTheGame, TheMapOpensTheLobbyAndTheLobbyEntersARunAndComesBack
     EXPECT_EQ(l.host().page_index(), 0);
     EXPECT_FALSE(l.run.visible(dungeons_ui::WINDOW));
     EXPECT_FALSE(l.run.visible("AdventureMapPrototype")) << "a run entered from the map closes it";
+    EXPECT_TRUE(maps_on(l.host()).empty()) << "and frees it rather than parking it";
     EXPECT_EQ(l.host().toast()->text(), "Hollow Cave opens.");
     l.run.frames(10);
     EXPECT_TRUE(shows_text(l.host(), "DEPTH 1")) << "the battle page's caption names the run's depth";
@@ -118,6 +131,8 @@ TEST(DungeonLobbyInTheGame, ALockedLobbyShowsItsLockOnADisabledPlateAndNoEntryCh
     EXPECT_EQ(l.run.find("DungeonKey"), nullptr);
     EXPECT_EQ(l.run.find("DungeonMultiplier"), nullptr);
     EXPECT_EQ(l.run.find("DungeonAdEntry"), nullptr);
+    EXPECT_EQ(plate->tooltip, "Reach Lv. 20 and clear Stage 50 to open Mourning Rift.")
+        << "the gate's own words";
     const Image locked = l.run.shot("dungeon_lobby_locked");
 
     l.run.game().state()["highest_stage"] = 200;
@@ -190,4 +205,98 @@ TEST(DungeonLobbyInTheGame, PicksAreRememberedAndHeldToWhatIsOffered) {
     dungeons_ui::_reopen(l.host(), "unslain_ember");
     l.run.frames(2);
     EXPECT_EQ(l.label_text("DungeonDepthLabel"), "3");
+}
+
+TEST(DungeonLobbyInTheGame, TheLobbyWearsTheFlowFrameWithItsBackdropHidden) {
+    LobbyRun l;
+    dungeons_ui::show(l.host(), "hollow_cave");
+    l.run.frames(2);
+    PanelContainer *panel = l.host().modal_panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->panel_style()->content_margins().left, 24.0f);
+    EXPECT_EQ(panel->panel_style()->content_margins().top, 24.0f);
+    // The backdrop picture is drawn only when packaged; drawn or not, it is never shown.
+    if (auto *backdrop = dynamic_cast<CanvasItem *>(panel->find_child("LobbyBackdrop")))
+        EXPECT_FALSE(backdrop->is_visible_in_tree());
+    Label *title = l.host().modal_title_text();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "HOLLOW CAVE");
+    EXPECT_EQ(title->autowrap(), TextWrap::None) << "the title shrinks to one line";
+}
+
+TEST(DungeonLobbyInTheGame, TheAdvertEntryToastsWhatTheGrantAnswers) {
+    struct Case {
+        const char *name;
+        // Done to the saved entries after the button is shown and before the advert pays.
+        std::function<void(GameState &)> meanwhile;
+        const char *toast;
+        bool button_after;
+    };
+    const Case cases[] = {
+        {"granted", [](GameState &) {}, "+1 entry", false},
+        {"used up meanwhile",
+         [](GameState &g) {
+             Dict r = dungeons::view(g.state());
+             json::rec_mut(json::rec_mut(r, "entries"), "hollow_cave")["ad"] = 1;
+             g.state()[dungeons::KEY] = std::move(r);
+         },
+         "No more today.", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LobbyRun l;
+        GameState &game = l.run.game();
+        offers::stand_in_ad_free(game, true);
+        Dict r = dungeons::view(game.state());
+        json::rec_mut(r, "entries")["hollow_cave"] =
+            Dict{{"day", dungeons::today(game)}, {"used", dungeons::free_entries(game, "hollow_cave")}};
+        game.state()[dungeons::KEY] = std::move(r);
+        dungeons_ui::show(l.host(), "hollow_cave");
+        l.run.frames(2);
+        ASSERT_TRUE(l.run.visible("DungeonAdEntry"));
+        c.meanwhile(game);
+        l.run.tap("DungeonAdEntry");
+        l.run.frames(2);
+        EXPECT_EQ(l.host().toast()->text(), c.toast);
+        EXPECT_TRUE(l.run.visible(dungeons_ui::WINDOW)) << "the lobby is built again";
+        EXPECT_EQ(l.run.find("DungeonAdEntry") != nullptr, c.button_after);
+    }
+}
+
+TEST(DungeonLobbyInTheGame, LeavingTheMapParksItUntilWhatItShowsChanges) {
+    LobbyRun l;
+    l.host()._navigate(AdventureStoryMap::ROUTE);
+    l.run.frames(3);
+    std::vector<AdventureStoryMap *> maps = maps_on(l.host());
+    ASSERT_EQ(maps.size(), 1u);
+    NodeRef first(maps.front());
+
+    // Another route parks the map; the Map route puts the same one back, unchanged.
+    l.host()._navigate(0);
+    l.run.frames(3);
+    ASSERT_NE(first.as<AdventureStoryMap>(), nullptr);
+    EXPECT_TRUE(first.as<AdventureStoryMap>()->parked());
+    EXPECT_FALSE(l.run.visible("AdventureMapPrototype"));
+    l.host()._navigate(AdventureStoryMap::ROUTE);
+    l.run.frames(3);
+    maps = maps_on(l.host());
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(maps.front(), first.as<AdventureStoryMap>());
+    EXPECT_FALSE(maps.front()->parked());
+    EXPECT_TRUE(l.run.visible("MapEntry_hollow_cave"));
+
+    // A dungeon spent meanwhile makes the parked map stale: a new one is built in its place.
+    l.host()._navigate(0);
+    l.run.frames(3);
+    GameState &game = l.run.game();
+    Dict r = dungeons::view(game.state());
+    json::rec_mut(r, "entries")["hollow_cave"] = Dict{{"day", dungeons::today(game)}, {"used", 1}};
+    game.state()[dungeons::KEY] = std::move(r);
+    l.host()._navigate(AdventureStoryMap::ROUTE);
+    l.run.frames(3);
+    maps = maps_on(l.host());
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_EQ(first.as<AdventureStoryMap>(), nullptr);
+    EXPECT_FALSE(maps.front()->parked());
+    EXPECT_TRUE(l.run.visible("MapEntry_hollow_cave"));
 }
