@@ -1005,10 +1005,16 @@ inline __attribute__((always_inline)) void held_fills_row(uint32_t *row, int wid
     }
 }
 
-// Where the processor has them, wider lanes multiply a whole word at once.
-__attribute__((target_clones("avx2", "default"))) void
-held_fills_rows(uint8_t *base, int pitch, const Rect2i &rect, size_t count, const uint32_t *red_blue,
-                const uint32_t *green, const uint32_t *alphas) {
+// Where the processor has them, wider lanes multiply a whole word at once; other processors (the
+// phones' ARM cores) take the plain loop.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DRAVIK_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define DRAVIK_WIDE_LANES
+#endif
+DRAVIK_WIDE_LANES void held_fills_rows(uint8_t *base, int pitch, const Rect2i &rect, size_t count,
+                                       const uint32_t *red_blue, const uint32_t *green,
+                                       const uint32_t *alphas) {
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         auto *row = reinterpret_cast<uint32_t *>(base + size_t(y) * size_t(pitch)) + rect.x;
         switch (count) {

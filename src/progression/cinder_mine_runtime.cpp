@@ -466,7 +466,7 @@ Dict CinderMineRuntime::claim(GameState &game, int64_t revision) {
     // Blessings count as they stood at entry; the constellation counts as it stands now.
     Dict gains;
     for (std::string_view buff : cms::SCROLL_KEYS)
-        gains[buff] = constellation::gain(state, cinder_mine_runtime::MODE, buff);
+        gains[buff] = constellation::gain(game, cinder_mine_runtime::MODE, buff);
     const Dict reward =
         cinder_mine_runtime::scaled_reward(json::rec(pending, "reward"), json::rec(pending, "scroll"), gains);
     const double gold = json::num(reward, "gold");

@@ -607,10 +607,6 @@ double gain(const GameState &game, std::string_view mode, std::string_view buff)
     return gain(game.data().get(), game.state(), mode, buff);
 }
 
-double gain(const Dict & /*state*/, std::string_view /*mode*/, std::string_view /*buff*/) {
-    return 0.0;
-}
-
 Bonuses bonuses(const ContentDB *db, const Dict &state, int64_t now) {
     Bonuses b;
     if (!state.contains(KEY))

@@ -148,9 +148,6 @@ double slot_value(const ContentDB *db, const Dict &state, int64_t node_index);
 // only nodes of every mode. 0 without the record.
 double gain(const ContentDB *db, const Dict &state, std::string_view mode, std::string_view buff);
 double gain(const GameState &game, std::string_view mode, std::string_view buff);
-// Without the content no node is known, so this form answers 0; callers with a game or the content
-// use the forms above.
-double gain(const Dict &state, std::string_view mode, std::string_view buff);
 
 struct Bonuses {
     double atk = 0.0, hp = 0.0, heal = 0.0;

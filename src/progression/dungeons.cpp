@@ -1331,11 +1331,11 @@ DungeonPay settle_cave(GameState &game, const Dungeon &d, const DungeonRun &run,
     const StageRecord stage = game.data() ? game.data()->stage(int(ref)) : StageRecord();
     const double stage_gold = json::finite_of(json::rec(*stage, "reward"), "gold").value_or(10.0);
     const double xp = dungeon_whole_held(std::round(double(run.hits) * dungeon_cave_xp_per_hit(game, d) *
-                                                    (1.0 + constellation::gain(state, d.id, "xp"))),
+                                                    (1.0 + constellation::gain(game, d.id, "xp"))),
                                          1e300);
     const double gold = dungeon_whole_held(
         std::round(double(run.kills) * stage_gold * d.gold_per_kill_fraction.value_or(0.0) *
-                   (1.0 + constellation::gain(state, d.id, "gold"))),
+                   (1.0 + constellation::gain(game, d.id, "gold"))),
         1e300);
     game._add_xp(xp, false);
     game._add_currency(gold, 0.0);
