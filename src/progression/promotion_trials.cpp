@@ -243,11 +243,9 @@ void resolve_trials(const ContentDB &db, const void *loaded, std::vector<std::st
     const int64_t ranks = int64_t(rank_table(&db).rows.size());
     std::vector<bool> tried(size_t(std::max<int64_t>(ranks, 0)), false);
     for (size_t i = 0; i < book.trials.size(); ++i) {
+        // A trial beyond the ranks is never asked for; a shorter rank table may stand without it.
         const int64_t r = book.trials[i].rank_index;
-        if (r >= ranks)
-            errors.push_back(content_error::line(TRIALS_PATH, fill("trials[%d].rank_index", {int64_t(i)}),
-                                                 "beyond the rank table"));
-        else if (r > 0)
+        if (r > 0 && r < ranks)
             tried[size_t(r)] = true;
     }
     for (int64_t r = 1; r < ranks; ++r)

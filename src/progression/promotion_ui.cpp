@@ -7,6 +7,7 @@
 #include "engine/translation.h"
 #include "engine/ui.h"
 #include "engine/widgets.h"
+#include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/promotion.h"
 #include "ui/dungeon_kit.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -62,6 +64,13 @@ constexpr std::string_view PROMOTION_TRIAL_ARENA =
     "assets/presentation/world/depth_v1/dungeon_arena_pvp_far.png";
 constexpr float PROMOTION_INTRO_BADGE = 96;
 constexpr float PROMOTION_BAND_WIDTH = 600;
+constexpr float PROMOTION_CODEX_EMBLEM = 72;
+
+// Below a thousand a multiplier keeps its decimals, as the promotion page shows it.
+std::string promotion_ui_times(double multiplier) {
+    return std::fabs(multiplier) < 1000.0 ? window_kit::fmt_num(multiplier)
+                                          : BigNumber::short_text(multiplier);
+}
 
 std::string promotion_upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -128,6 +137,55 @@ void begin_trial(ScreenHost &host) {
 
 } // namespace
 
+void show_codex(ScreenHost &host) {
+    GameState &game = *host.game();
+    const ContentDB *db = game.data().get();
+    const int64_t current = promotion::rank(game.state().view(), db);
+    const int64_t level = json::whole(game.state().view(), "level", 1);
+    VBoxContainer *box = dungeon_kit::entry_window(host, "PROMOTION CODEX", "PromotionCodex");
+    host.set_modal_back([&host] { show_intro(host); });
+    VBoxContainer *list = dungeon_kit::list_well(*box, "PromotionCodexList");
+    for (const promotion::Rank &rank : promotion::rank_table(db).rows) {
+        const int64_t i = rank.index;
+        const bool beyond = i > current + 1;
+        auto row = window_kit::row_card(i == current ? "ready" : "");
+        row->set_name(fill("PromotionCodexRow_%d", {i}));
+        auto *line = row->make_child<HBoxContainer>("CodexLine");
+        line->add_theme_constant_override("separation", 12);
+        line->set_mouse_filter(MouseFilter::Pass);
+        auto emblem_control = badge(host, i, PROMOTION_CODEX_EMBLEM);
+        if (beyond)
+            emblem_control->set_modulate(Color(0.5f, 0.5f, 0.5f, 1));
+        line->add_child(std::move(emblem_control));
+        auto *text = line->make_child<VBoxContainer>("CodexText");
+        text->set_h_size_flags(EXPAND_FILL);
+        text->set_mouse_filter(MouseFilter::Pass);
+        Color colour = promotion_page::tint(i);
+        if (beyond)
+            colour = Color(colour.r * 0.55f, colour.g * 0.55f, colour.b * 0.55f, colour.a);
+        text->add_child(ui_kit::plain_label(*box, rank.name_en, ui_kit::FONT_BODY, colour));
+        const std::string m = promotion_ui_times(rank.multiplier);
+        auto mult = ui_kit::plain_label(*box, fill("ATK ×%s  HP ×%s", {m, m}), ui_kit::FONT_SMALL,
+                                        beyond ? ui_kit::MUTED : ui_kit::BONE);
+        mult->set_name(fill("PromotionCodexMult_%d", {i}));
+        text->add_child(std::move(mult));
+        if (i > 0)
+            line->add_child(
+                ui_kit::plain_label(*box, fill(translated(host, "Lv %d"), {rank.recommended_level}),
+                                    ui_kit::FONT_SMALL, i <= current ? ui_kit::GREEN : ui_kit::MUTED));
+        std::string said = rank.name_en;
+        if (i > 0) {
+            const std::optional<promotion::TrialPlan> plan = promotion::trial_plan(db, i);
+            said = fill("%s · %s · %s",
+                        {rank.name_en,
+                         fill(translated(host, "Opens after Stage %d"), {plan ? plan->shown_stage : 0}),
+                         plan ? plan->name : std::string("?")});
+        }
+        window_kit::tap_only(*row, [&host, said] { host._toast_message(said); });
+        list->add_child(std::move(row));
+    }
+}
+
 void show_intro(ScreenHost &host) {
     const std::optional<promotion::TrialPreview> preview = promotion::trial_preview(*host.game());
     if (!preview) {
@@ -168,13 +226,15 @@ void show_intro(ScreenHost &host) {
     if (!next.empty()) {
         auto gain = dungeon_kit::info_chip(
             *box, "xp",
-            fill(translated(host, "×%s"), {BigNumber::short_text(json::num(next, "multiplier", 1.0))}),
+            fill(translated(host, "×%s"), {promotion_ui_times(json::num(next, "multiplier", 1.0))}),
             ui_kit::BONE, "ATK / HP");
         gain->set_name("PromotionTrialGain");
         chips->add_child(std::move(gain));
     }
 
     HBoxContainer *actions = dungeon_kit::centered_row(*box, "PromotionTrialActions");
+    actions->add_child(dungeon_kit::entry_action(
+        host, "CODEX", [&host] { show_codex(host); }, false, "PromotionCodexOpen"));
     actions->add_child(dungeon_kit::entry_action(
         host, "CHALLENGE", [&host] { begin_trial(host); }, true, "BeginPromotionTrial"));
 }

@@ -26,6 +26,8 @@ TextureRef current_emblem(const Dict &state, ScreenHost &host);
 std::unique_ptr<Control> badge(ScreenHost &host, int64_t index, float pixels);
 // Opens the introduction of the next promotion trial; at the highest rank only a toast says so.
 void show_intro(ScreenHost &host);
+// Every rank in a list: its badge, name, multiplier and level; a tap tells its trial's gate and boss.
+void show_codex(ScreenHost &host);
 // A still portrait of a boss actor, `pixels` square. None until the ceremony draws its portraits:
 // callers show their stand-in.
 TextureRef boss_portrait(ScreenHost &host, std::string_view actor, int pixels);

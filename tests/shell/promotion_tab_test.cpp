@@ -146,6 +146,14 @@ TEST(PromotionPage, HeaderEntriesAndALadderBuiltFourAheadThenSixAFrame) {
     ScreenProbe(t.host()).modal_back()();
     t.run.frames(1);
     EXPECT_EQ(t.window(), "PromotionTrialIntro");
+    t.press("PromotionCodexOpen");
+    EXPECT_EQ(t.window(), "PromotionCodex");
+    EXPECT_TRUE(t.run.find("PromotionCodexRow_26"));
+    EXPECT_EQ(t.text("PromotionCodexMult_1"), "ATK ×1.1  HP ×1.1");
+    t.run.shot("promotion_codex");
+    ScreenProbe(t.host()).modal_back()();
+    t.run.frames(1);
+    EXPECT_EQ(t.window(), "PromotionTrialIntro");
     t.press("BeginPromotionTrial");
     EXPECT_EQ(t.window(), "<none>");
     EXPECT_EQ(t.game().combat().mode, FightMode::Trial) << t.toast();
