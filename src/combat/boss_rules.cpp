@@ -386,7 +386,7 @@ double GameState::_boss_recovery(const Enemy &boss, const Dict &pattern) const {
 double GameState::stage_boss_time_limit() {
     const FightMode mode = combat().mode;
     if (mode == FightMode::Trial)
-        return positive(combat().trial, "seconds", 30.0);
+        return combat().trial.seconds && *combat().trial.seconds > 0.0 ? *combat().trial.seconds : 30.0;
     if (mode == FightMode::Dungeon)
         return combat().dungeon.seconds && *combat().dungeon.seconds > 0.0 ? *combat().dungeon.seconds : 30.0;
     if (mode == FightMode::Advance)

@@ -382,7 +382,16 @@ Dict to_json(const TrialResultEvent &e) {
     p["success"] = e.success;
     p["message"] = e.message;
     p["rank"] = e.rank;
+    p["cause"] = e.cause;
     return p;
+}
+
+Dict to_json(const TrialStartEvent &e) {
+    return Dict{{"rank", e.rank}, {"boss", e.boss}, {"kind", e.kind}};
+}
+
+Dict to_json(const TrialFinaleEvent &e) {
+    return Dict{{"boss", e.boss}, {"boss_id", e.boss_id}};
 }
 
 Dict to_json(const FamiliarStrikeEvent &e) {

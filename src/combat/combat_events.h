@@ -365,11 +365,26 @@ struct AdvanceResultEvent {
     std::string name;
     std::string message;
 };
+// A promotion trial began: the rank it wins, its boss's name and its kind.
+struct TrialStartEvent {
+    static constexpr std::string_view KIND = "trial_start";
+    int64_t rank = 0;
+    std::string boss;
+    std::string kind;
+};
+// A horde's kill goal was met and its boss comes.
+struct TrialFinaleEvent {
+    static constexpr std::string_view KIND = "trial_finale";
+    std::string boss;
+    std::string boss_id;
+};
 struct TrialResultEvent {
     static constexpr std::string_view KIND = "trial_result";
     bool success = false;
     std::string message;
     int64_t rank = 0;
+    // "unknown" for a win; else why the fight was lost.
+    std::string cause;
 };
 struct FamiliarStrikeEvent {
     static constexpr std::string_view KIND = "familiar_strike";
@@ -401,17 +416,16 @@ struct AdventureResultEvent {
     std::string reason;
 };
 
-using CombatEventVariant =
-    std::variant<StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
-                 NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent,
-                 DeathEvent, WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent,
-                 BossSkillEvent, ActionEvent, KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent,
-                 KnockbackDodgeEvent, BossTraitEvent, SkillEvent, SkillProcEvent, FieldProgressEvent,
-                 SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent, NormalGoldGainEvent,
-                 EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent, StageResultEvent,
-                 WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
-                 ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent,
-                 AdventureResultEvent, BrandProcEvent, RiftLineEvent, DungeonDropEvent>;
+using CombatEventVariant = std::variant<
+    StageBoundaryEvent, NormalAttackStartEvent, NormalAttackContactEvent, NormalAttackEndEvent,
+    NormalAttackCancelEvent, EnemyAttackStartEvent, HitEvent, SpiritProcEvent, MissEvent, DeathEvent,
+    WaveClearEvent, TerminalEnterEvent, BossIntroEvent, TelegraphEvent, BossSkillEvent, ActionEvent,
+    KnockbackEvent, KnockbackLandEvent, KnockbackEndEvent, KnockbackDodgeEvent, BossTraitEvent, SkillEvent,
+    SkillProcEvent, FieldProgressEvent, SealEmberGainEvent, OathSigilGainEvent, NormalXpGainEvent,
+    NormalGoldGainEvent, EssenceDropEvent, EngravingDropEvent, FieldCycleCompleteEvent, LootEvent,
+    StageResultEvent, WorldBossResultEvent, GuildBossResultEvent, DungeonStartEvent, DungeonResultEvent,
+    ArenaResultEvent, AdvanceResultEvent, TrialResultEvent, FamiliarStrikeEvent, AdventureResultEvent,
+    BrandProcEvent, RiftLineEvent, DungeonDropEvent, TrialStartEvent, TrialFinaleEvent>;
 // A class of its own, not an alias, so headers below the fight can name it without its types.
 struct CombatEvent : CombatEventVariant {
     using CombatEventVariant::CombatEventVariant;
@@ -456,6 +470,8 @@ Dict to_json(const DungeonDropEvent &e);
 Dict to_json(const ArenaResultEvent &e);
 Dict to_json(const AdvanceResultEvent &e);
 Dict to_json(const TrialResultEvent &e);
+Dict to_json(const TrialStartEvent &e);
+Dict to_json(const TrialFinaleEvent &e);
 Dict to_json(const FamiliarStrikeEvent &e);
 Dict to_json(const AdventureResultEvent &e);
 Dict to_json(const BrandProcEvent &e);

@@ -337,7 +337,7 @@ Dict to_json(const CombatState &c) {
     d["death_beat_shown"] = c.death_beat_shown;
     d["trial_done"] = c.trial_done;
     d["oath_content"] = c.oath_content;
-    d["trial"] = c.trial;
+    d["trial"] = to_json(c.trial);
     d["dungeon"] = to_json(c.dungeon);
     d["advance"] = c.advance;
     return d;
@@ -426,7 +426,7 @@ CombatState combat_state_from(const Dict &d) {
     c.death_beat_shown = json::flag(d, "death_beat_shown");
     c.trial_done = json::flag(d, "trial_done");
     c.oath_content = json::rec(d, "oath_content");
-    c.trial = json::rec(d, "trial");
+    c.trial = trial_record_from(json::rec(d, "trial"));
     c.dungeon = dungeon_run_from(json::rec(d, "dungeon"));
     c.advance = json::rec(d, "advance");
     return c;

@@ -12,6 +12,7 @@
 #include "combat/dungeon_run.h"
 #include "combat/enemy.h"
 #include "combat/point.h"
+#include "combat/trial_record.h"
 
 #include <cstdint>
 #include <optional>
@@ -260,7 +261,7 @@ public:
     bool trial_done = false;
     Dict oath_content;
     // The side encounters' own records.
-    Dict trial;
+    TrialRecord trial;
     DungeonRun dungeon;
     Dict advance;
 

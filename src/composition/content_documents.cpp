@@ -85,6 +85,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     companion_options::LOOKS_CONTENT,
     stage_drop_reference::CONTENT,
     promotion::RANKS_CONTENT,
+    promotion::TRIALS_CONTENT,
     summon_milestones::CONTENT,
     best_gear::CONTENT,
     homage::CONTENT,
@@ -121,6 +122,7 @@ constexpr ContentDocumentList CONTENT_DOCUMENTS{
     ContentGrowthSteps{
         [](const ContentDB &db) { return morvane_lore::death_strike_max(db); },
     },
+    ContentBossSteps{promotion::add_trial_bosses},
 };
 
 } // namespace

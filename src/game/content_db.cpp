@@ -116,6 +116,8 @@ bool ContentDB::load_all() {
     check_items();
     check_elements();
     resolve_documents();
+    // Made bosses pay no loot and carry no element, so they join after the checks of both.
+    shipped_content_documents().bosses.add_bosses(*this);
     catalogue_levels = catalogue_stage_curve::active(catalogue_stage_curve::curve(*this));
     death_strike_max = shipped_content_documents().growth.death_strike_max(*this);
 
@@ -722,6 +724,9 @@ std::string ContentDB::affinity_fingerprint() const {
     Dict defenders;
     for (const Dict *table : {&enemies, &bosses})
         for (const auto &kv : *table) {
+            // The trials' made bosses stay out of it, so the field's build reads as it did.
+            if (json::flag(kv.value().as_object(), "trial_boss"))
+                continue;
             const auto *element = kv.value().as_object().if_contains("affinity_element");
             defenders[kv.key()] =
                 element ? shipped_content_documents().catalogue.normalize_element(*this, *element) : "";

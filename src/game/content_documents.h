@@ -53,11 +53,18 @@ struct ContentGrowthSteps {
     int64_t (*death_strike_max)(const ContentDB &db);
 };
 
+// Boss definitions that feature documents make (the promotion trials' bosses): added to the bosses
+// table once, after every table is checked and before anything reads the database.
+struct ContentBossSteps {
+    void (*add_bosses)(ContentDB &db);
+};
+
 struct ContentDocumentList {
     // In the order they load; their errors follow in this order.
     std::span<const ContentDocument> documents;
     ContentCatalogueSteps catalogue;
     ContentGrowthSteps growth;
+    ContentBossSteps bosses;
 };
 
 // The game's content documents, defined at the composition root.

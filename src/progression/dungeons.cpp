@@ -1361,7 +1361,7 @@ DungeonPay settle_grove(GameState &game, const Dungeon &d, const DungeonRun &run
     const int64_t level = run.level.value_or(1);
     double oil = std::round(double(run.layers_broken) * dungeon_grove_oil(game.data().get(), d, level) *
                             (success ? d.clear_bonus.value_or(1.0) : 1.0));
-    oil = dungeon_whole_held(std::floor(oil * (1.0 + constellation::gain(game.state(), d.id, "oil"))),
+    oil = dungeon_whole_held(std::floor(oil * (1.0 + constellation::gain(game, d.id, "oil"))),
                              vigil_font::OIL_CAP);
     if (success)
         dungeon_raise_depth(record, d.id, level + 1);
@@ -1385,7 +1385,7 @@ DungeonPay settle_lines(GameState &game, const Dungeon &d, const DungeonRun &run
     const double amount =
         dungeon_whole_held(std::round(dungeon_score_reward(d, level, 1.0) *
                                       d.line_reward_fraction.value_or(0.0) * (double(lines) + fraction) *
-                                      double(mult) * (1.0 + constellation::gain(game.state(), d.id, "cube"))),
+                                      double(mult) * (1.0 + constellation::gain(game, d.id, "cube"))),
                            1e12);
     const bool advanced = double(lines) >= d.lines_to_advance.value_or(10.0);
     if (advanced)
@@ -1413,8 +1413,7 @@ DungeonPay settle_score(GameState &game, const Dungeon &d, const DungeonRun &run
         base * (success ? d.clear_bonus.value_or(1.0) : 1.0) * double(run.mult.value_or(1)), 1e12));
     if (cinder || currency == "cubes")
         amount = dungeon_whole_held(
-            std::floor(amount * (1.0 + constellation::gain(game.state(), d.id, cinder ? "cinder" : "cube"))),
-            1e12);
+            std::floor(amount * (1.0 + constellation::gain(game, d.id, cinder ? "cinder" : "cube"))), 1e12);
     if (success)
         dungeon_raise_depth(record, d.id, level + 1);
     dungeon_keep_best(record, d.id, double(level) + fraction);

@@ -2,7 +2,6 @@
 
 #include "base/format.h"
 #include "base/validator_kit.h"
-#include "combat/encounter_end.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
 
@@ -209,24 +208,7 @@ StageBase stage_base(const GameState &game, int64_t stage_number) {
     return game.data() ? stage_base(*game.data(), stage_number) : StageBase{};
 }
 
-Dict trial_plan(int64_t /*index*/) {
-    return {};
-}
-
-Dict start_trial(GameState &game) {
-    return game._result(false, GameState::NOT_AVAILABLE);
-}
-
-// No promotion trial can be started yet.
-void before_remove(GameState & /*game*/) {}
-void after_remove(GameState & /*game*/) {}
-
 } // namespace promotion
-
-// The trial's promotion arrives with the trials; the encounter ends where it stands.
-void promotion::finish_trial(GameState &game, bool success, std::string_view /*cause*/) {
-    encounter_end::finish(game, success, 2.5, encounter_end::Swing::Cancel);
-}
 
 namespace promotion {
 
@@ -248,13 +230,3 @@ void apply_to_hero(GameState &game, HeroStats &stats) {
 }
 
 } // namespace promotion
-
-// The facade's promotion operations.
-
-Dict GameState::promotion_info() {
-    return promotion::next_info(*this);
-}
-
-Dict GameState::promote() {
-    return promotion::start_trial(*this);
-}

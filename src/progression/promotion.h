@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
+#include "combat/trial_record.h"
 #include "economy/stage_finish_steps.h"
 #include "game/content_documents.h"
 #include "game/features.h"
@@ -14,6 +15,8 @@
 #include "game/stat_hooks.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,12 +79,115 @@ struct StageBase {
 StageBase stage_base(const GameState &game, int64_t stage_number);
 StageBase stage_base(const ContentDB &db, int64_t stage_number);
 
-// The trial of a rank row (`shown_stage`, the stage from which its trial is shown); empty until
-// the trials arrive.
-Dict trial_plan(int64_t index);
-// The trial's start; until the trials arrive it answers that the feature is not available.
+// The promotion trials: one trial row per rank above 0 over a few bosses. Read once with the content
+// database; a missing file reads as no trials. The bosses are made into "trial_" + key definitions
+// while the content loads (the content stays read-only afterwards).
+inline constexpr std::string_view TRIALS_PATH = "data/progression/promotion_trials_v1.json";
+// A fixed strength in place of the stage's.
+struct TrialStrength {
+    std::optional<double> time_limit;
+    std::optional<double> enemy_hp;
+    std::optional<double> enemy_atk;
+    double boss_hp_factor = 1.0;
+    double boss_atk_factor = 1.0;
+};
+struct TrialRow {
+    int64_t rank_index = 0;
+    std::string boss;
+    int64_t ascension = 0;
+    int64_t recommended_stage = 1;
+    int64_t shown_stage = 0;
+    std::optional<TrialStrength> strength;
+};
+struct TrialBoss {
+    std::string key;
+    TrialKind kind = TrialKind::Duel;
+    std::string kind_text;
+    std::string name;
+    double seconds = 30.0;
+    double health = 1.0;
+    double attack = 1.0;
+    int64_t horde_kills = 0;
+    std::string story;
+    // In the boss-pattern format, each with `name_en` and `counter_hint`.
+    List patterns;
+};
+struct Ascension {
+    std::vector<std::string> names{""};
+    double seconds_bonus = 10.0;
+    double health_per_level = 1.0;
+    double attack_per_level = 0.35;
+};
+struct TrialBook {
+    std::vector<TrialRow> trials;
+    std::vector<TrialBoss> bosses;
+    Ascension ascension;
+    bool stage_anchor = false;
+    double anchor_boss_hp_factor = 20.0;
+    double anchor_boss_atk_factor = 4.0;
+    const TrialBoss *boss(std::string_view key) const;
+};
+std::shared_ptr<const void> load_trials(FileSystem &files, std::vector<std::string> &errors);
+// Every rank above 0 has its trial, and every pattern's summon names an enemy.
+void resolve_trials(const ContentDB &db, const void *loaded, std::vector<std::string> &errors);
+inline constexpr ContentDocument TRIALS_CONTENT{TRIALS_PATH, load_trials, resolve_trials};
+const TrialBook &trial_book(const ContentDB *db);
+
+// The definition the fight reads for a trial boss.
+Dict trial_boss_definition(const TrialBoss &boss);
+// The content load's step: adds each trial boss's definition unless that id is already there.
+void add_trial_bosses(ContentDB &db);
+// Whether every trial boss is in the bosses table; adds nothing.
+bool inject_bosses(const ContentDB &db);
+
+// "The " stays in front of the prefix; an empty prefix leaves the name as it is.
+std::string ascended_name(std::string_view prefix, std::string_view boss_name);
+
+struct TrialPlan {
+    int64_t rank_index = 0;
+    TrialBoss boss;
+    std::string boss_id;
+    TrialKind kind = TrialKind::Duel;
+    int64_t ascension = 0;
+    std::string name;
+    double seconds = 30.0;
+    double health_multiplier = 1.0;
+    double attack_multiplier = 1.0;
+    int64_t horde_kills = 0;
+    std::string story;
+    int64_t recommended_stage = 1;
+    int64_t shown_stage = 0;
+    std::optional<TrialStrength> strength;
+};
+// The first trial row of rank index `index`; none without one.
+std::optional<TrialPlan> trial_plan(const ContentDB *db, int64_t index);
+
+struct TrialStats {
+    double health = 1.0;
+    double attack = 0.0;
+    double defense = 0.0;
+    std::optional<double> add_health;
+    std::optional<double> add_attack;
+    // The damage a second that breaks the boss in 60 % of the time.
+    double recommended_power = 0.0;
+    int64_t stage = 1;
+};
+TrialStats trial_stats(const GameState &game, const TrialPlan &plan);
+double hero_power(const GameState &game);
+struct TrialPreview {
+    TrialPlan plan;
+    TrialStats stats;
+    double power = 0.0;
+    Dict info;
+};
+// The next rank's trial; none at the highest rank or without its trial row.
+std::optional<TrialPreview> trial_preview(const GameState &game);
+
+// The trial's start: refusals first, then the field's foes give way to the trial.
 Dict start_trial(GameState &game);
-// Ends a promotion trial.
+// Brings the boss of the running trial.
+void spawn_trial_boss(GameState &game);
+// Ends a promotion trial: a win promotes in one path transaction; the same stage comes back 2.5 s later.
 void finish_trial(GameState &game, bool success, std::string_view cause);
 // Trial hooks around the removal of the dead; they act only in mode "trial".
 void before_remove(GameState &game);

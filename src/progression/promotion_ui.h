@@ -1,8 +1,8 @@
 #pragma once
-// The promotion screens. Until the ceremony arrives, starting it is only logged, and until the trials
-// arrive their introduction says the feature is not available. The defeat panel shows the emblem of
-// the player's rank; the stage map draws guardians with the boss portrait; the promotion page draws
-// every rank's badge.
+// The promotion screens: the next trial's introduction with its help and CHALLENGE, which starts the
+// trial and goes to the battle page. Until the ceremony arrives, starting it is only logged. The defeat panel
+// shows the emblem of the player's rank; the stage map draws guardians with the boss portrait; the promotion
+// page draws every rank's badge.
 
 #include "base/json.h"
 #include "engine/texture.h"
@@ -24,8 +24,10 @@ TextureRef current_emblem(const Dict &state, ScreenHost &host);
 // The badge of rank index `index`, `pixels` square: a disc in the rank's colour under its emblem,
 // the disc alone without the packaged picture.
 std::unique_ptr<Control> badge(ScreenHost &host, int64_t index, float pixels);
-// Opens the introduction of the next promotion trial.
+// Opens the introduction of the next promotion trial; at the highest rank only a toast says so.
 void show_intro(ScreenHost &host);
+// Every rank in a list: its badge, name, multiplier and level; a tap tells its trial's gate and boss.
+void show_codex(ScreenHost &host);
 // A still portrait of a boss actor, `pixels` square. None until the ceremony draws its portraits:
 // callers show their stand-in.
 TextureRef boss_portrait(ScreenHost &host, std::string_view actor, int pixels);

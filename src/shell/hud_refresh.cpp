@@ -399,8 +399,9 @@ void MainScreen::_hud_stage_captions(std::string &area, std::string &stage_line,
             stage_line = fill("SP %s / %s", {_number(points), _number(goal)});
         }
     } else if (c.mode == FightMode::Trial) {
-        area = json::text(c.trial, "boss_name", area);
-        stage_line = fill("TRIAL · %s", {upper_case(json::text(c.trial, "name"))});
+        if (!c.trial.boss_name.empty())
+            area = c.trial.boss_name;
+        stage_line = fill("TRIAL · %s", {upper_case(c.trial.name)});
     }
 }
 

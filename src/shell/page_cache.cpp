@@ -136,7 +136,8 @@ std::string AtlasMain::_page_cache_key(int route) {
             const int64_t highest = json::whole(state, "highest_stage");
             for (size_t i = 0; i < ranks.size(); ++i) {
                 const int64_t index = int64_t(i);
-                const int64_t shown = json::whole(promotion::trial_plan(index), "shown_stage", 0);
+                const auto plan = promotion::trial_plan(db_.get(), index);
+                const int64_t shown = plan ? plan->shown_stage : 0;
                 parts.push_back(List{Value(promotion::row_state(state, db_.get(), index)),
                                      index > 0 && highest >= shown});
             }

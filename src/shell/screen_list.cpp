@@ -14,6 +14,7 @@
 #include "progression/oath_inscriptions_ui.h"
 #include "progression/quest_board_ui.h"
 #include "progression/raven_errands_ui.h"
+#include "progression/promotion_ui.h"
 #include "progression/seal_mantles_ui.h"
 #include "progression/skill_mastery_ui.h"
 #include "shell/main_screen.h"
@@ -191,6 +192,8 @@ void MainScreen::_register_screens() {
     _screens.add_window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); });
     _screens.add_window("oath_inscriptions", oath_inscriptions_ui::show_page);
     _screens.add_window("promotion_page", open_promotion_page);
+    _screens.add_window("promotion_trial_intro", promotion_ui::show_intro);
+    _screens.add_window("promotion_codex", promotion_ui::show_codex);
     _screens.add_window("skill_mastery_tree", skill_mastery_ui::show);
     _screens.add_window("skill_mastery_pages", skill_mastery_ui::show_pages);
     _screens.add_window("look_preview", [](ScreenHost &host) {

@@ -75,7 +75,8 @@ std::unique_ptr<Control> promotion_row(ScreenHost &host, const promotion::Rank &
     text->set_h_size_flags(EXPAND_FILL);
     text->set_alignment(BoxAlign::Center);
     if (rank.index > 0) {
-        const int64_t shown = json::whole(promotion::trial_plan(rank.index), "shown_stage");
+        const auto plan = promotion::trial_plan(game.data().get(), rank.index);
+        const int64_t shown = plan ? plan->shown_stage : 0;
         const bool reached = promotion_highest(game) >= shown;
         auto stage = ui_kit::filled_label(*line, "Stage %d", {shown}, ui_kit::FONT_SMALL,
                                           reached ? ui_kit::GREEN : ui_kit::MUTED);

@@ -65,7 +65,7 @@ TEST(CombatStateRecord, EveryFightReadsBackFromItsRecord) {
         {"a finished trial",
          [](CombatState &c) {
              c.mode = FightMode::Trial;
-             c.trial = Dict{{"seconds", 20.0}};
+             c.trial.seconds = 20.0;
              c.end_encounter(false, 1.5);
          }},
         {"a lore trial under way",

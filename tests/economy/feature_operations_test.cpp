@@ -255,7 +255,6 @@ TEST(FeatureOperations, FeaturesNotYetArrivedRefuseAndChangeNothing) {
         [](GameState &s) { return s.rune_transmute("rune_a", "rune_b"); },
         [](GameState &s) { return s.rune_reforge(); },
         [](GameState &s) { return s.rune_resonate("word"); },
-        [](GameState &s) { return s.promote(); },
         [](GameState &s) { return s.claim_quest_reward("quest", 0); },
     };
     for (size_t i = 0; i < calls.size(); ++i) {

@@ -264,7 +264,7 @@ TEST(HudCaptions, EachKindOfFightNamesItsStage) {
         c = kept;
         c.mode = row.mode;
         c.dungeon = dungeon_run_from(row.run);
-        c.trial = row.trial;
+        c.trial = trial_record_from(row.trial);
         s._update_hud();
         EXPECT_EQ(ScreenProbe(s).stage_number()->text(), row.stage_line) << row.what;
         EXPECT_EQ(ScreenProbe(s).stage_title()->text(), row.area.empty() ? stage_name : row.area) << row.what;

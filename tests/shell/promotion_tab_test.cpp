@@ -13,6 +13,7 @@
 #include "progression/oath_inscriptions_ui.h"
 #include "progression/seal_mantles_ui.h"
 #include "shell/main_screen.h"
+#include "support/screen_probe.h"
 #include "ui/help_sheet.h"
 #include "ui/promotion_page.h"
 #include "ui/window_kit.h"
@@ -130,8 +131,33 @@ TEST(PromotionPage, HeaderEntriesAndALadderBuiltFourAheadThenSixAFrame) {
     auto *third = t.run.find("PromotionRank_2");
     ASSERT_TRUE(third && third->find("RankLocked"));
 
+    // TRIAL opens the trial's introduction; its help goes back to it; CHALLENGE starts the trial on
+    // the battle page.
     t.press("RankTrial");
-    EXPECT_EQ(t.toast(), "This feature is not available yet.");
+    EXPECT_EQ(t.window(), "PromotionTrialIntro");
+    EXPECT_TRUE(t.run.find("PromotionTrialBadge"));
+    EXPECT_TRUE(t.run.find("PromotionTrialGain"));
+    t.run.shot("promotion_trial_intro");
+    t.press("PromotionTrialHelp");
+    EXPECT_EQ(t.window(), "PromotionTrialHelpWindow");
+    EXPECT_TRUE(t.run.find("HelpCard1"));
+    EXPECT_TRUE(t.run.find("HelpCard4")) << "one card per pattern after trial, time and gate";
+    t.run.shot("promotion_trial_help");
+    ScreenProbe(t.host()).modal_back()();
+    t.run.frames(1);
+    EXPECT_EQ(t.window(), "PromotionTrialIntro");
+    t.press("PromotionCodexOpen");
+    EXPECT_EQ(t.window(), "PromotionCodex");
+    EXPECT_TRUE(t.run.find("PromotionCodexRow_26"));
+    EXPECT_EQ(t.text("PromotionCodexMult_1"), "ATK ×1.1  HP ×1.1");
+    t.run.shot("promotion_codex");
+    ScreenProbe(t.host()).modal_back()();
+    t.run.frames(1);
+    EXPECT_EQ(t.window(), "PromotionTrialIntro");
+    t.press("BeginPromotionTrial");
+    EXPECT_EQ(t.window(), "<none>");
+    EXPECT_EQ(t.game().combat().mode, FightMode::Trial) << t.toast();
+    EXPECT_EQ(t.host().page_index(), MainScreen::ROUTE_BATTLE);
 }
 
 TEST(PromotionPage, LeavingWhileRowsAreStillBuiltStopsTheBuild) {
