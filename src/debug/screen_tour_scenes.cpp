@@ -95,11 +95,6 @@ Task tour_entry(NodeRef ref, EntryRegistry::Entry entry, List extra) {
     co_return;
 }
 
-// Runs `fn` to its end: an action's own frame waits finish before what follows it.
-Task tour_run_to_end(MainScreen &host, const Action &fn) {
-    co_await fn(host);
-}
-
 Task tour_below_top_rank(NodeRef ref, Action fn) {
     auto *host = ref.as<MainScreen>();
     if (!host || !host->game())

@@ -8,6 +8,7 @@
 #include "game/content_db.h"
 #include "game/game_state.h"
 #include "progression/memory_tree.h"
+#include "progression/record_commit.h"
 #include "progression/seal_mantles.h"
 
 #include <algorithm>
@@ -113,13 +114,8 @@ int64_t firm_daily(const Firmament &f, std::string_view kind) {
 }
 
 Dict firm_commit(GameState &game, Dict snapshot, Dict record, const Dict &extra) {
-    record["revision"] =
-        std::min(FIRM_REVISION_LIMIT, firm_bounded(json::whole(record, "revision"), FIRM_REVISION_LIMIT) + 1);
-    game.state()[KEY] = std::move(record);
-    game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
-        return game._result(false, UNSAVED);
-    return game._result(true, "", extra);
+    return record_commit::commit(game, std::move(snapshot), KEY, std::move(record), FIRM_REVISION_LIMIT,
+                                 UNSAVED, "", extra);
 }
 
 // The one seal mantle of `grade`, "" when none.

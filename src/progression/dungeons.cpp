@@ -1325,7 +1325,6 @@ Dict cave_grant_mantles(GameState &game, const std::map<std::string, int64_t> &d
 }
 
 DungeonPay settle_cave(GameState &game, const Dungeon &d, const DungeonRun &run, Dict &record) {
-    const Dict &state = game.state();
     const int64_t level = run.level.value_or(1);
     const int64_t ref = dungeon_reference_stage(game);
     const StageRecord stage = game.data() ? game.data()->stage(int(ref)) : StageRecord();

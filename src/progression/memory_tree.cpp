@@ -8,6 +8,7 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/record_commit.h"
 #include "progression/seal_mantles.h"
 
 #include <algorithm>
@@ -128,13 +129,8 @@ Dict tree_working_copy(const Dict &state) {
 }
 
 Dict tree_commit(GameState &game, Dict snapshot, Dict record, std::string_view message) {
-    record["revision"] =
-        std::min(TREE_REVISION_LIMIT, tree_bounded(json::whole(record, "revision"), TREE_REVISION_LIMIT) + 1);
-    game.state()[KEY] = std::move(record);
-    game._recalculate();
-    if (!game._commit_path_transaction(std::move(snapshot)))
-        return game._result(false, UNSAVED);
-    return game._result(true, message);
+    return record_commit::commit(game, std::move(snapshot), KEY, std::move(record), TREE_REVISION_LIMIT,
+                                 UNSAVED, message);
 }
 
 } // namespace
