@@ -1305,7 +1305,10 @@ Dict cave_grant_mantles(GameState &game, const std::map<std::string, int64_t> &d
     const Value *held = game.state().if_contains("seal_mantles");
     Dict record = held && held->is_object() ? held->get_object() : Dict{};
     Dict &copies = json::rec_mut(record, "copies");
-    for (const auto &[id, n] : drops) {
+    for (const auto &drop : drops) {
+        // Named, not a structured binding: the lambda below captures it.
+        const std::string &id = drop.first;
+        const int64_t n = drop.second;
         const int64_t have = json::whole(copies, id, 0);
         if (n <= 0 || have > COPIES_CAP - 1 - n)
             continue;
