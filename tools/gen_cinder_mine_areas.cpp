@@ -19,14 +19,6 @@ namespace {
 constexpr int64_t FLOORS = 15;
 constexpr int64_t PER_FLOOR = 5;
 
-// Grows `start` by `percent` per step, compounded in whole numbers.
-int64_t grown(int64_t start, int64_t percent, int64_t steps) {
-    int64_t v = start;
-    for (int64_t s = 0; s < steps; ++s)
-        v += std::max<int64_t>(1, v * percent / 100);
-    return v;
-}
-
 // One area in the column order of the table: the boss area closes its floor with tougher foes and
 // fewer waves before the boss; the boxes and the stone chance grow with the floor.
 List area_row(int64_t n) {
@@ -34,18 +26,18 @@ List area_row(int64_t n) {
     const bool boss = n % PER_FLOOR == 0;
     const int64_t step = n - 1;
     return List{boss ? 1 : 0,
-                grown(boss ? 900 : 300, 14, step),
-                grown(boss ? 40 : 18, 12, step),
-                grown(20, 10, step),
-                grown(6, 10, step),
-                grown(2, 8, step),
-                grown(400, 11, step),
-                grown(90, 11, step),
-                grown(25, 9, step),
+                compounded(boss ? 900 : 300, 14, step),
+                compounded(boss ? 40 : 18, 12, step),
+                compounded(20, 10, step),
+                compounded(6, 10, step),
+                compounded(2, 8, step),
+                compounded(400, 11, step),
+                compounded(90, 11, step),
+                compounded(25, 9, step),
                 1 + floor / 6,
                 boss ? 2 : 2 + (n - 1) % PER_FLOOR / 2,
                 double(8 + floor) / 2.0,
-                grown(3, 6, step),
+                compounded(3, 6, step),
                 1 + floor / 3,
                 floor >= 3 ? 1 + floor / 5 : 0,
                 std::min<int64_t>(40, 2 + step / 2),

@@ -17,12 +17,9 @@ namespace {
 constexpr int64_t DEPTHS = 80;
 constexpr int64_t MANTLES = 19;
 
-// Grows `start` by `percent` per depth, compounded in whole numbers.
+// Depth 1 holds the start; each depth after it grows by `percent`.
 int64_t grown(int64_t start, int64_t percent, int64_t depth) {
-    int64_t v = start;
-    for (int64_t d = 1; d < depth; ++d)
-        v += std::max<int64_t>(1, v * percent / 100);
-    return v;
+    return compounded(start, percent, depth - 1);
 }
 
 // Experience, dummy health, (unused), attack, attack-speed factor, evasion, accuracy, mantle index,

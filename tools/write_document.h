@@ -4,6 +4,8 @@
 #include "base/files.h"
 #include "base/json.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,4 +20,13 @@ inline bool write_document(RealFileSystem &files, const std::string &path, const
         return false;
     }
     return true;
+}
+
+// Grows `start` by `percent` per step, compounded in whole numbers (at least 1 a step), so the tables
+// print the same everywhere.
+inline int64_t compounded(int64_t start, int64_t percent, int64_t steps) {
+    int64_t v = start;
+    for (int64_t s = 0; s < steps; ++s)
+        v += std::max<int64_t>(1, v * percent / 100);
+    return v;
 }
