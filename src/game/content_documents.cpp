@@ -61,6 +61,13 @@ const Value *Fields::present(std::string_view key, bool required) const {
     return v;
 }
 
+const List *Fields::list(std::string_view key, bool required) const {
+    const Value *v = present(key, required);
+    if (v && !v->is_array())
+        fail(key, "not a list");
+    return v && v->is_array() ? &v->get_array() : nullptr;
+}
+
 bool Fields::whole(std::string_view key, int64_t &out, int64_t lo, int64_t hi, bool required) const {
     const Value *v = present(key, required);
     if (!v)

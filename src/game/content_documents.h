@@ -121,5 +121,20 @@ struct Fields {
     void flag(std::string_view key, bool &out) const;
     // A text; a required one may not be empty, nor an optional one unless `may_be_empty`.
     void text(std::string_view key, std::string &out, bool required = false, bool may_be_empty = true) const;
+    // The list at `key`, or null: a missing one is reported when `required`, a present non-list always.
+    const List *list(std::string_view key, bool required = false) const;
+    // The list at `key` as `list` gives it, calling `each(i, fields)` for each of its records, whose
+    // problems name `key[i].`; a row that is no record is an error and is skipped.
+    template <class Each> const List *each_record(std::string_view key, bool required, Each &&each) const {
+        const List *rows = list(key, required);
+        for (size_t i = 0; rows && i < rows->size(); ++i) {
+            const std::string at = where + std::string(key) + "[" + std::to_string(i) + "]";
+            if (const Dict *record = (*rows)[i].if_object())
+                each(i, Fields{path, *record, at + ".", errors});
+            else
+                errors.push_back(line(path, at, "not a record"));
+        }
+        return rows;
+    }
 };
 } // namespace content_error

@@ -132,26 +132,14 @@ std::shared_ptr<const void> load_rules(FileSystem &files, std::vector<std::strin
         if (const Value *v = f.present(key, true))
             *at = mine_numbers(*v, RULES_PATH, key, errors, ok);
     }
-    if (const Value *v = f.present("published_areas", true)) {
-        const List *l = v->if_array();
-        if (!l)
-            errors.push_back(content_error::line(RULES_PATH, "published_areas", "not a list"));
-        for (size_t i = 0; l && i < l->size(); ++i) {
-            const std::string where = fill("published_areas[%d]", {int64_t(i)});
-            const Dict *row = (*l)[i].if_object();
-            if (!row) {
-                errors.push_back(content_error::line(RULES_PATH, where, "not a record"));
-                continue;
-            }
-            const content_error::Fields r{RULES_PATH, *row, where + ".", errors};
-            PublishedArea a;
-            r.real("id", a.id, -BIG, BIG, true);
-            r.real("floor", a.floor, -BIG, BIG, true);
-            r.real("area", a.area, -BIG, BIG, true);
-            r.real("stage", a.stage, -BIG, BIG, true);
-            out->published_areas.push_back(a);
-        }
-    }
+    f.each_record("published_areas", true, [&](size_t, const content_error::Fields &r) {
+        PublishedArea a;
+        r.real("id", a.id, -BIG, BIG, true);
+        r.real("floor", a.floor, -BIG, BIG, true);
+        r.real("area", a.area, -BIG, BIG, true);
+        r.real("stage", a.stage, -BIG, BIG, true);
+        out->published_areas.push_back(a);
+    });
     return out;
 }
 

@@ -119,22 +119,7 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     top.text("mentor_enemy", made->mentor_enemy, false, false);
     top.text("dummy_enemy", made->dummy_enemy, false, false);
     top.real("mentor_hit_fraction", made->mentor_hit_fraction, 0.0, 1.0, false);
-    const Value *rows = top.present("grades", true);
-    if (rows && !rows->is_array())
-        top.fail("grades", "not a list");
-    else if (rows && rows->get_array().empty())
-        top.fail("grades", "no grade rows");
-    if (!rows || !rows->is_array())
-        return made;
-    const List &list = rows->get_array();
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string where = fill("grades[%d]", {int64_t(i)});
-        const Dict *row = list[i].if_object();
-        if (!row) {
-            errors.push_back(content_error::line(PATH, where, "not a record"));
-            continue;
-        }
-        const content_error::Fields f{PATH, *row, where + ".", errors};
+    const List *rows = top.each_record("grades", true, [&](size_t i, const content_error::Fields &f) {
         Grade g;
         g.grade = int64_t(i);
         f.whole("grade", g.grade, 0, LEDGER_CLAIMED_LIMIT, false);
@@ -146,7 +131,9 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         f.real("scarecrow_hp", g.scarecrow_hp, 0.0, 1e300, true);
         f.real("max_xp", g.max_xp, 0.0, 1e300, true);
         made->grades.push_back(g);
-    }
+    });
+    if (rows && rows->empty())
+        top.fail("grades", "no grade rows");
     made->loaded = !made->grades.empty();
     return made;
 }

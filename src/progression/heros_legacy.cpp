@@ -129,15 +129,11 @@ Row legacy_row(const content_error::Fields &f, std::vector<std::string> &errors)
     f.whole("GoodTrueCount", r.GoodTrueCount, 0, LEGACY_ROW_LIMIT, true);
     f.whole("BadFalseCount", r.BadFalseCount, 0, LEGACY_ROW_LIMIT, true);
     for (const char *key : {"QuestValues", "QuestTargets"}) {
-        const Value *v = f.present(key);
-        if (!v)
+        const List *values = f.list(key);
+        if (!values)
             continue;
-        if (!v->is_array()) {
-            f.fail(key, "not a list");
-            continue;
-        }
         std::vector<int64_t> &out = std::string_view(key) == "QuestValues" ? r.QuestValues : r.QuestTargets;
-        const List &list = v->get_array();
+        const List &list = *values;
         for (size_t i = 0; i < list.size(); ++i) {
             if (!validator_kit::whole_in(&list[i], 0.0, double(LEGACY_ROW_LIMIT))) {
                 errors.push_back(content_error::line(PATH, fill("%s%s[%d]", {f.where, key, int64_t(i)}),
@@ -196,23 +192,11 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
         top.fail("chance_min", "above chance_max");
     else if (made->chance_start < made->chance_min || made->chance_start > made->chance_max)
         top.fail("chance_start", "not within chance_min to chance_max");
-    const Value *rows = top.present("ladder", true);
-    if (rows && !rows->is_array())
-        top.fail("ladder", "not a list");
-    else if (rows && rows->get_array().empty())
+    const List *rows = top.each_record("ladder", true, [&](size_t, const content_error::Fields &f) {
+        made->ladder.push_back(legacy_row(f, errors));
+    });
+    if (rows && rows->empty())
         top.fail("ladder", "no level rows");
-    if (!rows || !rows->is_array())
-        return made;
-    const List &list = rows->get_array();
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string where = fill("ladder[%d]", {int64_t(i)});
-        const Dict *row = list[i].if_object();
-        if (!row) {
-            errors.push_back(content_error::line(PATH, where, "not a record"));
-            continue;
-        }
-        made->ladder.push_back(legacy_row(content_error::Fields{PATH, *row, where + ".", errors}, errors));
-    }
     made->loaded = !made->ladder.empty();
     return made;
 }

@@ -27,14 +27,10 @@ constexpr int64_t TREE_COUNT_LIMIT = 1'000'000'000;
 // A list of whole numbers at `key`; a present wrong value is an error.
 void tree_whole_list(const content_error::Fields &f, std::string_view key, std::vector<int64_t> &out,
                      bool required) {
-    const Value *v = f.present(key, required);
+    const List *v = f.list(key, required);
     if (!v)
         return;
-    if (!v->is_array()) {
-        f.fail(key, "not a list");
-        return;
-    }
-    for (const Value &item : v->get_array()) {
+    for (const Value &item : *v) {
         const std::optional<double> n = json::finite_of(&item);
         if (!n || *n != std::floor(*n) || std::fabs(*n) > double(TREE_COUNT_LIMIT)) {
             f.fail(key, "not a list of whole numbers");
@@ -46,14 +42,10 @@ void tree_whole_list(const content_error::Fields &f, std::string_view key, std::
 }
 
 void tree_real_list(const content_error::Fields &f, std::string_view key, std::vector<double> &out) {
-    const Value *v = f.present(key, false);
+    const List *v = f.list(key);
     if (!v)
         return;
-    if (!v->is_array()) {
-        f.fail(key, "not a list");
-        return;
-    }
-    for (const Value &item : v->get_array()) {
+    for (const Value &item : *v) {
         const std::optional<double> n = json::finite_of(&item);
         if (!n || *n < 0.0 || *n > 1e6) {
             f.fail(key, "not a list of numbers from 0 to 1000000");
@@ -176,66 +168,44 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     }
 
     std::set<int64_t> grades;
-    if (const Value *rows = top.present("levels", true); rows && !rows->is_array()) {
-        top.fail("levels", "not a list");
-    } else if (rows) {
-        const List &list = rows->get_array();
-        for (size_t i = 0; i < list.size(); ++i) {
-            const std::string where = fill("levels[%d]", {int64_t(i)});
-            const Dict *row = list[i].if_object();
-            if (!row) {
-                errors.push_back(content_error::line(PATH, where, "not a record"));
-                continue;
-            }
-            const content_error::Fields f{PATH, *row, where + ".", errors};
-            LevelRow r;
-            f.whole("level", r.level, 0, TREE_LEVEL_LIMIT, true);
-            f.whole("grade", r.grade, 0, BREAKS_MAX, true);
-            f.whole("need_nodes", r.need_nodes, 0, TREE_COUNT_LIMIT, true);
-            f.whole("minutes", r.minutes, 0, 1'000'000, false);
-            tree_whole_list(f, "types", r.types, true);
-            tree_real_list(f, "values", r.values);
-            r.breakthrough =
-                std::any_of(r.types.begin(), r.types.end(), [](int64_t t) { return t == 100 || t == 101; });
-            if (r.breakthrough) {
-                if (r.grade < 1)
-                    f.fail("grade", "a breakthrough row needs a grade from 1 to 5");
-                else if (!grades.insert(r.grade).second)
-                    f.fail("grade", "another breakthrough row has this grade");
-            }
-            made->levels.push_back(std::move(r));
+    top.each_record("levels", true, [&](size_t, const content_error::Fields &f) {
+        LevelRow r;
+        f.whole("level", r.level, 0, TREE_LEVEL_LIMIT, true);
+        f.whole("grade", r.grade, 0, BREAKS_MAX, true);
+        f.whole("need_nodes", r.need_nodes, 0, TREE_COUNT_LIMIT, true);
+        f.whole("minutes", r.minutes, 0, 1'000'000, false);
+        tree_whole_list(f, "types", r.types, true);
+        tree_real_list(f, "values", r.values);
+        r.breakthrough =
+            std::any_of(r.types.begin(), r.types.end(), [](int64_t t) { return t == 100 || t == 101; });
+        if (r.breakthrough) {
+            if (r.grade < 1)
+                f.fail("grade", "a breakthrough row needs a grade from 1 to 5");
+            else if (!grades.insert(r.grade).second)
+                f.fail("grade", "another breakthrough row has this grade");
         }
-    }
+        made->levels.push_back(std::move(r));
+    });
 
-    if (const Value *rows = top.present("nodes", true); rows && !rows->is_array()) {
-        top.fail("nodes", "not a list");
-    } else if (rows) {
-        const List &list = rows->get_array();
-        for (size_t i = 0; i < list.size(); ++i) {
-            const std::string where = fill("nodes[%d]", {int64_t(i)});
-            const Dict *row = list[i].if_object();
-            if (!row) {
-                errors.push_back(content_error::line(PATH, where, "not a record"));
-                continue;
-            }
-            const content_error::Fields f{PATH, *row, where + ".", errors};
-            Node n;
-            if (f.whole("index", n.index, 0, TREE_COUNT_LIMIT, true) && n.index != int64_t(i) + 1)
-                f.fail("index", fill("must be its position %d", {int64_t(i) + 1}));
-            n.index = int64_t(i) + 1;
-            f.whole("main", n.main, 0, TREE_LEVEL_LIMIT, true);
-            f.whole("number", n.number, 0, TREE_LEVEL_LIMIT, true);
-            tree_whole_list(f, "need", n.need, false);
-            f.whole("tree_level", n.tree_level, 0, TREE_LEVEL_LIMIT, false);
-            f.whole("max", n.max, 1, TREE_LEVEL_LIMIT, false);
-            f.whole("cost", n.cost, 0, TREE_COUNT_LIMIT, true);
-            f.whole("minutes", n.minutes, -1, 1'000'000, false);
-            f.whole("buff", n.buff, 4, 9, true);
-            f.real("value", n.value, 0.0, 1e6, false);
-            f.whole("mode", n.mode, 0, 1000, false);
-            f.flag("reward_node", n.reward_node);
-            made->nodes.push_back(std::move(n));
-        }
+    const List *nodes = top.each_record("nodes", true, [&](size_t i, const content_error::Fields &f) {
+        Node n;
+        if (f.whole("index", n.index, 0, TREE_COUNT_LIMIT, true) && n.index != int64_t(i) + 1)
+            f.fail("index", fill("must be its position %d", {int64_t(i) + 1}));
+        n.index = int64_t(i) + 1;
+        f.whole("main", n.main, 0, TREE_LEVEL_LIMIT, true);
+        f.whole("number", n.number, 0, TREE_LEVEL_LIMIT, true);
+        tree_whole_list(f, "need", n.need, false);
+        f.whole("tree_level", n.tree_level, 0, TREE_LEVEL_LIMIT, false);
+        f.whole("max", n.max, 1, TREE_LEVEL_LIMIT, false);
+        f.whole("cost", n.cost, 0, TREE_COUNT_LIMIT, true);
+        f.whole("minutes", n.minutes, -1, 1'000'000, false);
+        f.whole("buff", n.buff, 4, 9, true);
+        f.real("value", n.value, 0.0, 1e6, false);
+        f.whole("mode", n.mode, 0, 1000, false);
+        f.flag("reward_node", n.reward_node);
+        made->nodes.push_back(std::move(n));
+    });
+    if (nodes) {
         // Every need names a node of the same group.
         for (const Node &n : made->nodes)
             for (int64_t number : n.need)
