@@ -25,7 +25,8 @@ namespace {
 
 constexpr const char *USAGE =
     "usage: dravik [--headless] [--frames N] [--shot out.png] [--size WxH] [--scene NAME] [--realtime]\n"
-    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--dev] [--screen-tour] [--help]\n"
+    "              [--data-dir DIR] [--pack-dir DIR] [--fake-plugin] [--offline] [--dev] [--screen-tour]\n"
+    "              [--help]\n"
     "              [-- game arguments...]\n"
     "  --headless      run without a window on the software renderer\n"
     "  --frames N      run N frames, then exit (default: until closed; 1 with --headless or --shot)\n"
@@ -39,6 +40,7 @@ constexpr const char *USAGE =
     "  --pack-dir DIR  folder holding data/, scenes/ and assets/ with assets/fonts/ (default: beside\n"
     "                  the program)\n"
     "  --fake-plugin   register a scripted stand-in for the native plugin (adverts, share, review, update)\n"
+    "  --offline       play without a server: every online feature reads \"unavailable\"\n"
     "  --dev           development switch (also DRAVIK_DEV=1): print the layout of the buttons and the\n"
     "                  frame count at exit, write a screenshot on SIGUSR1 (into DRAVIK_SHOT_DIR, default .)\n"
     "  --screen-tour   with --dev, over a saved game: photograph every screen into screen_tour/ of the\n"
@@ -124,6 +126,7 @@ bool parse_size(std::string_view text, Vec2i &out) {
 int main(int argc, char **argv) {
     AppOptions options;
     bool fake_plugin = false;
+    bool offline = false;
     bool development = false;
     if (const char *env = std::getenv("DRAVIK_DEV"); env && std::string_view(env) == "1")
         development = true;
@@ -161,6 +164,8 @@ int main(int argc, char **argv) {
             screen_tour = true;
         } else if (arg == "--fake-plugin") {
             fake_plugin = true;
+        } else if (arg == "--offline") {
+            offline = true;
         } else if (arg == "--frames") {
             frames_given = true;
             if (!value(v))
@@ -221,6 +226,7 @@ int main(int argc, char **argv) {
     shell_options.data_dir = options.data_dir;
     shell_options.pack_dir = options.pack_dir;
     shell_options.development = development;
+    shell_options.offline = offline;
     Shell shell(app, shell_options);
     shell.register_scene();
     shell.register_boot_scenes();

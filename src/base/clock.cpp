@@ -1,5 +1,6 @@
 #include "base/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -12,6 +13,14 @@ int64_t whole_days(double unix_seconds) {
     if (!(days > -9.2e18 && days < 9.2e18))
         return days > 0 ? INT64_MAX : (days < 0 ? INT64_MIN : 0);
     return static_cast<int64_t>(days);
+}
+
+// Whole seconds, rounded down, within int64 (NaN gives 0).
+int64_t clock_floor_seconds(double seconds) {
+    const double f = std::floor(seconds);
+    if (!(f > -9.2e18 && f < 9.2e18))
+        return f > 0 ? INT64_MAX : (f < 0 ? INT64_MIN : 0);
+    return static_cast<int64_t>(f);
 }
 
 } // namespace
@@ -27,9 +36,53 @@ double SystemClock::unix_ms() const {
 }
 
 double ServerClock::unix() const {
-    return clock_->unix_ms() / 1000.0;
+    if (!synced_)
+        return clock_->unix_ms() / 1000.0;
+    // A monotonic reading below the sync's holds the time at the sync rather than going back.
+    return (server_ms_ + std::max(0.0, clock_->monotonic_ms() - mono_at_sync_)) / 1000.0;
 }
 
 int64_t ServerClock::today() const {
     return whole_days(unix());
+}
+
+double ServerClock::sync(double server_ms) {
+    const double mono = clock_->monotonic_ms();
+    server_ms_ = server_ms;
+    mono_at_sync_ = mono;
+    device_offset_ = clock_->unix_ms() - mono;
+    synced_ = true;
+    last_skew_s_ = (clock_->unix_ms() - server_ms) / 1000.0;
+    return last_skew_s_;
+}
+
+bool ServerClock::clock_wrong() const {
+    return synced_ && std::fabs(last_skew_s_) > SKEW_S;
+}
+
+bool ServerClock::check_tamper() {
+    if (!synced_)
+        return false;
+    const double offset = clock_->unix_ms() - clock_->monotonic_ms();
+    if (std::fabs(offset - device_offset_) <= TAMPER_S * 1000.0)
+        return false;
+    // The new difference is the reference now, so one change is counted once.
+    device_offset_ = offset;
+    ++tamper_events_;
+    return true;
+}
+
+void ServerClock::set_offline_cap(double cap_s) {
+    const double cap = cap_s > 0.0 ? cap_s : 0.0; // NaN counts as 0 too
+    offline_floor_ = clock_floor_seconds(unix() - cap);
+}
+
+void ServerClock::reset() {
+    synced_ = false;
+    server_ms_ = 0.0;
+    mono_at_sync_ = 0.0;
+    device_offset_ = 0.0;
+    tamper_events_ = 0;
+    last_skew_s_ = 0.0;
+    offline_floor_ = -1;
 }

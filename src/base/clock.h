@@ -40,22 +40,58 @@ private:
     double mono_;
 };
 
-// Server-corrected Unix time. Until the cloud sync sets an anchor it is the device clock, and
-// there is no offline floor.
+// The game's "now": server-corrected Unix time. Until the first session answer it is the device
+// clock; after `sync` it runs from the server's time on the monotonic clock, so changing the device's
+// date no longer moves the game. It also keeps how far the device clock was off at the last sync,
+// counts changes of the device clock while the game runs, and holds the earliest moment from which
+// time away counts. The shell holds one and hands it to every game state; only the cloud sync node
+// changes it, on the main thread.
 class ServerClock {
 public:
+    // How far the device clock may move against the monotonic clock before it counts as changed.
+    static constexpr double TAMPER_S = 120.0;
+    // The largest skew from the server that still counts as a correct device clock.
+    static constexpr double SKEW_S = 600.0;
+
     explicit ServerClock(const Clock &clock) : clock_(&clock) {}
 
-    // Unix seconds with fraction.
+    // Unix seconds with fraction. After a sync it never goes below the sync's server time.
     double unix() const;
     // Whole UTC days of `unix()`.
     int64_t today() const;
+
+    // Anchors the clock on the server's time; returns the device clock's skew in seconds (positive:
+    // the device is ahead).
+    double sync(double server_ms);
+    bool synced() const { return synced_; }
+    double last_skew_s() const { return last_skew_s_; }
+    // Synced, and the device clock was off by more than `SKEW_S`.
+    bool clock_wrong() const;
+    // Whether the device clock moved against the monotonic clock by more than `TAMPER_S` since the
+    // last sync or the last change found; a change is counted once.
+    bool check_tamper();
+    int64_t tamper_events() const { return tamper_events_; }
+
+    // No time away before `unix()` less `cap_s` (a negative cap counts as 0) counts.
+    void set_offline_cap(double cap_s);
     // Earliest Unix second from which time away counts; -1 while the server gave no cap.
     int64_t offline_floor() const { return offline_floor_; }
+
+    // Back to the device clock: unsynced, no events, no floor.
+    void reset();
 
     const Clock &clock() const { return *clock_; }
 
 protected:
     const Clock *clock_;
     int64_t offline_floor_ = -1;
+
+private:
+    bool synced_ = false;
+    double server_ms_ = 0.0;
+    double mono_at_sync_ = 0.0;
+    // Device wall clock minus monotonic clock, at the last sync or the last change found.
+    double device_offset_ = 0.0;
+    int64_t tamper_events_ = 0;
+    double last_skew_s_ = 0.0;
 };

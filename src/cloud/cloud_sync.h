@@ -6,7 +6,9 @@
 // whether Google sign-in services are, and it tells every change of the status.
 
 #include "base/signal.h"
+#include "cloud/cloud_backend.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,11 @@ class CloudSync {
 public:
     // A node without a usable backend is "unavailable"; with one it starts as "guest".
     explicit CloudSync(bool backend_available = false, bool gms_ok = true);
+    // A node on the transport the game runs on (`cloud_backend::create`); null counts as none.
+    explicit CloudSync(std::unique_ptr<cloud_backend::Backend> backend);
+
+    // The transport every online client shares; null for a node made without one.
+    cloud_backend::Backend *backend() const { return backend_.get(); }
 
     // One of "unavailable", "guest", "signing_in", "checking", "ready", "cloud_newer".
     const std::string &status() const { return status_; }
@@ -36,6 +43,7 @@ public:
     Signal<> status_changed;
 
 private:
+    std::unique_ptr<cloud_backend::Backend> backend_;
     std::string status_;
     std::string provider_;
     bool backend_available_ = false;

@@ -20,6 +20,22 @@ void CloudPlugin::emit_signal(std::string_view signal, const std::string &payloa
         it->second->emit(payload);
 }
 
+void CloudPlugin::poll() {
+    std::vector<Posted> posted;
+    {
+        std::lock_guard<std::mutex> lock(posted_lock_);
+        posted.swap(posted_);
+    }
+    for (const Posted &p : posted)
+        emit_signal(p.signal, p.payload);
+    deliver_due();
+}
+
+void CloudPlugin::post(std::string_view signal, std::string payload) {
+    std::lock_guard<std::mutex> lock(posted_lock_);
+    posted_.push_back(Posted{std::string(signal), std::move(payload)});
+}
+
 void PluginRegistry::add(std::shared_ptr<CloudPlugin> plugin) {
     if (!plugin)
         return;
@@ -36,6 +52,11 @@ void PluginRegistry::remove(std::string_view name) {
 CloudPlugin *PluginRegistry::get(std::string_view name) const {
     auto it = plugins_.find(name);
     return it == plugins_.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<CloudPlugin> PluginRegistry::find(std::string_view name) const {
+    auto it = plugins_.find(name);
+    return it == plugins_.end() ? nullptr : it->second;
 }
 
 bool PluginRegistry::offers(std::string_view method) const {
@@ -57,6 +78,7 @@ void PluginRegistry::poll() {
         plugins.push_back(plugin);
     for (const auto &p : plugins)
         p->poll();
+    polled.emit();
 }
 
 ScriptedPlugin::ScriptedPlugin(std::string name) : CloudPlugin(std::move(name)) {}
@@ -106,7 +128,7 @@ Value ScriptedPlugin::call(std::string_view method, const List &args) {
     return m(args);
 }
 
-void ScriptedPlugin::poll() {
+void ScriptedPlugin::deliver_due() {
     // What is due now leaves the queue first: replies queued by the handlers wait for later polls.
     std::vector<Queued> due;
     std::vector<Queued> later;

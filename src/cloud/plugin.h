@@ -5,7 +5,8 @@
 // loop polls every registered plugin once a frame, so a reply never reaches its handler inside the
 // call that caused it, nor in the same frame. On the desktop nothing is registered (there is no
 // `MorvaneCloud`) unless the game runs with `--fake-plugin`, which registers a `ScriptedPlugin`
-// with the advert, share, review and update preset. Main thread only.
+// with the advert, share, review and update preset. Main thread only, but for `post()`, through
+// which a plugin's own threads hand in their answers.
 
 #include "base/json.h"
 #include "base/signal.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,15 +40,25 @@ public:
     virtual bool has_signal(std::string_view signal) const = 0;
     // A signal the plugin lacks connects nothing (the connection is empty).
     Connection connect(std::string_view signal, Handler handler);
-    // Delivers the replies that are due, in the order they were sent.
-    virtual void poll() = 0;
+    // Delivers the replies that are due, in the order they were sent: first what was posted since
+    // the last poll, then the plugin's own (`deliver_due`).
+    void poll();
+    // Safe from any thread: the answer goes out on the main thread at the next poll.
+    void post(std::string_view signal, std::string payload);
 
 protected:
     void emit_signal(std::string_view signal, const std::string &payload);
+    virtual void deliver_due() {}
 
 private:
+    struct Posted {
+        std::string signal;
+        std::string payload;
+    };
     std::string name_;
     std::map<std::string, std::unique_ptr<Signal<const std::string &>>, std::less<>> signals_;
+    std::mutex posted_lock_;
+    std::vector<Posted> posted_;
 };
 
 // The plugins of the app, by name.
@@ -57,11 +69,15 @@ public:
     void remove(std::string_view name);
     bool has(std::string_view name) const { return get(name) != nullptr; }
     CloudPlugin *get(std::string_view name) const;
+    // The same, kept alive for as long as the caller holds it.
+    std::shared_ptr<CloudPlugin> find(std::string_view name) const;
     // True when the game's plugin is registered and answers `method`: what start-up reports per service.
     bool offers(std::string_view method) const;
     std::vector<std::string> names() const;
-    // Once a frame: every plugin delivers what is due.
+    // Once a frame, at the main loop's idle point: every plugin delivers what is due, then `polled`
+    // tells the transports that collect those answers to hand them on.
     void poll();
+    Signal<> polled;
 
 private:
     std::map<std::string, std::shared_ptr<CloudPlugin>, std::less<>> plugins_;
@@ -103,7 +119,9 @@ public:
     bool has_method(std::string_view method) const override;
     Value call(std::string_view method, const List &args) override;
     bool has_signal(std::string_view signal) const override;
-    void poll() override;
+
+protected:
+    void deliver_due() override;
 
 private:
     struct Queued {

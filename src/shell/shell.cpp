@@ -136,6 +136,7 @@ void Shell::register_scene() {
         services.clock = clock_;
         services.server_clock = server_clock_.get();
         services.development = options_.development;
+        services.offline = options_.offline;
         services.software_display = options_.software_display;
         if (!device_)
             device_ = std::make_unique<SdlDevice>(*files_, app_.tree().platform().headless());

@@ -29,6 +29,8 @@ struct ShellOptions {
     FileSystem *files = nullptr;
     const Clock *clock = nullptr;
     bool development = false;
+    // No server: the game's transport answers every online request "unavailable".
+    bool offline = false;
     // Workers of the resource loader. Below 0: in a window as many as suit the machine; headless
     // none, and every load asked for in a frame is done at its end, so counted runs come out the
     // same each time. 0: none, and a test steps the loads by hand (`Loader::run_queued`).

@@ -40,6 +40,8 @@ struct HostServices {
     const Clock *clock = nullptr;
     const ServerClock *server_clock = nullptr;
     bool development = false;
+    // Started with `--offline`: the game runs without a server.
+    bool offline = false;
     // The software renderer counts as a display, so a headless run warms up as a window does.
     bool software_display = false;
     // The build's version, shown in the settings window.

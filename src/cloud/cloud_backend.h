@@ -1,0 +1,202 @@
+#pragma once
+// The transport: the one way the game talks to its server. The cloud sync node makes it with
+// `create()` at start-up and shares it with the social and analytics nodes; every online client
+// goes through it. `Backend` gives the answers of a game without a server, which `Unavailable`
+// keeps; `Android` talks to the native plugin `MorvaneCloud`.
+//
+// Answers are op replies ({ok, error_code, firestore_code, functions_code, data, request, op, ...})
+// handed to a callback, or records on the six signals. An answer that can be given at once ("no
+// server", "unknown op") runs inside the call, so a caller sets what it relies on before it asks.
+// The plugin's answers are collected as they come and handed on at the frame drain (the end of
+// `PluginRegistry::poll`), never inside a call. Main thread only.
+
+#include "base/clock.h"
+#include "base/json.h"
+#include "base/signal.h"
+#include "cloud/plugin.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cloud_backend {
+
+using OpCallback = std::function<void(const Dict &reply)>;
+
+// How long a request waits for the plugin's answer before it is answered as failed.
+inline constexpr double OP_TIMEOUT_MS = 30000.0;
+
+// {ok: false, error_code: code}.
+Dict failure(std::string_view code);
+// A plugin's answer as a record: a JSON object as it is, anything else {ok: false, error_code: "bad_reply"}.
+Dict parse_reply(std::string_view text);
+// The failure code of a failed op: "call_failed", "read_failed" or "write_failed"; "" for a name
+// outside the op table.
+std::string_view failure_code(std::string_view op);
+
+class Backend {
+public:
+    Backend() = default;
+    virtual ~Backend() = default;
+    Backend(const Backend &) = delete;
+    Backend &operator=(const Backend &) = delete;
+
+    virtual std::string backend_name() const { return "unavailable"; }
+    // Whether online services can be tried at all.
+    virtual bool available() const { return false; }
+    // The set-up record: {firebase, gms_ok, ...}.
+    virtual Dict initialize() { return Dict{{"firebase", false}}; }
+    virtual std::string current_uid() const { return ""; }
+
+    // Account and cloud save slot; answers on `auth_done`, `read_done`, `write_done`.
+    virtual void sign_in(bool interactive, bool allow_silent);
+    virtual void sign_in_anonymous();
+    virtual void sign_out() {}
+    virtual void read_save();
+    // Stores `doc` only if the slot holds the checksum `expected` ("": no document, "*": any).
+    virtual void write_save(const Dict &doc, std::string_view expected);
+
+    // Analytics, crash log and how the previous run ended.
+    virtual void log_event(std::string_view name, const Dict &params = {}) {
+        (void)name;
+        (void)params;
+    }
+    virtual void crash_log(std::string_view message) { (void)message; }
+    virtual Dict last_exit() { return {}; }
+
+    // One request of the op table; the reply goes to `callback` exactly once.
+    virtual void op(std::string_view name, const Dict &args, OpCallback callback);
+
+    // Chat listeners; updates on `chat_update`. `channel` "" stops every listener.
+    virtual void chat_listen(std::string_view channel, int64_t limit, double since_s = 0.0) {
+        (void)channel;
+        (void)limit;
+        (void)since_s;
+    }
+    virtual void chat_stop(std::string_view channel = "") { (void)channel; }
+
+    // Notifications.
+    virtual std::string notification_status() { return "off"; }
+    virtual int64_t launch_notification() { return 0; }
+    virtual void request_notification_permission();
+    virtual void schedule_local(int64_t id, int64_t seconds, std::string_view title, std::string_view body) {
+        (void)id;
+        (void)seconds;
+        (void)title;
+        (void)body;
+    }
+    virtual void cancel_local(int64_t id) { (void)id; }
+
+    // The device: milliseconds since it booted (-1: unknown), and its network.
+    virtual int64_t elapsed_ms() { return -1; }
+    virtual bool network_online() { return true; }
+    virtual void watch_network() {}
+
+    Signal<const Dict &> auth_done;
+    Signal<const Dict &> read_done;
+    Signal<const Dict &> write_done;
+    Signal<const Dict &> chat_update;
+    Signal<const Dict &> push_event;
+    Signal<const Dict &> net_event;
+};
+
+// No server: every request fails at once with "unavailable".
+class Unavailable : public Backend {};
+
+// The native plugin. Requests take ids from one counter that only grows; op replies find their
+// callback by id in any order. Save reads, save writes and sign-ins are answered in the order they
+// were asked. A request the plugin leaves unanswered for `OP_TIMEOUT_MS` is answered as failed at a
+// drain, and the plugin's late answer to it is dropped.
+class Android : public Backend {
+public:
+    // `plugin` is not null; `registry` (optional) drains this transport at the end of each of its polls.
+    Android(std::shared_ptr<CloudPlugin> plugin, const Clock &clock, PluginRegistry *registry = nullptr);
+    ~Android() override;
+
+    std::string backend_name() const override { return "android"; }
+    bool available() const override { return true; }
+    // The plugin has the document functions (the signal `op_result`).
+    bool documents() const { return documents_; }
+
+    Dict initialize() override;
+    std::string current_uid() const override;
+    void sign_in(bool interactive, bool allow_silent) override;
+    void sign_in_anonymous() override;
+    void sign_out() override;
+    void read_save() override;
+    void write_save(const Dict &doc, std::string_view expected) override;
+    void log_event(std::string_view name, const Dict &params = {}) override;
+    void crash_log(std::string_view message) override;
+    Dict last_exit() override;
+    void op(std::string_view name, const Dict &args, OpCallback callback) override;
+    void chat_listen(std::string_view channel, int64_t limit, double since_s = 0.0) override;
+    void chat_stop(std::string_view channel = "") override;
+    std::string notification_status() override;
+    int64_t launch_notification() override;
+    void request_notification_permission() override;
+    void schedule_local(int64_t id, int64_t seconds, std::string_view title, std::string_view body) override;
+    void cancel_local(int64_t id) override;
+    int64_t elapsed_ms() override;
+    bool network_online() override;
+    void watch_network() override;
+
+    // Hands on every plugin answer collected since the last drain, in arrival order, then answers
+    // the requests whose time ran out. The registry's poll calls it; so may a test.
+    void drain();
+
+    // The last request id given out (0 before the first).
+    int64_t last_request() const { return counter_; }
+    // Ops still waiting for their reply.
+    size_t pending() const { return pending_.size(); }
+
+private:
+    struct Pending {
+        std::string op;
+        OpCallback callback;
+        double deadline_ms;
+    };
+    // One outstanding read, write or sign-in; a timed-out one stays until the plugin's late answer.
+    struct Awaited {
+        double deadline_ms;
+        bool answered = false;
+    };
+    enum class Channel { Auth, Read, Write, Op, Chat, Push, Net };
+    struct Arrival {
+        Channel channel;
+        std::string payload;
+    };
+
+    int64_t next_id() { return ++counter_; }
+    void listen(std::string_view signal, Channel channel);
+    void await(std::deque<Awaited> &queue);
+    void deliver(const Arrival &arrival);
+    void deliver_in_order(std::deque<Awaited> &queue, Signal<const Dict &> &signal, std::string_view what,
+                          const Dict &reply);
+    void on_op_reply(const Dict &reply);
+    void expire();
+    void expire_queue(std::deque<Awaited> &queue, Signal<const Dict &> &signal, const Dict &answer);
+
+    std::shared_ptr<CloudPlugin> plugin_;
+    const Clock *clock_;
+    bool documents_ = false;
+    int64_t counter_ = 0;
+    std::map<int64_t, Pending> pending_;
+    std::deque<Awaited> auths_;
+    std::deque<Awaited> reads_;
+    std::deque<Awaited> writes_;
+    std::mutex arrivals_lock_;
+    std::vector<Arrival> arrivals_;
+    std::vector<ScopedConnection> links_;
+};
+
+// The transport the game runs on: `Unavailable` when `offline`, `Android` over the registered
+// `MorvaneCloud`, and `Unavailable` when there is none.
+std::unique_ptr<Backend> create(PluginRegistry *plugins, const Clock &clock, bool offline = false);
+
+} // namespace cloud_backend
