@@ -281,8 +281,6 @@ void SealedMineScreen::_fight() {
     while (!children().empty())
         remove_child(children().back()).reset();
     set_visible(true);
-    // The frame's own layers open above the host's high layers.
-    host.set_modal_floor(0);
     if (const ContentDB *db = host.db()) {
         const StageRecord row = db->stage(int(std::clamp<int64_t>(trial->combat().stage, 0, INT32_MAX)));
         waves_ = std::max<int64_t>(1, int64_t(json::list(*row, "waves").size()));
