@@ -313,6 +313,10 @@ void SealedMineScreen::_fight() {
 }
 
 void SealedMineScreen::process(double dt) {
+    step(dt);
+}
+
+void SealedMineScreen::step(double dt) {
     if (!_holding_world || _suspended || !runtime_.trial() || !frame_ || !host_ref_.alive())
         return;
     const double frame_time = std::isfinite(dt) ? std::clamp(dt, 0.0, LONGEST_FRAME) : 0.0;

@@ -56,6 +56,9 @@ public:
 
     // True when it handled a system notification (back, pause, resume, close) and the host must not.
     bool handle_notification(Notice notice);
+    // One displayed frame of a held run: the presence record, the sandbox's step, the drawing and
+    // the result's hold. Nothing without a run or while suspended.
+    void step(double dt);
 
     // What tests and the map read.
     SealedMine &runtime() { return runtime_; }
