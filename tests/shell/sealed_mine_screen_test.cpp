@@ -9,6 +9,7 @@
 #include "game_run.h"
 #include "presentation/battle_view.h"
 #include "progression/sealed_mine_ui.h"
+#include "save/save_paths.h"
 #include "shell/main_screen.h"
 #include "support/game_fixture.h"
 #include "ui/adventure_story_map.h"
@@ -126,6 +127,7 @@ TEST(SealedMineInTheGame, TheMapLeadsIntoTheVaultAndAWinComesBackToClaimAfterIts
     m.enter();
     EXPECT_TRUE(world_hold::held(&m.host()));
     EXPECT_TRUE(m.game().combat().paused);
+    EXPECT_EQ(m.saved_status(), "active") << "the entry reached the disk with the world held";
     EXPECT_FALSE(m.run->visible(SealedMineScreen::WINDOW));
     SpecialBattleFrame *frame = m.mine()->frame();
     ASSERT_NE(frame, nullptr);
@@ -160,6 +162,7 @@ TEST(SealedMineInTheGame, TheMapLeadsIntoTheVaultAndAWinComesBackToClaimAfterIts
     EXPECT_FALSE(m.mine()->holding_world());
     EXPECT_FALSE(world_hold::held(&m.host()));
     EXPECT_EQ(m.game().combat().paused, world_paused);
+    EXPECT_EQ(m.saved_status(), "claimable");
     ASSERT_TRUE(m.run->visible("ClaimSealedMine"));
     EXPECT_EQ(m.text("MineStatus"), "Sentry defeated · reward ready");
     EXPECT_EQ(m.run->find("MineMessage"), nullptr) << "the claim speaks for itself";
@@ -286,6 +289,30 @@ TEST(SealedMineInTheGame, NotificationsDuringAFightLeaveFreezeResumeAndQuit) {
         m.run->frames(3);
         c.act(m);
     }
+}
+
+TEST(SealedMineInTheGame, TheScreenRecordsTheWorldsPresenceEveryFiveSecondsOfAHeldFight) {
+    Scratch data;
+    MineRun m(data);
+    m.start();
+    m.open_lobby();
+    m.enter();
+    const std::string presence = SavePaths(m.game().save_path()).active();
+    // Frames of the held fight, its hero and foes kept standing; answers whether the presence was written.
+    const auto written_after = [&](int frames) {
+        ASSERT_TRUE(m.disk.remove(presence) || !m.disk.exists(presence));
+        for (int i = 0; i < frames; ++i) {
+            m.trial().combat().hero_hp = m.trial().combat().hero_max_hp;
+            for (Enemy &e : m.trial().combat().enemies)
+                e.hp = e.max_hp = 1e12;
+            m.run->frames(1);
+        }
+    };
+    written_after(int(SealedMineScreen::PRESENCE_EVERY / FIXED_STEP) - 30);
+    EXPECT_FALSE(m.disk.exists(presence)) << "the world's own loop is held and writes none";
+    written_after(40);
+    EXPECT_TRUE(m.disk.exists(presence));
+    EXPECT_TRUE(m.mine()->holding_world());
 }
 
 TEST(SealedMineInTheGame, AnAppEndedWhilePausedInTheVaultOffersRecoveryAtTheNextStart) {
