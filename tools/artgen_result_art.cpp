@@ -171,6 +171,17 @@ std::vector<Picture> hero_page_pictures() {
           {rgb(120, 200, 230), box(-0.45f, 0.1f, 0.45f, 0.3f)},
           {gold, disc(0, -0.35f, 0.22f)}}},
         {"assets/presentation/menu_art_flow/drill_yard_scene.png", 96, yard},
+        // A sealed gate: a cave mouth in grey rock, barred across, its seal glowing.
+        {"assets/presentation/menu_art_flow/sealed_mine_gate.png",
+         96,
+         {{rgb(36, 30, 28), box(-1, -1, 1, 1)},
+          {rgb(96, 90, 84), box(-0.75f, -0.3f, 0.75f, 1)},
+          {rgb(96, 90, 84), disc(0, -0.3f, 0.75f)},
+          {rgb(54, 44, 38), box(-0.5f, -0.3f, 0.5f, 1)},
+          {rgb(54, 44, 38), disc(0, -0.3f, 0.5f)},
+          {rgb(120, 100, 70), box(-0.5f, 0.1f, 0.5f, 0.2f)},
+          {rgb(120, 100, 70), box(-0.5f, 0.5f, 0.5f, 0.6f)},
+          {rgb(120, 200, 230), disc(0, 0.35f, 0.16f)}}},
         {"assets/presentation/system_backdrops/drill_ledger.png", 96, yard},
     };
 }

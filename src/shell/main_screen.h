@@ -236,7 +236,7 @@ public:
 
     // A forced snapshot: the battle view gets a new one on the next frame (normal-attack events,
     // the battle fit, a released world hold).
-    void request_snapshot() { _snapshot_timer = 1.0; }
+    void request_snapshot() override { _snapshot_timer = 1.0; }
     // The game the hit and dodge chance texts answer for: this screen's own, never a preview's or a
     // trial's.
     const acc_dodge_pct::Binding &chance_texts() const { return _chance_texts; }

@@ -16,6 +16,7 @@
 #include "progression/quest_board_ui.h"
 #include "progression/raven_errands_ui.h"
 #include "progression/seal_mantles_ui.h"
+#include "progression/sealed_mine_ui.h"
 #include "progression/skill_mastery_ui.h"
 #include "shell/main_screen.h"
 #include "shell/route_pages.h"
@@ -139,6 +140,7 @@ void MainScreen::_register_screens() {
 
     _screens.add_window("map", [](ScreenHost &host) { AdventureStoryMap::open(host); });
     _screens.add_window("dungeon", [](ScreenHost &host) { dungeons_ui::show(host, "mourning_rift"); });
+    _screens.add_window("sealed_mine", [](ScreenHost &host) { SealedMineScreen::open(host); });
     _screens.add_window("mail", [](ScreenHost &host) { mailbox_ui::show(host); });
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });

@@ -5,6 +5,7 @@
 #include "game/game_state.h"
 #include "progression/dungeons.h"
 #include "progression/dungeons_ui.h"
+#include "progression/sealed_mine_ui.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -52,6 +53,11 @@ AdventureStoryMap *AdventureStoryMap::open(ScreenHost &host) {
         button->set_h_size_flags(SizeFlags{Place::Center, false});
         column->add(std::move(button));
     }
+    auto mine = host._small_button(
+        "Sealed Mine", [h] { SealedMineScreen::open(*h); }, false, 360, 72);
+    mine->set_name("MapEntry_sealed_mine");
+    mine->set_h_size_flags(SizeFlags{Place::Center, false});
+    column->add(std::move(mine));
     made->built_sig_ = view_signature(host);
     made->set_process(true);
     host.add(std::move(made));
@@ -131,6 +137,7 @@ void AdventureStoryMap::process(double /*dt*/) {
         leave();
 }
 
-bool AdventureStoryMap::handle_notification(Notice /*notice*/) {
-    return false;
+bool AdventureStoryMap::handle_notification(Notice notice) {
+    SealedMineScreen *mine = host_ ? SealedMineScreen::on(*host_) : nullptr;
+    return mine && mine->handle_notification(notice);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The adventure story map: the full-screen adventure map opened over the host from the dock's Map
 // button. It registers itself on the host under `HOST_MARK` while open. Until the map's board
-// arrives it shows one entry per unlocked dungeon, each opening that dungeon's lobby; a run entered
-// from the lobby closes the map.
+// arrives it shows one entry per unlocked dungeon, each opening that dungeon's lobby (a run entered
+// from the lobby closes the map), and the sealed mine's entry.
 
 #include "engine/control.h"
 
@@ -34,8 +34,8 @@ public:
     // afresh next time.
     void close();
     bool parked() const { return parked_; }
-    // True when the map has handled an application event (pause, resume, back, close) itself; the
-    // map has no fight or story of its own yet, so the host handles them all.
+    // True when the map has handled an application event (pause, resume, back, close): an open
+    // sealed mine hears it first; the host handles the rest.
     bool handle_notification(Notice notice);
 
 protected:

@@ -108,6 +108,9 @@ public:
     // The HUD's refresh, the frame cap and the automatic gear step, for screens that change what
     // they show.
     virtual void _update_hud() = 0;
+    // The battle page gets a fresh snapshot on the next frame (after a side-mode fight gave the
+    // world back).
+    virtual void request_snapshot() {}
     virtual void _apply_frame_cap() = 0;
     virtual void _sync_auto_gear(double delta) = 0;
 
