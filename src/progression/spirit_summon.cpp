@@ -12,7 +12,8 @@ constexpr std::string_view LANTERNS_KEY = "bound_lanterns";
 }
 
 bool defined(const BoundLanterns &runtime, const Dict &state, std::string_view id) {
-    const List &roster = json::list(runtime.snapshot(state, 0), "roster");
+    const Dict snapshot = runtime.snapshot(state, 0);
+    const List &roster = json::list(snapshot, "roster");
     return std::any_of(roster.begin(), roster.end(), [&](const Value &v) {
         return v.is_object() && json::text(v.get_object(), "id") == id;
     });
@@ -20,8 +21,11 @@ bool defined(const BoundLanterns &runtime, const Dict &state, std::string_view i
 
 std::string _grant(const BoundLanterns & /*runtime*/, Dict &saved, std::string_view id, int64_t grade) {
     const int64_t rarity = std::clamp<int64_t>(grade, 1, 5);
-    Dict &owned = json::rec_mut(saved, "owned");
-    Dict &mastery = json::rec_mut(json::rec_mut(saved, "mastery"), id);
+    // Both made before either is held: adding a key may move the record's entries.
+    json::rec_mut(saved, "owned");
+    json::rec_mut(saved, "mastery");
+    Dict &owned = saved.at("owned").as_object();
+    Dict &mastery = json::rec_mut(saved.at("mastery").as_object(), id);
     if (!owned.contains(id)) {
         owned[id] = Dict{{"rarity", rarity}, {"awakening", 0}, {"spares", Dict{}}};
         mastery["summoned"] = 1;
