@@ -1,6 +1,8 @@
 // The content database over the shipped data: the horizon for a far best stage, a whole load with the
-// generated ladder, raising the horizon 1,000 stages at a time, and making one far generated record.
+// generated ladder, the offer catalogue's own load, raising the horizon 1,000 stages at a time, and
+// making one far generated record.
 #include "base/files.h"
+#include "economy/offers.h"
 #include "game/content_db.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +58,21 @@ void BM_LoadWithGeneration(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_LoadWithGeneration)->Unit(benchmark::kMillisecond);
+
+// The offer catalogue's share of the load: reading and checking the file, then its rows' items
+// against the rest of the content.
+void BM_OfferCatalogueLoad(benchmark::State &state) {
+    const ContentDB db(shipped());
+    for (auto _ : state) {
+        std::vector<std::string> errors;
+        auto loaded = offers::load(shipped(), errors);
+        offers::resolve(db, loaded.get(), errors);
+        if (!errors.empty())
+            state.SkipWithError("the shipped catalogue has errors");
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_OfferCatalogueLoad)->Unit(benchmark::kMillisecond);
 
 // Each iteration adds 1,000 stages to one database.
 void BM_EnsureHorizonThousand(benchmark::State &state) {

@@ -14,6 +14,7 @@
 #include "economy/engraving.h"
 #include "economy/equipment_collection.h"
 #include "economy/forge.h"
+#include "economy/offers.h"
 #include "economy/proposed_economy.h"
 #include "economy/regional_essence.h"
 #include "economy/soul_weapons.h"
@@ -94,6 +95,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     engraving::CONTENT,
     paperdoll_look::CONTENT,
     equipment_collection::CONTENT,
+    offers::CONTENT,
     stage_cycles::CONTENT,
     help_pages::CONTENT,
     cinder_mine_schema::AREAS_CONTENT,

@@ -43,6 +43,5 @@ std::unique_ptr<GameState> GameState::make_preview() const {
     preview->rng().set_state(rng().state());
     preview->_uid = _uid;
     preview->stat_hooks_ = stat_hooks_;
-    preview->stand_ins_ = stand_ins_;
     return preview;
 }

@@ -20,7 +20,6 @@
 #include "game/hero_stat_record.h"
 #include "game/save_mode.h"
 #include "game/saved_state.h"
-#include "game/stand_ins.h"
 #include "game/stat_hooks.h"
 
 #include <array>
@@ -687,9 +686,12 @@ public:
     // than on the address, which a freed sandbox fight can hand on to the next one.
     uint64_t identity() const { return identity_; }
 
-    // The stand-ins of the modules still to arrive (src/game/stand_ins.h).
-    StandIns &stand_ins() { return stand_ins_; }
-    const StandIns &stand_ins() const { return stand_ins_; }
+    // Reports of a change that is not committed yet (src/game/path_transaction.cpp): the reward
+    // applier's earnings wait here until the commit or the immediate save succeeds, and putting a
+    // snapshot back drops them, so a rolled-back claim reports nothing.
+    void hold_earn(std::string_view currency, int64_t amount, std::string_view reason);
+    void send_held_reports();
+    size_t held_reports() const { return held_earns_.size(); }
 
 private:
     // The parts work on what follows, and so does the tests' probe.
@@ -781,7 +783,12 @@ private:
     GameSaver *saver_ = nullptr;
     proto_perf::TickProfiler *tick_profiler_ = nullptr;
     game_analytics::Analytics analytics_;
-    StandIns stand_ins_;
+    struct HeldEarn {
+        std::string currency;
+        int64_t amount = 0;
+        std::string reason;
+    };
+    std::vector<HeldEarn> held_earns_;
     // Last, so it is the first to go, and the saver first within it: a save still running on its
     // thread reads the feature runtimes.
     std::unique_ptr<GameParts, GamePartsDeleter> parts_;

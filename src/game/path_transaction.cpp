@@ -19,6 +19,7 @@ void take(Dict &from, std::string_view key, Dict &into) {
 
 // The sample fingerprint and the effects stay as they are only after the debug failure.
 void GameState::_put_back(Dict &previous, bool whole) {
+    held_earns_.clear();
     take(previous, "state", state().edit());
     Dict record;
     take(previous, "combat", record);
@@ -61,4 +62,16 @@ void GameState::_rollback_transaction(Dict previous, uint64_t old_rng, int64_t o
     if (!message.empty())
         event().emit(message);
     changed().emit();
+}
+
+void GameState::hold_earn(std::string_view currency, int64_t amount, std::string_view reason) {
+    if (amount > 0)
+        held_earns_.push_back({std::string(currency), amount, std::string(reason)});
+}
+
+void GameState::send_held_reports() {
+    std::vector<HeldEarn> held;
+    held.swap(held_earns_);
+    for (const HeldEarn &e : held)
+        analytics().earn(e.currency, e.amount, e.reason);
 }

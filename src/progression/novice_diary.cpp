@@ -8,4 +8,16 @@ bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }
 
+const Dict &view(const Dict &state) {
+    return json::rec(state, KEY);
+}
+
+std::string tier(const Dict &state) {
+    return json::text(view(state), "tier", "novice");
+}
+
+bool finished(const Dict & /*state*/) {
+    return false;
+}
+
 } // namespace novice_diary

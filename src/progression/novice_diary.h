@@ -6,6 +6,7 @@
 #include "base/save_check.h"
 #include "game/features.h"
 
+#include <string>
 #include <string_view>
 
 namespace novice_diary {
@@ -16,5 +17,12 @@ inline constexpr std::string_view KEY = "novice_diary";
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.
 inline constexpr SavedFeature SAVED{KEY, valid};
+
+// The saved diary, or an empty record (never written).
+const Dict &view(const Dict &state);
+// Until the diary's rules arrive a saved diary runs its `tier` ("novice" when it names none) and is
+// never finished.
+std::string tier(const Dict &state);
+bool finished(const Dict &state);
 
 } // namespace novice_diary

@@ -137,3 +137,20 @@ Dict equip_best_gear(GameState &game, const Dict &suggestion) {
 }
 
 } // namespace seal_mantles
+
+namespace seal_mantles {
+
+int64_t discovered(const Dict &state) {
+    const List &seen = json::list(json::rec(state, "seal_mantles"), "discovered");
+    return int64_t(std::count_if(seen.begin(), seen.end(), [](const Value &v) { return v.is_string(); }));
+}
+
+bool grant(GameState & /*game*/, std::string_view /*id*/, int64_t /*amount*/) {
+    return false;
+}
+
+std::string portrait(const GameState & /*game*/, std::string_view /*id*/) {
+    return "";
+}
+
+} // namespace seal_mantles

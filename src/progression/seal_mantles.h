@@ -76,6 +76,13 @@ void suggest_best_gear(GameState &game, const best_gear::Look &look, List &out);
 Dict equip_best_gear(GameState &game, const Dict &suggestion);
 inline constexpr best_gear::GearKind BEST_GEAR{"mantle", suggest_best_gear, equip_best_gear};
 
+// The mantles named in the saved `discovered` list; 0 without the record.
+int64_t discovered(const Dict &state);
+// Copies of a mantle from a reward and its portrait. The mantle records arrive with the mantle
+// rules: until then no id names a mantle, so nothing is granted (false) and no portrait is known.
+bool grant(GameState &game, std::string_view id, int64_t amount);
+std::string portrait(const GameState &game, std::string_view id);
+
 // What the fight asks of it (src/combat/fight_payouts.h): a cleared field cycle, through the game
 // state's runtime.
 void record_cycle(GameState &game);

@@ -94,14 +94,19 @@ bool GameState::_commit_path_transaction(Dict previous) {
         _put_back(previous, false);
         return false;
     }
-    if (!auto_save_enabled())
-        return true;
-    if (defer_saves()) {
-        saver().mark_pending();
+    if (!auto_save_enabled()) {
+        send_held_reports();
         return true;
     }
-    if (json::flag(save_game(true), "ok"))
+    if (defer_saves()) {
+        saver().mark_pending();
+        send_held_reports();
         return true;
+    }
+    if (json::flag(save_game(true), "ok")) {
+        send_held_reports();
+        return true;
+    }
     _put_back(previous, true);
     _discard_failed_save_temp();
     return false;

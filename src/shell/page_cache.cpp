@@ -224,11 +224,11 @@ std::string AtlasMain::_page_cache_shape(int route) {
             for (const std::string &id : offers::shop_list(
                      state, {"stage", "starter", "periodic", "diary_pass", "special", "key_shop"}))
                 shown.push_back(Value(id));
-            for (const Value &offer : offers::all())
+            for (const Value &offer : offers::all(*game()))
                 if (offer.is_object() && json::text(offer.get_object(), "kind") == "promotion_pass")
                     shown.push_back(List{Value(json::text(offer.get_object(), "id")),
-                                         offers::active(state, offer.get_object()),
-                                         offers::remaining(state, offer.get_object())});
+                                         offers::active(*game(), offer.get_object()),
+                                         offers::remaining(*game(), offer.get_object())});
             parts.push_back(std::move(shown));
         }
     }

@@ -5,10 +5,10 @@
 
 #include "combat/catalogue_skill_runtime.h"
 #include "combat/game_fight.h"
-#include "economy/offers.h"
 #include "progression/skill_brands.h"
 #include "save/save_paths.h"
 #include "support/fight_setup.h"
+#include "support/offer_state.h"
 #include "support/skill_mods_content.h"
 #include "support/test_paths.h"
 
@@ -213,6 +213,7 @@ TEST(SkillBrands, SettingABrandRefusesInOrderAndPaysOnlyForAChange) {
 TEST(SkillBrands, AFailedSaveLeavesTheSigilsTheAdvertCountAndTheBrandsAsTheyWere) {
     BrandGame bg;
     GameState &g = bg.g();
+    test_support::own_offer(g, "remove_ads");
     ASSERT_EQ(bg.set("skill_cap", "thorns"), "Thorns set.");
     g.set_save_path(GameState::SAVE_FILE_NAME);
     g.set_auto_save_enabled(true);
@@ -221,7 +222,6 @@ TEST(SkillBrands, AFailedSaveLeavesTheSigilsTheAdvertCountAndTheBrandsAsTheyWere
     const std::string before = bg.printed();
     EXPECT_EQ(bg.set("skill_a", "bleed"), "Could not be saved. Nothing changed.");
     EXPECT_EQ(bg.printed(), before);
-    offers::stand_in_ad_free(g, true);
     Dict result;
     sb::advert_brand(nullptr, g, "skill_a", "leech", [&](const Dict &r) { result = r; });
     EXPECT_EQ(json::text(result, "message"), "Could not be saved. Nothing changed.");
@@ -242,7 +242,7 @@ TEST(SkillBrands, TheFreeAdvertChangeRenewsOnTheNextUtcDay) {
     EXPECT_FALSE(answered);
     EXPECT_FALSE(g.state().contains(sb::KEY));
 
-    offers::stand_in_ad_free(g, true);
+    test_support::own_offer(g, "remove_ads");
     Dict result;
     const auto advert = [&](const char *id, const char *brand) {
         result = Dict{};

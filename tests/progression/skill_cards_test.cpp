@@ -2,11 +2,11 @@
 // upgrade quote and its refusals, prices, summons with their rollbacks, the field chest, the saved
 // sub-state's check and the card rules' loader.
 
-#include "economy/offers.h"
 #include "progression/skill_progression.h"
 #include "progression/skill_rarity.h"
 #include "save/save_paths.h"
 #include "support/analytics_recorder.h"
+#include "support/offer_state.h"
 #include "support/skill_content.h"
 
 #include <gtest/gtest.h>
@@ -417,7 +417,7 @@ TEST(SkillCards, AnAdvertPaysThreeFreeCards) {
     EXPECT_FALSE(answered);
     EXPECT_TRUE(sp::view(g.state()) == sp::empty());
 
-    offers::stand_in_ad_free(g, true);
+    test_support::own_offer(g, "remove_ads");
     Dict result;
     sp::advert_summon(nullptr, g, 0, [&](const Dict &r) { result = r; });
     EXPECT_TRUE(json::flag(result, "ok"));

@@ -4,7 +4,6 @@
 // the dock and the sticky band, the shop's first tab and the glyph prewarm.
 
 #include "base/log.h"
-#include "economy/offers.h"
 #include "engine/font.h"
 #include "engine/tree.h"
 #include "engine/tween.h"
@@ -18,6 +17,7 @@
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
 #include "shell/proto_audio.h"
+#include "support/offer_state.h"
 #include "support/screen_probe.h"
 #include "ui/i18n.h"
 #include "ui/relic_menu_controls.h"
@@ -447,13 +447,15 @@ TEST(AtlasShop, ThePacksTabOpensOnceARunWhileATimedOfferIsUp) {
         bool chosen;
     };
     const Visit visits[] = {
-        {{}, "", "summon", false},                  // no timed offer: the default, and it tries again
-        {{"ember_pack"}, "", "packs", true},        // the first visit with one
-        {{"ember_pack"}, "summon", "summon", true}, // the player's tab from then on
-        {{"ember_pack"}, "keys", "keys", true},
+        {{}, "", "summon", false},                   // no timed offer: the default, and it tries again
+        {{"funds_short"}, "", "packs", true},        // the first visit with one
+        {{"funds_short"}, "summon", "summon", true}, // the player's tab from then on
+        {{"funds_short"}, "keys", "keys", true},
     };
     for (const Visit &v : visits) {
-        offers::stand_in_timed(run.game(), v.timed);
+        test_support::offer_map(run.game(), "opened").clear();
+        for (const std::string &id : v.timed)
+            test_support::open_offer(run.game(), id);
         if (!v.player_tab.empty())
             screen.shop.tab = v.player_tab;
         screen._navigate(0);

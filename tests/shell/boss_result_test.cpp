@@ -7,7 +7,6 @@
 #include "cloud/plugin.h"
 #include "cloud/social_rules.h"
 #include "economy/ad_bonus.h"
-#include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/resources.h"
 #include "engine/translation.h"
@@ -20,6 +19,7 @@
 #include "progression/bound_lanterns.h"
 #include "progression/promotion.h"
 #include "shell/main_screen.h"
+#include "support/offer_state.h"
 #include "support/screen_probe.h"
 #include "ui/battle_analysis.h"
 #include "ui/defeat_panel.h"
@@ -270,7 +270,8 @@ TEST(DefeatPanel, TrainModeFollowsCapGoldAndTheAdvertOffer) {
         Played p;
         const int64_t cap = growth_rules::training_cap("attack");
         json::rec_mut(p.game().state(), "training")["attack"] = row.at_cap ? cap : int64_t(0);
-        offers::stand_in_ad_free(p.game(), row.ad_free);
+        if (row.ad_free)
+            test_support::own_offer(p.game(), "remove_ads");
         const int64_t today = p.host().services().server_clock->today();
         p.game().state()["ad_gold"] = Dict{{"version", 1},
                                            {"day", today},

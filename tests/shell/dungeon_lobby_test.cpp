@@ -3,7 +3,6 @@
 // lobby and the remembered picks.
 
 #include "combat/combat_state.h"
-#include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
@@ -11,6 +10,7 @@
 #include "progression/dungeons.h"
 #include "progression/dungeons_ui.h"
 #include "shell/main_screen.h"
+#include "support/offer_state.h"
 #include "support/screen_probe.h"
 #include "ui/adventure_story_map.h"
 
@@ -246,7 +246,7 @@ TEST(DungeonLobbyInTheGame, TheAdvertEntryToastsWhatTheGrantAnswers) {
         SCOPED_TRACE(c.name);
         LobbyRun l;
         GameState &game = l.run.game();
-        offers::stand_in_ad_free(game, true);
+        test_support::own_offer(game, "remove_ads");
         Dict r = dungeons::view(game.state());
         json::rec_mut(r, "entries")["hollow_cave"] =
             Dict{{"day", dungeons::today(game)}, {"used", dungeons::free_entries(game, "hollow_cave")}};

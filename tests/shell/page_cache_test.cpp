@@ -4,7 +4,6 @@
 
 #include "base/clock.h"
 #include "debug/page_cache_scene.h"
-#include "economy/offers.h"
 #include "engine/input.h"
 #include "engine/tree.h"
 #include "game/game_state.h"
@@ -13,6 +12,7 @@
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
 #include "shell/proto_audio.h"
+#include "support/offer_state.h"
 #include "support/screen_probe.h"
 #include "ui/page_parking.h"
 
@@ -121,7 +121,7 @@ TEST(PageCache, ShopReturnsHitRefreshOrMiss) {
     // An offer shown on the packs tab since: a miss, built anew.
     f.go(0);
     const int builds = h.page_builds;
-    offers::stand_in_timed(f.run.game(), {"test_pack"});
+    test_support::open_offer(f.run.game(), "funds_short");
     f.clock.advance_seconds(61);
     hits = h.page_cache_hits;
     f.go(7);

@@ -8,6 +8,7 @@
 #include "shell/atlas_main.h"
 #include "shell/pages/shop_page.h"
 #include "support/game_fixture.h"
+#include "support/offer_state.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ std::string owners_joined(const std::vector<std::string> &ids) {
     return out;
 }
 
-TEST(SeparateOwners, TwoGameStatesKeepTheirOwnStandIns) {
+TEST(SeparateOwners, TwoGameStatesKeepTheirOwnOffersAndCandles) {
     struct Row {
         const char *what;
         std::function<void(GameState &)> change;
@@ -36,11 +37,12 @@ TEST(SeparateOwners, TwoGameStatesKeepTheirOwnStandIns) {
     const Row rows[] = {
         {"the timed offers",
          [](GameState &g) {
-             offers::stand_in_timed(g, {"ember_pack", "key_pack"});
+             test_support::open_offer(g, "funds_short");
+             test_support::open_offer(g, "gear_short");
          },
          [](const GameState &g) { return owners_joined(offers::timed_active(g)); }, "",
-         "ember_pack,key_pack"},
-        {"the ad-free benefit", [](GameState &g) { offers::stand_in_ad_free(g, true); },
+         "funds_short,gear_short"},
+        {"the ad-free benefit", [](GameState &g) { test_support::own_offer(g, "remove_ads"); },
          [](const GameState &g) { return std::string(offers::ad_free(g) ? "ad-free" : "adverts"); },
          "adverts", "ad-free"},
         {"the adventure candles",
@@ -66,7 +68,7 @@ TEST(SeparateOwners, TwoGameStatesKeepTheirOwnStandIns) {
         row.change(*first);
         EXPECT_EQ(row.read(*first), row.after);
         EXPECT_EQ(row.read(*second), row.before);
-        // A preview of the first is made with what the first stands in.
+        // A preview of the first is made with what the first holds.
         EXPECT_EQ(row.read(*first->make_preview()), row.after);
     }
 }
@@ -85,7 +87,7 @@ TEST(SeparateOwners, TwoGameScreensKeepTheirOwnShopTabs) {
     AtlasMain &b = owners_host(second);
 
     // A timed offer on the first game opens the first screen's shop on its packs tab, once.
-    offers::stand_in_timed(first.game(), {"ember_pack"});
+    test_support::open_offer(first.game(), "funds_short");
     struct Visit {
         GameRun *run;
         std::string first_tab, second_tab;

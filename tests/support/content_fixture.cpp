@@ -1,11 +1,13 @@
 #include "support/content_fixture.h"
 
 #include "game/content_db.h"
+#include "support/test_paths.h"
 
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -175,7 +177,16 @@ void minimal_content(Root &root, int stages) {
         Dict{{"dungeons", Dict{{"drill_yard", Dict{{"name", "Drill Yard"}, {"kind", "drill"}}}}}};
     root.doc("data/progression/dungeon_tables_v1.json") = Dict{{"cave", List{}}, {"grove", List{}}};
     root.doc("data/progression/morvane_lore_v1.json") = lore_rules();
+    // Start-up stops without an offer catalogue; the fixture's has the ad-free pack and timed packs.
+    root.files[std::string(OFFERS_PATH)] = Value(fixture_offers_text());
     adventure_content(root);
+}
+
+std::string fixture_offers_text() {
+    std::ifstream in(std::string(DRAVIK_FIXTURES) + "/economy/offers_v1.json", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void adventure_content(Root &root) {

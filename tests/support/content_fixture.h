@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace fixture {
 
@@ -43,6 +44,11 @@ Dict stage_row(int number);
 // A valid catalogue of `stages` stages over published regions, one enemy, one boss with its loot,
 // one rare item, one skill with its catalogue row, the root class and the element rules.
 void minimal_content(Root &root, int stages = 20);
+
+// The fixture offer catalogue (tests/fixtures/economy/offers_v1.json) as written, for a root's
+// `data/economy/offers_v1.json`.
+inline constexpr std::string_view OFFERS_PATH = "data/economy/offers_v1.json";
+std::string fixture_offers_text();
 
 // The adventure's documents with the fixed rules: nine chapters, the entry rules, the mine's rules and
 // twelve mine areas (area n pays n-fold; areas 5 and 10 are boss areas).

@@ -1,0 +1,53 @@
+// Who answers the offers rules: each slot of the offers' hooks names the feature that fills it.
+
+#include "economy/offer_hooks.h"
+#include "progression/content_unlocks.h"
+#include "progression/monthly_event.h"
+#include "progression/novice_diary.h"
+#include "progression/oath_inscriptions.h"
+#include "progression/promotion.h"
+#include "progression/seal_mantles.h"
+#include "progression/skill_brands.h"
+#include "progression/spirit_summon.h"
+
+namespace {
+
+std::string running_diary_tier(const Dict &state) {
+    if (novice_diary::view(state).empty() || novice_diary::finished(state))
+        return "";
+    return novice_diary::tier(state);
+}
+
+void event_melt(const ContentDB *db, int64_t &per, int64_t &amount) {
+    const monthly_event::Leftover l = monthly_event::leftover(db);
+    per = l.per;
+    amount = l.amount;
+}
+
+constexpr OfferHooks OFFER_HOOKS{
+    .rank = promotion::rank_of,
+    .gate_open = [](const GameState &game,
+                    std::string_view gate) { return content_unlocks::open(game, gate); },
+    .brand_open_count = skill_brands::open_count,
+    .mantles_discovered = seal_mantles::discovered,
+    .diary_tier = running_diary_tier,
+    .event_purchasable = monthly_event::purchasable,
+    .event_visible = monthly_event::visible,
+    .event_period_key = monthly_event::period_key,
+    .event_period_end = monthly_event::period_end,
+    .event_melt = event_melt,
+    .event_currency_icon = monthly_event::currency_icon,
+    .add_moon_wax = monthly_event::add_wax,
+    // The inscriptions credit nothing until their rules arrive, so the row stays claimable.
+    .add_oath_sigils = [](Dict &state,
+                          int64_t amount) { return oath_inscriptions::grant(state, amount) > 0; },
+    .add_mantles = seal_mantles::grant,
+    .add_spirits = spirit_summon::pay,
+    .mantle_portrait = seal_mantles::portrait,
+};
+
+} // namespace
+
+const OfferHooks &shipped_offer_hooks() {
+    return OFFER_HOOKS;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What the offers rules ask of the feature modules above the economy: the readers of the triggers,
+// the monthly event's window and melt, and the credits of the rewards that belong to a feature. The
+// slots are filled at the composition root (src/composition/offer_hooks.cpp), so the economy never
+// names a feature.
+//
+// The record is constant: nothing in it changes after start-up, and several game states share it.
+
+#include "base/json.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class ContentDB;
+class GameState;
+
+struct OfferHooks {
+    // Trigger readers: the promotion rank, a content gate, the skills ready for a brand, the seal
+    // mantles discovered.
+    int64_t (*rank)(const GameState &game);
+    bool (*gate_open)(const GameState &game, std::string_view gate);
+    int64_t (*brand_open_count)(const GameState &game);
+    int64_t (*mantles_discovered)(const Dict &state);
+    // The novice diary's running tier; "" before it starts and once it is finished.
+    std::string (*diary_tier)(const Dict &state);
+
+    // The monthly event: on sale, visible, its window's start and end (0 and -1 without one).
+    bool (*event_purchasable)(const Dict &state);
+    bool (*event_visible)(const Dict &state);
+    int64_t (*event_period_key)(const Dict &state);
+    int64_t (*event_period_end)(const Dict &state);
+    // Moon Wax melting outside the event: `amount` diamonds for every `per` wax; and its picture
+    // ("" without one).
+    void (*event_melt)(const ContentDB *db, int64_t &per, int64_t &amount);
+    std::string (*event_currency_icon)(const ContentDB *db);
+    // Credits that answer whether they paid.
+    bool (*add_moon_wax)(Dict &state, int64_t amount);
+    bool (*add_oath_sigils)(Dict &state, int64_t amount);
+    bool (*add_mantles)(GameState &game, std::string_view id, int64_t amount);
+    bool (*add_spirits)(GameState &game, std::string_view id, int64_t grade, int64_t amount);
+    // A mantle's portrait, "" when it has none.
+    std::string (*mantle_portrait)(const GameState &game, std::string_view id);
+};
+
+// The game's offer hooks, defined at the composition root.
+const OfferHooks &shipped_offer_hooks();
