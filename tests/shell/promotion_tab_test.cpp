@@ -11,9 +11,12 @@
 #include "progression/memory_tree.h"
 #include "progression/memory_tree_ui.h"
 #include "progression/oath_inscriptions_ui.h"
+#include "progression/promotion_ui.h"
+#include "progression/runes.h"
 #include "progression/seal_mantles_ui.h"
 #include "shell/main_screen.h"
 #include "support/screen_probe.h"
+#include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/promotion_page.h"
 #include "ui/window_kit.h"
@@ -80,6 +83,27 @@ struct Tab {
 
 bool near_colour(Color a, Color b) {
     return std::fabs(a.r - b.r) < 0.04f && std::fabs(a.g - b.g) < 0.04f && std::fabs(a.b - b.b) < 0.04f;
+}
+
+// The ceremony layers on the host that are not on their way out.
+int ceremonies(MainScreen &host) {
+    int n = 0;
+    for (Node *child : host.children())
+        if (dynamic_cast<promotion_ui::PromotionCeremony *>(child) && !child->queued_for_freeing())
+            ++n;
+    return n;
+}
+
+float alpha_of(promotion_ui::PromotionCeremony &layer, std::string_view name) {
+    auto *c = dynamic_cast<Control *>(layer.find(name));
+    return c ? c->modulate().a : -1.0f;
+}
+
+// A tap on the middle of the screen, straight to the input router (no frame runs).
+void tap_middle(Tab &t) {
+    const Vec2 at = t.host().global_rect().position + t.host().global_rect().size * 0.5f;
+    t.run.input().pointer_down(at);
+    t.run.input().pointer_up(at);
 }
 
 } // namespace
@@ -338,4 +362,125 @@ TEST(MemoryTreeWindow, ItsHelpPageNamesTheAdvertsAndLeavingItReopensTheTree) {
     t.run.tap("WindowClose");
     t.run.frames(1);
     EXPECT_EQ(t.window(), memory_tree_ui::NAME);
+}
+
+TEST(PromotionCeremony, NoneForRankZeroOrPastTheTableAndASecondCallLeavesOne) {
+    Tab t;
+    for (int64_t rank : {int64_t(0), int64_t(-1), int64_t(27), int64_t(400)}) {
+        SCOPED_TRACE(rank);
+        promotion_ui::show_ceremony(t.host(), rank);
+        EXPECT_EQ(ceremonies(t.host()), 0);
+    }
+    // It closes the open window and stands above everything.
+    promotion_ui::show_codex(t.host());
+    ASSERT_EQ(t.window(), "PromotionCodex");
+    promotion_ui::show_ceremony(t.host(), 1);
+    EXPECT_EQ(t.window(), "<none>");
+    promotion_ui::show_ceremony(t.host(), 3);
+    EXPECT_EQ(ceremonies(t.host()), 1);
+    promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(t.host());
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->rank(), 3);
+    EXPECT_EQ(layer->name(), "PromotionCeremony");
+    EXPECT_GT(layer->z_index(), dungeon_kit::MODAL_ORDER);
+    t.run.frames(1);
+    EXPECT_EQ(t.run.find<promotion_ui::PromotionCeremony>("PromotionCeremony"),
+              promotion_ui::ceremony(t.host()));
+    EXPECT_EQ(t.text("CeremonyRankName"), "FOOTMAN I");
+    EXPECT_EQ(t.text("CeremonyTitle"), "PROMOTED");
+}
+
+TEST(PromotionCeremony, TheRunesLineShowsOnlyAtTheirOpeningRank) {
+    Tab t;
+    for (int64_t rank : {int64_t(1), int64_t(2), int64_t(3), int64_t(26)}) {
+        SCOPED_TRACE(rank);
+        promotion_ui::show_ceremony(t.host(), rank);
+        promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(t.host());
+        ASSERT_TRUE(layer);
+        const bool opening = rank == runes::opening_rank(t.game().data().get());
+        EXPECT_EQ(layer->runes_line(), opening);
+        auto *line = dynamic_cast<Label *>(layer->find("CeremonyRunes"));
+        EXPECT_EQ(line != nullptr, opening);
+        if (line) {
+            EXPECT_EQ(line->text(), "RUNES AWAKEN");
+        }
+    }
+}
+
+TEST(PromotionCeremony, ItsPartsComeInOnOneTimeline) {
+    Tab t;
+    promotion_ui::show_ceremony(t.host(), 1);
+    promotion_ui::PromotionCeremony &layer = *promotion_ui::ceremony(t.host());
+    auto *badge = dynamic_cast<Control *>(layer.find("CeremonyBadge"));
+    ASSERT_TRUE(badge);
+    // Without the burst's sheet the badge grows at 0.3 s, settles at 0.75 s and is itself at 1.25 s;
+    // the name follows, then the lines, then the hint.
+    const struct {
+        double at;
+        float veil, title, badge_scale, badge_alpha, name, lines, hint;
+    } moments[] = {
+        {0.0, 0.0f, 0.0f, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f},  {0.3, 0.84f, 1.0f, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {0.6, 0.84f, 1.0f, 1.2f, 1.0f, 0.0f, 0.0f, 0.0f},  {1.25, 0.84f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+        {1.5, 0.84f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f},  {1.75, 0.84f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f},
+        {1.95, 0.84f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.at);
+        layer.advance(m.at - layer.elapsed());
+        EXPECT_NEAR(alpha_of(layer, "CeremonyVeil"), m.veil, 1e-4);
+        EXPECT_NEAR(alpha_of(layer, "CeremonyTitle"), m.title, 1e-4);
+        EXPECT_NEAR(badge->scale().x, m.badge_scale, 1e-4);
+        EXPECT_NEAR(badge->modulate().a, m.badge_alpha, 1e-4);
+        EXPECT_NEAR(alpha_of(layer, "CeremonyRankName"), m.name, 1e-4);
+        EXPECT_NEAR(alpha_of(layer, "CeremonyLines"), m.lines, 1e-4);
+        EXPECT_NEAR(alpha_of(layer, "CeremonyHint"), m.hint, 1e-4);
+    }
+    // Past its own colour while it grows, back to it once settled.
+    EXPECT_EQ(badge->modulate(), WHITE);
+    EXPECT_FALSE(layer.find("CeremonyRunes"));
+}
+
+TEST(PromotionCeremony, TapsCloseItOnlyAfterTheGuardAndItClosesItselfAt4Point5Seconds) {
+    Tab t;
+    promotion_ui::show_ceremony(t.host(), 1);
+    promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(t.host());
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->mouse_filter(), MouseFilter::Stop);
+    t.run.frames(1); // laid out over the screen
+    layer->advance(0.69 - layer->elapsed());
+    tap_middle(t);
+    t.run.input().key(13);
+    EXPECT_FALSE(layer->closing()) << "a tap under 700 ms is ignored";
+    layer->advance(0.02);
+    tap_middle(t);
+    ASSERT_TRUE(layer->closing());
+    EXPECT_EQ(layer->mouse_filter(), MouseFilter::Ignore);
+    // It fades out from the tap; a second close changes nothing.
+    layer->advance(0.1);
+    layer->close();
+    layer->advance(0.05);
+    EXPECT_NEAR(layer->modulate().a, 1.0 - 0.15 / promotion_ui::PromotionCeremony::FADE_OUT, 1e-4);
+    layer->advance(0.1);
+    EXPECT_TRUE(layer->queued_for_freeing());
+    t.run.frames(1);
+    EXPECT_FALSE(t.run.find("PromotionCeremony"));
+
+    promotion_ui::show_ceremony(t.host(), 1);
+    layer = promotion_ui::ceremony(t.host());
+    ASSERT_TRUE(layer);
+    layer->advance(4.49);
+    EXPECT_FALSE(layer->closing());
+    layer->advance(0.02);
+    EXPECT_TRUE(layer->closing());
+    layer->advance(promotion_ui::PromotionCeremony::FADE_OUT);
+    t.run.frames(1);
+    EXPECT_EQ(ceremonies(t.host()), 0);
+
+    // The frames of the game drive it too.
+    promotion_ui::show_ceremony(t.host(), 1);
+    t.run.frames(
+        int(std::ceil(
+            (promotion_ui::PromotionCeremony::SELF_CLOSE + promotion_ui::PromotionCeremony::FADE_OUT) * 60)) +
+        2);
+    EXPECT_FALSE(t.run.find("PromotionCeremony"));
 }
