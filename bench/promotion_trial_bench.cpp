@@ -1,7 +1,8 @@
 // The promotion trial and its screens on the shipped content, headless on the dummy video driver: one
 // fight step of a horde trial with the brood and its mother kept standing, building the codex of
 // every rank, one step of the ceremony's timeline, and whole frames fully redrawn on the software
-// renderer at 720 by 1280 with the trial's intro up and with the ceremony playing.
+// renderer at 720 by 1280 with the trial's intro up and with the ceremony playing, beside the battle
+// page alone.
 #include "combat/game_fight.h"
 #include "engine/ui.h"
 #include "game/game_state.h"
@@ -125,6 +126,15 @@ void BM_CeremonyStep(benchmark::State &state) {
         run.app.frame(FIXED_STEP);
 }
 BENCHMARK(BM_CeremonyStep)->Unit(benchmark::kMicrosecond);
+
+// The battle page alone, for comparison.
+void BM_BattlePageFrame720x1280(benchmark::State &state) {
+    HeadlessGame &run = trial_run();
+    run.shell.screen()->_close_modal();
+    run.app.frame(FIXED_STEP);
+    headless_game::page_frames(state, run, {}, {}, 1 << 30);
+}
+BENCHMARK(BM_BattlePageFrame720x1280)->Unit(benchmark::kMillisecond);
 
 void BM_TrialIntroFrame720x1280(benchmark::State &state) {
     HeadlessGame &run = trial_run();

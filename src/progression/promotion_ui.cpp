@@ -382,7 +382,7 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
         box->texture_margins = Sides(28, 24, 28, 24);
         plate->add_theme_stylebox_override("panel", box);
     } else {
-        auto box = ui_kit::flat(Color::bytes(0x1e, 0x16, 0x10, 0xf4), ui_kit::GOLD, 3, 12);
+        auto box = ui_kit::flat(Color::bytes(0x1e, 0x16, 0x10), ui_kit::GOLD, 3, 12);
         box->set_content_margins(Sides(28, 24, 28, 24));
         plate->add_theme_stylebox_override("panel", box);
     }
