@@ -343,8 +343,9 @@ SheetFrames _sheet_frames(const Node &near, std::string_view base, double fps, b
         return out;
     for (const Value &v : json::list(list.object, "frames")) {
         const Dict &frame = v.is_object() ? json::rec(v.get_object(), "frame") : Dict{};
+        const double x = json::num(frame, "x", -1), y = json::num(frame, "y", -1);
         const double w = json::num(frame, "w", 0), h = json::num(frame, "h", 0);
-        if (!(w > 0 && h > 0 && w < 1e5 && h < 1e5))
+        if (!(x >= 0 && y >= 0 && x < 1e5 && y < 1e5 && w > 0 && h > 0 && w < 1e5 && h < 1e5))
             return SheetFrames{nullptr, {}, fps, loop};
         out.frames.push_back(
             Rect2(float(json::num(frame, "x", 0)), float(json::num(frame, "y", 0)), float(w), float(h)));
@@ -363,8 +364,12 @@ PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
     set_process(true);
     const Node &near = host;
     const std::vector<promotion::Rank> &rows = promotion::rank_table(host.db()).rows;
-    const promotion::Rank &now = rows[size_t(rank)];
-    const promotion::Rank &before = rows[size_t(rank - 1)];
+    static const promotion::Rank NO_RANK{};
+    auto row = [&rows](int64_t i) -> const promotion::Rank & {
+        return i >= 0 && size_t(i) < rows.size() ? rows[size_t(i)] : NO_RANK;
+    };
+    const promotion::Rank &now = row(rank);
+    const promotion::Rank &before = row(rank - 1);
 
     veil_ = make_child<ColorRect>("CeremonyVeil", Color(0, 0, 0, 1));
     veil_->set_anchors_and_offsets_preset(LayoutPreset::FullRect);

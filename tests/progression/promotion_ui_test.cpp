@@ -135,6 +135,8 @@ TEST(PromotionCeremonyFrames, FramesComeFromTheirListAndPlayAtTheirRate) {
     p.save("assets/fx/listless.png", Image(16, 16, Color(1, 1, 1, 1)));
     p.save("assets/fx/broken.png", Image(16, 16, Color(1, 1, 1, 1)));
     p.write("assets/fx/broken.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 0, "h": 16}}]})");
+    p.save("assets/fx/astray.png", Image(16, 16, Color(1, 1, 1, 1)));
+    p.write("assets/fx/astray.json", R"({"frames": [{"frame": {"x": -16, "y": 0, "w": 16, "h": 16}}]})");
     p.write("assets/fx/sheetless.json", R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 16, "h": 16}}]})");
 
     const promotion_ui::SheetFrames once =
@@ -152,8 +154,8 @@ TEST(PromotionCeremonyFrames, FramesComeFromTheirListAndPlayAtTheirRate) {
         EXPECT_EQ(once.at(a.age).position.x, a.once_x);
         EXPECT_EQ(looping.at(a.age).position.x, a.loop_x);
     }
-    for (const char *base :
-         {"assets/fx/listless", "assets/fx/broken", "assets/fx/sheetless", "assets/fx/none"}) {
+    for (const char *base : {"assets/fx/listless", "assets/fx/broken", "assets/fx/astray",
+                             "assets/fx/sheetless", "assets/fx/none"}) {
         SCOPED_TRACE(base);
         const promotion_ui::SheetFrames none = promotion_ui::_sheet_frames(p.tree.root(), base, 12, true);
         EXPECT_TRUE(none.frames.empty());
