@@ -2,23 +2,35 @@
 
 #include "base/big_number.h"
 #include "base/format.h"
-#include "base/log.h"
 #include "engine/canvas.h"
+#include "engine/containers.h"
+#include "engine/input.h"
+#include "engine/json_geometry.h"
+#include "engine/resources.h"
 #include "engine/translation.h"
+#include "engine/tree.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "presentation/actor_manifest.h"
+#include "presentation/atlas_battle_view.h"
+#include "presentation/thread_load.h"
 #include "progression/promotion.h"
+#include "progression/runes.h"
 #include "ui/dungeon_kit.h"
 #include "ui/promotion_page.h"
+#include "ui/screen_content.h"
 #include "ui/screen_host.h"
+#include "ui/stat_icons.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -103,6 +115,17 @@ void promotion_help_card(Control &box, int place, const std::string &heading, co
     }
 }
 
+void begin_trial(ScreenHost &host) {
+    const Dict result = host.game()->promote();
+    host._close_modal();
+    if (json::flag(result, "ok"))
+        host._navigate(0);
+    else
+        host._toast_message(json::text(result, "message"));
+}
+
+} // namespace
+
 void show_trial_help(ScreenHost &host, const promotion::TrialPreview &preview) {
     const promotion::TrialPlan &plan = preview.plan;
     VBoxContainer *box =
@@ -126,22 +149,17 @@ void show_trial_help(ScreenHost &host, const promotion::TrialPreview &preview) {
     }
 }
 
-void begin_trial(ScreenHost &host) {
-    const Dict result = host.game()->promote();
-    host._close_modal();
-    if (json::flag(result, "ok"))
-        host._navigate(0);
+void show_next_trial_help(ScreenHost &host) {
+    if (const std::optional<promotion::TrialPreview> preview = promotion::trial_preview(*host.game()))
+        show_trial_help(host, *preview);
     else
-        host._toast_message(json::text(result, "message"));
+        host._toast_message("Highest rank reached.");
 }
-
-} // namespace
 
 void show_codex(ScreenHost &host) {
     GameState &game = *host.game();
     const ContentDB *db = game.data().get();
     const int64_t current = promotion::rank(game.state().view(), db);
-    const int64_t level = json::whole(game.state().view(), "level", 1);
     VBoxContainer *box = dungeon_kit::entry_window(host, "PROMOTION CODEX", "PromotionCodex");
     host.set_modal_back([&host] { show_intro(host); });
     VBoxContainer *list = dungeon_kit::list_well(*box, "PromotionCodexList");
@@ -239,8 +257,303 @@ void show_intro(ScreenHost &host) {
         host, "CHALLENGE", [&host] { begin_trial(host); }, true, "BeginPromotionTrial"));
 }
 
-void show_ceremony(ScreenHost & /*host*/, int64_t rank) {
-    log_line::info("PROMOTION_CEREMONY", "rank " + std::to_string(rank));
+namespace {
+
+// The portraits cut so far, by actor; none for an actor without a picture.
+struct PromotionPortraitShelf {
+    std::map<std::string, TextureRef, std::less<>> cut;
+};
+
+TextureRef promotion_cut_portrait(ResourceCache &files, thread_load::Table *loads, const Dict &entry) {
+    const std::string file = json::text(entry, "file");
+    if (file.empty() || !files.exists(file))
+        return nullptr;
+    TextureRef sheet =
+        loads && loads->is_open(file) ? thread_load::take_texture(loads, file, &files) : nullptr;
+    std::shared_ptr<const Image> pixels = sheet ? sheet->upload_pixels() : nullptr;
+    if (!pixels)
+        if (TextureRef held = files.texture(file, true))
+            pixels = held->upload_pixels();
+    if (!pixels || !leading_vec2_of(entry, "cell"))
+        return nullptr;
+    const Rect2 region = AtlasBattleView::sheet_region(entry, 0, 0);
+    const Rect2i cell{0, 0, std::min(int(region.size.x), pixels->width()),
+                      std::min(int(region.size.y), pixels->height())};
+    if (cell.w <= 0 || cell.h <= 0)
+        return nullptr;
+    const Image first = pixels->cropped(cell);
+    const Rect2i used = first.opaque_bounds(0.0f);
+    return Texture::create(used.empty() ? first : first.cropped(used), false, file + "#portrait");
+}
+
+double promotion_ceremony_part(double t, double start, double seconds) {
+    return std::clamp((t - start) / seconds, 0.0, 1.0);
+}
+
+Color promotion_ceremony_alpha(double a) {
+    return Color(1, 1, 1, float(a));
+}
+
+} // namespace
+
+TextureRef _portrait_texture(const Node &near, std::string_view actor) {
+    Tree *tree = near.tree();
+    ResourceCache *files = tree ? tree->service<ResourceCache>() : nullptr;
+    if (!files)
+        return nullptr;
+    auto &shelf = tree->shared<PromotionPortraitShelf>().cut;
+    if (auto it = shelf.find(actor); it != shelf.end())
+        return it->second;
+    const Dict &actors = actor_manifest::actors(*tree, files->pack());
+    const Value *entry = actors.if_contains(actor);
+    TextureRef cut = entry && entry->is_object()
+                         ? promotion_cut_portrait(*files, thread_load::of(tree), entry->get_object())
+                         : nullptr;
+    shelf.emplace(std::string(actor), cut);
+    return cut;
+}
+
+TextureRef boss_portrait(ScreenHost &host, std::string_view actor, int /*pixels*/) {
+    return _portrait_texture(host, actor);
+}
+
+double SheetFrames::length() const {
+    return fps > 0 && !frames.empty() ? double(frames.size()) / fps : 0.0;
+}
+
+Rect2 SheetFrames::at(double age) const {
+    if (frames.empty() || fps <= 0)
+        return {};
+    const double step = std::floor(std::max(0.0, age) * fps);
+    const size_t n = frames.size();
+    const size_t i = loop ? size_t(std::fmod(step, double(n))) : size_t(std::min(step, double(n - 1)));
+    return frames[i];
+}
+
+SheetFrames _sheet_frames(const Node &near, std::string_view base, double fps, bool loop) {
+    SheetFrames out;
+    out.fps = fps;
+    out.loop = loop;
+    ResourceCache *files = near.tree() ? near.tree()->service<ResourceCache>() : nullptr;
+    const std::string sheet = std::string(base) + ".png";
+    if (!files || !files->exists(sheet))
+        return out;
+    const ResourceCache::JsonObject list = files->json_object(std::string(base) + ".json");
+    if (!list.ok())
+        return out;
+    for (const Value &v : json::list(list.object, "frames")) {
+        const Dict &frame = v.is_object() ? json::rec(v.get_object(), "frame") : Dict{};
+        const double x = json::num(frame, "x", -1), y = json::num(frame, "y", -1);
+        const double w = json::num(frame, "w", 0), h = json::num(frame, "h", 0);
+        if (!(x >= 0 && y >= 0 && x < 1e5 && y < 1e5 && w > 0 && h > 0 && w < 1e5 && h < 1e5))
+            return SheetFrames{nullptr, {}, fps, loop};
+        out.frames.push_back(
+            Rect2(float(json::num(frame, "x", 0)), float(json::num(frame, "y", 0)), float(w), float(h)));
+    }
+    out.sheet = out.frames.empty() ? nullptr : files->texture(sheet);
+    if (!out.sheet)
+        out.frames.clear();
+    return out;
+}
+
+PromotionCeremony::PromotionCeremony(ScreenHost &host, int64_t rank)
+    : Control(NAME), host_(host), rank_(rank) {
+    set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    set_z_index(Z);
+    set_mouse_filter(MouseFilter::Stop);
+    set_process(true);
+    const Node &near = host;
+    const std::vector<promotion::Rank> &rows = promotion::rank_table(host.db()).rows;
+    static const promotion::Rank NO_RANK{};
+    auto row = [&rows](int64_t i) -> const promotion::Rank & {
+        return i >= 0 && size_t(i) < rows.size() ? rows[size_t(i)] : NO_RANK;
+    };
+    const promotion::Rank &now = row(rank);
+    const promotion::Rank &before = row(rank - 1);
+
+    veil_ = make_child<ColorRect>("CeremonyVeil", Color(0, 0, 0, 1));
+    veil_->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    veil_->set_mouse_filter(MouseFilter::Ignore);
+    auto *center = make_child<CenterContainer>("CeremonyCenter");
+    center->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    center->set_mouse_filter(MouseFilter::Ignore);
+    auto *plate = center->make_child<PanelContainer>("CeremonyPlate");
+    plate_ = plate;
+    plate->set_mouse_filter(MouseFilter::Ignore);
+    plate->set_custom_minimum_size({PLATE_WIDTH, 0});
+    if (TextureRef art = host._hud_picture(CEREMONY_PANEL)) {
+        auto box = std::make_shared<StyleBoxTexture>();
+        box->texture = art;
+        box->texture_margins = Sides(28, 24, 28, 24);
+        plate->add_theme_stylebox_override("panel", box);
+    } else {
+        auto box = ui_kit::flat(Color::bytes(0x1e, 0x16, 0x10), ui_kit::GOLD, 3, 12);
+        box->set_content_margins(Sides(28, 24, 28, 24));
+        plate->add_theme_stylebox_override("panel", box);
+    }
+    auto *column = plate->make_child<VBoxContainer>("CeremonyColumn");
+    column->set_mouse_filter(MouseFilter::Ignore);
+    column->add_theme_constant_override("separation", 10);
+    auto centred = [&](const char *name, const std::string &text, int size, Color color) {
+        auto label = ui_kit::label(near, text, size, color, 5);
+        label->set_name(name);
+        label->set_horizontal_alignment(TextAlign::Center);
+        return column->add(std::move(label));
+    };
+    title_ = centred("CeremonyTitle", "PROMOTED", 44, ui_kit::GOLD);
+
+    auto *stage = column->make_child<Control>("CeremonyStage");
+    stage->set_mouse_filter(MouseFilter::Ignore);
+    stage->set_custom_minimum_size({BADGE * 1.3f, BADGE * 1.3f});
+    aura_frames_ = _sheet_frames(near, AURA, 12, true);
+    burst_frames_ = _sheet_frames(near, BURST, 14, false);
+    auto sheet_art = [&](const char *name, const SheetFrames &frames) {
+        auto *art = stage->make_child<TextureRect>(name);
+        art->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+        art->set_mouse_filter(MouseFilter::Ignore);
+        art->set_ignore_texture_size(true);
+        art->set_stretch_mode(StretchMode::KeepAspectCentered);
+        art->set_texture(frames.sheet);
+        art->set_visible(!frames.frames.empty());
+        return art;
+    };
+    aura_ = sheet_art("CeremonyAura", aura_frames_);
+    burst_ = sheet_art("CeremonyBurst", burst_frames_);
+    auto *holder = stage->make_child<CenterContainer>("CeremonyBadgeHolder");
+    holder->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    holder->set_mouse_filter(MouseFilter::Ignore);
+    badge_ = holder->add(badge(host, rank, BADGE));
+    badge_->set_name("CeremonyBadge");
+    badge_->set_pivot({BADGE * 0.5f, BADGE * 0.5f});
+
+    std::string upper = now.name_en;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    name_ = centred("CeremonyRankName", upper, 34, promotion_page::tint(rank));
+    ui_kit::as_name(*name_);
+
+    auto *lines = column->make_child<VBoxContainer>("CeremonyLines");
+    lines_ = lines;
+    lines->set_mouse_filter(MouseFilter::Ignore);
+    auto *rule = lines->make_child<ColorRect>("CeremonyRule",
+                                              Color(ui_kit::GOLD.r, ui_kit::GOLD.g, ui_kit::GOLD.b, 0.6f));
+    rule->set_custom_minimum_size({0, 2});
+    rule->set_mouse_filter(MouseFilter::Ignore);
+    const ScreenContent *content = host.screen_content();
+    FileSystem *pack = host.services().pack;
+    auto stat_line = [&](const char *name, std::string_view stat, const char *caption) {
+        auto *row = lines->make_child<HBoxContainer>(name);
+        row->set_mouse_filter(MouseFilter::Ignore);
+        row->set_alignment(BoxAlign::Center);
+        row->add_theme_constant_override("separation", 12);
+        const std::string icon =
+            content && pack ? stat_icons::for_id(content->stat_icons, *pack, stat) : std::string();
+        if (!icon.empty())
+            row->add(window_kit::_art(window_kit::Icon(icon), 32));
+        row->add(ui_kit::label(near, caption, ui_kit::FONT_BODY, ui_kit::BONE));
+        window_kit::value_cells(*row, fill(translated(host, "×%s"), {promotion_ui_times(before.multiplier)}),
+                                fill(translated(host, "×%s"), {promotion_ui_times(now.multiplier)}));
+    };
+    stat_line("CeremonyAttack", "attack", "ATK");
+    stat_line("CeremonyHealth", "health", "HP");
+    if (rank == runes::opening_rank(host.db()))
+        runes_ = centred("CeremonyRunes", "RUNES AWAKEN", 30, ui_kit::GREEN);
+    hint_ = centred("CeremonyHint", "Tap to continue", ui_kit::FONT_SMALL, ui_kit::MUTED);
+
+    times_.burst = 0.3;
+    times_.grow = times_.burst + burst_frames_.length();
+    times_.settle = times_.grow + 0.45;
+    times_.name = times_.settle + 0.5;
+    times_.lines = times_.name + 0.25;
+    times_.runes = times_.lines + 0.25;
+    times_.hint = times_.runes + (runes_ ? 0.2 : 0.0);
+    show_at(0.0);
+}
+
+void PromotionCeremony::show_at(double t) {
+    veil_->set_modulate(promotion_ceremony_alpha(VEIL * promotion_ceremony_part(t, 0, 0.25)));
+    plate_->set_modulate(promotion_ceremony_alpha(promotion_ceremony_part(t, 0, 0.25)));
+    title_->set_modulate(promotion_ceremony_alpha(promotion_ceremony_part(t, 0, 0.3)));
+
+    const double burst_age = t - times_.burst;
+    burst_->set_visible(!burst_frames_.frames.empty() && burst_age >= 0 &&
+                        burst_age < burst_frames_.length());
+    if (burst_->is_visible())
+        burst_->set_region(burst_frames_.at(burst_age));
+    if (!aura_frames_.frames.empty())
+        aura_->set_region(aura_frames_.at(t));
+    aura_->set_modulate(promotion_ceremony_alpha(0.8 * promotion_ceremony_part(t, times_.grow, 0.45)));
+
+    // Grows with an overshoot while it brightens past its own colour, then settles back to both.
+    static constexpr Color BRIGHT{1.6f, 1.6f, 1.6f, 1.0f};
+    const double grow = promotion_ceremony_part(t, times_.grow, 0.3);
+    const double settle = promotion_ceremony_part(t, times_.settle, 0.22);
+    double scale = mix(BADGE_START, 1.2, ease(Trans::Back, Ease::Out, grow));
+    if (t >= times_.settle)
+        scale = mix(1.2, 1.0, ease(Trans::Quad, Ease::Out, settle));
+    badge_->set_scale({float(scale), float(scale)});
+    Color shade = mix(Color(1, 1, 1, 0), BRIGHT, grow);
+    if (t >= times_.settle)
+        shade = mix(BRIGHT, WHITE, promotion_ceremony_part(t, times_.settle, 0.5));
+    badge_->set_modulate(shade);
+
+    name_->set_modulate(promotion_ceremony_alpha(promotion_ceremony_part(t, times_.name, 0.25)));
+    lines_->set_modulate(promotion_ceremony_alpha(promotion_ceremony_part(t, times_.lines, 0.25)));
+    if (runes_)
+        runes_->set_modulate(promotion_ceremony_alpha(promotion_ceremony_part(t, times_.runes, 0.2)));
+    hint_->set_modulate(promotion_ceremony_alpha(promotion_ceremony_part(t, times_.hint, 0.2)));
+    set_modulate(
+        promotion_ceremony_alpha(closing_ ? 1.0 - promotion_ceremony_part(t, closed_at_, FADE_OUT) : 1.0));
+}
+
+void PromotionCeremony::advance(double dt) {
+    if (queued_for_freeing())
+        return;
+    if (std::isfinite(dt) && dt > 0)
+        elapsed_ += dt;
+    if (!closing_ && elapsed_ >= SELF_CLOSE)
+        close();
+    show_at(elapsed_);
+    if (closing_ && elapsed_ >= closed_at_ + FADE_OUT)
+        queue_free();
+}
+
+void PromotionCeremony::close() {
+    if (closing_)
+        return;
+    closing_ = true;
+    closed_at_ = elapsed_;
+    set_mouse_filter(MouseFilter::Ignore);
+}
+
+bool PromotionCeremony::input_event(const InputEvent &e) {
+    const bool tap = e.kind == InputKind::Pointer && e.phase == PointerPhase::Up && !e.hover;
+    const bool press = e.kind == InputKind::Key && e.key_down && !e.repeat;
+    if ((tap || press) && elapsed_ > TAP_GUARD)
+        close();
+    return true;
+}
+
+PromotionCeremony *ceremony(const ScreenHost &host) {
+    for (Node *child : host.children())
+        if (auto *layer = dynamic_cast<PromotionCeremony *>(child); layer && !layer->queued_for_freeing())
+            return layer;
+    return nullptr;
+}
+
+void show_ceremony(ScreenHost &host, int64_t rank) {
+    if (rank <= 0 || rank >= int64_t(promotion::rank_table(host.db()).rows.size()))
+        return;
+    host._close_modal();
+    while (PromotionCeremony *earlier = ceremony(host)) {
+        // Renamed first, so the new layer takes the name.
+        earlier->set_name("PromotionCeremonyLeaving");
+        earlier->set_visible(false);
+        earlier->set_mouse_filter(MouseFilter::Ignore);
+        earlier->queue_free();
+    }
+    host.add(std::make_unique<PromotionCeremony>(host, rank));
+    host.play_ui_cue("level_up");
 }
 
 TextureRef emblem(int64_t rank_index, ScreenHost &host) {
@@ -251,10 +564,6 @@ TextureRef current_emblem(const Dict &state, ScreenHost &host) {
     if (promotion::rank_table(host.db()).rows.empty())
         return nullptr;
     return emblem(promotion::rank(state, host.db()), host);
-}
-
-TextureRef boss_portrait(ScreenHost & /*host*/, std::string_view /*actor*/, int /*pixels*/) {
-    return nullptr;
 }
 
 } // namespace promotion_ui

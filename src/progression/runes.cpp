@@ -4,6 +4,10 @@
 #include "base/validator_kit.h"
 #include "game/game_state.h"
 
+int64_t runes::opening_rank(const ContentDB * /*db*/) {
+    return OPENING_RANK;
+}
+
 void runes::apply(const GameState & /*game*/, HeroStats &stats) {
     stats.rune_layers = Dict{};
     stats.rune_effects = Dict{};

@@ -13,9 +13,14 @@
 #include <string>
 #include <string_view>
 
+class ContentDB;
 class GameState;
 
 namespace runes {
+// The promotion rank index from which runes are open: the runes' content's
+// `unlock.promotion_rank_index`, which is not authored yet, so always the default.
+inline constexpr int64_t OPENING_RANK = 2;
+int64_t opening_rank(const ContentDB *db);
 // Layered multipliers of the socketed runes; stores `rune_layers` and `rune_effects`.
 void apply(const GameState &game, HeroStats &stats);
 // The rune and Grave Salt drop of a stage clear, {runes, salt} or empty.

@@ -12,6 +12,7 @@
 #include "progression/memory_tree_ui.h"
 #include "progression/novice_diary_ui.h"
 #include "progression/oath_inscriptions_ui.h"
+#include "progression/promotion.h"
 #include "progression/promotion_ui.h"
 #include "progression/quest_board_ui.h"
 #include "progression/raven_errands_ui.h"
@@ -34,6 +35,7 @@
 #include "ui/summon_reveal.h"
 #include "ui/window_kit.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,7 +197,13 @@ void MainScreen::_register_screens() {
     _screens.add_window("oath_inscriptions", oath_inscriptions_ui::show_page);
     _screens.add_window("promotion_page", open_promotion_page);
     _screens.add_window("promotion_trial_intro", promotion_ui::show_intro);
+    _screens.add_window("promotion_trial_help", promotion_ui::show_next_trial_help);
     _screens.add_window("promotion_codex", promotion_ui::show_codex);
+    // The ceremony of the rank the hero holds, as though just won (the first rank for a new hero).
+    _screens.add_window("promotion_ceremony", [](ScreenHost &host) {
+        if (host.game())
+            promotion_ui::show_ceremony(host, std::max<int64_t>(1, promotion::rank_of(*host.game())));
+    });
     _screens.add_window("skill_mastery_tree", skill_mastery_ui::show);
     _screens.add_window("skill_mastery_pages", skill_mastery_ui::show_pages);
     _screens.add_window("look_preview", [](ScreenHost &host) {

@@ -14,6 +14,7 @@
 #include "presentation/battle_view.h"
 #include "progression/dungeons.h"
 #include "progression/dungeons_ui.h"
+#include "progression/promotion_ui.h"
 #include "shell/atlas_main.h"
 #include "support/game_content.h"
 #include "support/game_fixture.h"
@@ -773,12 +774,15 @@ TEST_F(Router, SideResultsGoToTheirScreens) {
     screen.tree.set_service<play_review::Prompt>(&review);
     route("trial_result", {{"success", true}, {"message", "Promoted to Warden"}, {"rank", 2}});
     EXPECT_EQ(review.pending(), "promotion");
-    EXPECT_TRUE(logs.contains("PROMOTION_CEREMONY rank 2"));
+    promotion_ui::PromotionCeremony *ceremony = promotion_ui::ceremony(*host);
+    ASSERT_TRUE(ceremony);
+    EXPECT_EQ(ceremony->rank(), 2);
+    ceremony->queue_free();
     review.clear_pending();
     route("trial_result", {{"success", false}, {"message", "The trial ended."}});
     EXPECT_EQ(review.pending(), "");
     screen.tree.set_service<play_review::Prompt>(nullptr);
-    EXPECT_FALSE(logs.contains("PROMOTION_CEREMONY rank 0"));
+    EXPECT_FALSE(promotion_ui::ceremony(*host));
 }
 
 TEST_F(Router, OverlaysEndLastInTheirOrder) {

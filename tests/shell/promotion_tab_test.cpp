@@ -3,24 +3,34 @@
 // rank colours on screen, the memory tree window from its locked card to a growth sped up by a
 // scripted advert, the seal mantles window and the oath page.
 
+#include "base/format.h"
 #include "cloud/plugin.h"
+#include "combat/game_fight.h"
 #include "engine/containers.h"
+#include "engine/image.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
 #include "progression/memory_tree.h"
 #include "progression/memory_tree_ui.h"
 #include "progression/oath_inscriptions_ui.h"
+#include "progression/promotion.h"
+#include "progression/promotion_ui.h"
+#include "progression/runes.h"
 #include "progression/seal_mantles_ui.h"
 #include "shell/main_screen.h"
 #include "support/screen_probe.h"
+#include "ui/dungeon_kit.h"
 #include "ui/help_sheet.h"
 #include "ui/promotion_page.h"
+#include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 using namespace game_run;
@@ -80,6 +90,55 @@ struct Tab {
 
 bool near_colour(Color a, Color b) {
     return std::fabs(a.r - b.r) < 0.04f && std::fabs(a.g - b.g) < 0.04f && std::fabs(a.b - b.b) < 0.04f;
+}
+
+// Whether a pixel of the shot inside `r` is near `want`.
+bool shows_colour(const Image &shot, const Rect2 &r, Color want) {
+    for (int y = int(r.position.y); y < int(r.position.y + r.size.y); ++y)
+        for (int x = int(r.position.x); x < int(r.position.x + r.size.x); ++x)
+            if (near_colour(shot.get_pixel(x, y), want))
+                return true;
+    return false;
+}
+
+// The colour at the middle of the packaged badge of rank `index`.
+Color emblem_middle(GameState &game, int64_t index) {
+    const std::string bytes =
+        read_file(fs::path(DRAVIK_PACK_DIR) / promotion::emblem_path(game.data().get(), index));
+    const std::optional<Image> image = Image::decode(bytes);
+    return image ? image->get_pixel(image->width() / 2, image->height() / 2) : Color(0, 0, 0, 0);
+}
+
+// A small square about the middle of `r`.
+Rect2 middle_of(const Rect2 &r, float half = 3) {
+    return {r.position + r.size * 0.5f - Vec2(half, half), {half * 2, half * 2}};
+}
+
+Rect2 rect_of(GameRun &run, std::string_view name) {
+    auto *c = run.find<Control>(name);
+    EXPECT_TRUE(c) << name;
+    return c ? c->global_rect() : Rect2();
+}
+
+// The ceremony layers on the host that are not on their way out.
+int ceremonies(MainScreen &host) {
+    int n = 0;
+    for (Node *child : host.children())
+        if (dynamic_cast<promotion_ui::PromotionCeremony *>(child) && !child->queued_for_freeing())
+            ++n;
+    return n;
+}
+
+float alpha_of(promotion_ui::PromotionCeremony &layer, std::string_view name) {
+    auto *c = dynamic_cast<Control *>(layer.find(name));
+    return c ? c->modulate().a : -1.0f;
+}
+
+// A tap on the middle of the screen, straight to the input router (no frame runs).
+void tap_middle(Tab &t) {
+    const Vec2 at = t.host().global_rect().position + t.host().global_rect().size * 0.5f;
+    t.run.input().pointer_down(at);
+    t.run.input().pointer_up(at);
 }
 
 } // namespace
@@ -338,4 +397,226 @@ TEST(MemoryTreeWindow, ItsHelpPageNamesTheAdvertsAndLeavingItReopensTheTree) {
     t.run.tap("WindowClose");
     t.run.frames(1);
     EXPECT_EQ(t.window(), memory_tree_ui::NAME);
+}
+
+TEST(PromotionCeremony, NoneForRankZeroOrPastTheTableAndASecondCallLeavesOne) {
+    Tab t;
+    for (int64_t rank : {int64_t(0), int64_t(-1), int64_t(27), int64_t(400)}) {
+        SCOPED_TRACE(rank);
+        promotion_ui::show_ceremony(t.host(), rank);
+        EXPECT_EQ(ceremonies(t.host()), 0);
+    }
+    // It closes the open window and stands above everything.
+    promotion_ui::show_codex(t.host());
+    ASSERT_EQ(t.window(), "PromotionCodex");
+    promotion_ui::show_ceremony(t.host(), 1);
+    EXPECT_EQ(t.window(), "<none>");
+    promotion_ui::show_ceremony(t.host(), 3);
+    EXPECT_EQ(ceremonies(t.host()), 1);
+    promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(t.host());
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->rank(), 3);
+    EXPECT_EQ(layer->name(), "PromotionCeremony");
+    EXPECT_GT(layer->z_index(), dungeon_kit::MODAL_ORDER);
+    t.run.frames(1);
+    EXPECT_EQ(t.run.find<promotion_ui::PromotionCeremony>("PromotionCeremony"),
+              promotion_ui::ceremony(t.host()));
+    EXPECT_EQ(t.text("CeremonyRankName"), "FOOTMAN I");
+    EXPECT_EQ(t.text("CeremonyTitle"), "PROMOTED");
+}
+
+TEST(PromotionCeremony, TheRunesLineShowsOnlyAtTheirOpeningRank) {
+    Tab t;
+    for (int64_t rank : {int64_t(1), int64_t(2), int64_t(3), int64_t(26)}) {
+        SCOPED_TRACE(rank);
+        promotion_ui::show_ceremony(t.host(), rank);
+        promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(t.host());
+        ASSERT_TRUE(layer);
+        const bool opening = rank == runes::opening_rank(t.game().data().get());
+        EXPECT_EQ(layer->runes_line(), opening);
+        auto *line = dynamic_cast<Label *>(layer->find("CeremonyRunes"));
+        EXPECT_EQ(line != nullptr, opening);
+        if (line) {
+            EXPECT_EQ(line->text(), "RUNES AWAKEN");
+        }
+    }
+}
+
+TEST(PromotionCeremony, ItsPartsComeInOnOneTimeline) {
+    Tab t;
+    promotion_ui::show_ceremony(t.host(), 1);
+    promotion_ui::PromotionCeremony &layer = *promotion_ui::ceremony(t.host());
+    auto *badge = dynamic_cast<Control *>(layer.find("CeremonyBadge"));
+    ASSERT_TRUE(badge);
+    // Without the burst's sheet the badge grows at 0.3 s, settles at 0.75 s and is itself at 1.25 s;
+    // the name follows, then the lines, then the hint.
+    const struct {
+        double at;
+        float veil, title, badge_scale, badge_alpha, name, lines, hint;
+    } moments[] = {
+        {0.0, 0.0f, 0.0f, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f},  {0.3, 0.84f, 1.0f, 0.15f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {0.6, 0.84f, 1.0f, 1.2f, 1.0f, 0.0f, 0.0f, 0.0f},  {1.25, 0.84f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+        {1.5, 0.84f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f},  {1.75, 0.84f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f},
+        {1.95, 0.84f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.at);
+        layer.advance(m.at - layer.elapsed());
+        EXPECT_NEAR(alpha_of(layer, "CeremonyVeil"), m.veil, 1e-4);
+        EXPECT_NEAR(alpha_of(layer, "CeremonyTitle"), m.title, 1e-4);
+        EXPECT_NEAR(badge->scale().x, m.badge_scale, 1e-4);
+        EXPECT_NEAR(badge->modulate().a, m.badge_alpha, 1e-4);
+        EXPECT_NEAR(alpha_of(layer, "CeremonyRankName"), m.name, 1e-4);
+        EXPECT_NEAR(alpha_of(layer, "CeremonyLines"), m.lines, 1e-4);
+        EXPECT_NEAR(alpha_of(layer, "CeremonyHint"), m.hint, 1e-4);
+    }
+    // Past its own colour while it grows, back to it once settled.
+    EXPECT_EQ(badge->modulate(), WHITE);
+    EXPECT_FALSE(layer.find("CeremonyRunes"));
+}
+
+TEST(PromotionCeremony, TapsCloseItOnlyAfterTheGuardAndItClosesItselfAt4Point5Seconds) {
+    Tab t;
+    promotion_ui::show_ceremony(t.host(), 1);
+    promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(t.host());
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->mouse_filter(), MouseFilter::Stop);
+    t.run.frames(1); // laid out over the screen
+    layer->advance(0.69 - layer->elapsed());
+    tap_middle(t);
+    t.run.input().key(13);
+    EXPECT_FALSE(layer->closing()) << "a tap under 700 ms is ignored";
+    layer->advance(0.02);
+    tap_middle(t);
+    ASSERT_TRUE(layer->closing());
+    EXPECT_EQ(layer->mouse_filter(), MouseFilter::Ignore);
+    // It fades out from the tap; a second close changes nothing.
+    layer->advance(0.1);
+    layer->close();
+    layer->advance(0.05);
+    EXPECT_NEAR(layer->modulate().a, 1.0 - 0.15 / promotion_ui::PromotionCeremony::FADE_OUT, 1e-4);
+    layer->advance(0.1);
+    EXPECT_TRUE(layer->queued_for_freeing());
+    t.run.frames(1);
+    EXPECT_FALSE(t.run.find("PromotionCeremony"));
+
+    promotion_ui::show_ceremony(t.host(), 1);
+    layer = promotion_ui::ceremony(t.host());
+    ASSERT_TRUE(layer);
+    layer->advance(4.49);
+    EXPECT_FALSE(layer->closing());
+    layer->advance(0.02);
+    EXPECT_TRUE(layer->closing());
+    layer->advance(promotion_ui::PromotionCeremony::FADE_OUT);
+    t.run.frames(1);
+    EXPECT_EQ(ceremonies(t.host()), 0);
+
+    // The frames of the game drive it too.
+    promotion_ui::show_ceremony(t.host(), 1);
+    t.run.frames(
+        int(std::ceil(
+            (promotion_ui::PromotionCeremony::SELF_CLOSE + promotion_ui::PromotionCeremony::FADE_OUT) * 60)) +
+        2);
+    EXPECT_FALSE(t.run.find("PromotionCeremony"));
+}
+
+TEST(PromotionScreens, FromTheTabThroughTheTrialToTheCeremonyInShots) {
+    Tab t;
+    GameRun &run = t.run;
+    run.tap("Nav_HERO");
+    run.frames(12);
+    run.tap("CharacterSection_Promotion");
+    run.frames(12);
+    auto *trial = run.find<Button>("RankTrial");
+    ASSERT_TRUE(trial);
+    if (auto *scroll = run.find<ScrollContainer>("PageScroll"); scroll && scroll->is_ancestor_of(trial)) {
+        scroll->ensure_control_visible(trial);
+        run.frames(2);
+    }
+    run.tap("RankTrial");
+    ASSERT_EQ(t.window(), "PromotionTrialIntro");
+
+    // The intro: the next rank's badge in its colour, the boss's name in gold on its band.
+    run.frames(2);
+    Image shot = run.shot("promotion_trial_intro_probed");
+    const Color emblem = emblem_middle(t.game(), 1);
+    ASSERT_GT(emblem.a, 0.5f);
+    EXPECT_TRUE(shows_colour(shot, middle_of(rect_of(run, "PromotionTrialBadge")), emblem));
+    EXPECT_TRUE(shows_colour(shot, rect_of(run, "PromotionTrialBand"), ui_kit::GOLD));
+
+    // The help: the first card's heading in gold.
+    run.tap("PromotionTrialHelp");
+    ASSERT_EQ(t.window(), "PromotionTrialHelpWindow");
+    run.frames(2);
+    shot = run.shot("promotion_trial_help_probed");
+    EXPECT_TRUE(shows_colour(shot, rect_of(run, "HelpCard1"), ui_kit::GOLD));
+    ScreenProbe(t.host()).modal_back()();
+    run.frames(1);
+
+    // The codex: the current rank's row framed in the highlight, the next rank plain, and the ranks
+    // beyond the next greyed.
+    run.tap("PromotionCodexOpen");
+    ASSERT_EQ(t.window(), "PromotionCodex");
+    run.frames(2);
+    shot = run.shot("promotion_codex_probed");
+    const Rect2 current = rect_of(run, "PromotionCodexRow_0");
+    const Rect2 next = rect_of(run, "PromotionCodexRow_1");
+    const Rect2 edge_of_current{current.position + Vec2(0, current.size.y * 0.5f), {4, 1}};
+    const Rect2 edge_of_next{next.position + Vec2(0, next.size.y * 0.5f), {4, 1}};
+    EXPECT_TRUE(shows_colour(shot, edge_of_current, window_kit::ROW_READY_EDGE));
+    EXPECT_FALSE(shows_colour(shot, edge_of_next, window_kit::ROW_READY_EDGE));
+    EXPECT_TRUE(shows_colour(shot, edge_of_next, window_kit::ROW_EDGE));
+    auto badge_of = [&](int64_t i) {
+        Node *row = run.find(fill("PromotionCodexRow_%d", {i}));
+        return row ? dynamic_cast<Control *>(row->find("PromotionBadge")) : nullptr;
+    };
+    ASSERT_TRUE(badge_of(1) && badge_of(2) && badge_of(26));
+    EXPECT_EQ(badge_of(1)->modulate(), WHITE);
+    EXPECT_LT(badge_of(2)->modulate().r, 0.6f);
+    EXPECT_LT(badge_of(26)->modulate().r, 0.6f);
+    EXPECT_EQ(run.find<Label>("PromotionCodexMult_1")->theme_color("font_color"), ui_kit::BONE);
+    EXPECT_EQ(run.find<Label>("PromotionCodexMult_2")->theme_color("font_color"), ui_kit::MUTED);
+    ScreenProbe(t.host()).modal_back()();
+    run.frames(1);
+
+    // CHALLENGE: the trial plays on the battle page under its caption.
+    run.tap("BeginPromotionTrial");
+    ASSERT_EQ(t.host().page_index(), MainScreen::ROUTE_BATTLE);
+    ASSERT_EQ(t.game().combat().mode, FightMode::Trial);
+    run.frames(6);
+    Label *shown = nullptr;
+    for (Node *n : t.host().find_all("*"))
+        if (auto *l = dynamic_cast<Label *>(n);
+            l && l->is_visible_in_tree() && l->text().starts_with("TRIAL · "))
+            shown = l;
+    ASSERT_TRUE(shown);
+    std::string upper = t.game().combat().trial.name;
+    for (char &c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(shown->text(), "TRIAL · " + upper);
+    shot = run.shot("promotion_trial_fight");
+    const Rect2 line = shown->global_rect();
+    bool inked = false;
+    for (int y = int(line.position.y); y < int(line.position.y + line.size.y) && !inked; ++y)
+        for (int x = int(line.position.x); x < int(line.position.x + line.size.x) && !inked; ++x)
+            inked = shot.get_pixel(x, y).r > 0.6f;
+    EXPECT_TRUE(inked) << "the caption is drawn";
+
+    // A won trial shows the ceremony after the result beat: its plate and the new badge.
+    promotion::finish_trial(t.game(), true, "boss");
+    for (int i = 0; i < 240 && !promotion_ui::ceremony(t.host()); ++i)
+        run.frames(1);
+    promotion_ui::PromotionCeremony *layer = promotion_ui::ceremony(t.host());
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->rank(), 1);
+    EXPECT_EQ(promotion::rank_of(t.game()), 1);
+    layer->advance(2.2 - layer->elapsed());
+    run.frames(1);
+    shot = run.shot("promotion_ceremony");
+    const Rect2 plate = rect_of(run, "CeremonyPlate");
+    EXPECT_TRUE(shows_colour(shot, {plate.position + Vec2(0, plate.size.y * 0.5f), {4, 1}}, ui_kit::GOLD));
+    EXPECT_TRUE(shows_colour(shot, {plate.position + Vec2(8, plate.size.y * 0.5f), {4, 1}},
+                             Color::bytes(0x1e, 0x16, 0x10)));
+    EXPECT_TRUE(shows_colour(shot, rect_of(run, "CeremonyBadge"), promotion_page::tint(1)));
+    EXPECT_TRUE(shows_colour(shot, middle_of(rect_of(run, "CeremonyBadge")), emblem));
 }

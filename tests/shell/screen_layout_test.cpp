@@ -7,6 +7,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "presentation/battle_view.h"
+#include "progression/promotion_ui.h"
 #include "shell/main_screen.h"
 #include "sized_run.h"
 #include "support/late_game.h"
@@ -100,6 +101,8 @@ void close_everything(sized_run::Phone &phone) {
     defeat_panel::close(screen);
     if (reward_reveal::is_open(screen))
         reward_reveal::sheet(screen)->_confirm();
+    if (auto *ceremony = promotion_ui::ceremony(screen))
+        ceremony->queue_free();
     phone.frames(2);
 }
 
