@@ -58,7 +58,6 @@ void sign_path(ScreenHost &host, VBoxContainer &box, const constellation::Sign &
                                    float(rows) * PATH_NODE + float(rows ? rows - 1 : 0) * PATH_GAP});
     path->set_h_size_flags(SizeFlags{Place::Center, false});
     path->set_mouse_filter(MouseFilter::Pass);
-    // The links first, so the nodes are drawn over their ends.
     for (size_t k = 0; k + 1 < count; ++k) {
         const bool both = !constellation::slot_star(state, sign.nodes[k]).empty() &&
                           !constellation::slot_star(state, sign.nodes[k + 1]).empty();
@@ -66,13 +65,14 @@ void sign_path(ScreenHost &host, VBoxContainer &box, const constellation::Sign &
         auto *link = path->make_child<ColorRect>(fill("ConstellationLink%d", {int64_t(k + 1)}),
                                                  both ? element_color(sign.element) : PATH_DIM);
         link->set_mouse_filter(MouseFilter::Ignore);
+        // From edge to edge: an empty node is drawn faint and must not show a line through it.
         const float half = PATH_NODE / 2, thin = SIGN_LINK / 2;
         if (a.y == b.y) {
-            link->set_position({std::min(a.x, b.x) + half, a.y + half - thin});
-            link->set_size({std::abs(a.x - b.x), SIGN_LINK});
+            link->set_position({std::min(a.x, b.x) + PATH_NODE, a.y + half - thin});
+            link->set_size({std::abs(a.x - b.x) - PATH_NODE, SIGN_LINK});
         } else {
-            link->set_position({a.x + half - thin, a.y + half});
-            link->set_size({SIGN_LINK, b.y - a.y});
+            link->set_position({a.x + half - thin, a.y + PATH_NODE});
+            link->set_size({SIGN_LINK, b.y - a.y - PATH_NODE});
         }
     }
     for (size_t k = 0; k < count; ++k) {

@@ -262,13 +262,17 @@ std::string _sign_path(std::string_view sign_name) {
 
 std::unique_ptr<Control> _star_art(ScreenHost &host, std::string_view star_id, float px,
                                    const std::string &mark) {
-    if (TextureRef t = window_kit::_tex(host, window_kit::Icon(_star_path(star_id))))
-        return window_kit::_art(window_kit::Icon(t), px);
+    if (TextureRef t = window_kit::_tex(host, window_kit::Icon(_star_path(star_id)))) {
+        auto art = window_kit::_art(window_kit::Icon(t), px);
+        art->set_v_size_flags(SizeFlags{Place::Center, false});
+        return art;
+    }
     const constellation::Star *s = constellation::star(host.db(), star_id);
     const std::string element = s ? s->element : std::string(star_id.substr(0, star_id.find('_')));
     auto disc = std::make_unique<PanelContainer>();
     disc->add_theme_stylebox_override("panel", ui_kit::flat(element_color(element), ui_kit::GOLD, 2, px / 2));
     disc->set_custom_minimum_size({px, px});
+    disc->set_v_size_flags(SizeFlags{Place::Center, false});
     if (!mark.empty()) {
         auto number = ui_kit::plain_label(host, mark, ui_kit::FONT_BODY, ui_kit::BONE);
         number->set_horizontal_alignment(TextAlign::Center);

@@ -194,6 +194,18 @@ TEST(ConstellationBoard, OpeningTheBoardDeliversAFinishedForgeFirstAndTheWatcher
     EXPECT_EQ(b.window(), cu::NAME);
     EXPECT_EQ(b.text("FirmamentLevel"), "Lv.2");
     EXPECT_EQ(b.text("FirmamentProgress"), "3 / 8");
+
+    // A sign open when a forge ends is built again as well; a window left alone stays as it was.
+    b.record()["work"] = Dict{{"earth", Dict{{"star", "earth_s"}, {"until", START + 10}}}};
+    b.open_sign(1);
+    ASSERT_EQ(b.window(), cu::SIGN_NAME);
+    b.host().modal_box()->set_meta("built_before", true);
+    b.run.frames(62);
+    EXPECT_TRUE(b.host().modal_box()->has_meta("built_before"));
+    b.clock.advance_seconds(4);
+    b.run.frames(62);
+    ASSERT_EQ(b.window(), cu::SIGN_NAME);
+    EXPECT_FALSE(b.host().modal_box()->has_meta("built_before"));
 }
 
 TEST(ConstellationBoard, ASignShowsItsNodesOnAWindingPathAndItsCompletion) {
