@@ -252,6 +252,34 @@ TEST(SkillBrandCard, TheCardShowsTheGateThePickAndTheSetBrand) {
     EXPECT_TRUE(m.run.find(skill_brands_ui::NAME)) << "a shelf tile opens the brand window";
 }
 
+TEST(SkillBrandCard, ARepeatOfAnEarlierSlotsBrandOnTheFightsBarShowsItsStrength) {
+    Mods m;
+    std::string second;
+    for (const auto &row : catalogue_skill_runtime::catalogue(m.game()).rows)
+        if (row.effect == catalogue_skill_runtime::Effect::Damage && row.id != m.attack) {
+            second = row.id;
+            break;
+        }
+    ASSERT_FALSE(second.empty());
+    m.level(m.attack, 40);
+    m.level(second, 40);
+    m.game().state()["skill_slots"] = List{Value(m.attack), Value(second)};
+    Dict brands = skill_brands::empty();
+    brands["slots"] = Dict{{m.attack, "bleed"}, {second, "bleed"}};
+    m.game().state()[skill_brands::KEY] = brands;
+    m.run.frames(2);
+    ASSERT_FALSE(catalogue_skill_runtime::acting(m.game()).empty());
+    // The first on the bar acts in full and shows no strength; the repeat acts at half.
+    m.open(m.attack);
+    EXPECT_FALSE(m.run.find("SkillBrandRepeat"));
+    m.open(second);
+    EXPECT_EQ(m.text("SkillBrandRepeat"), "×0.5");
+    // Off the bar the repeat is gone.
+    m.game().state()["skill_slots"] = List{Value(second)};
+    m.open(second);
+    EXPECT_FALSE(m.run.find("SkillBrandRepeat"));
+}
+
 TEST(SkillBrandWindow, SetForSigilsFreeByAdvertAndRemove) {
     Mods m;
     m.level(m.attack, 40);
