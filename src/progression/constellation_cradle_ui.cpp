@@ -159,7 +159,7 @@ void cradle_tabs(ScreenHost &host, VBoxContainer &box, const Dict &record, int c
         const std::string path = "assets/presentation/constellation/nebula_" + std::string(element) + ".png";
         std::unique_ptr<Control> art;
         if (TextureRef t = window_kit::_tex(host, window_kit::Icon(path)))
-            art = window_kit::_art(window_kit::Icon(t), CRADLE_TAB_ART);
+            art = _bare_art(t, CRADLE_TAB_ART);
         else
             art = _star_art(host, std::string(element) + "_l", CRADLE_TAB_ART);
         art->set_mouse_filter(MouseFilter::Ignore);

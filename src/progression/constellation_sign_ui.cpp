@@ -191,7 +191,7 @@ void sign_window(ScreenHost &host, int64_t index) {
     head->add_theme_constant_override("separation", window_kit::ROW_GAP);
     std::unique_ptr<Control> art;
     if (TextureRef t = window_kit::_tex(host, window_kit::Icon(_sign_path(sign->name))))
-        art = window_kit::_art(window_kit::Icon(t), SIGN_HEAD_ART);
+        art = _bare_art(t, SIGN_HEAD_ART);
     else
         art = _star_art(host, sign->element + (complete ? "_l" : "_m"), SIGN_HEAD_ART, std::to_string(index));
     head->add_child(std::move(art));

@@ -12,6 +12,7 @@
 #include "progression/memory_tree.h"
 #include "ui/help_sheet.h"
 #include "ui/screen_host.h"
+#include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
@@ -26,7 +27,7 @@ namespace {
 constexpr const char *FIRM_PURPOSE =
     "Forge stars and set them into twelve signs for lasting Gold, EXP and material bonuses.";
 constexpr float FIRM_CAPTION = 24;
-constexpr float FIRM_NEBULA = 30;
+constexpr float FIRM_NEBULA = 48;
 constexpr const char *FIRM_ENTRY_ART = "assets/presentation/constellation/entry.png";
 
 struct FirmWord {
@@ -117,7 +118,7 @@ std::unique_ptr<Control> firm_sign_art(ScreenHost &host, const constellation::Si
                                        float px) {
     const std::string own = _sign_path(sign.name);
     if (TextureRef t = window_kit::_tex(host, window_kit::Icon(own)))
-        return window_kit::_art(window_kit::Icon(t), px);
+        return _bare_art(t, px);
     return _star_art(host, sign.element + (complete ? "_l" : "_m"), px, std::to_string(sign.index));
 }
 
@@ -170,7 +171,7 @@ void firm_ring(ScreenHost &host, VBoxContainer &box, const GameState &game, int6
         const std::string path = "assets/presentation/constellation/nebula_" + std::string(element) + ".png";
         std::unique_ptr<Control> art;
         if (TextureRef t = window_kit::_tex(host, window_kit::Icon(path)))
-            art = window_kit::_art(window_kit::Icon(t), FIRM_NEBULA);
+            art = _bare_art(t, FIRM_NEBULA);
         else {
             auto dot = std::make_unique<PanelContainer>();
             dot->add_theme_stylebox_override(
@@ -247,6 +248,12 @@ std::string effect_text(const Control &near, const ScreenHost &host, int64_t nod
     return out;
 }
 
+std::unique_ptr<Control> _bare_art(const TextureRef &texture, float px) {
+    auto art = window_kit::_art(window_kit::Icon(texture), px);
+    art->set_meta(screen_pass::NO_TILE_BACKING, true);
+    return art;
+}
+
 std::string _star_path(std::string_view star_id) {
     return "assets/presentation/constellation/" + std::string(star_id) + ".png";
 }
@@ -263,7 +270,7 @@ std::string _sign_path(std::string_view sign_name) {
 std::unique_ptr<Control> _star_art(ScreenHost &host, std::string_view star_id, float px,
                                    const std::string &mark) {
     if (TextureRef t = window_kit::_tex(host, window_kit::Icon(_star_path(star_id)))) {
-        auto art = window_kit::_art(window_kit::Icon(t), px);
+        auto art = _bare_art(t, px);
         art->set_v_size_flags(SizeFlags{Place::Center, false});
         return art;
     }

@@ -10,6 +10,7 @@
 
 #include "base/json.h"
 #include "engine/geometry.h"
+#include "engine/texture.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,8 @@ class ScreenHost;
 namespace constellation_ui {
 inline constexpr const char *NAME = "ConstellationWindow";
 inline constexpr const char *TITLE = "MORVANE FIRMAMENT";
-inline constexpr float RING_SIDE = 320;
-inline constexpr float SIGN_SIDE = 56;
+inline constexpr float RING_SIDE = 440;
+inline constexpr float SIGN_SIDE = 64;
 
 inline constexpr const char *SIGN_NAME = "ConstellationSignWindow";
 inline constexpr const char *SLOT_NAME = "ConstellationSlotWindow";
@@ -89,6 +90,8 @@ void _watch(ScreenHost &host, Control &window, std::function<void()> again);
 // while there is no picture.
 std::unique_ptr<Control> _star_art(ScreenHost &host, std::string_view star_id, float px,
                                    const std::string &mark = "");
+// A round picture `px` square, left without the tile the screen puts behind square art.
+std::unique_ptr<Control> _bare_art(const TextureRef &texture, float px);
 std::string _star_path(std::string_view star_id);
 std::string _sign_path(std::string_view sign_name);
 } // namespace constellation_ui
