@@ -215,6 +215,27 @@ void refine_stones(RefineWriter &w, const std::string &source) {
         refine_render({refine_disc, refine_rgb(0xec, 0xb8, 0x5e), play, refine_rgb(0x2a, 0x20, 0x18)}, SIZE));
 }
 
+// A brand: a shield in its colour wherever its row names a picture of the brands' folder.
+void refine_brands(RefineWriter &w, const std::string &source) {
+    const Dict doc = refine_document(source, "progression/skill_brands_v1.json");
+    auto shield = [](float x, float y) {
+        return std::abs(x) < 0.8f && y > -0.85f &&
+               (y < 0.2f || std::hypot(x, y - 0.2f) < 0.8f - 0.6f * (y - 0.2f));
+    };
+    constexpr std::string_view folder = "assets/presentation/icons/brands/";
+    for (const auto &kv : json::rec(doc, "brands")) {
+        const Dict *brand = kv.value().if_object();
+        const std::string icon = brand ? json::text(*brand, "icon") : "";
+        if (!icon.starts_with(folder) ||
+            !refine_plain(icon.substr(folder.size(), icon.size() - folder.size() - 4)) ||
+            !icon.ends_with(".png"))
+            continue;
+        const Color fill =
+            Color::from_hex(json::text(*brand, "color")).value_or(refine_rgb(0x9a, 0x8f, 0x7a));
+        w.put(icon, refine_render({shield, fill, refine_sparkle(0.3f)}, SIZE));
+    }
+}
+
 void refine_firmament(RefineWriter &w, const std::string &source) {
     const Dict doc = refine_document(source, "progression/constellation_v1.json");
     for (const Value &v : json::list(doc, "stars")) {
@@ -266,6 +287,7 @@ int write(const std::string &source, const std::string &root) {
     RefineWriter w{root};
     refine_gems(w, source);
     refine_stones(w, source);
+    refine_brands(w, source);
     refine_firmament(w, source);
     return w.failed;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The placeholder pictures of the skill refinement windows and the firmament: the option tier gems, the
-// skill stones (one per socket and element), the stones' disc with its three sockets and the advert
-// badge; the firmament's stars, its four nebulae, its entry picture and one picture per sign. Each is a
-// flat shape in its colour with a darker rim and a small light mark in the middle, so a window reads
-// the same colour where it showed its drawn stand-in. Drawn by artgen into the packaged root from the
-// source data folder's documents.
+// skill stones (one per socket and element), the brands named by their rows, the stones' disc with
+// its three sockets and the advert badge; the firmament's stars, its four nebulae, its entry picture and one
+// picture per sign. Each is a flat shape in its colour with a darker rim and a small light mark in the
+// middle, so a window reads the same colour where it showed its drawn stand-in. Drawn by artgen into the
+// packaged root from the source data folder's documents.
 
 #include <string>
 
