@@ -91,6 +91,7 @@ std::string cradle_list_comma(const Control &near) {
     return ", ";
 }
 
+// The cradle help page's figures: the speed-ups, and the chosen element's stars with their costs.
 Dict cradle_rules_args(ScreenHost &host) {
     GameState *game = host.game();
     if (!game)
