@@ -77,6 +77,22 @@ HeadlessGame &board_run() {
     return *run;
 }
 
+// The same sky in a running game, asked as the stage, kill and chest rewards ask it.
+void BM_GainPerRewardInGame(benchmark::State &state) {
+    HeadlessGame &run = board_run();
+    GameState &game = *run.shell.screen()->game();
+    const Dict sky = full_sky(*game.data());
+    game.state()[cs::KEY] = json::rec(sky, cs::KEY);
+    double g = 0.0;
+    for (auto _ : state) {
+        g = cs::gain(game, "stage", "gold");
+        benchmark::DoNotOptimize(g);
+    }
+    state.counters["gain"] = g;
+    game.state().edit().erase(cs::KEY);
+}
+BENCHMARK(BM_GainPerRewardInGame)->Unit(benchmark::kNanosecond);
+
 void BM_BoardBuild(benchmark::State &state) {
     HeadlessGame &run = board_run();
     MainScreen &host = *run.shell.screen();

@@ -20,6 +20,7 @@
 #include "artgen_mastery_art.h"
 #include "artgen_menu_plates.h"
 #include "artgen_portraits.h"
+#include "artgen_refinement_art.h"
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
 #include "artgen_skill_fx.h"
@@ -199,6 +200,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_actors::run(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_gain_icons::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_refinement_art::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_scenes::write(argv[2]))
         return failed;

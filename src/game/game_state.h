@@ -58,6 +58,9 @@ struct SpawnTemplate;
 struct LightFingerprintMemo;
 struct ActingSkillsMemo;
 struct MemoryTreeMemo;
+namespace constellation {
+struct GainMemo;
+}
 struct GrowthQuotes;
 namespace engraving {
 struct Rules;
@@ -666,6 +669,9 @@ public:
     // The memory tree's earned essence, kept until the first clears change
     // (src/progression/memory_tree.cpp).
     MemoryTreeMemo &memory_tree_memo() const;
+    // The firmament's gains by mode and reward, kept until its record changes
+    // (src/progression/constellation.cpp).
+    constellation::GainMemo &constellation_memo() const;
     // The encounter flow table, read in src/game/game_state.cpp.
     const Dict &encounter_flow() const { return _encounter_flow; }
 
@@ -759,6 +765,7 @@ private:
     mutable std::shared_ptr<ActingSkillsMemo> _acting_memo;
     mutable std::shared_ptr<GrowthQuotes> _growth_quotes;
     mutable std::shared_ptr<MemoryTreeMemo> _memory_tree_memo;
+    mutable std::shared_ptr<constellation::GainMemo> _constellation_memo;
 
     // The field cycle's wave reward and the stage and best stage it was made for ("%d:%d").
     std::string _kill_wave_key;

@@ -127,6 +127,35 @@ std::string firm_mantle_id(const GameState &game, std::string_view key) {
     return SealMantles::mantle_of_grade(game.state(), std::stoll(std::string(digits)));
 }
 
+// Each engraved node's value raised by its sign's completion, summed by mode and reward.
+std::vector<GainMemo::Entry> firm_gain_table(const ContentDB *db, const Dict &state) {
+    std::vector<GainMemo::Entry> out;
+    const Value *v = state.if_contains(KEY);
+    if (!v || !v->is_object())
+        return out;
+    const Dict &slots = json::rec(v->get_object(), "slots");
+    if (slots.empty())
+        return out;
+    const Firmament &f = doc(db);
+    for (const Sign &s : f.signs) {
+        double raise = -1.0;
+        for (size_t k = s.first; k < s.first + s.nodes.size() && k < f.nodes.size(); ++k) {
+            const Node &n = f.nodes[k];
+            if (!slots.contains(std::to_string(n.index)))
+                continue;
+            if (raise < 0.0)
+                raise = 1.0 + double(completion(db, state, s.index).effect) / 100.0;
+            auto at = std::find_if(out.begin(), out.end(), [&n](const GainMemo::Entry &e) {
+                return e.mode == n.mode && e.buff == n.buff;
+            });
+            if (at == out.end())
+                at = out.insert(out.end(), GainMemo::Entry{n.mode, n.buff, 0.0});
+            at->percent += n.value * raise;
+        }
+    }
+    return out;
+}
+
 void firm_load_nodes(const content_error::Fields &f, Sign &sign, Firmament &made, std::set<int64_t> &seen,
                      std::vector<std::string> &errors) {
     const Value *list = f.present("nodes", true);
@@ -600,7 +629,21 @@ double gain(const ContentDB *db, const Dict &state, std::string_view mode, std::
 }
 
 double gain(const GameState &game, std::string_view mode, std::string_view buff) {
-    return gain(game.data().get(), game.state(), mode, buff);
+    GainMemo &memo = game.constellation_memo();
+    const ContentDB *db = game.data().get();
+    const void *content = db ? db->document(CONTENT) : nullptr;
+    const uint64_t stamp = game.state().stamp(KEY);
+    if (!memo.known || memo.content != content || memo.stamp != stamp) {
+        memo.entries = firm_gain_table(db, game.state());
+        memo.content = content;
+        memo.stamp = stamp;
+        memo.known = true;
+    }
+    double sum = 0.0;
+    for (const GainMemo::Entry &e : memo.entries)
+        if (e.buff == buff && (e.mode == "all" || (!mode.empty() && e.mode == mode)))
+            sum += e.percent;
+    return sum / 100.0;
 }
 
 Bonuses bonuses(const ContentDB *db, const Dict &state, int64_t now) {
@@ -845,3 +888,9 @@ void apply_amplify_to_hero(GameState &game, HeroStats &stats) {
 }
 
 } // namespace constellation
+
+constellation::GainMemo &GameState::constellation_memo() const {
+    if (!_constellation_memo)
+        _constellation_memo = std::make_shared<constellation::GainMemo>();
+    return *_constellation_memo;
+}

@@ -147,7 +147,22 @@ double slot_value(const ContentDB *db, const Dict &state, int64_t node_index);
 // The summed gain (a fraction) of the engraved nodes feeding `buff` in `mode`; an empty mode counts
 // only nodes of every mode. 0 without the record.
 double gain(const ContentDB *db, const Dict &state, std::string_view mode, std::string_view buff);
+// The same from the game's table of gains, made again whenever the record or the content changes:
+// every reward asks it.
 double gain(const GameState &game, std::string_view mode, std::string_view buff);
+
+// What the game keeps of the engraved nodes: per mode and reward the summed percent, each node's
+// value already raised by its sign's completion.
+struct GainMemo {
+    const void *content = nullptr;
+    uint64_t stamp = 0;
+    bool known = false;
+    struct Entry {
+        std::string mode, buff;
+        double percent = 0.0;
+    };
+    std::vector<Entry> entries;
+};
 
 struct Bonuses {
     double atk = 0.0, hp = 0.0, heal = 0.0;

@@ -1,283 +1,388 @@
 #include "progression/constellation_ui.h"
 
 #include "base/format.h"
-#include "cloud/plugin.h"
-#include "economy/ad_service.h"
-#include "economy/offers.h"
 #include "engine/containers.h"
 #include "engine/timer.h"
+#include "engine/translation.h"
 #include "engine/tree.h"
+#include "engine/ui.h"
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "progression/constellation.h"
 #include "progression/memory_tree.h"
-#include "progression/memory_tree_ui.h"
+#include "ui/help_sheet.h"
 #include "ui/screen_host.h"
+#include "ui/screen_pass.h"
 #include "ui/ui_kit.h"
 #include "ui/window_kit.h"
 
-#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace constellation_ui {
 
 namespace {
 
-constexpr const char *FIRM_PURPOSE = "Forge stars and engrave them into twelve signs for lasting bonuses.";
+constexpr const char *FIRM_PURPOSE =
+    "Forge stars and set them into twelve signs for lasting Gold, EXP and material bonuses.";
+constexpr float FIRM_CAPTION = 24;
+constexpr float FIRM_NEBULA = 48;
+constexpr const char *FIRM_ENTRY_ART = "assets/presentation/constellation/entry.png";
 
-// The colour of an element's disc, so the ring reads without art.
-Color firm_element_color(std::string_view element) {
-    if (element == "fire")
-        return Color::bytes(0xd9, 0x54, 0x2b);
-    if (element == "water")
-        return Color::bytes(0x3f, 0x86, 0xd9);
-    if (element == "wind")
-        return Color::bytes(0x4f, 0xbf, 0x8a);
-    return Color::bytes(0xb0, 0x8a, 0x4a);
+struct FirmWord {
+    std::string_view key, name;
+};
+constexpr FirmWord FIRM_ELEMENTS[] = {
+    {"fire", "Pyre"}, {"water", "Tide"}, {"wind", "Gale"}, {"earth", "Loam"}};
+constexpr FirmWord FIRM_SIZES[] = {{"s", "Mote"}, {"m", "Shard"}, {"l", "Orb"}};
+constexpr FirmWord FIRM_MODES[] = {{"all", "All"},
+                                   {"stage", "Field"},
+                                   {"hollow_cave", "Hollow Cave"},
+                                   {"unslain_ember", "Unslain Ember"},
+                                   {"mourning_rift", "Mourning Rift"},
+                                   {"cinder_mine", "Cinder Mine"},
+                                   {"vigil_grove", "Vigil Grove"},
+                                   {"dragon_valley", "Wyrm Vale"}};
+constexpr FirmWord FIRM_BUFFS[] = {
+    {"xp", "EXP"},          {"gold", "Gold"},          {"cube", "Soul Splinter"},
+    {"dice", "Oath Sigil"}, {"cinder", "Wyrm Cinder"}, {"chaos", "Chaos Ash"},
+    {"oil", "Lantern Oil"}};
+
+template <size_t N> std::string_view firm_word(const FirmWord (&table)[N], std::string_view key) {
+    for (const FirmWord &w : table)
+        if (w.key == key)
+            return w.name;
+    return "?";
+}
+
+std::string firm_locale(const Control &near) {
+    UiContext *u = near.ui();
+    const TranslationService *tr = u ? u->translations() : nullptr;
+    return tr ? tr->locale() : std::string();
+}
+
+// A value with at most two decimals, none when whole.
+std::string firm_value(double v) {
+    return std::isfinite(v) ? window_kit::fmt_num(std::round(v * 100.0) / 100.0) : std::string("0");
+}
+
+// The settled record and level a window was built from, to tell when a forge finished under it.
+struct FirmSeen {
+    Dict record;
+    int64_t level = 0;
+};
+
+FirmSeen firm_seen(const GameState &game) {
+    const ContentDB *db = game.data().get();
+    const int64_t now = memory_tree::now(game);
+    return {constellation::settled(db, game.state(), now), constellation::level(db, game.state(), now)};
 }
 
 void firm_locked(ScreenHost &host, VBoxContainer &box, const GameState &game, int64_t now) {
     const ContentDB *db = game.data().get();
-    const constellation::Firmament &f = constellation::doc(db);
     const std::vector<window_kit::Need> needs{
-        {fill(ui_kit::tr_text(box, "Seal mantle awakening %d"), {f.unlock_awakening}),
-         constellation::has_last_star(db, game.state())},
-        {fill(ui_kit::tr_text(box, "Memory tree levels %d"), {f.memory_tree_levels}),
-         constellation::memory_tree_done(db, game.state(), now)},
+        {"Last Star mantle", constellation::has_last_star(db, game.state())},
+        {"Memory Tree complete", constellation::memory_tree_done(db, game.state(), now)},
     };
-    window_kit::locked_state(box, window_kit::Icon(), FIRM_PURPOSE, needs);
+    window_kit::locked_state(box, window_kit::Icon(FIRM_ENTRY_ART), FIRM_PURPOSE, needs);
     window_kit::center_body(box);
     (void)host;
 }
 
-// Twelve discs on a circle, sign 1 at the top, then clockwise; the four nebulae in the middle.
+void firm_top_row(ScreenHost &host, VBoxContainer &box, const GameState &game, int64_t now) {
+    const ContentDB *db = game.data().get();
+    auto *row = box.make_child<HBoxContainer>("FirmamentTop");
+    row->set_alignment(BoxAlign::Center);
+    row->add_theme_constant_override("separation", 24);
+    const int64_t lv = constellation::level(db, game.state(), now);
+    auto level = ui_kit::filled_label(box, "Lv.%d", {lv}, ui_kit::FONT_HEADER, LEVEL_GOLD);
+    level->set_name("FirmamentLevel");
+    row->add_child(std::move(level));
+    const int64_t made = constellation::total_crafted(db, game.state(), now);
+    auto progress =
+        lv >= constellation::max_level(db)
+            ? ui_kit::filled_label(box, "%d · MAX", {made}, ui_kit::FONT_BODY, ui_kit::BONE)
+            : ui_kit::filled_label(box, "%d / %d", {made, constellation::next_need(db, game.state(), now)},
+                                   ui_kit::FONT_BODY, ui_kit::BONE);
+    progress->set_name("FirmamentProgress");
+    progress->tooltip = "Stars forged";
+    progress->set_mouse_filter(MouseFilter::Pass);
+    row->add_child(std::move(progress));
+    help_sheet::button(host, box, "firmament", [&host] { show(host); });
+}
+
+// A sign's picture: its own art, else its element's orb when complete and shard otherwise, else a disc
+// with its number.
+std::unique_ptr<Control> firm_sign_art(ScreenHost &host, const constellation::Sign &sign, bool complete,
+                                       float px) {
+    const std::string own = _sign_path(sign.name);
+    if (TextureRef t = window_kit::_tex(host, window_kit::Icon(own)))
+        return _bare_art(t, px);
+    return _star_art(host, sign.element + (complete ? "_l" : "_m"), px, std::to_string(sign.index));
+}
+
+// Twelve signs on a circle, sign 1 at the top, then clockwise; the four nebulae in the middle.
 void firm_ring(ScreenHost &host, VBoxContainer &box, const GameState &game, int64_t now) {
     const ContentDB *db = game.data().get();
-    auto ring = std::make_unique<Control>();
-    ring->set_name("FirmamentRing");
-    ring->set_custom_minimum_size({RING_SIDE, RING_SIDE});
+    auto *ring = box.make_child<Control>("FirmamentRing");
+    ring->set_custom_minimum_size({RING_SIDE, RING_SIDE + FIRM_CAPTION});
     ring->set_h_size_flags(SizeFlags{Place::Center, false});
+    ring->set_mouse_filter(MouseFilter::Pass);
     const float centre = RING_SIDE / 2;
     const float radius = centre - SIGN_SIDE / 2;
     for (int64_t index = 1; index <= 12; ++index) {
         const constellation::Sign *sign = constellation::sign_def(db, index);
+        if (!sign)
+            continue;
         const double angle = -std::numbers::pi / 2 + double(index - 1) * std::numbers::pi / 6;
-        auto disc = std::make_unique<PanelContainer>();
-        disc->set_name(fill("FirmamentSign%d", {index}));
         const bool open = constellation::sign_open(db, game.state(), now, index);
-        Color color = firm_element_color(sign ? sign->element : "");
+        const bool complete = open && constellation::sign_complete(db, game.state(), index);
+        const Vec2 at{centre + radius * float(std::cos(angle)) - SIGN_SIDE / 2,
+                      centre + radius * float(std::sin(angle)) - SIGN_SIDE / 2};
+        std::unique_ptr<Control> art = firm_sign_art(host, *sign, complete, SIGN_SIDE);
+        art->set_name(fill("FirmamentSign%d", {index}));
+        art->set_size({SIGN_SIDE, SIGN_SIDE});
+        art->set_position(at);
         if (!open)
-            color = color.darkened(0.6f);
-        disc->add_theme_stylebox_override("panel", ui_kit::flat(color, ui_kit::GOLD, 2, SIGN_SIDE / 2));
-        disc->set_custom_minimum_size({SIGN_SIDE, SIGN_SIDE});
-        auto number = ui_kit::plain_label(box, std::to_string(index), ui_kit::FONT_BODY, ui_kit::BONE);
-        number->set_horizontal_alignment(TextAlign::Center);
-        number->set_vertical_alignment(TextVAlign::Center);
-        disc->add_child(std::move(number));
-        disc->set_size({SIGN_SIDE, SIGN_SIDE});
-        disc->set_position({centre + radius * float(std::cos(angle)) - SIGN_SIDE / 2,
-                            centre + radius * float(std::sin(angle)) - SIGN_SIDE / 2});
-        ring->add_child(std::move(disc));
+            art->set_modulate(Color{0.45f, 0.45f, 0.45f, 1.0f});
+        art->tooltip = sign->name;
+        window_kit::tap_only(*art, [&host, index] { sign_window(host, index); });
+        ring->add_child(std::move(art));
+
+        const Color tint = complete ? CYAN : open ? WHITE : ui_kit::MUTED;
+        auto caption =
+            open ? ui_kit::plain_label(
+                       box,
+                       fill("%d/%d", {constellation::sign_energy(db, game.state(), index), sign->max_energy}),
+                       ui_kit::FONT_BADGE, tint)
+                 : ui_kit::filled_label(box, "Lv.%d", {sign->open_level}, ui_kit::FONT_BADGE, tint);
+        caption->set_name(fill("FirmamentSignCaption%d", {index}));
+        caption->set_horizontal_alignment(TextAlign::Center);
+        caption->set_position({at.x - 12, at.y + SIGN_SIDE});
+        caption->set_size({SIGN_SIDE + 24, FIRM_CAPTION});
+        ring->add_child(std::move(caption));
     }
     auto nebulae = std::make_unique<GridContainer>();
-    nebulae->set_name("FirmamentNebulae");
+    nebulae->set_name("FirmamentCradle");
     nebulae->set_columns(2);
+    nebulae->tooltip = "Ember Cradle";
     for (std::string_view element : constellation::ELEMENTS) {
-        auto dot = std::make_unique<PanelContainer>();
-        dot->add_theme_stylebox_override("panel",
-                                         ui_kit::flat(firm_element_color(element), ui_kit::GOLD, 1, 14));
-        dot->set_custom_minimum_size({28, 28});
-        nebulae->add_child(std::move(dot));
+        const std::string path = "assets/presentation/constellation/nebula_" + std::string(element) + ".png";
+        std::unique_ptr<Control> art;
+        if (TextureRef t = window_kit::_tex(host, window_kit::Icon(path)))
+            art = _bare_art(t, FIRM_NEBULA);
+        else {
+            auto dot = std::make_unique<PanelContainer>();
+            dot->add_theme_stylebox_override(
+                "panel", ui_kit::flat(element_color(element), ui_kit::GOLD, 1, FIRM_NEBULA / 2));
+            dot->set_custom_minimum_size({FIRM_NEBULA, FIRM_NEBULA});
+            art = std::move(dot);
+        }
+        art->set_mouse_filter(MouseFilter::Ignore);
+        nebulae->add_child(std::move(art));
     }
     const Vec2 size = nebulae->combined_minimum_size();
     nebulae->set_size(size);
     nebulae->set_position({centre - size.x / 2, centre - size.y / 2});
+    window_kit::tap_only(*nebulae, [&host] { cradle_window(host); });
     ring->add_child(std::move(nebulae));
-    box.add_child(std::move(ring));
-    (void)host;
-}
-
-const char *const FIRM_ELEMENT_NAMES[] = {"Fire", "Water", "Wind", "Earth"};
-
-// Runs an operation as the player's action, then builds the cradle again from the state it left.
-void firm_act(ScreenHost &host, int tab, std::function<Dict(GameState &)> op) {
-    GameState *game = host.game();
-    if (!game)
-        return;
-    host._perform([&] { return op(*game); }, "", false);
-    cradle(host, tab);
-}
-
-// The forge line's one-second tick; the cradle is built again once the forge is done.
-void firm_tick(ScreenHost &host, Label &line, int tab, int64_t until) {
-    auto timer = std::make_unique<Timer>("EmberCradleTick", 1.0, false);
-    Timer *t = timer.get();
-    timer->set_autostart(true);
-    NodeRef host_ref(&host);
-    NodeRef line_ref(&line);
-    t->timeout.connect([host_ref, line_ref, tab, until] {
-        auto *h = host_ref.as<ScreenHost>();
-        auto *l = line_ref.as<Label>();
-        if (!h || !l || !h->game())
-            return;
-        const int64_t left = until - memory_tree::now(*h->game());
-        l->set_text(memory_tree_ui::countdown(left));
-        if (left <= 0)
-            if (Tree *tree = h->tree())
-                tree->defer(h, [host_ref, tab] {
-                    if (auto *again = host_ref.as<ScreenHost>())
-                        cradle(*again, tab);
-                });
-    });
-    line.add_child(std::move(timer));
-}
-
-void firm_forge_line(ScreenHost &host, VBoxContainer &box, GameState &game, int tab, int64_t now) {
-    const ContentDB *db = game.data().get();
-    const std::string_view element = constellation::ELEMENTS[size_t(tab)];
-    const Dict record = constellation::settled(db, game.state(), now);
-    const Dict &work = json::rec(json::rec(record, "work"), element);
-    if (work.empty()) {
-        auto idle = ui_kit::label(box, "The crucible is idle.");
-        idle->set_name("EmberCradleIdle");
-        idle->set_h_size_flags(SizeFlags{Place::Center, false});
-        box.add_child(std::move(idle));
-        return;
-    }
-    const int64_t until = json::whole(work, "until");
-    auto line =
-        ui_kit::plain_label(box, memory_tree_ui::countdown(until - now), ui_kit::FONT_HEADER, ui_kit::GOLD);
-    line->set_name("EmberCradleCountdown");
-    line->set_h_size_flags(SizeFlags{Place::Center, false});
-    firm_tick(host, *line, tab, until);
-    box.add_child(std::move(line));
-
-    const constellation::Firmament &f = constellation::doc(db);
-    auto row = std::make_unique<HBoxContainer>();
-    row->set_name("EmberCradleSpeedUps");
-    row->set_h_size_flags(SizeFlags{Place::Center, false});
-    const int64_t ads = constellation::uses_left(db, game.state(), now, "ads");
-    GameState *g = &game;
-    auto advert = host._small_button(
-        fill("AD -%dm  %d", {f.ad_minutes, ads}),
-        [&host, g, tab] {
-            NodeRef host_ref(&host);
-            PluginRegistry *plugins = host.tree() ? host.tree()->service<PluginRegistry>() : nullptr;
-            ad_service::show_at(plugins, ADVERT_PLACEMENT, offers::ad_free(*g), [host_ref, tab] {
-                if (auto *h = host_ref.as<ScreenHost>())
-                    firm_act(*h, tab, [tab](GameState &gs) {
-                        return constellation::speed_up(gs, constellation::ELEMENTS[size_t(tab)], "ads");
-                    });
-            });
-        },
-        true, 150, ui_kit::CONTROL_SM);
-    advert->set_name("EmberCradleAdvert");
-    advert->set_disabled(ads <= 0);
-    row->add_child(std::move(advert));
-    auto paid = host._small_button(
-        fill("-%dm  %d", {f.premium_minutes, f.premium_cost}),
-        [&host, tab] {
-            firm_act(host, tab, [tab](GameState &gs) {
-                return constellation::speed_up(gs, constellation::ELEMENTS[size_t(tab)], "paid");
-            });
-        },
-        false, 150, ui_kit::CONTROL_SM);
-    paid->set_name("EmberCradleDiamond");
-    paid->set_disabled(constellation::uses_left(db, game.state(), now, "paid") <= 0);
-    row->add_child(std::move(paid));
-    box.add_child(std::move(row));
-}
-
-void firm_star_cards(ScreenHost &host, VBoxContainer &box, GameState &game, int tab, int64_t now) {
-    const ContentDB *db = game.data().get();
-    for (const constellation::Star *s : constellation::stars_of(db, constellation::ELEMENTS[size_t(tab)])) {
-        auto card = std::make_unique<HBoxContainer>();
-        card->set_name("EmberCradleStar_" + s->id);
-        const int64_t made = constellation::crafted(db, game.state(), now, s->id);
-        auto name = ui_kit::plain_label(box, fill("%s  %d / %d", {s->id, made, s->max}), ui_kit::FONT_BODY,
-                                        ui_kit::BONE);
-        name->set_h_size_flags(SizeFlags{Place::Fill, true});
-        card->add_child(std::move(name));
-        std::unique_ptr<Button> action;
-        if (made >= s->max) {
-            action = host._small_button(
-                "MAX", [] {}, false, 120, ui_kit::CONTROL_SM);
-            action->set_disabled(true);
-        } else if (!constellation::star_open(db, game.state(), now, s->id)) {
-            action = host._small_button(
-                fill("Lv.%d", {s->open_level}), [] {}, false, 120, ui_kit::CONTROL_SM);
-            action->set_disabled(true);
-        } else {
-            const std::string id = s->id;
-            action = host._small_button(
-                "FORGE",
-                [&host, tab, id] {
-                    firm_act(host, tab, [id](GameState &gs) { return constellation::craft(gs, id); });
-                },
-                true, 120, ui_kit::CONTROL_SM);
-        }
-        action->set_name("EmberCradleForge_" + s->id);
-        card->add_child(std::move(action));
-        box.add_child(std::move(card));
-    }
 }
 
 } // namespace
 
-void cradle(ScreenHost &host, int tab) {
+Color element_color(std::string_view element) {
+    if (element == "fire")
+        return Color::bytes(0xe8, 0x60, 0x3a);
+    if (element == "water")
+        return Color::bytes(0x4a, 0x9c, 0xf0);
+    if (element == "wind")
+        return Color::bytes(0x6f, 0xd6, 0x8a);
+    if (element == "earth")
+        return Color::bytes(0xe2, 0xb2, 0x3e);
+    return ui_kit::STONE;
+}
+
+std::string_view element_name(std::string_view element) {
+    return firm_word(FIRM_ELEMENTS, element);
+}
+std::string_view size_name(std::string_view size) {
+    return firm_word(FIRM_SIZES, size);
+}
+std::string_view mode_name(std::string_view mode) {
+    return firm_word(FIRM_MODES, mode);
+}
+std::string_view buff_name(std::string_view buff) {
+    return firm_word(FIRM_BUFFS, buff);
+}
+
+std::string join_star_name(std::string_view locale, std::string_view element, std::string_view size) {
+    if (locale.starts_with("de")) {
+        std::string tail(size);
+        for (char &c : tail)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return std::string(element) + tail;
+    }
+    if (locale.starts_with("ja") || locale.starts_with("zh"))
+        return std::string(element) + std::string(size);
+    return std::string(element) + " " + std::string(size);
+}
+
+std::string star_name(const Control &near, const ScreenHost &host, std::string_view id) {
+    const constellation::Star *s = constellation::star(host.db(), id);
+    if (!s)
+        return "?";
+    return join_star_name(firm_locale(near), ui_kit::tr_text(near, element_name(s->element)),
+                          ui_kit::tr_text(near, size_name(s->size)));
+}
+
+std::string effect_text(const Control &near, const ScreenHost &host, int64_t node_index, double value) {
+    const constellation::Node *n = constellation::node(host.db(), node_index);
+    if (!n)
+        return "?";
+    std::string out = fill(ui_kit::tr_text(near, "%s %s +%s%%"), {ui_kit::tr_text(near, mode_name(n->mode)),
+                                                                  ui_kit::tr_text(near, buff_name(n->buff)),
+                                                                  firm_value(value < 0 ? n->value : value)});
+    if (n->mode == "dragon_valley")
+        out += " " + ui_kit::tr_text(near, "(sealed)");
+    return out;
+}
+
+std::unique_ptr<Control> _bare_art(const TextureRef &texture, float px) {
+    auto art = window_kit::_art(window_kit::Icon(texture), px);
+    art->set_meta(screen_pass::NO_TILE_BACKING, true);
+    return art;
+}
+
+std::string _star_path(std::string_view star_id) {
+    return "assets/presentation/constellation/" + std::string(star_id) + ".png";
+}
+
+std::string _sign_path(std::string_view sign_name) {
+    std::string name;
+    for (char c : sign_name)
+        name += c == ' ' ? '_' : char(std::tolower(static_cast<unsigned char>(c)));
+    if (name.starts_with("the_"))
+        name.erase(0, 4);
+    return "assets/presentation/icons/constellation_signs/sign_" + name + ".png";
+}
+
+std::unique_ptr<Control> _star_art(ScreenHost &host, std::string_view star_id, float px,
+                                   const std::string &mark) {
+    if (TextureRef t = window_kit::_tex(host, window_kit::Icon(_star_path(star_id)))) {
+        auto art = _bare_art(t, px);
+        art->set_v_size_flags(SizeFlags{Place::Center, false});
+        return art;
+    }
+    const constellation::Star *s = constellation::star(host.db(), star_id);
+    const std::string element = s ? s->element : std::string(star_id.substr(0, star_id.find('_')));
+    auto disc = std::make_unique<PanelContainer>();
+    disc->add_theme_stylebox_override("panel", ui_kit::flat(element_color(element), ui_kit::GOLD, 2, px / 2));
+    disc->set_custom_minimum_size({px, px});
+    disc->set_v_size_flags(SizeFlags{Place::Center, false});
+    if (!mark.empty()) {
+        auto number = ui_kit::plain_label(host, mark, ui_kit::FONT_BODY, ui_kit::BONE);
+        number->set_horizontal_alignment(TextAlign::Center);
+        number->set_vertical_alignment(TextVAlign::Center);
+        disc->add_child(std::move(number));
+    }
+    return disc;
+}
+
+void _act(ScreenHost &host, const std::function<Dict(GameState &)> &op, const std::function<void()> &again) {
     GameState *game = host.game();
-    VBoxContainer *box = window_kit::window(host, CRADLE_TITLE, CRADLE_NAME);
-    if (!box || !game)
+    if (!game)
         return;
-    tab = std::clamp(tab, 0, 3);
+    host._perform([&] { return op(*game); }, "upgrade", false);
+    host._update_hud();
+    again();
+}
+
+void _watch(ScreenHost &host, Control &window, std::function<void()> again) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    auto timer = std::make_unique<Timer>("FirmamentWatch", 1.0, false);
+    timer->set_autostart(true);
+    NodeRef host_ref(&host);
+    NodeRef window_ref(&window);
+    Timer *t = timer.get();
+    t->timeout.connect([host_ref, window_ref, again, seen = firm_seen(*game)] {
+        auto *h = host_ref.as<ScreenHost>();
+        Node *w = window_ref.get();
+        if (!h || !w || !h->game() || h->modal_box() != w)
+            return;
+        const FirmSeen now = firm_seen(*h->game());
+        if (now.level == seen.level && now.record == seen.record)
+            return;
+        if (Tree *tree = h->tree())
+            tree->defer(h, [host_ref, again] {
+                if (host_ref.as<ScreenHost>())
+                    again();
+            });
+    });
+    window.add_child(std::move(timer));
+}
+
+void _sample(ScreenHost &host) {
+    GameState *game = host.game();
+    if (!game)
+        return;
+    const ContentDB *db = game->data().get();
+    const constellation::Firmament &f = constellation::doc(db);
+    if (f.stars.empty() || f.signs.empty() ||
+        constellation::unlocked(db, game->state(), memory_tree::now(*game)))
+        return;
+    Dict &mantles = game->state().rec_mut("seal_mantles");
+    mantles["awakening"] = std::max(json::whole(mantles, "awakening"), f.unlock_awakening);
+    Dict levels;
+    for (const memory_tree::Node &n : memory_tree::doc(db).nodes)
+        levels[std::to_string(n.index)] = n.max;
+    game->state()["memory_tree"] =
+        Dict{{"version", 1}, {"spent", 0},     {"nodes", levels},
+             {"breaks", 0},  {"work", Dict{}}, {"ads", Dict{{"day", -1}, {"used", 0}}}};
+    Dict record = constellation::view(game->state());
+    Dict stock, made;
+    for (const constellation::Star &s : f.stars) {
+        stock[s.id] = 1;
+        made[s.id] = 1;
+    }
+    record["stock"] = stock;
+    record["crafted"] = made;
+    const constellation::Sign &first = f.signs.front();
+    if (!first.nodes.empty()) {
+        const std::string id = f.stars.front().id;
+        record["slots"] = Dict{{std::to_string(first.nodes.front()), id}};
+        made[id] = 2;
+        record["crafted"] = made;
+    }
     const int64_t now = memory_tree::now(*game);
-    std::vector<std::string> labels;
-    for (const char *name : FIRM_ELEMENT_NAMES)
-        labels.emplace_back(ui_kit::tr_text(*box, name));
-    window_kit::tab_bar(host, *box, labels, tab, [&host](int i) { cradle(host, i); });
-    auto title = ui_kit::filled_label(*box, "%s Crucible", {ui_kit::tr_text(*box, FIRM_ELEMENT_NAMES[tab])},
-                                      ui_kit::FONT_HEADER, ui_kit::GOLD);
-    title->set_name("EmberCradleCrucible");
-    title->set_h_size_flags(SizeFlags{Place::Center, false});
-    box->add_child(std::move(title));
-    firm_forge_line(host, *box, *game, tab, now);
-    firm_star_cards(host, *box, *game, tab, now);
-    window_kit::footer_button(
-        host, nullptr, "Back", [&host] { show(host); }, false, "EmberCradleBack");
+    record["work"] = Dict{{"fire", Dict{{"star", f.stars.front().id}, {"until", now + 600}}}};
+    game->state()[constellation::KEY] = record;
+}
+
+void rules(ScreenHost &host) {
+    help_sheet::open(host, "firmament", {}, [&host] { show(host); });
 }
 
 void show(ScreenHost &host) {
     GameState *game = host.game();
-    VBoxContainer *box = window_kit::window(host, TITLE, NAME);
-    if (!box || !game)
+    if (!game)
         return;
     constellation::collect(*game);
+    VBoxContainer *box = window_kit::window(host, TITLE, NAME);
+    if (!box)
+        return;
     const ContentDB *db = game->data().get();
     const int64_t now = memory_tree::now(*game);
     if (!constellation::unlocked(db, game->state(), now)) {
         firm_locked(host, *box, *game, now);
         return;
     }
-    const int64_t lv = constellation::level(db, game->state(), now);
-    auto level = ui_kit::filled_label(*box, "Firmament Lv.%d", {lv}, ui_kit::FONT_HEADER, ui_kit::GOLD);
-    level->set_name("FirmamentLevel");
-    level->set_h_size_flags(SizeFlags{Place::Center, false});
-    box->add_child(std::move(level));
-    const int64_t made = constellation::total_crafted(db, game->state(), now);
-    auto progress =
-        lv >= constellation::max_level(db)
-            ? ui_kit::filled_label(*box, "%d · MAX", {made}, ui_kit::FONT_BODY, ui_kit::BONE)
-            : ui_kit::filled_label(*box, "%d / %d", {made, constellation::next_need(db, game->state(), now)},
-                                   ui_kit::FONT_BODY, ui_kit::BONE);
-    progress->set_name("FirmamentProgress");
-    progress->set_h_size_flags(SizeFlags{Place::Center, false});
-    box->add_child(std::move(progress));
+    firm_top_row(host, *box, *game, now);
     firm_ring(host, *box, *game, now);
     window_kit::center_body(*box);
-    window_kit::footer_button(
-        host, nullptr, "EMBER CRADLE", [&host] { cradle(host); }, true, "FirmamentCradle");
+    _watch(host, *box, [&host] { show(host); });
 }
 
 } // namespace constellation_ui

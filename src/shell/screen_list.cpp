@@ -192,7 +192,13 @@ void MainScreen::_register_screens() {
     // The promotion tab's windows, and its page.
     _screens.add_window("memory_tree", memory_tree_ui::show);
     _screens.add_window("constellation", constellation_ui::show);
-    _screens.add_window("ember_cradle", [](ScreenHost &host) { constellation_ui::cradle(host); });
+    _screens.add_window("ember_cradle", constellation_ui::cradle_window, constellation_ui::_sample);
+    _screens.add_window(
+        "constellation_sign", [](ScreenHost &host) { constellation_ui::sign_window(host, 1); },
+        constellation_ui::_sample);
+    _screens.add_window(
+        "constellation_slot", [](ScreenHost &host) { constellation_ui::slot_window(host, 101); },
+        constellation_ui::_sample);
     _screens.add_window("seal_mantles", [](ScreenHost &host) { seal_mantles_ui::show(host); });
     _screens.add_window("oath_inscriptions", oath_inscriptions_ui::show_page);
     _screens.add_window("promotion_page", open_promotion_page);

@@ -380,9 +380,12 @@ TEST(ConstellationCompletion, AFullSignTurnsEnergyIntoBonusesAndRaisesItsNodes) 
     EXPECT_FALSE(cs::sign_complete(t.db(), t.g().state(), 1));
     EXPECT_EQ(cs::completion(t.db(), t.g().state(), 1).amplify, 0);
     EXPECT_DOUBLE_EQ(cs::gain(t.db(), t.g().state(), "stage", "gold"), 0.05);
+    EXPECT_DOUBLE_EQ(cs::gain(t.g(), "stage", "gold"), 0.05);
 
     // 20 + 40 energy: amplify 12, promotion 6, effect 3.
     ASSERT_TRUE(json::flag(cs::engrave(t.g(), 102, "fire_m"), "ok"));
+    // The game's kept gains follow the completion the engraving made.
+    EXPECT_DOUBLE_EQ(cs::gain(t.g(), "stage", "gold"), 0.05 * 1.03);
     const cs::Completion c = cs::completion(t.db(), t.g().state(), 1);
     EXPECT_EQ(c.element, "fire");
     EXPECT_EQ(c.amplify, 12);
@@ -425,6 +428,7 @@ TEST(ConstellationGain, CountsNodesOfTheAskedBuffAndModeWhateverStarFillsThem) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.buff);
         EXPECT_NEAR(cs::gain(t.db(), t.g().state(), c.mode, c.buff), c.gain, 1e-12);
+        EXPECT_NEAR(cs::gain(t.g(), c.mode, c.buff), c.gain, 1e-12);
     }
     // The field's gold fraction carries the stage gold gain.
     t.g()._recalculate();
@@ -432,6 +436,8 @@ TEST(ConstellationGain, CountsNodesOfTheAskedBuffAndModeWhateverStarFillsThem) {
     t.g().state()[cs::KEY].as_object()["slots"] = Dict{};
     t.g()._recalculate();
     EXPECT_NEAR(with - t.g().stats()->inscription_gold, 0.10, 1e-12);
+    // A write straight into the record is seen by the kept gains too.
+    EXPECT_EQ(cs::gain(t.g(), "stage", "gold"), 0.0);
 }
 
 TEST(ConstellationCommit, AFailedSaveChangesNothing) {

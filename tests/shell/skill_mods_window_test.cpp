@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -40,12 +42,12 @@ bool near_color(Color a, Color b) {
 // scripted plugin.
 struct Mods {
     Scratch data;
-    GameRun run{data.str()};
+    GameRun run;
     PluginRegistry plugins;
     std::shared_ptr<ScriptedPlugin> plugin = ScriptedPlugin::with_preset();
     std::string attack, other;
 
-    Mods() {
+    explicit Mods(const std::string &pack = DRAVIK_PACK_DIR) : run(data.str(), pack) {
         create(run);
         plugins.add(plugin);
         run.app().tree().set_service<PluginRegistry>(&plugins);
@@ -101,6 +103,28 @@ struct Mods {
     }
 };
 
+// `to` made the same as `from` through links, less the entries at the relative paths `hidden`; folders
+// on the way to a hidden entry are made anew.
+void mods_mirror(const fs::path &from, const fs::path &to, const std::vector<fs::path> &hidden,
+                 const fs::path &rel = {}) {
+    for (const fs::directory_entry &e : fs::directory_iterator(from)) {
+        const fs::path here = rel / e.path().filename();
+        bool gone = false, above = false;
+        for (const fs::path &h : hidden) {
+            gone = gone || h == here;
+            above = above || std::mismatch(here.begin(), here.end(), h.begin(), h.end()).first == here.end();
+        }
+        if (gone)
+            continue;
+        if (above && e.is_directory()) {
+            fs::create_directory(to / e.path().filename());
+            mods_mirror(e.path(), to / e.path().filename(), hidden, here);
+        } else {
+            fs::create_symlink(e.path(), to / e.path().filename());
+        }
+    }
+}
+
 Dict row(const char *option, const char *tier, double value, bool locked = false) {
     return Dict{{"opt", option}, {"tier", tier}, {"value", value}, {"locked", locked}};
 }
@@ -121,13 +145,14 @@ TEST(SkillModsWindow, ALearnedSkillsDetailOpensItsOptionsAndBrandCard) {
     EXPECT_TRUE(m.run.find("OptionsCard"));
     EXPECT_TRUE(m.run.find(skill_brands_ui::CARD));
     EXPECT_TRUE(m.run.find("WindowHelp")) << "the window's ? opens its help page";
-    // The rolled row's gem, drawn in the tier colour while no gem picture is packaged.
+    // The rolled row's gem in the tier colour, probed above its middle where both the picture and the
+    // drawn stand-in show the plain tone.
     auto *gem = m.run.find("ModsRow0")->find("ModsGem");
     ASSERT_TRUE(dynamic_cast<Control *>(gem));
     const Rect2 r = static_cast<Control *>(gem)->global_rect();
     const Image shot = m.run.shot("skill_mods_window");
     ASSERT_GT(shot.width(), 0);
-    const Vec2 c = r.position + r.size * 0.5f;
+    const Vec2 c = r.position + r.size * 0.5f - Vec2{0, r.size.y * 0.22f};
     EXPECT_TRUE(near_color(shot.get_pixel(int(c.x), int(c.y)), *Color::from_hex("4fb36b")));
 }
 
@@ -252,6 +277,34 @@ TEST(SkillBrandCard, TheCardShowsTheGateThePickAndTheSetBrand) {
     EXPECT_TRUE(m.run.find(skill_brands_ui::NAME)) << "a shelf tile opens the brand window";
 }
 
+TEST(SkillBrandCard, ARepeatOfAnEarlierSlotsBrandOnTheFightsBarShowsItsStrength) {
+    Mods m;
+    std::string second;
+    for (const auto &row : catalogue_skill_runtime::catalogue(m.game()).rows)
+        if (row.effect == catalogue_skill_runtime::Effect::Damage && row.id != m.attack) {
+            second = row.id;
+            break;
+        }
+    ASSERT_FALSE(second.empty());
+    m.level(m.attack, 40);
+    m.level(second, 40);
+    m.game().state()["skill_slots"] = List{Value(m.attack), Value(second)};
+    Dict brands = skill_brands::empty();
+    brands["slots"] = Dict{{m.attack, "bleed"}, {second, "bleed"}};
+    m.game().state()[skill_brands::KEY] = brands;
+    m.run.frames(2);
+    ASSERT_FALSE(catalogue_skill_runtime::acting(m.game()).empty());
+    // The first on the bar acts in full and shows no strength; the repeat acts at half.
+    m.open(m.attack);
+    EXPECT_FALSE(m.run.find("SkillBrandRepeat"));
+    m.open(second);
+    EXPECT_EQ(m.text("SkillBrandRepeat"), "×0.5");
+    // Off the bar the repeat is gone.
+    m.game().state()["skill_slots"] = List{Value(second)};
+    m.open(second);
+    EXPECT_FALSE(m.run.find("SkillBrandRepeat"));
+}
+
 TEST(SkillBrandWindow, SetForSigilsFreeByAdvertAndRemove) {
     Mods m;
     m.level(m.attack, 40);
@@ -327,7 +380,11 @@ TEST(SkillBrandLines, NumbersAreWholeWhenWholeElseTenths) {
 // Without any packaged art each drawn stand-in paints, and only inside its own control: the tier gem,
 // the yard's floor band and the stone disc.
 TEST(SkillRefinementStandIns, EachPaintsInsideItsControl) {
-    Mods m;
+    Scratch bare;
+    mods_mirror(DRAVIK_PACK_DIR, bare.path,
+                {"assets/presentation/icons/refine_gems",
+                 "assets/presentation/menu_art_t50/skill_stone_disc_v1.png"});
+    Mods m(bare.str());
     m.level(m.attack, 25);
     m.rows(List{row("damage", "keen", 12)});
     auto inside = [&m](std::string_view name) {

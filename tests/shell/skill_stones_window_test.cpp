@@ -10,6 +10,7 @@
 #include "game_run.h"
 #include "progression/skill_stones.h"
 #include "progression/skill_stones_ui.h"
+#include "shell/atlas_main.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,33 @@ TEST(SkillStonesWindow, TheGearPageOpensTheDiscWithItsSocketsAtTheirAngles) {
         EXPECT_NEAR(c.g, fire.g, 0.08f);
         EXPECT_NEAR(c.b, fire.b, 0.08f);
     }
+}
+
+TEST(SkillStonesWindow, TheGearPageKeptFromBeforeTheGateOpenedIsBuiltAgainWithTheEntry) {
+    Stones s(10);
+    auto &host = dynamic_cast<AtlasMain &>(s.run.screen());
+    ASSERT_TRUE(host._collection_open);
+    s.run.tap("Nav_GEAR");
+    s.run.frames(3);
+    EXPECT_FALSE(s.run.find("GearSkillStones"));
+    // Away and back with nothing changed: the kept page comes back as it was.
+    s.run.tap("Nav_BATTLE");
+    s.run.frames(3);
+    const int hits = host.page_cache_hits;
+    s.run.tap("Nav_GEAR");
+    s.run.frames(3);
+    EXPECT_EQ(host.page_cache_hits, hits + 1);
+    EXPECT_FALSE(s.run.find("GearSkillStones"));
+    // The gate opens while the page is kept: the return builds it anew with the entry.
+    s.run.tap("Nav_BATTLE");
+    s.run.frames(3);
+    s.game().state()["highest_stage"] = 50;
+    ASSERT_TRUE(skill_stones::is_open(s.game()));
+    const int before = host.page_cache_hits;
+    s.run.tap("Nav_GEAR");
+    s.run.frames(3);
+    EXPECT_EQ(host.page_cache_hits, before);
+    EXPECT_TRUE(s.run.find("GearSkillStones"));
 }
 
 TEST(SkillStonesWindow, AShutGateShowsTheLockAndRefusesEverySocket) {
