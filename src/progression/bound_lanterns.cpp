@@ -294,6 +294,11 @@ bool BoundLanterns::configure(const Value *document, std::string_view name) {
     content_errors_ = bound_lanterns::content_problems(doc, name);
     if (!content_errors_.empty())
         return false;
+    install(doc);
+    return true;
+}
+
+void BoundLanterns::install(const Dict &doc) {
     founding_id_ = json::text(doc, "id");
     Dict founding = doc;
     if (WICK_RETIRED)
@@ -303,7 +308,6 @@ bool BoundLanterns::configure(const Value *document, std::string_view name) {
         definitions_[json::text(entry.get_object(), "id")] = entry;
     content_ = doc;
     configuration_ok_ = true;
-    return true;
 }
 
 void BoundLanterns::configure_from(const ContentDB *db) {
@@ -313,8 +317,10 @@ void BoundLanterns::configure_from(const ContentDB *db) {
         db ? db->document(bound_lanterns::LEVEL_COSTS_CONTENT) : nullptr);
     level_costs_ = costs;
     if (content.loaded) {
-        const Value document = content.document;
-        configure(&document, bound_lanterns::DATA_PATH);
+        // The database checked it once for every game state made over it.
+        unconfigure();
+        content_errors_.clear();
+        install(content.document);
     } else {
         // A broken document is the content database's error already; a missing one is reported here.
         unconfigure();

@@ -183,6 +183,8 @@ private:
     // The first rule the sub-state breaks, "" when it is sound.
     std::string broken_rule(const Dict &state) const;
     void unconfigure();
+    // Takes a document whose rules hold.
+    void install(const Dict &document);
     // A version-1 record brought to version 2 (a copy).
     Dict upgraded(Dict saved) const;
 
