@@ -460,3 +460,26 @@ TEST(BoundLanternsRollback, APendingRewardOrAFailedSaveLeavesEverythingAsItWas) 
         }
     }
 }
+
+TEST(BoundLanternsSlots, AnOldSaveKeepsItsRetiredLanternUntilItIsUnequipped) {
+    SpiritGame t;
+    GameState &g = t.g();
+    t.stage(30);
+    g.state()["bound_lanterns"] = Dict{{"version", 1},
+                                       {"owned", List{FOUNDING}},
+                                       {"equipped", FOUNDING},
+                                       {"revision", 2},
+                                       {"cooldown_remaining", 1.5}};
+    ASSERT_TRUE(t.lanterns().valid(t.state()));
+    EXPECT_EQ(said(t.lanterns().equip(g, "nobody", 2)), "Choose an owned Spirit instance.");
+    EXPECT_EQ(said(t.lanterns().equip(g, "", 1)), "Your lantern changed. Review it again.");
+    EXPECT_EQ(said(t.lanterns().equip(g, "", 2)), "Spirit slots updated.");
+    EXPECT_EQ(json::whole(t.record(), "version"), 2) << "the first commit stores the current form";
+    EXPECT_EQ(t.slots(), (List{"", "", ""}));
+    EXPECT_EQ(json::text(t.record(), "equipped"), "");
+    EXPECT_EQ(json::num(t.record(), "cooldown_remaining"), 1.5) << "the mirror keeps the lantern's cooldown";
+    EXPECT_EQ(said(t.lanterns().equip(g, "", 3)), "Choose a different owned lantern.");
+    EXPECT_EQ(said(t.lanterns().equip(g, FOUNDING, 3)), "This Spirit is not available in this build.")
+        << "a retired lantern is never equipped again";
+    EXPECT_TRUE(t.lanterns().valid(t.state()));
+}
