@@ -28,6 +28,7 @@
 #include "game/stage_cycles.h"
 #include "progression/adventure_runtime.h"
 #include "progression/beasts.h"
+#include "progression/bound_lanterns.h"
 #include "progression/cinder_mine_schema.h"
 #include "progression/companion_options.h"
 #include "progression/constellation.h"
@@ -110,6 +111,8 @@ constexpr ContentDocument DOCUMENTS[] = {
     adventure_runtime::CHAPTER_CONTENT[6],
     adventure_runtime::CHAPTER_CONTENT[7],
     adventure_runtime::CHAPTER_CONTENT[8],
+    bound_lanterns::CONTENT,
+    bound_lanterns::LEVEL_COSTS_CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -17,6 +17,7 @@
 #include "game/content_cache.h"
 #include "game/content_db.h"
 #include "game/game_state.h"
+#include "progression/battle_presets.h"
 #include "progression/bound_lanterns.h"
 #include "progression/class_summons.h"
 #include "progression/content_unlocks.h"
@@ -27,6 +28,9 @@
 #include "story/quest_progress.h"
 
 #include <memory>
+
+// The spirit uids the battle presets keep, read lazily: the presets include the spirits' header.
+static std::vector<std::string> preset_spirits(const Dict &state);
 
 // One block per game state. Its members are taken down in the reverse of their order: the saver first,
 // so a save still running on its thread finishes before the runtimes it reads go.
@@ -41,6 +45,8 @@ struct GameParts {
         quest_summon = std::make_unique<QuestSummon>();
         class_summons = std::make_unique<ClassSummons>();
         bound_lanterns = std::make_unique<BoundLanterns>();
+        bound_lanterns->configure_from(game.data().get());
+        bound_lanterns->set_preset_holds(preset_spirits);
         seal_mantles = std::make_unique<SealMantles>();
         oath_companions = std::make_unique<OathCompanions>();
         story = std::make_unique<QuestProgress>();
@@ -76,6 +82,17 @@ struct GameParts {
     GameFight fight;
     GameSaver saver;
 };
+
+static std::vector<std::string> preset_spirits(const Dict &state) {
+    std::vector<std::string> uids;
+    for (const Value &preset : json::list(json::rec(state, battle_presets::KEY), "presets")) {
+        const Dict *p = preset.if_object();
+        for (const Value &uid : p ? json::list(*p, "spirits") : List{})
+            if (uid.is_string() && !uid.get_string().empty())
+                uids.emplace_back(uid.get_string());
+    }
+    return uids;
+}
 
 namespace {
 

@@ -1,50 +1,200 @@
 #pragma once
-// Bound lanterns (spirits): slotted spirits, their roles and growth. The game state makes one runtime with no
-// arguments and keeps it for its life; the feature's rules grow it.
+// Bound lanterns (spirits): the spirits the player owns, their three battle slots (slot 0 is the partner
+// slot), their levels bought with Lantern Oil and Soul Splinters, and Level Sync. The game state makes
+// one runtime per game state (trial and preview states make their own) and configures it from the
+// content database when it is made; the content is never reloaded. Everything durable lives in the
+// saved state under "bound_lanterns", read through `_saved` (a migrated working copy) and written only
+// by `_commit`.
+//
+// The underscored members are called from outside: the growth rules call `_saved`, `_record`,
+// `_usable`, `_commit`, `_integer` and `_number`; the role rules `_effective_level_of`; the reward
+// applier and the battle presets `_saved` and `_sync_legacy`; the screens `_saved` and `_record`.
+// Records: src/progression/bound_lanterns.cpp; claiming, slots and levels:
+// bound_lanterns_levels.cpp; Level Sync: bound_lanterns_sync.cpp.
 
 #include "base/json.h"
 #include "base/save_check.h"
 #include "combat/fight_payouts.h"
 #include "combat/strike_hooks.h"
 #include "economy/build_fingerprint.h"
+#include "game/content_documents.h"
 #include "game/features.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class ContentDB;
 class GameState;
 struct Enemy;
 
+namespace bound_lanterns {
+inline constexpr std::string_view DATA_PATH = "data/progression/bound_lanterns.json";
+inline constexpr std::string_view LEVEL_COSTS_PATH = "data/progression/spirit_level_costs_v1.json";
+
+// The spirits document as the content database read it: the whole record once every rule of
+// `content_problems` holds. A missing file stays here for the game state to report.
+struct Content {
+    Dict document;
+    bool loaded = false;
+    std::vector<std::string> errors;
+};
+// The price of each level in Lantern Oil and Soul Splinters: entry k - 1 takes level k to k + 1.
+struct LevelCosts {
+    std::vector<int64_t> oil;
+    std::vector<int64_t> cubes;
+    bool loaded = false;
+    std::vector<std::string> errors;
+};
+
+// Every rule the document breaks, each naming `path` and the field; empty for a sound document.
+std::vector<std::string> content_problems(const Dict &document, std::string_view path);
+
+std::shared_ptr<const void> load_content(FileSystem &files, std::vector<std::string> &errors);
+std::shared_ptr<const void> load_level_costs(FileSystem &files, std::vector<std::string> &errors);
+inline constexpr ContentDocument CONTENT{DATA_PATH, load_content, nullptr};
+inline constexpr ContentDocument LEVEL_COSTS_CONTENT{LEVEL_COSTS_PATH, load_level_costs, nullptr};
+} // namespace bound_lanterns
+
 class BoundLanterns {
 public:
+    static constexpr std::string_view NAMESPACE = "bound_lanterns";
+    static constexpr std::array<std::string_view, 9> ELEMENTS = {
+        "fire", "ice", "lightning", "poison", "light", "dark", "water", "wind", "earth"};
+    static constexpr std::array<std::string_view, 5> AXES = {"normal_level", "rarity", "unique_rank",
+                                                             "awakening", "evolution_stage"};
+    static constexpr bool WICK_RETIRED = true;
+    static constexpr int64_t HIGHER_SPIRITS = 6;
+    static constexpr int64_t SLOT_COUNT = 3;
+    static constexpr int64_t REVISION_CAP = 1'000'000'000'000;
+    static constexpr int64_t INSTANCE_CAP = 100'000;
+    static constexpr int64_t LEVEL_MAX = 1'000'000;
+    static constexpr double COOLDOWN_MAX = 3600.0;
+
+    static constexpr const char *STALE_LANTERN = "Your lantern changed. Review it again.";
+    static constexpr const char *STALE_SPIRITS = "Your Spirits changed. Review them again.";
+    static constexpr const char *PENDING_REWARD = "Save your pending reward before changing Spirits.";
+    static constexpr const char *UNSAVED =
+        "The Spirit change could not be saved. Your previous state was restored.";
+    static constexpr const char *PRICES_UNAVAILABLE = "Spirit level prices are unavailable.";
+
+    // The uids the battle presets keep (a copy instance they hold never folds back into a count).
+    // Wired by the composition root: the presets sit beside this module and include it.
+    using PresetHolds = std::vector<std::string> (*)(const Dict &state);
+
+    // Configuration. `configure` takes the feature's document (null when it could not be read) and
+    // installs it when every rule holds; otherwise the feature stays unconfigured, every operation
+    // refuses and `content_errors` says why. `configure_from` takes both documents from the content
+    // database; `configure_level_costs` replaces the price table (tests give short or empty ones).
+    bool configure(const Value *document, std::string_view name);
+    void configure_from(const ContentDB *db);
+    void configure_level_costs(bound_lanterns::LevelCosts costs);
+    void set_preset_holds(PresetHolds holds) { preset_holds_ = holds; }
+    // Problems with the module's content, reported at start-up beside the content database's errors.
+    const std::vector<std::string> &content_errors() const { return content_errors_; }
+    bool configuration_ok() const { return configuration_ok_; }
+    // The accepted document, and spirit id to definition in document order (the founding spirit first,
+    // disabled while retired); both empty while unconfigured.
+    const Dict &content() const { return content_; }
+    const Dict &definitions() const { return definitions_; }
+    const std::string &founding_id() const { return founding_id_; }
+    bool is_retired(std::string_view id) const;
+    bool _usable(std::string_view id) const;
+    PresetHolds preset_holds() const { return preset_holds_; }
+
+    // Records and the check of the saved sub-state.
+    static Dict _empty();
+    Dict _record(std::string_view id) const;
+    // A migrated, decorated working copy of the sub-state; it never writes the state.
+    Dict _saved(const Dict &state) const;
+    void _sync_legacy(Dict &saved) const;
+    // True without `bound_lanterns`; false while unconfigured and the key is present; otherwise the
+    // sub-state's rules. Only reads; the first broken rule is reported through `check`.
+    bool valid(const Dict &state, SaveCheck &check) const;
+    bool valid(const Dict &state) const;
+    static bool _number(const Value *value, double minimum, double maximum);
+    static bool _integer(const Value *value, double minimum, double maximum);
+
+    // What the screens show: {ok, sync, the founding spirit's fields, revision, slots, instances, roster
+    // ...}; {ok false, available false, message} when it cannot be read.
+    Dict snapshot(const Dict &state, int64_t published_stage_max) const;
+    // The shared last step of every spirit change: `previous` is the path snapshot the operation took
+    // before its first change. A pending stage reward puts it back and refuses; a failed save restores
+    // it and refuses; success stores `saved` with its revision raised.
+    Dict _commit(GameState &game, Dict saved, Dict previous, std::string_view message);
+
+    // Claiming and slots (src/progression/bound_lanterns_levels.cpp).
+    Dict claim(GameState &game, int64_t expected_revision);
+    Dict claim_spirit(GameState &game, std::string_view id, int64_t expected_revision);
+    Dict equip(GameState &game, std::string_view id, int64_t expected_revision);
+    Dict equip_slot(GameState &game, std::string_view uid, int64_t slot, int64_t expected_revision);
+    Dict slot_rule(int64_t slot) const;
+    Dict unlock_slot(GameState &game, int64_t slot, int64_t expected_revision);
+    Dict growth_preview(const Dict &state, std::string_view uid, std::string_view axis) const;
+    Dict grow(GameState &game, std::string_view uid, std::string_view axis, int64_t expected_revision,
+              const List &ingredients = {});
+
+    // Grades, caps and levels. A negative price means the table cannot price that level.
+    static int64_t grade(const Dict &record);
+    static int64_t grade_awakening(const Dict &record);
+    int64_t level_cost(std::string_view column, int64_t level) const;
+    int64_t oil_cost(const Dict &state, std::string_view uid) const;
+    int64_t cube_cost(const Dict &state, std::string_view uid) const;
+    int64_t level_cap(const Dict &record, const Dict &state = {}) const;
+    Dict level_with_oil(GameState &game, std::string_view uid);
+
+    // Level Sync and the Higher Spirits (src/progression/bound_lanterns_sync.cpp).
+    Dict sync_rule(int64_t index) const;
+    int64_t sync_count() const;
+    Dict _sync_of(const Dict &saved) const;
+    bool _valid_sync(const Dict &saved, const Dict &state = {}) const;
+    bool sync_unlocked(const Dict &state, const Dict &saved, int64_t index) const;
+    int64_t sync_source_level(const Dict &saved) const;
+    int64_t effective_level(const Dict &state, std::string_view uid) const;
+    int64_t _effective_level_of(const Dict &state, const Dict &saved, std::string_view uid) const;
+    Dict sync_snapshot(const Dict &state, const Dict &saved) const;
+    Dict unlock_sync_slot(GameState &game, int64_t index, int64_t expected_revision);
+    Dict sync_place(GameState &game, std::string_view uid, int64_t index, int64_t expected_revision);
+    // Up to six rows {uid, level, grade}, highest level first.
+    List higher_spirits(const Dict &saved) const;
+    std::string reset_candidate(const Dict &saved) const;
+    Dict reset_higher_level(GameState &game, int64_t expected_revision);
+    // Sets the record to level 1 and credits the prices of its levels; answers {oil, cubes}.
+    Dict refund_levels(GameState &game, Dict &record) const;
+
+    // The battle side, which the role rules grow.
     // The slotted spirits' power records; empty when none is active.
     Dict fingerprint(const Dict &state) const;
     // The spirits' health fraction.
     double health_bonus(const Dict &state) const;
-    // The spirits' step during a live fight; no spirit can be slotted yet.
+    // The spirits' step during a live fight.
     void tick(GameState & /*game*/, double /*delta*/) {}
     // At the contact of the hero's swing `action_uid`: support spirits restore focus. Answers
     // {triggered, amount, id, element}, which the swing ignores.
     Dict on_contact(GameState &game, std::string_view action_uid);
-    // True without `bound_lanterns`; false when the content failed and the key is present; otherwise
-    // its rules (for now: it must be a record).
-    bool valid(const Dict &state, SaveCheck &check) const;
-    // Problems with the module's content, reported at start-up beside the content database's errors.
-    // Empty until the feature's content is configured and fails.
-    const std::vector<std::string> &content_errors() const { return content_errors_; }
-    // Takes the feature's content document (null when it could not be read); a document that is not
-    // a record is a content error.
-    void configure(const Value *document, std::string_view name);
-    // What the screens read of the spirits. `roster`: one {id, name} per spirit of the configured
-    // document's `catalog`, in its order (the founding spirit is retired and left out); without a
-    // document the record has no `roster`.
-    Dict snapshot(const Dict &state, int64_t max_stage) const;
 
 private:
+    // The refusal of the spirits' feature gate while it is closed.
+    static std::optional<Dict> closed_gate(GameState &game);
+    // The first rule the sub-state breaks, "" when it is sound.
+    std::string broken_rule(const Dict &state) const;
+    void unconfigure();
+    // Takes a document whose rules hold.
+    void install(const Dict &document);
+    // A version-1 record brought to version 2 (a copy).
+    Dict upgraded(Dict saved) const;
+
     std::vector<std::string> content_errors_;
-    std::optional<Dict> document_;
+    bool configuration_ok_ = false;
+    Dict content_;
+    Dict definitions_;
+    std::string founding_id_;
+    bound_lanterns::LevelCosts level_costs_;
+    PresetHolds preset_holds_ = nullptr;
 };
 
 // The spirits' hooks inside a hit and in the enemies' step.

@@ -6,6 +6,17 @@ void vigil_font::apply(const Dict & /*state*/, HeroStats & /*stats*/) {}
 
 namespace vigil_font {
 
+Dict view(const Dict &state) {
+    const Value *font = state.if_contains(KEY);
+    if (font && font->is_object())
+        return font->get_object();
+    return Dict{{"version", 1}, {"revision", 0}, {"oil", 0}, {"earned", 0}, {"rows", Dict{}}};
+}
+
+int64_t level_expand(const Dict & /*state*/) {
+    return 0;
+}
+
 bool valid(const Dict &state, SaveCheck &check) {
     return validator_kit::record_or_absent(state, KEY, check);
 }

@@ -20,6 +20,13 @@ void credit_oil(GameState &game, double oil);
 
 inline constexpr std::string_view KEY = "vigil_font";
 
+// The font's sub-state, or its empty form {version 1, revision 0, oil 0, earned 0, rows {}}; its `oil`
+// is the Lantern Oil held, which the spirits spend on their levels and get back on a reset.
+Dict view(const Dict &state);
+// How far the font's awakening lifts the level cap of spirits of grade 5 or more; no awakening step
+// exists yet.
+int64_t level_expand(const Dict &state);
+
 // True without the sub-state; otherwise its rules (for now: it must be a record). Only reads.
 bool valid(const Dict &state, SaveCheck &check);
 // Its saved sub-state, for the feature list.

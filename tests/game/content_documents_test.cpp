@@ -273,6 +273,12 @@ const std::vector<DocumentCase> &document_cases() {
          "arena_stage"},
         {"data/adventure/story_oath08.json", {"title"}, "title", {"world_clear_gate"}, "world_clear_gate"},
         {"data/adventure/story_oath09.json", {"hook"}, "hook", {"first_win_diamond"}, "first_win_diamond"},
+        {"data/progression/bound_lanterns.json",
+         {"catalog", "3", "unlock_stage"},
+         "catalog[3].unlock_stage",
+         {"catalog", "0", "name"},
+         "catalog[0].name"},
+        {"data/progression/spirit_level_costs_v1.json", {"oil", "4"}, "oil[4]", {"cubes"}, "cubes"},
     };
     return cases;
 }

@@ -20,6 +20,7 @@
 #include "progression/promotion.h"
 #include "shell/main_screen.h"
 #include "support/offer_state.h"
+#include "support/game_content.h"
 #include "support/screen_probe.h"
 #include "ui/battle_analysis.h"
 #include "ui/defeat_panel.h"
@@ -622,10 +623,16 @@ TEST(BattleAnalysis, ATapOpensTheWindow) {
 
 TEST(BattleAnalysis, SpiritsAreNamedFromTheRoster) {
     Played p;
-    const Value doc = Dict{{"id", "wick"},
-                           {"name", "Wick"},
-                           {"catalog", List{Dict{{"id", "lantern_ash"}, {"name", "Ash Lantern"}},
-                                            Dict{{"id", "lantern_moth"}, {"name", ""}}}}};
+    Dict spirits = test_support::shipped_document("data/progression/bound_lanterns.json").as_object();
+    spirits["id"] = "wick";
+    auto named = [&spirits](const char *id, const char *name) {
+        Dict entry = spirits["catalog"].as_array()[0].as_object();
+        entry["id"] = id;
+        entry["name"] = name;
+        return entry;
+    };
+    spirits["catalog"] = List{named("lantern_ash", "Ash Lantern"), named("lantern_moth", "")};
+    const Value doc = spirits;
     struct Row {
         const char *name;
         bool configured;

@@ -1,0 +1,233 @@
+#include "progression/spirit_growth_rules.h"
+#include "base/digest.h"
+#include "game/content_db.h"
+#include "game/game_state.h"
+#include "progression/bound_lanterns.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace spirit_growth_rules {
+
+namespace {
+
+constexpr int64_t GROWTH_GRADES = 5;
+constexpr int64_t GROWTH_COPY_MAX = 1'000'000'000;
+
+// Whether the slot holds some instance.
+bool growth_slot_filled(const Dict &saved, int64_t slot) {
+    const List &slots = json::list(saved, "slots");
+    return slot >= 0 && size_t(slot) < slots.size() && slots[size_t(slot)].is_string() &&
+           !slots[size_t(slot)].get_string().empty();
+}
+
+bool growth_free_at_stage(const BoundLanterns &lanterns, const Dict &state, int64_t slot) {
+    const Dict rule = lanterns.slot_rule(slot);
+    return json::whole(rule, "price") == 0 &&
+           json::whole(state, "highest_stage") >= json::whole(rule, "stage");
+}
+
+// Untouched: every axis where a fresh instance (or a fresh copy of its grade) has it.
+bool growth_untouched(const Dict &record) {
+    const int64_t g = copy_grade_of(record);
+    const int64_t rarity = g > 0 ? g : 1;
+    const int64_t evolution = g > 0 ? g - 1 : 0;
+    return json::whole(record, "normal_level", 1) == 1 && json::whole(record, "unique_rank", 1) == 1 &&
+           json::whole(record, "awakening") == 0 && json::whole(record, "rarity", 1) == rarity &&
+           json::whole(record, "evolution_stage") == evolution;
+}
+
+bool growth_spent_on(const Dict &record) {
+    const Value *receipts = record.if_contains("investment_receipts");
+    const Value *spent = record.if_contains("spent");
+    return (receipts && receipts->is_array() && !receipts->get_array().empty()) ||
+           (spent && spent->is_object() && !spent->get_object().empty());
+}
+
+} // namespace
+
+bool valid_configuration(const Dict &document) {
+    const Value *progression = document.if_contains("progression");
+    return progression && progression->is_object() && json::rec(progression->get_object(), "axes").size() > 0;
+}
+
+void decorate(const BoundLanterns &lanterns, const Dict &state, Dict &saved) {
+    if (saved.contains("development"))
+        return;
+    const Value *stored = state.if_contains(BoundLanterns::NAMESPACE);
+    const bool was_v2 = stored && stored->is_object() && json::whole(stored->get_object(), "version") == 2;
+    List opened;
+    for (int64_t slot = 0; slot < BoundLanterns::SLOT_COUNT; ++slot)
+        opened.emplace_back(was_v2 || growth_free_at_stage(lanterns, state, slot) ||
+                            growth_slot_filled(saved, slot));
+    const Value *rng = state.if_contains("rng_state");
+    const std::string seed =
+        rng && rng->is_string() ? std::string(rng->get_string()) : std::string("prototype");
+    Dict mastery;
+    const Dict &instances = json::rec(saved, "instances");
+    for (const Value &owned : json::list(saved, "owned")) {
+        if (!owned.is_string() || owned.get_string() == lanterns.founding_id())
+            continue;
+        std::string base;
+        for (const auto &entry : instances) {
+            const Dict *record = entry.value().if_object();
+            if (record && json::text(*record, "id") == owned.get_string() &&
+                (base.empty() || std::string_view(entry.key()) < base))
+                base = std::string(entry.key());
+        }
+        if (!base.empty())
+            mastery[owned.get_string()] =
+                Dict{{"base_uid", base}, {"kills", 0}, {"bond_xp", 0}, {"spares_generated", 0}};
+    }
+    saved["development"] = Dict{{"version", 1},
+                                {"mastery", std::move(mastery)},
+                                {"opened_slots", std::move(opened)},
+                                {"reward_seed", digest::sha256_hex(seed + ":spirit_rewards_v1")},
+                                {"normal_receipts", Dict{{"cycle", ""}, {"seen", Dict{}}}},
+                                {"chest_receipt", ""}};
+}
+
+void fold_spares(const BoundLanterns &lanterns, const Dict &state, Dict &saved) {
+    Value *instances_value = saved.if_contains("instances");
+    if (!saved.contains("development") || !instances_value || !instances_value->is_object())
+        return;
+    std::set<std::string, std::less<>> kept;
+    if (lanterns.preset_holds())
+        for (std::string &uid : lanterns.preset_holds()(state))
+            kept.insert(std::move(uid));
+    for (const Value &uid : json::list(json::rec(saved, "sync"), "slots"))
+        if (uid.is_string())
+            kept.insert(std::string(uid.get_string()));
+    for (const Value &uid : json::list(saved, "slots"))
+        if (uid.is_string())
+            kept.insert(std::string(uid.get_string()));
+    const Dict &mastery = json::rec(json::rec(saved, "development"), "mastery");
+    const bool copies_model = json::whole(saved, "copies_model") >= 1;
+    Dict &instances = instances_value->get_object();
+    std::vector<std::string> folded;
+    for (const auto &entry : instances) {
+        const Dict *record = entry.value().if_object();
+        if (!record)
+            continue;
+        const std::string id = json::text(*record, "id");
+        const Dict *development = mastery.contains(id) ? mastery.at(id).if_object() : nullptr;
+        if (!development || json::text(*development, "base_uid") == std::string_view(entry.key()) ||
+            kept.contains(std::string_view(entry.key())))
+            continue;
+        if (json::flag(*record, "locked") || json::flag(*record, "main6") || json::flag(*record, "ancient") ||
+            growth_spent_on(*record) || !growth_untouched(*record))
+            continue;
+        folded.emplace_back(entry.key());
+    }
+    for (const std::string &uid : folded) {
+        const Dict record = instances.at(uid).get_object();
+        json::erase_stable(instances, uid);
+        const std::string id = json::text(record, "id");
+        if (copies_model) {
+            add_copies(saved, id, std::max<int64_t>(1, copy_grade_of(record)), 1);
+        } else {
+            Dict &spares = json::rec_mut(saved, "spares");
+            spares[id] = json::whole(spares, id) + 1;
+        }
+    }
+}
+
+// The older spare pools have not reached any save this game wrote: nothing to bring forward yet.
+void migrate_copy_ratio(const BoundLanterns & /*lanterns*/, Dict & /*saved*/) {}
+void migrate_to_copies(const BoundLanterns & /*lanterns*/, Dict & /*saved*/) {}
+
+bool valid(const BoundLanterns & /*lanterns*/, const Dict & /*saved*/) {
+    return true;
+}
+
+bool unlocked(const BoundLanterns &lanterns, const Dict &state, const Dict &saved, int64_t slot) {
+    if (slot < 0 || slot >= BoundLanterns::SLOT_COUNT)
+        return false;
+    const List &opened = json::list(json::rec(saved, "development"), "opened_slots");
+    if (size_t(slot) < opened.size() && opened[size_t(slot)].is_bool() && opened[size_t(slot)].get_bool())
+        return true;
+    return growth_free_at_stage(lanterns, state, slot);
+}
+
+int64_t copy_grade_of(const Dict &record) {
+    return std::clamp<int64_t>(json::whole(record, "copy_grade"), 0, GROWTH_GRADES);
+}
+
+int64_t copy_count(const Dict &saved, std::string_view id, int64_t grade) {
+    if (grade < 1 || grade > GROWTH_GRADES)
+        return 0;
+    const List &row = json::list(json::rec(saved, "copies"), id);
+    return size_t(grade) <= row.size() ? json::whole(row[size_t(grade - 1)]) : 0;
+}
+
+void add_copies(Dict &saved, std::string_view id, int64_t grade, int64_t count) {
+    if (count <= 0)
+        return;
+    grade = std::clamp<int64_t>(grade, 1, GROWTH_GRADES);
+    Dict &copies = json::rec_mut(saved, "copies");
+    List &row = json::list_mut(copies, id);
+    while (row.size() < size_t(GROWTH_GRADES))
+        row.emplace_back(0);
+    row[size_t(grade - 1)] = std::min(GROWTH_COPY_MAX, json::whole(row[size_t(grade - 1)]) + count);
+}
+
+Dict claim(BoundLanterns &lanterns, GameState &game, std::string_view id, int64_t expected_revision) {
+    const Dict &state = game.state();
+    if (!lanterns.configuration_ok() || !lanterns.valid(state) || !lanterns._usable(id) ||
+        id == lanterns.founding_id())
+        return game._result(false, "Choose an available Spirit.");
+    Dict saved = lanterns._saved(state);
+    if (json::whole(saved, "revision") != expected_revision)
+        return game._result(false, BoundLanterns::STALE_SPIRITS);
+    const Dict &definition = json::rec(lanterns.definitions(), id);
+    const int64_t stage = json::whole(definition, "unlock_stage", 100000);
+    const int64_t max_stage = game.data() ? game.data()->max_stage() : 0;
+    bool cleared = false;
+    for (const Value &v : json::list(state, "first_clears"))
+        cleared = cleared || (json::number_of(v) && *json::number_of(v) == double(stage));
+    bool owned = false;
+    for (const Value &v : json::list(saved, "owned"))
+        owned = owned || (v.is_string() && v.get_string() == id);
+    if (owned || stage > max_stage || !cleared)
+        return game._result(false, "Earn this Spirit's first boss victory before claiming it.");
+
+    Dict previous = game._path_transaction_snapshot();
+    json::list_mut(saved, "owned").emplace_back(id);
+    json::rec_mut(saved, "instances")[id] = lanterns._record(id);
+    json::rec_mut(json::rec_mut(saved, "development"), "mastery")[id] =
+        Dict{{"base_uid", id}, {"kills", 0}, {"bond_xp", 0}, {"spares_generated", 0}};
+    if (const std::optional<double> period = json::finite_of(definition, "period_seconds"))
+        json::rec_mut(saved, "cooldowns")[id] = std::clamp(*period, 0.0, BoundLanterns::COOLDOWN_MAX);
+    return lanterns._commit(game, std::move(saved), std::move(previous),
+                            "Spirit claimed for free. Equip it to activate its role.");
+}
+
+Dict preview(const BoundLanterns &lanterns, const Dict &state, std::string_view uid, std::string_view axis) {
+    const bool known_axis =
+        std::find(BoundLanterns::AXES.begin(), BoundLanterns::AXES.end(), axis) != BoundLanterns::AXES.end();
+    if (!lanterns.configuration_ok() || !lanterns.valid(state) || !known_axis)
+        return Dict{{"ok", false}, {"message", "Choose a valid Spirit progression axis."}};
+    const Dict saved = lanterns._saved(state);
+    const Value *record = json::rec(saved, "instances").if_contains(uid);
+    if (!record || !record->is_object())
+        return Dict{{"ok", false}, {"message", "Choose an owned Spirit."}};
+    return Dict{{"ok", true},
+                {"uid", uid},
+                {"axis", axis},
+                {"current", json::whole(record->get_object(), axis)},
+                {"record", *record},
+                {"can_apply", false},
+                {"cost", nullptr},
+                {"ingredients", List{}},
+                {"revision", json::whole(saved, "revision")},
+                {"message", "This Spirit's development is not available."}};
+}
+
+Dict grow(BoundLanterns &lanterns, GameState &game, std::string_view uid, std::string_view axis,
+          int64_t /*expected_revision*/, const List & /*ingredients*/) {
+    const Dict seen = preview(lanterns, game.state(), uid, axis);
+    return game._result(false, json::text(seen, "message"));
+}
+
+} // namespace spirit_growth_rules
