@@ -38,6 +38,7 @@
 #include "progression/memory_tree.h"
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
+#include "progression/quest_board.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mastery.h"
 #include "progression/skill_mods.h"
@@ -108,6 +109,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     adventure_runtime::CHAPTER_CONTENT[6],
     adventure_runtime::CHAPTER_CONTENT[7],
     adventure_runtime::CHAPTER_CONTENT[8],
+    quest_board::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{
