@@ -65,8 +65,12 @@ Dict apply(ScreenHost &host) {
     Node *claim = card ? card->find("QuestClaim_" + id) : nullptr;
     if (card) {
         soul_drop(card->find(REASON));
-        soul_drop(card->find(ROW_BUTTON));
+        // An earlier pass's button stands where the GO button stood.
         Node *go = card->find("QuestGo_" + id);
+        if (!go)
+            go = card->find(ROW_BUTTON);
+        else
+            soul_drop(card->find(ROW_BUTTON));
         auto *line = dynamic_cast<Control *>(card->find("RowLine"));
         if (!claim && go && line && go->parent() == line) {
             const int at = go->index();
