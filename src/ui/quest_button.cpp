@@ -6,6 +6,7 @@
 #include "progression/quest_board.h"
 #include "progression/quest_board_ui.h"
 #include "ui/hud_gate.h"
+#include "ui/mobile_touch_targets.h"
 #include "ui/screen_host.h"
 #include "ui/ui_kit.h"
 
@@ -21,6 +22,27 @@ public:
         canvas.draw_circle(size() * 0.5f, QuestButton::DOT_RADIUS, Color::bytes(0xe0, 0x20, 0x20));
     }
 };
+
+// A shown button under `node`, other than the column's, whose rectangle, grown by 4, meets `r`.
+bool hud_entry_covers(const Node &node, const Rect2 &r, const Node *self) {
+    for (const Node *child : node.children()) {
+        // The column's own buttons each keep a row of their own.
+        if (child == self || child->queued_for_freeing() || dynamic_cast<const HudEntryButton *>(child))
+            continue;
+        const auto *control = dynamic_cast<const Control *>(child);
+        if (control && !control->is_visible())
+            continue;
+        if (const auto *button = dynamic_cast<const Button *>(child)) {
+            const Rect2 b = button->global_rect();
+            if (b.size.x > 0 && b.size.y > 0 && b.grown(4).intersects(r))
+                return true;
+            continue;
+        }
+        if (hud_entry_covers(*child, r, self))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -56,7 +78,13 @@ HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, s
     label->set_position({0, SIZE - 14});
     label->set_size({SIZE, CAPTION_H});
     ui_kit::fit_font(*label, caption, SIZE, 16, 12);
-    add(std::move(label));
+    caption_ = add(std::move(label));
+    // A finger wide on a small screen too; the caption follows the button's foot.
+    mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
+    resized.connect([this] {
+        caption_->set_position({0, size().y - 14});
+        caption_->set_size({size().x, CAPTION_H});
+    });
 
     pressed.connect([this] {
         host->play_ui_cue("click");
@@ -84,6 +112,8 @@ void HudEntryButton::sync(double dt) {
         if (dot_)
             dot_->set_visible(poll());
     }
+    if (hud_gate::settled(this, host))
+        return;
     Control *arena =
         host->page_index() == ScreenHost::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
     const bool blocked = (host->overlay() && host->overlay()->is_visible_in_tree()) ||
@@ -95,7 +125,13 @@ void HudEntryButton::sync(double dt) {
         return;
     const Vec2 view = tree() ? tree()->platform().view_size() : host->size();
     const Vec2 corner = hud_gate::corner_position(*this, Rect2({0, 0}, view), arena->global_rect().top());
-    set_position({corner.x, corner.y + float(row_) * (SIZE + CAPTION_H + 8)});
+    const Vec2 at{corner.x, corner.y + float(row_) * (size().y + CAPTION_H + 8)};
+    // A small screen may have no room left in the column: the button never covers another one.
+    if (hud_entry_covers(*host, Rect2(at, size() + Vec2{0, CAPTION_H}), this)) {
+        set_visible(false);
+        return;
+    }
+    set_position(at);
     set_z_index(Z);
 }
 

@@ -37,6 +37,7 @@ protected:
     Control *dot_ = nullptr;
 
 private:
+    Label *caption_ = nullptr;
     int row_ = 0;
     double clock_ = 0;
     bool polled_ = false;

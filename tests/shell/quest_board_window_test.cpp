@@ -161,7 +161,7 @@ TEST(QuestBoardWindow, TheQuestButtonOpensTheBoardAndEveryTabShowsItsDotAndClaim
     // Daily: "Claim all" pays the ready combine and leaves its row done.
     b.press("QuestTab_daily");
     const int64_t candles = dungeon_keys::count(b.game().state(), "glow");
-    b.press("QuestClaimAll");
+    b.run.tap("QuestClaimAll");
     b.run.frames(1);
     ASSERT_EQ(b.window(), ui::NAME);
     EXPECT_EQ(dungeon_keys::count(b.game().state(), "glow"), candles + 1);
