@@ -383,9 +383,17 @@ bool roll_record(const Board &board, const Dict &state, Dict &record, int64_t da
     return true;
 }
 
+// The board's record is of today's day and week: nothing to roll.
+static bool board_current(const Dict &state, int64_t day) {
+    const Value *v = state.if_contains(KEY);
+    const Dict *record = v ? v->if_object() : nullptr;
+    return record && json::whole(*record, "day", -1) == day &&
+           json::whole(*record, "week", -1) == week_of(day);
+}
+
 void roll_day(GameState &game) {
     const int64_t day = today(game);
-    if (day < 0)
+    if (day < 0 || board_current(game.state(), day))
         return;
     Dict record = board_made(game.state());
     if (roll_record(doc(game.data().get()), game.state(), record, day) || !game.state().contains(KEY))
@@ -394,11 +402,21 @@ void roll_day(GameState &game) {
 
 void bump(GameState &game, std::string_view name, int64_t amount) {
     roll_day(game);
-    Dict record = board_made(game.state());
+    Value *held = game.state().if_contains(KEY);
+    if (!held || !held->is_object()) {
+        game.state()[KEY] = board_made(game.state());
+        held = game.state().if_contains(KEY);
+    }
+    Dict &record = held->get_object();
+    // A board made here already has every part the saved board must hold.
+    if (!record.contains("version"))
+        record["version"] = 1;
+    for (const char *part : {"daily_base", "repeat", "achievement"})
+        json::rec_mut(record, part);
+    json::list_mut(record, "daily_claimed");
     Dict &counters = json::rec_mut(record, "counters");
     // A counter stops at the record's bound rather than wrapping; nothing counts down.
     counters[name] = board_add(json::whole(counters, name), amount);
-    game.state()[KEY] = std::move(record);
 }
 
 void roll_loaded(GameState &game, Dict &state) {
@@ -524,14 +542,19 @@ Streak streak(const Board &board, const Dict &record, int64_t day) {
 }
 
 bool any_ready(const Board &board, const Dict &state, int64_t day) {
-    Dict record = board_made(state);
-    if (day >= 0)
-        roll_record(board, state, record, day);
+    // Only a board that must roll is copied; the saved state is never written.
+    Dict rolled;
+    const Dict *record = &board_record(state);
+    if (day >= 0 && !board_current(state, day)) {
+        rolled = board_made(state);
+        roll_record(board, state, rolled, day);
+        record = &rolled;
+    }
     for (std::string_view tab : {"daily", "weekly", "repeat", "achievement"})
-        for (const Row &r : rows(board, tab, state, &record))
+        for (const Row &r : rows(board, tab, state, record))
             if (r.ready)
                 return true;
-    return complete_ready(board, record) || weekly_complete_ready(board, record);
+    return complete_ready(board, *record) || weekly_complete_ready(board, *record);
 }
 
 bool any_ready(const GameState &game) {
