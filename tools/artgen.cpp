@@ -21,6 +21,7 @@
 #include "artgen_menu_plates.h"
 #include "artgen_portraits.h"
 #include "artgen_refinement_art.h"
+#include "artgen_quest_icons.h"
 #include "artgen_result_art.h"
 #include "artgen_scenes.h"
 #include "artgen_skill_fx.h"
@@ -232,6 +233,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_menu_plates::write(argv[2]))
         return failed;
     if (const int failed = artgen_mastery_art::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_quest_icons::write(argv[2]))
         return failed;
     return write_sounds(files, argv[2]);
 }

@@ -91,7 +91,7 @@ struct TickPayouts {
     // Before the pause check, in every phase.
     std::span<const ClockStep> clocks;
     // The quest counters the whole seconds of play count into.
-    void (*count_quest)(SavedState &state, std::string_view name, int64_t amount);
+    void (*count_quest)(GameState &game, std::string_view name, int64_t amount);
     // What the offers look at again when it moves, and their check.
     int64_t (*promotion_rank)(const GameState &game);
     std::vector<std::string> (*check_offers)(SavedState &state);

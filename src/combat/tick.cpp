@@ -54,7 +54,7 @@ void GameState::tick(double delta) {
     for (const ClockStep &step : pay.clocks)
         step.run(state(), dt, unix_now);
     if (const double whole = fight().take_quest_seconds(dt); whole > 0.0) {
-        pay.count_quest(state(), "play_seconds", json::saturate_int64(whole));
+        pay.count_quest(*this, "play_seconds", json::saturate_int64(whole));
         _offers_poll();
     }
     move_number(state(), "forge_timer", [dt](double held) { return std::max(0.0, held - dt); });

@@ -40,6 +40,7 @@
 #include "progression/memory_tree.h"
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
+#include "progression/quest_board.h"
 #include "progression/skill_brands.h"
 #include "progression/skill_mastery.h"
 #include "progression/skill_mods.h"
@@ -113,6 +114,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     adventure_runtime::CHAPTER_CONTENT[8],
     bound_lanterns::CONTENT,
     bound_lanterns::LEVEL_COSTS_CONTENT,
+    quest_board::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

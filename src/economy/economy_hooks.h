@@ -31,7 +31,7 @@ struct EconomyHooks {
     // Notices that change the state. A collection blade was equipped in place of `from_id`.
     void (*blade_equipped)(GameState &game, std::string_view from_id, std::string_view to_id);
     // Adds `amount` to a counter of the daily and weekly quests.
-    void (*quest_count)(SavedState &state, std::string_view counter, int64_t amount);
+    void (*quest_count)(GameState &game, std::string_view counter, int64_t amount);
     // Umbral Fragments for `steps` talisman awakening steps; answers the amount added.
     int64_t (*talisman_fragments)(Dict &state, int64_t steps);
     // Credits up to `amount` Oath Sigils from an offline claim; answers the amount credited.

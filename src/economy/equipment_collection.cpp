@@ -1216,7 +1216,7 @@ Dict EquipmentCollection::combine(GameState &game, std::string_view id, int64_t 
     source["copies"] = copies_of(&source) - json::whole(preview, "consume");
     granted_record(live, json::text(preview, "destination"), quantity);
     bump_revision(live);
-    shipped_economy_hooks().quest_count(game.state(), "combines", quantity);
+    shipped_economy_hooks().quest_count(game, "combines", quantity);
     game._recalculate();
     if (!game._commit_path_transaction(std::move(snapshot)))
         return game._result(false, "Combination could not be saved. Copies were kept.");

@@ -1,6 +1,8 @@
 #include "economy/quest_summon.h"
 
+#include "base/format.h"
 #include "base/validator_kit.h"
+#include "cloud/game_analytics.h"
 #include "game/game_state.h"
 
 #include <algorithm>
@@ -65,12 +67,57 @@ bool QuestSummon::valid(const Dict &state, SaveCheck &check) const {
            record_or_absent(state, "weapon_summons", check);
 }
 
-List QuestSummon::rows(const Dict & /*state*/) const {
-    return {};
+List QuestSummon::rows(const Dict &state) const {
+    const Dict &quests = json::rec(state, "quest_rewards");
+    const int64_t revision = json::whole(quests, "revision");
+    const List &claimed = json::list(quests, "claimed");
+    const auto is_claimed = [&](std::string_view id) {
+        return std::any_of(claimed.begin(), claimed.end(),
+                           [&](const Value &v) { return v.is_string() && v.get_string() == id; });
+    };
+    const int64_t souls = int64_t(json::rec(json::rec(state, "soul_weapons"), "owned").size());
+    const int64_t count = std::min<int64_t>(1, souls);
+    const bool done = is_claimed("tutorial_first_soul");
+    List rows;
+    rows.emplace_back(Dict{{"id", "tutorial_first_soul"},
+                           {"kind", "tutorial"},
+                           {"title", "Craft your first Soul weapon"},
+                           {"title_key", "quest.tutorial.first_soul"},
+                           {"count", count},
+                           {"target", 1},
+                           {"reward", FIRST_SOUL_REWARD},
+                           {"route", 1},
+                           {"locked", false},
+                           {"revision", revision},
+                           {"claimed", done},
+                           {"ready", !done && count >= 1}});
+    return rows;
 }
 
-Dict QuestSummon::claim(GameState &game, std::string_view /*id*/, int64_t /*expected_revision*/) const {
-    return game._result(false, GameState::NOT_AVAILABLE);
+Dict QuestSummon::claim(GameState &game, std::string_view id, int64_t expected_revision) const {
+    const List rows = this->rows(game.state());
+    const Dict *row = nullptr;
+    for (const Value &r : rows)
+        if (r.is_object() && json::text(r.get_object(), "id") == id)
+            row = &r.get_object();
+    if (!row || !json::flag(*row, "ready"))
+        return game._result(false, UNAVAILABLE);
+    if (expected_revision != json::whole(*row, "revision"))
+        return game._result(false, CHANGED);
+    const int64_t reward = json::whole(*row, "reward");
+    const int64_t held = json::whole(json::rec(game.state(), "wallets"), "diamond");
+    if (held > GameState::CURRENCY_CAP - reward)
+        return game._result(false, WALLET_FULL);
+    Dict snapshot = game._path_transaction_snapshot();
+    ensure(game.state());
+    game.state().rec_mut("wallets")["diamond"] = held + reward;
+    Dict &quests = game.state().rec_mut("quest_rewards");
+    json::list_mut(quests, "claimed").emplace_back(id);
+    quests["revision"] = std::min(GameState::CURRENCY_CAP, json::whole(quests, "revision") + 1);
+    if (!game._commit_path_transaction(std::move(snapshot)))
+        return game._result(false, UNSAVED);
+    game.analytics().earn("diamond", reward, "quest");
+    return game._result(true, fill(CLAIMED, {reward}));
 }
 
 namespace quest_summon {

@@ -22,8 +22,14 @@ public:
     // When `wallets` is present it must hold `diamond` as a whole number from 0 to 1e12; then
     // `quest_rewards` and `weapon_summons`, where present, must be records.
     bool valid(const Dict &state, SaveCheck &check) const;
-    // The task rows and their claims; until the task rules arrive there are no rows and a claim
-    // answers that the feature is not available.
+    // The task rows and their claims. For now the one row is the first Soul weapon's: done once a Soul
+    // weapon is owned, it leads to the Equipment route and pays `FIRST_SOUL_REWARD` Diamonds.
+    static constexpr int64_t FIRST_SOUL_REWARD = 100;
+    static constexpr const char *UNAVAILABLE = "This task reward is unavailable.";
+    static constexpr const char *CHANGED = "This reward request has already changed. Review it again.";
+    static constexpr const char *WALLET_FULL = "Diamond wallet is full.";
+    static constexpr const char *UNSAVED = "Reward could not be saved. Please try again.";
+    static constexpr const char *CLAIMED = "Task claimed: +%d Diamonds.";
     List rows(const Dict &state) const;
     Dict claim(GameState &game, std::string_view id, int64_t expected_revision) const;
 };

@@ -25,9 +25,11 @@
 #include "ui/buff_tray.h"
 #include "ui/button_skin_v2.h"
 #include "ui/gear_category_chrome.h"
+#include "ui/guide_button.h"
 #include "ui/hud_gauges.h"
 #include "ui/icon_fill.h"
 #include "ui/power_saving_button.h"
+#include "ui/quest_button.h"
 #include "ui/relic_menu_controls.h"
 #include "ui/render_warmup.h"
 #include "ui/skill_menu_chrome.h"
@@ -138,6 +140,9 @@ void AtlasMain::_host_additions() {
     tray->setup(*this);
     add_child(std::move(tray));
     power_saving_button::setup(*this);
+    // The quest board and the task rewards, under the saver button.
+    quest_button::setup(*this);
+    guide_button::setup(*this);
 }
 
 void AtlasMain::_show_menu_backdrop(bool on) {

@@ -323,6 +323,10 @@ public:
     std::string _encounter_detail(int64_t stage) const;
     std::string _wallet_number(double value) const;
     void _show_bound_lanterns();
+    // Task Rewards and the soul forge it leads to (src/shell/quest_rewards.cpp).
+    void _show_quest_rewards() override;
+    bool has_soul_weapons() const override { return true; }
+    void _show_soul_weapons() override;
     // Visual envelopes kept per stage: the cache empties before it would hold more than this.
     static constexpr size_t VISUAL_ENVELOPES_KEPT = 33;
     size_t visual_envelopes_cached() const { return _visual_envelopes.size(); }

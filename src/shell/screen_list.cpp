@@ -145,6 +145,7 @@ void MainScreen::_register_screens() {
     _screens.add_window("sealed_mine", [](ScreenHost &host) { SealedMineScreen::open(host); });
     _screens.add_window("mail", [](ScreenHost &host) { mailbox_ui::show(host); });
     _screens.add_window("quests", [](ScreenHost &host) { quest_board_ui::show(host); });
+    _screens.add_window("task_rewards", [this](ScreenHost &) { _show_quest_rewards(); });
     _screens.add_window("diary", [](ScreenHost &host) { novice_diary_ui::show(host); });
     _screens.add_window("errands", [](ScreenHost &host) { raven_errands_ui::show(host); });
     _screens.add_window("summon", open_sample_summon);

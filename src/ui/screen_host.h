@@ -147,6 +147,12 @@ public:
         (void)box;
         (void)extra;
     }
+    // Task Rewards ("TaskRewards"): the task rows with their claims and GO routes. A host without it
+    // opens nothing.
+    virtual void _show_quest_rewards() {}
+    // The soul forge window; `has_soul_weapons` tells whether this host offers it.
+    virtual bool has_soul_weapons() const { return false; }
+    virtual void _show_soul_weapons() {}
     // A screen that must hear the host's notifications first registers under `key`; null removes it.
     virtual void set_host_mark(std::string_view key, Node *node) {
         (void)key;

@@ -4,6 +4,8 @@
 #include "economy_fixture.h"
 
 #include "combat/ice_binding_plan.h"
+#include "economy/quest_summon.h"
+#include "economy/soul_weapons.h"
 #include "support/analytics_recorder.h"
 
 #include <gtest/gtest.h>
@@ -255,7 +257,6 @@ TEST(FeatureOperations, FeaturesNotYetArrivedRefuseAndChangeNothing) {
         [](GameState &s) { return s.rune_transmute("rune_a", "rune_b"); },
         [](GameState &s) { return s.rune_reforge(); },
         [](GameState &s) { return s.rune_resonate("word"); },
-        [](GameState &s) { return s.claim_quest_reward("quest", 0); },
     };
     for (size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE(i);
@@ -263,7 +264,6 @@ TEST(FeatureOperations, FeaturesNotYetArrivedRefuseAndChangeNothing) {
         EXPECT_FALSE(json::flag(r, "ok"));
         EXPECT_EQ(json::text(r, "message"), GameState::NOT_AVAILABLE);
     }
-    EXPECT_TRUE(game->quest_reward_rows().empty());
     EXPECT_EQ(game->state(), before);
 }
 
@@ -279,3 +279,44 @@ TEST(FeatureOperations, GrowthPointsSummaryCountsLevelsAndTheRefund) {
 }
 
 } // namespace
+
+TEST(FeatureOperations, TheFirstSoulTaskIsReadyOnceASoulWeaponIsOwnedAndPaysOnce) {
+    EconomyGame g;
+    auto game = g.make();
+    const auto soul_row = [&] {
+        const List rows = game->quest_reward_rows();
+        EXPECT_EQ(rows.size(), 1u);
+        return rows.empty() ? Dict{} : rows.front().as_object();
+    };
+    const auto said = [](const Dict &r) { return json::text(r, "message"); };
+    Dict row = soul_row();
+    EXPECT_EQ(json::text(row, "id"), "tutorial_first_soul");
+    EXPECT_EQ(json::text(row, "title"), "Craft your first Soul weapon");
+    EXPECT_EQ(json::whole(row, "route"), 1);
+    EXPECT_EQ(json::whole(row, "count"), 0);
+    EXPECT_FALSE(json::flag(row, "ready"));
+    EXPECT_EQ(said(game->claim_quest_reward("tutorial_first_soul", 0)), QuestSummon::UNAVAILABLE);
+    EXPECT_EQ(said(game->claim_quest_reward("quest", 0)), QuestSummon::UNAVAILABLE);
+
+    const std::vector<std::string> &recipes = game->soul_runtime().order();
+    ASSERT_GE(recipes.size(), 2u);
+    game->state().rec_mut("soul_weapons")["owned"] = Dict{{recipes[0], 1}, {recipes[1], 1}};
+    row = soul_row();
+    EXPECT_EQ(json::whole(row, "count"), 1);
+    EXPECT_TRUE(json::flag(row, "ready"));
+    game->state().rec_mut("wallets")["diamond"] =
+        GameState::CURRENCY_CAP - QuestSummon::FIRST_SOUL_REWARD + 1;
+    EXPECT_EQ(said(game->claim_quest_reward("tutorial_first_soul", 0)), QuestSummon::WALLET_FULL);
+    game->state().rec_mut("wallets")["diamond"] = 5;
+    EXPECT_EQ(said(game->claim_quest_reward("tutorial_first_soul", 3)), QuestSummon::CHANGED);
+    const Dict paid = game->claim_quest_reward("tutorial_first_soul", 0);
+    EXPECT_TRUE(json::flag(paid, "ok"));
+    EXPECT_EQ(said(paid), "Task claimed: +100 Diamonds.");
+    EXPECT_EQ(json::whole(json::rec(game->state(), "wallets"), "diamond"),
+              5 + QuestSummon::FIRST_SOUL_REWARD);
+    row = soul_row();
+    EXPECT_TRUE(json::flag(row, "claimed"));
+    EXPECT_FALSE(json::flag(row, "ready"));
+    EXPECT_EQ(json::whole(row, "revision"), 1);
+    EXPECT_EQ(said(game->claim_quest_reward("tutorial_first_soul", 1)), QuestSummon::UNAVAILABLE);
+}

@@ -1,0 +1,163 @@
+#include "ui/quest_button.h"
+
+#include "engine/style_box.h"
+#include "engine/tree.h"
+#include "game/game_state.h"
+#include "progression/quest_board.h"
+#include "progression/quest_board_ui.h"
+#include "ui/hud_gate.h"
+#include "ui/mobile_touch_targets.h"
+#include "ui/screen_host.h"
+#include "ui/ui_kit.h"
+
+#include <cmath>
+
+namespace {
+
+// The quest button's dot: a plain filled circle.
+class QuestDot : public Control {
+public:
+    QuestDot() : Control("QuestDot") {}
+    void draw(Canvas &canvas) override {
+        canvas.draw_circle(size() * 0.5f, QuestButton::DOT_RADIUS, Color::bytes(0xe0, 0x20, 0x20));
+    }
+};
+
+// A shown button under `node`, other than the column's, whose rectangle, grown by 4, meets `r`.
+bool hud_entry_covers(const Node &node, const Rect2 &r, const Node *self) {
+    for (const Node *child : node.children()) {
+        // The column's own buttons each keep a row of their own.
+        if (child == self || child->queued_for_freeing() || dynamic_cast<const HudEntryButton *>(child))
+            continue;
+        const auto *control = dynamic_cast<const Control *>(child);
+        if (control && !control->is_visible())
+            continue;
+        if (const auto *button = dynamic_cast<const Button *>(child)) {
+            const Rect2 b = button->global_rect();
+            if (b.size.x > 0 && b.size.y > 0 && b.grown(4).intersects(r))
+                return true;
+            continue;
+        }
+        if (hud_entry_covers(*child, r, self))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+HudEntryButton::HudEntryButton(ScreenHost &host_screen, std::string_view name, std::string_view icon,
+                               std::string_view caption, int row)
+    : Button(std::string(name)), host(&host_screen), row_(row) {
+    set_custom_minimum_size({SIZE, SIZE});
+    set_size({SIZE, SIZE});
+    // Flat: the picture and the caption are the whole button.
+    for (const char *state : {"normal", "hover", "pressed", "hover_pressed", "disabled"})
+        add_theme_stylebox_override(state, std::make_shared<StyleBoxEmpty>());
+    tooltip = std::string(caption);
+    accessible_name = std::string(caption);
+    set_visible(false);
+    set_z_index(Z);
+
+    auto *picture = make_child<TextureRect>(std::string(name) + "Icon");
+    picture->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    picture->set_ignore_texture_size(true);
+    picture->set_stretch_mode(StretchMode::KeepAspectCentered);
+    picture->set_filter(CanvasItem::FilterMode::Nearest);
+    picture->set_mouse_filter(MouseFilter::Ignore);
+    if (TextureRef art = host->_hud_picture(icon))
+        picture->set_texture(std::move(art));
+
+    auto label = host->_label(std::string(caption), 16, Color::bytes(0xf0, 0xe6, 0xd2), "body");
+    label->set_name(std::string(name) + "Caption");
+    label->set_outline(5, BLACK);
+    label->set_horizontal_alignment(TextAlign::Center);
+    label->set_autowrap(TextWrap::None);
+    label->set_mouse_filter(MouseFilter::Ignore);
+    // Under the picture and no wider than the button, which sits at the screen's edge.
+    label->set_position({0, SIZE - 14});
+    label->set_size({SIZE, CAPTION_H});
+    ui_kit::fit_font(*label, caption, SIZE, 16, 12);
+    caption_ = add(std::move(label));
+    // A finger wide on a small screen too; the caption follows the button's foot.
+    mobile_touch_targets::fit(*this, mobile_touch_targets::FINGER);
+    resized.connect([this] {
+        caption_->set_position({0, size().y - 14});
+        caption_->set_size({size().x, CAPTION_H});
+    });
+
+    pressed.connect([this] {
+        host->play_ui_cue("click");
+        open();
+    });
+    set_process(true);
+}
+
+bool HudEntryButton::dot_shown() const {
+    return dot_ && dot_->is_visible();
+}
+
+void HudEntryButton::process(double dt) {
+    sync(dt);
+}
+
+void HudEntryButton::sync(double dt) {
+    if (!host || !host->game() || host->game()->state().empty())
+        return;
+    // The dot keeps its own clock: the first frame after each whole second.
+    const double before = clock_;
+    clock_ += std::isfinite(dt) ? std::max(0.0, dt) : 0.0;
+    if ((poll_at_start_ && !polled_) || std::floor(clock_) > std::floor(before)) {
+        polled_ = true;
+        if (dot_)
+            dot_->set_visible(poll());
+    }
+    if (hud_gate::settled(this, host))
+        return;
+    Control *arena =
+        host->page_index() == ScreenHost::ROUTE_BATTLE ? host->battle_space() : host->context_arena();
+    const bool blocked = (host->overlay() && host->overlay()->is_visible_in_tree()) ||
+                         host->expanded_panel_route() == host->page_index() ||
+                         hud_gate::special_fight(host) || hud_gate::screen_layer_open(host);
+    const bool shown = arena && arena->is_visible_in_tree() && !blocked && host->started();
+    set_visible(shown);
+    if (!shown)
+        return;
+    const Vec2 view = tree() ? tree()->platform().view_size() : host->size();
+    const Vec2 corner = hud_gate::corner_position(*this, Rect2({0, 0}, view), arena->global_rect().top());
+    const Vec2 at{corner.x, corner.y + float(row_) * (size().y + CAPTION_H + 8)};
+    // A small screen may have no room left in the column: the button never covers another one.
+    if (hud_entry_covers(*host, Rect2(at, size() + Vec2{0, CAPTION_H}), this)) {
+        set_visible(false);
+        return;
+    }
+    set_position(at);
+    set_z_index(Z);
+}
+
+QuestButton::QuestButton(ScreenHost &host_screen) : HudEntryButton(host_screen, NODE_NAME, ICON, "Quest", 1) {
+    auto made = std::make_unique<QuestDot>();
+    made->set_mouse_filter(MouseFilter::Ignore);
+    made->set_position({SIZE - 16, 0});
+    made->set_size({14, 14});
+    made->set_visible(false);
+    dot_ = add(std::move(made));
+}
+
+bool QuestButton::poll() {
+    return host->game() && quest_board::any_ready(*host->game());
+}
+
+void QuestButton::open() {
+    quest_board_ui::show(*host);
+}
+
+namespace quest_button {
+
+QuestButton *setup(ScreenHost &host) {
+    if (auto *up = dynamic_cast<QuestButton *>(host.find_child(QuestButton::NODE_NAME)))
+        return up;
+    return host.add(std::make_unique<QuestButton>(host));
+}
+
+} // namespace quest_button
