@@ -245,34 +245,23 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     const size_t before = errors.size();
     const content_error::Fields top{PATH, read.doc, "", errors};
     top.whole("free_mail_hours", made->free_mail_hours, 0, CATALOG_WINDOW_HOURS);
-    const Value *list = read.doc.if_contains("offers");
-    if (!list || !list->is_array()) {
-        errors.push_back(content_error::line(PATH, "offers", list ? "not a list" : "missing"));
-        return made;
-    }
     std::set<std::string> skus;
-    const List &rows = list->get_array();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::string where = fill("offers[%d]", {int64_t(i)});
-        const Dict *offer = rows[i].if_object();
-        if (!offer) {
-            errors.push_back(content_error::line(PATH, where, "not a record"));
-            continue;
-        }
-        const content_error::Fields f{PATH, *offer, where + ".", errors};
+    const List *rows = top.each_record("offers", true, [&](size_t i, const content_error::Fields &f) {
         std::string id;
         f.text("id", id, true, false);
         if (!id.empty() && !plain_id(id))
             f.fail("id", "not a plain id");
         else if (!id.empty() && !made->index.emplace(id, i).second)
             f.fail("id", fill("%s is listed twice", {id}));
-        catalog_offer(*offer, where + ".", errors);
-        const std::string sku = json::text(*offer, "sku");
+        catalog_offer(f.row, f.where, errors);
+        const std::string sku = json::text(f.row, "sku");
         if (!sku.empty() && !skus.insert(sku).second)
             f.fail("sku", fill("%s is sold twice", {sku}));
-    }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Dict *offer = rows[i].if_object();
+    });
+    if (!rows)
+        return made;
+    for (size_t i = 0; i < rows->size(); ++i) {
+        const Dict *offer = (*rows)[i].if_object();
         const std::string needs = offer ? json::text(*offer, "requires") : "";
         if (!needs.empty() && !made->index.count(needs))
             errors.push_back(content_error::line(PATH, fill("offers[%d].requires", {int64_t(i)}),

@@ -224,129 +224,93 @@ std::shared_ptr<const void> load(FileSystem &files, std::vector<std::string> &er
     }
 
     std::set<int64_t> node_seen;
-    if (const Value *list = top.present("signs", true); list && !list->is_array()) {
-        top.fail("signs", "not a list");
-    } else if (list) {
-        const List &rows = list->get_array();
-        if (rows.size() != 12)
-            top.fail("signs", "needs twelve signs");
-        std::set<int64_t> places;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const std::string where = fill("signs[%d]", {int64_t(i)});
-            const Dict *row = rows[i].if_object();
-            if (!row) {
-                errors.push_back(content_error::line(PATH, where, "not a record"));
-                continue;
-            }
-            const content_error::Fields f{PATH, *row, where + ".", errors};
-            Sign s;
-            if (f.whole("index", s.index, 1, 12, true) && !places.insert(s.index).second)
-                f.fail("index", "another sign has this place");
-            f.text("name", s.name, true, false);
-            f.text("element", s.element, true, false);
-            if (!s.element.empty() && !firm_known_element(s.element))
-                f.fail("element", "not fire, water, wind or earth");
-            f.whole("open_level", s.open_level, 0, 1000, false);
-            f.whole("max_energy", s.max_energy, 0, FIRM_COUNT_LIMIT, false);
-            s.first = made->nodes.size();
-            firm_load_nodes(f, s, *made, node_seen, errors);
-            if (const Value *c = f.present("complete", true); c && !c->is_object()) {
-                f.fail("complete", "not a record");
-            } else if (c) {
-                const content_error::Fields cf{PATH, c->get_object(), where + ".complete.", errors};
-                cf.whole("amplify_per", s.amplify_per, 1, FIRM_COUNT_LIMIT, true);
-                cf.whole("promotion_per", s.promotion_per, 1, FIRM_COUNT_LIMIT, true);
-                cf.whole("effect_per", s.effect_per, 1, FIRM_COUNT_LIMIT, true);
-            }
-            made->signs.push_back(std::move(s));
+    std::set<int64_t> places;
+    const List *signs_rows = top.each_record("signs", true, [&](size_t, const content_error::Fields &f) {
+        Sign s;
+        if (f.whole("index", s.index, 1, 12, true) && !places.insert(s.index).second)
+            f.fail("index", "another sign has this place");
+        f.text("name", s.name, true, false);
+        f.text("element", s.element, true, false);
+        if (!s.element.empty() && !firm_known_element(s.element))
+            f.fail("element", "not fire, water, wind or earth");
+        f.whole("open_level", s.open_level, 0, 1000, false);
+        f.whole("max_energy", s.max_energy, 0, FIRM_COUNT_LIMIT, false);
+        s.first = made->nodes.size();
+        firm_load_nodes(f, s, *made, node_seen, errors);
+        if (const Value *c = f.present("complete", true); c && !c->is_object()) {
+            f.fail("complete", "not a record");
+        } else if (c) {
+            const content_error::Fields cf{PATH, c->get_object(), f.where + "complete.", errors};
+            cf.whole("amplify_per", s.amplify_per, 1, FIRM_COUNT_LIMIT, true);
+            cf.whole("promotion_per", s.promotion_per, 1, FIRM_COUNT_LIMIT, true);
+            cf.whole("effect_per", s.effect_per, 1, FIRM_COUNT_LIMIT, true);
         }
-    }
+        made->signs.push_back(std::move(s));
+    });
+    if (signs_rows && signs_rows->size() != 12)
+        top.fail("signs", "needs twelve signs");
 
-    if (const Value *list = top.present("stars", true); list && !list->is_array()) {
-        top.fail("stars", "not a list");
-    } else if (list) {
-        const List &rows = list->get_array();
-        if (rows.size() != 12)
-            top.fail("stars", "needs twelve stars");
-        std::set<std::string> ids;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const std::string where = fill("stars[%d]", {int64_t(i)});
-            const Dict *row = rows[i].if_object();
-            if (!row) {
-                errors.push_back(content_error::line(PATH, where, "not a record"));
-                continue;
-            }
-            const content_error::Fields f{PATH, *row, where + ".", errors};
-            Star s;
-            f.text("id", s.id, true, false);
-            f.text("element", s.element, true, false);
-            f.text("size", s.size, true, false);
-            if (!s.element.empty() && !firm_known_element(s.element))
-                f.fail("element", "not fire, water, wind or earth");
-            if (!s.size.empty() && !firm_known_size(s.size))
-                f.fail("size", "not s, m or l");
-            if (!s.id.empty() && s.id != s.element + "_" + s.size)
-                f.fail("id", "must be its element and size joined by an underscore");
-            else if (!s.id.empty() && !ids.insert(s.id).second)
-                f.fail("id", "another star has this id");
-            f.whole("point", s.point, 0, FIRM_COUNT_LIMIT, true);
-            f.whole("max", s.max, 0, FIRM_COUNT_LIMIT, true);
-            f.whole("open_level", s.open_level, 0, 1000, false);
-            if (const Value *v = f.present("seconds", true); v) {
-                if (!v->is_array() || v->get_array().empty()) {
-                    f.fail("seconds", "needs a list of at least one duration");
-                } else {
-                    for (const Value &d : v->get_array()) {
-                        const std::optional<double> n = json::finite_of(&d);
-                        if (!n || *n != std::floor(*n) || *n < 0.0 || *n > 1e9) {
-                            f.fail("seconds", "not a list of whole numbers from 0 to 1000000000");
-                            s.seconds.clear();
-                            break;
-                        }
-                        s.seconds.push_back(int64_t(*n));
+    std::set<std::string> ids;
+    const List *stars_rows = top.each_record("stars", true, [&](size_t, const content_error::Fields &f) {
+        Star s;
+        f.text("id", s.id, true, false);
+        f.text("element", s.element, true, false);
+        f.text("size", s.size, true, false);
+        if (!s.element.empty() && !firm_known_element(s.element))
+            f.fail("element", "not fire, water, wind or earth");
+        if (!s.size.empty() && !firm_known_size(s.size))
+            f.fail("size", "not s, m or l");
+        if (!s.id.empty() && s.id != s.element + "_" + s.size)
+            f.fail("id", "must be its element and size joined by an underscore");
+        else if (!s.id.empty() && !ids.insert(s.id).second)
+            f.fail("id", "another star has this id");
+        f.whole("point", s.point, 0, FIRM_COUNT_LIMIT, true);
+        f.whole("max", s.max, 0, FIRM_COUNT_LIMIT, true);
+        f.whole("open_level", s.open_level, 0, 1000, false);
+        if (const Value *v = f.present("seconds", true); v) {
+            if (!v->is_array() || v->get_array().empty()) {
+                f.fail("seconds", "needs a list of at least one duration");
+            } else {
+                for (const Value &d : v->get_array()) {
+                    const std::optional<double> n = json::finite_of(&d);
+                    if (!n || *n != std::floor(*n) || *n < 0.0 || *n > 1e9) {
+                        f.fail("seconds", "not a list of whole numbers from 0 to 1000000000");
+                        s.seconds.clear();
+                        break;
                     }
+                    s.seconds.push_back(int64_t(*n));
                 }
             }
-            if (const Value *v = f.present("cost", true); v && !v->is_object()) {
-                f.fail("cost", "not a record");
-            } else if (v) {
-                const content_error::Fields cf{PATH, v->get_object(), where + ".cost.", errors};
-                for (const auto &kv : v->get_object()) {
-                    int64_t amount = 0;
-                    if (cf.whole(kv.key(), amount, 0, FIRM_COUNT_LIMIT, true))
-                        s.cost.emplace_back(std::string(kv.key()), amount);
-                }
-            }
-            made->stars.push_back(std::move(s));
         }
-    }
+        if (const Value *v = f.present("cost", true); v && !v->is_object()) {
+            f.fail("cost", "not a record");
+        } else if (v) {
+            const content_error::Fields cf{PATH, v->get_object(), f.where + "cost.", errors};
+            for (const auto &kv : v->get_object()) {
+                int64_t amount = 0;
+                if (cf.whole(kv.key(), amount, 0, FIRM_COUNT_LIMIT, true))
+                    s.cost.emplace_back(std::string(kv.key()), amount);
+            }
+        }
+        made->stars.push_back(std::move(s));
+    });
+    if (stars_rows && stars_rows->size() != 12)
+        top.fail("stars", "needs twelve stars");
 
-    if (const Value *list = top.present("levels", true); list && !list->is_array()) {
-        top.fail("levels", "not a list");
-    } else if (list) {
-        const List &rows = list->get_array();
-        if (rows.empty())
-            top.fail("levels", "needs at least one level row");
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const std::string where = fill("levels[%d]", {int64_t(i)});
-            const Dict *row = rows[i].if_object();
-            if (!row) {
-                errors.push_back(content_error::line(PATH, where, "not a record"));
-                continue;
-            }
-            const content_error::Fields f{PATH, *row, where + ".", errors};
-            LevelRow r;
-            if (f.whole("level", r.level, 1, 1000, true) && r.level != int64_t(i) + 1)
-                f.fail("level", fill("must be its row %d", {int64_t(i) + 1}));
-            f.whole("need_make", r.need_make, 0, FIRM_COUNT_LIMIT, true);
-            f.whole("max_level_add", r.max_level_add, 0, 1'000'000, true);
-            f.real("time_decrease", r.time_decrease, 0.0, 100.0, true);
-            f.real("atk", r.atk, 0.0, 1e6, true);
-            f.real("hp", r.hp, 0.0, 1e6, true);
-            f.real("heal", r.heal, 0.0, 1e6, true);
-            made->levels.push_back(std::move(r));
-        }
-    }
+    const List *levels_rows = top.each_record("levels", true, [&](size_t i, const content_error::Fields &f) {
+        LevelRow r;
+        if (f.whole("level", r.level, 1, 1000, true) && r.level != int64_t(i) + 1)
+            f.fail("level", fill("must be its row %d", {int64_t(i) + 1}));
+        f.whole("need_make", r.need_make, 0, FIRM_COUNT_LIMIT, true);
+        f.whole("max_level_add", r.max_level_add, 0, 1'000'000, true);
+        f.real("time_decrease", r.time_decrease, 0.0, 100.0, true);
+        f.real("atk", r.atk, 0.0, 1e6, true);
+        f.real("hp", r.hp, 0.0, 1e6, true);
+        f.real("heal", r.heal, 0.0, 1e6, true);
+        made->levels.push_back(std::move(r));
+    });
+    if (levels_rows && levels_rows->empty())
+        top.fail("levels", "needs at least one level row");
     made->loaded = errors.size() == before;
     return made;
 }

@@ -75,48 +75,20 @@ void board_quests(const content_error::Fields &top, std::string_view family, std
 }
 
 void board_streak(const content_error::Fields &top, std::vector<Milestone> &out) {
-    const Value *v = top.present("streak", false);
-    if (!v)
-        return;
-    if (!v->is_array()) {
-        top.fail("streak", "not a list");
-        return;
-    }
-    const List &list = v->get_array();
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string where = fill("streak[%d]", {int64_t(i)});
-        const Dict *row = list[i].if_object();
-        if (!row) {
-            top.errors.push_back(content_error::line(top.path, where, "not a record"));
-            continue;
-        }
-        const content_error::Fields f{top.path, *row, where + ".", top.errors};
+    top.each_record("streak", false, [&](size_t, const content_error::Fields &f) {
         Milestone m;
         f.whole("days", m.days, 1, 100'000, true);
         if (!out.empty() && m.days <= out.back().days)
             f.fail("days", "not above the milestone before");
-        if (const Value *rewards = f.present("rewards", true)) {
-            if (!rewards->is_array()) {
-                f.fail("rewards", "not a list");
-            } else {
-                for (size_t k = 0; k < rewards->get_array().size(); ++k) {
-                    const std::string at = fill("%srewards[%d]", {where + ".", int64_t(k)});
-                    const Dict *reward = rewards->get_array()[k].if_object();
-                    if (!reward) {
-                        top.errors.push_back(content_error::line(top.path, at, "not a record"));
-                        continue;
-                    }
-                    const content_error::Fields r{top.path, *reward, at + ".", top.errors};
-                    std::string type;
-                    int64_t amount = 0;
-                    r.text("type", type, true, false);
-                    r.whole("amount", amount, 1, BOARD_REWARD_LIMIT, true);
-                    m.rewards.push_back(*reward);
-                }
-            }
-        }
+        f.each_record("rewards", true, [&](size_t, const content_error::Fields &r) {
+            std::string type;
+            int64_t amount = 0;
+            r.text("type", type, true, false);
+            r.whole("amount", amount, 1, BOARD_REWARD_LIMIT, true);
+            m.rewards.push_back(r.row);
+        });
         out.push_back(std::move(m));
-    }
+    });
 }
 
 void board_bonus(const content_error::Fields &top, std::string_view key, std::string_view reward_key,

@@ -18,11 +18,11 @@ namespace spirit_summon {
 inline constexpr int64_t COPIES_PER_ROW = 1000;
 inline constexpr int64_t SPARES_LIMIT = 1'000'000;
 
-// Whether the lanterns' spirit definitions hold `id`.
-bool defined(const BoundLanterns &runtime, const Dict &state, std::string_view id);
-// Gives one spirit at rarity `grade` to the lantern record `saved`: a spirit not yet owned joins
-// `owned` with that rarity and a fresh mastery record ("new"); an owned one gains a spare copy at
-// that grade and its mastery counts one more summon ("spares").
+// Whether the lanterns' catalogue holds `id` as a spirit one may own (the retired founding one is not).
+bool defined(const BoundLanterns &runtime, std::string_view id);
+// Gives one spirit at rarity `grade` (held to 1..5) to the working lantern record `saved` (as `_saved`
+// gives it): a spirit not yet owned joins `owned` with the record a claim makes, at that rarity
+// ("new"); an owned one gains a copy at that grade ("spares").
 std::string _grant(const BoundLanterns &runtime, Dict &saved, std::string_view id, int64_t grade);
 // `amount` copies of a defined spirit into the saved record, whose revision rises once; false (and
 // nothing given) for an id the definitions do not hold.

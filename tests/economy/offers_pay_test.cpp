@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using test_support::GameFixture;
 using Op = FaultyFileSystem::Op;
 
@@ -145,28 +147,28 @@ TEST(RewardApplier, SpiritRowsGiveCopiesOfADefinedSpiritOnly) {
     PayGame p;
     GameState &g = p.g();
     const Dict before = g.state();
-    EXPECT_FALSE(
-        offers::pay(g, Dict{{"type", "spirit"}, {"amount", 1}, {"item", "lantern_fox"}, {"grade", 4}}))
-        << "no spirit is defined: the mail stays claimable";
-    EXPECT_EQ(g.state(), before);
+    for (const char *id : {"spirit_nobody", "lantern_lumen_01"}) {
+        EXPECT_FALSE(offers::pay(g, Dict{{"type", "spirit"}, {"amount", 1}, {"item", id}, {"grade", 4}}))
+            << id << ": not a spirit one may own, so the mail stays claimable";
+        EXPECT_EQ(g.state(), before);
+    }
 
-    const Value spirits = Dict{{"catalog", List{Dict{{"id", "lantern_fox"}, {"name", "Fox"}}}}};
-    g.bound_lanterns().configure(&spirits, "spirits");
-    EXPECT_TRUE(
-        offers::pay(g, Dict{{"type", "spirit"}, {"amount", 3}, {"item", "lantern_fox"}, {"grade", 9}}));
+    const std::string id = "spirit_ember_moth";
+    EXPECT_TRUE(offers::pay(g, Dict{{"type", "spirit"}, {"amount", 3}, {"item", id}, {"grade", 9}}));
     const Dict &lanterns = json::rec(g.state(), "bound_lanterns");
-    const Dict &fox = json::rec(json::rec(lanterns, "owned"), "lantern_fox");
-    EXPECT_EQ(json::whole(fox, "rarity"), 5) << "the grade is held to 1..5";
-    EXPECT_EQ(json::whole(json::rec(fox, "spares"), "5"), 2)
+    const List &owned = json::list(lanterns, "owned");
+    EXPECT_EQ(std::count(owned.begin(), owned.end(), Value(id)), 1);
+    EXPECT_EQ(json::whole(json::rec(json::rec(lanterns, "instances"), id), "rarity"), 5)
+        << "the grade is held to 1..5";
+    EXPECT_EQ(json::whole(json::rec(lanterns, "spares"), id), 2)
         << "the first copy is the spirit, two are spares";
-    EXPECT_EQ(json::whole(json::rec(json::rec(lanterns, "mastery"), "lantern_fox"), "summoned"), 3);
     EXPECT_EQ(json::whole(lanterns, "revision"), 1) << "one revision for the row";
-    EXPECT_TRUE(offers::_pay_spirit(g, "lantern_fox", 0, 1));
-    EXPECT_EQ(json::whole(json::rec(json::rec(json::rec(json::rec(g.state(), "bound_lanterns"), "owned"),
-                                              "lantern_fox"),
-                                    "spares"),
-                          "1"),
-              1);
+    Dict whole = g.state().view();
+    EXPECT_TRUE(g._valid_state(whole)) << "the record stays one the save accepts";
+    EXPECT_TRUE(offers::_pay_spirit(g, id, 0, 1));
+    EXPECT_EQ(json::whole(json::rec(json::rec(g.state(), "bound_lanterns"), "spares"), id), 3);
+    whole = g.state().view();
+    EXPECT_TRUE(g._valid_state(whole));
 }
 
 TEST(RewardApplier, RowsItCannotPayAnswerFalseAndChangeNothing) {

@@ -2,6 +2,7 @@
 // entry to claim with every refusal on the way, the day the seal closes on, an attempt cut off by
 // the app closing, and failed saves that leave the world and the record as they were.
 
+#include "progression/bound_lanterns.h"
 #include "progression/sealed_mine.h"
 
 #include "combat/combat_state.h"
@@ -351,23 +352,27 @@ TEST(SealedMineDays, AFullWalletStaysFullAndTheClaimStillCloses) {
 
 TEST(SealedMineLanterns, TheCooldownSpentInTheVaultStaysSpentAndTheRecordStaysValid) {
     Vault v;
-    v.game->state()["bound_lanterns"] = Dict{{"version", 2},
-                                             {"equipped", "ember_wisp"},
-                                             {"cooldown_remaining", 0},
-                                             {"cooldowns", Dict{{"ember_wisp", 0}, {"tide_wisp", 0}}}};
+    // An older save whose founding lantern is equipped, read as the game reads it.
+    const std::string lantern = v.game->bound_lanterns().founding_id();
+    Dict old = v.game->state().view();
+    old["bound_lanterns"] = Dict{{"version", 1},
+                                 {"owned", List{lantern}},
+                                 {"equipped", lantern},
+                                 {"cooldown_remaining", 0.0},
+                                 {"revision", 0}};
+    v.game->state()["bound_lanterns"] = v.game->bound_lanterns()._saved(old);
     ASSERT_TRUE(json::flag(v.begin(), "ok"));
-    // A lantern fired in the vault.
+    // The lantern fired in the vault.
     Dict fired = json::rec(v.mine.trial()->state().view(), "bound_lanterns");
     fired["cooldown_remaining"] = 42.5;
-    fired["cooldowns"] = Dict{{"ember_wisp", 42.5}, {"tide_wisp", 7}};
+    json::rec_mut(fired, "cooldowns")[lantern] = 42.5;
     v.mine.trial()->state()["bound_lanterns"] = fired;
     v.mine.trial()->_finish_stage(false, "");
     ASSERT_TRUE(json::flag(v.mine.settle(*v.game), "ok"));
     const Dict lanterns = json::rec(v.game->state().view(), "bound_lanterns");
     EXPECT_EQ(json::num(lanterns, "cooldown_remaining"), 42.5);
-    EXPECT_EQ(json::num(json::rec(lanterns, "cooldowns"), "ember_wisp"), 42.5)
+    EXPECT_EQ(json::num(json::rec(lanterns, "cooldowns"), lantern), 42.5)
         << "the legacy field and the lantern's own entry agree";
-    EXPECT_EQ(json::num(json::rec(lanterns, "cooldowns"), "tide_wisp"), 7.0);
     SaveCheck check;
     check.data = v.game->data().get();
     check.game = v.game.get();
