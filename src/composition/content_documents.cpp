@@ -36,6 +36,7 @@
 #include "progression/growth_points.h"
 #include "progression/heros_legacy.h"
 #include "progression/memory_tree.h"
+#include "progression/morvane_chronicle.h"
 #include "progression/morvane_lore.h"
 #include "progression/promotion.h"
 #include "progression/skill_brands.h"
@@ -108,6 +109,7 @@ constexpr ContentDocument DOCUMENTS[] = {
     adventure_runtime::CHAPTER_CONTENT[6],
     adventure_runtime::CHAPTER_CONTENT[7],
     adventure_runtime::CHAPTER_CONTENT[8],
+    morvane_chronicle::CONTENT,
 };
 
 constexpr ContentDocumentList CONTENT_DOCUMENTS{

@@ -1,5 +1,6 @@
 #include "debug/screen_tour_scenes.h"
 
+#include "base/log.h"
 #include "debug/screen_tour.h"
 
 #include "engine/widgets.h"
