@@ -271,4 +271,35 @@ TEST(Chronicle, PresenceIsWrittenEveryFiveSecondsAndNothingMovesWhileAway) {
     EXPECT_EQ(p->battle_shown(), shown);
 }
 
+TEST(Chronicle, ATaleIsReadOnceForItsRewardThenReturnsToItsList) {
+    BookRun b;
+    for (int reading = 0; reading < 2; ++reading) {
+        SCOPED_TRACE(reading == 0 ? "the first reading" : "a reread");
+        morvane_chronicle_ui::tale_start(b.host(), "veyra", 1);
+        b.run.frames(1);
+        EXPECT_EQ(b.window(), "ChronicleTaleStart");
+        b.run.tap("ChronicleStartPlay");
+        ChroniclePlayer *p = b.player();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->phase(), ChroniclePlayer::Phase::Intro);
+        EXPECT_GE(p->line_count(), 1u);
+        EXPECT_FALSE(p->trial()) << "a tale has no fight";
+        b.run.tap("ChronicleSkip");
+        EXPECT_EQ(b.player(), nullptr);
+        EXPECT_TRUE(mc::tale_read(b.run.game().state().view(), "veyra", 1));
+        if (reading == 0) {
+            ASSERT_TRUE(reward_reveal::is_open(b.host()));
+            const ResultSheet &sheet = reward_reveal::sheet(b.host())->spec();
+            EXPECT_EQ(sheet.outcome, "clear");
+            EXPECT_EQ(sheet.name, "tale_result");
+            EXPECT_EQ(sheet.rewards.size(), 1u);
+            reward_reveal::sheet(b.host())->_confirm();
+            b.run.frames(1);
+        } else {
+            EXPECT_FALSE(reward_reveal::is_open(b.host())) << "a reread pays nothing and shows no sheet";
+        }
+        EXPECT_EQ(b.window(), "ChronicleTale");
+    }
+}
+
 } // namespace
