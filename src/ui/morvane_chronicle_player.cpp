@@ -14,6 +14,7 @@
 #include "presentation/actor_manifest.h"
 #include "presentation/atlas_battle_view.h"
 #include "presentation/battle_view_leaf.h"
+#include "presentation/boss_skill_fx.h"
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_chronicle_ui.h"
 #include "ui/reward_reveal.h"
@@ -382,6 +383,8 @@ void ChroniclePlayer::start_battle() {
         if (auto *p = self.as<ChroniclePlayer>(); p && p->frame_)
             p->frame_->route_event(e);
     });
+    if (auto *fx = dynamic_cast<BossSkillFx *>(host_->find_child("BossSkillFx")))
+        fx->watch(std::weak_ptr<GameState>(trial_), frame_->battle ? frame_->battle : view_);
     frame_->add_quit(
         [self] {
             if (auto *p = self.as<ChroniclePlayer>())

@@ -109,10 +109,11 @@ private:
     std::vector<ChronicleLine> lines_;
     size_t line_i_ = 0;
     double reveal_ = 0.0;
-    std::unique_ptr<ChronicleTrial> trial_;
-    std::unique_ptr<ChronicleTrial> won_battle_;
+    // Shared so the boss skill warnings can follow the fight without keeping it alive.
+    std::shared_ptr<ChronicleTrial> trial_;
+    std::shared_ptr<ChronicleTrial> won_battle_;
     // A finished trial outlives the frame that still draws it until the next frame.
-    std::vector<std::unique_ptr<ChronicleTrial>> retired_;
+    std::vector<std::shared_ptr<ChronicleTrial>> retired_;
     double battle_shown_ = 0.0;
     double result_hold_ = 0.0;
     double presence_ = 0.0;

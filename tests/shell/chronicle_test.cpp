@@ -10,6 +10,7 @@
 #include "engine/widgets.h"
 #include "game/game_state.h"
 #include "game_run.h"
+#include "presentation/boss_skill_fx.h"
 #include "progression/morvane_chronicle.h"
 #include "progression/morvane_chronicle_ui.h"
 #include "shell/main_screen.h"
@@ -166,6 +167,9 @@ TEST(Chronicle, TheFightIsShownTheHoldTimesAndTheWorldStandsStill) {
     ChroniclePlayer *p = b.fight();
     ASSERT_TRUE(p && p->trial());
     GameState &world = b.run.game();
+    auto *fx = b.run.find<BossSkillFx>("BossSkillFx");
+    ASSERT_TRUE(fx);
+    EXPECT_EQ(fx->watched(), 2u) << "the boss warnings follow the trial beside the main game";
     const Dict world_fight = to_json(world.combat());
     b.seconds(0.5);
     EXPECT_EQ(to_json(world.combat()), world_fight) << "the main game is held";
