@@ -276,8 +276,13 @@ void engrave_pouch(ScreenHost &host, VBoxContainer &box, GameState &game, const 
         }
         const bool picked = uid == selected;
         relic_menu_controls::icon(*button, picked);
-        auto glyph = std::make_unique<PieceGlyph>(rules, json::text(*gem, "shape"), picked ? rot : 0,
-                                                  json::whole(*gem, "rarity"));
+        const int64_t rarity = json::whole(*gem, "rarity");
+        const engraving::Rules::Shape *shape = rules.shape(json::text(*gem, "shape"));
+        const std::string plate = engrave_rarity_plate(rules, rarity);
+        auto glyph = std::make_unique<PieceGlyph>(rules, json::text(*gem, "shape"), picked ? rot : 0, rarity,
+                                                  plate.empty() ? TextureRef() : host._hud_picture(plate),
+                                                  shape && !shape->gem.empty() ? host._hud_picture(shape->gem)
+                                                                               : TextureRef());
         glyph->set_anchors_and_offsets_preset(LayoutPreset::FullRect, 4);
         glyph->set_mouse_filter(MouseFilter::Ignore);
         button->add_child(std::move(glyph));
@@ -400,9 +405,11 @@ Color gem_tint(Color rarity) {
     return WHITE.blended(rarity, 0.25f);
 }
 
-PieceGlyph::PieceGlyph(const engraving::Rules &rules, std::string shape, int64_t turn, int64_t rarity)
+PieceGlyph::PieceGlyph(const engraving::Rules &rules, std::string shape, int64_t turn, int64_t rarity,
+                       TextureRef plate, TextureRef gem)
     : Control("PieceGlyph"), cells_(engraving::shape_cells(rules, shape, turn)), shape_(std::move(shape)),
-      turn_(turn), rarity_(rarity), fill_(gem_tint(engrave_rarity_colour(rules, rarity))) {}
+      turn_(turn), rarity_(rarity), fill_(gem_tint(engrave_rarity_colour(rules, rarity))),
+      plate_(std::move(plate)), gem_(std::move(gem)) {}
 
 void PieceGlyph::draw(Canvas &canvas) {
     int64_t w = 0, h = 0;
@@ -417,8 +424,16 @@ void PieceGlyph::draw(Canvas &canvas) {
                       std::floor((size().y - unit * float(h)) / 2)};
     for (const Cell &c : cells_) {
         const Rect2 r(origin + Vec2{unit * float(c.first), unit * float(c.second)}, Vec2{unit, unit});
-        canvas.draw_rect(r, fill_.darkened(0.35f));
-        canvas.draw_rect(Rect2(r.position + Vec2{2, 2}, r.size - Vec2{4, 4}), fill_);
+        if (plate_)
+            canvas.draw_texture_rect(plate_, r);
+        else
+            canvas.draw_rect(r, fill_.darkened(0.35f));
+        const float inset = plate_ ? std::floor(unit * ENGRAVE_GEM_INSET) : 2;
+        const Rect2 inner(r.position + Vec2{inset, inset}, r.size - Vec2{2 * inset, 2 * inset});
+        if (gem_)
+            canvas.draw_texture_rect(gem_, inner, fill_);
+        else
+            canvas.draw_rect(inner, fill_);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "economy/engraving.h"
 #include "engine/control.h"
+#include "engine/texture.h"
 
 #include <cstdint>
 #include <functional>
@@ -53,10 +54,12 @@ Color gem_tint(Color rarity);
 // Builds or rebuilds the window.
 void show(ScreenHost &host);
 
-// One gem shape at a rarity and a number of quarter turns, drawn inside its rectangle.
+// One gem shape at a rarity and a number of quarter turns, drawn inside its rectangle: each cell the
+// rarity's plate with the tinted gem art inset, or drawn squares in the gem's colour without them.
 class PieceGlyph : public Control {
 public:
-    PieceGlyph(const engraving::Rules &rules, std::string shape, int64_t turn, int64_t rarity);
+    PieceGlyph(const engraving::Rules &rules, std::string shape, int64_t turn, int64_t rarity,
+               TextureRef plate = {}, TextureRef gem = {});
     const std::string &shape() const { return shape_; }
     int64_t turn() const { return turn_; }
     int64_t rarity() const { return rarity_; }
@@ -70,6 +73,7 @@ private:
     std::string shape_;
     int64_t turn_ = 0, rarity_ = 0;
     Color fill_;
+    TextureRef plate_, gem_;
 };
 
 } // namespace engraving_ui
