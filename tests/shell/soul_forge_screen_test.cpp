@@ -105,6 +105,37 @@ TEST(SoulForgeScreen, ANewPlayerSeesTheFirstRecipeDarkWithItsStage) {
     EXPECT_TRUE(f.button("SoulDisassemble")->disabled());
 }
 
+TEST(SoulForgeScreen, TheWalletStripShowsEachSoulInItsColourAndOrder) {
+    ForgeRun f;
+    f.wallet()["essence_ember"] = 12'500;
+    f.open();
+    Node *strip = f.run.find("SoulWallet");
+    ASSERT_TRUE(strip);
+    struct Case {
+        const char *id, *amount, *tip;
+        Color colour;
+    };
+    const Case cases[] = {{"essence_grave", "0", "Grave Souls", Color::bytes(0x8f, 0xd0, 0x7a)},
+                          {"essence_shadow", "0", "Shadow Souls", Color::bytes(0x8f, 0xa8, 0xff)},
+                          {"essence_ember", "12.5K", "Ember Souls", Color::bytes(0xff, 0x8a, 0x52)},
+                          {"essence_pale", "0", "Pale Souls", Color::bytes(0xd8, 0xe4, 0xe2)}};
+    ASSERT_EQ(strip->child_count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.id);
+        Node *cell = strip->child(i);
+        EXPECT_EQ(cell->name(), std::string("SoulWallet_") + c.id);
+        auto *amount = dynamic_cast<Label *>(cell->find("SoulWalletAmount"));
+        ASSERT_TRUE(amount);
+        EXPECT_EQ(amount->text(), c.amount);
+        EXPECT_EQ(amount->theme_color("font_color"), c.colour);
+        auto *icon = dynamic_cast<Control *>(cell->child(0));
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->tooltip, c.tip);
+        EXPECT_EQ(icon->modulate(), c.colour) << "the shared essence icon, tinted";
+    }
+}
+
 TEST(SoulForgeScreen, TheActionsFollowOwnership) {
     struct Case {
         const char *recipe;
