@@ -12,6 +12,7 @@
 #include "artgen_combo.h"
 #include "artgen_companions.h"
 #include "artgen_familiar_fx.h"
+#include "artgen_forge.h"
 #include "artgen_gain_icons.h"
 #include "artgen_gear.h"
 #include "artgen_hud_icons.h"
@@ -203,6 +204,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_gain_icons::write(argv[2]))
         return failed;
     if (const int failed = artgen_refinement_art::write(source.string(), argv[2]))
+        return failed;
+    if (const int failed = artgen_forge::write(source.string(), argv[2]))
         return failed;
     if (const int failed = artgen_scenes::write(argv[2]))
         return failed;

@@ -3,6 +3,7 @@
 
 #include "combat/paperdoll_look.h"
 #include "economy/ad_items_ui.h"
+#include "economy/engraving_ui.h"
 #include "economy/mailbox_ui.h"
 #include "economy/soul_forge_ui.h"
 #include "game/game_state.h"
@@ -29,6 +30,7 @@
 #include "ui/dungeon_kit.h"
 #include "ui/economy_summon_panel.h"
 #include "ui/equipment_detail_ui.h"
+#include "ui/essence_ui.h"
 #include "ui/hero_profile_ui.h"
 #include "ui/look_preview_ui.h"
 #include "ui/promotion_page.h"
@@ -199,6 +201,8 @@ void MainScreen::_register_screens() {
     });
     _screens.add_window("relic_hall", [](ScreenHost &host) { economy_summon_panel::show_relic_hall(host); });
     _screens.add_window("soul_forge", soul_forge_ui::show);
+    _screens.add_window("engraving", engraving_ui::show);
+    _screens.add_window("essences", [](ScreenHost &host) { essence_ui::show(host); });
     _screens.add_window("heros_legacy", heros_legacy_ui::show);
     _screens.add_window("legacy_inheritor", heros_legacy_ui::inheritor_panel);
     _screens.add_window("legacy_relic",

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "debug/arena_rival_scene.h"
 #include "debug/change_body_scene.h"
+#include "debug/forge_scene.h"
 #include "debug/page_cache_scene.h"
 #include "debug/special_battle_scene.h"
 #include "engine/app.h"
@@ -164,6 +165,13 @@ void Shell::register_scene() {
         special_battle_scene::dress(*screen);
         return screen;
     });
+    // The game on a fixed forge state with one of the forge screens open.
+    for (const char *scene : {forge_scene::SOUL, forge_scene::ENGRAVING, forge_scene::ESSENCE})
+        app_.tree().register_scene(scene, [make, scene] {
+            std::unique_ptr<AtlasMain> screen = make();
+            forge_scene::dress(*screen, scene);
+            return screen;
+        });
     // The game with an arena rival standing in for its enemies.
     app_.tree().register_scene(arena_rival_scene::SCENE, [make] {
         std::unique_ptr<AtlasMain> screen = make();

@@ -101,12 +101,10 @@ TEST(RelicHall, ShowsEachRelicAtTheLevelItsLedgerHolds) {
 TEST(SoulForge, ARecipeWithoutItsBlueprintCannotBeForged) {
     GearDoors d;
     d.open_forge();
-    Node *row = d.run.find(std::string("SoulRecipe_") + ASHFANG);
-    ASSERT_TRUE(row);
-    auto *subtitle = dynamic_cast<Label *>(row->find("RowSubtitle"));
-    ASSERT_TRUE(subtitle);
-    EXPECT_EQ(subtitle->text(), "Clear Stage 10");
-    auto *forge = d.run.find<Button>(std::string("SoulForgeCraft_") + ASHFANG);
+    auto *line = d.run.find<Label>("SoulForgeBlueprintText");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), "Clear Stage 10");
+    auto *forge = d.run.find<Button>("SoulForgeCraft");
     ASSERT_TRUE(forge);
     EXPECT_TRUE(forge->disabled());
     EXPECT_EQ(forge->tooltip, "Clear Stage 10 to earn this blueprint.");
@@ -119,44 +117,50 @@ struct ReadyForge : GearDoors {
         game.soul_weapons_snapshot();
         json::list_mut(souls(), "blueprints").emplace_back(ASHFANG);
         game.essence_runtime().ensure(game.state());
-        json::rec_mut(json::rec_mut(game.state(), "regional_essence"), "wallet")["essence_grave"] = 500;
+        wallet()["essence_grave"] = 500;
         game.equipment_collection().grant_copies(game.state(), "weapon_common_g1", 2);
         EquipmentCollection::raise_revision(game.state());
     }
+    Dict &wallet() { return json::rec_mut(json::rec_mut(run.game().state(), "regional_essence"), "wallet"); }
     int64_t grave() {
         return json::whole(json::rec(json::rec(run.game().state(), "regional_essence"), "wallet"),
                            "essence_grave");
     }
 };
 
-TEST(SoulForge, ForgeSpendsOnTheQuoteShownAndPutsTheWeaponInHand) {
+TEST(SoulForge, ForgeSpendsTheSoulsAndPutsTheWeaponInHand) {
     ReadyForge f;
     f.open_forge();
-    auto *forge = f.run.find<Button>(std::string("SoulForgeCraft_") + ASHFANG);
+    auto *forge = f.run.find<Button>("SoulForgeCraft");
     ASSERT_TRUE(forge);
     ASSERT_FALSE(forge->disabled());
-    f.run.tap(std::string("SoulForgeCraft_") + ASHFANG);
+    f.run.tap("SoulForgeCraft");
     f.run.frames(1);
     EXPECT_TRUE(f.run.game().soul_runtime().owned(f.run.game().state(), ASHFANG));
     EXPECT_EQ(json::text(f.souls(), "equipped"), ASHFANG);
     EXPECT_EQ(f.grave(), 300);
     EXPECT_EQ(f.toast(), "Ashfang forged.");
     ASSERT_TRUE(f.run.find(soul_forge_ui::NAME)) << "the forge comes back";
-    auto *held = f.run.find<Button>(std::string("SoulInHand_") + ASHFANG);
+    auto *held = f.run.find<Button>("SoulEquip");
     ASSERT_TRUE(held);
     EXPECT_TRUE(held->disabled());
+    EXPECT_EQ(held->text(), "IN HAND");
 }
 
-TEST(SoulForge, AQuoteTheForgeNoLongerHoldsIsRefusedAndNothingIsSpent) {
+// FORGE quotes afresh at the tap, and the rules still check what it spends: souls that left after
+// the window was built refuse the forge and nothing is spent.
+TEST(SoulForge, SoulsSpentSinceTheWindowOpenedRefuseTheForgeAndNothingIsSpent) {
     ReadyForge f;
     f.open_forge();
-    f.souls()["revision"] = json::whole(f.souls(), "revision") + 1;
-    f.run.tap(std::string("SoulForgeCraft_") + ASHFANG);
+    f.wallet()["essence_grave"] = 150;
+    f.run.tap("SoulForgeCraft");
     f.run.frames(1);
     EXPECT_FALSE(f.run.game().soul_runtime().owned(f.run.game().state(), ASHFANG));
-    EXPECT_EQ(f.grave(), 500);
-    EXPECT_EQ(f.toast(), "Balances changed. Review the recipe again.");
-    EXPECT_TRUE(f.run.find(std::string("SoulForgeCraft_") + ASHFANG)) << "shown again from the state";
+    EXPECT_EQ(f.grave(), 150);
+    EXPECT_EQ(f.toast(), "Not enough souls.");
+    auto *forge = f.run.find<Button>("SoulForgeCraft");
+    ASSERT_TRUE(forge) << "shown again from the state";
+    EXPECT_TRUE(forge->disabled());
 }
 
 TEST(SoulForge, AForgedWeaponNotInHandIsEquipped) {
@@ -165,12 +169,13 @@ TEST(SoulForge, AForgedWeaponNotInHandIsEquipped) {
     d.souls()["owned"] = Dict{{ASHFANG, 1}, {GLOOM, 1}};
     d.souls()["equipped"] = ASHFANG;
     d.open_forge();
-    EXPECT_TRUE(d.run.find(std::string("SoulInHand_") + ASHFANG));
-    d.run.tap(std::string("SoulForgeEquip_") + GLOOM);
+    EXPECT_TRUE(d.run.find(std::string("SoulRecipe_") + ASHFANG)->find("SoulInHandMark"));
+    d.run.tap(std::string("SoulRecipe_") + GLOOM);
+    d.run.tap("SoulEquip");
     d.run.frames(1);
     EXPECT_EQ(json::text(d.souls(), "equipped"), GLOOM);
-    EXPECT_TRUE(d.run.find(std::string("SoulInHand_") + GLOOM));
-    EXPECT_TRUE(d.run.find(std::string("SoulForgeEquip_") + ASHFANG));
+    EXPECT_TRUE(d.run.find(std::string("SoulRecipe_") + GLOOM)->find("SoulInHandMark"));
+    EXPECT_FALSE(d.run.find(std::string("SoulRecipe_") + ASHFANG)->find("SoulInHandMark"));
 }
 
 // The ready FORGE wears the primary plate and the refused one the plain plate; the relic tiles
@@ -179,16 +184,21 @@ TEST(GearDoorShots, TheForgeButtonsAndTheRelicTilesAreDrawn) {
     ReadyForge f;
     f.open_forge();
     f.run.frames(20);
-    auto *ready = f.run.find(std::string("SoulForgeCraft_") + ASHFANG);
-    auto *refused = f.run.find(std::string("SoulForgeCraft_") + GLOOM);
-    ASSERT_TRUE(ready && refused);
+    auto inside = [](const Image &shot, const Control &c) {
+        const Rect2 r = c.global_rect();
+        return shot.get_pixel(int(r.position.x + r.size.x * 0.2f), int(r.position.y + r.size.y * 0.5f));
+    };
+    auto *ready = f.run.find("SoulForgeCraft");
+    ASSERT_TRUE(ready);
     const Image forge = f.run.shot("soul_forge");
     ASSERT_GT(forge.width(), 0);
-    auto inside = [&forge](const Control &c) {
-        const Rect2 r = c.global_rect();
-        return forge.get_pixel(int(r.position.x + r.size.x * 0.2f), int(r.position.y + r.size.y * 0.5f));
-    };
-    EXPECT_FALSE(door_near(inside(*ready), inside(*refused))) << "the two plates look alike";
+    const Color lit = inside(forge, *ready);
+    f.run.tap(std::string("SoulRecipe_") + GLOOM);
+    f.run.frames(20);
+    auto *refused = f.run.find<Button>("SoulForgeCraft");
+    ASSERT_TRUE(refused && refused->disabled());
+    const Image dim = f.run.shot("soul_forge_refused");
+    EXPECT_FALSE(door_near(lit, inside(dim, *refused))) << "the two plates look alike";
 
     economy_summon_panel::show_relic_hall(f.run.screen());
     f.run.frames(20);

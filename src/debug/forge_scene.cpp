@@ -1,0 +1,112 @@
+#include "debug/forge_scene.h"
+
+#include "economy/engraving.h"
+#include "economy/engraving_ui.h"
+#include "economy/regional_essence.h"
+#include "economy/soul_forge_ui.h"
+#include "economy/soul_weapons.h"
+#include "engine/tree.h"
+#include "engine/widgets.h"
+#include "game/game_state.h"
+#include "game/save_mode.h"
+#include "shell/atlas_main.h"
+#include "ui/essence_ui.h"
+
+#include <string>
+
+namespace forge_scene {
+
+namespace {
+
+Dict forge_scene_gem(const char *shape, int64_t rarity, int64_t level) {
+    return Dict{{"shape", shape}, {"rarity", rarity}, {"level", level}};
+}
+
+} // namespace
+
+void seed(GameState &game) {
+    game.set_auto_save_enabled(false);
+    if (SaveMode *mode = game.services().save_mode)
+        mode->read_only = true;
+    Dict &state = game.state().edit();
+    state["highest_stage"] = 45;
+    game.soul_weapons_snapshot();
+    game.essence_runtime().ensure(game.state());
+    Dict &souls = json::rec_mut(game.state().edit(), SoulWeapons::KEY);
+    souls["blueprints"] = List{"soul_ashfang", "soul_gloomreaver", "soul_cinderbrand"};
+    souls["owned"] = Dict{{"soul_ashfang", 1}, {"soul_gloomreaver", 1}};
+    souls["equipped"] = "soul_gloomreaver";
+    Dict &wallet = json::rec_mut(json::rec_mut(game.state().edit(), "regional_essence"), "wallet");
+    wallet["essence_grave"] = 820;
+    wallet["essence_shadow"] = 310;
+    wallet["essence_ember"] = 1600;
+    wallet["essence_pale"] = 75;
+    Dict e = engraving::empty();
+    e["chaos"] = 5400;
+    Dict pieces;
+    pieces["gem_1"] = forge_scene_gem("line", 2, 3);
+    pieces["gem_2"] = forge_scene_gem("shard", 3, 1);
+    pieces["gem_3"] = forge_scene_gem("bar", 1, 2);
+    pieces["gem_4"] = forge_scene_gem("eye", 0, 1);
+    pieces["gem_5"] = forge_scene_gem("hook", 4, 5);
+    pieces["gem_6"] = forge_scene_gem("shard", 0, 1);
+    e["pieces"] = pieces;
+    e["seq"] = 6;
+    e["inventory"] = List{"gem_3", "gem_4", "gem_5", "gem_6"};
+    e["boards"] = Dict{{"soul_gloomreaver", List{Dict{{"uid", "gem_1"}, {"x", 0}, {"y", 0}, {"rot", 0}},
+                                                 Dict{{"uid", "gem_2"}, {"x", 0}, {"y", 1}, {"rot", 0}}}}};
+    game.state().edit()[engraving::KEY] = e;
+    game._recalculate();
+}
+
+namespace {
+
+// Waits for play: a new player's bearer is awakened with saving off, then the state is seeded once and
+// the screen opened.
+class ForgeSceneDriver : public Node {
+public:
+    ForgeSceneDriver(AtlasMain &host, std::string scene)
+        : Node("ForgeSceneDriver"), host_(&host), scene_(std::move(scene)) {
+        set_process(true);
+    }
+    void process(double) override {
+        GameState *game = host_->game();
+        if (!game)
+            return;
+        if (!host_->started()) {
+            auto *awaken = dynamic_cast<Button *>(host_->find("AWAKEN"));
+            if (awaken && !awaken->disabled() && !pressed_) {
+                pressed_ = true;
+                // The scene's bearer is never written to the data folder.
+                game->set_auto_save_enabled(false);
+                if (SaveMode *mode = game->services().save_mode)
+                    mode->read_only = true;
+                awaken->pressed.emit();
+            }
+            return;
+        }
+        if (game->state().empty())
+            return;
+        set_process(false);
+        seed(*game);
+        if (scene_ == ENGRAVING)
+            engraving_ui::show(*host_);
+        else if (scene_ == ESSENCE)
+            essence_ui::show(*host_);
+        else
+            soul_forge_ui::_detail(*host_, "soul_cinderbrand");
+    }
+
+private:
+    AtlasMain *host_;
+    std::string scene_;
+    bool pressed_ = false;
+};
+
+} // namespace
+
+void dress(AtlasMain &host, const char *scene) {
+    host.add_child(std::make_unique<ForgeSceneDriver>(host, scene));
+}
+
+} // namespace forge_scene
