@@ -1,7 +1,7 @@
 #include "ui/companion_preview.h"
 
-#include "engine/canvas.h"
 #include "combat/combat_state.h"
+#include "engine/canvas.h"
 #include "game/game_state.h"
 #include "ui/screen_host.h"
 
