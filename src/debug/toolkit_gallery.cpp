@@ -1,6 +1,7 @@
 #include "debug/toolkit_gallery.h"
 
 #include "base/big_number.h"
+#include "debug/ally_kit_scene.h"
 #include "engine/tree.h"
 #include "engine/ui.h"
 #include "engine/utf8.h"
@@ -347,6 +348,8 @@ Control *build_page(MainScreen &host, int page) {
         return window_and_cards(host);
     case 3:
         return chips_tiles_bars(host);
+    case 5:
+        return ally_kit_scene::build(host);
     default:
         return page_kits(host);
     }

@@ -22,7 +22,7 @@ class Tree;
 namespace toolkit_gallery {
 
 inline constexpr std::string_view SCENE = "toolkit_gallery";
-inline constexpr int PAGES = 4;
+inline constexpr int PAGES = 5;
 inline constexpr std::string_view PSEUDO = "xx-pseudo";
 // Frames the game screen gets to start before the page is built.
 inline constexpr int SETTLE_FRAMES = 2;

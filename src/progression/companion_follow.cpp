@@ -37,7 +37,7 @@ Record Projection::step(Point hero, double elapsed, int64_t stage, double delta,
     const double seconds = (frozen || was_frozen_) ? 0.0 : std::clamp(finite_or(delta, 0.0), 0.0, MAX_STEP);
     const double remaining = goal - r.position.x;
     if (seconds > 0.0 && remaining > arrival) {
-        const double speed = std::max(finite_or(settings.catchup_speed, 0.0), 6.0 * remaining);
+        const double speed = std::max(finite_or(settings.catchup_speed, 0.0), CATCHUP_RATE * remaining);
         r.position.x = std::min(goal, r.position.x + speed * seconds);
         r.role = "run";
         r.age += seconds;

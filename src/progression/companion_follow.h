@@ -33,10 +33,16 @@ struct Record {
     bool frozen = false;
     bool reset = false; // put on its goal this step
     double distance_step = 0.0;
+    // The follower is drawn only: it never strikes, and has no walk or idle cycle of its own yet.
+    bool damage_authority = false;
+    bool walk_ready = false;
+    bool idle_animation_ready = false;
 };
 
 // The longest step a frame may take, in seconds.
 inline constexpr double MAX_STEP = 0.1;
+// Far from its goal the follower runs this many times the remaining distance per second.
+inline constexpr double CATCHUP_RATE = 6.0;
 
 class Projection {
 public:

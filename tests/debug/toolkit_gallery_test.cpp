@@ -52,7 +52,7 @@ TEST(ToolkitGallery, PseudoTextsAreAccentedLongerAndKeepPlaceholders) {
 }
 
 TEST(ToolkitGallery, EveryPageBuildsAndDrawsOnTheGameScreen) {
-    const char *bodies[] = {"GalleryTexts", "GalleryWindow", "GalleryChips", "GalleryKits"};
+    const char *bodies[] = {"GalleryTexts", "GalleryWindow", "GalleryChips", "GalleryKits", "AllyKitBody"};
     for (int page = 1; page <= tg::PAGES; ++page) {
         SCOPED_TRACE(page);
         game_run::Scratch data;

@@ -147,10 +147,14 @@ TEST(FollowProjection, FrozenItStandsAndWaitsOneMoreFrameAfterwards) {
     run(p, Frame{});
     Record r = run(p, Frame{.hero_x = 130.0, .elapsed = 1.05});
     ASSERT_EQ(r.role, "run");
+    const Record moving = r;
     const double at = r.position.x;
     r = run(p, Frame{.hero_x = 160.0, .elapsed = 1.05, .frozen = true});
     EXPECT_DOUBLE_EQ(r.position.x, at);
     EXPECT_EQ(r.role, "run"); // the role it had
+    EXPECT_EQ(r.frame, moving.frame);
+    EXPECT_DOUBLE_EQ(r.age, moving.age);
+    EXPECT_DOUBLE_EQ(r.distance_step, 0.0);
     EXPECT_TRUE(r.frozen);
     r = run(p, Frame{.hero_x = 160.0, .elapsed = 1.1});
     EXPECT_DOUBLE_EQ(r.position.x, at);
@@ -182,5 +186,22 @@ TEST(FollowProjection, VisibleOnlyWhenJoinedAndOutsideItsOwnDuel) {
     for (const Row &row : {Row{true, false, true}, Row{false, false, false}, Row{true, true, false}}) {
         Projection p;
         EXPECT_EQ(run(p, Frame{.joined = row.joined, .own_duel = row.own_duel}).visible, row.visible);
+        // Hidden or not, it keeps up, so it stands in place when it shows again.
+        const Record r =
+            run(p, Frame{.hero_x = 110.0, .elapsed = 1.05, .joined = row.joined, .own_duel = row.own_duel});
+        EXPECT_EQ(r.visible, row.visible);
+        EXPECT_NEAR(r.position.x, 79.0, 1e-9);
+        EXPECT_EQ(r.role, "run");
+    }
+}
+
+TEST(FollowProjection, NeverClaimsTheFightOrAWalkOrIdleCycle) {
+    Projection p;
+    for (const Frame &f :
+         {Frame{}, Frame{.hero_x = 130.0, .elapsed = 1.05}, Frame{.elapsed = 1.1, .frozen = true}}) {
+        const Record r = run(p, f);
+        EXPECT_FALSE(r.damage_authority);
+        EXPECT_FALSE(r.walk_ready);
+        EXPECT_FALSE(r.idle_animation_ready);
     }
 }
