@@ -17,6 +17,7 @@
 #include "artgen_hud_icons.h"
 #include "artgen_legacy.h"
 #include "artgen_legend_fx.h"
+#include "artgen_summon_reveal.h"
 #include "artgen_mastery_art.h"
 #include "artgen_menu_plates.h"
 #include "artgen_portraits.h"
@@ -229,6 +230,8 @@ int main(int argc, char **argv) {
     if (const int failed = artgen_menu_plates::write(argv[2]))
         return failed;
     if (const int failed = artgen_mastery_art::write(argv[2]))
+        return failed;
+    if (const int failed = artgen_summon_reveal::write(argv[2], frame_tabs))
         return failed;
     return write_sounds(files, argv[2]);
 }
