@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "cloud/plugin.h"
+#include "debug/summon_reveal_scene.h"
 #include "debug/toolkit_gallery.h"
 #include "engine/app.h"
 #include "engine/engine_check.h"
@@ -34,7 +35,7 @@ constexpr const char *USAGE =
     "  --size WxH      window or frame size in pixels, each side 16 to 8192 (default 720x1280)\n"
     "  --scene NAME    the scene to start with: boot (default: the loading screen, then the game), game\n"
     "                  (the game at once), loading_view, engine_check, toolkit_gallery, page_cache,\n"
-    "                  change_body, special_battle or arena_rival\n"
+    "                  change_body, special_battle, arena_rival or summon_reveal:<n>[:low]\n"
     "  --realtime      counted frames take real frame times instead of a fixed 1/60 s step\n"
     "  --data-dir DIR  folder for saves (also DRAVIK_DATA_DIR)\n"
     "  --pack-dir DIR  folder holding data/, scenes/ and assets/ with assets/fonts/ (default: beside\n"
@@ -232,6 +233,7 @@ int main(int argc, char **argv) {
     shell.register_boot_scenes();
     engine_check::register_scene(app.tree());
     toolkit_gallery::register_scene(app.tree());
+    summon_reveal_scene::register_scene(app.tree(), options.scene);
     if (!options.scene.empty() && !app.tree().has_scene(options.scene)) {
         std::string known;
         for (const std::string &name : app.tree().scene_names())

@@ -73,8 +73,13 @@ std::vector<TextureRegion> _sheet(ResourceCache &resources, std::string_view she
     if (!picture)
         return {};
     for (const ss::SheetSpec &spec : ss::SHEET_SPECS)
-        if (spec.name == sheet)
-            return cut_sheet(picture, {spec.frame_w, spec.frame_h}, spec.frames);
+        if (spec.name == sheet) {
+            std::vector<TextureRegion> frames = cut_sheet(picture, {spec.frame_w, spec.frame_h}, spec.frames);
+            // A picture smaller than one frame is still shown, whole, rather than lost.
+            if (frames.empty())
+                frames.push_back({picture, Rect2(Vec2(), picture->size())});
+            return frames;
+        }
     return {};
 }
 
